@@ -1,0 +1,224 @@
+#include "runtime/foundation/logging/Logging.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/memory/LabelAllocator.h"
+#include "runtime/foundation/threads/MainThread.h"
+
+namespace
+{
+LogPreprocessingHook g_PreprocessingHook = nullptr;
+LogMessageCallback g_LogMessageCallback = nullptr;
+ConsoleOutputHook g_ConsoleOutputHook = nullptr;
+int g_StackTraceLogType = kStackTraceScriptOnly;
+thread_local bool t_Reporting = false;
+
+struct LogOnceEntry
+{
+    std::string text;
+    uint32_t mode;
+    int32_t instanceID;
+
+    bool operator<(const LogOnceEntry& other) const
+    {
+        if (instanceID != other.instanceID)
+            return instanceID < other.instanceID;
+        if (mode != other.mode)
+            return mode < other.mode;
+        return text < other.text; // bytes of the common length, then the shorter first
+    }
+};
+using LogOnceSet = std::set<LogOnceEntry, std::less<LogOnceEntry>, LabelAllocator<LogOnceEntry, kMemUtility>>;
+
+LogOnceSet& GetLogOnceSet()
+{
+    static LogOnceSet set;
+    return set;
+}
+} // namespace
+
+int LogTypeFromMode(uint32_t mode)
+{
+    if (mode & 0x20000)
+        return kLogTypeException;
+    if (mode & 0x102951)
+        return kLogTypeError;
+    if (mode & 0x200002)
+        return kLogTypeAssert;
+    if (mode & 0x1280)
+        return kLogTypeWarning;
+    return kLogTypeLog;
+}
+
+int ConsoleTypeFromMode(uint32_t mode)
+{
+    if (mode & 0x404)
+        return 3;
+    if (mode & 0x280)
+        return 2;
+    if (mode & 0x200002)
+        return 1;
+    return 0;
+}
+
+void SetLogPreprocessingHook(LogPreprocessingHook hook)
+{
+    g_PreprocessingHook = hook;
+}
+
+void SetLogMessageCallback(LogMessageCallback callback)
+{
+    g_LogMessageCallback = callback;
+}
+
+void SetStackTraceLogType(int value)
+{
+    g_StackTraceLogType = value;
+}
+
+int GetStackTraceLogType()
+{
+    return g_StackTraceLogType;
+}
+
+void SetConsoleOutputHook(ConsoleOutputHook hook)
+{
+    g_ConsoleOutputHook = hook;
+}
+
+void ConsoleVPrintf(int consoleType, const char* format, va_list arguments)
+{
+    if (g_ConsoleOutputHook != nullptr)
+    {
+        va_list copy;
+        va_copy(copy, arguments);
+        int handled = g_ConsoleOutputHook(consoleType, format, copy);
+        va_end(copy);
+        if (handled == 0)
+            return;
+    }
+    if (stdout == nullptr)
+        return;
+    vfprintf(stdout, format, arguments);
+    fflush(stdout);
+}
+
+void ConsolePrintf(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ConsoleVPrintf(5, format, arguments);
+    va_end(arguments);
+}
+
+namespace
+{
+void ConsoleTypedPrintf(int consoleType, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ConsoleVPrintf(consoleType, format, arguments);
+    va_end(arguments);
+}
+} // namespace
+
+void ReportMessage(const char* message, int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
+                   int32_t instanceID, int32_t identifier, void* extra)
+{
+    if (message == nullptr)
+        message = "";
+    if (file == nullptr)
+        file = "";
+
+    std::string stackTrace;
+    std::string consoleStackTrace;
+    std::string fileText = file;
+    if (g_PreprocessingHook != nullptr)
+        g_PreprocessingHook(message, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode, instanceID);
+    if (g_StackTraceLogType == kStackTraceNone)
+    {
+        stackTrace.clear();
+        consoleStackTrace.clear();
+    }
+
+    int logType = LogTypeFromMode(mode);
+    int consoleType = ConsoleTypeFromMode(mode);
+
+    if (t_Reporting)
+        return;
+    t_Reporting = true;
+
+    GlobalCallbacks::Get().logMessage.Invoke(message, stackTrace.c_str(), logType, CurrentThreadIsMainThread());
+
+    std::string consoleText = message;
+    consoleText += '\n';
+    consoleText += consoleStackTrace;
+
+    if (errorNumber != 0)
+        ConsoleTypedPrintf(consoleType, "%s \n(Error: %i Filename: %s Line: %i)\n\n", consoleText.c_str(), errorNumber,
+                           fileText.c_str(), line);
+    else if (g_StackTraceLogType != kStackTraceNone || (mode & (0x100 | 0x200)) != 0)
+        ConsoleTypedPrintf(consoleType, "%s \n(Filename: %s Line: %i)\n\n", consoleText.c_str(), fileText.c_str(),
+                           line);
+    else
+        ConsoleTypedPrintf(consoleType, "%s\n", message);
+
+    if (g_LogMessageCallback != nullptr)
+    {
+        std::string withTrace = message;
+        withTrace += '\n';
+        withTrace += stackTrace;
+        g_LogMessageCallback(withTrace.c_str(), errorNumber, fileText.c_str(), line, mode, instanceID, identifier,
+                             extra);
+    }
+    t_Reporting = false;
+}
+
+void ReportMessageFormat(uint32_t mode, int32_t instanceID, int32_t line, const char* format, ...)
+{
+    char buffer[10240];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(buffer, sizeof(buffer), format, arguments);
+    va_end(arguments);
+    ReportMessage(buffer, 0, "", line, mode, instanceID, 0, nullptr);
+}
+
+void LogMessageOnce(const char* text, uint32_t mode, int32_t instanceID)
+{
+    LogOnceEntry key{text, mode, instanceID};
+    if (!GetLogOnceSet().insert(key).second)
+        return;
+    ReportMessage(text, 0, "", 0, mode, instanceID, 0, nullptr);
+}
+
+void ClearLogMessageOnceSet()
+{
+    GetLogOnceSet().clear();
+}
+
+void PrintLongTextByLines(const char* text, int maximumLength)
+{
+    if (text == nullptr)
+        return;
+    size_t limit = maximumLength == -1 ? 1023 : size_t(maximumLength);
+    const char* p = text;
+    while (*p == '\r' || *p == '\n')
+        ++p;
+    std::string piece;
+    while (*p != '\0')
+    {
+        piece.clear();
+        while (*p != '\0' && *p != '\n' && *p != '\r' && piece.size() < limit)
+            piece += *p++;
+        ConsolePrintf("%s\n", piece.c_str());
+        if (*p == '\n' || *p == '\r')
+            while (*p == '\r' || *p == '\n')
+                ++p;
+    }
+}

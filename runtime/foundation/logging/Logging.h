@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+
+// Mode bits of a report. The engine passes a few fixed combinations.
+enum LogMode : uint32_t
+{
+    kLogModeError = 1,
+    kLogModeAssert = 2,
+    kLogModeLog = 4,
+    kLogModeAllocatorError = 0x11,
+    kLogModeErrorWithPosition = 0x100,
+    kLogModeWarningWithPosition = 0x200,
+    kLogModeOutOfMemory = 0x8011,
+};
+
+// Log type passed to observers.
+enum LogType : int
+{
+    kLogTypeError = 0,
+    kLogTypeAssert = 1,
+    kLogTypeWarning = 2,
+    kLogTypeLog = 3,
+    kLogTypeException = 4,
+};
+
+enum StackTraceLogType : int
+{
+    kStackTraceNone = 0,
+    kStackTraceScriptOnly = 1,
+    kStackTraceFull = 2,
+};
+
+// The one function through which engine code reports errors, warnings and
+// information. file is an empty text in engine code; instanceID names the
+// engine object concerned (0 = none).
+void ReportMessage(const char* message, int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
+                   int32_t instanceID, int32_t identifier = 0, void* extra = nullptr);
+
+// Reports text unless the same (instance ID, mode, text) was reported once before.
+void LogMessageOnce(const char* text, uint32_t mode, int32_t instanceID);
+void ClearLogMessageOnceSet();
+
+int LogTypeFromMode(uint32_t mode);
+int ConsoleTypeFromMode(uint32_t mode);
+
+using LogPreprocessingHook = void (*)(const std::string& message, std::string& stackTrace,
+                                      std::string& consoleStackTrace, int32_t errorNumber, std::string& file,
+                                      int32_t& line, uint32_t mode, int32_t instanceID);
+void SetLogPreprocessingHook(LogPreprocessingHook hook);
+
+using LogMessageCallback = void (*)(const char* message, int32_t errorNumber, const char* file, int32_t line,
+                                    uint32_t mode, int32_t instanceID, int32_t identifier, void* extra);
+void SetLogMessageCallback(LogMessageCallback callback);
+
+void SetStackTraceLogType(int value);
+int GetStackTraceLogType();
+
+// A console output hook returning 0 has handled the text.
+using ConsoleOutputHook = int (*)(int consoleType, const char* format, va_list arguments);
+void SetConsoleOutputHook(ConsoleOutputHook hook);
+
+void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ConsoleVPrintf(int consoleType, const char* format, va_list arguments);
+void PrintLongTextByLines(const char* text, int maximumLength);
+
+// Reports formatted with printf rules, for engine call sites.
+void ReportMessageFormat(uint32_t mode, int32_t instanceID, int32_t line, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+#define ErrorString(message) ReportMessage((message), 0, "", __LINE__, kLogModeError, 0)
+#define ErrorStringObject(message, instanceID) ReportMessage((message), 0, "", __LINE__, kLogModeError, (instanceID))
+#define WarningString(message) ReportMessage((message), 0, "", __LINE__, kLogModeWarningWithPosition, 0)
+#define WarningStringObject(message, instanceID)                                                                   \
+    ReportMessage((message), 0, "", __LINE__, kLogModeWarningWithPosition, (instanceID))
+#define LogString(message) ReportMessage((message), 0, "", __LINE__, kLogModeLog, 0)
+#define ErrorFormat(...) ReportMessageFormat(kLogModeError, 0, __LINE__, __VA_ARGS__)
+#define WarningFormat(...) ReportMessageFormat(kLogModeWarningWithPosition, 0, __LINE__, __VA_ARGS__)
+#define LogFormat(...) ReportMessageFormat(kLogModeLog, 0, __LINE__, __VA_ARGS__)
