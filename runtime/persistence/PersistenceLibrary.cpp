@@ -1,0 +1,2 @@
+// The persistence library: transfer framework, serialized files, file system,
+// archives and loading. Its parts live in the folders beside this file.
