@@ -3,6 +3,7 @@
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
+#include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheReader.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
@@ -52,4 +53,20 @@ bool ReadValueFromBytes(T& data, const uint8_t* bytes, uint64_t size, uint32_t f
     data.Transfer(transfer);
     bool corrupted = transfer.GetReader().IsOutOfBounds();
     return transfer.GetReader().EndRead() == size && !corrupted;
+}
+
+// Reads a value stored with the layout storedTree describes, matching fields by
+// name; false when the stored bytes were corrupted.
+template <class T>
+bool ReadValueTolerant(T& data, const char* typeName, TypeTree& storedTree, const uint8_t* bytes, uint64_t size,
+                       uint32_t flags = 0, MemLabelId label = kMemDefault)
+{
+    MemoryCacheReader cache(bytes, size);
+    TolerantReadTransfer transfer;
+    transfer.Setup(storedTree.Root(), 0, int64_t(size), flags, label);
+    transfer.GetReader().InitRead(cache, 0, size);
+    transfer.BeginField("Base", typeName, nullptr, true);
+    data.Transfer(transfer);
+    transfer.EndField();
+    return !transfer.IsCorrupted();
 }
