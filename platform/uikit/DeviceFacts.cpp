@@ -1,0 +1,224 @@
+#include "platform/uikit/DeviceFacts.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/random.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include "platform/uikit/ApplicationFolders.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/threads/Mutex.h"
+
+namespace
+{
+struct ModelOverride
+{
+    Mutex mutex;
+    bool set = false;
+    EngineString model;
+};
+
+ModelOverride& Model()
+{
+    static ModelOverride model;
+    return model;
+}
+
+std::atomic<bool> g_IdleTimerDisabled{false};
+
+bool IsUUIDText(const char* text, size_t length)
+{
+    if (length != 36)
+        return false;
+    for (size_t i = 0; i < 36; ++i)
+    {
+        char c = text[i];
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+EngineString NewUUIDText()
+{
+    unsigned char bytes[16] = {};
+    if (getrandom(bytes, sizeof(bytes), 0) != ssize_t(sizeof(bytes)))
+        ErrorString("Vendor identifier: the system random source failed");
+    bytes[6] = (unsigned char)((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = (unsigned char)((bytes[8] & 0x3F) | 0x80);
+    char text[37];
+    std::snprintf(text, sizeof(text), "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9],
+                  bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    return EngineString(text, 36);
+}
+
+// Turns a locale name ("en_GB.UTF-8", "de", "sr@latin") into a language tag.
+EngineString LanguageTag(std::string_view locale)
+{
+    size_t end = locale.find_first_of(".@");
+    if (end != std::string_view::npos)
+        locale = locale.substr(0, end);
+    EngineString tag(locale);
+    for (char& c : tag)
+        if (c == '_')
+            c = '-';
+    return tag;
+}
+} // namespace
+
+EngineString UIKitMachineModel()
+{
+    {
+        ModelOverride& model = Model();
+        AutoLock lock(model.mutex);
+        if (model.set)
+            return model.model;
+    }
+    return UIKitMachineArchitecture();
+}
+
+void UIKitSetMachineModelOverride(const char* model)
+{
+    ModelOverride& state = Model();
+    AutoLock lock(state.mutex);
+    state.set = model != nullptr;
+    state.model.assign(model != nullptr ? model : "");
+}
+
+EngineString UIKitSystemName()
+{
+    struct utsname names;
+    return uname(&names) == 0 ? EngineString(names.sysname) : EngineString();
+}
+
+EngineString UIKitSystemVersion()
+{
+    struct utsname names;
+    return uname(&names) == 0 ? EngineString(names.release) : EngineString();
+}
+
+EngineString UIKitMachineArchitecture()
+{
+    struct utsname names;
+    return uname(&names) == 0 ? EngineString(names.machine) : EngineString();
+}
+
+int UIKitProcessorCount()
+{
+    return int(sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+uint64_t UIKitPhysicalMemoryBytes()
+{
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return uint64_t(pages) * uint64_t(pageSize);
+}
+
+EngineString UIKitVendorIdentifier()
+{
+    EngineString folder = UIKitGetFolder(kUIKitFolderConfig);
+    EngineString path = folder.empty() ? folder : folder + "/VendorIdentifier";
+    if (!path.empty())
+    {
+        char text[64] = {};
+        int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor >= 0)
+        {
+            ssize_t length = read(descriptor, text, sizeof(text) - 1);
+            close(descriptor);
+            if (length >= 36 && IsUUIDText(text, 36))
+                return EngineString(text, 36);
+            ReportMessageFormat(kLogModeError, 0, __LINE__,
+                                "Vendor identifier file '%s' is unreadable or damaged; a new identifier replaces it",
+                                path.c_str());
+        }
+    }
+    EngineString identifier = NewUUIDText();
+    if (path.empty())
+        return identifier;
+    // Written to a temporary file and renamed, so no reader sees half of it.
+    EngineString temporary = path + ".tmp";
+    int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = descriptor >= 0 && write(descriptor, identifier.c_str(), 36) == 36 && fsync(descriptor) == 0;
+    if (descriptor >= 0)
+        ok = close(descriptor) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        unlink(temporary.c_str());
+        ReportMessageFormat(kLogModeError, 0, __LINE__, "Could not keep the vendor identifier in '%s'",
+                            path.c_str());
+    }
+    return identifier;
+}
+
+EngineStringList UIKitPreferredLanguages()
+{
+    EngineStringList languages;
+    const char* list = std::getenv("LANGUAGE");
+    if (list != nullptr && list[0] != '\0')
+    {
+        std::string_view text(list);
+        while (!text.empty())
+        {
+            size_t colon = text.find(':');
+            std::string_view piece = text.substr(0, colon);
+            if (!piece.empty())
+                languages.push_back(LanguageTag(piece));
+            if (colon == std::string_view::npos)
+                break;
+            text.remove_prefix(colon + 1);
+        }
+    }
+    if (languages.empty())
+    {
+        for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        {
+            const char* value = std::getenv(variable);
+            if (value == nullptr || value[0] == '\0')
+                continue;
+            if (std::strcmp(value, "C") != 0 && std::strcmp(value, "POSIX") != 0 &&
+                std::strncmp(value, "C.", 2) != 0)
+                languages.push_back(LanguageTag(value));
+            break;
+        }
+    }
+    return languages;
+}
+
+int UIKitInternetReachability()
+{
+    struct ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+        return 0;
+    int reachability = 0;
+    for (struct ifaddrs* item = interfaces; item != nullptr; item = item->ifa_next)
+    {
+        if (item->ifa_addr == nullptr || (item->ifa_flags & IFF_UP) == 0 || (item->ifa_flags & IFF_LOOPBACK) != 0)
+            continue;
+        reachability = 2;
+        break;
+    }
+    freeifaddrs(interfaces);
+    return reachability;
+}
+
+bool UIKitIdleTimerDisabled()
+{
+    return g_IdleTimerDisabled.load();
+}
+
+void UIKitSetIdleTimerDisabled(bool disabled)
+{
+    g_IdleTimerDisabled.store(disabled);
+}

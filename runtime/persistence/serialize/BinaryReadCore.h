@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstring>
+#include <type_traits>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/persistence/serialize/ReferenceResolution.h"
+#include "runtime/persistence/serialize/TransferBase.h"
+#include "runtime/persistence/streams/BufferedStreamReader.h"
+
+// Shared body of the two binary readers (native order and the other order).
+// Every count read from the stream is checked against the bytes that remain in
+// the reader's range before a container is resized for it; a count that cannot
+// fit marks the stream corrupted and leaves the container empty.
+template <class Derived, bool kSwap> class BinaryReadCore : public TransferBase
+{
+public:
+    BinaryReadCore(uint32_t flags, MemLabelId label) : TransferBase(flags, label) {}
+
+    BufferedStreamReader& GetReader() { return m_Reader; }
+    static constexpr bool IsReading() { return true; }
+
+    template <class T> void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
+
+    void ReadDirect(void* destination, uint64_t length) { m_Reader.Read(destination, length); }
+    void Align() { m_Reader.Align4(); }
+    void TransferTypeless(uint32_t* byteCount, const char* name, uint32_t = 0)
+    {
+        int32_t count = 0;
+        ReadBasic(count);
+        *byteCount = CheckedCount(count, 1, name) ? uint32_t(count) : 0;
+    }
+    void TransferTypelessData(uint32_t byteCount, void* destination, uint32_t = 0)
+    {
+        if (byteCount == 0)
+            return;
+        if (destination != nullptr)
+            m_Reader.Read(destination, byteCount);
+        else
+            m_Reader.Skip(byteCount);
+        m_Reader.Align4();
+    }
+    void TransferPPtr(int32_t& instanceID)
+    {
+        FileAndLocalID reference;
+        ReadBasic(reference.fileID);
+        ReadBasic(reference.localID);
+        if (NeedsInstanceIDRemapping())
+            instanceID = ResolveFileAndLocalIDToInstanceID(reference);
+        else
+            instanceID = reference.fileID;
+    }
+
+    // Whether a count read from the stream can be honoured: not negative and
+    // not more elements of at least elementSize bytes than remain.
+    bool CheckedCount(int32_t count, uint64_t elementSize, const char* name)
+    {
+        if (count >= 0 && uint64_t(count) * elementSize <= m_Reader.GetRemainingBytes())
+            return true;
+        if (!m_Reader.IsOutOfBounds())
+        {
+            std::string path = m_Reader.GetCache() != nullptr ? m_Reader.GetCache()->GetPathName() : "";
+            ErrorFormat("The file '%s' is corrupted! A count of %d for '%s' does not fit in the %llu bytes that "
+                        "remain.",
+                        path.c_str(), count, name != nullptr ? name : "", (unsigned long long)m_Reader.GetRemainingBytes());
+        }
+        m_Reader.MarkCorrupted();
+        return false;
+    }
+
+protected:
+    template <class T> void ReadBasic(T& value)
+    {
+        m_Reader.Read(&value, sizeof(T));
+        if constexpr (kSwap)
+            SwapBytes(value);
+    }
+    template <class T> static void SwapBytes(T& value)
+    {
+        if constexpr (sizeof(T) == 2)
+        {
+            uint16_t bits;
+            std::memcpy(&bits, &value, 2);
+            bits = __builtin_bswap16(bits);
+            std::memcpy(&value, &bits, 2);
+        }
+        else if constexpr (sizeof(T) == 4)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            bits = __builtin_bswap32(bits);
+            std::memcpy(&value, &bits, 4);
+        }
+        else if constexpr (sizeof(T) == 8)
+        {
+            uint64_t bits;
+            std::memcpy(&bits, &value, 8);
+            bits = __builtin_bswap64(bits);
+            std::memcpy(&value, &bits, 8);
+        }
+    }
+    template <class C> void ReadContainer(C& container, const char* name);
+
+    BufferedStreamReader m_Reader;
+};
+
+template <class Derived, bool kSwap>
+template <class T>
+void BinaryReadCore<Derived, kSwap>::Transfer(T& data, const char* name, uint32_t)
+{
+    if constexpr (SerializeBasicType<T>::kIsBasic)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            // Any stored byte other than 0 is true; a bool never holds another value.
+            uint8_t byte = 0;
+            m_Reader.Read(&byte, 1);
+            data = byte != 0;
+        }
+        else
+        {
+            ReadBasic(data);
+        }
+    }
+    else if constexpr (SerializeContainer<T>::kKind != kNotAContainer)
+    {
+        ReadContainer(data, name);
+    }
+    else if constexpr (IsSerializePair<T>::value)
+    {
+        Transfer(data.first, "first");
+        Transfer(data.second, "second");
+    }
+    else
+    {
+        data.Transfer(static_cast<Derived&>(*this));
+    }
+}
+
+template <class Derived, bool kSwap>
+template <class C>
+void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* name)
+{
+    using Traits = SerializeContainer<C>;
+    using Element = typename Traits::Element;
+    int32_t count = 0;
+    ReadBasic(count);
+    if (!CheckedCount(count, SerializeMinimumStreamSize<Element>(), name))
+    {
+        container.clear();
+        return;
+    }
+    if constexpr (Traits::kKind == kMapContainer || Traits::kKind == kSetContainer)
+    {
+        container.clear();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Element element{};
+            Transfer(element, "data");
+            container.insert(std::move(element));
+        }
+    }
+    else
+    {
+        if constexpr (requires { container.set_label(m_MemLabel); })
+        {
+            if (container.capacity() == 0)
+                container.set_label(m_MemLabel);
+        }
+        SerializeResize(container, uint64_t(count));
+        if constexpr (Traits::kContiguous && SerializeBasicType<Element>::kIsBasic && !std::is_same_v<Element, bool>)
+        {
+            if (count != 0)
+            {
+                m_Reader.Read(&container[0], uint64_t(count) * sizeof(Element));
+                if constexpr (kSwap && sizeof(Element) > 1)
+                    for (Element& element : container)
+                        SwapBytes(element);
+            }
+        }
+        else if constexpr (std::is_same_v<Element, bool> && !Traits::kContiguous)
+        {
+            for (int32_t i = 0; i < count; ++i)
+            {
+                bool value = false;
+                Transfer(value, "data");
+                container[uint64_t(i)] = value;
+            }
+        }
+        else
+        {
+            for (Element& element : container)
+                Transfer(element, "data");
+        }
+        if constexpr (Traits::kKind == kStringContainer)
+            Align();
+    }
+}

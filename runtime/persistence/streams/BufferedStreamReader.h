@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/persistence/streams/CacheReaderBase.h"
+
+struct ResourceImageGroup;
+
+// A read cursor over one block of a CacheReaderBase at a time, bounded to one
+// absolute byte range. Scalar reads inside the current block are one compare
+// and one copy; everything else goes out of line. Reads outside the data never
+// touch foreign memory: they report the corrupted-file message once per failing
+// check, set the out-of-bounds state for the reader's life and yield zeros.
+//
+// The cursor is kept as a signed offset from the current block's start rather
+// than as a pointer, so that it may lie before or past the locked block (after
+// a direct read or a positioned read) without forming an invalid pointer.
+class BufferedStreamReader
+{
+public:
+    BufferedStreamReader() = default;
+    BufferedStreamReader(const BufferedStreamReader&) = delete;
+    BufferedStreamReader& operator=(const BufferedStreamReader&) = delete;
+    ~BufferedStreamReader();
+
+    // Readable range is [start, start + size) of the cache's data.
+    void InitRead(CacheReaderBase& cache, uint64_t start, uint64_t size);
+    // Ends reading and returns the final absolute position.
+    uint64_t EndRead();
+
+    void Read(void* destination, uint64_t length)
+    {
+        if (uint64_t(m_Offset) + length <= m_BlockLength && m_Offset >= 0)
+        {
+            std::memcpy(destination, m_BlockStart + m_Offset, length);
+            m_Offset += int64_t(length);
+            return;
+        }
+        ReadOutOfLine(destination, length);
+    }
+    // At most one block size.
+    void ReadSlow(void* destination, uint64_t length);
+    void Skip(uint64_t length);
+    void Align4() { m_Offset = (m_Offset + 3) & ~int64_t(3); }
+
+    void ReadAt(void* destination, uint64_t length, uint64_t position);
+    void ReadUInt8At(uint8_t& destination, uint64_t position) { ReadAt(&destination, 1, position); }
+    void ReadInt32At(int32_t& destination, uint64_t position) { ReadAt(&destination, 4, position); }
+    void ReadUInt32At(uint32_t& destination, uint64_t position) { ReadAt(&destination, 4, position); }
+    void ReadUInt64At(uint64_t& destination, uint64_t position) { ReadAt(&destination, 8, position); }
+    void ReadUInt8(uint8_t& destination) { Read(&destination, 1); }
+
+    void SetPosition(uint64_t position);
+    uint64_t GetPosition() const { return uint64_t(int64_t(m_Block) * int64_t(m_BlockSize) + m_Offset); }
+
+    // Reports and records when [position, position + length) leaves the data or
+    // the range; returns whether the reader is out of bounds.
+    bool CheckBounds(uint64_t position, uint64_t length);
+    bool IsOutOfBounds() const { return m_OutOfBounds != 0; }
+    // Puts the reader in the out-of-bounds state without a bounds message; the
+    // caller has reported why (a count that cannot fit, for instance).
+    void MarkCorrupted() { m_OutOfBounds = 1; }
+
+    uint64_t GetRangeStart() const { return m_RangeStart; }
+    uint64_t GetRangeEnd() const { return m_RangeEnd; }
+    // Bytes left before the range end (0 when past it or out of bounds).
+    uint64_t GetRemainingBytes() const
+    {
+        uint64_t position = GetPosition();
+        return m_OutOfBounds || position >= m_RangeEnd ? 0 : m_RangeEnd - position;
+    }
+    CacheReaderBase* GetCache() const { return m_Cache; }
+
+    void AttachResourceImages(ResourceImageGroup* images) { m_ResourceImages = images; }
+    ResourceImageGroup* GetResourceImages() const { return m_ResourceImages; }
+
+private:
+    void LoadBlock();
+    void LockBlock(int32_t block);
+    void ReadOutOfLine(void* destination, uint64_t length);
+
+    uint8_t* m_BlockStart = nullptr;
+    uint64_t m_BlockLength = 0; // readable bytes of the locked block
+    int64_t m_Offset = 0;       // cursor relative to the block start
+    CacheReaderBase* m_Cache = nullptr;
+    int32_t m_Block = -1;
+    uint64_t m_BlockSize = 0;
+    uint64_t m_RangeStart = 0;
+    uint64_t m_RangeEnd = 0;
+    uint8_t m_OutOfBounds = 0;
+    ResourceImageGroup* m_ResourceImages = nullptr;
+};

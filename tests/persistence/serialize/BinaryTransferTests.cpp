@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
+#include "runtime/persistence/serialize/TransferUtility.h"
+#include "tests/persistence/serialize/LogCapture.h"
+#include "tests/persistence/serialize/TestTypes.h"
+
+namespace
+{
+struct OneString
+{
+    std::string m_Text;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Text); }
+};
+
+struct RawBlock
+{
+    dynamic_array<uint8_t> bytes;
+    bool keep = true;
+    int32_t after = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        uint32_t size = uint32_t(bytes.size());
+        transfer.TransferTypeless(&size, "bytes");
+        if (transfer.IsReading() && keep)
+            bytes.resize_initialized(size);
+        transfer.TransferTypelessData(size, keep ? bytes.data() : nullptr);
+        TRANSFER(after);
+    }
+};
+
+struct Shorts
+{
+    uint16_t small = 0;
+    uint64_t wide = 0;
+    dynamic_array<int32_t> list;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(small);
+        transfer.Align();
+        TRANSFER(wide);
+        TRANSFER(list);
+    }
+};
+
+struct RefHolder
+{
+    TestRef* ref;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(*ref, "r"); }
+};
+
+class RecordingFunctor : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t id, uint32_t flags) override
+    {
+        seen.push_back({id, flags});
+        return id - 1000;
+    }
+    std::vector<std::pair<int32_t, uint32_t>> seen;
+};
+} // namespace
+
+TEST(BinaryTransfers, StringIsCountCharactersAndPadding)
+{
+    OneString value{"abcde"};
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(WriteValueToBytes(value, bytes));
+    const uint8_t expected[] = {5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 0, 0, 0};
+    ASSERT_EQ(bytes.size(), sizeof(expected));
+    EXPECT_EQ(0, memcmp(bytes.data(), expected, sizeof(expected)));
+    OneString back;
+    EXPECT_TRUE(ReadValueFromBytes(back, bytes.data(), bytes.size()));
+    EXPECT_EQ(back.m_Text, "abcde");
+}
+
+TEST(BinaryTransfers, EveryKindOfFieldRoundTrips)
+{
+    Everything value = SampleEverything();
+    // Long enough that scalars and strings straddle the 256-byte memory blocks.
+    value.m_Text = std::string(1000, 'x') + "end";
+    for (int i = 0; i < 70; ++i)
+        value.m_Items.push_back(Named{std::string(size_t(i % 9), char('a' + i % 26)), float(i)});
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(WriteValueToBytes(value, bytes));
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    Everything back;
+    EXPECT_TRUE(ReadValueFromBytes(back, bytes.data(), bytes.size()));
+    EXPECT_TRUE(back == value);
+    EXPECT_EQ(back.m_Indices.get_label(), kMemDefault);
+}
+
+TEST(BinaryTransfers, RawBlocks)
+{
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        bool keep;
+        uint64_t expectedSize;
+    };
+    const Case cases[] = {
+        {{}, true, 4 + 4},          // count 0: just the count, no padding
+        {{1, 2, 3}, true, 4 + 4 + 4}, // padded to 4
+        {{1, 2, 3, 4, 5}, false, 4 + 8 + 4}, // skipped with a null destination
+    };
+    for (const Case& c : cases)
+    {
+        RawBlock value;
+        for (uint8_t b : c.bytes)
+            value.bytes.push_back(b);
+        value.after = 77;
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(WriteValueToBytes(value, bytes));
+        EXPECT_EQ(bytes.size(), c.expectedSize);
+        RawBlock back;
+        back.keep = c.keep;
+        EXPECT_TRUE(ReadValueFromBytes(back, bytes.data(), bytes.size()));
+        EXPECT_EQ(back.after, 77);
+        if (c.keep)
+        {
+            EXPECT_EQ(back.bytes.size(), c.bytes.size());
+        }
+    }
+}
+
+TEST(BinaryTransfers, SwappedReaderReversesEveryScalar)
+{
+    // u16 0x0102, two padding bytes, a 64-bit value, then a list {7} in the other order.
+    const uint8_t stored[] = {0x02, 0x01, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 1, 0, 0, 0, 7};
+    Shorts value;
+    EXPECT_TRUE(ReadValueFromBytes(value, stored, sizeof(stored), 0x200, true));
+    EXPECT_EQ(value.small, 0x0201);
+    EXPECT_EQ(value.wide, 0x0102030405060708ull);
+    ASSERT_EQ(value.list.size(), 1u);
+    EXPECT_EQ(value.list[0], 7);
+}
+
+TEST(BinaryTransfers, CountsThatCannotFitFailWithoutAllocating)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t count;
+    };
+    const Case cases[] = {{"negative", -1}, {"oversized", 0x7FFFFFFF}, {"one too many", 3}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Shorts value;
+        value.list.push_back(5);
+        // small, padding, wide, then the count and room for two ints.
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        bytes.resize_initialized(12 + 4 + 8, 0);
+        memcpy(bytes.data() + 12, &c.count, 4);
+        EXPECT_FALSE(ReadValueFromBytes(value, bytes.data(), bytes.size())) << c.what;
+        EXPECT_TRUE(value.list.empty()) << c.what;
+        EXPECT_TRUE(log.Contains("does not fit")) << c.what;
+        EXPECT_TRUE(log.Contains("'list'")) << c.what;
+    }
+}
+
+TEST(BinaryTransfers, TruncatedStreamsYieldZerosAndReportOnce)
+{
+    Everything value = SampleEverything();
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(WriteValueToBytes(value, bytes));
+    for (uint64_t size = 0; size < bytes.size(); ++size)
+    {
+        LogCapture log;
+        Everything back;
+        EXPECT_FALSE(ReadValueFromBytes(back, bytes.data(), size)) << size;
+        EXPECT_GE(log.Count(), 1u);
+        EXPECT_LE(log.Count(), 3u) << size;
+    }
+}
+
+TEST(ReferenceRemapTransfer, MetaFlagsStackAndWriteBack)
+{
+    ReferenceRemapTransfer remap(0, true);
+    RecordingFunctor functor;
+    remap.SetGenerateIDFunctor(&functor);
+    remap.PushMetaFlag(0x1);
+    remap.PushMetaFlag(0x40);
+    EXPECT_EQ(remap.GetMetaFlags(), 0x41u);
+    remap.PopMetaFlag();
+    EXPECT_EQ(remap.GetMetaFlags(), 0x1u);
+    remap.PopMetaFlag();
+    EXPECT_EQ(remap.GetMetaFlags(), 0u);
+
+    Everything value = SampleEverything();
+    value.Transfer(remap);
+    const std::vector<std::pair<int32_t, uint32_t>> expected = {{-12, 0x40}, {-14, 0x1}, {0, 0x1}, {-16, 0x1}};
+    EXPECT_EQ(functor.seen, expected);
+    EXPECT_EQ(value.m_Ref.m_InstanceID, -1012);
+    EXPECT_EQ(value.m_Refs[2].m_InstanceID, -1016);
+    EXPECT_EQ(remap.GetMetaFlags(), 0u);
+}
+
+TEST(ReferenceRemapTransfer, CollectModeLeavesReferencesAlone)
+{
+    ReferenceRemapTransfer remap(0, false);
+    RecordingFunctor functor;
+    remap.SetGenerateIDFunctor(&functor);
+    Everything value = SampleEverything();
+    value.Transfer(remap);
+    EXPECT_EQ(functor.seen.size(), 4u);
+    EXPECT_EQ(value.m_Ref.m_InstanceID, -12);
+    EXPECT_EQ(value.m_Refs[0].m_InstanceID, -14);
+}
+
+TEST(BinaryTransfers, ReferencesWithoutResolutionKeepTheRawInstanceID)
+{
+    TestRef ref{-12};
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    RefHolder holder{&ref};
+    ASSERT_TRUE(WriteValueToBytes(holder, bytes));
+    ASSERT_EQ(bytes.size(), 12u);
+    int64_t pathID = 1;
+    memcpy(&pathID, bytes.data() + 4, 8);
+    EXPECT_EQ(pathID, 0);
+    TestRef back;
+    RefHolder readHolder{&back};
+    EXPECT_TRUE(ReadValueFromBytes(readHolder, bytes.data(), bytes.size()));
+    EXPECT_EQ(back.m_InstanceID, -12);
+}
