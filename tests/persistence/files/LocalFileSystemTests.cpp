@@ -196,7 +196,9 @@ TEST(LocalFileSystem, SymbolicLinkCyclesEndTheWalk)
     ASSERT_EQ(symlink("loop", (folder / "a/loop").c_str()), 0); // a link to itself
 
     dynamic_array<FileEntryInfo> list(kMemFile);
+    ConsoleCapture console;
     EXPECT_TRUE(GetFileSystem().Enumerate(folder.Path().c_str(), list, true, 0));
+    EXPECT_TRUE(console.Contains("not following '" + (folder / "a/b/up") + "'"));
     std::vector<std::string> names = Names(list, folder.Path());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "a/b", "a/b/file.txt", "a/b/up", "a/loop"}));
     for (const FileEntryInfo& info : list)
