@@ -6,7 +6,7 @@
 #include "runtime/foundation/allocators/DynamicHeapAllocator.h"
 #include "runtime/foundation/allocators/LowLevelAllocator.h"
 #include "runtime/foundation/allocators/TavroDefaultAllocator.h"
-#include "tests/foundation/support/LogCapture.h"
+#include "tests/foundation/support/ReportCapture.h"
 
 using DefaultHeap = TavroDefaultAllocator<LowLevelAllocator>;
 using PooledHeap = DynamicHeapAllocator<LowLevelAllocator>;
@@ -133,7 +133,7 @@ TEST(DynamicHeapAllocator, ManyBlocksSpreadOverPoolsAndReallocateKeepsData)
 
 TEST(LowLevelAllocator, CallocRefusesAnOverflowingProduct)
 {
-    LogCapture capture;
+    ReportCapture capture;
     EXPECT_EQ(LowLevelAllocator::CallocChecked(SIZE_MAX / 2, 4), nullptr);
     EXPECT_EQ(capture.Count("Overflow in memory allocator."), 1);
     void* p = LowLevelAllocator::CallocChecked(4, 8);

@@ -9,7 +9,7 @@
 #include "runtime/foundation/allocators/TLSAllocator.h"
 #include "runtime/foundation/allocators/ThreadsafeLinearAllocator.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "tests/foundation/support/LogCapture.h"
+#include "tests/foundation/support/ReportCapture.h"
 
 TEST(StackAllocator, FreedBlocksPopOnceEverythingAboveThemIsFreed)
 {
@@ -87,7 +87,7 @@ TEST(StackAllocator, GrowthWaitsForAQuietFrame)
 
 TEST(TLSAllocator, OnlyOneInstanceIsAllowed)
 {
-    LogCapture capture;
+    ReportCapture capture;
     TLSAllocator<StackAllocator> second("SECOND");
     EXPECT_EQ(capture.Count("Only one instance of the TLS allocator is allowed because of TLS implementation"), 1);
     EXPECT_FALSE(second.IsActive() && second.GetCurrentAllocator() == nullptr);
@@ -129,7 +129,7 @@ TEST(ThreadsafeLinearAllocator, BlocksFillAreReusedAndOverflowWhenAllAreBusy)
 
 TEST(ThreadsafeLinearAllocator, DoubleFreeAndLeaksAreReported)
 {
-    LogCapture capture;
+    ReportCapture capture;
     ThreadsafeLinearAllocator linear(4096, 2, "LINEAR");
     void* p = linear.Allocate(32, 16);
     void* q = linear.Allocate(32, 64);

@@ -13,7 +13,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/Thread.h"
-#include "tests/foundation/support/LogCapture.h"
+#include "tests/foundation/support/ReportCapture.h"
 #include "tests/foundation/support/StartUp.h"
 
 namespace
@@ -125,7 +125,7 @@ TEST_F(CustomLabelTest, AlignmentIsRoundedUpToSixteenAndZeroSizeBecomesOne)
 
 TEST_F(CustomLabelTest, OutOfMemoryReportHasTheExactTextAndMode)
 {
-    LogCapture capture;
+    ReportCapture capture;
     m_Allocator.fail = true;
     EXPECT_EQ(LabelledAlloc(100, 17, m_Label, 0, "caller.cpp", 77), nullptr);
     const std::string& console = capture.Console();
@@ -151,7 +151,7 @@ TEST_F(CustomLabelTest, OutOfMemoryReportHasTheExactTextAndMode)
 
 TEST(MemoryManager, SizesThatWouldOverflowAreRefusedWithOneMessage)
 {
-    LogCapture capture;
+    ReportCapture capture;
     const uint64_t huge = UINT64_MAX - 65536;
     EXPECT_EQ(LabelledAlloc(huge, 16, kMemDefault, 0, "", 0), nullptr);
     auto reports = capture.Reports();
@@ -170,7 +170,7 @@ TEST(MemoryManager, SizesThatWouldOverflowAreRefusedWithOneMessage)
 
 TEST(MemoryManager, ThrowingNewThrowsAfterTheReportAndNothrowNewReturnsNull)
 {
-    LogCapture capture;
+    ReportCapture capture;
     const size_t impossible = size_t(1) << 60;
     EXPECT_THROW(
         {

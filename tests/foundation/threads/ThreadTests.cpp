@@ -11,7 +11,7 @@
 #include "runtime/foundation/threads/MonotonicClock.h"
 #include "runtime/foundation/threads/Semaphore.h"
 #include "runtime/foundation/threads/Thread.h"
-#include "tests/foundation/support/LogCapture.h"
+#include "tests/foundation/support/ReportCapture.h"
 
 namespace
 {
@@ -52,7 +52,7 @@ void* WaitForQuit(void* user)
 
 TEST(Thread, EntryThatReturnsAtOnceIsJoinedWithoutError)
 {
-    LogCapture capture;
+    ReportCapture capture;
     Thread never;
     never.WaitForExit(); // never started: nothing happens
     Thread thread;
@@ -81,7 +81,7 @@ TEST(Thread, QuitRequestReachesTheEntryFunction)
 
 TEST(Thread, JoiningItselfIsReportedWithTheName)
 {
-    LogCapture capture;
+    ReportCapture capture;
     Thread thread;
     thread.SetName("Selfish");
     thread.Run(

@@ -1,4 +1,4 @@
-#include "tests/foundation/support/LogCapture.h"
+#include "tests/foundation/support/ReportCapture.h"
 
 #include <cstdio>
 #include <mutex>
@@ -9,7 +9,7 @@ namespace
 {
 std::mutex g_Mutex;
 std::string g_Console;
-std::vector<LogCapture::Report> g_Reports;
+std::vector<ReportCapture::Report> g_Reports;
 
 int CaptureConsole(int, const char* format, va_list arguments)
 {
@@ -34,31 +34,31 @@ void CaptureReport(const char* message, int32_t, const char*, int32_t, uint32_t 
 }
 } // namespace
 
-LogCapture::LogCapture()
+ReportCapture::ReportCapture()
 {
     Clear();
     SetConsoleOutputHook(CaptureConsole);
     SetLogMessageCallback(CaptureReport);
 }
 
-LogCapture::~LogCapture()
+ReportCapture::~ReportCapture()
 {
     SetConsoleOutputHook(nullptr);
     SetLogMessageCallback(nullptr);
 }
 
-const std::string& LogCapture::Console() const
+const std::string& ReportCapture::Console() const
 {
     return g_Console;
 }
 
-std::vector<LogCapture::Report> LogCapture::Reports() const
+std::vector<ReportCapture::Report> ReportCapture::Reports() const
 {
     std::lock_guard<std::mutex> lock(g_Mutex);
     return g_Reports;
 }
 
-int LogCapture::Count(const std::string& text) const
+int ReportCapture::Count(const std::string& text) const
 {
     std::lock_guard<std::mutex> lock(g_Mutex);
     int count = 0;
@@ -67,7 +67,7 @@ int LogCapture::Count(const std::string& text) const
     return count;
 }
 
-void LogCapture::Clear()
+void ReportCapture::Clear()
 {
     std::lock_guard<std::mutex> lock(g_Mutex);
     g_Console.clear();

@@ -7,7 +7,7 @@
 
 // Captures console output and every report while it lives, so that tests can
 // pin exact texts and modes without printing them.
-class LogCapture
+class ReportCapture
 {
 public:
     struct Report
@@ -16,10 +16,10 @@ public:
         uint32_t mode;
     };
 
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+    ReportCapture();
+    ~ReportCapture();
+    ReportCapture(const ReportCapture&) = delete;
+    ReportCapture& operator=(const ReportCapture&) = delete;
 
     const std::string& Console() const;
     std::vector<Report> Reports() const;
