@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/foundation/threads/MainThread.h"
 #include "tests/foundation/support/StartUp.h"
 
@@ -13,8 +14,10 @@ int main(int argc, char** argv)
     SetMainThreadID(pthread_self());
     g_BlockFromBeforeSetUp = LabelledAlloc(64, 16, kMemDefault, 0, "", __LINE__);
     GetMemoryManager().ThreadInitialize(0);
+    ExecuteStaticInitializations();
     ::testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
+    ExecuteStaticCleanup();
     GetMemoryManager().FrameMaintenance(true);
     GetMemoryManager().ThreadCleanup();
     return result;

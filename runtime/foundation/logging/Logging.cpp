@@ -8,6 +8,8 @@
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
+#include "runtime/foundation/statics/RuntimeStatic.h"
+#include "runtime/foundation/threads/Mutex.h"
 #include "runtime/foundation/threads/MainThread.h"
 
 namespace
@@ -33,13 +35,13 @@ struct LogOnceEntry
         return text < other.text; // bytes of the common length, then the shorter first
     }
 };
-using LogOnceSet = std::set<LogOnceEntry, std::less<LogOnceEntry>, LabelAllocator<LogOnceEntry, kMemUtility>>;
-
-LogOnceSet& GetLogOnceSet()
+// The set and the mutex that lets several threads report once at the same time.
+struct LogOnceSet
 {
-    static LogOnceSet set;
-    return set;
-}
+    std::set<LogOnceEntry, std::less<LogOnceEntry>, LabelAllocator<LogOnceEntry, kMemUtility>> entries;
+    Mutex mutex;
+};
+RuntimeStatic<LogOnceSet> g_LogOnceSet("LogMessages", "", kMemUtility, kRuntimeStaticCreateOnInit);
 } // namespace
 
 int LogTypeFromMode(uint32_t mode)
@@ -191,15 +193,24 @@ void ReportMessageFormat(uint32_t mode, int32_t instanceID, int32_t line, const 
 
 void LogMessageOnce(const char* text, uint32_t mode, int32_t instanceID)
 {
-    LogOnceEntry key{text, mode, instanceID};
-    if (!GetLogOnceSet().insert(key).second)
-        return;
+    if (text == nullptr)
+        text = "";
+    if (LogOnceSet* set = g_LogOnceSet.Get())
+    {
+        AutoLock lock(set->mutex);
+        if (!set->entries.insert(LogOnceEntry{text, mode, instanceID}).second)
+            return;
+    }
     ReportMessage(text, 0, "", 0, mode, instanceID, 0, nullptr);
 }
 
 void ClearLogMessageOnceSet()
 {
-    GetLogOnceSet().clear();
+    if (LogOnceSet* set = g_LogOnceSet.Get())
+    {
+        AutoLock lock(set->mutex);
+        set->entries.clear();
+    }
 }
 
 void PrintLongTextByLines(const char* text, int maximumLength)

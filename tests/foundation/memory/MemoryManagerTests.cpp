@@ -295,6 +295,8 @@ TEST(MemoryManager, MainThreadTempOverflowGoesToTheJobLabelAndGrowsTheBlockNextF
     {
         EXPECT_EQ(expected, size_t(3) << 20);
     }
+    GetMemoryManager().SetTempAllocatorSize(blockSize);
+    EXPECT_EQ(stack->GetBlockSize(), blockSize);
 }
 
 TEST(MemoryManager, TempRequestsOnThreadsFollowTheirStacks)

@@ -82,15 +82,23 @@ TEST(Thread, QuitRequestReachesTheEntryFunction)
 TEST(Thread, JoiningItselfIsReportedWithTheName)
 {
     ReportCapture capture;
-    Thread thread;
-    thread.SetName("Selfish");
-    thread.Run(
+    struct Context
+    {
+        Thread thread;
+        std::atomic<bool> started{false};
+    } context;
+    context.thread.SetName("Selfish");
+    context.thread.Run(
         [](void* user) -> void* {
-            static_cast<Thread*>(user)->WaitForExit(0);
+            Context* c = static_cast<Context*>(user);
+            while (!c->started.load())
+                Thread::Sleep(0); // until Run has returned on the main thread
+            c->thread.WaitForExit(0);
             return nullptr;
         },
-        &thread);
-    while (thread.IsRunning())
+        &context);
+    context.started.store(true);
+    while (context.thread.IsRunning())
         Thread::Sleep(0.001);
     auto reports = capture.Reports();
     ASSERT_EQ(reports.size(), 2u);

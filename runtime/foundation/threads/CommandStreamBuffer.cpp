@@ -1,0 +1,273 @@
+#include "runtime/foundation/threads/CommandStreamBuffer.h"
+
+#include <ctime>
+
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/Semaphore.h"
+#include "runtime/foundation/threads/VersionedHead.h"
+
+namespace
+{
+uint32_t RoundUp(uint32_t value, uint32_t alignment)
+{
+    return (value + alignment - 1) / alignment * alignment;
+}
+
+uint64_t NowNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
+}
+} // namespace
+
+void CommandStreamBuffer::Create(Mode mode, uint32_t size)
+{
+    Destroy();
+    m_Mode = mode;
+    m_Capacity = size;
+    m_Buffer = size != 0 ? static_cast<char*>(LabelledAlloc(size, 64, kMemUtility, 0, "", __LINE__)) : nullptr;
+    if (mode == kModeThreaded)
+    {
+        m_ProducerSemaphore = TavroNew<Semaphore>(kMemUtility);
+        m_ConsumerSemaphore = TavroNew<Semaphore>(kMemUtility);
+    }
+    ResetPositions();
+}
+
+void CommandStreamBuffer::CreateReadOnly(const void* data, uint32_t size)
+{
+    Destroy();
+    m_Mode = kModeReadOnly;
+    m_Buffer = static_cast<char*>(const_cast<void*>(data));
+    m_Capacity = size;
+    m_ReadableLimit = size;
+    m_PublishedWritePosition.store(size, std::memory_order_release);
+}
+
+void CommandStreamBuffer::Destroy()
+{
+    if (m_Mode == kModeThreaded || m_Mode == kModeGrowable)
+        LabelledFree(m_Buffer, kMemUtility);
+    TavroDelete(m_ProducerSemaphore, kMemUtility);
+    TavroDelete(m_ConsumerSemaphore, kMemUtility);
+    m_Mode = kModeReadOnly;
+    m_Buffer = nullptr;
+    m_Capacity = 0;
+    m_GrowthStep = 8192;
+    m_SpinCount = 10000;
+    m_ProducerSemaphore = m_ConsumerSemaphore = nullptr;
+    m_ProducerWaiting.store(0);
+    m_ConsumerWaiting.store(0);
+    m_ConsumerWaitTime = m_ProducerWaitTime = 0.0;
+    m_ConsumerWaitHook = m_ProducerWaitHook = nullptr;
+    m_ConsumerIdle = nullptr;
+    m_PublishedReadPosition.store(0);
+    m_PublishedWritePosition.store(0);
+    m_ReadPosition = m_ReadableLimit = m_ReadBase = 0;
+    m_WritePosition = m_WritableLimit = m_WriteBase = 0;
+}
+
+void CommandStreamBuffer::ResetPositions()
+{
+    m_PublishedReadPosition.store(0);
+    m_PublishedWritePosition.store(0);
+    m_ReadPosition = m_ReadableLimit = m_ReadBase = 0;
+    m_WritePosition = m_WriteBase = 0;
+    m_WritableLimit = m_Capacity;
+}
+
+// A side announces that it will sleep by setting its flag; whoever changes the
+// flag back from 1 to 0 gives the one signal that ends the sleep. Using the
+// same exchange for the self-wake keeps the count of signals exact.
+void CommandStreamBuffer::Wake(std::atomic<uint32_t>& waiting, Semaphore* semaphore)
+{
+    uint32_t expected = 1;
+    if (waiting.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
+        semaphore->Signal();
+}
+
+void CommandStreamBuffer::PublishWritePosition()
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_PublishedWritePosition.store(m_WriteBase + m_WritePosition, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_ConsumerSemaphore != nullptr)
+        Wake(m_ConsumerWaiting, m_ConsumerSemaphore);
+}
+
+void CommandStreamBuffer::PublishReadPosition()
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_PublishedReadPosition.store(m_ReadBase + m_ReadPosition, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_ProducerSemaphore != nullptr)
+        Wake(m_ProducerWaiting, m_ProducerSemaphore);
+}
+
+uint32_t CommandStreamBuffer::ComputeWritableLimit() const
+{
+    int64_t ahead = int64_t(m_Capacity) +
+                    int64_t(int32_t(m_PublishedReadPosition.load(std::memory_order_acquire) - m_WriteBase));
+    if (ahead < 0)
+        ahead = 0;
+    return ahead < int64_t(m_Capacity) ? uint32_t(ahead) : m_Capacity;
+}
+
+uint32_t CommandStreamBuffer::ComputeReadableLimit() const
+{
+    int64_t ahead = int64_t(int32_t(m_PublishedWritePosition.load(std::memory_order_acquire) - m_ReadBase));
+    if (ahead < 0)
+        ahead = 0;
+    return ahead < int64_t(m_Capacity) ? uint32_t(ahead) : m_Capacity;
+}
+
+void CommandStreamBuffer::Sleep(Semaphore* own, WaitHook hook, double& waitTime)
+{
+    if (hook != nullptr)
+        hook(true);
+    uint64_t start = NowNanoseconds();
+    own->WaitForSignal();
+    waitTime += double(float(double(NowNanoseconds() - start) * 1e-9));
+    if (hook != nullptr)
+        hook(false);
+}
+
+void CommandStreamBuffer::MakeWriteSpace(uint32_t& begin, uint32_t& end)
+{
+    if (m_Mode == kModeGrowable)
+    {
+        uint32_t growth = end - begin > m_GrowthStep ? end - begin : m_GrowthStep;
+        m_Capacity += growth;
+        m_Buffer = static_cast<char*>(LabelledRealloc(m_Buffer, m_Capacity, 16, kMemUtility, 0, "", __LINE__));
+        m_WritableLimit = m_Capacity;
+        return;
+    }
+    if (end > m_Capacity)
+    {
+        end -= begin;
+        begin = 0;
+        m_WritePosition = 0;
+        m_WriteBase += m_Capacity;
+    }
+    uint32_t seenRead = m_PublishedReadPosition.load(std::memory_order_acquire);
+    m_WritableLimit = ComputeWritableLimit();
+    for (uint32_t spin = 0; m_WritableLimit < end && spin < m_SpinCount; ++spin)
+        m_WritableLimit = ComputeWritableLimit();
+    while (m_WritableLimit < end)
+    {
+        m_ProducerWaiting.store(1, std::memory_order_seq_cst);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (m_PublishedReadPosition.load(std::memory_order_seq_cst) != seenRead)
+            Wake(m_ProducerWaiting, m_ProducerSemaphore); // the sleep below returns at once
+        Wake(m_ConsumerWaiting, m_ConsumerSemaphore);     // it may be waiting for this data
+        Sleep(m_ProducerSemaphore, m_ProducerWaitHook, m_ProducerWaitTime);
+        seenRead = m_PublishedReadPosition.load(std::memory_order_acquire);
+        m_WritableLimit = ComputeWritableLimit();
+    }
+}
+
+void CommandStreamBuffer::WaitForReadableData(uint32_t& begin, uint32_t& end)
+{
+    if (end > m_Capacity)
+    {
+        end -= begin;
+        begin = 0;
+        m_ReadPosition = 0;
+        m_ReadBase += m_Capacity;
+    }
+    uint32_t seenWrite = m_PublishedWritePosition.load(std::memory_order_acquire);
+    m_ReadableLimit = ComputeReadableLimit();
+    if (m_ReadableLimit >= end || m_Mode != kModeThreaded)
+        return;
+    for (uint32_t spin = 0; m_ReadableLimit < end && spin < m_SpinCount;)
+    {
+        if (m_ConsumerIdle != nullptr && m_ConsumerIdle())
+            spin = 0;
+        else
+        {
+            SpinPause();
+            ++spin;
+        }
+        m_ReadableLimit = ComputeReadableLimit();
+    }
+    while (m_ReadableLimit < end)
+    {
+        m_ConsumerWaiting.store(1, std::memory_order_seq_cst);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (m_PublishedWritePosition.load(std::memory_order_seq_cst) != seenWrite)
+            Wake(m_ConsumerWaiting, m_ConsumerSemaphore);
+        Wake(m_ProducerWaiting, m_ProducerSemaphore);
+        Sleep(m_ConsumerSemaphore, m_ConsumerWaitHook, m_ConsumerWaitTime);
+        seenWrite = m_PublishedWritePosition.load(std::memory_order_acquire);
+        m_ReadableLimit = ComputeReadableLimit();
+    }
+}
+
+void* CommandStreamBuffer::GetWriteDataPointer(uint32_t size, uint32_t alignment)
+{
+    uint32_t begin = alignment > 1 ? RoundUp(m_WritePosition, alignment) : m_WritePosition;
+    uint32_t end = begin + size;
+    if (end > m_WritableLimit)
+        MakeWriteSpace(begin, end);
+    m_WritePosition = end;
+    return m_Buffer + begin;
+}
+
+const void* CommandStreamBuffer::GetReadDataPointer(uint32_t size, uint32_t alignment)
+{
+    uint32_t begin = alignment > 1 ? RoundUp(m_ReadPosition, alignment) : m_ReadPosition;
+    uint32_t end = begin + size;
+    if (end > m_ReadableLimit)
+        WaitForReadableData(begin, end);
+    m_ReadPosition = end;
+    return m_Buffer + begin;
+}
+
+uint32_t CommandStreamBuffer::ChunkBegin(uint32_t position, uint32_t alignment)
+{
+    return alignment > 4 ? RoundUp(position, alignment) : position;
+}
+
+uint32_t CommandStreamBuffer::ChunkLength(uint32_t length, uint32_t alignment)
+{
+    return RoundUp(length, alignment > 4 ? alignment : 4);
+}
+
+void CommandStreamBuffer::WriteStreamingData(const void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize)
+{
+    WriteValueType<uint32_t>(size);
+    const char* source = static_cast<const char*>(data);
+    for (uint32_t offset = 0; offset < size; offset += chunkSize)
+    {
+        uint32_t length = size - offset < chunkSize ? size - offset : chunkSize;
+        uint32_t begin = ChunkBegin(m_WritePosition, alignment);
+        uint32_t end = begin + ChunkLength(length, alignment);
+        if (end > m_WritableLimit)
+            MakeWriteSpace(begin, end);
+        std::memcpy(m_Buffer + begin, source + offset, length);
+        m_WritePosition = end;
+        WriteValueType<uint32_t>(kStreamMarker);
+        PublishWritePosition();
+    }
+    PublishWritePosition();
+}
+
+void CommandStreamBuffer::ReadStreamingData(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize)
+{
+    ReadValueType<uint32_t>();
+    char* target = static_cast<char*>(destination);
+    for (uint32_t offset = 0; offset < size; offset += chunkSize)
+    {
+        uint32_t length = size - offset < chunkSize ? size - offset : chunkSize;
+        uint32_t begin = ChunkBegin(m_ReadPosition, alignment);
+        uint32_t end = begin + ChunkLength(length, alignment);
+        if (end > m_ReadableLimit)
+            WaitForReadableData(begin, end);
+        if (target != nullptr)
+            std::memcpy(target + offset, m_Buffer + begin, length);
+        m_ReadPosition = end;
+        ReadValueType<uint32_t>(); // the marker; its value is not checked
+        PublishReadPosition();
+    }
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "tests/foundation/support/ReportCapture.h"
+
+TEST(LogMessageOnce, SeveralThreadsReportEachKeyOnce)
+{
+    ReportCapture capture;
+    ClearLogMessageOnceSet();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([] {
+            for (int round = 0; round < 200; ++round)
+                for (int key = 0; key < 10; ++key)
+                    LogMessageOnce(("once " + std::to_string(key)).c_str(), 256, key % 3);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int key = 0; key < 10; ++key)
+        EXPECT_EQ(capture.Count("once " + std::to_string(key)), 1) << key;
+    ClearLogMessageOnceSet();
+    LogMessageOnce("once 1", 256, 1);
+    EXPECT_EQ(capture.Count("once 1"), 2);
+}
+
+namespace
+{
+int g_ObserverCalls = 0;
+void ReportingObserver(const char*, const char*, int, bool)
+{
+    ++g_ObserverCalls;
+    ReportMessage("from the observer", 0, "", 1, kLogModeError, 0); // dropped: already reporting
+}
+} // namespace
+
+TEST(ReportMessage, AReportMadeWhileReportingIsDropped)
+{
+    ReportCapture capture;
+    g_ObserverCalls = 0;
+    GlobalCallbacks::Get().logMessage.Register(ReportingObserver);
+    ReportMessage("outer", 0, "", 1, kLogModeLog, 0);
+    GlobalCallbacks::Get().logMessage.Unregister(ReportingObserver);
+    EXPECT_EQ(g_ObserverCalls, 1);
+    EXPECT_EQ(capture.Count("outer"), 1);
+    EXPECT_EQ(capture.Count("from the observer"), 0);
+    EXPECT_EQ(capture.Console().find("from the observer"), std::string::npos);
+}

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "runtime/foundation/threads/CommandStreamBuffer.h"
+#include "runtime/foundation/threads/Thread.h"
+
+namespace
+{
+std::vector<bool> g_HookCalls;
+void RecordHook(bool begin)
+{
+    g_HookCalls.push_back(begin);
+}
+
+uint32_t ReadU32(const char* at)
+{
+    uint32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+} // namespace
+
+TEST(CommandStreamBuffer, RingWrapsToTheStartWhenAWriteDoesNotFitAtTheEnd)
+{
+    CommandStreamBuffer buffer;
+    buffer.Create(CommandStreamBuffer::kModeThreaded, 16);
+    char* base = static_cast<char*>(buffer.GetBuffer());
+    void* first = buffer.GetWriteDataPointer(12, 1);
+    EXPECT_EQ(first, base);
+    std::memset(first, 'a', 12);
+    buffer.PublishWritePosition();
+    EXPECT_EQ(buffer.GetReadDataPointer(12, 1), base);
+    buffer.PublishReadPosition();
+    // The 4 bytes at the end stay unused for this round.
+    void* second = buffer.GetWriteDataPointer(12, 1);
+    EXPECT_EQ(second, base);
+    std::memset(second, 'b', 12);
+    buffer.PublishWritePosition();
+    const char* read = static_cast<const char*>(buffer.GetReadDataPointer(12, 1));
+    EXPECT_EQ(read, base);
+    EXPECT_EQ(read[11], 'b');
+}
+
+TEST(CommandStreamBuffer, ProducerSleepsUntilTheConsumerFreesSpace)
+{
+    CommandStreamBuffer buffer;
+    buffer.Create(CommandStreamBuffer::kModeThreaded, 64);
+    buffer.SetSpinCount(10);
+    g_HookCalls.clear();
+    buffer.SetProducerWaitHook(RecordHook);
+    buffer.WriteValueType<uint64_t>(1);
+    std::memset(buffer.GetWriteDataPointer(48, 1), 7, 48);
+    buffer.PublishWritePosition();
+
+    std::atomic<bool> consumerStarted{false};
+    struct Context
+    {
+        CommandStreamBuffer* buffer;
+        std::atomic<bool>* started;
+    } context{&buffer, &consumerStarted};
+    Thread consumer;
+    consumer.Run(
+        [](void* user) -> void* {
+            Context* c = static_cast<Context*>(user);
+            c->started->store(true);
+            Thread::Sleep(0.02); // let the producer run out of room first
+            c->buffer->ReadValueType<uint64_t>();
+            c->buffer->GetReadDataPointer(48, 1);
+            c->buffer->PublishReadPosition();
+            return nullptr;
+        },
+        &context);
+    while (!consumerStarted.load())
+        Thread::Sleep(0);
+    // 56 of 64 bytes are unread: 32 more do not fit until the consumer reads.
+    std::memset(buffer.GetWriteDataPointer(32, 1), 9, 32);
+    buffer.PublishWritePosition();
+    consumer.WaitForExit();
+    ASSERT_GE(g_HookCalls.size(), 2u);
+    EXPECT_TRUE(g_HookCalls.front());
+    EXPECT_FALSE(g_HookCalls.back());
+    EXPECT_GT(buffer.GetProducerWaitTime(), 0.0);
+}
+
+TEST(CommandStreamBuffer, GrowableBufferGrowsByAtLeastTheGrowthStep)
+{
+    CommandStreamBuffer buffer;
+    buffer.Create(CommandStreamBuffer::kModeGrowable, 0);
+    buffer.WriteValueType<uint32_t>(5);
+    EXPECT_EQ(buffer.GetCapacity(), 8192u);
+    EXPECT_EQ(buffer.GetAllocatedSize(), 4u);
+    buffer.GetWriteDataPointer(8000, 1);
+    EXPECT_EQ(buffer.GetCapacity(), 8192u);
+    buffer.GetWriteDataPointer(10000, 1);
+    EXPECT_EQ(buffer.GetCapacity(), 8192u + 10000u);
+    EXPECT_EQ(buffer.GetAllocatedSize(), 18004u);
+    EXPECT_EQ(ReadU32(static_cast<char*>(buffer.GetBuffer())), 5u);
+}
+
+TEST(CommandStreamBuffer, StreamedBlockGoesInChunksEachWithItsMarker)
+{
+    CommandStreamBuffer buffer;
+    buffer.Create(CommandStreamBuffer::kModeThreaded, 8 * 1024 * 1024);
+    std::vector<char> data(10000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7);
+    buffer.WriteStreamingData(data.data(), 10000, 4, 4096);
+
+    // Layout: the size, then each chunk followed by the marker.
+    const char* at = static_cast<const char*>(buffer.GetBuffer());
+    EXPECT_EQ(ReadU32(at), 10000u);
+    const uint32_t chunks[] = {4096, 4096, 1808};
+    uint32_t offset = 4;
+    uint32_t copied = 0;
+    for (uint32_t length : chunks)
+    {
+        EXPECT_EQ(std::memcmp(at + offset, data.data() + copied, length), 0);
+        EXPECT_EQ(ReadU32(at + offset + length), CommandStreamBuffer::kStreamMarker);
+        offset += length + 4;
+        copied += length;
+    }
+    EXPECT_EQ(buffer.GetWritePosition(), offset);
+
+    std::vector<char> back(10000);
+    buffer.ReadStreamingData(back.data(), 10000, 4, 4096);
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(buffer.GetReadPosition(), offset);
+}
+
+TEST(CommandStreamBuffer, StreamLargerThanTheRingPassesThroughPieceByPiece)
+{
+    CommandStreamBuffer buffer;
+    buffer.Create(CommandStreamBuffer::kModeThreaded, 1024);
+    std::vector<char> data(20000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 13 + 1);
+    std::vector<char> back(data.size());
+    std::vector<char> skipped(100);
+    struct Context
+    {
+        CommandStreamBuffer* buffer;
+        std::vector<char>* back;
+    } context{&buffer, &back};
+    Thread consumer;
+    consumer.Run(
+        [](void* user) -> void* {
+            Context* c = static_cast<Context*>(user);
+            c->buffer->ReadStreamingData(c->back->data(), uint32_t(c->back->size()), 16, 256);
+            c->buffer->ReadStreamingData(nullptr, 100, 4, 64); // skipped without copying
+            c->buffer->ReadValueType<uint32_t>();
+            c->buffer->PublishReadPosition();
+            return nullptr;
+        },
+        &context);
+    buffer.WriteStreamingData(data.data(), uint32_t(data.size()), 16, 256);
+    buffer.WriteStreamingData(skipped.data(), 100, 4, 64);
+    buffer.WriteValueType<uint32_t>(99);
+    buffer.PublishWritePosition();
+    consumer.WaitForExit();
+    EXPECT_EQ(back, data);
+}
+
+TEST(CommandStreamBuffer, ReadOnlyViewReadsWithoutWaiting)
+{
+    char block[100];
+    for (int i = 0; i < 100; ++i)
+        block[i] = char(i);
+    CommandStreamBuffer buffer;
+    buffer.CreateReadOnly(block, 100);
+    EXPECT_EQ(buffer.GetMode(), CommandStreamBuffer::kModeReadOnly);
+    EXPECT_EQ(buffer.GetReadDataPointer(100, 1), block);
+    buffer.Destroy();
+    EXPECT_EQ(buffer.GetBuffer(), nullptr);
+    EXPECT_EQ(block[99], 99); // borrowed memory is left alone
+}
