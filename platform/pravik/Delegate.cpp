@@ -53,6 +53,37 @@ PRAVIK_DEFINE_CLASS(Action, {.nameSpace = "System",
                              .flags = pravik::kTypePublic | pravik::kTypeSealed,
                              .methods = kActionMethods});
 
+namespace {
+
+constexpr pravik::ClassShape kGenericDelegateShape{.kind = pravik::ClassKind::Class, .isGenericDefinition = true};
+
+// One row per definition: record, managed name.
+#define PRAVIK_DELEGATE_DEFINITION(Record, Name)                                                   \
+  pravik::ClassInfo Record{pravik::ClassDecl{.nameSpace = "System",                                \
+                                             .name = Name,                                         \
+                                             .parent = &pravik::ClassOf<MulticastDelegate>,        \
+                                             .flags = pravik::kTypePublic | pravik::kTypeSealed},  \
+                           kGenericDelegateShape};                                                 \
+  pravik::ClassRegistrar Record##Registrar(&Record);
+PRAVIK_DELEGATE_DEFINITION(g_action1, "Action`1")
+PRAVIK_DELEGATE_DEFINITION(g_action2, "Action`2")
+PRAVIK_DELEGATE_DEFINITION(g_action3, "Action`3")
+PRAVIK_DELEGATE_DEFINITION(g_action4, "Action`4")
+PRAVIK_DELEGATE_DEFINITION(g_func1, "Func`1")
+PRAVIK_DELEGATE_DEFINITION(g_func2, "Func`2")
+PRAVIK_DELEGATE_DEFINITION(g_func3, "Func`3")
+PRAVIK_DELEGATE_DEFINITION(g_func4, "Func`4")
+PRAVIK_DELEGATE_DEFINITION(g_func5, "Func`5")
+#undef PRAVIK_DELEGATE_DEFINITION
+
+pravik::ClassInfo* const kActions[] = {&g_action1, &g_action2, &g_action3, &g_action4};
+pravik::ClassInfo* const kFuncs[] = {&g_func1, &g_func2, &g_func3, &g_func4, &g_func5};
+
+}  // namespace
+
+pravik::ClassInfo* GenericActionDefinition(size_t arity) { return pravik::Linked(kActions[arity - 1]); }
+pravik::ClassInfo* GenericFuncDefinition(size_t arity) { return pravik::Linked(kFuncs[arity - 1]); }
+
 Delegate* Delegate::Combine(Delegate* a, Delegate* b) {
   if (!a) return b;
   if (!b) return a;

@@ -161,3 +161,57 @@ class Action : public pravik::DelegateOf<void()> {
 };
 
 }  // namespace System
+
+namespace System {
+
+// Open definitions of the generic delegate types, by arity.
+pravik::ClassInfo* GenericActionDefinition(size_t arity);  // "Action`1".."Action`4"
+pravik::ClassInfo* GenericFuncDefinition(size_t arity);    // "Func`1".."Func`5" (result included)
+
+namespace detail {
+template <typename D, typename Sig, size_t kArity, bool kFunc, typename... Args>
+pravik::ClassInfo* GenericDelegateClass() {
+  static pravik::MethodInfo methods[] = {
+      pravik::MakeMethod<&pravik::DelegateOf<Sig>::Invoke>("Invoke", pravik::kMethodPublic | pravik::kMethodVirtual),
+  };
+  static const pravik::ClassGetter arguments[] = {&pravik::ElementClassOf<Args>...};
+  static const char* name = (kFunc ? GenericFuncDefinition(kArity) : GenericActionDefinition(kArity))->decl.name;
+  static pravik::ClassInfo klass{
+      pravik::ClassDecl{.nameSpace = "System",
+                        .name = name,
+                        .parent = &pravik::ClassOf<MulticastDelegate>,
+                        .flags = pravik::kTypePublic | pravik::kTypeSealed,
+                        .methods = methods},
+      pravik::ClassShape{.kind = pravik::ClassKind::Class,
+                         .instanceSize = sizeof(D),
+                         .construct = &pravik::ConstructInPlace<D>,
+                         .genericDefinition = kFunc ? +[] { return GenericFuncDefinition(kArity); }
+                                                    : +[] { return GenericActionDefinition(kArity); },
+                         .genericArguments = arguments}};
+  return &klass;
+}
+}  // namespace detail
+
+// System.Action<T...> (one to four arguments).
+template <typename... T>
+class ActionOf final : public pravik::DelegateOf<void(T...)> {
+  static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4);
+
+ public:
+  friend pravik::ClassInfo* PravikClassOf(ActionOf const*) {
+    return detail::GenericDelegateClass<ActionOf, void(T...), sizeof...(T), false, T...>();
+  }
+};
+
+// System.Func<T..., R> (zero to four arguments, then the result).
+template <typename R, typename... T>
+class FuncOf final : public pravik::DelegateOf<R(T...)> {
+  static_assert(sizeof...(T) <= 4);
+
+ public:
+  friend pravik::ClassInfo* PravikClassOf(FuncOf const*) {
+    return detail::GenericDelegateClass<FuncOf, R(T...), sizeof...(T) + 1, true, T..., R>();
+  }
+};
+
+}  // namespace System

@@ -62,3 +62,43 @@ int32_t NextBucketCount(int32_t atLeast) {
 }
 
 }  // namespace System::Collections::Generic
+
+#include "platform/pravik/Collections/ArrayList.h"
+
+namespace System::Collections {
+
+namespace {
+using pravik::kMethodPublic;
+constexpr uint16_t kAccessor = pravik::kMethodPublic | pravik::kMethodSpecialName;
+pravik::MethodInfo kArrayListMethods[] = {
+    PRAVIK_CTOR(ArrayList, kMethodPublic),
+    PRAVIK_METHOD(ArrayList, get_Count, kAccessor | pravik::kMethodVirtual),
+    PRAVIK_METHOD(ArrayList, Add, kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(ArrayList, get_Item, kAccessor | pravik::kMethodVirtual),
+    PRAVIK_METHOD(ArrayList, set_Item, kAccessor | pravik::kMethodVirtual),
+    PRAVIK_METHOD(ArrayList, Clear, kMethodPublic | pravik::kMethodVirtual),
+};
+pravik::MethodInfo kHashtableMethods[] = {
+    PRAVIK_CTOR(Hashtable, kMethodPublic),
+    PRAVIK_METHOD(Hashtable, get_Count, kAccessor | pravik::kMethodVirtual),
+    PRAVIK_METHOD(Hashtable, Add, kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(Hashtable, get_Item, kAccessor | pravik::kMethodVirtual),
+    PRAVIK_METHOD(Hashtable, set_Item, kAccessor | pravik::kMethodVirtual),
+    PRAVIK_METHOD(Hashtable, ContainsKey, kMethodPublic | pravik::kMethodVirtual),
+};
+const pravik::ClassGetter kListInterfaces[] = {&pravik::ClassOf<IList>};
+const pravik::ClassGetter kDictionaryInterfaces[] = {&pravik::ClassOf<IDictionary>};
+}  // namespace
+
+PRAVIK_DEFINE_CLASS(ArrayList, {.nameSpace = "System.Collections",
+                                .name = "ArrayList",
+                                .flags = pravik::kTypePublic | pravik::kTypeSerializable,
+                                .interfaces = kListInterfaces,
+                                .methods = kArrayListMethods});
+PRAVIK_DEFINE_CLASS(Hashtable, {.nameSpace = "System.Collections",
+                                .name = "Hashtable",
+                                .flags = pravik::kTypePublic | pravik::kTypeSerializable,
+                                .interfaces = kDictionaryInterfaces,
+                                .methods = kHashtableMethods});
+
+}  // namespace System::Collections
