@@ -337,15 +337,15 @@ void TolerantReadTransfer::TransferTypelessData(uint32_t byteCount, void* destin
 
 void TolerantReadTransfer::TransferPPtr(int32_t& instanceID)
 {
-    FileAndLocalID reference;
+    FileAndPathID reference;
     bool resolve = NeedsInstanceIDRemapping();
     if (!resolve)
         reference.fileID = instanceID;
     Transfer(reference.fileID, "m_FileID");
     bool haveFile = DidReadLastField();
-    Transfer(reference.localID, "m_PathID");
+    Transfer(reference.pathID, "m_PathID");
     bool havePath = DidReadLastField();
     if (!haveFile && !havePath)
         return;
-    instanceID = resolve ? ResolveFileAndLocalIDToInstanceID(reference) : reference.fileID;
+    instanceID = resolve ? FileAndLocalIDToInstanceID(reference) : reference.fileID;
 }

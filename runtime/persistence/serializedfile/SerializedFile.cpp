@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
+#include "runtime/persistence/serializedfile/ObjectReadTarget.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 #include "runtime/persistence/streams/FileCacherRead.h"
 #include "runtime/persistence/typetree/TypeTree.h"
@@ -674,6 +674,13 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
     if (m_Options & kSerializedFileOptionBuiltinResources)
         target.SetAllHideFlags();
     return clean;
+}
+
+bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
+                                bool* didTolerantRead, Object& object)
+{
+    ObjectReadTarget target(object);
+    return ReadObject(localIdentifier, persistent, threadedMode, storedTree, didTolerantRead, target);
 }
 
 void ReportSerializedFileOpenFailure(int32_t result, const char* path)

@@ -9,6 +9,7 @@
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
 
 class CacheReaderBase;
+class Object;
 class SerializedObjectTarget;
 class TypeTree;
 struct ResourceImageGroup;
@@ -59,6 +60,9 @@ public:
     // object keeps what was read. storedTree receives the stored layout or null.
     bool ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
                     bool* didTolerantRead, SerializedObjectTarget& target);
+    // The same into an engine object, through its transfer redirects.
+    bool ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
+                    bool* didTolerantRead, Object& object);
 
     void AddExternal(const FileIdentifier& external);
     SerializedType& GetOrCreateType(int32_t typeKey);
