@@ -14,6 +14,7 @@
 #include <shared_mutex>
 
 #include "platform/pravik/Exception.h"
+#include "platform/pravik/InternalCalls.h"
 #include "platform/pravik/Gc.h"
 #include "platform/pravik/Pravik.h"
 
@@ -182,3 +183,13 @@ const void* pravik_resolve_internal_call(const char* name) {
   auto it = c.byName.find(full.substr(0, paren));
   return it != c.byName.end() ? it->second : nullptr;
 }
+
+namespace pravik {
+
+const void* ResolveInternalCallOrThrow(const char* fullName) {
+  const void* fn = pravik_resolve_internal_call(fullName);
+  if (!fn) ThrowMissingMethod(fullName);
+  return fn;
+}
+
+}  // namespace pravik

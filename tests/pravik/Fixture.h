@@ -8,6 +8,7 @@
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/InternalCalls.h"
 #include "platform/pravik/String.h"
 
 namespace TavroEngine {
