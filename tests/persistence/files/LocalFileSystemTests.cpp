@@ -196,7 +196,9 @@ TEST(LocalFileSystem, SymbolicLinkCyclesEndTheWalk)
     ASSERT_EQ(symlink("loop", (folder / "a/loop").c_str()), 0); // a link to itself
 
     dynamic_array<FileEntryInfo> list(kMemFile);
+    ConsoleCapture console;
     EXPECT_TRUE(GetFileSystem().Enumerate(folder.Path().c_str(), list, true, 0));
+    EXPECT_TRUE(console.Contains("not following '" + (folder / "a/b/up") + "'"));
     std::vector<std::string> names = Names(list, folder.Path());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "a/b", "a/b/file.txt", "a/b/up", "a/loop"}));
     for (const FileEntryInfo& info : list)
@@ -285,4 +287,16 @@ TEST(LocalFileSystem, FreeSpaceAndFolders)
     ConsoleCapture console;
     EXPECT_FALSE(GetFileSystem().GetAvailableDiskSpace((folder / "missing").c_str(), bytes));
     EXPECT_TRUE(console.Contains("statvfs failed with errno=2; path was " + (folder / "missing")));
+}
+
+TEST(LocalFileSystem, SkipMaskLeavesOnlyTheTemporaryNamedFolder)
+{
+    TemporaryFolder folder;
+    for (const char* file : {"CVS", "x~", "a.TMP"})
+        WriteTestFile(folder / file, "x");
+    mkdir((folder / ".git").c_str(), 0755);
+    mkdir((folder / "b.tmp").c_str(), 0755);
+    dynamic_array<FileEntryInfo> list(kMemFile);
+    ASSERT_TRUE(GetFileSystem().Enumerate(folder.Path().c_str(), list, false, 0x60));
+    EXPECT_EQ(Names(list, folder.Path()), std::vector<std::string>{"b.tmp"});
 }

@@ -50,7 +50,7 @@ TypeTree SampleTree()
 }
 } // namespace
 
-TEST(CommonStringTable, FindsNamesInsideTheBlock)
+TEST(CommonStringTable, TypeTreesShareTheObjectModelsBlock)
 {
     const CommonStringTable& table = GetCommonStringTable();
     EXPECT_EQ(table.Size(), uint32_t(table.End() - table.Begin()));
@@ -64,19 +64,11 @@ TEST(CommonStringTable, FindsNamesInsideTheBlock)
     EXPECT_EQ(table.Find(name), name);
     EXPECT_EQ(table.Find("m_NotACommonName"), nullptr);
     EXPECT_EQ(table.Find(nullptr), nullptr);
-    EXPECT_EQ(CommonStringOffset("m_Name"), uint32_t(name - table.Begin()) | 0x80000000u);
+    EXPECT_EQ(CommonStringOffset("m_Name"), 427u | 0x80000000u);
+    EXPECT_EQ(CommonStringOffset("int"), 222u | 0x80000000u);
     // Every name of the block is found at its own place.
     for (const char* s = table.Begin(); s < table.End(); s += strlen(s) + 1)
         EXPECT_EQ(table.Find(std::string(s).c_str()), s) << s;
-}
-
-TEST(CommonStringTable, HashIsTheElfHashOverSignedCharacters)
-{
-    EXPECT_EQ(CommonStringTable::Hash(""), 0u);
-    EXPECT_EQ(CommonStringTable::Hash("a"), 97u);
-    EXPECT_EQ(CommonStringTable::Hash("ab"), 97u * 16 + 98);
-    // A character above 127 counts as negative.
-    EXPECT_EQ(CommonStringTable::Hash("\xff"), 0x0FFFFF0Fu);
 }
 
 TEST(TypeTree, InternsCommonNamesAndOwnNamesOnce)

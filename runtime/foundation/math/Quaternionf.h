@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "runtime/foundation/math/Vector3f.h"
+
+class Matrix3x3f;
+class Matrix4x4f;
+
+// A rotation as a unit quaternion (x, y, z vector part, w scalar part); 16
+// bytes, serialized as "Quaternionf" {x, y, z, w}. Rotation by angle a about
+// unit axis n is (n sin(a/2), cos(a/2)); in a product a*b*c the factor c acts
+// first on a vector.
+struct Quaternionf
+{
+    float x, y, z, w;
+
+    constexpr Quaternionf() : x(0.0f), y(0.0f), z(0.0f), w(1.0f) {}
+    constexpr Quaternionf(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
+
+    float& operator[](int i) { return (&x)[i]; }
+    const float& operator[](int i) const { return (&x)[i]; }
+    float* GetPtr() { return &x; }
+    const float* GetPtr() const { return &x; }
+
+    bool operator==(const Quaternionf& q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }
+    bool operator!=(const Quaternionf& q) const { return !(*this == q); }
+    Quaternionf operator-() const { return Quaternionf(-x, -y, -z, -w); }
+
+    static const char* GetTypeString() { return "Quaternionf"; }
+    static constexpr uint64_t kMinimumStreamSize = 16;
+    static constexpr bool kHasNoReferences = true;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+
+    static const Quaternionf identity;
+};
+static_assert(sizeof(Quaternionf) == 16, "Quaternionf is four packed floats");
+
+inline constexpr Quaternionf Quaternionf::identity = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+
+// Rotation orders of Euler angles; the name lists the axes from first applied
+// to last. Order 4 (Z, X, Y) is the order of transforms.
+enum RotationOrder : int32_t
+{
+    kOrderXYZ = 0,
+    kOrderXZY = 1,
+    kOrderYZX = 2,
+    kOrderYXZ = 3,
+    kOrderZXY = 4,
+    kOrderZYX = 5,
+    kRotationOrderCount = 6,
+    kOrderDefault = kOrderZXY,
+};
+
+// Hamilton product.
+inline Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
+{
+    return Quaternionf(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+                       b.x * a.z + (b.w * a.y + a.w * b.y) - a.x * b.z,
+                       a.w * b.z + b.w * a.z + a.x * b.y - b.x * a.y,
+                       a.w * b.w - b.x * a.x - a.y * b.y - b.z * a.z);
+}
+inline Quaternionf operator+(const Quaternionf& a, const Quaternionf& b)
+{
+    return Quaternionf(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
+}
+inline Quaternionf operator-(const Quaternionf& a, const Quaternionf& b)
+{
+    return Quaternionf(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+}
+inline Quaternionf operator*(const Quaternionf& q, float s) { return Quaternionf(q.x * s, q.y * s, q.z * s, q.w * s); }
+inline Quaternionf operator*(float s, const Quaternionf& q) { return q * s; }
+inline Quaternionf operator/(const Quaternionf& q, float s) { return Quaternionf(q.x / s, q.y / s, q.z / s, q.w / s); }
+
+inline float Dot(const Quaternionf& a, const Quaternionf& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline float SqrMagnitude(const Quaternionf& q) { return Dot(q, q); }
+inline float Magnitude(const Quaternionf& q) { return std::sqrt(SqrMagnitude(q)); }
+inline Quaternionf Normalize(const Quaternionf& q) { return q / Magnitude(q); }
+inline Quaternionf Conjugate(const Quaternionf& q) { return Quaternionf(-q.x, -q.y, -q.z, q.w); }
+// The inverse of a unit quaternion.
+inline Quaternionf Inverse(const Quaternionf& q) { return Conjugate(q); }
+
+// out = (a*b)*c.
+void QuaternionProduct3(const Quaternionf& a, const Quaternionf& b, const Quaternionf& c, Quaternionf& out);
+
+// Rotates v by the unit quaternion q (q v q^-1).
+Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v);
+inline Vector3f operator*(const Quaternionf& q, const Vector3f& v) { return RotateVectorByQuat(q, v); }
+
+// Rotation of angle radians about the unit axis.
+Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle);
+
+// Euler angles in radians; orders outside 0..5 give the identity (callers pass
+// only 0..5).
+Quaternionf EulerToQuaternion(const Vector3f& angles, RotationOrder order = kOrderDefault);
+// Angles in radians, each in about [-0.0001, 2 pi - 0.0001]; orders outside
+// 0..5 give (0, 0, 0).
+Vector3f QuaternionToEuler(const Quaternionf& q, RotationOrder order = kOrderDefault);
+
+// q is taken as unit length; nothing is normalised.
+void QuaternionToMatrix3x3(const Quaternionf& q, Matrix3x3f& out);
+void QuaternionToMatrix4x4(const Quaternionf& q, Matrix4x4f& out);
+void Matrix3x3ToQuaternion(const Matrix3x3f& m, Quaternionf& q);
+void MatrixToQuaternion(const Matrix4x4f& m, Quaternionf& q);
+
+// False (q untouched) when view or up is degenerate.
+bool LookRotationToQuaternion(const Vector3f& view, const Vector3f& up, Quaternionf& q);
+
+Quaternionf Slerp(const Quaternionf& q1, const Quaternionf& q2, float t);
+
+// The angle functions of the Euler extraction.
+float Atan2Angle(float a, float b);
+float ScaledAsin(float k, float b);
+float ZeroAngle(float, float);
+
+inline bool CompareApproximately(const Quaternionf& a, const Quaternionf& b, float epsilon = 0.00001f)
+{
+    return SqrMagnitude(a - b) <= epsilon * epsilon;
+}

@@ -1,0 +1,3 @@
+#include "runtime/foundation/object/EditorExtension.h"
+
+EditorExtension::~EditorExtension() = default;

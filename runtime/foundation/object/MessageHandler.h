@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/object/MessageIdentifier.h"
+
+class Object;
+
+// A handler is called with the receiving object, the message ID and the data.
+using MessageHandlerFunction = void (*)(Object* receiver, int messageID, MessageData& data);
+// Whether a default handler wants the message for this object.
+using CanHandleMessageFunction = bool (*)(Object* receiver, int messageID, MessageData& scratch);
+
+// The message handlers of one class, indexed by message ID.
+class ClassMessageHandlers
+{
+public:
+    // Grows both arrays to messageID + 1 and stores the pair.
+    void SetHandler(int messageID, MessageHandlerFunction handler, int32_t parameterType);
+    void SetDefaultHandler(MessageHandlerFunction handler, CanHandleMessageFunction canHandle);
+    // Takes from the base every handler this class lacks, and its default
+    // handler when this class has none.
+    void InheritFrom(const ClassMessageHandlers& base);
+
+    // Calls the class's own handler for the message, else its default handler.
+    // False when neither exists.
+    bool HandleMessage(Object* receiver, int messageID, MessageData& data) const;
+
+    bool HasHandler(int messageID) const { return GetHandler(messageID) != nullptr; }
+    MessageHandlerFunction GetHandler(int messageID) const;
+    // The parameter type given with the handler (0 = none).
+    int32_t GetParameterType(int messageID) const;
+    MessageHandlerFunction GetDefaultHandler() const { return m_DefaultHandler; }
+    CanHandleMessageFunction GetCanHandleTest() const { return m_CanHandle; }
+    int GetHandlerCount() const { return int(m_Handlers.size()); }
+
+private:
+    void Grow(uint64_t size);
+
+    dynamic_array<MessageHandlerFunction> m_Handlers{kMemPermanent};
+    dynamic_array<int32_t> m_ParameterTypes{kMemPermanent};
+    MessageHandlerFunction m_DefaultHandler = nullptr;
+    CanHandleMessageFunction m_CanHandle = nullptr;
+};
+
+// Numbers the messages once at start-up and compiles, for every pair of class
+// and message, whether the class can handle the message into one bit matrix,
+// so sending a message to a game object costs one bit test per component.
+// Main thread; read-only once compiled.
+class MessageHandlerRegistry
+{
+public:
+    MessageHandlerRegistry();
+    ~MessageHandlerRegistry();
+    MessageHandlerRegistry(const MessageHandlerRegistry&) = delete;
+    MessageHandlerRegistry& operator=(const MessageHandlerRegistry&) = delete;
+
+    // Numbers the messages of the list by the byte-wise order of their names
+    // (messages with the kDontNumber option keep -1); conflicting definitions
+    // of one name are logged and the first one wins.
+    void InitializeMessageTable(const MessageList& list);
+    // Copies the per-class tables (indexed by class ID) and compiles the matrix.
+    void BuildCanHandleMatrix(const dynamic_array<ClassMessageHandlers>& classTables);
+
+    // The matrix bit; false for IDs outside the matrix.
+    bool CanHandleMessage(int32_t classID, int messageID) const
+    {
+        if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageID) >= uint32_t(m_MessageCount))
+            return false;
+        uint64_t bit = uint64_t(classID) + uint64_t(m_ClassCount) * uint64_t(messageID);
+        return (m_CanHandle[bit >> 5] >> (bit & 31)) & 1u;
+    }
+    // Own handler; else default handler for a message sent to scripts, asking
+    // its can-handle test.
+    bool WillHandleMessage(Object* receiver, int32_t classID, int messageID) const;
+    // Delivery: the matrix bit, then the class's handler. False when the class
+    // does not handle the message.
+    bool SendMessage(Object* receiver, int32_t classID, int messageID, MessageData& data) const;
+    const ClassMessageHandlers* GetClassHandlers(int32_t classID) const;
+
+    int GetMessageCount() const { return m_MessageCount; }
+    int GetClassCount() const { return m_ClassCount; }
+    // The message table's entry, or null / "" / 0 for unknown IDs.
+    const MessageIdentifier* GetMessageIdentifier(int messageID) const;
+    const char* GetMessageName(int messageID) const;
+    int32_t GetMessageParameterType(int messageID) const;
+    // -1 for names that are not numbered.
+    int MessageIDOfName(const char* name) const;
+
+private:
+    struct NameMap;
+
+    dynamic_array<uint32_t> m_CanHandleBits{kMemPermanent};
+    const uint32_t* m_CanHandle = nullptr;
+    dynamic_array<ClassMessageHandlers> m_ClassTables{kMemPermanent};
+    int32_t m_ClassCount = 0;
+    int32_t m_MessageCount = 0;
+    dynamic_array<MessageIdentifier> m_Messages{kMemPermanent};
+    NameMap* m_Names;
+};
+
+// The process-wide registry: created and numbered from the global message
+// list at engine initialization, destroyed at engine cleanup.
+MessageHandlerRegistry& CreateMessageHandlerRegistry();
+void DestroyMessageHandlerRegistry();
+// Null before creation and after destruction.
+MessageHandlerRegistry* GetMessageHandlerRegistry();

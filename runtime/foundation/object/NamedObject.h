@@ -1,0 +1,40 @@
+#pragma once
+
+#include "runtime/foundation/containers/EngineString.h"
+#include "runtime/foundation/object/EditorExtension.h"
+#include "runtime/foundation/object/SharedString.h"
+
+// Base of the named assets: adds the serialized name m_Name.
+//
+// NamedObject is abstract and never the most-derived class of an object, so it
+// needs no transfer redirects of its own: each concrete subclass declares
+// DECLARE_OBJECT_SERIALIZE and its Transfer starts with Super::Transfer, which
+// reaches the template below.
+class NamedObject : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(NamedObject, EditorExtension, 130)
+public:
+    NamedObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    ~NamedObject() override;
+
+    const char* GetName() const override { return m_Name.c_str(); }
+    // Assigns only when the text differs; the new name is allocated under the
+    // object's own memory label.
+    void SetName(const char* name) override;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+protected:
+    SharedString m_Name;
+};
+
+// The name moves as a "string" field; a name read from a stream is stored
+// under the String label.
+template <class TransferFunction> void NamedObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    EngineString name(m_Name.c_str());
+    transfer.Transfer(name, "m_Name");
+    if constexpr (TransferFunction::IsReading())
+        m_Name.Assign(name.c_str(), kMemString);
+}

@@ -1,0 +1,226 @@
+#include "runtime/persistence/files/AsyncReadManager.h"
+
+#include <cstring>
+#include <pthread.h>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/persistence/files/File.h"
+#include "runtime/persistence/files/FileSystemTypes.h"
+
+namespace
+{
+AsyncReadManager* g_Manager = nullptr;
+const char kThreadName[] = "AsyncReadManager";
+} // namespace
+
+AsyncReadManager::AsyncReadManager()
+    : m_Queue(kMemDynamicArray), m_Thread(), m_ThreadRunning(false), m_Quit(false), m_UseCounter(0)
+{
+    m_Queue.reserve(16);
+    for (int i = 0; i < kCachedFileCount; ++i)
+    {
+        m_Files[i] = TavroNew<File>(kMemFile);
+        m_Stamps[i] = 0;
+    }
+    m_ThreadRunning = pthread_create(&m_Thread, nullptr, &AsyncReadManager::ThreadEntry, this) == 0;
+    if (!m_ThreadRunning)
+        ErrorString("AsyncReadManager: the read thread could not be started");
+}
+
+AsyncReadManager::~AsyncReadManager()
+{
+    if (m_ThreadRunning)
+    {
+        __atomic_store_n(&m_Quit, true, __ATOMIC_SEQ_CST);
+        m_RequestSemaphore.Signal();
+        pthread_join(m_Thread, nullptr);
+        m_ThreadRunning = false;
+    }
+    CloseAllCached();
+    for (int i = 0; i < kCachedFileCount; ++i)
+        TavroDelete(m_Files[i], kMemFile);
+}
+
+void* AsyncReadManager::ThreadEntry(void* self)
+{
+    // The system keeps at most 15 characters of a thread name.
+    char name[16];
+    std::strncpy(name, kThreadName, sizeof(name) - 1);
+    name[sizeof(name) - 1] = '\0';
+    pthread_setname_np(pthread_self(), name);
+    static_cast<AsyncReadManager*>(self)->Run();
+    return nullptr;
+}
+
+void AsyncReadManager::Request(AsyncReadRequest& request)
+{
+    {
+        AutoLock lock(m_Mutex);
+        request.status = kAsyncReadQueued;
+        m_Queue.push_back(&request);
+    }
+    m_RequestSemaphore.Signal();
+}
+
+void AsyncReadManager::WaitForRequest(AsyncReadRequest& request)
+{
+    if (__atomic_load_n(&request.status, __ATOMIC_ACQUIRE) != kAsyncReadQueued)
+        return;
+    m_Mutex.Lock();
+    if (request.status != kAsyncReadQueued)
+    {
+        m_Mutex.Unlock();
+        return;
+    }
+    request.waiting = true;
+    m_Mutex.Unlock();
+    request.completion.WaitForSignal();
+    AutoLock lock(m_Mutex);
+    request.waiting = false;
+}
+
+void AsyncReadManager::CloseCachedFile(const char* path)
+{
+    AsyncReadRequest request;
+    request.path.assign(path != nullptr ? path : "");
+    request.kind = kAsyncReadCloseFile;
+    Request(request);
+    WaitForRequest(request);
+}
+
+void AsyncReadManager::Run()
+{
+    dynamic_array<AsyncReadRequest*> batch(kMemFile);
+    batch.reserve(16);
+    while (!__atomic_load_n(&m_Quit, __ATOMIC_SEQ_CST))
+    {
+        m_RequestSemaphore.WaitForSignal();
+        {
+            AutoLock lock(m_Mutex);
+            batch.assign(m_Queue.begin(), m_Queue.end());
+            m_Queue.clear();
+        }
+        for (AsyncReadRequest* request : batch)
+            Perform(*request);
+        batch.clear();
+    }
+}
+
+void AsyncReadManager::Perform(AsyncReadRequest& request)
+{
+    switch (request.kind)
+    {
+    case kAsyncReadCloseAllFiles:
+        CloseAllCached();
+        Complete(request, kAsyncReadDone);
+        return;
+    case kAsyncReadCloseFile:
+        CloseCached(request.path);
+        Complete(request, kAsyncReadDone);
+        return;
+    case kAsyncReadData:
+    {
+        File* file = CachedFile(request.path);
+        if (file == nullptr)
+        {
+            Complete(request, kAsyncReadFailed);
+            return;
+        }
+        uint64_t count = file->ReadAt(request.offset, request.buffer, request.size);
+        if (int32_t(count) != int32_t(request.size))
+        {
+            ReportMessageFormat(kLogModeError, 0, __LINE__,
+                                "Read of %s failed: %llu of %llu bytes at offset %llu (the file is too short)",
+                                request.path.c_str(), (unsigned long long)count, (unsigned long long)request.size,
+                                (unsigned long long)request.offset);
+            Complete(request, kAsyncReadFailed);
+            return;
+        }
+        Complete(request, kAsyncReadDone);
+        return;
+    }
+    default:
+        Complete(request, kAsyncReadFailed);
+        return;
+    }
+}
+
+void AsyncReadManager::Complete(AsyncReadRequest& request, int32_t status)
+{
+    // An owner that polls the status may free the request as soon as it sees
+    // the new value, so the waiting flag is read first; a waiter cannot leave
+    // before the signal.
+    AutoLock lock(m_Mutex);
+    bool waiting = request.waiting;
+    __atomic_store_n(&request.status, status, __ATOMIC_RELEASE);
+    if (waiting)
+        request.completion.Signal();
+}
+
+File* AsyncReadManager::CachedFile(const EngineString& path)
+{
+    int32_t stamp = ++m_UseCounter;
+    for (int i = 0; i < kCachedFileCount; ++i)
+        if (m_Stamps[i] != 0 && m_Paths[i] == path)
+        {
+            m_Stamps[i] = stamp;
+            return m_Files[i];
+        }
+    int slot = 0;
+    for (int i = 1; i < kCachedFileCount; ++i)
+        if (m_Stamps[i] < m_Stamps[slot])
+            slot = i;
+    if (m_Files[slot]->IsOpen())
+        m_Files[slot]->Close();
+    if (m_Files[slot]->Open(path.c_str(), kFileOpenRead, 0))
+    {
+        m_Stamps[slot] = stamp;
+        m_Paths[slot] = path;
+        return m_Files[slot];
+    }
+    ReportMessageFormat(kLogModeError, 0, __LINE__, "Could not open file %s for read", path.c_str());
+    m_Stamps[slot] = 0;
+    m_Paths[slot].clear();
+    return nullptr;
+}
+
+void AsyncReadManager::CloseCached(const EngineString& path)
+{
+    for (int i = 0; i < kCachedFileCount; ++i)
+        if (m_Stamps[i] != 0 && m_Paths[i] == path)
+        {
+            m_Files[i]->Close();
+            m_Paths[i].clear();
+            m_Stamps[i] = 0;
+            return;
+        }
+}
+
+void AsyncReadManager::CloseAllCached()
+{
+    for (int i = 0; i < kCachedFileCount; ++i)
+        if (m_Files[i]->IsOpen())
+        {
+            m_Files[i]->Close();
+            m_Paths[i].clear();
+            m_Stamps[i] = 0;
+        }
+}
+
+void CreateAsyncReadManager()
+{
+    if (g_Manager == nullptr)
+        g_Manager = TavroNew<AsyncReadManager>(kMemFile);
+}
+
+void DestroyAsyncReadManager()
+{
+    TavroDelete(g_Manager, kMemFile);
+    g_Manager = nullptr;
+}
+
+AsyncReadManager* GetAsyncReadManager()
+{
+    return g_Manager;
+}

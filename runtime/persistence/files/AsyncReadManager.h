@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/containers/EngineString.h"
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/threads/Mutex.h"
+#include "runtime/persistence/files/FilesSemaphore.h"
+
+class File;
+
+enum AsyncReadStatus : int32_t
+{
+    kAsyncReadDone = 0,
+    kAsyncReadQueued = 1, // queued or in progress
+    kAsyncReadFailed = 2,
+    kAsyncReadIdle = 3, // never queued
+};
+
+enum AsyncReadKind : int32_t
+{
+    kAsyncReadData = 0,
+    kAsyncReadCloseFile = 1,     // close the cached open file of path
+    kAsyncReadCloseAllFiles = 2, // close every cached open file
+};
+
+// One read for the manager's thread, owned by the requester. The buffer must
+// hold size bytes and stay valid until the request completes: a queued
+// request is always carried out.
+struct AsyncReadRequest
+{
+    AsyncReadRequest() = default;
+    AsyncReadRequest(const AsyncReadRequest&) = delete;
+    AsyncReadRequest& operator=(const AsyncReadRequest&) = delete;
+
+    EngineString path;
+    void* buffer = nullptr;
+    uint64_t size = 0; // below 2^31
+    uint64_t offset = 0;
+    int32_t status = kAsyncReadIdle;
+    int32_t kind = kAsyncReadData;
+    void* userData = nullptr; // the requester's own
+    bool waiting = false;
+    FilesSemaphore completion;
+};
+
+// The thread "AsyncReadManager" that reads files for other threads, first in
+// first out, keeping up to five files open between requests (the least
+// recently used is closed to make room). Any thread may queue requests and
+// wait for them.
+class AsyncReadManager
+{
+public:
+    static constexpr int kCachedFileCount = 5;
+
+    // Marks the request queued and hands it to the thread; returns at once.
+    void Request(AsyncReadRequest& request);
+    // Blocks until the request is no longer queued (at once when it never was
+    // or has completed).
+    void WaitForRequest(AsyncReadRequest& request);
+    // Returns when the thread has closed its open file of that path (call it
+    // before the file is deleted or rewritten).
+    void CloseCachedFile(const char* path);
+
+    AsyncReadManager();
+    ~AsyncReadManager();
+    AsyncReadManager(const AsyncReadManager&) = delete;
+    AsyncReadManager& operator=(const AsyncReadManager&) = delete;
+
+private:
+    static void* ThreadEntry(void* self);
+    void Run();
+    void Perform(AsyncReadRequest& request);
+    void Complete(AsyncReadRequest& request, int32_t status);
+    File* CachedFile(const EngineString& path);
+    void CloseCached(const EngineString& path);
+    void CloseAllCached();
+
+    dynamic_array<AsyncReadRequest*> m_Queue;
+    Mutex m_Mutex;
+    pthread_t m_Thread;
+    bool m_ThreadRunning;
+    volatile bool m_Quit;
+    FilesSemaphore m_RequestSemaphore;
+
+    // The open-file cache; only the manager's thread touches it.
+    File* m_Files[kCachedFileCount];
+    EngineString m_Paths[kCachedFileCount];
+    int32_t m_Stamps[kCachedFileCount];
+    int32_t m_UseCounter;
+};
+
+// The one manager: created at engine initialisation, destroyed at the end of
+// the persistent-data shutdown.
+void CreateAsyncReadManager();
+void DestroyAsyncReadManager();
+// Null before creation and after destruction.
+AsyncReadManager* GetAsyncReadManager();

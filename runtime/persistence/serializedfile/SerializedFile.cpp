@@ -1,0 +1,694 @@
+#include "runtime/persistence/serializedfile/SerializedFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/persistence/serializedfile/ObjectReadTarget.h"
+#include "runtime/persistence/streams/BufferedStreamReader.h"
+#include "runtime/persistence/streams/FileCacherRead.h"
+#include "runtime/persistence/typetree/TypeTree.h"
+
+#ifndef TAVRO_VERSION_STRING
+#define TAVRO_VERSION_STRING "1.0.0t1"
+#endif
+
+const char* GetTavroVersionString()
+{
+    return TAVRO_VERSION_STRING;
+}
+
+namespace
+{
+const char kScriptExtractionFailure[] = "Script extraction failure";
+constexpr int32_t kPravikBehaviourClassID = 114;
+
+uint32_t FromBigEndian(uint32_t value)
+{
+    return __builtin_bswap32(value);
+}
+
+// A cursor over the metadata bytes. Every fixed-width read is bounded by the
+// metadata's end; once one would pass it the cursor fails and reads zeros.
+class MetadataCursor
+{
+public:
+    MetadataCursor(const uint8_t* begin, uint64_t size, bool swapped)
+        : m_Begin(begin), m_At(begin), m_End(begin + size), m_Swapped(swapped)
+    {
+    }
+
+    template <class T> T Read()
+    {
+        T value{};
+        if (uint64_t(m_End - m_At) < sizeof(T))
+        {
+            m_Failed = true;
+            m_At = m_End;
+            return value;
+        }
+        std::memcpy(&value, m_At, sizeof(T));
+        m_At += sizeof(T);
+        if (m_Swapped)
+        {
+            if constexpr (sizeof(T) == 2)
+                value = T(__builtin_bswap16(uint16_t(value)));
+            else if constexpr (sizeof(T) == 4)
+                value = T(__builtin_bswap32(uint32_t(value)));
+            else if constexpr (sizeof(T) == 8)
+                value = T(__builtin_bswap64(uint64_t(value)));
+        }
+        return value;
+    }
+    void ReadWords(uint32_t* words, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            words[i] = Read<uint32_t>();
+    }
+    // Up to the zero byte or the end of the metadata; never fails.
+    const char* ReadCString(uint64_t& length)
+    {
+        const uint8_t* zero = m_At < m_End ? static_cast<const uint8_t*>(std::memchr(m_At, 0, size_t(m_End - m_At))) : nullptr;
+        const char* text = reinterpret_cast<const char*>(m_At);
+        if (zero == nullptr)
+        {
+            length = uint64_t(m_End - m_At);
+            m_At = m_End;
+            return text;
+        }
+        length = uint64_t(zero - m_At);
+        m_At = zero + 1;
+        return text;
+    }
+    EngineString ReadString()
+    {
+        uint64_t length = 0;
+        const char* text = ReadCString(length);
+        return EngineString(text, size_t(length));
+    }
+    void Skip(uint64_t bytes)
+    {
+        if (uint64_t(m_End - m_At) < bytes)
+        {
+            m_Failed = true;
+            m_At = m_End;
+            return;
+        }
+        m_At += bytes;
+    }
+    // Aligned from the start of the metadata.
+    void Align4()
+    {
+        uint64_t offset = uint64_t(m_At - m_Begin);
+        uint64_t padding = (4 - offset % 4) % 4;
+        Skip(std::min(padding, uint64_t(m_End - m_At)));
+    }
+    // Whether count records of at least recordSize bytes can still follow.
+    bool CountFits(int64_t count, uint64_t recordSize) const
+    {
+        return count >= 0 && uint64_t(count) * recordSize <= uint64_t(m_End - m_At);
+    }
+
+    const uint8_t*& At() { return m_At; }
+    const uint8_t* End() const { return m_End; }
+    bool Failed() const { return m_Failed; }
+    bool Swapped() const { return m_Swapped; }
+
+private:
+    const uint8_t* m_Begin;
+    const uint8_t* m_At;
+    const uint8_t* m_End;
+    bool m_Swapped;
+    bool m_Failed = false;
+};
+
+void ReportCorruptMetadata(const std::string& path, const char* what)
+{
+    ErrorFormat("The file '%s' is corrupted! Its metadata is invalid: %s.", path.c_str(), what);
+}
+
+// Bytes an object entry occupies at least, for refusing counts that cannot fit.
+uint64_t ObjectEntrySize(int32_t version)
+{
+    uint64_t size = (version >= 14 ? 8 : 4) + 4 + 4 + 4 + 2 + 2;
+    if (version >= 15)
+        size += 1;
+    return size;
+}
+} // namespace
+
+SerializedFile::SerializedFile() : m_Objects(kMemSerialization), m_ScriptTypes(kMemDynamicArray)
+{
+}
+
+SerializedFile::~SerializedFile()
+{
+    for (auto& entry : m_Types)
+        if (entry.second.typeTree != nullptr)
+            TavroDelete(entry.second.typeTree, kMemTypeTree);
+    if (m_Cache != nullptr)
+        TavroDelete(m_Cache, kMemFile);
+}
+
+void SerializedFile::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        TavroDelete(this, kMemSerialization);
+}
+
+std::string SerializedFile::GetPathName() const
+{
+    return m_Cache != nullptr ? m_Cache->GetPathName() : std::string();
+}
+
+int32_t SerializedFile::Open(const char* path, ResourceImageGroup* resourceImages, uint64_t cacheBlockSize,
+                             int32_t, uint32_t options, uint32_t baseOffset, int64_t size)
+{
+    CacheReaderBase* cache = TavroNew<FileCacherRead>(kMemFile, path, cacheBlockSize);
+    return OpenCache(cache, resourceImages, options, baseOffset, size);
+}
+
+int32_t SerializedFile::OpenCache(CacheReaderBase* cache, ResourceImageGroup* resourceImages, uint32_t options,
+                                  uint32_t baseOffset, int64_t size)
+{
+    if (m_Cache != nullptr)
+        TavroDelete(m_Cache, kMemFile);
+    m_Cache = cache;
+    m_BaseOffset = baseOffset;
+    m_ReadableEnd = size < 0 ? cache->GetStreamLength() : uint64_t(size);
+    m_ResourceImages = resourceImages;
+    m_Options = options | kSerializedFileOptionAlwaysSet;
+    m_Endianness = (m_Options & kSerializedFileOptionSwapped) ? 1 : 0;
+    return ReadHeader();
+}
+
+int32_t SerializedFile::ReadHeader()
+{
+    uint64_t streamLength = m_Cache->GetStreamLength();
+    if (m_ReadableEnd < kSerializedFileHeaderSize || uint64_t(m_BaseOffset) + kSerializedFileHeaderSize > streamLength)
+        return kOpenInvalid;
+
+    SerializedFileHeader header;
+    m_Cache->DirectRead(&header, m_BaseOffset, sizeof(header));
+    header.metadataSize = FromBigEndian(header.metadataSize);
+    header.fileSize = FromBigEndian(header.fileSize);
+    header.version = FromBigEndian(header.version);
+    header.dataOffset = FromBigEndian(header.dataOffset);
+
+    if (header.metadataSize == 0xFFFFFFFFu || header.version == 1 || header.version == 0)
+        return kOpenInvalid;
+    if (header.version > uint32_t(kNewestSerializedFileVersion))
+        return kOpenVersionTooNew;
+    m_Version = int32_t(header.version);
+
+    uint64_t metadataStart = 0;
+    uint64_t metadataSize = 0;
+    uint64_t dataOffset = 0;
+    uint64_t dataLimit = 0;
+    uint64_t fileEnd = uint64_t(m_BaseOffset) + header.fileSize;
+    if (m_Version >= 9)
+    {
+        if (header.dataOffset > header.fileSize || fileEnd > m_ReadableEnd || fileEnd > streamLength ||
+            header.fileSize == 0 || header.fileSize == 0xFFFFFFFFu)
+            return kOpenInvalid;
+        m_Endianness = header.endianness;
+        metadataStart = kSerializedFileHeaderSize;
+        metadataSize = header.metadataSize;
+        dataOffset = header.dataOffset;
+        dataLimit = header.fileSize;
+        if (metadataStart + metadataSize > header.fileSize)
+            return kOpenInvalid;
+    }
+    else
+    {
+        if (header.metadataSize == 0 || header.fileSize < header.metadataSize || fileEnd > m_ReadableEnd ||
+            fileEnd > streamLength)
+            return kOpenInvalid;
+        uint64_t blockStart = uint64_t(header.fileSize) - header.metadataSize;
+        uint8_t endianness = 0;
+        m_Cache->DirectRead(&endianness, m_BaseOffset + blockStart, 1);
+        m_Endianness = endianness;
+        metadataStart = blockStart + 1;
+        metadataSize = header.metadataSize - 1;
+        dataOffset = 0;
+        dataLimit = blockStart;
+    }
+    if (m_Endianness > 1)
+        return kOpenInvalid;
+
+    dynamic_array<uint8_t> metadata(kMemSerialization);
+    metadata.resize_uninitialized(metadataSize);
+    if (metadataSize != 0)
+        m_Cache->DirectRead(metadata.data(), m_BaseOffset + metadataStart, metadataSize);
+    if (!ReadMetadata(metadata.data(), metadataSize, uint32_t(dataOffset), dataLimit))
+        return kOpenInvalid;
+    if (m_Version <= 10 && !ExtractScriptTypes())
+        return kOpenInvalid;
+    PatchClassIDs();
+    return kOpenSucceeded;
+}
+
+bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32_t dataOffset, uint64_t dataLimit)
+{
+    std::string path = GetPathName();
+    MetadataCursor cursor(metadata, size, m_Endianness != 0);
+    const int32_t version = m_Version;
+
+    if (version >= 7)
+        m_EngineVersion = cursor.ReadString();
+    if (version >= 8)
+    {
+        m_TargetPlatform = int32_t(cursor.Read<uint32_t>());
+        if (cursor.Failed())
+        {
+            ReportCorruptMetadata(path, "it ends before the target platform");
+            return false;
+        }
+        if (m_TargetPlatform != kSerializedFileTargetPlatform)
+        {
+            ErrorFormat("The file can not be loaded because it was created for another build target that is not "
+                        "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
+                        "target platform that it is used by.\nFile's Build target is: %d\n",
+                        m_TargetPlatform);
+            return false;
+        }
+    }
+
+    int64_t typeCount = 0;
+    if (version >= 13)
+    {
+        m_HasTypeTrees = cursor.Read<uint8_t>() != 0;
+        typeCount = int64_t(cursor.Read<uint32_t>());
+    }
+    else
+    {
+        typeCount = cursor.Read<int32_t>();
+        m_HasTypeTrees = typeCount > 0;
+    }
+    if (cursor.Failed() || !cursor.CountFits(typeCount, 4))
+    {
+        ReportCorruptMetadata(path, "the type count does not fit");
+        return false;
+    }
+    for (int64_t i = 0; i < typeCount; ++i)
+    {
+        int32_t classID = cursor.Read<int32_t>();
+        SerializedType type;
+        bool readTree = true;
+        if (version >= 13)
+        {
+            if (classID < 0)
+                cursor.ReadWords(reinterpret_cast<uint32_t*>(type.scriptID.bytes), 4);
+            cursor.ReadWords(reinterpret_cast<uint32_t*>(type.oldTypeHash.bytes), 4);
+            readTree = m_HasTypeTrees;
+        }
+        if (cursor.Failed())
+        {
+            ReportCorruptMetadata(path, "it ends inside a type record");
+            return false;
+        }
+        if (readTree)
+        {
+            TypeTree* tree = TavroNew<TypeTree>(kMemTypeTree, kMemTypeTree);
+            if (!tree->Read(cursor.At(), cursor.End(), version, cursor.Swapped()))
+            {
+                TavroDelete(tree, kMemTypeTree);
+                return false;
+            }
+            type.typeTree = tree;
+        }
+        auto inserted = m_Types.emplace(classID, type);
+        if (!inserted.second)
+        {
+            if (type.typeTree != nullptr)
+                TavroDelete(type.typeTree, kMemTypeTree);
+            ReportCorruptMetadata(path, "a type is listed twice");
+            return false;
+        }
+    }
+
+    if (version >= 7 && version <= 13)
+        cursor.Skip(4);
+
+    int32_t objectCount = cursor.Read<int32_t>();
+    if (cursor.Failed() || !cursor.CountFits(objectCount, ObjectEntrySize(version)))
+    {
+        ReportCorruptMetadata(path, "the object count does not fit");
+        return false;
+    }
+    m_Objects.reserve(uint64_t(objectCount));
+    for (int32_t i = 0; i < objectCount; ++i)
+    {
+        SerializedObjectInfo info;
+        if (version >= 14)
+        {
+            cursor.Align4();
+            info.localIdentifier = cursor.Read<int64_t>();
+        }
+        else
+        {
+            info.localIdentifier = cursor.Read<int32_t>();
+        }
+        uint32_t byteStart = cursor.Read<uint32_t>();
+        info.byteSize = cursor.Read<uint32_t>();
+        info.typeID = cursor.Read<uint32_t>();
+        info.classID = cursor.Read<uint16_t>();
+        int16_t scriptTypeIndex = cursor.Read<int16_t>();
+        info.scriptTypeIndex = version >= 11 ? scriptTypeIndex : int16_t(-1);
+        if (version >= 15)
+            info.stripped = cursor.Read<uint8_t>();
+        if (cursor.Failed())
+        {
+            ReportCorruptMetadata(path, "it ends inside the object table");
+            return false;
+        }
+        uint64_t start = uint64_t(byteStart) + dataOffset;
+        if (start > 0xFFFFFFFFu || start + info.byteSize > 0xFFFFFFFFu || start + info.byteSize > dataLimit)
+        {
+            ReportCorruptMetadata(path, "an object's data lies beyond the object data");
+            return false;
+        }
+        if (!m_Objects.empty() && m_Objects.back().localIdentifier >= info.localIdentifier)
+        {
+            ReportCorruptMetadata(path, "the object table is not in ascending order");
+            return false;
+        }
+        info.byteStart = uint32_t(start);
+        m_Objects.push_back(info);
+    }
+
+    if (!m_Objects.empty() && !m_HasTypeTrees && (m_Options & kSerializedFileOptionBuiltinResources) == 0)
+    {
+        const char* stored = m_EngineVersion.c_str();
+        const char* lineBreak = std::strchr(stored, '\n');
+        bool matches = lineBreak != nullptr ? std::strcmp(lineBreak + 1, "2") == 0
+                                            : std::strcmp(stored, GetTavroVersionString()) == 0;
+        if (!matches)
+        {
+            ErrorFormat("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual version: %s.",
+                        path.c_str(), GetTavroVersionString(), stored);
+            return false;
+        }
+    }
+
+    if (version >= 11)
+    {
+        int32_t scriptCount = cursor.Read<int32_t>();
+        if (cursor.Failed() || !cursor.CountFits(scriptCount, version >= 14 ? 12 : 8))
+        {
+            ReportCorruptMetadata(path, "the script type count does not fit");
+            return false;
+        }
+        m_ScriptTypes.reserve(uint64_t(scriptCount));
+        for (int32_t i = 0; i < scriptCount; ++i)
+        {
+            LocalSerializedObjectIdentifier script;
+            script.localFileIndex = cursor.Read<int32_t>();
+            if (version >= 14)
+            {
+                cursor.Align4();
+                script.localIdentifier = cursor.Read<int64_t>();
+            }
+            else
+            {
+                script.localIdentifier = cursor.Read<int32_t>();
+            }
+            m_ScriptTypes.push_back(script);
+        }
+    }
+
+    int32_t externalCount = cursor.Read<int32_t>();
+    if (cursor.Failed() || !cursor.CountFits(externalCount, 1))
+    {
+        ReportCorruptMetadata(path, "the external count does not fit");
+        return false;
+    }
+    for (int32_t i = 0; i < externalCount && !cursor.Failed(); ++i)
+    {
+        FileIdentifier external;
+        if (version >= 6)
+            cursor.ReadString();
+        if (version >= 5)
+        {
+            cursor.ReadWords(external.guid.data, 4);
+            external.type = cursor.Read<int32_t>();
+        }
+        external.pathName = cursor.ReadString();
+        m_Externals.push_back(external);
+    }
+    if (version >= 5)
+        cursor.ReadString();
+    if (cursor.Failed())
+    {
+        ReportCorruptMetadata(path, "it ends inside the externals");
+        return false;
+    }
+    return true;
+}
+
+bool SerializedFile::ExtractScriptTypes()
+{
+    for (SerializedObjectInfo& info : m_Objects)
+    {
+        if (info.classID != kPravikBehaviourClassID)
+            continue;
+        auto type = m_Types.find(int32_t(info.typeID));
+        if (type == m_Types.end() || type->second.typeTree == nullptr)
+        {
+            ErrorString(kScriptExtractionFailure);
+            return false;
+        }
+        TypeTreeIterator root = type->second.typeTree->Root();
+        int64_t offset = 0;
+        bool found = false;
+        for (TypeTreeIterator child = root.FirstChild(); child; child = child.NextSibling())
+        {
+            const TypeTreeNode& node = child.GetNode();
+            if (node.m_ByteSize == -1)
+                break;
+            if (std::strcmp(child.GetFieldName(), "m_Script") == 0)
+            {
+                found = true;
+                break;
+            }
+            offset += node.m_ByteSize;
+            if (node.m_MetaFlag & 0x4000)
+                offset = (offset + 3) & ~int64_t(3);
+        }
+        if (!found || offset + 8 > int64_t(info.byteSize))
+        {
+            ErrorString(kScriptExtractionFailure);
+            return false;
+        }
+        uint32_t words[2];
+        m_Cache->DirectRead(words, uint64_t(m_BaseOffset) + info.byteStart + uint64_t(offset), 8);
+        LocalSerializedObjectIdentifier script;
+        script.localFileIndex = int32_t(m_Endianness ? __builtin_bswap32(words[0]) : words[0]);
+        script.localIdentifier = int32_t(m_Endianness ? __builtin_bswap32(words[1]) : words[1]);
+        uint64_t index = 0;
+        while (index < m_ScriptTypes.size() && !(m_ScriptTypes[index] == script))
+            ++index;
+        if (index == m_ScriptTypes.size())
+            m_ScriptTypes.push_back(script);
+        info.scriptTypeIndex = int16_t(index);
+    }
+    return true;
+}
+
+void SerializedFile::PatchClassIDs()
+{
+    static const struct
+    {
+        uint16_t from;
+        uint16_t to;
+    } kRenumbered[] = {
+        {241, 240},
+        {243, 273},
+        {245, 272},
+        {1012, 1011},
+    };
+    for (SerializedObjectInfo& info : m_Objects)
+    {
+        if (info.classID == kPravikBehaviourClassID && info.scriptTypeIndex >= 0 &&
+            uint64_t(info.scriptTypeIndex) < m_ScriptTypes.size())
+        {
+            const LocalSerializedObjectIdentifier& script = m_ScriptTypes[uint64_t(info.scriptTypeIndex)];
+            if (script.localFileIndex > 0 && uint64_t(script.localFileIndex) <= m_Externals.size() &&
+                script.localIdentifier == 12000)
+            {
+                const FileIdentifier& external = m_Externals[uint64_t(script.localFileIndex - 1)];
+                const uint32_t* g = external.guid.data;
+                if (external.pathName == "library/tavro default resources" ||
+                    (g[0] == 0 && g[1] == 0 && g[2] == 14 && g[3] == 0))
+                {
+                    info.classID = 218;
+                    info.scriptTypeIndex = -1;
+                }
+            }
+        }
+        for (const auto& row : kRenumbered)
+            if (info.classID == row.from)
+                info.classID = row.to;
+    }
+}
+
+const SerializedObjectInfo* SerializedFile::Find(int64_t localIdentifier) const
+{
+    const SerializedObjectInfo* begin = m_Objects.begin();
+    const SerializedObjectInfo* end = m_Objects.end();
+    const SerializedObjectInfo* found = std::lower_bound(
+        begin, end, localIdentifier,
+        [](const SerializedObjectInfo& info, int64_t id) { return info.localIdentifier < id; });
+    return found != end && found->localIdentifier == localIdentifier ? found : nullptr;
+}
+
+int32_t SerializedFile::GetClassID(int64_t localIdentifier) const
+{
+    const SerializedObjectInfo* info = Find(localIdentifier);
+    return info != nullptr ? info->classID : 0;
+}
+
+TypeTree* SerializedFile::GetTypeTree(int64_t localIdentifier)
+{
+    const SerializedObjectInfo* info = Find(localIdentifier);
+    if (info == nullptr)
+        return nullptr;
+    auto type = m_Types.find(int32_t(info->typeID));
+    return type != m_Types.end() ? type->second.typeTree : nullptr;
+}
+
+void SerializedFile::GetObjectIdentifiers(dynamic_array<int64_t>& identifiers, bool (*classFilter)(int32_t)) const
+{
+    for (const SerializedObjectInfo& info : m_Objects)
+        if (classFilter == nullptr || classFilter(info.classID))
+            identifiers.push_back(info.localIdentifier);
+}
+
+int64_t SerializedFile::GetHighestLocalIdentifier() const
+{
+    return m_Objects.empty() ? 0 : m_Objects.back().localIdentifier;
+}
+
+bool SerializedFile::GetObjectInfo(int64_t localIdentifier, int32_t& classID,
+                                   LocalSerializedObjectIdentifier& scriptType, MemLabelId& label) const
+{
+    const SerializedObjectInfo* info = Find(localIdentifier);
+    if (info == nullptr)
+        return false;
+    classID = info->classID;
+    if (info->scriptTypeIndex >= 0 && uint64_t(info->scriptTypeIndex) < m_ScriptTypes.size())
+        scriptType = m_ScriptTypes[uint64_t(info->scriptTypeIndex)];
+    else
+        scriptType = LocalSerializedObjectIdentifier{-1, 0};
+    label = m_ObjectLabel;
+    return true;
+}
+
+void SerializedFile::AddExternal(const FileIdentifier& external)
+{
+    m_Externals.push_back(external);
+}
+
+SerializedType& SerializedFile::GetOrCreateType(int32_t typeKey)
+{
+    return m_Types[typeKey];
+}
+
+void SerializedFile::ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected, uint64_t read) const
+{
+    if (target.GetClassID() == kPravikBehaviourClassID)
+    {
+        std::string script = "script unknown or not yet loaded";
+        if (const char* name = target.GetScriptClassName())
+            script = std::string("probably ") + name + "?";
+        ErrorFormat("A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but "
+                    "expected %d bytes)\nDid you #ifdef TAVRO_EDITOR a section of your serialized properties in any "
+                    "of your scripts?",
+                    script.c_str(), int(read), int(expected));
+        return;
+    }
+    ErrorFormat("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+                target.GetClassName(), int(read), int(expected));
+}
+
+bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
+                                bool* didTolerantRead, SerializedObjectTarget& target)
+{
+    if (didTolerantRead != nullptr)
+        *didTolerantRead = false;
+    if (storedTree != nullptr)
+        *storedTree = nullptr;
+    const SerializedObjectInfo* info = Find(localIdentifier);
+    if (info == nullptr)
+        return true;
+
+    SerializedType& type = GetOrCreateType(int32_t(info->typeID));
+    if (m_HasTypeTrees && type.typeTree != nullptr && target.GetClassID() == int32_t(info->typeID) &&
+        type.compareState == -1)
+    {
+        TypeTree current(kMemTypeTree);
+        target.GenerateTypeTree(current, m_Options | 0x2000);
+        type.compareState = TypeTree::Equals(type.typeTree->Root(), current.Root()) ? 0 : 1;
+    }
+    target.SetPersistent(persistent);
+
+    uint32_t flags = m_Options | (m_Endianness ? 0x201u : 0x1u) | (threadedMode == 1 ? 0x800000u : 0u);
+    uint64_t start = uint64_t(m_BaseOffset) + info->byteStart;
+    bool clean = true;
+    if (type.typeTree != nullptr && type.compareState != 0)
+    {
+        target.Reset();
+        TolerantReadTransfer transfer;
+        transfer.Setup(type.typeTree->Root(), int64_t(start), int64_t(info->byteSize), flags, target.GetMemoryLabel());
+        transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
+        transfer.BeginField("Base", target.GetClassName(), nullptr, true);
+        target.ReadTolerant(transfer);
+        transfer.EndField();
+        clean = !transfer.IsCorrupted();
+        if (didTolerantRead != nullptr)
+            *didTolerantRead = true;
+    }
+    else if (m_Endianness)
+    {
+        SwappedReadTransfer transfer(flags, target.GetMemoryLabel());
+        transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
+        target.ReadSwapped(transfer);
+        clean = !transfer.GetReader().IsOutOfBounds();
+        uint64_t read = transfer.GetReader().EndRead() - start;
+        if (read != info->byteSize)
+            ReportSizeMismatch(target, info->byteSize, read);
+    }
+    else
+    {
+        BinaryReadTransfer transfer(flags, target.GetMemoryLabel());
+        transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
+        transfer.GetReader().AttachResourceImages(m_ResourceImages);
+        target.ReadNative(transfer);
+        clean = !transfer.GetReader().IsOutOfBounds();
+        uint64_t read = transfer.GetReader().EndRead() - start;
+        if (read != info->byteSize)
+            ReportSizeMismatch(target, info->byteSize, read);
+    }
+    if (storedTree != nullptr)
+        *storedTree = type.typeTree;
+    if (m_Options & kSerializedFileOptionBuiltinResources)
+        target.SetAllHideFlags();
+    return clean;
+}
+
+bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
+                                bool* didTolerantRead, Object& object)
+{
+    ObjectReadTarget target(object);
+    return ReadObject(localIdentifier, persistent, threadedMode, storedTree, didTolerantRead, target);
+}
+
+void ReportSerializedFileOpenFailure(int32_t result, const char* path)
+{
+    if (result == SerializedFile::kOpenVersionTooNew)
+        ErrorFormat("Failed to load '%s' because its serialized file version is higher than what this version of "
+                    "Tavro supports.",
+                    path);
+    else if (result != SerializedFile::kOpenSucceeded)
+        ErrorFormat("Unknown error occurred while loading '%s'.", path);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <map>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/memory/LabelAllocator.h"
+#include "runtime/persistence/serializedfile/SerializedFileFormat.h"
+
+class CacheReaderBase;
+class Object;
+class SerializedObjectTarget;
+class TypeTree;
+struct ResourceImageGroup;
+
+// A container of serialized objects opened for reading: the header and the
+// whole metadata (types, object table, script types, externals) are read and
+// checked at once; object data is read later, one object at a time, into an
+// object that already exists. Shared by reference count.
+class SerializedFile
+{
+public:
+    // Results of Open.
+    enum OpenResult : int32_t
+    {
+        kOpenSucceeded = 0,
+        kOpenVersionTooNew = 1,
+        kOpenInvalid = -1,
+    };
+
+    SerializedFile();
+    SerializedFile(const SerializedFile&) = delete;
+    SerializedFile& operator=(const SerializedFile&) = delete;
+
+    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    // Destroys the file when the last reference goes.
+    void Release();
+
+    // Opens a file path, or a stretch of it from baseOffset (size -1: to the end).
+    int32_t Open(const char* path, ResourceImageGroup* resourceImages, uint64_t cacheBlockSize, int32_t cacheParameter,
+                 uint32_t options, uint32_t baseOffset = 0, int64_t size = -1);
+    // The same over a block cache the file takes over (memory-backed streams).
+    int32_t OpenCache(CacheReaderBase* cache, ResourceImageGroup* resourceImages, uint32_t options,
+                      uint32_t baseOffset = 0, int64_t size = -1);
+
+    bool HasObject(int64_t localIdentifier) const { return Find(localIdentifier) != nullptr; }
+    int32_t GetClassID(int64_t localIdentifier) const;
+    TypeTree* GetTypeTree(int64_t localIdentifier);
+    // Appends, in table order, the identifiers of the objects whose class the
+    // filter accepts (every object without a filter).
+    void GetObjectIdentifiers(dynamic_array<int64_t>& identifiers, bool (*classFilter)(int32_t classID) = nullptr) const;
+    int64_t GetHighestLocalIdentifier() const;
+    bool GetObjectInfo(int64_t localIdentifier, int32_t& classID, LocalSerializedObjectIdentifier& scriptType,
+                       MemLabelId& label) const;
+    const SerializedObjectInfo* GetObjectEntry(int64_t localIdentifier) const { return Find(localIdentifier); }
+
+    // Reads an object's stored data into target. Returns false when the stored
+    // data turned out corrupted (reported); size mismatches are reported and the
+    // object keeps what was read. storedTree receives the stored layout or null.
+    bool ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
+                    bool* didTolerantRead, SerializedObjectTarget& target);
+    // The same into an engine object, through its transfer redirects.
+    bool ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
+                    bool* didTolerantRead, Object& object);
+
+    void AddExternal(const FileIdentifier& external);
+    SerializedType& GetOrCreateType(int32_t typeKey);
+
+    int32_t GetFormatVersion() const { return m_Version; }
+    bool IsSwapped() const { return m_Endianness != 0; }
+    bool HasTypeTrees() const { return m_HasTypeTrees; }
+    int32_t GetTargetPlatform() const { return m_TargetPlatform; }
+    uint32_t GetOptions() const { return m_Options; }
+    const EngineString& GetEngineVersion() const { return m_EngineVersion; }
+    const dynamic_array<SerializedObjectInfo>& GetObjects() const { return m_Objects; }
+    const dynamic_array<LocalSerializedObjectIdentifier>& GetScriptTypes() const { return m_ScriptTypes; }
+    const std::deque<FileIdentifier, LabelAllocator<FileIdentifier, kMemSerialization>>& GetExternals() const
+    {
+        return m_Externals;
+    }
+    bool IsLoadedExplicitly() const { return m_LoadedExplicitly; }
+    void SetLoadedExplicitly(bool value) { m_LoadedExplicitly = value; }
+    std::string GetPathName() const;
+
+    // Use Release; the destructor is public only for the labelled delete.
+    ~SerializedFile();
+
+private:
+    int32_t ReadHeader();
+    bool ReadMetadata(const uint8_t* metadata, uint64_t size, uint32_t dataOffset, uint64_t dataLimit);
+    bool ExtractScriptTypes();
+    void PatchClassIDs();
+    const SerializedObjectInfo* Find(int64_t localIdentifier) const;
+    void ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected, uint64_t read) const;
+
+    CacheReaderBase* m_Cache = nullptr;
+    uint32_t m_BaseOffset = 0;
+    uint64_t m_ReadableEnd = 0;
+    ResourceImageGroup* m_ResourceImages = nullptr;
+    uint32_t m_Options = 0;
+    int32_t m_Version = 0;
+    uint8_t m_Endianness = 0;
+    bool m_HasTypeTrees = false;
+    int32_t m_TargetPlatform = -2;
+    MemLabelId m_ObjectLabel = kMemBaseObject;
+    bool m_LoadedExplicitly = false;
+    std::atomic<int32_t> m_RefCount{1};
+    EngineString m_EngineVersion;
+
+    std::map<int32_t, SerializedType, std::less<int32_t>,
+             LabelAllocator<std::pair<const int32_t, SerializedType>, kMemSerialization>>
+        m_Types;
+    dynamic_array<SerializedObjectInfo> m_Objects;
+    dynamic_array<LocalSerializedObjectIdentifier> m_ScriptTypes;
+    std::deque<FileIdentifier, LabelAllocator<FileIdentifier, kMemSerialization>> m_Externals;
+};
+
+// The messages the file's owner reports for a failed open.
+void ReportSerializedFileOpenFailure(int32_t result, const char* path);

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "runtime/foundation/math/MathConstants.h"
+#include "runtime/foundation/math/Matrix3x3f.h"
+#include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/math/Quaternionf.h"
+
+namespace
+{
+const RotationOrder kAllOrders[] = {kOrderXYZ, kOrderXZY, kOrderYZX, kOrderYXZ, kOrderZXY, kOrderZYX};
+
+void ExpectAngles(const Vector3f& actual, const Vector3f& expected, float tolerance, int order)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << "order " << order;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << "order " << order;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << "order " << order;
+}
+
+void ExpectQuaternion(const Quaternionf& actual, const Quaternionf& expected, float tolerance)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+    EXPECT_NEAR(actual.w, expected.w, tolerance);
+}
+
+Quaternionf AxisQuaternion(int axis, float angle)
+{
+    Vector3f v = Vector3f::zero;
+    v[axis] = 1.0f;
+    return AxisAngleToQuaternion(v, angle);
+}
+} // namespace
+
+TEST(Quaternionf, EulerRoundTripsThroughEveryOrder)
+{
+    const Vector3f angles(0.3f, 0.5f, 0.7f);
+    for (RotationOrder order : kAllOrders)
+    {
+        Quaternionf q = EulerToQuaternion(angles, order);
+        ExpectAngles(QuaternionToEuler(q, order), angles, 2e-6f, order);
+    }
+    ExpectQuaternion(EulerToQuaternion(angles, kOrderXYZ), Quaternionf(0.052132f, 0.279444f, 0.293777f, 0.912627f),
+                     1e-6f);
+    ExpectQuaternion(EulerToQuaternion(angles, kOrderZXY), Quaternionf(0.219896f, 0.180146f, 0.293777f, 0.912627f),
+                     1e-6f);
+}
+
+TEST(Quaternionf, EachOrderIsItsProductOfAxisRotations)
+{
+    // Axis indices of the factors, left to right (the last acts first).
+    const int kFactors[6][3] = {{2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}, {1, 0, 2}, {0, 1, 2}};
+    const Vector3f angles(0.9f, -0.4f, 1.3f);
+    for (RotationOrder order : kAllOrders)
+    {
+        const int* f = kFactors[order];
+        Quaternionf expected =
+            AxisQuaternion(f[0], angles[f[0]]) * AxisQuaternion(f[1], angles[f[1]]) * AxisQuaternion(f[2], angles[f[2]]);
+        ExpectQuaternion(EulerToQuaternion(angles, order), expected, 1e-6f);
+    }
+}
+
+TEST(Quaternionf, NegativeAnglesComeBackWrapped)
+{
+    for (RotationOrder order : kAllOrders)
+        ExpectAngles(QuaternionToEuler(EulerToQuaternion(Vector3f(-0.3f, 0.2f, 0.1f), order), order),
+                     Vector3f(5.983186f, 0.2f, 0.1f), 2e-6f, order);
+}
+
+TEST(Quaternionf, GimbalLockZeroesOneAngle)
+{
+    struct Case
+    {
+        RotationOrder order;
+        Vector3f angles;
+        Vector3f expected;
+    };
+    const Case kCases[] = {
+        {kOrderZXY, Vector3f(kPI / 2, 0.4f, 0.3f), Vector3f(kPI / 2, 0.1f, 0.0f)},
+        {kOrderXYZ, Vector3f(0.4f, kPI / 2, 0.3f), Vector3f(0.0f, kPI / 2, 6.183186f)},
+    };
+    for (const Case& c : kCases)
+    {
+        Vector3f result = QuaternionToEuler(EulerToQuaternion(c.angles, c.order), c.order);
+        ExpectAngles(result, c.expected, 2e-3f, c.order);
+        // The zeroed angle is exactly zero.
+        EXPECT_EQ(c.order == kOrderZXY ? result.z : result.x, 0.0f);
+    }
+}
+
+TEST(Quaternionf, IdentityAndQuarterTurnAboutYInEveryOrder)
+{
+    Quaternionf quarterY = AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 2);
+    for (RotationOrder order : kAllOrders)
+    {
+        ExpectAngles(QuaternionToEuler(Quaternionf::identity, order), Vector3f(0, 0, 0), 0.0f, order);
+        ExpectAngles(QuaternionToEuler(quarterY, order), Vector3f(0, kPI / 2, 0), 2e-3f, order);
+    }
+}
+
+TEST(Quaternionf, OrdersOutsideTheTableDoNothingHarmful)
+{
+    EXPECT_EQ(EulerToQuaternion(Vector3f(1, 2, 3), RotationOrder(6)), Quaternionf::identity);
+    EXPECT_EQ(QuaternionToEuler(Quaternionf(0.5f, 0.5f, 0.5f, 0.5f), RotationOrder(-1)), Vector3f::zero);
+}
+
+TEST(Quaternionf, ProductOfThreeAndRotationOfVectors)
+{
+    Quaternionf a = AxisQuaternion(0, 0.7f), b = AxisQuaternion(1, -0.2f), c = AxisQuaternion(2, 1.1f);
+    Quaternionf out;
+    QuaternionProduct3(a, b, c, out);
+    EXPECT_EQ(out, (a * b) * c);
+
+    // The right factor acts first: rotating X by (about-Z 90) * (about-Y 90).
+    Quaternionf q = AxisQuaternion(2, kPI / 2) * AxisQuaternion(1, kPI / 2);
+    EXPECT_TRUE(CompareApproximately(q * Vector3f(1, 0, 0), Vector3f(0, 0, -1)));
+    Quaternionf r = AxisQuaternion(1, kPI / 2) * AxisQuaternion(2, kPI / 2);
+    EXPECT_TRUE(CompareApproximately(r * Vector3f(1, 0, 0), Vector3f(0, 1, 0)));
+}
+
+TEST(Quaternionf, MatrixConversionsAgree)
+{
+    Quaternionf q = Normalize(Quaternionf(0.1f, 0.7f, -0.3f, 0.6f));
+    Matrix3x3f m;
+    QuaternionToMatrix3x3(q, m);
+    const Vector3f v(0.3f, -1.5f, 2.0f);
+    EXPECT_TRUE(CompareApproximately(m.MultiplyVector3(v), RotateVectorByQuat(q, v)));
+
+    Quaternionf back;
+    Matrix3x3ToQuaternion(m, back);
+    ExpectQuaternion(back, q, 1e-6f);
+
+    Matrix4x4f m4;
+    QuaternionToMatrix4x4(q, m4);
+    EXPECT_EQ(m4.GetRow(3), Vector4f(0, 0, 0, 1));
+    EXPECT_EQ(m4.GetPosition(), Vector3f::zero);
+    MatrixToQuaternion(m4, back);
+    ExpectQuaternion(back, q, 1e-6f);
+
+    // Trace -1: a half turn about X goes through the second branch.
+    Matrix3x3f halfTurn(1, 0, 0, 0, -1, 0, 0, 0, -1);
+    Matrix3x3ToQuaternion(halfTurn, back);
+    EXPECT_EQ(back, Quaternionf(1, 0, 0, 0));
+    // Each axis can be the largest diagonal entry.
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        Quaternionf turn = AxisQuaternion(axis, 3.0f);
+        QuaternionToMatrix3x3(turn, m);
+        Matrix3x3ToQuaternion(m, back);
+        if (back.w * turn.w < 0.0f)
+            back = -back;
+        ExpectQuaternion(back, turn, 1e-6f);
+    }
+}
+
+TEST(Quaternionf, LookRotation)
+{
+    Quaternionf q(0.1f, 0.2f, 0.3f, 0.4f);
+    EXPECT_FALSE(LookRotationToQuaternion(Vector3f(0, 3, 0), Vector3f(0, 1, 0), q));
+    EXPECT_EQ(q, Quaternionf(0.1f, 0.2f, 0.3f, 0.4f));
+    ASSERT_TRUE(LookRotationToQuaternion(Vector3f(1, 0, 0), Vector3f(0, 1, 0), q));
+    ExpectQuaternion(q, AxisQuaternion(1, kPI / 2), 1e-6f);
+}
+
+TEST(Quaternionf, Slerp)
+{
+    Quaternionf a = AxisQuaternion(1, 0.0f);
+    Quaternionf b = AxisQuaternion(1, 2.0f);
+    ExpectQuaternion(Slerp(a, b, 0.25f), AxisQuaternion(1, 0.5f), 1e-6f);
+    ExpectQuaternion(Slerp(a, b, 0.0f), a, 1e-6f);
+    ExpectQuaternion(Slerp(a, b, 1.0f), b, 1e-6f);
+    // Close rotations take the normalised lerp.
+    Quaternionf near = AxisQuaternion(1, 0.1f);
+    Quaternionf halfway = Slerp(a, near, 0.5f);
+    EXPECT_NEAR(Magnitude(halfway), 1.0f, 1e-6f);
+    ExpectQuaternion(halfway, AxisQuaternion(1, 0.05f), 1e-5f);
+    // q and -q are the same rotation: the result is q at any t.
+    Quaternionf q = Normalize(Quaternionf(0.1f, 0.7f, -0.3f, 0.6f));
+    for (float t : {0.0f, 0.3f, 1.0f})
+        ExpectQuaternion(Slerp(q, -q, t), q, 1e-6f);
+    // The shorter way round.
+    ExpectQuaternion(Slerp(a, -b, 0.25f), AxisQuaternion(1, 0.5f), 1e-6f);
+}

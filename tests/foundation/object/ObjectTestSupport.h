@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/EditorExtension.h"
+#include "runtime/foundation/object/GameManager.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+
+// Stand-ins for classes whose own code lives above the foundation: they take
+// the table's IDs so the registry can create them in these tests.
+class TestComponent : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(TestComponent, EditorExtension, 2)
+public:
+    TestComponent(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+};
+
+class TestTransform : public TestComponent
+{
+    DECLARE_OBJECT_CLASS(TestTransform, TestComponent, 4)
+public:
+    TestTransform(MemLabelId label, ObjectCreationMode mode) : TestComponent(label, mode) {}
+};
+
+class TestTimeManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(TestTimeManager, GlobalGameManager, 5)
+public:
+    TestTimeManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+};
+
+// Registers the class table and builds the registry and manager table once
+// per process, as engine start-up does.
+void EnsureObjectModelStarted();
+
+// Collects every report while alive and keeps the console quiet.
+class LogCapture
+{
+public:
+    struct Entry
+    {
+        std::string message;
+        uint32_t mode;
+        int32_t instanceID;
+    };
+
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<Entry>& Entries() const { return m_Entries; }
+    int CountContaining(const std::string& text) const;
+
+private:
+    static void OnMessage(const char* message, int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
+                          int32_t instanceID, int32_t identifier, void* extra);
+    static int SwallowConsole(int, const char*, va_list) { return 0; }
+
+    std::vector<Entry> m_Entries;
+    static LogCapture* s_Active;
+};

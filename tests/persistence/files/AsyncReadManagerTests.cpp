@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "runtime/persistence/files/AsyncReadManager.h"
+#include "tests/persistence/files/FileTestSupport.h"
+
+namespace
+{
+class AsyncReads : public ::testing::Test
+{
+protected:
+    void SetUp() override { CreateAsyncReadManager(); }
+    void TearDown() override { DestroyAsyncReadManager(); }
+
+    // Reads size bytes at offset of path and waits; returns the status.
+    int32_t ReadNow(const std::string& path, uint64_t offset, uint64_t size, std::string& bytes)
+    {
+        bytes.assign(size, '\0');
+        AsyncReadRequest request;
+        request.path.assign(path);
+        request.buffer = bytes.data();
+        request.offset = offset;
+        request.size = size;
+        GetAsyncReadManager()->Request(request);
+        GetAsyncReadManager()->WaitForRequest(request);
+        return request.status;
+    }
+
+    // Replaces the file under its name; a file already open keeps reading
+    // the old bytes, so a read tells whether the manager had it open.
+    void Replace(const std::string& path, const std::string& bytes)
+    {
+        unlink(path.c_str());
+        WriteTestFile(path, bytes);
+    }
+
+    TemporaryFolder m_Folder;
+};
+} // namespace
+
+TEST_F(AsyncReads, ReadsAndWaitsReturnAtOnceWhenNothingIsQueued)
+{
+    WriteTestFile(m_Folder / "f", "0123456789");
+    std::string bytes;
+    EXPECT_EQ(ReadNow(m_Folder / "f", 3, 4, bytes), kAsyncReadDone);
+    EXPECT_EQ(bytes, "3456");
+
+    AsyncReadRequest idle;
+    EXPECT_EQ(idle.status, kAsyncReadIdle);
+    GetAsyncReadManager()->WaitForRequest(idle);
+    EXPECT_EQ(idle.status, kAsyncReadIdle);
+}
+
+TEST_F(AsyncReads, MissingFilesShortReadsAndUnknownKindsFail)
+{
+    ConsoleCapture console;
+    std::string bytes;
+    std::string missing = m_Folder / "missing";
+    EXPECT_EQ(ReadNow(missing, 0, 4, bytes), kAsyncReadFailed);
+    EXPECT_TRUE(console.Contains("Could not open file " + missing + " for read"));
+    ConsoleCapture::Text().clear();
+    EXPECT_EQ(ReadNow(missing, 0, 4, bytes), kAsyncReadFailed);
+    EXPECT_TRUE(console.Contains("Could not open file " + missing + " for read")); // once per attempt
+
+    WriteTestFile(m_Folder / "short", "abc");
+    EXPECT_EQ(ReadNow(m_Folder / "short", 1, 10, bytes), kAsyncReadFailed);
+    EXPECT_TRUE(console.Contains("the file is too short"));
+
+    AsyncReadRequest odd;
+    odd.kind = 7;
+    GetAsyncReadManager()->Request(odd);
+    GetAsyncReadManager()->WaitForRequest(odd);
+    EXPECT_EQ(odd.status, kAsyncReadFailed);
+}
+
+TEST_F(AsyncReads, OpenFilesAreKeptAndTheLeastRecentlyUsedIsClosed)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i)
+    {
+        paths.push_back(m_Folder / ("file" + std::to_string(i)));
+        WriteTestFile(paths.back(), "old" + std::to_string(i));
+    }
+    std::string bytes;
+    // Consecutive reads of one file use the handle opened first.
+    ASSERT_EQ(ReadNow(paths[0], 0, 2, bytes), kAsyncReadDone);
+    Replace(paths[0], "new0");
+    ASSERT_EQ(ReadNow(paths[0], 2, 2, bytes), kAsyncReadDone);
+    EXPECT_EQ(bytes, "d0");
+
+    for (int i = 1; i < 5; ++i)
+        ASSERT_EQ(ReadNow(paths[size_t(i)], 0, 4, bytes), kAsyncReadDone);
+    // Five files are open; a sixth closes file0, the least recently used.
+    ASSERT_EQ(ReadNow(paths[5], 0, 4, bytes), kAsyncReadDone);
+    ASSERT_EQ(ReadNow(paths[0], 0, 4, bytes), kAsyncReadDone);
+    EXPECT_EQ(bytes, "new0"); // reopened
+    // Reopening file0 closed file1, the least recently used of the rest.
+    Replace(paths[1], "new1");
+    Replace(paths[2], "new2");
+    ASSERT_EQ(ReadNow(paths[2], 0, 4, bytes), kAsyncReadDone);
+    EXPECT_EQ(bytes, "old2"); // still open
+    ASSERT_EQ(ReadNow(paths[1], 0, 4, bytes), kAsyncReadDone);
+    EXPECT_EQ(bytes, "new1");
+}
+
+TEST_F(AsyncReads, CloseCachedFileLetsTheNextReadSeeTheNewFile)
+{
+    std::string path = m_Folder / "cached";
+    WriteTestFile(path, "first");
+    std::string bytes;
+    ASSERT_EQ(ReadNow(path, 0, 5, bytes), kAsyncReadDone);
+    Replace(path, "again");
+    GetAsyncReadManager()->CloseCachedFile(path.c_str());
+    ASSERT_EQ(ReadNow(path, 0, 5, bytes), kAsyncReadDone);
+    EXPECT_EQ(bytes, "again");
+    GetAsyncReadManager()->CloseCachedFile((m_Folder / "never-read").c_str()); // returns without effect
+
+    AsyncReadRequest closeAll;
+    closeAll.kind = kAsyncReadCloseAllFiles;
+    Replace(path, "third");
+    GetAsyncReadManager()->Request(closeAll);
+    GetAsyncReadManager()->WaitForRequest(closeAll);
+    EXPECT_EQ(closeAll.status, kAsyncReadDone);
+    ASSERT_EQ(ReadNow(path, 0, 5, bytes), kAsyncReadDone);
+    EXPECT_EQ(bytes, "third");
+}
+
+TEST_F(AsyncReads, ManyThreadsQueueAndWait)
+{
+    std::string content(4096, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = char('a' + i % 26);
+    for (int f = 0; f < 8; ++f)
+        WriteTestFile(m_Folder / ("shared" + std::to_string(f)), content);
+
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i)
+            {
+                char buffer[64];
+                AsyncReadRequest request;
+                request.path.assign(m_Folder / ("shared" + std::to_string((t + i) % 8)));
+                request.buffer = buffer;
+                request.offset = uint64_t((i * 61) % 4000);
+                request.size = sizeof(buffer);
+                GetAsyncReadManager()->Request(request);
+                GetAsyncReadManager()->WaitForRequest(request);
+                if (request.status != kAsyncReadDone ||
+                    std::memcmp(buffer, content.data() + request.offset, sizeof(buffer)) != 0)
+                    ++failures[size_t(t)];
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : failures)
+        EXPECT_EQ(count, 0);
+}
+
+TEST_F(AsyncReads, TheThreadCarriesItsName)
+{
+    // The system keeps the first 15 characters of a thread's name.
+    bool found = false;
+    FILE* names = popen(("cat /proc/" + std::to_string(getpid()) + "/task/*/comm").c_str(), "r");
+    ASSERT_NE(names, nullptr);
+    char line[64];
+    while (fgets(line, sizeof(line), names) != nullptr)
+        found = found || std::string(line) == "AsyncReadManage\n";
+    pclose(names);
+    EXPECT_TRUE(found);
+}

@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "runtime/persistence/files/FileUtilities.h"
+#include "runtime/persistence/serialize/ConverterRegistry.h"
+#include "runtime/persistence/serialize/FormerFieldNames.h"
+#include "runtime/persistence/serialize/TransferUtility.h"
+#include "runtime/persistence/serializedfile/SerializedFile.h"
+#include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
+#include "tests/persistence/serialize/LogCapture.h"
+#include "tools/serializedfile/MemorySerializedFile.h"
+#include "tools/serializedfile/SampleObjects.h"
+#include "tools/serializedfile/SerializedFileWriter.h"
+
+namespace
+{
+// The sample record's older layout: no indices, the layer under its former
+// name and stored as a short.
+struct OldSampleRecord
+{
+    std::string m_Name;
+    bool m_Enabled = true;
+    int16_t m_OldLayer = 0;
+    float x = 0;
+    static const char* GetTypeString() { return "SampleRecord"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Name);
+        TRANSFER(m_Enabled);
+        transfer.Align();
+        transfer.Transfer(m_OldLayer, "m_OldLayer");
+        TRANSFER(x);
+    }
+};
+
+struct ScriptBehaviour
+{
+    int32_t m_Before = 0;
+    std::string m_Variable;
+    int32_t m_ScriptFile = 0;
+    int32_t m_ScriptID = 0;
+    bool variableFirst = false;
+    static const char* GetTypeString() { return "PravikBehaviour"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        if (variableFirst)
+            TRANSFER(m_Variable);
+        TRANSFER(m_Before);
+        // Stored as a 32-bit file index and a 32-bit local identifier, as old files keep it.
+        transfer.Transfer(m_ScriptFile, "m_Script");
+        transfer.Transfer(m_ScriptID, "m_ScriptID");
+    }
+};
+
+struct FileCloser
+{
+    void operator()(SerializedFile* file) const
+    {
+        if (file != nullptr)
+            file->Release();
+    }
+};
+using FilePtr = std::unique_ptr<SerializedFile, FileCloser>;
+
+FilePtr Open(const dynamic_array<uint8_t>& bytes, int32_t& result, uint32_t options = 0)
+{
+    return FilePtr(OpenSerializedFileFromMemory(bytes.data(), bytes.size(), options, result));
+}
+
+dynamic_array<uint8_t> SampleFile(const SerializedFileWriter::Settings& settings, int count)
+{
+    SerializedFileWriter writer(settings);
+    for (int i = 0; i < count; ++i)
+    {
+        SampleRecord record = MakeSampleRecord(i);
+        writer.AddValue(i + 1, kSampleRecordClassID, "SampleRecord", record);
+    }
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    EXPECT_TRUE(writer.Write(bytes));
+    return bytes;
+}
+
+void PutBigEndian(dynamic_array<uint8_t>& bytes, uint64_t at, uint32_t value)
+{
+    value = __builtin_bswap32(value);
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+bool SameRecord(const SampleRecord& a, const SampleRecord& b)
+{
+    if (a.m_Indices.size() != b.m_Indices.size())
+        return false;
+    for (uint64_t i = 0; i < a.m_Indices.size(); ++i)
+        if (a.m_Indices[i] != b.m_Indices[i])
+            return false;
+    return a.m_Name == b.m_Name && a.m_Enabled == b.m_Enabled && a.m_Layer == b.m_Layer &&
+           std::memcmp(a.m_Position, b.m_Position, sizeof(a.m_Position)) == 0;
+}
+
+class SerializedFileReader : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterAllowedTypeConversions(); }
+    void TearDown() override { ClearConverters(); }
+};
+} // namespace
+
+TEST_F(SerializedFileReader, EveryVersionAndByteOrderRoundTrips)
+{
+    for (int32_t version = 2; version <= 15; ++version)
+        for (bool bigEndian : {false, true})
+            for (bool typeTrees : {true, false})
+            {
+                SCOPED_TRACE(testing::Message() << "version " << version << (bigEndian ? " big" : " little")
+                                                << (typeTrees ? " with trees" : " without trees"));
+                SerializedFileWriter::Settings settings;
+                settings.version = version;
+                settings.bigEndian = bigEndian;
+                settings.typeTrees = typeTrees;
+                // Files without trees from before the version string are read only with the check skipped.
+                uint32_t options = version < 7 && !typeTrees ? uint32_t(kSerializedFileOptionBuiltinResources) : 0u;
+                dynamic_array<uint8_t> bytes = SampleFile(settings, 6);
+                int32_t result = 99;
+                FilePtr file = Open(bytes, result, options);
+                ASSERT_EQ(result, 0);
+                EXPECT_EQ(file->GetFormatVersion(), version);
+                EXPECT_EQ(file->IsSwapped(), bigEndian);
+                EXPECT_EQ(file->HasTypeTrees(), typeTrees);
+                EXPECT_EQ(file->GetObjects().size(), 6u);
+                EXPECT_EQ(file->GetHighestLocalIdentifier(), 6);
+                for (int64_t id = 1; id <= 6; ++id)
+                {
+                    ASSERT_TRUE(file->HasObject(id));
+                    EXPECT_EQ(file->GetClassID(id), kSampleRecordClassID);
+                    SampleRecord record;
+                    ValueReadTarget<SampleRecord> target(record, kSampleRecordClassID, "SampleRecord");
+                    bool tolerant = true;
+                    TypeTree* stored = nullptr;
+                    LogCapture log;
+                    EXPECT_TRUE(file->ReadObject(id, true, 1, &stored, &tolerant, target));
+                    EXPECT_EQ(log.Count(), 0u) << (log.Count() ? log.Entries()[0].message : "");
+                    // Version 3 trees keep no meta flags, so they never equal the current layout.
+                    EXPECT_EQ(tolerant, version == 3 && typeTrees);
+                    EXPECT_EQ(stored != nullptr, typeTrees);
+                    EXPECT_TRUE(SameRecord(record, MakeSampleRecord(id - 1)));
+                }
+                EXPECT_FALSE(file->HasObject(7));
+            }
+}
+
+TEST_F(SerializedFileReader, ChangedLayoutsAreReadTolerantly)
+{
+    for (bool bigEndian : {false, true})
+    {
+        SerializedFileWriter::Settings settings;
+        settings.bigEndian = bigEndian;
+        SerializedFileWriter writer(settings);
+        OldSampleRecord old;
+        old.m_Name = "old one";
+        old.m_Enabled = false;
+        old.m_OldLayer = -3;
+        old.x = 2.5f;
+        writer.AddValue(10, kSampleRecordClassID, "SampleRecord", old);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(writer.Write(bytes));
+
+        RegisterRenamedField("SampleRecord", "m_OldLayer", "m_Layer");
+        int32_t result = 0;
+        FilePtr file = Open(bytes, result);
+        ASSERT_EQ(result, 0);
+        SampleRecord record;
+        record.m_Indices.push_back(77);
+        ValueReadTarget<SampleRecord> target(record, kSampleRecordClassID, "SampleRecord");
+        bool tolerant = false;
+        EXPECT_TRUE(file->ReadObject(10, true, 1, nullptr, &tolerant, target));
+        EXPECT_TRUE(tolerant);
+        EXPECT_EQ(record.m_Name, "old one");
+        EXPECT_FALSE(record.m_Enabled);
+        EXPECT_EQ(record.m_Layer, -3) << "SInt16 extends into int under its former name";
+        EXPECT_EQ(record.m_Position[0], 2.5f);
+        EXPECT_TRUE(record.m_Indices.empty()) << "the object is reset before a tolerant read";
+    }
+}
+
+TEST_F(SerializedFileReader, HeaderChecks)
+{
+    SerializedFileWriter::Settings settings;
+    dynamic_array<uint8_t> good = SampleFile(settings, 2);
+    struct Case
+    {
+        const char* what;
+        void (*corrupt)(dynamic_array<uint8_t>&);
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"19 bytes", [](dynamic_array<uint8_t>& b) { b.resize_uninitialized(19); }, -1},
+        {"metadata size all ones", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 0, 0xFFFFFFFFu); }, -1},
+        {"version 1", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 8, 1); }, -1},
+        {"version 16", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 8, 16); }, 1},
+        {"data offset past the file size", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 12, uint32_t(b.size() + 1)); }, -1},
+        {"file size past the stream", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 4, uint32_t(b.size() + 1)); }, -1},
+        {"file size 0", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 4, 0); }, -1},
+        {"endianness 2", [](dynamic_array<uint8_t>& b) { b[16] = 2; }, -1},
+        {"metadata past the file", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 0, uint32_t(b.size())); }, -1},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        dynamic_array<uint8_t> bytes = good;
+        c.corrupt(bytes);
+        int32_t result = 0;
+        FilePtr file = Open(bytes, result);
+        EXPECT_EQ(result, c.expected) << c.what;
+        EXPECT_EQ(file, nullptr) << c.what;
+    }
+    LogCapture log;
+    ReportSerializedFileOpenFailure(1, "level0");
+    ReportSerializedFileOpenFailure(-1, "level1");
+    EXPECT_TRUE(log.Contains(
+        "Failed to load 'level0' because its serialized file version is higher than what this version of Tavro supports."));
+    EXPECT_TRUE(log.Contains("Unknown error occurred while loading 'level1'."));
+}
+
+TEST_F(SerializedFileReader, OldFilesKeepTheirMetadataAtTheEnd)
+{
+    SerializedFileWriter::Settings settings;
+    settings.version = 8;
+    dynamic_array<uint8_t> bytes = SampleFile(settings, 3);
+    // The header says where the block starts; its first byte is the endianness.
+    uint32_t metadataSize;
+    std::memcpy(&metadataSize, bytes.data(), 4);
+    metadataSize = __builtin_bswap32(metadataSize);
+    EXPECT_EQ(bytes[bytes.size() - metadataSize], 0);
+    int32_t result = 0;
+    FilePtr file = Open(bytes, result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(file->GetObjects()[0].byteStart, 20u) << "object data starts right after the header";
+
+    // A metadata size of 0 or larger than the file is refused.
+    for (uint32_t size : {0u, uint32_t(bytes.size() + 1)})
+    {
+        dynamic_array<uint8_t> broken = bytes;
+        PutBigEndian(broken, 0, size);
+        EXPECT_EQ(Open(broken, result), nullptr);
+        EXPECT_EQ(result, -1);
+    }
+}
+
+TEST_F(SerializedFileReader, AnObjectPastTheDataLimitFailsTheWholeFile)
+{
+    for (int32_t version : {15, 8})
+    {
+        SerializedFileWriter::Settings settings;
+        settings.version = version;
+        SerializedFileWriter writer(settings);
+        SampleRecord record = MakeSampleRecord(1);
+        writer.AddValue(1, kSampleRecordClassID, "SampleRecord", record);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(writer.Write(bytes));
+        // Grow the one object's byte size in the table (found by the type ID after it).
+        int32_t result = 0;
+        FilePtr file = Open(bytes, result);
+        ASSERT_EQ(result, 0);
+        uint32_t size = file->GetObjects()[0].byteSize;
+        file.reset();
+        uint64_t at = 0;
+        auto wordAt = [&](uint64_t i) {
+            uint32_t word;
+            std::memcpy(&word, bytes.data() + i, 4);
+            return word;
+        };
+        for (uint64_t i = 0; i + 8 <= bytes.size(); ++i)
+            if (wordAt(i) == size && wordAt(i + 4) == uint32_t(kSampleRecordClassID))
+                at = i;
+        ASSERT_NE(at, 0u);
+        uint32_t huge = size + 4096;
+        std::memcpy(bytes.data() + at, &huge, 4);
+        LogCapture log;
+        EXPECT_EQ(Open(bytes, result), nullptr) << version;
+        EXPECT_EQ(result, -1);
+        EXPECT_TRUE(log.Contains("an object's data lies beyond the object data")) << version;
+    }
+}
+
+TEST_F(SerializedFileReader, EngineVersionAndPlatformChecks)
+{
+    struct Case
+    {
+        const char* stored;
+        uint32_t options;
+        int objects;
+        bool opens;
+    };
+    const Case cases[] = {
+        {GetTavroVersionString(), 0, 1, true},
+        {"anything at all\n2", 0, 1, true},
+        {"9.9.9", 0, 1, false},
+        {"9.9.9\n3", 0, 1, false},
+        {"9.9.9", kSerializedFileOptionBuiltinResources, 1, true},
+        {"9.9.9", 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedFileWriter::Settings settings;
+        settings.typeTrees = false;
+        settings.engineVersion = c.stored;
+        dynamic_array<uint8_t> bytes = SampleFile(settings, c.objects);
+        LogCapture log;
+        int32_t result = 0;
+        FilePtr file = Open(bytes, result, c.options);
+        EXPECT_EQ(result == 0, c.opens) << c.stored;
+        if (!c.opens)
+        {
+            std::string expected = std::string("Invalid serialized file version. File: \"none\". Expected version: ") +
+                                   GetTavroVersionString() + ". Actual version: " + c.stored + ".";
+            EXPECT_TRUE(log.Contains(expected)) << c.stored;
+        }
+    }
+    SerializedFileWriter::Settings settings;
+    settings.targetPlatform = 13;
+    dynamic_array<uint8_t> bytes = SampleFile(settings, 1);
+    LogCapture log;
+    int32_t result = 0;
+    EXPECT_EQ(Open(bytes, result), nullptr);
+    EXPECT_TRUE(log.Contains("File's Build target is: 13"));
+}
+
+TEST_F(SerializedFileReader, ScriptReferencesOfOldFilesAreExtracted)
+{
+    for (bool variableFirst : {false, true})
+    {
+        SerializedFileWriter::Settings settings;
+        settings.version = 10;
+        SerializedFileWriter writer(settings);
+        ScriptBehaviour behaviour;
+        behaviour.variableFirst = variableFirst;
+        behaviour.m_ScriptFile = 1;
+        behaviour.m_ScriptID = 12000;
+        writer.AddValue(5, 114, "PravikBehaviour", behaviour);
+        FileIdentifier defaults;
+        defaults.pathName = "library/tavro default resources";
+        writer.AddExternal(defaults);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(writer.Write(bytes));
+        LogCapture log;
+        int32_t result = 0;
+        FilePtr file = Open(bytes, result);
+        if (variableFirst)
+        {
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(log.Contains("Script extraction failure"));
+            continue;
+        }
+        ASSERT_EQ(result, 0);
+        ASSERT_EQ(file->GetScriptTypes().size(), 1u);
+        EXPECT_EQ(file->GetScriptTypes()[0].localFileIndex, 1);
+        EXPECT_EQ(file->GetScriptTypes()[0].localIdentifier, 12000);
+        // A behaviour whose script is the built-in one becomes class 218.
+        EXPECT_EQ(file->GetClassID(5), 218);
+    }
+}
+
+TEST_F(SerializedFileReader, RenumberedClassIDs)
+{
+    const struct
+    {
+        int32_t stored;
+        int32_t read;
+    } cases[] = {{241, 240}, {243, 273}, {245, 272}, {1012, 1011}, {1, 1}};
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    int64_t id = 1;
+    for (const auto& c : cases)
+    {
+        SampleRecord record = MakeSampleRecord(id);
+        writer.AddValue(id++, c.stored, "SampleRecord", record);
+    }
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    int32_t result = 0;
+    FilePtr file = Open(bytes, result);
+    ASSERT_EQ(result, 0);
+    id = 1;
+    for (const auto& c : cases)
+        EXPECT_EQ(file->GetClassID(id++), c.read) << c.stored;
+}
+
+TEST_F(SerializedFileReader, SizeMismatchIsReportedAndTheObjectKept)
+{
+    // Stored with trees equal to the current layout but one byte more data than the layout reads.
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    SampleRecord record = MakeSampleRecord(2);
+    TypeTree tree;
+    ValueReadTarget<SampleRecord> probe(record, kSampleRecordClassID, "SampleRecord");
+    probe.GenerateTypeTree(tree, 0);
+    dynamic_array<uint8_t> data(kMemSerialization);
+    ASSERT_TRUE(WriteValueToBytes(record, data, 1));
+    for (int i = 0; i < 4; ++i)
+        data.push_back(0);
+    writer.AddObject(3, kSampleRecordClassID, tree, data);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    int32_t result = 0;
+    FilePtr file = Open(bytes, result);
+    ASSERT_EQ(result, 0);
+    SampleRecord back;
+    ValueReadTarget<SampleRecord> target(back, kSampleRecordClassID, "SampleRecord");
+    LogCapture log;
+    EXPECT_TRUE(file->ReadObject(3, true, 1, nullptr, nullptr, target));
+    std::string expected = "Mismatched serialization in the builtin class 'SampleRecord'. (Read " +
+                           std::to_string(data.size() - 4) + " bytes but expected " + std::to_string(data.size()) +
+                           " bytes)";
+    EXPECT_TRUE(log.Contains(expected));
+    EXPECT_TRUE(SameRecord(back, record));
+}
+
+TEST_F(SerializedFileReader, OpensFilesOnDiskThroughTheFileSystem)
+{
+    EngineString folder = CreateUniqueTemporaryDirectory("/tmp/tavro-serialized", 10);
+    ASSERT_FALSE(folder.empty());
+    std::string path = std::string(folder.c_str()) + "/sharedassets0.assets";
+    SerializedFileWriter::Settings settings;
+    SerializedFileWriter writer(settings);
+    // Enough objects that the data spans many 7,168-byte blocks.
+    for (int i = 0; i < 600; ++i)
+    {
+        SampleRecord record = MakeSampleRecord(i);
+        writer.AddValue(i + 1, kSampleRecordClassID, "SampleRecord", record);
+    }
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    SerializedFile* file = TavroNew<SerializedFile>(kMemSerialization);
+    ASSERT_EQ(file->Open(path.c_str(), nullptr, kSerializedFileCacheBlockSize, 0, 0), 0);
+    EXPECT_EQ(file->GetPathName(), path);
+    for (int64_t id = 1; id <= 600; id += 37)
+    {
+        SampleRecord record;
+        ValueReadTarget<SampleRecord> target(record, kSampleRecordClassID, "SampleRecord");
+        EXPECT_TRUE(file->ReadObject(id, true, 1, nullptr, nullptr, target));
+        EXPECT_TRUE(SameRecord(record, MakeSampleRecord(id - 1))) << id;
+    }
+    file->Release();
+    EXPECT_TRUE(DeletePathRecursive(folder.c_str()));
+}

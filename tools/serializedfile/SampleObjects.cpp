@@ -1,0 +1,15 @@
+#include "tools/serializedfile/SampleObjects.h"
+
+SampleRecord MakeSampleRecord(int64_t index)
+{
+    SampleRecord record;
+    record.m_Name = "record_" + std::to_string(index);
+    record.m_Enabled = (index % 3) != 0;
+    record.m_Layer = int32_t(index % 32);
+    record.m_Position[0] = float(index);
+    record.m_Position[1] = float(index) * 0.5f;
+    record.m_Position[2] = -float(index);
+    for (int64_t i = 0; i < index % 5; ++i)
+        record.m_Indices.push_back(uint16_t(index + i));
+    return record;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/persistence/serialize/SerializeTraits.h"
+
+// A small record of the shapes engine objects have (a name, scalars that need
+// alignment, an array and a reference), for sample files and benchmarks.
+struct SampleRecord
+{
+    std::string m_Name;
+    bool m_Enabled = true;
+    int32_t m_Layer = 0;
+    float m_Position[3] = {0, 0, 0};
+    dynamic_array<uint16_t> m_Indices;
+    int32_t m_Target = 0; // instance ID of a referenced object
+
+    static const char* GetTypeString() { return "SampleRecord"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TRANSFER(m_Name);
+        TRANSFER(m_Enabled);
+        transfer.Align();
+        TRANSFER(m_Layer);
+        transfer.Transfer(m_Position[0], "x");
+        transfer.Transfer(m_Position[1], "y");
+        transfer.Transfer(m_Position[2], "z");
+        TRANSFER(m_Indices);
+        transfer.Align();
+        transfer.TransferPPtr(m_Target);
+    }
+};
+
+// Class ID the sample records are stored under.
+constexpr int32_t kSampleRecordClassID = 1;
+
+SampleRecord MakeSampleRecord(int64_t index);
