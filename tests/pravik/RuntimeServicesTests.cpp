@@ -131,7 +131,7 @@ TEST(Liveness, ReportsReachableInstancesOfTheFilterClassOnce) {
   auto* unreachable = pravik::New<game::Enemy>();
   root->m_Loot = loot;
   auto* list = pravik::Array<pravik::Object*>::New({held, loot, root});  // a cycle back to the root
-  loot->m_Label = reinterpret_cast<System::String*>(list);  // any reference field will do
+  loot->m_Owner = list;
   auto* fromStatic = pravik::New<game::Boss>();
   game::Enemy::s_Last = fromStatic;
 
