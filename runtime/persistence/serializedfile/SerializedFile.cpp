@@ -418,7 +418,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     }
 
     int32_t externalCount = cursor.Read<int32_t>();
-    if (cursor.Failed() || !cursor.CountFits(externalCount, 1))
+    uint64_t externalSize = version >= 6 ? 22 : (version >= 5 ? 21 : 1); // strings' zero bytes, guid and type
+    if (cursor.Failed() || !cursor.CountFits(externalCount, externalSize))
     {
         ReportCorruptMetadata(path, "the external count does not fit");
         return false;

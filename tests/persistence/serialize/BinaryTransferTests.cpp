@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
 #include "runtime/persistence/serialize/TransferUtility.h"
 #include "tests/persistence/serialize/LogCapture.h"
@@ -222,4 +223,39 @@ TEST(BinaryTransfers, ReferencesWithoutResolutionKeepTheRawInstanceID)
     RefHolder readHolder{&back};
     EXPECT_TRUE(ReadValueFromBytes(readHolder, bytes.data(), bytes.size()));
     EXPECT_EQ(back.m_InstanceID, -12);
+}
+
+namespace
+{
+// Maps instance ID -2k to (file 1, path k) and back, as a persistent manager would.
+class MappingHooks : public PersistenceHooks
+{
+public:
+    FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override { return {1, -int64_t(instanceID) / 2}; }
+    int32_t LocalReferenceToInstanceID(FileAndPathID reference) override
+    {
+        return reference.fileID == 1 ? int32_t(-2 * reference.pathID) : 0;
+    }
+};
+} // namespace
+
+TEST(BinaryTransfers, FileReferencesGoThroughThePersistentMapping)
+{
+    MappingHooks hooks;
+    SetPersistenceHooks(&hooks);
+    TestRef ref{-12};
+    RefHolder holder{&ref};
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(WriteValueToBytes(holder, bytes, kReadWriteFromSerializedFile));
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+    memcpy(&fileID, bytes.data(), 4);
+    memcpy(&pathID, bytes.data() + 4, 8);
+    EXPECT_EQ(fileID, 1);
+    EXPECT_EQ(pathID, 6);
+    TestRef back;
+    RefHolder readHolder{&back};
+    EXPECT_TRUE(ReadValueFromBytes(readHolder, bytes.data(), bytes.size(), kReadWriteFromSerializedFile));
+    EXPECT_EQ(back.m_InstanceID, -12);
+    SetPersistenceHooks(nullptr);
 }
