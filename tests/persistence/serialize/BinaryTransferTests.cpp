@@ -2,6 +2,7 @@
 
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
+#include "runtime/persistence/serialize/StreamingInfo.h"
 #include "runtime/persistence/serialize/TransferUtility.h"
 #include "tests/persistence/serialize/LogCapture.h"
 #include "tests/persistence/serialize/TestTypes.h"
@@ -258,4 +259,36 @@ TEST(BinaryTransfers, FileReferencesGoThroughThePersistentMapping)
     EXPECT_TRUE(ReadValueFromBytes(readHolder, bytes.data(), bytes.size(), kReadWriteFromSerializedFile));
     EXPECT_EQ(back.m_InstanceID, -12);
     SetPersistenceHooks(nullptr);
+}
+
+namespace
+{
+struct StreamingHolder
+{
+    StreamingInfo info;
+    static const char* GetTypeString() { return "Holder"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(info, "m_StreamData"); }
+};
+} // namespace
+
+TEST(BinaryTransfers, StreamingInfoIsOffsetSizeAndPaddedPath)
+{
+    StreamingHolder value;
+    value.info.offset = 64;
+    value.info.size = 1000;
+    value.info.path = "resG";
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(WriteValueToBytes(value, bytes));
+    EXPECT_EQ(bytes.size(), 4u + 4u + 4u + 4u);
+    StreamingHolder back;
+    EXPECT_TRUE(ReadValueFromBytes(back, bytes.data(), bytes.size()));
+    EXPECT_EQ(back.info.offset, 64u);
+    EXPECT_EQ(back.info.size, 1000u);
+    EXPECT_EQ(back.info.path, "resG");
+    TypeTree tree;
+    GenerateTypeTreeOf(value, "Holder", tree);
+    TypeTreeIterator node = tree.Root().FirstChild();
+    EXPECT_STREQ(node.GetTypeName(), "StreamingInfo");
+    EXPECT_STREQ(node.FirstChild().GetTypeName(), "unsigned int");
+    EXPECT_STREQ(node.Child(2).GetTypeName(), "string");
 }
