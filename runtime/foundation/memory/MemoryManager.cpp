@@ -1,85 +1,449 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
-// Interim heap: a header in front of every block keeps the requested size and the
-// distance back to the raw block, so reallocation and aligned frees work.
+#include "runtime/foundation/allocators/DynamicHeapAllocator.h"
+#include "runtime/foundation/allocators/IphoneNewLabelAllocator.h"
+#include "runtime/foundation/allocators/LowLevelAllocator.h"
+#include "runtime/foundation/allocators/StackAllocator.h"
+#include "runtime/foundation/allocators/TLSAllocator.h"
+#include "runtime/foundation/allocators/TavroDefaultAllocator.h"
+#include "runtime/foundation/allocators/ThreadsafeLinearAllocator.h"
+#include "runtime/foundation/containers/EngineString.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/threads/MainThread.h"
+
+// Pulls the global operator new and delete replacements into every program
+// that uses the manager.
+void TavroLinkGlobalNewDelete();
+
 namespace
 {
-struct BlockHeader
+using DefaultHeap = TavroDefaultAllocator<LowLevelAllocator>;
+using BootstrapHeap = DynamicHeapAllocator<LowLevelAllocator>;
+using ThreadTempAllocator = TLSAllocator<StackAllocator>;
+
+constexpr size_t Slot(size_t size)
 {
-    uint64_t size;
-    uint64_t offset;
-};
+    return (size + 63) & ~size_t(63);
+}
+
+// Exactly the manager and the allocator objects it creates: the bootstrap heap,
+// four default heaps, the job scratch allocator, the new/delete allocator and
+// the thread temporary allocator.
+constexpr size_t kStaticAreaSize = Slot(sizeof(MemoryManager)) + Slot(sizeof(BootstrapHeap)) +
+                                   4 * Slot(sizeof(DefaultHeap)) + Slot(sizeof(ThreadsafeLinearAllocator)) +
+                                   Slot(sizeof(IphoneNewLabelAllocator)) + Slot(sizeof(ThreadTempAllocator));
+
+alignas(64) char g_StaticArea[kStaticAreaSize];
+size_t g_StaticAreaUsed = 0;
+MemoryManager* g_Manager = nullptr;
+
+template <class T, class... Args> T* NewInStaticArea(Args&&... args)
+{
+    size_t size = Slot(sizeof(T));
+    if (g_StaticAreaUsed + size > kStaticAreaSize)
+    {
+        std::fputs("Memory manager: the static area for allocators is exhausted\n", stderr);
+        std::abort();
+    }
+    void* memory = g_StaticArea + g_StaticAreaUsed;
+    g_StaticAreaUsed += size;
+    return new (memory) T(std::forward<Args>(args)...);
+}
+
+constexpr size_t kMainThreadStackSize = 1024 * 1024;
+constexpr size_t kWorkerStackSize = 64 * 1024;
+constexpr uint64_t kMaxAlignSlack = 65536;
 
 int32_t RoundAlignment(int32_t align)
 {
-    if (align < 16)
-        align = 16;
+    if (align < 1)
+        align = 1;
     return ((align - 1) | 15) + 1;
+}
+
+const char* LabelNameForReport(MemLabelId label)
+{
+    return label >= 0 && label < kMemLabelCount ? GetMemoryLabelName(label) : "Custom";
 }
 } // namespace
 
-void* LabelledAlloc(uint64_t size, int32_t align, MemLabelId, uint32_t, const char*, int32_t)
+MemoryManager::MemoryManager()
+{
+    m_Bootstrap = NewInStaticArea<BootstrapHeap>(1024 * 1024, 0, true, "ALLOC_FALLBACK");
+    for (BaseAllocator*& entry : m_LabelAllocators)
+        entry = m_Bootstrap;
+    for (int k = 0; k < kMemCustomLabelCount; ++k)
+        m_CustomSlots[k] = uintptr_t(k + 1);
+}
+
+MemoryManager& GetMemoryManager()
+{
+    if (g_Manager == nullptr)
+    {
+        TavroLinkGlobalNewDelete();
+        g_Manager = NewInStaticArea<MemoryManager>();
+    }
+    return *g_Manager;
+}
+
+void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
+{
+    if (m_AllocatorCount < kMaxAllocators)
+        m_Allocators[m_AllocatorCount++] = allocator;
+}
+
+void MemoryManager::SetUp()
+{
+    BaseAllocator* defaultHeap = NewInStaticArea<DefaultHeap>("ALLOC_DEFAULT");
+    RegisterAllocator(defaultHeap);
+    for (BaseAllocator*& entry : m_LabelAllocators)
+        entry = defaultHeap;
+
+    BaseAllocator* jobTemp = NewInStaticArea<ThreadsafeLinearAllocator>(256 * 1024, 64, "ALLOC_TEMP_JOB");
+    RegisterAllocator(jobTemp);
+    m_LabelAllocators[kMemTempJobAlloc] = jobTemp;
+
+    BaseAllocator* newDelete = NewInStaticArea<IphoneNewLabelAllocator>("IOS new_delete");
+    RegisterAllocator(newDelete);
+    m_LabelAllocators[kMemNewDelete] = newDelete;
+
+    BaseAllocator* gameObject = NewInStaticArea<DefaultHeap>("ALLOC_GAMEOBJECT");
+    BaseAllocator* gfx = NewInStaticArea<DefaultHeap>("ALLOC_GFX");
+    BaseAllocator* profiler = NewInStaticArea<DefaultHeap>("ALLOC_PROFILER");
+    RegisterAllocator(gameObject);
+    RegisterAllocator(gfx);
+    RegisterAllocator(profiler);
+    for (MemLabelId label : {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry,
+                             kMemBatchedGeometry, kMemTexture})
+        m_LabelAllocators[label] = gfx;
+    m_LabelAllocators[kMemBaseObject] = gameObject;
+    for (MemLabelId label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
+        m_LabelAllocators[label] = profiler;
+
+    m_ThreadTempAllocator = NewInStaticArea<ThreadTempAllocator>("ALLOC_TEMP_THREAD");
+    m_LabelAllocators[kMemTempAlloc] = m_ThreadTempAllocator;
+    RegisterAllocator(m_ThreadTempAllocator);
+
+    m_SetUp = true;
+    m_Initialized = true;
+}
+
+void MemoryManager::ThreadInitialize(uint64_t stackSize)
+{
+    bool mainThread = CurrentThreadIsMainThread();
+    if (mainThread && !m_SetUp)
+        SetUp();
+    if (!m_Initialized || m_ThreadTempAllocator == nullptr)
+        return; // before set-up and after shutdown threads run without a stack
+    if (m_ThreadTempAllocator->GetCurrentAllocator() != nullptr)
+        return;
+    size_t size = stackSize != 0 ? size_t(stackSize) : (mainThread ? kMainThreadStackSize : kWorkerStackSize);
+    MemLabelId overflow = mainThread ? kMemTempJobAlloc : kMemTempOverflow;
+    StackAllocator* stack = TavroNew<StackAllocator>(kMemManager, size, overflow, "ALLOC_TEMP_THREAD");
+    m_ThreadTempAllocator->ThreadInitialize(stack);
+}
+
+void MemoryManager::ThreadCleanup()
+{
+    if (!m_Initialized)
+        return;
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        m_Allocators[i]->ThreadCleanup();
+    if (!CurrentThreadIsMainThread())
+        return;
+    m_Initialized = false;
+    m_ThreadTempAllocator = nullptr;
+    for (int i = m_AllocatorCount - 1; i >= 0; --i)
+    {
+        m_Allocators[i]->~BaseAllocator();
+        m_Allocators[i] = nullptr;
+    }
+    m_AllocatorCount = 0;
+    for (BaseAllocator*& entry : m_LabelAllocators)
+        entry = m_Bootstrap;
+}
+
+void MemoryManager::FrameMaintenance(bool cleanup)
+{
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        m_Allocators[i]->FrameMaintenance(cleanup);
+}
+
+StackAllocator* MemoryManager::GetThreadStackAllocator() const
+{
+    return m_ThreadTempAllocator != nullptr ? m_ThreadTempAllocator->GetCurrentAllocator() : nullptr;
+}
+
+void MemoryManager::SetTempAllocatorSize(uint64_t size)
+{
+    StackAllocator* stack = GetThreadStackAllocator();
+    if (stack != nullptr && !stack->Resize(size_t(size)))
+        WarningString("The temporary allocator cannot be resized while it holds live allocations");
+}
+
+void MemoryManager::ThreadTempFrameMaintenance()
+{
+    if (StackAllocator* stack = GetThreadStackAllocator())
+        stack->FrameMaintenance(false);
+}
+
+BaseAllocator* MemoryManager::GetAllocator(MemLabelId label)
+{
+    if (label >= 0 && label < kMemLabelCount)
+        return m_LabelAllocators[label];
+    int slot = label - kMemFirstCustomLabel;
+    if (slot < 0 || slot >= kMemCustomLabelCount)
+        return nullptr;
+    uintptr_t value = m_CustomSlots[slot];
+    return value <= uintptr_t(kMemCustomLabelCount) ? nullptr : reinterpret_cast<BaseAllocator*>(value);
+}
+
+// A request under a label nobody serves (an empty custom slot, a number out of
+// range) goes to the default heap rather than failing; the free under the same
+// label finds it there again.
+BaseAllocator* MemoryManager::LabelAllocatorOrDefault(MemLabelId label)
+{
+    BaseAllocator* allocator = GetAllocator(label);
+    return allocator != nullptr ? allocator : m_LabelAllocators[kMemDefault];
+}
+
+MemLabelId MemoryManager::RegisterCustomAllocator(BaseAllocator* allocator)
+{
+    AutoLock lock(m_Mutex);
+    if (m_CustomFreeHead >= uintptr_t(kMemCustomLabelCount))
+        return -1;
+    int slot = int(m_CustomFreeHead);
+    m_CustomFreeHead = m_CustomSlots[slot];
+    m_CustomSlots[slot] = reinterpret_cast<uintptr_t>(allocator);
+    return kMemFirstCustomLabel + slot;
+}
+
+void MemoryManager::UnregisterCustomAllocator(MemLabelId label)
+{
+    AutoLock lock(m_Mutex);
+    int slot = label - kMemFirstCustomLabel;
+    if (slot < 0 || slot >= kMemCustomLabelCount || m_CustomSlots[slot] <= uintptr_t(kMemCustomLabelCount))
+        return;
+    m_CustomSlots[slot] = m_CustomFreeHead;
+    m_CustomFreeHead = uintptr_t(slot);
+}
+
+BaseAllocator* MemoryManager::FindOwningAllocator(const void* ptr)
+{
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        if (m_Allocators[i]->IsActive() && m_Allocators[i]->Contains(ptr))
+            return m_Allocators[i];
+    if (m_Bootstrap->Contains(ptr))
+        return m_Bootstrap;
+    {
+        AutoLock lock(m_Mutex);
+        for (uintptr_t value : m_CustomSlots)
+        {
+            if (value <= uintptr_t(kMemCustomLabelCount))
+                continue;
+            BaseAllocator* allocator = reinterpret_cast<BaseAllocator*>(value);
+            if (allocator->Contains(ptr))
+                return allocator;
+        }
+    }
+    if (m_ThreadTempAllocator != nullptr && m_ThreadTempAllocator->Contains(ptr))
+        return m_ThreadTempAllocator;
+    return nullptr;
+}
+
+void MemoryManager::FreeThroughOwnershipSearch(void* ptr)
+{
+    if (BaseAllocator* owner = FindOwningAllocator(ptr))
+        owner->Deallocate(ptr);
+    else if (m_Initialized)
+        std::free(ptr);
+}
+
+bool MemoryManager::CheckOverflow(uint64_t size, int32_t align, uint32_t options)
+{
+    if (uint64_t(align) + kMaxAlignSlack <= UINT64_MAX - size)
+        return false;
+    uint32_t mode = (options & kAllocateOptionReturnNullIfOutOfMemory) != 0 ? kLogModeWarningWithPosition
+                                                                            : kLogModeAllocatorError;
+    ReportMessage("Overflow in memory allocator.", 0, "", __LINE__, mode, 0);
+    return true;
+}
+
+void* MemoryManager::Allocate(uint64_t size, int32_t align, MemLabelId label, uint32_t options, const char* file,
+                              int32_t line)
 {
     if (size == 0)
         size = 1;
     align = RoundAlignment(align);
-    uint64_t raw = size + uint64_t(align) + sizeof(BlockHeader);
-    char* base = static_cast<char*>(std::malloc(raw));
-    if (base == nullptr)
+    if (CheckOverflow(size, align, options))
         return nullptr;
-    uintptr_t user = (reinterpret_cast<uintptr_t>(base) + sizeof(BlockHeader) + align - 1) & ~uintptr_t(align - 1);
-    BlockHeader* header = reinterpret_cast<BlockHeader*>(user) - 1;
-    header->size = size;
-    header->offset = user - reinterpret_cast<uintptr_t>(base);
-    return reinterpret_cast<void*>(user);
+    if (!m_Initialized)
+    {
+        if (label <= kMemTempOverflow)
+            ++m_EarlyTempCount;
+        return m_Bootstrap->Allocate(size_t(size), align);
+    }
+    if (label == kMemTempAlloc)
+    {
+        void* ptr = m_ThreadTempAllocator->Allocate(size_t(size), align);
+        if (ptr != nullptr)
+            return ptr;
+        return Allocate(size, align, kMemTempOverflow, options, file, line);
+    }
+    void* ptr = LabelAllocatorOrDefault(label)->Allocate(size_t(size), align);
+    if (ptr == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+        OutOfMemory(size, align, label, line, file);
+    return ptr;
+}
+
+void MemoryManager::Deallocate(void* ptr, MemLabelId label)
+{
+    if (ptr == nullptr)
+        return;
+    if (!m_Initialized)
+    {
+        if (label <= kMemTempOverflow)
+            --m_EarlyTempCount;
+        FreeThroughOwnershipSearch(ptr);
+        return;
+    }
+    if (label > kMemTempOverflow)
+    {
+        if (!LabelAllocatorOrDefault(label)->TryDeallocate(ptr))
+            FreeThroughOwnershipSearch(ptr);
+        return;
+    }
+    if (label == kMemTempAlloc)
+    {
+        if (m_ThreadTempAllocator->TryDeallocate(ptr))
+            return;
+        label = kMemTempOverflow;
+    }
+    LabelAllocatorOrDefault(label)->Deallocate(ptr);
+}
+
+void* MemoryManager::Reallocate(void* ptr, uint64_t size, int32_t align, MemLabelId label, uint32_t options,
+                                const char* file, int32_t line)
+{
+    if (ptr == nullptr)
+        return Allocate(size, align, label, options, file, line);
+    if (size == 0)
+    {
+        Deallocate(ptr, label);
+        return nullptr;
+    }
+    align = RoundAlignment(align);
+    if (CheckOverflow(size, align, options))
+        return nullptr;
+    if (!m_Initialized)
+        return m_Bootstrap->Reallocate(ptr, size_t(size), align);
+
+    bool reportFailure = (options & kAllocateOptionReturnNullIfOutOfMemory) == 0;
+    if (label == kMemTempAlloc)
+    {
+        // A thread with a stack allocator owns every label-1 block it made;
+        // only a thread without one made its blocks under label 3.
+        if (m_ThreadTempAllocator->IsActive())
+        {
+            void* moved = m_ThreadTempAllocator->Reallocate(ptr, size_t(size), align);
+            if (moved == nullptr && reportFailure)
+                OutOfMemory(size, align, label, line, file);
+            return moved;
+        }
+        label = kMemTempOverflow;
+    }
+    BaseAllocator* allocator = LabelAllocatorOrDefault(label);
+    if (label <= kMemTempOverflow || allocator->Contains(ptr))
+    {
+        void* moved = allocator->Reallocate(ptr, size_t(size), align);
+        if (moved == nullptr && reportFailure)
+            OutOfMemory(size, align, label, line, file);
+        return moved;
+    }
+    // The block belongs to another allocator: move it over to this label's.
+    void* fresh = Allocate(size, align, label, options, file, line);
+    if (fresh == nullptr)
+        return nullptr;
+    BaseAllocator* owner = FindOwningAllocator(ptr);
+    size_t oldSize = owner != nullptr ? owner->GetPtrSize(ptr) : malloc_usable_size(ptr);
+    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size_t(size));
+    if (owner != nullptr)
+        owner->Deallocate(ptr);
+    else if (m_Initialized)
+        std::free(ptr);
+    return fresh;
+}
+
+void MemoryManager::AppendMemoryOverview(TempAllocString& text)
+{
+    text += "Memory overview\n\n";
+    char line[512];
+    for (int i = 0; i < m_AllocatorCount; ++i)
+    {
+        BaseAllocator* a = m_Allocators[i];
+        std::snprintf(line, sizeof(line), "[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", a->GetName(),
+                      a->GetAllocatedMemorySize(), a->GetPeakAllocatedMemorySize(), a->GetReservedMemorySize());
+        text += line;
+    }
+}
+
+void MemoryManager::OutOfMemory(uint64_t size, int32_t align, MemLabelId label, int32_t line, const char* file)
+{
+    if (file == nullptr)
+        file = "";
+    TempAllocString text;
+    text.reserve(30720);
+    text += "Could not allocate memory: System out of memory!\n";
+    char buffer[1024];
+    std::snprintf(buffer, sizeof(buffer), "Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n",
+                  size_t(size), align, LabelNameForReport(label));
+    text += buffer;
+    std::snprintf(buffer, sizeof(buffer), "Allocation happend at: Line:%d in %s\n", line, file);
+    text += buffer;
+    AppendMemoryOverview(text);
+    ConsolePrintf("%s", text.c_str());
+    ReportMessage(text.c_str(), 0, file, line, kLogModeOutOfMemory, 0);
+}
+
+void* LabelledAlloc(uint64_t size, int32_t align, MemLabelId label, uint32_t options, const char* file,
+                    int32_t line)
+{
+    return GetMemoryManager().Allocate(size, align, label, options, file, line);
 }
 
 void* LabelledAllocNoOptions(uint64_t size, MemLabelId label, int32_t align, const char* file, int32_t line)
 {
-    return LabelledAlloc(size, align, label, 0, file, line);
+    return GetMemoryManager().Allocate(size, align, label, 0, file, line);
 }
 
 void* LabelledRealloc(void* ptr, uint64_t size, int32_t align, MemLabelId label, uint32_t options,
                       const char* file, int32_t line)
 {
-    if (ptr == nullptr)
-        return LabelledAlloc(size, align, label, options, file, line);
-    if (size == 0)
-    {
-        LabelledFree(ptr, label);
-        return nullptr;
-    }
-    void* fresh = LabelledAlloc(size, align, label, options, file, line);
-    if (fresh == nullptr)
-        return nullptr;
-    BlockHeader* header = static_cast<BlockHeader*>(ptr) - 1;
-    std::memcpy(fresh, ptr, header->size < size ? header->size : size);
-    LabelledFree(ptr, label);
-    return fresh;
+    return GetMemoryManager().Reallocate(ptr, size, align, label, options, file, line);
 }
 
-void LabelledFree(void* ptr, MemLabelId)
+void LabelledFree(void* ptr, MemLabelId label)
 {
-    if (ptr == nullptr)
-        return;
-    BlockHeader* header = static_cast<BlockHeader*>(ptr) - 1;
-    std::free(static_cast<char*>(ptr) - header->offset);
+    GetMemoryManager().Deallocate(ptr, label);
 }
 
 void LabelledFreeNoExcept(void* ptr, MemLabelId label) noexcept
 {
-    LabelledFree(ptr, label);
+    GetMemoryManager().Deallocate(ptr, label);
 }
 
-void MemoryManager::ThreadInitialize(uint64_t) {}
-void MemoryManager::ThreadCleanup() {}
-void MemoryManager::FrameMaintenance(bool) {}
-
-MemoryManager& GetMemoryManager()
+TempAllocString FormatTempString(const char* format, ...)
 {
-    static MemoryManager manager;
-    return manager;
+    char buffer[10240];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    va_end(arguments);
+    return TempAllocString(buffer);
 }

@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/foundation/memory/MemoryLabels.h"
+#include "runtime/foundation/threads/Mutex.h"
 
 // Every block the engine uses comes from the process-wide memory manager under a
 // memory label. These are the entry points; engine code normally uses the macros
@@ -56,9 +59,28 @@ template <class T> void TavroDelete(T* object, MemLabelId label)
     LabelledFree(memory, label);
 }
 
+class BaseAllocator;
+class StackAllocator;
+template <class StackAlloc> class TLSAllocator;
+template <class T, MemLabelId Label> class LabelAllocator;
+
+// Short-lived text from the calling thread's stack allocator (see EngineString.h).
+using TempAllocString = std::basic_string<char, std::char_traits<char>, LabelAllocator<char, kMemTempAlloc>>;
+
+// The process-wide owner of every allocator. Each label maps to one allocator;
+// label 1 is the calling thread's stack, and before set-up (and after shutdown)
+// a bootstrap heap serves everything. The manager and its allocators live in a
+// fixed static area, because they must exist before any heap does.
 class MemoryManager
 {
 public:
+    MemoryManager();
+
+    void* Allocate(uint64_t size, int32_t align, MemLabelId label, uint32_t options, const char* file, int32_t line);
+    void* Reallocate(void* ptr, uint64_t size, int32_t align, MemLabelId label, uint32_t options, const char* file,
+                     int32_t line);
+    void Deallocate(void* ptr, MemLabelId label);
+
     // Starts the calling thread's memory services (its stack allocator); 0 takes
     // the default block size. The main thread's first call sets the manager up.
     void ThreadInitialize(uint64_t stackSize);
@@ -67,7 +89,59 @@ public:
     void ThreadCleanup();
     // Once per frame from the player loop (false) and once at shutdown (true).
     void FrameMaintenance(bool cleanup);
+    // Resizes the calling thread's stack block (only while nothing is live in it).
+    void SetTempAllocatorSize(uint64_t size);
+    // Frame maintenance of the calling thread's stack allocator alone.
+    void ThreadTempFrameMaintenance();
+
+    // The label's allocator; none for an empty custom slot or an unknown label.
+    BaseAllocator* GetAllocator(MemLabelId label);
+    BaseAllocator* FindOwningAllocator(const void* ptr);
+    void AppendMemoryOverview(TempAllocString& text);
+
+    // Custom labels: a slot of the custom table holds an allocator. Register
+    // answers the label (122 + slot) or -1 when the table is full.
+    MemLabelId RegisterCustomAllocator(BaseAllocator* allocator);
+    void UnregisterCustomAllocator(MemLabelId label);
+
+    // Called around the collection phase of unused-asset unloading.
+    void EnterCollectionScope() {}
+    void LeaveCollectionScope() {}
+
+    bool IsInitialized() const { return m_Initialized; }
+    int GetRegisteredAllocatorCount() const { return m_AllocatorCount; }
+    BaseAllocator* GetRegisteredAllocator(int index) const { return m_Allocators[index]; }
+    BaseAllocator* GetBootstrapAllocator() const { return m_Bootstrap; }
+    // The calling thread's stack allocator, or null.
+    StackAllocator* GetThreadStackAllocator() const;
+    int32_t GetEarlyTempCount() const { return m_EarlyTempCount; }
+
+    static constexpr int kMaxAllocators = 16;
+
+private:
+    void SetUp();
+    void RegisterAllocator(BaseAllocator* allocator);
+    BaseAllocator* LabelAllocatorOrDefault(MemLabelId label);
+    void FreeThroughOwnershipSearch(void* ptr);
+    bool CheckOverflow(uint64_t size, int32_t align, uint32_t options);
+    void OutOfMemory(uint64_t size, int32_t align, MemLabelId label, int32_t line, const char* file);
+
+    BaseAllocator* m_Allocators[kMaxAllocators] = {};
+    int m_AllocatorCount = 0;
+    bool m_Initialized = false;
+    bool m_SetUp = false;
+    BaseAllocator* m_Bootstrap = nullptr;
+    TLSAllocator<StackAllocator>* m_ThreadTempAllocator = nullptr;
+    BaseAllocator* m_LabelAllocators[kMemLabelCount] = {};
+    uintptr_t m_CustomSlots[kMemCustomLabelCount] = {};
+    uintptr_t m_CustomFreeHead = 0;
+    int32_t m_EarlyTempCount = 0;
+    Mutex m_Mutex; // guards the custom slot table
 };
 
 // The one manager, constructed on first use.
 MemoryManager& GetMemoryManager();
+
+// printf-style formatting into a temporary string (at most 10,239 characters).
+// Include containers/EngineString.h to use the result.
+TempAllocString FormatTempString(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/persistence/serialize/ReferenceResolution.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/persistence/serialize/TransferBase.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 
@@ -42,11 +42,11 @@ public:
     }
     void TransferPPtr(int32_t& instanceID)
     {
-        FileAndLocalID reference;
+        FileAndPathID reference;
         ReadBasic(reference.fileID);
-        ReadBasic(reference.localID);
+        ReadBasic(reference.pathID);
         if (NeedsInstanceIDRemapping())
-            instanceID = ResolveFileAndLocalIDToInstanceID(reference);
+            instanceID = FileAndLocalIDToInstanceID(reference);
         else
             instanceID = reference.fileID;
     }

@@ -15,11 +15,11 @@ void BinaryWriteTransfer::TransferTypelessData(uint32_t byteCount, const void* d
 
 void BinaryWriteTransfer::TransferPPtr(int32_t& instanceID)
 {
-    FileAndLocalID reference;
+    FileAndPathID reference;
     if (NeedsInstanceIDRemapping())
-        reference = ResolveInstanceIDToFileAndLocalID(instanceID);
+        reference = InstanceIDToFileAndLocalID(instanceID);
     else
         reference.fileID = instanceID;
     WriteBasic(reference.fileID);
-    WriteBasic(reference.localID);
+    WriteBasic(reference.pathID);
 }

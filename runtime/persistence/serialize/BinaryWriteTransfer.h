@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/persistence/serialize/ReferenceResolution.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/persistence/serialize/TransferBase.h"
 #include "runtime/persistence/streams/BufferedStreamWriter.h"
 

@@ -5,7 +5,7 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
-#include "runtime/persistence/serialize/ReferenceResolution.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/persistence/serialize/TransferBase.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 #include "runtime/persistence/typetree/TypeTree.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/persistence/serializedfile/ObjectReadTarget.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 #include "runtime/persistence/streams/FileCacherRead.h"
 #include "runtime/persistence/typetree/TypeTree.h"
@@ -418,7 +419,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     }
 
     int32_t externalCount = cursor.Read<int32_t>();
-    if (cursor.Failed() || !cursor.CountFits(externalCount, 1))
+    uint64_t externalSize = version >= 6 ? 22 : (version >= 5 ? 21 : 1); // strings' zero bytes, guid and type
+    if (cursor.Failed() || !cursor.CountFits(externalCount, externalSize))
     {
         ReportCorruptMetadata(path, "the external count does not fit");
         return false;
@@ -557,6 +559,14 @@ TypeTree* SerializedFile::GetTypeTree(int64_t localIdentifier)
     return type != m_Types.end() ? type->second.typeTree : nullptr;
 }
 
+void SerializedFile::GetObjectIdentifiers(dynamic_array<int64_t>& identifiers) const
+{
+    GetObjectIdentifiers(identifiers, [](int32_t classID) {
+        const RTTI* record = GetObjectRegistry().FindClassRecord(classID);
+        return record != nullptr && record->factory != nullptr;
+    });
+}
+
 void SerializedFile::GetObjectIdentifiers(dynamic_array<int64_t>& identifiers, bool (*classFilter)(int32_t)) const
 {
     for (const SerializedObjectInfo& info : m_Objects)
@@ -674,6 +684,13 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
     if (m_Options & kSerializedFileOptionBuiltinResources)
         target.SetAllHideFlags();
     return clean;
+}
+
+bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
+                                bool* didTolerantRead, Object& object)
+{
+    ObjectReadTarget target(object);
+    return ReadObject(localIdentifier, persistent, threadedMode, storedTree, didTolerantRead, target);
 }
 
 void ReportSerializedFileOpenFailure(int32_t result, const char* path)

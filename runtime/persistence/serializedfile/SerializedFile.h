@@ -9,6 +9,7 @@
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
 
 class CacheReaderBase;
+class Object;
 class SerializedObjectTarget;
 class TypeTree;
 struct ResourceImageGroup;
@@ -46,9 +47,10 @@ public:
     bool HasObject(int64_t localIdentifier) const { return Find(localIdentifier) != nullptr; }
     int32_t GetClassID(int64_t localIdentifier) const;
     TypeTree* GetTypeTree(int64_t localIdentifier);
-    // Appends, in table order, the identifiers of the objects whose class the
-    // filter accepts (every object without a filter).
-    void GetObjectIdentifiers(dynamic_array<int64_t>& identifiers, bool (*classFilter)(int32_t classID) = nullptr) const;
+    // Appends, in table order, the identifiers of the objects whose class is
+    // registered with a factory (or, with a filter, whose class it accepts).
+    void GetObjectIdentifiers(dynamic_array<int64_t>& identifiers) const;
+    void GetObjectIdentifiers(dynamic_array<int64_t>& identifiers, bool (*classFilter)(int32_t classID)) const;
     int64_t GetHighestLocalIdentifier() const;
     bool GetObjectInfo(int64_t localIdentifier, int32_t& classID, LocalSerializedObjectIdentifier& scriptType,
                        MemLabelId& label) const;
@@ -59,6 +61,9 @@ public:
     // object keeps what was read. storedTree receives the stored layout or null.
     bool ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
                     bool* didTolerantRead, SerializedObjectTarget& target);
+    // The same into an engine object, through its transfer redirects.
+    bool ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
+                    bool* didTolerantRead, Object& object);
 
     void AddExternal(const FileIdentifier& external);
     SerializedType& GetOrCreateType(int32_t typeKey);

@@ -8,9 +8,6 @@
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/FileUtilities.h"
 
-// The reads are synchronous here: a block is fetched when it is issued, so the
-// read-ahead slot is filled before the parser asks for it. The slot logic is
-// the same one an asynchronous reader needs.
 FileCacherRead::FileCacherRead(const char* path, uint64_t cacheSize)
     : m_CacheSize(cacheSize == 0 ? 7168 : cacheSize), m_Path(PathToAbsolute(path))
 {
@@ -18,40 +15,62 @@ FileCacherRead::FileCacherRead(const char* path, uint64_t cacheSize)
     m_FileSize = entry.Size();
     for (Slot& slot : m_Slots)
         slot.buffer = static_cast<uint8_t*>(TAVRO_MALLOC_ALIGNED(kMemFile, m_CacheSize, 16));
-    m_Opened = m_File.Open(m_Path.c_str(), kFileOpenRead);
 }
 
 FileCacherRead::~FileCacherRead()
 {
     for (Slot& slot : m_Slots)
+    {
+        Wait(slot.request);
         TAVRO_FREE(kMemFile, slot.buffer);
+    }
+    Wait(m_DirectRequest);
+    if (AsyncReadManager* manager = GetAsyncReadManager())
+        manager->CloseCachedFile(m_Path.c_str());
     if (m_Opened)
         m_File.Close();
 }
 
-bool FileCacherRead::ReadFile(void* destination, uint64_t position, uint64_t size)
+void FileCacherRead::Issue(AsyncReadRequest& request)
 {
-    uint64_t count = 0;
-    if (!m_Opened || !m_File.ReadAt(position, size, destination, count) || count != size)
+    if (AsyncReadManager* manager = GetAsyncReadManager())
     {
-        if (count < size)
-            std::memset(static_cast<uint8_t*>(destination) + count, 0, size - count);
-        return false;
+        manager->Request(request);
+        return;
     }
-    return true;
+    if (!m_Opened)
+        m_Opened = m_File.Open(m_Path.c_str(), kFileOpenRead);
+    uint64_t count = 0;
+    bool read = m_Opened && m_File.ReadAt(request.offset, request.size, request.buffer, count) && count == request.size;
+    if (count < request.size)
+        std::memset(static_cast<uint8_t*>(request.buffer) + count, 0, size_t(request.size - count));
+    request.status = read ? kAsyncReadDone : kAsyncReadFailed;
+}
+
+void FileCacherRead::Wait(AsyncReadRequest& request)
+{
+    if (request.status != kAsyncReadQueued)
+        return;
+    if (AsyncReadManager* manager = GetAsyncReadManager())
+        manager->WaitForRequest(request);
 }
 
 void FileCacherRead::IssueBlock(int slot, int32_t block)
 {
     Slot& s = m_Slots[slot];
+    Wait(s.request);
     uint64_t offset = uint64_t(block) * m_CacheSize;
     s.block = block;
-    s.size = 0;
+    s.request.size = 0;
     if (offset >= m_FileSize)
         return;
-    s.size = std::min(m_CacheSize, m_FileSize - offset);
+    s.request.path = m_Path;
+    s.request.buffer = s.buffer;
+    s.request.size = std::min(m_CacheSize, m_FileSize - offset);
+    s.request.offset = offset;
+    s.request.kind = kAsyncReadData;
     ++m_BlockReads;
-    ReadFile(s.buffer, offset, s.size);
+    Issue(s.request);
 }
 
 int FileCacherRead::FindSlot(int32_t block)
@@ -59,8 +78,14 @@ int FileCacherRead::FindSlot(int32_t block)
     for (int i = 0; i < 2; ++i)
         if (m_Slots[i].block == block)
             return i;
-    // Prefer the slot that is not locked; slot 1 over slot 0.
-    int slot = m_Slots[1].locked == 0 ? 1 : (m_Slots[0].locked == 0 ? 0 : 0);
+    // An idle, unlocked slot, slot 1 first; when both are busy, slot 0 once its read is done.
+    int slot = 0;
+    if (m_Slots[1].request.status != kAsyncReadQueued && m_Slots[1].locked == 0)
+        slot = 1;
+    else if (m_Slots[0].request.status != kAsyncReadQueued && m_Slots[0].locked == 0)
+        slot = 0;
+    else if (m_Slots[0].locked != 0)
+        slot = 1;
     IssueBlock(slot, block);
     return slot;
 }
@@ -68,20 +93,23 @@ int FileCacherRead::FindSlot(int32_t block)
 void FileCacherRead::LockCacheBlock(int32_t block, uint8_t*& start, uint8_t*& end)
 {
     int slot = FindSlot(block);
-    int other = 1 - slot;
-    if (m_Slots[other].locked == 0 && m_Slots[other].block != block + 1 &&
+    Slot& other = m_Slots[1 - slot];
+    if (other.request.status != kAsyncReadQueued && other.locked == 0 && other.block != block + 1 &&
         uint64_t(block + 1) * m_CacheSize < m_FileSize)
-        IssueBlock(other, block + 1);
+        IssueBlock(1 - slot, block + 1);
     Slot& s = m_Slots[slot];
+    Wait(s.request);
     s.locked = 1;
-    if (s.size == 0)
+    if (s.request.size == 0)
     {
         start = nullptr;
         end = nullptr;
         return;
     }
+    if (s.request.status == kAsyncReadFailed)
+        std::memset(s.buffer, 0, size_t(s.request.size));
     start = s.buffer;
-    end = s.buffer + s.size;
+    end = s.buffer + s.request.size;
 }
 
 void FileCacherRead::UnlockCacheBlock(int32_t block)
@@ -95,5 +123,23 @@ void FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t s
 {
     if (position > m_FileSize || m_FileSize - position < size)
         ReportMessage("m_FileSize - position < size", 0, "", __LINE__, 0x8011, 0);
-    ReadFile(destination, position, size);
+    // The read manager takes requests below 2 GiB; larger reads go in pieces.
+    const uint64_t kPiece = uint64_t(1) << 30;
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    while (size > 0)
+    {
+        uint64_t n = std::min(size, kPiece);
+        m_DirectRequest.path = m_Path;
+        m_DirectRequest.buffer = out;
+        m_DirectRequest.size = n;
+        m_DirectRequest.offset = position;
+        m_DirectRequest.kind = kAsyncReadData;
+        Issue(m_DirectRequest);
+        Wait(m_DirectRequest);
+        if (m_DirectRequest.status == kAsyncReadFailed)
+            std::memset(out, 0, size_t(n)); // a short read leaves no stale bytes behind
+        out += n;
+        position += n;
+        size -= n;
+    }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "runtime/foundation/containers/EngineString.h"
+#include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileAccessor.h"
 #include "runtime/persistence/streams/CacheReaderBase.h"
 
 // A file read in fixed-size blocks through two slots: the block the reader
-// works on and the next one, read ahead. Blocks are read through the file
-// system's accessor for the path; the file size is taken once at construction.
+// parses and the next one, read ahead by the asynchronous read manager while
+// the current one is parsed. Without a running manager (tools, early start-up)
+// the same requests are carried out at once through the file system.
 class FileCacherRead : public CacheReaderBase
 {
 public:
@@ -20,7 +22,7 @@ public:
     std::string GetPathName() const override { return std::string(m_Path.c_str()); }
     uint64_t GetStreamLength() const override { return m_FileSize; }
 
-    // Which blocks the slots hold (-1 empty), for checking the read-ahead.
+    // Which block a slot holds (-1 empty) and how many block reads were issued.
     int32_t GetSlotBlock(int slot) const { return m_Slots[slot].block; }
     int32_t GetBlockReadCount() const { return m_BlockReads; }
 
@@ -30,18 +32,20 @@ private:
         uint8_t* buffer = nullptr;
         int32_t block = -1;
         int32_t locked = 0;
-        uint64_t size = 0; // bytes the last read of this slot delivered
+        AsyncReadRequest request;
     };
 
     int FindSlot(int32_t block);
     void IssueBlock(int slot, int32_t block);
-    bool ReadFile(void* destination, uint64_t position, uint64_t size);
+    void Issue(AsyncReadRequest& request);
+    void Wait(AsyncReadRequest& request);
 
     uint64_t m_CacheSize;
     uint64_t m_FileSize = 0;
     EngineString m_Path;
     Slot m_Slots[2];
-    FileAccessor m_File;
+    AsyncReadRequest m_DirectRequest;
+    FileAccessor m_File; // only without a read manager
     bool m_Opened = false;
     int32_t m_BlockReads = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ObjectTestSupport.h"
+#include "runtime/foundation/object/CursorState.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 
 namespace
@@ -61,4 +62,19 @@ TEST_F(ManagerTableTest, DeletingAManagerClearsEverySlotThatHoldsIt)
     EXPECT_EQ(GetManagerFromTable(kManagerDelayedCallManager), other);
     DeleteObjectLocked(other);
     EXPECT_EQ(GetManagerFromTable(kManagerDelayedCallManager), nullptr);
+}
+
+TEST(DefaultCursor, PlayerSettingsHandOverBecomesRequestedAndCurrentCursor)
+{
+    SetDefaultCursor(-412, Vector2f(3.0f, 4.5f));
+    const CursorState& state = GetCursorState();
+    EXPECT_EQ(state.mode, 0);
+    EXPECT_EQ(state.textureInstanceID, -412);
+    EXPECT_EQ(state.currentTextureInstanceID, -412);
+    EXPECT_EQ(state.hotspot, Vector2f(3.0f, 4.5f));
+    EXPECT_EQ(state.currentHotspot, Vector2f(3.0f, 4.5f));
+    EXPECT_TRUE(state.changed);
+    CleanupCursorState();
+    EXPECT_FALSE(GetCursorState().changed) << "after cleanup the state starts over";
+    CleanupCursorState();
 }

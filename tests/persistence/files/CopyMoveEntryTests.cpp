@@ -185,3 +185,20 @@ TEST_F(CopyMove, RenameAcrossDevicesFallsBackToCopyAndDelete)
     }
     std::system(("rm -rf '" + other + "'").c_str());
 }
+
+TEST_F(CopyMove, TheFileSystemsOwnMemoryFilesTakeATree)
+{
+    GetFileSystem().AcquireMemoryFileSystem();
+    MakeTree(m_Folder / "tree");
+    FileSystemEntry disk((m_Folder / "tree").c_str());
+    FileSystemEntry memory("mem:/Copied/Tree");
+    EXPECT_STREQ(memory.m_Handler->GetName(), "Memory");
+    ASSERT_TRUE(CopyEntry(disk, memory, 0));
+    EXPECT_EQ(Get("mem:/copied/tree/sub/deeper/big.bin"), std::string(200000, 'b'));
+    FileSystemEntry back((m_Folder / "again").c_str());
+    ASSERT_TRUE(CopyEntry(memory, back, 0));
+    EXPECT_EQ(ReadTestFile(m_Folder / "again/top.txt"), "top");
+    // Folders of the memory file system need no parents: only the tree itself exists.
+    EXPECT_FALSE(FileSystemEntry("mem:/copied").Exists());
+    EXPECT_TRUE(FileSystemEntry("mem:/copied/tree").Delete(true));
+}

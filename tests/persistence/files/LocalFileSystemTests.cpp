@@ -288,3 +288,15 @@ TEST(LocalFileSystem, FreeSpaceAndFolders)
     EXPECT_FALSE(GetFileSystem().GetAvailableDiskSpace((folder / "missing").c_str(), bytes));
     EXPECT_TRUE(console.Contains("statvfs failed with errno=2; path was " + (folder / "missing")));
 }
+
+TEST(LocalFileSystem, SkipMaskLeavesOnlyTheTemporaryNamedFolder)
+{
+    TemporaryFolder folder;
+    for (const char* file : {"CVS", "x~", "a.TMP"})
+        WriteTestFile(folder / file, "x");
+    mkdir((folder / ".git").c_str(), 0755);
+    mkdir((folder / "b.tmp").c_str(), 0755);
+    dynamic_array<FileEntryInfo> list(kMemFile);
+    ASSERT_TRUE(GetFileSystem().Enumerate(folder.Path().c_str(), list, false, 0x60));
+    EXPECT_EQ(Names(list, folder.Path()), std::vector<std::string>{"b.tmp"});
+}

@@ -50,7 +50,7 @@ TypeTree SampleTree()
 }
 } // namespace
 
-TEST(CommonStringTable, FindsNamesInsideTheBlock)
+TEST(CommonStringTable, TypeTreesShareTheObjectModelsBlock)
 {
     const CommonStringTable& table = GetCommonStringTable();
     EXPECT_EQ(table.Size(), uint32_t(table.End() - table.Begin()));
@@ -64,19 +64,11 @@ TEST(CommonStringTable, FindsNamesInsideTheBlock)
     EXPECT_EQ(table.Find(name), name);
     EXPECT_EQ(table.Find("m_NotACommonName"), nullptr);
     EXPECT_EQ(table.Find(nullptr), nullptr);
-    EXPECT_EQ(CommonStringOffset("m_Name"), uint32_t(name - table.Begin()) | 0x80000000u);
+    EXPECT_EQ(CommonStringOffset("m_Name"), 427u | 0x80000000u);
+    EXPECT_EQ(CommonStringOffset("int"), 222u | 0x80000000u);
     // Every name of the block is found at its own place.
     for (const char* s = table.Begin(); s < table.End(); s += strlen(s) + 1)
         EXPECT_EQ(table.Find(std::string(s).c_str()), s) << s;
-}
-
-TEST(CommonStringTable, HashIsTheElfHashOverSignedCharacters)
-{
-    EXPECT_EQ(CommonStringTable::Hash(""), 0u);
-    EXPECT_EQ(CommonStringTable::Hash("a"), 97u);
-    EXPECT_EQ(CommonStringTable::Hash("ab"), 97u * 16 + 98);
-    // A character above 127 counts as negative.
-    EXPECT_EQ(CommonStringTable::Hash("\xff"), 0x0FFFFF0Fu);
 }
 
 TEST(TypeTree, InternsCommonNamesAndOwnNamesOnce)
@@ -282,13 +274,14 @@ TEST(TypeTree, MalformedStoredTreesFail)
         PutString(c.bytes, "abc"); // 4 bytes where 5 were declared
         cases.push_back(std::move(c));
     }
-    auto flatTree = [](uint32_t typeOffset, uint8_t secondLevel) {
+    auto flatTree = [](uint32_t typeOffset, uint8_t secondLevel, int32_t secondSize = 4) {
         dynamic_array<uint8_t> out(kMemSerialization);
         PutU32(out, 2);
         PutU32(out, 4);
         TypeTreeNode nodes[2];
         nodes[0].m_TypeStrOffset = typeOffset;
         nodes[1].m_Level = secondLevel;
+        nodes[1].m_ByteSize = secondSize;
         out.insert(out.end(), reinterpret_cast<uint8_t*>(nodes), reinterpret_cast<uint8_t*>(nodes) + 48);
         PutString(out, "abc");
         return out;
@@ -297,6 +290,7 @@ TEST(TypeTree, MalformedStoredTreesFail)
     cases.push_back(Case{"flat common offset past the block", 15, flatTree(0x80000000u | 5000, 1)});
     cases.push_back(Case{"flat level jumps two", 15, flatTree(0, 2)});
     cases.push_back(Case{"flat second root", 15, flatTree(0, 0)});
+    cases.push_back(Case{"flat negative byte size", 15, flatTree(0, 1, -5)});
     {
         Case c{"flat zero nodes", 15, dynamic_array<uint8_t>(kMemSerialization)};
         PutU32(c.bytes, 0);

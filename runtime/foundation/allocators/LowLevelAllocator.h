@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+
+// The system heap under the allocators: the C library's malloc family. The
+// allocators take their own memory from here, never through the manager.
+struct LowLevelAllocator
+{
+    static void* Malloc(size_t size);
+    static void* Realloc(void* ptr, size_t size);
+    static void Free(void* ptr);
+    // Zeroed count × size bytes; a product that overflows is refused with an
+    // allocator error and null.
+    static void* CallocChecked(size_t count, size_t size);
+};

@@ -1,0 +1,196 @@
+#include "runtime/foundation/allocators/StackAllocator.h"
+
+#include <cstring>
+
+#include "runtime/foundation/allocators/LowLevelAllocator.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+
+namespace
+{
+constexpr size_t kHeaderBytes = 16;
+constexpr size_t kMaxStackRequest = size_t(1) << 31; // the header keeps size * 2 in 32 bits
+
+uintptr_t RoundUp(uintptr_t value, size_t align)
+{
+    return (value + align - 1) & ~uintptr_t(align - 1);
+}
+
+int OverflowAlign(int align)
+{
+    return ((align - 1) | 15) + 1;
+}
+
+size_t OverflowSize(MemLabelId label, const void* ptr)
+{
+    BaseAllocator* owner = GetMemoryManager().GetAllocator(label);
+    return owner != nullptr ? owner->GetPtrSize(ptr) : 0;
+}
+} // namespace
+
+StackAllocator::StackAllocator(size_t blockSize, MemLabelId overflowLabel, const char* name)
+    : BaseAllocator(name), m_OverflowLabel(overflowLabel)
+{
+    m_Block = static_cast<char*>(LowLevelAllocator::Malloc(blockSize));
+    m_BlockSize = m_Block != nullptr ? blockSize : 0;
+    m_Reserved = m_BlockSize;
+}
+
+StackAllocator::~StackAllocator()
+{
+    LowLevelAllocator::Free(m_Block);
+}
+
+char* StackAllocator::FreeStart() const
+{
+    if (m_Top == nullptr)
+        return m_Block;
+    return m_Top + (HeaderOf(m_Top)->sizeAndFreed >> 1);
+}
+
+void* StackAllocator::Allocate(size_t size, int align)
+{
+    if (align < 1)
+        align = 1;
+    uintptr_t a = RoundUp(reinterpret_cast<uintptr_t>(FreeStart()), size_t(align));
+    size_t headerSpace = RoundUp(kHeaderBytes, size_t(align));
+    uintptr_t end = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
+    if (size < kMaxStackRequest && m_Block != nullptr && a < end)
+    {
+        size_t need = RoundUp(size + headerSpace, size_t(align));
+        if (need <= end - a)
+        {
+            char* user = reinterpret_cast<char*>(a + headerSpace);
+            Header* header = HeaderOf(user);
+            header->previousTop = m_Top;
+            header->sizeAndFreed = uint32_t(size) * 2;
+            m_Top = user;
+            RegisterAllocation(size, kHeaderBytes);
+            return user;
+        }
+    }
+    // Silent on failure: the memory manager then serves the request elsewhere.
+    void* ptr = LabelledAlloc(size, OverflowAlign(align), m_OverflowLabel, kAllocateOptionReturnNullIfOutOfMemory,
+                              "", __LINE__);
+    if (ptr != nullptr)
+    {
+        m_OverflowLive += OverflowSize(m_OverflowLabel, ptr);
+        if (m_OverflowLive > m_OverflowPeak)
+            m_OverflowPeak = m_OverflowLive;
+    }
+    return ptr;
+}
+
+void StackAllocator::FreeInBlock(void* ptr)
+{
+    Header* header = HeaderOf(ptr);
+    RegisterDeallocation(header->sizeAndFreed >> 1, kHeaderBytes);
+    header->sizeAndFreed |= 1;
+    if (ptr != m_Top)
+        return;
+    while (m_Top != nullptr && (HeaderOf(m_Top)->sizeAndFreed & 1) != 0)
+        m_Top = HeaderOf(m_Top)->previousTop;
+}
+
+void StackAllocator::Deallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return;
+    if (InBlock(ptr))
+    {
+        FreeInBlock(ptr);
+        return;
+    }
+    m_OverflowLive -= OverflowSize(m_OverflowLabel, ptr);
+    LabelledFree(ptr, m_OverflowLabel);
+}
+
+bool StackAllocator::TryDeallocate(void* ptr)
+{
+    Deallocate(ptr);
+    return true;
+}
+
+void* StackAllocator::Reallocate(void* ptr, size_t size, int align)
+{
+    if (ptr == nullptr)
+        return Allocate(size, align);
+    if (align < 1)
+        align = 1;
+    if (!InBlock(ptr))
+    {
+        size_t before = OverflowSize(m_OverflowLabel, ptr);
+        void* moved = LabelledRealloc(ptr, size, OverflowAlign(align), m_OverflowLabel,
+                                      kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
+        if (moved != nullptr)
+        {
+            m_OverflowLive = m_OverflowLive - before + OverflowSize(m_OverflowLabel, moved);
+            if (m_OverflowLive > m_OverflowPeak)
+                m_OverflowPeak = m_OverflowLive;
+        }
+        return moved;
+    }
+    Header* header = HeaderOf(ptr);
+    size_t oldSize = header->sizeAndFreed >> 1;
+    char* blockEnd = m_Block + m_BlockSize;
+    size_t freeBehindTop = size_t(blockEnd - FreeStart());
+    bool aligned = (reinterpret_cast<uintptr_t>(ptr) & uintptr_t(align - 1)) == 0;
+    if ((size <= oldSize || ptr == m_Top) && aligned && size < oldSize + freeBehindTop && size < kMaxStackRequest)
+    {
+        header->sizeAndFreed = uint32_t(size) * 2;
+        m_Used = m_Used - oldSize + size;
+        if (m_Used > m_Peak)
+            m_Peak = m_Used;
+        return ptr;
+    }
+    void* fresh = Allocate(size, align);
+    if (fresh == nullptr)
+        return nullptr;
+    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
+    FreeInBlock(ptr);
+    return fresh;
+}
+
+bool StackAllocator::Contains(const void* ptr)
+{
+    if (ptr == nullptr)
+        return false;
+    if (ptr == m_Top || (m_Top != nullptr && InBlock(ptr)))
+        return true;
+    BaseAllocator* overflow = GetMemoryManager().GetAllocator(m_OverflowLabel);
+    return overflow != nullptr && overflow->Contains(ptr);
+}
+
+size_t StackAllocator::GetPtrSize(const void* ptr)
+{
+    if (InBlock(ptr))
+        return HeaderOf(ptr)->sizeAndFreed >> 1;
+    return OverflowSize(m_OverflowLabel, ptr);
+}
+
+bool StackAllocator::Resize(size_t newSize)
+{
+    if (m_Top != nullptr)
+        return false;
+    char* block = static_cast<char*>(LowLevelAllocator::Malloc(newSize));
+    if (block == nullptr)
+        return false;
+    LowLevelAllocator::Free(m_Block);
+    m_Block = block;
+    m_BlockSize = newSize;
+    m_Reserved = newSize;
+    return true;
+}
+
+void StackAllocator::FrameMaintenance(bool)
+{
+    if (m_Top != nullptr || m_OverflowLive != 0 || m_OverflowPeak == 0)
+        return;
+    // Powers of two up to 1 MiB, then whole MiB steps, until the overflow fits.
+    constexpr size_t kMiB = size_t(1) << 20;
+    size_t target = m_BlockSize + m_OverflowPeak;
+    size_t size = 1;
+    while (size < target)
+        size = size <= kMiB ? size * 2 : size + kMiB;
+    if (Resize(size))
+        m_OverflowPeak = 0;
+}

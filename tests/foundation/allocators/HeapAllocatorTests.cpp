@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "runtime/foundation/allocators/DynamicHeapAllocator.h"
+#include "runtime/foundation/allocators/LowLevelAllocator.h"
+#include "runtime/foundation/allocators/TavroDefaultAllocator.h"
+#include "tests/foundation/support/ReportCapture.h"
+
+using DefaultHeap = TavroDefaultAllocator<LowLevelAllocator>;
+using PooledHeap = DynamicHeapAllocator<LowLevelAllocator>;
+
+TEST(TavroDefaultAllocator, PaddingIsMarkedAndTheHeaderKeepsTheRequestedSize)
+{
+    DefaultHeap heap("TEST");
+    const int aligns[] = {16, 32, 64, 256};
+    for (int align : aligns)
+    {
+        unsigned char* p = static_cast<unsigned char*>(heap.Allocate(100, align));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % uintptr_t(align), 0u);
+        EXPECT_EQ(heap.GetPtrSize(p), 100u);
+        uint64_t header;
+        std::memcpy(&header, p - 8, 8);
+        ASSERT_EQ(header, 100u * 2 + 1) << align; // malloc's 16-byte alignment always leaves padding here
+        uint32_t padding;
+        std::memcpy(&padding, p - 12, 4);
+        ASSERT_GE(padding, 8u);
+        for (uint32_t i = 0; i + 4 < padding; ++i)
+            EXPECT_EQ(p[-8 - int(padding) + int(i)], 0xAA);
+        heap.Deallocate(p);
+    }
+}
+
+TEST(TavroDefaultAllocator, StatisticsAndTablesComeBackWhenTheLastBlockIsFreed)
+{
+    DefaultHeap heap("TEST");
+    EXPECT_EQ(heap.GetBookkeepingMemorySize(), 0u);
+    void* a = heap.Allocate(40, 16);
+    const size_t oneBlock = heap.GetBookkeepingMemorySize();
+    // One block needs a table of each level plus its own bookkeeping.
+    EXPECT_EQ(oneBlock, DefaultHeap::kTopTableBytes + DefaultHeap::kSecondTableBytes + DefaultHeap::kThirdTableBytes +
+                            DefaultHeap::kLeafBytes + 23);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 40u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 40u + 23);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 1);
+    void* b = heap.Allocate(1000, 16);
+    EXPECT_EQ(heap.GetPeakAllocatedMemorySize(), 1040u);
+    EXPECT_TRUE(heap.Contains(a));
+    EXPECT_FALSE(heap.Contains(static_cast<char*>(a) + 16));
+    heap.Deallocate(a);
+    heap.Deallocate(b);
+    EXPECT_FALSE(heap.Contains(a));
+    EXPECT_EQ(heap.GetBookkeepingMemorySize(), 0u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(heap.GetPeakAllocatedMemorySize(), 1040u);
+}
+
+TEST(TavroDefaultAllocator, ReallocateKeepsTheBytesAndTheOwnership)
+{
+    DefaultHeap heap("TEST");
+    char* p = static_cast<char*>(heap.Allocate(64, 64));
+    for (int i = 0; i < 64; ++i)
+        p[i] = char(i + 1);
+    char* q = static_cast<char*>(heap.Reallocate(p, 100000, 64));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % 64, 0u);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(q[i], char(i + 1));
+    EXPECT_TRUE(heap.Contains(q));
+    EXPECT_EQ(heap.GetPtrSize(q), 100000u);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 1);
+    int local;
+    EXPECT_FALSE(heap.TryDeallocate(&local));
+    EXPECT_TRUE(heap.TryDeallocate(q));
+}
+
+TEST(DynamicHeapAllocator, SmallRequestsUsePoolsAndLargeOnesTheirOwnBlock)
+{
+    PooledHeap heap(1024 * 1024, 0, true, "POOLED");
+    void* small = heap.Allocate(100, 16);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 1024u * 1024);
+    void* large = heap.Allocate(2 * 1024 * 1024, 16);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(heap.GetLargeBlockCount(), 1);
+    EXPECT_EQ(heap.GetPtrSize(large), 2u * 1024 * 1024);
+    EXPECT_TRUE(heap.Contains(small));
+    EXPECT_TRUE(heap.Contains(large));
+    EXPECT_TRUE(heap.CheckIntegrity());
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 2);
+
+    heap.Deallocate(large);
+    EXPECT_EQ(heap.GetLargeBlockCount(), 0);
+    heap.Deallocate(small); // the pool's last block: the pool goes back to the system
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+    EXPECT_FALSE(heap.Contains(small));
+}
+
+TEST(DynamicHeapAllocator, ManyBlocksSpreadOverPoolsAndReallocateKeepsData)
+{
+    PooledHeap heap(64 * 1024, 0, true, "POOLED");
+    std::vector<char*> blocks;
+    for (int i = 0; i < 500; ++i)
+    {
+        char* p = static_cast<char*>(heap.Allocate(size_t(200 + i), 16));
+        ASSERT_NE(p, nullptr);
+        std::memset(p, i & 0x7F, size_t(200 + i));
+        blocks.push_back(p);
+    }
+    EXPECT_GT(heap.GetPoolCount(), 1);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    for (int i = 0; i < 500; i += 2)
+    {
+        char* q = static_cast<char*>(heap.Reallocate(blocks[size_t(i)], 3000, 16));
+        ASSERT_NE(q, nullptr);
+        for (int k = 0; k < 200 + i; ++k)
+            ASSERT_EQ(q[k], char(i & 0x7F));
+        blocks[size_t(i)] = q;
+    }
+    EXPECT_TRUE(heap.CheckIntegrity());
+    for (char* p : blocks)
+        heap.Deallocate(p);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+}
+
+TEST(LowLevelAllocator, CallocRefusesAnOverflowingProduct)
+{
+    ReportCapture capture;
+    EXPECT_EQ(LowLevelAllocator::CallocChecked(SIZE_MAX / 2, 4), nullptr);
+    EXPECT_EQ(capture.Count("Overflow in memory allocator."), 1);
+    void* p = LowLevelAllocator::CallocChecked(4, 8);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(static_cast<uint64_t*>(p)[3], 0u);
+    LowLevelAllocator::Free(p);
+}

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "runtime/foundation/allocators/StackAllocator.h"
+#include "runtime/foundation/allocators/TLSAllocator.h"
+#include "runtime/foundation/allocators/ThreadsafeLinearAllocator.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "tests/foundation/support/ReportCapture.h"
+
+TEST(StackAllocator, FreedBlocksPopOnceEverythingAboveThemIsFreed)
+{
+    StackAllocator stack(64 * 1024, kMemTempOverflow, "STACK");
+    void* a = stack.Allocate(100, 16);
+    void* b = stack.Allocate(200, 16);
+    void* c = stack.Allocate(300, 16);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 600u);
+    EXPECT_EQ(stack.GetBookkeepingMemorySize(), 48u);
+    stack.Deallocate(b);
+    EXPECT_TRUE(stack.Contains(c));
+    stack.Deallocate(c); // c pops, then b because it is marked freed
+    // The next allocation reuses the space right after a.
+    void* d = stack.Allocate(50, 16);
+    EXPECT_EQ(static_cast<char*>(d), static_cast<char*>(a) + 128); // a ends at +100; header at +112
+    stack.Deallocate(d);
+    stack.Deallocate(a);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(stack.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 0u);
+}
+
+TEST(StackAllocator, AlignedRequestsAndInPlaceReallocation)
+{
+    StackAllocator stack(64 * 1024, kMemTempOverflow, "STACK");
+    char* a = static_cast<char*>(stack.Allocate(10, 64));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 64, 0u);
+    std::memcpy(a, "abcdefghij", 10);
+    EXPECT_EQ(stack.Reallocate(a, 1000, 16), a); // the top grows in place
+    EXPECT_EQ(stack.GetPtrSize(a), 1000u);
+    char* b = static_cast<char*>(stack.Allocate(10, 16));
+    char* moved = static_cast<char*>(stack.Reallocate(a, 2000, 16)); // no longer the top: moves
+    EXPECT_NE(moved, a);
+    EXPECT_EQ(std::memcmp(moved, "abcdefghij", 10), 0);
+    EXPECT_EQ(stack.Reallocate(b, 5, 16), b); // shrinking stays
+    stack.Deallocate(moved);
+    stack.Deallocate(b);
+    EXPECT_TRUE(stack.IsEmpty());
+}
+
+TEST(StackAllocator, OverflowGoesToTheOverflowLabelAndIsFreedThroughTheStack)
+{
+    StackAllocator stack(4096, kMemTempOverflow, "STACK");
+    void* big = stack.Allocate(10000, 16);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(GetMemoryManager().FindOwningAllocator(big), GetMemoryManager().GetAllocator(kMemTempOverflow));
+    EXPECT_EQ(stack.GetOverflowBytesLive(), 10000u);
+    EXPECT_EQ(stack.GetNumberOfAllocations(), 0); // the stack's own statistics do not change
+    EXPECT_TRUE(stack.Contains(big));
+    EXPECT_TRUE(stack.TryDeallocate(big));
+    EXPECT_EQ(stack.GetOverflowBytesLive(), 0u);
+    EXPECT_EQ(stack.GetOverflowPeak(), 10000u);
+    // Quiet frame: the block becomes the first size in the growth sequence
+    // that holds the old block plus the overflow peak.
+    stack.FrameMaintenance(false);
+    EXPECT_EQ(stack.GetBlockSize(), 16384u);
+    EXPECT_EQ(stack.GetOverflowPeak(), 0u);
+}
+
+TEST(StackAllocator, GrowthWaitsForAQuietFrame)
+{
+    StackAllocator stack(4096, kMemTempOverflow, "STACK");
+    void* live = stack.Allocate(16, 16);
+    void* big = stack.Allocate(8000, 16);
+    stack.Deallocate(big);
+    stack.FrameMaintenance(false);
+    EXPECT_EQ(stack.GetBlockSize(), 4096u); // something is still live in the block
+    stack.Deallocate(live);
+    stack.FrameMaintenance(false);
+    EXPECT_EQ(stack.GetBlockSize(), 16384u);
+}
+
+TEST(TLSAllocator, OnlyOneInstanceIsAllowed)
+{
+    ReportCapture capture;
+    TLSAllocator<StackAllocator> second("SECOND");
+    EXPECT_EQ(capture.Count("Only one instance of the TLS allocator is allowed because of TLS implementation"), 1);
+    EXPECT_FALSE(second.IsActive() && second.GetCurrentAllocator() == nullptr);
+}
+
+TEST(ThreadsafeLinearAllocator, BlocksFillAreReusedAndOverflowWhenAllAreBusy)
+{
+    ThreadsafeLinearAllocator linear(4096, 2, "LINEAR");
+    EXPECT_EQ(linear.GetBlockCount(), 1);
+    std::vector<void*> first;
+    while (linear.GetBlockCount() == 1)
+        first.push_back(linear.Allocate(500, 16));
+    void* inSecond = first.back();
+    first.pop_back();
+    EXPECT_EQ(linear.GetCurrentBlock(), 1);
+    // Fill the second block: with both busy, requests overflow to label 3.
+    std::vector<void*> second{inSecond};
+    while (linear.GetCurrentBlock() == 1)
+        second.push_back(linear.Allocate(500, 16));
+    void* overflow = second.back();
+    second.pop_back();
+    EXPECT_EQ(linear.GetCurrentBlock(), -1);
+    EXPECT_EQ(linear.GetOverflowCount(), 1);
+    EXPECT_FALSE(linear.Contains(overflow) && GetMemoryManager().FindOwningAllocator(overflow) == nullptr);
+    linear.Deallocate(overflow);
+    EXPECT_EQ(linear.GetOverflowCount(), 0);
+    // Emptying the first block while none is current makes it current again.
+    for (void* p : first)
+        linear.Deallocate(p);
+    EXPECT_EQ(linear.GetCurrentBlock(), 0);
+    void* again = linear.Allocate(500, 16);
+    EXPECT_EQ(again, first.front());
+    linear.Deallocate(again);
+    for (void* p : second)
+        linear.Deallocate(p);
+    EXPECT_EQ(linear.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(linear.GetReservedMemorySize(), 2u * 4096);
+}
+
+TEST(ThreadsafeLinearAllocator, DoubleFreeAndLeaksAreReported)
+{
+    ReportCapture capture;
+    ThreadsafeLinearAllocator linear(4096, 2, "LINEAR");
+    void* p = linear.Allocate(32, 16);
+    void* q = linear.Allocate(32, 64);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % 64, 0u);
+    EXPECT_EQ(linear.GetPtrSize(q), 32u);
+    EXPECT_EQ(linear.GetFrameCount(0), 2);
+    linear.Deallocate(p);
+    linear.Deallocate(p);
+    EXPECT_EQ(capture.Count("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!"), 1);
+    linear.FrameMaintenance(true);
+    EXPECT_EQ(capture.Count("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact "
+                            "performance"),
+              1);
+    EXPECT_EQ(linear.GetFrameIndex(), 1);
+    linear.Deallocate(q);
+    linear.FrameMaintenance(true);
+    EXPECT_EQ(capture.Count("There are remaining Allocations"), 1);
+}
+
+TEST(ThreadsafeLinearAllocator, ManyThreadsGetDisjointAlignedBlocks)
+{
+    ThreadsafeLinearAllocator linear(16 * 1024, 8, "LINEAR");
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+    {
+        threads.emplace_back([&, t] {
+            std::vector<unsigned char*> mine;
+            for (int round = 0; round < 2000; ++round)
+            {
+                size_t size = size_t(16 + (round * 7 + t) % 300);
+                int align = 16 << (round % 3);
+                auto* p = static_cast<unsigned char*>(linear.Allocate(size, align));
+                if (p == nullptr || reinterpret_cast<uintptr_t>(p) % uintptr_t(align) != 0)
+                    failures.fetch_add(1);
+                std::memset(p, t, size);
+                mine.push_back(p);
+                if (mine.size() > 20)
+                {
+                    for (unsigned char* old : mine)
+                    {
+                        size_t oldSize = linear.GetPtrSize(old);
+                        for (size_t i = 0; i < oldSize; ++i)
+                            if (old[i] != t)
+                            {
+                                failures.fetch_add(1);
+                                break;
+                            }
+                        linear.Deallocate(old);
+                    }
+                    mine.clear();
+                }
+            }
+            for (unsigned char* old : mine)
+                linear.Deallocate(old);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(linear.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(linear.GetOverflowCount(), 0);
+}

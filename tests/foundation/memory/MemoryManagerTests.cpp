@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "runtime/foundation/allocators/BaseAllocator.h"
+#include "runtime/foundation/allocators/StackAllocator.h"
+#include "runtime/foundation/allocators/ThreadsafeLinearAllocator.h"
+#include "runtime/foundation/containers/EngineString.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/Thread.h"
+#include "tests/foundation/support/ReportCapture.h"
+#include "tests/foundation/support/StartUp.h"
+
+namespace
+{
+// An allocator that records what it was asked for and can be told to fail;
+// registered under a custom label it shows what the manager passes on.
+class RecordingAllocator : public BaseAllocator
+{
+public:
+    RecordingAllocator() : BaseAllocator("RECORDING") {}
+    void* Allocate(size_t size, int align) override
+    {
+        lastSize = size;
+        lastAlign = align;
+        if (fail)
+            return nullptr;
+        return std::malloc(size);
+    }
+    void* Reallocate(void*, size_t, int) override { return nullptr; }
+    void Deallocate(void* ptr) override { std::free(ptr); }
+    bool Contains(const void*) override { return false; }
+    size_t GetPtrSize(const void*) override { return 0; }
+
+    size_t lastSize = 0;
+    int lastAlign = 0;
+    bool fail = false;
+};
+
+class CustomLabelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Label = GetMemoryManager().RegisterCustomAllocator(&m_Allocator);
+        ASSERT_GE(m_Label, kMemFirstCustomLabel);
+    }
+    void TearDown() override { GetMemoryManager().UnregisterCustomAllocator(m_Label); }
+
+    RecordingAllocator m_Allocator;
+    MemLabelId m_Label = -1;
+};
+
+const char* OwnerName(const void* ptr)
+{
+    BaseAllocator* owner = GetMemoryManager().FindOwningAllocator(ptr);
+    return owner != nullptr ? owner->GetName() : "none";
+}
+} // namespace
+
+TEST(MemoryLabels, FixedLabelsCarryTheirNames)
+{
+    const struct
+    {
+        MemLabelId label;
+        const char* name;
+    } rows[] = {
+        {0, "TempLabels"}, {1, "TempAlloc"},   {2, "TempJobAlloc"}, {3, "TempOverflow"}, {8, "NewDelete"},
+        {42, "JobScheduler"}, {50, "BaseObject"}, {66, "String"},   {70, "Utility"},     {73, "AI"},
+        {75, "TypeTree"},  {89, "MessageLoop"}, {104, "CADImporter"}, {121, "EditorMetric"}, {122, ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_STREQ(GetMemoryLabelName(row.label), row.name) << row.label;
+}
+
+TEST(MemoryManager, LabelsReachTheirAllocators)
+{
+    const struct
+    {
+        MemLabelId label;
+        const char* allocator;
+    } rows[] = {
+        {kMemDefault, "ALLOC_DEFAULT"},       {kMemTempLabels, "ALLOC_DEFAULT"},   {kMemTempOverflow, "ALLOC_DEFAULT"},
+        {kMemTempAlloc, "ALLOC_TEMP_THREAD"}, {kMemTempJobAlloc, "ALLOC_TEMP_JOB"}, {kMemNewDelete, "IOS new_delete"},
+        {kMemBaseObject, "ALLOC_GAMEOBJECT"}, {kMemDynamicGeometry, "ALLOC_GFX"}, {kMemVertexData, "ALLOC_GFX"},
+        {kMemImmediateGeometry, "ALLOC_GFX"}, {kMemGeometry, "ALLOC_GFX"},       {kMemBatchedGeometry, "ALLOC_GFX"},
+        {kMemTexture, "ALLOC_GFX"},           {kMemParticles, "ALLOC_DEFAULT"},  {kMemProfiler, "ALLOC_PROFILER"},
+        {kMemMemoryProfiler, "ALLOC_PROFILER"}, {kMemMemoryProfilerString, "ALLOC_PROFILER"},
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_STREQ(GetMemoryManager().GetAllocator(row.label)->GetName(), row.allocator) << row.label;
+        void* p = LabelledAlloc(40, 16, row.label, 0, "", __LINE__);
+        EXPECT_STREQ(OwnerName(p), row.allocator) << row.label;
+        LabelledFree(p, row.label);
+    }
+    const char* order[] = {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "IOS new_delete", "ALLOC_GAMEOBJECT",
+                           "ALLOC_GFX",     "ALLOC_PROFILER", "ALLOC_TEMP_THREAD"};
+    ASSERT_EQ(GetMemoryManager().GetRegisteredAllocatorCount(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_STREQ(GetMemoryManager().GetRegisteredAllocator(i)->GetName(), order[i]);
+}
+
+TEST_F(CustomLabelTest, AlignmentIsRoundedUpToSixteenAndZeroSizeBecomesOne)
+{
+    const struct
+    {
+        int asked;
+        int served;
+    } rows[] = {{1, 16}, {16, 16}, {17, 32}, {48, 48}, {64, 64}, {0, 16}};
+    for (const auto& row : rows)
+    {
+        void* p = LabelledAlloc(0, row.asked, m_Label, 0, "", __LINE__);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(m_Allocator.lastAlign, row.served) << row.asked;
+        EXPECT_EQ(m_Allocator.lastSize, 1u);
+        std::free(p);
+    }
+}
+
+TEST_F(CustomLabelTest, OutOfMemoryReportHasTheExactTextAndMode)
+{
+    ReportCapture capture;
+    m_Allocator.fail = true;
+    EXPECT_EQ(LabelledAlloc(100, 17, m_Label, 0, "caller.cpp", 77), nullptr);
+    const std::string& console = capture.Console();
+    const std::string head = "Could not allocate memory: System out of memory!\n"
+                             "Trying to allocate: 100B with 32 alignment. MemoryLabel: Custom\n"
+                             "Allocation happend at: Line:77 in caller.cpp\n"
+                             "Memory overview\n\n"
+                             "[ ALLOC_DEFAULT ] used: ";
+    EXPECT_EQ(console.substr(0, head.size()), head);
+    EXPECT_NE(console.find("B | peak: "), std::string::npos);
+    EXPECT_NE(console.find("[ ALLOC_TEMP_THREAD ] used: "), std::string::npos);
+    auto reports = capture.Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].mode, 0x8011u);
+    EXPECT_EQ(reports[0].message.substr(0, 48), "Could not allocate memory: System out of memory!");
+
+    // A caller that accepts failure gets a silent null.
+    capture.Clear();
+    EXPECT_EQ(LabelledAlloc(100, 16, m_Label, kAllocateOptionReturnNullIfOutOfMemory, "", 0), nullptr);
+    EXPECT_TRUE(capture.Console().empty());
+    EXPECT_TRUE(capture.Reports().empty());
+}
+
+TEST(MemoryManager, SizesThatWouldOverflowAreRefusedWithOneMessage)
+{
+    ReportCapture capture;
+    const uint64_t huge = UINT64_MAX - 65536;
+    EXPECT_EQ(LabelledAlloc(huge, 16, kMemDefault, 0, "", 0), nullptr);
+    auto reports = capture.Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message, "Overflow in memory allocator.");
+    EXPECT_EQ(reports[0].mode, 17u);
+
+    capture.Clear();
+    void* p = LabelledAlloc(8, 16, kMemDefault, 0, "", 0);
+    EXPECT_EQ(LabelledRealloc(p, huge, 16, kMemDefault, kAllocateOptionReturnNullIfOutOfMemory, "", 0), nullptr);
+    reports = capture.Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].mode, 512u);
+    LabelledFree(p, kMemDefault); // still valid after the refused reallocation
+}
+
+TEST(MemoryManager, ThrowingNewThrowsAfterTheReportAndNothrowNewReturnsNull)
+{
+    ReportCapture capture;
+    const size_t impossible = size_t(1) << 60;
+    EXPECT_THROW(
+        {
+            void* p = ::operator new(impossible);
+            ::operator delete(p);
+        },
+        std::bad_alloc);
+    EXPECT_NE(capture.Console().find("MemoryLabel: NewDelete\nAllocation happend at: Line:0 in Overloaded New\n"),
+              std::string::npos);
+    EXPECT_THROW(
+        {
+            void* p = ::operator new[](impossible);
+            ::operator delete[](p);
+        },
+        std::bad_alloc);
+    EXPECT_NE(capture.Console().find("in Overloaded New[]\n"), std::string::npos);
+    EXPECT_EQ(::operator new(impossible, std::nothrow), nullptr);
+
+    void* zero = ::operator new(0);
+    EXPECT_NE(zero, nullptr);
+    EXPECT_STREQ(OwnerName(zero), "IOS new_delete");
+    ::operator delete(zero);
+}
+
+TEST(MemoryManager, NewDeleteAllocatorOwnsOnlyWhatItHandedOut)
+{
+    // Pointers from the C heap directly are not its own, even though the same
+    // heap is beneath it.
+    void* foreign = std::malloc(64);
+    BaseAllocator* newDelete = GetMemoryManager().GetAllocator(kMemNewDelete);
+    EXPECT_FALSE(newDelete->Contains(foreign));
+    EXPECT_EQ(GetMemoryManager().FindOwningAllocator(foreign), nullptr);
+    int local = 0;
+    EXPECT_FALSE(newDelete->Contains(&local));
+    EXPECT_FALSE(newDelete->Contains(reinterpret_cast<void*>(uintptr_t(1) << 60)));
+    // A foreign block freed under a label goes back to the C heap.
+    LabelledFree(foreign, kMemNewDelete);
+
+    int* owned = new int(5);
+    EXPECT_TRUE(newDelete->Contains(owned));
+    delete owned;
+    EXPECT_FALSE(newDelete->Contains(owned));
+}
+
+TEST(MemoryManager, ReallocateFollowsNullZeroAndMovesBlocksBetweenAllocators)
+{
+    char* p = static_cast<char*>(LabelledRealloc(nullptr, 32, 16, kMemDefault, 0, "", 0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(OwnerName(p), "ALLOC_DEFAULT");
+    EXPECT_EQ(LabelledRealloc(p, 0, 16, kMemDefault, 0, "", 0), nullptr);
+    EXPECT_EQ(GetMemoryManager().FindOwningAllocator(p), nullptr);
+
+    char* object = static_cast<char*>(LabelledAlloc(100, 16, kMemBaseObject, 0, "", 0));
+    for (int i = 0; i < 100; ++i)
+        object[i] = char(i);
+    char* moved = static_cast<char*>(LabelledRealloc(object, 300, 16, kMemDefault, 0, "", 0));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_STREQ(OwnerName(moved), "ALLOC_DEFAULT");
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(moved[i], char(i));
+    LabelledFree(moved, kMemDefault);
+}
+
+TEST(MemoryManager, BlockFromBeforeSetUpReturnsToTheBootstrapHeap)
+{
+    ASSERT_NE(g_BlockFromBeforeSetUp, nullptr);
+    BaseAllocator* bootstrap = GetMemoryManager().GetBootstrapAllocator();
+    EXPECT_STREQ(bootstrap->GetName(), "ALLOC_FALLBACK");
+    EXPECT_STREQ(OwnerName(g_BlockFromBeforeSetUp), "ALLOC_FALLBACK");
+    int before = bootstrap->GetNumberOfAllocations();
+    LabelledFree(g_BlockFromBeforeSetUp, kMemDefault);
+    EXPECT_EQ(bootstrap->GetNumberOfAllocations(), before - 1);
+    g_BlockFromBeforeSetUp = nullptr;
+}
+
+TEST(MemoryManager, AfterShutdownTheBootstrapHeapServesEverything)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GetMemoryManager().ThreadCleanup();
+            bool ok = !GetMemoryManager().IsInitialized() && GetMemoryManager().GetRegisteredAllocatorCount() == 0;
+            void* p = LabelledAlloc(100, 16, kMemBaseObject, 0, "", 0);
+            ok = ok && GetMemoryManager().FindOwningAllocator(p) == GetMemoryManager().GetBootstrapAllocator();
+            LabelledFree(p, kMemBaseObject);
+            TempAllocString overview;
+            GetMemoryManager().AppendMemoryOverview(overview);
+            ok = ok && overview == "Memory overview\n\n";
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MemoryManager, MainThreadTempOverflowGoesToTheJobLabelAndGrowsTheBlockNextFrame)
+{
+    StackAllocator* stack = GetMemoryManager().GetThreadStackAllocator();
+    ASSERT_NE(stack, nullptr);
+    ASSERT_TRUE(stack->IsEmpty());
+    size_t blockSize = stack->GetBlockSize();
+    EXPECT_EQ(stack->GetOverflowLabel(), kMemTempJobAlloc);
+    auto* jobTemp = static_cast<ThreadsafeLinearAllocator*>(GetMemoryManager().GetAllocator(kMemTempJobAlloc));
+    int overflowBefore = jobTemp->GetOverflowCount();
+
+    size_t request = blockSize + blockSize / 2;
+    void* big = LabelledAlloc(request, 16, kMemTempAlloc, 0, "", 0);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(jobTemp->GetOverflowCount(), overflowBefore + 1); // too big for a job block: label 3 beneath
+    EXPECT_EQ(stack->GetOverflowBytesLive(), request);
+    std::memset(big, 1, request);
+    LabelledFree(big, kMemTempAlloc);
+    EXPECT_EQ(jobTemp->GetOverflowCount(), overflowBefore);
+    EXPECT_EQ(stack->GetOverflowBytesLive(), 0u);
+
+    GetMemoryManager().FrameMaintenance(false);
+    // Powers of two up to 1 MiB, then MiB steps: the first size of at least the
+    // old block plus the overflow peak.
+    size_t expected = 1;
+    while (expected < blockSize + request)
+        expected = expected <= (1u << 20) ? expected * 2 : expected + (1u << 20);
+    EXPECT_EQ(stack->GetBlockSize(), expected);
+    if (blockSize == (1u << 20))
+    {
+        EXPECT_EQ(expected, size_t(3) << 20);
+    }
+}
+
+TEST(MemoryManager, TempRequestsOnThreadsFollowTheirStacks)
+{
+    // An engine thread overflows to label 3; a thread without a stack is
+    // served under label 3 directly, and frees under label 1 still work.
+    struct Result
+    {
+        MemLabelId overflowLabel = -1;
+        std::string bigOwner, smallOwner;
+    } engine, plain;
+    Thread thread;
+    thread.Run(
+        [](void* user) -> void* {
+            Result* r = static_cast<Result*>(user);
+            r->overflowLabel = GetMemoryManager().GetThreadStackAllocator()->GetOverflowLabel();
+            void* small = LabelledAlloc(100, 16, kMemTempAlloc, 0, "", 0);
+            void* big = LabelledAlloc(200 * 1024, 16, kMemTempAlloc, 0, "", 0);
+            r->smallOwner = OwnerName(small);
+            r->bigOwner = OwnerName(big);
+            LabelledFree(big, kMemTempAlloc);
+            LabelledFree(small, kMemTempAlloc);
+            return nullptr;
+        },
+        &engine);
+    thread.WaitForExit();
+    EXPECT_EQ(engine.overflowLabel, kMemTempOverflow);
+    EXPECT_EQ(engine.smallOwner, "ALLOC_TEMP_THREAD");
+    EXPECT_EQ(engine.bigOwner, "ALLOC_DEFAULT");
+    std::thread other([&] {
+        void* p = LabelledAlloc(100, 16, kMemTempAlloc, 0, "", 0);
+        plain.smallOwner = OwnerName(p);
+        LabelledFree(p, kMemTempAlloc);
+    });
+    other.join();
+    EXPECT_EQ(plain.smallOwner, "ALLOC_DEFAULT");
+}
+
+TEST(MemoryManager, TempAllocStringLivesOnTheCallingThreadsStack)
+{
+    StackAllocator* stack = GetMemoryManager().GetThreadStackAllocator();
+    size_t before = stack->GetAllocatedMemorySize();
+    {
+        TempAllocString text(100, 'x');
+        EXPECT_GT(stack->GetAllocatedMemorySize(), before);
+        EXPECT_STREQ(OwnerName(text.data()), "ALLOC_TEMP_THREAD");
+    }
+    EXPECT_EQ(stack->GetAllocatedMemorySize(), before);
+    TempAllocString formatted = FormatTempString("%d-%s", 42, "x");
+    EXPECT_EQ(formatted, "42-x");
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// A block the test program allocates under label 5 before the memory manager
+// is set up, so that a test can free it afterwards.
+extern void* g_BlockFromBeforeSetUp;
