@@ -93,10 +93,7 @@ PravikDomain* pravik_init(const char* rootDomainName) {
     }
   }
   // The exception raised on exhaustion is made now, while memory is there.
-  try {
-    (void)pravik_exception_from_name_msg(pravik_get_corlib(), "System", "OutOfMemoryException", nullptr);
-  } catch (...) {
-  }
+  PrepareOutOfMemory();
   pravik_thread_attach(RootDomain(rootDomainName));
   return RootDomain(rootDomainName);
 }

@@ -195,8 +195,14 @@ TEST(Type, ReflectionObjectsAndLookupByName) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(System::Type::GetType(pravik::Str(r.name)), r.expected);
   }
+  System::Type* arrayType = pravik::Typeof<pravik::Array<game::Stats>>();
+  EXPECT_EQ(pravik::GetType(pravik::New<game::Boss>()), pravik::Typeof<game::Boss>());
   pravik_gc_collect();
-  EXPECT_EQ(pravik::Typeof<game::Enemy>(), enemy);  // type objects persist
+  for (int i = 0; i < 5000; ++i) pravik::New<System::Text::StringBuilder>();
+  // Type objects persist, for declared classes and for array classes alike.
+  EXPECT_EQ(pravik::Typeof<game::Enemy>(), enemy);
+  EXPECT_EQ(pravik::Typeof<pravik::Array<game::Stats>>(), arrayType);
+  EXPECT_EQ(arrayType->get_Name()->ToUtf8(), "Stats[]");
 }
 
 TEST(Monitor, LocksAreReentrantAndExclusive) {

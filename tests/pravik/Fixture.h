@@ -68,6 +68,7 @@ class Enemy : public TavroEngine::PravikBehaviour, public IDamageable {
    public:
     int32_t m_Gold;
     System::String* m_Label;
+    pravik::Object* m_Owner;
   };
 
   void Ctor();

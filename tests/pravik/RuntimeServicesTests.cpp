@@ -11,7 +11,7 @@
 namespace {
 
 TEST(StaticConstructors, RunOnceBeforeFirstUseEvenFromManyThreads) {
-  EXPECT_EQ(game::Registry::s_Runs, 0);
+  EXPECT_LE(game::Registry::s_Runs, 1);  // 0 unless an earlier repeat ran it
   std::vector<std::thread> threads;
   for (int i = 0; i < 4; ++i) {
     threads.emplace_back([] {
@@ -131,7 +131,7 @@ TEST(Liveness, ReportsReachableInstancesOfTheFilterClassOnce) {
   auto* unreachable = pravik::New<game::Enemy>();
   root->m_Loot = loot;
   auto* list = pravik::Array<pravik::Object*>::New({held, loot, root});  // a cycle back to the root
-  loot->m_Label = reinterpret_cast<System::String*>(list);  // any reference field will do
+  loot->m_Owner = list;
   auto* fromStatic = pravik::New<game::Boss>();
   game::Enemy::s_Last = fromStatic;
 

@@ -87,7 +87,7 @@ TEST(HandleAllocator, RefusesToFreeWhatIsNotLive)
     allocator.FreeIndex(0);
     allocator.FreeIndex(77);
     allocator.Free(0);
-    EXPECT_EQ(log.GetMessages().size(), 4u);
+    EXPECT_EQ(log.CountContaining("HandleAllocator"), 4u);
     uint32_t c = allocator.Allocate();
     uint32_t d = allocator.Allocate();
     EXPECT_NE(c & 0xFFFFFF, d & 0xFFFFFF);
@@ -112,7 +112,7 @@ TEST(HandleAllocator, ReportsExhaustionInsteadOfReusingIndexZero)
         ASSERT_EQ(allocator.AllocateIndex(), i);
     EXPECT_EQ(allocator.Allocate(), 0u);
     EXPECT_EQ(allocator.Allocate(), 0u);
-    EXPECT_EQ(log.GetMessages().size(), 2u);
+    EXPECT_EQ(log.CountContaining("HandleAllocator"), 2u);
     EXPECT_FALSE(allocator.IsValid(0));
 
     // A freed index is usable again, and afterwards the allocator is full again.

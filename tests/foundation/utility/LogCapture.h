@@ -24,6 +24,15 @@ public:
         SetConsoleOutputHook(nullptr);
     }
     const std::vector<std::string>& GetMessages() const { return Messages(); }
+    // Reports whose text contains part (other subsystems may report meanwhile).
+    size_t CountContaining(const char* part) const
+    {
+        size_t count = 0;
+        for (const std::string& message : Messages())
+            if (message.find(part) != std::string::npos)
+                ++count;
+        return count;
+    }
 
 private:
     static std::vector<std::string>& Messages()
