@@ -18,6 +18,8 @@ namespace
 constexpr uint32_t kNoBlock = 0xFFFFFFFF;
 constexpr uint64_t kStreamWindowSize = 0x20000;
 constexpr uint64_t kStreamInputSize = 0x20000;
+// Bytes a stream decoder must be offered at once to begin (LZMA: its properties).
+constexpr uint64_t kStreamStartBytes = 5;
 constexpr uint64_t kLegacySizeFieldOffset = 5; // the 8 size bytes follow the 5 property bytes
 constexpr uint64_t kLegacySizeFieldLength = 8;
 constexpr uint64_t kCollectedDirectoryBlockSize = 8192;
@@ -50,6 +52,7 @@ struct ArchiveBlockCacheEntry
     dynamic_array<uint8_t> input{kMemDynamicArray}; // stored bytes of a streamed block not yet decoded
     uint64_t inputConsumed = 0;
     uint64_t storedRead = 0;
+    bool streamStarted = false; // the decoder has taken the stream's first bytes
     bool isPrivate = false; // not in the cache: freed after its one use
 };
 
@@ -609,6 +612,7 @@ void ArchiveStorageReader::ResetCacheEntry(ArchiveBlockCacheEntry& entry, uint32
     entry.input.resize_uninitialized(0);
     entry.inputConsumed = 0;
     entry.storedRead = 0;
+    entry.streamStarted = false;
     entry.stamp.store(NextStamp(), std::memory_order_relaxed);
 }
 
@@ -661,31 +665,37 @@ int ArchiveStorageReader::DecodeStreamedWindow(ArchiveBlockCacheEntry& entry)
     int status = kDecodeOK;
     while (produced < windowSize)
     {
-        bool inputUsed = entry.inputConsumed == entry.input.size();
-        if (inputUsed && entry.storedRead < info.m_CompressedSize)
+        // A stream's first call needs its property bytes together, so until
+        // it has started, bytes that arrived in smaller pieces are gathered.
+        uint64_t unconsumed = entry.input.size() - entry.inputConsumed;
+        bool needStart = !entry.streamStarted && unconsumed < kStreamStartBytes;
+        bool inputUsed = unconsumed == 0;
+        if ((inputUsed || needStart) && entry.storedRead < info.m_CompressedSize)
         {
+            if (unconsumed != 0 && entry.inputConsumed != 0)
+                std::memmove(entry.input.data(), entry.input.data() + entry.inputConsumed, size_t(unconsumed));
             uint64_t want = info.m_CompressedSize - entry.storedRead;
             if (want > kStreamInputSize)
                 want = kStreamInputSize;
-            entry.input.resize_uninitialized(want);
+            entry.input.resize_uninitialized(unconsumed + want);
+            entry.inputConsumed = 0;
             uint64_t got = 0;
-            if (!ReadStoredBytes(storedStart + entry.storedRead, want, entry.input.data(), got))
+            if (!ReadStoredBytes(storedStart + entry.storedRead, want, entry.input.data() + unconsumed, got))
             {
-                entry.input.resize_uninitialized(0);
-                entry.inputConsumed = 0;
+                entry.input.resize_uninitialized(unconsumed);
                 status = kDecodeReadFailed;
                 break;
             }
-            entry.input.resize_uninitialized(got);
+            entry.input.resize_uninitialized(unconsumed + got);
             entry.storedRead += got;
-            entry.inputConsumed = 0;
-            inputUsed = got == 0;
+            unconsumed += got;
+            inputUsed = unconsumed == 0;
         }
         bool allStoredRead = entry.storedRead == info.m_CompressedSize;
         bool final = endsBlock && allStoredRead;
         // With every stored byte read the decoder is still asked: it may hold
         // output of its own from the last window.
-        if (inputUsed && !allStoredRead)
+        if ((inputUsed || (!entry.streamStarted && unconsumed < kStreamStartBytes)) && !allStoredRead)
         {
             status = kDecodeShort;
             break;
@@ -709,6 +719,8 @@ int ArchiveStorageReader::DecodeStreamedWindow(ArchiveBlockCacheEntry& entry)
         }
         entry.inputConsumed += consumed;
         produced += made;
+        if (consumed != 0)
+            entry.streamStarted = true;
     }
     entry.output.resize_uninitialized(produced);
     return status;
