@@ -20,6 +20,7 @@ constexpr uint64_t kStreamWindowSize = 0x20000;
 constexpr uint64_t kStreamInputSize = 0x20000;
 // Bytes a stream decoder must be offered at once to begin (LZMA: its properties).
 constexpr uint64_t kStreamStartBytes = 5;
+constexpr uint64_t kStreamWindowFloor = 8 << 20;
 constexpr uint64_t kLegacySizeFieldOffset = 5; // the 8 size bytes follow the 5 property bytes
 constexpr uint64_t kLegacySizeFieldLength = 8;
 constexpr uint64_t kCollectedDirectoryBlockSize = 8192;
@@ -58,7 +59,7 @@ struct ArchiveBlockCacheEntry
 
 ArchiveStorageReader::ArchiveStorageReader()
     : m_Directory(), m_UncompressedBlockStarts(kMemDynamicArray),
-      m_StoredBlockStarts(kMemDynamicArray), m_CollectedDirectory(nullptr), m_DataSpaceSize(0),
+      m_StoredBlockStarts(kMemDynamicArray), m_CollectedDirectory(nullptr), m_DataSpaceSize(0), m_ArchiveSize(0),
       m_DirectoryReady(false), m_DirectoryBroken(false), m_DataStart(0), m_OpenCount(0), m_LegacySizeSkip(false),
       m_Cache(kMemFile), m_NextStamp(0)
 {
@@ -329,12 +330,12 @@ int ArchiveStorageReader::CheckBlocks(uint64_t archiveStart)
     // The archive's own size bounds everything stored in it: the declared
     // total, else what the source holds.
     uint64_t dataPosition = m_Header.DataPosition();
-    uint64_t limit = m_Header.m_TotalSize;
-    if (limit == 0)
-    {
-        uint64_t sourceSize = m_FileAccessor.Size();
-        limit = sourceSize > archiveStart ? sourceSize - archiveStart : 0;
-    }
+    uint64_t sourceSize = m_FileAccessor.Size();
+    uint64_t present = sourceSize > archiveStart ? sourceSize - archiveStart : 0;
+    uint64_t limit = m_Header.m_TotalSize != 0 ? m_Header.m_TotalSize : present;
+    // What decoders may reserve is bounded by bytes that are really there,
+    // not by a size the header merely claims.
+    m_ArchiveSize = limit < present ? limit : present;
     bool knownTotal = m_Header.m_TotalSize != 0;
     uint64_t storedTotal = 0;
     for (const ArchiveBlockInfo& block : m_BlocksInfo.m_Blocks)
@@ -386,6 +387,15 @@ bool ArchiveStorageReader::ReadStoredBytes(uint64_t position, uint64_t size, voi
         return false;
     count += got;
     return true;
+}
+
+bool ArchiveStorageReader::StoredBytesPresent(uint64_t position, uint64_t size)
+{
+    uint64_t end = position + size;
+    if (m_LegacySizeSkip && end > kLegacySizeFieldOffset)
+        end += kLegacySizeFieldLength;
+    AutoLock lock(m_FileLock);
+    return m_DataStart + end <= m_FileAccessor.Size();
 }
 
 bool ArchiveStorageReader::Read(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead)
@@ -606,7 +616,14 @@ void ArchiveStorageReader::ResetCacheEntry(ArchiveBlockCacheEntry& entry, uint32
         if (decompressor != nullptr && decompressor->CreateStreamState(entry.streamState))
         {
             entry.streamKind = info->Kind();
-            decompressor->LimitStreamOutput(entry.streamState, info->m_UncompressedSize);
+            // A window never needs more than the block decodes to, and one
+            // larger than the archive itself would let a few bytes reserve
+            // gigabytes; the floor keeps ordinary dictionaries of small
+            // archives intact.
+            uint64_t window = m_ArchiveSize > kStreamWindowFloor ? m_ArchiveSize : kStreamWindowFloor;
+            if (window > info->m_UncompressedSize)
+                window = info->m_UncompressedSize != 0 ? info->m_UncompressedSize : 1;
+            decompressor->LimitStreamWindow(entry.streamState, window);
         }
     }
     entry.input.resize_uninitialized(0);
@@ -623,6 +640,11 @@ int ArchiveStorageReader::DecodeWholeBlock(ArchiveBlockCacheEntry& entry)
     if (decompressor == nullptr && info.Kind() != kCompressionNone)
         return kDecodeFailed;
     uint64_t storedStart = m_StoredBlockStarts[entry.block];
+    // Nothing is reserved for a block until its stored bytes are all in the
+    // source: sizes from a damaged table then never turn into memory, and a
+    // source still arriving is simply asked again later.
+    if (!StoredBytesPresent(storedStart, info.m_CompressedSize))
+        return kDecodeShort;
     entry.output.resize_uninitialized(info.m_UncompressedSize);
     entry.windowStart = 0;
     uint64_t got = 0;

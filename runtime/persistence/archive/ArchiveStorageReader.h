@@ -93,6 +93,8 @@ private:
     int CheckBlocks(uint64_t archiveStart);
 
     bool ReadStoredBytes(uint64_t position, uint64_t size, void* buffer, uint64_t& count);
+    // Whether the source holds the stored bytes [position, position + size).
+    bool StoredBytesPresent(uint64_t position, uint64_t size);
     bool ReadFromBlock(uint32_t block, uint64_t offset, uint64_t size, void* buffer, uint64_t& count);
 
     IDecompressor* GetDecompressor(uint32_t kind);
@@ -116,6 +118,7 @@ private:
     dynamic_array<uint64_t> m_StoredBlockStarts;
     MemoryFile* m_CollectedDirectory; // "TavroWeb" only, while its directory is gathered
     uint64_t m_DataSpaceSize;         // fixed at open: the directory may not exceed it
+    uint64_t m_ArchiveSize;           // bytes of the archive present in the source at open
     Mutex m_DirectoryLock;
     std::atomic<bool> m_DirectoryReady;
     std::atomic<bool> m_DirectoryBroken;

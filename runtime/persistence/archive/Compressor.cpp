@@ -26,7 +26,7 @@ constexpr DecodedSizeLimit kDecodedSizeLimits[] = {
 };
 } // namespace
 
-void IDecompressor::LimitStreamOutput(void*, uint64_t) const {}
+void IDecompressor::LimitStreamWindow(void*, uint64_t) const {}
 
 ICompressor* CreateCompressor(uint32_t kind, MemLabelId label)
 {

@@ -54,10 +54,10 @@ public:
     // when the input runs out.
     virtual bool DecompressStream(void* state, const void* source, uint64_t& sourceSize, void* destination,
                                   uint64_t& destinationSize, bool finish) const = 0;
-    // Tells a fresh stream state how many bytes the whole stream decodes to, so
-    // that the decoder never reserves more than that for its window, whatever
-    // the stream's own properties ask for. Default: nothing to limit.
-    virtual void LimitStreamOutput(void* state, uint64_t totalOutput) const;
+    // Caps the window a fresh stream state may reserve, whatever the stream's
+    // own properties ask for (a damaged or hostile header can ask for 4 GiB).
+    // Default: nothing to limit.
+    virtual void LimitStreamWindow(void* state, uint64_t windowLimit) const;
 };
 
 // New encoder or decoder of a kind, allocated under label (16-byte aligned);

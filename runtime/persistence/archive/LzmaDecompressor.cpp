@@ -24,23 +24,22 @@ const lzma_allocator kLzmaAllocCallbacks = {LzmaAllocate, LzmaFree, nullptr};
 struct LzmaStreamState
 {
     lzma_stream stream;
-    uint64_t outputLimit; // bytes the whole stream decodes to; 0 = unknown
+    uint64_t windowLimit; // most bytes the window may take; 0 = no limit
     bool initialised;     // the property bytes have been read
     bool finished;        // the stream's end mark has been decoded
 };
 
-// Starts a raw decoder from the 5 property bytes. The window never needs to
-// exceed the bytes the stream decodes to, so a dictionary size beyond that
-// (which a damaged or hostile header can set to 4 GiB) is cut down to it.
-bool StartDecoder(lzma_stream& stream, const uint8_t* properties, uint64_t outputLimit)
+// Starts a raw decoder from the 5 property bytes, with a dictionary of at most
+// windowLimit bytes (0: as the properties say).
+bool StartDecoder(lzma_stream& stream, const uint8_t* properties, uint64_t windowLimit)
 {
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
     if (lzma_properties_decode(&filters[0], &kLzmaAllocCallbacks, properties, kLzmaPropertiesSize) != LZMA_OK)
         return false;
     lzma_options_lzma* options = static_cast<lzma_options_lzma*>(filters[0].options);
-    if (outputLimit != 0)
+    if (windowLimit != 0)
     {
-        uint64_t limit = outputLimit < LZMA_DICT_SIZE_MIN ? LZMA_DICT_SIZE_MIN : outputLimit;
+        uint64_t limit = windowLimit < LZMA_DICT_SIZE_MIN ? LZMA_DICT_SIZE_MIN : windowLimit;
         if (options->dict_size > limit)
             options->dict_size = uint32_t(limit);
     }
@@ -97,7 +96,8 @@ bool LzmaDecompressor::Decompress(const void* source, uint64_t& sourceSize, void
         return false;
     lzma_stream stream;
     const uint8_t* bytes = static_cast<const uint8_t*>(source);
-    if (!StartDecoder(stream, bytes, capacity))
+    // The window never needs to exceed the bytes the block decodes to.
+    if (!StartDecoder(stream, bytes, capacity != 0 ? capacity : 1))
         return false;
     uint64_t consumed = 0;
     uint64_t produced = 0;
@@ -128,7 +128,7 @@ bool LzmaDecompressor::CreateStreamState(void*& state) const
         lzma_end(&lzma->stream);
     }
     lzma->stream = LZMA_STREAM_INIT;
-    lzma->outputLimit = 0;
+    lzma->windowLimit = 0;
     lzma->initialised = false;
     lzma->finished = false;
     return true;
@@ -144,10 +144,10 @@ void LzmaDecompressor::DestroyStreamState(void* state) const
     TavroDelete(lzma, kMemFile);
 }
 
-void LzmaDecompressor::LimitStreamOutput(void* state, uint64_t totalOutput) const
+void LzmaDecompressor::LimitStreamWindow(void* state, uint64_t windowLimit) const
 {
     if (state != nullptr)
-        static_cast<LzmaStreamState*>(state)->outputLimit = totalOutput;
+        static_cast<LzmaStreamState*>(state)->windowLimit = windowLimit;
 }
 
 bool LzmaDecompressor::IsStreamStateInitialised(const void* state)
@@ -171,7 +171,7 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* source, uint64_
     {
         if (offered < kLzmaPropertiesSize || bytes == nullptr)
             return false;
-        if (!StartDecoder(lzma->stream, bytes, lzma->outputLimit))
+        if (!StartDecoder(lzma->stream, bytes, lzma->windowLimit))
             return false;
         lzma->initialised = true;
         start = kLzmaPropertiesSize;

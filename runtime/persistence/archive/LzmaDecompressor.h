@@ -15,7 +15,7 @@ public:
     void DestroyStreamState(void* state) const override;
     bool DecompressStream(void* state, const void* source, uint64_t& sourceSize, void* destination,
                           uint64_t& destinationSize, bool finish) const override;
-    void LimitStreamOutput(void* state, uint64_t totalOutput) const override;
+    void LimitStreamWindow(void* state, uint64_t windowLimit) const override;
 
     // Whether a stream state has read its property bytes (for tests).
     static bool IsStreamStateInitialised(const void* state);

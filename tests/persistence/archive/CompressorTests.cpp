@@ -193,7 +193,7 @@ TEST(LzmaDecompressorTest, HugeDeclaredDictionaryIsCutToTheOutput)
 
     void* state = nullptr;
     decompressor->CreateStreamState(state);
-    decompressor->LimitStreamOutput(state, data.size());
+    decompressor->LimitStreamWindow(state, data.size());
     consumed = block.size();
     produced = decoded.size();
     ASSERT_TRUE(decompressor->DecompressStream(state, block.data(), consumed, decoded.data(), produced, true));
