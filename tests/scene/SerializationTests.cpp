@@ -291,3 +291,45 @@ TEST_F(SerializationTest, TagManagerReadsItsFirstStoredForm)
     EXPECT_EQ(tags->SortingLayerIndexOfID(7), 1);
     DestroyObjectUnchecked(tags);
 }
+
+namespace
+{
+// A rect transform stored before its anchored position was renamed.
+struct OldRectTransform
+{
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale = Vector3f::one;
+    Vector2f m_Position;
+    static const char* GetTypeString() { return "RectTransform"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_LocalRotation);
+        TRANSFER(m_LocalPosition);
+        TRANSFER(m_LocalScale);
+        TRANSFER(m_Position);
+    }
+};
+} // namespace
+
+TEST_F(SerializationTest, OldAnchoredPositionNameIsRead)
+{
+    OldRectTransform old;
+    old.m_Position = Vector2f(12, -7);
+    old.m_LocalScale = Vector3f(-2, -2, -2);
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    writer.AddValue(1, RectTransform::kClassID, "RectTransform", old);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    int32_t result = -5;
+    std::unique_ptr<SerializedFile, FileCloser> file(OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
+    ASSERT_EQ(result, 0);
+    RectTransform* rect = dynamic_object_cast<RectTransform>(CreateObjectOfClass(RectTransform::kClassID));
+    ObjectTarget target(*rect);
+    bool tolerant = false;
+    ASSERT_TRUE(file->ReadObject(1, false, 0, nullptr, &tolerant, target));
+    EXPECT_TRUE(tolerant);
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(12, -7));
+    EXPECT_EQ(rect->GetLocalType(), 6);
+    DestroyObjectUnchecked(rect);
+}
