@@ -54,7 +54,7 @@ struct ArchiveBlockCacheEntry
 };
 
 ArchiveStorageReader::ArchiveStorageReader()
-    : m_RefCount(1), m_Directory(), m_UncompressedBlockStarts(kMemDynamicArray),
+    : m_Directory(), m_UncompressedBlockStarts(kMemDynamicArray),
       m_StoredBlockStarts(kMemDynamicArray), m_CollectedDirectory(nullptr), m_DataSpaceSize(0),
       m_DirectoryReady(false), m_DirectoryBroken(false), m_DataStart(0), m_OpenCount(0), m_LegacySizeSkip(false),
       m_Cache(kMemFile), m_NextStamp(0)
@@ -75,17 +75,6 @@ ArchiveStorageReader::~ArchiveStorageReader()
     if (m_ArchiveEntry.m_Handler != nullptr)
         m_ArchiveEntry.Lock(kFileLockUnlock, nullptr);
     m_FileAccessor.Close();
-}
-
-void ArchiveStorageReader::Retain()
-{
-    m_RefCount.fetch_add(1, std::memory_order_relaxed);
-}
-
-void ArchiveStorageReader::Release()
-{
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        TavroDelete(this, kMemFile);
 }
 
 int ArchiveStorageReader::OpenArchive(const char* path, uint64_t archiveStart)
@@ -160,6 +149,38 @@ uint64_t ArchiveStorageReader::GetCacheEntryCount()
 {
     AutoLock lock(m_CacheLock);
     return m_Cache.size();
+}
+
+uint64_t ArchiveStorageReader::GetStoredReleasePosition(uint64_t position)
+{
+    const dynamic_array<uint64_t>& starts = m_UncompressedBlockStarts;
+    uint64_t blockCount = m_BlocksInfo.m_Blocks.size();
+    if (starts.empty() || blockCount == 0)
+        return m_DataStart;
+    uint64_t logical = m_StoredBlockStarts[blockCount];
+    if (position < starts[blockCount])
+    {
+        uint64_t block = 0;
+        while (starts[block + 1] <= position)
+            ++block;
+        const ArchiveBlockInfo& info = m_BlocksInfo.m_Blocks[block];
+        uint64_t offset = position - starts[block];
+        logical = m_StoredBlockStarts[block];
+        if (info.Kind() == kCompressionNone)
+            logical += offset;
+        else if (info.IsStreamed())
+        {
+            // The stored bytes a streamed entry has taken in are held by it.
+            AutoLock lock(m_CacheLock);
+            for (ArchiveBlockCacheEntry* entry : m_Cache)
+                if (entry->block == block && entry->windowStart <= offset &&
+                    offset <= entry->windowStart + entry->output.size())
+                    logical = m_StoredBlockStarts[block] + entry->storedRead;
+        }
+    }
+    if (m_LegacySizeSkip && logical >= kLegacySizeFieldOffset)
+        logical += kLegacySizeFieldLength;
+    return m_DataStart + logical;
 }
 
 uint64_t ArchiveStorageReader::GetDataSpaceSize() const

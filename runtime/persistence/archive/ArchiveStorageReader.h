@@ -6,6 +6,7 @@
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/threads/Mutex.h"
+#include "runtime/foundation/utility/ThreadSharedObject.h"
 #include "runtime/persistence/archive/ArchiveBlocksInfo.h"
 #include "runtime/persistence/archive/ArchiveDirectory.h"
 #include "runtime/persistence/archive/ArchiveStorageHeader.h"
@@ -26,17 +27,13 @@ struct ArchiveBlockCacheEntry;
 // at a time.
 //
 // Reference counted: made with TavroNew under kMemFile with one reference;
-// the last Release destroys it. Any thread may call Read at any time.
-class ArchiveStorageReader
+// the last ThreadSharedObject::Release (kMemFile) destroys it. Any thread may
+// call Read at any time.
+class ArchiveStorageReader : public ThreadSharedObject
 {
 public:
     ArchiveStorageReader();
-    ~ArchiveStorageReader();
-    ArchiveStorageReader(const ArchiveStorageReader&) = delete;
-    ArchiveStorageReader& operator=(const ArchiveStorageReader&) = delete;
-
-    void Retain();
-    void Release();
+    ~ArchiveStorageReader() override;
 
     // Opens the file at path and reads the archive that begins at archiveStart
     // (ArchiveReadResult). On success the file stays open (open count 1).
@@ -73,6 +70,11 @@ public:
     int32_t GetOpenCount();
     uint64_t GetCacheEntryCount();
 
+    // The first source byte (from the start of the source) still needed to
+    // read the data space from position on; a source being received may let
+    // go of everything before it.
+    uint64_t GetStoredReleasePosition(uint64_t position);
+
     // Entries the block cache keeps; a reader that finds all of them in use
     // decodes into an entry of its own that is freed after the read.
     static constexpr uint64_t kCacheCapacity = 16;
@@ -107,7 +109,6 @@ private:
     bool ParseDirectoryFromMemory(MemoryFile& file, bool& broken);
     void FreeCollectedDirectory();
 
-    std::atomic<int32_t> m_RefCount;
     ArchiveStorageHeader m_Header;
     ArchiveBlocksInfo m_BlocksInfo;
     ArchiveNodeArray m_Directory;

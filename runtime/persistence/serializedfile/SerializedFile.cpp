@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/serializedfile/ObjectReadTarget.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 #include "runtime/persistence/streams/FileCacherRead.h"
@@ -420,7 +421,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     }
 
     int32_t externalCount = cursor.Read<int32_t>();
-    if (cursor.Failed() || !cursor.CountFits(externalCount, 1))
+    uint64_t externalSize = version >= 6 ? 22 : (version >= 5 ? 21 : 1); // strings' zero bytes, guid and type
+    if (cursor.Failed() || !cursor.CountFits(externalCount, externalSize))
     {
         ReportCorruptMetadata(path, "the external count does not fit");
         return false;
@@ -557,6 +559,14 @@ TypeTree* SerializedFile::GetTypeTree(int64_t localIdentifier)
         return nullptr;
     auto type = m_Types.find(int32_t(info->typeID));
     return type != m_Types.end() ? type->second.typeTree : nullptr;
+}
+
+void SerializedFile::GetObjectIdentifiers(dynamic_array<int64_t>& identifiers) const
+{
+    GetObjectIdentifiers(identifiers, [](int32_t classID) {
+        const RTTI* record = GetObjectRegistry().FindClassRecord(classID);
+        return record != nullptr && record->factory != nullptr;
+    });
 }
 
 void SerializedFile::GetObjectIdentifiers(dynamic_array<int64_t>& identifiers, bool (*classFilter)(int32_t)) const

@@ -277,7 +277,7 @@ class ReaderHandle
 {
 public:
     ReaderHandle() : m_Reader(TavroNew<ArchiveStorageReader>(kMemFile)) {}
-    ~ReaderHandle() { m_Reader->Release(); }
+    ~ReaderHandle() { ThreadSharedObject::Release(m_Reader, kMemFile); }
     ReaderHandle(const ReaderHandle&) = delete;
     ReaderHandle& operator=(const ReaderHandle&) = delete;
     ArchiveStorageReader* operator->() const { return m_Reader; }
