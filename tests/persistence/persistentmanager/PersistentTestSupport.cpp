@@ -1,5 +1,7 @@
 #include "tests/persistence/persistentmanager/PersistentTestSupport.h"
 
+#include <mutex>
+
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
 #include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
@@ -22,21 +24,28 @@ std::vector<LoadEvent>& LoadEvents()
     return events;
 }
 
+void RecordLoadEvent(int32_t instanceID, int32_t classID, int mode)
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    LoadEvents().push_back(LoadEvent{instanceID, classID, mode});
+}
+
 void PersistentTestAsset::OnLoaded(int mode)
 {
-    LoadEvents().push_back(LoadEvent{GetInstanceID(), GetClassID(), mode});
+    RecordLoadEvent(GetInstanceID(), GetClassID(), mode);
     if (s_OnLoadedHook != nullptr)
         s_OnLoadedHook(*this);
 }
 
 void PersistentTestAsset::OnLoadedThreaded()
 {
-    LoadEvents().push_back(LoadEvent{GetInstanceID(), GetClassID(), -1});
+    RecordLoadEvent(GetInstanceID(), GetClassID(), -1);
 }
 
 void PersistentTestManager::OnLoaded(int mode)
 {
-    LoadEvents().push_back(LoadEvent{GetInstanceID(), GetClassID(), mode});
+    RecordLoadEvent(GetInstanceID(), GetClassID(), mode);
 }
 
 dynamic_array<uint8_t> AssetFileBytes(const std::vector<FixtureAsset>& assets, const std::vector<std::string>& externals)

@@ -26,6 +26,8 @@ struct LoadEvent
     int mode; // -1 for OnLoadedThreaded
 };
 std::vector<LoadEvent>& LoadEvents();
+// Appends under a lock: objects are read on the loading thread in some tests.
+void RecordLoadEvent(int32_t instanceID, int32_t classID, int mode);
 
 // An asset with a value, one reference and a list of references. While
 // reading it can dereference its reference (which must fail: no nested
