@@ -167,3 +167,63 @@ TEST_F(LoadedObjectQueueTest, WithoutTheScriptingBridgeEveryOrderIsZero)
     EXPECT_EQ(GetScriptExecutionOrder(999), 0);
 }
 } // namespace
+
+namespace
+{
+struct BindRecord
+{
+    Object* behaviour;
+    int32_t scriptID;
+    Object* script;
+};
+std::vector<BindRecord> g_Binds;
+
+struct NoFields
+{
+    template <class T> void Transfer(T&) {}
+};
+
+using ScriptBehaviourProduction = PersistentManagerTest;
+
+TEST_F(ScriptBehaviourProduction, BehavioursAreBoundToTheirScriptWhetherOrNotItIsLoaded)
+{
+    // Behaviour 1's script is object 7 of an external file never loaded;
+    // behaviour 3's script is object 2 of its own file, loaded first.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        FixtureReferences references;
+        SerializedFileWriter writer{SerializedFileWriter::Settings()};
+        FileIdentifier external;
+        external.pathName = Path("scripts").c_str();
+        writer.AddExternal(external);
+        writer.AddScriptType(LocalSerializedObjectIdentifier{1, 7});
+        writer.AddScriptType(LocalSerializedObjectIdentifier{0, 2});
+        NoFields none;
+        writer.AddValue(1, 114, "PravikBehaviour", none, 0);
+        writer.AddValue(3, 114, "PravikBehaviour", none, 1);
+        PersistentTestAsset script(kMemBaseObject, kCreateObjectFromNonMainThread);
+        writer.AddValue(2, PersistentTestAsset::kClassID, GetObjectRegistry().ClassNameOf(PersistentTestAsset::kClassID),
+                        script);
+        ASSERT_TRUE(writer.Write(bytes));
+    }
+    ASSERT_TRUE(WriteBytes(Path("scene"), bytes));
+
+    g_Binds.clear();
+    SetScriptBehaviourBindFunction([](Object* behaviour, int32_t scriptID, Object* script) {
+        g_Binds.push_back(BindRecord{behaviour, scriptID, script});
+    });
+    Object* loadedScript = InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 2));
+    ASSERT_NE(loadedScript, nullptr);
+    Object* unbound = InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 1));
+    Object* bound = InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 3));
+    SetScriptBehaviourBindFunction(nullptr);
+
+    ASSERT_EQ(g_Binds.size(), 2u);
+    EXPECT_EQ(g_Binds[0].behaviour, unbound);
+    EXPECT_EQ(g_Binds[0].scriptID, Manager().InstanceIDForPathAndLocalID(Path("scripts").c_str(), 7));
+    EXPECT_EQ(g_Binds[0].script, nullptr);
+    EXPECT_EQ(g_Binds[1].behaviour, bound);
+    EXPECT_EQ(g_Binds[1].scriptID, loadedScript->GetInstanceID());
+    EXPECT_EQ(g_Binds[1].script, loadedScript);
+}
+} // namespace
