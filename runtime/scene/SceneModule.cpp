@@ -6,6 +6,9 @@ void RegisterClassImplementation_GameObject();
 void RegisterClassImplementation_Component();
 void RegisterClassImplementation_Transform();
 void RegisterClassImplementation_RectTransform();
+void RegisterClassImplementation_Behaviour();
+void RegisterClassImplementation_DelayedCallManager();
+void RegisterClassImplementation_TagManager();
 
 void RegisterSceneClasses()
 {
@@ -13,6 +16,9 @@ void RegisterSceneClasses()
     RegisterClassImplementation_Component();
     RegisterClassImplementation_Transform();
     RegisterClassImplementation_RectTransform();
+    RegisterClassImplementation_Behaviour();
+    RegisterClassImplementation_DelayedCallManager();
+    RegisterClassImplementation_TagManager();
 }
 
 void CleanupSceneStatics()

@@ -176,7 +176,8 @@ int32_t SerializedFile::OpenCache(CacheReaderBase* cache, ResourceImageGroup* re
         TavroDelete(m_Cache, kMemFile);
     m_Cache = cache;
     m_BaseOffset = baseOffset;
-    m_ReadableEnd = size < 0 ? cache->GetStreamLength() : uint64_t(size);
+    // The end of the readable stretch, as a position in the stream like the file's own end.
+    m_ReadableEnd = size < 0 ? cache->GetStreamLength() : uint64_t(baseOffset) + uint64_t(size);
     m_ResourceImages = resourceImages;
     m_Options = options | kSerializedFileOptionAlwaysSet;
     m_Endianness = (m_Options & kSerializedFileOptionSwapped) ? 1 : 0;
@@ -186,7 +187,8 @@ int32_t SerializedFile::OpenCache(CacheReaderBase* cache, ResourceImageGroup* re
 int32_t SerializedFile::ReadHeader()
 {
     uint64_t streamLength = m_Cache->GetStreamLength();
-    if (m_ReadableEnd < kSerializedFileHeaderSize || uint64_t(m_BaseOffset) + kSerializedFileHeaderSize > streamLength)
+    if (m_ReadableEnd < uint64_t(m_BaseOffset) + kSerializedFileHeaderSize ||
+        uint64_t(m_BaseOffset) + kSerializedFileHeaderSize > streamLength)
         return kOpenInvalid;
 
     SerializedFileHeader header;
