@@ -1,11 +1,10 @@
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/Thread.h"
 #include "runtime/persistence/archive/ArchiveRecordIO.h"
 #include "runtime/persistence/files/FileSystemTypes.h"
 #include "runtime/persistence/files/IFileAdapter.h"
@@ -515,7 +514,7 @@ ArchiveBlockCacheEntry* ArchiveStorageReader::FindCachedBlock(uint32_t block, ui
             // Wait for the loader without holding the cache lock.
             m_CacheLock.Unlock();
             while (entry->busy.load(std::memory_order_acquire) != 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                Thread::Sleep(0.01);
             m_CacheLock.Lock();
             if (entry->block == kNoBlock)
             {
