@@ -1,5 +1,6 @@
 #include "platform/pravik/Exception.h"
 
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -157,17 +158,21 @@ void ThrowObjectDisposed(const char* objectName) {
 void ThrowMissingMethod(const char* fullName) { Raise<System::MissingMethodException>(fullName); }
 void ThrowDivideByZero() { Raise<System::DivideByZeroException>(nullptr); }
 
+namespace {
+uint32_t g_outOfMemory = 0;  // handle of the exception raised on exhaustion
+}  // namespace
+
+void PrepareOutOfMemory() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_outOfMemory = GCHandleNew(AllocateObject(ClassOf<System::OutOfMemoryException>()), GCHandleKind::Normal);
+  });
+}
+
 void ThrowOutOfMemory() {
-  // Allocating the exception may fail as well; a preallocated one is used.
-  static uint32_t preallocated = 0;
-  static thread_local bool creating = false;
-  if (!preallocated) {
-    if (creating) throw std::bad_alloc();
-    creating = true;
-    preallocated = GCHandleNew(AllocateObject(ClassOf<System::OutOfMemoryException>()), GCHandleKind::Normal);
-    creating = false;
-  }
-  throw ManagedException(static_cast<System::Exception*>(GCHandleTarget(preallocated)));
+  // Allocating the exception now may fail as well: it was made at start-up.
+  if (!g_outOfMemory) throw std::bad_alloc();
+  throw ManagedException(static_cast<System::Exception*>(GCHandleTarget(g_outOfMemory)));
 }
 
 void ThrowInvalidCast(ClassInfo* from, ClassInfo* to) {

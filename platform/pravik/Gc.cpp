@@ -2,6 +2,8 @@
 #define GC_NO_THREAD_REDIRECTS 1
 #include <gc/gc.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -12,12 +14,23 @@ namespace pravik::gc {
 
 namespace {
 std::once_flag g_initOnce;
-}
+std::atomic<bool> g_ready{false};
+
+// A small heap is collected every few thousand allocations, and every
+// collection scans all static data; starting larger keeps the collector
+// out of the frame loop (the environment's GC_INITIAL_HEAP_SIZE still wins).
+constexpr size_t kInitialHeap = 32u << 20;
+}  // namespace
 
 void EnsureInit() {
+  if (g_ready.load(std::memory_order_acquire)) return;
   std::call_once(g_initOnce, [] {
     GC_INIT();
     GC_allow_register_threads();
+    if (!std::getenv("GC_INITIAL_HEAP_SIZE") && GC_get_heap_size() < kInitialHeap) {
+      GC_expand_hp(kInitialHeap - GC_get_heap_size());
+    }
+    g_ready.store(true, std::memory_order_release);
   });
 }
 

@@ -55,9 +55,13 @@ void Drain(LivenessState* s) {
     s->work.pop_back();
     size_t size = 0;
     int kind = GC_get_kind_and_size(block, &size);
+    size_t scanFrom = 0;
     if (size >= 16) {
       const void* klass = static_cast<void* const*>(block)[1];
       if (s->knownClasses.count(klass)) {
+        // The header (dispatch pointer, class record) holds no managed
+        // references; following the class record would reach every static.
+        scanFrom = 16;
         auto* obj = static_cast<Object*>(block);
         if (!s->filter || IsAssignableFrom(s->filter, obj->GetClass())) {
           s->batch.push_back(obj);
@@ -65,7 +69,7 @@ void Drain(LivenessState* s) {
         }
       }
     }
-    if (kind != GC_I_PTRFREE) ScanRange(s, block, size);
+    if (kind != GC_I_PTRFREE) ScanRange(s, static_cast<char*>(block) + scanFrom, size - scanFrom);
   }
   Flush(s);
 }

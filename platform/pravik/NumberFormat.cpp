@@ -292,10 +292,8 @@ std::string FormatPrimitive(ClassInfo* klass, const void* value, std::string_vie
     ClassInfo* base = klass->decl.enumBase ? Linked(klass->decl.enumBase()) : ClassOf<int32_t>();
     Spec s = ParseSpec(format);
     if (s.kind == 'G' || s.kind == 'F') {
-      int64_t v = 0;
-      std::memcpy(&v, value, base->shape.unboxedSize);  // little-endian, widen below
       std::string number = FormatPrimitive(base, value, "D");
-      v = std::strtoll(number.c_str(), nullptr, 10);
+      int64_t v = std::strtoll(number.c_str(), nullptr, 10);
       if (const EnumValue* e = FindEnumName(klass, v)) return e->name;
       return number;
     }

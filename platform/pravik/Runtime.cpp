@@ -14,6 +14,7 @@
 #include <shared_mutex>
 
 #include "platform/pravik/Exception.h"
+#include "platform/pravik/InternalCalls.h"
 #include "platform/pravik/Gc.h"
 #include "platform/pravik/Pravik.h"
 
@@ -92,10 +93,7 @@ PravikDomain* pravik_init(const char* rootDomainName) {
     }
   }
   // The exception raised on exhaustion is made now, while memory is there.
-  try {
-    (void)pravik_exception_from_name_msg(pravik_get_corlib(), "System", "OutOfMemoryException", nullptr);
-  } catch (...) {
-  }
+  PrepareOutOfMemory();
   pravik_thread_attach(RootDomain(rootDomainName));
   return RootDomain(rootDomainName);
 }
@@ -182,3 +180,13 @@ const void* pravik_resolve_internal_call(const char* name) {
   auto it = c.byName.find(full.substr(0, paren));
   return it != c.byName.end() ? it->second : nullptr;
 }
+
+namespace pravik {
+
+const void* ResolveInternalCallOrThrow(const char* fullName) {
+  const void* fn = pravik_resolve_internal_call(fullName);
+  if (!fn) ThrowMissingMethod(fullName);
+  return fn;
+}
+
+}  // namespace pravik

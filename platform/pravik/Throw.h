@@ -26,6 +26,8 @@ class Object;
 [[noreturn]] void ThrowMissingMethod(const char* fullName);
 [[noreturn]] void ThrowDivideByZero();
 [[noreturn]] void ThrowOutOfMemory();
+// Makes the exception ThrowOutOfMemory raises (pravik_init calls it).
+void PrepareOutOfMemory();
 // "Unable to cast object of type 'From' to type 'To'."
 [[noreturn]] void ThrowInvalidCast(ClassInfo* from, ClassInfo* to);
 // The enumerated collection changed under its enumerator.

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pravik/GCHandle.h"
 
 namespace System {
 
@@ -48,13 +47,9 @@ Type* Type::Of(pravik::ClassInfo* klass, bool byRef) {
   t->m_Class = klass;
   t->m_ByRef = byRef;
   pravik::Object* expected = nullptr;
-  if (slot.compare_exchange_strong(expected, t, std::memory_order_acq_rel)) {
-    // Dynamic class records live in scanned memory and static ones in static
-    // data, so the slot keeps the type object alive; the handle also covers
-    // records made before the collector knew their memory.
-    pravik::GCHandleNew(t, pravik::GCHandleKind::Normal);
-    return t;
-  }
+  // Class records are static data or uncollectable scanned memory, so the
+  // slot keeps the type object alive for the process lifetime.
+  if (slot.compare_exchange_strong(expected, t, std::memory_order_acq_rel)) return t;
   return static_cast<Type*>(expected);
 }
 

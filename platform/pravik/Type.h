@@ -55,4 +55,9 @@ template <typename T>
 System::Type* Typeof() {
   return System::Type::Of<T>();
 }
+// C#'s obj.GetType() (null raises NullReferenceException).
+inline System::Type* GetType(Object* obj) {
+  if (!obj) ThrowNullReference();
+  return System::Type::Of(obj->GetClass());
+}
 }  // namespace pravik

@@ -51,6 +51,7 @@ const pravik::AttributeDecl kSerialized[] = {{&pravik::ClassOf<TavroEngine::Seri
 pravik::FieldInfo kLootFields[] = {
     PRAVIK_FIELD(Enemy::Loot, m_Gold, pravik::kFieldPublic),
     PRAVIK_FIELD(Enemy::Loot, m_Label, pravik::kFieldPublic),
+    PRAVIK_FIELD(Enemy::Loot, m_Owner, pravik::kFieldPublic),
 };
 
 pravik::FieldInfo kEnemyFields[] = {

@@ -8,6 +8,7 @@
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/InternalCalls.h"
 #include "platform/pravik/String.h"
 
 namespace TavroEngine {
@@ -67,6 +68,7 @@ class Enemy : public TavroEngine::PravikBehaviour, public IDamageable {
    public:
     int32_t m_Gold;
     System::String* m_Label;
+    pravik::Object* m_Owner;
   };
 
   void Ctor();

@@ -76,6 +76,38 @@ TEST(GCHandles, WeakHandlesClearOnceTheObjectIsCollected) {
   pravik_gchandle_free(strong);
 }
 
+std::atomic<int> g_finalized{0};
+
+// A class whose C++ destructor must run when it is collected.
+class Tracked : public pravik::Object {
+  PRAVIK_OBJECT(Tracked, pravik::Object)
+ public:
+  ~Tracked() override { ++g_finalized; }
+  Tracked* m_Self;  // a reference to itself does not stop finalization
+};
+
+}  // namespace
+
+PRAVIK_DEFINE_CLASS(Tracked, {.image = "Assembly-CSharp.dll", .name = "Tracked", .needsFinalizer = true});
+
+namespace {
+
+__attribute__((noinline)) void MakeTracked(int n) {
+  for (int i = 0; i < n; ++i) {
+    auto* t = pravik::New<Tracked>();
+    t->m_Self = t;
+  }
+}
+
+TEST(Finalizers, RunForUnreachableObjectsOfClassesThatNeedThem) {
+  g_finalized = 0;
+  MakeTracked(100);
+  ClobberStack();
+  for (int i = 0; i < 3 && g_finalized < 90; ++i) pravik_gc_collect();
+  EXPECT_GE(g_finalized.load(), 90);
+  EXPECT_LE(g_finalized.load(), 100);
+}
+
 TEST(Threads, AttachIsIdempotentAndDetachForgetsTheThread) {
   PravikThread* main = pravik_thread_current();
   ASSERT_NE(main, nullptr);  // attached by pravik_init

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
+#include "platform/pravik/DateTime.h"
 
 namespace {
 
@@ -78,6 +79,18 @@ TEST(Invoke, StructsTravelByValueAndByReference) {
   void* kindArgs[] = {&kind};
   pravik_runtime_invoke(Method(pravik::ClassOf<game::Enemy>(), "SetKind"), e, kindArgs, &exc);
   EXPECT_EQ(e->m_Kind, game::EnemyKind::Boss);
+}
+
+TEST(Invoke, ValueTypeMethodsTakeTheBoxedValueAsReceiver) {
+  System::DateTime date = System::DateTime::New(2021, 7, 4);
+  pravik::Object* boxed = pravik::Box(date);
+  PravikObject* exc;
+  PravikMethod* year = Method(pravik::ClassOf<System::DateTime>(), "get_Year", 0);
+  EXPECT_EQ(pravik::Unbox<int32_t>(pravik_runtime_invoke(year, boxed, nullptr, &exc)), 2021);
+  double seconds = 86400;
+  void* args[] = {&seconds};
+  PravikObject* later = pravik_runtime_invoke(Method(pravik::ClassOf<System::DateTime>(), "AddSeconds", 1), boxed, args, &exc);
+  EXPECT_EQ(pravik::Unbox<System::DateTime>(later).get_Day(), 5);
 }
 
 TEST(Invoke, ManagedExceptionsComeBackThroughTheOutParameter) {

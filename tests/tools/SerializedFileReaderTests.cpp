@@ -228,7 +228,9 @@ TEST_F(SerializedFileReader, OldFilesKeepTheirMetadataAtTheEnd)
     settings.version = 8;
     dynamic_array<uint8_t> bytes = SampleFile(settings, 3);
     // The header says where the block starts; its first byte is the endianness.
-    uint32_t metadataSize = __builtin_bswap32(*reinterpret_cast<const uint32_t*>(bytes.data()));
+    uint32_t metadataSize;
+    std::memcpy(&metadataSize, bytes.data(), 4);
+    metadataSize = __builtin_bswap32(metadataSize);
     EXPECT_EQ(bytes[bytes.size() - metadataSize], 0);
     int32_t result = 0;
     FilePtr file = Open(bytes, result);
@@ -263,9 +265,13 @@ TEST_F(SerializedFileReader, AnObjectPastTheDataLimitFailsTheWholeFile)
         uint32_t size = file->GetObjects()[0].byteSize;
         file.reset();
         uint64_t at = 0;
-        for (uint64_t i = 0; i + 4 <= bytes.size(); ++i)
-            if (*reinterpret_cast<const uint32_t*>(bytes.data() + i) == size &&
-                *reinterpret_cast<const uint32_t*>(bytes.data() + i + 4) == uint32_t(kSampleRecordClassID))
+        auto wordAt = [&](uint64_t i) {
+            uint32_t word;
+            std::memcpy(&word, bytes.data() + i, 4);
+            return word;
+        };
+        for (uint64_t i = 0; i + 8 <= bytes.size(); ++i)
+            if (wordAt(i) == size && wordAt(i + 4) == uint32_t(kSampleRecordClassID))
                 at = i;
         ASSERT_NE(at, 0u);
         uint32_t huge = size + 4096;

@@ -1,7 +1,5 @@
 #include "runtime/persistence/files/AsyncReadManager.h"
 
-#include <cstring>
-#include <pthread.h>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -15,7 +13,7 @@ const char kThreadName[] = "AsyncReadManager";
 } // namespace
 
 AsyncReadManager::AsyncReadManager()
-    : m_Queue(kMemDynamicArray), m_Thread(), m_ThreadRunning(false), m_Quit(false), m_UseCounter(0)
+    : m_Queue(kMemDynamicArray), m_UseCounter(0)
 {
     m_Queue.reserve(16);
     for (int i = 0; i < kCachedFileCount; ++i)
@@ -23,20 +21,15 @@ AsyncReadManager::AsyncReadManager()
         m_Files[i] = TavroNew<File>(kMemFile);
         m_Stamps[i] = 0;
     }
-    m_ThreadRunning = pthread_create(&m_Thread, nullptr, &AsyncReadManager::ThreadEntry, this) == 0;
-    if (!m_ThreadRunning)
-        ErrorString("AsyncReadManager: the read thread could not be started");
+    m_Thread.SetName(kThreadName);
+    m_Thread.Run(&AsyncReadManager::ThreadEntry, this);
 }
 
 AsyncReadManager::~AsyncReadManager()
 {
-    if (m_ThreadRunning)
-    {
-        __atomic_store_n(&m_Quit, true, __ATOMIC_SEQ_CST);
-        m_RequestSemaphore.Signal();
-        pthread_join(m_Thread, nullptr);
-        m_ThreadRunning = false;
-    }
+    m_Thread.SignalQuit();
+    m_RequestSemaphore.Signal();
+    m_Thread.WaitForExit();
     CloseAllCached();
     for (int i = 0; i < kCachedFileCount; ++i)
         TavroDelete(m_Files[i], kMemFile);
@@ -44,11 +37,6 @@ AsyncReadManager::~AsyncReadManager()
 
 void* AsyncReadManager::ThreadEntry(void* self)
 {
-    // The system keeps at most 15 characters of a thread name.
-    char name[16];
-    std::strncpy(name, kThreadName, sizeof(name) - 1);
-    name[sizeof(name) - 1] = '\0';
-    pthread_setname_np(pthread_self(), name);
     static_cast<AsyncReadManager*>(self)->Run();
     return nullptr;
 }
@@ -93,7 +81,7 @@ void AsyncReadManager::Run()
 {
     dynamic_array<AsyncReadRequest*> batch(kMemFile);
     batch.reserve(16);
-    while (!__atomic_load_n(&m_Quit, __ATOMIC_SEQ_CST))
+    while (!m_Thread.IsQuitSignaled())
     {
         m_RequestSemaphore.WaitForSignal();
         {

@@ -5,7 +5,8 @@
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/threads/Mutex.h"
-#include "runtime/persistence/files/FilesSemaphore.h"
+#include "runtime/foundation/threads/Semaphore.h"
+#include "runtime/foundation/threads/Thread.h"
 
 class File;
 
@@ -41,7 +42,7 @@ struct AsyncReadRequest
     int32_t kind = kAsyncReadData;
     void* userData = nullptr; // the requester's own
     bool waiting = false;
-    FilesSemaphore completion;
+    Semaphore completion;
 };
 
 // The thread "AsyncReadManager" that reads files for other threads, first in
@@ -78,10 +79,8 @@ private:
 
     dynamic_array<AsyncReadRequest*> m_Queue;
     Mutex m_Mutex;
-    pthread_t m_Thread;
-    bool m_ThreadRunning;
-    volatile bool m_Quit;
-    FilesSemaphore m_RequestSemaphore;
+    Thread m_Thread;
+    Semaphore m_RequestSemaphore;
 
     // The open-file cache; only the manager's thread touches it.
     File* m_Files[kCachedFileCount];

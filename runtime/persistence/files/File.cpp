@@ -1,9 +1,8 @@
 #include "runtime/persistence/files/File.h"
 
-#include <time.h>
-
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/Thread.h"
 #include "runtime/persistence/files/FileAccessor.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/FileSystemHandler.h"
@@ -12,16 +11,6 @@ namespace
 {
 constexpr uint32_t kFileOpenRetry = 2;
 constexpr int kOpenAttempts = 5;
-
-void SleepSeconds(double seconds)
-{
-    struct timespec duration;
-    duration.tv_sec = time_t(seconds);
-    duration.tv_nsec = long((seconds - double(duration.tv_sec)) * 1e9);
-    while (nanosleep(&duration, &duration) != 0)
-    {
-    }
-}
 } // namespace
 
 File::File() : m_Entry(nullptr), m_Accessor(nullptr), m_Position(0) {}
@@ -47,7 +36,7 @@ bool File::OpenEntry(const FileSystemEntry& entry, int mode, uint32_t flags)
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
         if (attempt > 0)
-            SleepSeconds(0.2);
+            Thread::Sleep(0.2);
         if (m_Accessor->Open(*m_Entry, mode, 0))
             return true;
     }

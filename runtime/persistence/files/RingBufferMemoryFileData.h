@@ -2,7 +2,7 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/threads/Mutex.h"
-#include "runtime/persistence/files/FilesSemaphore.h"
+#include "runtime/foundation/threads/Semaphore.h"
 #include "runtime/persistence/files/MemoryFileData.h"
 
 // A byte stream that one thread produces while another consumes it: only a
@@ -46,5 +46,5 @@ private:
     Mutex m_Mutex;
     volatile bool m_Closing;
     volatile bool m_NonBlocking;
-    FilesSemaphore m_ProducerWakeUp;
+    Semaphore m_ProducerWakeUp;
 };

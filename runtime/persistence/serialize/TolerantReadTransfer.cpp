@@ -119,7 +119,7 @@ int64_t TolerantReadTransfer::StoredSize(TypeTreeIterator node, int64_t position
                 {
                     int64_t next = StoredSize(element, position, depth + 1);
                     // An element that occupies no bytes leaves every later one empty too.
-                    if (next == position)
+                    if (next <= position)
                         break;
                     position = next;
                     if (position > objectEnd)
@@ -157,7 +157,12 @@ int64_t TolerantReadTransfer::ElementPosition(TypeTreeIterator element, int64_t 
     }
     int64_t objectEnd = m_BasePosition + m_ObjectSize;
     for (; at < index && position <= objectEnd; ++at)
-        position = StoredSize(element, position, 1);
+    {
+        int64_t next = StoredSize(element, position, 1);
+        if (next <= position)
+            break; // empty elements: every later one starts here too
+        position = next;
+    }
     array.cachedIndex = index;
     array.cachedPosition = position;
     return position;

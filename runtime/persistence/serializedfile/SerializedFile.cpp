@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/serializedfile/ObjectReadTarget.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 #include "runtime/persistence/streams/FileCacherRead.h"
@@ -175,7 +176,8 @@ int32_t SerializedFile::OpenCache(CacheReaderBase* cache, ResourceImageGroup* re
         TavroDelete(m_Cache, kMemFile);
     m_Cache = cache;
     m_BaseOffset = baseOffset;
-    m_ReadableEnd = size < 0 ? cache->GetStreamLength() : uint64_t(size);
+    // The end of the readable stretch, as a position in the stream like the file's own end.
+    m_ReadableEnd = size < 0 ? cache->GetStreamLength() : uint64_t(baseOffset) + uint64_t(size);
     m_ResourceImages = resourceImages;
     m_Options = options | kSerializedFileOptionAlwaysSet;
     m_Endianness = (m_Options & kSerializedFileOptionSwapped) ? 1 : 0;
@@ -185,7 +187,8 @@ int32_t SerializedFile::OpenCache(CacheReaderBase* cache, ResourceImageGroup* re
 int32_t SerializedFile::ReadHeader()
 {
     uint64_t streamLength = m_Cache->GetStreamLength();
-    if (m_ReadableEnd < kSerializedFileHeaderSize || uint64_t(m_BaseOffset) + kSerializedFileHeaderSize > streamLength)
+    if (m_ReadableEnd < uint64_t(m_BaseOffset) + kSerializedFileHeaderSize ||
+        uint64_t(m_BaseOffset) + kSerializedFileHeaderSize > streamLength)
         return kOpenInvalid;
 
     SerializedFileHeader header;
@@ -418,7 +421,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     }
 
     int32_t externalCount = cursor.Read<int32_t>();
-    if (cursor.Failed() || !cursor.CountFits(externalCount, 1))
+    uint64_t externalSize = version >= 6 ? 22 : (version >= 5 ? 21 : 1); // strings' zero bytes, guid and type
+    if (cursor.Failed() || !cursor.CountFits(externalCount, externalSize))
     {
         ReportCorruptMetadata(path, "the external count does not fit");
         return false;
@@ -555,6 +559,14 @@ TypeTree* SerializedFile::GetTypeTree(int64_t localIdentifier)
         return nullptr;
     auto type = m_Types.find(int32_t(info->typeID));
     return type != m_Types.end() ? type->second.typeTree : nullptr;
+}
+
+void SerializedFile::GetObjectIdentifiers(dynamic_array<int64_t>& identifiers) const
+{
+    GetObjectIdentifiers(identifiers, [](int32_t classID) {
+        const RTTI* record = GetObjectRegistry().FindClassRecord(classID);
+        return record != nullptr && record->factory != nullptr;
+    });
 }
 
 void SerializedFile::GetObjectIdentifiers(dynamic_array<int64_t>& identifiers, bool (*classFilter)(int32_t)) const

@@ -47,9 +47,10 @@ public:
     bool HasObject(int64_t localIdentifier) const { return Find(localIdentifier) != nullptr; }
     int32_t GetClassID(int64_t localIdentifier) const;
     TypeTree* GetTypeTree(int64_t localIdentifier);
-    // Appends, in table order, the identifiers of the objects whose class the
-    // filter accepts (every object without a filter).
-    void GetObjectIdentifiers(dynamic_array<int64_t>& identifiers, bool (*classFilter)(int32_t classID) = nullptr) const;
+    // Appends, in table order, the identifiers of the objects whose class is
+    // registered with a factory (or, with a filter, whose class it accepts).
+    void GetObjectIdentifiers(dynamic_array<int64_t>& identifiers) const;
+    void GetObjectIdentifiers(dynamic_array<int64_t>& identifiers, bool (*classFilter)(int32_t classID)) const;
     int64_t GetHighestLocalIdentifier() const;
     bool GetObjectInfo(int64_t localIdentifier, int32_t& classID, LocalSerializedObjectIdentifier& scriptType,
                        MemLabelId& label) const;

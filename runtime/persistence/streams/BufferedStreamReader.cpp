@@ -48,6 +48,8 @@ void BufferedStreamReader::LoadBlock()
 
 uint64_t BufferedStreamReader::EndRead()
 {
+    if (m_Cache == nullptr)
+        return 0;
     uint64_t position = GetPosition();
     CheckBounds(position, 0);
     if (m_Cache != nullptr && m_Block >= 0)

@@ -371,9 +371,10 @@ bool TypeTree::ReadFlat(const uint8_t*& cursor, const uint8_t* end, bool swapped
     return true;
 }
 
-// The stored levels and name offsets come from the file: a tree whose levels do
-// not nest or whose names point outside their storage is refused here, so the
-// iterators and name lookups never have to distrust it.
+// The stored levels, sizes and name offsets come from the file: a tree whose
+// levels do not nest, whose sizes are negative (other than -1, variable) or
+// whose names point outside their storage is refused here, so the iterators,
+// name lookups and position walks never have to distrust it.
 bool TypeTree::ValidateFlat() const
 {
     if (m_Nodes[0].m_Level != 0)
@@ -395,6 +396,8 @@ bool TypeTree::ValidateFlat() const
     {
         const TypeTreeNode& node = m_Nodes[i];
         if (i > 0 && (node.m_Level == 0 || node.m_Level > m_Nodes[i - 1].m_Level + 1))
+            return false;
+        if (node.m_ByteSize < -1)
             return false;
         if (!validName(node.m_TypeStrOffset) || !validName(node.m_NameStrOffset))
             return false;
@@ -436,7 +439,7 @@ bool TypeTree::ReadRecursive(const uint8_t*& cursor, const uint8_t* end, int32_t
              ReadU32(cursor, end, swapped, version) && ReadU32(cursor, end, swapped, metaFlag) &&
              ReadU32(cursor, end, swapped, childCount);
     }
-    if (!ok || childCount > kMaxRecursiveChildren)
+    if (!ok || childCount > kMaxRecursiveChildren || int32_t(byteSize) < -1)
     {
         ErrorString(kHeaderInvalid);
         return false;

@@ -6,6 +6,8 @@
 // A stand-in transfer that records the field names and float values a value
 // type writes, in order, so the serialized layout can be pinned without the
 // persistence library.
+namespace math_tests
+{
 struct TransferRecorder
 {
     std::vector<std::string> names;
@@ -22,3 +24,4 @@ struct TransferRecorder
         value.Transfer(*this);
     }
 };
+} // namespace math_tests

@@ -21,7 +21,7 @@ namespace
 {
 template <class T> std::vector<std::string> FieldNames(T value)
 {
-    TransferRecorder recorder;
+    math_tests::TransferRecorder recorder;
     value.Transfer(recorder);
     return recorder.names;
 }
@@ -55,7 +55,7 @@ TEST(ValueTypeLayout, MatrixFieldsAreWrittenRowByRowOverColumnMajorMemory)
         m.m_Data[i] = float(i);
     m.m_Data[4] = 7.0f;
 
-    TransferRecorder recorder;
+    math_tests::TransferRecorder recorder;
     m.Transfer(recorder);
     ASSERT_EQ(recorder.names.size(), 16u);
     EXPECT_EQ(recorder.names[0], "e00");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
+#include "runtime/persistence/serialize/StreamingInfo.h"
 #include "runtime/persistence/serialize/TransferUtility.h"
 #include "tests/persistence/serialize/LogCapture.h"
 #include "tests/persistence/serialize/TestTypes.h"
@@ -222,4 +224,71 @@ TEST(BinaryTransfers, ReferencesWithoutResolutionKeepTheRawInstanceID)
     RefHolder readHolder{&back};
     EXPECT_TRUE(ReadValueFromBytes(readHolder, bytes.data(), bytes.size()));
     EXPECT_EQ(back.m_InstanceID, -12);
+}
+
+namespace
+{
+// Maps instance ID -2k to (file 1, path k) and back, as a persistent manager would.
+class MappingHooks : public PersistenceHooks
+{
+public:
+    FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override { return {1, -int64_t(instanceID) / 2}; }
+    int32_t LocalReferenceToInstanceID(FileAndPathID reference) override
+    {
+        return reference.fileID == 1 ? int32_t(-2 * reference.pathID) : 0;
+    }
+};
+} // namespace
+
+TEST(BinaryTransfers, FileReferencesGoThroughThePersistentMapping)
+{
+    MappingHooks hooks;
+    SetPersistenceHooks(&hooks);
+    TestRef ref{-12};
+    RefHolder holder{&ref};
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(WriteValueToBytes(holder, bytes, kReadWriteFromSerializedFile));
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+    memcpy(&fileID, bytes.data(), 4);
+    memcpy(&pathID, bytes.data() + 4, 8);
+    EXPECT_EQ(fileID, 1);
+    EXPECT_EQ(pathID, 6);
+    TestRef back;
+    RefHolder readHolder{&back};
+    EXPECT_TRUE(ReadValueFromBytes(readHolder, bytes.data(), bytes.size(), kReadWriteFromSerializedFile));
+    EXPECT_EQ(back.m_InstanceID, -12);
+    SetPersistenceHooks(nullptr);
+}
+
+namespace
+{
+struct StreamingHolder
+{
+    StreamingInfo info;
+    static const char* GetTypeString() { return "Holder"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(info, "m_StreamData"); }
+};
+} // namespace
+
+TEST(BinaryTransfers, StreamingInfoIsOffsetSizeAndPaddedPath)
+{
+    StreamingHolder value;
+    value.info.offset = 64;
+    value.info.size = 1000;
+    value.info.path = "resG";
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(WriteValueToBytes(value, bytes));
+    EXPECT_EQ(bytes.size(), 4u + 4u + 4u + 4u);
+    StreamingHolder back;
+    EXPECT_TRUE(ReadValueFromBytes(back, bytes.data(), bytes.size()));
+    EXPECT_EQ(back.info.offset, 64u);
+    EXPECT_EQ(back.info.size, 1000u);
+    EXPECT_EQ(back.info.path, "resG");
+    TypeTree tree;
+    GenerateTypeTreeOf(value, "Holder", tree);
+    TypeTreeIterator node = tree.Root().FirstChild();
+    EXPECT_STREQ(node.GetTypeName(), "StreamingInfo");
+    EXPECT_STREQ(node.FirstChild().GetTypeName(), "unsigned int");
+    EXPECT_STREQ(node.Child(2).GetTypeName(), "string");
 }

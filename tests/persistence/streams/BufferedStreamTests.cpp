@@ -241,3 +241,9 @@ TEST(CacheBases, AddressOfMemoryIsRefusedWhereUnsupported)
     EXPECT_EQ(cache.GetAddressOfMemory(), nullptr);
     EXPECT_TRUE(log.Contains("GetAddressOfMemory called on CacheWriterBase which does not support it"));
 }
+
+TEST(BufferedStreamReader, EndingAReaderThatNeverStartedIsHarmless)
+{
+    BufferedStreamReader reader;
+    EXPECT_EQ(reader.EndRead(), 0u);
+}

@@ -274,13 +274,14 @@ TEST(TypeTree, MalformedStoredTreesFail)
         PutString(c.bytes, "abc"); // 4 bytes where 5 were declared
         cases.push_back(std::move(c));
     }
-    auto flatTree = [](uint32_t typeOffset, uint8_t secondLevel) {
+    auto flatTree = [](uint32_t typeOffset, uint8_t secondLevel, int32_t secondSize = 4) {
         dynamic_array<uint8_t> out(kMemSerialization);
         PutU32(out, 2);
         PutU32(out, 4);
         TypeTreeNode nodes[2];
         nodes[0].m_TypeStrOffset = typeOffset;
         nodes[1].m_Level = secondLevel;
+        nodes[1].m_ByteSize = secondSize;
         out.insert(out.end(), reinterpret_cast<uint8_t*>(nodes), reinterpret_cast<uint8_t*>(nodes) + 48);
         PutString(out, "abc");
         return out;
@@ -289,6 +290,7 @@ TEST(TypeTree, MalformedStoredTreesFail)
     cases.push_back(Case{"flat common offset past the block", 15, flatTree(0x80000000u | 5000, 1)});
     cases.push_back(Case{"flat level jumps two", 15, flatTree(0, 2)});
     cases.push_back(Case{"flat second root", 15, flatTree(0, 0)});
+    cases.push_back(Case{"flat negative byte size", 15, flatTree(0, 1, -5)});
     {
         Case c{"flat zero nodes", 15, dynamic_array<uint8_t>(kMemSerialization)};
         PutU32(c.bytes, 0);

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "runtime/foundation/containers/EngineString.h"
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/threads/Mutex.h"
+#include "runtime/foundation/utility/ThreadSharedObject.h"
+#include "runtime/persistence/archive/ArchiveBlocksInfo.h"
+#include "runtime/persistence/archive/ArchiveDirectory.h"
+#include "runtime/persistence/archive/ArchiveStorageHeader.h"
+#include "runtime/persistence/archive/Compressor.h"
+#include "runtime/persistence/files/FileAccessor.h"
+#include "runtime/persistence/files/FileSystemEntry.h"
+
+class ArchiveRecordReader;
+class IDecompressor;
+class MemoryFile;
+struct ArchiveBlockCacheEntry;
+
+// Opens one archive of any form and serves reads of any range of its
+// uncompressed data space. Stored blocks are read straight from the file;
+// compressed blocks are decoded into a block cache that every thread reading
+// the archive shares: a whole block is decoded once and then copied from by
+// any number of readers, a streamed block is decoded in windows by one reader
+// at a time.
+//
+// Reference counted: made with TavroNew under kMemFile with one reference;
+// the last ThreadSharedObject::Release (kMemFile) destroys it. Any thread may
+// call Read at any time.
+class ArchiveStorageReader : public ThreadSharedObject
+{
+public:
+    ArchiveStorageReader();
+    ~ArchiveStorageReader() override;
+
+    // Opens the file at path and reads the archive that begins at archiveStart
+    // (ArchiveReadResult). On success the file stays open (open count 1).
+    int OpenArchive(const char* path, uint64_t archiveStart);
+    int ReadHeader(const FileSystemEntry& entry, uint64_t archiveStart);
+
+    // The first Open opens the file; the last Close closes it and empties the
+    // cache. A failed Open leaves the count as it was.
+    bool Open();
+    void Close();
+
+    // Copies up to size bytes of the data space from position. False beyond
+    // the data space or when a block cannot be read or decoded; a count below
+    // size with true means the bytes are not (yet) in the source.
+    bool Read(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead);
+
+    bool HasCompressedStreamedBlocks() const;
+
+    const ArchiveStorageHeader& GetHeader() const { return m_Header; }
+    const ArchiveBlocksInfo& GetBlocksInfo() const { return m_BlocksInfo; }
+    // Valid once IsDirectoryReady; it does not change afterwards.
+    const ArchiveNodeArray& GetDirectory() const { return m_Directory; }
+    bool IsDirectoryReady() const { return m_DirectoryReady.load(std::memory_order_acquire); }
+    // The directory of a "TavroWeb" archive could not be parsed from its data.
+    bool IsDirectoryBroken() const { return m_DirectoryBroken.load(std::memory_order_acquire); }
+    // Block count + 1 running sums of the uncompressed sizes.
+    const dynamic_array<uint64_t>& GetUncompressedBlockStarts() const { return m_UncompressedBlockStarts; }
+    uint64_t GetDataSpaceSize() const;
+    const FileSystemEntry& GetArchiveEntry() const { return m_ArchiveEntry; }
+
+    const EngineString& GetMountName() const { return m_MountName; }
+    void SetMountName(const char* name) { m_MountName = name != nullptr ? name : ""; }
+
+    int32_t GetOpenCount();
+    uint64_t GetCacheEntryCount();
+
+    // The first source byte (from the start of the source) still needed to
+    // read the data space from position on; a source being received may let
+    // go of everything before it.
+    uint64_t GetStoredReleasePosition(uint64_t position);
+
+    // Entries the block cache keeps; a reader that finds all of them in use
+    // decodes into an entry of its own that is freed after the read.
+    static constexpr uint64_t kCacheCapacity = 16;
+
+    // The legacy forms, read from just after the signature (ArchiveReadResult).
+    static int ReadLegacyStreamedHeader(ArchiveRecordReader& reader, uint64_t archiveStart,
+                                        ArchiveStorageHeader& header, ArchiveBlocksInfo& blocksInfo);
+    static int ReadLegacyDirectory(ArchiveRecordReader& reader, ArchiveNodeArray& nodes);
+    static int ReadLegacyArchive(ArchiveRecordReader& reader, uint64_t archiveStart, ArchiveStorageHeader& header,
+                                 ArchiveBlocksInfo& blocksInfo, ArchiveNodeArray& nodes);
+
+private:
+    int Initialize(uint64_t archiveStart);
+    int ReadCurrentForm(ArchiveRecordReader& reader, uint64_t archiveStart);
+    int ReadBlocksInfoAndDirectory(ArchiveRecordReader& reader);
+    int CheckBlocks(uint64_t archiveStart);
+
+    bool ReadStoredBytes(uint64_t position, uint64_t size, void* buffer, uint64_t& count);
+    // Whether the source holds the stored bytes [position, position + size).
+    bool StoredBytesPresent(uint64_t position, uint64_t size);
+    bool ReadFromBlock(uint32_t block, uint64_t offset, uint64_t size, void* buffer, uint64_t& count);
+
+    IDecompressor* GetDecompressor(uint32_t kind);
+    ArchiveBlockCacheEntry* FindCachedBlock(uint32_t block, uint64_t offset);
+    ArchiveBlockCacheEntry* LoadBlock(uint32_t block, int& status);
+    void ResetCacheEntry(ArchiveBlockCacheEntry& entry, uint32_t block);
+    int DecodeWholeBlock(ArchiveBlockCacheEntry& entry);
+    int DecodeStreamedWindow(ArchiveBlockCacheEntry& entry);
+    void ReleaseCachedBlock(ArchiveBlockCacheEntry* entry);
+    void FreeCacheEntry(ArchiveBlockCacheEntry* entry);
+    int32_t NextStamp();
+
+    void CollectDirectoryBytes(uint64_t position, const void* bytes, uint64_t count);
+    bool ParseDirectoryFromMemory(MemoryFile& file, bool& broken);
+    void FreeCollectedDirectory();
+
+    ArchiveStorageHeader m_Header;
+    ArchiveBlocksInfo m_BlocksInfo;
+    ArchiveNodeArray m_Directory;
+    dynamic_array<uint64_t> m_UncompressedBlockStarts;
+    dynamic_array<uint64_t> m_StoredBlockStarts;
+    MemoryFile* m_CollectedDirectory; // "TavroWeb" only, while its directory is gathered
+    uint64_t m_DataSpaceSize;         // fixed at open: the directory may not exceed it
+    uint64_t m_ArchiveSize;           // bytes of the archive present in the source at open
+    Mutex m_DirectoryLock;
+    std::atomic<bool> m_DirectoryReady;
+    std::atomic<bool> m_DirectoryBroken;
+    FileSystemEntry m_ArchiveEntry;
+    FileAccessor m_FileAccessor;
+    uint64_t m_DataStart; // archive start + data position
+    int32_t m_OpenCount;
+    Mutex m_FileLock;
+    EngineString m_MountName;
+    bool m_LegacySizeSkip; // "TavroWeb": 8 size bytes follow the 5 property bytes of the stream
+    dynamic_array<ArchiveBlockCacheEntry*> m_Cache;
+    Mutex m_CacheLock;
+    std::atomic<int32_t> m_NextStamp;
+    std::atomic<IDecompressor*> m_Decompressors[kCompressionKindCount + 1];
+    Mutex m_DecompressorLock;
+};

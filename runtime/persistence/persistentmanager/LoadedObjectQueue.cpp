@@ -1,0 +1,183 @@
+#include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
+
+#include <algorithm>
+
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/Object.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+
+namespace
+{
+constexpr int32_t kAnimatorClassID = 95;
+constexpr int32_t kPravikBehaviourClassID = 114;
+constexpr int32_t kClass156 = 156;
+constexpr int32_t kRigidbody2DClassID = 50;
+constexpr int32_t kRigidbodyClassID = 54;
+constexpr int32_t kCollider2DClassID = 53;
+constexpr int32_t kGameObjectClassID = 1;
+constexpr int32_t kCanvasClassID = 223;
+constexpr int32_t kRectTransformClassID = 224;
+constexpr int32_t kComponentClassID = 2;
+constexpr int32_t kGameManagerClassID = 9;
+
+enum ClassTest
+{
+    kExactly,
+    kExactlyEither,
+    kDerivedFrom,
+    kAnything,
+};
+
+// The kinds, tested in this order.
+struct KindRow
+{
+    ClassTest test;
+    int32_t classID;
+    int32_t otherClassID;
+    int queue;
+};
+const KindRow kKindTable[] = {
+    {kExactly, kAnimatorClassID, 0, 8},
+    {kExactly, kPravikBehaviourClassID, 0, 9},
+    {kExactly, kClass156, 0, 1},
+    {kExactlyEither, kRigidbody2DClassID, kRigidbodyClassID, 5},
+    {kDerivedFrom, kCollider2DClassID, 0, 6},
+    {kExactly, kGameObjectClassID, 0, 7},
+    {kExactly, kCanvasClassID, 0, 3},
+    {kExactly, kRectTransformClassID, 0, 4},
+    {kDerivedFrom, kComponentClassID, 0, 7},
+    {kDerivedFrom, kGameManagerClassID, 0, 0},
+    {kAnything, 0, 0, 2},
+};
+
+LoadedObjectExecutionOrderFunction g_ExecutionOrderFunction = nullptr;
+} // namespace
+
+LoadedObjectQueue::LoadedObjectQueue(MemLabelId label)
+{
+    for (dynamic_array<Entry>& queue : m_Queues)
+        queue.set_label(label);
+}
+
+LoadedObjectQueue::~LoadedObjectQueue()
+{
+    Clear();
+}
+
+int LoadedObjectQueue::KindOfClass(int32_t classID)
+{
+    for (const KindRow& row : kKindTable)
+    {
+        switch (row.test)
+        {
+        case kExactly:
+            if (classID == row.classID)
+                return row.queue;
+            break;
+        case kExactlyEither:
+            if (classID == row.classID || classID == row.otherClassID)
+                return row.queue;
+            break;
+        case kDerivedFrom:
+            if (IsDerivedFrom(classID, row.classID))
+                return row.queue;
+            break;
+        case kAnything:
+            return row.queue;
+        }
+    }
+    return 2;
+}
+
+void LoadedObjectQueue::Reserve(uint64_t n)
+{
+    for (int i = 1; i < kQueueCount; ++i)
+        m_Queues[i].reserve(n);
+}
+
+void LoadedObjectQueue::Add(Object& object)
+{
+    int32_t classID = object.GetClassID();
+    m_Queues[KindOfClass(classID)].push_back(Entry{&object, object.GetInstanceID(), classID});
+}
+
+void LoadedObjectQueue::Clear()
+{
+    for (dynamic_array<Entry>& queue : m_Queues)
+        queue.clear_dealloc();
+}
+
+uint64_t LoadedObjectQueue::Count() const
+{
+    uint64_t count = 0;
+    for (const dynamic_array<Entry>& queue : m_Queues)
+        count += queue.size();
+    return count;
+}
+
+void LoadedObjectQueue::RegisterAll()
+{
+    ObjectMapLock lock;
+    for (dynamic_array<Entry>& queue : m_Queues)
+        for (Entry& entry : queue)
+        {
+            entry.object->StampClassID();
+            RegisterObjectInIDMap(entry.object);
+        }
+}
+
+void LoadedObjectQueue::AwakeAll(int mode)
+{
+    for (dynamic_array<Entry>& queue : m_Queues)
+    {
+        std::sort(queue.begin(), queue.end(), CompareByInstanceID);
+        for (const Entry& entry : queue)
+            if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))
+                object->OnLoaded(mode);
+    }
+}
+
+void LoadedObjectQueue::AwakeAllWithConsistency(int mode, bool check)
+{
+    for (int index = 0; index < kQueueCount; ++index)
+    {
+        dynamic_array<Entry>& queue = m_Queues[index];
+        if (index == 9)
+            std::stable_sort(queue.begin(), queue.end(), CompareByExecutionOrder);
+        if (check)
+            for (const Entry& entry : queue)
+                if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))
+                    object->CheckConsistency();
+        for (const Entry& entry : queue)
+            if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))
+                object->OnLoaded(mode);
+    }
+}
+
+void SetLoadedObjectExecutionOrderFunction(LoadedObjectExecutionOrderFunction function)
+{
+    g_ExecutionOrderFunction = function;
+}
+
+int32_t GetScriptExecutionOrder(int32_t instanceID)
+{
+    Object* object = FindLiveObjectByInstanceID(instanceID);
+    if (object == nullptr || !IsDerivedFrom(object->GetClassID(), kPravikBehaviourClassID) ||
+        g_ExecutionOrderFunction == nullptr)
+        return 0;
+    return g_ExecutionOrderFunction(object);
+}
+
+bool CompareByExecutionOrder(const LoadedObjectQueue::Entry& a, const LoadedObjectQueue::Entry& b)
+{
+    int32_t orderA = GetScriptExecutionOrder(a.instanceID);
+    int32_t orderB = GetScriptExecutionOrder(b.instanceID);
+    if (orderA != orderB)
+        return orderA < orderB;
+    return a.instanceID > b.instanceID;
+}
+
+bool CompareByInstanceID(const LoadedObjectQueue::Entry& a, const LoadedObjectQueue::Entry& b)
+{
+    return a.instanceID < b.instanceID;
+}

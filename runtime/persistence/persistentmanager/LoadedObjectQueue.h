@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+
+class Object;
+
+// A batch of objects that were read or cloned together, made visible in the
+// instance-ID map and woken together, kind by kind, so that each kind can
+// rely on the kinds before it: managers, the 156 kind, assets, canvases, rect
+// transforms, rigid bodies, 2-D colliders, game objects and components,
+// animators, script behaviours. Main thread only.
+class LoadedObjectQueue
+{
+public:
+    static constexpr int kQueueCount = 10;
+
+    struct Entry
+    {
+        Object* object;
+        int32_t instanceID;
+        int32_t classID;
+    };
+
+    explicit LoadedObjectQueue(MemLabelId label);
+    ~LoadedObjectQueue();
+    LoadedObjectQueue(const LoadedObjectQueue&) = delete;
+    LoadedObjectQueue& operator=(const LoadedObjectQueue&) = delete;
+
+    // Reserves n entries in queues 1 to 9 (queue 0 grows on demand).
+    void Reserve(uint64_t n);
+    void Add(Object& object);
+    void Clear();
+    // Under the global object mutex: stamps every object's class ID and
+    // inserts it into the instance-ID map, in queue order.
+    void RegisterAll();
+    // Each queue sorted by ascending instance ID, then OnLoaded (mode) on every
+    // entry that still resolves to an object.
+    void AwakeAll(int mode);
+    // Queue 9 sorted by script execution order, the others in insertion order;
+    // with check, CheckConsistency on a queue's live entries first.
+    void AwakeAllWithConsistency(int mode, bool check);
+
+    const dynamic_array<Entry>& GetQueue(int index) const { return m_Queues[index]; }
+    uint64_t Count() const;
+
+    // The queue of a class ID, by the fixed table of kinds.
+    static int KindOfClass(int32_t classID);
+
+private:
+    dynamic_array<Entry> m_Queues[kQueueCount];
+};
+
+// The script execution order of a script behaviour (lower wakes first). The
+// scripting bridge installs its answer; until then every order is 0.
+using LoadedObjectExecutionOrderFunction = int32_t (*)(Object* behaviour);
+void SetLoadedObjectExecutionOrderFunction(LoadedObjectExecutionOrderFunction function);
+int32_t GetScriptExecutionOrder(int32_t instanceID);
+
+// a before b: lower execution order, or with equal orders the higher instance ID.
+bool CompareByExecutionOrder(const LoadedObjectQueue::Entry& a, const LoadedObjectQueue::Entry& b);
+bool CompareByInstanceID(const LoadedObjectQueue::Entry& a, const LoadedObjectQueue::Entry& b);

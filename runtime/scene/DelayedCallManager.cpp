@@ -1,0 +1,284 @@
+#include "runtime/scene/DelayedCallManager.h"
+
+#include <cmath>
+
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ManagerTable.h"
+
+namespace
+{
+DelayedCallClock g_DefaultClock;
+DelayedCallClock* g_Clock = &g_DefaultClock;
+} // namespace
+
+IMPLEMENT_OBJECT_CLASS(DelayedCallManager, nullptr, nullptr, nullptr)
+
+DelayedCallClock::~DelayedCallClock() = default;
+double DelayedCallClock::GetFixedTime()
+{
+    return 0.0;
+}
+double DelayedCallClock::GetFrameTime()
+{
+    return 0.0;
+}
+double DelayedCallClock::GetCurrentTime()
+{
+    return 0.0;
+}
+int32_t DelayedCallClock::GetFrameCount()
+{
+    return 0;
+}
+
+DelayedCallClock& GetDelayedCallClock()
+{
+    return *g_Clock;
+}
+
+void SetDelayedCallClock(DelayedCallClock* clock)
+{
+    g_Clock = clock != nullptr ? clock : &g_DefaultClock;
+}
+
+DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_NextCall(m_Calls.end())
+{
+}
+
+DelayedCallManager::~DelayedCallManager()
+{
+    FreeAll();
+}
+
+void DelayedCallManager::FreeAll()
+{
+    m_Calls.clear();
+    m_NextCall = m_Calls.end();
+}
+
+DelayedCallManager::Container::iterator DelayedCallManager::Erase(Container::iterator it)
+{
+    Container::iterator next = std::next(it);
+    if (m_NextCall == it)
+        m_NextCall = next;
+    m_Calls.erase(it);
+    return next;
+}
+
+void DelayedCallManager::QueueCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
+                                   DelayedCallCleanupFunction cleanup, uint32_t modeFlags, float delaySeconds,
+                                   float repeatRate)
+{
+    DelayedCallClock& clock = GetDelayedCallClock();
+    double base;
+    if ((modeFlags & kDelayedCallFrameTime) != 0)
+    {
+        base = clock.GetFrameTime();
+        if ((modeFlags & kDelayedCallFixedTime) != 0 && clock.GetFixedTime() < base)
+            base = clock.GetFixedTime();
+    }
+    else if ((modeFlags & kDelayedCallFixedTime) != 0)
+    {
+        base = clock.GetFixedTime();
+    }
+    else
+    {
+        base = clock.GetCurrentTime();
+    }
+    DelayedCall call;
+    call.time = base + double(delaySeconds);
+    call.frame = (modeFlags & kDelayedCallNextFrame) != 0 ? clock.GetFrameCount() + 1 : -1;
+    call.repeatRate = repeatRate;
+    call.repeat = repeatRate != 0.0f;
+    call.userData = userData;
+    call.callback = callback;
+    call.cleanup = cleanup;
+    call.instanceID = instanceID;
+    call.modeFlags = modeFlags;
+    call.queuedInPass = m_PassCounter;
+    call.runPass = -1;
+    call.runsInPass = 0;
+    // A multimap inserts after the records of an equal key.
+    m_Calls.insert(std::make_pair(call.time, call));
+}
+
+void DelayedCallManager::Update(uint32_t stageMask)
+{
+    DelayedCallClock& clock = GetDelayedCallClock();
+    double now = clock.GetCurrentTime();
+    int32_t frame = clock.GetFrameCount();
+    int32_t pass = ++m_PassCounter;
+
+    Container::iterator it = m_Calls.begin();
+    while (it != m_Calls.end() && it->first <= now)
+    {
+        m_NextCall = std::next(it);
+        DelayedCall& call = it->second;
+        bool eligible = (call.modeFlags & stageMask) != 0 && call.queuedInPass != pass && call.frame <= frame;
+        if (!eligible)
+        {
+            it = m_NextCall;
+            continue;
+        }
+        Object* object = FindLiveObjectByInstanceID(call.instanceID);
+        if (object != nullptr && call.repeat)
+        {
+            DelayedCall next = call;
+            if (next.runPass != pass)
+            {
+                next.runPass = pass;
+                next.runsInPass = 0;
+            }
+            ++next.runsInPass;
+            if (next.repeatRate <= 0.0f)
+            {
+                // A rate that does not move the call forward would run it
+                // forever inside this pass: it runs once per pass instead.
+                next.time = now;
+                next.queuedInPass = pass;
+            }
+            else
+            {
+                next.time += double(next.repeatRate);
+                if (next.runsInPass >= kMaxRunsPerPass && next.time <= now)
+                {
+                    // A tiny rate after a long frame: drop the repeats still
+                    // owed, keep the phase, wait for the next pass.
+                    double behind = now - next.time;
+                    next.time += (std::floor(behind / double(next.repeatRate)) + 1.0) * double(next.repeatRate);
+                    next.queuedInPass = pass;
+                }
+            }
+            if ((next.modeFlags & kDelayedCallNextFrame) != 0)
+                next.frame = frame + 1;
+            Container::iterator inserted = m_Calls.insert(std::make_pair(next.time, next));
+            // A copy that is still due and sorts before the next record runs again in this pass.
+            if (m_NextCall == m_Calls.end() || inserted->first < m_NextCall->first)
+                m_NextCall = inserted;
+            DelayedCallFunction callback = next.callback;
+            void* userData = next.userData;
+            Erase(it);
+            callback(object, userData);
+        }
+        else if (object != nullptr)
+        {
+            DelayedCall done = call;
+            Erase(it);
+            done.callback(object, done.userData);
+            if (done.cleanup != nullptr)
+                done.cleanup(done.userData);
+        }
+        else
+        {
+            DelayedCall gone = call;
+            Erase(it);
+            if (gone.cleanup != nullptr)
+                gone.cleanup(gone.userData);
+        }
+        it = m_NextCall;
+    }
+    m_NextCall = m_Calls.end();
+}
+
+void DelayedCallManager::CancelCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
+                                     void* matchData)
+{
+    for (Container::iterator it = m_Calls.begin(); it != m_Calls.end();)
+    {
+        DelayedCall& call = it->second;
+        if (call.instanceID == instanceID && call.callback == callback &&
+            (match == nullptr || match(call.userData, matchData)))
+        {
+            DelayedCall removed = call;
+            it = Erase(it);
+            if (removed.cleanup != nullptr)
+                removed.cleanup(removed.userData);
+            continue;
+        }
+        ++it;
+    }
+}
+
+void DelayedCallManager::CancelCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA,
+                                             DelayedCallFunction callbackB)
+{
+    for (Container::iterator it = m_Calls.begin(); it != m_Calls.end();)
+    {
+        DelayedCall& call = it->second;
+        if (call.instanceID == instanceID && (call.callback == callbackA || call.callback == callbackB))
+        {
+            DelayedCall removed = call;
+            it = Erase(it);
+            if (removed.cleanup != nullptr)
+                removed.cleanup(removed.userData);
+            continue;
+        }
+        ++it;
+    }
+}
+
+bool DelayedCallManager::HasCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
+                                 void* matchData) const
+{
+    for (const auto& entry : m_Calls)
+    {
+        const DelayedCall& call = entry.second;
+        if (call.instanceID == instanceID && call.callback == callback &&
+            (match == nullptr || match(call.userData, matchData)))
+            return true;
+    }
+    return false;
+}
+
+void DelayedCallManager::ReleaseOnMainThread()
+{
+    // Calls marked for shutdown (delayed destruction) are carried out now.
+    Container calls;
+    calls.swap(m_Calls);
+    m_NextCall = m_Calls.end();
+    for (auto& entry : calls)
+    {
+        DelayedCall& call = entry.second;
+        if ((call.modeFlags & kDelayedCallAtShutdown) != 0)
+            if (Object* object = FindLiveObjectByInstanceID(call.instanceID))
+                call.callback(object, call.userData);
+        if (call.cleanup != nullptr)
+            call.cleanup(call.userData);
+    }
+    calls.clear();
+    FreeAll();
+    Super::ReleaseOnMainThread();
+}
+
+DelayedCallManager* GetDelayedCallManager()
+{
+    return dynamic_object_cast<DelayedCallManager>(GetManagerFromTable(kManagerDelayedCallManager));
+}
+
+void QueueDelayedCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
+                      DelayedCallCleanupFunction cleanup, uint32_t modeFlags, float delaySeconds, float repeatRate)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->QueueCall(callback, instanceID, userData, cleanup, modeFlags, delaySeconds, repeatRate);
+}
+
+void CancelDelayedCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
+                        void* matchData)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelCalls(instanceID, callback, match, matchData);
+}
+
+void CancelDelayedCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA, DelayedCallFunction callbackB)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelCallsOfObject(instanceID, callbackA, callbackB);
+}
+
+bool HasDelayedCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match, void* matchData)
+{
+    DelayedCallManager* manager = GetDelayedCallManager();
+    return manager != nullptr && manager->HasCall(instanceID, callback, match, matchData);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "runtime/foundation/memory/LabelAllocator.h"
+#include "runtime/foundation/object/GameManager.h"
+
+class Object;
+
+using DelayedCallFunction = void (*)(Object* object, void* userData);
+using DelayedCallCleanupFunction = void (*)(void* userData);
+using DelayedCallMatchFunction = bool (*)(void* userData, void* matchData);
+
+// Mode flags of a delayed call: its time base, the stages it runs in and options.
+enum DelayedCallModeFlags : uint32_t
+{
+    kDelayedCallFixedTime = 1,     // time base: the fixed-step time
+    kDelayedCallFrameTime = 2,     // time base: the frame time (with 1: the smaller)
+    kDelayedCallNextFrame = 8,     // not before the next frame
+    kDelayedCallAtShutdown = 64,   // run when the manager is released
+    // Stage masks the frame loop passes to Update.
+    kDelayedCallAfterUpdate = 2,
+    kDelayedCallAfterLoadLevel = 16,
+    kDelayedCallEndOfFrame = 32,
+};
+
+// What the delayed calls read of the time manager. The time manager installs
+// its implementation; until then every time and the frame counter are 0.
+class DelayedCallClock
+{
+public:
+    virtual ~DelayedCallClock();
+    virtual double GetFixedTime();
+    virtual double GetFrameTime();
+    // The fixed-step time while the fixed-step loop runs, otherwise the frame time.
+    virtual double GetCurrentTime();
+    virtual int32_t GetFrameCount();
+};
+DelayedCallClock& GetDelayedCallClock();
+void SetDelayedCallClock(DelayedCallClock* clock);
+
+// The global manager of time-ordered callbacks: delayed destruction, invoked
+// and repeating script calls, coroutine waits. Records run in time order;
+// equal times keep their queueing order. Callbacks may queue and cancel calls
+// freely while a pass runs.
+class DelayedCallManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(DelayedCallManager, GlobalGameManager, 98)
+public:
+    // A repeating call runs at most this often in one pass; the repeats it
+    // still owes after that are dropped (it keeps its phase).
+    static constexpr int kMaxRunsPerPass = 100;
+
+    DelayedCallManager(MemLabelId label, ObjectCreationMode mode);
+    ~DelayedCallManager() override;
+
+    void ReleaseOnMainThread() override;
+    virtual void Update(uint32_t stageMask);
+
+    void QueueCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
+                   DelayedCallCleanupFunction cleanup, uint32_t modeFlags, float delaySeconds, float repeatRate);
+    void CancelCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
+                     void* matchData);
+    void CancelCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA, DelayedCallFunction callbackB);
+    bool HasCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
+                 void* matchData) const;
+    int GetCallCount() const { return int(m_Calls.size()); }
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
+
+private:
+    struct DelayedCall
+    {
+        double time;
+        int32_t frame;
+        float repeatRate;
+        bool repeat;
+        void* userData;
+        DelayedCallFunction callback;
+        DelayedCallCleanupFunction cleanup;
+        int32_t instanceID;
+        uint32_t modeFlags;
+        int32_t queuedInPass;
+        int32_t runPass;     // the pass that last ran the call
+        int32_t runsInPass;  // how often it ran in that pass
+    };
+    using Container = std::multimap<double, DelayedCall, std::less<double>,
+                                    LabelAllocator<std::pair<const double, DelayedCall>, kMemManager>>;
+
+    Container::iterator Erase(Container::iterator it);
+    void FreeAll();
+
+    Container m_Calls;
+    Container::iterator m_NextCall;
+    int32_t m_PassCounter = 0;
+};
+
+// The manager in slot 8, or null.
+DelayedCallManager* GetDelayedCallManager();
+
+// Forwarders to the manager of slot 8; nothing happens without one.
+void QueueDelayedCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
+                      DelayedCallCleanupFunction cleanup, uint32_t modeFlags, float delaySeconds, float repeatRate);
+void CancelDelayedCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
+                        void* matchData);
+void CancelDelayedCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA, DelayedCallFunction callbackB);
+bool HasDelayedCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match, void* matchData);

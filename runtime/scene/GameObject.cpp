@@ -1,0 +1,732 @@
+#include "runtime/scene/GameObject.h"
+
+#include <cstring>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/scene/TransferInstantiation.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/AwakeQueue.h"
+#include "runtime/scene/ComponentRequirements.h"
+#include "runtime/scene/RectTransform.h"
+#include "runtime/scene/Transform.h"
+
+namespace
+{
+ActiveGameObjectLists* g_ActiveLists = nullptr;
+// Per-class handler tables collected while classes initialize; emptied once
+// the registry has compiled them.
+dynamic_array<ClassMessageHandlers>* g_HandlerTables = nullptr;
+int32_t g_HighestComponentClassID = -1;
+
+void CreateActiveLists()
+{
+    if (g_ActiveLists == nullptr)
+        g_ActiveLists = TavroNew<ActiveGameObjectLists>(kMemBaseObject);
+}
+
+void GameObjectClassInitialize()
+{
+    CreateActiveLists();
+}
+
+void GameObjectClassCleanup()
+{
+    TavroDelete(g_ActiveLists, kMemBaseObject);
+    g_ActiveLists = nullptr;
+    TavroDelete(g_HandlerTables, kMemPermanent);
+    g_HandlerTables = nullptr;
+    DestroyMessageHandlerRegistry();
+}
+
+const char* ClassNameOfID(int32_t classID)
+{
+    return GetObjectRegistry().ClassNameOf(classID);
+}
+
+bool IsTransformClass(int32_t classID)
+{
+    return classID == Transform::kClassID || classID == RectTransform::kClassID;
+}
+
+dynamic_array<ClassMessageHandlers>& HandlerTablesFor(int32_t classID)
+{
+    if (g_HandlerTables == nullptr)
+        g_HandlerTables = TavroNew<dynamic_array<ClassMessageHandlers>>(kMemPermanent, kMemPermanent);
+    int32_t highest = GetHighestComponentClassID();
+    uint64_t size = uint64_t((classID > highest ? classID : highest) + 1);
+    if (g_HandlerTables->size() < size)
+        g_HandlerTables->resize_initialized(size, ClassMessageHandlers(), false);
+    return *g_HandlerTables;
+}
+} // namespace
+
+IMPLEMENT_OBJECT_CLASS(GameObject, &GameObjectClassInitialize, nullptr, &GameObjectClassCleanup)
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
+
+GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
+    : EditorExtension(label, mode), m_Component(label), m_ActiveListNode(this)
+{
+}
+
+GameObject::~GameObject()
+{
+    m_ActiveListNode.RemoveFromList();
+    m_Name.Release();
+}
+
+template <class TransferFunction> void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    if ((transfer.GetFlags() & kIgnoreGameObjectLinks) == 0)
+        transfer.Transfer(m_Component, "m_Component", 0x10041);
+    transfer.Transfer(m_Layer, "m_Layer");
+    EngineString name(m_Name.c_str());
+    transfer.Transfer(name, "m_Name");
+    if constexpr (TransferFunction::IsReading())
+        m_Name.Assign(name.c_str(), kMemString);
+    transfer.Transfer(m_Tag, "m_Tag");
+    bool isActive = m_IsActive != 0;
+    transfer.Transfer(isActive, "m_IsActive");
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_IsActive = isActive ? 1 : 0;
+        // Old data kept every asset game object active.
+        if (transfer.FieldVersionAtMost(3) && IsPersistent())
+            m_IsActive = 1;
+    }
+}
+INSTANTIATE_OBJECT_TRANSFER(GameObject)
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.Assign(name != nullptr ? name : "", GetMemoryLabel());
+}
+
+void GameObject::SetHideFlags(int flags)
+{
+    Object::SetHideFlags(flags);
+    for (int i = 0; i < GetComponentCount(); ++i)
+        if (Component* component = GetComponentAt(i))
+            component->SetHideFlags(flags);
+}
+
+void GameObject::OnLoaded(int awakeMode)
+{
+    Super::OnLoaded(awakeMode);
+    UpdateMessageInterest();
+    UpdateActiveListMembership();
+}
+
+// ---- the component list
+
+Component* GameObject::FindComponentExact(int32_t classID) const
+{
+    for (const ComponentPair& pair : m_Component)
+        if (pair.classID == classID)
+            return pair.component;
+    return nullptr;
+}
+
+Transform* GameObject::FindTransform() const
+{
+    for (const ComponentPair& pair : m_Component)
+        if (IsTransformClass(pair.classID))
+            return static_cast<Transform*>(pair.component);
+    return nullptr;
+}
+
+Component* GameObject::FindComponentDerived(int32_t classID) const
+{
+    for (const ComponentPair& pair : m_Component)
+        if (IsDerivedFrom(pair.classID, classID))
+            return pair.component;
+    return nullptr;
+}
+
+int GameObject::CountComponentsDerivedFrom(int32_t classID) const
+{
+    int count = 0;
+    for (const ComponentPair& pair : m_Component)
+        if (IsDerivedFrom(pair.classID, classID))
+            ++count;
+    return count;
+}
+
+Component* GameObject::FindConflictingComponent(int32_t classID) const
+{
+    const dynamic_array<int32_t>& conflicts = GetConflictingComponents(classID);
+    if (conflicts.empty())
+        return nullptr;
+    for (const ComponentPair& pair : m_Component)
+        for (int32_t conflict : conflicts)
+            if (IsDerivedFrom(pair.classID, conflict))
+                return pair.component;
+    return nullptr;
+}
+
+int GameObject::IndexOfComponent(const Component* component) const
+{
+    for (uint64_t i = 0; i < m_Component.size(); ++i)
+        if (m_Component[i].component == component)
+            return int(i);
+    return -1;
+}
+
+void GameObject::AttachComponentNoNotify(Component* component)
+{
+    ComponentPair pair;
+    pair.classID = component->GetClassID();
+    pair.component = component;
+    pair.instanceID = component->GetInstanceID();
+    m_Component.push_back(pair);
+    component->SetGameObjectInternal(this);
+}
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    AttachComponentNoNotify(component);
+    component->SetHideFlags(GetHideFlags());
+    component->OnLoaded(IsActive() ? kAwakeFromLoadActivation : kAwakeFromLoadCreatedByCode);
+    UpdateMessageInterest();
+}
+
+void GameObject::RemoveEntryNoNotify(int index)
+{
+    m_Component.erase(m_Component.begin() + index);
+}
+
+void GameObject::RemoveComponentAtIndex(int index)
+{
+    Component* component = GetComponentAt(index);
+    RemoveEntryNoNotify(index);
+    if (component == nullptr)
+        return;
+    component->SetGameObjectInternal(nullptr);
+    MessageData data;
+    data.type = 2;
+    data.pointerValue = component;
+    SendMessageToComponents(kOnDidRemoveComponent, data);
+    UpdateMessageInterest();
+}
+
+void GameObject::MoveComponentEntry(int from, int to)
+{
+    if (from == to)
+        return;
+    ComponentPair pair = m_Component[uint64_t(from)];
+    m_Component.erase(m_Component.begin() + from);
+    m_Component.insert(m_Component.begin() + to, pair);
+}
+
+// ---- transforms: one, at index 0
+
+namespace
+{
+// Moves src's place in the hierarchy, its children and optionally its local
+// values into dst; src is left without father and children.
+void MergeTransformInto(Transform& src, Transform& dst, bool copyValues)
+{
+    Vector3f position = src.GetLocalPosition();
+    Quaternionf rotation = src.GetLocalRotation();
+    Vector3f scale = src.GetLocalScale();
+    // A rect transform always receives its own change messages.
+    dst.SetSendChangedMessages(src.GetSendChangedMessages() || IsDerivedFrom(dst.GetClassID(), RectTransform::kClassID));
+
+    if (Transform* father = src.GetParent())
+    {
+        if (dst.GetParent() != nullptr)
+        {
+            father->RemoveChildPointer(&src);
+        }
+        else
+        {
+            if (Transform** slot = father->FindChildPointer(&src))
+                *slot = &dst;
+            dst.SetParentInternal(father);
+            // A transform with a father is no scene root.
+            RemoveFromSceneRoots(dst);
+        }
+        src.SetParentInternal(nullptr);
+    }
+    Transform::TransformList& children = src.GetChildrenInternal();
+    for (Transform* child : children)
+    {
+        if (dst.FindChildPointer(child) != nullptr)
+            continue;
+        dst.GetChildrenInternal().push_back(child);
+        child->SetParentInternal(&dst);
+    }
+    children.clear_dealloc();
+
+    if (copyValues)
+    {
+        dst.SetLocalPositionNoNotify(position);
+        if (RectTransform* rect = dynamic_object_cast<RectTransform>(&dst))
+            rect->SetAnchoredPosition(Vector2f(position.x, position.y));
+        dst.CopyLocalRotationAndScaleNoNotify(rotation, scale);
+        dst.AddPendingChanges(kPositionRotationScaleChanged);
+        dst.ClassifyScale();
+    }
+}
+
+void DestroyMergedTransform(Transform* transform)
+{
+    transform->SetGameObjectInternal(nullptr);
+    DestroyObjectUnchecked(transform);
+}
+} // namespace
+
+bool GameObject::EnsureSingleTransform(bool addingPlainTransform, bool force)
+{
+    Transform* kept = nullptr;
+    int found = 0;
+    bool mergedDifferentKinds = false;
+    for (int i = 0; i < GetComponentCount();)
+    {
+        if (!IsTransformClass(GetComponentClassIDAt(i)) || GetComponentAt(i) == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        Transform* candidate = static_cast<Transform*>(GetComponentAt(i));
+        ++found;
+        if (kept == nullptr)
+        {
+            kept = candidate;
+            ++i;
+            continue;
+        }
+        if (!force && IsPersistent())
+            return false;
+        if (kept->GetClassID() == candidate->GetClassID() || mergedDifferentKinds)
+        {
+            MergeTransformInto(*candidate, *kept, false);
+            RemoveEntryNoNotify(i);
+            DestroyMergedTransform(candidate);
+            continue;
+        }
+        mergedDifferentKinds = true;
+        if (kept->GetClassID() == RectTransform::kClassID && !addingPlainTransform)
+        {
+            MergeTransformInto(*candidate, *kept, true);
+            RemoveEntryNoNotify(i);
+            DestroyMergedTransform(candidate);
+            continue;
+        }
+        MergeTransformInto(*kept, *candidate, true);
+        int keptIndex = IndexOfComponent(kept);
+        RemoveEntryNoNotify(keptIndex);
+        DestroyMergedTransform(kept);
+        kept = candidate;
+        if (keptIndex < i)
+            --i;
+        ++i;
+    }
+    if (kept != nullptr)
+    {
+        int index = IndexOfComponent(kept);
+        if (index > 0)
+            MoveComponentEntry(index, 0);
+        return found == 1;
+    }
+    ReportMessage("Transform component could not be found on game object. Adding one!", 0, "", __LINE__,
+                  kLogModeError, GetInstanceID());
+    EngineString error;
+    Component* added = AddComponentWithRequirements(*this, Transform::kClassID, nullptr, error);
+    if (added != nullptr)
+    {
+        int index = IndexOfComponent(added);
+        if (index > 0)
+            MoveComponentEntry(index, 0);
+    }
+    return false;
+}
+
+// ---- consistency after loading
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+
+    // Entries naming the same component twice.
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        for (int j = i + 1; j < GetComponentCount();)
+        {
+            if (m_Component[uint64_t(j)].instanceID == m_Component[uint64_t(i)].instanceID)
+            {
+                ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__,
+                                    "Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
+                                    "GameObject", GetName(), ClassNameOfID(GetComponentClassIDAt(j)));
+                RemoveEntryNoNotify(j);
+                continue;
+            }
+            ++j;
+        }
+    }
+
+    // Components that can be neither found nor loaded.
+    for (int i = 0; i < GetComponentCount();)
+    {
+        ComponentPair& pair = m_Component[uint64_t(i)];
+        if (pair.instanceID != 0 && FindLiveObjectByInstanceID(pair.instanceID) == nullptr &&
+            !IsObjectAvailable(pair.instanceID))
+        {
+            if (pair.classID == 17)
+            {
+                DeleteObjectByInstanceID(pair.instanceID);
+            }
+            else
+            {
+                ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__,
+                                    "Component %s could not be loaded when loading game object. Cleaning up!",
+                                    ClassNameOfID(pair.classID));
+            }
+            RemoveEntryNoNotify(i);
+            continue;
+        }
+        if (pair.component == nullptr && pair.instanceID != 0)
+            pair.component = dynamic_object_cast<Component>(InstanceIDToObject(pair.instanceID));
+        ++i;
+    }
+
+    // Entry class IDs follow the components' actual classes.
+    for (ComponentPair& pair : m_Component)
+        if (pair.component != nullptr)
+            pair.classID = pair.component->GetClassID();
+
+    // Ownership.
+    for (int i = 0; i < GetComponentCount();)
+    {
+        ComponentPair& pair = m_Component[uint64_t(i)];
+        if (pair.component == nullptr)
+        {
+            ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__, "Failed to load component (%s)! Removing it!",
+                                ClassNameOfID(pair.classID));
+            RemoveEntryNoNotify(i);
+            continue;
+        }
+        GameObject* owner = pair.component->GetGameObjectPtr();
+        if (owner != nullptr && owner != this)
+        {
+            ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__, "Failed to load component (%s)! Removing it!",
+                                ClassNameOfID(pair.component->GetClassID()));
+            pair.component->SetHideFlags(61);
+            RemoveEntryNoNotify(i);
+            continue;
+        }
+        if (owner == nullptr)
+        {
+            pair.component->SetGameObjectInternal(this);
+            ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__,
+                                "Component (%s) has a broken GameObject reference. Fixing!",
+                                ClassNameOfID(pair.component->GetClassID()));
+        }
+        ++i;
+    }
+
+    int transforms = 0;
+    for (const ComponentPair& pair : m_Component)
+        if (IsTransformClass(pair.classID))
+            ++transforms;
+    bool single = EnsureSingleTransform(false, false);
+    if (transforms > 1)
+    {
+        if (!single && IsPersistent())
+            ReportMessage("Prefab has multiple Transform components! Removing them automatically would not be safe.",
+                          0, "", __LINE__, kLogModeError, GetInstanceID());
+        else
+            ReportMessage("GameObject has multiple Transform components! Merged into single one.", 0, "", __LINE__,
+                          kLogModeError, GetInstanceID());
+    }
+}
+
+// ---- activation
+
+bool GameObject::IsActive() const
+{
+    if (m_HierarchyActiveCache != 255)
+        return m_HierarchyActiveCache != 0;
+    // An object that belongs to an asset file is never active.
+    bool self = m_IsActive != 0 && !IsPersistent();
+    m_HierarchyActiveCache = self ? 1 : 0;
+    Transform* transform = FindTransform();
+    if (transform != nullptr && transform->GetParent() != nullptr &&
+        transform->GetParent()->GetGameObjectPtr() != nullptr)
+    {
+        if (!self)
+        {
+            m_HierarchyActiveCache = 0;
+            return false;
+        }
+        bool result = transform->GetParent()->GetGameObjectPtr()->IsActive();
+        m_HierarchyActiveCache = result ? 1 : 0;
+        return result;
+    }
+    return self;
+}
+
+void GameObject::ActivateRecursively(int mode, AwakeQueue& queue)
+{
+    if (m_ActivationInProgress)
+    {
+        ReportMessage("GameObject is already being activated or deactivated.", 0, "", __LINE__, kLogModeError,
+                      GetInstanceID());
+        return;
+    }
+    m_ActivationInProgress = 1;
+
+    bool state;
+    bool changed;
+    if (m_HierarchyActiveCache == 255)
+    {
+        state = IsActive();
+        changed = true;
+    }
+    else
+    {
+        bool old = m_HierarchyActiveCache != 0;
+        m_HierarchyActiveCache = 255;
+        state = IsActive();
+        changed = old != state;
+    }
+
+    // Children first; the count is read again at every step.
+    if (Transform* transform = FindTransform())
+    {
+        for (int i = 0; i < transform->GetChildCount(); ++i)
+            if (GameObject* child = transform->GetChild(i)->GetGameObjectPtr())
+                child->ActivateRecursively(mode, queue);
+    }
+
+    if (changed)
+    {
+        for (int i = 0; i < GetComponentCount(); ++i)
+        {
+            Component* component = GetComponentAt(i);
+            if (component == nullptr)
+                continue;
+            if (state)
+            {
+                component->SetGameObjectInternal(this);
+                queue.Add(*component);
+            }
+            else
+            {
+                component->Deactivate(mode);
+            }
+        }
+        if (state)
+            UpdateActiveListMembership();
+        else
+            m_ActiveListNode.RemoveFromList();
+    }
+    m_ActivationInProgress = 0;
+}
+
+void GameObject::RunActivationPass(int mode)
+{
+    AwakeQueue queue(kMemTempAlloc);
+    ActivateRecursively(mode, queue);
+    queue.AwakeAllWithConsistency(kAwakeFromLoadActivation, false);
+}
+
+void GameObject::Activate()
+{
+    if (IsActive())
+        return;
+    m_IsActive = 1;
+    RunActivationPass(kNormalDeactivate);
+}
+
+void GameObject::Deactivate(int mode)
+{
+    if (!IsActive())
+    {
+        m_IsActive = 0;
+        return;
+    }
+    m_IsActive = 0;
+    RunActivationPass(mode);
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(kNormalDeactivate);
+}
+
+void GameObject::RefreshActivation()
+{
+    if (m_HierarchyActiveCache != 255)
+        RunActivationPass(kNormalDeactivate);
+}
+
+void GameObject::MarkBeingDestroyed()
+{
+    m_BeingDestroyed = 1;
+    for (int i = 0; i < GetComponentCount(); ++i)
+        if (Component* component = GetComponentAt(i))
+            component->WillDestroyComponent();
+}
+
+void GameObject::UpdateActiveListMembership()
+{
+    m_ActiveListNode.RemoveFromList();
+    if (!IsActive())
+        return;
+    ActiveGameObjectLists& lists = GetActiveGameObjectLists();
+    if (m_Tag == 0)
+        lists.untagged.push_back(m_ActiveListNode);
+    else
+        lists.tagged.push_back(m_ActiveListNode);
+}
+
+// ---- layer, tag, interest
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer >= 32)
+    {
+        ReportMessage("A game object can only be in one layer. The layer needs to be in the range [0...31]", 0, "",
+                      __LINE__, kLogModeError, 0);
+        return;
+    }
+    m_Layer = layer;
+    MessageData data;
+    SendMessageToComponents(kOnLayersChanged, data);
+}
+
+void GameObject::SetTag(uint16_t tag)
+{
+    m_Tag = tag;
+    UpdateActiveListMembership();
+    MessageData data;
+    SendMessageToComponents(kOnLayersChanged, data);
+}
+
+void GameObject::UpdateMessageInterest()
+{
+    uint32_t old = m_MessageInterest;
+    m_MessageInterest = 0;
+    if (m_BeingDestroyed)
+        return;
+    uint32_t bits = 0;
+    for (int i = 0; i < GetComponentCount(); ++i)
+        if (Component* component = GetComponentAt(i))
+            bits |= component->QueryMessageInterest();
+    m_MessageInterest = bits;
+    if (bits == old)
+        return;
+    for (int i = 0; i < GetComponentCount(); ++i)
+        if (Component* component = GetComponentAt(i))
+            component->OnMessageInterestChanged(bits);
+}
+
+// ---- native messages
+
+void GameObject::SendMessageToComponents(const MessageIdentifier& message, MessageData& data)
+{
+    MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
+    if (registry == nullptr)
+        return;
+    // The count is read again after every delivery: a handler may add or remove components.
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        int32_t classID = GetComponentClassIDAt(i);
+        if (registry->CanHandleMessage(classID, message.messageID))
+            if (Component* component = GetComponentAt(i))
+                registry->SendMessage(component, classID, message.messageID, data);
+    }
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& message)
+{
+    MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
+    if (registry == nullptr)
+        return false;
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        Component* component = GetComponentAt(i);
+        if (component != nullptr && registry->WillHandleMessage(component, GetComponentClassIDAt(i), message.messageID))
+            return true;
+    }
+    return false;
+}
+
+void SendMessageToObject(Object* object, const MessageIdentifier& message, MessageData& data)
+{
+    MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
+    if (registry == nullptr || object == nullptr)
+        return;
+    registry->SendMessage(object, object->GetClassID(), message.messageID, data);
+}
+
+ActiveGameObjectLists& GetActiveGameObjectLists()
+{
+    CreateActiveLists();
+    return *g_ActiveLists;
+}
+
+// ---- handler registration
+
+int32_t GetHighestComponentClassID()
+{
+    if (g_HighestComponentClassID >= 0)
+        return g_HighestComponentClassID;
+    dynamic_array<int32_t> classes(kMemTempAlloc);
+    CollectDerivedClassIDs(Component::kClassID, classes, false);
+    for (int32_t classID : classes)
+        if (classID > g_HighestComponentClassID)
+            g_HighestComponentClassID = classID;
+    return g_HighestComponentClassID;
+}
+
+void AddMessageHandler(int32_t classID, const MessageIdentifier& message, MessageHandlerFunction handler,
+                       int32_t parameterType)
+{
+    HandlerTablesFor(classID)[uint64_t(classID)].SetHandler(message.messageID, handler, parameterType);
+}
+
+void SetClassDefaultMessageHandler(int32_t classID, MessageHandlerFunction handler, CanHandleMessageFunction canHandle)
+{
+    HandlerTablesFor(classID)[uint64_t(classID)].SetDefaultHandler(handler, canHandle);
+}
+
+void BuildMessageHandlerTables()
+{
+    MessageHandlerRegistry& registry = CreateMessageHandlerRegistry();
+    dynamic_array<int32_t> classes(kMemTempAlloc);
+    GetObjectRegistry().CollectAllClassIDs(classes);
+    int32_t highest = classes.empty() ? 0 : classes.back();
+    dynamic_array<ClassMessageHandlers>& tables = HandlerTablesFor(highest);
+    tables.resize_initialized(uint64_t(highest) + 1, ClassMessageHandlers(), false);
+    for (int32_t classID : classes)
+    {
+        if (classID == Object::kClassID)
+            continue;
+        // Nearest base first: a class's own handlers win over inherited ones.
+        ClassMessageHandlers& own = tables[uint64_t(classID)];
+        for (int32_t base = GetObjectRegistry().BaseClassIDOf(classID);; base = GetObjectRegistry().BaseClassIDOf(base))
+        {
+            own.InheritFrom(tables[uint64_t(base)]);
+            if (base == Object::kClassID)
+                break;
+        }
+    }
+    registry.BuildCanHandleMatrix(tables);
+    TavroDelete(g_HandlerTables, kMemPermanent);
+    g_HandlerTables = nullptr;
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/object/EditorExtension.h"
+#include "runtime/foundation/object/MessageHandler.h"
+#include "runtime/foundation/object/PPtr.h"
+#include "runtime/foundation/object/SharedString.h"
+#include "runtime/scene/Component.h"
+#include "runtime/scene/IntrusiveList.h"
+
+class Transform;
+class AwakeQueue;
+
+// The scene entity: a named, layered, tagged object that owns an ordered list
+// of components. Its transform, when it has one, is always entry 0.
+class GameObject : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(GameObject, EditorExtension, 1)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    // One entry of the component list. The instance ID is kept beside the
+    // pointer so that an entry read from a file whose component is not loaded
+    // yet still says which component it names.
+    struct ComponentPair
+    {
+        int32_t classID = 0;
+        Component* component = nullptr;
+        int32_t instanceID = 0;
+
+        static const char* GetTypeString() { return "pair"; }
+        template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    };
+    using Container = dynamic_array<ComponentPair>;
+
+    GameObject(MemLabelId label, ObjectCreationMode mode);
+    ~GameObject() override;
+
+    void OnLoaded(int awakeMode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    const char* GetName() const override { return m_Name.c_str(); }
+    void SetName(const char* name) override;
+    void SetHideFlags(int flags) override;
+
+    // ---- the component list
+    int GetComponentCount() const { return int(m_Component.size()); }
+    Component* GetComponentAt(int index) const { return m_Component[uint64_t(index)].component; }
+    int32_t GetComponentClassIDAt(int index) const { return m_Component[uint64_t(index)].classID; }
+    const Container& GetComponentContainer() const { return m_Component; }
+    Container& GetComponentContainerInternal() { return m_Component; }
+
+    Component* FindComponentExact(int32_t classID) const;
+    // The first component of class 4 or 224.
+    Transform* FindTransform() const;
+    Component* FindComponentDerived(int32_t classID) const;
+    template <class T> T* QueryComponent() const { return static_cast<T*>(FindComponentDerived(T::kClassID)); }
+    int CountComponentsDerivedFrom(int32_t classID) const;
+    // The first component derived from a class of the conflict list of classID.
+    Component* FindConflictingComponent(int32_t classID) const;
+    int IndexOfComponent(const Component* component) const;
+
+    // Appends the component after the add rules have passed.
+    void AddComponentInternal(Component* component);
+    // Appends the entry and sets the owner, nothing else.
+    void AttachComponentNoNotify(Component* component);
+    void RemoveComponentAtIndex(int index);
+    // Moves the entry at from to position to, keeping the others' order.
+    void MoveComponentEntry(int from, int to);
+
+    // Keeps exactly one transform, at index 0 (see the source for the rules).
+    bool EnsureSingleTransform(bool addingPlainTransform, bool force);
+
+    // ---- activation
+    // Active in the hierarchy (cached).
+    bool IsActive() const;
+    bool IsSelfActive() const { return m_IsActive != 0; }
+    void Activate();
+    void Deactivate(int mode);
+    void SetActive(bool active);
+    // Re-runs the activation pass when the cache is known.
+    void RefreshActivation();
+    // The recursive pass; components to awaken go to the queue.
+    void ActivateRecursively(int mode, AwakeQueue& queue);
+    bool IsActivationInProgress() const { return m_ActivationInProgress != 0; }
+    bool IsBeingDestroyed() const { return m_BeingDestroyed != 0; }
+    void MarkBeingDestroyed();
+    void UpdateActiveListMembership();
+
+    // ---- layer, tag, interest
+    uint32_t GetLayer() const { return m_Layer; }
+    void SetLayer(uint32_t layer);
+    uint16_t GetTag() const { return m_Tag; }
+    void SetTag(uint16_t tag);
+    uint32_t GetMessageInterest() const { return m_MessageInterest; }
+    void UpdateMessageInterest();
+
+    // ---- native messages
+    void SendMessageToComponents(const MessageIdentifier& message, MessageData& data);
+    bool WillHandleMessage(const MessageIdentifier& message);
+
+    ListNode<GameObject>& GetActiveListNode() { return m_ActiveListNode; }
+
+private:
+    void RunActivationPass(int mode);
+    void RemoveEntryNoNotify(int index);
+
+    Container m_Component;
+    uint32_t m_Layer = 0;
+    uint16_t m_Tag = 0;
+    uint8_t m_IsActive = 0;
+    mutable uint8_t m_HierarchyActiveCache = 255;
+    uint8_t m_BeingDestroyed = 0;
+    uint8_t m_ActivationInProgress = 0;
+    uint32_t m_MessageInterest = 0;
+    SharedString m_Name;
+    ListNode<GameObject> m_ActiveListNode;
+};
+
+// Interest bits components report through QueryMessageInterest.
+constexpr uint32_t kTransformChangedInterest = 8;
+
+// The two lists of game objects active in the hierarchy: tagged (tag != 0)
+// and untagged.
+struct ActiveGameObjectLists
+{
+    List<GameObject> tagged;
+    List<GameObject> untagged;
+};
+// Made by GameObject's class initialization (or on first use), freed by its cleanup.
+ActiveGameObjectLists& GetActiveGameObjectLists();
+
+void SendMessageToObject(Object* object, const MessageIdentifier& message, MessageData& data);
+
+// Handler registration of native messages, run while classes initialize.
+int32_t GetHighestComponentClassID();
+void AddMessageHandler(int32_t classID, const MessageIdentifier& message, MessageHandlerFunction handler,
+                       int32_t parameterType);
+void SetClassDefaultMessageHandler(int32_t classID, MessageHandlerFunction handler,
+                                   CanHandleMessageFunction canHandle);
+// Fills inherited handlers and compiles the registry's tables (start-up with graphics).
+void BuildMessageHandlerTables();
+
+// The pair is stored as {"first": class ID, "second": PPtr<Component>}.
+template <class TransferFunction> void GameObject::ComponentPair::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(classID, "first");
+    PPtr<Component> reference(component != nullptr ? component->GetInstanceID() : instanceID);
+    transfer.Transfer(reference, "second");
+    if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+    {
+        if (reference.GetInstanceID() != instanceID || component == nullptr ||
+            component->GetInstanceID() != reference.GetInstanceID())
+        {
+            bool threaded = (transfer.GetFlags() & 0x800000u) != 0;
+            instanceID = reference.GetInstanceID();
+            component = dynamic_object_cast<Component>(ResolveInstanceIDLocked(instanceID, threaded));
+        }
+    }
+}

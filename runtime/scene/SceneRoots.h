@@ -1,0 +1,61 @@
+#pragma once
+
+class Transform;
+
+// The link of a root transform in its scene's list of roots: next node, the
+// address of the pointer that points at this node (the list head's or the
+// previous node's next), and the transform itself. Unlinked when both are null.
+struct SceneRootNode
+{
+    SceneRootNode* next = nullptr;
+    SceneRootNode** link = nullptr;
+    Transform* owner = nullptr;
+
+    bool IsLinked() const { return link != nullptr; }
+};
+
+// A scene's list of root transforms. The scene record of the scene manager
+// embeds one; a transform's scene is identified by the list it was last added
+// to. New roots go to the head.
+class SceneRootList
+{
+public:
+    SceneRootList() = default;
+    ~SceneRootList() { UnlinkAll(); }
+    SceneRootList(const SceneRootList&) = delete;
+    SceneRootList& operator=(const SceneRootList&) = delete;
+
+    SceneRootNode* First() const { return m_First; }
+    bool IsEmpty() const { return m_First == nullptr; }
+    void PushFront(SceneRootNode& node);
+    static void Unlink(SceneRootNode& node);
+    // Unlinks every root; the transforms stay alive.
+    void UnlinkAll();
+    // Moves every root of other to the front of this list, in their order.
+    void SpliceFront(SceneRootList& other);
+
+private:
+    SceneRootNode* m_First = nullptr;
+};
+
+// What transforms ask of the scene manager: the scene whose objects are being
+// integrated right now (top of its stack, or null) and the active scene (or
+// null). The scene manager installs its implementation; until then no scene
+// exists and root transforms join no list.
+class SceneRootHooks
+{
+public:
+    virtual ~SceneRootHooks();
+    virtual SceneRootList* GetIntegratingScene();
+    virtual SceneRootList* GetActiveScene();
+};
+
+SceneRootHooks& GetSceneRootHooks();
+// Installs hooks; null restores the default. The caller keeps ownership.
+void SetSceneRootHooks(SceneRootHooks* hooks);
+
+// Links t at the head of the scene's roots unless it is already linked (then
+// nothing changes, not even its scene).
+void AddRootTransform(SceneRootList& scene, Transform& t);
+// Unlinks t when linked; t keeps its scene.
+void RemoveFromSceneRoots(Transform& t);

@@ -1,0 +1,593 @@
+#include "runtime/scene/Transform.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/scene/TransferInstantiation.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/RectTransform.h"
+
+IMPLEMENT_OBJECT_CLASS(Transform, nullptr, nullptr, nullptr)
+IMPLEMENT_OBJECT_SERIALIZE(Transform)
+
+namespace
+{
+// Guards FindRelative against runaway nesting; one counter for the process.
+int g_FindRelativeDepth = 0;
+constexpr int kMaxFindRelativeDepth = 2000;
+
+bool IsRectTransform(const Transform* t)
+{
+    return t != nullptr && IsDerivedFrom(t->GetClassID(), RectTransform::kClassID);
+}
+
+bool GameObjectBeingDestroyed(const Transform* t)
+{
+    return t != nullptr && t->GetGameObjectPtr() != nullptr && t->GetGameObjectPtr()->IsBeingDestroyed();
+}
+
+bool GameObjectActivating(const Transform* t)
+{
+    return t != nullptr && t->GetGameObjectPtr() != nullptr && t->GetGameObjectPtr()->IsActivationInProgress();
+}
+
+void SendToGameObject(Transform* t, const MessageIdentifier& message)
+{
+    if (t == nullptr || t->GetGameObjectPtr() == nullptr)
+        return;
+    MessageData data;
+    t->GetGameObjectPtr()->SendMessageToComponents(message, data);
+}
+
+bool IsFinite(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return (bits & 0x7F800000u) != 0x7F800000u;
+}
+
+struct FindRelativeDepthGuard
+{
+    FindRelativeDepthGuard() { ++g_FindRelativeDepth; }
+    ~FindRelativeDepthGuard() { --g_FindRelativeDepth; }
+};
+} // namespace
+
+Quaternionf NormalizeSafeRotation(const Quaternionf& q)
+{
+    float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (length < 1e-5f)
+        return Quaternionf::identity;
+    return Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+}
+
+uint8_t ClassifyLocalScale(const Vector3f& s)
+{
+    const float tolerance = 1e-4f;
+    if (std::fabs(s.x - s.y) > tolerance || std::fabs(s.y - s.z) > tolerance)
+        return s.x * s.y * s.z < 0.0f ? uint8_t(kNonUniformScaleTransformType | kOddNegativeScaleTransformType)
+                                      : uint8_t(kNonUniformScaleTransformType);
+    if (std::fabs(s.x - 1.0f) <= tolerance)
+        return kNoScaleTransformType;
+    // A uniform negative scale counts as non-uniform and mirroring.
+    if (s.x < 0.0f)
+        return kNonUniformScaleTransformType | kOddNegativeScaleTransformType;
+    return kUniformScaleTransformType;
+}
+
+Transform::Transform(MemLabelId label, ObjectCreationMode mode)
+    : Component(label, mode), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0), m_LocalScale(1, 1, 1),
+      m_CachedWorldMatrix(Matrix4x4f::identity), m_Children(label)
+{
+    m_SceneRootNode.owner = this;
+}
+
+Transform::~Transform() = default;
+
+template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x800);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", 0x800);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", 0x800);
+    if constexpr (TransferFunction::IsReading())
+        ClassifyScale();
+    if ((transfer.GetFlags() & kIgnoreGameObjectLinks) != 0)
+        return;
+
+    bool threaded = (transfer.GetFlags() & kLoadingOnLoadingThread) != 0;
+    dynamic_array<PPtr<Transform>> children(kMemTempAlloc);
+    children.reserve(m_Children.size());
+    for (Transform* child : m_Children)
+        children.push_back(PPtr<Transform>(child));
+    transfer.Transfer(children, "m_Children", 0x10041);
+    PPtr<Transform> father(m_Father);
+    transfer.Transfer(father, "m_Father", 0x10001);
+    if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+    {
+        if (m_Children.capacity() == 0)
+            m_Children.set_label(transfer.GetMemoryLabel());
+        m_Children.clear();
+        for (const PPtr<Transform>& child : children)
+            m_Children.push_back(
+                dynamic_object_cast<Transform>(ResolveInstanceIDLocked(child.GetInstanceID(), threaded)));
+        m_Father = dynamic_object_cast<Transform>(ResolveInstanceIDLocked(father.GetInstanceID(), threaded));
+    }
+}
+INSTANTIATE_OBJECT_TRANSFER(Transform)
+
+void Transform::ReleaseOnMainThread()
+{
+    Super::ReleaseOnMainThread();
+    if (m_Father == nullptr)
+        RemoveFromSceneRoots(*this);
+}
+
+void Transform::Reset()
+{
+    Super::Reset();
+    m_LocalRotation = Quaternionf::identity;
+    m_LocalPosition = Vector3f::zero;
+    m_LocalScale = Vector3f::one;
+    ClassifyScale();
+    m_WorldCacheValid = 0;
+    if (GetGameObjectPtr() != nullptr)
+        NotifyChanged(kPositionRotationScaleChanged);
+}
+
+uint32_t Transform::QueryMessageInterest()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged) ? kTransformChangedInterest : 0;
+}
+
+void Transform::OnMessageInterestChanged(uint32_t bits)
+{
+    m_SendChangedMessages = (bits & kTransformChangedInterest) != 0 ? 1 : 0;
+}
+
+void Transform::OnLoaded(int awakeMode)
+{
+    Super::OnLoaded(awakeMode);
+    if (awakeMode == kAwakeFromLoadCreatedByCode)
+    {
+        InvalidateWorldCacheRecursive();
+        ClassifyScale();
+        NotifyChanged(kPositionRotationScaleChanged | kChangedByLayoutOrLoad);
+    }
+    if (m_SceneRootNode.IsLinked())
+        return;
+    SceneRootList* scene = GetSceneRootHooks().GetIntegratingScene();
+    if (scene == nullptr)
+        scene = GetSceneRootHooks().GetActiveScene();
+    if (m_Father == nullptr && scene != nullptr && !IsPersistent())
+        AddRootTransform(*scene, *this);
+}
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+
+    // Non-finite values become 0, then the rotation is normalised.
+    float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
+                       &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,
+                       &m_LocalScale.y,    &m_LocalScale.z};
+    for (float* value : values)
+        if (!IsFinite(*value))
+            *value = 0.0f;
+    m_LocalRotation = NormalizeSafeRotation(m_LocalRotation);
+
+    if (m_Father != nullptr && m_Father->FindChildPointer(this) == nullptr)
+        m_Father->m_Children.push_back(this);
+
+    for (uint64_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i];
+        if (child == nullptr)
+        {
+            ReportMessage("CheckConsistency: Transform child can't be loaded", 0, "", __LINE__, kLogModeError,
+                          GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        if (child->m_Father != this)
+        {
+            m_Children.erase(m_Children.begin() + i);
+            ReportMessage("CheckConsistency: Transform child has another parent", 0, "", __LINE__, kLogModeError,
+                          child->GetInstanceID());
+            continue;
+        }
+        bool removed = false;
+        for (uint64_t j = i + 1; j < m_Children.size();)
+        {
+            if (m_Children[j] == child)
+            {
+                m_Children.erase(m_Children.begin() + j);
+                removed = true;
+                continue;
+            }
+            ++j;
+        }
+        if (removed)
+            ReportMessage("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous "
+                          "links from parent",
+                          0, "", __LINE__, kLogModeError, child->GetInstanceID());
+        ++i;
+    }
+}
+
+// ---- hierarchy
+
+bool Transform::SetParent(Transform* father, uint32_t flags)
+{
+    Transform* old = m_Father;
+    if (father == old)
+        return true;
+    if (GameObjectBeingDestroyed(this) || GameObjectBeingDestroyed(father))
+        return false;
+    if (GameObjectActivating(old) || GameObjectActivating(father))
+    {
+        ReportMessage("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0, "",
+                      __LINE__, kLogModeError, GetInstanceID());
+        return false;
+    }
+    for (Transform* ancestor = father; ancestor != nullptr; ancestor = ancestor->m_Father)
+        if (ancestor == this)
+            return false;
+
+    bool silent = (flags & kDisableTransformMessages) != 0;
+    bool keepWorld = (flags & kWorldPositionStays) != 0;
+    if (!silent)
+        SendBeforeParentChangedToHierarchy();
+
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    Matrix3x3f worldRotationScale;
+    RectTransform* rect = IsRectTransform(this) ? static_cast<RectTransform*>(this) : nullptr;
+    if (keepWorld)
+    {
+        GetPositionAndRotation(worldPosition, worldRotation);
+        worldRotationScale = GetWorldRotationAndScale();
+        if (rect != nullptr)
+            rect->SaveWorldRect();
+    }
+
+    if (old != nullptr)
+        old->RemoveChildPointer(this);
+    if (father != nullptr)
+        father->m_Children.push_back(this);
+    m_Father = father;
+
+    if (!silent)
+    {
+        if (keepWorld)
+        {
+            SetPositionAndRotationNoNotify(worldPosition, worldRotation);
+            SetLocalScaleFromWorldRotationScale(worldRotationScale);
+            if (rect != nullptr)
+                rect->RestoreWorldRect();
+            NotifyChanged(kParentChanged);
+        }
+        else
+        {
+            NotifyChanged(kPositionRotationScaleChanged | kParentChanged);
+        }
+        SendToGameObject(old, kOnTransformChildrenChanged);
+        SendToGameObject(father, kOnTransformChildrenChanged);
+    }
+
+    if (old == nullptr)
+    {
+        RemoveFromSceneRoots(*this);
+    }
+    else if (father == nullptr)
+    {
+        SceneRootList* scene = GetSceneRootHooks().GetActiveScene();
+        if (m_Father == nullptr && scene != nullptr && !IsPersistent())
+            AddRootTransform(*scene, *this);
+    }
+    InvalidateWorldCacheRecursive();
+    return true;
+}
+
+int Transform::GetSiblingIndex() const
+{
+    if (m_Father == nullptr)
+        return 0;
+    for (uint64_t i = 0; i < m_Father->m_Children.size(); ++i)
+        if (m_Father->m_Children[i] == this)
+            return int(i);
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index, bool notify)
+{
+    if (m_Father == nullptr)
+        return;
+    TransformList& siblings = m_Father->m_Children;
+    uint64_t count = siblings.size();
+    if (uint32_t(index) < count && siblings[uint64_t(index)] == this)
+        return;
+    uint64_t target = uint32_t(index) < count ? uint64_t(index) : count - 1;
+    m_Father->RemoveChildPointer(this);
+    Transform* self = this;
+    siblings.insert(siblings.begin() + target, self);
+    if (notify)
+        NotifyChanged(kSiblingOrderChanged);
+}
+
+void Transform::RemoveFromParent(bool sendMessages)
+{
+    if (m_Father == nullptr)
+        return;
+    bool withMessages = sendMessages && GetGameObjectPtr() != nullptr;
+    if (withMessages)
+        SendBeforeParentChangedToHierarchy();
+    TransformList& siblings = m_Father->m_Children;
+    if (!siblings.empty() && siblings.back() == this)
+        siblings.pop_back();
+    else
+        m_Father->RemoveChildPointer(this);
+    if (withMessages)
+    {
+        NotifyChanged(kParentChanged);
+        SendToGameObject(m_Father, kOnTransformChildrenChanged);
+    }
+    // The father stays recorded: the transform is about to be destroyed.
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const
+{
+    for (const Transform* t = this; t != nullptr; t = t->m_Father)
+        if (t == ancestor)
+            return true;
+    return false;
+}
+
+uint32_t Transform::GetDepth() const
+{
+    uint32_t depth = 0;
+    for (const Transform* t = m_Father; t != nullptr; t = t->m_Father)
+        ++depth;
+    return depth;
+}
+
+Transform* Transform::FindRelative(const char* path, bool activeOnly)
+{
+    FindRelativeDepthGuard guard;
+    if (g_FindRelativeDepth > kMaxFindRelativeDepth)
+        return nullptr;
+    if (path == nullptr || path[0] == 0)
+        return this;
+    if (path[0] == '/')
+        return FindGameObjectWithPath(path);
+
+    const char* slash = std::strchr(path, '/');
+    size_t length = slash != nullptr ? size_t(slash - path) : std::strlen(path);
+    if (length == 2 && path[0] == '.' && path[1] == '.')
+    {
+        if (slash == nullptr)
+            return m_Father;
+        return m_Father != nullptr ? m_Father->FindRelative(slash + 1, false) : nullptr;
+    }
+    for (uint64_t i = 0; i < m_Children.size(); ++i)
+    {
+        Transform* child = m_Children[i];
+        GameObject* gameObject = child->GetGameObjectPtr();
+        if (activeOnly && (gameObject == nullptr || !gameObject->IsActive()))
+            continue;
+        const char* name = child->GetName();
+        if (std::strlen(name) != length || std::memcmp(name, path, length) != 0)
+            continue;
+        if (slash == nullptr)
+            return child;
+        if (Transform* found = child->FindRelative(slash + 1, false))
+            return found;
+    }
+    return nullptr;
+}
+
+Transform* FindGameObjectWithPath(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    bool absolute = path[0] == '/';
+    if (absolute)
+        ++path;
+    if (path[0] == 0)
+        return nullptr;
+    ActiveGameObjectLists& lists = GetActiveGameObjectLists();
+    List<GameObject>* searched[] = {&lists.tagged, &lists.untagged};
+    for (List<GameObject>* list : searched)
+    {
+        for (ListNode<GameObject>* node = list->begin_node(); node != list->end_node(); node = node->next)
+        {
+            GameObject* gameObject = node->owner;
+            const char* name = gameObject->GetName();
+            size_t length = std::strlen(name);
+            if (std::strncmp(name, path, length) != 0)
+                continue;
+            const char* rest = path + length;
+            if (rest[0] == '/')
+                ++rest;
+            Transform* transform = gameObject->FindTransform();
+            if (transform == nullptr || (absolute && transform->GetParent() != nullptr))
+                continue;
+            Transform* result = rest[0] == 0 && gameObject->IsActive() ? transform : transform->FindRelative(rest, true);
+            if (result != nullptr)
+                return result;
+        }
+    }
+    return nullptr;
+}
+
+EngineString Transform::BuildPathFromAncestor(const Transform* ancestor) const
+{
+    EngineString path;
+    if (this == ancestor)
+        return path;
+    path = GetName();
+    for (const Transform* t = m_Father; t != nullptr && t != ancestor; t = t->m_Father)
+        path = EngineString(t->GetName()) + "/" + path;
+    return path;
+}
+
+void Transform::SendBeforeParentChangedToHierarchy()
+{
+    MessageData data;
+    BroadcastMessageToHierarchy(kOnBeforeTransformParentChanged, data);
+}
+
+void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessageToComponents(message, data);
+    for (uint64_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->BroadcastMessageToHierarchy(message, data);
+}
+
+void Transform::InvalidateWorldCacheRecursive()
+{
+    m_WorldCacheValid = 0;
+    for (Transform* child : m_Children)
+        child->InvalidateWorldCacheRecursive();
+}
+
+Transform** Transform::FindChildPointer(Transform* child)
+{
+    for (Transform*& slot : m_Children)
+        if (slot == child)
+            return &slot;
+    return nullptr;
+}
+
+void Transform::RemoveChildPointer(Transform* child)
+{
+    if (Transform** slot = FindChildPointer(child))
+        m_Children.erase(slot);
+}
+
+void Transform::CopyLocalValues(const Transform& other)
+{
+    m_LocalRotation = other.m_LocalRotation;
+    m_LocalPosition = other.m_LocalPosition;
+    m_LocalScale = other.m_LocalScale;
+    m_LocalType = other.m_LocalType;
+}
+
+// ---- local values
+
+void Transform::ClassifyScale()
+{
+    m_LocalType = ClassifyLocalScale(m_LocalScale);
+}
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    if (position == m_LocalPosition)
+        return;
+    m_LocalPosition = position;
+    NotifyChanged(kPositionChanged);
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation)
+{
+    if (rotation == m_LocalRotation)
+        return;
+    m_LocalRotation = rotation;
+    NotifyChanged(kRotationChanged);
+}
+
+void Transform::SetLocalRotationNormalized(const Quaternionf& rotation)
+{
+    SetLocalRotation(NormalizeSafeRotation(rotation));
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    if (scale == m_LocalScale)
+        return;
+    m_LocalScale = scale;
+    ClassifyScale();
+    NotifyChanged(kPositionRotationScaleChanged);
+}
+
+Vector3f Transform::GetLocalEulerAngles(RotationOrder order) const
+{
+    Vector3f angles = QuaternionToEuler(NormalizeSafeRotation(m_LocalRotation), order);
+    for (int i = 0; i < 3; ++i)
+    {
+        if (angles[i] < -1e-4f)
+            angles[i] += 6.2831855f;
+        else if (angles[i] > 6.2830853f)
+            angles[i] -= 6.2831855f;
+        angles[i] *= 57.295776f;
+    }
+    return angles;
+}
+
+void Transform::SetLocalEulerAngles(const Vector3f& degrees, RotationOrder order)
+{
+    Vector3f radians(degrees.x * 0.017453294f, degrees.y * 0.017453294f, degrees.z * 0.017453294f);
+    SetLocalRotation(NormalizeSafeRotation(EulerToQuaternion(radians, order)));
+}
+
+void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    Quaternionf normalized = NormalizeSafeRotation(rotation);
+    if (normalized == m_LocalRotation && position == m_LocalPosition && scale == m_LocalScale)
+        return;
+    m_LocalRotation = normalized;
+    m_LocalPosition = position;
+    if (scale == m_LocalScale)
+    {
+        ClassifyScale();
+        NotifyChanged(kPositionChanged | kRotationChanged);
+        return;
+    }
+    m_LocalScale = scale;
+    ClassifyScale();
+    NotifyChanged(kPositionRotationScaleChanged);
+}
+
+void Transform::SetLocalPositionDeferred(const Vector3f& position)
+{
+    if (SqrMagnitude(position - m_LocalPosition) > 1e-10f)
+    {
+        m_LocalPosition = position;
+        m_PendingChanges |= kPositionChanged;
+    }
+}
+
+void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
+{
+    // q and -q are the same rotation.
+    if (SqrMagnitude(rotation - m_LocalRotation) > 1e-10f && SqrMagnitude(rotation + m_LocalRotation) > 1e-10f)
+    {
+        m_LocalRotation = rotation;
+        m_PendingChanges |= kRotationChanged;
+    }
+}
+
+void Transform::SetLocalScaleDeferred(const Vector3f& scale)
+{
+    if (SqrMagnitude(scale - m_LocalScale) > 1e-10f)
+    {
+        m_LocalScale = scale;
+        m_PendingChanges |= kScaleChanged;
+        ClassifyScale();
+    }
+}
+
+void Transform::FlushPendingChanges()
+{
+    if (m_PendingChanges != 0)
+    {
+        NotifyChanged(m_PendingChanges);
+        return;
+    }
+    for (uint64_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->FlushPendingChanges();
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/containers/EngineString.h"
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/math/Matrix3x3f.h"
+#include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/math/Quaternionf.h"
+#include "runtime/foundation/math/Vector3f.h"
+#include "runtime/scene/Component.h"
+#include "runtime/scene/SceneRoots.h"
+
+// Bits announcing what changed about a transform (the value "OnTransformChanged" carries).
+enum TransformChangeBits : uint32_t
+{
+    kPositionChanged = 0x01,
+    kRotationChanged = 0x02,
+    kScaleChanged = 0x08,
+    kParentChanged = 0x20,
+    kChangedByLayoutOrLoad = 0x40,
+    kSiblingOrderChanged = 0x80,
+    kChangedThroughAncestor = 0x100,
+    kPositionRotationScaleChanged = kPositionChanged | kRotationChanged | kScaleChanged,
+};
+
+// Transform types: bit sets over the scale of a local or world matrix.
+enum TransformType : uint8_t
+{
+    kNoScaleTransformType = 0,
+    kUniformScaleTransformType = 1,
+    kNonUniformScaleTransformType = 2,
+    kOddNegativeScaleTransformType = 4,
+};
+
+// Flags of SetParent.
+enum SetParentFlags : uint32_t
+{
+    kWorldPositionStays = 1,
+    kLocalPositionStays = 2,
+    kDisableTransformMessages = 8,
+};
+
+// Places a game object in space and in the scene hierarchy. It stores only
+// its values relative to its father; world values are derived from the chain
+// of fathers, and the local-to-world matrix is cached per transform and
+// rebuilt from the nearest ancestor whose cache is valid.
+class Transform : public Component
+{
+    DECLARE_OBJECT_CLASS(Transform, Component, 4)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    using TransformList = dynamic_array<Transform*>;
+
+    Transform(MemLabelId label, ObjectCreationMode mode);
+    ~Transform() override;
+
+    void ReleaseOnMainThread() override;
+    void OnLoaded(int awakeMode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    uint32_t QueryMessageInterest() override;
+    void OnMessageInterestChanged(uint32_t bits) override;
+
+    // ---- hierarchy
+    Transform* GetParent() const { return m_Father; }
+    bool SetParent(Transform* father, uint32_t flags = kWorldPositionStays);
+    int GetChildCount() const { return int(m_Children.size()); }
+    Transform* GetChild(int index) const { return m_Children[uint64_t(index)]; }
+    const TransformList& GetChildrenInternal() const { return m_Children; }
+    TransformList& GetChildrenInternal() { return m_Children; }
+    void SetSiblingIndex(int index, bool notify);
+    int GetSiblingIndex() const;
+    void RemoveFromParent(bool sendMessages);
+    bool IsChildOf(const Transform* ancestor) const;
+    uint32_t GetDepth() const;
+    Transform* FindRelative(const char* path, bool activeOnly);
+    EngineString BuildPathFromAncestor(const Transform* ancestor) const;
+    void SendBeforeParentChangedToHierarchy();
+    void BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data);
+    void InvalidateWorldCacheRecursive();
+    Transform** FindChildPointer(Transform* child);
+    void RemoveChildPointer(Transform* child);
+    void CopyLocalValues(const Transform& other);
+    // Set by the hierarchy code only.
+    void SetParentInternal(Transform* father) { m_Father = father; }
+
+    // ---- local values
+    const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
+    const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
+    const Vector3f& GetLocalScale() const { return m_LocalScale; }
+    void SetLocalPosition(const Vector3f& position);
+    void SetLocalRotation(const Quaternionf& rotation);
+    void SetLocalRotationNormalized(const Quaternionf& rotation);
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalEulerAngles(const Vector3f& degrees, RotationOrder order);
+    Vector3f GetLocalEulerAngles(RotationOrder order) const;
+    void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    void SetLocalPositionDeferred(const Vector3f& position);
+    void SetLocalRotationDeferred(const Quaternionf& rotation);
+    void SetLocalScaleDeferred(const Vector3f& scale);
+    void FlushPendingChanges();
+    void ClassifyScale();
+    uint8_t GetLocalType() const { return m_LocalType; }
+    uint8_t GetPendingChanges() const { return m_PendingChanges; }
+    // Raw stores for merging and layout code: no comparison, no notification.
+    void SetLocalPositionNoNotify(const Vector3f& position) { m_LocalPosition = position; }
+    void AddPendingChanges(uint8_t bits) { m_PendingChanges |= bits; }
+    void CopyLocalRotationAndScaleNoNotify(const Quaternionf& rotation, const Vector3f& scale)
+    {
+        m_LocalRotation = rotation;
+        m_LocalScale = scale;
+    }
+
+    // ---- world values
+    Vector3f GetPosition() const;
+    void SetPosition(const Vector3f& position);
+    Quaternionf GetRotation() const;
+    void SetRotation(const Quaternionf& rotation);
+    void SetRotationUnnormalized(const Quaternionf& rotation);
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    uint8_t GetPositionRotationAndType(Vector3f& position, Quaternionf& rotation) const;
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionAndRotationNoNotify(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionNoNotify(const Vector3f& position);
+    void SetRotationNoNotify(const Quaternionf& rotation);
+    Matrix3x3f GetWorldRotationAndScale() const;
+    Matrix3x3f GetWorldScale3x3() const;
+    Vector3f GetWorldScaleLossy() const;
+    void SetLocalScaleFromWorldRotationScale(const Matrix3x3f& worldRotationScale);
+    Vector3f TransformPoint(const Vector3f& point) const;
+    Vector3f InverseTransformPoint(const Vector3f& point) const;
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+
+    // ---- matrices
+    uint8_t GetWorldMatrixCached(Matrix4x4f& out);
+    Matrix4x4f GetLocalToWorldMatrix();
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetWorldTRMatrix() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    uint8_t GetWorldScaleMatrix(Matrix4x4f& out);
+    uint8_t GetLocalMatrix(Matrix4x4f& out) const;
+    bool IsWorldCacheValid() const { return m_WorldCacheValid != 0; }
+    uint8_t GetCachedWorldType() const { return m_CachedWorldType; }
+
+    // ---- change notification
+    void NotifyChanged(uint32_t bits);
+    bool GetSendChangedMessages() const { return m_SendChangedMessages != 0; }
+    void SetSendChangedMessages(bool send) { m_SendChangedMessages = send ? 1 : 0; }
+
+    // ---- scene roots
+    SceneRootNode& GetSceneRootNode() { return m_SceneRootNode; }
+    SceneRootList* GetScene() const { return m_Scene; }
+    void SetSceneInternal(SceneRootList* scene) { m_Scene = scene; }
+
+protected:
+    // Set by RectTransform, which always receives its own change messages.
+    uint8_t m_SendChangedMessages = 0;
+
+private:
+    void ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type);
+    static uint8_t CombineTransformType(uint8_t bits, const Transform* t);
+
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    Matrix4x4f m_CachedWorldMatrix;
+    uint8_t m_CachedWorldType = 0;
+    uint8_t m_WorldCacheValid = 0;
+    uint8_t m_PendingChanges = kPositionRotationScaleChanged;
+    uint8_t m_LocalType = 0;
+    TransformList m_Children;
+    Transform* m_Father = nullptr;
+    SceneRootNode m_SceneRootNode;
+    SceneRootList* m_Scene = nullptr;
+};
+
+// The rotation normalised, or the identity when its length is below 1e-5.
+Quaternionf NormalizeSafeRotation(const Quaternionf& q);
+// The scale class of a local scale (tolerance 1e-4).
+uint8_t ClassifyLocalScale(const Vector3f& scale);
+// Searches the roots of the active game objects.
+Transform* FindGameObjectWithPath(const char* path);

@@ -1,0 +1,402 @@
+// World space of a transform: values derived from its chain of fathers, the
+// cached local-to-world matrix and the change notification.
+#include <cmath>
+
+#include "runtime/foundation/math/MatrixMultiply.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
+
+namespace
+{
+// Per-axis reciprocal of a scale; 0 for an axis scaled (almost) to nothing.
+float InverseScale(float s)
+{
+    return std::fabs(s) <= 1e-5f ? 0.0f : 1.0f / s;
+}
+
+Matrix3x3f RotationScaleMatrix(const Quaternionf& rotation, const Vector3f& scale)
+{
+    Matrix3x3f r;
+    QuaternionToMatrix3x3(rotation, r);
+    Matrix3x3f s;
+    s.SetScale(scale);
+    return r * s;
+}
+
+// Mirroring bit replaced by the parity of both; other bits OR-ed.
+uint8_t CombineTypes(uint8_t a, uint8_t b)
+{
+    uint8_t type = uint8_t((a | b) & ~kOddNegativeScaleTransformType);
+    type |= uint8_t((a ^ b) & kOddNegativeScaleTransformType);
+    return type;
+}
+
+uint8_t DropUniformWhenNonUniform(uint8_t type)
+{
+    if (type & kNonUniformScaleTransformType)
+        type &= uint8_t(~kUniformScaleTransformType);
+    return type;
+}
+} // namespace
+
+// ---- change notification
+
+void Transform::NotifyChanged(uint32_t bits)
+{
+    uint32_t pending = m_PendingChanges;
+    uint32_t all = pending | bits;
+    uint32_t childBits = all | kPositionChanged | kChangedThroughAncestor;
+    // A transform with changes of its own did not change only through an ancestor.
+    uint32_t own = pending == 0 ? all : (all & ~uint32_t(kChangedThroughAncestor));
+    m_PendingChanges = 0;
+    m_WorldCacheValid = 0;
+
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && (m_SendChangedMessages || (own & kParentChanged) != 0))
+    {
+        if (m_SendChangedMessages)
+        {
+            MessageData data;
+            data.type = MessageIdentifier::kIntParameter;
+            data.intValue = int32_t(own);
+            gameObject->SendMessageToComponents(kOnTransformChanged, data);
+        }
+        if ((own & (kParentChanged | kSiblingOrderChanged)) != 0)
+        {
+            gameObject->RefreshActivation();
+            MessageData data;
+            gameObject->SendMessageToComponents(kOnTransformParentChanged, data);
+        }
+    }
+    for (uint64_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->NotifyChanged(childBits);
+}
+
+// ---- world values
+
+Quaternionf Transform::GetRotation() const
+{
+    Quaternionf q = m_LocalRotation;
+    for (const Transform* f = m_Father; f != nullptr; f = f->m_Father)
+        q = f->m_LocalRotation * q;
+    return q;
+}
+
+Vector3f Transform::TransformPoint(const Vector3f& point) const
+{
+    Vector3f p = point;
+    for (const Transform* f = this; f != nullptr; f = f->m_Father)
+        p = f->m_LocalPosition + RotateVectorByQuat(f->m_LocalRotation, Scale(f->m_LocalScale, p));
+    return p;
+}
+
+Vector3f Transform::GetPosition() const
+{
+    Vector3f p = m_LocalPosition;
+    for (const Transform* f = m_Father; f != nullptr; f = f->m_Father)
+        p = f->m_LocalPosition + RotateVectorByQuat(f->m_LocalRotation, Scale(f->m_LocalScale, p));
+    return p;
+}
+
+void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
+{
+    Vector3f p = m_LocalPosition;
+    Quaternionf q = m_LocalRotation;
+    for (const Transform* f = m_Father; f != nullptr; f = f->m_Father)
+    {
+        p = f->m_LocalPosition + RotateVectorByQuat(f->m_LocalRotation, Scale(f->m_LocalScale, p));
+        q = f->m_LocalRotation * q;
+    }
+    position = p;
+    rotation = q;
+}
+
+uint8_t Transform::GetPositionRotationAndType(Vector3f& position, Quaternionf& rotation) const
+{
+    Vector3f p = m_LocalPosition;
+    Quaternionf q = m_LocalRotation;
+    uint8_t type = m_LocalType;
+    for (const Transform* f = m_Father; f != nullptr; f = f->m_Father)
+    {
+        p = f->m_LocalPosition + RotateVectorByQuat(f->m_LocalRotation, Scale(f->m_LocalScale, p));
+        q = f->m_LocalRotation * q;
+        type = CombineTypes(type, f->m_LocalType);
+    }
+    position = p;
+    rotation = q;
+    return DropUniformWhenNonUniform(type);
+}
+
+Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+{
+    Vector3f w = m_Father != nullptr ? m_Father->InverseTransformPoint(point) : point;
+    Vector3f v = RotateVectorByQuat(Conjugate(m_LocalRotation), w - m_LocalPosition);
+    if (m_LocalType != kNoScaleTransformType)
+        v = Vector3f(v.x * InverseScale(m_LocalScale.x), v.y * InverseScale(m_LocalScale.y),
+                     v.z * InverseScale(m_LocalScale.z));
+    return v;
+}
+
+Vector3f Transform::TransformDirection(const Vector3f& direction) const
+{
+    return RotateVectorByQuat(GetRotation(), direction);
+}
+
+Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
+{
+    return RotateVectorByQuat(Conjugate(GetRotation()), direction);
+}
+
+void Transform::SetPosition(const Vector3f& position)
+{
+    SetLocalPosition(m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position);
+}
+
+void Transform::SetRotation(const Quaternionf& rotation)
+{
+    Quaternionf local = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+    SetLocalRotation(NormalizeSafeRotation(local));
+}
+
+void Transform::SetRotationUnnormalized(const Quaternionf& rotation)
+{
+    SetLocalRotation(m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation);
+}
+
+void Transform::SetPositionAndRotationNoNotify(const Vector3f& position, const Quaternionf& rotation)
+{
+    if (m_Father != nullptr)
+    {
+        m_LocalPosition = m_Father->InverseTransformPoint(position);
+        m_LocalRotation = NormalizeSafeRotation(Conjugate(m_Father->GetRotation()) * rotation);
+    }
+    else
+    {
+        m_LocalPosition = position;
+        m_LocalRotation = NormalizeSafeRotation(rotation);
+    }
+}
+
+void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetPositionAndRotationNoNotify(position, rotation);
+    NotifyChanged(kPositionChanged | kRotationChanged);
+}
+
+void Transform::SetPositionNoNotify(const Vector3f& position)
+{
+    m_LocalPosition = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
+}
+
+void Transform::SetRotationNoNotify(const Quaternionf& rotation)
+{
+    m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+}
+
+Matrix3x3f Transform::GetWorldRotationAndScale() const
+{
+    Matrix3x3f local = RotationScaleMatrix(m_LocalRotation, m_LocalScale);
+    if (m_Father == nullptr)
+        return local;
+    return m_Father->GetWorldRotationAndScale() * local;
+}
+
+Matrix3x3f Transform::GetWorldScale3x3() const
+{
+    Matrix3x3f inverseRotation;
+    QuaternionToMatrix3x3(GetRotation(), inverseRotation);
+    inverseRotation.Invert();
+    return inverseRotation * GetWorldRotationAndScale();
+}
+
+Vector3f Transform::GetWorldScaleLossy() const
+{
+    Matrix3x3f m = GetWorldScale3x3();
+    return Vector3f(m.Get(0, 0), m.Get(1, 1), m.Get(2, 2));
+}
+
+void Transform::SetLocalScaleFromWorldRotationScale(const Matrix3x3f& worldRotationScale)
+{
+    m_LocalScale = Vector3f::one;
+    Matrix3x3f inverse = GetWorldRotationAndScale();
+    inverse.Invert();
+    Matrix3x3f local = inverse * worldRotationScale;
+    m_LocalScale = Vector3f(local.Get(0, 0), local.Get(1, 1), local.Get(2, 2));
+    ClassifyScale();
+}
+
+// ---- matrices
+
+uint8_t Transform::GetLocalMatrix(Matrix4x4f& out) const
+{
+    if (m_LocalType != kNoScaleTransformType)
+        out.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+    else
+        out.SetTR(m_LocalPosition, m_LocalRotation);
+    return m_LocalType;
+}
+
+uint8_t Transform::CombineTransformType(uint8_t bits, const Transform* t)
+{
+    if (bits & kOddNegativeScaleTransformType)
+    {
+        bits &= uint8_t(~kOddNegativeScaleTransformType);
+        for (const Transform* x = t; x != nullptr; x = x->m_Father)
+        {
+            bits ^= uint8_t(x->m_LocalType & kOddNegativeScaleTransformType);
+            bits |= uint8_t(x->m_LocalType & ~kOddNegativeScaleTransformType);
+        }
+    }
+    return DropUniformWhenNonUniform(bits);
+}
+
+void Transform::ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type)
+{
+    if (m_WorldCacheValid)
+    {
+        out = m_CachedWorldMatrix;
+        type = m_CachedWorldType;
+        return;
+    }
+    Matrix4x4f m;
+    uint8_t accumulated = GetLocalMatrix(m);
+    for (Transform* f = m_Father; f != nullptr; f = f->m_Father)
+    {
+        Matrix4x4f product;
+        if (f->m_WorldCacheValid)
+        {
+            MultiplyMatrices4x4(&f->m_CachedWorldMatrix, &m, &product);
+            m = product;
+            accumulated |= f->m_CachedWorldType;
+            break;
+        }
+        Matrix4x4f fatherLocal;
+        accumulated |= f->GetLocalMatrix(fatherLocal);
+        MultiplyMatrices4x4(&fatherLocal, &m, &product);
+        m = product;
+    }
+    m_CachedWorldMatrix = m;
+    m_CachedWorldType = CombineTransformType(accumulated, this);
+    m_WorldCacheValid = 1;
+    out = m_CachedWorldMatrix;
+    type = m_CachedWorldType;
+}
+
+// The chain up to the nearest valid cache is rebuilt top-down on a fixed
+// stack of 32 slots; a chain deeper than that computes the part above the
+// 31st transform with the deep routine.
+uint8_t Transform::GetWorldMatrixCached(Matrix4x4f& out)
+{
+    if (m_WorldCacheValid)
+    {
+        out = m_CachedWorldMatrix;
+        return m_CachedWorldType;
+    }
+    constexpr int kSlots = 32;
+    Transform* stack[kSlots];
+    int count = 0;
+    stack[count++] = this;
+    Transform* base = nullptr;
+    for (Transform* f = m_Father; f != nullptr; f = f->m_Father)
+    {
+        if (f->m_WorldCacheValid)
+        {
+            base = f;
+            break;
+        }
+        if (count == kSlots - 1)
+        {
+            Matrix4x4f unused;
+            uint8_t unusedType;
+            f->ComputeWorldMatrixDeep(unused, unusedType);
+            base = f;
+            break;
+        }
+        stack[count++] = f;
+    }
+    for (int i = count - 1; i >= 0; --i)
+    {
+        Transform* x = stack[i];
+        Matrix4x4f local;
+        uint8_t type = x->GetLocalMatrix(local);
+        if (base != nullptr)
+        {
+            MultiplyMatrices4x4(&base->m_CachedWorldMatrix, &local, &x->m_CachedWorldMatrix);
+            type = uint8_t(type | base->m_CachedWorldType);
+        }
+        else
+        {
+            x->m_CachedWorldMatrix = local;
+        }
+        x->m_CachedWorldType = CombineTransformType(type, x);
+        x->m_WorldCacheValid = 1;
+        base = x;
+    }
+    out = m_CachedWorldMatrix;
+    return m_CachedWorldType;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrix()
+{
+    Matrix4x4f m;
+    GetWorldMatrixCached(m);
+    return m;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrix() const
+{
+    Matrix4x4f inverseLocal;
+    inverseLocal.SetTRInverse(m_LocalPosition, m_LocalRotation);
+    if (m_LocalType != kNoScaleTransformType)
+    {
+        Matrix4x4f inverseScale;
+        inverseScale.SetScale(Vector3f(InverseScale(m_LocalScale.x), InverseScale(m_LocalScale.y),
+                                       InverseScale(m_LocalScale.z)));
+        Matrix4x4f product;
+        MultiplyMatrices4x4(&inverseScale, &inverseLocal, &product);
+        inverseLocal = product;
+    }
+    if (m_Father == nullptr)
+        return inverseLocal;
+    Matrix4x4f fatherInverse = m_Father->GetWorldToLocalMatrix();
+    Matrix4x4f result;
+    MultiplyMatrices4x4(&inverseLocal, &fatherInverse, &result);
+    return result;
+}
+
+Matrix4x4f Transform::GetWorldTRMatrix() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    Matrix4x4f m;
+    m.SetTR(position, rotation);
+    return m;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    Matrix4x4f m;
+    m.SetTRInverse(position, rotation);
+    return m;
+}
+
+uint8_t Transform::GetWorldScaleMatrix(Matrix4x4f& out)
+{
+    Matrix4x4f world;
+    uint8_t type = GetWorldMatrixCached(world);
+    if ((type & (kUniformScaleTransformType | kNonUniformScaleTransformType)) == 0)
+    {
+        out = Matrix4x4f::identity;
+        return type;
+    }
+    Matrix4x4f inverseTR = GetWorldToLocalMatrixNoScale();
+    MultiplyMatrices4x4(&inverseTR, &world, &out);
+    out.Get(0, 3) = 0.0f;
+    out.Get(1, 3) = 0.0f;
+    out.Get(2, 3) = 0.0f;
+    return type;
+}

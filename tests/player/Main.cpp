@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/MessageHandler.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/player/PlayerManagerClasses.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/SceneModule.h"
+
+// Starts the class and message services in start-up order, then runs the tests.
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    RegisterSceneClasses();
+    RegisterPlayerManagerClasses();
+    RegisterAllClasses();
+    GetObjectRegistry().BuildClassHierarchy();
+    CreateMessageHandlerRegistry();
+    InitializeGlobalManagerTable();
+    GetObjectRegistry().InitializeAllClasses();
+    BuildMessageHandlerTables();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,218 @@
+#include "SceneTest.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DelayedCallManager.h"
+
+namespace
+{
+class TestClock : public DelayedCallClock
+{
+public:
+    double GetFixedTime() override { return fixed; }
+    double GetFrameTime() override { return now; }
+    double GetCurrentTime() override { return now; }
+    int32_t GetFrameCount() override { return frame; }
+    double now = 0;
+    double fixed = 0;
+    int32_t frame = 0;
+};
+
+struct Call
+{
+    std::string label;
+    int cleanups = 0;
+};
+
+void Record(Object*, void* userData)
+{
+    Events().push_back(static_cast<Call*>(userData)->label);
+}
+void Cleanup(void* userData)
+{
+    ++static_cast<Call*>(userData)->cleanups;
+}
+
+class DelayedCallTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        SetDelayedCallClock(&clock);
+        manager = dynamic_object_cast<DelayedCallManager>(CreateObjectOfClass(DelayedCallManager::kClassID));
+        SetManagerPtrInTable(kManagerDelayedCallManager, manager);
+        target = CreateGameObject("target", nullptr)->GetInstanceID();
+    }
+    void TearDown() override
+    {
+        if (GetDelayedCallManager() != nullptr)
+            DestroyObjectUnchecked(manager);
+        SetDelayedCallClock(nullptr);
+        SceneTest::TearDown();
+    }
+    void Queue(Call& call, float delay, float rate = 0.0f, uint32_t flags = kDelayedCallAfterUpdate)
+    {
+        QueueDelayedCall(&Record, target, &call, &Cleanup, flags, delay, rate);
+    }
+    // Calls live as long as the fixture, past the manager's release.
+    Call& NewCall(const char* label)
+    {
+        calls.push_back(Call{label});
+        return calls.back();
+    }
+    int Runs(const std::string& label) const { return int(std::count(Events().begin(), Events().end(), label)); }
+
+    std::deque<Call> calls;
+    TestClock clock;
+    DelayedCallManager* manager = nullptr;
+    int32_t target = 0;
+};
+} // namespace
+
+TEST_F(DelayedCallTest, EqualTimesKeepQueueOrderAndEarlierTimesGoFirst)
+{
+    Call& a = NewCall("a");
+    Call& b = NewCall("b");
+    Call& c = NewCall("c");
+    Call& d = NewCall("d");
+    Queue(a, 1.0f);
+    Queue(b, 0.5f);
+    Queue(c, 1.0f);
+    Queue(d, 2.0f);
+    clock.now = 1.0;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"b", "a", "c"}));
+    EXPECT_EQ(a.cleanups + b.cleanups + c.cleanups, 3);
+    EXPECT_TRUE(HasDelayedCall(target, &Record, nullptr, nullptr));
+}
+
+TEST_F(DelayedCallTest, StageMaskAndNextFrameHoldCallsBack)
+{
+    Call& end = NewCall("end");
+    Call& next = NewCall("next");
+    Queue(end, 0.0f, 0.0f, kDelayedCallEndOfFrame);
+    Queue(next, 0.0f, 0.0f, kDelayedCallAfterUpdate | kDelayedCallNextFrame);
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_TRUE(Events().empty());
+    clock.frame = 1;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"next"}));
+    manager->Update(kDelayedCallEndOfFrame);
+    EXPECT_EQ(Events(), Strings({"next", "end"}));
+}
+
+TEST_F(DelayedCallTest, CallQueuedFromACallbackWaitsForTheNextPass)
+{
+    static Call inner{"inner"};
+    inner.cleanups = 0;
+    Call& outer = NewCall("outer");
+    QueueDelayedCall(
+        [](Object* object, void* userData) {
+            Events().push_back(static_cast<Call*>(userData)->label);
+            QueueDelayedCall(&Record, object->GetInstanceID(), &inner, nullptr, kDelayedCallAfterUpdate, 0.0f, 0.0f);
+        },
+        target, &outer, nullptr, kDelayedCallAfterUpdate, 0.0f, 0.0f);
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"outer"}));
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"outer", "inner"}));
+}
+
+TEST_F(DelayedCallTest, RepeatingCallCatchesUpWithinOnePass)
+{
+    Call& tick = NewCall("tick");
+    Call& later = NewCall("later");
+    Queue(tick, 0.0f, 0.001f);
+    Queue(later, 0.0045f);
+    clock.now = 0.0095;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Runs("tick"), 10);
+    // Time order holds across the repeats.
+    EXPECT_EQ(Events()[5], "later");
+    EXPECT_EQ(tick.cleanups, 0);
+    EXPECT_TRUE(HasDelayedCall(target, &Record, nullptr, nullptr));
+}
+
+TEST_F(DelayedCallTest, NonPositiveRateRunsOncePerPass)
+{
+    Call& backwards = NewCall("backwards");
+    Queue(backwards, 0.0f, -1.0f);
+    clock.now = 5.0;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Runs("backwards"), 1);
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Runs("backwards"), 2);
+}
+
+TEST_F(DelayedCallTest, TinyRateAfterALongFrameIsCappedPerPass)
+{
+    Call& tiny = NewCall("tiny");
+    Queue(tiny, 0.0f, 1e-6f);
+    clock.now = 1.0;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Runs("tiny"), DelayedCallManager::kMaxRunsPerPass);
+    // The repeats still owed were dropped: the next frame runs only what it owes.
+    clock.now = 1.0 + 20e-6;
+    ClearEvents();
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_GE(Runs("tiny"), 19);
+    EXPECT_LE(Runs("tiny"), 21);
+}
+
+TEST_F(DelayedCallTest, CancellingTheNextRecordFromACallbackSkipsIt)
+{
+    static Call victim{"victim"};
+    victim.cleanups = 0;
+    Call& killer = NewCall("killer");
+    Call& after = NewCall("after");
+    QueueDelayedCall(
+        [](Object* object, void* userData) {
+            Events().push_back(static_cast<Call*>(userData)->label);
+            CancelDelayedCalls(object->GetInstanceID(), &Record,
+                               [](void* data, void* match) { return data == match; }, &victim);
+        },
+        target, &killer, nullptr, kDelayedCallAfterUpdate, 0.0f, 0.0f);
+    Queue(victim, 0.0f);
+    Queue(after, 0.0f);
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"killer", "after"}));
+    EXPECT_EQ(victim.cleanups, 1);
+}
+
+TEST_F(DelayedCallTest, CallOfAGoneObjectOnlyCleansUp)
+{
+    Call& orphan = NewCall("orphan");
+    QueueDelayedCall(&Record, -999999, &orphan, &Cleanup, kDelayedCallAfterUpdate, 0.0f, 1.0f);
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(orphan.cleanups, 1);
+    EXPECT_EQ(manager->GetCallCount(), 0);
+}
+
+TEST_F(DelayedCallTest, ShutdownRunsTheCallsMarkedForIt)
+{
+    Call& destroy = NewCall("destroy");
+    Call& plain = NewCall("plain");
+    Queue(destroy, 10.0f, 0.0f, kDelayedCallFixedTime | kDelayedCallFrameTime | kDelayedCallAtShutdown);
+    Queue(plain, 10.0f);
+    DestroyObjectUnchecked(manager);
+    EXPECT_EQ(GetDelayedCallManager(), nullptr);
+    EXPECT_EQ(Events(), Strings({"destroy"}));
+    EXPECT_EQ(destroy.cleanups, 1);
+    EXPECT_EQ(plain.cleanups, 1);
+}
+
+TEST_F(DelayedCallTest, CancelOfObjectMatchesEitherCallback)
+{
+    Call& a = NewCall("a");
+    Call& b = NewCall("b");
+    Queue(a, 1.0f);
+    QueueDelayedCall(&Record, target, &b, &Cleanup, kDelayedCallAfterUpdate, 1.0f, 0.0f);
+    CancelDelayedCallsOfObject(target, nullptr, &Record);
+    EXPECT_EQ(manager->GetCallCount(), 0);
+    EXPECT_EQ(a.cleanups + b.cleanups, 2);
+}

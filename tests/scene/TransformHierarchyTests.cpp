@@ -1,0 +1,281 @@
+#include "SceneTest.h"
+
+#include <cmath>
+
+#include "runtime/scene/AddComponent.h"
+
+namespace
+{
+struct Path
+{
+    GameObject* a;
+    GameObject* b;
+    GameObject* c;
+};
+
+// A/B/C with non-trivial local values on every level.
+Path MakePath()
+{
+    Path p{&MakeRecordedObject("A"), &MakeRecordedObject("B"), &MakeRecordedObject("C")};
+    TransformOf(*p.b).SetParent(&TransformOf(*p.a), kLocalPositionStays);
+    TransformOf(*p.c).SetParent(&TransformOf(*p.b), kLocalPositionStays);
+    TransformOf(*p.a).SetLocalPosition(Vector3f(1, 2, 3));
+    TransformOf(*p.a).SetLocalRotation(AxisAngleToQuaternion(Vector3f::yAxis, 0.5f));
+    TransformOf(*p.a).SetLocalScale(Vector3f(2, 2, 2));
+    TransformOf(*p.b).SetLocalPosition(Vector3f(0, 1, 0));
+    TransformOf(*p.b).SetLocalRotation(AxisAngleToQuaternion(Vector3f::xAxis, 0.25f));
+    TransformOf(*p.c).SetLocalPosition(Vector3f(0, 0, 4));
+    return p;
+}
+
+void ExpectNear(const Vector3f& a, const Vector3f& b, float epsilon = 1e-4f)
+{
+    EXPECT_NEAR(a.x, b.x, epsilon);
+    EXPECT_NEAR(a.y, b.y, epsilon);
+    EXPECT_NEAR(a.z, b.z, epsilon);
+}
+
+// The same rotation (q or -q).
+void ExpectSameRotation(const Quaternionf& a, const Quaternionf& b)
+{
+    EXPECT_NEAR(std::fabs(Dot(a, b)), 1.0f, 1e-5f);
+}
+} // namespace
+
+using TransformHierarchyTest = SceneTest;
+
+TEST_F(TransformHierarchyTest, ParentToNullKeepingWorldValuesNotifiesFatherChangeOnly)
+{
+    Path p = MakePath();
+    Transform& c = TransformOf(*p.c);
+    Vector3f position = c.GetPosition();
+    Quaternionf rotation = c.GetRotation();
+    Vector3f scale = c.GetWorldScaleLossy();
+    ClearEvents();
+
+    EXPECT_TRUE(c.SetParent(nullptr, kWorldPositionStays));
+    EXPECT_EQ(c.GetParent(), nullptr);
+    EXPECT_EQ(TransformOf(*p.b).GetChildCount(), 0);
+    ExpectNear(c.GetPosition(), position);
+    ExpectSameRotation(c.GetRotation(), rotation);
+    ExpectNear(c.GetLocalScale(), scale);
+    ASSERT_FALSE(TestSceneRoots().empty());
+    EXPECT_EQ(TestSceneRoots().front(), &c);
+    EXPECT_EQ(c.GetScene(), &TestScene());
+    EXPECT_EQ(EventsOf("C"), Strings({"before parent", "changed 0x20", "parent"}));
+    EXPECT_EQ(EventsOf("B"), Strings({"children"}));
+}
+
+TEST_F(TransformHierarchyTest, ParentKeepingLocalValuesMovesTheWorldValues)
+{
+    Path p = MakePath();
+    GameObject& d = MakeRecordedObject("D");
+    Transform& c = TransformOf(*p.c);
+    Transform& dt = TransformOf(d);
+    ClearEvents();
+    EXPECT_TRUE(dt.SetParent(&c, kLocalPositionStays));
+    EXPECT_EQ(dt.GetLocalPosition(), Vector3f(0, 0, 0));
+    ExpectNear(dt.GetPosition(), c.GetPosition());
+    EXPECT_EQ(EventsOf("D"), Strings({"before parent", "changed 0x2B", "parent"}));
+    EXPECT_EQ(EventsOf("C"), Strings({"children"}));
+    // D was a root and no longer is.
+    for (Transform* root : TestSceneRoots())
+        EXPECT_NE(root, &dt);
+}
+
+TEST_F(TransformHierarchyTest, SilentReparentKeepsLocalValuesAndSendsNothing)
+{
+    Path p = MakePath();
+    Transform& c = TransformOf(*p.c);
+    Vector3f local = c.GetLocalPosition();
+    ClearEvents();
+    EXPECT_TRUE(c.SetParent(&TransformOf(*p.a), kWorldPositionStays | kDisableTransformMessages));
+    EXPECT_EQ(c.GetParent(), &TransformOf(*p.a));
+    EXPECT_EQ(TransformOf(*p.a).GetChildCount(), 2);
+    EXPECT_EQ(c.GetLocalPosition(), local);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(TransformHierarchyTest, OldFatherThenNewFatherHearOfTheirChildren)
+{
+    Path p = MakePath();
+    ClearEvents();
+    TransformOf(*p.c).SetParent(&TransformOf(*p.a));
+    std::vector<std::string> children;
+    for (const std::string& e : Events())
+        if (e.find(":children") != std::string::npos)
+            children.push_back(e);
+    EXPECT_EQ(children, Strings({"B:children", "A:children"}));
+}
+
+TEST_F(TransformHierarchyTest, RefusedParentChangesChangeNothing)
+{
+    Path p = MakePath();
+    Transform& a = TransformOf(*p.a);
+    Transform& b = TransformOf(*p.b);
+    ClearEvents();
+    EXPECT_FALSE(a.SetParent(&TransformOf(*p.c)));
+    EXPECT_EQ(a.GetParent(), nullptr);
+    EXPECT_TRUE(b.SetParent(&a));
+    EXPECT_TRUE(Events().empty());
+
+    // From inside the old father's deactivation pass.
+    Recorder* recorder = static_cast<Recorder*>(p.a->GetComponentAt(1));
+    recorder->deactivateHook = [](Recorder& r) {
+        Transform& father = TransformOf(r.GetGameObject());
+        father.GetChild(0)->SetParent(nullptr);
+    };
+    LogCapture log;
+    p.a->SetActive(false);
+    EXPECT_EQ(log.CountContaining("Cannot change GameObject hierarchy while activating or deactivating the parent."), 1);
+    EXPECT_EQ(b.GetParent(), &a);
+}
+
+TEST_F(TransformHierarchyTest, SiblingIndexOutsideTheRangeMeansLast)
+{
+    GameObject& father = MakeObject("F");
+    Transform* children[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        children[i] = &TransformOf(MakeObject("child"));
+        children[i]->SetParent(&TransformOf(father));
+    }
+    struct Case
+    {
+        int mover;
+        int index;
+        int expected;
+    };
+    const Case cases[] = {{0, -1, 2}, {0, 100, 2}, {2, 0, 0}, {1, 1, 1}};
+    for (const Case& c : cases)
+    {
+        children[c.mover]->SetSiblingIndex(c.index, true);
+        EXPECT_EQ(children[c.mover]->GetSiblingIndex(), c.expected) << c.mover << " to " << c.index;
+        EXPECT_EQ(TransformOf(father).GetChildCount(), 3);
+    }
+}
+
+TEST_F(TransformHierarchyTest, ScaleClassification)
+{
+    struct Case
+    {
+        Vector3f scale;
+        uint8_t type;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, 0},         {{1.00005f, 1, 1}, 0}, {{2, 2, 2}, 1},  {{2, 2, 2.0002f}, 2},
+        {{-2, -2, -2}, 6},      {{-1, 1, 1}, 6},       {{-1, -1, 1}, 2}, {{0.5f, 0.5f, 0.5f}, 1},
+    };
+    Transform& t = TransformOf(MakeObject("S"));
+    for (const Case& c : cases)
+    {
+        t.SetLocalScale(c.scale);
+        EXPECT_EQ(t.GetLocalType(), c.type) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+        EXPECT_EQ(ClassifyLocalScale(c.scale), c.type);
+    }
+}
+
+TEST_F(TransformHierarchyTest, SettersCompareBeforeNotifying)
+{
+    Transform& t = TransformOf(MakeRecordedObject("A"));
+    t.SetLocalPosition(Vector3f(1, 0, 0));
+    ClearEvents();
+    t.SetLocalPosition(Vector3f(1, 0, 0));
+    t.SetLocalRotation(Quaternionf::identity);
+    t.SetLocalScale(Vector3f::one);
+    EXPECT_TRUE(Events().empty());
+    t.SetLocalScale(Vector3f(3, 3, 3));
+    t.SetLocalRotation(Quaternionf(0, 0, 1, 0));
+    EXPECT_EQ(EventsOf("A"), Strings({"changed 0xB", "changed 0x2"}));
+}
+
+TEST_F(TransformHierarchyTest, FindRelativeFollowsNamesAndDotDot)
+{
+    GameObject& root = MakeObject("t");
+    GameObject& a = MakeObject("a");
+    GameObject& b = MakeObject("b");
+    GameObject& inner = MakeObject("b");
+    TransformOf(a).SetParent(&TransformOf(root));
+    TransformOf(b).SetParent(&TransformOf(root));
+    TransformOf(inner).SetParent(&TransformOf(a));
+
+    Transform& t = TransformOf(root);
+    EXPECT_EQ(t.FindRelative("a/../b", false), &TransformOf(b));
+    EXPECT_EQ(t.FindRelative("a/b", false), &TransformOf(inner));
+    EXPECT_EQ(t.FindRelative("", false), &t);
+    EXPECT_EQ(t.FindRelative("..", false), nullptr);
+    EXPECT_EQ(t.FindRelative("A", false), nullptr);
+    EXPECT_EQ(TransformOf(a).FindRelative("..", false), &t);
+    b.SetActive(false);
+    EXPECT_EQ(t.FindRelative("b", true), nullptr);
+    EXPECT_EQ(t.FindRelative("b", false), &TransformOf(b));
+    EXPECT_EQ(TransformOf(inner).BuildPathFromAncestor(&t), "a/b");
+    EXPECT_EQ(TransformOf(inner).BuildPathFromAncestor(nullptr), "t/a/b");
+    EXPECT_EQ(t.BuildPathFromAncestor(&t), "");
+    EXPECT_TRUE(TransformOf(inner).IsChildOf(&t));
+    EXPECT_FALSE(t.IsChildOf(&TransformOf(inner)));
+    EXPECT_EQ(TransformOf(inner).GetDepth(), 2u);
+}
+
+TEST_F(TransformHierarchyTest, FindRelativeStopsPast2000Levels)
+{
+    Transform* deepest = &TransformOf(MakeObject("root"));
+    Transform* root = deepest;
+    for (int i = 0; i < 2001; ++i)
+    {
+        Transform* next = &TransformOf(MakeObject("x"));
+        next->SetParent(deepest, kLocalPositionStays | kDisableTransformMessages);
+        deepest = next;
+    }
+    std::string path = "x";
+    for (int i = 1; i < 2000; ++i)
+        path += "/x";
+    EXPECT_NE(root->FindRelative(path.c_str(), false), nullptr);
+    path += "/x";
+    EXPECT_EQ(root->FindRelative(path.c_str(), false), nullptr);
+    // The guard leaves the counter balanced.
+    EXPECT_NE(root->FindRelative("x/x", false), nullptr);
+}
+
+TEST_F(TransformHierarchyTest, AbsolutePathSkipsObjectsWithAFather)
+{
+    GameObject& root = MakeObject("R");
+    GameObject& child = MakeObject("Name");
+    TransformOf(child).SetParent(&TransformOf(root));
+    EXPECT_EQ(FindGameObjectWithPath("/Name"), nullptr);
+    EXPECT_EQ(FindGameObjectWithPath("Name"), &TransformOf(child));
+    EXPECT_EQ(FindGameObjectWithPath("/R/Name"), &TransformOf(child));
+    EXPECT_EQ(FindGameObjectWithPath("/"), nullptr);
+}
+
+TEST_F(TransformHierarchyTest, LocalEulerAnglesAreBroughtIntoRange)
+{
+    Transform& t = TransformOf(MakeObject("E"));
+    t.SetLocalEulerAngles(Vector3f(0, -90, 0), kOrderZXY);
+    Vector3f angles = t.GetLocalEulerAngles(kOrderZXY);
+    EXPECT_NEAR(angles.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(angles.y, 270.0f, 1e-3f);
+    EXPECT_NEAR(angles.z, 0.0f, 1e-3f);
+}
+
+TEST_F(TransformHierarchyTest, ConsistencyRepairsValuesAndChildLinks)
+{
+    GameObject& father = MakeObject("F");
+    GameObject& child = MakeObject("C");
+    GameObject& other = MakeObject("O");
+    Transform& f = TransformOf(father);
+    Transform& c = TransformOf(child);
+    c.SetParent(&f);
+    f.GetChildrenInternal().push_back(&c);
+    f.GetChildrenInternal().push_back(&TransformOf(other));
+    f.SetLocalPositionNoNotify(Vector3f(std::nanf(""), 1, INFINITY));
+    f.CopyLocalRotationAndScaleNoNotify(Quaternionf(0, 0, 0, 0), Vector3f::one);
+
+    LogCapture log;
+    f.CheckConsistency();
+    EXPECT_EQ(f.GetChildCount(), 1);
+    EXPECT_EQ(f.GetLocalPosition(), Vector3f(0, 1, 0));
+    EXPECT_EQ(f.GetLocalRotation(), Quaternionf::identity);
+    EXPECT_EQ(log.CountContaining("CheckConsistency: Transform child has another parent"), 1);
+    EXPECT_EQ(log.CountContaining("CheckConsistency: Transform child is linked multiple times to parent"), 1);
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "runtime/persistence/serialize/ConverterRegistry.h"
+#include "runtime/persistence/serializedfile/SerializedFile.h"
+#include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
+#include "tests/persistence/serialize/LogCapture.h"
+#include "tools/serializedfile/MemorySerializedFile.h"
+#include "tools/serializedfile/SampleObjects.h"
+#include "tools/serializedfile/SerializedFileWriter.h"
+
+namespace
+{
+// A layout that differs from the stored one, so that reads go through the tolerant reader.
+struct ChangedRecord
+{
+    std::vector<std::string> m_Name;
+    dynamic_array<int32_t> m_Indices;
+    double m_Layer = 0;
+    static const char* GetTypeString() { return "SampleRecord"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Indices);
+        TRANSFER(m_Layer);
+        TRANSFER(m_Name);
+    }
+};
+
+struct Fixture
+{
+    const char* what;
+    SerializedFileWriter::Settings settings;
+};
+
+std::vector<Fixture> Fixtures()
+{
+    std::vector<Fixture> fixtures;
+    auto add = [&](const char* what, int32_t version, bool bigEndian, bool trees) {
+        Fixture f{what, SerializedFileWriter::Settings()};
+        f.settings.version = version;
+        f.settings.bigEndian = bigEndian;
+        f.settings.typeTrees = trees;
+        fixtures.push_back(f);
+    };
+    add("current", 15, false, true);
+    add("current big-endian", 15, true, true);
+    add("recursive trees", 11, false, true);
+    add("metadata at the end", 8, true, true);
+    add("no trees", 15, false, false);
+    return fixtures;
+}
+
+dynamic_array<uint8_t> Write(const SerializedFileWriter::Settings& settings)
+{
+    SerializedFileWriter writer(settings);
+    for (int i = 0; i < 4; ++i)
+    {
+        SampleRecord record = MakeSampleRecord(i + 3);
+        writer.AddValue(i + 1, kSampleRecordClassID, "SampleRecord", record);
+    }
+    FileIdentifier external;
+    external.pathName = "sharedassets1.assets";
+    writer.AddExternal(external);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    EXPECT_TRUE(writer.Write(bytes));
+    return bytes;
+}
+
+// Opens the bytes and, when they open, reads every object both into the
+// stored layout and into a changed one. Returns whether the file opened.
+bool Exercise(const uint8_t* bytes, uint64_t size)
+{
+    int32_t result = 0;
+    SerializedFile* file = OpenSerializedFileFromMemory(bytes, size, 0, result);
+    if (file == nullptr)
+    {
+        EXPECT_TRUE(result == -1 || result == 1);
+        return false;
+    }
+    for (const SerializedObjectInfo& info : file->GetObjects())
+    {
+        SampleRecord record;
+        ValueReadTarget<SampleRecord> target(record, int32_t(info.typeID), "SampleRecord");
+        file->ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, target);
+        ChangedRecord changed;
+        ValueReadTarget<ChangedRecord> other(changed, int32_t(info.typeID), "SampleRecord");
+        file->ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, other);
+    }
+    file->Release();
+    return true;
+}
+
+class SerializedFileCorruption : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterAllowedTypeConversions(); }
+    void TearDown() override { ClearConverters(); }
+    LogCapture m_Log; // corrupted files report a great deal
+};
+} // namespace
+
+TEST_F(SerializedFileCorruption, EveryTruncationFailsCleanly)
+{
+    for (const Fixture& fixture : Fixtures())
+    {
+        dynamic_array<uint8_t> bytes = Write(fixture.settings);
+        ASSERT_TRUE(Exercise(bytes.data(), bytes.size())) << fixture.what;
+        for (uint64_t size = 0; size < bytes.size(); ++size)
+        {
+            // As cut, and with the header claiming the cut length so the reader goes past it.
+            EXPECT_FALSE(Exercise(bytes.data(), size)) << fixture.what << " cut at " << size;
+            if (size < 20)
+                continue;
+            dynamic_array<uint8_t> cut(kMemSerialization);
+            cut.assign(bytes.data(), bytes.data() + size);
+            uint32_t fileSize = __builtin_bswap32(uint32_t(size));
+            std::memcpy(cut.data() + 4, &fileSize, 4);
+            Exercise(cut.data(), cut.size());
+        }
+    }
+}
+
+TEST_F(SerializedFileCorruption, SeededBitFlipsNeverCrash)
+{
+    std::mt19937 random(20261215);
+    int opened = 0;
+    for (const Fixture& fixture : Fixtures())
+    {
+        dynamic_array<uint8_t> bytes = Write(fixture.settings);
+        for (int round = 0; round < 800; ++round)
+        {
+            dynamic_array<uint8_t> flipped = bytes;
+            int flips = 1 + int(random() % 3);
+            for (int i = 0; i < flips; ++i)
+            {
+                uint64_t bit = random() % (flipped.size() * 8);
+                flipped[bit / 8] ^= uint8_t(1u << (bit % 8));
+            }
+            opened += Exercise(flipped.data(), flipped.size()) ? 1 : 0;
+        }
+    }
+    // Most single flips land in object data or names and still open.
+    EXPECT_GT(opened, 0);
+}
