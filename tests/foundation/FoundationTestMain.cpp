@@ -7,8 +7,17 @@
 
 void* g_BlockFromBeforeSetUp = nullptr;
 
+#if defined(__SANITIZE_ADDRESS__)
+// Some tests ask for impossible sizes on purpose and expect a failure value.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 // Brings the foundation up the way start-up does (main thread recorded, its
-// memory services initialized) before any test runs, and takes it down after.
+// memory services initialized, static initializations run) before any test
+// runs, and runs the static cleanups after.
 int main(int argc, char** argv)
 {
     SetMainThreadID(pthread_self());
@@ -19,6 +28,7 @@ int main(int argc, char** argv)
     int result = RUN_ALL_TESTS();
     ExecuteStaticCleanup();
     GetMemoryManager().FrameMaintenance(true);
-    GetMemoryManager().ThreadCleanup();
+    // The manager stays up for the static destructors that still free memory
+    // (a shut-down manager would no longer give their blocks back).
     return result;
 }

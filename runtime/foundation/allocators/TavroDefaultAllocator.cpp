@@ -282,13 +282,16 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::UnregisterBlock(vo
     m_Reserved -= size + kBookkeepingPerBlock;
 }
 
+// The system heap is thread-safe by itself: only the page table and the
+// statistics are changed under the mutex, so threads do not queue up behind
+// each other's calls into the heap.
 template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t size, int align)
 {
-    AutoLock lock(m_Mutex);
     void* raw = LLAlloc::Malloc(RawSize(size, align));
     if (raw == nullptr)
         return nullptr;
     void* user = WriteHeader(raw, size, align);
+    AutoLock lock(m_Mutex);
     RegisterBlock(user, size);
     return user;
 }
@@ -297,17 +300,25 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::Deallocate(void* p
 {
     if (ptr == nullptr)
         return;
-    AutoLock lock(m_Mutex);
-    UnregisterBlock(ptr, size_t(ReadHeader(ptr) >> 1));
-    LLAlloc::Free(RawFromUser(ptr));
+    char* raw = RawFromUser(ptr);
+    {
+        AutoLock lock(m_Mutex);
+        UnregisterBlock(ptr, size_t(ReadHeader(ptr) >> 1));
+    }
+    LLAlloc::Free(raw);
 }
 
 template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
 {
-    AutoLock lock(m_Mutex);
-    if (!IsRecorded(ptr))
-        return false;
-    Deallocate(ptr);
+    char* raw;
+    {
+        AutoLock lock(m_Mutex);
+        if (!IsRecorded(ptr))
+            return false;
+        raw = RawFromUser(ptr);
+        UnregisterBlock(ptr, size_t(ReadHeader(ptr) >> 1));
+    }
+    LLAlloc::Free(raw);
     return true;
 }
 

@@ -113,7 +113,8 @@ public:
             uint64_t twice = capacity() * 2;
             reserve(twice > newSize ? twice : newSize);
         }
-        std::memmove(static_cast<void*>(m_Data + index + count), m_Data + index, (m_Size - index) * sizeof(T));
+        if (m_Size != index && count != 0)
+            std::memmove(static_cast<void*>(m_Data + index + count), m_Data + index, (m_Size - index) * sizeof(T));
         for (uint64_t i = 0; i < count; ++i)
             new (m_Data + index + i) T(first[i]);
         m_Size = newSize;
@@ -130,7 +131,8 @@ public:
         uint64_t count = uint64_t(last - first);
         for (T* it = first; it != last; ++it)
             it->~T();
-        std::memmove(static_cast<void*>(first), last, (end() - last) * sizeof(T));
+        if (last != end() && count != 0)
+            std::memmove(static_cast<void*>(first), last, (end() - last) * sizeof(T));
         m_Size -= count;
         return first;
     }

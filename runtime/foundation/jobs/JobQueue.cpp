@@ -1,6 +1,9 @@
 #include "runtime/foundation/jobs/JobQueue.h"
 
+#include <algorithm>
 #include <unistd.h>
+
+#include "runtime/foundation/containers/dynamic_array.h"
 
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/LockFreeQueue.h"
@@ -671,15 +674,58 @@ void JobQueue::Shutdown(QuitMode mode)
     {
     }
     RecycleGroup(m_Sentinel);
-    // Jobs left on the ready stack are not run; their records are freed.
-    while (JobInfo* job = static_cast<JobInfo*>(m_ReadyJobs->Pop()))
-        TavroDelete(job, kMemThread);
+    ReleaseUnfinishedWork();
     FreeRecycled();
     DestroyLockFreeQueue(m_StartQueue);
     DestroyLockFreeStack(m_ReadyJobs);
     DestroyLockFreeQueue(m_MainThreadQueue);
     m_StartQueue = m_MainThreadQueue = nullptr;
     m_ReadyJobs = nullptr;
+}
+
+// After the workers are gone: jobs left on the ready stack, groups still in the
+// start queue and chains parked on unfinished groups are not run; their records
+// and groups are freed here.
+void JobQueue::ReleaseUnfinishedWork()
+{
+    dynamic_array<JobGroup*> groups(kMemThread);
+    auto note = [&groups](JobGroup* group) {
+        if (group != nullptr && std::find(groups.begin(), groups.end(), group) == groups.end())
+            groups.push_back(group);
+    };
+    auto freeChain = [&note](JobInfo* job) {
+        while (job != nullptr)
+        {
+            JobInfo* next = NextJob(job);
+            if (job->function != reinterpret_cast<void*>(&WaiterSignal))
+                note(job->group);
+            TavroDelete(job, kMemThread);
+            job = next;
+        }
+    };
+    freeChain(static_cast<JobInfo*>(m_ReadyJobs->PopAll()));
+    while (JobGroupNode* node = m_StartQueue->Dequeue())
+    {
+        JobGroup* group = GroupOfNode(node);
+        group->node = node;
+        VersionedHead::Value state = group->state.Read();
+        if (state.pointer != nullptr && (state.version & 1) == 0 &&
+            group->state.ClaimIfUnchanged(state.pointer, state.version) != nullptr)
+            freeChain(static_cast<JobInfo*>(state.pointer));
+        uint32_t count = group->count.fetch_add(kDeferredBit, std::memory_order_acq_rel) + kDeferredBit;
+        if (count == 0)
+            RecycleGroup(group);
+        else
+            note(group);
+    }
+    // Chains parked on unfinished groups may name further groups.
+    for (uint64_t i = 0; i < groups.size(); ++i)
+        freeChain(static_cast<JobInfo*>(groups[i]->state.ExchangeForVersion(groups[i]->state.ReadVersion())));
+    for (JobGroup* group : groups)
+    {
+        TavroDelete(group->node, kMemThread);
+        TavroDelete(group, kMemThread);
+    }
 }
 
 void CreateJobQueue()

@@ -69,6 +69,7 @@ private:
     bool StartQueuedGroup();
     void MoveQueuedGroupToReady();
     void ConsumeDeferredMark(JobGroup* group);
+    void ReleaseUnfinishedWork();
     void RecycleGroup(JobGroup* group);
     void EnsureDependencyDone(JobGroup* group);
     void ReleaseWorkers(int count);
