@@ -3,18 +3,18 @@
 #include <cstdint>
 
 #include "runtime/foundation/object/Object.h"
+#include "runtime/foundation/statics/FixedSizePool.h"
 
 // The pool every object's event nodes come from, so adding and removing event
-// callbacks never touches the general allocator. Nodes are carved from
-// 4,096-byte blocks under the PoolAlloc label and recycled through a free
-// list; blocks are freed only when the manager is destroyed.
+// callbacks never touches the general allocator: a fixed-size pool named
+// "EventManager" of node-sized elements in 4,096-byte blocks under the
+// PoolAlloc label. Blocks are freed only when the manager is destroyed.
 class EventManager
 {
 public:
     static constexpr uint32_t kBlockSize = 4096;
 
     EventManager();
-    ~EventManager();
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;
 
@@ -24,21 +24,15 @@ public:
     // Returns every node of a list.
     void DeleteList(ObjectEventNode* head);
 
-    uint32_t GetBlockCount() const { return m_BlockCount; }
+    uint64_t GetBlockCount() const { return m_Pool.GetBlockCount(); }
+    const FixedSizePool& GetPool() const { return m_Pool; }
 
 private:
-    struct FreeNode
-    {
-        FreeNode* next;
-    };
-    bool AddBlock();
-
-    FreeNode* m_FreeList = nullptr;
-    void** m_Blocks = nullptr; // each block's first word links to the previous block
-    uint32_t m_BlockCount = 0;
+    FixedSizePool m_Pool;
 };
 
-// The process-wide event-node pool (made on first use, destroyed by
-// DestroyEventManager at shutdown).
+// The process-wide event-node pool, made under the Manager label by the object
+// model's static initialization (or on first use before it) and destroyed by
+// its cleanup.
 EventManager& GetEventManager();
 void DestroyEventManager();

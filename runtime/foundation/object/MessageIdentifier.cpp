@@ -1,5 +1,7 @@
 #include "runtime/foundation/object/MessageIdentifier.h"
 
+#include "runtime/foundation/statics/StaticInitialization.h"
+
 namespace
 {
 constexpr int32_t kInt = MessageIdentifier::kIntParameter;
@@ -191,3 +193,10 @@ void CleanupMessageList()
     TavroDelete(g_MessageList, kMemPermanent);
     g_MessageList = nullptr;
 }
+
+namespace
+{
+// The built-in messages join the list in the initialization pass; the
+// cleanup pass frees the list.
+const StaticInitAndCleanupRegistration g_MessageListStatics([](void*) { List(); }, [](void*) { CleanupMessageList(); });
+} // namespace

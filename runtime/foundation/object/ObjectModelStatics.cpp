@@ -4,11 +4,22 @@
 #include "runtime/foundation/object/EventManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/statics/StaticInitialization.h"
 
 namespace
 {
 ObjectRegistry* g_ObjectRegistry = nullptr;
 InstanceIDMap* g_InstanceIDMap = nullptr;
+
+void StaticInitialize(void*)
+{
+    InitializeObjectModelStatics();
+}
+void StaticCleanup(void*)
+{
+    CleanupObjectModelStatics();
+}
+const StaticInitAndCleanupRegistration g_ObjectModelStatics(&StaticInitialize, &StaticCleanup);
 } // namespace
 
 void InitializeObjectModelStatics()

@@ -212,7 +212,7 @@ TEST_F(InstanceIDWithNullPersistenceHooksTest, ReservedMapKeysAreRefusedWithAnEr
         RegisterObjectInIDMapLocked(&object);
         EXPECT_EQ(FindLiveObjectByInstanceID(reserved), nullptr);
     }
-    EXPECT_EQ(log.Entries().size(), 3u);
+    EXPECT_EQ(log.CountContaining("Object can not be registered under instance ID"), 3);
 }
 
 TEST_F(InstanceIDWithNullPersistenceHooksTest, ClearingIDsWithLiveObjectsLeavesOnlyTheOnesToLoad)

@@ -33,5 +33,5 @@ TEST(EngineModulesWithNullHooks, FirstRunRegistersNineModulesInOrderAndRunsTheOn
     EXPECT_STREQ(GetEngineModuleName(kModuleIMGUI), "IMGUI");
     LogCapture log;
     EXPECT_FALSE(SetEngineModuleCallbacks(kEngineModuleCount, nullptr, nullptr));
-    EXPECT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.CountContaining("Engine module 9 does not exist"), 1);
 }

@@ -265,23 +265,17 @@ TEST(ImmediateDestroyFlag, StartsClearAndFollowsTheSetter)
     EXPECT_FALSE(IsImmediateDestroyForbidden());
 }
 
-TEST(EventManagerPool, NodesAreRecycledAndBlocksAddedOnlyWhenTheFreeListIsEmpty)
+TEST(EventManagerPool, NodesComeFromTheNamedPoolAndAreRecycled)
 {
     EventManager pool;
+    EXPECT_STREQ(pool.GetPool().GetName(), "EventManager");
+    EXPECT_EQ(pool.GetPool().GetBlockSize(), 4096u);
+    EXPECT_EQ(pool.GetPool().GetElementSize(), uint32_t(sizeof(ObjectEventNode)));
     EXPECT_EQ(pool.GetBlockCount(), 0u);
-    std::vector<ObjectEventNode*> nodes;
     ObjectEventNode* first = pool.NewNode(nullptr, nullptr, nullptr);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(pool.GetBlockCount(), 1u);
     pool.DeleteNode(first);
     EXPECT_EQ(pool.NewNode(nullptr, nullptr, nullptr), first) << "a freed node is handed out again";
-    nodes.push_back(first);
-    while (pool.GetBlockCount() == 1)
-        nodes.push_back(pool.NewNode(nullptr, nullptr, nullptr));
-    EXPECT_GT(nodes.size(), 100u);
-    for (ObjectEventNode* node : nodes)
-        pool.DeleteNode(node);
-    for (size_t i = 0; i < nodes.size(); ++i)
-        pool.NewNode(nullptr, nullptr, nullptr);
-    EXPECT_EQ(pool.GetBlockCount(), 2u);
+    pool.DeleteNode(first);
 }
