@@ -50,3 +50,35 @@ TEST(ReportMessage, AReportMadeWhileReportingIsDropped)
     EXPECT_EQ(capture.Count("from the observer"), 0);
     EXPECT_EQ(capture.Console().find("from the observer"), std::string::npos);
 }
+
+namespace
+{
+std::vector<int> g_ConsoleTypes;
+int RecordConsoleType(int consoleType, const char*, va_list)
+{
+    g_ConsoleTypes.push_back(consoleType);
+    return 0;
+}
+} // namespace
+
+TEST(ReportMessage, ConsoleTypeFollowsTheMode)
+{
+    const struct
+    {
+        uint32_t mode;
+        int consoleType;
+    } rows[] = {{1, 0}, {4, 3}, {0x400, 3}, {0x80, 2}, {0x200, 2}, {2, 1}, {0x200000, 1}, {0x804, 3}, {0x8011, 0}};
+    SetConsoleOutputHook(RecordConsoleType);
+    for (const auto& row : rows)
+    {
+        g_ConsoleTypes.clear();
+        ReportMessage("typed", 0, "", 1, row.mode, 0);
+        ASSERT_EQ(g_ConsoleTypes.size(), 1u);
+        EXPECT_EQ(g_ConsoleTypes[0], row.consoleType) << row.mode;
+    }
+    g_ConsoleTypes.clear();
+    ConsolePrintf("plain %d\n", 1);
+    SetConsoleOutputHook(nullptr);
+    ASSERT_EQ(g_ConsoleTypes.size(), 1u);
+    EXPECT_EQ(g_ConsoleTypes[0], 5);
+}
