@@ -348,3 +348,40 @@ TEST(MemoryManager, TempAllocStringLivesOnTheCallingThreadsStack)
     TempAllocString formatted = FormatTempString("%d-%s", 42, "x");
     EXPECT_EQ(formatted, "42-x");
 }
+
+TEST(MemoryManager, TempReallocationStaysWithTheThreadsStackOrLabelThree)
+{
+    char* p = static_cast<char*>(LabelledAlloc(32, 16, kMemTempAlloc, 0, "", 0));
+    std::memcpy(p, "temporary", 10);
+    char* q = static_cast<char*>(LabelledRealloc(p, 4000, 16, kMemTempAlloc, 0, "", 0));
+    ASSERT_NE(q, nullptr);
+    EXPECT_STREQ(OwnerName(q), "ALLOC_TEMP_THREAD");
+    EXPECT_STREQ(q, "temporary");
+    LabelledFree(q, kMemTempAlloc);
+    EXPECT_TRUE(GetMemoryManager().GetThreadStackAllocator()->IsEmpty());
+
+    std::string owner;
+    std::thread plain([&] {
+        char* a = static_cast<char*>(LabelledAlloc(32, 16, kMemTempAlloc, 0, "", 0));
+        std::memcpy(a, "elsewhere", 10);
+        char* b = static_cast<char*>(LabelledRealloc(a, 100000, 16, kMemTempAlloc, 0, "", 0));
+        owner = std::string(OwnerName(b)) + ":" + b;
+        LabelledFree(b, kMemTempAlloc);
+    });
+    plain.join();
+    EXPECT_EQ(owner, "ALLOC_DEFAULT:elsewhere");
+}
+
+TEST_F(CustomLabelTest, CustomLabelsAreLookedUpAndReleased)
+{
+    EXPECT_EQ(GetMemoryManager().GetAllocator(m_Label), &m_Allocator);
+    EXPECT_EQ(GetMemoryManager().GetAllocator(kMemFirstCustomLabel + kMemCustomLabelCount), nullptr);
+    GetMemoryManager().UnregisterCustomAllocator(m_Label);
+    EXPECT_EQ(GetMemoryManager().GetAllocator(m_Label), nullptr);
+    // A label nobody serves falls back to the default heap, and frees find it.
+    void* p = LabelledAlloc(24, 16, m_Label, 0, "", 0);
+    EXPECT_STREQ(OwnerName(p), "ALLOC_DEFAULT");
+    LabelledFree(p, m_Label);
+    m_Label = GetMemoryManager().RegisterCustomAllocator(&m_Allocator); // the slot is reused
+    EXPECT_GE(m_Label, kMemFirstCustomLabel);
+}
