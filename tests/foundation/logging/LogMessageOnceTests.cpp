@@ -82,3 +82,47 @@ TEST(ReportMessage, ConsoleTypeFollowsTheMode)
     ASSERT_EQ(g_ConsoleTypes.size(), 1u);
     EXPECT_EQ(g_ConsoleTypes[0], 5);
 }
+
+namespace
+{
+std::string g_ObservedTrace;
+void TraceObserver(const char*, const char* stackTrace, int, bool)
+{
+    g_ObservedTrace = stackTrace;
+}
+void ScriptHook(const std::string&, std::string& stackTrace, std::string& consoleStackTrace, int32_t,
+                std::string& file, int32_t& line, uint32_t, int32_t)
+{
+    stackTrace = "trace";
+    consoleStackTrace = "console trace";
+    file = "Script.cs";
+    line = 9;
+}
+} // namespace
+
+TEST(ReportMessage, PreprocessingHookSuppliesTracesAndThePositionUnlessTracesAreOff)
+{
+    const struct
+    {
+        int stackTraceType;
+        const char* console;
+        const char* observed;
+    } rows[] = {
+        {kStackTraceScriptOnly, "X\nconsole trace \n(Filename: Script.cs Line: 9)\n\n", "trace"},
+        {kStackTraceFull, "X\nconsole trace \n(Filename: Script.cs Line: 9)\n\n", "trace"},
+        {kStackTraceNone, "X\n", ""},
+    };
+    GlobalCallbacks::Get().logMessage.Register(TraceObserver);
+    SetLogPreprocessingHook(ScriptHook);
+    for (const auto& row : rows)
+    {
+        ReportCapture capture;
+        SetStackTraceLogType(row.stackTraceType);
+        ReportMessage("X", 0, "", 1, kLogModeError, 0);
+        EXPECT_EQ(capture.Console(), row.console) << row.stackTraceType;
+        EXPECT_EQ(g_ObservedTrace, row.observed) << row.stackTraceType;
+    }
+    SetLogPreprocessingHook(nullptr);
+    SetStackTraceLogType(kStackTraceScriptOnly);
+    GlobalCallbacks::Get().logMessage.Unregister(TraceObserver);
+}
