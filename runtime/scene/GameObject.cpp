@@ -5,9 +5,9 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/AddComponent.h"
-#include "runtime/scene/AwakeQueue.h"
 #include "runtime/scene/ComponentRequirements.h"
 #include "runtime/scene/RectTransform.h"
 #include "runtime/scene/Transform.h"
@@ -476,7 +476,7 @@ bool GameObject::IsActive() const
     return self;
 }
 
-void GameObject::ActivateRecursively(int mode, AwakeQueue& queue)
+void GameObject::ActivateRecursively(int mode, LoadedObjectQueue& queue)
 {
     if (m_ActivationInProgress)
     {
@@ -536,7 +536,7 @@ void GameObject::ActivateRecursively(int mode, AwakeQueue& queue)
 
 void GameObject::RunActivationPass(int mode)
 {
-    AwakeQueue queue(kMemTempAlloc);
+    LoadedObjectQueue queue(kMemTempAlloc);
     ActivateRecursively(mode, queue);
     queue.AwakeAllWithConsistency(kAwakeFromLoadActivation, false);
 }

@@ -11,7 +11,7 @@
 #include "runtime/scene/IntrusiveList.h"
 
 class Transform;
-class AwakeQueue;
+class LoadedObjectQueue;
 
 // The scene entity: a named, layered, tagged object that owns an ordered list
 // of components. Its transform, when it has one, is always entry 0.
@@ -82,7 +82,7 @@ public:
     // Re-runs the activation pass when the cache is known.
     void RefreshActivation();
     // The recursive pass; components to awaken go to the queue.
-    void ActivateRecursively(int mode, AwakeQueue& queue);
+    void ActivateRecursively(int mode, LoadedObjectQueue& queue);
     bool IsActivationInProgress() const { return m_ActivationInProgress != 0; }
     bool IsBeingDestroyed() const { return m_BeingDestroyed != 0; }
     void MarkBeingDestroyed();

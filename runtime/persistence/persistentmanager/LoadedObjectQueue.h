@@ -6,9 +6,9 @@
 
 class Object;
 
-// A batch of objects that were read or cloned together, made visible in the
-// instance-ID map and woken together, kind by kind, so that each kind can
-// rely on the kinds before it: managers, the 156 kind, assets, canvases, rect
+// A batch of objects that were read, cloned or activated together, made
+// visible in the instance-ID map and woken together, kind by kind, so that
+// each kind can rely on the kinds before it: managers, the 156 kind, assets, canvases, rect
 // transforms, rigid bodies, 2-D colliders, game objects and components,
 // animators, script behaviours. Main thread only.
 class LoadedObjectQueue
