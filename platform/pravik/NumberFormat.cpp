@@ -185,13 +185,13 @@ std::string Custom(Decimal d, std::string_view format) {
   return out;
 }
 
-struct Spec {
+struct FormatSpecifier {
   char kind;      // upper-case standard specifier, or 0 for custom
   bool lower;
   int precision;  // -1 when absent
 };
 
-Spec ParseSpec(std::string_view format) {
+FormatSpecifier ParseFormatSpecifier(std::string_view format) {
   if (format.empty()) return {'G', false, -1};
   char c = format[0];
   bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -212,7 +212,7 @@ Spec ParseSpec(std::string_view format) {
 [[noreturn]] void BadFormat() { ThrowFormat("Format specifier was invalid."); }
 
 std::string FormatInteger(uint64_t magnitude, bool negative, int width, std::string_view format) {
-  Spec s = ParseSpec(format);
+  FormatSpecifier s = ParseFormatSpecifier(format);
   Decimal d = DecimalOfInteger(magnitude, negative);
   switch (s.kind) {
     case 'G':
@@ -251,7 +251,7 @@ std::string FormatInteger(uint64_t magnitude, bool negative, int width, std::str
 std::string FormatFloating(double v, bool single, std::string_view format) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  Spec s = ParseSpec(format);
+  FormatSpecifier s = ParseFormatSpecifier(format);
   int digits = single ? 7 : 15;
   switch (s.kind) {
     case 'R': {
@@ -290,7 +290,7 @@ std::string FormatPrimitive(ClassInfo* klass, const void* value, std::string_vie
   Linked(klass);
   if (klass->shape.kind == ClassKind::Enum) {
     ClassInfo* base = klass->decl.enumBase ? Linked(klass->decl.enumBase()) : ClassOf<int32_t>();
-    Spec s = ParseSpec(format);
+    FormatSpecifier s = ParseFormatSpecifier(format);
     if (s.kind == 'G' || s.kind == 'F') {
       std::string number = FormatPrimitive(base, value, "D");
       int64_t v = std::strtoll(number.c_str(), nullptr, 10);
