@@ -5,34 +5,21 @@
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/logging/Logging.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
-std::string g_Console;
-
-int CaptureConsole(int, const char* format, va_list arguments)
-{
-    char buffer[4096];
-    vsnprintf(buffer, sizeof(buffer), format, arguments);
-    g_Console += buffer;
-    return 0;
-}
-
 class LoggingTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        g_Console.clear();
-        SetConsoleOutputHook(CaptureConsole);
         SetStackTraceLogType(kStackTraceScriptOnly);
         ClearLogMessageOnceSet();
     }
-    void TearDown() override
-    {
-        SetConsoleOutputHook(nullptr);
-        SetStackTraceLogType(kStackTraceScriptOnly);
-    }
+    void TearDown() override { SetStackTraceLogType(kStackTraceScriptOnly); }
+
+    ReportCapture m_Capture;
 };
 } // namespace
 
@@ -53,10 +40,10 @@ TEST_F(LoggingTest, ConsoleFormsFollowErrorNumberModeAndStackTraceType)
     };
     for (const Case& c : cases)
     {
-        g_Console.clear();
+        m_Capture.Clear();
         SetStackTraceLogType(c.stackTraceType);
         ReportMessage("X", c.errorNumber, "", 12, c.mode, 0);
-        EXPECT_EQ(g_Console, c.expected) << "mode " << c.mode << " error " << c.errorNumber;
+        EXPECT_EQ(m_Capture.Console(), c.expected) << "mode " << c.mode << " error " << c.errorNumber;
     }
 }
 
@@ -75,8 +62,9 @@ TEST_F(LoggingTest, LogMessageOnceKeysOnTextModeAndInstance)
     LogMessageOnce("A", 256, 7);
     LogMessageOnce("A", 256, 8);
     LogMessageOnce("A", 512, 7);
+    std::string console = m_Capture.Console();
     size_t count = 0;
-    for (size_t at = g_Console.find("A\n"); at != std::string::npos; at = g_Console.find("A\n", at + 1))
+    for (size_t at = console.find("A\n"); at != std::string::npos; at = console.find("A\n", at + 1))
         ++count;
     EXPECT_EQ(count, 3u);
 }
@@ -84,8 +72,8 @@ TEST_F(LoggingTest, LogMessageOnceKeysOnTextModeAndInstance)
 TEST_F(LoggingTest, PrintLongTextByLinesSplitsAtBreaksAndLength)
 {
     PrintLongTextByLines("\r\nab\ncd", -1);
-    EXPECT_EQ(g_Console, "ab\ncd\n");
-    g_Console.clear();
+    EXPECT_EQ(m_Capture.Console(), "ab\ncd\n");
+    m_Capture.Clear();
     PrintLongTextByLines("\r\nab\ncd", 1);
-    EXPECT_EQ(g_Console, "a\nb\nc\nd\n");
+    EXPECT_EQ(m_Capture.Console(), "a\nb\nc\nd\n");
 }

@@ -8,7 +8,7 @@
 #include "platform-ios/SystemInfo.h"
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/DeviceFacts.h"
-#include "tests/uikit/UIKitTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 TEST(DeviceInfo, GenerationAndDPIByModel)
 {
@@ -73,9 +73,9 @@ TEST(DeviceInfo, SystemLanguageByCode)
 
 TEST(DeviceInfo, BackupFlagRules)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     std::string path = scratch / "file";
-    WriteAll(path, "x");
+    WriteTestFile(path, "x");
     if (!UIKitSetExcludedFromBackup(path.c_str(), false) && (errno == ENOTSUP || errno == EOPNOTSUPP))
         GTEST_SKIP() << "extended attributes are not supported here";
 
@@ -99,7 +99,7 @@ TEST(DeviceInfo, BackupFlagRules)
 
 TEST(DeviceInfo, FoldersAndSystemAnswers)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     UIKitSetFolderOverride(kUIKitFolderDocuments, (scratch / "docs").c_str());
     UIKitSetFolderOverride(kUIKitFolderConfig, (scratch / "config").c_str());
     ResetDeviceInfoCachesForTesting();
@@ -111,7 +111,7 @@ TEST(DeviceInfo, FoldersAndSystemAnswers)
     // The unique identifier is the vendor identifier, kept across runs.
     ASSERT_NE(TavroGetVendorIdentifier(), nullptr);
     EXPECT_STREQ(TavroGetDeviceUniqueIdentifier(), TavroGetVendorIdentifier());
-    EXPECT_EQ(ReadAll(scratch / "config/VendorIdentifier"), std::string(TavroGetVendorIdentifier()));
+    EXPECT_EQ(ReadTestFile(scratch / "config/VendorIdentifier"), std::string(TavroGetVendorIdentifier()));
 
     EXPECT_EQ(std::string(GetOperatingSystemName()), std::string(GetSystemName()) + " " + std::string(GetSystemVersion()));
     EXPECT_EQ(GetProcessorCount(), UIKitProcessorCount());

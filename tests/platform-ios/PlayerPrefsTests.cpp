@@ -6,7 +6,7 @@
 #include "platform-ios/Preferences.h"
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/UserDefaults.h"
-#include "tests/uikit/UIKitTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -24,7 +24,7 @@ protected:
         UIKitUserDefaults::CloseStandard();
         UIKitSetFolderOverride(kUIKitFolderConfig, nullptr);
     }
-    ScratchFolder m_Folder;
+    TemporaryFolder m_Folder;
 };
 } // namespace
 

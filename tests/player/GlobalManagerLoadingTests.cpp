@@ -24,8 +24,8 @@
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/RuntimeInitializeOnLoadManager.h"
-#include "tests/persistence/files/FileTestSupport.h"
-#include "tests/persistence/serialize/LogCapture.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 // An asset the preload list names.
@@ -140,7 +140,7 @@ protected:
     std::string Preload() const { return m_Folder / "globalgamemanagers.assets"; }
 
     TemporaryFolder m_Folder;
-    LogCapture m_Log;
+    ReportCapture m_Log;
     int32_t m_SavedRuntimeCounter = 0;
 };
 

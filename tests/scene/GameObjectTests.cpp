@@ -2,6 +2,7 @@
 
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/RectTransform.h"
+#include "tests/support/ReportCapture.h"
 
 using GameObjectTest = SceneTest;
 
@@ -76,7 +77,7 @@ TEST_F(GameObjectTest, ActivationStartedFromAnAwakeOfTheSameObjectIsRefused)
     // hook runs inside the walk.
     recorder->deactivateHook = [](Recorder& r) { r.GetGameObject().SetActive(true); };
     go.Activate();
-    LogCapture log;
+    ReportCapture log;
     go.Deactivate(kNormalDeactivate);
     EXPECT_EQ(log.CountContaining("GameObject is already being activated or deactivated."), 1);
     EXPECT_FALSE(go.IsActivationInProgress());
@@ -118,7 +119,7 @@ TEST_F(GameObjectTest, LayerMustBeBelow32)
     const Case cases[] = {{31, 31, 0}, {32, 31, 1}, {0, 0, 0}, {1000, 0, 1}};
     for (const Case& c : cases)
     {
-        LogCapture log;
+        ReportCapture log;
         ClearEvents();
         go.SetLayer(c.layer);
         EXPECT_EQ(go.GetLayer(), c.expected) << c.layer;
@@ -186,7 +187,7 @@ TEST_F(GameObjectTest, DuplicateEntriesAreRemovedByTheConsistencyCheck)
     GameObject& go = MakeRecordedObject("A");
     go.AttachComponentNoNotify(go.GetComponentAt(1));
     ASSERT_EQ(go.GetComponentCount(), 3);
-    LogCapture log;
+    ReportCapture log;
     go.CheckConsistency();
     EXPECT_EQ(go.GetComponentCount(), 2);
     EXPECT_EQ(log.CountContaining("Object GameObject (named 'A') has multiple entries of the same MeshFilter component. "
@@ -205,14 +206,14 @@ TEST_F(GameObjectTest, LoadedTransformAndRectTransformMergeIntoTheRectTransform)
     go->AttachComponentNoNotify(rect);
     int32_t plainID = plain->GetInstanceID();
 
-    LogCapture log;
+    ReportCapture log;
     go->CheckConsistency();
     ASSERT_EQ(go->GetComponentCount(), 1);
     EXPECT_EQ(go->GetComponentAt(0), rect);
     EXPECT_EQ(rect->GetLocalPosition(), Vector3f(1, 2, 3));
     EXPECT_EQ(FindLiveObjectByInstanceID(plainID), nullptr);
     EXPECT_EQ(log.CountContaining("GameObject has multiple Transform components! Merged into single one."), 1);
-    EXPECT_EQ(int(log.Entries().size()), 1);
+    EXPECT_EQ(int(log.Reports().size()), 1);
 }
 
 TEST_F(GameObjectTest, LoadedObjectWithoutTransformGetsOne)
@@ -220,11 +221,11 @@ TEST_F(GameObjectTest, LoadedObjectWithoutTransformGetsOne)
     GameObject* go = dynamic_object_cast<GameObject>(CreateObjectOfClass(GameObject::kClassID));
     Recorder* recorder = dynamic_object_cast<Recorder>(CreateObjectOfClass(Recorder::kClassID));
     go->AttachComponentNoNotify(recorder);
-    LogCapture log;
+    ReportCapture log;
     go->CheckConsistency();
     ASSERT_EQ(go->GetComponentCount(), 2);
     EXPECT_EQ(go->GetComponentClassIDAt(0), Transform::kClassID);
-    EXPECT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Reports().size(), 1u);
     EXPECT_EQ(log.CountContaining("Transform component could not be found on game object. Adding one!"), 1);
 }
 
@@ -236,7 +237,7 @@ TEST_F(GameObjectTest, ComponentOwnedElsewhereOrUnownedIsRepaired)
     go->GetComponentContainerInternal().push_back(GameObject::ComponentPair{Transform::kClassID, own, own->GetInstanceID()});
     go->GetComponentContainerInternal().push_back(
         GameObject::ComponentPair{Recorder::kClassID, other.GetComponentAt(1), other.GetComponentAt(1)->GetInstanceID()});
-    LogCapture log;
+    ReportCapture log;
     go->CheckConsistency();
     EXPECT_EQ(go->GetComponentCount(), 1);
     EXPECT_EQ(own->GetGameObjectPtr(), go);

@@ -9,7 +9,6 @@
 namespace
 {
 std::vector<std::string> g_Events;
-LogCapture* g_ActiveCapture = nullptr;
 
 std::string OwnerName(Object* receiver)
 {
@@ -216,34 +215,4 @@ void DestroyAllGameObjects()
     FindObjectsOfType(Component::kClassID, objects, true);
     for (Object* object : objects)
         DestroyObjectUnchecked(object);
-}
-
-LogCapture::LogCapture()
-{
-    g_ActiveCapture = this;
-    SetLogMessageCallback(&LogCapture::OnMessage);
-    SetConsoleOutputHook(&LogCapture::SwallowConsole);
-}
-
-LogCapture::~LogCapture()
-{
-    SetLogMessageCallback(nullptr);
-    SetConsoleOutputHook(nullptr);
-    g_ActiveCapture = nullptr;
-}
-
-int LogCapture::CountContaining(const std::string& text) const
-{
-    int count = 0;
-    for (const Entry& entry : m_Entries)
-        if (entry.message.find(text) != std::string::npos)
-            ++count;
-    return count;
-}
-
-void LogCapture::OnMessage(const char* message, int32_t, const char*, int32_t, uint32_t mode, int32_t instanceID,
-                           int32_t, void*)
-{
-    if (g_ActiveCapture != nullptr)
-        g_ActiveCapture->m_Entries.push_back({message, mode, instanceID});
 }

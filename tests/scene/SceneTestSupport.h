@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdarg>
 #include <string>
 #include <vector>
 
-#include "runtime/foundation/logging/Logging.h"
 #include "runtime/scene/Component.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneRoots.h"
@@ -56,28 +54,3 @@ Transform& TransformOf(GameObject& gameObject);
 void DestroyHierarchy(GameObject& gameObject);
 // Destroys every game object still alive (end of a test).
 void DestroyAllGameObjects();
-
-// Collects every report while alive and keeps the console quiet.
-class LogCapture
-{
-public:
-    struct Entry
-    {
-        std::string message;
-        uint32_t mode;
-        int32_t instanceID;
-    };
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    const std::vector<Entry>& Entries() const { return m_Entries; }
-    int CountContaining(const std::string& text) const;
-    void Clear() { m_Entries.clear(); }
-
-private:
-    static void OnMessage(const char* message, int32_t, const char*, int32_t, uint32_t mode, int32_t instanceID,
-                          int32_t, void*);
-    static int SwallowConsole(int, const char*, va_list) { return 0; }
-    std::vector<Entry> m_Entries;
-};

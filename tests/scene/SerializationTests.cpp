@@ -12,6 +12,7 @@
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/RectTransform.h"
 #include "runtime/scene/TagManager.h"
+#include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
@@ -156,7 +157,7 @@ TEST_F(SerializationTest, SceneObjectsRoundTripThroughAFile)
         std::unique_ptr<SerializedFile, FileCloser> file(
             OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
         ASSERT_EQ(result, 0);
-        LogCapture log;
+        ReportCapture log;
         for (int i = 0; i < 6; ++i)
         {
             ObjectTarget target(*copies[i]);
@@ -164,7 +165,7 @@ TEST_F(SerializationTest, SceneObjectsRoundTripThroughAFile)
             EXPECT_TRUE(file->ReadObject(i + 1, false, 0, nullptr, &tolerant, target)) << i;
             EXPECT_FALSE(tolerant) << i;
         }
-        EXPECT_EQ(log.Entries().size(), 0u) << log.Entries()[0].message;
+        EXPECT_EQ(log.Reports().size(), 0u) << log.Reports()[0].message;
 
         GameObject& rootCopy = *static_cast<GameObject*>(copies[0]);
         Transform& transformCopy = *static_cast<Transform*>(copies[1]);
@@ -262,7 +263,7 @@ TEST_F(SerializationTest, TagManagerReadsItsFirstStoredForm)
     TagManager* tags = dynamic_object_cast<TagManager>(CreateObjectOfClass(TagManager::kClassID));
     ObjectTarget target(*tags);
     bool tolerant = false;
-    LogCapture log;
+    ReportCapture log;
     ASSERT_TRUE(file->ReadObject(1, false, 0, nullptr, &tolerant, target));
     EXPECT_TRUE(tolerant);
     EXPECT_EQ(tags->TagFromName(EngineString("A")), 20000);

@@ -2,6 +2,7 @@
 
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/scene/TagManager.h"
+#include "tests/support/ReportCapture.h"
 
 using TagManagerTest = SceneTest;
 
@@ -30,7 +31,7 @@ TEST_F(TagManagerTest, BuiltInNamesAfterReset)
     EXPECT_EQ(tags->TagFromName(EngineString("Nothing")), -1);
     EXPECT_EQ(tags->LayerToName(3), "");
     {
-        LogCapture log;
+        ReportCapture log;
         EXPECT_EQ(tags->LayerToName(32), "");
         EXPECT_EQ(log.CountContaining("Layer index out of bounds"), 1);
     }
@@ -45,7 +46,7 @@ TEST_F(TagManagerTest, BuiltInNamesAfterReset)
 TEST_F(TagManagerTest, DuplicateRegistrationsKeepTheFirst)
 {
     TagManager* tags = NewTagManager();
-    LogCapture log;
+    ReportCapture log;
     tags->RegisterDefaultTag(20000, EngineString("Player"));
     EXPECT_EQ(log.CountContaining("Default GameObject Tag: Player already registered"), 1);
     EXPECT_EQ(tags->TagFromName(EngineString("Player")), 6);

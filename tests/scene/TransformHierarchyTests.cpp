@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/scene/AddComponent.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -125,7 +126,7 @@ TEST_F(TransformHierarchyTest, RefusedParentChangesChangeNothing)
         Transform& father = TransformOf(r.GetGameObject());
         father.GetChild(0)->SetParent(nullptr);
     };
-    LogCapture log;
+    ReportCapture log;
     p.a->SetActive(false);
     EXPECT_EQ(log.CountContaining("Cannot change GameObject hierarchy while activating or deactivating the parent."), 1);
     EXPECT_EQ(b.GetParent(), &a);
@@ -271,7 +272,7 @@ TEST_F(TransformHierarchyTest, ConsistencyRepairsValuesAndChildLinks)
     f.SetLocalPositionNoNotify(Vector3f(std::nanf(""), 1, INFINITY));
     f.CopyLocalRotationAndScaleNoNotify(Quaternionf(0, 0, 0, 0), Vector3f::one);
 
-    LogCapture log;
+    ReportCapture log;
     f.CheckConsistency();
     EXPECT_EQ(f.GetChildCount(), 1);
     EXPECT_EQ(f.GetLocalPosition(), Vector3f(0, 1, 0));

@@ -6,7 +6,7 @@
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
-#include "tests/persistence/serialize/LogCapture.h"
+#include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -97,7 +97,7 @@ class SerializedFileCorruption : public ::testing::Test
 protected:
     void SetUp() override { RegisterAllowedTypeConversions(); }
     void TearDown() override { ClearConverters(); }
-    LogCapture m_Log; // corrupted files report a great deal
+    ReportCapture m_Log; // corrupted files report a great deal
 };
 } // namespace
 

@@ -8,7 +8,8 @@
 #include "runtime/persistence/serialize/TransferUtility.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
-#include "tests/persistence/serialize/LogCapture.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -137,9 +138,9 @@ TEST_F(SerializedFileReader, EveryVersionAndByteOrderRoundTrips)
                     ValueReadTarget<SampleRecord> target(record, kSampleRecordClassID, "SampleRecord");
                     bool tolerant = true;
                     TypeTree* stored = nullptr;
-                    LogCapture log;
+                    ReportCapture log;
                     EXPECT_TRUE(file->ReadObject(id, true, 1, &stored, &tolerant, target));
-                    EXPECT_EQ(log.Count(), 0u) << (log.Count() ? log.Entries()[0].message : "");
+                    EXPECT_EQ(log.Count(), 0u) << (log.Count() ? log.Reports()[0].message : "");
                     // Version 3 trees keep no meta flags, so they never equal the current layout.
                     EXPECT_EQ(tolerant, version == 3 && typeTrees);
                     EXPECT_EQ(stored != nullptr, typeTrees);
@@ -206,7 +207,7 @@ TEST_F(SerializedFileReader, HeaderChecks)
     };
     for (const Case& c : cases)
     {
-        LogCapture log;
+        ReportCapture log;
         dynamic_array<uint8_t> bytes = good;
         c.corrupt(bytes);
         int32_t result = 0;
@@ -214,7 +215,7 @@ TEST_F(SerializedFileReader, HeaderChecks)
         EXPECT_EQ(result, c.expected) << c.what;
         EXPECT_EQ(file, nullptr) << c.what;
     }
-    LogCapture log;
+    ReportCapture log;
     ReportSerializedFileOpenFailure(1, "level0");
     ReportSerializedFileOpenFailure(-1, "level1");
     EXPECT_TRUE(log.Contains(
@@ -276,7 +277,7 @@ TEST_F(SerializedFileReader, AnObjectPastTheDataLimitFailsTheWholeFile)
         ASSERT_NE(at, 0u);
         uint32_t huge = size + 4096;
         std::memcpy(bytes.data() + at, &huge, 4);
-        LogCapture log;
+        ReportCapture log;
         EXPECT_EQ(Open(bytes, result), nullptr) << version;
         EXPECT_EQ(result, -1);
         EXPECT_TRUE(log.Contains("an object's data lies beyond the object data")) << version;
@@ -306,7 +307,7 @@ TEST_F(SerializedFileReader, EngineVersionAndPlatformChecks)
         settings.typeTrees = false;
         settings.engineVersion = c.stored;
         dynamic_array<uint8_t> bytes = SampleFile(settings, c.objects);
-        LogCapture log;
+        ReportCapture log;
         int32_t result = 0;
         FilePtr file = Open(bytes, result, c.options);
         EXPECT_EQ(result == 0, c.opens) << c.stored;
@@ -320,7 +321,7 @@ TEST_F(SerializedFileReader, EngineVersionAndPlatformChecks)
     SerializedFileWriter::Settings settings;
     settings.targetPlatform = 13;
     dynamic_array<uint8_t> bytes = SampleFile(settings, 1);
-    LogCapture log;
+    ReportCapture log;
     int32_t result = 0;
     EXPECT_EQ(Open(bytes, result), nullptr);
     EXPECT_TRUE(log.Contains("File's Build target is: 13"));
@@ -343,7 +344,7 @@ TEST_F(SerializedFileReader, ScriptReferencesOfOldFilesAreExtracted)
         writer.AddExternal(defaults);
         dynamic_array<uint8_t> bytes(kMemSerialization);
         ASSERT_TRUE(writer.Write(bytes));
-        LogCapture log;
+        ReportCapture log;
         int32_t result = 0;
         FilePtr file = Open(bytes, result);
         if (variableFirst)
@@ -405,7 +406,7 @@ TEST_F(SerializedFileReader, SizeMismatchIsReportedAndTheObjectKept)
     ASSERT_EQ(result, 0);
     SampleRecord back;
     ValueReadTarget<SampleRecord> target(back, kSampleRecordClassID, "SampleRecord");
-    LogCapture log;
+    ReportCapture log;
     EXPECT_TRUE(file->ReadObject(3, true, 1, nullptr, nullptr, target));
     std::string expected = "Mismatched serialization in the builtin class 'SampleRecord'. (Read " +
                            std::to_string(data.size() - 4) + " bytes but expected " + std::to_string(data.size()) +
@@ -416,9 +417,9 @@ TEST_F(SerializedFileReader, SizeMismatchIsReportedAndTheObjectKept)
 
 TEST_F(SerializedFileReader, OpensFilesOnDiskThroughTheFileSystem)
 {
-    EngineString folder = CreateUniqueTemporaryDirectory("/tmp/tavro-serialized", 10);
-    ASSERT_FALSE(folder.empty());
-    std::string path = std::string(folder.c_str()) + "/sharedassets0.assets";
+    TemporaryFolder folder;
+    ASSERT_TRUE(DirectoryExistsAtPath(folder.Path().c_str()));
+    std::string path = folder / "sharedassets0.assets";
     SerializedFileWriter::Settings settings;
     SerializedFileWriter writer(settings);
     // Enough objects that the data spans many 7,168-byte blocks.
@@ -439,5 +440,5 @@ TEST_F(SerializedFileReader, OpensFilesOnDiskThroughTheFileSystem)
         EXPECT_TRUE(SameRecord(record, MakeSampleRecord(id - 1))) << id;
     }
     file->Release();
-    EXPECT_TRUE(DeletePathRecursive(folder.c_str()));
+    EXPECT_TRUE(DeletePathRecursive(folder.Path().c_str()));
 }

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/uikit/ApplicationFolders.h"
-#include "tests/uikit/UIKitTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -59,7 +59,7 @@ TEST(ApplicationFolders, BundleIsTheFolderOfTheExecutable)
 
 TEST(ApplicationFolders, FollowTheBaseDirectoriesAndAreCreated)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     ScopedEnvironment data("XDG_DATA_HOME", (scratch / "data").c_str());
     ScopedEnvironment cache("XDG_CACHE_HOME", (scratch / "cache").c_str());
     ScopedEnvironment config("XDG_CONFIG_HOME", (scratch / "config").c_str());
@@ -94,7 +94,7 @@ TEST(ApplicationFolders, FollowTheBaseDirectoriesAndAreCreated)
 
 TEST(ApplicationFolders, OverridesReplaceAFolderUntilCleared)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     std::string chosen = scratch / "chosen/deep";
     UIKitSetFolderOverride(kUIKitFolderCaches, chosen.c_str());
     EXPECT_EQ(std::string(UIKitGetFolder(kUIKitFolderCaches)), chosen);
@@ -105,9 +105,9 @@ TEST(ApplicationFolders, OverridesReplaceAFolderUntilCleared)
 
 TEST(ApplicationFolders, BackupExclusionIsAnExtendedAttribute)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     std::string path = scratch / "file";
-    WriteAll(path, "x");
+    WriteTestFile(path, "x");
     if (!UIKitSetExcludedFromBackup(path.c_str(), true))
     {
         if (errno == ENOTSUP || errno == EOPNOTSUPP)

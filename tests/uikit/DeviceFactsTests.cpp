@@ -7,7 +7,8 @@
 
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/DeviceFacts.h"
-#include "tests/uikit/UIKitTestSupport.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 TEST(DeviceFacts, ComeFromTheSystem)
 {
@@ -32,22 +33,22 @@ TEST(DeviceFacts, MachineModelCanBeInjected)
 
 TEST(DeviceFacts, VendorIdentifierIsMadeOnceAndKept)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     UIKitSetFolderOverride(kUIKitFolderConfig, scratch.Path().c_str());
     std::string first(UIKitVendorIdentifier());
     ASSERT_EQ(first.size(), 36u);
     EXPECT_EQ(first[8], '-');
     EXPECT_EQ(first[14], '4');
     EXPECT_EQ(std::string(UIKitVendorIdentifier()), first);
-    EXPECT_EQ(ReadAll(scratch / "VendorIdentifier"), first);
+    EXPECT_EQ(ReadTestFile(scratch / "VendorIdentifier"), first);
 
     // A damaged file is reported and replaced by a fresh identifier.
-    WriteAll(scratch / "VendorIdentifier", "not an identifier");
+    WriteTestFile(scratch / "VendorIdentifier", "not an identifier");
     ReportCapture reports;
     std::string fresh(UIKitVendorIdentifier());
-    EXPECT_TRUE(reports.Contains("damaged"));
+    EXPECT_TRUE(reports.ConsoleContains("damaged"));
     EXPECT_NE(fresh, first);
-    EXPECT_EQ(ReadAll(scratch / "VendorIdentifier"), fresh);
+    EXPECT_EQ(ReadTestFile(scratch / "VendorIdentifier"), fresh);
     UIKitSetFolderOverride(kUIKitFolderConfig, nullptr);
 }
 

@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include "platform/uikit/UserDefaults.h"
-#include "tests/uikit/UIKitTestSupport.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 TEST(UserDefaults, TypedValuesSurviveAReopen)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     std::string path = scratch / "defaults";
     {
         UIKitUserDefaults store(path.c_str());
@@ -47,7 +48,7 @@ TEST(UserDefaults, TypedValuesSurviveAReopen)
 
 TEST(UserDefaults, DestroyingTheStoreWritesIt)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     std::string path = scratch / "defaults";
     {
         UIKitUserDefaults store(path.c_str());
@@ -63,13 +64,13 @@ TEST(UserDefaults, DestroyingTheStoreWritesIt)
 
 TEST(UserDefaults, AFailedWriteKeepsThePreviousFile)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     std::string path = scratch / "defaults";
     {
         UIKitUserDefaults store(path.c_str());
         store.SetString("kept", "old");
     }
-    std::string before = ReadAll(path);
+    std::string before = ReadTestFile(path);
     // The temporary file cannot be made where a folder of its name stands.
     std::string temporary = path + ".tmp-" + std::to_string(getpid());
     ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
@@ -78,8 +79,8 @@ TEST(UserDefaults, AFailedWriteKeepsThePreviousFile)
         store.SetString("kept", "new");
         ReportCapture reports;
         EXPECT_FALSE(store.Synchronize());
-        EXPECT_TRUE(reports.Contains("keeps its previous contents"));
-        EXPECT_EQ(ReadAll(path), before);
+        EXPECT_TRUE(reports.ConsoleContains("keeps its previous contents"));
+        EXPECT_EQ(ReadTestFile(path), before);
         rmdir(temporary.c_str());
         EXPECT_TRUE(store.Synchronize());
     }
@@ -91,7 +92,7 @@ TEST(UserDefaults, AFailedWriteKeepsThePreviousFile)
 
 TEST(UserDefaults, DamagedLinesAreLeftOutAndTheFileIsKept)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     std::string path = scratch / "defaults";
     const std::string damaged = "TavroUserDefaults 1\n"
                                 "N\tq\tgood\t7\n"
@@ -101,11 +102,11 @@ TEST(UserDefaults, DamagedLinesAreLeftOutAndTheFileIsKept)
                                 "garbage\n"
                                 "S\tname\tvalue\n"
                                 "N\tq\ttruncated";
-    WriteAll(path, damaged);
+    WriteTestFile(path, damaged);
     ReportCapture reports;
     UIKitUserDefaults store(path.c_str());
-    EXPECT_TRUE(reports.Contains("damaged (5 unreadable lines left out)"));
-    EXPECT_EQ(ReadAll(path + ".damaged"), damaged);
+    EXPECT_TRUE(reports.ConsoleContains("damaged (5 unreadable lines left out)"));
+    EXPECT_EQ(ReadTestFile(path + ".damaged"), damaged);
     UIKitUserDefaults::Value value;
     ASSERT_TRUE(store.Get("good", value));
     EXPECT_EQ(value.integer, 7);
@@ -117,11 +118,11 @@ TEST(UserDefaults, DamagedLinesAreLeftOutAndTheFileIsKept)
 
 TEST(UserDefaults, MissingFileIsAnEmptyStore)
 {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     ReportCapture reports;
     UIKitUserDefaults store((scratch / "none").c_str());
     EXPECT_TRUE(store.Keys().empty());
-    EXPECT_EQ(ReportCapture::Text(), "");
+    EXPECT_EQ(reports.Console(), "");
     EXPECT_TRUE(store.Synchronize()); // nothing changed, nothing written
-    EXPECT_EQ(ReadAll(scratch / "none"), "<missing>");
+    EXPECT_EQ(ReadTestFile(scratch / "none"), "<missing>");
 }

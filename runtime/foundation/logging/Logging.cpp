@@ -78,6 +78,11 @@ void SetLogMessageCallback(LogMessageCallback callback)
     g_LogMessageCallback = callback;
 }
 
+LogMessageCallback GetLogMessageCallback()
+{
+    return g_LogMessageCallback;
+}
+
 void SetStackTraceLogType(int value)
 {
     g_StackTraceLogType = value;
@@ -91,6 +96,11 @@ int GetStackTraceLogType()
 void SetConsoleOutputHook(ConsoleOutputHook hook)
 {
     g_ConsoleOutputHook = hook;
+}
+
+ConsoleOutputHook GetConsoleOutputHook()
+{
+    return g_ConsoleOutputHook;
 }
 
 void ConsoleVPrintf(int consoleType, const char* format, va_list arguments)

@@ -54,6 +54,7 @@ void SetLogPreprocessingHook(LogPreprocessingHook hook);
 using LogMessageCallback = void (*)(const char* message, int32_t errorNumber, const char* file, int32_t line,
                                     uint32_t mode, int32_t instanceID, int32_t identifier, void* extra);
 void SetLogMessageCallback(LogMessageCallback callback);
+LogMessageCallback GetLogMessageCallback();
 
 void SetStackTraceLogType(int value);
 int GetStackTraceLogType();
@@ -61,6 +62,7 @@ int GetStackTraceLogType();
 // A console output hook returning 0 has handled the text.
 using ConsoleOutputHook = int (*)(int consoleType, const char* format, va_list arguments);
 void SetConsoleOutputHook(ConsoleOutputHook hook);
+ConsoleOutputHook GetConsoleOutputHook();
 
 void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ConsoleVPrintf(int consoleType, const char* format, va_list arguments);

@@ -6,7 +6,7 @@
 #include "runtime/foundation/allocators/DynamicHeapAllocator.h"
 #include "runtime/foundation/allocators/LowLevelAllocator.h"
 #include "runtime/foundation/allocators/TavroDefaultAllocator.h"
-#include "tests/foundation/support/ReportCapture.h"
+#include "tests/support/ReportCapture.h"
 
 using DefaultHeap = TavroDefaultAllocator<LowLevelAllocator>;
 using PooledHeap = DynamicHeapAllocator<LowLevelAllocator>;
@@ -135,7 +135,7 @@ TEST(LowLevelAllocator, CallocRefusesAnOverflowingProduct)
 {
     ReportCapture capture;
     EXPECT_EQ(LowLevelAllocator::CallocChecked(SIZE_MAX / 2, 4), nullptr);
-    EXPECT_EQ(capture.Count("Overflow in memory allocator."), 1);
+    EXPECT_EQ(capture.CountContaining("Overflow in memory allocator."), 1);
     void* p = LowLevelAllocator::CallocChecked(4, 8);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(static_cast<uint64_t*>(p)[3], 0u);

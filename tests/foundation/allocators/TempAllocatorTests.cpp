@@ -9,7 +9,7 @@
 #include "runtime/foundation/allocators/TLSAllocator.h"
 #include "runtime/foundation/allocators/ThreadsafeLinearAllocator.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "tests/foundation/support/ReportCapture.h"
+#include "tests/support/ReportCapture.h"
 
 TEST(StackAllocator, FreedBlocksPopOnceEverythingAboveThemIsFreed)
 {
@@ -89,7 +89,9 @@ TEST(TLSAllocator, OnlyOneInstanceIsAllowed)
 {
     ReportCapture capture;
     TLSAllocator<StackAllocator> second("SECOND");
-    EXPECT_EQ(capture.Count("Only one instance of the TLS allocator is allowed because of TLS implementation"), 1);
+    EXPECT_EQ(capture.CountContaining(
+                  "Only one instance of the TLS allocator is allowed because of TLS implementation"),
+              1);
     EXPECT_FALSE(second.IsActive() && second.GetCurrentAllocator() == nullptr);
 }
 
@@ -138,15 +140,18 @@ TEST(ThreadsafeLinearAllocator, DoubleFreeAndLeaksAreReported)
     EXPECT_EQ(linear.GetFrameCount(0), 2);
     linear.Deallocate(p);
     linear.Deallocate(p);
-    EXPECT_EQ(capture.Count("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!"), 1);
+    EXPECT_EQ(capture.CountContaining(
+                  "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!"),
+              1);
     linear.FrameMaintenance(true);
-    EXPECT_EQ(capture.Count("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact "
-                            "performance"),
+    EXPECT_EQ(capture.CountContaining(
+                  "There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact "
+                  "performance"),
               1);
     EXPECT_EQ(linear.GetFrameIndex(), 1);
     linear.Deallocate(q);
     linear.FrameMaintenance(true);
-    EXPECT_EQ(capture.Count("There are remaining Allocations"), 1);
+    EXPECT_EQ(capture.CountContaining("There are remaining Allocations"), 1);
 }
 
 TEST(ThreadsafeLinearAllocator, ManyThreadsGetDisjointAlignedBlocks)

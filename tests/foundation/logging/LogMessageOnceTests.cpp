@@ -6,7 +6,7 @@
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/logging/Logging.h"
-#include "tests/foundation/support/ReportCapture.h"
+#include "tests/support/ReportCapture.h"
 
 TEST(LogMessageOnce, SeveralThreadsReportEachKeyOnce)
 {
@@ -22,10 +22,10 @@ TEST(LogMessageOnce, SeveralThreadsReportEachKeyOnce)
     for (std::thread& thread : threads)
         thread.join();
     for (int key = 0; key < 10; ++key)
-        EXPECT_EQ(capture.Count("once " + std::to_string(key)), 1) << key;
+        EXPECT_EQ(capture.CountContaining("once " + std::to_string(key)), 1) << key;
     ClearLogMessageOnceSet();
     LogMessageOnce("once 1", 256, 1);
-    EXPECT_EQ(capture.Count("once 1"), 2);
+    EXPECT_EQ(capture.CountContaining("once 1"), 2);
 }
 
 namespace
@@ -46,8 +46,8 @@ TEST(ReportMessage, AReportMadeWhileReportingIsDropped)
     ReportMessage("outer", 0, "", 1, kLogModeLog, 0);
     GlobalCallbacks::Get().logMessage.Unregister(ReportingObserver);
     EXPECT_EQ(g_ObserverCalls, 1);
-    EXPECT_EQ(capture.Count("outer"), 1);
-    EXPECT_EQ(capture.Count("from the observer"), 0);
+    EXPECT_EQ(capture.CountContaining("outer"), 1);
+    EXPECT_EQ(capture.CountContaining("from the observer"), 0);
     EXPECT_EQ(capture.Console().find("from the observer"), std::string::npos);
 }
 

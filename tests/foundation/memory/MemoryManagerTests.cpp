@@ -13,8 +13,8 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/Thread.h"
-#include "tests/foundation/support/ReportCapture.h"
 #include "tests/foundation/support/StartUp.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -204,7 +205,7 @@ TEST_F(InstanceIDWithNullPersistenceHooksTest, InsertingAnIDTwiceKeepsTheFirstOb
 
 TEST_F(InstanceIDWithNullPersistenceHooksTest, ReservedMapKeysAreRefusedWithAnError)
 {
-    LogCapture log;
+    ReportCapture log;
     for (int32_t reserved : {0, -1, -2})
     {
         EditorExtension object(kMemBaseObject, kCreateObjectDefault);

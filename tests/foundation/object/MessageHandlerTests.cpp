@@ -6,6 +6,7 @@
 
 #include "ObjectTestSupport.h"
 #include "runtime/foundation/object/MessageHandler.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -78,14 +79,14 @@ TEST(MessageNumbering, ConflictingDefinitionsAreLoggedAndTheFirstWins)
     for (MessageIdentifier* identifier : {&first, &otherType, &otherClass, &otherOptions, &prefix, &skipped})
         list.Append(identifier);
 
-    LogCapture log;
+    ReportCapture log;
     MessageHandlerRegistry registry;
     registry.InitializeMessageTable(list);
     EXPECT_EQ(log.CountContaining("There are conflicting definitions of the message: OnSomething. The parameter of "
                                   "one message has to be the same across all definitions of that message."),
               2);
     EXPECT_EQ(log.CountContaining("There are conflicting options of the message: OnSomething"), 1);
-    for (const LogCapture::Entry& entry : log.Entries())
+    for (const ReportCapture::Report& entry : log.Reports())
         EXPECT_EQ(entry.mode, 1u);
 
     EXPECT_EQ(registry.GetMessageCount(), 2);
@@ -143,7 +144,7 @@ TEST(MessageMatrix, OwnInheritedAndDefaultHandlersDecideTheBits)
     tables[115].SetDefaultHandler(&ScriptHandler, &ScriptsWantNothing);
     tables[20].SetHandler(transformChanged, &HandlerB, 100001);
 
-    LogCapture log;
+    ReportCapture log;
     MessageHandlerRegistry compiled;
     compiled.InitializeMessageTable(GetMessageList());
     compiled.BuildCanHandleMatrix(tables);

@@ -4,6 +4,7 @@
 
 #include "ObjectTestSupport.h"
 #include "runtime/foundation/object/ModuleRegistration.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ TEST(EngineModulesWithNullHooks, FirstRunRegistersNineModulesInOrderAndRunsTheOn
     EXPECT_EQ(g_Calls, std::vector<int>({1, 8, -1}));
     EXPECT_STREQ(GetEngineModuleName(kModuleAnimation), "Animation");
     EXPECT_STREQ(GetEngineModuleName(kModuleIMGUI), "IMGUI");
-    LogCapture log;
+    ReportCapture log;
     EXPECT_FALSE(SetEngineModuleCallbacks(kEngineModuleCount, nullptr, nullptr));
     EXPECT_EQ(log.CountContaining("Engine module 9 does not exist"), 1);
 }

@@ -6,6 +6,7 @@
 
 #include "ObjectTestSupport.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -182,11 +183,11 @@ TEST(ClassRegistryInstance, DuplicateCallbacksAreReportedOnceAndTheLaterOnesWin)
     static std::vector<int> calls;
     calls.clear();
     ObjectRegistry registry;
-    LogCapture log;
+    ReportCapture log;
     registry.AddClassCallbacks(1, nullptr, [] { calls.push_back(1); }, nullptr, nullptr);
     registry.AddClassCallbacks(1, nullptr, [] { calls.push_back(2); }, nullptr, nullptr);
     EXPECT_EQ(log.CountContaining("ClassID: 1 is already registered. ClassID's have to be unique"), 1);
-    for (const LogCapture::Entry& entry : log.Entries())
+    for (const ReportCapture::Report& entry : log.Reports())
     {
         if (entry.message.find("already registered") != std::string::npos)
         {
@@ -258,7 +259,7 @@ TEST(ClassRegistryInstance, BuildRunsRegisterCallbacksAddedWhileBuilding)
 TEST(ClassTableSupply, ImplementationsForUnknownIDsOrAfterRegistrationAreRefused)
 {
     EnsureObjectModelStarted();
-    LogCapture log;
+    ReportCapture log;
     EXPECT_FALSE(SetClassImplementation(7, ClassImplementation{}));
     EXPECT_FALSE(SetClassImplementation(43, ClassImplementation{}));
     EXPECT_EQ(log.CountContaining("ClassID: 7 is not a class of this build"), 1);

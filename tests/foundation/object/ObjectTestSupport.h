@@ -1,10 +1,5 @@
 #pragma once
 
-#include <cstdarg>
-#include <string>
-#include <vector>
-
-#include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/EditorExtension.h"
 #include "runtime/foundation/object/GameManager.h"
@@ -37,31 +32,3 @@ public:
 // Registers the class table and builds the registry and manager table once
 // per process, as engine start-up does.
 void EnsureObjectModelStarted();
-
-// Collects every report while alive and keeps the console quiet.
-class LogCapture
-{
-public:
-    struct Entry
-    {
-        std::string message;
-        uint32_t mode;
-        int32_t instanceID;
-    };
-
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<Entry>& Entries() const { return m_Entries; }
-    int CountContaining(const std::string& text) const;
-
-private:
-    static void OnMessage(const char* message, int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
-                          int32_t instanceID, int32_t identifier, void* extra);
-    static int SwallowConsole(int, const char*, va_list) { return 0; }
-
-    std::vector<Entry> m_Entries;
-    static LogCapture* s_Active;
-};

@@ -9,7 +9,7 @@
 #include "runtime/foundation/statics/RuntimeStatic.h"
 #include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/foundation/threads/Thread.h"
-#include "tests/foundation/support/ReportCapture.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -110,7 +110,8 @@ TEST(FixedSizePool, ElementsComeFromWholePageBlocks)
     EXPECT_EQ(pool.GetBlockCount(), 2u);
 
     EXPECT_EQ(pool.Allocate(32), nullptr);
-    EXPECT_EQ(capture.Count("requested larger amount than block size! requested: 32, blocksize: 24"), 1);
+    EXPECT_EQ(
+        capture.CountContaining("requested larger amount than block size! requested: 32, blocksize: 24"), 1);
 
     // A freed element is the next one handed out.
     pool.Deallocate(elements[5]);

@@ -11,7 +11,7 @@
 #include "runtime/foundation/threads/MonotonicClock.h"
 #include "runtime/foundation/threads/Semaphore.h"
 #include "runtime/foundation/threads/Thread.h"
-#include "tests/foundation/support/ReportCapture.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {

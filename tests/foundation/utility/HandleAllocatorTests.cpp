@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/foundation/utility/HandleAllocator.h"
-#include "tests/foundation/utility/LogCapture.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -77,7 +77,7 @@ TEST(HandleAllocator, FreeAllLeavesTheHighestIndexAtTheHead)
 
 TEST(HandleAllocator, RefusesToFreeWhatIsNotLive)
 {
-    utility_tests::LogCapture log;
+    ReportCapture log;
     HandleAllocator allocator(kMemDefault);
     uint32_t a = allocator.Allocate();
     uint32_t b = allocator.Allocate();
@@ -87,7 +87,7 @@ TEST(HandleAllocator, RefusesToFreeWhatIsNotLive)
     allocator.FreeIndex(0);
     allocator.FreeIndex(77);
     allocator.Free(0);
-    EXPECT_EQ(log.CountContaining("HandleAllocator"), 4u);
+    EXPECT_EQ(log.CountContaining("HandleAllocator"), 4);
     uint32_t c = allocator.Allocate();
     uint32_t d = allocator.Allocate();
     EXPECT_NE(c & 0xFFFFFF, d & 0xFFFFFF);
@@ -106,13 +106,13 @@ TEST(HandleAllocator, InitStartsOver)
 
 TEST(HandleAllocator, ReportsExhaustionInsteadOfReusingIndexZero)
 {
-    utility_tests::LogCapture log;
+    ReportCapture log;
     HandleAllocator allocator(kMemDefault);
     for (uint32_t i = 1; i <= HandleAllocator::kMaxLiveIndices; ++i)
         ASSERT_EQ(allocator.AllocateIndex(), i);
     EXPECT_EQ(allocator.Allocate(), 0u);
     EXPECT_EQ(allocator.Allocate(), 0u);
-    EXPECT_EQ(log.CountContaining("HandleAllocator"), 2u);
+    EXPECT_EQ(log.CountContaining("HandleAllocator"), 2);
     EXPECT_FALSE(allocator.IsValid(0));
 
     // A freed index is usable again, and afterwards the allocator is full again.

@@ -120,7 +120,7 @@ bool Exercise(const Bytes& bytes, const std::vector<TestNode>* expected, int& wr
 TEST(ArchiveCorruptionTest, EveryTruncationFailsCleanlyOrDeliversTheRightBytes)
 {
     TemporaryFolder folder;
-    LogCapture log;
+    ReportCapture log;
     for (const Fixture& fixture : MakeFixtures(folder))
     {
         SCOPED_TRACE(fixture.name);
@@ -137,7 +137,7 @@ TEST(ArchiveCorruptionTest, EveryTruncationFailsCleanlyOrDeliversTheRightBytes)
 TEST(ArchiveCorruptionTest, SeededBitFlipsNeverCrash)
 {
     TemporaryFolder folder;
-    LogCapture log;
+    ReportCapture log;
     std::mt19937 random(20240613);
     int opened = 0;
     for (const Fixture& fixture : MakeFixtures(folder))

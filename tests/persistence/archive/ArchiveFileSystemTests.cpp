@@ -99,7 +99,7 @@ TEST(ArchiveFileSystemTest, PrefixClaimsOnlyPathsThatBeginWithIt)
 TEST(ArchiveFileSystemTest, MountingTheSamePathTwiceKeepsTheFirst)
 {
     TemporaryFolder folder;
-    LogCapture log;
+    ReportCapture log;
     std::vector<TestNode> nodes = DataNodes();
     ASSERT_TRUE(WriteTestArchive(folder / "a.tavro", nodes, WriterLayout()));
     ASSERT_TRUE(WriteWholeFile(folder / "junk", NoiseBytes(100, 1)));
@@ -179,7 +179,7 @@ TEST(ArchiveFileSystemTest, FilesSeekToTheEndAndReadAsTheReaderDoes)
 TEST(ArchiveFileSystemTest, OnlyReadingIsOffered)
 {
     TemporaryFolder folder;
-    LogCapture log;
+    ReportCapture log;
     std::vector<TestNode> nodes = DataNodes();
     ASSERT_TRUE(WriteTestArchive(folder / "a.tavro", nodes, WriterLayout()));
     ArchiveFileSystem fileSystem(folder.Path().c_str());

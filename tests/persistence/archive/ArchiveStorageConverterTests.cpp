@@ -245,7 +245,7 @@ TEST(ArchiveStorageConverterTest, RefusedHeaderAndEarlyFinishFail)
 TEST(ArchiveStorageConverterTest, CorruptDownloadFailsOnceItsBytesArePresent)
 {
     TemporaryFolder folder;
-    LogCapture log;
+    ReportCapture log;
     std::vector<TestNode> nodes = WebNodes();
     Bytes web = LegacyStreamedArchive("TavroWeb", 3, nodes);
     Bytes damagedStream = web;

@@ -210,7 +210,7 @@ TEST(ArchiveStorageReaderTest, LastCloseEmptiesTheCacheAndOpenReopens)
 TEST(ArchiveStorageReaderTest, FailedOpenRollsTheOpenCountBack)
 {
     TemporaryFolder folder;
-    LogCapture log;
+    ReportCapture log;
     ReaderHandle missing;
     EXPECT_EQ(missing->OpenArchive((folder / "absent").c_str(), 0), -1);
     EXPECT_EQ(missing->GetOpenCount(), 0);
@@ -240,7 +240,7 @@ TEST(ArchiveStorageReaderTest, FailedOpenRollsTheOpenCountBack)
 
 TEST(ArchiveStorageReaderTest, InvalidArchivesAreReportedAndClosed)
 {
-    LogCapture log;
+    ReportCapture log;
     struct InvalidCase
     {
         const char* name;
@@ -339,7 +339,7 @@ TEST(ArchiveStorageReaderTest, LegacyWebArchiveFindsItsDirectoryInTheDecodedData
 
 TEST(ArchiveStorageReaderTest, LegacyWebDirectoryThatCannotBeOneIsReportedBroken)
 {
-    LogCapture log;
+    ReportCapture log;
     // A node count the decoded data could never hold.
     Bytes stream = ByteBuilder().U32(0x10000000).Raw(PatternBytes(5000, 1)).Get();
     Bytes stored = LzmaAloneStream(stream);
@@ -380,7 +380,7 @@ TEST(ArchiveStorageReaderTest, LegacyHeaderEdgeCases)
     leading.Zeros(100);
     MemoryArchive leadingArchive(leading.Get());
     ReaderHandle leadingReader;
-    LogCapture log;
+    ReportCapture log;
     EXPECT_EQ(leadingReader->ReadHeader(leadingArchive.Entry(), 0), -1);
 }
 

@@ -73,7 +73,7 @@ TEST(ArchiveStorageWriterTest, StreamedStoredBlockIsOneEntry)
 TEST(ArchiveStorageWriterTest, RefusesWhatItCannotEncode)
 {
     TemporaryFolder folder;
-    LogCapture log;
+    ReportCapture log;
     ArchiveStorageWriter streamedLz4;
     ASSERT_TRUE(streamedLz4.Initialize((folder / "a").c_str(), false, false));
     EXPECT_FALSE(streamedLz4.BeginStreamedBlock(2, 1));
@@ -97,7 +97,7 @@ TEST(ArchiveStorageWriterTest, RefusesWhatItCannotEncode)
 TEST(ArchiveStorageWriterTest, NodesMayTouchButNotOverlap)
 {
     TemporaryFolder folder;
-    LogCapture log;
+    ReportCapture log;
     struct NodeCase
     {
         const char* path;

@@ -15,8 +15,8 @@
 #include "runtime/persistence/archive/ArchiveStorageWriter.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/MemoryFile.h"
-#include "tests/persistence/files/FileTestSupport.h"
-#include "tests/persistence/serialize/LogCapture.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 using Bytes = std::vector<uint8_t>;
 

@@ -6,7 +6,7 @@
 #include "runtime/persistence/blobs/ProgramBlob.h"
 #include "runtime/persistence/blobs/ProgramParameters.h"
 #include "runtime/persistence/blobs/ShaderKeywordMap.h"
-#include "tests/persistence/files/FileTestSupport.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -65,7 +65,7 @@ BlobBuilder FullBlob()
 
 TEST(ProgramBlob, FormatWordNeedsMagicAndEightBytes)
 {
-    ConsoleCapture console;
+    ReportCapture console;
     BlobBuilder onlyMagic;
     onlyMagic.Word(kProgramBlobMagic);
     EXPECT_EQ(GetProgramBlobFormat(onlyMagic.bytes.data(), onlyMagic.bytes.data() + 4), 0u);
@@ -122,15 +122,15 @@ TEST(ProgramBlob, ParsesEverySection)
 TEST(ProgramBlob, EveryTruncationFails)
 {
     BlobBuilder blob = FullBlob();
-    ConsoleCapture console;
+    ReportCapture console;
     for (size_t length = 0; length < blob.bytes.size(); ++length)
         EXPECT_EQ(ParseProgramBlob(blob.bytes.data(), blob.bytes.data() + length), nullptr) << length;
-    EXPECT_TRUE(console.Contains("Compiled program data is truncated or malformed"));
+    EXPECT_TRUE(console.ConsoleContains("Compiled program data is truncated or malformed"));
 }
 
 TEST(ProgramBlob, CodeLongerThanTheRestFails)
 {
-    ConsoleCapture console;
+    ReportCapture console;
     BlobBuilder blob;
     blob.Header().Word(0).Word(9);
     for (int i = 0; i < 8; ++i)
@@ -149,7 +149,7 @@ TEST(ProgramBlob, CodeLongerThanTheRestFails)
 
 TEST(ProgramBlob, StringsArePaddedToFourBytes)
 {
-    ConsoleCapture console;
+    ReportCapture console;
     BlobBuilder blob;
     blob.String("abcde");
     EXPECT_EQ(blob.bytes.size(), 12u);
@@ -163,15 +163,15 @@ TEST(ProgramBlob, KeywordMapIsLimited)
     int first = ShaderKeywordMap::Create("LIMIT_TEST_0");
     EXPECT_EQ(ShaderKeywordMap::Create("LIMIT_TEST_0"), first);
     EXPECT_EQ(ShaderKeywordMap::Find("LIMIT_TEST_never"), -1);
-    ConsoleCapture console;
+    ReportCapture console;
     int last = first;
     int i = 1;
     for (; last >= 0 && i < 200; ++i)
         last = ShaderKeywordMap::Create(("LIMIT_TEST_" + std::to_string(i)).c_str());
     EXPECT_EQ(last, -1);
     std::string ignored = "LIMIT_TEST_" + std::to_string(i - 1);
-    EXPECT_TRUE(console.Contains("Maximum number (128) of shader keywords exceeded, keyword " + ignored +
-                                 " will be ignored."));
+    EXPECT_TRUE(console.ConsoleContains("Maximum number (128) of shader keywords exceeded, keyword " +
+                                        ignored + " will be ignored."));
     EXPECT_EQ(ShaderKeywordMap::Find(ignored.c_str()), -1);
     EXPECT_EQ(ShaderKeywordMap::Create("LIMIT_TEST_0"), first); // known names still answer
 }

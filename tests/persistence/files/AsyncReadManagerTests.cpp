@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "runtime/persistence/files/AsyncReadManager.h"
-#include "tests/persistence/files/FileTestSupport.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -58,18 +59,18 @@ TEST_F(AsyncReads, ReadsAndWaitsReturnAtOnceWhenNothingIsQueued)
 
 TEST_F(AsyncReads, MissingFilesShortReadsAndUnknownKindsFail)
 {
-    ConsoleCapture console;
+    ReportCapture console;
     std::string bytes;
     std::string missing = m_Folder / "missing";
     EXPECT_EQ(ReadNow(missing, 0, 4, bytes), kAsyncReadFailed);
-    EXPECT_TRUE(console.Contains("Could not open file " + missing + " for read"));
-    ConsoleCapture::Text().clear();
+    EXPECT_TRUE(console.ConsoleContains("Could not open file " + missing + " for read"));
+    console.Clear();
     EXPECT_EQ(ReadNow(missing, 0, 4, bytes), kAsyncReadFailed);
-    EXPECT_TRUE(console.Contains("Could not open file " + missing + " for read")); // once per attempt
+    EXPECT_TRUE(console.ConsoleContains("Could not open file " + missing + " for read")); // once per attempt
 
     WriteTestFile(m_Folder / "short", "abc");
     EXPECT_EQ(ReadNow(m_Folder / "short", 1, 10, bytes), kAsyncReadFailed);
-    EXPECT_TRUE(console.Contains("the file is too short"));
+    EXPECT_TRUE(console.ConsoleContains("the file is too short"));
 
     AsyncReadRequest odd;
     odd.kind = 7;

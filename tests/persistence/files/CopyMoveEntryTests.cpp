@@ -10,7 +10,8 @@
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/files/MemoryFileSystem.h"
-#include "tests/persistence/files/FileTestSupport.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ protected:
     static std::string Get(const std::string& path)
     {
         EngineString text;
-        ConsoleCapture quiet;
+        ReportCapture quiet;
         return ReadWholeFile(text, path.c_str()) ? std::string(text) : "<missing>";
     }
     static void MakeTree(const std::string& root)
@@ -83,9 +84,9 @@ TEST_F(CopyMove, CopyOfALinkCycleStopsAndFails)
     ASSERT_EQ(symlink((m_Folder / "tree").c_str(), (m_Folder / "tree/sub/up").c_str()), 0);
     FileSystemEntry from((m_Folder / "tree").c_str());
     FileSystemEntry to("cmem:/cycle");
-    ConsoleCapture console;
+    ReportCapture console;
     EXPECT_FALSE(CopyEntry(from, to, 0));
-    EXPECT_TRUE(console.Contains("leads back into the folder"));
+    EXPECT_TRUE(console.ConsoleContains("leads back into the folder"));
     EXPECT_EQ(Get("cmem:/cycle/top.txt"), "top"); // the rest was still copied
     EXPECT_FALSE(FileSystemEntry("cmem:/cycle/sub/up/top.txt").Exists());
 }
@@ -156,9 +157,9 @@ TEST_F(CopyMove, RenameAcrossDevicesFallsBackToCopyAndDelete)
     struct stat a, b;
     if (stat("/dev/shm", &b) != 0 || stat(m_Folder.Path().c_str(), &a) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "no second device available";
-    char pattern[] = "/dev/shm/tavro-xdev-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string other = pattern;
+    TemporaryFolder second("/dev/shm");
+    std::string other = second.Path();
+    ASSERT_TRUE(DirectoryExistsAtPath(other.c_str()));
 
     MakeTree(m_Folder / "tree");
     FileSystemEntry from((m_Folder / "tree").c_str());
@@ -183,7 +184,6 @@ TEST_F(CopyMove, RenameAcrossDevicesFallsBackToCopyAndDelete)
         chmod((m_Folder / "locked.tmp/sub").c_str(), 0755);
         chmod((m_Folder / "locked/sub").c_str(), 0755);
     }
-    std::system(("rm -rf '" + other + "'").c_str());
 }
 
 TEST_F(CopyMove, TheFileSystemsOwnMemoryFilesTakeATree)

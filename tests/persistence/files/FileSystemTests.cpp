@@ -9,7 +9,8 @@
 #include "runtime/persistence/files/HandlerChain.h"
 #include "runtime/persistence/files/LocalFileSystemHandler.h"
 #include "runtime/persistence/files/MemoryFileSystem.h"
-#include "tests/persistence/files/FileTestSupport.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -96,12 +97,12 @@ TEST(FileSystemRouting, PathsTooLongAreRefusedNotCut)
     // A file whose name is the first 1039 characters of the long path must
     // never be the one opened.
     std::string longPath = folder.Path() + "/" + std::string(kMaxPathLength + 20 - folder.Path().size(), 'n');
-    ConsoleCapture console;
+    ReportCapture console;
     FileSystemEntry entry(longPath.c_str());
     EXPECT_EQ(entry.m_Handler, nullptr);
     EXPECT_STREQ(entry.Path(), "");
     EXPECT_EQ(entry.m_Error, kFileErrorOther);
-    EXPECT_TRUE(console.Contains("Path is too long"));
+    EXPECT_TRUE(console.ConsoleContains("Path is too long"));
     EXPECT_FALSE(entry.Exists());
     EXPECT_FALSE(entry.CreateDir());
     EXPECT_EQ(entry.Size(), 0u);
@@ -173,24 +174,25 @@ TEST(FileSystemRouting, PlayerDataArchiveMountsOnce)
     WriteTestFile(folder / "present.txt", "disk");
     FileSystem::SetPlayerDataArchiveMounter(MountFake);
     FileSystem fileSystem;
-    ConsoleCapture console;
+    ReportCapture console;
 
     fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "missing.tavro3d").c_str());
     EXPECT_EQ(fileSystem.GetDataArchiveHandler(), nullptr);
-    EXPECT_EQ(ConsoleCapture::Text(), "");
+    EXPECT_EQ(console.Console(), "");
 
     fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "broken.tavro3d").c_str());
     EXPECT_EQ(fileSystem.GetDataArchiveHandler(), nullptr);
-    EXPECT_TRUE(console.Contains("Failed to install Player data archive: " + (folder / "broken.tavro3d") + "!"));
+    EXPECT_TRUE(console.ConsoleContains(
+        "Failed to install Player data archive: " + (folder / "broken.tavro3d") + "!"));
 
     fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "data.tavro3d").c_str());
     ASSERT_EQ(fileSystem.GetDataArchiveHandler(), g_MountedFake);
     EXPECT_STREQ(fileSystem.GetDefaultHandler()->GetName(), "Chain");
     EXPECT_EQ(fileSystem.FindHandler((folder / "present.txt").c_str()), fileSystem.GetDefaultHandler());
 
-    ConsoleCapture::Text().clear();
+    console.Clear();
     fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "data.tavro3d").c_str());
-    EXPECT_TRUE(console.Contains("Player data archive is already mounted!"));
+    EXPECT_TRUE(console.ConsoleContains("Player data archive is already mounted!"));
     EXPECT_EQ(fileSystem.GetDataArchiveHandler(), g_MountedFake);
     FileSystem::SetPlayerDataArchiveMounter(nullptr);
 }

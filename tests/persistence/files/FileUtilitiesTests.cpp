@@ -10,7 +10,8 @@
 #include "runtime/persistence/files/File.h"
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileUtilities.h"
-#include "tests/persistence/files/FileTestSupport.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 TEST(FileUtilities, ExistenceTellsFilesFromFolders)
 {
@@ -29,13 +30,13 @@ TEST(FileUtilities, ExistenceTellsFilesFromFolders)
 TEST(FileUtilities, CreateDirectoryNeedsItsParent)
 {
     TemporaryFolder folder;
-    ConsoleCapture console;
+    ReportCapture console;
     EXPECT_TRUE(CreateDirectory(folder.Path().c_str()));
     WriteTestFile(folder / "file", "x");
     EXPECT_FALSE(CreateDirectory((folder / "file").c_str()));
-    EXPECT_EQ(ConsoleCapture::Text(), "");
+    EXPECT_EQ(console.Console(), "");
     EXPECT_FALSE(CreateDirectory((folder / "missing/child").c_str()));
-    EXPECT_EQ(ConsoleCapture::Text(), "CreateDirectory '" + (folder / "missing/child") + "' failed: \n");
+    EXPECT_EQ(console.Console(), "CreateDirectory '" + (folder / "missing/child") + "' failed: \n");
 
     EXPECT_TRUE(CreateDirectoryRecursive((folder / "a/b/c").c_str()));
     EXPECT_TRUE(DirectoryExistsAtPath((folder / "a/b/c").c_str()));
@@ -57,13 +58,13 @@ TEST(FileUtilities, WholeFilesAndRanges)
     EXPECT_TRUE(ReadFileRange(path.c_str(), buffer, 6, 4));
     EXPECT_EQ(std::string(buffer, 4), "6789");
 
-    ConsoleCapture console;
+    ReportCapture console;
     EXPECT_FALSE(ReadFileRange(path.c_str(), buffer, 8, 4));
-    EXPECT_TRUE(console.Contains("the file is too short"));
+    EXPECT_TRUE(console.ConsoleContains("the file is too short"));
     EngineString kept("kept");
     EXPECT_FALSE(ReadWholeFile(kept, (folder / "missing").c_str()));
     EXPECT_EQ(kept, "kept");
-    EXPECT_TRUE(console.Contains("Could not open file '" + (folder / "missing") + "' for reading"));
+    EXPECT_TRUE(console.ConsoleContains("Could not open file '" + (folder / "missing") + "' for reading"));
 
     ASSERT_TRUE(WriteBytesToFile("", 0, (folder / "empty").c_str()));
     EngineString empty("x");
@@ -98,9 +99,9 @@ TEST(FileUtilities, UniqueTemporaryDirectories)
     EXPECT_EQ(made.size(), base.size() + 32);
     EXPECT_TRUE(DirectoryExistsAtPath(made.c_str()));
 
-    ConsoleCapture console;
+    ReportCapture console;
     EXPECT_EQ(CreateUniqueTemporaryDirectory((folder / "missing/x-").c_str(), 2), "");
-    EXPECT_TRUE(console.Contains("Failed to create temporary cache directory"));
+    EXPECT_TRUE(console.ConsoleContains("Failed to create temporary cache directory"));
 }
 
 TEST(FileUtilities, FileObject)

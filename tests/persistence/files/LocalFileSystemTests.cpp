@@ -11,7 +11,8 @@
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/LocalFileSystemPosix.h"
-#include "tests/persistence/files/FileTestSupport.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -196,9 +197,9 @@ TEST(LocalFileSystem, SymbolicLinkCyclesEndTheWalk)
     ASSERT_EQ(symlink("loop", (folder / "a/loop").c_str()), 0); // a link to itself
 
     dynamic_array<FileEntryInfo> list(kMemFile);
-    ConsoleCapture console;
+    ReportCapture console;
     EXPECT_TRUE(GetFileSystem().Enumerate(folder.Path().c_str(), list, true, 0));
-    EXPECT_TRUE(console.Contains("not following '" + (folder / "a/b/up") + "'"));
+    EXPECT_TRUE(console.ConsoleContains("not following '" + (folder / "a/b/up") + "'"));
     std::vector<std::string> names = Names(list, folder.Path());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "a/b", "a/b/file.txt", "a/b/up", "a/loop"}));
     for (const FileEntryInfo& info : list)
@@ -284,9 +285,9 @@ TEST(LocalFileSystem, FreeSpaceAndFolders)
     uint64_t bytes = 0;
     EXPECT_TRUE(GetFileSystem().GetAvailableDiskSpace(folder.Path().c_str(), bytes));
     EXPECT_GT(bytes, 0u);
-    ConsoleCapture console;
+    ReportCapture console;
     EXPECT_FALSE(GetFileSystem().GetAvailableDiskSpace((folder / "missing").c_str(), bytes));
-    EXPECT_TRUE(console.Contains("statvfs failed with errno=2; path was " + (folder / "missing")));
+    EXPECT_TRUE(console.ConsoleContains("statvfs failed with errno=2; path was " + (folder / "missing")));
 }
 
 TEST(LocalFileSystem, SkipMaskLeavesOnlyTheTemporaryNamedFolder)

@@ -4,7 +4,7 @@
 
 #include "runtime/persistence/files/StreamedResource.h"
 #include "runtime/persistence/serialize/TransferUtility.h"
-#include "tests/persistence/files/FileTestSupport.h"
+#include "tests/support/ReportCapture.h"
 
 TEST(StreamedResource, StoredFormIsSourceThenTwo64BitValues)
 {
@@ -57,9 +57,9 @@ TEST(StreamedResource, TruncatedStreamFails)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     ASSERT_TRUE(WriteValueToBytes(value, bytes));
     StreamedResource back;
-    ConsoleCapture console;
+    ReportCapture console;
     EXPECT_FALSE(ReadValueFromBytes(back, bytes.data(), bytes.size() - 5));
-    EXPECT_TRUE(console.Contains("corrupted"));
+    EXPECT_TRUE(console.ConsoleContains("corrupted"));
 }
 
 TEST(StreamedResource, EqualityComparesAllThreeFields)

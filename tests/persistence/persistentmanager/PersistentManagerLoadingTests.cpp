@@ -85,10 +85,11 @@ TEST_F(Loading, DereferencingWhileReadingIsRefusedAndTheReadGoesOn)
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(asset->m_Value, 10);
     EXPECT_EQ(PersistentTestAsset::s_DereferencedWhileReading, nullptr);
-    EXPECT_EQ(m_Log.CountContaining("Recursive Serialization is not supported. You can't dereference a PPtr while "
-                                    "loading. (Constructors of C# classes may not load objects either eg. "
-                                    "EditorGUIUtility.TextContent should be moved to OnEnable. See stacktrace.)"),
-              1u);
+    EXPECT_EQ(
+        m_Log.CountContaining("Recursive Serialization is not supported. You can't dereference a PPtr while "
+                              "loading. (Constructors of C# classes may not load objects either eg. "
+                              "EditorGUIUtility.TextContent should be moved to OnEnable. See stacktrace.)"),
+        1);
     EXPECT_EQ(FindLiveObjectByInstanceID(second), nullptr);
     EXPECT_NE(AssetOf(second), nullptr);
 }

@@ -13,9 +13,9 @@
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/serialize/SerializeTraits.h"
-#include "tests/persistence/files/FileTestSupport.h"
-#include "tests/persistence/serialize/LogCapture.h"
 #include "tests/persistence/serialize/TestObjects.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 // What the loading tests observe: every OnLoaded and OnLoadedThreaded call.
@@ -132,7 +132,7 @@ protected:
     std::string Path(const std::string& name) const { return m_Folder / name; }
 
     TemporaryFolder m_Folder;
-    LogCapture m_Log;
+    ReportCapture m_Log;
     int32_t m_SavedRuntimeCounter = 0;
 };
 

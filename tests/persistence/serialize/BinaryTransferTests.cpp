@@ -4,8 +4,8 @@
 #include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
 #include "runtime/persistence/serialize/StreamingInfo.h"
 #include "runtime/persistence/serialize/TransferUtility.h"
-#include "tests/persistence/serialize/LogCapture.h"
 #include "tests/persistence/serialize/TestTypes.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -147,7 +147,7 @@ TEST(BinaryTransfers, CountsThatCannotFitFailWithoutAllocating)
     const Case cases[] = {{"negative", -1}, {"oversized", 0x7FFFFFFF}, {"one too many", 3}};
     for (const Case& c : cases)
     {
-        LogCapture log;
+        ReportCapture log;
         Shorts value;
         value.list.push_back(5);
         // small, padding, wide, then the count and room for two ints.
@@ -168,7 +168,7 @@ TEST(BinaryTransfers, TruncatedStreamsYieldZerosAndReportOnce)
     ASSERT_TRUE(WriteValueToBytes(value, bytes));
     for (uint64_t size = 0; size < bytes.size(); ++size)
     {
-        LogCapture log;
+        ReportCapture log;
         Everything back;
         EXPECT_FALSE(ReadValueFromBytes(back, bytes.data(), size)) << size;
         EXPECT_GE(log.Count(), 1u);

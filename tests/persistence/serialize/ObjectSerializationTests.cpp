@@ -4,8 +4,8 @@
 #include "runtime/persistence/serialize/IDCollectorFunctor.h"
 #include "runtime/persistence/serialize/ObjectSerialization.h"
 #include "runtime/persistence/typetree/TypeTree.h"
-#include "tests/persistence/serialize/LogCapture.h"
 #include "tests/persistence/serialize/TestObjects.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -56,7 +56,7 @@ TEST_F(ObjectSerialization, CopySerializedCopiesStateAndKeepsReferences)
     source->m_Value = 17;
     source->m_Next = PPtr<Object>(other->GetInstanceID());
     source->m_Others = {PPtr<Object>(source->GetInstanceID()), PPtr<Object>()};
-    LogCapture log;
+    ReportCapture log;
     CopySerialized(*source, *target);
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_STREQ(target->GetName(), "source name");
@@ -74,7 +74,7 @@ TEST_F(ObjectSerialization, CopySerializedRefusesOtherClassesAndOtherLayouts)
     text->m_Value = 3;
     mesh->m_Scale = 9;
     {
-        LogCapture log;
+        ReportCapture log;
         CopySerialized(*mesh, *text);
         EXPECT_TRUE(log.Contains("Source and Destination Types do not match"));
         EXPECT_EQ(text->m_Value, 3);
@@ -88,14 +88,14 @@ TEST_F(ObjectSerialization, CopySerializedRefusesOtherClassesAndOtherLayouts)
     a->m_Value = 11;
     a->extraField = true;
     {
-        LogCapture log;
+        ReportCapture log;
         CopySerialized(*a, *b);
         EXPECT_TRUE(log.Contains("Source and Destination Types do not match"));
         EXPECT_EQ(b->m_Value, 0);
     }
     b->extraField = true;
     {
-        LogCapture log;
+        ReportCapture log;
         CopySerialized(*a, *b);
         EXPECT_EQ(log.Count(), 0u);
         EXPECT_EQ(b->m_Value, 11);
@@ -110,7 +110,7 @@ TEST_F(ObjectSerialization, ReadingTooFewBytesIsReported)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     ASSERT_TRUE(WriteObjectToVector(*asset, bytes, 0x4000));
     bytes.resize_uninitialized(bytes.size() - 6);
-    LogCapture log;
+    ReportCapture log;
     EXPECT_FALSE(ReadObjectFromVector(*asset, bytes, 0x4000));
     EXPECT_TRUE(log.Contains("Error while reading serialized data."));
 }

@@ -4,8 +4,8 @@
 
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serialize/TransferUtility.h"
-#include "tests/persistence/serialize/LogCapture.h"
 #include "tests/persistence/serialize/TestTypes.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -214,7 +214,7 @@ TEST_F(TolerantRead, ArrayWithoutASizeFieldKeepsTheCountButOpens)
 
 TEST_F(TolerantRead, ResultKindsAndRootName)
 {
-    LogCapture log;
+    ReportCapture log;
     BoolAlignInt value;
     value.value = 5;
     Stored s = Store(value, "BoolAlignInt");
@@ -224,7 +224,7 @@ TEST_F(TolerantRead, ResultKindsAndRootName)
     transfer.Setup(s.tree.Root(), 0, int64_t(s.bytes.size()), 0, kMemDefault);
     transfer.GetReader().InitRead(cache, 0, s.bytes.size());
     EXPECT_EQ(transfer.BeginField("Base", "BoolAlignInt", nullptr, true), 1);
-    EXPECT_EQ(log.CountContaining("name != m_OldBaseType.Name ()"), 1u);
+    EXPECT_EQ(log.CountContaining("name != m_OldBaseType.Name ()"), 1);
     TypeConverter converter = nullptr;
     // Aligned after: 1, not 2. Fixed and unaligned: 2. Another type: -1.
     EXPECT_EQ(transfer.BeginField("flag", "bool", &converter, false), 1);
@@ -253,7 +253,7 @@ TEST_F(TolerantRead, HostileCountsFailTheObjectWithoutAllocating)
     uint64_t itemsCount = prefix.size() - (4 + 4 + 12 + 4 + 4);
     for (int32_t count : {-1, 0x7FFFFFFF, 1 << 20})
     {
-        LogCapture log;
+        ReportCapture log;
         dynamic_array<uint8_t> bytes = s.bytes;
         memcpy(bytes.data() + itemsCount, &count, 4);
         Everything back;

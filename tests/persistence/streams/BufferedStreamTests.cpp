@@ -8,7 +8,7 @@
 #include "runtime/persistence/streams/MemoryCacheReader.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/persistence/streams/MemoryCacherReadBlocks.h"
-#include "tests/persistence/serialize/LogCapture.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -99,7 +99,7 @@ TEST(BufferedStreamReader, LargeReadsGoStraightToTheCache)
 
 TEST(BufferedStreamReader, ReadPastTheEndReportsAndYieldsZeros)
 {
-    LogCapture log;
+    ReportCapture log;
     dynamic_array<uint8_t> bytes = Ramp(1000);
     MemoryCacheReader cache(bytes);
     BufferedStreamReader reader;
@@ -110,9 +110,9 @@ TEST(BufferedStreamReader, ReadPastTheEndReportsAndYieldsZeros)
     EXPECT_EQ(out[0] | out[1] | out[2] | out[3], 0);
     EXPECT_TRUE(reader.IsOutOfBounds());
     // Both the stream length and the range end were passed.
-    EXPECT_EQ(log.CountContaining(kOutOfBounds), 2u);
+    EXPECT_EQ(log.CountContaining(kOutOfBounds), 2);
     EXPECT_TRUE(log.Contains("The file 'MemoryStream' is corrupted! Remove it and launch tavro again!\n"));
-    EXPECT_EQ(log.Entries()[0].mode, 0x8011u);
+    EXPECT_EQ(log.Reports()[0].mode, 0x8011u);
 
     // Later reads that leave the block stay silent and give zeros.
     log.Clear();
@@ -125,7 +125,7 @@ TEST(BufferedStreamReader, ReadPastTheEndReportsAndYieldsZeros)
 
 TEST(BufferedStreamReader, RangeEndingInsideTheFirstBlockClipsIt)
 {
-    LogCapture log;
+    ReportCapture log;
     dynamic_array<uint8_t> bytes = Ramp(1000);
     MemoryCacheReader cache(bytes);
     BufferedStreamReader reader;
@@ -138,7 +138,7 @@ TEST(BufferedStreamReader, RangeEndingInsideTheFirstBlockClipsIt)
     reader.Read(&beyond, 1);
     EXPECT_EQ(beyond, 0);
     EXPECT_TRUE(reader.IsOutOfBounds());
-    EXPECT_EQ(log.CountContaining(kOutOfBounds), 1u);
+    EXPECT_EQ(log.CountContaining(kOutOfBounds), 1);
 }
 
 TEST(BufferedStreamReader, PositionedReadsAndSkips)
@@ -236,7 +236,7 @@ TEST(BlockMemoryCache, WriterKeepsBlocksAndReaderReadsThem)
 
 TEST(CacheBases, AddressOfMemoryIsRefusedWhereUnsupported)
 {
-    LogCapture log;
+    ReportCapture log;
     BlockMemoryCacheWriter cache(kMemSerialization);
     EXPECT_EQ(cache.GetAddressOfMemory(), nullptr);
     EXPECT_TRUE(log.Contains("GetAddressOfMemory called on CacheWriterBase which does not support it"));

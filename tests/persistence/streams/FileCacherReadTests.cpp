@@ -6,7 +6,8 @@
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 #include "runtime/persistence/streams/FileCacherRead.h"
-#include "tests/persistence/serialize/LogCapture.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -17,9 +18,8 @@ protected:
     {
         if (GetParam())
             CreateAsyncReadManager();
-        m_Folder = CreateUniqueTemporaryDirectory("/tmp/tavro-filecacher", 10);
-        ASSERT_FALSE(m_Folder.empty());
-        m_Path = std::string(m_Folder.c_str()) + "/data.bin";
+        ASSERT_TRUE(DirectoryExistsAtPath(m_Folder.Path().c_str()));
+        m_Path = m_Folder / "data.bin";
         m_Bytes.resize(3 * 7168 + 100);
         for (size_t i = 0; i < m_Bytes.size(); ++i)
             m_Bytes[i] = uint8_t(i * 13 + i / 7168);
@@ -27,12 +27,11 @@ protected:
     }
     void TearDown() override
     {
-        DeletePathRecursive(m_Folder.c_str());
         if (GetParam())
             DestroyAsyncReadManager();
     }
 
-    EngineString m_Folder;
+    TemporaryFolder m_Folder;
     std::string m_Path;
     std::vector<uint8_t> m_Bytes;
 };
@@ -81,7 +80,7 @@ TEST_P(FileCacherReadTest, StreamsReadTheWholeFile)
 
 TEST_P(FileCacherReadTest, DirectReadPastTheEndIsReported)
 {
-    LogCapture log;
+    ReportCapture log;
     FileCacherRead cache(m_Path.c_str(), 7168);
     std::vector<uint8_t> out(200, 0xEE);
     cache.DirectRead(out.data(), m_Bytes.size() - 100, 200);

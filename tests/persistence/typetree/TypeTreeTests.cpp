@@ -4,7 +4,7 @@
 
 #include "runtime/persistence/typetree/CommonStringTable.h"
 #include "runtime/persistence/typetree/TypeTree.h"
-#include "tests/persistence/serialize/LogCapture.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -300,7 +300,7 @@ TEST(TypeTree, MalformedStoredTreesFail)
 
     for (Case& c : cases)
     {
-        LogCapture log;
+        ReportCapture log;
         TypeTree tree;
         const uint8_t* cursor = c.bytes.data();
         EXPECT_FALSE(tree.Read(cursor, c.bytes.data() + c.bytes.size(), c.version, false)) << c.what;

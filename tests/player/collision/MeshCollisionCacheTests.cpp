@@ -17,8 +17,8 @@
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/scene/collision/MeshCollisionCache.h"
-#include "tests/persistence/files/FileTestSupport.h"
-#include "tests/persistence/serialize/LogCapture.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 // The least of a mesh the cache needs: its usage flags and the calls a mesh
@@ -160,7 +160,7 @@ protected:
 
     RecordingPhysics m_Physics;
     TemporaryFolder m_Folder;
-    LogCapture m_Log;
+    ReportCapture m_Log;
 };
 
 TEST_F(MeshCollisionCacheTest, LoadingFollowsTheUsageFlagsAndTheBakedBytes)
