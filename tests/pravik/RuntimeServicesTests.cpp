@@ -87,7 +87,8 @@ TEST(InternalCalls, ResolveTheShortNameOfAFullSignature) {
     SCOPED_TRACE(r.lookup);
     EXPECT_EQ(pravik_resolve_internal_call(r.lookup), r.expected);
   }
-  auto fn = reinterpret_cast<int (*)(int)>(pravik_resolve_internal_call("TavroEngine.Input::GetKeyInt(System.Int32)"));
+  auto fn = reinterpret_cast<int (*)(int)>(
+      const_cast<void*>(pravik_resolve_internal_call("TavroEngine.Input::GetKeyInt(System.Int32)")));
   EXPECT_EQ(fn(21), 42);
   // Registering a name again keeps the second function.
   pravik_add_internal_call("TavroEngine.Object::Destroy", reinterpret_cast<const void*>(&Replacement));
