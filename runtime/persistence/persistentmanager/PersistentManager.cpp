@@ -6,6 +6,7 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/Object.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/foundation/strings/StringUtilities.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr int32_t kPravikBehaviourClassID = 114;
 constexpr uint32_t kBuiltinResourcesOption = 0x1000000;
 constexpr int32_t kReservedPersistentInstanceIDs = 10000;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/utility/EndianSwap.h"
 #include "runtime/persistence/serializedfile/ObjectReadTarget.h"
@@ -23,7 +24,6 @@ const char* GetTavroVersionString()
 namespace
 {
 const char kScriptExtractionFailure[] = "Script extraction failure";
-constexpr int32_t kPravikBehaviourClassID = 114;
 
 uint32_t FromBigEndian(uint32_t value)
 {
