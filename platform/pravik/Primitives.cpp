@@ -54,10 +54,20 @@ constexpr ClassDecl PrimitiveDecl(const char* name) {
                    .flags = kTypePublic | kTypeSealed | kTypeSerializable | kTypeSequentialLayout};
 }
 
-// One row per primitive: C++ type, managed name, element type.
-#define PRAVIK_PRIMITIVE(Type, Name, Code)                                          \
-  ClassInfo g_##Name##Class{PrimitiveDecl(#Name), PrimitiveShape<Type>(Code)};      \
-  ClassRegistrar s_##Name##Registrar(&g_##Name##Class);
+}  // namespace
+
+ClassInfo* ValueTypeBaseClass() { return Linked(&g_valueTypeClass); }
+ClassInfo* EnumBaseClass() { return Linked(&g_enumClass); }
+ClassInfo* VoidClass() { return Linked(&g_voidClass); }
+
+// One row per primitive: C++ type, managed name, element type. A row makes
+// the class record, registers it and answers PravikClassOf for the type.
+#define PRAVIK_PRIMITIVE(Type, Name, Code)                                       \
+  namespace {                                                                    \
+  ClassInfo g_##Name##Class{PrimitiveDecl(#Name), PrimitiveShape<Type>(Code)};   \
+  ClassRegistrar s_##Name##Registrar(&g_##Name##Class);                          \
+  }                                                                              \
+  ClassInfo* PravikClassOf(Type const*) { return &g_##Name##Class; }
 
 PRAVIK_PRIMITIVE(bool, Boolean, kTypeBoolean)
 PRAVIK_PRIMITIVE(char16_t, Char, kTypeChar)
@@ -73,26 +83,6 @@ PRAVIK_PRIMITIVE(float, Single, kTypeR4)
 PRAVIK_PRIMITIVE(double, Double, kTypeR8)
 PRAVIK_PRIMITIVE(IntPtr, IntPtr, kTypeI)
 #undef PRAVIK_PRIMITIVE
-
-}  // namespace
-
-ClassInfo* ValueTypeBaseClass() { return Linked(&g_valueTypeClass); }
-ClassInfo* EnumBaseClass() { return Linked(&g_enumClass); }
-ClassInfo* VoidClass() { return Linked(&g_voidClass); }
-
-ClassInfo* PravikClassOf(bool const*) { return &g_BooleanClass; }
-ClassInfo* PravikClassOf(char16_t const*) { return &g_CharClass; }
-ClassInfo* PravikClassOf(int8_t const*) { return &g_SByteClass; }
-ClassInfo* PravikClassOf(uint8_t const*) { return &g_ByteClass; }
-ClassInfo* PravikClassOf(int16_t const*) { return &g_Int16Class; }
-ClassInfo* PravikClassOf(uint16_t const*) { return &g_UInt16Class; }
-ClassInfo* PravikClassOf(int32_t const*) { return &g_Int32Class; }
-ClassInfo* PravikClassOf(uint32_t const*) { return &g_UInt32Class; }
-ClassInfo* PravikClassOf(int64_t const*) { return &g_Int64Class; }
-ClassInfo* PravikClassOf(uint64_t const*) { return &g_UInt64Class; }
-ClassInfo* PravikClassOf(float const*) { return &g_SingleClass; }
-ClassInfo* PravikClassOf(double const*) { return &g_DoubleClass; }
-ClassInfo* PravikClassOf(IntPtr const*) { return &g_IntPtrClass; }
 
 // ---- value helpers ---------------------------------------------------------------
 

@@ -6,16 +6,15 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/ComponentRequirements.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/RectTransform.h"
 #include "runtime/scene/Transform.h"
 
 namespace
 {
-constexpr int32_t kPravikBehaviourClassID = 114;
-constexpr int32_t kRectTransformClassID = 224;
-
 const char* ClassName(int32_t classID)
 {
     return GetObjectRegistry().ClassNameOf(classID);
@@ -424,7 +423,7 @@ Component* ProduceAndAttachComponent(GameObject& gameObject, int32_t classID, Sc
 
     component->Reset();
     component->ResetAfterAddComponent();
-    if (classID == Transform::kClassID || classID == kRectTransformClassID)
+    if (classID == Transform::kClassID || classID == RectTransform::kClassID)
     {
         int32_t instanceID = component->GetInstanceID();
         gameObject.EnsureSingleTransform(classID == Transform::kClassID, true);

@@ -182,41 +182,37 @@ void DelayedCallManager::Update(uint32_t stageMask)
     m_NextCall = m_Calls.end();
 }
 
-void DelayedCallManager::CancelCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
-                                     void* matchData)
+template <class Match> void DelayedCallManager::CancelWhere(Match matches)
 {
     for (Container::iterator it = m_Calls.begin(); it != m_Calls.end();)
     {
-        DelayedCall& call = it->second;
-        if (call.instanceID == instanceID && call.callback == callback &&
-            (match == nullptr || match(call.userData, matchData)))
+        if (!matches(it->second))
         {
-            DelayedCall removed = call;
-            it = Erase(it);
-            if (removed.cleanup != nullptr)
-                removed.cleanup(removed.userData);
+            ++it;
             continue;
         }
-        ++it;
+        DelayedCall removed = it->second;
+        it = Erase(it);
+        if (removed.cleanup != nullptr)
+            removed.cleanup(removed.userData);
     }
+}
+
+void DelayedCallManager::CancelCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
+                                     void* matchData)
+{
+    CancelWhere([&](const DelayedCall& call) {
+        return call.instanceID == instanceID && call.callback == callback &&
+               (match == nullptr || match(call.userData, matchData));
+    });
 }
 
 void DelayedCallManager::CancelCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA,
                                              DelayedCallFunction callbackB)
 {
-    for (Container::iterator it = m_Calls.begin(); it != m_Calls.end();)
-    {
-        DelayedCall& call = it->second;
-        if (call.instanceID == instanceID && (call.callback == callbackA || call.callback == callbackB))
-        {
-            DelayedCall removed = call;
-            it = Erase(it);
-            if (removed.cleanup != nullptr)
-                removed.cleanup(removed.userData);
-            continue;
-        }
-        ++it;
-    }
+    CancelWhere([&](const DelayedCall& call) {
+        return call.instanceID == instanceID && (call.callback == callbackA || call.callback == callbackB);
+    });
 }
 
 bool DelayedCallManager::HasCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,

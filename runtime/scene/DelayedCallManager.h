@@ -89,6 +89,8 @@ private:
                                     LabelAllocator<std::pair<const double, DelayedCall>, kMemManager>>;
 
     Container::iterator Erase(Container::iterator it);
+    // Removes every call that matches, each cleaned up once it has left the list.
+    template <class Match> void CancelWhere(Match matches);
     void FreeAll();
 
     Container m_Calls;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/utility/EndianSwap.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "tools/serializedfile/TypeTreeByteSwap.h"
 
@@ -18,14 +19,7 @@ public:
     template <class T> void Put(T value)
     {
         if (m_Swapped)
-        {
-            if constexpr (sizeof(T) == 2)
-                value = T(__builtin_bswap16(uint16_t(value)));
-            else if constexpr (sizeof(T) == 4)
-                value = T(__builtin_bswap32(uint32_t(value)));
-            else if constexpr (sizeof(T) == 8)
-                value = T(__builtin_bswap64(uint64_t(value)));
-        }
+            SwapEndianBytes(value);
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
         m_Out.insert(m_Out.end(), bytes, bytes + sizeof(T));
     }

@@ -7,6 +7,7 @@
 // library).
 #include <cstdint>
 
+#include "platform/pravik/Collections/CollectionClass.h"
 #include "platform/pravik/Collections/Equality.h"
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Registration.h"
@@ -265,21 +266,8 @@ pravik::ClassInfo* Dictionary<K, V>::StaticClass() {
       PRAVIK_METHOD(D, Remove, kPublic),
       PRAVIK_METHOD(D, Clear, kPublic),
   };
-  static const pravik::ClassGetter arguments[] = {&pravik::ElementClassOf<K>, &pravik::ElementClassOf<V>};
-  static const pravik::ClassGetter interfaces[] = {&pravik::ClassOf<System::Collections::IDictionary>};
-  static pravik::ClassInfo klass{
-      pravik::ClassDecl{.nameSpace = "System.Collections.Generic",
-                        .name = "Dictionary`2",
-                        .parent = &pravik::ClassOf<pravik::Object>,
-                        .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                        .interfaces = interfaces,
-                        .methods = methods},
-      pravik::ClassShape{.kind = pravik::ClassKind::Class,
-                         .instanceSize = sizeof(D),
-                         .construct = &pravik::ConstructInPlace<D>,
-                         .genericDefinition = &DictionaryDefinition,
-                         .genericArguments = arguments}};
-  return &klass;
+  return detail::MakeCollectionClass<D, System::Collections::IDictionary, K, V>("Dictionary`2", &DictionaryDefinition,
+                                                                                methods);
 }
 
 }  // namespace System::Collections::Generic

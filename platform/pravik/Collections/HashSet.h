@@ -1,6 +1,7 @@
 #pragma once
 // System.Collections.Generic.HashSet<T>: a set over the dictionary's hashing
 // (same element equality, same enumeration order).
+#include "platform/pravik/Collections/CollectionClass.h"
 #include "platform/pravik/Collections/Dictionary.h"
 
 namespace System::Collections::Generic {
@@ -53,21 +54,8 @@ class HashSet final : public pravik::Object {
         PRAVIK_METHOD(S, Contains, kPublic),
         PRAVIK_METHOD(S, Clear, kPublic),
     };
-    static const pravik::ClassGetter arguments[] = {&pravik::ElementClassOf<T>};
-    static const pravik::ClassGetter interfaces[] = {&pravik::ClassOf<System::Collections::ICollection>};
-    static pravik::ClassInfo klass{
-        pravik::ClassDecl{.nameSpace = "System.Collections.Generic",
-                          .name = "HashSet`1",
-                          .parent = &pravik::ClassOf<pravik::Object>,
-                          .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                          .interfaces = interfaces,
-                          .methods = methods},
-        pravik::ClassShape{.kind = pravik::ClassKind::Class,
-                           .instanceSize = sizeof(S),
-                           .construct = &pravik::ConstructInPlace<S>,
-                           .genericDefinition = &HashSetDefinition,
-                           .genericArguments = arguments}};
-    return &klass;
+    return detail::MakeCollectionClass<S, System::Collections::ICollection, T>("HashSet`1", &HashSetDefinition,
+                                                                             methods);
   }
 
   Dictionary<T, bool>* m_Items;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/pravik/Array.h"
+#include "platform/pravik/Collections/CollectionClass.h"
 #include "platform/pravik/Collections/Equality.h"
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Registration.h"
@@ -186,22 +187,7 @@ pravik::ClassInfo* List<T>::StaticClass() {
       PRAVIK_METHOD(L, Clear, kPublic),
       PRAVIK_METHOD(L, ToArray, kPublic),
   };
-  static const pravik::ClassGetter arguments[] = {&pravik::ElementClassOf<T>};
-  static const pravik::ClassGetter interfaces[] = {&pravik::ClassOf<System::Collections::IList>};
-  static pravik::ClassInfo klass{
-      pravik::ClassDecl{.nameSpace = "System.Collections.Generic",
-                        .name = "List`1",
-                        .parent = &pravik::ClassOf<pravik::Object>,
-                        .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                        .interfaces = interfaces,
-                        .fields = fields,
-                        .methods = methods},
-      pravik::ClassShape{.kind = pravik::ClassKind::Class,
-                         .instanceSize = sizeof(L),
-                         .construct = &pravik::ConstructInPlace<L>,
-                         .genericDefinition = &ListDefinition,
-                         .genericArguments = arguments}};
-  return &klass;
+  return detail::MakeCollectionClass<L, System::Collections::IList, T>("List`1", &ListDefinition, methods, fields);
 }
 
 }  // namespace System::Collections::Generic

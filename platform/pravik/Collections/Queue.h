@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/pravik/Array.h"
+#include "platform/pravik/Collections/CollectionClass.h"
 #include "platform/pravik/Collections/Equality.h"
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Registration.h"
@@ -80,26 +81,6 @@ class RingIterator {
   int32_t m_Version;
 };
 
-template <typename C, typename T>
-pravik::ClassInfo* MakeRingClass(const char* name, pravik::ClassGetter definition,
-                                 std::span<pravik::MethodInfo> methods) {
-  static const pravik::ClassGetter arguments[] = {&pravik::ElementClassOf<T>};
-  static const pravik::ClassGetter interfaces[] = {&pravik::ClassOf<System::Collections::ICollection>};
-  static pravik::ClassInfo klass{
-      pravik::ClassDecl{.nameSpace = "System.Collections.Generic",
-                        .name = name,
-                        .parent = &pravik::ClassOf<pravik::Object>,
-                        .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                        .interfaces = interfaces,
-                        .methods = methods},
-      pravik::ClassShape{.kind = pravik::ClassKind::Class,
-                         .instanceSize = sizeof(C),
-                         .construct = &pravik::ConstructInPlace<C>,
-                         .genericDefinition = definition,
-                         .genericArguments = arguments}};
-  return &klass;
-}
-
 }  // namespace detail
 
 template <typename T>
@@ -147,7 +128,7 @@ class Queue final : public pravik::Object {
         PRAVIK_METHOD(Q, Peek, kPublic),
         PRAVIK_METHOD(Q, Clear, kPublic),
     };
-    return detail::MakeRingClass<Q, T>("Queue`1", &QueueDefinition, methods);
+    return detail::MakeCollectionClass<Q, System::Collections::ICollection, T>("Queue`1", &QueueDefinition, methods);
   }
 
   detail::Ring<T> m_Ring;
@@ -198,7 +179,7 @@ class Stack final : public pravik::Object {
         PRAVIK_METHOD(S, Peek, kPublic),
         PRAVIK_METHOD(S, Clear, kPublic),
     };
-    return detail::MakeRingClass<S, T>("Stack`1", &StackDefinition, methods);
+    return detail::MakeCollectionClass<S, System::Collections::ICollection, T>("Stack`1", &StackDefinition, methods);
   }
 
   detail::Ring<T> m_Ring;

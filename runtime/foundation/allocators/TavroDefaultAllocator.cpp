@@ -109,22 +109,51 @@ template <class LLAlloc> TavroDefaultAllocator<LLAlloc>::~TavroDefaultAllocator(
     LLAlloc::Free(m_Unrecorded);
 }
 
-template <class LLAlloc> void** TavroDefaultAllocator<LLAlloc>::FindTop(const void* ptr) const
+// A region is made only for a high half that has none, so at most one matches.
+template <class LLAlloc> int TavroDefaultAllocator<LLAlloc>::FindRegion(const void* ptr) const
 {
     uint32_t high = uint32_t(reinterpret_cast<uintptr_t>(ptr) >> 32);
-    for (const Region& region : m_Regions)
-        if (region.top != nullptr && region.highHalf == high)
-            return region.top;
-    return nullptr;
+    for (int i = 0; i < kRegionCount; ++i)
+        if (m_Regions[i].top != nullptr && m_Regions[i].highHalf == high)
+            return i;
+    return -1;
+}
+
+template <class LLAlloc> void** TavroDefaultAllocator<LLAlloc>::FindTop(const void* ptr) const
+{
+    int index = FindRegion(ptr);
+    return index >= 0 ? m_Regions[index].top : nullptr;
+}
+
+// A table keeps its count of used entries in the slot after its last entry.
+template <class LLAlloc>
+void* TavroDefaultAllocator<LLAlloc>::ChildTable(void** table, unsigned index, int entries, size_t bytes)
+{
+    if (table[index] == nullptr)
+    {
+        void* child = LLAlloc::CallocChecked(1, bytes);
+        if (child == nullptr)
+            return nullptr;
+        table[index] = child;
+        ++reinterpret_cast<uintptr_t&>(table[entries]);
+        m_Bookkeeping += bytes;
+    }
+    return table[index];
+}
+
+template <class LLAlloc>
+bool TavroDefaultAllocator<LLAlloc>::DropChildTable(void** table, unsigned index, int entries, size_t bytes)
+{
+    LLAlloc::Free(table[index]);
+    table[index] = nullptr;
+    m_Bookkeeping -= bytes;
+    return --reinterpret_cast<uintptr_t&>(table[entries]) == 0;
 }
 
 template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RecordPointer(const void* ptr)
 {
-    uint32_t high = uint32_t(reinterpret_cast<uintptr_t>(ptr) >> 32);
-    Region* region = nullptr;
-    for (Region& r : m_Regions)
-        if (r.top != nullptr && r.highHalf == high)
-            region = &r;
+    int index = FindRegion(ptr);
+    Region* region = index >= 0 ? &m_Regions[index] : nullptr;
     if (region == nullptr)
     {
         for (Region& r : m_Regions)
@@ -143,42 +172,16 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RecordPointer(cons
         region->top = static_cast<void**>(LLAlloc::CallocChecked(1, kTopTableBytes));
         if (region->top == nullptr)
             return false;
-        region->highHalf = high;
+        region->highHalf = uint32_t(reinterpret_cast<uintptr_t>(ptr) >> 32);
         m_Bookkeeping += kTopTableBytes;
     }
 
     Indices at = Split(ptr);
-    void** top = region->top;
-    void** second = static_cast<void**>(top[at.top]);
-    if (second == nullptr)
-    {
-        second = static_cast<void**>(LLAlloc::CallocChecked(1, kSecondTableBytes));
-        if (second == nullptr)
-            return false;
-        top[at.top] = second;
-        ++reinterpret_cast<uintptr_t&>(top[128]);
-        m_Bookkeeping += kSecondTableBytes;
-    }
-    void** third = static_cast<void**>(second[at.second]);
-    if (third == nullptr)
-    {
-        third = static_cast<void**>(LLAlloc::CallocChecked(1, kThirdTableBytes));
-        if (third == nullptr)
-            return false;
-        second[at.second] = third;
-        ++reinterpret_cast<uintptr_t&>(second[128]);
-        m_Bookkeeping += kThirdTableBytes;
-    }
-    uint64_t* leaf = static_cast<uint64_t*>(third[at.third]);
+    void** second = static_cast<void**>(ChildTable(region->top, at.top, 128, kSecondTableBytes));
+    void** third = second != nullptr ? static_cast<void**>(ChildTable(second, at.second, 128, kThirdTableBytes)) : nullptr;
+    uint64_t* leaf = third != nullptr ? static_cast<uint64_t*>(ChildTable(third, at.third, 32, kLeafBytes)) : nullptr;
     if (leaf == nullptr)
-    {
-        leaf = static_cast<uint64_t*>(LLAlloc::CallocChecked(1, kLeafBytes));
-        if (leaf == nullptr)
-            return false;
-        third[at.third] = leaf;
-        ++reinterpret_cast<uintptr_t&>(third[32]);
-        m_Bookkeeping += kLeafBytes;
-    }
+        return false;
     leaf[at.word] |= uint64_t(1) << at.bit;
     ++leaf[16];
     return true;
@@ -186,11 +189,8 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RecordPointer(cons
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetPointer(const void* ptr)
 {
-    uint32_t high = uint32_t(reinterpret_cast<uintptr_t>(ptr) >> 32);
-    Region* region = nullptr;
-    for (Region& r : m_Regions)
-        if (r.top != nullptr && r.highHalf == high)
-            region = &r;
+    int index = FindRegion(ptr);
+    Region* region = index >= 0 ? &m_Regions[index] : nullptr;
     if (region == nullptr)
         return;
     Indices at = Split(ptr);
@@ -202,20 +202,8 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetPointer(cons
     if (--leaf[16] != 0)
         return;
     // Empty tables are given back, up to the region's top table.
-    LLAlloc::Free(leaf);
-    third[at.third] = nullptr;
-    m_Bookkeeping -= kLeafBytes;
-    if (--reinterpret_cast<uintptr_t&>(third[32]) != 0)
-        return;
-    LLAlloc::Free(third);
-    second[at.second] = nullptr;
-    m_Bookkeeping -= kThirdTableBytes;
-    if (--reinterpret_cast<uintptr_t&>(second[128]) != 0)
-        return;
-    LLAlloc::Free(second);
-    top[at.top] = nullptr;
-    m_Bookkeeping -= kSecondTableBytes;
-    if (--reinterpret_cast<uintptr_t&>(top[128]) != 0)
+    if (!DropChildTable(third, at.third, 32, kLeafBytes) || !DropChildTable(second, at.second, 128, kThirdTableBytes) ||
+        !DropChildTable(top, at.top, 128, kSecondTableBytes))
         return;
     LLAlloc::Free(top);
     region->top = nullptr;

@@ -40,7 +40,14 @@ private:
     bool RecordPointer(const void* ptr);
     void ForgetPointer(const void* ptr);
     bool IsRecorded(const void* ptr) const;
+    // The index of the region of ptr's high half, or -1.
+    int FindRegion(const void* ptr) const;
     void** FindTop(const void* ptr) const;
+    // The table at index of table (entries long), made when missing; null
+    // when it cannot be made.
+    void* ChildTable(void** table, unsigned index, int entries, size_t bytes);
+    // Frees the table at index of table; true when table is left empty.
+    bool DropChildTable(void** table, unsigned index, int entries, size_t bytes);
     void RegisterBlock(void* user, size_t size);
     void UnregisterBlock(void* user, size_t size);
 

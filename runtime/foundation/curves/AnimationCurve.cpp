@@ -115,7 +115,7 @@ void AnimationCurve::FindIndexForSampling(const AnimationCurveCache& cache, floa
     int32_t n = GetKeyCount();
     const Keyframe* k = m_Curve.data();
     int32_t hint = cache.index;
-    if (hint != -1 && hint >= 0 && hint < n)
+    if (hint >= 0 && hint < n)
     {
         if (k[hint].time < t)
         {

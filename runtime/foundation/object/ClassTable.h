@@ -20,6 +20,10 @@ struct ClassTableRow
     bool secondFlag;
 };
 
+// The script behaviour's ID: the libraries below the scripting bridge, which
+// owns the class, tell script behaviours by it.
+constexpr int32_t kPravikBehaviourClassID = 114;
+
 // The rows in ascending class ID (Object included).
 const ClassTableRow* GetClassTable();
 int GetClassTableSize();

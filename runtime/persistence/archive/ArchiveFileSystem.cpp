@@ -9,14 +9,10 @@
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
+#include "runtime/persistence/files/IFile.h"
 
 namespace
 {
-IFile* FileOf(FileSystemEntry& entry)
-{
-    return static_cast<IFile*>(entry.m_File);
-}
-
 FileSystemHandler* MountDataArchive(const char* mountPoint, const char* archivePath)
 {
     ArchiveFileSystem* handler = TavroNew<ArchiveFileSystem>(kMemFile, mountPoint);
@@ -150,7 +146,7 @@ bool ArchiveFileSystem::Open(FileSystemEntry& entry, int mode, uint32_t)
     }
     entry.m_Handler = this;
     entry.m_AccessorHandler = this;
-    entry.m_File = file;
+    entry.m_File = static_cast<IFile*>(file);
     entry.m_Error = kFileErrorNone;
     return true;
 }
@@ -158,36 +154,28 @@ bool ArchiveFileSystem::Open(FileSystemEntry& entry, int mode, uint32_t)
 bool ArchiveFileSystem::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
                                uint64_t& count)
 {
-    count = 0;
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->ReadAt(offset, length, buffer, count);
+    return ReadEntryFileAt(entry, offset, length, buffer, count);
 }
 
 bool ArchiveFileSystem::Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count)
 {
-    count = 0;
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->Read(length, buffer, count);
+    return ReadEntryFile(entry, length, buffer, count);
 }
 
 bool ArchiveFileSystem::WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
                                 uint64_t& count)
 {
-    count = 0;
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->WriteAt(offset, length, data, count);
+    return WriteEntryFileAt(entry, offset, length, data, count);
 }
 
 bool ArchiveFileSystem::Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t& count)
 {
-    count = 0;
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->Write(length, data, count);
+    return WriteEntryFile(entry, length, data, count);
 }
 
 bool ArchiveFileSystem::Close(FileSystemEntry& entry)
 {
-    IFile* file = FileOf(entry);
+    IFile* file = GetEntryFile(entry);
     if (file == nullptr)
         return false;
     TavroDelete(file, kMemFile);
@@ -198,14 +186,12 @@ bool ArchiveFileSystem::Close(FileSystemEntry& entry)
 
 bool ArchiveFileSystem::Seek(FileSystemEntry& entry, int64_t offset, int origin)
 {
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
+    return SeekEntryFile(entry, offset, origin);
 }
 
 uint64_t ArchiveFileSystem::Tell(FileSystemEntry& entry)
 {
-    IFile* file = FileOf(entry);
-    return file != nullptr ? file->Tell() : 0;
+    return TellEntryFile(entry);
 }
 
 bool ArchiveFileSystem::Truncate(FileSystemEntry&, uint64_t)
@@ -215,7 +201,7 @@ bool ArchiveFileSystem::Truncate(FileSystemEntry&, uint64_t)
 
 uint64_t ArchiveFileSystem::Size(FileSystemEntry& entry)
 {
-    if (IFile* file = FileOf(entry))
+    if (IFile* file = GetEntryFile(entry))
         return file->Size();
     AutoLock lock(m_Lock);
     const NodeRef* found = FindNode(entry.m_Path);

@@ -1,7 +1,6 @@
 #include "runtime/persistence/archive/ArchiveReadFile.h"
 
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
-#include "runtime/persistence/files/FileSystemTypes.h"
 
 ArchiveReadFile::ArchiveReadFile(ArchiveStorageReader* reader, const ArchiveNode* node)
     : m_Reader(reader), m_Node(node), m_Position(0)
@@ -67,20 +66,9 @@ bool ArchiveReadFile::Write(uint64_t, const void*, uint64_t& bytesWritten)
 
 bool ArchiveReadFile::Seek(int64_t offset, int origin)
 {
-    int64_t size = int64_t(m_Node->m_Size);
-    int64_t target;
-    if (origin == kFileSeekEnd)
-        target = size - offset;
-    else if (origin == kFileSeekCurrent)
-        target = int64_t(m_Position) + offset;
-    else
-        target = offset;
     // Seeking to the end is how a reader finds it is done; only positions
     // before the start or past the end are refused.
-    if (target < 0 || target > size)
-        return false;
-    m_Position = uint64_t(target);
-    return true;
+    return ResolveSeekPosition(m_Position, m_Node->m_Size, offset, origin, m_Position);
 }
 
 uint64_t ArchiveReadFile::Tell()

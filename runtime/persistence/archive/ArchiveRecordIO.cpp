@@ -7,16 +7,21 @@
 
 namespace
 {
+template <class T> T FromBigEndianBytes(const uint8_t (&bytes)[sizeof(T)])
+{
+    T result = 0;
+    for (uint8_t byte : bytes)
+        result = T((result << 8) | byte);
+    return result;
+}
+
 template <class T> bool ReadBigEndian(FileAccessor& accessor, T& value)
 {
     uint8_t bytes[sizeof(T)];
     uint64_t count = 0;
     if (!accessor.Read(sizeof(T), bytes, count) || count != sizeof(T))
         return false;
-    T result = 0;
-    for (uint8_t byte : bytes)
-        result = T((result << 8) | byte);
-    value = result;
+    value = FromBigEndianBytes<T>(bytes);
     return true;
 }
 
@@ -33,10 +38,7 @@ template <class T> bool ReadBounded(ArchiveRecordReader& reader, T& value)
     uint8_t bytes[sizeof(T)];
     if (!reader.ReadBytes(bytes, sizeof(T)))
         return false;
-    T result = 0;
-    for (uint8_t byte : bytes)
-        result = T((result << 8) | byte);
-    value = result;
+    value = FromBigEndianBytes<T>(bytes);
     return true;
 }
 } // namespace

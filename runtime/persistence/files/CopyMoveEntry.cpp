@@ -40,56 +40,6 @@ EngineString RealFolderPath(FileSystemEntry& folder)
     return folder.m_Handler->ToAbsolute(folder.m_Path);
 }
 
-bool StreamCopy(FileSystemEntry& from, FileSystemEntry& to)
-{
-    FileAccessor source;
-    FileAccessor destination;
-    if (!source.Open(from, kFileOpenRead))
-    {
-        from.m_Error = source.Error();
-        return false;
-    }
-    if (!destination.Open(to, kFileOpenWrite))
-    {
-        to.m_Error = destination.Error();
-        return false;
-    }
-    uint64_t size = source.Size();
-    if (size == 0)
-        return destination.Close();
-    uint64_t chunk = size < kCopyChunkSize ? size : kCopyChunkSize;
-    void* buffer = TAVRO_MALLOC(kMemTempAlloc, chunk);
-    uint64_t written = 0;
-    bool ok = true;
-    while (written < size)
-    {
-        uint64_t got = 0;
-        // A read of nothing before the end (the source shrank) ends the copy
-        // as a failure instead of looping.
-        if (!source.Read(chunk, buffer, got) || got == 0)
-        {
-            from.m_Error = source.Error() != kFileErrorNone ? source.Error() : uint32_t(kFileErrorOther);
-            ok = false;
-            break;
-        }
-        uint64_t put = 0;
-        if (!destination.Write(got, buffer, put) || put != got)
-        {
-            to.m_Error = destination.Error() != kFileErrorNone ? destination.Error() : uint32_t(kFileErrorOther);
-            ok = false;
-            break;
-        }
-        written += put;
-    }
-    TAVRO_FREE(kMemTempAlloc, buffer);
-    if (!destination.Close())
-    {
-        to.m_Error = destination.Error();
-        ok = false;
-    }
-    return ok;
-}
-
 bool CopyEntryWalk(FileSystemEntry& from, FileSystemEntry& to, uint32_t flags, EngineStringList& ancestors)
 {
     if (from.m_Handler == nullptr || to.m_Handler == nullptr)
@@ -158,6 +108,56 @@ void CleanUpCopy(FileSystemEntry& from, FileSystemEntry& to, bool recursive)
                             from.m_Path, to.m_Path);
 }
 } // namespace
+
+bool StreamCopy(FileSystemEntry& from, FileSystemEntry& to)
+{
+    FileAccessor source;
+    FileAccessor destination;
+    if (!source.Open(from, kFileOpenRead))
+    {
+        from.m_Error = source.Error();
+        return false;
+    }
+    if (!destination.Open(to, kFileOpenWrite))
+    {
+        to.m_Error = destination.Error();
+        return false;
+    }
+    uint64_t size = source.Size();
+    if (size == 0)
+        return destination.Close();
+    uint64_t chunk = size < kCopyChunkSize ? size : kCopyChunkSize;
+    void* buffer = TAVRO_MALLOC(kMemTempAlloc, chunk);
+    uint64_t written = 0;
+    bool ok = true;
+    while (written < size)
+    {
+        uint64_t got = 0;
+        // A read of nothing before the end (the source shrank) ends the copy
+        // as a failure instead of looping.
+        if (!source.Read(chunk, buffer, got) || got == 0)
+        {
+            from.m_Error = source.Error() != kFileErrorNone ? source.Error() : uint32_t(kFileErrorOther);
+            ok = false;
+            break;
+        }
+        uint64_t put = 0;
+        if (!destination.Write(got, buffer, put) || put != got)
+        {
+            to.m_Error = destination.Error() != kFileErrorNone ? destination.Error() : uint32_t(kFileErrorOther);
+            ok = false;
+            break;
+        }
+        written += put;
+    }
+    TAVRO_FREE(kMemTempAlloc, buffer);
+    if (!destination.Close())
+    {
+        to.m_Error = destination.Error();
+        ok = false;
+    }
+    return ok;
+}
 
 bool CopyEntry(FileSystemEntry& from, FileSystemEntry& to, uint32_t flags)
 {

@@ -21,3 +21,7 @@ bool CopyEntry(FileSystemEntry& from, FileSystemEntry& to, uint32_t flags);
 bool MoveEntry(FileSystemEntry& from, FileSystemEntry& to, uint32_t flags);
 // The move fallback: copy, then delete the source; rolls back on failure.
 bool CopyThenDelete(FileSystemEntry& from, FileSystemEntry& to, uint32_t flags);
+// Copies one file's bytes through two accessors, in chunks of up to 64 KiB. A
+// source that ends early fails the copy; failures leave the reason in the
+// entry that failed.
+bool StreamCopy(FileSystemEntry& from, FileSystemEntry& to);

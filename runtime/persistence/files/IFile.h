@@ -22,3 +22,22 @@ public:
     virtual uint64_t Size() = 0;
     virtual bool Flush() = 0;
 };
+
+// Where a seek lands in a file of the given position and size (origin as for
+// IFile::Seek). False, leaving target alone, for a place before the start or
+// past the end; the end itself is a valid place.
+bool ResolveSeekPosition(uint64_t position, uint64_t size, int64_t offset, int origin, uint64_t& target);
+
+class FileSystemEntry;
+
+// The accessor operations of a handler whose open entries hold an IFile in
+// m_File (memory files, archive members, adapted file objects). Each fails
+// (Tell answers 0, counts are 0) while the entry has no open file.
+IFile* GetEntryFile(const FileSystemEntry& entry);
+bool ReadEntryFileAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count);
+bool ReadEntryFile(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count);
+bool WriteEntryFileAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data, uint64_t& count);
+bool WriteEntryFile(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t& count);
+bool SeekEntryFile(FileSystemEntry& entry, int64_t offset, int origin);
+uint64_t TellEntryFile(FileSystemEntry& entry);
+bool TruncateEntryFile(FileSystemEntry& entry, uint64_t size);

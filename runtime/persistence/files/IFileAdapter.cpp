@@ -15,14 +15,6 @@ IFileAdapter::~IFileAdapter()
         TavroDelete(m_File, m_Label);
 }
 
-namespace
-{
-IFile* FileOf(FileSystemEntry& entry)
-{
-    return static_cast<IFile*>(entry.m_File);
-}
-} // namespace
-
 bool IFileAdapter::Open(FileSystemEntry& entry, int, uint32_t)
 {
     entry.m_AccessorHandler = this;
@@ -32,31 +24,23 @@ bool IFileAdapter::Open(FileSystemEntry& entry, int, uint32_t)
 
 bool IFileAdapter::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count)
 {
-    count = 0;
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->ReadAt(offset, length, buffer, count);
+    return ReadEntryFileAt(entry, offset, length, buffer, count);
 }
 
 bool IFileAdapter::Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count)
 {
-    count = 0;
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->Read(length, buffer, count);
+    return ReadEntryFile(entry, length, buffer, count);
 }
 
 bool IFileAdapter::WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
                            uint64_t& count)
 {
-    count = 0;
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->WriteAt(offset, length, data, count);
+    return WriteEntryFileAt(entry, offset, length, data, count);
 }
 
 bool IFileAdapter::Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t& count)
 {
-    count = 0;
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->Write(length, data, count);
+    return WriteEntryFile(entry, length, data, count);
 }
 
 bool IFileAdapter::Close(FileSystemEntry& entry)
@@ -67,25 +51,22 @@ bool IFileAdapter::Close(FileSystemEntry& entry)
 
 bool IFileAdapter::Seek(FileSystemEntry& entry, int64_t offset, int origin)
 {
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
+    return SeekEntryFile(entry, offset, origin);
 }
 
 uint64_t IFileAdapter::Tell(FileSystemEntry& entry)
 {
-    IFile* file = FileOf(entry);
-    return file != nullptr ? file->Tell() : 0;
+    return TellEntryFile(entry);
 }
 
 bool IFileAdapter::Truncate(FileSystemEntry& entry, uint64_t size)
 {
-    IFile* file = FileOf(entry);
-    return file != nullptr && file->SetSize(size);
+    return TruncateEntryFile(entry, size);
 }
 
 uint64_t IFileAdapter::Size(FileSystemEntry& entry)
 {
-    IFile* file = FileOf(entry) != nullptr ? FileOf(entry) : m_File;
+    IFile* file = GetEntryFile(entry) != nullptr ? GetEntryFile(entry) : m_File;
     return file != nullptr ? file->Size() : 0;
 }
 

@@ -16,7 +16,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/system/PathUtilities.h"
-#include "runtime/persistence/files/FileAccessor.h"
+#include "runtime/persistence/files/CopyMoveEntry.h"
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/FileUtilities.h"
@@ -523,35 +523,7 @@ bool LocalFileSystemPosix::Lock(FileSystemEntry& entry, int mode)
 
 bool LocalFileSystemPosix::Copy(FileSystemEntry& from, FileSystemEntry& to)
 {
-    FileAccessor source;
-    FileAccessor destination;
-    if (!source.Open(from, kFileOpenRead) || !destination.Open(to, kFileOpenWrite))
-        return false;
-    uint64_t size = source.Size();
-    if (size == 0)
-        return true;
-    uint64_t chunk = size < 65536 ? size : 65536;
-    void* buffer = TAVRO_MALLOC(kMemTempAlloc, chunk);
-    uint64_t written = 0;
-    bool ok = true;
-    while (written < size)
-    {
-        uint64_t got = 0;
-        if (!source.Read(chunk, buffer, got) || got == 0)
-        {
-            ok = false;
-            break;
-        }
-        uint64_t put = 0;
-        if (!destination.Write(got, buffer, put) || put != got)
-        {
-            TAVRO_FREE(kMemTempAlloc, buffer);
-            return false;
-        }
-        written += put;
-    }
-    TAVRO_FREE(kMemTempAlloc, buffer);
-    return destination.Close() && ok;
+    return StreamCopy(from, to);
 }
 
 bool LocalFileSystemPosix::Move(FileSystemEntry& from, FileSystemEntry& to)

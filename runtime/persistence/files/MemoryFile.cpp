@@ -72,20 +72,7 @@ bool MemoryFile::Write(uint64_t size, const void* source, uint64_t& bytesWritten
 
 bool MemoryFile::Seek(int64_t offset, int origin)
 {
-    if (m_Data == nullptr)
-        return false;
-    int64_t size = int64_t(m_Data->Size());
-    int64_t target;
-    if (origin == kFileSeekCurrent)
-        target = int64_t(m_Position) + offset;
-    else if (origin == kFileSeekEnd)
-        target = size - offset;
-    else
-        target = offset;
-    if (target < 0 || target > size)
-        return false;
-    m_Position = uint64_t(target);
-    return true;
+    return m_Data != nullptr && ResolveSeekPosition(m_Position, m_Data->Size(), offset, origin, m_Position);
 }
 
 uint64_t MemoryFile::Tell()

@@ -6,6 +6,7 @@
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
+#include "runtime/persistence/files/IFile.h"
 #include "runtime/persistence/files/MemoryFile.h"
 #include "runtime/persistence/files/MultiBlocksMemoryFileData.h"
 
@@ -15,7 +16,7 @@ constexpr uint64_t kMemoryFileBlockSize = 8192;
 
 MemoryFile* OpenFile(const FileSystemEntry& entry)
 {
-    return static_cast<MemoryFile*>(entry.m_File);
+    return static_cast<MemoryFile*>(GetEntryFile(entry));
 }
 
 // Children of key: keys starting with key + "/" (every other key for the root).
@@ -122,7 +123,7 @@ bool MemoryFileSystem::Open(FileSystemEntry& entry, int mode, uint32_t)
     {
         entry.m_Handler = this;
         entry.m_AccessorHandler = this;
-        entry.m_File = file;
+        entry.m_File = static_cast<IFile*>(file);
         return true;
     }
     TavroDelete(file, kMemFile);
@@ -137,31 +138,23 @@ bool MemoryFileSystem::Open(FileSystemEntry& entry, int mode, uint32_t)
 bool MemoryFileSystem::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
                               uint64_t& count)
 {
-    count = 0;
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->ReadAt(offset, length, buffer, count);
+    return ReadEntryFileAt(entry, offset, length, buffer, count);
 }
 
 bool MemoryFileSystem::Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count)
 {
-    count = 0;
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->Read(length, buffer, count);
+    return ReadEntryFile(entry, length, buffer, count);
 }
 
 bool MemoryFileSystem::WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
                                uint64_t& count)
 {
-    count = 0;
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->WriteAt(offset, length, data, count);
+    return WriteEntryFileAt(entry, offset, length, data, count);
 }
 
 bool MemoryFileSystem::Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t& count)
 {
-    count = 0;
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->Write(length, data, count);
+    return WriteEntryFile(entry, length, data, count);
 }
 
 bool MemoryFileSystem::Close(FileSystemEntry& entry)
@@ -182,20 +175,17 @@ bool MemoryFileSystem::Close(FileSystemEntry& entry)
 
 bool MemoryFileSystem::Seek(FileSystemEntry& entry, int64_t offset, int origin)
 {
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->Seek(offset, origin);
+    return SeekEntryFile(entry, offset, origin);
 }
 
 uint64_t MemoryFileSystem::Tell(FileSystemEntry& entry)
 {
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr ? file->Tell() : 0;
+    return TellEntryFile(entry);
 }
 
 bool MemoryFileSystem::Truncate(FileSystemEntry& entry, uint64_t size)
 {
-    MemoryFile* file = OpenFile(entry);
-    return file != nullptr && file->SetSize(size);
+    return TruncateEntryFile(entry, size);
 }
 
 uint64_t MemoryFileSystem::Size(FileSystemEntry& entry)

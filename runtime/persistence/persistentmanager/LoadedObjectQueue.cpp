@@ -4,12 +4,12 @@
 
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/Object.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 
 namespace
 {
 constexpr int32_t kAnimatorClassID = 95;
-constexpr int32_t kPravikBehaviourClassID = 114;
 constexpr int32_t kClass156 = 156;
 constexpr int32_t kRigidbody2DClassID = 50;
 constexpr int32_t kRigidbodyClassID = 54;

@@ -6,6 +6,7 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/Object.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/foundation/strings/StringUtilities.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr int32_t kPravikBehaviourClassID = 114;
 constexpr uint32_t kBuiltinResourcesOption = 0x1000000;
 constexpr int32_t kReservedPersistentInstanceIDs = 10000;
 
@@ -483,14 +483,18 @@ SerializedFile* PersistentManager::GetSerializedFileIfObjectAvailable(int32_t in
     return stream.file;
 }
 
+SerializedFile* PersistentManager::FindAvailableObjectFile(int32_t instanceID, SerializedObjectIdentifier& identifier)
+{
+    if (!m_Remapper->Find(instanceID, identifier))
+        return nullptr;
+    return GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+}
+
 int32_t PersistentManager::GetSerializedClassID(int32_t instanceID)
 {
     AutoLock lock(m_Mutex);
     SerializedObjectIdentifier identifier;
-    if (!m_Remapper->Find(instanceID, identifier))
-        return -1;
-    SerializedFile* file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex,
-                                                              identifier.localIdentifierInFile);
+    SerializedFile* file = FindAvailableObjectFile(instanceID, identifier);
     return file != nullptr ? file->GetClassID(identifier.localIdentifierInFile) : -1;
 }
 
@@ -660,10 +664,7 @@ Object* PersistentManager::ReadObjectNow(int32_t instanceID)
             return entry->object;
     }
     SerializedObjectIdentifier identifier;
-    if (!m_Remapper->Find(instanceID, identifier))
-        return nullptr;
-    SerializedFile* file =
-        GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+    SerializedFile* file = FindAvailableObjectFile(instanceID, identifier);
     if (file == nullptr)
         return nullptr;
     Object* object = GetOrProduceThreadedObject(*file, identifier.serializedFileIndex,
@@ -764,10 +765,7 @@ Object* PersistentManager::LoadObject(int32_t instanceID)
 
     AutoLock lock(m_Mutex);
     SerializedObjectIdentifier identifier;
-    if (!m_Remapper->Find(instanceID, identifier))
-        return nullptr;
-    SerializedFile* file =
-        GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+    SerializedFile* file = FindAvailableObjectFile(instanceID, identifier);
     if (file == nullptr)
         return nullptr;
     return GetOrProduceThreadedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile,
@@ -872,10 +870,7 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, int coun
         if (instanceID == 0)
             continue;
         SerializedObjectIdentifier identifier;
-        if (!m_Remapper->Find(instanceID, identifier))
-            continue;
-        SerializedFile* file =
-            GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+        SerializedFile* file = FindAvailableObjectFile(instanceID, identifier);
         if (file == nullptr)
             continue;
         Object* object = GetOrProduceThreadedObject(*file, identifier.serializedFileIndex,

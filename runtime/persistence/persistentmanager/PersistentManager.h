@@ -155,6 +155,9 @@ private:
     Object* GetOrProduceThreadedObject(SerializedFile& file, int32_t stream, int64_t localIdentifier,
                                        int32_t instanceID, bool requestRead);
     Object* ReadObjectNow(int32_t instanceID);
+    // The file of a known object that is still there (null otherwise);
+    // identifier receives where the object is.
+    SerializedFile* FindAvailableObjectFile(int32_t instanceID, SerializedObjectIdentifier& identifier);
     // Reads one produced object; false (entry removed, object freed) when the
     // data is corrupted.
     bool ReadThreadedObject(SerializedFile& file, int32_t stream, int64_t localIdentifier, int32_t instanceID,

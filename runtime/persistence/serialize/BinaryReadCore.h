@@ -5,6 +5,7 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/utility/EndianSwap.h"
 #include "runtime/persistence/serialize/TransferBase.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 
@@ -73,31 +74,7 @@ protected:
     {
         m_Reader.Read(&value, sizeof(T));
         if constexpr (kSwap)
-            SwapBytes(value);
-    }
-    template <class T> static void SwapBytes(T& value)
-    {
-        if constexpr (sizeof(T) == 2)
-        {
-            uint16_t bits;
-            std::memcpy(&bits, &value, 2);
-            bits = __builtin_bswap16(bits);
-            std::memcpy(&value, &bits, 2);
-        }
-        else if constexpr (sizeof(T) == 4)
-        {
-            uint32_t bits;
-            std::memcpy(&bits, &value, 4);
-            bits = __builtin_bswap32(bits);
-            std::memcpy(&value, &bits, 4);
-        }
-        else if constexpr (sizeof(T) == 8)
-        {
-            uint64_t bits;
-            std::memcpy(&bits, &value, 8);
-            bits = __builtin_bswap64(bits);
-            std::memcpy(&value, &bits, 8);
-        }
+            SwapEndianBytes(value);
     }
     template <class C> void ReadContainer(C& container, const char* name);
 
@@ -175,7 +152,7 @@ void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* nam
                 m_Reader.Read(&container[0], uint64_t(count) * sizeof(Element));
                 if constexpr (kSwap && sizeof(Element) > 1)
                     for (Element& element : container)
-                        SwapBytes(element);
+                        SwapEndianBytes(element);
             }
         }
         else if constexpr (std::is_same_v<Element, bool> && !Traits::kContiguous)

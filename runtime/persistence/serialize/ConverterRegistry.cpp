@@ -80,30 +80,13 @@ bool ConvertInteger(void* destination, TolerantReadTransfer& transfer)
     return true;
 }
 
-bool FloatToDouble(void* destination, TolerantReadTransfer& transfer)
+// A stored number of type From read as a To (the floating-point conversions).
+template <class From, class To> bool ConvertNumber(void* destination, TolerantReadTransfer& transfer)
 {
-    float value = 0;
-    transfer.ReadStoredScalar(&value, 4);
-    double result = value;
-    std::memcpy(destination, &result, 8);
-    return true;
-}
-
-bool DoubleToFloat(void* destination, TolerantReadTransfer& transfer)
-{
-    double value = 0;
-    transfer.ReadStoredScalar(&value, 8);
-    float result = float(value);
-    std::memcpy(destination, &result, 4);
-    return true;
-}
-
-bool IntToFloat(void* destination, TolerantReadTransfer& transfer)
-{
-    int32_t value = 0;
-    transfer.ReadStoredScalar(&value, 4);
-    float result = float(value);
-    std::memcpy(destination, &result, 4);
+    From value = 0;
+    transfer.ReadStoredScalar(&value, sizeof(From));
+    To result = To(value);
+    std::memcpy(destination, &result, sizeof(To));
     return true;
 }
 
@@ -155,9 +138,9 @@ void ClearConverters()
 
 void RegisterAllowedTypeConversions()
 {
-    RegisterConverter("float", "double", &FloatToDouble);
-    RegisterConverter("double", "float", &DoubleToFloat);
-    RegisterConverter("int", "float", &IntToFloat);
+    RegisterConverter("float", "double", &ConvertNumber<float, double>);
+    RegisterConverter("double", "float", &ConvertNumber<double, float>);
+    RegisterConverter("int", "float", &ConvertNumber<int32_t, float>);
     for (const IntegerType& from : kIntegerSources)
         for (const IntegerType& to : kIntegerTargets)
             RegisterConverter(from.name, to.name, IntegerConverter(from, to));

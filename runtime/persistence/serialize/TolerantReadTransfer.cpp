@@ -188,37 +188,31 @@ int TolerantReadTransfer::BeginField(const char* name, const char* typeName, Typ
     int64_t matchPosition = 0;
     int64_t objectEnd = m_BasePosition + m_ObjectSize;
 
-    // Fields read in stored order are found where the last lookup stopped.
-    int64_t position = parent.cachedChildPosition;
-    for (TypeTreeIterator child = parent.cachedChild; child; child = child.NextSibling())
-    {
-        if (NamesEqual(child.GetFieldName(), name))
+    // The first sibling from child on whose stored name passes, with its
+    // position; the walk stops once positions pass the object's end.
+    auto findSibling = [&](TypeTreeIterator child, int64_t position, auto accepts) {
+        for (; child; child = child.NextSibling())
         {
-            match = child;
-            matchPosition = position;
-            break;
-        }
-        position = StoredSize(child, position, 1);
-        if (position > objectEnd)
-            break;
-    }
-    if (!match)
-    {
-        const FormerNameSet* oldNames = GetFormerFieldNames(parent.requestedType, name);
-        position = parent.position;
-        for (TypeTreeIterator child = parent.stored.FirstChild(); child; child = child.NextSibling())
-        {
-            const char* storedName = child.GetFieldName();
-            if (NamesEqual(storedName, name) || (oldNames != nullptr && oldNames->count(storedName) != 0))
+            if (accepts(child.GetFieldName()))
             {
                 match = child;
                 matchPosition = position;
-                break;
+                return;
             }
             position = StoredSize(child, position, 1);
             if (position > objectEnd)
-                break;
+                return;
         }
+    };
+    // Fields read in stored order are found where the last lookup stopped.
+    findSibling(parent.cachedChild, parent.cachedChildPosition,
+                [&](const char* storedName) { return NamesEqual(storedName, name); });
+    if (!match)
+    {
+        const FormerNameSet* oldNames = GetFormerFieldNames(parent.requestedType, name);
+        findSibling(parent.stored.FirstChild(), parent.position, [&](const char* storedName) {
+            return NamesEqual(storedName, name) || (oldNames != nullptr && oldNames->count(storedName) != 0);
+        });
         if (!match)
             return 0;
     }

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/utility/EndianSwap.h"
 #include "runtime/persistence/serializedfile/ObjectReadTarget.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 #include "runtime/persistence/streams/FileCacherRead.h"
@@ -22,7 +24,6 @@ const char* GetTavroVersionString()
 namespace
 {
 const char kScriptExtractionFailure[] = "Script extraction failure";
-constexpr int32_t kPravikBehaviourClassID = 114;
 
 uint32_t FromBigEndian(uint32_t value)
 {
@@ -51,14 +52,7 @@ public:
         std::memcpy(&value, m_At, sizeof(T));
         m_At += sizeof(T);
         if (m_Swapped)
-        {
-            if constexpr (sizeof(T) == 2)
-                value = T(__builtin_bswap16(uint16_t(value)));
-            else if constexpr (sizeof(T) == 4)
-                value = T(__builtin_bswap32(uint32_t(value)));
-            else if constexpr (sizeof(T) == 8)
-                value = T(__builtin_bswap64(uint64_t(value)));
-        }
+            SwapEndianBytes(value);
         return value;
     }
     void ReadWords(uint32_t* words, int count)

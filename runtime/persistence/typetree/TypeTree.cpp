@@ -16,6 +16,17 @@ uint32_t Swap32(uint32_t v)
     return __builtin_bswap32(v);
 }
 
+// A flat node between the two byte orders.
+void SwapNodeBytes(TypeTreeNode& node)
+{
+    node.m_Version = __builtin_bswap16(node.m_Version);
+    node.m_TypeStrOffset = Swap32(node.m_TypeStrOffset);
+    node.m_NameStrOffset = Swap32(node.m_NameStrOffset);
+    node.m_ByteSize = int32_t(Swap32(uint32_t(node.m_ByteSize)));
+    node.m_Index = int32_t(Swap32(uint32_t(node.m_Index)));
+    node.m_MetaFlag = Swap32(node.m_MetaFlag);
+}
+
 bool ReadU32(const uint8_t*& cursor, const uint8_t* end, bool swapped, uint32_t& value)
 {
     if (end - cursor < 4)
@@ -352,14 +363,7 @@ bool TypeTree::ReadFlat(const uint8_t*& cursor, const uint8_t* end, bool swapped
     if (swapped)
     {
         for (TypeTreeNode& node : m_Nodes)
-        {
-            node.m_Version = __builtin_bswap16(node.m_Version);
-            node.m_TypeStrOffset = Swap32(node.m_TypeStrOffset);
-            node.m_NameStrOffset = Swap32(node.m_NameStrOffset);
-            node.m_ByteSize = int32_t(Swap32(uint32_t(node.m_ByteSize)));
-            node.m_Index = int32_t(Swap32(uint32_t(node.m_Index)));
-            node.m_MetaFlag = Swap32(node.m_MetaFlag);
-        }
+            SwapNodeBytes(node);
     }
     if (!ValidateFlat())
     {
@@ -478,14 +482,7 @@ void TypeTree::Write(dynamic_array<uint8_t>& out, int32_t formatVersion, bool sw
         {
             TypeTreeNode copy = node;
             if (swapped)
-            {
-                copy.m_Version = __builtin_bswap16(copy.m_Version);
-                copy.m_TypeStrOffset = Swap32(copy.m_TypeStrOffset);
-                copy.m_NameStrOffset = Swap32(copy.m_NameStrOffset);
-                copy.m_ByteSize = int32_t(Swap32(uint32_t(copy.m_ByteSize)));
-                copy.m_Index = int32_t(Swap32(uint32_t(copy.m_Index)));
-                copy.m_MetaFlag = Swap32(copy.m_MetaFlag);
-            }
+                SwapNodeBytes(copy);
             const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&copy);
             out.insert(out.end(), bytes, bytes + sizeof(copy));
         }
