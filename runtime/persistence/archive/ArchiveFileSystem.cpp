@@ -151,28 +151,6 @@ bool ArchiveFileSystem::Open(FileSystemEntry& entry, int mode, uint32_t)
     return true;
 }
 
-bool ArchiveFileSystem::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
-                               uint64_t& count)
-{
-    return ReadEntryFileAt(entry, offset, length, buffer, count);
-}
-
-bool ArchiveFileSystem::Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count)
-{
-    return ReadEntryFile(entry, length, buffer, count);
-}
-
-bool ArchiveFileSystem::WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
-                                uint64_t& count)
-{
-    return WriteEntryFileAt(entry, offset, length, data, count);
-}
-
-bool ArchiveFileSystem::Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t& count)
-{
-    return WriteEntryFile(entry, length, data, count);
-}
-
 bool ArchiveFileSystem::Close(FileSystemEntry& entry)
 {
     IFile* file = GetEntryFile(entry);
@@ -182,16 +160,6 @@ bool ArchiveFileSystem::Close(FileSystemEntry& entry)
     entry.m_File = nullptr;
     entry.m_Error = kFileErrorNone;
     return true;
-}
-
-bool ArchiveFileSystem::Seek(FileSystemEntry& entry, int64_t offset, int origin)
-{
-    return SeekEntryFile(entry, offset, origin);
-}
-
-uint64_t ArchiveFileSystem::Tell(FileSystemEntry& entry)
-{
-    return TellEntryFile(entry);
 }
 
 bool ArchiveFileSystem::Truncate(FileSystemEntry&, uint64_t)

@@ -8,6 +8,7 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/threads/Mutex.h"
+#include "runtime/persistence/files/EntryFileAccess.h"
 #include "runtime/persistence/files/FileSystemHandler.h"
 
 class ArchiveStorageReader;
@@ -20,7 +21,7 @@ struct ArchiveNode;
 // Every changing operation is refused. One recursive lock guards the reader
 // list, the mounted paths and the node names; reading an open file takes
 // only the reader's own locks.
-class ArchiveFileSystem : public FileSystemHandler
+class ArchiveFileSystem : public EntryFileAccess<FileSystemHandler>
 {
 public:
     // One trailing "/" of the prefix is dropped.
@@ -42,14 +43,7 @@ public:
     const EngineString& GetPrefix() const { return m_Prefix; }
 
     bool Open(FileSystemEntry& entry, int mode, uint32_t flags) override;
-    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count) override;
-    bool Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count) override;
-    bool WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
-                 uint64_t& count) override;
-    bool Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t& count) override;
     bool Close(FileSystemEntry& entry) override;
-    bool Seek(FileSystemEntry& entry, int64_t offset, int origin) override;
-    uint64_t Tell(FileSystemEntry& entry) override;
     bool Truncate(FileSystemEntry& entry, uint64_t size) override;
     uint64_t Size(FileSystemEntry& entry) override;
 

@@ -22,46 +22,10 @@ bool IFileAdapter::Open(FileSystemEntry& entry, int, uint32_t)
     return m_File != nullptr && m_File->IsOpen();
 }
 
-bool IFileAdapter::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count)
-{
-    return ReadEntryFileAt(entry, offset, length, buffer, count);
-}
-
-bool IFileAdapter::Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count)
-{
-    return ReadEntryFile(entry, length, buffer, count);
-}
-
-bool IFileAdapter::WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
-                           uint64_t& count)
-{
-    return WriteEntryFileAt(entry, offset, length, data, count);
-}
-
-bool IFileAdapter::Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t& count)
-{
-    return WriteEntryFile(entry, length, data, count);
-}
-
 bool IFileAdapter::Close(FileSystemEntry& entry)
 {
     entry.m_File = nullptr;
     return true;
-}
-
-bool IFileAdapter::Seek(FileSystemEntry& entry, int64_t offset, int origin)
-{
-    return SeekEntryFile(entry, offset, origin);
-}
-
-uint64_t IFileAdapter::Tell(FileSystemEntry& entry)
-{
-    return TellEntryFile(entry);
-}
-
-bool IFileAdapter::Truncate(FileSystemEntry& entry, uint64_t size)
-{
-    return TruncateEntryFile(entry, size);
 }
 
 uint64_t IFileAdapter::Size(FileSystemEntry& entry)

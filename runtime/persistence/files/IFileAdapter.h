@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/foundation/memory/MemoryLabels.h"
+#include "runtime/persistence/files/EntryFileAccess.h"
 #include "runtime/persistence/files/FileAccessorHandler.h"
 
 class FileSystemEntry;
@@ -11,22 +12,14 @@ class IFile;
 // accessor opened on it reads, writes and seeks the file object directly.
 // Closing the accessor leaves the file object open; it lives as long as the
 // entry that CreateFileEntryFromFile filled (or its owner keeps it).
-class IFileAdapter : public FileAccessorHandler
+class IFileAdapter : public EntryFileAccess<FileAccessorHandler>
 {
 public:
     IFileAdapter(MemLabelId label, IFile* file, bool deleteFile);
     ~IFileAdapter() override;
 
     bool Open(FileSystemEntry& entry, int mode, uint32_t flags) override;
-    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count) override;
-    bool Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count) override;
-    bool WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
-                 uint64_t& count) override;
-    bool Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t& count) override;
     bool Close(FileSystemEntry& entry) override;
-    bool Seek(FileSystemEntry& entry, int64_t offset, int origin) override;
-    uint64_t Tell(FileSystemEntry& entry) override;
-    bool Truncate(FileSystemEntry& entry, uint64_t size) override;
     uint64_t Size(FileSystemEntry& entry) override;
 
     MemLabelId Label() const { return m_Label; }

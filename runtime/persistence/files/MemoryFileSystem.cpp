@@ -135,28 +135,6 @@ bool MemoryFileSystem::Open(FileSystemEntry& entry, int mode, uint32_t)
     return false;
 }
 
-bool MemoryFileSystem::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
-                              uint64_t& count)
-{
-    return ReadEntryFileAt(entry, offset, length, buffer, count);
-}
-
-bool MemoryFileSystem::Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count)
-{
-    return ReadEntryFile(entry, length, buffer, count);
-}
-
-bool MemoryFileSystem::WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
-                               uint64_t& count)
-{
-    return WriteEntryFileAt(entry, offset, length, data, count);
-}
-
-bool MemoryFileSystem::Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t& count)
-{
-    return WriteEntryFile(entry, length, data, count);
-}
-
 bool MemoryFileSystem::Close(FileSystemEntry& entry)
 {
     MemoryFile* file = OpenFile(entry);
@@ -171,21 +149,6 @@ bool MemoryFileSystem::Close(FileSystemEntry& entry)
     if (node != nullptr && (node->data == nullptr || (node->data == data && node->data->RefCount() == 1)))
         node->state = kNodeIdle;
     return true;
-}
-
-bool MemoryFileSystem::Seek(FileSystemEntry& entry, int64_t offset, int origin)
-{
-    return SeekEntryFile(entry, offset, origin);
-}
-
-uint64_t MemoryFileSystem::Tell(FileSystemEntry& entry)
-{
-    return TellEntryFile(entry);
-}
-
-bool MemoryFileSystem::Truncate(FileSystemEntry& entry, uint64_t size)
-{
-    return TruncateEntryFile(entry, size);
 }
 
 uint64_t MemoryFileSystem::Size(FileSystemEntry& entry)

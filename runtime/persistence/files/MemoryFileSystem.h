@@ -5,6 +5,7 @@
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/threads/Mutex.h"
+#include "runtime/persistence/files/EntryFileAccess.h"
 #include "runtime/persistence/files/FileSystemHandler.h"
 
 class MemoryFileData;
@@ -16,7 +17,7 @@ class MemoryFileData;
 // share a file; a writer excludes new readers and other writers. Backings are
 // reference counted, so deleting or replacing a file never invalidates an
 // open one. One mutex guards the tree; I/O on open files does not take it.
-class MemoryFileSystem : public FileSystemHandler
+class MemoryFileSystem : public EntryFileAccess<FileSystemHandler>
 {
 public:
     // One trailing "/" of the prefix is dropped ("mem:/" is stored as "mem:").
@@ -24,15 +25,7 @@ public:
     ~MemoryFileSystem() override;
 
     bool Open(FileSystemEntry& entry, int mode, uint32_t flags) override;
-    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count) override;
-    bool Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count) override;
-    bool WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
-                 uint64_t& count) override;
-    bool Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t& count) override;
     bool Close(FileSystemEntry& entry) override;
-    bool Seek(FileSystemEntry& entry, int64_t offset, int origin) override;
-    uint64_t Tell(FileSystemEntry& entry) override;
-    bool Truncate(FileSystemEntry& entry, uint64_t size) override;
     uint64_t Size(FileSystemEntry& entry) override;
 
     bool IsHandled(const char* path) override;
