@@ -5,7 +5,6 @@
 
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
-#include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
@@ -13,21 +12,6 @@
 
 namespace
 {
-// A layout that differs from the stored one, so that reads go through the tolerant reader.
-struct ChangedRecord
-{
-    std::vector<std::string> m_Name;
-    dynamic_array<int32_t> m_Indices;
-    double m_Layer = 0;
-    static const char* GetTypeString() { return "SampleRecord"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_Indices);
-        TRANSFER(m_Layer);
-        TRANSFER(m_Name);
-    }
-};
-
 struct Fixture
 {
     const char* what;
@@ -79,15 +63,7 @@ bool Exercise(const uint8_t* bytes, uint64_t size)
         EXPECT_TRUE(result == -1 || result == 1);
         return false;
     }
-    for (const SerializedObjectInfo& info : file->GetObjects())
-    {
-        SampleRecord record;
-        ValueReadTarget<SampleRecord> target(record, int32_t(info.typeID), "SampleRecord");
-        file->ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, target);
-        ChangedRecord changed;
-        ValueReadTarget<ChangedRecord> other(changed, int32_t(info.typeID), "SampleRecord");
-        file->ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, other);
-    }
+    ReadEveryObjectAsSampleRecords(*file);
     file->Release();
     return true;
 }

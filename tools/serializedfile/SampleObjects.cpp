@@ -1,5 +1,8 @@
 #include "tools/serializedfile/SampleObjects.h"
 
+#include "runtime/persistence/serializedfile/SerializedFile.h"
+#include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
+
 SampleRecord MakeSampleRecord(int64_t index)
 {
     SampleRecord record;
@@ -12,4 +15,17 @@ SampleRecord MakeSampleRecord(int64_t index)
     for (int64_t i = 0; i < index % 5; ++i)
         record.m_Indices.push_back(uint16_t(index + i));
     return record;
+}
+
+void ReadEveryObjectAsSampleRecords(SerializedFile& file)
+{
+    for (const SerializedObjectInfo& info : file.GetObjects())
+    {
+        SampleRecord record;
+        ValueReadTarget<SampleRecord> target(record, int32_t(info.typeID), "SampleRecord");
+        file.ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, target);
+        ChangedSampleRecord changed;
+        ValueReadTarget<ChangedSampleRecord> other(changed, int32_t(info.typeID), "SampleRecord");
+        file.ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, other);
+    }
 }

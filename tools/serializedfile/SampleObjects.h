@@ -34,6 +34,28 @@ struct SampleRecord
     }
 };
 
+// SampleRecord's fields in another order and with other types, so that reading
+// stored sample records into it goes through the tolerant reader.
+struct ChangedSampleRecord
+{
+    std::vector<std::string> m_Name;
+    dynamic_array<int32_t> m_Indices;
+    double m_Layer = 0;
+    static const char* GetTypeString() { return "SampleRecord"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Indices);
+        TRANSFER(m_Layer);
+        TRANSFER(m_Name);
+    }
+};
+
+class SerializedFile;
+
+// Reads every object of the file into SampleRecord and into ChangedSampleRecord,
+// ignoring the results: drives both read paths over untrusted bytes.
+void ReadEveryObjectAsSampleRecords(SerializedFile& file);
+
 // Class ID the sample records are stored under.
 constexpr int32_t kSampleRecordClassID = 1;
 
