@@ -139,12 +139,7 @@ void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* nam
     }
     else
     {
-        if constexpr (requires { container.set_label(m_MemLabel); })
-        {
-            if (container.capacity() == 0)
-                container.set_label(m_MemLabel);
-        }
-        SerializeResize(container, uint64_t(count));
+        SerializeResize(container, uint64_t(count), m_MemLabel);
         if constexpr (Traits::kContiguous && SerializeBasicType<Element>::kIsBasic && !std::is_same_v<Element, bool>)
         {
             if (count != 0)

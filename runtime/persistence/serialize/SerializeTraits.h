@@ -156,11 +156,15 @@ template <class T> constexpr bool SerializeMayHoldReferences()
 }
 
 // Resizes a sequence container for reading; new elements are value-initialized.
-template <class T> void SerializeResize(dynamic_array<T>& array, uint64_t count)
+// An engine array that holds no storage yet takes the label of the object being
+// read, so its memory is accounted to that object.
+template <class T> void SerializeResize(dynamic_array<T>& array, uint64_t count, MemLabelId label)
 {
+    if (array.capacity() == 0)
+        array.set_label(label);
     array.resize_initialized(count, T(), false);
 }
-template <class C> void SerializeResize(C& container, uint64_t count)
+template <class C> void SerializeResize(C& container, uint64_t count, MemLabelId)
 {
     container.resize(count);
 }

@@ -191,12 +191,7 @@ template <class C> void TolerantReadTransfer::ReadContainer(C& container)
     }
     else
     {
-        if constexpr (requires { container.set_label(m_MemLabel); })
-        {
-            if (container.capacity() == 0)
-                container.set_label(m_MemLabel);
-        }
-        SerializeResize(container, uint64_t(count));
+        SerializeResize(container, uint64_t(count), m_MemLabel);
         if (count > 0)
         {
             int probe = BeginField("data", SerializeTypeString<Element>(), nullptr, !kScalarElement);
