@@ -32,10 +32,7 @@ struct CachedText
         }
         return copy;
     }
-    void Reset()
-    {
-        std::free(text.exchange(nullptr));
-    }
+    void Reset() { std::free(text.exchange(nullptr)); }
 };
 
 CachedText g_BundlePath, g_DocumentsPath, g_LibraryPath, g_CachesPath, g_VendorIdentifier, g_UniqueIdentifier,
@@ -47,12 +44,30 @@ std::atomic<float> g_DPI{-1.0f};
 // Generation codes by machine model, tried in table order. A prefix row with
 // a chooser picks the code from the number after the comma (0: no code, the
 // next rows are tried).
-int ChooseIPhone5(int n) { return n > 2 ? 17 : 13; }
-int ChooseIPad2(int n) { return n > 4 ? 15 : 10; }
-int ChooseIPad3(int n) { return n > 3 ? 16 : 12; }
-int ChooseIPad4(int n) { return n < 4 ? 19 : (n <= 6 ? 20 : 23); }
-int ChooseIPad5(int n) { return (n == 1 || n == 2) ? 28 : (n >= 3 ? 24 : 0); }
-int ChooseIPad6(int n) { return (n == 7 || n == 8) ? 27 : ((n == 3 || n == 4) ? 30 : 0); }
+int ChooseIPhone5(int n)
+{
+    return n > 2 ? 17 : 13;
+}
+int ChooseIPad2(int n)
+{
+    return n > 4 ? 15 : 10;
+}
+int ChooseIPad3(int n)
+{
+    return n > 3 ? 16 : 12;
+}
+int ChooseIPad4(int n)
+{
+    return n < 4 ? 19 : (n <= 6 ? 20 : 23);
+}
+int ChooseIPad5(int n)
+{
+    return (n == 1 || n == 2) ? 28 : (n >= 3 ? 24 : 0);
+}
+int ChooseIPad6(int n)
+{
+    return (n == 7 || n == 8) ? 27 : ((n == 3 || n == 4) ? 30 : 0);
+}
 
 struct GenerationRow
 {
@@ -62,26 +77,16 @@ struct GenerationRow
     int (*choose)(int n); // null: code
 };
 const GenerationRow kGenerationRows[] = {
-    {"iPhone2,1", true, 3, nullptr},
-    {"iPhone3,", false, 8, nullptr},
-    {"iPhone4,", false, 11, nullptr},
-    {"iPhone5,", false, 0, ChooseIPhone5},
-    {"iPhone6,", false, 18, nullptr},
-    {"iPhone7,2", false, 21, nullptr},
-    {"iPhone7,1", false, 22, nullptr},
-    {"iPhone8,1", false, 25, nullptr},
-    {"iPhone8,2", false, 26, nullptr},
-    {"iPhone8,4", false, 29, nullptr},
-    {"iPod4,1", true, 9, nullptr},
-    {"iPod5,", false, 14, nullptr},
-    {"iPad2,", false, 0, ChooseIPad2},
-    {"iPad3,", false, 0, ChooseIPad3},
-    {"iPad4,", false, 0, ChooseIPad4},
-    {"iPad5,", false, 0, ChooseIPad5},
-    {"iPad6,", false, 0, ChooseIPad6},
-    {"iPhone", false, 10001, nullptr},
-    {"iPad", false, 10002, nullptr},
-    {"iPod", false, 10003, nullptr},
+    {"iPhone2,1", true, 3, nullptr},   {"iPhone3,", false, 8, nullptr},
+    {"iPhone4,", false, 11, nullptr},  {"iPhone5,", false, 0, ChooseIPhone5},
+    {"iPhone6,", false, 18, nullptr},  {"iPhone7,2", false, 21, nullptr},
+    {"iPhone7,1", false, 22, nullptr}, {"iPhone8,1", false, 25, nullptr},
+    {"iPhone8,2", false, 26, nullptr}, {"iPhone8,4", false, 29, nullptr},
+    {"iPod4,1", true, 9, nullptr},     {"iPod5,", false, 14, nullptr},
+    {"iPad2,", false, 0, ChooseIPad2}, {"iPad3,", false, 0, ChooseIPad3},
+    {"iPad4,", false, 0, ChooseIPad4}, {"iPad5,", false, 0, ChooseIPad5},
+    {"iPad6,", false, 0, ChooseIPad6}, {"iPhone", false, 10001, nullptr},
+    {"iPad", false, 10002, nullptr},   {"iPod", false, 10003, nullptr},
 };
 
 struct DPIRow
@@ -90,22 +95,35 @@ struct DPIRow
     int codes[16]; // ends at 0
 };
 const DPIRow kDPIRows[] = {
-    {163.0f, {3, 15}},
-    {326.0f, {8, 9, 11, 13, 14, 17, 18, 20, 21, 23, 25, 28, 29, 10001, 10003}},
-    {132.0f, {10}},
-    {264.0f, {12, 16, 19, 24, 27, 30, 10002}},
+    {163.0f, {3, 15}},  {326.0f, {8, 9, 11, 13, 14, 17, 18, 20, 21, 23, 25, 28, 29, 10001, 10003}},
+    {132.0f, {10}},     {264.0f, {12, 16, 19, 24, 27, 30, 10002}},
     {401.0f, {22, 26}},
 };
 
 const char* kFallbackFontNames[] = {
-    "Hiragino Kaku Gothic ProN", "Heiti TC", "Heiti SC", "AppleSDGothic Neo", "Apple SD Gothic Neo",
-    ".Sukhumvit Set UI", "AppleGothic", "Noto Sans Yi", "Helvetica", "Helvetica Neue", "Arial Hebrew",
-    "Kohinoor Devanagari", "Kohinoor Bangla", "Kohinoor Telugu", "Lao Sangam MN", ".LastResort", nullptr,
+    "Hiragino Kaku Gothic ProN",
+    "Heiti TC",
+    "Heiti SC",
+    "AppleSDGothic Neo",
+    "Apple SD Gothic Neo",
+    ".Sukhumvit Set UI",
+    "AppleGothic",
+    "Noto Sans Yi",
+    "Helvetica",
+    "Helvetica Neue",
+    "Arial Hebrew",
+    "Kohinoor Devanagari",
+    "Kohinoor Bangla",
+    "Kohinoor Telugu",
+    "Lao Sangam MN",
+    ".LastResort",
+    nullptr,
 };
 
 bool Matches(const char* model, const GenerationRow& row)
 {
-    return row.exact ? std::strcmp(model, row.text) == 0 : std::strncmp(model, row.text, std::strlen(row.text)) == 0;
+    return row.exact ? std::strcmp(model, row.text) == 0
+                     : std::strncmp(model, row.text, std::strlen(row.text)) == 0;
 }
 
 // The number after the comma.
@@ -202,10 +220,12 @@ const char* TavroGetVendorIdentifier()
 
 const char* TavroGetDeviceUniqueIdentifier()
 {
-    return g_UniqueIdentifier.Get([] {
-        const char* vendor = TavroGetVendorIdentifier();
-        return EngineString(vendor != nullptr ? vendor : "");
-    });
+    return g_UniqueIdentifier.Get(
+        []
+        {
+            const char* vendor = TavroGetVendorIdentifier();
+            return EngineString(vendor != nullptr ? vendor : "");
+        });
 }
 
 const char* TavroGetSystemName()
@@ -236,10 +256,12 @@ int TavroGetCPUCount()
 
 const char* TavroGetPreferredLanguage()
 {
-    return g_PreferredLanguage.Get([] {
-        EngineStringList languages = UIKitPreferredLanguages();
-        return languages.empty() ? EngineString() : languages.front();
-    });
+    return g_PreferredLanguage.Get(
+        []
+        {
+            EngineStringList languages = UIKitPreferredLanguages();
+            return languages.empty() ? EngineString() : languages.front();
+        });
 }
 
 int TavroGetDeviceGeneration()
@@ -282,9 +304,9 @@ const char* TavroGetLaunchStoryboardName()
 
 void ResetDeviceInfoCachesForTesting()
 {
-    for (CachedText* cache : {&g_BundlePath, &g_DocumentsPath, &g_LibraryPath, &g_CachesPath, &g_VendorIdentifier,
-                              &g_UniqueIdentifier, &g_SystemName, &g_SystemVersion, &g_DeviceModel,
-                              &g_PreferredLanguage})
+    for (CachedText* cache :
+         {&g_BundlePath, &g_DocumentsPath, &g_LibraryPath, &g_CachesPath, &g_VendorIdentifier,
+          &g_UniqueIdentifier, &g_SystemName, &g_SystemVersion, &g_DeviceModel, &g_PreferredLanguage})
         cache->Reset();
     g_CPUCount.store(0);
     g_Generation.store(0);

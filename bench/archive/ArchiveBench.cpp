@@ -25,8 +25,8 @@ constexpr uint64_t kReadPiece = 256 * 1024;
 // Text-like bytes that LZ4 shrinks to roughly a third.
 std::vector<uint8_t> MakeData()
 {
-    static const char* const words[] = {"tavro ", "archive ", "block ", "level0 ", "shared ", "asset ", "mesh ",
-                                        "texture ", "node ", "stream ", "cache ", "reader "};
+    static const char* const words[] = {"tavro ", "archive ", "block ", "level0 ", "shared ", "asset ",
+                                        "mesh ",  "texture ", "node ",  "stream ", "cache ",  "reader "};
     std::vector<uint8_t> data;
     data.reserve(kArchiveSize);
     uint32_t state = 12345;
@@ -122,8 +122,8 @@ void ArchiveReaderReadsEveryNode(benchmark::State& state)
             for (uint64_t done = 0; done < node.m_Size;)
             {
                 uint64_t count = 0;
-                reader->Read(node.m_Offset + done, std::min<uint64_t>(kReadPiece, node.m_Size - done), buffer.data(),
-                             count);
+                reader->Read(node.m_Offset + done, std::min<uint64_t>(kReadPiece, node.m_Size - done),
+                             buffer.data(), count);
                 if (count == 0)
                     break;
                 done += count;

@@ -8,18 +8,18 @@
 #include "runtime/foundation/threads/MainThread.h"
 
 // Benchmarks run with the foundation up, as the player runs.
-#define TAVRO_BENCHMARK_MAIN(setUp, tearDown)                                                                    \
-    int main(int argc, char** argv)                                                                              \
-    {                                                                                                            \
-        SetMainThreadID(pthread_self());                                                                         \
-        GetMemoryManager().ThreadInitialize(0);                                                                  \
-        ExecuteStaticInitializations();                                                                          \
-        setUp();                                                                                                 \
-        benchmark::Initialize(&argc, argv);                                                                      \
-        benchmark::RunSpecifiedBenchmarks();                                                                     \
-        benchmark::Shutdown();                                                                                   \
-        tearDown();                                                                                              \
-        ExecuteStaticCleanup();                                                                                  \
-        GetMemoryManager().ThreadCleanup();                                                                      \
-        return 0;                                                                                                \
+#define TAVRO_BENCHMARK_MAIN(setUp, tearDown)                                                                \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        SetMainThreadID(pthread_self());                                                                     \
+        GetMemoryManager().ThreadInitialize(0);                                                              \
+        ExecuteStaticInitializations();                                                                      \
+        setUp();                                                                                             \
+        benchmark::Initialize(&argc, argv);                                                                  \
+        benchmark::RunSpecifiedBenchmarks();                                                                 \
+        benchmark::Shutdown();                                                                               \
+        tearDown();                                                                                          \
+        ExecuteStaticCleanup();                                                                              \
+        GetMemoryManager().ThreadCleanup();                                                                  \
+        return 0;                                                                                            \
     }

@@ -83,10 +83,12 @@ void BM_TbbParallelFor(benchmark::State& state)
     Work& work = Data();
     for (auto _ : state)
     {
-        tbb::parallel_for(tbb::blocked_range<int>(0, kItems), [&](const tbb::blocked_range<int>& range) {
-            for (int i = range.begin(); i < range.end(); ++i)
-                Item(work, i);
-        });
+        tbb::parallel_for(tbb::blocked_range<int>(0, kItems),
+                          [&](const tbb::blocked_range<int>& range)
+                          {
+                              for (int i = range.begin(); i < range.end(); ++i)
+                                  Item(work, i);
+                          });
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kItems);

@@ -22,7 +22,8 @@ KernelPath PathOf(const benchmark::State& state)
 Matrix4x4f BenchMatrix()
 {
     Matrix4x4f m;
-    m.SetTRS(Vector3f(1.5f, -2, 3.25f), Normalize(Quaternionf(0.1f, 0.7f, -0.3f, 0.6f)), Vector3f(2, 0.5f, -3));
+    m.SetTRS(Vector3f(1.5f, -2, 3.25f), Normalize(Quaternionf(0.1f, 0.7f, -0.3f, 0.6f)),
+             Vector3f(2, 0.5f, -3));
     return m;
 }
 
@@ -98,8 +99,9 @@ template <int kBones> void BM_SkinVerticesPNT(benchmark::State& state)
     std::vector<uint8_t> dst(size_t(kVertexCount) * 40);
     std::vector<BoneInfluence4> influences(kVertexCount);
     for (int i = 0; i < kVertexCount; ++i)
-        influences[i] = BoneInfluence4{{0.4f, 0.3f, 0.2f, 0.1f}, {i % kBoneCount, (i + 5) % kBoneCount,
-                                                                  (i + 11) % kBoneCount, (i + 17) % kBoneCount}};
+        influences[i] = BoneInfluence4{
+            {0.4f, 0.3f, 0.2f, 0.1f},
+            {i % kBoneCount, (i + 5) % kBoneCount, (i + 11) % kBoneCount, (i + 17) % kBoneCount}};
     std::vector<BoneInfluence2> influences2(kVertexCount);
     for (int i = 0; i < kVertexCount; ++i)
         influences2[i] = BoneInfluence2{{0.6f, 0.4f}, {i % kBoneCount, (i + 5) % kBoneCount}};
@@ -107,8 +109,8 @@ template <int kBones> void BM_SkinVerticesPNT(benchmark::State& state)
                                       : static_cast<const void*>(influences2.data());
     for (auto _ : state)
     {
-        SkinVertices(bones, kBones, records, reinterpret_cast<const uint8_t*>(src.data()), dst.data(), kVertexCount,
-                     true, true, PathOf(state));
+        SkinVertices(bones, kBones, records, reinterpret_cast<const uint8_t*>(src.data()), dst.data(),
+                     kVertexCount, true, true, PathOf(state));
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }

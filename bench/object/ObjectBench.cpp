@@ -13,7 +13,8 @@ namespace
 {
 void StartRegistry()
 {
-    static const bool started = [] {
+    static const bool started = []
+    {
         RegisterAllClasses();
         GetObjectRegistry().BuildClassHierarchy();
         return true;

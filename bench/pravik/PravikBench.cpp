@@ -9,112 +9,139 @@
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
 
-namespace bench {
+namespace bench
+{
 
-class Particle : public pravik::Object {
-  PRAVIK_OBJECT(Particle, pravik::Object)
- public:
-  int32_t m_Life;
-  float m_Speed;
-  Particle* m_Next;
+class Particle : public pravik::Object
+{
+    PRAVIK_OBJECT(Particle, pravik::Object)
+public:
+    int32_t m_Life;
+    float m_Speed;
+    Particle* m_Next;
 
-  int32_t Age(int32_t by) {
-    m_Life += by;
-    return m_Life;
-  }
-  void Nudge(float by) { m_Speed += by; }
+    int32_t Age(int32_t by)
+    {
+        m_Life += by;
+        return m_Life;
+    }
+    void Nudge(float by) { m_Speed += by; }
 };
 
-namespace {
+namespace
+{
 pravik::MethodInfo kParticleMethods[] = {
     PRAVIK_METHOD(Particle, Age, pravik::kMethodPublic),
     PRAVIK_METHOD(Particle, Nudge, pravik::kMethodPublic),
 };
-}  // namespace
+} // namespace
 
-}  // namespace bench
+} // namespace bench
 
 PRAVIK_DEFINE_CLASS(bench::Particle, {.image = "Bench.dll", .name = "Particle", .methods = kParticleMethods});
 
-namespace {
+namespace
+{
 
-void AllocateSmallObject(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(pravik::New<bench::Particle>());
+void AllocateSmallObject(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pravik::New<bench::Particle>());
 }
 BENCHMARK(AllocateSmallObject);
 
 // Reference point: the same size from malloc and free.
-void MallocSmallBlock(benchmark::State& state) {
-  for (auto _ : state) {
-    void* p = std::malloc(sizeof(bench::Particle));
-    benchmark::DoNotOptimize(p);
-    std::free(p);
-  }
+void MallocSmallBlock(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        void* p = std::malloc(sizeof(bench::Particle));
+        benchmark::DoNotOptimize(p);
+        std::free(p);
+    }
 }
 BENCHMARK(MallocSmallBlock);
 
-void FullCollectionOfAMillionLiveObjects(benchmark::State& state) {
-  auto* all = pravik::Array<bench::Particle*>::New(1000000);
-  for (auto& p : *all) p = pravik::New<bench::Particle>();
-  uint32_t handle = pravik_gchandle_new(all, true);
-  for (auto _ : state) pravik_gc_collect();
-  pravik_gchandle_free(handle);
+void FullCollectionOfAMillionLiveObjects(benchmark::State& state)
+{
+    auto* all = pravik::Array<bench::Particle*>::New(1000000);
+    for (auto& p : *all)
+        p = pravik::New<bench::Particle>();
+    uint32_t handle = pravik_gchandle_new(all, true);
+    for (auto _ : state)
+        pravik_gc_collect();
+    pravik_gchandle_free(handle);
 }
 BENCHMARK(FullCollectionOfAMillionLiveObjects)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-__attribute__((noinline)) int32_t DirectAge(bench::Particle* p, int32_t by) { return p->Age(by); }
+__attribute__((noinline)) int32_t DirectAge(bench::Particle* p, int32_t by)
+{
+    return p->Age(by);
+}
 
-void DirectCall(benchmark::State& state) {
-  auto* p = pravik::New<bench::Particle>();
-  int32_t by = 1;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(by);
-    benchmark::DoNotOptimize(DirectAge(p, by));
-  }
+void DirectCall(benchmark::State& state)
+{
+    auto* p = pravik::New<bench::Particle>();
+    int32_t by = 1;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(by);
+        benchmark::DoNotOptimize(DirectAge(p, by));
+    }
 }
 BENCHMARK(DirectCall);
 
-void InvokeByHandle(benchmark::State& state) {
-  auto* p = pravik::New<bench::Particle>();
-  PravikMethod* age = pravik_class_get_method_from_name(pravik::ClassOf<bench::Particle>(), "Age", 1);
-  int32_t by = 1;
-  void* args[] = {&by};
-  PravikObject* exception = nullptr;
-  for (auto _ : state) benchmark::DoNotOptimize(pravik_runtime_invoke(age, p, args, &exception));
+void InvokeByHandle(benchmark::State& state)
+{
+    auto* p = pravik::New<bench::Particle>();
+    PravikMethod* age = pravik_class_get_method_from_name(pravik::ClassOf<bench::Particle>(), "Age", 1);
+    int32_t by = 1;
+    void* args[] = {&by};
+    PravikObject* exception = nullptr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pravik_runtime_invoke(age, p, args, &exception));
 }
 BENCHMARK(InvokeByHandle);
 
 // The same without a result to box: the call path alone.
-__attribute__((noinline)) void DirectNudge(bench::Particle* p, float by) { p->Nudge(by); }
+__attribute__((noinline)) void DirectNudge(bench::Particle* p, float by)
+{
+    p->Nudge(by);
+}
 
-void DirectCallNoResult(benchmark::State& state) {
-  auto* p = pravik::New<bench::Particle>();
-  float by = 1;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(by);
-    DirectNudge(p, by);
-  }
-  benchmark::DoNotOptimize(p->m_Speed);
+void DirectCallNoResult(benchmark::State& state)
+{
+    auto* p = pravik::New<bench::Particle>();
+    float by = 1;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(by);
+        DirectNudge(p, by);
+    }
+    benchmark::DoNotOptimize(p->m_Speed);
 }
 BENCHMARK(DirectCallNoResult);
 
-void InvokeByHandleNoResult(benchmark::State& state) {
-  auto* p = pravik::New<bench::Particle>();
-  PravikMethod* nudge = pravik_class_get_method_from_name(pravik::ClassOf<bench::Particle>(), "Nudge", 1);
-  float by = 1;
-  void* args[] = {&by};
-  PravikObject* exception = nullptr;
-  for (auto _ : state) benchmark::DoNotOptimize(pravik_runtime_invoke(nudge, p, args, &exception));
+void InvokeByHandleNoResult(benchmark::State& state)
+{
+    auto* p = pravik::New<bench::Particle>();
+    PravikMethod* nudge = pravik_class_get_method_from_name(pravik::ClassOf<bench::Particle>(), "Nudge", 1);
+    float by = 1;
+    void* args[] = {&by};
+    PravikObject* exception = nullptr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pravik_runtime_invoke(nudge, p, args, &exception));
 }
 BENCHMARK(InvokeByHandleNoResult);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  pravik_init("PRAVIK Root Domain");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  pravik_shutdown();
-  return 0;
+int main(int argc, char** argv)
+{
+    pravik_init("PRAVIK Root Domain");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    pravik_shutdown();
+    return 0;
 }

@@ -46,7 +46,8 @@ void ReadEverything(const uint8_t* data, size_t size)
             for (const ArchiveNode& node : reader->GetDirectory())
             {
                 uint64_t count = 0;
-                reader->Read(node.m_Offset, node.m_Size < sizeof(piece) ? node.m_Size : sizeof(piece), piece, count);
+                reader->Read(node.m_Offset, node.m_Size < sizeof(piece) ? node.m_Size : sizeof(piece), piece,
+                             count);
             }
         reader->Close();
     }
@@ -70,7 +71,8 @@ void Convert(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = [] {
+    static bool ready = []
+    {
         SetConsoleOutputHook(&Quiet);
         GetFileSystem().AcquireMemoryFileSystem();
         return true;

@@ -22,7 +22,8 @@ int Quiet(int, const char*, va_list)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool initialized = [] {
+    static const bool initialized = []
+    {
         SetConsoleOutputHook(&Quiet);
         RegisterAllowedTypeConversions();
         return true;

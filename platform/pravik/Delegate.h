@@ -20,198 +20,213 @@
 #include "platform/pravik/Gc.h"
 #include "platform/pravik/Registration.h"
 
-namespace System {
+namespace System
+{
 
-class Delegate : public pravik::Object {
-  PRAVIK_OBJECT(Delegate, pravik::Object)
- public:
-  // null + d = d; a + null = a; else a's invocation list followed by b's.
-  static Delegate* Combine(Delegate* a, Delegate* b);
-  // source without the last occurrence of value's invocation list (null
-  // when nothing is left).
-  static Delegate* Remove(Delegate* source, Delegate* value);
-  static bool op_Equality(Delegate* a, Delegate* b);
-  static bool op_Inequality(Delegate* a, Delegate* b) { return !op_Equality(a, b); }
+class Delegate : public pravik::Object
+{
+    PRAVIK_OBJECT(Delegate, pravik::Object)
+public:
+    // null + d = d; a + null = a; else a's invocation list followed by b's.
+    static Delegate* Combine(Delegate* a, Delegate* b);
+    // source without the last occurrence of value's invocation list (null
+    // when nothing is left).
+    static Delegate* Remove(Delegate* source, Delegate* value);
+    static bool op_Equality(Delegate* a, Delegate* b);
+    static bool op_Inequality(Delegate* a, Delegate* b) { return !op_Equality(a, b); }
 
-  pravik::Object* get_Target() { return m_Target; }
-  pravik::Array<Delegate*>* GetInvocationList();
-  bool Equals(pravik::Object* other) override;
-  int32_t GetHashCode() override;
+    pravik::Object* get_Target() { return m_Target; }
+    pravik::Array<Delegate*>* GetInvocationList();
+    bool Equals(pravik::Object* other) override;
+    int32_t GetHashCode() override;
 
-  // Single delegate: m_Invocations null. Multicast: m_Invocations holds the
-  // single delegates in call order and the other fields are unused.
-  pravik::Object* m_Target;         // instance target, null for static methods
-  const void* m_Method;             // identity of the target method
-  void* m_Thunk;                    // typed call, see DelegateOf
-  void* m_Closure;                  // closure storage (collector memory) or null
-  pravik::Array<Delegate*>* m_Invocations;
+    // Single delegate: m_Invocations null. Multicast: m_Invocations holds the
+    // single delegates in call order and the other fields are unused.
+    pravik::Object* m_Target; // instance target, null for static methods
+    const void* m_Method;     // identity of the target method
+    void* m_Thunk;            // typed call, see DelegateOf
+    void* m_Closure;          // closure storage (collector memory) or null
+    pravik::Array<Delegate*>* m_Invocations;
 
- protected:
-  bool SameTarget(const Delegate* other) const {
-    return m_Target == other->m_Target && m_Method == other->m_Method && m_Closure == other->m_Closure;
-  }
+protected:
+    bool SameTarget(const Delegate* other) const
+    {
+        return m_Target == other->m_Target && m_Method == other->m_Method && m_Closure == other->m_Closure;
+    }
 };
 
-class MulticastDelegate : public Delegate {
-  PRAVIK_OBJECT(MulticastDelegate, Delegate)
+class MulticastDelegate : public Delegate
+{
+    PRAVIK_OBJECT(MulticastDelegate, Delegate)
 };
 
-}  // namespace System
+} // namespace System
 
-namespace pravik {
+namespace pravik
+{
 
-template <typename Sig>
-class DelegateOf;
+template <typename Sig> class DelegateOf;
 
-template <typename R, typename... A>
-class DelegateOf<R(A...)> : public System::MulticastDelegate {
- public:
-  using Thunk = R (*)(const DelegateOf* self, A... args);
+template <typename R, typename... A> class DelegateOf<R(A...)> : public System::MulticastDelegate
+{
+public:
+    using Thunk = R (*)(const DelegateOf* self, A... args);
 
-  R Invoke(A... args) {
-    if (!m_Invocations) return Single(args...);
-    uint32_t n = m_Invocations->Length();
-    // The list is immutable, so entries added during a call are not called.
-    for (uint32_t i = 0; i + 1 < n; ++i) static_cast<DelegateOf*>(m_Invocations->Data()[i])->Single(args...);
-    return static_cast<DelegateOf*>(m_Invocations->Data()[n - 1])->Single(args...);
-  }
+    R Invoke(A... args)
+    {
+        if (!m_Invocations)
+            return Single(args...);
+        uint32_t n = m_Invocations->Length();
+        // The list is immutable, so entries added during a call are not called.
+        for (uint32_t i = 0; i + 1 < n; ++i)
+            static_cast<DelegateOf*>(m_Invocations->Data()[i])->Single(args...);
+        return static_cast<DelegateOf*>(m_Invocations->Data()[n - 1])->Single(args...);
+    }
 
-  R Single(A... args) const { return reinterpret_cast<Thunk>(m_Thunk)(this, args...); }
+    R Single(A... args) const { return reinterpret_cast<Thunk>(m_Thunk)(this, args...); }
 
-  template <auto Method>
-  static R CallMember(const DelegateOf* self, A... args) {
-    using C = typename FnTraits<decltype(Method)>::Class;
-    return (FromObject<C>(self->m_Target)->*Method)(args...);
-  }
-  template <auto Function>
-  static R CallStatic(const DelegateOf*, A... args) {
-    return Function(args...);
-  }
-  template <typename L>
-  static R CallClosure(const DelegateOf* self, A... args) {
-    return (*static_cast<L*>(self->m_Closure))(args...);
-  }
+    template <auto Method> static R CallMember(const DelegateOf* self, A... args)
+    {
+        using C = typename FnTraits<decltype(Method)>::Class;
+        return (FromObject<C>(self->m_Target)->*Method)(args...);
+    }
+    template <auto Function> static R CallStatic(const DelegateOf*, A... args) { return Function(args...); }
+    template <typename L> static R CallClosure(const DelegateOf* self, A... args)
+    {
+        return (*static_cast<L*>(self->m_Closure))(args...);
+    }
 };
 
-namespace detail {
-template <typename D>
-D* AllocateDelegate(const void* method, void* thunk) {
-  D* d = static_cast<D*>(AllocateObject(ClassOf<D>()));
-  d->m_Method = method;
-  d->m_Thunk = thunk;
-  return d;
+namespace detail
+{
+template <typename D> D* AllocateDelegate(const void* method, void* thunk)
+{
+    D* d = static_cast<D*>(AllocateObject(ClassOf<D>()));
+    d->m_Method = method;
+    d->m_Thunk = thunk;
+    return d;
 }
-}  // namespace detail
+} // namespace detail
 
 // A delegate of type D to an instance method of `target` (ArgumentException
 // for a null target, as the class library does).
-template <typename D, auto Method, typename C>
-D* NewDelegate(C* target) {
-  if (!target) ThrowArgument("Delegate to an instance method cannot have null 'this'.");
-  auto thunk = &D::template CallMember<Method>;
-  D* d = detail::AllocateDelegate<D>(reinterpret_cast<const void*>(thunk), reinterpret_cast<void*>(thunk));
-  d->m_Target = ToObject(target);
-  return d;
+template <typename D, auto Method, typename C> D* NewDelegate(C* target)
+{
+    if (!target)
+        ThrowArgument("Delegate to an instance method cannot have null 'this'.");
+    auto thunk = &D::template CallMember<Method>;
+    D* d = detail::AllocateDelegate<D>(reinterpret_cast<const void*>(thunk), reinterpret_cast<void*>(thunk));
+    d->m_Target = ToObject(target);
+    return d;
 }
 
 // A delegate of type D to a static method.
-template <typename D, auto Function>
-D* NewDelegate() {
-  auto thunk = &D::template CallStatic<Function>;
-  return detail::AllocateDelegate<D>(reinterpret_cast<const void*>(thunk), reinterpret_cast<void*>(thunk));
+template <typename D, auto Function> D* NewDelegate()
+{
+    auto thunk = &D::template CallStatic<Function>;
+    return detail::AllocateDelegate<D>(reinterpret_cast<const void*>(thunk), reinterpret_cast<void*>(thunk));
 }
 
 // A delegate of type D to a closure.
 template <typename D, typename L>
-  requires(!std::is_pointer_v<std::decay_t<L>>)
-D* NewDelegate(L&& closure) {
-  using F = std::decay_t<L>;
-  static_assert(std::is_trivially_destructible_v<F>, "closures are never destroyed");
-  auto thunk = &D::template CallClosure<F>;
-  D* d = detail::AllocateDelegate<D>(reinterpret_cast<const void*>(thunk), reinterpret_cast<void*>(thunk));
-  d->m_Closure = ::new (gc::Alloc(sizeof(F))) F(std::forward<L>(closure));
-  return d;
+requires(!std::is_pointer_v<std::decay_t<L>>) D* NewDelegate(L&& closure)
+{
+    using F = std::decay_t<L>;
+    static_assert(std::is_trivially_destructible_v<F>, "closures are never destroyed");
+    auto thunk = &D::template CallClosure<F>;
+    D* d = detail::AllocateDelegate<D>(reinterpret_cast<const void*>(thunk), reinterpret_cast<void*>(thunk));
+    d->m_Closure = ::new (gc::Alloc(sizeof(F))) F(std::forward<L>(closure));
+    return d;
 }
 
 // Typed Combine / Remove, and C# event accessors (`field += d`, `field -= d`).
-template <typename D>
-D* Combine(D* a, D* b) {
-  return static_cast<D*>(System::Delegate::Combine(a, b));
+template <typename D> D* Combine(D* a, D* b)
+{
+    return static_cast<D*>(System::Delegate::Combine(a, b));
 }
-template <typename D>
-D* Remove(D* source, D* value) {
-  return static_cast<D*>(System::Delegate::Remove(source, value));
+template <typename D> D* Remove(D* source, D* value)
+{
+    return static_cast<D*>(System::Delegate::Remove(source, value));
 }
-template <typename D>
-void EventAdd(D*& field, D* value) {
-  field = Combine(field, value);
+template <typename D> void EventAdd(D*& field, D* value)
+{
+    field = Combine(field, value);
 }
-template <typename D>
-void EventRemove(D*& field, D* value) {
-  field = Remove(field, value);
+template <typename D> void EventRemove(D*& field, D* value)
+{
+    field = Remove(field, value);
 }
 
-}  // namespace pravik
+} // namespace pravik
 
-namespace System {
+namespace System
+{
 
 // The class library's general delegate types.
-class Action : public pravik::DelegateOf<void()> {
-  PRAVIK_OBJECT(Action, pravik::DelegateOf<void()>)
+class Action : public pravik::DelegateOf<void()>
+{
+    PRAVIK_OBJECT(Action, pravik::DelegateOf<void()>)
 };
 
-}  // namespace System
+} // namespace System
 
-namespace System {
+namespace System
+{
 
 // Open definitions of the generic delegate types, by arity.
-pravik::ClassInfo* GenericActionDefinition(size_t arity);  // "Action`1".."Action`4"
-pravik::ClassInfo* GenericFuncDefinition(size_t arity);    // "Func`1".."Func`5" (result included)
+pravik::ClassInfo* GenericActionDefinition(size_t arity); // "Action`1".."Action`4"
+pravik::ClassInfo* GenericFuncDefinition(size_t arity);   // "Func`1".."Func`5" (result included)
 
-namespace detail {
+namespace detail
+{
 template <typename D, typename Sig, size_t kArity, bool kFunc, typename... Args>
-pravik::ClassInfo* GenericDelegateClass() {
-  static pravik::MethodInfo methods[] = {
-      pravik::MakeMethod<&pravik::DelegateOf<Sig>::Invoke>("Invoke", pravik::kMethodPublic | pravik::kMethodVirtual),
-  };
-  static const pravik::ClassGetter arguments[] = {&pravik::ElementClassOf<Args>...};
-  static const char* name = (kFunc ? GenericFuncDefinition(kArity) : GenericActionDefinition(kArity))->decl.name;
-  static pravik::ClassInfo klass{
-      pravik::ClassDecl{.nameSpace = "System",
-                        .name = name,
-                        .parent = &pravik::ClassOf<MulticastDelegate>,
-                        .flags = pravik::kTypePublic | pravik::kTypeSealed,
-                        .methods = methods},
-      pravik::ClassShape{.kind = pravik::ClassKind::Class,
-                         .instanceSize = sizeof(D),
-                         .construct = &pravik::ConstructInPlace<D>,
-                         .genericDefinition = kFunc ? +[] { return GenericFuncDefinition(kArity); }
-                                                    : +[] { return GenericActionDefinition(kArity); },
-                         .genericArguments = arguments}};
-  return &klass;
+pravik::ClassInfo* GenericDelegateClass()
+{
+    static pravik::MethodInfo methods[] = {
+        pravik::MakeMethod<&pravik::DelegateOf<Sig>::Invoke>("Invoke",
+                                                             pravik::kMethodPublic | pravik::kMethodVirtual),
+    };
+    static const pravik::ClassGetter arguments[] = {&pravik::ElementClassOf<Args>...};
+    static const char* name =
+        (kFunc ? GenericFuncDefinition(kArity) : GenericActionDefinition(kArity))->decl.name;
+    static pravik::ClassInfo klass{
+        pravik::ClassDecl{.nameSpace = "System",
+                          .name = name,
+                          .parent = &pravik::ClassOf<MulticastDelegate>,
+                          .flags = pravik::kTypePublic | pravik::kTypeSealed,
+                          .methods = methods},
+        pravik::ClassShape{.kind = pravik::ClassKind::Class,
+                           .instanceSize = sizeof(D),
+                           .construct = &pravik::ConstructInPlace<D>,
+                           .genericDefinition = kFunc ? +[] { return GenericFuncDefinition(kArity); }
+                                                      : +[] { return GenericActionDefinition(kArity); },
+                           .genericArguments = arguments}};
+    return &klass;
 }
-}  // namespace detail
+} // namespace detail
 
 // System.Action<T...> (one to four arguments).
-template <typename... T>
-class ActionOf final : public pravik::DelegateOf<void(T...)> {
-  static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4);
+template <typename... T> class ActionOf final : public pravik::DelegateOf<void(T...)>
+{
+    static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4);
 
- public:
-  friend pravik::ClassInfo* PravikClassOf(ActionOf const*) {
-    return detail::GenericDelegateClass<ActionOf, void(T...), sizeof...(T), false, T...>();
-  }
+public:
+    friend pravik::ClassInfo* PravikClassOf(ActionOf const*)
+    {
+        return detail::GenericDelegateClass<ActionOf, void(T...), sizeof...(T), false, T...>();
+    }
 };
 
 // System.Func<T..., R> (zero to four arguments, then the result).
-template <typename R, typename... T>
-class FuncOf final : public pravik::DelegateOf<R(T...)> {
-  static_assert(sizeof...(T) <= 4);
+template <typename R, typename... T> class FuncOf final : public pravik::DelegateOf<R(T...)>
+{
+    static_assert(sizeof...(T) <= 4);
 
- public:
-  friend pravik::ClassInfo* PravikClassOf(FuncOf const*) {
-    return detail::GenericDelegateClass<FuncOf, R(T...), sizeof...(T) + 1, true, T..., R>();
-  }
+public:
+    friend pravik::ClassInfo* PravikClassOf(FuncOf const*)
+    {
+        return detail::GenericDelegateClass<FuncOf, R(T...), sizeof...(T) + 1, true, T..., R>();
+    }
 };
 
-}  // namespace System
+} // namespace System

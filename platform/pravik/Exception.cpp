@@ -6,13 +6,15 @@
 
 #include "platform/pravik/GCHandle.h"
 
-namespace System {
+namespace System
+{
 
-namespace {
+namespace
+{
 
 using pravik::kMethodPublic;
-using pravik::kMethodVirtual;
 using pravik::kMethodSpecialName;
+using pravik::kMethodVirtual;
 
 pravik::FieldInfo kExceptionFields[] = {
     PRAVIK_FIELD(Exception, m_Message, pravik::kFieldPrivate),
@@ -30,7 +32,7 @@ pravik::MethodInfo kExceptionMethods[] = {
     PRAVIK_METHOD(Exception, ToString, kMethodPublic | kMethodVirtual),
 };
 
-}  // namespace
+} // namespace
 
 PRAVIK_DEFINE_CLASS(Exception, {.nameSpace = "System",
                                 .name = "Exception",
@@ -39,8 +41,9 @@ PRAVIK_DEFINE_CLASS(Exception, {.nameSpace = "System",
                                 .methods = kExceptionMethods});
 
 // One row per class-library exception: C++ class, namespace, name.
-#define PRAVIK_EXCEPTION_ROW(Type, Ns, Name) \
-  PRAVIK_DEFINE_CLASS(Type, {.nameSpace = Ns, .name = Name, .flags = pravik::kTypePublic | pravik::kTypeSerializable});
+#define PRAVIK_EXCEPTION_ROW(Type, Ns, Name)                                                                 \
+    PRAVIK_DEFINE_CLASS(                                                                                     \
+        Type, {.nameSpace = Ns, .name = Name, .flags = pravik::kTypePublic | pravik::kTypeSerializable});
 PRAVIK_EXCEPTION_ROW(SystemException, "System", "SystemException")
 PRAVIK_EXCEPTION_ROW(ArgumentException, "System", "ArgumentException")
 PRAVIK_EXCEPTION_ROW(ArgumentNullException, "System", "ArgumentNullException")
@@ -61,128 +64,194 @@ PRAVIK_EXCEPTION_ROW(MemberAccessException, "System", "MemberAccessException")
 PRAVIK_EXCEPTION_ROW(MissingMemberException, "System", "MissingMemberException")
 PRAVIK_EXCEPTION_ROW(MissingMethodException, "System", "MissingMethodException")
 PRAVIK_EXCEPTION_ROW(TypeInitializationException, "System", "TypeInitializationException")
-PRAVIK_EXCEPTION_ROW(Collections::Generic::KeyNotFoundException, "System.Collections.Generic", "KeyNotFoundException")
+PRAVIK_EXCEPTION_ROW(Collections::Generic::KeyNotFoundException, "System.Collections.Generic",
+                     "KeyNotFoundException")
 PRAVIK_EXCEPTION_ROW(IO::IOException, "System.IO", "IOException")
 PRAVIK_EXCEPTION_ROW(IO::EndOfStreamException, "System.IO", "EndOfStreamException")
 PRAVIK_EXCEPTION_ROW(Security::SecurityException, "System.Security", "SecurityException")
 #undef PRAVIK_EXCEPTION_ROW
 
-String* Exception::get_Message() {
-  return m_Message ? m_Message : String::New(DefaultMessage());
+String* Exception::get_Message()
+{
+    return m_Message ? m_Message : String::New(DefaultMessage());
 }
 
-String* Exception::ToString() {
-  char name[512] = "";
-  pravik::AppendTypeName(&GetClass()->byval, name, sizeof(name), '+');
-  std::string text = name;
-  String* message = get_Message();
-  if (!String::IsNullOrEmpty(message)) text += ": " + message->ToUtf8();
-  if (m_InnerException) {
-    text += " ---> " + String::ToUtf8(m_InnerException->ToString());
-    text += "\n  --- End of inner exception stack trace ---";
-  }
-  if (!String::IsNullOrEmpty(m_StackTrace)) text += "\n" + m_StackTrace->ToUtf8();
-  return String::New(text);
+String* Exception::ToString()
+{
+    char name[512] = "";
+    pravik::AppendTypeName(&GetClass()->byval, name, sizeof(name), '+');
+    std::string text = name;
+    String* message = get_Message();
+    if (!String::IsNullOrEmpty(message))
+        text += ": " + message->ToUtf8();
+    if (m_InnerException)
+    {
+        text += " ---> " + String::ToUtf8(m_InnerException->ToString());
+        text += "\n  --- End of inner exception stack trace ---";
+    }
+    if (!String::IsNullOrEmpty(m_StackTrace))
+        text += "\n" + m_StackTrace->ToUtf8();
+    return String::New(text);
 }
 
-}  // namespace System
+} // namespace System
 
-namespace pravik {
+namespace pravik
+{
 
 ManagedException::ManagedException(System::Exception* exception)
-    : m_Handle(GCHandleNew(exception, GCHandleKind::Normal)) {}
+    : m_Handle(GCHandleNew(exception, GCHandleKind::Normal))
+{
+}
 
 ManagedException::ManagedException(const ManagedException& other)
-    : m_Handle(GCHandleNew(other.Get(), GCHandleKind::Normal)) {}
-
-ManagedException::~ManagedException() { GCHandleFree(m_Handle); }
-
-System::Exception* ManagedException::Get() const {
-  return static_cast<System::Exception*>(GCHandleTarget(m_Handle));
+    : m_Handle(GCHandleNew(other.Get(), GCHandleKind::Normal))
+{
 }
 
-void Throw(System::Exception* exception) {
-  if (!exception) ThrowNullReference();
-  throw ManagedException(exception);
+ManagedException::~ManagedException()
+{
+    GCHandleFree(m_Handle);
 }
 
-void ThrowManaged(Object* exception) {
-  if (!exception) ThrowNullReference();
-  if (!IsAssignableFrom(ClassOf<System::Exception>(), exception->GetClass())) {
-    ThrowInvalidCast(exception->GetClass(), ClassOf<System::Exception>());
-  }
-  throw ManagedException(static_cast<System::Exception*>(exception));
+System::Exception* ManagedException::Get() const
+{
+    return static_cast<System::Exception*>(GCHandleTarget(m_Handle));
 }
 
-namespace {
-
-template <typename T>
-[[noreturn]] void Raise(const char* message) {
-  Throw(NewException<T>(message));
+void Throw(System::Exception* exception)
+{
+    if (!exception)
+        ThrowNullReference();
+    throw ManagedException(exception);
 }
 
-std::string WithParam(const char* message, const char* paramName) {
-  std::string text = message;
-  if (paramName && *paramName) text += std::string("\nParameter name: ") + paramName;
-  return text;
+void ThrowManaged(Object* exception)
+{
+    if (!exception)
+        ThrowNullReference();
+    if (!IsAssignableFrom(ClassOf<System::Exception>(), exception->GetClass()))
+    {
+        ThrowInvalidCast(exception->GetClass(), ClassOf<System::Exception>());
+    }
+    throw ManagedException(static_cast<System::Exception*>(exception));
 }
 
-}  // namespace
+namespace
+{
 
-void ThrowNullReference() { Raise<System::NullReferenceException>(nullptr); }
-void ThrowIndexOutOfRange() { Raise<System::IndexOutOfRangeException>(nullptr); }
-void ThrowArgumentOutOfRange(const char* paramName) {
-  Raise<System::ArgumentOutOfRangeException>(
-      WithParam("Argument is out of range.", paramName).c_str());
-}
-void ThrowArgumentOutOfRange(const char* paramName, const char* message) {
-  Raise<System::ArgumentOutOfRangeException>(WithParam(message, paramName).c_str());
-}
-void ThrowArgument(const char* message, const char* paramName) {
-  Raise<System::ArgumentException>(WithParam(message, paramName).c_str());
-}
-void ThrowArgumentNull(const char* paramName) {
-  Raise<System::ArgumentNullException>(WithParam("Argument cannot be null.", paramName).c_str());
-}
-void ThrowInvalidOperation(const char* message) { Raise<System::InvalidOperationException>(message); }
-void ThrowNotSupported(const char* message) { Raise<System::NotSupportedException>(message); }
-void ThrowNotImplemented(const char* message) { Raise<System::NotImplementedException>(message); }
-void ThrowFormat(const char* message) { Raise<System::FormatException>(message); }
-void ThrowOverflow(const char* message) { Raise<System::OverflowException>(message); }
-void ThrowKeyNotFound(const char* message) { Raise<System::Collections::Generic::KeyNotFoundException>(message); }
-void ThrowObjectDisposed(const char* objectName) {
-  Raise<System::ObjectDisposedException>(
-      (std::string("Cannot access a disposed object.\nObject name: '") + (objectName ? objectName : "") + "'.")
-          .c_str());
-}
-void ThrowMissingMethod(const char* fullName) { Raise<System::MissingMethodException>(fullName); }
-void ThrowDivideByZero() { Raise<System::DivideByZeroException>(nullptr); }
-
-namespace {
-uint32_t g_outOfMemory = 0;  // handle of the exception raised on exhaustion
-}  // namespace
-
-void PrepareOutOfMemory() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    g_outOfMemory = GCHandleNew(AllocateObject(ClassOf<System::OutOfMemoryException>()), GCHandleKind::Normal);
-  });
+template <typename T> [[noreturn]] void Raise(const char* message)
+{
+    Throw(NewException<T>(message));
 }
 
-void ThrowOutOfMemory() {
-  // Allocating the exception now may fail as well: it was made at start-up.
-  if (!g_outOfMemory) throw std::bad_alloc();
-  throw ManagedException(static_cast<System::Exception*>(GCHandleTarget(g_outOfMemory)));
+std::string WithParam(const char* message, const char* paramName)
+{
+    std::string text = message;
+    if (paramName && *paramName)
+        text += std::string("\nParameter name: ") + paramName;
+    return text;
 }
 
-void ThrowInvalidCast(ClassInfo* from, ClassInfo* to) {
-  std::string text = std::string("Unable to cast object of type '") + (from ? from->decl.name : "") +
-                     "' to type '" + (to ? to->decl.name : "") + "'.";
-  Raise<System::InvalidCastException>(text.c_str());
+} // namespace
+
+void ThrowNullReference()
+{
+    Raise<System::NullReferenceException>(nullptr);
+}
+void ThrowIndexOutOfRange()
+{
+    Raise<System::IndexOutOfRangeException>(nullptr);
+}
+void ThrowArgumentOutOfRange(const char* paramName)
+{
+    Raise<System::ArgumentOutOfRangeException>(WithParam("Argument is out of range.", paramName).c_str());
+}
+void ThrowArgumentOutOfRange(const char* paramName, const char* message)
+{
+    Raise<System::ArgumentOutOfRangeException>(WithParam(message, paramName).c_str());
+}
+void ThrowArgument(const char* message, const char* paramName)
+{
+    Raise<System::ArgumentException>(WithParam(message, paramName).c_str());
+}
+void ThrowArgumentNull(const char* paramName)
+{
+    Raise<System::ArgumentNullException>(WithParam("Argument cannot be null.", paramName).c_str());
+}
+void ThrowInvalidOperation(const char* message)
+{
+    Raise<System::InvalidOperationException>(message);
+}
+void ThrowNotSupported(const char* message)
+{
+    Raise<System::NotSupportedException>(message);
+}
+void ThrowNotImplemented(const char* message)
+{
+    Raise<System::NotImplementedException>(message);
+}
+void ThrowFormat(const char* message)
+{
+    Raise<System::FormatException>(message);
+}
+void ThrowOverflow(const char* message)
+{
+    Raise<System::OverflowException>(message);
+}
+void ThrowKeyNotFound(const char* message)
+{
+    Raise<System::Collections::Generic::KeyNotFoundException>(message);
+}
+void ThrowObjectDisposed(const char* objectName)
+{
+    Raise<System::ObjectDisposedException>((std::string("Cannot access a disposed object.\nObject name: '") +
+                                            (objectName ? objectName : "") + "'.")
+                                               .c_str());
+}
+void ThrowMissingMethod(const char* fullName)
+{
+    Raise<System::MissingMethodException>(fullName);
+}
+void ThrowDivideByZero()
+{
+    Raise<System::DivideByZeroException>(nullptr);
 }
 
-void ThrowCollectionModified() {
-  ThrowInvalidOperation("Collection was modified; enumeration operation may not execute.");
+namespace
+{
+uint32_t g_outOfMemory = 0; // handle of the exception raised on exhaustion
+} // namespace
+
+void PrepareOutOfMemory()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       g_outOfMemory = GCHandleNew(AllocateObject(ClassOf<System::OutOfMemoryException>()),
+                                                   GCHandleKind::Normal);
+                   });
 }
 
-}  // namespace pravik
+void ThrowOutOfMemory()
+{
+    // Allocating the exception now may fail as well: it was made at start-up.
+    if (!g_outOfMemory)
+        throw std::bad_alloc();
+    throw ManagedException(static_cast<System::Exception*>(GCHandleTarget(g_outOfMemory)));
+}
+
+void ThrowInvalidCast(ClassInfo* from, ClassInfo* to)
+{
+    std::string text = std::string("Unable to cast object of type '") + (from ? from->decl.name : "") +
+                       "' to type '" + (to ? to->decl.name : "") + "'.";
+    Raise<System::InvalidCastException>(text.c_str());
+}
+
+void ThrowCollectionModified()
+{
+    ThrowInvalidOperation("Collection was modified; enumeration operation may not execute.");
+}
+
+} // namespace pravik

@@ -7,39 +7,43 @@
 #include "platform/pravik/String.h"
 #include "platform/pravik/Throw.h"
 
-namespace System {
+namespace System
+{
 
-class Exception : public pravik::Object {
-  PRAVIK_OBJECT(Exception, pravik::Object)
- public:
-  void Ctor() {}
-  void Ctor(String* message) { m_Message = message; }
-  void Ctor(String* message, Exception* inner) {
-    m_Message = message;
-    m_InnerException = inner;
-  }
+class Exception : public pravik::Object
+{
+    PRAVIK_OBJECT(Exception, pravik::Object)
+public:
+    void Ctor() {}
+    void Ctor(String* message) { m_Message = message; }
+    void Ctor(String* message, Exception* inner)
+    {
+        m_Message = message;
+        m_InnerException = inner;
+    }
 
-  // The message given, else the class's default message.
-  virtual String* get_Message();
-  String* get_StackTrace() { return m_StackTrace; }
-  Exception* get_InnerException() { return m_InnerException; }
-  // "Namespace.Class: message" (then the inner exception's text).
-  String* ToString() override;
-  // The text used when the exception was created without a message.
-  virtual const char* DefaultMessage() { return "Exception of type 'System.Exception' was thrown."; }
+    // The message given, else the class's default message.
+    virtual String* get_Message();
+    String* get_StackTrace() { return m_StackTrace; }
+    Exception* get_InnerException() { return m_InnerException; }
+    // "Namespace.Class: message" (then the inner exception's text).
+    String* ToString() override;
+    // The text used when the exception was created without a message.
+    virtual const char* DefaultMessage() { return "Exception of type 'System.Exception' was thrown."; }
 
-  String* m_Message;
-  Exception* m_InnerException;
-  String* m_StackTrace;
-  int32_t m_HResult;
+    String* m_Message;
+    Exception* m_InnerException;
+    String* m_StackTrace;
+    int32_t m_HResult;
 };
 
-#define PRAVIK_EXCEPTION_CLASS(Name, Base, Default)                       \
-  class Name : public Base {                                             \
-    PRAVIK_OBJECT(Name, Base)                                            \
-   public:                                                               \
-    const char* DefaultMessage() override { return Default; }            \
-  }
+#define PRAVIK_EXCEPTION_CLASS(Name, Base, Default)                                                          \
+    class Name : public Base                                                                                 \
+    {                                                                                                        \
+        PRAVIK_OBJECT(Name, Base)                                                                            \
+    public:                                                                                                  \
+        const char* DefaultMessage() override { return Default; }                                            \
+    }
 
 PRAVIK_EXCEPTION_CLASS(SystemException, Exception, "System error.");
 PRAVIK_EXCEPTION_CLASS(ArgumentException, SystemException, "Value does not fall within the expected range.");
@@ -56,11 +60,14 @@ PRAVIK_EXCEPTION_CLASS(IndexOutOfRangeException, SystemException,
                        "Index was outside the bounds of the array.");
 PRAVIK_EXCEPTION_CLASS(InvalidCastException, SystemException, "Specified cast is not valid.");
 PRAVIK_EXCEPTION_CLASS(FormatException, SystemException, "Invalid format.");
-PRAVIK_EXCEPTION_CLASS(ArithmeticException, SystemException, "Overflow or underflow in the arithmetic operation.");
-PRAVIK_EXCEPTION_CLASS(OverflowException, ArithmeticException, "Arithmetic operation resulted in an overflow.");
+PRAVIK_EXCEPTION_CLASS(ArithmeticException, SystemException,
+                       "Overflow or underflow in the arithmetic operation.");
+PRAVIK_EXCEPTION_CLASS(OverflowException, ArithmeticException,
+                       "Arithmetic operation resulted in an overflow.");
 PRAVIK_EXCEPTION_CLASS(DivideByZeroException, ArithmeticException, "Attempted to divide by zero.");
 PRAVIK_EXCEPTION_CLASS(NotSupportedException, SystemException, "Specified method is not supported.");
-PRAVIK_EXCEPTION_CLASS(NotImplementedException, SystemException, "The method or operation is not implemented.");
+PRAVIK_EXCEPTION_CLASS(NotImplementedException, SystemException,
+                       "The method or operation is not implemented.");
 PRAVIK_EXCEPTION_CLASS(OutOfMemoryException, SystemException, "Out of memory.");
 PRAVIK_EXCEPTION_CLASS(MemberAccessException, SystemException, "Cannot access member.");
 PRAVIK_EXCEPTION_CLASS(MissingMemberException, MemberAccessException, "Cannot find member.");
@@ -68,52 +75,58 @@ PRAVIK_EXCEPTION_CLASS(MissingMethodException, MissingMemberException, "Cannot f
 PRAVIK_EXCEPTION_CLASS(TypeInitializationException, SystemException,
                        "The type initializer threw an exception.");
 
-namespace Collections::Generic {
+namespace Collections::Generic
+{
 PRAVIK_EXCEPTION_CLASS(KeyNotFoundException, SystemException,
                        "The given key was not present in the dictionary.");
 }
-namespace IO {
+namespace IO
+{
 PRAVIK_EXCEPTION_CLASS(IOException, SystemException, "I/O error occurred.");
 PRAVIK_EXCEPTION_CLASS(EndOfStreamException, IOException, "Attempted to read past the end of the stream.");
-}  // namespace IO
-namespace Security {
+} // namespace IO
+namespace Security
+{
 PRAVIK_EXCEPTION_CLASS(SecurityException, SystemException, "Security error.");
 }
 
-}  // namespace System
+} // namespace System
 
-namespace pravik {
+namespace pravik
+{
 
 // The C++ exception that carries a managed exception. It holds the object
 // through a GC handle: the C++ runtime keeps thrown objects in memory the
 // collector does not scan.
-class ManagedException {
- public:
-  explicit ManagedException(System::Exception* exception);
-  ManagedException(const ManagedException& other);
-  ManagedException& operator=(const ManagedException&) = delete;
-  ~ManagedException();
+class ManagedException
+{
+public:
+    explicit ManagedException(System::Exception* exception);
+    ManagedException(const ManagedException& other);
+    ManagedException& operator=(const ManagedException&) = delete;
+    ~ManagedException();
 
-  System::Exception* Get() const;
-  template <typename T>
-  T* As() const {
-    System::Exception* e = Get();
-    return e && IsAssignableFrom(ClassOf<T>(), e->GetClass()) ? static_cast<T*>(e) : nullptr;
-  }
+    System::Exception* Get() const;
+    template <typename T> T* As() const
+    {
+        System::Exception* e = Get();
+        return e && IsAssignableFrom(ClassOf<T>(), e->GetClass()) ? static_cast<T*>(e) : nullptr;
+    }
 
- private:
-  uint32_t m_Handle;
+private:
+    uint32_t m_Handle;
 };
 
 // C#'s `throw e`.
 [[noreturn]] void Throw(System::Exception* exception);
 
 // A new exception of class T with a UTF-8 message (null: the default).
-template <typename T>
-T* NewException(const char* message = nullptr) {
-  T* e = New<T>();
-  if (message) e->m_Message = System::String::New(message);
-  return e;
+template <typename T> T* NewException(const char* message = nullptr)
+{
+    T* e = New<T>();
+    if (message)
+        e->m_Message = System::String::New(message);
+    return e;
 }
 
-}  // namespace pravik
+} // namespace pravik

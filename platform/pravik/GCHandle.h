@@ -6,11 +6,17 @@
 // freed handle reads as null.
 #include <cstdint>
 
-namespace pravik {
+namespace pravik
+{
 
 class Object;
 
-enum class GCHandleKind : uint8_t { Weak = 1, Normal = 2, Pinned = 3 };
+enum class GCHandleKind : uint8_t
+{
+    Weak = 1,
+    Normal = 2,
+    Pinned = 3
+};
 
 uint32_t GCHandleNew(Object* target, GCHandleKind kind);
 Object* GCHandleTarget(uint32_t handle);
@@ -18,4 +24,4 @@ void GCHandleSet(uint32_t handle, Object* target);
 void GCHandleFree(uint32_t handle);
 uint32_t GCHandleLiveCount();
 
-}  // namespace pravik
+} // namespace pravik

@@ -10,7 +10,8 @@
 // GC handle (GCHandle.h), a managed field or its own stack.
 #include <cstddef>
 
-namespace pravik::gc {
+namespace pravik::gc
+{
 
 // Initialises the collector once (safe to call repeatedly; the first call
 // should come from the main thread).
@@ -32,4 +33,4 @@ void RegisterFinalizer(void* object, void (*finalizer)(void* object));
 void Collect();
 size_t HeapSize();
 
-}  // namespace pravik::gc
+} // namespace pravik::gc

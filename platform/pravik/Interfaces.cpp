@@ -1,10 +1,12 @@
 #include "platform/pravik/Interfaces.h"
 
-namespace System {
+namespace System
+{
 
-namespace {
-constexpr uint16_t kAbstract = pravik::kMethodPublic | pravik::kMethodVirtual | pravik::kMethodAbstract |
-                               pravik::kMethodNewSlot;
+namespace
+{
+constexpr uint16_t kAbstract =
+    pravik::kMethodPublic | pravik::kMethodVirtual | pravik::kMethodAbstract | pravik::kMethodNewSlot;
 pravik::MethodInfo kDisposableMethods[] = {
     PRAVIK_METHOD(IDisposable, Dispose, kAbstract),
 };
@@ -22,13 +24,16 @@ pravik::MethodInfo kCollectionMethods[] = {
 const pravik::ClassGetter kCollectionBases[] = {&pravik::ClassOf<Collections::IEnumerable>};
 const pravik::ClassGetter kListBases[] = {&pravik::ClassOf<Collections::ICollection>,
                                           &pravik::ClassOf<Collections::IEnumerable>};
-}  // namespace
+} // namespace
 
-PRAVIK_DEFINE_CLASS(IDisposable, {.nameSpace = "System", .name = "IDisposable", .methods = kDisposableMethods});
-PRAVIK_DEFINE_CLASS(Collections::IEnumerator,
-                    {.nameSpace = "System.Collections", .name = "IEnumerator", .methods = kEnumeratorMethods});
-PRAVIK_DEFINE_CLASS(Collections::IEnumerable,
-                    {.nameSpace = "System.Collections", .name = "IEnumerable", .methods = kEnumerableMethods});
+PRAVIK_DEFINE_CLASS(IDisposable,
+                    {.nameSpace = "System", .name = "IDisposable", .methods = kDisposableMethods});
+PRAVIK_DEFINE_CLASS(Collections::IEnumerator, {.nameSpace = "System.Collections",
+                                               .name = "IEnumerator",
+                                               .methods = kEnumeratorMethods});
+PRAVIK_DEFINE_CLASS(Collections::IEnumerable, {.nameSpace = "System.Collections",
+                                               .name = "IEnumerable",
+                                               .methods = kEnumerableMethods});
 PRAVIK_DEFINE_CLASS(Collections::ICollection, {.nameSpace = "System.Collections",
                                                .name = "ICollection",
                                                .interfaces = kCollectionBases,
@@ -38,4 +43,4 @@ PRAVIK_DEFINE_CLASS(Collections::IList,
 PRAVIK_DEFINE_CLASS(Collections::IDictionary,
                     {.nameSpace = "System.Collections", .name = "IDictionary", .interfaces = kListBases});
 
-}  // namespace System
+} // namespace System

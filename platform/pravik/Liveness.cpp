@@ -15,110 +15,139 @@
 #include "platform/pravik/Object.h"
 #include "platform/pravik/Pravik.h"
 
-namespace pravik {
+namespace pravik
+{
 
-struct LivenessState {
-  ClassInfo* filter;
-  size_t batchCapacity;
-  PravikLivenessReport report;
-  void* userData;
-  PravikLivenessHook endHook;
-  std::unordered_set<const void*> knownClasses;
-  std::unordered_set<const void*> visited;
-  std::vector<void*> work;
-  std::vector<Object*> batch;
+struct LivenessState
+{
+    ClassInfo* filter;
+    size_t batchCapacity;
+    PravikLivenessReport report;
+    void* userData;
+    PravikLivenessHook endHook;
+    std::unordered_set<const void*> knownClasses;
+    std::unordered_set<const void*> visited;
+    std::vector<void*> work;
+    std::vector<Object*> batch;
 };
 
-namespace {
+namespace
+{
 
-void Push(LivenessState* s, void* candidate) {
-  void* base = GC_base(candidate);
-  if (!base || !s->visited.insert(base).second) return;
-  s->work.push_back(base);
+void Push(LivenessState* s, void* candidate)
+{
+    void* base = GC_base(candidate);
+    if (!base || !s->visited.insert(base).second)
+        return;
+    s->work.push_back(base);
 }
 
-void ScanRange(LivenessState* s, const void* begin, size_t bytes) {
-  auto* words = static_cast<void* const*>(begin);
-  for (size_t i = 0; i < bytes / sizeof(void*); ++i) {
-    if (words[i]) Push(s, words[i]);
-  }
-}
-
-void Flush(LivenessState* s) {
-  if (!s->batch.empty() && s->report) s->report(s->batch.data(), static_cast<int>(s->batch.size()), s->userData);
-  s->batch.clear();
-}
-
-void Drain(LivenessState* s) {
-  while (!s->work.empty()) {
-    void* block = s->work.back();
-    s->work.pop_back();
-    size_t size = 0;
-    int kind = GC_get_kind_and_size(block, &size);
-    size_t scanFrom = 0;
-    if (size >= 16) {
-      const void* klass = static_cast<void* const*>(block)[1];
-      if (s->knownClasses.count(klass)) {
-        // The header (dispatch pointer, class record) holds no managed
-        // references; following the class record would reach every static.
-        scanFrom = 16;
-        auto* obj = static_cast<Object*>(block);
-        if (!s->filter || IsAssignableFrom(s->filter, obj->GetClass())) {
-          s->batch.push_back(obj);
-          if (s->batch.size() >= s->batchCapacity) Flush(s);
-        }
-      }
+void ScanRange(LivenessState* s, const void* begin, size_t bytes)
+{
+    auto* words = static_cast<void* const*>(begin);
+    for (size_t i = 0; i < bytes / sizeof(void*); ++i)
+    {
+        if (words[i])
+            Push(s, words[i]);
     }
-    if (kind != GC_I_PTRFREE) ScanRange(s, static_cast<char*>(block) + scanFrom, size - scanFrom);
-  }
-  Flush(s);
 }
 
-void ScanStatics(ClassInfo* klass, void* user) {
-  auto* s = static_cast<LivenessState*>(user);
-  for (const FieldInfo& f : klass->decl.fields) {
-    if (!(f.flags & kFieldStatic) || !f.staticAddress) continue;
-    ScanRange(s, f.staticAddress, ArrayElementSize(Linked(f.type()->klass)));
-  }
+void Flush(LivenessState* s)
+{
+    if (!s->batch.empty() && s->report)
+        s->report(s->batch.data(), static_cast<int>(s->batch.size()), s->userData);
+    s->batch.clear();
 }
 
-}  // namespace
+void Drain(LivenessState* s)
+{
+    while (!s->work.empty())
+    {
+        void* block = s->work.back();
+        s->work.pop_back();
+        size_t size = 0;
+        int kind = GC_get_kind_and_size(block, &size);
+        size_t scanFrom = 0;
+        if (size >= 16)
+        {
+            const void* klass = static_cast<void* const*>(block)[1];
+            if (s->knownClasses.count(klass))
+            {
+                // The header (dispatch pointer, class record) holds no managed
+                // references; following the class record would reach every static.
+                scanFrom = 16;
+                auto* obj = static_cast<Object*>(block);
+                if (!s->filter || IsAssignableFrom(s->filter, obj->GetClass()))
+                {
+                    s->batch.push_back(obj);
+                    if (s->batch.size() >= s->batchCapacity)
+                        Flush(s);
+                }
+            }
+        }
+        if (kind != GC_I_PTRFREE)
+            ScanRange(s, static_cast<char*>(block) + scanFrom, size - scanFrom);
+    }
+    Flush(s);
+}
 
-}  // namespace pravik
+void ScanStatics(ClassInfo* klass, void* user)
+{
+    auto* s = static_cast<LivenessState*>(user);
+    for (const FieldInfo& f : klass->decl.fields)
+    {
+        if (!(f.flags & kFieldStatic) || !f.staticAddress)
+            continue;
+        ScanRange(s, f.staticAddress, ArrayElementSize(Linked(f.type()->klass)));
+    }
+}
+
+} // namespace
+
+} // namespace pravik
 
 using namespace pravik;
 
 PravikLivenessState* pravik_liveness_calculation_begin(PravikClass* filter, int maxObjects,
                                                        PravikLivenessReport report, void* userData,
                                                        PravikLivenessHook endHook,
-                                                       PravikLivenessHook beginHook) {
-  auto* s = new LivenessState{};
-  s->filter = filter;
-  s->batchCapacity = static_cast<size_t>(maxObjects > 1000 ? maxObjects : 1000);
-  s->report = report;
-  s->userData = userData;
-  s->endHook = endHook;
-  SnapshotKnownClasses(&s->knownClasses);
-  s->batch.reserve(s->batchCapacity);
-  s->work.reserve(1000);
-  if (beginHook) beginHook(userData);
-  return s;
+                                                       PravikLivenessHook beginHook)
+{
+    auto* s = new LivenessState{};
+    s->filter = filter;
+    s->batchCapacity = static_cast<size_t>(maxObjects > 1000 ? maxObjects : 1000);
+    s->report = report;
+    s->userData = userData;
+    s->endHook = endHook;
+    SnapshotKnownClasses(&s->knownClasses);
+    s->batch.reserve(s->batchCapacity);
+    s->work.reserve(1000);
+    if (beginHook)
+        beginHook(userData);
+    return s;
 }
 
-void pravik_liveness_calculation_from_statics(PravikLivenessState* s) {
-  if (!s) return;
-  ForEachClass(&ScanStatics, s);
-  Drain(s);
+void pravik_liveness_calculation_from_statics(PravikLivenessState* s)
+{
+    if (!s)
+        return;
+    ForEachClass(&ScanStatics, s);
+    Drain(s);
 }
 
-void pravik_liveness_calculation_from_root(PravikObject* root, PravikLivenessState* s) {
-  if (!s || !root) return;
-  Push(s, root);
-  Drain(s);
+void pravik_liveness_calculation_from_root(PravikObject* root, PravikLivenessState* s)
+{
+    if (!s || !root)
+        return;
+    Push(s, root);
+    Drain(s);
 }
 
-void pravik_liveness_calculation_end(PravikLivenessState* s) {
-  if (!s) return;
-  if (s->endHook) s->endHook(s->userData);
-  delete s;
+void pravik_liveness_calculation_end(PravikLivenessState* s)
+{
+    if (!s)
+        return;
+    if (s->endHook)
+        s->endHook(s->userData);
+    delete s;
 }

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace pravik {
+namespace pravik
+{
 
 struct ClassInfo;
 
@@ -21,4 +22,4 @@ bool ParseInt64(std::u16string_view text, int64_t* out, bool* overflow = nullptr
 bool ParseUInt64(std::u16string_view text, uint64_t* out, bool* overflow = nullptr);
 bool ParseDouble(std::u16string_view text, double* out);
 
-}  // namespace pravik
+} // namespace pravik

@@ -19,31 +19,34 @@
 
 #include "platform/pravik/Metadata.h"
 
-namespace System {
+namespace System
+{
 class String;
 }
 
-namespace pravik {
+namespace pravik
+{
 
-class Object {
- public:
-  static ClassInfo s_Class;
-  friend ClassInfo* PravikClassOf(Object const*) { return &s_Class; }
+class Object
+{
+public:
+    static ClassInfo s_Class;
+    friend ClassInfo* PravikClassOf(Object const*) { return &s_Class; }
 
-  virtual ~Object() = default;
-  virtual System::String* ToString();
-  virtual bool Equals(Object* other);
-  virtual int32_t GetHashCode();
+    virtual ~Object() = default;
+    virtual System::String* ToString();
+    virtual bool Equals(Object* other);
+    virtual int32_t GetHashCode();
 
-  ClassInfo* GetClass() const { return m_Class; }
-  // Managed parameterless constructor of System.Object: nothing to do.
-  void Ctor() {}
+    ClassInfo* GetClass() const { return m_Class; }
+    // Managed parameterless constructor of System.Object: nothing to do.
+    void Ctor() {}
 
-  Object() {}
+    Object() {}
 
- private:
-  friend Object* AllocateObject(ClassInfo* klass, size_t size);
-  ClassInfo* m_Class;
+private:
+    friend Object* AllocateObject(ClassInfo* klass, size_t size);
+    ClassInfo* m_Class;
 };
 static_assert(sizeof(Object) == 16, "the object header is 16 bytes");
 
@@ -66,54 +69,69 @@ ClassInfo* PravikClassOf(float const*);
 ClassInfo* PravikClassOf(double const*);
 ClassInfo* VoidClass();
 
-template <typename T>
-ClassInfo* ClassOf() {
-  using U = std::remove_cv_t<T>;
-  if constexpr (std::is_void_v<U>) {
-    return VoidClass();
-  } else {
-    static_assert(!std::is_pointer_v<U>, "ClassOf takes the class, not a reference to it");
-    return Linked(PravikClassOf(static_cast<U const*>(nullptr)));
-  }
+template <typename T> ClassInfo* ClassOf()
+{
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_void_v<U>)
+    {
+        return VoidClass();
+    }
+    else
+    {
+        static_assert(!std::is_pointer_v<U>, "ClassOf takes the class, not a reference to it");
+        return Linked(PravikClassOf(static_cast<U const*>(nullptr)));
+    }
 }
 
 // The class of an element or argument type: a reference U* stands for U.
-template <typename T>
-ClassInfo* ElementClassOf() {
-  return ClassOf<std::remove_pointer_t<T>>();
+template <typename T> ClassInfo* ElementClassOf()
+{
+    return ClassOf<std::remove_pointer_t<T>>();
 }
 
 // True for C++ types that are managed references when held by pointer.
+template <typename T> constexpr bool kIsManagedClass = std::is_base_of_v<Object, T>;
 template <typename T>
-constexpr bool kIsManagedClass = std::is_base_of_v<Object, T>;
-template <typename T>
-concept ManagedInterface = !std::is_base_of_v<Object, T> && requires { T::s_Class; } &&
-                           std::is_polymorphic_v<T>;
-template <typename T>
-constexpr bool kIsReferenceType = kIsManagedClass<T> || ManagedInterface<T>;
+concept ManagedInterface = !std::is_base_of_v<Object, T> && requires
+{
+    T::s_Class;
+}
+&&std::is_polymorphic_v<T>;
+template <typename T> constexpr bool kIsReferenceType = kIsManagedClass<T> || ManagedInterface<T>;
 
 // The object start of a managed reference held through any base.
-template <typename T>
-Object* ToObject(T* p) {
-  if constexpr (kIsManagedClass<T>) {
-    return const_cast<Object*>(static_cast<const Object*>(p));
-  } else {
-    static_assert(ManagedInterface<T>, "not a managed reference type");
-    return p ? dynamic_cast<Object*>(const_cast<std::remove_cv_t<T>*>(p)) : nullptr;
-  }
+template <typename T> Object* ToObject(T* p)
+{
+    if constexpr (kIsManagedClass<T>)
+    {
+        return const_cast<Object*>(static_cast<const Object*>(p));
+    }
+    else
+    {
+        static_assert(ManagedInterface<T>, "not a managed reference type");
+        return p ? dynamic_cast<Object*>(const_cast<std::remove_cv_t<T>*>(p)) : nullptr;
+    }
 }
-inline Object* ToObject(std::nullptr_t) { return nullptr; }
+inline Object* ToObject(std::nullptr_t)
+{
+    return nullptr;
+}
 
 // A managed reference of static type T* for an object known to be one.
-template <typename T>
-T* FromObject(Object* o) {
-  if constexpr (std::is_same_v<std::remove_cv_t<T>, Object>) {
-    return o;
-  } else if constexpr (kIsManagedClass<T>) {
-    return static_cast<T*>(o);
-  } else {
-    return o ? dynamic_cast<T*>(o) : nullptr;
-  }
+template <typename T> T* FromObject(Object* o)
+{
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Object>)
+    {
+        return o;
+    }
+    else if constexpr (kIsManagedClass<T>)
+    {
+        return static_cast<T*>(o);
+    }
+    else
+    {
+        return o ? dynamic_cast<T*>(o) : nullptr;
+    }
 }
 
 // ---- allocation --------------------------------------------------------------
@@ -121,34 +139,40 @@ T* FromObject(Object* o) {
 // no managed constructor run. Raises OutOfMemoryException on exhaustion.
 // `size` 0 means the class's instance size (strings and arrays pass theirs).
 Object* AllocateObject(ClassInfo* klass, size_t size);
-inline Object* AllocateObject(ClassInfo* klass) { return AllocateObject(klass, 0); }
+inline Object* AllocateObject(ClassInfo* klass)
+{
+    return AllocateObject(klass, 0);
+}
 // Runs the class's static constructor once (StaticConstructor.cpp).
 void RunClassConstructor(ClassInfo* klass);
-inline void EnsureClassConstructed(ClassInfo* klass) {
-  if (klass->decl.staticConstructor && klass->staticState.load(std::memory_order_acquire) != 2) {
-    RunClassConstructor(klass);
-  }
+inline void EnsureClassConstructed(ClassInfo* klass)
+{
+    if (klass->decl.staticConstructor && klass->staticState.load(std::memory_order_acquire) != 2)
+    {
+        RunClassConstructor(klass);
+    }
 }
 
 // C#'s `new T(args...)`: the static constructor, allocation, then the managed
 // constructor `Ctor(args...)`.
-template <typename T, typename... A>
-T* New(A&&... args) {
-  ClassInfo* klass = ClassOf<T>();
-  EnsureClassConstructed(klass);
-  T* obj = static_cast<T*>(AllocateObject(klass));
-  obj->Ctor(std::forward<A>(args)...);
-  return obj;
+template <typename T, typename... A> T* New(A&&... args)
+{
+    ClassInfo* klass = ClassOf<T>();
+    EnsureClassConstructed(klass);
+    T* obj = static_cast<T*>(AllocateObject(klass));
+    obj->Ctor(std::forward<A>(args)...);
+    return obj;
 }
 
 // The C++ object behind pravik_object_new for a class of C++ type T.
-template <typename T>
-Object* ConstructInPlace(void* memory) {
-  return ToObject(::new (memory) T);
+template <typename T> Object* ConstructInPlace(void* memory)
+{
+    return ToObject(::new (memory) T);
 }
 
-}  // namespace pravik
+} // namespace pravik
 
-namespace System {
+namespace System
+{
 using Object = pravik::Object;
 }

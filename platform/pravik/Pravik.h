@@ -15,16 +15,18 @@
 
 #include "platform/pravik/Metadata.h"
 
-namespace pravik {
+namespace pravik
+{
 class Object;
 struct DomainInfo;
 struct ThreadInfo;
 struct LivenessState;
-}  // namespace pravik
-namespace System {
+} // namespace pravik
+namespace System
+{
 class String;
 class Array;
-}  // namespace System
+} // namespace System
 
 using PravikObject = pravik::Object;
 using PravikString = System::String;
@@ -34,7 +36,7 @@ using PravikMethod = pravik::MethodInfo;
 using PravikField = pravik::FieldInfo;
 using PravikType = pravik::TypeInfo;
 using PravikImage = pravik::ImageInfo;
-using PravikAssembly = pravik::ImageInfo;  // an assembly is its single image here
+using PravikAssembly = pravik::ImageInfo; // an assembly is its single image here
 using PravikDomain = pravik::DomainInfo;
 using PravikThread = pravik::ThreadInfo;
 using PravikLivenessState = pravik::LivenessState;
@@ -57,9 +59,9 @@ const char* pravik_image_get_name(PravikImage* image);
 void pravik_free(void* p);
 
 // ---- threads ------------------------------------------------------------------
-PravikThread* pravik_thread_current();   // null when the thread is not attached
-PravikThread* pravik_thread_attach(PravikDomain* domain);  // idempotent
-void pravik_thread_detach(PravikThread* thread);           // on the thread itself
+PravikThread* pravik_thread_current();                    // null when the thread is not attached
+PravikThread* pravik_thread_attach(PravikDomain* domain); // idempotent
+void pravik_thread_detach(PravikThread* thread);          // on the thread itself
 
 // ---- classes ------------------------------------------------------------------
 PravikClass* pravik_class_from_name(PravikImage* image, const char* nameSpace, const char* name);
@@ -94,13 +96,13 @@ PravikMethod* pravik_class_get_method_from_name(PravikClass* klass, const char* 
 bool pravik_class_get_enum_value(PravikClass* klass, int index, const char** name, int64_t* value);
 
 // ---- types --------------------------------------------------------------------
-int pravik_type_get_type(PravikType* type);  // ECMA-335 element type
+int pravik_type_get_type(PravikType* type); // ECMA-335 element type
 PravikClass* pravik_type_get_class_or_element_class(PravikType* type);
 bool pravik_type_is_byref(PravikType* type);
 // Full name ("System.Collections.Generic.List`1<System.Int32>", "A/B",
 // "T[]"), malloc'd; free with pravik_free.
 char* pravik_type_get_name(PravikType* type);
-PravikObject* pravik_type_get_object(PravikDomain* domain, PravikType* type);  // System.Type
+PravikObject* pravik_type_get_object(PravikDomain* domain, PravikType* type); // System.Type
 PravikClass* pravik_class_from_system_type(PravikObject* systemType);
 
 // ---- fields -------------------------------------------------------------------
@@ -135,7 +137,7 @@ PravikObject* pravik_object_new(PravikClass* klass);
 PravikClass* pravik_object_get_class(PravikObject* obj);
 PravikObject* pravik_object_isinst(PravikObject* obj, PravikClass* klass);
 PravikObject* pravik_value_box(PravikClass* klass, const void* value);
-void* pravik_object_unbox(PravikObject* obj);  // obj + 16
+void* pravik_object_unbox(PravikObject* obj); // obj + 16
 
 // Runs the parameterless constructor; a managed exception propagates.
 void pravik_runtime_object_init_direct(PravikObject* obj);
@@ -159,7 +161,7 @@ PravikString* pravik_string_new_len(const char* utf8, uint32_t byteLength);
 PravikString* pravik_string_new_utf16(const char16_t* text, int32_t length);
 int32_t pravik_string_length(PravikString* s);
 char16_t* pravik_string_chars(PravikString* s);
-char* pravik_string_to_utf8(PravikString* s);  // malloc'd; pravik_free
+char* pravik_string_to_utf8(PravikString* s); // malloc'd; pravik_free
 
 // ---- arrays -------------------------------------------------------------------
 PravikArray* pravik_array_new(PravikClass* elementClass, uintptr_t length);

@@ -4,12 +4,14 @@
 
 #include "platform/pravik/Object.h"
 
-namespace pravik {
+namespace pravik
+{
 
 // System.IntPtr: a native-sized integer (an address) as managed code holds it.
-struct IntPtr {
-  void* m_value;
-  bool operator==(const IntPtr&) const = default;
+struct IntPtr
+{
+    void* m_value;
+    bool operator==(const IntPtr&) const = default;
 };
 ClassInfo* PravikClassOf(IntPtr const*);
 
@@ -17,4 +19,4 @@ ClassInfo* PravikClassOf(IntPtr const*);
 ClassInfo* ObjectClass();
 ClassInfo* StringClass();
 
-}  // namespace pravik
+} // namespace pravik

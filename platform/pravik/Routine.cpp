@@ -2,9 +2,11 @@
 
 #include "platform/pravik/Throw.h"
 
-namespace pravik {
+namespace pravik
+{
 
-namespace {
+namespace
+{
 
 using Handle = std::coroutine_handle<RoutinePromise>;
 constexpr uint16_t kImpl = kMethodPublic | kMethodVirtual | kMethodFinal;
@@ -18,16 +20,18 @@ MethodInfo kRoutineMethods[] = {
 const ClassGetter kRoutineInterfaces[] = {&ClassOf<System::Collections::IEnumerator>,
                                           &ClassOf<System::IDisposable>};
 
-void Finish(RoutineObject* r) {
-  if (r->m_Frame) {
-    void* frame = r->m_Frame;
-    r->m_Frame = nullptr;
-    Handle::from_address(frame).destroy();
-  }
-  r->m_State = -1;
+void Finish(RoutineObject* r)
+{
+    if (r->m_Frame)
+    {
+        void* frame = r->m_Frame;
+        r->m_Frame = nullptr;
+        Handle::from_address(frame).destroy();
+    }
+    r->m_State = -1;
 }
 
-}  // namespace
+} // namespace
 
 PRAVIK_DEFINE_CLASS(RoutineObject, {.nameSpace = "System.Runtime.CompilerServices",
                                     .name = "IteratorRoutine",
@@ -35,38 +39,50 @@ PRAVIK_DEFINE_CLASS(RoutineObject, {.nameSpace = "System.Runtime.CompilerService
                                     .interfaces = kRoutineInterfaces,
                                     .methods = kRoutineMethods});
 
-Routine RoutinePromise::get_return_object() {
-  object = static_cast<RoutineObject*>(AllocateObject(ClassOf<RoutineObject>()));
-  object->m_Frame = Handle::from_promise(*this).address();
-  return Routine(object);
+Routine RoutinePromise::get_return_object()
+{
+    object = static_cast<RoutineObject*>(AllocateObject(ClassOf<RoutineObject>()));
+    object->m_Frame = Handle::from_promise(*this).address();
+    return Routine(object);
 }
 
-bool RoutineObject::MoveNext() {
-  if (!m_Frame || m_State == -1) {
-    // Finished, disposed, or re-entered from its own body.
-    return false;
-  }
-  Handle h = Handle::from_address(m_Frame);
-  m_State = -1;
-  try {
-    h.resume();
-  } catch (...) {
+bool RoutineObject::MoveNext()
+{
+    if (!m_Frame || m_State == -1)
+    {
+        // Finished, disposed, or re-entered from its own body.
+        return false;
+    }
+    Handle h = Handle::from_address(m_Frame);
+    m_State = -1;
+    try
+    {
+        h.resume();
+    }
+    catch (...)
+    {
+        Finish(this);
+        throw;
+    }
+    if (h.done())
+    {
+        Finish(this);
+        return false;
+    }
+    m_State = 1;
+    return true;
+}
+
+void RoutineObject::Reset()
+{
+    ThrowNotSupported();
+}
+
+void RoutineObject::Dispose()
+{
+    if (m_State == -1 && m_Frame)
+        return; // running: the body disposes itself later
     Finish(this);
-    throw;
-  }
-  if (h.done()) {
-    Finish(this);
-    return false;
-  }
-  m_State = 1;
-  return true;
 }
 
-void RoutineObject::Reset() { ThrowNotSupported(); }
-
-void RoutineObject::Dispose() {
-  if (m_State == -1 && m_Frame) return;  // running: the body disposes itself later
-  Finish(this);
-}
-
-}  // namespace pravik
+} // namespace pravik

@@ -21,72 +21,75 @@
 #include "platform/pravik/Gc.h"
 #include "platform/pravik/Interfaces.h"
 
-namespace pravik {
+namespace pravik
+{
 
-class RoutineObject final : public Object,
-                            public System::Collections::IEnumerator,
-                            public System::IDisposable {
-  PRAVIK_OBJECT(RoutineObject, Object)
- public:
-  bool MoveNext() override;
-  Object* get_Current() override { return m_Current; }
-  void Reset() override;
-  void Dispose() override;
-  // 0 before the first step, 1 while suspended after a step, -1 while running
-  // and after the end.
-  int32_t State() const { return m_State; }
+class RoutineObject final : public Object, public System::Collections::IEnumerator, public System::IDisposable
+{
+    PRAVIK_OBJECT(RoutineObject, Object)
+public:
+    bool MoveNext() override;
+    Object* get_Current() override { return m_Current; }
+    void Reset() override;
+    void Dispose() override;
+    // 0 before the first step, 1 while suspended after a step, -1 while running
+    // and after the end.
+    int32_t State() const { return m_State; }
 
-  void* m_Frame;  // the coroutine frame while the routine can still run
-  Object* m_Current;
-  int32_t m_State;
+    void* m_Frame; // the coroutine frame while the routine can still run
+    Object* m_Current;
+    int32_t m_State;
 };
 
 struct RoutinePromise;
 
 // What an iterator method returns: the routine object.
-class Routine {
- public:
-  using promise_type = RoutinePromise;
-  using PravikManagedType = System::Collections::IEnumerator;
+class Routine
+{
+public:
+    using promise_type = RoutinePromise;
+    using PravikManagedType = System::Collections::IEnumerator;
 
-  explicit Routine(RoutineObject* object) : m_Object(object) {}
-  Object* AsObject() const { return m_Object; }
-  RoutineObject* Get() const { return m_Object; }
-  operator System::Collections::IEnumerator*() const { return m_Object; }
-  operator Object*() const { return m_Object; }
+    explicit Routine(RoutineObject* object) : m_Object(object) {}
+    Object* AsObject() const { return m_Object; }
+    RoutineObject* Get() const { return m_Object; }
+    operator System::Collections::IEnumerator*() const { return m_Object; }
+    operator Object*() const { return m_Object; }
 
- private:
-  RoutineObject* m_Object;
+private:
+    RoutineObject* m_Object;
 };
 
-struct RoutinePromise {
-  RoutineObject* object = nullptr;
+struct RoutinePromise
+{
+    RoutineObject* object = nullptr;
 
-  static void* operator new(size_t size) { return gc::Alloc(size); }
-  static void operator delete(void* p) { gc::Free(p); }
+    static void* operator new(size_t size) { return gc::Alloc(size); }
+    static void operator delete(void* p) { gc::Free(p); }
 
-  Routine get_return_object();
-  std::suspend_always initial_suspend() noexcept { return {}; }
-  std::suspend_always final_suspend() noexcept { return {}; }
-  void return_void() {}
-  void unhandled_exception() { throw; }
+    Routine get_return_object();
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { throw; }
 
-  std::suspend_always yield_value(std::nullptr_t) {
-    object->m_Current = nullptr;
-    return {};
-  }
-  template <typename T>
-  std::suspend_always yield_value(T* ref) {
-    object->m_Current = ToObject(ref);
-    return {};
-  }
-  // `yield return 5` boxes the value.
-  template <typename T>
-    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
-  std::suspend_always yield_value(T value) {
-    object->m_Current = Box(value);
-    return {};
-  }
+    std::suspend_always yield_value(std::nullptr_t)
+    {
+        object->m_Current = nullptr;
+        return {};
+    }
+    template <typename T> std::suspend_always yield_value(T* ref)
+    {
+        object->m_Current = ToObject(ref);
+        return {};
+    }
+    // `yield return 5` boxes the value.
+    template <typename T>
+    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>) std::suspend_always yield_value(T value)
+    {
+        object->m_Current = Box(value);
+        return {};
+    }
 };
 
-}  // namespace pravik
+} // namespace pravik

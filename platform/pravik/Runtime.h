@@ -4,17 +4,20 @@
 #include <string>
 #include <vector>
 
-namespace pravik {
+namespace pravik
+{
 
-struct DomainInfo {
-  std::string name;
+struct DomainInfo
+{
+    std::string name;
 };
 
-struct ThreadInfo {
-  DomainInfo* domain;
-  unsigned long nativeId;
-  bool attached;
-  bool registeredWithCollector;  // we registered it (and so unregister it)
+struct ThreadInfo
+{
+    DomainInfo* domain;
+    unsigned long nativeId;
+    bool attached;
+    bool registeredWithCollector; // we registered it (and so unregister it)
 };
 
 const std::vector<std::string>& CommandLineArguments();
@@ -22,4 +25,4 @@ const std::string& ConfigDirectory();
 const std::string& DataDirectory();
 bool IsRuntimeInitialized();
 
-}  // namespace pravik
+} // namespace pravik

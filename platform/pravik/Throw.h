@@ -4,12 +4,13 @@
 // (pravik::ManagedException, Exception.h); none returns.
 #include <cstdint>
 
-namespace pravik {
+namespace pravik
+{
 
 struct ClassInfo;
 class Object;
 
-[[noreturn]] void ThrowManaged(Object* exception);  // null raises NullReferenceException
+[[noreturn]] void ThrowManaged(Object* exception); // null raises NullReferenceException
 [[noreturn]] void ThrowNullReference();
 [[noreturn]] void ThrowIndexOutOfRange();
 [[noreturn]] void ThrowArgumentOutOfRange(const char* paramName);
@@ -33,4 +34,4 @@ void PrepareOutOfMemory();
 // The enumerated collection changed under its enumerator.
 [[noreturn]] void ThrowCollectionModified();
 
-}  // namespace pravik
+} // namespace pravik

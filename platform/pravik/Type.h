@@ -4,60 +4,64 @@
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
 
-namespace System {
+namespace System
+{
 
-class Type final : public pravik::Object {
-  PRAVIK_OBJECT(Type, pravik::Object)
- public:
-  // The type object of a class (never null for a non-null class).
-  static Type* Of(pravik::ClassInfo* klass, bool byRef = false);
-  template <typename T>
-  static Type* Of() { return Of(pravik::ClassOf<T>()); }
-  // Type.GetType: "Namespace.Name", nested classes as "Outer+Inner", an
-  // optional ", Assembly" suffix ignored; null when unknown.
-  static Type* GetType(String* name);
-  static Type* GetTypeFromHandle(Type* t) { return t; }
+class Type final : public pravik::Object
+{
+    PRAVIK_OBJECT(Type, pravik::Object)
+public:
+    // The type object of a class (never null for a non-null class).
+    static Type* Of(pravik::ClassInfo* klass, bool byRef = false);
+    template <typename T> static Type* Of() { return Of(pravik::ClassOf<T>()); }
+    // Type.GetType: "Namespace.Name", nested classes as "Outer+Inner", an
+    // optional ", Assembly" suffix ignored; null when unknown.
+    static Type* GetType(String* name);
+    static Type* GetTypeFromHandle(Type* t) { return t; }
 
-  pravik::ClassInfo* Class() const { return m_Class; }
+    pravik::ClassInfo* Class() const { return m_Class; }
 
-  String* get_Name();
-  String* get_FullName();
-  String* get_Namespace();
-  Type* get_BaseType();
-  Type* get_DeclaringType();
-  bool get_IsValueType();
-  bool get_IsEnum();
-  bool get_IsInterface();
-  bool get_IsAbstract();
-  bool get_IsArray();
-  bool get_IsGenericType();
-  bool get_IsByRef() { return m_ByRef; }
-  Type* GetElementType();
-  bool IsAssignableFrom(Type* other);
-  bool IsSubclassOf(Type* other);
-  bool IsInstanceOfType(pravik::Object* obj);
-  pravik::Array<Type*>* GetGenericArguments();
-  pravik::Array<Type*>* GetInterfaces();
-  String* ToString() override { return get_FullName(); }
+    String* get_Name();
+    String* get_FullName();
+    String* get_Namespace();
+    Type* get_BaseType();
+    Type* get_DeclaringType();
+    bool get_IsValueType();
+    bool get_IsEnum();
+    bool get_IsInterface();
+    bool get_IsAbstract();
+    bool get_IsArray();
+    bool get_IsGenericType();
+    bool get_IsByRef() { return m_ByRef; }
+    Type* GetElementType();
+    bool IsAssignableFrom(Type* other);
+    bool IsSubclassOf(Type* other);
+    bool IsInstanceOfType(pravik::Object* obj);
+    pravik::Array<Type*>* GetGenericArguments();
+    pravik::Array<Type*>* GetInterfaces();
+    String* ToString() override { return get_FullName(); }
 
-  static bool op_Equality(Type* a, Type* b) { return a == b; }
-  static bool op_Inequality(Type* a, Type* b) { return a != b; }
+    static bool op_Equality(Type* a, Type* b) { return a == b; }
+    static bool op_Inequality(Type* a, Type* b) { return a != b; }
 
-  pravik::ClassInfo* m_Class;
-  bool m_ByRef;
+    pravik::ClassInfo* m_Class;
+    bool m_ByRef;
 };
 
-}  // namespace System
+} // namespace System
 
-namespace pravik {
+namespace pravik
+{
 // C#'s typeof(T).
-template <typename T>
-System::Type* Typeof() {
-  return System::Type::Of<T>();
+template <typename T> System::Type* Typeof()
+{
+    return System::Type::Of<T>();
 }
 // C#'s obj.GetType() (null raises NullReferenceException).
-inline System::Type* GetType(Object* obj) {
-  if (!obj) ThrowNullReference();
-  return System::Type::Of(obj->GetClass());
+inline System::Type* GetType(Object* obj)
+{
+    if (!obj)
+        ThrowNullReference();
+    return System::Type::Of(obj->GetClass());
 }
-}  // namespace pravik
+} // namespace pravik

@@ -6,8 +6,8 @@
 namespace
 {
 constexpr size_t kAlign = 16;
-constexpr size_t kHeaderSize = 16;     // size word + previous physical block
-constexpr size_t kMinPayload = 16;     // room for the two free-list links
+constexpr size_t kHeaderSize = 16; // size word + previous physical block
+constexpr size_t kMinPayload = 16; // room for the two free-list links
 constexpr size_t kMinSplit = kHeaderSize + kMinPayload;
 constexpr int kSecondLevelLog2 = 5;
 constexpr int kSecondLevelCount = 1 << kSecondLevelLog2;

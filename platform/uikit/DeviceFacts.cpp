@@ -55,8 +55,8 @@ EngineString NewUUIDText()
     bytes[8] = (unsigned char)((bytes[8] & 0x3F) | 0x80);
     char text[37];
     std::snprintf(text, sizeof(text), "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9],
-                  bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return EngineString(text, 36);
 }
 
@@ -139,9 +139,10 @@ EngineString UIKitVendorIdentifier()
             close(descriptor);
             if (length >= 36 && IsUUIDText(text, 36))
                 return EngineString(text, 36);
-            ReportMessageFormat(kLogModeError, 0, __LINE__,
-                                "Vendor identifier file '%s' is unreadable or damaged; a new identifier replaces it",
-                                path.c_str());
+            ReportMessageFormat(
+                kLogModeError, 0, __LINE__,
+                "Vendor identifier file '%s' is unreadable or damaged; a new identifier replaces it",
+                path.c_str());
         }
     }
     EngineString identifier = NewUUIDText();
@@ -204,7 +205,8 @@ int UIKitInternetReachability()
     int reachability = 0;
     for (struct ifaddrs* item = interfaces; item != nullptr; item = item->ifa_next)
     {
-        if (item->ifa_addr == nullptr || (item->ifa_flags & IFF_UP) == 0 || (item->ifa_flags & IFF_LOOPBACK) != 0)
+        if (item->ifa_addr == nullptr || (item->ifa_flags & IFF_UP) == 0 ||
+            (item->ifa_flags & IFF_LOOPBACK) != 0)
             continue;
         reachability = 2;
         break;

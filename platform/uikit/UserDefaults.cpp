@@ -183,8 +183,8 @@ void UIKitUserDefaults::Load()
         if (errno != ENOENT)
         {
             m_Unreadable = true;
-            ReportMessageFormat(kLogModeError, 0, __LINE__, "User defaults: could not read '%s': %s", m_Path.c_str(),
-                                std::strerror(errno));
+            ReportMessageFormat(kLogModeError, 0, __LINE__, "User defaults: could not read '%s': %s",
+                                m_Path.c_str(), std::strerror(errno));
         }
         return;
     }
@@ -234,9 +234,10 @@ void UIKitUserDefaults::Load()
     if (damaged != 0)
     {
         EngineString keep = m_Path + ".damaged";
-        ReportMessageFormat(kLogModeError, 0, __LINE__,
-                            "User defaults: '%s' is damaged (%d unreadable lines left out); a copy is kept as '%s'",
-                            m_Path.c_str(), damaged, keep.c_str());
+        ReportMessageFormat(
+            kLogModeError, 0, __LINE__,
+            "User defaults: '%s' is damaged (%d unreadable lines left out); a copy is kept as '%s'",
+            m_Path.c_str(), damaged, keep.c_str());
         FILE* copy = std::fopen(keep.c_str(), "wb");
         if (copy == nullptr || std::fwrite(contents.data(), 1, contents.size(), copy) != contents.size())
             m_Unreadable = true; // without a copy the original must not be replaced
@@ -333,7 +334,8 @@ bool UIKitUserDefaults::Synchronize()
     if (m_Unreadable)
     {
         ReportMessageFormat(kLogModeError, 0, __LINE__,
-                            "User defaults: not replacing '%s', which could not be read or kept", m_Path.c_str());
+                            "User defaults: not replacing '%s', which could not be read or kept",
+                            m_Path.c_str());
         return false;
     }
     if (!WriteFile())
@@ -397,7 +399,8 @@ bool UIKitUserDefaults::WriteFile()
     {
         int error = errno;
         unlink(temporary.c_str());
-        ReportMessageFormat(kLogModeError, 0, __LINE__, "User defaults: could not write '%s': %s; the file keeps its previous contents",
+        ReportMessageFormat(kLogModeError, 0, __LINE__,
+                            "User defaults: could not write '%s': %s; the file keeps its previous contents",
                             m_Path.c_str(), std::strerror(error));
     }
     return ok;

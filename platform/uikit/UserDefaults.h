@@ -62,7 +62,8 @@ public:
     const EngineString& Path() const { return m_Path; }
 
 private:
-    using ValueMap = std::map<EngineString, Value, std::less<>, LabelAllocator<std::pair<const EngineString, Value>, kMemString>>;
+    using ValueMap = std::map<EngineString, Value, std::less<>,
+                              LabelAllocator<std::pair<const EngineString, Value>, kMemString>>;
 
     void Load();
     void Store(std::string_view key, const Value& value);

@@ -1,12 +1,12 @@
 #include "runtime/player/QualitySettings.h"
 
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
 #include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
-#include "runtime/foundation/object/ClassTable.h"
 
 IMPLEMENT_OBJECT_CLASS(QualitySettings, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)

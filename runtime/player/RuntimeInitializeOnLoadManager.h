@@ -9,7 +9,9 @@ class RuntimeInitializeOnLoadManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(RuntimeInitializeOnLoadManager, GlobalGameManager, 300)
 public:
-    RuntimeInitializeOnLoadManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+    RuntimeInitializeOnLoadManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+    {
+    }
     ~RuntimeInitializeOnLoadManager() override;
     DECLARE_OBJECT_SERIALIZE()
 };

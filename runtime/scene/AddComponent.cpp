@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/ComponentRequirements.h"
 #include "runtime/scene/GameObject.h"
@@ -62,17 +62,20 @@ const char* ScriptStatusMessage(Object* script)
 {
     int status = Scripting().GetScriptStatus(script);
     if (status == -3)
-        return "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in "
+        return "Can't add script behaviour %s. The scripts file name does not match the name of the class "
+               "defined in "
                "the script!";
     if (Scripting().IsEditorScript(script))
-        return "Can't add script behaviour %s because it is an editor script. To attach a script it needs to be "
+        return "Can't add script behaviour %s because it is an editor script. To attach a script it needs to "
+               "be "
                "outside the 'Editor' folder.";
     if (status == -5)
         return "Can't add script behaviour %s. The script can't be an interface!";
     if (status == -4)
         return "Can't add script behaviour %s. The script class can't be abstract!";
     if (status == -1)
-        return "Script %s has not finished compilation yet. Please wait until compilation of the script has finished "
+        return "Script %s has not finished compilation yet. Please wait until compilation of the script has "
+               "finished "
                "and try again.";
     if (status == -6)
         return "Can't add script behaviour %s. Generic PravikBehaviours are not supported!";
@@ -95,7 +98,8 @@ bool CheckRequiredNotAbstract(GameObject& gameObject, int32_t classID, EngineStr
         names += ClassName(candidate);
         names += "'";
     }
-    SetError(error, "Adding component failed. Add required component of type %s to the game object '%s' first.",
+    SetError(error,
+             "Adding component failed. Add required component of type %s to the game object '%s' first.",
              names.c_str(), gameObject.GetName());
     return false;
 }
@@ -125,7 +129,8 @@ bool CheckScriptBehaviour(GameObject& gameObject, ScriptingClassPtr scriptClass,
                          hooks.GetClassName(scriptClass), gameObject.GetName(), hooks.GetClassName(existing));
             else
                 SetError(error,
-                         "Can't add '%s' to %s because a '%s' is already added to the game object!\nA GameObject can "
+                         "Can't add '%s' to %s because a '%s' is already added to the game object!\nA "
+                         "GameObject can "
                          "only contain one '%s' component.",
                          hooks.GetClassName(scriptClass), gameObject.GetName(), hooks.GetClassName(existing),
                          hooks.GetClassName(single));
@@ -168,8 +173,8 @@ bool CheckScriptBehaviour(GameObject& gameObject, ScriptingClassPtr scriptClass,
         if (requiredScript == nullptr)
             continue;
         if (!CheckRequiredNotAbstract(gameObject, kPravikBehaviourClassID, error) ||
-            !CanAddComponent(gameObject, kPravikBehaviourClassID, hooks.GetScriptClass(requiredScript), toAdd, pending,
-                             error))
+            !CanAddComponent(gameObject, kPravikBehaviourClassID, hooks.GetScriptClass(requiredScript), toAdd,
+                             pending, error))
             return false;
     }
     return true;
@@ -264,7 +269,8 @@ Component* AddComponentForScript(GameObject* gameObject, ScriptingClassPtr type)
     ComponentScriptingHooks& hooks = Scripting();
     if (gameObject == nullptr || type == nullptr)
     {
-        ReportMessage("AddComponent asking for invalid type", 0, "", __LINE__, kLogModeWarningWithPosition, 0);
+        ReportMessage("AddComponent asking for invalid type", 0, "", __LINE__, kLogModeWarningWithPosition,
+                      0);
         return nullptr;
     }
     EngineString error;
@@ -296,8 +302,8 @@ Component* AddComponentForScript(GameObject* gameObject, ScriptingClassPtr type)
     return component;
 }
 
-Component* AddComponentWithRequirements(GameObject& gameObject, int32_t classID, ScriptingClassPtr scriptClass,
-                                        EngineString& error)
+Component* AddComponentWithRequirements(GameObject& gameObject, int32_t classID,
+                                        ScriptingClassPtr scriptClass, EngineString& error)
 {
     ComponentRequestList toAdd(kMemTempAlloc);
     ComponentRequestList pending(kMemTempAlloc);
@@ -331,40 +337,47 @@ bool CanAddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr 
     const dynamic_array<int32_t>& conflicts = GetConflictingComponents(classID);
     if (Component* existing = gameObject.FindConflictingComponent(classID))
     {
-        SetError(error, "Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
-                 name, gameObject.GetName(), ClassName(existing->GetClassID()));
+        SetError(
+            error,
+            "Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
+            name, gameObject.GetName(), ClassName(existing->GetClassID()));
         return false;
     }
     for (int32_t conflict : conflicts)
     {
         if (PendingDerivesFrom(pending, conflict))
         {
-            SetError(error, "Can't add component '%s' to %s because it conflicts with the '%s' derived component!",
+            SetError(error,
+                     "Can't add component '%s' to %s because it conflicts with the '%s' derived component!",
                      name, gameObject.GetName(), ClassName(conflict));
             return false;
         }
     }
     if (gameObject.FindComponentDerived(classID) != nullptr && !AllowsMultipleInstances(classID))
     {
-        SetError(error, "Can't add component '%s' to %s because such a component is already added to the game object!",
-                 name, gameObject.GetName());
+        SetError(
+            error,
+            "Can't add component '%s' to %s because such a component is already added to the game object!",
+            name, gameObject.GetName());
         return false;
     }
     constexpr uint32_t kGeneratedPrefabBits = Object::kPersistentBit | (1u << 17);
     if ((gameObject.GetFlags() & kGeneratedPrefabBits) == kGeneratedPrefabBits)
     {
-        SetError(error,
-                 "Can't add component '%s' to %s because the game object is a generated prefab and can only be "
-                 "modified through an AssetPostprocessor.",
-                 name, gameObject.GetName());
+        SetError(
+            error,
+            "Can't add component '%s' to %s because the game object is a generated prefab and can only be "
+            "modified through an AssetPostprocessor.",
+            name, gameObject.GetName());
         return false;
     }
     if (IsAbstract(classID))
     {
-        SetError(error,
-                 "Cannot add component of type '%s' because it is abstract. Add component of type that is derived "
-                 "from '%s' instead.",
-                 name, name);
+        SetError(
+            error,
+            "Cannot add component of type '%s' because it is abstract. Add component of type that is derived "
+            "from '%s' instead.",
+            name, name);
         return false;
     }
     pending.push_back(ComponentRequest{classID, scriptClass});
@@ -373,14 +386,16 @@ bool CanAddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr 
     dynamic_array<int32_t> required(GetRequiredComponents(classID));
     for (int32_t requiredClass : required)
     {
-        if (gameObject.FindComponentDerived(requiredClass) != nullptr || PendingDerivesFrom(pending, requiredClass))
+        if (gameObject.FindComponentDerived(requiredClass) != nullptr ||
+            PendingDerivesFrom(pending, requiredClass))
             continue;
         if (!CheckRequiredNotAbstract(gameObject, requiredClass, error))
             return false;
         if (!CanAddComponent(gameObject, requiredClass, nullptr, toAdd, pending, error))
             return false;
     }
-    if (classID == kPravikBehaviourClassID && !CheckScriptBehaviour(gameObject, scriptClass, toAdd, pending, error))
+    if (classID == kPravikBehaviourClassID &&
+        !CheckScriptBehaviour(gameObject, scriptClass, toAdd, pending, error))
         return false;
 
     toAdd.push_back(ComponentRequest{classID, scriptClass});
@@ -406,7 +421,8 @@ Component* ProduceAndAttachComponent(GameObject& gameObject, int32_t classID, Sc
         dynamic_object_cast<Component>(CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault));
     if (component == nullptr)
     {
-        SetError(error, "Can't add component because the component '%s' can't be produced.", ClassName(classID));
+        SetError(error, "Can't add component because the component '%s' can't be produced.",
+                 ClassName(classID));
         return nullptr;
     }
     component->Reset();

@@ -30,8 +30,8 @@ GameObject* CreateGameObjectForScript(const char* name);
 // recursively, for every class it requires, collecting the components to add
 // in dependency order; only when all checks pass are they produced and
 // attached, required ones first. A refusal replaces the error text.
-Component* AddComponentWithRequirements(GameObject& gameObject, int32_t classID, ScriptingClassPtr scriptClass,
-                                        EngineString& error);
+Component* AddComponentWithRequirements(GameObject& gameObject, int32_t classID,
+                                        ScriptingClassPtr scriptClass, EngineString& error);
 // "TavroEngine." prefixes are skipped; script classes are found by name.
 Component* AddComponentByName(GameObject& gameObject, const char* className, EngineString& error);
 // Every failure is logged as an error and the next name is still tried. Ends with null.

@@ -36,7 +36,8 @@ private:
         List<Behaviour> active;
         List<Behaviour> pending;
     };
-    std::map<int32_t, Lists, std::less<int32_t>, LabelAllocator<std::pair<const int32_t, Lists>, kMemManager>> m_Lists;
+    std::map<int32_t, Lists, std::less<int32_t>, LabelAllocator<std::pair<const int32_t, Lists>, kMemManager>>
+        m_Lists;
 };
 
 // Update once per frame after the fixed-step loop.

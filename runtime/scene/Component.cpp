@@ -2,8 +2,8 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
-#include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/TransferInstantiation.h"
 
 IMPLEMENT_OBJECT_CLASS(Component, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(Component)
@@ -66,7 +66,8 @@ template <class TransferFunction> void Component::Transfer(TransferFunction& tra
         if (owner.GetInstanceID() != before || (TransferFunction::IsReading() && m_GameObject == nullptr))
         {
             bool threaded = (transfer.GetFlags() & kLoadingOnLoadingThread) != 0;
-            m_GameObject = dynamic_object_cast<GameObject>(ResolveInstanceIDLocked(owner.GetInstanceID(), threaded));
+            m_GameObject =
+                dynamic_object_cast<GameObject>(ResolveInstanceIDLocked(owner.GetInstanceID(), threaded));
         }
     }
 }

@@ -9,91 +9,50 @@
 // Requirements: {class, the class it requires}. Rows of one class are listed
 // in the order they are declared; the built lists are sorted.
 const ComponentRuleRow kRequiredComponentRules[] = {
-    {25, 4},   // Renderer needs Transform
-    {33, 4},   // MeshFilter
-    {12, 4},   // ParticleAnimator
-    {15, 4},
-    {76, 4},
-    {198, 4},  // ParticleSystem
-    {199, 4},  // ParticleSystemRenderer
-    {20, 4},   // Camera
-    {108, 4},
-    {212, 4},  // SpriteRenderer
-    {54, 4},   // Rigidbody
-    {50, 4},   // Rigidbody2D
-    {53, 4},   // Collider2D
-    {230, 4},
-    {133, 4},
-    {82, 4},   // AudioSource
-    {81, 4},   // AudioListener
-    {167, 4},
-    {102, 4},
-    {56, 4},   // Collider
-    {122, 4},
-    {183, 4},
-    {230, 50}, // needs Rigidbody2D
-    {247, 50},
-    {169, 180}, // needs AudioBehaviour
-    {168, 180},
-    {170, 180},
-    {164, 180},
-    {165, 180},
-    {166, 180},
-    {102, 23}, // needs MeshRenderer
-    {57, 54},  // needs Rigidbody
-    {75, 54},
-    {124, 20}, // FlareLayer needs Camera
-    {92, 20},  // GUILayer needs Camera
-    {223, 224}, // Canvas needs RectTransform
-    {183, 137}, // needs SkinnedMeshRenderer
+    {25, 4},                                                               // Renderer needs Transform
+    {33, 4},                                                               // MeshFilter
+    {12, 4},                                                               // ParticleAnimator
+    {15, 4},    {76, 4},    {198, 4},                                      // ParticleSystem
+    {199, 4},                                                              // ParticleSystemRenderer
+    {20, 4},                                                               // Camera
+    {108, 4},   {212, 4},                                                  // SpriteRenderer
+    {54, 4},                                                               // Rigidbody
+    {50, 4},                                                               // Rigidbody2D
+    {53, 4},                                                               // Collider2D
+    {230, 4},   {133, 4},   {82, 4},                                       // AudioSource
+    {81, 4},                                                               // AudioListener
+    {167, 4},   {102, 4},   {56, 4},                                       // Collider
+    {122, 4},   {183, 4},   {230, 50},                                     // needs Rigidbody2D
+    {247, 50},  {169, 180},                                                // needs AudioBehaviour
+    {168, 180}, {170, 180}, {164, 180}, {165, 180}, {166, 180}, {102, 23}, // needs MeshRenderer
+    {57, 54},                                                              // needs Rigidbody
+    {75, 54},   {124, 20},                                                 // FlareLayer needs Camera
+    {92, 20},                                                              // GUILayer needs Camera
+    {223, 224},                                                            // Canvas needs RectTransform
+    {183, 137},                                                            // needs SkinnedMeshRenderer
 };
-const int kRequiredComponentRuleCount = int(sizeof(kRequiredComponentRules) / sizeof(kRequiredComponentRules[0]));
+const int kRequiredComponentRuleCount =
+    int(sizeof(kRequiredComponentRules) / sizeof(kRequiredComponentRules[0]));
 
 // Conflicts: {class being added, class that blocks it}.
 const ComponentRuleRow kConflictingComponentRules[] = {
-    {33, 102},  // MeshFilter
-    {33, 212},
-    {102, 33},
-    {212, 33},  // SpriteRenderer
-    {212, 23},
-    {23, 212},  // MeshRenderer
-    {54, 50},   // Rigidbody
-    {54, 53},
-    {54, 230},
-    {56, 50},   // Collider
-    {56, 53},
-    {56, 230},
-    {57, 50},
-    {57, 53},
-    {57, 230},
-    {75, 50},
-    {75, 53},
-    {75, 230},
-    {50, 54},   // Rigidbody2D
-    {50, 56},
-    {50, 57},
-    {50, 75},
-    {53, 54},   // Collider2D
-    {53, 56},
-    {53, 57},
-    {53, 75},
-    {230, 54},
-    {230, 56},
-    {230, 57},
-    {230, 75},
-    {246, 54},
-    {246, 56},
-    {246, 57},
-    {248, 54},
-    {248, 56},
-    {248, 248},
+    {33, 102},                       // MeshFilter
+    {33, 212}, {102, 33}, {212, 33}, // SpriteRenderer
+    {212, 23}, {23, 212},            // MeshRenderer
+    {54, 50},                        // Rigidbody
+    {54, 53},  {54, 230}, {56, 50},  // Collider
+    {56, 53},  {56, 230}, {57, 50},  {57, 53},  {57, 230}, {75, 50},   {75, 53},
+    {75, 230}, {50, 54},                       // Rigidbody2D
+    {50, 56},  {50, 57},  {50, 75},  {53, 54}, // Collider2D
+    {53, 56},  {53, 57},  {53, 75},  {230, 54}, {230, 56}, {230, 57},  {230, 75},
+    {246, 54}, {246, 56}, {246, 57}, {248, 54}, {248, 56}, {248, 248},
 };
 const int kConflictingComponentRuleCount =
     int(sizeof(kConflictingComponentRules) / sizeof(kConflictingComponentRules[0]));
 
 const int32_t kMultipleInstanceClasses[] = {
     231, 232, 255, 256, 233, 254, 257, 234, 235, 247, 59, 138, 144, 153, 145,
-    82,  // AudioSource
+    82, // AudioSource
     191, 45,
     114, // PravikBehaviour
     148, // NetworkView
@@ -106,12 +65,14 @@ const int32_t kMultipleInstanceClasses[] = {
     68,  // EdgeCollider2D
     60,  // PolygonCollider2D
 };
-const int kMultipleInstanceClassCount = int(sizeof(kMultipleInstanceClasses) / sizeof(kMultipleInstanceClasses[0]));
+const int kMultipleInstanceClassCount =
+    int(sizeof(kMultipleInstanceClasses) / sizeof(kMultipleInstanceClasses[0]));
 
 namespace
 {
 using IDList = dynamic_array<int32_t>;
-using RuleMap = std::map<int32_t, IDList, std::less<int32_t>, LabelAllocator<std::pair<const int32_t, IDList>, kMemResource>>;
+using RuleMap = std::map<int32_t, IDList, std::less<int32_t>,
+                         LabelAllocator<std::pair<const int32_t, IDList>, kMemResource>>;
 
 struct Tables
 {

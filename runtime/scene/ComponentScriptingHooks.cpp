@@ -73,7 +73,8 @@ ScriptingClassPtr ComponentScriptingHooks::GetDisallowMultipleAncestor(Scripting
     return nullptr;
 }
 
-void ComponentScriptingHooks::GetRequiredComponentTypes(ScriptingClassPtr, dynamic_array<ScriptingClassPtr>& out)
+void ComponentScriptingHooks::GetRequiredComponentTypes(ScriptingClassPtr,
+                                                        dynamic_array<ScriptingClassPtr>& out)
 {
     out.clear();
 }

@@ -27,7 +27,8 @@ public:
     virtual ScriptingClassPtr FindScriptClassByName(const char* name);
     // Makes a script object for a managed class at run time (or returns the existing one).
     virtual Object* CreateScriptForClass(ScriptingClassPtr scriptClass);
-    // 0 valid, -1 not compiled, -3 name mismatch, -4 abstract, -5 interface, -6 generic, other: not a behaviour.
+    // 0 valid, -1 not compiled, -3 name mismatch, -4 abstract, -5 interface, -6 generic, other: not a
+    // behaviour.
     virtual int GetScriptStatus(Object* script);
     virtual bool IsEditorScript(Object* script);
     virtual const char* GetScriptName(Object* script);
@@ -43,7 +44,8 @@ public:
     // The class in the ancestry (the class included) allowed only once per game object, or null.
     virtual ScriptingClassPtr GetDisallowMultipleAncestor(ScriptingClassPtr scriptClass);
     // The types the class declares as required components.
-    virtual void GetRequiredComponentTypes(ScriptingClassPtr scriptClass, dynamic_array<ScriptingClassPtr>& out);
+    virtual void GetRequiredComponentTypes(ScriptingClassPtr scriptClass,
+                                           dynamic_array<ScriptingClassPtr>& out);
     // The script's class of a script behaviour, or null.
     virtual ScriptingClassPtr GetBehaviourScriptClass(Component* behaviour);
     // Attaches a new script behaviour to its script and class.

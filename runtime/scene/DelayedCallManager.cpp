@@ -147,7 +147,8 @@ void DelayedCallManager::Update(uint32_t stageMask)
                     // A tiny rate after a long frame: drop the repeats still
                     // owed, keep the phase, wait for the next pass.
                     double behind = now - next.time;
-                    next.time += (std::floor(behind / double(next.repeatRate)) + 1.0) * double(next.repeatRate);
+                    next.time +=
+                        (std::floor(behind / double(next.repeatRate)) + 1.0) * double(next.repeatRate);
                     next.queuedInPass = pass;
                 }
             }
@@ -198,25 +199,29 @@ template <class Match> void DelayedCallManager::CancelWhere(Match matches)
     }
 }
 
-void DelayedCallManager::CancelCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
-                                     void* matchData)
+void DelayedCallManager::CancelCalls(int32_t instanceID, DelayedCallFunction callback,
+                                     DelayedCallMatchFunction match, void* matchData)
 {
-    CancelWhere([&](const DelayedCall& call) {
-        return call.instanceID == instanceID && call.callback == callback &&
-               (match == nullptr || match(call.userData, matchData));
-    });
+    CancelWhere(
+        [&](const DelayedCall& call)
+        {
+            return call.instanceID == instanceID && call.callback == callback &&
+                   (match == nullptr || match(call.userData, matchData));
+        });
 }
 
 void DelayedCallManager::CancelCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA,
                                              DelayedCallFunction callbackB)
 {
-    CancelWhere([&](const DelayedCall& call) {
-        return call.instanceID == instanceID && (call.callback == callbackA || call.callback == callbackB);
-    });
+    CancelWhere(
+        [&](const DelayedCall& call) {
+            return call.instanceID == instanceID &&
+                   (call.callback == callbackA || call.callback == callbackB);
+        });
 }
 
-bool DelayedCallManager::HasCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
-                                 void* matchData) const
+bool DelayedCallManager::HasCall(int32_t instanceID, DelayedCallFunction callback,
+                                 DelayedCallMatchFunction match, void* matchData) const
 {
     for (const auto& entry : m_Calls)
     {
@@ -254,7 +259,8 @@ DelayedCallManager* GetDelayedCallManager()
 }
 
 void QueueDelayedCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
-                      DelayedCallCleanupFunction cleanup, uint32_t modeFlags, float delaySeconds, float repeatRate)
+                      DelayedCallCleanupFunction cleanup, uint32_t modeFlags, float delaySeconds,
+                      float repeatRate)
 {
     if (DelayedCallManager* manager = GetDelayedCallManager())
         manager->QueueCall(callback, instanceID, userData, cleanup, modeFlags, delaySeconds, repeatRate);
@@ -267,13 +273,15 @@ void CancelDelayedCalls(int32_t instanceID, DelayedCallFunction callback, Delaye
         manager->CancelCalls(instanceID, callback, match, matchData);
 }
 
-void CancelDelayedCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA, DelayedCallFunction callbackB)
+void CancelDelayedCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA,
+                                DelayedCallFunction callbackB)
 {
     if (DelayedCallManager* manager = GetDelayedCallManager())
         manager->CancelCallsOfObject(instanceID, callbackA, callbackB);
 }
 
-bool HasDelayedCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match, void* matchData)
+bool HasDelayedCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
+                    void* matchData)
 {
     DelayedCallManager* manager = GetDelayedCallManager();
     return manager != nullptr && manager->HasCall(instanceID, callback, match, matchData);

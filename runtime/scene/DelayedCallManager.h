@@ -15,10 +15,10 @@ using DelayedCallMatchFunction = bool (*)(void* userData, void* matchData);
 // Mode flags of a delayed call: its time base, the stages it runs in and options.
 enum DelayedCallModeFlags : uint32_t
 {
-    kDelayedCallFixedTime = 1,     // time base: the fixed-step time
-    kDelayedCallFrameTime = 2,     // time base: the frame time (with 1: the smaller)
-    kDelayedCallNextFrame = 8,     // not before the next frame
-    kDelayedCallAtShutdown = 64,   // run when the manager is released
+    kDelayedCallFixedTime = 1,   // time base: the fixed-step time
+    kDelayedCallFrameTime = 2,   // time base: the frame time (with 1: the smaller)
+    kDelayedCallNextFrame = 8,   // not before the next frame
+    kDelayedCallAtShutdown = 64, // run when the manager is released
     // Stage masks the frame loop passes to Update.
     kDelayedCallAfterUpdate = 2,
     kDelayedCallAfterLoadLevel = 16,
@@ -59,10 +59,12 @@ public:
     virtual void Update(uint32_t stageMask);
 
     void QueueCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
-                   DelayedCallCleanupFunction cleanup, uint32_t modeFlags, float delaySeconds, float repeatRate);
+                   DelayedCallCleanupFunction cleanup, uint32_t modeFlags, float delaySeconds,
+                   float repeatRate);
     void CancelCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
                      void* matchData);
-    void CancelCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA, DelayedCallFunction callbackB);
+    void CancelCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA,
+                             DelayedCallFunction callbackB);
     bool HasCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
                  void* matchData) const;
     int GetCallCount() const { return int(m_Calls.size()); }
@@ -82,8 +84,8 @@ private:
         int32_t instanceID;
         uint32_t modeFlags;
         int32_t queuedInPass;
-        int32_t runPass;     // the pass that last ran the call
-        int32_t runsInPass;  // how often it ran in that pass
+        int32_t runPass;    // the pass that last ran the call
+        int32_t runsInPass; // how often it ran in that pass
     };
     using Container = std::multimap<double, DelayedCall, std::less<double>,
                                     LabelAllocator<std::pair<const double, DelayedCall>, kMemManager>>;
@@ -103,8 +105,11 @@ DelayedCallManager* GetDelayedCallManager();
 
 // Forwarders to the manager of slot 8; nothing happens without one.
 void QueueDelayedCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
-                      DelayedCallCleanupFunction cleanup, uint32_t modeFlags, float delaySeconds, float repeatRate);
+                      DelayedCallCleanupFunction cleanup, uint32_t modeFlags, float delaySeconds,
+                      float repeatRate);
 void CancelDelayedCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
                         void* matchData);
-void CancelDelayedCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA, DelayedCallFunction callbackB);
-bool HasDelayedCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match, void* matchData);
+void CancelDelayedCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA,
+                                DelayedCallFunction callbackB);
+bool HasDelayedCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
+                    void* matchData);

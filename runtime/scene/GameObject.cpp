@@ -6,10 +6,10 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
-#include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/ComponentRequirements.h"
 #include "runtime/scene/RectTransform.h"
+#include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
 
 namespace
@@ -240,7 +240,8 @@ void MergeTransformInto(Transform& src, Transform& dst, bool copyValues)
     Quaternionf rotation = src.GetLocalRotation();
     Vector3f scale = src.GetLocalScale();
     // A rect transform always receives its own change messages.
-    dst.SetSendChangedMessages(src.GetSendChangedMessages() || IsDerivedFrom(dst.GetClassID(), RectTransform::kClassID));
+    dst.SetSendChangedMessages(src.GetSendChangedMessages() ||
+                               IsDerivedFrom(dst.GetClassID(), RectTransform::kClassID));
 
     if (Transform* father = src.GetParent())
     {
@@ -365,9 +366,10 @@ void GameObject::CheckConsistency()
         {
             if (m_Component[uint64_t(j)].instanceID == m_Component[uint64_t(i)].instanceID)
             {
-                ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__,
-                                    "Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
-                                    "GameObject", GetName(), ClassNameOfID(GetComponentClassIDAt(j)));
+                ReportMessageFormat(
+                    kLogModeError, GetInstanceID(), __LINE__,
+                    "Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
+                    "GameObject", GetName(), ClassNameOfID(GetComponentClassIDAt(j)));
                 RemoveEntryNoNotify(j);
                 continue;
             }
@@ -411,15 +413,16 @@ void GameObject::CheckConsistency()
         ComponentPair& pair = m_Component[uint64_t(i)];
         if (pair.component == nullptr)
         {
-            ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__, "Failed to load component (%s)! Removing it!",
-                                ClassNameOfID(pair.classID));
+            ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__,
+                                "Failed to load component (%s)! Removing it!", ClassNameOfID(pair.classID));
             RemoveEntryNoNotify(i);
             continue;
         }
         GameObject* owner = pair.component->GetGameObjectPtr();
         if (owner != nullptr && owner != this)
         {
-            ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__, "Failed to load component (%s)! Removing it!",
+            ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__,
+                                "Failed to load component (%s)! Removing it!",
                                 ClassNameOfID(pair.component->GetClassID()));
             pair.component->SetHideFlags(61);
             RemoveEntryNoNotify(i);
@@ -443,11 +446,12 @@ void GameObject::CheckConsistency()
     if (transforms > 1)
     {
         if (!single && IsPersistent())
-            ReportMessage("Prefab has multiple Transform components! Removing them automatically would not be safe.",
-                          0, "", __LINE__, kLogModeError, GetInstanceID());
+            ReportMessage(
+                "Prefab has multiple Transform components! Removing them automatically would not be safe.", 0,
+                "", __LINE__, kLogModeError, GetInstanceID());
         else
-            ReportMessage("GameObject has multiple Transform components! Merged into single one.", 0, "", __LINE__,
-                          kLogModeError, GetInstanceID());
+            ReportMessage("GameObject has multiple Transform components! Merged into single one.", 0, "",
+                          __LINE__, kLogModeError, GetInstanceID());
     }
 }
 
@@ -600,8 +604,8 @@ void GameObject::SetLayer(uint32_t layer)
 {
     if (layer >= 32)
     {
-        ReportMessage("A game object can only be in one layer. The layer needs to be in the range [0...31]", 0, "",
-                      __LINE__, kLogModeError, 0);
+        ReportMessage("A game object can only be in one layer. The layer needs to be in the range [0...31]",
+                      0, "", __LINE__, kLogModeError, 0);
         return;
     }
     m_Layer = layer;
@@ -660,7 +664,8 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
     for (int i = 0; i < GetComponentCount(); ++i)
     {
         Component* component = GetComponentAt(i);
-        if (component != nullptr && registry->WillHandleMessage(component, GetComponentClassIDAt(i), message.messageID))
+        if (component != nullptr &&
+            registry->WillHandleMessage(component, GetComponentClassIDAt(i), message.messageID))
             return true;
     }
     return false;
@@ -700,7 +705,8 @@ void AddMessageHandler(int32_t classID, const MessageIdentifier& message, Messag
     HandlerTablesFor(classID)[uint64_t(classID)].SetHandler(message.messageID, handler, parameterType);
 }
 
-void SetClassDefaultMessageHandler(int32_t classID, MessageHandlerFunction handler, CanHandleMessageFunction canHandle)
+void SetClassDefaultMessageHandler(int32_t classID, MessageHandlerFunction handler,
+                                   CanHandleMessageFunction canHandle)
 {
     HandlerTablesFor(classID)[uint64_t(classID)].SetDefaultHandler(handler, canHandle);
 }
@@ -719,7 +725,8 @@ void BuildMessageHandlerTables()
             continue;
         // Nearest base first: a class's own handlers win over inherited ones.
         ClassMessageHandlers& own = tables[uint64_t(classID)];
-        for (int32_t base = GetObjectRegistry().BaseClassIDOf(classID);; base = GetObjectRegistry().BaseClassIDOf(base))
+        for (int32_t base = GetObjectRegistry().BaseClassIDOf(classID);;
+             base = GetObjectRegistry().BaseClassIDOf(base))
         {
             own.InheritFrom(tables[uint64_t(base)]);
             if (base == Object::kClassID)

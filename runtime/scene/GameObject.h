@@ -55,7 +55,10 @@ public:
     // The first component of class 4 or 224.
     Transform* FindTransform() const;
     Component* FindComponentDerived(int32_t classID) const;
-    template <class T> T* QueryComponent() const { return static_cast<T*>(FindComponentDerived(T::kClassID)); }
+    template <class T> T* QueryComponent() const
+    {
+        return static_cast<T*>(FindComponentDerived(T::kClassID));
+    }
     int CountComponentsDerivedFrom(int32_t classID) const;
     // The first component derived from a class of the conflict list of classID.
     Component* FindConflictingComponent(int32_t classID) const;

@@ -5,9 +5,9 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/persistence/serialize/FormerFieldNames.h"
-#include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SpriteRendererSeam.h"
+#include "runtime/scene/TransferInstantiation.h"
 
 namespace
 {

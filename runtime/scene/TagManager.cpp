@@ -9,23 +9,14 @@
 
 // Tag 4 is not used.
 const BuiltinNameRow kBuiltinTags[] = {
-    {0, "Untagged"},
-    {1, "Respawn"},
-    {2, "Finish"},
-    {3, "EditorOnly"},
-    {5, "MainCamera"},
-    {7, "GameController"},
-    {6, "Player"},
+    {0, "Untagged"},   {1, "Respawn"},        {2, "Finish"}, {3, "EditorOnly"},
+    {5, "MainCamera"}, {7, "GameController"}, {6, "Player"},
 };
 const int kBuiltinTagCount = int(sizeof(kBuiltinTags) / sizeof(kBuiltinTags[0]));
 
 // Layers 3, 6 and 7 stay unnamed; 0..7 are never taken from data.
 const BuiltinNameRow kBuiltinLayers[] = {
-    {0, "Default"},
-    {1, "TransparentFX"},
-    {2, "Ignore Raycast"},
-    {4, "Water"},
-    {5, "UI"},
+    {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"},
 };
 const int kBuiltinLayerCount = int(sizeof(kBuiltinLayers) / sizeof(kBuiltinLayers[0]));
 
@@ -147,7 +138,8 @@ template <class TransferFunction> void TagManager::Transfer(TransferFunction& tr
         for (int i = 0; i < kLayerCount; ++i)
         {
             char fieldName[32];
-            std::snprintf(fieldName, sizeof(fieldName), i < kFirstUserLayer ? "Builtin Layer %d" : "User Layer %d", i);
+            std::snprintf(fieldName, sizeof(fieldName),
+                          i < kFirstUserLayer ? "Builtin Layer %d" : "User Layer %d", i);
             EngineString value = m_LayerNames[i];
             transfer.Transfer(value, fieldName);
             if (i >= kFirstUserLayer && transfer.DidReadLastField())

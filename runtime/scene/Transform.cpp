@@ -5,9 +5,9 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
-#include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RectTransform.h"
+#include "runtime/scene/TransferInstantiation.h"
 
 IMPLEMENT_OBJECT_CLASS(Transform, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(Transform)
@@ -30,7 +30,8 @@ bool GameObjectBeingDestroyed(const Transform* t)
 
 bool GameObjectActivating(const Transform* t)
 {
-    return t != nullptr && t->GetGameObjectPtr() != nullptr && t->GetGameObjectPtr()->IsActivationInProgress();
+    return t != nullptr && t->GetGameObjectPtr() != nullptr &&
+           t->GetGameObjectPtr()->IsActivationInProgress();
 }
 
 void SendToGameObject(Transform* t, const MessageIdentifier& message)
@@ -67,8 +68,9 @@ uint8_t ClassifyLocalScale(const Vector3f& s)
 {
     const float tolerance = 1e-4f;
     if (std::fabs(s.x - s.y) > tolerance || std::fabs(s.y - s.z) > tolerance)
-        return s.x * s.y * s.z < 0.0f ? uint8_t(kNonUniformScaleTransformType | kOddNegativeScaleTransformType)
-                                      : uint8_t(kNonUniformScaleTransformType);
+        return s.x * s.y * s.z < 0.0f
+                   ? uint8_t(kNonUniformScaleTransformType | kOddNegativeScaleTransformType)
+                   : uint8_t(kNonUniformScaleTransformType);
     if (std::fabs(s.x - 1.0f) <= tolerance)
         return kNoScaleTransformType;
     // A uniform negative scale counts as non-uniform and mirroring.
@@ -140,7 +142,9 @@ void Transform::Reset()
 uint32_t Transform::QueryMessageInterest()
 {
     GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged) ? kTransformChangedInterest : 0;
+    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged)
+               ? kTransformChangedInterest
+               : 0;
 }
 
 void Transform::OnMessageInterestChanged(uint32_t bits)
@@ -195,8 +199,8 @@ void Transform::CheckConsistency()
         if (child->m_Father != this)
         {
             m_Children.erase(m_Children.begin() + i);
-            ReportMessage("CheckConsistency: Transform child has another parent", 0, "", __LINE__, kLogModeError,
-                          child->GetInstanceID());
+            ReportMessage("CheckConsistency: Transform child has another parent", 0, "", __LINE__,
+                          kLogModeError, child->GetInstanceID());
             continue;
         }
         bool removed = false;
@@ -211,9 +215,10 @@ void Transform::CheckConsistency()
             ++j;
         }
         if (removed)
-            ReportMessage("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous "
-                          "links from parent",
-                          0, "", __LINE__, kLogModeError, child->GetInstanceID());
+            ReportMessage(
+                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous "
+                "links from parent",
+                0, "", __LINE__, kLogModeError, child->GetInstanceID());
         ++i;
     }
 }
@@ -229,8 +234,8 @@ bool Transform::SetParent(Transform* father, uint32_t flags)
         return false;
     if (GameObjectActivating(old) || GameObjectActivating(father))
     {
-        ReportMessage("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0, "",
-                      __LINE__, kLogModeError, GetInstanceID());
+        ReportMessage("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0,
+                      "", __LINE__, kLogModeError, GetInstanceID());
         return false;
     }
     for (Transform* ancestor = father; ancestor != nullptr; ancestor = ancestor->m_Father)
@@ -415,7 +420,8 @@ Transform* FindGameObjectWithPath(const char* path)
             Transform* transform = gameObject->FindTransform();
             if (transform == nullptr || (absolute && transform->GetParent() != nullptr))
                 continue;
-            Transform* result = rest[0] == 0 && gameObject->IsActive() ? transform : transform->FindRelative(rest, true);
+            Transform* result =
+                rest[0] == 0 && gameObject->IsActive() ? transform : transform->FindRelative(rest, true);
             if (result != nullptr)
                 return result;
         }
@@ -564,7 +570,8 @@ void Transform::SetLocalPositionDeferred(const Vector3f& position)
 void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
 {
     // q and -q are the same rotation.
-    if (SqrMagnitude(rotation - m_LocalRotation) > 1e-10f && SqrMagnitude(rotation + m_LocalRotation) > 1e-10f)
+    if (SqrMagnitude(rotation - m_LocalRotation) > 1e-10f &&
+        SqrMagnitude(rotation + m_LocalRotation) > 1e-10f)
     {
         m_LocalRotation = rotation;
         m_PendingChanges |= kRotationChanged;

@@ -19,15 +19,41 @@ TEST(DeviceInfo, GenerationAndDPIByModel)
         float dpi;
     };
     const Case cases[] = {
-        {"iPhone2,1", 3, 163},   {"iPhone2,2", 10001, 326}, {"iPhone3,3", 8, 326},    {"iPhone4,1", 11, 326},
-        {"iPhone5,1", 13, 326},  {"iPhone5,2", 13, 326},    {"iPhone5,3", 17, 326},   {"iPhone6,2", 18, 326},
-        {"iPhone7,2", 21, 326},  {"iPhone7,1", 22, 401},    {"iPhone8,1", 25, 326},   {"iPhone8,2", 26, 401},
-        {"iPhone8,4", 29, 326},  {"iPod4,1", 9, 326},       {"iPod4,2", 10003, 326},  {"iPod5,1", 14, 326},
-        {"iPad2,4", 10, 132},    {"iPad2,5", 15, 163},      {"iPad3,3", 12, 264},     {"iPad3,4", 16, 264},
-        {"iPad4,3", 19, 264},    {"iPad4,4", 20, 326},      {"iPad4,6", 20, 326},     {"iPad4,7", 23, 326},
-        {"iPad5,1", 28, 326},    {"iPad5,2", 28, 326},      {"iPad5,3", 24, 264},     {"iPad5,0", 10002, 264},
-        {"iPad6,7", 27, 264},    {"iPad6,8", 27, 264},      {"iPad6,3", 30, 264},     {"iPad6,4", 30, 264},
-        {"iPad6,1", 10002, 264}, {"x86_64", 0, 0},          {"", 0, 0},
+        {"iPhone2,1", 3, 163},
+        {"iPhone2,2", 10001, 326},
+        {"iPhone3,3", 8, 326},
+        {"iPhone4,1", 11, 326},
+        {"iPhone5,1", 13, 326},
+        {"iPhone5,2", 13, 326},
+        {"iPhone5,3", 17, 326},
+        {"iPhone6,2", 18, 326},
+        {"iPhone7,2", 21, 326},
+        {"iPhone7,1", 22, 401},
+        {"iPhone8,1", 25, 326},
+        {"iPhone8,2", 26, 401},
+        {"iPhone8,4", 29, 326},
+        {"iPod4,1", 9, 326},
+        {"iPod4,2", 10003, 326},
+        {"iPod5,1", 14, 326},
+        {"iPad2,4", 10, 132},
+        {"iPad2,5", 15, 163},
+        {"iPad3,3", 12, 264},
+        {"iPad3,4", 16, 264},
+        {"iPad4,3", 19, 264},
+        {"iPad4,4", 20, 326},
+        {"iPad4,6", 20, 326},
+        {"iPad4,7", 23, 326},
+        {"iPad5,1", 28, 326},
+        {"iPad5,2", 28, 326},
+        {"iPad5,3", 24, 264},
+        {"iPad5,0", 10002, 264},
+        {"iPad6,7", 27, 264},
+        {"iPad6,8", 27, 264},
+        {"iPad6,3", 30, 264},
+        {"iPad6,4", 30, 264},
+        {"iPad6,1", 10002, 264},
+        {"x86_64", 0, 0},
+        {"", 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -62,9 +88,9 @@ TEST(DeviceInfo, SystemLanguageByCode)
         int language;
     };
     const Case cases[] = {
-        {"en-GB", 10}, {"zh-Hant-TW", 6}, {"zh-Hant", 41}, {"zh-Hans", 40}, {"zh-HK", 41}, {"iw", 17},
-        {"in", 20},    {"nb", 26},        {"hr", 31},      {"af", 0},       {"xx", 42},    {"", 42},
-        {"e", 42},
+        {"en-GB", 10}, {"zh-Hant-TW", 6}, {"zh-Hant", 41}, {"zh-Hans", 40}, {"zh-HK", 41},
+        {"iw", 17},    {"in", 20},        {"nb", 26},      {"hr", 31},      {"af", 0},
+        {"xx", 42},    {"", 42},          {"e", 42},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SystemLanguageFromCode(c.code), c.language) << c.code;
@@ -113,7 +139,8 @@ TEST(DeviceInfo, FoldersAndSystemAnswers)
     EXPECT_STREQ(TavroGetDeviceUniqueIdentifier(), TavroGetVendorIdentifier());
     EXPECT_EQ(ReadTestFile(scratch / "config/VendorIdentifier"), std::string(TavroGetVendorIdentifier()));
 
-    EXPECT_EQ(std::string(GetOperatingSystemName()), std::string(GetSystemName()) + " " + std::string(GetSystemVersion()));
+    EXPECT_EQ(std::string(GetOperatingSystemName()),
+              std::string(GetSystemName()) + " " + std::string(GetSystemVersion()));
     EXPECT_EQ(GetProcessorCount(), UIKitProcessorCount());
     EXPECT_GT(GetPhysicalMemoryMB(), 0);
     EXPECT_EQ(GetProcessorFrequencyMHz(), 0);

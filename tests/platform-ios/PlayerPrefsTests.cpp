@@ -56,12 +56,8 @@ TEST_F(PlayerPrefsTest, AValueOfAnotherKindReadsAsTheDefault)
         const char* asString;
     };
     const Case cases[] = {
-        {"int", 3, -1.0f, "default"},
-        {"float", -1, 2.5f, "default"},
-        {"string", -1, -1.0f, "text"},
-        {"double", -1, 0.25f, "default"},
-        {"bool", 1, -1.0f, "default"},
-        {"wide", 7, -1.0f, "default"},
+        {"int", 3, -1.0f, "default"},      {"float", -1, 2.5f, "default"}, {"string", -1, -1.0f, "text"},
+        {"double", -1, 0.25f, "default"},  {"bool", 1, -1.0f, "default"},  {"wide", 7, -1.0f, "default"},
         {"missing", -1, -1.0f, "default"},
     };
     for (const Case& c : cases)

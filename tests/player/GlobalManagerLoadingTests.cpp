@@ -184,10 +184,15 @@ TEST_F(GlobalManagers, AManagerOfTheWrongKindOrAMissingOneStopsTheFirstStep)
         std::vector<int> emptySlots;
     };
     const Row rows[] = {
-        {Slot0To19::kQualityInBuildSettingsPlace, "BuildSettings", kManagerBuildSettings,
+        {Slot0To19::kQualityInBuildSettingsPlace,
+         "BuildSettings",
+         kManagerBuildSettings,
          {kManagerPlayerSettings, kManagerInputManager},
          {kManagerGraphicsSettings, kManagerQualitySettings, kManagerRuntimeInitializeOnLoadManager}},
-        {Slot0To19::kNoInputManager, "InputManager", kManagerInputManager, {kManagerPlayerSettings},
+        {Slot0To19::kNoInputManager,
+         "InputManager",
+         kManagerInputManager,
+         {kManagerPlayerSettings},
          {kManagerInputManager, kManagerBuildSettings, kManagerGraphicsSettings}},
     };
     for (const Row& row : rows)
@@ -195,10 +200,11 @@ TEST_F(GlobalManagers, AManagerOfTheWrongKindOrAMissingOneStopsTheFirstStep)
         TearDown();
         SetUp();
         ASSERT_TRUE(WriteManagersFile(Managers(), row.layout));
-        std::string expected = std::string("Failed to load ") + row.className + " (internal index #" +
-                               std::to_string(row.failingSlot) +
-                               ").\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and "
-                               "platform support versions.";
+        std::string expected =
+            std::string("Failed to load ") + row.className + " (internal index #" +
+            std::to_string(row.failingSlot) +
+            ").\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and "
+            "platform support versions.";
         EXPECT_EQ(LoadGlobalManagersWithoutGraphics("globalgamemanagers"), expected);
         for (int slot : row.filledSlots)
             EXPECT_NE(GetManagerFromTable(slot), nullptr) << row.className << " slot " << slot;
@@ -228,7 +234,8 @@ TEST_F(GlobalManagers, TheSecondStepLoadsThePreloadListAndReservesTheLowIDs)
 
     PersistentManager& manager = GetPersistentManager();
     for (int64_t local = 1; local <= 4; ++local)
-        EXPECT_NE(FindLiveObjectByInstanceID(manager.InstanceIDForPathAndLocalID("globalgamemanagers.assets", local)),
+        EXPECT_NE(FindLiveObjectByInstanceID(
+                      manager.InstanceIDForPathAndLocalID("globalgamemanagers.assets", local)),
                   nullptr)
             << local;
     auto* preload = dynamic_object_cast<PreloadData>(

@@ -1,8 +1,10 @@
 #include "Fixture.h"
 
-namespace TavroEngine {
+namespace TavroEngine
+{
 
-namespace {
+namespace
+{
 pravik::FieldInfo kObjectFields[] = {
     PRAVIK_FIELD(Object, m_InstanceID, pravik::kFieldPrivate),
     PRAVIK_FIELD(Object, m_CachedPtr, pravik::kFieldPrivate),
@@ -11,9 +13,11 @@ pravik::MethodInfo kBehaviourMethods[] = {
     PRAVIK_CTOR(PravikBehaviour, pravik::kMethodPublic),
     PRAVIK_METHOD(PravikBehaviour, Describe, pravik::kMethodPublic | pravik::kMethodVirtual),
 };
-}  // namespace
+} // namespace
 
-PRAVIK_DEFINE_CLASS(Object, {.image = "TavroEngine.dll", .nameSpace = "TavroEngine", .name = "Object",
+PRAVIK_DEFINE_CLASS(Object, {.image = "TavroEngine.dll",
+                             .nameSpace = "TavroEngine",
+                             .name = "Object",
                              .fields = kObjectFields});
 PRAVIK_DEFINE_CLASS(TavroException,
                     {.image = "TavroEngine.dll", .nameSpace = "TavroEngine", .name = "TavroException"});
@@ -24,13 +28,18 @@ PRAVIK_DEFINE_CLASS(PravikBehaviour, {.image = "TavroEngine.dll",
 PRAVIK_DEFINE_CLASS(SerializeField,
                     {.image = "TavroEngine.dll", .nameSpace = "TavroEngine", .name = "SerializeField"});
 
-System::String* PravikBehaviour::Describe() { return pravik::Str("behaviour"); }
+System::String* PravikBehaviour::Describe()
+{
+    return pravik::Str("behaviour");
+}
 
-}  // namespace TavroEngine
+} // namespace TavroEngine
 
-namespace game {
+namespace game
+{
 
-namespace {
+namespace
+{
 constexpr const char* kGame = "Assembly-CSharp.dll";
 
 const pravik::EnumValue kEnemyKindNames[] = {{"Walker", 0}, {"Flyer", 1}, {"Boss", 5}};
@@ -96,12 +105,14 @@ pravik::FieldInfo kRegistryFields[] = {
     PRAVIK_STATIC_FIELD(Registry, s_Root, pravik::kFieldPublic),
 };
 
-}  // namespace
+} // namespace
 
-PRAVIK_DEFINE_ENUM(EnemyKind, {.image = kGame, .name = "EnemyKind", .enumBase = &pravik::ClassOf<int32_t>,
+PRAVIK_DEFINE_ENUM(EnemyKind, {.image = kGame,
+                               .name = "EnemyKind",
+                               .enumBase = &pravik::ClassOf<int32_t>,
                                .enumValues = kEnemyKindNames});
-PRAVIK_DEFINE_ENUM(Tier, {.image = kGame, .name = "Tier", .enumBase = &pravik::ClassOf<uint8_t>,
-                          .enumValues = kTierNames});
+PRAVIK_DEFINE_ENUM(
+    Tier, {.image = kGame, .name = "Tier", .enumBase = &pravik::ClassOf<uint8_t>, .enumValues = kTierNames});
 PRAVIK_DEFINE_VALUE_TYPE(Stats, {.image = kGame,
                                  .name = "Stats",
                                  .flags = pravik::kTypePublic | pravik::kTypeSerializable,
@@ -128,41 +139,71 @@ Enemy* Enemy::s_Last = nullptr;
 int32_t Registry::s_Runs = 0;
 pravik::Object* Registry::s_Root = nullptr;
 
-void Enemy::Ctor() {
-  PravikBehaviour::Ctor();
-  m_Health = 100;
-  m_Speed = 2.5f;
-  ++s_Spawned;
+void Enemy::Ctor()
+{
+    PravikBehaviour::Ctor();
+    m_Health = 100;
+    m_Speed = 2.5f;
+    ++s_Spawned;
 }
 
-int32_t Enemy::TakeDamage(int32_t amount) {
-  if (amount < 0) pravik::ThrowArgument("damage must not be negative", "amount");
-  m_Health -= amount;
-  return m_Health;
+int32_t Enemy::TakeDamage(int32_t amount)
+{
+    if (amount < 0)
+        pravik::ThrowArgument("damage must not be negative", "amount");
+    m_Health -= amount;
+    return m_Health;
 }
 
-System::String* Enemy::Describe() { return System::String::Format("enemy {0} ({1})", m_Health, m_Kind); }
-
-void Enemy::Heal(int32_t amount) { m_Health += amount; }
-void Enemy::Heal(float fraction) { m_Health += static_cast<int32_t>(fraction * 100); }
-int32_t Enemy::Add(int32_t a, int32_t b) { return a + b; }
-void Enemy::Explode() { pravik::ThrowInvalidOperation("boom"); }
-void Enemy::NoteSpawn(Enemy* e) { s_Last = e; }
-
-pravik::Routine Enemy::Patrol(int32_t steps) {
-  for (int32_t i = 0; i < steps; ++i) {
-    m_Health += 1;
-    co_yield i;
-  }
-  co_yield m_Name;
+System::String* Enemy::Describe()
+{
+    return System::String::Format("enemy {0} ({1})", m_Health, m_Kind);
 }
 
-int32_t Boss::TakeDamage(int32_t amount) { return Enemy::TakeDamage(amount / 2); }
-System::String* Boss::Describe() { return pravik::Str("boss"); }
-
-void Registry::StaticCtor() {
-  ++s_Runs;
-  s_Root = pravik::Box(42);
+void Enemy::Heal(int32_t amount)
+{
+    m_Health += amount;
+}
+void Enemy::Heal(float fraction)
+{
+    m_Health += static_cast<int32_t>(fraction * 100);
+}
+int32_t Enemy::Add(int32_t a, int32_t b)
+{
+    return a + b;
+}
+void Enemy::Explode()
+{
+    pravik::ThrowInvalidOperation("boom");
+}
+void Enemy::NoteSpawn(Enemy* e)
+{
+    s_Last = e;
 }
 
-}  // namespace game
+pravik::Routine Enemy::Patrol(int32_t steps)
+{
+    for (int32_t i = 0; i < steps; ++i)
+    {
+        m_Health += 1;
+        co_yield i;
+    }
+    co_yield m_Name;
+}
+
+int32_t Boss::TakeDamage(int32_t amount)
+{
+    return Enemy::TakeDamage(amount / 2);
+}
+System::String* Boss::Describe()
+{
+    return pravik::Str("boss");
+}
+
+void Registry::StaticCtor()
+{
+    ++s_Runs;
+    s_Root = pravik::Box(42);
+}
+
+} // namespace game

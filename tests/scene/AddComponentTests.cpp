@@ -44,13 +44,26 @@ TEST_F(AddComponentTest, RefusalsNameTheRule)
         const char* message;
     };
     const Case cases[] = {
-        {nullptr, "Transform", "Can't add component 'Transform' to X because such a component is already added to the game object!"},
-        {"SpriteRenderer", "MeshFilter", "Can't add component 'MeshFilter' to X because it conflicts with the existing 'SpriteRenderer' derived component!"},
-        {"Rigidbody", "Rigidbody2D", "Can't add component 'Rigidbody2D' to X because it conflicts with the existing 'Rigidbody' derived component!"},
-        {"BoxCollider2D", "Rigidbody", "Can't add component 'Rigidbody' to X because it conflicts with the existing 'BoxCollider2D' derived component!"},
-        {"Rigidbody", "CircleCollider2D", "Can't add component 'CircleCollider2D' to X because it conflicts with the existing 'Rigidbody' derived component!"},
-        {"Camera", "Camera", "Can't add component 'Camera' to X because such a component is already added to the game object!"},
-        {nullptr, "Collider", "Cannot add component of type 'Collider' because it is abstract. Add component of type that is derived from 'Collider' instead."},
+        {nullptr, "Transform",
+         "Can't add component 'Transform' to X because such a component is already added to the game "
+         "object!"},
+        {"SpriteRenderer", "MeshFilter",
+         "Can't add component 'MeshFilter' to X because it conflicts with the existing 'SpriteRenderer' "
+         "derived component!"},
+        {"Rigidbody", "Rigidbody2D",
+         "Can't add component 'Rigidbody2D' to X because it conflicts with the existing 'Rigidbody' derived "
+         "component!"},
+        {"BoxCollider2D", "Rigidbody",
+         "Can't add component 'Rigidbody' to X because it conflicts with the existing 'BoxCollider2D' "
+         "derived component!"},
+        {"Rigidbody", "CircleCollider2D",
+         "Can't add component 'CircleCollider2D' to X because it conflicts with the existing 'Rigidbody' "
+         "derived component!"},
+        {"Camera", "Camera",
+         "Can't add component 'Camera' to X because such a component is already added to the game object!"},
+        {nullptr, "Collider",
+         "Cannot add component of type 'Collider' because it is abstract. Add component of type that is "
+         "derived from 'Collider' instead."},
         {nullptr, "GameObject", "Can't add component because 'GameObject' is not derived from Component."},
         {nullptr, "NoSuchThing", "Can't add component because class 'NoSuchThing' doesn't exist!"},
     };

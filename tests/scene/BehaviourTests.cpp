@@ -12,8 +12,8 @@ TestBehaviour& AddBehaviour(GameObject& go, const char* label, int32_t order = 0
     bool wasActive = go.IsSelfActive();
     go.SetActive(false);
     EngineString error;
-    TestBehaviour* behaviour =
-        static_cast<TestBehaviour*>(AddComponentWithRequirements(go, TestBehaviour::kClassID, nullptr, error));
+    TestBehaviour* behaviour = static_cast<TestBehaviour*>(
+        AddComponentWithRequirements(go, TestBehaviour::kClassID, nullptr, error));
     behaviour->label = label;
     behaviour->executionOrder = order;
     go.SetActive(wasActive);
@@ -52,8 +52,8 @@ TEST_F(BehaviourTest, LowerExecutionOrderRunsFirst)
     AddBehaviour(go, "zero-2", 0);
     GetBehaviourManager().Update();
     GetLateBehaviourManager().Update();
-    EXPECT_EQ(Events(), Strings({"minus update", "zero-1 update", "zero-2 update", "late update", "minus late",
-                                 "zero-1 late", "zero-2 late", "late late"}));
+    EXPECT_EQ(Events(), Strings({"minus update", "zero-1 update", "zero-2 update", "late update",
+                                 "minus late", "zero-1 late", "zero-2 late", "late late"}));
 }
 
 TEST_F(BehaviourTest, ChangesDuringAPassTakeEffectAsTheyShould)
@@ -65,7 +65,8 @@ TEST_F(BehaviourTest, ChangesDuringAPassTakeEffectAsTheyShould)
     // first disables second (already queued in this pass) and enables third (first run next pass).
     third.SetEnabled(false);
     first.other = &second;
-    first.onUpdate = [](TestBehaviour& self) {
+    first.onUpdate = [](TestBehaviour& self)
+    {
         self.other->SetEnabled(false);
         self.other->other->SetEnabled(true);
     };

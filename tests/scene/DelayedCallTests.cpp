@@ -64,7 +64,10 @@ protected:
         calls.push_back(Call{label});
         return calls.back();
     }
-    int Runs(const std::string& label) const { return int(std::count(Events().begin(), Events().end(), label)); }
+    int Runs(const std::string& label) const
+    {
+        return int(std::count(Events().begin(), Events().end(), label));
+    }
 
     std::deque<Call> calls;
     TestClock clock;
@@ -111,9 +114,11 @@ TEST_F(DelayedCallTest, CallQueuedFromACallbackWaitsForTheNextPass)
     inner.cleanups = 0;
     Call& outer = NewCall("outer");
     QueueDelayedCall(
-        [](Object* object, void* userData) {
+        [](Object* object, void* userData)
+        {
             Events().push_back(static_cast<Call*>(userData)->label);
-            QueueDelayedCall(&Record, object->GetInstanceID(), &inner, nullptr, kDelayedCallAfterUpdate, 0.0f, 0.0f);
+            QueueDelayedCall(&Record, object->GetInstanceID(), &inner, nullptr, kDelayedCallAfterUpdate, 0.0f,
+                             0.0f);
         },
         target, &outer, nullptr, kDelayedCallAfterUpdate, 0.0f, 0.0f);
     manager->Update(kDelayedCallAfterUpdate);
@@ -170,10 +175,12 @@ TEST_F(DelayedCallTest, CancellingTheNextRecordFromACallbackSkipsIt)
     Call& killer = NewCall("killer");
     Call& after = NewCall("after");
     QueueDelayedCall(
-        [](Object* object, void* userData) {
+        [](Object* object, void* userData)
+        {
             Events().push_back(static_cast<Call*>(userData)->label);
-            CancelDelayedCalls(object->GetInstanceID(), &Record,
-                               [](void* data, void* match) { return data == match; }, &victim);
+            CancelDelayedCalls(
+                object->GetInstanceID(), &Record, [](void* data, void* match) { return data == match; },
+                &victim);
         },
         target, &killer, nullptr, kDelayedCallAfterUpdate, 0.0f, 0.0f);
     Queue(victim, 0.0f);

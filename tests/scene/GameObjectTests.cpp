@@ -89,13 +89,14 @@ TEST_F(GameObjectTest, ComponentRemovedDuringDeactivationIsNotVisited)
     EngineString error;
     Component* second = AddComponentWithRequirements(go, Recorder::kClassID, nullptr, error);
     ASSERT_EQ(second, nullptr) << "a second MeshFilter is refused";
-    ParentListener* listener =
-        static_cast<ParentListener*>(AddComponentWithRequirements(go, ParentListener::kClassID, nullptr, error));
+    ParentListener* listener = static_cast<ParentListener*>(
+        AddComponentWithRequirements(go, ParentListener::kClassID, nullptr, error));
     ASSERT_NE(listener, nullptr);
     // The recorder is at 1, the listener at 2.
     ClearEvents();
     Recorder* recorder = static_cast<Recorder*>(go.GetComponentAt(1));
-    recorder->deactivateHook = [](Recorder& r) {
+    recorder->deactivateHook = [](Recorder& r)
+    {
         GameObject& owner = r.GetGameObject();
         Component* removed = owner.GetComponentAt(2);
         owner.RemoveComponentAtIndex(2);
@@ -132,7 +133,8 @@ TEST_F(GameObjectTest, TagMovesTheObjectBetweenActiveLists)
 {
     GameObject& go = MakeObject("A");
     ActiveGameObjectLists& lists = GetActiveGameObjectLists();
-    auto inList = [&](List<GameObject>& list) {
+    auto inList = [&](List<GameObject>& list)
+    {
         for (ListNode<GameObject>* n = list.begin_node(); n != list.end_node(); n = n->next)
             if (n->owner == &go)
                 return true;
@@ -170,8 +172,8 @@ TEST_F(GameObjectTest, InterestFollowsTheComponentsThatHandleTransformChanges)
     EXPECT_EQ(go.GetMessageInterest(), kTransformChangedInterest);
     EXPECT_TRUE(t.GetSendChangedMessages());
 
-    ParentListener* listener =
-        static_cast<ParentListener*>(AddComponentWithRequirements(go, ParentListener::kClassID, nullptr, error));
+    ParentListener* listener = static_cast<ParentListener*>(
+        AddComponentWithRequirements(go, ParentListener::kClassID, nullptr, error));
     ClearEvents();
     Component* recorder = go.GetComponentAt(1);
     go.RemoveComponentAtIndex(1);
@@ -190,8 +192,9 @@ TEST_F(GameObjectTest, DuplicateEntriesAreRemovedByTheConsistencyCheck)
     ReportCapture log;
     go.CheckConsistency();
     EXPECT_EQ(go.GetComponentCount(), 2);
-    EXPECT_EQ(log.CountContaining("Object GameObject (named 'A') has multiple entries of the same MeshFilter component. "
-                                  "Removing it!"),
+    EXPECT_EQ(log.CountContaining(
+                  "Object GameObject (named 'A') has multiple entries of the same MeshFilter component. "
+                  "Removing it!"),
               1);
 }
 
@@ -212,7 +215,8 @@ TEST_F(GameObjectTest, LoadedTransformAndRectTransformMergeIntoTheRectTransform)
     EXPECT_EQ(go->GetComponentAt(0), rect);
     EXPECT_EQ(rect->GetLocalPosition(), Vector3f(1, 2, 3));
     EXPECT_EQ(FindLiveObjectByInstanceID(plainID), nullptr);
-    EXPECT_EQ(log.CountContaining("GameObject has multiple Transform components! Merged into single one."), 1);
+    EXPECT_EQ(log.CountContaining("GameObject has multiple Transform components! Merged into single one."),
+              1);
     EXPECT_EQ(int(log.Reports().size()), 1);
 }
 
@@ -234,9 +238,10 @@ TEST_F(GameObjectTest, ComponentOwnedElsewhereOrUnownedIsRepaired)
     GameObject& other = MakeRecordedObject("Other");
     GameObject* go = dynamic_object_cast<GameObject>(CreateObjectOfClass(GameObject::kClassID));
     Transform* own = dynamic_object_cast<Transform>(CreateObjectOfClass(Transform::kClassID));
-    go->GetComponentContainerInternal().push_back(GameObject::ComponentPair{Transform::kClassID, own, own->GetInstanceID()});
     go->GetComponentContainerInternal().push_back(
-        GameObject::ComponentPair{Recorder::kClassID, other.GetComponentAt(1), other.GetComponentAt(1)->GetInstanceID()});
+        GameObject::ComponentPair{Transform::kClassID, own, own->GetInstanceID()});
+    go->GetComponentContainerInternal().push_back(GameObject::ComponentPair{
+        Recorder::kClassID, other.GetComponentAt(1), other.GetComponentAt(1)->GetInstanceID()});
     ReportCapture log;
     go->CheckConsistency();
     EXPECT_EQ(go->GetComponentCount(), 1);

@@ -60,7 +60,8 @@ TEST_F(RectTransformTest, SettersIgnoreChangesWithinTheTolerance)
         float a, b;
         bool equal;
     };
-    const Case cases[] = {{0, 7e-5f, true}, {0, 9e-5f, false}, {1e6f, 1e6f + 0.5f, true}, {1e6f, 1e6f + 2, false}};
+    const Case cases[] = {
+        {0, 7e-5f, true}, {0, 9e-5f, false}, {1e6f, 1e6f + 0.5f, true}, {1e6f, 1e6f + 2, false}};
     for (const Case& c : cases)
         EXPECT_EQ(RectValuesApproximatelyEqual(c.a, c.b), c.equal) << c.a << " " << c.b;
 }

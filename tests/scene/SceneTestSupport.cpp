@@ -64,7 +64,8 @@ void OnRectRemoved(Object* receiver, int, MessageData&)
 
 void RecorderInitialize()
 {
-    AddMessageHandler(Recorder::kClassID, kOnTransformChanged, &OnTransformChanged, MessageIdentifier::kIntParameter);
+    AddMessageHandler(Recorder::kClassID, kOnTransformChanged, &OnTransformChanged,
+                      MessageIdentifier::kIntParameter);
     AddMessageHandler(Recorder::kClassID, kOnTransformParentChanged, &OnParentChanged, 0);
     AddMessageHandler(Recorder::kClassID, kOnBeforeTransformParentChanged, &OnBeforeParentChanged, 0);
     AddMessageHandler(Recorder::kClassID, kOnTransformChildrenChanged, &OnChildrenChanged, 0);

@@ -37,7 +37,10 @@ public:
     const char* GetScriptName(Object*) override { return "Tower"; }
     ScriptingClassPtr GetScriptClass(Object*) override { return AsClass(g_Base); }
     const char* GetClassName(ScriptingClassPtr c) override { return reinterpret_cast<FakeClass*>(c)->name; }
-    const char* GetClassNamespace(ScriptingClassPtr c) override { return reinterpret_cast<FakeClass*>(c)->ns; }
+    const char* GetClassNamespace(ScriptingClassPtr c) override
+    {
+        return reinterpret_cast<FakeClass*>(c)->ns;
+    }
     void GetRequiredComponentTypes(ScriptingClassPtr c, dynamic_array<ScriptingClassPtr>& out) override
     {
         out.clear();
@@ -80,10 +83,12 @@ TEST_F(ScriptedComponentTest, RequiredTypesOfAScriptAreCheckedAndInvalidScriptsR
         const char* message;
     };
     const Case cases[] = {
-        {-3, "Can't add script behaviour Tower. The scripts file name does not match the name of the class defined in the script!"},
+        {-3, "Can't add script behaviour Tower. The scripts file name does not match the name of the class "
+             "defined in the script!"},
         {-5, "Can't add script behaviour Tower. The script can't be an interface!"},
         {-4, "Can't add script behaviour Tower. The script class can't be abstract!"},
-        {-1, "Script Tower has not finished compilation yet. Please wait until compilation of the script has finished and try again."},
+        {-1, "Script Tower has not finished compilation yet. Please wait until compilation of the script has "
+             "finished and try again."},
         {-6, "Can't add script behaviour Tower. Generic PravikBehaviours are not supported!"},
         {-9, "Can't add script behaviour Tower. The script needs to derive from PravikBehaviour!"},
     };

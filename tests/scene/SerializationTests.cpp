@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
@@ -24,7 +24,10 @@ class ObjectTarget : public SerializedObjectTarget
 public:
     explicit ObjectTarget(Object& object) : m_Object(object) {}
     int32_t GetClassID() const override { return m_Object.GetClassID(); }
-    const char* GetClassName() const override { return GetObjectRegistry().ClassNameOf(m_Object.GetClassID()); }
+    const char* GetClassName() const override
+    {
+        return GetObjectRegistry().ClassNameOf(m_Object.GetClassID());
+    }
     void GenerateTypeTree(TypeTree& tree, uint32_t flags) override
     {
         tree.Reset();
@@ -118,7 +121,8 @@ TEST_F(SerializationTest, SceneObjectsRoundTripThroughAFile)
         root.SetLayer(5);
         root.SetTag(3);
         Transform& rootTransform = TransformOf(root);
-        rootTransform.SetLocalTRS(Vector3f(1, 2, 3), AxisAngleToQuaternion(Vector3f::yAxis, 0.5f), Vector3f(2, 2, 2));
+        rootTransform.SetLocalTRS(Vector3f(1, 2, 3), AxisAngleToQuaternion(Vector3f::yAxis, 0.5f),
+                                  Vector3f(2, 2, 2));
         GameObject* child = CreateGameObject("Child", "RectTransform", nullptr);
         RectTransform& rect = *static_cast<RectTransform*>(child->FindTransform());
         rect.SetParent(&rootTransform);
@@ -248,7 +252,8 @@ TEST_F(SerializationTest, TagManagerReadsItsFirstStoredForm)
     old.tags = {"A", "", "B", "Player"};
     old.layers[3] = "Hack";
     old.layers[8] = "Lava";
-    old.sortingLayers = {SortingLayerEntry{EngineString("Back"), 7}, SortingLayerEntry{EngineString("Default"), 0},
+    old.sortingLayers = {SortingLayerEntry{EngineString("Back"), 7},
+                         SortingLayerEntry{EngineString("Default"), 0},
                          SortingLayerEntry{EngineString("Front"), 3}};
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
     writer.AddValue(1, TagManager::kClassID, "TagManager", old);
@@ -257,7 +262,8 @@ TEST_F(SerializationTest, TagManagerReadsItsFirstStoredForm)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     ASSERT_TRUE(writer.Write(bytes));
     int32_t result = -5;
-    std::unique_ptr<SerializedFile, FileCloser> file(OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
+    std::unique_ptr<SerializedFile, FileCloser> file(
+        OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
     ASSERT_EQ(result, 0);
 
     TagManager* tags = dynamic_object_cast<TagManager>(CreateObjectOfClass(TagManager::kClassID));
@@ -323,7 +329,8 @@ TEST_F(SerializationTest, OldAnchoredPositionNameIsRead)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     ASSERT_TRUE(writer.Write(bytes));
     int32_t result = -5;
-    std::unique_ptr<SerializedFile, FileCloser> file(OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
+    std::unique_ptr<SerializedFile, FileCloser> file(
+        OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
     ASSERT_EQ(result, 0);
     RectTransform* rect = dynamic_object_cast<RectTransform>(CreateObjectOfClass(RectTransform::kClassID));
     ObjectTarget target(*rect);

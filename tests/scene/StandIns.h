@@ -15,12 +15,12 @@ public:
     void RemoveFromManager() override {}
 };
 
-#define SCENE_STAND_IN(Name, Base, ID)                                                                         \
-    class Name : public Base                                                                                   \
-    {                                                                                                          \
-        DECLARE_OBJECT_CLASS(Name, Base, ID)                                                                   \
-    public:                                                                                                    \
-        Name(MemLabelId label, ObjectCreationMode mode) : Base(label, mode) {}                                 \
+#define SCENE_STAND_IN(Name, Base, ID)                                                                       \
+    class Name : public Base                                                                                 \
+    {                                                                                                        \
+        DECLARE_OBJECT_CLASS(Name, Base, ID)                                                                 \
+    public:                                                                                                  \
+        Name(MemLabelId label, ObjectCreationMode mode) : Base(label, mode) {}                               \
     };
 
 SCENE_STAND_IN(CanvasStandIn, PassiveBehaviour, 223)

@@ -122,13 +122,16 @@ TEST_F(TransformHierarchyTest, RefusedParentChangesChangeNothing)
 
     // From inside the old father's deactivation pass.
     Recorder* recorder = static_cast<Recorder*>(p.a->GetComponentAt(1));
-    recorder->deactivateHook = [](Recorder& r) {
+    recorder->deactivateHook = [](Recorder& r)
+    {
         Transform& father = TransformOf(r.GetGameObject());
         father.GetChild(0)->SetParent(nullptr);
     };
     ReportCapture log;
     p.a->SetActive(false);
-    EXPECT_EQ(log.CountContaining("Cannot change GameObject hierarchy while activating or deactivating the parent."), 1);
+    EXPECT_EQ(log.CountContaining(
+                  "Cannot change GameObject hierarchy while activating or deactivating the parent."),
+              1);
     EXPECT_EQ(b.GetParent(), &a);
 }
 
@@ -164,8 +167,8 @@ TEST_F(TransformHierarchyTest, ScaleClassification)
         uint8_t type;
     };
     const Case cases[] = {
-        {{1, 1, 1}, 0},         {{1.00005f, 1, 1}, 0}, {{2, 2, 2}, 1},  {{2, 2, 2.0002f}, 2},
-        {{-2, -2, -2}, 6},      {{-1, 1, 1}, 6},       {{-1, -1, 1}, 2}, {{0.5f, 0.5f, 0.5f}, 1},
+        {{1, 1, 1}, 0},    {{1.00005f, 1, 1}, 0}, {{2, 2, 2}, 1},   {{2, 2, 2.0002f}, 2},
+        {{-2, -2, -2}, 6}, {{-1, 1, 1}, 6},       {{-1, -1, 1}, 2}, {{0.5f, 0.5f, 0.5f}, 1},
     };
     Transform& t = TransformOf(MakeObject("S"));
     for (const Case& c : cases)

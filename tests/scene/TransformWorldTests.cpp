@@ -133,7 +133,8 @@ TEST_F(TransformWorldTest, PointConversionsRoundTripAndIgnoreCollapsedAxes)
     ExpectNear(chain.back()->InverseTransformPoint(world), local, 1e-4f);
     ExpectNear(chain.back()->GetWorldToLocalMatrix().MultiplyPoint3(world), local, 1e-4f);
     Vector3f direction(0, 0, 1);
-    ExpectNear(chain.back()->InverseTransformDirection(chain.back()->TransformDirection(direction)), direction);
+    ExpectNear(chain.back()->InverseTransformDirection(chain.back()->TransformDirection(direction)),
+               direction);
 
     Transform& flat = TransformOf(MakeObject("Flat"));
     flat.SetLocalScale(Vector3f(0, 2, 2));

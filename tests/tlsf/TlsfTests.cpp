@@ -27,7 +27,8 @@ protected:
         } tally{used, 0};
         TlsfWalk(
             m_Heap,
-            [](void*, size_t, bool isUsed, void* user) {
+            [](void*, size_t, bool isUsed, void* user)
+            {
                 Tally* t = static_cast<Tally*>(user);
                 t->count += isUsed == t->used;
             },

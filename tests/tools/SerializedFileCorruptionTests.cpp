@@ -21,7 +21,8 @@ struct Fixture
 std::vector<Fixture> Fixtures()
 {
     std::vector<Fixture> fixtures;
-    auto add = [&](const char* what, int32_t version, bool bigEndian, bool trees) {
+    auto add = [&](const char* what, int32_t version, bool bigEndian, bool trees)
+    {
         Fixture f{what, SerializedFileWriter::Settings()};
         f.settings.version = version;
         f.settings.bigEndian = bigEndian;

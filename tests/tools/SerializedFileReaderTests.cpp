@@ -120,7 +120,8 @@ TEST_F(SerializedFileReader, EveryVersionAndByteOrderRoundTrips)
                 settings.bigEndian = bigEndian;
                 settings.typeTrees = typeTrees;
                 // Files without trees from before the version string are read only with the check skipped.
-                uint32_t options = version < 7 && !typeTrees ? uint32_t(kSerializedFileOptionBuiltinResources) : 0u;
+                uint32_t options =
+                    version < 7 && !typeTrees ? uint32_t(kSerializedFileOptionBuiltinResources) : 0u;
                 dynamic_array<uint8_t> bytes = SampleFile(settings, 6);
                 int32_t result = 99;
                 FilePtr file = Open(bytes, result, options);
@@ -199,11 +200,14 @@ TEST_F(SerializedFileReader, HeaderChecks)
         {"metadata size all ones", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 0, 0xFFFFFFFFu); }, -1},
         {"version 1", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 8, 1); }, -1},
         {"version 16", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 8, 16); }, 1},
-        {"data offset past the file size", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 12, uint32_t(b.size() + 1)); }, -1},
-        {"file size past the stream", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 4, uint32_t(b.size() + 1)); }, -1},
+        {"data offset past the file size",
+         [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 12, uint32_t(b.size() + 1)); }, -1},
+        {"file size past the stream",
+         [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 4, uint32_t(b.size() + 1)); }, -1},
         {"file size 0", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 4, 0); }, -1},
         {"endianness 2", [](dynamic_array<uint8_t>& b) { b[16] = 2; }, -1},
-        {"metadata past the file", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 0, uint32_t(b.size())); }, -1},
+        {"metadata past the file", [](dynamic_array<uint8_t>& b) { PutBigEndian(b, 0, uint32_t(b.size())); },
+         -1},
     };
     for (const Case& c : cases)
     {
@@ -218,8 +222,8 @@ TEST_F(SerializedFileReader, HeaderChecks)
     ReportCapture log;
     ReportSerializedFileOpenFailure(1, "level0");
     ReportSerializedFileOpenFailure(-1, "level1");
-    EXPECT_TRUE(log.Contains(
-        "Failed to load 'level0' because its serialized file version is higher than what this version of Tavro supports."));
+    EXPECT_TRUE(log.Contains("Failed to load 'level0' because its serialized file version is higher than "
+                             "what this version of Tavro supports."));
     EXPECT_TRUE(log.Contains("Unknown error occurred while loading 'level1'."));
 }
 
@@ -266,7 +270,8 @@ TEST_F(SerializedFileReader, AnObjectPastTheDataLimitFailsTheWholeFile)
         uint32_t size = file->GetObjects()[0].byteSize;
         file.reset();
         uint64_t at = 0;
-        auto wordAt = [&](uint64_t i) {
+        auto wordAt = [&](uint64_t i)
+        {
             uint32_t word;
             std::memcpy(&word, bytes.data() + i, 4);
             return word;
@@ -313,8 +318,9 @@ TEST_F(SerializedFileReader, EngineVersionAndPlatformChecks)
         EXPECT_EQ(result == 0, c.opens) << c.stored;
         if (!c.opens)
         {
-            std::string expected = std::string("Invalid serialized file version. File: \"none\". Expected version: ") +
-                                   GetTavroVersionString() + ". Actual version: " + c.stored + ".";
+            std::string expected =
+                std::string("Invalid serialized file version. File: \"none\". Expected version: ") +
+                GetTavroVersionString() + ". Actual version: " + c.stored + ".";
             EXPECT_TRUE(log.Contains(expected)) << c.stored;
         }
     }
@@ -409,8 +415,8 @@ TEST_F(SerializedFileReader, SizeMismatchIsReportedAndTheObjectKept)
     ReportCapture log;
     EXPECT_TRUE(file->ReadObject(3, true, 1, nullptr, nullptr, target));
     std::string expected = "Mismatched serialization in the builtin class 'SampleRecord'. (Read " +
-                           std::to_string(data.size() - 4) + " bytes but expected " + std::to_string(data.size()) +
-                           " bytes)";
+                           std::to_string(data.size() - 4) + " bytes but expected " +
+                           std::to_string(data.size()) + " bytes)";
     EXPECT_TRUE(log.Contains(expected));
     EXPECT_TRUE(SameRecord(back, record));
 }

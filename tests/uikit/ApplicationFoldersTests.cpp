@@ -88,7 +88,8 @@ TEST(ApplicationFolders, FollowTheBaseDirectoriesAndAreCreated)
     ScopedEnvironment home("HOME", (scratch / "home").c_str());
     ScopedEnvironment noData("XDG_DATA_HOME", nullptr);
     ScopedEnvironment relativeCache("XDG_CACHE_HOME", "relative/ignored");
-    EXPECT_EQ(std::string(UIKitGetFolder(kUIKitFolderDocuments)), scratch / "home/.local/share/tavro3d/Documents");
+    EXPECT_EQ(std::string(UIKitGetFolder(kUIKitFolderDocuments)),
+              scratch / "home/.local/share/tavro3d/Documents");
     EXPECT_EQ(std::string(UIKitGetFolder(kUIKitFolderCaches)), scratch / "home/.cache/tavro3d");
 }
 

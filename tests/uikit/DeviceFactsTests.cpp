@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 #include <sys/utsname.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/DeviceFacts.h"

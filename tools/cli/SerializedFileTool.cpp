@@ -17,8 +17,9 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: tavro_serialized_file sample <path> [--version N] [--big-endian] [--no-type-trees] "
-                         "[--count N]\n       tavro_serialized_file info <path>\n");
+    std::fprintf(stderr,
+                 "usage: tavro_serialized_file sample <path> [--version N] [--big-endian] [--no-type-trees] "
+                 "[--count N]\n       tavro_serialized_file info <path>\n");
     return 2;
 }
 
@@ -67,8 +68,8 @@ int Info(const char* path)
     for (const SerializedObjectInfo& info : file->GetObjects())
     {
         TypeTree* tree = file->GetTypeTree(info.localIdentifier);
-        std::printf("  object %lld: class %u, %u bytes at %u%s%s\n", (long long)info.localIdentifier, info.classID,
-                    info.byteSize, info.byteStart, tree != nullptr ? ", type " : "",
+        std::printf("  object %lld: class %u, %u bytes at %u%s%s\n", (long long)info.localIdentifier,
+                    info.classID, info.byteSize, info.byteStart, tree != nullptr ? ", type " : "",
                     tree != nullptr ? tree->Root().GetTypeName() : "");
     }
     for (const FileIdentifier& external : file->GetExternals())

@@ -36,8 +36,8 @@ private:
 };
 } // namespace
 
-SerializedFile* OpenSerializedFileFromMemory(const uint8_t* bytes, uint64_t size, uint32_t options, int32_t& result,
-                                             uint32_t blockSize)
+SerializedFile* OpenSerializedFileFromMemory(const uint8_t* bytes, uint64_t size, uint32_t options,
+                                             int32_t& result, uint32_t blockSize)
 {
     SerializedFile* file = TavroNew<SerializedFile>(kMemSerialization);
     result = file->OpenCache(OwnedMemoryBlocks::Create(bytes, size, blockSize), nullptr, options);

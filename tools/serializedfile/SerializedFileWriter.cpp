@@ -55,9 +55,7 @@ void PutBigEndian(uint8_t* at, uint32_t value)
 }
 } // namespace
 
-SerializedFileWriter::SerializedFileWriter(const Settings& settings) : m_Settings(settings)
-{
-}
+SerializedFileWriter::SerializedFileWriter(const Settings& settings) : m_Settings(settings) {}
 
 SerializedFileWriter::Type& SerializedFileWriter::TypeFor(int32_t typeID, const TypeTree& tree)
 {
@@ -77,7 +75,8 @@ const SerializedFileWriter::Type* SerializedFileWriter::FindType(int32_t typeID)
 }
 
 void SerializedFileWriter::AddObject(int64_t localIdentifier, int32_t classID, const TypeTree& tree,
-                                     const dynamic_array<uint8_t>& bytes, int16_t scriptTypeIndex, int32_t typeID)
+                                     const dynamic_array<uint8_t>& bytes, int16_t scriptTypeIndex,
+                                     int32_t typeID)
 {
     if (typeID == 0x7FFFFFFF)
         typeID = classID;
@@ -221,7 +220,8 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& file) const
         // Version 3 trees keep no meta flags, so data they describe carries no
         // alignment padding; without trees the data is the binary form as it is.
         const bool unpadded = version == 3 && m_Settings.typeTrees;
-        if (unpadded && !RemoveAlignmentWithTypeTree(tree.Root(), object.bytes.data(), object.bytes.size(), stored))
+        if (unpadded &&
+            !RemoveAlignmentWithTypeTree(tree.Root(), object.bytes.data(), object.bytes.size(), stored))
         {
             ErrorFormat("Object %lld does not fit its type tree.", (long long)object.localIdentifier);
             return false;
@@ -235,8 +235,9 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& file) const
                     node.m_MetaFlag = 0;
             if (!SwapByteOrderWithTypeTree(tree.Root(), data.data() + at, stored.size(), true))
             {
-                ErrorFormat("Object %lld does not fit its type tree; it cannot be written in the other byte order.",
-                            (long long)object.localIdentifier);
+                ErrorFormat(
+                    "Object %lld does not fit its type tree; it cannot be written in the other byte order.",
+                    (long long)object.localIdentifier);
                 return false;
             }
         }

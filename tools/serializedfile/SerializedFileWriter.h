@@ -30,11 +30,13 @@ public:
 
     // An object whose layout tree describes its native-order bytes. Objects are
     // stored in ascending local identifier order whatever the order of adding.
-    void AddObject(int64_t localIdentifier, int32_t classID, const TypeTree& tree, const dynamic_array<uint8_t>& bytes,
-                   int16_t scriptTypeIndex = -1, int32_t typeID = 0x7FFFFFFF);
+    void AddObject(int64_t localIdentifier, int32_t classID, const TypeTree& tree,
+                   const dynamic_array<uint8_t>& bytes, int16_t scriptTypeIndex = -1,
+                   int32_t typeID = 0x7FFFFFFF);
     // A plain value with a Transfer template, written through the engine's transfers.
     template <class T>
-    void AddValue(int64_t localIdentifier, int32_t classID, const char* className, T& value, int16_t scriptTypeIndex = -1);
+    void AddValue(int64_t localIdentifier, int32_t classID, const char* className, T& value,
+                  int16_t scriptTypeIndex = -1);
 
     void AddScriptType(const LocalSerializedObjectIdentifier& script) { m_ScriptTypes.push_back(script); }
     void AddExternal(const FileIdentifier& external) { m_Externals.push_back(external); }

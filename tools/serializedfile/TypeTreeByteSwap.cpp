@@ -1,5 +1,5 @@
-#include "runtime/persistence/serialize/TransferFlags.h"
 #include "tools/serializedfile/TypeTreeByteSwap.h"
+#include "runtime/persistence/serialize/TransferFlags.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,24 +5,27 @@
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Collections/Queue.h"
 
-namespace System::Collections::Generic {
+namespace System::Collections::Generic
+{
 
-namespace {
+namespace
+{
 
-constexpr pravik::ClassShape DefinitionShape(pravik::ClassKind kind = pravik::ClassKind::Class) {
-  return pravik::ClassShape{.kind = kind, .isGenericDefinition = true};
+constexpr pravik::ClassShape DefinitionShape(pravik::ClassKind kind = pravik::ClassKind::Class)
+{
+    return pravik::ClassShape{.kind = kind, .isGenericDefinition = true};
 }
 
 // One row per definition: record name, managed name, kind.
-#define PRAVIK_GENERIC_DEFINITION(Record, Name, Kind)                                                   \
-  pravik::ClassInfo Record{pravik::ClassDecl{.nameSpace = "System.Collections.Generic",                \
-                                             .name = Name,                                              \
-                                             .parent = Kind == pravik::ClassKind::ValueType             \
-                                                           ? &pravik::ValueTypeBaseClass                \
-                                                           : &pravik::ClassOf<pravik::Object>,          \
-                                             .flags = pravik::kTypePublic | pravik::kTypeSerializable}, \
-                           DefinitionShape(Kind)};                                                      \
-  pravik::ClassRegistrar Record##Registrar(&Record);
+#define PRAVIK_GENERIC_DEFINITION(Record, Name, Kind)                                                        \
+    pravik::ClassInfo Record{pravik::ClassDecl{.nameSpace = "System.Collections.Generic",                    \
+                                               .name = Name,                                                 \
+                                               .parent = Kind == pravik::ClassKind::ValueType                \
+                                                             ? &pravik::ValueTypeBaseClass                   \
+                                                             : &pravik::ClassOf<pravik::Object>,             \
+                                               .flags = pravik::kTypePublic | pravik::kTypeSerializable},    \
+                             DefinitionShape(Kind)};                                                         \
+    pravik::ClassRegistrar Record##Registrar(&Record);
 
 PRAVIK_GENERIC_DEFINITION(g_list, "List`1", pravik::ClassKind::Class)
 PRAVIK_GENERIC_DEFINITION(g_dictionary, "Dictionary`2", pravik::ClassKind::Class)
@@ -32,42 +35,68 @@ PRAVIK_GENERIC_DEFINITION(g_queue, "Queue`1", pravik::ClassKind::Class)
 PRAVIK_GENERIC_DEFINITION(g_stack, "Stack`1", pravik::ClassKind::Class)
 #undef PRAVIK_GENERIC_DEFINITION
 
-}  // namespace
+} // namespace
 
-pravik::ClassInfo* ListDefinition() { return pravik::Linked(&g_list); }
-pravik::ClassInfo* DictionaryDefinition() { return pravik::Linked(&g_dictionary); }
-pravik::ClassInfo* KeyValuePairDefinition() { return pravik::Linked(&g_keyValuePair); }
-pravik::ClassInfo* HashSetDefinition() { return pravik::Linked(&g_hashSet); }
-pravik::ClassInfo* QueueDefinition() { return pravik::Linked(&g_queue); }
-pravik::ClassInfo* StackDefinition() { return pravik::Linked(&g_stack); }
-
-int32_t NextBucketCount(int32_t atLeast) {
-  static const int32_t kPrimes[] = {3,      7,      11,      17,      23,      29,      37,       47,      59,
-                                    71,     89,     107,     131,     163,     197,     239,      293,     353,
-                                    431,    521,    631,     761,     919,     1103,    1327,     1597,    1931,
-                                    2333,   2801,   3371,    4049,    4861,    5839,    7013,     8419,    10103,
-                                    12143,  14591,  17519,   21023,   25229,   30293,   36353,    43627,   52361,
-                                    62851,  75431,  90523,   108631,  130363,  156437,  187751,   225307,  270371,
-                                    324449, 389357, 467237,  560689,  672827,  807403,  968897,   1162687, 1395263,
-                                    1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
-  for (int32_t p : kPrimes) {
-    if (p >= atLeast) return p;
-  }
-  // Beyond the table: the next odd number not divisible by a small prime.
-  for (int32_t n = atLeast | 1;; n += 2) {
-    bool prime = true;
-    for (int32_t d = 3; d * d <= n && prime; d += 2) prime = n % d != 0;
-    if (prime) return n;
-  }
+pravik::ClassInfo* ListDefinition()
+{
+    return pravik::Linked(&g_list);
+}
+pravik::ClassInfo* DictionaryDefinition()
+{
+    return pravik::Linked(&g_dictionary);
+}
+pravik::ClassInfo* KeyValuePairDefinition()
+{
+    return pravik::Linked(&g_keyValuePair);
+}
+pravik::ClassInfo* HashSetDefinition()
+{
+    return pravik::Linked(&g_hashSet);
+}
+pravik::ClassInfo* QueueDefinition()
+{
+    return pravik::Linked(&g_queue);
+}
+pravik::ClassInfo* StackDefinition()
+{
+    return pravik::Linked(&g_stack);
 }
 
-}  // namespace System::Collections::Generic
+int32_t NextBucketCount(int32_t atLeast)
+{
+    static const int32_t kPrimes[] = {
+        3,       7,       11,      17,      23,      29,     37,      47,      59,      71,      89,
+        107,     131,     163,     197,     239,     293,    353,     431,     521,     631,     761,
+        919,     1103,    1327,    1597,    1931,    2333,   2801,    3371,    4049,    4861,    5839,
+        7013,    8419,    10103,   12143,   14591,   17519,  21023,   25229,   30293,   36353,   43627,
+        52361,   62851,   75431,   90523,   108631,  130363, 156437,  187751,  225307,  270371,  324449,
+        389357,  467237,  560689,  672827,  807403,  968897, 1162687, 1395263, 1674319, 2009191, 2411033,
+        2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
+    for (int32_t p : kPrimes)
+    {
+        if (p >= atLeast)
+            return p;
+    }
+    // Beyond the table: the next odd number not divisible by a small prime.
+    for (int32_t n = atLeast | 1;; n += 2)
+    {
+        bool prime = true;
+        for (int32_t d = 3; d * d <= n && prime; d += 2)
+            prime = n % d != 0;
+        if (prime)
+            return n;
+    }
+}
+
+} // namespace System::Collections::Generic
 
 #include "platform/pravik/Collections/ArrayList.h"
 
-namespace System::Collections {
+namespace System::Collections
+{
 
-namespace {
+namespace
+{
 using pravik::kMethodPublic;
 constexpr uint16_t kAccessor = pravik::kMethodPublic | pravik::kMethodSpecialName;
 pravik::MethodInfo kArrayListMethods[] = {
@@ -88,7 +117,7 @@ pravik::MethodInfo kHashtableMethods[] = {
 };
 const pravik::ClassGetter kListInterfaces[] = {&pravik::ClassOf<IList>};
 const pravik::ClassGetter kDictionaryInterfaces[] = {&pravik::ClassOf<IDictionary>};
-}  // namespace
+} // namespace
 
 PRAVIK_DEFINE_CLASS(ArrayList, {.nameSpace = "System.Collections",
                                 .name = "ArrayList",
@@ -101,4 +130,4 @@ PRAVIK_DEFINE_CLASS(Hashtable, {.nameSpace = "System.Collections",
                                 .interfaces = kDictionaryInterfaces,
                                 .methods = kHashtableMethods});
 
-}  // namespace System::Collections
+} // namespace System::Collections

@@ -9,57 +9,83 @@
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Gc.h"
 
-namespace pravik {
+namespace pravik
+{
 
-template <typename T>
-bool DefaultEquals(const T& a, const T& b) {
-  if constexpr (std::is_pointer_v<T>) {
-    if (a == b) return true;
-    if (!a || !b) return false;
-    return ToObject(a)->Equals(ToObject(b));
-  } else if constexpr (std::is_floating_point_v<T>) {
-    return a == b || (a != a && b != b);
-  } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
-    return a == b;
-  } else if constexpr (requires { a == b; }) {
-    return a == b;
-  } else {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-  }
+template <typename T> bool DefaultEquals(const T& a, const T& b)
+{
+    if constexpr (std::is_pointer_v<T>)
+    {
+        if (a == b)
+            return true;
+        if (!a || !b)
+            return false;
+        return ToObject(a)->Equals(ToObject(b));
+    }
+    else if constexpr (std::is_floating_point_v<T>)
+    {
+        return a == b || (a != a && b != b);
+    }
+    else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+    {
+        return a == b;
+    }
+    else if constexpr (requires { a == b; })
+    {
+        return a == b;
+    }
+    else
+    {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
 }
 
-template <typename T>
-int32_t DefaultHash(const T& v) {
-  if constexpr (std::is_pointer_v<T>) {
-    return v ? ToObject(v)->GetHashCode() : 0;
-  } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
-    return ValueHash(ClassOf<T>(), &v);
-  } else if constexpr (requires(T& t) { t.GetHashCode(); }) {
-    return const_cast<T&>(v).GetHashCode();
-  } else {
-    return ValueHash(ClassOf<T>(), &v);
-  }
+template <typename T> int32_t DefaultHash(const T& v)
+{
+    if constexpr (std::is_pointer_v<T>)
+    {
+        return v ? ToObject(v)->GetHashCode() : 0;
+    }
+    else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+    {
+        return ValueHash(ClassOf<T>(), &v);
+    }
+    else if constexpr (requires(T & t) { t.GetHashCode(); })
+    {
+        return const_cast<T&>(v).GetHashCode();
+    }
+    else
+    {
+        return ValueHash(ClassOf<T>(), &v);
+    }
 }
 
-template <typename T>
-bool IsNullReference(const T& v) {
-  if constexpr (std::is_pointer_v<T>) {
-    return v == nullptr;
-  } else {
-    return false;
-  }
+template <typename T> bool IsNullReference(const T& v)
+{
+    if constexpr (std::is_pointer_v<T>)
+    {
+        return v == nullptr;
+    }
+    else
+    {
+        return false;
+    }
 }
 
 // Collector memory for n elements of T: scanned unless T holds no references.
-template <typename T>
-T* AllocateElements(size_t n) {
-  static_assert(std::is_trivially_copyable_v<T>, "collection elements are copied as bytes");
-  if (n == 0) return nullptr;
-  if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
-    return static_cast<T*>(gc::AllocPointerFree(n * sizeof(T)));
-  } else {
-    return static_cast<T*>(gc::Alloc(n * sizeof(T)));
-  }
+template <typename T> T* AllocateElements(size_t n)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "collection elements are copied as bytes");
+    if (n == 0)
+        return nullptr;
+    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+    {
+        return static_cast<T*>(gc::AllocPointerFree(n * sizeof(T)));
+    }
+    else
+    {
+        return static_cast<T*>(gc::Alloc(n * sizeof(T)));
+    }
 }
 
-}  // namespace pravik
+} // namespace pravik

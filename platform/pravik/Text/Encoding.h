@@ -5,54 +5,59 @@
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
 
-namespace System::Text {
+namespace System::Text
+{
 
-class Encoding : public pravik::Object {
-  PRAVIK_OBJECT(Encoding, pravik::Object)
- public:
-  static Encoding* get_UTF8();
-  static Encoding* get_ASCII();
-  static Encoding* get_Unicode();
+class Encoding : public pravik::Object
+{
+    PRAVIK_OBJECT(Encoding, pravik::Object)
+public:
+    static Encoding* get_UTF8();
+    static Encoding* get_ASCII();
+    static Encoding* get_Unicode();
 
-  pravik::Array<uint8_t>* GetBytes(String* s);
-  int32_t GetByteCount(String* s);
-  String* GetString(pravik::Array<uint8_t>* bytes);
-  String* GetString(pravik::Array<uint8_t>* bytes, int32_t index, int32_t count);
-  virtual String* get_WebName() = 0;
+    pravik::Array<uint8_t>* GetBytes(String* s);
+    int32_t GetByteCount(String* s);
+    String* GetString(pravik::Array<uint8_t>* bytes);
+    String* GetString(pravik::Array<uint8_t>* bytes, int32_t index, int32_t count);
+    virtual String* get_WebName() = 0;
 
- protected:
-  virtual std::string Encode(std::u16string_view text) = 0;
-  virtual std::u16string Decode(const uint8_t* bytes, size_t count) = 0;
+protected:
+    virtual std::string Encode(std::u16string_view text) = 0;
+    virtual std::u16string Decode(const uint8_t* bytes, size_t count) = 0;
 };
 
-class UTF8Encoding final : public Encoding {
-  PRAVIK_OBJECT(UTF8Encoding, Encoding)
- public:
-  String* get_WebName() override { return pravik::Str("utf-8"); }
+class UTF8Encoding final : public Encoding
+{
+    PRAVIK_OBJECT(UTF8Encoding, Encoding)
+public:
+    String* get_WebName() override { return pravik::Str("utf-8"); }
 
- protected:
-  std::string Encode(std::u16string_view text) override;
-  std::u16string Decode(const uint8_t* bytes, size_t count) override;
+protected:
+    std::string Encode(std::u16string_view text) override;
+    std::u16string Decode(const uint8_t* bytes, size_t count) override;
 };
 
-class ASCIIEncoding final : public Encoding {
-  PRAVIK_OBJECT(ASCIIEncoding, Encoding)
- public:
-  String* get_WebName() override { return pravik::Str("us-ascii"); }
+class ASCIIEncoding final : public Encoding
+{
+    PRAVIK_OBJECT(ASCIIEncoding, Encoding)
+public:
+    String* get_WebName() override { return pravik::Str("us-ascii"); }
 
- protected:
-  std::string Encode(std::u16string_view text) override;
-  std::u16string Decode(const uint8_t* bytes, size_t count) override;
+protected:
+    std::string Encode(std::u16string_view text) override;
+    std::u16string Decode(const uint8_t* bytes, size_t count) override;
 };
 
-class UnicodeEncoding final : public Encoding {
-  PRAVIK_OBJECT(UnicodeEncoding, Encoding)
- public:
-  String* get_WebName() override { return pravik::Str("utf-16"); }
+class UnicodeEncoding final : public Encoding
+{
+    PRAVIK_OBJECT(UnicodeEncoding, Encoding)
+public:
+    String* get_WebName() override { return pravik::Str("utf-16"); }
 
- protected:
-  std::string Encode(std::u16string_view text) override;
-  std::u16string Decode(const uint8_t* bytes, size_t count) override;
+protected:
+    std::string Encode(std::u16string_view text) override;
+    std::u16string Decode(const uint8_t* bytes, size_t count) override;
 };
 
-}  // namespace System::Text
+} // namespace System::Text

@@ -113,7 +113,8 @@ void* DynamicHeapAllocator<LLAlloc>::TryPool(PoolList& list, Pool* pool, size_t 
 }
 
 template <class LLAlloc>
-typename DynamicHeapAllocator<LLAlloc>::Pool* DynamicHeapAllocator<LLAlloc>::CreatePool(PoolList& list, size_t size)
+typename DynamicHeapAllocator<LLAlloc>::Pool* DynamicHeapAllocator<LLAlloc>::CreatePool(PoolList& list,
+                                                                                        size_t size)
 {
     size_t request = m_PoolSize;
     char* memory = static_cast<char*>(LLAlloc::Malloc(request));
@@ -155,15 +156,17 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::AllocateLarge(size
     void* raw = LLAlloc::Malloc(rawSize);
     for (int attempt = 1; raw == nullptr && attempt <= 4; ++attempt)
     {
-        ConsolePrintf("DynamicHeapAllocator allocation probe %d failed - Could not get memory for large allocation %llu.\n",
+        ConsolePrintf("DynamicHeapAllocator allocation probe %d failed - Could not get memory for large "
+                      "allocation %llu.\n",
                       attempt, (unsigned long long)size);
         Thread::Sleep(attempt * 0.05);
         raw = LLAlloc::Malloc(rawSize);
     }
     if (raw == nullptr)
     {
-        ConsolePrintf("DynamicHeapAllocator out of memory - Could not get memory for large allocation %llu!\n",
-                      (unsigned long long)size);
+        ConsolePrintf(
+            "DynamicHeapAllocator out of memory - Could not get memory for large allocation %llu!\n",
+            (unsigned long long)size);
         return nullptr;
     }
     LargeBlock* block = static_cast<LargeBlock*>(LLAlloc::Malloc(sizeof(LargeBlock)));
@@ -229,7 +232,7 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t si
 
 template <class LLAlloc>
 typename DynamicHeapAllocator<LLAlloc>::Pool* DynamicHeapAllocator<LLAlloc>::FindPool(const void* ptr,
-                                                                                     PoolList** list)
+                                                                                      PoolList** list)
 {
     const char* p = static_cast<const char*>(ptr);
     for (PoolList* l : {&m_SmallPools, &m_Pools})
@@ -248,8 +251,8 @@ typename DynamicHeapAllocator<LLAlloc>::Pool* DynamicHeapAllocator<LLAlloc>::Fin
 }
 
 template <class LLAlloc>
-typename DynamicHeapAllocator<LLAlloc>::LargeBlock* DynamicHeapAllocator<LLAlloc>::FindLargeBlock(
-    const void* ptr, LargeBlock** previous)
+typename DynamicHeapAllocator<LLAlloc>::LargeBlock*
+DynamicHeapAllocator<LLAlloc>::FindLargeBlock(const void* ptr, LargeBlock** previous)
 {
     LargeBlock* before = nullptr;
     for (LargeBlock* block = m_LargeBlocks; block != nullptr; before = block, block = block->next)
@@ -317,7 +320,8 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* p
     {
         oldSize = TlsfBlockSize(ptr);
         size_t rounded = (size + size_t(align) - 1) & ~size_t(align - 1);
-        void* moved = rounded >= size ? TlsfReallocateAligned(pool->heap, ptr, size_t(align), rounded) : nullptr;
+        void* moved =
+            rounded >= size ? TlsfReallocateAligned(pool->heap, ptr, size_t(align), rounded) : nullptr;
         if (moved != nullptr)
         {
             size_t newSize = TlsfBlockSize(moved);
@@ -375,7 +379,8 @@ template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::CheckIntegrity()
                 return false;
             Tally tally;
             TlsfWalk(
-                pool->heap, [](void*, size_t, bool used, void* user) { static_cast<Tally*>(user)->used += used; },
+                pool->heap,
+                [](void*, size_t, bool used, void* user) { static_cast<Tally*>(user)->used += used; },
                 &tally);
             if (tally.used != pool->liveBlocks)
                 return false;

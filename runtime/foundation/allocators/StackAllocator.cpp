@@ -69,8 +69,8 @@ void* StackAllocator::Allocate(size_t size, int align)
         }
     }
     // Silent on failure: the memory manager then serves the request elsewhere.
-    void* ptr = LabelledAlloc(size, OverflowAlign(align), m_OverflowLabel, kAllocateOptionReturnNullIfOutOfMemory,
-                              "", __LINE__);
+    void* ptr = LabelledAlloc(size, OverflowAlign(align), m_OverflowLabel,
+                              kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
     if (ptr != nullptr)
     {
         m_OverflowLive += OverflowSize(m_OverflowLabel, ptr);
@@ -134,7 +134,8 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int align)
     char* blockEnd = m_Block + m_BlockSize;
     size_t freeBehindTop = size_t(blockEnd - FreeStart());
     bool aligned = (reinterpret_cast<uintptr_t>(ptr) & uintptr_t(align - 1)) == 0;
-    if ((size <= oldSize || ptr == m_Top) && aligned && size < oldSize + freeBehindTop && size < kMaxStackRequest)
+    if ((size <= oldSize || ptr == m_Top) && aligned && size < oldSize + freeBehindTop &&
+        size < kMaxStackRequest)
     {
         header->sizeAndFreed = uint32_t(size) * 2;
         m_Used = m_Used - oldSize + size;

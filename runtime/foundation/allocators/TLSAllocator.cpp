@@ -23,8 +23,8 @@ Mutex& TableMutex()
 template <class StackAlloc> TLSAllocator<StackAlloc>::TLSAllocator(const char* name) : BaseAllocator(name)
 {
     if (g_InstanceCount.fetch_add(1) != 0)
-        ReportMessage("Only one instance of the TLS allocator is allowed because of TLS implementation", 0, "",
-                      __LINE__, kLogModeError, 0);
+        ReportMessage("Only one instance of the TLS allocator is allowed because of TLS implementation", 0,
+                      "", __LINE__, kLogModeError, 0);
 }
 
 template <class StackAlloc> TLSAllocator<StackAlloc>::~TLSAllocator()

@@ -70,8 +70,8 @@ struct Indices
 Indices Split(const void* ptr)
 {
     uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
-    return {unsigned((a >> 25) & 127), unsigned((a >> 18) & 127), unsigned((a >> 13) & 31), unsigned((a >> 9) & 15),
-            unsigned((a >> 4) & 31)};
+    return {unsigned((a >> 25) & 127), unsigned((a >> 18) & 127), unsigned((a >> 13) & 31),
+            unsigned((a >> 9) & 15), unsigned((a >> 4) & 31)};
 }
 } // namespace
 
@@ -166,7 +166,8 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RecordPointer(cons
         }
         if (region == nullptr)
         {
-            ReportMessage("Using memoryadresses from more that 16GB of memory", 0, "", __LINE__, kLogModeError, 0);
+            ReportMessage("Using memoryadresses from more that 16GB of memory", 0, "", __LINE__,
+                          kLogModeError, 0);
             return false;
         }
         region->top = static_cast<void**>(LLAlloc::CallocChecked(1, kTopTableBytes));
@@ -178,8 +179,11 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RecordPointer(cons
 
     Indices at = Split(ptr);
     void** second = static_cast<void**>(ChildTable(region->top, at.top, 128, kSecondTableBytes));
-    void** third = second != nullptr ? static_cast<void**>(ChildTable(second, at.second, 128, kThirdTableBytes)) : nullptr;
-    uint64_t* leaf = third != nullptr ? static_cast<uint64_t*>(ChildTable(third, at.third, 32, kLeafBytes)) : nullptr;
+    void** third = second != nullptr
+                       ? static_cast<void**>(ChildTable(second, at.second, 128, kThirdTableBytes))
+                       : nullptr;
+    uint64_t* leaf =
+        third != nullptr ? static_cast<uint64_t*>(ChildTable(third, at.third, 32, kLeafBytes)) : nullptr;
     if (leaf == nullptr)
         return false;
     leaf[at.word] |= uint64_t(1) << at.bit;
@@ -202,7 +206,8 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetPointer(cons
     if (--leaf[16] != 0)
         return;
     // Empty tables are given back, up to the region's top table.
-    if (!DropChildTable(third, at.third, 32, kLeafBytes) || !DropChildTable(second, at.second, 128, kThirdTableBytes) ||
+    if (!DropChildTable(third, at.third, 32, kLeafBytes) ||
+        !DropChildTable(second, at.second, 128, kThirdTableBytes) ||
         !DropChildTable(top, at.top, 128, kSecondTableBytes))
         return;
     LLAlloc::Free(top);
@@ -327,7 +332,8 @@ template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::Reallocate(void* 
     }
     size_t padding = PaddingFor(raw, align);
     if (padding != oldPadding)
-        std::memmove(raw + padding + kHeaderBytes, raw + oldPadding + kHeaderBytes, oldSize < size ? oldSize : size);
+        std::memmove(raw + padding + kHeaderBytes, raw + oldPadding + kHeaderBytes,
+                     oldSize < size ? oldSize : size);
     void* user = WriteHeader(raw, size, align);
     RegisterBlock(user, size);
     return user;

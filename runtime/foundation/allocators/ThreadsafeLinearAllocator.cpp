@@ -35,9 +35,11 @@ uint64_t MarkerOf(uint64_t tag)
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)
     : BaseAllocator(name), m_BlockSize(blockSize), m_MaxBlocks(maxBlocks)
 {
-    m_Blocks = static_cast<BlockRecord*>(LowLevelAllocator::CallocChecked(size_t(maxBlocks), sizeof(BlockRecord)));
+    m_Blocks =
+        static_cast<BlockRecord*>(LowLevelAllocator::CallocChecked(size_t(maxBlocks), sizeof(BlockRecord)));
     m_Bookkeeping = sizeof(BlockRecord) * size_t(maxBlocks);
-    char* first = m_Blocks != nullptr ? static_cast<char*>(LowLevelAllocator::Malloc(size_t(blockSize))) : nullptr;
+    char* first =
+        m_Blocks != nullptr ? static_cast<char*>(LowLevelAllocator::Malloc(size_t(blockSize))) : nullptr;
     if (first != nullptr)
     {
         m_Blocks[0].memory.store(first, std::memory_order_relaxed);
@@ -68,7 +70,8 @@ void ThreadsafeLinearAllocator::SelectAnotherBlock(int current)
         uint64_t state = m_Blocks[i].state.load(std::memory_order_acquire);
         // Reset only a block nobody holds: a concurrent add changes the word and
         // makes this fail.
-        if (LiveOf(state) == 0 && m_Blocks[i].state.compare_exchange_strong(state, 0, std::memory_order_acq_rel))
+        if (LiveOf(state) == 0 &&
+            m_Blocks[i].state.compare_exchange_strong(state, 0, std::memory_order_acq_rel))
         {
             m_CurrentBlock.compare_exchange_strong(current, i, std::memory_order_acq_rel);
             return;
@@ -128,8 +131,8 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int align)
         BlockRecord& block = m_Blocks[index];
         uint64_t after = block.state.fetch_add(kLiveOne + need, std::memory_order_acq_rel) + kLiveOne + need;
         if (uint64_t(uint32_t(after)) <= uint64_t(m_BlockSize))
-            return Finish(block.memory.load(std::memory_order_acquire) + (UsedOf(after) - int32_t(need)), size, align,
-                          uint64_t(index));
+            return Finish(block.memory.load(std::memory_order_acquire) + (UsedOf(after) - int32_t(need)),
+                          size, align, uint64_t(index));
         block.state.fetch_sub(kLiveOne, std::memory_order_acq_rel);
         SelectAnotherBlock(index);
     }
@@ -143,8 +146,8 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
     uint64_t tag = header->tag;
     if (MarkerOf(tag) != kLiveMarker)
     {
-        ReportMessage("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", 0, "", __LINE__,
-                      kLogModeError, 0);
+        ReportMessage("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", 0, "",
+                      __LINE__, kLogModeError, 0);
         return;
     }
     header->tag = (tag & ~(uint64_t(0xFFFFFFF) << 32)) | (kFreedMarker << 32);
@@ -245,9 +248,10 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     {
         if (LiveOf(m_Blocks[i].state.load(std::memory_order_acquire)) > 0)
         {
-            ReportMessage("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact "
-                          "performance",
-                          0, "", __LINE__, kLogModeError, 0);
+            ReportMessage(
+                "There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact "
+                "performance",
+                0, "", __LINE__, kLogModeError, 0);
             return;
         }
     }

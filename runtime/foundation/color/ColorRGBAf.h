@@ -8,7 +8,8 @@ struct ColorRGBAf
     float r = 0, g = 0, b = 0, a = 0;
 
     constexpr ColorRGBAf() = default;
-    constexpr ColorRGBAf(float red, float green, float blue, float alpha = 1.0f) : r(red), g(green), b(blue), a(alpha)
+    constexpr ColorRGBAf(float red, float green, float blue, float alpha = 1.0f)
+        : r(red), g(green), b(blue), a(alpha)
     {
     }
     bool operator==(const ColorRGBAf&) const = default;

@@ -43,7 +43,8 @@ uint16_t Convert(const HalfFloatTables& tables, float value)
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
     uint32_t exponent = (bits >> 23) & 0xFF;
-    return uint16_t(tables.base[exponent] | ((bits >> 16) & 0x8000) | ((bits & 0x7FFFFF) >> tables.shift[exponent]));
+    return uint16_t(tables.base[exponent] | ((bits >> 16) & 0x8000) |
+                    ((bits & 0x7FFFFF) >> tables.shift[exponent]));
 }
 } // namespace
 

@@ -32,7 +32,8 @@ public:
     {
         resize_initialized(count, T(), false);
     }
-    dynamic_array(std::initializer_list<T> items, MemLabelId label = kMemDynamicArray) : m_Label(uint32_t(label))
+    dynamic_array(std::initializer_list<T> items, MemLabelId label = kMemDynamicArray)
+        : m_Label(uint32_t(label))
     {
         assign(items.begin(), items.end());
     }
@@ -62,12 +63,13 @@ public:
             return;
         if (owns_data())
         {
-            m_Data = static_cast<T*>(LabelledRealloc(m_Data, count * sizeof(T), kAlign, MemLabelId(m_Label), 0, "",
-                                                     __LINE__));
+            m_Data = static_cast<T*>(
+                LabelledRealloc(m_Data, count * sizeof(T), kAlign, MemLabelId(m_Label), 0, "", __LINE__));
         }
         else
         {
-            T* fresh = static_cast<T*>(LabelledAlloc(count * sizeof(T), kAlign, MemLabelId(m_Label), 0, "", __LINE__));
+            T* fresh = static_cast<T*>(
+                LabelledAlloc(count * sizeof(T), kAlign, MemLabelId(m_Label), 0, "", __LINE__));
             if (m_Size != 0)
                 std::memcpy(static_cast<void*>(fresh), m_Data, m_Size * sizeof(T));
             m_Data = fresh;
@@ -97,10 +99,7 @@ public:
         }
         emplace_back(value);
     }
-    void pop_back()
-    {
-        m_Data[--m_Size].~T();
-    }
+    void pop_back() { m_Data[--m_Size].~T(); }
 
     // Inserts [first, last) before position; returns the first inserted element.
     iterator insert(iterator position, const T* first, const T* last)
@@ -114,7 +113,8 @@ public:
             reserve(twice > newSize ? twice : newSize);
         }
         if (m_Size != index && count != 0)
-            std::memmove(static_cast<void*>(m_Data + index + count), m_Data + index, (m_Size - index) * sizeof(T));
+            std::memmove(static_cast<void*>(m_Data + index + count), m_Data + index,
+                         (m_Size - index) * sizeof(T));
         for (uint64_t i = 0; i < count; ++i)
             new (m_Data + index + i) T(first[i]);
         m_Size = newSize;

@@ -152,7 +152,8 @@ void AnimationCurve::FindIndexForSampling(const AnimationCurveCache& cache, floa
     rhs = std::min(low, n - 1);
 }
 
-void AnimationCurve::CalculateCacheData(AnimationCurveCache& cache, int32_t lhs, int32_t rhs, float timeOffset) const
+void AnimationCurve::CalculateCacheData(AnimationCurveCache& cache, int32_t lhs, int32_t rhs,
+                                        float timeOffset) const
 {
     const Keyframe& left = m_Curve[uint64_t(lhs)];
     const Keyframe& right = m_Curve[uint64_t(rhs)];
@@ -185,7 +186,8 @@ float AnimationCurve::WrapTime(float t) const
     float length = last - first;
     float x = t - first;
     auto repeat = [&] { return first + (x - length * std::floor(x / length)); };
-    auto pingPong = [&] {
+    auto pingPong = [&]
+    {
         float c = x - 2.0f * length * std::floor(x / (2.0f * length)) - length;
         return first + (length - std::fabs(c));
     };

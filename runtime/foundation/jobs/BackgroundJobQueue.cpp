@@ -13,8 +13,8 @@ RuntimeStatic<BackgroundJobQueue> g_BackgroundJobQueue("", "", kMemJobScheduler,
 BackgroundJobQueue::BackgroundJobQueue()
 {
     long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    m_Queue = TavroNew<JobQueue>(kMemJobScheduler, processors > 0 ? int(processors) : 1, -1, "Background Workers",
-                                 "BackgroundWorker");
+    m_Queue = TavroNew<JobQueue>(kMemJobScheduler, processors > 0 ? int(processors) : 1, -1,
+                                 "Background Workers", "BackgroundWorker");
     m_Queue->SetWorkerPriority(0);
 }
 

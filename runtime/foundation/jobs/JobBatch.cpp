@@ -23,8 +23,8 @@ void JobBatch::SubmitJob(JobHandle& handle, JobFunction function, void* userData
 {
     if (!handle.IsEmpty())
         m_Queue->WaitForJob(handle);
-    JobGroup* group =
-        m_Queue->CreateDeferredSingleJob(function, userData, dependency.IsEmpty() ? m_DefaultDependency : dependency);
+    JobGroup* group = m_Queue->CreateDeferredSingleJob(
+        function, userData, dependency.IsEmpty() ? m_DefaultDependency : dependency);
     if (m_Last != nullptr)
         StoreNextLink(m_Last->node, group->node);
     else

@@ -18,7 +18,8 @@ public:
     // count (at least 1), -1 never starts by itself.
     void Init(uint32_t flags, int batchSize);
     // handle is in-out; an empty dependency takes the batch's default.
-    void SubmitJob(JobHandle& handle, JobFunction function, void* userData, JobHandle dependency = JobHandle{});
+    void SubmitJob(JobHandle& handle, JobFunction function, void* userData,
+                   JobHandle dependency = JobHandle{});
     void KickJobs();
     int GetCount() const { return m_Count; }
 

@@ -133,8 +133,8 @@ JobQueue::JobQueue(int workerCount, int firstProcessor, const char* groupName, c
     m_Sentinel->state.Store(nullptr, m_Sentinel->state.ReadVersion() + 2);
 
     m_WorkerCount = workerCount > 0 ? workerCount : 0;
-    m_Workers = static_cast<Thread**>(
-        LabelledAlloc(sizeof(Thread*) * size_t(m_WorkerCount > 0 ? m_WorkerCount : 1), 16, kMemThread, 0, "", __LINE__));
+    m_Workers = static_cast<Thread**>(LabelledAlloc(
+        sizeof(Thread*) * size_t(m_WorkerCount > 0 ? m_WorkerCount : 1), 16, kMemThread, 0, "", __LINE__));
     for (int i = 0; i < m_WorkerCount; ++i)
     {
         Thread* worker = TavroNew<Thread>(kMemThread);
@@ -282,7 +282,8 @@ void JobQueue::RecycleGroup(JobGroup* group)
 
 int JobQueue::StartGroup(JobGroup* group, JobInfo* first, uint64_t version, uint32_t decrement)
 {
-    JobInfo* claimed = first != nullptr ? static_cast<JobInfo*>(group->state.ClaimIfUnchanged(first, version)) : nullptr;
+    JobInfo* claimed =
+        first != nullptr ? static_cast<JobInfo*>(group->state.ClaimIfUnchanged(first, version)) : nullptr;
     if (claimed != nullptr)
     {
         JobInfo* last = group->lastJob;
@@ -322,7 +323,8 @@ void JobQueue::ScheduleAfterDependency(JobInfo* first, JobInfo* last, JobGroup* 
         if (version == fence - 2)
         {
             JobInfo* theirs = static_cast<JobInfo*>(state.pointer);
-            if (theirs != nullptr && dependency->flags.load(std::memory_order_relaxed) != kJobFlagMainThread &&
+            if (theirs != nullptr &&
+                dependency->flags.load(std::memory_order_relaxed) != kJobFlagMainThread &&
                 dependency->state.ClaimIfUnchanged(theirs, state.version) != nullptr)
             {
                 // The dependency is now ours to start: park this chain on it and
@@ -689,11 +691,13 @@ void JobQueue::Shutdown(QuitMode mode)
 void JobQueue::ReleaseUnfinishedWork()
 {
     dynamic_array<JobGroup*> groups(kMemThread);
-    auto note = [&groups](JobGroup* group) {
+    auto note = [&groups](JobGroup* group)
+    {
         if (group != nullptr && std::find(groups.begin(), groups.end(), group) == groups.end())
             groups.push_back(group);
     };
-    auto freeChain = [&note](JobInfo* job) {
+    auto freeChain = [&note](JobInfo* job)
+    {
         while (job != nullptr)
         {
             JobInfo* next = NextJob(job);
@@ -733,7 +737,8 @@ void CreateJobQueue()
     if (g_JobQueue != nullptr)
         return;
     int workers = SystemProcessorCount() - 1;
-    g_JobQueue = TavroNew<JobQueue>(kMemThread, workers < 128 ? workers : 128, -1, "Tavro Job System", "Worker Thread");
+    g_JobQueue = TavroNew<JobQueue>(kMemThread, workers < 128 ? workers : 128, -1, "Tavro Job System",
+                                    "Worker Thread");
 }
 
 void DestroyJobQueue()
@@ -757,7 +762,8 @@ void SubmitJob(JobHandle& handle, JobFunction function, void* userData, uint32_t
     g_JobQueue->SubmitJob(handle, function, userData, JobHandle{}, flags);
 }
 
-void SubmitJobAfter(JobHandle& handle, JobFunction function, void* userData, JobHandle dependency, uint32_t flags)
+void SubmitJobAfter(JobHandle& handle, JobFunction function, void* userData, JobHandle dependency,
+                    uint32_t flags)
 {
     g_JobQueue->SubmitJob(handle, function, userData, dependency, flags);
 }

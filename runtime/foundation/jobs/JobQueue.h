@@ -33,7 +33,8 @@ public:
 
     // An empty dependency means none. handle is in-out: work it still refers
     // to is waited for first.
-    void SubmitJob(JobHandle& handle, JobFunction function, void* userData, JobHandle dependency, uint32_t flags);
+    void SubmitJob(JobHandle& handle, JobFunction function, void* userData, JobHandle dependency,
+                   uint32_t flags);
     void SubmitJobList(JobHandle& handle, const JobDescription* jobs, int count, JobHandle dependency,
                        uint32_t flags);
     void SubmitParallelJob(JobHandle& handle, JobForEachFunction function, void* userData, int count,
@@ -100,17 +101,18 @@ void DestroyJobQueue();
 JobQueue* GetJobQueue();
 int GetJobWorkerCount();
 
-
 void SubmitJob(JobHandle& handle, JobFunction function, void* userData, uint32_t flags = kJobFlagDeferred);
 void SubmitJobAfter(JobHandle& handle, JobFunction function, void* userData, JobHandle dependency,
                     uint32_t flags = kJobFlagDeferred);
-void SubmitJobList(JobHandle& handle, const JobDescription* jobs, int count, uint32_t flags = kJobFlagDeferred);
+void SubmitJobList(JobHandle& handle, const JobDescription* jobs, int count,
+                   uint32_t flags = kJobFlagDeferred);
 void SubmitJobListAfter(JobHandle& handle, const JobDescription* jobs, int count, JobHandle dependency,
                         uint32_t flags = kJobFlagDeferred);
 void SubmitParallelJob(JobHandle& handle, JobForEachFunction function, void* userData, int count,
                        JobFunction combine = nullptr, uint32_t flags = kJobFlagDeferred);
 void SubmitParallelJobAfter(JobHandle& handle, JobForEachFunction function, void* userData, int count,
-                            JobHandle dependency, JobFunction combine = nullptr, uint32_t flags = kJobFlagDeferred);
+                            JobHandle dependency, JobFunction combine = nullptr,
+                            uint32_t flags = kJobFlagDeferred);
 void WaitForJob(JobHandle& handle);
 bool IsJobDone(const JobHandle& handle);
 bool ExecuteOneJob();

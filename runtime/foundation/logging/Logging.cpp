@@ -9,8 +9,8 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/statics/RuntimeStatic.h"
-#include "runtime/foundation/threads/Mutex.h"
 #include "runtime/foundation/threads/MainThread.h"
+#include "runtime/foundation/threads/Mutex.h"
 
 namespace
 {
@@ -151,7 +151,8 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
     std::string consoleStackTrace;
     std::string fileText = file;
     if (g_PreprocessingHook != nullptr)
-        g_PreprocessingHook(message, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode, instanceID);
+        g_PreprocessingHook(message, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode,
+                            instanceID);
     if (g_StackTraceLogType == kStackTraceNone)
     {
         stackTrace.clear();
@@ -165,18 +166,19 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
         return;
     t_Reporting = true;
 
-    GlobalCallbacks::Get().logMessage.Invoke(message, stackTrace.c_str(), logType, CurrentThreadIsMainThread());
+    GlobalCallbacks::Get().logMessage.Invoke(message, stackTrace.c_str(), logType,
+                                             CurrentThreadIsMainThread());
 
     std::string consoleText = message;
     consoleText += '\n';
     consoleText += consoleStackTrace;
 
     if (errorNumber != 0)
-        ConsoleTypedPrintf(consoleType, "%s \n(Error: %i Filename: %s Line: %i)\n\n", consoleText.c_str(), errorNumber,
-                           fileText.c_str(), line);
+        ConsoleTypedPrintf(consoleType, "%s \n(Error: %i Filename: %s Line: %i)\n\n", consoleText.c_str(),
+                           errorNumber, fileText.c_str(), line);
     else if (g_StackTraceLogType != kStackTraceNone || (mode & (0x100 | 0x200)) != 0)
-        ConsoleTypedPrintf(consoleType, "%s \n(Filename: %s Line: %i)\n\n", consoleText.c_str(), fileText.c_str(),
-                           line);
+        ConsoleTypedPrintf(consoleType, "%s \n(Filename: %s Line: %i)\n\n", consoleText.c_str(),
+                           fileText.c_str(), line);
     else
         ConsoleTypedPrintf(consoleType, "%s\n", message);
 
@@ -185,8 +187,8 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
         std::string withTrace = message;
         withTrace += '\n';
         withTrace += stackTrace;
-        g_LogMessageCallback(withTrace.c_str(), errorNumber, fileText.c_str(), line, mode, instanceID, identifier,
-                             extra);
+        g_LogMessageCallback(withTrace.c_str(), errorNumber, fileText.c_str(), line, mode, instanceID,
+                             identifier, extra);
     }
     t_Reporting = false;
 }

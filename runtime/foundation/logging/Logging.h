@@ -73,9 +73,10 @@ void ReportMessageFormat(uint32_t mode, int32_t instanceID, int32_t line, const 
     __attribute__((format(printf, 4, 5)));
 
 #define ErrorString(message) ReportMessage((message), 0, "", __LINE__, kLogModeError, 0)
-#define ErrorStringObject(message, instanceID) ReportMessage((message), 0, "", __LINE__, kLogModeError, (instanceID))
+#define ErrorStringObject(message, instanceID)                                                               \
+    ReportMessage((message), 0, "", __LINE__, kLogModeError, (instanceID))
 #define WarningString(message) ReportMessage((message), 0, "", __LINE__, kLogModeWarningWithPosition, 0)
-#define WarningStringObject(message, instanceID)                                                                   \
+#define WarningStringObject(message, instanceID)                                                             \
     ReportMessage((message), 0, "", __LINE__, kLogModeWarningWithPosition, (instanceID))
 #define LogString(message) ReportMessage((message), 0, "", __LINE__, kLogModeLog, 0)
 #define ErrorFormat(...) ReportMessageFormat(kLogModeError, 0, __LINE__, __VA_ARGS__)

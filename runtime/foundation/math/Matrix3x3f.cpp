@@ -87,8 +87,8 @@ Matrix3x3f operator*(const Matrix3x3f& a, const Matrix3x3f& b)
     Matrix3x3f out;
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 3; ++row)
-            out.Get(row, column) =
-                a.Get(row, 0) * b.Get(0, column) + a.Get(row, 1) * b.Get(1, column) + a.Get(row, 2) * b.Get(2, column);
+            out.Get(row, column) = a.Get(row, 0) * b.Get(0, column) + a.Get(row, 1) * b.Get(1, column) +
+                                   a.Get(row, 2) * b.Get(2, column);
     return out;
 }
 

@@ -9,9 +9,10 @@ class Matrix4x4f;
 class Matrix3x3f
 {
 public:
-    Matrix3x3f() = default; // uninitialized, like every plain value
+    Matrix3x3f() = default;                   // uninitialized, like every plain value
     explicit Matrix3x3f(const Matrix4x4f& m); // the upper-left 3x3
-    Matrix3x3f(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22);
+    Matrix3x3f(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
+               float m22);
 
     float& Get(int row, int column) { return m_Data[column * 3 + row]; }
     const float& Get(int row, int column) const { return m_Data[column * 3 + row]; }

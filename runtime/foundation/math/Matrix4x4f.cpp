@@ -104,7 +104,8 @@ Matrix4x4f& Matrix4x4f::SetTranslate(const Vector3f& translation)
 Matrix4x4f& Matrix4x4f::Translate(const Vector3f& translation)
 {
     for (int row = 0; row < 4; ++row)
-        Get(row, 3) += Get(row, 0) * translation.x + Get(row, 1) * translation.y + Get(row, 2) * translation.z;
+        Get(row, 3) +=
+            Get(row, 0) * translation.x + Get(row, 1) * translation.y + Get(row, 2) * translation.z;
     return *this;
 }
 
@@ -223,7 +224,8 @@ float Matrix4x4f::GetDeterminant() const
         {2, 0, 1, 3}, {2, 0, 3, 1}, {2, 1, 0, 3}, {2, 1, 3, 0}, {2, 3, 0, 1}, {2, 3, 1, 0},
         {3, 0, 1, 2}, {3, 0, 2, 1}, {3, 1, 0, 2}, {3, 1, 2, 0}, {3, 2, 0, 1}, {3, 2, 1, 0},
     };
-    static const int kSigns[24] = {1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1};
+    static const int kSigns[24] = {1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1,
+                                   1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1};
     for (int p = 0; p < 24; ++p)
     {
         const int* c = kPermutations[p];
@@ -283,11 +285,13 @@ bool InvertMatrixGeneral(const Matrix4x4f& in, Matrix4x4f& out)
     float* r1 = work[1];
     float* r2 = work[2];
     float* r3 = work[3];
-    auto swapWhenGreater = [](float*& upper, float*& lower, int element) {
+    auto swapWhenGreater = [](float*& upper, float*& lower, int element)
+    {
         if (std::fabs(lower[element]) > std::fabs(upper[element]))
             std::swap(upper, lower);
     };
-    auto fail = [&out]() {
+    auto fail = [&out]()
+    {
         out = Matrix4x4f::zero;
         return false;
     };
@@ -390,13 +394,15 @@ bool InvertMatrixAffine(const Matrix4x4f& in, Matrix4x4f& out)
     // Positive and negative contributions are summed apart, then combined once.
     float positive = 0.0f;
     float negative = 0.0f;
-    auto add = [&](float product) {
+    auto add = [&](float product)
+    {
         if (product >= 0.0f)
             positive += product;
         else
             negative += product;
     };
-    auto subtract = [&](float product) {
+    auto subtract = [&](float product)
+    {
         if (product > 0.0f)
             negative -= product;
         else
@@ -429,7 +435,8 @@ bool InvertMatrixAffine(const Matrix4x4f& in, Matrix4x4f& out)
     result.Get(2, 1) = -inv * (m00 * m21 - m20 * m01);
     result.Get(2, 2) = inv * (m00 * m11 - m10 * m01);
     for (int row = 0; row < 3; ++row)
-        result.Get(row, 3) = -(t.x * result.Get(row, 0) + t.y * result.Get(row, 1) + t.z * result.Get(row, 2));
+        result.Get(row, 3) =
+            -(t.x * result.Get(row, 0) + t.y * result.Get(row, 1) + t.z * result.Get(row, 2));
     result.Get(3, 0) = 0.0f;
     result.Get(3, 1) = 0.0f;
     result.Get(3, 2) = 0.0f;
@@ -444,7 +451,8 @@ void MultiplyAffineMatrices(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f
     {
         for (int j = 0; j < 3; ++j)
             out.Get(i, j) = a.Get(i, 0) * b.Get(0, j) + a.Get(i, 1) * b.Get(1, j) + a.Get(i, 2) * b.Get(2, j);
-        out.Get(i, 3) = a.Get(i, 3) + (a.Get(i, 0) * b.Get(0, 3) + a.Get(i, 1) * b.Get(1, 3) + a.Get(i, 2) * b.Get(2, 3));
+        out.Get(i, 3) =
+            a.Get(i, 3) + (a.Get(i, 0) * b.Get(0, 3) + a.Get(i, 1) * b.Get(1, 3) + a.Get(i, 2) * b.Get(2, 3));
     }
     out.Get(3, 0) = 0.0f;
     out.Get(3, 1) = 0.0f;
@@ -477,7 +485,8 @@ namespace
 {
 template <class T> T* Advance(T* p, int bytes)
 {
-    return reinterpret_cast<T*>(reinterpret_cast<std::conditional_t<std::is_const_v<T>, const char, char>*>(p) + bytes);
+    return reinterpret_cast<T*>(
+        reinterpret_cast<std::conditional_t<std::is_const_v<T>, const char, char>*>(p) + bytes);
 }
 } // namespace
 

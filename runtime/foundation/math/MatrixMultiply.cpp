@@ -20,7 +20,8 @@ void MultiplyScalar(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out)
     {
         const float* bc = bm + column * 4;
         for (int row = 0; row < 4; ++row)
-            om[column * 4 + row] = am[row] * bc[0] + am[4 + row] * bc[1] + am[8 + row] * bc[2] + am[12 + row] * bc[3];
+            om[column * 4 + row] =
+                am[row] * bc[0] + am[4 + row] * bc[1] + am[8 + row] * bc[2] + am[12 + row] * bc[3];
     }
 }
 
@@ -30,8 +31,8 @@ void MultiplyArrayScalar(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* o
         MultiplyScalar(a + i, b + i, out + i);
 }
 
-void MultiplyArrayWithBaseScalar(const Matrix4x4f* base, const Matrix4x4f* b, const Matrix4x4f* c, Matrix4x4f* out,
-                                 size_t count)
+void MultiplyArrayWithBaseScalar(const Matrix4x4f* base, const Matrix4x4f* b, const Matrix4x4f* c,
+                                 Matrix4x4f* out, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
     {
@@ -43,7 +44,8 @@ void MultiplyArrayWithBaseScalar(const Matrix4x4f* base, const Matrix4x4f* b, co
     }
 }
 
-const MatrixMultiplyKernels kScalarKernels = {MultiplyScalar, MultiplyArrayScalar, MultiplyArrayWithBaseScalar};
+const MatrixMultiplyKernels kScalarKernels = {MultiplyScalar, MultiplyArrayScalar,
+                                              MultiplyArrayWithBaseScalar};
 
 #if TAVRO_KERNELS_SSE
 struct Columns
@@ -83,7 +85,8 @@ inline __m128 MultiplyColumn(const Columns& a, __m128 column)
 
 inline Columns Multiply(const Columns& a, const Columns& b)
 {
-    return Columns{MultiplyColumn(a, b.c0), MultiplyColumn(a, b.c1), MultiplyColumn(a, b.c2), MultiplyColumn(a, b.c3)};
+    return Columns{MultiplyColumn(a, b.c0), MultiplyColumn(a, b.c1), MultiplyColumn(a, b.c2),
+                   MultiplyColumn(a, b.c3)};
 }
 
 inline void StoreColumns(Matrix4x4f* m, const Columns& c)
@@ -106,8 +109,8 @@ void MultiplyArraySSE(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out,
         StoreColumns(out + i, Multiply(LoadColumns(a + i), LoadColumns(b + i)));
 }
 
-void MultiplyArrayWithBaseSSE(const Matrix4x4f* base, const Matrix4x4f* b, const Matrix4x4f* c, Matrix4x4f* out,
-                              size_t count)
+void MultiplyArrayWithBaseSSE(const Matrix4x4f* base, const Matrix4x4f* b, const Matrix4x4f* c,
+                              Matrix4x4f* out, size_t count)
 {
     if (count == 0)
         return;

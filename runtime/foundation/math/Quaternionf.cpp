@@ -182,12 +182,9 @@ struct EulerFunctions
     int remainingAngle;
 };
 const EulerFunctions kEulerFunctions[kRotationOrderCount] = {
-    {{Atan2Angle, ScaledAsin, Atan2Angle}, 0, 2},
-    {{Atan2Angle, Atan2Angle, ScaledAsin}, 0, 1},
-    {{Atan2Angle, Atan2Angle, ScaledAsin}, 1, 0},
-    {{ScaledAsin, Atan2Angle, Atan2Angle}, 1, 2},
-    {{ScaledAsin, Atan2Angle, Atan2Angle}, 2, 1},
-    {{Atan2Angle, ScaledAsin, Atan2Angle}, 2, 0},
+    {{Atan2Angle, ScaledAsin, Atan2Angle}, 0, 2}, {{Atan2Angle, Atan2Angle, ScaledAsin}, 0, 1},
+    {{Atan2Angle, Atan2Angle, ScaledAsin}, 1, 0}, {{ScaledAsin, Atan2Angle, Atan2Angle}, 1, 2},
+    {{ScaledAsin, Atan2Angle, Atan2Angle}, 2, 1}, {{Atan2Angle, ScaledAsin, Atan2Angle}, 2, 0},
 };
 
 float WrapAngle(float a)
@@ -220,7 +217,7 @@ Vector3f QuaternionToEuler(const Quaternionf& q, RotationOrder order)
     EulerArguments arguments = Arguments(p, order);
     const EulerFunctions& functions = kEulerFunctions[order];
     AngleFunction table[3] = {functions.regular[0], functions.regular[1], functions.regular[2]};
-    float (*argumentsOf)[2] = arguments.regular;
+    float(*argumentsOf)[2] = arguments.regular;
     bool gimbal = !(std::fabs(arguments.s) < 0.499999f);
     if (gimbal)
     {
@@ -319,8 +316,8 @@ Quaternionf Slerp(const Quaternionf& q1, const Quaternionf& q2In, float t)
         float r = 1.0f / std::sin(angle);
         float s1 = std::sin((1.0f - t) * angle);
         float s2 = std::sin(t * angle);
-        return Quaternionf(r * (q1.x * s1 + q2.x * s2), r * (q1.y * s1 + q2.y * s2), r * (q1.z * s1 + q2.z * s2),
-                           r * (q1.w * s1 + q2.w * s2));
+        return Quaternionf(r * (q1.x * s1 + q2.x * s2), r * (q1.y * s1 + q2.y * s2),
+                           r * (q1.z * s1 + q2.z * s2), r * (q1.w * s1 + q2.w * s2));
     }
     Quaternionf lerp = q1 + (q2 - q1) * t;
     return Normalize(lerp);

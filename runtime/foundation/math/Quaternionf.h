@@ -63,10 +63,9 @@ enum RotationOrder : int32_t
 // Hamilton product.
 inline Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
 {
-    return Quaternionf(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                       b.x * a.z + (b.w * a.y + a.w * b.y) - a.x * b.z,
-                       a.w * b.z + b.w * a.z + a.x * b.y - b.x * a.y,
-                       a.w * b.w - b.x * a.x - a.y * b.y - b.z * a.z);
+    return Quaternionf(
+        a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, b.x * a.z + (b.w * a.y + a.w * b.y) - a.x * b.z,
+        a.w * b.z + b.w * a.z + a.x * b.y - b.x * a.y, a.w * b.w - b.x * a.x - a.y * b.y - b.z * a.z);
 }
 inline Quaternionf operator+(const Quaternionf& a, const Quaternionf& b)
 {
@@ -76,24 +75,54 @@ inline Quaternionf operator-(const Quaternionf& a, const Quaternionf& b)
 {
     return Quaternionf(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
 }
-inline Quaternionf operator*(const Quaternionf& q, float s) { return Quaternionf(q.x * s, q.y * s, q.z * s, q.w * s); }
-inline Quaternionf operator*(float s, const Quaternionf& q) { return q * s; }
-inline Quaternionf operator/(const Quaternionf& q, float s) { return Quaternionf(q.x / s, q.y / s, q.z / s, q.w / s); }
+inline Quaternionf operator*(const Quaternionf& q, float s)
+{
+    return Quaternionf(q.x * s, q.y * s, q.z * s, q.w * s);
+}
+inline Quaternionf operator*(float s, const Quaternionf& q)
+{
+    return q * s;
+}
+inline Quaternionf operator/(const Quaternionf& q, float s)
+{
+    return Quaternionf(q.x / s, q.y / s, q.z / s, q.w / s);
+}
 
-inline float Dot(const Quaternionf& a, const Quaternionf& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-inline float SqrMagnitude(const Quaternionf& q) { return Dot(q, q); }
-inline float Magnitude(const Quaternionf& q) { return std::sqrt(SqrMagnitude(q)); }
-inline Quaternionf Normalize(const Quaternionf& q) { return q / Magnitude(q); }
-inline Quaternionf Conjugate(const Quaternionf& q) { return Quaternionf(-q.x, -q.y, -q.z, q.w); }
+inline float Dot(const Quaternionf& a, const Quaternionf& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+inline float SqrMagnitude(const Quaternionf& q)
+{
+    return Dot(q, q);
+}
+inline float Magnitude(const Quaternionf& q)
+{
+    return std::sqrt(SqrMagnitude(q));
+}
+inline Quaternionf Normalize(const Quaternionf& q)
+{
+    return q / Magnitude(q);
+}
+inline Quaternionf Conjugate(const Quaternionf& q)
+{
+    return Quaternionf(-q.x, -q.y, -q.z, q.w);
+}
 // The inverse of a unit quaternion.
-inline Quaternionf Inverse(const Quaternionf& q) { return Conjugate(q); }
+inline Quaternionf Inverse(const Quaternionf& q)
+{
+    return Conjugate(q);
+}
 
 // out = (a*b)*c.
 void QuaternionProduct3(const Quaternionf& a, const Quaternionf& b, const Quaternionf& c, Quaternionf& out);
 
 // Rotates v by the unit quaternion q (q v q^-1).
 Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v);
-inline Vector3f operator*(const Quaternionf& q, const Vector3f& v) { return RotateVectorByQuat(q, v); }
+inline Vector3f operator*(const Quaternionf& q, const Vector3f& v)
+{
+    return RotateVectorByQuat(q, v);
+}
 
 // Rotation of angle radians about the unit axis.
 Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle);

@@ -33,7 +33,10 @@ struct Rectf
     }
 
     // Minimum borders included, maximum borders excluded.
-    bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    bool Contains(float px, float py) const
+    {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
     bool Contains(const Vector2f& p) const { return Contains(p.x, p.y); }
     bool IsEmpty() const { return width <= 0.0f || height <= 0.0f; }
 

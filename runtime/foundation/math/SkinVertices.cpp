@@ -28,8 +28,8 @@ template <> struct InfluenceOf<4>
 
 // ---- scalar form ----
 
-template <int kBones> void BlendScalar(const Matrix4x4f* bones, const typename InfluenceOf<kBones>::Type& influence,
-                                       float* out)
+template <int kBones>
+void BlendScalar(const Matrix4x4f* bones, const typename InfluenceOf<kBones>::Type& influence, float* out)
 {
     if constexpr (kBones == 1)
     {
@@ -83,7 +83,8 @@ inline VertexKernelSimd::Columns Load(const Matrix4x4f& m)
 }
 
 template <int kBones>
-inline VertexKernelSimd::Columns BlendSSE(const Matrix4x4f* bones, const typename InfluenceOf<kBones>::Type& influence)
+inline VertexKernelSimd::Columns BlendSSE(const Matrix4x4f* bones,
+                                          const typename InfluenceOf<kBones>::Type& influence)
 {
     using namespace VertexKernelSimd;
     if constexpr (kBones == 1)
@@ -139,7 +140,8 @@ void SkinSSE(const Matrix4x4f* bones, const uint8_t* src, const uint8_t* srcEnd,
 }
 #endif
 
-#define TAVRO_SKIN_ROW(form, bones) form<bones, false, false>, form<bones, true, false>, form<bones, true, true>
+#define TAVRO_SKIN_ROW(form, bones)                                                                          \
+    form<bones, false, false>, form<bones, true, false>, form<bones, true, true>
 
 const SkinVerticesFunc kSkinScalar[3][3] = {
     {TAVRO_SKIN_ROW(SkinScalar, 1)},
@@ -193,12 +195,14 @@ SkinVerticesFunc GetSkinVerticesKernel(int bonesPerVertex, SkinChannels channels
     return kSkinScalar[row][channels];
 }
 
-bool SkinVertices(const Matrix4x4f* boneMatrices, int bonesPerVertex, const void* influences, const uint8_t* src,
-                  uint8_t* dst, int vertexCount, bool normals, bool tangents, KernelPath path)
+bool SkinVertices(const Matrix4x4f* boneMatrices, int bonesPerVertex, const void* influences,
+                  const uint8_t* src, uint8_t* dst, int vertexCount, bool normals, bool tangents,
+                  KernelPath path)
 {
     if (tangents && !normals)
         return false;
-    SkinChannels channels = tangents ? kSkinPositionNormalTangent : (normals ? kSkinPositionNormal : kSkinPosition);
+    SkinChannels channels =
+        tangents ? kSkinPositionNormalTangent : (normals ? kSkinPositionNormal : kSkinPosition);
     SkinVerticesFunc kernel = GetSkinVerticesKernel(bonesPerVertex, channels, path);
     if (kernel == nullptr)
         return false;
@@ -209,11 +213,11 @@ bool SkinVertices(const Matrix4x4f* boneMatrices, int bonesPerVertex, const void
     return true;
 }
 
-#define TAVRO_SKIN_ENTRY(name, row, column)                                                                    \
-    void name(const Matrix4x4f* boneMatrices, const uint8_t* src, const uint8_t* srcEnd, const void* influences, \
-              uint8_t* dst)                                                                                    \
-    {                                                                                                          \
-        DefaultKernel(row, column)(boneMatrices, src, srcEnd, influences, dst);                                \
+#define TAVRO_SKIN_ENTRY(name, row, column)                                                                  \
+    void name(const Matrix4x4f* boneMatrices, const uint8_t* src, const uint8_t* srcEnd,                     \
+              const void* influences, uint8_t* dst)                                                          \
+    {                                                                                                        \
+        DefaultKernel(row, column)(boneMatrices, src, srcEnd, influences, dst);                              \
     }
 TAVRO_SKIN_ENTRY(SkinVertices1P, 0, 0)
 TAVRO_SKIN_ENTRY(SkinVertices1PN, 0, 1)

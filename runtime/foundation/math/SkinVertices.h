@@ -67,6 +67,6 @@ SkinVerticesFunc GetSkinVerticesKernel(int bonesPerVertex, SkinChannels channels
 // The CPU skinning entry: picks and runs a kernel. Refuses (false, nothing
 // written) tangents without normals and bone counts other than 1, 2 and 4; an
 // empty range does nothing and returns true.
-bool SkinVertices(const Matrix4x4f* boneMatrices, int bonesPerVertex, const void* influences, const uint8_t* src,
-                  uint8_t* dst, int vertexCount, bool normals, bool tangents,
+bool SkinVertices(const Matrix4x4f* boneMatrices, int bonesPerVertex, const void* influences,
+                  const uint8_t* src, uint8_t* dst, int vertexCount, bool normals, bool tangents,
                   KernelPath path = GetDefaultKernelPath());

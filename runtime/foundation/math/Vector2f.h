@@ -71,17 +71,47 @@ inline constexpr Vector2f Vector2f::one = Vector2f(1.0f, 1.0f);
 inline constexpr Vector2f Vector2f::xAxis = Vector2f(1.0f, 0.0f);
 inline constexpr Vector2f Vector2f::yAxis = Vector2f(0.0f, 1.0f);
 
-inline Vector2f operator+(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x + b.x, a.y + b.y); }
-inline Vector2f operator-(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x - b.x, a.y - b.y); }
-inline Vector2f operator*(const Vector2f& v, float s) { return Vector2f(v.x * s, v.y * s); }
-inline Vector2f operator*(float s, const Vector2f& v) { return Vector2f(v.x * s, v.y * s); }
-inline Vector2f operator/(const Vector2f& v, float s) { return Vector2f(v.x / s, v.y / s); }
+inline Vector2f operator+(const Vector2f& a, const Vector2f& b)
+{
+    return Vector2f(a.x + b.x, a.y + b.y);
+}
+inline Vector2f operator-(const Vector2f& a, const Vector2f& b)
+{
+    return Vector2f(a.x - b.x, a.y - b.y);
+}
+inline Vector2f operator*(const Vector2f& v, float s)
+{
+    return Vector2f(v.x * s, v.y * s);
+}
+inline Vector2f operator*(float s, const Vector2f& v)
+{
+    return Vector2f(v.x * s, v.y * s);
+}
+inline Vector2f operator/(const Vector2f& v, float s)
+{
+    return Vector2f(v.x / s, v.y / s);
+}
 
-inline float Dot(const Vector2f& a, const Vector2f& b) { return a.x * b.x + a.y * b.y; }
-inline float SqrMagnitude(const Vector2f& v) { return v.x * v.x + v.y * v.y; }
-inline float Magnitude(const Vector2f& v) { return std::sqrt(SqrMagnitude(v)); }
-inline Vector2f Scale(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x * b.x, a.y * b.y); }
-inline Vector2f Abs(const Vector2f& v) { return Vector2f(std::fabs(v.x), std::fabs(v.y)); }
+inline float Dot(const Vector2f& a, const Vector2f& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+inline float SqrMagnitude(const Vector2f& v)
+{
+    return v.x * v.x + v.y * v.y;
+}
+inline float Magnitude(const Vector2f& v)
+{
+    return std::sqrt(SqrMagnitude(v));
+}
+inline Vector2f Scale(const Vector2f& a, const Vector2f& b)
+{
+    return Vector2f(a.x * b.x, a.y * b.y);
+}
+inline Vector2f Abs(const Vector2f& v)
+{
+    return Vector2f(std::fabs(v.x), std::fabs(v.y));
+}
 inline Vector2f Min(const Vector2f& a, const Vector2f& b)
 {
     return Vector2f(a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y);
@@ -90,8 +120,14 @@ inline Vector2f Max(const Vector2f& a, const Vector2f& b)
 {
     return Vector2f(a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y);
 }
-inline Vector2f Lerp(const Vector2f& from, const Vector2f& to, float t) { return to * t + from * (1.0f - t); }
-inline Vector2f Normalize(const Vector2f& v) { return v / Magnitude(v); }
+inline Vector2f Lerp(const Vector2f& from, const Vector2f& to, float t)
+{
+    return to * t + from * (1.0f - t);
+}
+inline Vector2f Normalize(const Vector2f& v)
+{
+    return v / Magnitude(v);
+}
 inline bool CompareApproximately(const Vector2f& a, const Vector2f& b, float epsilon = 0.00001f)
 {
     return SqrMagnitude(a - b) <= epsilon * epsilon;

@@ -68,13 +68,34 @@ inline Vector4f operator-(const Vector4f& a, const Vector4f& b)
 {
     return Vector4f(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
 }
-inline Vector4f operator*(const Vector4f& v, float s) { return Vector4f(v.x * s, v.y * s, v.z * s, v.w * s); }
-inline Vector4f operator*(float s, const Vector4f& v) { return Vector4f(v.x * s, v.y * s, v.z * s, v.w * s); }
-inline Vector4f operator/(const Vector4f& v, float s) { return Vector4f(v.x / s, v.y / s, v.z / s, v.w / s); }
-inline float Dot(const Vector4f& a, const Vector4f& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-inline float SqrMagnitude(const Vector4f& v) { return Dot(v, v); }
-inline float Magnitude(const Vector4f& v) { return std::sqrt(SqrMagnitude(v)); }
-inline Vector4f Lerp(const Vector4f& from, const Vector4f& to, float t) { return to * t + from * (1.0f - t); }
+inline Vector4f operator*(const Vector4f& v, float s)
+{
+    return Vector4f(v.x * s, v.y * s, v.z * s, v.w * s);
+}
+inline Vector4f operator*(float s, const Vector4f& v)
+{
+    return Vector4f(v.x * s, v.y * s, v.z * s, v.w * s);
+}
+inline Vector4f operator/(const Vector4f& v, float s)
+{
+    return Vector4f(v.x / s, v.y / s, v.z / s, v.w / s);
+}
+inline float Dot(const Vector4f& a, const Vector4f& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+inline float SqrMagnitude(const Vector4f& v)
+{
+    return Dot(v, v);
+}
+inline float Magnitude(const Vector4f& v)
+{
+    return std::sqrt(SqrMagnitude(v));
+}
+inline Vector4f Lerp(const Vector4f& from, const Vector4f& to, float t)
+{
+    return to * t + from * (1.0f - t);
+}
 inline bool CompareApproximately(const Vector4f& a, const Vector4f& b, float epsilon = 0.00001f)
 {
     return SqrMagnitude(a - b) <= epsilon * epsilon;

@@ -17,7 +17,8 @@ void TransformStridedScalar(const uint8_t* src, const uint8_t* srcEnd, const uin
     std::memcpy(m, matrix.m_Data, sizeof(m));
     while (src < srcEnd)
     {
-        VertexKernelScalar::TransformPoint(m, reinterpret_cast<const float*>(src), reinterpret_cast<float*>(dst));
+        VertexKernelScalar::TransformPoint(m, reinterpret_cast<const float*>(src),
+                                           reinterpret_cast<float*>(dst));
         dst += 12;
         if constexpr (kNormal)
         {
@@ -54,7 +55,8 @@ void TransformSpriteScalar(const uint8_t* src, const uint8_t* srcEnd, const Matr
     const float tangent[4] = {m[0], m[1], m[2], -1.0f};
     while (src < srcEnd)
     {
-        VertexKernelScalar::TransformPoint(m, reinterpret_cast<const float*>(src), reinterpret_cast<float*>(dst));
+        VertexKernelScalar::TransformPoint(m, reinterpret_cast<const float*>(src),
+                                           reinterpret_cast<float*>(dst));
         dst += 12;
         if constexpr (kNormal)
         {
@@ -150,8 +152,8 @@ void TransformSpriteSSE(const uint8_t* src, const uint8_t* srcEnd, const Matrix4
 }
 #endif
 
-#define TAVRO_STRIDED_ROW(form, normal, tangent)                                                                \
-    form<normal, tangent, 0>, form<normal, tangent, 4>, form<normal, tangent, 8>, form<normal, tangent, 12>,     \
+#define TAVRO_STRIDED_ROW(form, normal, tangent)                                                             \
+    form<normal, tangent, 0>, form<normal, tangent, 4>, form<normal, tangent, 8>, form<normal, tangent, 12>, \
         form<normal, tangent, 16>, form<normal, tangent, 20>
 
 const TransformVerticesStridedFunc kStridedScalar[kStridedKernelCount] = {
@@ -232,20 +234,20 @@ bool TransformVerticesStrided(uint8_t* dst, const Matrix4x4f& matrix, int vertex
     return true;
 }
 
-void TransformSpriteVertices(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix, uint8_t* dst,
-                             uint32_t colour)
+void TransformSpriteVertices(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix,
+                             uint8_t* dst, uint32_t colour)
 {
     SpriteTable(GetDefaultKernelPath())[0](src, srcEnd, matrix, dst, colour);
 }
 
-void TransformSpriteVerticesN(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix, uint8_t* dst,
-                              uint32_t colour)
+void TransformSpriteVerticesN(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix,
+                              uint8_t* dst, uint32_t colour)
 {
     SpriteTable(GetDefaultKernelPath())[1](src, srcEnd, matrix, dst, colour);
 }
 
-void TransformSpriteVerticesNT(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix, uint8_t* dst,
-                               uint32_t colour)
+void TransformSpriteVerticesNT(const uint8_t* src, const uint8_t* srcEnd, const Matrix4x4f& matrix,
+                               uint8_t* dst, uint32_t colour)
 {
     SpriteTable(GetDefaultKernelPath())[2](src, srcEnd, matrix, dst, colour);
 }

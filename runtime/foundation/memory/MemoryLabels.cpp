@@ -127,7 +127,7 @@ const char* const kLabelNames[kMemLabelCount] = {
     "SketchUp",
     "EditorMetric",
 };
-}
+} // namespace
 
 const char* GetMemoryLabelName(MemLabelId label)
 {

@@ -275,8 +275,8 @@ bool MemoryManager::CheckOverflow(uint64_t size, int32_t align, uint32_t options
     return true;
 }
 
-void* MemoryManager::Allocate(uint64_t size, int32_t align, MemLabelId label, uint32_t options, const char* file,
-                              int32_t line)
+void* MemoryManager::Allocate(uint64_t size, int32_t align, MemLabelId label, uint32_t options,
+                              const char* file, int32_t line)
 {
     if (size == 0)
         size = 1;
@@ -388,12 +388,14 @@ void MemoryManager::AppendMemoryOverview(TempAllocString& text)
     {
         BaseAllocator* a = m_Allocators[i];
         std::snprintf(line, sizeof(line), "[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", a->GetName(),
-                      a->GetAllocatedMemorySize(), a->GetPeakAllocatedMemorySize(), a->GetReservedMemorySize());
+                      a->GetAllocatedMemorySize(), a->GetPeakAllocatedMemorySize(),
+                      a->GetReservedMemorySize());
         text += line;
     }
 }
 
-void MemoryManager::OutOfMemory(uint64_t size, int32_t align, MemLabelId label, int32_t line, const char* file)
+void MemoryManager::OutOfMemory(uint64_t size, int32_t align, MemLabelId label, int32_t line,
+                                const char* file)
 {
     if (file == nullptr)
         file = "";

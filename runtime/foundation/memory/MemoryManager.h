@@ -32,7 +32,7 @@ void LabelledFreeNoExcept(void* ptr, MemLabelId label) noexcept;
 // Callers pass an empty file text and their line (only the out-of-memory report shows them).
 #define TAVRO_MALLOC(label, size) LabelledAlloc((size), 16, (label), 0, "", __LINE__)
 #define TAVRO_MALLOC_ALIGNED(label, size, align) LabelledAlloc((size), (align), (label), 0, "", __LINE__)
-#define TAVRO_MALLOC_NULL(label, size)                                                                     \
+#define TAVRO_MALLOC_NULL(label, size)                                                                       \
     LabelledAlloc((size), 16, (label), kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__)
 #define TAVRO_REALLOC(label, ptr, size) LabelledRealloc((ptr), (size), 16, (label), 0, "", __LINE__)
 #define TAVRO_FREE(label, ptr) LabelledFree((ptr), (label))
@@ -76,9 +76,10 @@ class MemoryManager
 public:
     MemoryManager();
 
-    void* Allocate(uint64_t size, int32_t align, MemLabelId label, uint32_t options, const char* file, int32_t line);
-    void* Reallocate(void* ptr, uint64_t size, int32_t align, MemLabelId label, uint32_t options, const char* file,
-                     int32_t line);
+    void* Allocate(uint64_t size, int32_t align, MemLabelId label, uint32_t options, const char* file,
+                   int32_t line);
+    void* Reallocate(void* ptr, uint64_t size, int32_t align, MemLabelId label, uint32_t options,
+                     const char* file, int32_t line);
     void Deallocate(void* ptr, MemLabelId label);
 
     // Starts the calling thread's memory services (its stack allocator); 0 takes

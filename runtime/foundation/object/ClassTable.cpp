@@ -182,7 +182,8 @@ bool SetClassImplementation(int32_t classID, const ClassImplementation& implemen
     if (g_ClassesRegistered)
     {
         ReportMessageFormat(kLogModeError, 0, __LINE__,
-                            "ClassID: %d received its implementation after the classes were registered", classID);
+                            "ClassID: %d received its implementation after the classes were registered",
+                            classID);
         return false;
     }
     g_Implementations[classID] = implementation;

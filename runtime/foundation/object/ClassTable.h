@@ -52,15 +52,15 @@ void RegisterAllClasses();
 // RegisterClassImplementation_ClassName(), which a static initializer runs; a
 // start-up that must not depend on the linker keeping that source can call
 // the function itself before RegisterAllClasses (calling it twice is harmless).
-#define IMPLEMENT_OBJECT_CLASS(ClassName, initialize, postInitialize, cleanup)                                 \
-    void RegisterClassImplementation_##ClassName()                                                             \
-    {                                                                                                          \
-        SetClassImplementation(ClassName::kClassID, ClassImplementation{FactoryOf<ClassName>(),               \
-                                                                        int32_t(sizeof(ClassName)),           \
-                                                                        (initialize), (postInitialize),       \
-                                                                        (cleanup)});                          \
-    }                                                                                                          \
-    namespace                                                                                                  \
-    {                                                                                                          \
-    const bool g_ClassImplementationRegistered_##ClassName = (RegisterClassImplementation_##ClassName(), true); \
+#define IMPLEMENT_OBJECT_CLASS(ClassName, initialize, postInitialize, cleanup)                               \
+    void RegisterClassImplementation_##ClassName()                                                           \
+    {                                                                                                        \
+        SetClassImplementation(ClassName::kClassID,                                                          \
+                               ClassImplementation{FactoryOf<ClassName>(), int32_t(sizeof(ClassName)),       \
+                                                   (initialize), (postInitialize), (cleanup)});              \
+    }                                                                                                        \
+    namespace                                                                                                \
+    {                                                                                                        \
+    const bool g_ClassImplementationRegistered_##ClassName =                                                 \
+        (RegisterClassImplementation_##ClassName(), true);                                                   \
     }

@@ -7,7 +7,8 @@ namespace
 EventManager* g_EventManager = nullptr;
 } // namespace
 
-EventManager::EventManager() : m_Pool("EventManager", uint32_t(sizeof(ObjectEventNode)), kBlockSize, kMemPoolAlloc, 16)
+EventManager::EventManager()
+    : m_Pool("EventManager", uint32_t(sizeof(ObjectEventNode)), kBlockSize, kMemPoolAlloc, 16)
 {
 }
 

@@ -97,8 +97,8 @@ void RegisterObjectInIDMap(Object* object)
     int32_t instanceID = object->GetInstanceID();
     if (instanceID == 0 || instanceID == kInstanceIDMapEmptyKey || instanceID == kInstanceIDMapDeletedKey)
     {
-        ReportMessageFormat(kLogModeError, instanceID, __LINE__, "Object can not be registered under instance ID %d",
-                            instanceID);
+        ReportMessageFormat(kLogModeError, instanceID, __LINE__,
+                            "Object can not be registered under instance ID %d", instanceID);
         return;
     }
     MapForInsertion().insert(std::make_pair(instanceID, object));

@@ -37,8 +37,8 @@ void ClassMessageHandlers::SetHandler(int messageID, MessageHandlerFunction hand
 {
     if (messageID < 0)
     {
-        ReportMessageFormat(kLogModeError, 0, __LINE__, "A message handler can not be registered for message ID %d",
-                            messageID);
+        ReportMessageFormat(kLogModeError, 0, __LINE__,
+                            "A message handler can not be registered for message ID %d", messageID);
         return;
     }
     Grow(uint64_t(messageID) + 1);
@@ -46,7 +46,8 @@ void ClassMessageHandlers::SetHandler(int messageID, MessageHandlerFunction hand
     m_ParameterTypes[uint64_t(messageID)] = parameterType;
 }
 
-void ClassMessageHandlers::SetDefaultHandler(MessageHandlerFunction handler, CanHandleMessageFunction canHandle)
+void ClassMessageHandlers::SetDefaultHandler(MessageHandlerFunction handler,
+                                             CanHandleMessageFunction canHandle)
 {
     m_DefaultHandler = handler;
     m_CanHandle = canHandle;
@@ -97,7 +98,8 @@ bool ClassMessageHandlers::HandleMessage(Object* receiver, int messageID, Messag
 
 struct MessageHandlerRegistry::NameMap
 {
-    std::map<const char*, int, NameLess, LabelAllocator<std::pair<const char* const, int>, kMemPermanent>> ids;
+    std::map<const char*, int, NameLess, LabelAllocator<std::pair<const char* const, int>, kMemPermanent>>
+        ids;
 };
 
 MessageHandlerRegistry::MessageHandlerRegistry() : m_Names(TavroNew<NameMap>(kMemPermanent)) {}
@@ -125,14 +127,16 @@ void MessageHandlerRegistry::InitializeMessageTable(const MessageList& list)
         if (first->parameterType != identifier->parameterType ||
             !SameClassName(first->parameterClassName, identifier->parameterClassName))
         {
-            std::string text = std::string("There are conflicting definitions of the message: ") + identifier->name +
-                               ". The parameter of one message has to be the same across all definitions of that "
-                               "message.";
+            std::string text =
+                std::string("There are conflicting definitions of the message: ") + identifier->name +
+                ". The parameter of one message has to be the same across all definitions of that "
+                "message.";
             ReportMessage(text.c_str(), 0, "", __LINE__, kLogModeError, 0);
         }
         if (first->options != identifier->options)
         {
-            std::string text = std::string("There are conflicting options of the message: ") + identifier->name;
+            std::string text =
+                std::string("There are conflicting options of the message: ") + identifier->name;
             ReportMessage(text.c_str(), 0, "", __LINE__, kLogModeError, 0);
         }
     }
@@ -173,17 +177,18 @@ void MessageHandlerRegistry::BuildCanHandleMatrix(const dynamic_array<ClassMessa
         for (int32_t messageID = 0; messageID < m_MessageCount; ++messageID)
         {
             const MessageIdentifier& message = m_Messages[uint64_t(messageID)];
-            bool can = table.HasHandler(messageID) ||
-                       (table.GetDefaultHandler() != nullptr &&
-                        (message.options & MessageIdentifier::kSendToScripts) != 0);
+            bool can =
+                table.HasHandler(messageID) || (table.GetDefaultHandler() != nullptr &&
+                                                (message.options & MessageIdentifier::kSendToScripts) != 0);
             int32_t registeredType = table.HasHandler(messageID) ? table.GetParameterType(messageID) : 0;
             if (can && registeredType != 0 && registeredType != message.parameterType)
             {
                 char buffer[4096];
-                std::snprintf(buffer, sizeof(buffer),
-                              "The message: %s in the class with classID: %d uses a parameter type that is different "
-                              "from the message's parameter type: %d != %d.",
-                              message.name, classID, registeredType, message.parameterType);
+                std::snprintf(
+                    buffer, sizeof(buffer),
+                    "The message: %s in the class with classID: %d uses a parameter type that is different "
+                    "from the message's parameter type: %d != %d.",
+                    message.name, classID, registeredType, message.parameterType);
                 ReportMessage(buffer, 0, "", __LINE__, kLogModeError, 0);
                 can = false;
             }
@@ -213,7 +218,8 @@ bool MessageHandlerRegistry::WillHandleMessage(Object* receiver, int32_t classID
     return table->GetCanHandleTest()(receiver, messageID, scratch);
 }
 
-bool MessageHandlerRegistry::SendMessage(Object* receiver, int32_t classID, int messageID, MessageData& data) const
+bool MessageHandlerRegistry::SendMessage(Object* receiver, int32_t classID, int messageID,
+                                         MessageData& data) const
 {
     if (!CanHandleMessage(classID, messageID))
         return false;

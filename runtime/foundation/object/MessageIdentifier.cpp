@@ -198,5 +198,6 @@ namespace
 {
 // The built-in messages join the list in the initialization pass; the
 // cleanup pass frees the list.
-const StaticInitAndCleanupRegistration g_MessageListStatics([](void*) { List(); }, [](void*) { CleanupMessageList(); });
+const StaticInitAndCleanupRegistration g_MessageListStatics([](void*) { List(); },
+                                                            [](void*) { CleanupMessageList(); });
 } // namespace

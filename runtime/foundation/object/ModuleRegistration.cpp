@@ -6,8 +6,8 @@
 namespace
 {
 const char* const kModuleNames[kEngineModuleCount] = {
-    "Animation", "Audio", "ParticleSystem", "LegacyParticles", "Physics", "Physics2D", "TextRendering", "Empty",
-    "IMGUI",
+    "Animation", "Audio",         "ParticleSystem", "LegacyParticles", "Physics",
+    "Physics2D", "TextRendering", "Empty",          "IMGUI",
 };
 
 struct ModuleHooks

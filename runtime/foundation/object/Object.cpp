@@ -13,10 +13,7 @@ bool g_ImmediateDestroyForbidden = false;
 } // namespace
 
 Object::Object(MemLabelId label, ObjectCreationMode)
-    : m_InstanceID(0),
-      m_Flags(uint32_t(label) & kMemLabelMask),
-      m_EventList(nullptr),
-      m_ScriptingGCHandle(0),
+    : m_InstanceID(0), m_Flags(uint32_t(label) & kMemLabelMask), m_EventList(nullptr), m_ScriptingGCHandle(0),
       m_CachedScriptingObject(nullptr)
 {
 }

@@ -55,38 +55,65 @@ struct ObjectEventNode
 
 // Members every engine class declares: its class ID and name as constants,
 // its base as Super and the matching GetClassID override.
-#define DECLARE_OBJECT_CLASS(ClassName, BaseName, ClassIDValue)                                               \
-public:                                                                                                        \
-    using Super = BaseName;                                                                                    \
-    static constexpr int32_t kClassID = ClassIDValue;                                                          \
-    static constexpr int32_t GetClassIDStatic() { return ClassIDValue; }                                       \
-    static constexpr const char* GetClassStringStatic() { return #ClassName; }                                 \
-    int32_t GetClassID() const override { return ClassIDValue; }                                               \
-                                                                                                               \
+#define DECLARE_OBJECT_CLASS(ClassName, BaseName, ClassIDValue)                                              \
+public:                                                                                                      \
+    using Super = BaseName;                                                                                  \
+    static constexpr int32_t kClassID = ClassIDValue;                                                        \
+    static constexpr int32_t GetClassIDStatic()                                                              \
+    {                                                                                                        \
+        return ClassIDValue;                                                                                 \
+    }                                                                                                        \
+    static constexpr const char* GetClassStringStatic()                                                      \
+    {                                                                                                        \
+        return #ClassName;                                                                                   \
+    }                                                                                                        \
+    int32_t GetClassID() const override                                                                      \
+    {                                                                                                        \
+        return ClassIDValue;                                                                                 \
+    }                                                                                                        \
+                                                                                                             \
 private:
 
 // Declares a class's Transfer template and its six transfer redirects. The
 // matching IMPLEMENT_OBJECT_SERIALIZE goes in a source that includes the
 // transfer framework's headers.
-#define DECLARE_OBJECT_SERIALIZE()                                                                             \
-public:                                                                                                        \
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);                               \
-    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;                                      \
-    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;                                       \
-    void VirtualRedirectTransfer(ReferenceRemapTransfer& transfer) override;                                   \
-    void VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) override;                                    \
-    void VirtualRedirectTransfer(SwappedReadTransfer& transfer) override;                                      \
-    void VirtualRedirectTransfer(TolerantReadTransfer& transfer) override;                                     \
-                                                                                                               \
+#define DECLARE_OBJECT_SERIALIZE()                                                                           \
+public:                                                                                                      \
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);                             \
+    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;                                    \
+    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;                                     \
+    void VirtualRedirectTransfer(ReferenceRemapTransfer& transfer) override;                                 \
+    void VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) override;                                  \
+    void VirtualRedirectTransfer(SwappedReadTransfer& transfer) override;                                    \
+    void VirtualRedirectTransfer(TolerantReadTransfer& transfer) override;                                   \
+                                                                                                             \
 private:
 
-#define IMPLEMENT_OBJECT_SERIALIZE(ClassName)                                                                  \
-    void ClassName::VirtualRedirectTransfer(BinaryWriteTransfer& transfer) { Transfer(transfer); }            \
-    void ClassName::VirtualRedirectTransfer(BinaryReadTransfer& transfer) { Transfer(transfer); }             \
-    void ClassName::VirtualRedirectTransfer(ReferenceRemapTransfer& transfer) { Transfer(transfer); }         \
-    void ClassName::VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) { Transfer(transfer); }          \
-    void ClassName::VirtualRedirectTransfer(SwappedReadTransfer& transfer) { Transfer(transfer); }            \
-    void ClassName::VirtualRedirectTransfer(TolerantReadTransfer& transfer) { Transfer(transfer); }
+#define IMPLEMENT_OBJECT_SERIALIZE(ClassName)                                                                \
+    void ClassName::VirtualRedirectTransfer(BinaryWriteTransfer& transfer)                                   \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::VirtualRedirectTransfer(BinaryReadTransfer& transfer)                                    \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::VirtualRedirectTransfer(ReferenceRemapTransfer& transfer)                                \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer)                                 \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::VirtualRedirectTransfer(SwappedReadTransfer& transfer)                                   \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::VirtualRedirectTransfer(TolerantReadTransfer& transfer)                                  \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }
 
 // Root of every engine class that can be registered, serialized, found by
 // instance ID and destroyed. Objects are made by their class's factory (through

@@ -16,11 +16,13 @@ struct NameLess
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
-using ClassIDMap = std::map<int32_t, RTTI*, std::less<int32_t>, LabelAllocator<std::pair<const int32_t, RTTI*>, kMemBaseObject>>;
-using ClassNameMap =
-    std::map<const char*, int32_t, NameLess, LabelAllocator<std::pair<const char* const, int32_t>, kMemBaseObject>>;
+using ClassIDMap = std::map<int32_t, RTTI*, std::less<int32_t>,
+                            LabelAllocator<std::pair<const int32_t, RTTI*>, kMemBaseObject>>;
+using ClassNameMap = std::map<const char*, int32_t, NameLess,
+                              LabelAllocator<std::pair<const char* const, int32_t>, kMemBaseObject>>;
 
-constexpr uint32_t kMatrixBitCount = uint32_t(ObjectRegistry::kClassIDSpace) * uint32_t(ObjectRegistry::kClassIDSpace);
+constexpr uint32_t kMatrixBitCount =
+    uint32_t(ObjectRegistry::kClassIDSpace) * uint32_t(ObjectRegistry::kClassIDSpace);
 constexpr uint32_t kMatrixWordCount = (kMatrixBitCount + 31) / 32;
 } // namespace
 
@@ -33,7 +35,10 @@ struct ObjectRegistry::Impl
     dynamic_array<uint32_t> derivedFrom{kMemBaseObject};
 };
 
-ObjectRegistry::ObjectRegistry() : m_Impl(TavroNew<Impl>(kMemBaseObject)), m_DerivedFrom(nullptr), m_ClassCount(0) {}
+ObjectRegistry::ObjectRegistry()
+    : m_Impl(TavroNew<Impl>(kMemBaseObject)), m_DerivedFrom(nullptr), m_ClassCount(0)
+{
+}
 
 ObjectRegistry::~ObjectRegistry()
 {
@@ -59,8 +64,8 @@ void ObjectRegistry::AddClassCallbacks(int32_t classID, ClassCallback registerCl
         entry.cleanup != nullptr)
     {
         char buffer[512];
-        std::snprintf(buffer, sizeof(buffer), "ClassID: %d is already registered. ClassID's have to be unique",
-                      classID);
+        std::snprintf(buffer, sizeof(buffer),
+                      "ClassID: %d is already registered. ClassID's have to be unique", classID);
         ReportMessage(buffer, 0, "", __LINE__, kLogModeOutOfMemory, 0);
     }
     entry = {registerClass, initialize, postInitialize, cleanup};
@@ -196,7 +201,8 @@ void ObjectRegistry::SetClassFlag(int32_t classID)
         found->second->thirdFlag = true;
 }
 
-void ObjectRegistry::CollectDerivedClassIDs(int32_t classID, dynamic_array<int32_t>& out, bool onlyNonAbstract) const
+void ObjectRegistry::CollectDerivedClassIDs(int32_t classID, dynamic_array<int32_t>& out,
+                                            bool onlyNonAbstract) const
 {
     for (const auto& entry : m_Impl->classes)
     {

@@ -141,7 +141,8 @@ template <class T> T* dynamic_object_cast(Object* object)
 template <class T> Object* ProduceObject(MemLabelId label, ObjectCreationMode mode)
 {
     constexpr int32_t align = alignof(T) < 16 ? 16 : int32_t(alignof(T));
-    void* memory = LabelledAlloc(sizeof(T), align, label, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
+    void* memory =
+        LabelledAlloc(sizeof(T), align, label, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
     if (memory == nullptr)
         return nullptr;
     return new (memory) T(label, mode);

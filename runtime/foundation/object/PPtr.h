@@ -40,7 +40,10 @@ public:
     // "PPtr<" + class name + ">".
     static const char* GetTypeString() { return kTypeString.data(); }
 
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.TransferPPtr(m_InstanceID); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(m_InstanceID);
+    }
 
 private:
     static constexpr auto MakeTypeString()

@@ -32,8 +32,8 @@ StaticInitAndCleanupRegistration g_RegistryRegistration(CreateRegistry, DestroyR
 
 FixedSizePool::FixedSizePool(const char* name, uint32_t elementSize, uint32_t blockSize, MemLabelId label,
                              uint32_t alignment)
-    : m_Name(name), m_ElementSize(elementSize < 8 ? 8 : elementSize), m_BlockSize((blockSize + 4095) & ~4095u),
-      m_Blocks(label), m_Alignment(alignment), m_Label(label)
+    : m_Name(name), m_ElementSize(elementSize < 8 ? 8 : elementSize),
+      m_BlockSize((blockSize + 4095) & ~4095u), m_Blocks(label), m_Alignment(alignment), m_Label(label)
 {
     m_ElementsPerBlock = m_BlockSize / m_ElementSize;
 }

@@ -10,7 +10,8 @@
 class FixedSizePool
 {
 public:
-    FixedSizePool(const char* name, uint32_t elementSize, uint32_t blockSize, MemLabelId label, uint32_t alignment);
+    FixedSizePool(const char* name, uint32_t elementSize, uint32_t blockSize, MemLabelId label,
+                  uint32_t alignment);
     ~FixedSizePool();
     FixedSizePool(const FixedSizePool&) = delete;
     FixedSizePool& operator=(const FixedSizePool&) = delete;

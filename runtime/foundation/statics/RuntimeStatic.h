@@ -30,8 +30,8 @@ template <class T> class RuntimeStatic
 {
 public:
     // table: where the callbacks go (the process's table when null).
-    RuntimeStatic(const char* name, const char* areaName, MemLabelId label, RuntimeStaticMode mode, int order = 0,
-                  StaticInitializationTable* table = nullptr)
+    RuntimeStatic(const char* name, const char* areaName, MemLabelId label, RuntimeStaticMode mode,
+                  int order = 0, StaticInitializationTable* table = nullptr)
         : m_Mode(mode)
     {
         m_Record.object = nullptr;
@@ -42,7 +42,8 @@ public:
         if (mode == kRuntimeStaticCreateNow)
             Create();
         (table != nullptr ? *table : GetStaticInitializationTable())
-            .Register(mode == kRuntimeStaticCreateOnInit ? &InitCallback : nullptr, &CleanupCallback, order, this);
+            .Register(mode == kRuntimeStaticCreateOnInit ? &InitCallback : nullptr, &CleanupCallback, order,
+                      this);
     }
     RuntimeStatic(const RuntimeStatic&) = delete;
     RuntimeStatic& operator=(const RuntimeStatic&) = delete;
@@ -62,8 +63,8 @@ public:
     {
         if (m_Record.object != nullptr)
             return;
-        void* memory = LabelledAllocNoOptions(sizeof(T), MemLabelId(m_Record.label), int32_t(m_Record.alignment), "",
-                                              __LINE__);
+        void* memory = LabelledAllocNoOptions(sizeof(T), MemLabelId(m_Record.label),
+                                              int32_t(m_Record.alignment), "", __LINE__);
         m_Record.object = new (memory) T();
     }
     void Destroy()

@@ -13,7 +13,8 @@ StaticInitializationTable& GetStaticInitializationTable()
     return g_Table;
 }
 
-void StaticInitializationTable::Register(StaticCallback init, StaticCallback cleanup, int order, void* userData)
+void StaticInitializationTable::Register(StaticCallback init, StaticCallback cleanup, int order,
+                                         void* userData)
 {
     if (m_Count >= kMaxEntries)
     {

@@ -10,12 +10,7 @@ struct ReleaseTypeRow
 
 // Release type letters in version order: alpha < beta < final/release < patch.
 const ReleaseTypeRow kReleaseTypeCodes[] = {
-    {'a', 4},
-    {'b', 6},
-    {'d', 2},
-    {'f', 8},
-    {'r', 8},
-    {'p', 10},
+    {'a', 4}, {'b', 6}, {'d', 2}, {'f', 8}, {'r', 8}, {'p', 10},
 };
 
 uint32_t Digit(char c)
@@ -76,5 +71,6 @@ uint32_t PackVersionString(const char* text)
     }
 
     return (majorTens % 10u) << 28 | (majorUnits % 10u) << 24 | minor << 20 | patch << 16 |
-           ReleaseTypeCode(type) << 12 | (number / 100u % 10u) << 8 | (number / 10u % 10u) << 4 | (number % 10u);
+           ReleaseTypeCode(type) << 12 | (number / 100u % 10u) << 8 | (number / 10u % 10u) << 4 |
+           (number % 10u);
 }

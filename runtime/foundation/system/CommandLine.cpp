@@ -88,7 +88,8 @@ EngineStringList GetCommandLineArgumentValues(std::string_view name)
     {
         if (!IsSwitch(arguments[i], name))
             continue;
-        for (size_t j = i + 1; j < arguments.size() && !(arguments[j].size() > 0 && arguments[j][0] == '-'); ++j)
+        for (size_t j = i + 1; j < arguments.size() && !(arguments[j].size() > 0 && arguments[j][0] == '-');
+             ++j)
             values.push_back(arguments[j]);
         break;
     }

@@ -14,7 +14,8 @@ struct FileTime
     int64_t Seconds() const { return int64_t(uint64_t(secondsHigh) << 32 | secondsLow); }
     bool operator==(const FileTime& other) const
     {
-        return secondsHigh == other.secondsHigh && fraction == other.fraction && secondsLow == other.secondsLow;
+        return secondsHigh == other.secondsHigh && fraction == other.fraction &&
+               secondsLow == other.secondsLow;
     }
 };
 

@@ -31,6 +31,7 @@ TavroGUID CreateGUID()
 EngineString GUIDToHexString(const TavroGUID& guid)
 {
     char text[33];
-    std::snprintf(text, sizeof(text), "%08x%08x%08x%08x", guid.data[0], guid.data[1], guid.data[2], guid.data[3]);
+    std::snprintf(text, sizeof(text), "%08x%08x%08x%08x", guid.data[0], guid.data[1], guid.data[2],
+                  guid.data[3]);
     return EngineString(text, 32);
 }

@@ -26,7 +26,8 @@ void CommandStreamBuffer::Create(Mode mode, uint32_t size)
     Destroy();
     m_Mode = mode;
     m_Capacity = size;
-    m_Buffer = size != 0 ? static_cast<char*>(LabelledAlloc(size, 64, kMemUtility, 0, "", __LINE__)) : nullptr;
+    m_Buffer =
+        size != 0 ? static_cast<char*>(LabelledAlloc(size, 64, kMemUtility, 0, "", __LINE__)) : nullptr;
     if (mode == kModeThreaded)
     {
         m_ProducerSemaphore = TavroNew<Semaphore>(kMemUtility);
@@ -139,7 +140,8 @@ void CommandStreamBuffer::MakeWriteSpace(uint32_t& begin, uint32_t& end)
     {
         uint32_t growth = end - begin > m_GrowthStep ? end - begin : m_GrowthStep;
         m_Capacity += growth;
-        m_Buffer = static_cast<char*>(LabelledRealloc(m_Buffer, m_Capacity, 16, kMemUtility, 0, "", __LINE__));
+        m_Buffer =
+            static_cast<char*>(LabelledRealloc(m_Buffer, m_Capacity, 16, kMemUtility, 0, "", __LINE__));
         m_WritableLimit = m_Capacity;
         return;
     }
@@ -234,7 +236,8 @@ uint32_t CommandStreamBuffer::ChunkLength(uint32_t length, uint32_t alignment)
     return RoundUp(length, alignment > 4 ? alignment : 4);
 }
 
-void CommandStreamBuffer::WriteStreamingData(const void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize)
+void CommandStreamBuffer::WriteStreamingData(const void* data, uint32_t size, uint32_t alignment,
+                                             uint32_t chunkSize)
 {
     WriteValueType<uint32_t>(size);
     const char* source = static_cast<const char*>(data);
@@ -253,7 +256,8 @@ void CommandStreamBuffer::WriteStreamingData(const void* data, uint32_t size, ui
     PublishWritePosition();
 }
 
-void CommandStreamBuffer::ReadStreamingData(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize)
+void CommandStreamBuffer::ReadStreamingData(void* destination, uint32_t size, uint32_t alignment,
+                                            uint32_t chunkSize)
 {
     ReadValueType<uint32_t>();
     char* target = static_cast<char*>(destination);

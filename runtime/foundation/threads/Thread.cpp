@@ -45,7 +45,8 @@ ThreadSchedulingPlatform& Scheduling()
 void NameCallingThread(const char* name)
 {
     using SetNameFunction = int (*)(pthread_t, const char*);
-    static SetNameFunction setName = reinterpret_cast<SetNameFunction>(dlsym(RTLD_DEFAULT, "pthread_setname_np"));
+    static SetNameFunction setName =
+        reinterpret_cast<SetNameFunction>(dlsym(RTLD_DEFAULT, "pthread_setname_np"));
     if (setName == nullptr)
         return;
     char shortName[16];

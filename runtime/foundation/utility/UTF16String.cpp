@@ -9,7 +9,8 @@ bool ConvertUTF8toUTF16(const char* utf8, int32_t byteLength, char16_t* out, int
     const uint8_t* p = reinterpret_cast<const uint8_t*>(utf8);
     const uint8_t* end = p + (byteLength > 0 ? byteLength : 0);
     int32_t written = 0;
-    auto fail = [outCount]() {
+    auto fail = [outCount]()
+    {
         *outCount = 0;
         return false;
     };

@@ -24,11 +24,13 @@ int ArchiveBlocksInfo::Read(ArchiveRecordReader& reader)
 
 bool ArchiveBlocksInfo::Write(FileAccessor& accessor) const
 {
-    if (!WriteBytes(accessor, m_Hash, sizeof(m_Hash)) || !WriteBigEndianU32(accessor, uint32_t(m_Blocks.size())))
+    if (!WriteBytes(accessor, m_Hash, sizeof(m_Hash)) ||
+        !WriteBigEndianU32(accessor, uint32_t(m_Blocks.size())))
         return false;
     for (const ArchiveBlockInfo& block : m_Blocks)
         if (!WriteBigEndianU32(accessor, block.m_UncompressedSize) ||
-            !WriteBigEndianU32(accessor, block.m_CompressedSize) || !WriteBigEndianU16(accessor, block.m_Flags))
+            !WriteBigEndianU32(accessor, block.m_CompressedSize) ||
+            !WriteBigEndianU16(accessor, block.m_Flags))
             return false;
     return true;
 }

@@ -30,7 +30,8 @@ void InstallPlayerDataArchiveMounter()
     FileSystem::SetPlayerDataArchiveMounter(&MountDataArchive);
 }
 
-ArchiveFileSystem::ArchiveFileSystem(const char* prefix) : m_Prefix(prefix != nullptr ? prefix : ""), m_Readers(kMemDynamicArray)
+ArchiveFileSystem::ArchiveFileSystem(const char* prefix)
+    : m_Prefix(prefix != nullptr ? prefix : ""), m_Readers(kMemDynamicArray)
 {
     if (!m_Prefix.empty() && m_Prefix.back() == '/')
         m_Prefix.pop_back();

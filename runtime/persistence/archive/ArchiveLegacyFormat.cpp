@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr uint32_t kLegacyHashVersion = 4;         // hash and CRC present from here
-constexpr uint32_t kLegacyFileSizeVersion = 2;     // complete file size present from here
+constexpr uint32_t kLegacyHashVersion = 4;          // hash and CRC present from here
+constexpr uint32_t kLegacyFileSizeVersion = 2;      // complete file size present from here
 constexpr uint32_t kLegacyTrailingFieldVersion = 3; // one unused field from here
 constexpr uint32_t kTablesFormVersion = 5;
 constexpr uint64_t kLevelEntrySize = 8;
@@ -29,7 +29,8 @@ bool Skip(ArchiveRecordReader& reader, uint64_t size)
 } // namespace
 
 int ArchiveStorageReader::ReadLegacyStreamedHeader(ArchiveRecordReader& reader, uint64_t archiveStart,
-                                                   ArchiveStorageHeader& header, ArchiveBlocksInfo& blocksInfo)
+                                                   ArchiveStorageHeader& header,
+                                                   ArchiveBlocksInfo& blocksInfo)
 {
     if (!header.IsWebOrRaw())
         return kArchiveReadInvalid;
@@ -118,7 +119,8 @@ int ArchiveStorageReader::ReadLegacyArchive(ArchiveRecordReader& reader, uint64_
     if (version != kTablesFormVersion)
         return kArchiveReadInvalid;
     if (!reader.ReadCString(header.m_VersionFamily) || !reader.ReadCString(header.m_EngineRevision) ||
-        !Skip(reader, 16) || !reader.ReadU32(unused) || !reader.ReadU32(unused) || !reader.ReadU32(tablesPosition))
+        !Skip(reader, 16) || !reader.ReadU32(unused) || !reader.ReadU32(unused) ||
+        !reader.ReadU32(tablesPosition))
         return kArchiveReadShort;
     if (!reader.Seek(archiveStart + headerPosition + tablesPosition))
         return kArchiveReadShort;
@@ -157,15 +159,15 @@ int ArchiveStorageReader::ReadLegacyArchive(ArchiveRecordReader& reader, uint64_
                 // run backwards nor exceed what one block entry can say.
                 uint64_t uncompressed = boundaries[i] - boundaries[i - 1];
                 uint64_t stored = nextOffset - storedOffset;
-                if (boundaries[i] < boundaries[i - 1] || nextOffset < storedOffset || uncompressed > UINT32_MAX ||
-                    stored > UINT32_MAX)
+                if (boundaries[i] < boundaries[i - 1] || nextOffset < storedOffset ||
+                    uncompressed > UINT32_MAX || stored > UINT32_MAX)
                     return kArchiveReadInvalid;
                 blocksInfo.m_Blocks[i - 1].m_UncompressedSize = uint32_t(uncompressed);
                 blocksInfo.m_Blocks[i - 1].m_CompressedSize = uint32_t(stored);
             }
             if (i < blockCount)
-                blocksInfo.m_Blocks[i].m_Flags =
-                    uint16_t((kind & kCompressionKindMask) | ((streamed & 1) != 0 ? kArchiveBlockStreamed : 0));
+                blocksInfo.m_Blocks[i].m_Flags = uint16_t((kind & kCompressionKindMask) |
+                                                          ((streamed & 1) != 0 ? kArchiveBlockStreamed : 0));
             storedOffset = nextOffset;
         }
     }

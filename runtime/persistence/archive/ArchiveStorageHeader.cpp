@@ -89,9 +89,10 @@ int ArchiveStorageHeader::Read(ArchiveRecordReader& reader)
     if (Signature() != kArchiveSignatureFS)
         return kArchiveReadInvalid;
     uint32_t webFlag = m_Flags & kArchiveWebSignature;
-    if (!reader.ReadU32(m_Version) || !reader.ReadCString(m_VersionFamily) || !reader.ReadCString(m_EngineRevision) ||
-        !reader.ReadU64(m_TotalSize) || !reader.ReadU32(m_CompressedBlocksInfoSize) ||
-        !reader.ReadU32(m_UncompressedBlocksInfoSize) || !reader.ReadU32(m_Flags))
+    if (!reader.ReadU32(m_Version) || !reader.ReadCString(m_VersionFamily) ||
+        !reader.ReadCString(m_EngineRevision) || !reader.ReadU64(m_TotalSize) ||
+        !reader.ReadU32(m_CompressedBlocksInfoSize) || !reader.ReadU32(m_UncompressedBlocksInfoSize) ||
+        !reader.ReadU32(m_Flags))
         return kArchiveReadShort;
     // A header read under the "TavroWeb" signature keeps its layout whatever
     // its stored flags say.
@@ -104,8 +105,9 @@ int ArchiveStorageHeader::Read(ArchiveRecordReader& reader)
 bool ArchiveStorageHeader::Write(FileAccessor& accessor) const
 {
     return WriteCString(accessor, m_Signature.c_str()) && WriteBigEndianU32(accessor, m_Version) &&
-           WriteCString(accessor, m_VersionFamily.c_str()) && WriteCString(accessor, m_EngineRevision.c_str()) &&
-           WriteBigEndianU64(accessor, m_TotalSize) && WriteBigEndianU32(accessor, m_CompressedBlocksInfoSize) &&
+           WriteCString(accessor, m_VersionFamily.c_str()) &&
+           WriteCString(accessor, m_EngineRevision.c_str()) && WriteBigEndianU64(accessor, m_TotalSize) &&
+           WriteBigEndianU32(accessor, m_CompressedBlocksInfoSize) &&
            WriteBigEndianU32(accessor, m_UncompressedBlocksInfoSize) && WriteBigEndianU32(accessor, m_Flags);
 }
 

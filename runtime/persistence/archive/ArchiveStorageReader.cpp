@@ -48,19 +48,19 @@ struct ArchiveBlockCacheEntry
     std::atomic<int32_t> busy{0};
     std::atomic<int32_t> stamp{0};
     void* streamState = nullptr;
-    uint32_t streamKind = 0; // kind whose decompressor made streamState
+    uint32_t streamKind = 0;                        // kind whose decompressor made streamState
     dynamic_array<uint8_t> input{kMemDynamicArray}; // stored bytes of a streamed block not yet decoded
     uint64_t inputConsumed = 0;
     uint64_t storedRead = 0;
     bool streamStarted = false; // the decoder has taken the stream's first bytes
-    bool isPrivate = false; // not in the cache: freed after its one use
+    bool isPrivate = false;     // not in the cache: freed after its one use
 };
 
 ArchiveStorageReader::ArchiveStorageReader()
-    : m_Directory(), m_UncompressedBlockStarts(kMemDynamicArray),
-      m_StoredBlockStarts(kMemDynamicArray), m_CollectedDirectory(nullptr), m_DataSpaceSize(0), m_ArchiveSize(0),
-      m_DirectoryReady(false), m_DirectoryBroken(false), m_DataStart(0), m_OpenCount(0), m_LegacySizeSkip(false),
-      m_Cache(kMemFile), m_NextStamp(0)
+    : m_Directory(), m_UncompressedBlockStarts(kMemDynamicArray), m_StoredBlockStarts(kMemDynamicArray),
+      m_CollectedDirectory(nullptr), m_DataSpaceSize(0), m_ArchiveSize(0), m_DirectoryReady(false),
+      m_DirectoryBroken(false), m_DataStart(0), m_OpenCount(0), m_LegacySizeSkip(false), m_Cache(kMemFile),
+      m_NextStamp(0)
 {
     m_Header.InitDefault();
     for (std::atomic<IDecompressor*>& decompressor : m_Decompressors)
@@ -93,8 +93,7 @@ int ArchiveStorageReader::ReadHeader(const FileSystemEntry& entry, uint64_t arch
         return kArchiveReadInvalid;
     int result = Initialize(archiveStart);
     if (result == kArchiveReadInvalid)
-        ErrorFormat("Unable to read header from archive file: %s",
-                            m_ArchiveEntry.Path());
+        ErrorFormat("Unable to read header from archive file: %s", m_ArchiveEntry.Path());
     if (result != kArchiveReadOK)
     {
         Close();
@@ -263,7 +262,8 @@ int ArchiveStorageReader::ReadCurrentForm(ArchiveRecordReader& reader, uint64_t 
     uint32_t kind = m_Header.BlocksInfoCompression();
     if (storedSize > reader.Remaining())
         return kArchiveReadShort;
-    if (kind != kCompressionNone && (kind >= kCompressionKindCount || recordSize > MaxDecodedSize(kind, storedSize)))
+    if (kind != kCompressionNone &&
+        (kind >= kCompressionKindCount || recordSize > MaxDecodedSize(kind, storedSize)))
         return kArchiveReadInvalid;
     IDecompressor* decompressor = nullptr;
     if (kind != kCompressionNone)
@@ -304,7 +304,7 @@ int ArchiveStorageReader::ReadCurrentForm(ArchiveRecordReader& reader, uint64_t 
                 {
                     ArchiveRecordReader recordReader(memoryAccessor);
                     result = ReadBlocksInfoAndDirectory(recordReader) == kArchiveReadOK ? kArchiveReadOK
-                                                                                         : kArchiveReadInvalid;
+                                                                                        : kArchiveReadInvalid;
                 }
             }
         }
@@ -340,7 +340,8 @@ int ArchiveStorageReader::CheckBlocks(uint64_t archiveStart)
     for (const ArchiveBlockInfo& block : m_BlocksInfo.m_Blocks)
     {
         uint32_t kind = block.Kind();
-        if (kind < kCompressionKindCount && block.m_UncompressedSize > MaxDecodedSize(kind, block.m_CompressedSize))
+        if (kind < kCompressionKindCount &&
+            block.m_UncompressedSize > MaxDecodedSize(kind, block.m_CompressedSize))
             return kArchiveReadInvalid;
         // Whole compressed blocks are read into memory in one piece.
         if (kind != kCompressionNone && !block.IsStreamed() && block.m_CompressedSize > limit)
@@ -694,7 +695,8 @@ int ArchiveStorageReader::DecodeStreamedWindow(ArchiveBlockCacheEntry& entry)
         if ((inputUsed || needStart) && entry.storedRead < info.m_CompressedSize)
         {
             if (unconsumed != 0 && entry.inputConsumed != 0)
-                std::memmove(entry.input.data(), entry.input.data() + entry.inputConsumed, size_t(unconsumed));
+                std::memmove(entry.input.data(), entry.input.data() + entry.inputConsumed,
+                             size_t(unconsumed));
             uint64_t want = info.m_CompressedSize - entry.storedRead;
             if (want > kStreamInputSize)
                 want = kStreamInputSize;
@@ -725,8 +727,8 @@ int ArchiveStorageReader::DecodeStreamedWindow(ArchiveBlockCacheEntry& entry)
         uint64_t consumed = available;
         uint64_t made = windowSize - produced;
         const uint8_t* source = available != 0 ? entry.input.data() + entry.inputConsumed : nullptr;
-        if (!decompressor->DecompressStream(entry.streamState, source, consumed, entry.output.data() + produced, made,
-                                            final))
+        if (!decompressor->DecompressStream(entry.streamState, source, consumed,
+                                            entry.output.data() + produced, made, final))
         {
             status = kDecodeFailed;
             break;
@@ -806,7 +808,8 @@ void ArchiveStorageReader::CollectDirectoryBytes(uint64_t position, const void* 
         {
             uint64_t skip = collected - position;
             uint64_t written = 0;
-            m_CollectedDirectory->WriteAt(collected, count - skip, static_cast<const uint8_t*>(bytes) + skip, written);
+            m_CollectedDirectory->WriteAt(collected, count - skip, static_cast<const uint8_t*>(bytes) + skip,
+                                          written);
             if (ParseDirectoryFromMemory(*m_CollectedDirectory, broken))
             {
                 m_DirectoryReady.store(true, std::memory_order_release);
@@ -817,8 +820,7 @@ void ArchiveStorageReader::CollectDirectoryBytes(uint64_t position, const void* 
     }
     if (broken)
     {
-        ErrorFormat("The directory of the archive file '%s' is corrupted",
-                            m_ArchiveEntry.Path());
+        ErrorFormat("The directory of the archive file '%s' is corrupted", m_ArchiveEntry.Path());
         m_DirectoryBroken.store(true, std::memory_order_release);
         FreeCollectedDirectory();
     }

@@ -83,8 +83,9 @@ public:
     static int ReadLegacyStreamedHeader(ArchiveRecordReader& reader, uint64_t archiveStart,
                                         ArchiveStorageHeader& header, ArchiveBlocksInfo& blocksInfo);
     static int ReadLegacyDirectory(ArchiveRecordReader& reader, ArchiveNodeArray& nodes);
-    static int ReadLegacyArchive(ArchiveRecordReader& reader, uint64_t archiveStart, ArchiveStorageHeader& header,
-                                 ArchiveBlocksInfo& blocksInfo, ArchiveNodeArray& nodes);
+    static int ReadLegacyArchive(ArchiveRecordReader& reader, uint64_t archiveStart,
+                                 ArchiveStorageHeader& header, ArchiveBlocksInfo& blocksInfo,
+                                 ArchiveNodeArray& nodes);
 
 private:
     int Initialize(uint64_t archiveStart);

@@ -128,7 +128,8 @@ bool ArchiveStorageWriter::BeginAnyBlock(bool streamed, uint32_t kind, uint32_t 
         !m_Compressor->CreateStreamState(m_StreamState, level))
         return false;
     m_CurrentBlock = ArchiveBlockInfo();
-    m_CurrentBlock.m_Flags = uint16_t((kind & kArchiveBlockKindMask) | (streamed ? kArchiveBlockStreamed : 0));
+    m_CurrentBlock.m_Flags =
+        uint16_t((kind & kArchiveBlockKindMask) | (streamed ? kArchiveBlockStreamed : 0));
     m_BlockBegun = true;
     return true;
 }
@@ -180,7 +181,8 @@ bool ArchiveStorageWriter::WriteChunk()
     {
         m_Encoded.resize_uninitialized(length);
         uint64_t encodedSize = length;
-        if (m_Compressor->Compress(m_Pending.data(), length, m_Encoded.data(), encodedSize, m_CompressionLevel) &&
+        if (m_Compressor->Compress(m_Pending.data(), length, m_Encoded.data(), encodedSize,
+                                   m_CompressionLevel) &&
             encodedSize < length)
         {
             chosen = m_Encoded.data();
@@ -246,7 +248,8 @@ bool ArchiveStorageWriter::StreamPending(bool final)
             const uint8_t* source = offered != 0 ? m_Pending.data() + consumed : nullptr;
             uint64_t taken = offered;
             uint64_t produced = kStreamOutputSize;
-            if (!m_Compressor->CompressStream(m_StreamState, source, taken, m_Encoded.data(), produced, offered == 0))
+            if (!m_Compressor->CompressStream(m_StreamState, source, taken, m_Encoded.data(), produced,
+                                              offered == 0))
             {
                 ErrorFormat("Failed to compress stream when creating archive '%s'!", m_Path.c_str());
                 m_Pending.clear_dealloc();
@@ -319,7 +322,8 @@ bool ArchiveStorageWriter::AddNode(const char* path, uint32_t flags, uint64_t of
     for (const ArchiveNode& node : m_Directory)
         if (node.m_Offset < offset + size && offset < node.m_Offset + node.m_Size)
         {
-            ErrorFormat("Node '%s' overlaps with existing node '%s' in the archive", path, node.m_Path.c_str());
+            ErrorFormat("Node '%s' overlaps with existing node '%s' in the archive", path,
+                        node.m_Path.c_str());
             return false;
         }
     ArchiveNode& node = m_Directory.emplace_back();

@@ -55,9 +55,8 @@ private:
 
     static constexpr uint32_t kStreamedChunkSize = 0xFFFFFFFF;
 
-    using NodeNames =
-        std::map<EngineString, uint64_t, std::less<EngineString>,
-                 LabelAllocator<std::pair<const EngineString, uint64_t>, kMemFile>>;
+    using NodeNames = std::map<EngineString, uint64_t, std::less<EngineString>,
+                               LabelAllocator<std::pair<const EngineString, uint64_t>, kMemFile>>;
 
     EngineString m_Path;
     FileAccessor m_Output;

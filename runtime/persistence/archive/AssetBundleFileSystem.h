@@ -23,7 +23,8 @@ public:
     ArchiveFileSystem* GetArchiveFileSystem() const { return m_ArchiveFileSystem; }
 
     bool Open(FileSystemEntry& entry, int mode, uint32_t flags) override;
-    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count) override;
+    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
+                uint64_t& count) override;
     bool Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count) override;
     bool WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
                  uint64_t& count) override;

@@ -16,8 +16,8 @@ uint64_t Lz4Compressor::GetMaxCompressedSize(uint64_t size) const
     return size + size / 255 + 16;
 }
 
-bool Lz4Compressor::Compress(const void* source, uint64_t sourceSize, void* destination, uint64_t& destinationSize,
-                             uint32_t) const
+bool Lz4Compressor::Compress(const void* source, uint64_t sourceSize, void* destination,
+                             uint64_t& destinationSize, uint32_t) const
 {
     uint64_t capacity = destinationSize;
     destinationSize = 0;

@@ -10,7 +10,8 @@ void* LzmaAllocate(void*, size_t count, size_t size)
 {
     if (size != 0 && count > SIZE_MAX / size)
         return nullptr;
-    return LabelledAlloc(uint64_t(count) * size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
+    return LabelledAlloc(uint64_t(count) * size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, "",
+                         __LINE__);
 }
 
 void LzmaFree(void*, void* address)
@@ -57,8 +58,8 @@ bool StartDecoder(lzma_stream& stream, const uint8_t* properties, uint64_t windo
 
 // Runs the decoder until the output is full, the end mark is reached or the
 // input is used up. Returns false on a decoder error.
-bool RunDecoder(lzma_stream& stream, const uint8_t* input, uint64_t inputSize, uint8_t* output, uint64_t capacity,
-                uint64_t& consumed, uint64_t& produced, bool& finished)
+bool RunDecoder(lzma_stream& stream, const uint8_t* input, uint64_t inputSize, uint8_t* output,
+                uint64_t capacity, uint64_t& consumed, uint64_t& produced, bool& finished)
 {
     consumed = 0;
     produced = 0;
@@ -155,8 +156,8 @@ bool LzmaDecompressor::IsStreamStateInitialised(const void* state)
     return state != nullptr && static_cast<const LzmaStreamState*>(state)->initialised;
 }
 
-bool LzmaDecompressor::DecompressStream(void* state, const void* source, uint64_t& sourceSize, void* destination,
-                                        uint64_t& destinationSize, bool) const
+bool LzmaDecompressor::DecompressStream(void* state, const void* source, uint64_t& sourceSize,
+                                        void* destination, uint64_t& destinationSize, bool) const
 {
     LzmaStreamState* lzma = static_cast<LzmaStreamState*>(state);
     uint64_t offered = sourceSize;
@@ -185,8 +186,8 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* source, uint64_
     uint64_t produced = 0;
     static const uint8_t kNoInput = 0;
     const uint8_t* input = bytes != nullptr ? bytes + start : &kNoInput;
-    if (!RunDecoder(lzma->stream, input, offered - start, static_cast<uint8_t*>(destination), capacity, consumed,
-                    produced, lzma->finished))
+    if (!RunDecoder(lzma->stream, input, offered - start, static_cast<uint8_t*>(destination), capacity,
+                    consumed, produced, lzma->finished))
         return false;
     sourceSize = start + consumed;
     destinationSize = produced;

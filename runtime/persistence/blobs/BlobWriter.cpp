@@ -31,7 +31,8 @@ void BlobWriter::PushBlock(uint64_t size, const void* source, uint64_t alignment
 {
     uint64_t start = AlignUp(m_Output.size(), alignment);
     if (m_Depth / kRecordsPerChunk >= m_Chunks.size())
-        m_Chunks.push_back(static_cast<Block*>(TAVRO_MALLOC(kMemSerialization, sizeof(Block) * kRecordsPerChunk)));
+        m_Chunks.push_back(
+            static_cast<Block*>(TAVRO_MALLOC(kMemSerialization, sizeof(Block) * kRecordsPerChunk)));
     ++m_Depth;
     Top() = Block{start, 0, source, size};
     m_Output.resize_initialized(start + size, 0);
@@ -90,7 +91,8 @@ void BlobWriter::ShareIdenticalData(const OffsetPointerInfo& info, uint64_t alig
     uint64_t step = alignment == 0 ? 1 : alignment;
     // An earlier copy must lie wholly in what stays: one overlapping the new
     // copy would point past the array once the new copy is dropped.
-    for (uint64_t candidate = 0; candidate < info.target && candidate + count <= info.arraySize; candidate += step)
+    for (uint64_t candidate = 0; candidate < info.target && candidate + count <= info.arraySize;
+         candidate += step)
     {
         if (std::memcmp(m_Output.data() + candidate, m_Output.data() + info.target, count) != 0)
             continue;

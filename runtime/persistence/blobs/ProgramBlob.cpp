@@ -69,7 +69,8 @@ bool ParseInto(BlobReader& reader, ProgramParameters& parameters)
     if (!reader.Word(magic) || magic != kProgramBlobMagic)
         return false;
     uint32_t ignored = 0;
-    if (!reader.Word(parameters.m_Format) || !reader.Word(ignored) || !reader.Word(ignored) || !reader.Word(ignored))
+    if (!reader.Word(parameters.m_Format) || !reader.Word(ignored) || !reader.Word(ignored) ||
+        !reader.Word(ignored))
         return false;
 
     parameters.ClearKeywords();
@@ -185,9 +186,10 @@ ProgramParameters* ParseProgramBlob(const uint8_t* begin, const uint8_t* end)
     BlobReader reader(begin, end);
     if (ParseInto(reader, *parameters))
         return parameters;
-    ReportMessageFormat(kLogModeError, 0, __LINE__,
-                        "Compiled program data is truncated or malformed (%lld bytes); the variant is not created",
-                        (long long)(end - begin));
+    ReportMessageFormat(
+        kLogModeError, 0, __LINE__,
+        "Compiled program data is truncated or malformed (%lld bytes); the variant is not created",
+        (long long)(end - begin));
     TavroDelete(parameters, kMemShader);
     return nullptr;
 }

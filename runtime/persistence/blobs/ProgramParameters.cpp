@@ -14,8 +14,8 @@ template <class T> void DeleteAll(dynamic_array<T*>& items)
 
 ProgramParameters::ProgramParameters()
     : m_Format(0), m_Code(kMemShader), m_ChannelBindings(kMemShader), m_Flags(0), m_Keywords{0, 0},
-      m_VectorParams(kMemShader), m_MatrixParams(kMemShader), m_ConstantBuffers(kMemShader), m_Textures(kMemShader),
-      m_Samplers(kMemShader), m_Buffers(kMemShader)
+      m_VectorParams(kMemShader), m_MatrixParams(kMemShader), m_ConstantBuffers(kMemShader),
+      m_Textures(kMemShader), m_Samplers(kMemShader), m_Buffers(kMemShader)
 {
     m_VectorParams.reserve(8);
     m_MatrixParams.reserve(4);
@@ -54,19 +54,24 @@ void ProgramParameters::AddConstantBuffer(const char* name, int32_t size)
 
 void ProgramParameters::AddVectorParam(int32_t index, int32_t w6, int32_t w3, const char* name)
 {
-    NumericParameter* parameter = TavroNew<NumericParameter>(kMemShader, NumericParameter{EngineString(name), index, w6, w3});
-    (m_ConstantBuffers.empty() ? m_VectorParams : m_ConstantBuffers.back()->vectorParams).push_back(parameter);
+    NumericParameter* parameter =
+        TavroNew<NumericParameter>(kMemShader, NumericParameter{EngineString(name), index, w6, w3});
+    (m_ConstantBuffers.empty() ? m_VectorParams : m_ConstantBuffers.back()->vectorParams)
+        .push_back(parameter);
 }
 
 void ProgramParameters::AddMatrixParam(int32_t index, int32_t w6, const char* name, int32_t w2)
 {
-    NumericParameter* parameter = TavroNew<NumericParameter>(kMemShader, NumericParameter{EngineString(name), index, w6, w2});
-    (m_ConstantBuffers.empty() ? m_MatrixParams : m_ConstantBuffers.back()->matrixParams).push_back(parameter);
+    NumericParameter* parameter =
+        TavroNew<NumericParameter>(kMemShader, NumericParameter{EngineString(name), index, w6, w2});
+    (m_ConstantBuffers.empty() ? m_MatrixParams : m_ConstantBuffers.back()->matrixParams)
+        .push_back(parameter);
 }
 
 void ProgramParameters::AddTexture(int32_t index, const char* name, int32_t dimension, int32_t samplerIndex)
 {
-    m_Textures.push_back(TavroNew<Texture>(kMemShader, Texture{EngineString(name), index, dimension, samplerIndex}));
+    m_Textures.push_back(
+        TavroNew<Texture>(kMemShader, Texture{EngineString(name), index, dimension, samplerIndex}));
 }
 
 void ProgramParameters::AddSampler(const char* name, int32_t index)

@@ -40,8 +40,8 @@ int ShaderKeywordMap::Create(const char* name)
     if (map.names.size() >= size_t(kMaxKeywords))
     {
         ReportMessageFormat(kLogModeError, 0, __LINE__,
-                            "Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.", kMaxKeywords,
-                            name);
+                            "Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.",
+                            kMaxKeywords, name);
         return -1;
     }
     map.names.emplace_back(name);

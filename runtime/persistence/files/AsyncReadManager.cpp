@@ -1,6 +1,5 @@
 #include "runtime/persistence/files/AsyncReadManager.h"
 
-
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/persistence/files/File.h"
@@ -12,8 +11,7 @@ AsyncReadManager* g_Manager = nullptr;
 const char kThreadName[] = "AsyncReadManager";
 } // namespace
 
-AsyncReadManager::AsyncReadManager()
-    : m_Queue(kMemDynamicArray), m_UseCounter(0)
+AsyncReadManager::AsyncReadManager() : m_Queue(kMemDynamicArray), m_UseCounter(0)
 {
     m_Queue.reserve(16);
     for (int i = 0; i < kCachedFileCount; ++i)
@@ -118,10 +116,11 @@ void AsyncReadManager::Perform(AsyncReadRequest& request)
         uint64_t count = file->ReadAt(request.offset, request.buffer, request.size);
         if (int32_t(count) != int32_t(request.size))
         {
-            ReportMessageFormat(kLogModeError, 0, __LINE__,
-                                "Read of %s failed: %llu of %llu bytes at offset %llu (the file is too short)",
-                                request.path.c_str(), (unsigned long long)count, (unsigned long long)request.size,
-                                (unsigned long long)request.offset);
+            ReportMessageFormat(
+                kLogModeError, 0, __LINE__,
+                "Read of %s failed: %llu of %llu bytes at offset %llu (the file is too short)",
+                request.path.c_str(), (unsigned long long)count, (unsigned long long)request.size,
+                (unsigned long long)request.offset);
             Complete(request, kAsyncReadFailed);
             return;
         }

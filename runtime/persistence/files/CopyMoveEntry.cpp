@@ -54,8 +54,8 @@ bool CopyEntryWalk(FileSystemEntry& from, FileSystemEntry& to, uint32_t flags, E
             if (ancestor == real)
             {
                 ReportMessageFormat(kLogModeError, 0, __LINE__,
-                                    "Not copying '%s': it leads back into the folder '%s' being copied", from.m_Path,
-                                    real.c_str());
+                                    "Not copying '%s': it leads back into the folder '%s' being copied",
+                                    from.m_Path, real.c_str());
                 from.m_Error = kFileErrorOther;
                 return false;
             }
@@ -103,9 +103,10 @@ void CleanUpCopy(FileSystemEntry& from, FileSystemEntry& to, bool recursive)
     if (to.m_Handler == nullptr || !to.m_Handler->Exists(to))
         return;
     if (!DeleteEntry(to, recursive))
-        ReportMessageFormat(kLogModeError, 0, __LINE__,
-                            "Unable to cleanup copied data after failed file move operation from '%s' to '%s'.",
-                            from.m_Path, to.m_Path);
+        ReportMessageFormat(
+            kLogModeError, 0, __LINE__,
+            "Unable to cleanup copied data after failed file move operation from '%s' to '%s'.", from.m_Path,
+            to.m_Path);
 }
 } // namespace
 
@@ -144,7 +145,8 @@ bool StreamCopy(FileSystemEntry& from, FileSystemEntry& to)
         uint64_t put = 0;
         if (!destination.Write(got, buffer, put) || put != got)
         {
-            to.m_Error = destination.Error() != kFileErrorNone ? destination.Error() : uint32_t(kFileErrorOther);
+            to.m_Error =
+                destination.Error() != kFileErrorNone ? destination.Error() : uint32_t(kFileErrorOther);
             ok = false;
             break;
         }
@@ -194,10 +196,11 @@ bool CopyThenDelete(FileSystemEntry& from, FileSystemEntry& to, uint32_t flags)
             return true;
         from.m_Error = victim->m_Error != kFileErrorNone ? victim->m_Error : uint32_t(kFileErrorOther);
         if (!CopyEntry(to, from, kCopySucceedWhenSourceExists))
-            ReportMessageFormat(kLogModeError, 0, __LINE__,
-                                "Error while rolling data back after failed file move operation from '%s' to '%s'. "
-                                "Backup is located at '%s'",
-                                from.m_Path, to.m_Path, to.m_Path);
+            ReportMessageFormat(
+                kLogModeError, 0, __LINE__,
+                "Error while rolling data back after failed file move operation from '%s' to '%s'. "
+                "Backup is located at '%s'",
+                from.m_Path, to.m_Path, to.m_Path);
         return false;
     }
 
@@ -244,8 +247,8 @@ bool MoveEntry(FileSystemEntry& from, FileSystemEntry& to, uint32_t flags)
     {
         if (haveBackup && !DeleteEntry(backup, true))
             ReportMessageFormat(kLogModeError, 0, __LINE__,
-                                "Unable to delete backup after file move operation from '%s' to '%s'.", from.m_Path,
-                                to.m_Path);
+                                "Unable to delete backup after file move operation from '%s' to '%s'.",
+                                from.m_Path, to.m_Path);
         return true;
     }
 
@@ -257,10 +260,11 @@ bool MoveEntry(FileSystemEntry& from, FileSystemEntry& to, uint32_t flags)
         else
             backup.m_Error = kFileErrorCrossHandler;
         if (!restored)
-            ReportMessageFormat(kLogModeError, 0, __LINE__,
-                                "Error while rolling data back after failed file move operation from '%s' to '%s'. "
-                                "Backup is located at '%s'",
-                                from.m_Path, to.m_Path, backup.m_Path);
+            ReportMessageFormat(
+                kLogModeError, 0, __LINE__,
+                "Error while rolling data back after failed file move operation from '%s' to '%s'. "
+                "Backup is located at '%s'",
+                from.m_Path, to.m_Path, backup.m_Path);
     }
     return false;
 }

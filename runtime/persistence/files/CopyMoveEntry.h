@@ -12,8 +12,8 @@ class FileSystemEntry;
 
 enum CopyMoveFlags : uint32_t
 {
-    kCopyReplaceDestination = 1,    // the destination is deleted (recursively) first
-    kMoveKeepBackup = 2,            // (flags & 3) == 2: an existing destination is kept as ".bak" until done
+    kCopyReplaceDestination = 1, // the destination is deleted (recursively) first
+    kMoveKeepBackup = 2,         // (flags & 3) == 2: an existing destination is kept as ".bak" until done
     kCopySucceedWhenSourceExists = 4, // files only
 };
 

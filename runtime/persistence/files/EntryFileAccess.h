@@ -13,7 +13,8 @@ template <class Base> class EntryFileAccess : public Base
 public:
     using Base::Base;
 
-    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count) override
+    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
+                uint64_t& count) override
     {
         return ReadEntryFileAt(entry, offset, length, buffer, count);
     }

@@ -31,13 +31,15 @@ bool FileAccessor::Open(const char* path, int mode, uint32_t flags)
 bool FileAccessor::Read(uint64_t length, void* buffer, uint64_t& count)
 {
     count = 0;
-    return m_Entry.m_AccessorHandler != nullptr && m_Entry.m_AccessorHandler->Read(m_Entry, length, buffer, count);
+    return m_Entry.m_AccessorHandler != nullptr &&
+           m_Entry.m_AccessorHandler->Read(m_Entry, length, buffer, count);
 }
 
 bool FileAccessor::Write(uint64_t length, const void* data, uint64_t& count)
 {
     count = 0;
-    return m_Entry.m_AccessorHandler != nullptr && m_Entry.m_AccessorHandler->Write(m_Entry, length, data, count);
+    return m_Entry.m_AccessorHandler != nullptr &&
+           m_Entry.m_AccessorHandler->Write(m_Entry, length, data, count);
 }
 
 bool FileAccessor::ReadAt(uint64_t offset, uint64_t length, void* buffer, uint64_t& count)

@@ -15,7 +15,8 @@ public:
     // Opens the entry's file (FileOpenMode); the handler becomes the entry's
     // handler and accessor handler and stores its file handle in the entry.
     virtual bool Open(FileSystemEntry& entry, int mode, uint32_t flags) = 0;
-    virtual bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count) = 0;
+    virtual bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
+                        uint64_t& count) = 0;
     virtual bool Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count) = 0;
     virtual bool WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
                          uint64_t& count) = 0;

@@ -34,8 +34,8 @@ CurrentDirectoryBuffer& CurrentDirectoryState()
 } // namespace
 
 FileSystem::FileSystem()
-    : m_Default(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_Chain(nullptr), m_MemoryFileSystem(nullptr),
-      m_Handlers(kMemFile), m_MemoryFileSystemUseCount(0)
+    : m_Default(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_Chain(nullptr),
+      m_MemoryFileSystem(nullptr), m_Handlers(kMemFile), m_MemoryFileSystemUseCount(0)
 {
     m_Local = TavroNew<LocalFileSystemiPhone>(kMemFile);
     m_Default = m_Local;
@@ -104,9 +104,10 @@ EngineString FileSystem::SetCurrentDirectory(const char* path)
     size_t length = std::strlen(path);
     if (length >= kMaxPathLength)
     {
-        ReportMessageFormat(kLogModeError, 0, __LINE__,
-                            "Current directory not changed: the path is too long (%zu characters, at most %zu)",
-                            length, kMaxPathLength - 1);
+        ReportMessageFormat(
+            kLogModeError, 0, __LINE__,
+            "Current directory not changed: the path is too long (%zu characters, at most %zu)", length,
+            kMaxPathLength - 1);
         return previous;
     }
     std::memcpy(state.text, path, length + 1);
@@ -128,7 +129,8 @@ void FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* arch
         ConsolePrintf("Player data archive is already mounted!\n");
         return;
     }
-    FileSystemHandler* handler = g_ArchiveMounter != nullptr ? g_ArchiveMounter(mountPoint, archivePath) : nullptr;
+    FileSystemHandler* handler =
+        g_ArchiveMounter != nullptr ? g_ArchiveMounter(mountPoint, archivePath) : nullptr;
     if (handler == nullptr)
     {
         ConsolePrintf("Failed to install Player data archive: %s!\n", archivePath);
@@ -155,10 +157,12 @@ bool FileSystem::Delete(const char* path, bool recursive)
     return entry.m_Handler != nullptr && entry.m_Handler->Delete(entry, recursive);
 }
 
-bool FileSystem::Enumerate(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive, uint32_t filterFlags)
+bool FileSystem::Enumerate(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive,
+                           uint32_t filterFlags)
 {
     FileSystemEntry entry(path);
-    return entry.m_Handler != nullptr && entry.m_Handler->Enumerate(entry.Path(), list, recursive, nullptr, filterFlags);
+    return entry.m_Handler != nullptr &&
+           entry.m_Handler->Enumerate(entry.Path(), list, recursive, nullptr, filterFlags);
 }
 
 EngineString FileSystem::GetApplicationContentsPath()

@@ -57,7 +57,8 @@ public:
     MemoryFileSystem* AcquireMemoryFileSystem();
 
     bool Delete(const char* path, bool recursive);
-    bool Enumerate(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive, uint32_t filterFlags);
+    bool Enumerate(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive,
+                   uint32_t filterFlags);
 
     LocalFileSystemHandler* GetLocalHandler() const { return m_Local; }
     FileSystemHandler* GetDefaultHandler() const { return m_Default; }

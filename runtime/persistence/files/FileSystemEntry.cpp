@@ -81,8 +81,8 @@ bool FileSystemEntry::Set(const char* path)
     if (length >= kMaxPathLength)
     {
         ReportMessageFormat(kLogModeError, 0, __LINE__,
-                            "Path is too long for the file system (%zu characters, at most %zu): %.80s...", length,
-                            kMaxPathLength - 1, path);
+                            "Path is too long for the file system (%zu characters, at most %zu): %.80s...",
+                            length, kMaxPathLength - 1, path);
         m_Error = kFileErrorOther;
         return false;
     }

@@ -19,7 +19,8 @@ public:
 
     // I/O defaults: error 15 and false (0 for Tell and Size).
     bool Open(FileSystemEntry& entry, int mode, uint32_t flags) override;
-    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count) override;
+    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
+                uint64_t& count) override;
     bool Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count) override;
     bool WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
                  uint64_t& count) override;
@@ -62,8 +63,8 @@ public:
     virtual FileEntryPair QueryEntryPair(FileSystemEntry& entry);
     virtual bool ExistsUnlessFlagged(FileSystemEntry& entry, uint32_t flags);
     // Appends the items below path to list; EnumerateSkipFlags filter them.
-    virtual bool Enumerate(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive, void* userData,
-                           uint32_t filterFlags);
+    virtual bool Enumerate(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive,
+                           void* userData, uint32_t filterFlags);
     virtual bool QueryEntryFlagC(FileSystemEntry& entry);
     virtual bool Exists(FileSystemEntry& entry);
 };

@@ -53,8 +53,8 @@ bool ReadWholeFile(EngineString& text, const char* path)
     FileAccessor accessor;
     if (!accessor.Open(entry, kFileOpenRead))
     {
-        ReportMessageFormat(kLogModeError, 0, __LINE__, "Could not open file '%s' for reading (error %u)", path,
-                            accessor.Error());
+        ReportMessageFormat(kLogModeError, 0, __LINE__, "Could not open file '%s' for reading (error %u)",
+                            path, accessor.Error());
         return false;
     }
     text.resize(size);
@@ -65,8 +65,8 @@ bool ReadWholeFile(EngineString& text, const char* path)
     accessor.Close();
     if (!ok || count != size)
     {
-        ReportMessageFormat(kLogModeError, 0, __LINE__, "Reading file '%s' failed: %llu of %llu bytes read", path,
-                            (unsigned long long)count, (unsigned long long)size);
+        ReportMessageFormat(kLogModeError, 0, __LINE__, "Reading file '%s' failed: %llu of %llu bytes read",
+                            path, (unsigned long long)count, (unsigned long long)size);
         text.clear();
         return false;
     }
@@ -128,8 +128,8 @@ bool ReadFileRange(const char* path, void* buffer, uint64_t position, uint64_t s
     FileAccessor accessor;
     if (!accessor.Open(path, kFileOpenRead))
     {
-        ReportMessageFormat(kLogModeError, 0, __LINE__, "Could not open file '%s' for reading (error %u)", path,
-                            accessor.Error());
+        ReportMessageFormat(kLogModeError, 0, __LINE__, "Could not open file '%s' for reading (error %u)",
+                            path, accessor.Error());
         return false;
     }
     uint64_t count = 0;
@@ -137,9 +137,10 @@ bool ReadFileRange(const char* path, void* buffer, uint64_t position, uint64_t s
     accessor.Close();
     if (ok && count != size)
     {
-        ReportMessageFormat(kLogModeError, 0, __LINE__,
-                            "Reading file '%s' failed: %llu of %llu bytes at offset %llu (the file is too short)",
-                            path, (unsigned long long)count, (unsigned long long)size, (unsigned long long)position);
+        ReportMessageFormat(
+            kLogModeError, 0, __LINE__,
+            "Reading file '%s' failed: %llu of %llu bytes at offset %llu (the file is too short)", path,
+            (unsigned long long)count, (unsigned long long)size, (unsigned long long)position);
         return false;
     }
     return ok;
@@ -179,8 +180,8 @@ EngineString CreateUniqueTemporaryDirectory(const char* base, int attempts)
         FileSystemEntry entry(path.c_str());
         if (entry.Exists())
         {
-            ReportMessageFormat(kLogModeWarningWithPosition, 0, __LINE__, "Temporary cache directory '%s' exists",
-                                path.c_str());
+            ReportMessageFormat(kLogModeWarningWithPosition, 0, __LINE__,
+                                "Temporary cache directory '%s' exists", path.c_str());
             continue;
         }
         if (!entry.CreateDir())

@@ -11,7 +11,8 @@
 // state between calls.
 
 // A sorted set of paths (byte order, no duplicates).
-using EngineStringSet = std::set<EngineString, std::less<EngineString>, LabelAllocator<EngineString, kMemString>>;
+using EngineStringSet =
+    std::set<EngineString, std::less<EngineString>, LabelAllocator<EngineString, kMemString>>;
 
 bool DirectoryExistsAtPath(const char* path);
 bool FileExistsAtPath(const char* path);

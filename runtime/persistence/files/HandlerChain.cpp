@@ -222,8 +222,8 @@ bool HandlerChain::ExistsUnlessFlagged(FileSystemEntry& entry, uint32_t flags)
     return AnyTrue(m_Handlers, [&](FileSystemHandler* h) { return h->ExistsUnlessFlagged(entry, flags); });
 }
 
-bool HandlerChain::Enumerate(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive, void* userData,
-                             uint32_t filterFlags)
+bool HandlerChain::Enumerate(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive,
+                             void* userData, uint32_t filterFlags)
 {
     bool any = false;
     for (uint64_t i = m_Handlers.size(); i-- > 0;)

@@ -38,7 +38,8 @@ bool ReadEntryFile(FileSystemEntry& entry, uint64_t length, void* buffer, uint64
     return file != nullptr && file->Read(length, buffer, count);
 }
 
-bool WriteEntryFileAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data, uint64_t& count)
+bool WriteEntryFileAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
+                      uint64_t& count)
 {
     count = 0;
     IFile* file = GetEntryFile(entry);

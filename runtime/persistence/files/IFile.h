@@ -36,7 +36,8 @@ class FileSystemEntry;
 IFile* GetEntryFile(const FileSystemEntry& entry);
 bool ReadEntryFileAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count);
 bool ReadEntryFile(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count);
-bool WriteEntryFileAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data, uint64_t& count);
+bool WriteEntryFileAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
+                      uint64_t& count);
 bool WriteEntryFile(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t& count);
 bool SeekEntryFile(FileSystemEntry& entry, int64_t offset, int origin);
 uint64_t TellEntryFile(FileSystemEntry& entry);

@@ -61,8 +61,8 @@ using DirectoryIdentitySet =
 
 thread_local DirectoryIdentitySet* t_LockQueryAncestors = nullptr;
 
-bool EnumerateDirectory(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive, uint32_t filterFlags,
-                        DirectoryIdentitySet& ancestors)
+bool EnumerateDirectory(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive,
+                        uint32_t filterFlags, DirectoryIdentitySet& ancestors)
 {
     DIR* directory = opendir(path);
     if (directory == nullptr)
@@ -85,9 +85,10 @@ bool EnumerateDirectory(const char* path, dynamic_array<FileEntryInfo>& list, bo
         EngineString itemPath = base + name;
         if (itemPath.size() >= kMaxPathLength)
         {
-            ReportMessageFormat(kLogModeError, 0, __LINE__,
-                                "Enumerate: leaving out an item whose path is too long (%zu characters): %.80s...",
-                                itemPath.size(), itemPath.c_str());
+            ReportMessageFormat(
+                kLogModeError, 0, __LINE__,
+                "Enumerate: leaving out an item whose path is too long (%zu characters): %.80s...",
+                itemPath.size(), itemPath.c_str());
             continue;
         }
         struct stat status;
@@ -547,8 +548,8 @@ bool LocalFileSystemPosix::ExistsUnlessFlagged(FileSystemEntry& entry, uint32_t 
     return Exists(entry);
 }
 
-bool LocalFileSystemPosix::Enumerate(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive, void*,
-                                     uint32_t filterFlags)
+bool LocalFileSystemPosix::Enumerate(const char* path, dynamic_array<FileEntryInfo>& list, bool recursive,
+                                     void*, uint32_t filterFlags)
 {
     DirectoryIdentitySet ancestors;
     return EnumerateDirectory(path, list, recursive, filterFlags, ancestors);

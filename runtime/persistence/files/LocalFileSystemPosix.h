@@ -15,7 +15,8 @@ public:
     ~LocalFileSystemPosix() override = default;
 
     bool Open(FileSystemEntry& entry, int mode, uint32_t flags) override;
-    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t& count) override;
+    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
+                uint64_t& count) override;
     bool Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t& count) override;
     bool WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
                  uint64_t& count) override;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/persistence/files/IFile.h"
 #include "runtime/foundation/memory/MemoryLabels.h"
+#include "runtime/persistence/files/IFile.h"
 
 class MemoryFileData;
 

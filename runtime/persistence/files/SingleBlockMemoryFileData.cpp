@@ -4,7 +4,8 @@
 
 #include "runtime/foundation/memory/MemoryManager.h"
 
-SingleBlockMemoryFileData::SingleBlockMemoryFileData(MemLabelId label, void* data, uint64_t size, bool takeOwnership)
+SingleBlockMemoryFileData::SingleBlockMemoryFileData(MemLabelId label, void* data, uint64_t size,
+                                                     bool takeOwnership)
     : MemoryFileData(label), m_Bytes(label), m_ExternalCapacity(0), m_OwnedExternal(nullptr)
 {
     if (data != nullptr && size != 0)

@@ -24,8 +24,8 @@ struct StreamedResource
 
     bool operator==(const StreamedResource& other) const
     {
-        return m_Offset == other.m_Offset && m_Size == other.m_Size && m_Source.size() == other.m_Source.size() &&
-               m_Source == other.m_Source;
+        return m_Offset == other.m_Offset && m_Size == other.m_Size &&
+               m_Source.size() == other.m_Source.size() && m_Source == other.m_Source;
     }
     bool operator!=(const StreamedResource& other) const { return !(*this == other); }
 };

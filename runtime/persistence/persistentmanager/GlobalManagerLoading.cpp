@@ -11,12 +11,8 @@ namespace
 {
 // The managers graphics initialization needs, in loading order.
 const int kManagersWithoutGraphics[] = {
-    kManagerPlayerSettings,
-    kManagerInputManager,
-    kManagerBuildSettings,
-    kManagerGraphicsSettings,
-    kManagerQualitySettings,
-    kManagerRuntimeInitializeOnLoadManager,
+    kManagerPlayerSettings,   kManagerInputManager,    kManagerBuildSettings,
+    kManagerGraphicsSettings, kManagerQualitySettings, kManagerRuntimeInitializeOnLoadManager,
 };
 
 constexpr int kLastGlobalManagerSlot = 22;
@@ -37,15 +33,17 @@ std::string LoadGlobalManagersWithoutGraphics(const char* managersPath)
         SetManagerPtrInTable(slot, manager);
         int32_t expected = table.classIDs[slot];
         if (manager == nullptr || !IsDerivedFrom(manager->GetClassID(), expected))
-            return PrintfToString("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or "
-                                  "built with mismatching\r\neditor and platform support versions.",
-                                  GetManagerSlotClassName(slot), slot)
+            return PrintfToString(
+                       "Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or "
+                       "built with mismatching\r\neditor and platform support versions.",
+                       GetManagerSlotClassName(slot), slot)
                 .c_str();
     }
     return std::string();
 }
 
-std::string LoadGlobalManagersWithGraphics(const char* managersPath, const char* preloadPath, int32_t slotMask)
+std::string LoadGlobalManagersWithGraphics(const char* managersPath, const char* preloadPath,
+                                           int32_t slotMask)
 {
     GlobalManagerTable& table = GetGlobalManagerTable();
     for (int slot = 0; slot <= kLastGlobalManagerSlot; ++slot)

@@ -15,4 +15,5 @@ std::string LoadGlobalManagersWithoutGraphics(const char* managersPath);
 // After graphics: every global manager of the mask's slots, then the assets
 // the preload file's PreloadData lists and the rest of that file; on success
 // the low persistent and run-time instance IDs are reserved.
-std::string LoadGlobalManagersWithGraphics(const char* managersPath, const char* preloadPath, int32_t slotMask);
+std::string LoadGlobalManagersWithGraphics(const char* managersPath, const char* preloadPath,
+                                           int32_t slotMask);

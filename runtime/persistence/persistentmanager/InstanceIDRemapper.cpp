@@ -46,7 +46,8 @@ bool InstanceIDRemapper::Find(int32_t instanceID, SerializedObjectIdentifier& id
     return true;
 }
 
-bool InstanceIDRemapper::FindInstanceID(const SerializedObjectIdentifier& identifier, int32_t& instanceID) const
+bool InstanceIDRemapper::FindInstanceID(const SerializedObjectIdentifier& identifier,
+                                        int32_t& instanceID) const
 {
     if (InRange(identifier))
     {

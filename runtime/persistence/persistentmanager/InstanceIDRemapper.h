@@ -61,8 +61,9 @@ private:
     using IdentifierMap =
         std::map<SerializedObjectIdentifier, int32_t, std::less<SerializedObjectIdentifier>,
                  LabelAllocator<std::pair<const SerializedObjectIdentifier, int32_t>, kMemSerialization>>;
-    using InstanceIDMapType = std::map<int32_t, SerializedObjectIdentifier, std::less<int32_t>,
-                                       LabelAllocator<std::pair<const int32_t, SerializedObjectIdentifier>, kMemSerialization>>;
+    using InstanceIDMapType =
+        std::map<int32_t, SerializedObjectIdentifier, std::less<int32_t>,
+                 LabelAllocator<std::pair<const int32_t, SerializedObjectIdentifier>, kMemSerialization>>;
 
     IdentifierMap m_IdentifierToID;
     InstanceIDMapType m_IDToIdentifier;

@@ -28,7 +28,10 @@ struct LoadProgress
     {
     }
 
-    void AddCallback(ObjectCallback function, void* userData) { callbacks.push_back(Callback{function, userData}); }
+    void AddCallback(ObjectCallback function, void* userData)
+    {
+        callbacks.push_back(Callback{function, userData});
+    }
 
     // One object position has been passed.
     void ItemProcessed()

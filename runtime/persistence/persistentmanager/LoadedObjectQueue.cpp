@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/Object.h"
-#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 
 namespace

@@ -4,9 +4,9 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/Object.h"
-#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/foundation/strings/StringUtilities.h"
@@ -59,7 +59,10 @@ public:
     {
         m_Manager.MakeObjectUnpersistent(instanceID, mode);
     }
-    Object* LoadObjectMainThread(int32_t instanceID) override { return m_Manager.LoadObjectMainThread(instanceID); }
+    Object* LoadObjectMainThread(int32_t instanceID) override
+    {
+        return m_Manager.LoadObjectMainThread(instanceID);
+    }
     Object* LoadObjectThreaded(int32_t instanceID) override { return m_Manager.LoadObject(instanceID); }
     Object* FindThreadedObject(int32_t instanceID) override
     {
@@ -132,9 +135,8 @@ void PersistentManager::OpenStream(int32_t index, StreamRecord& stream)
 
     std::string absolute;
     auto remap = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), pathName,
-                                  [](const std::pair<std::string, std::string>& entry, const std::string& key) {
-                                      return entry.first < key;
-                                  });
+                                  [](const std::pair<std::string, std::string>& entry, const std::string& key)
+                                  { return entry.first < key; });
     if (remap != m_PathRemap.end() && remap->first == pathName)
         absolute = remap->second;
     else
@@ -246,8 +248,8 @@ bool PersistentManager::LoadExternalStream(const char* pathName, const char* str
         return false;
 
     SerializedFile* file = TavroNew<SerializedFile>(kMemSerialization);
-    int32_t result =
-        file->Open(streamPath, nullptr, kSerializedFileCacheBlockSize, m_CacheParameter, options, offset, size);
+    int32_t result = file->Open(streamPath, nullptr, kSerializedFileCacheBlockSize, m_CacheParameter, options,
+                                offset, size);
     m_Streams[index].lastOpenResult = result;
     if (result != SerializedFile::kOpenSucceeded)
     {
@@ -306,9 +308,8 @@ void PersistentManager::SetPathRemap(const char* pathName, const char* absoluteP
 {
     std::string key = pathName;
     auto found = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), key,
-                                  [](const std::pair<std::string, std::string>& entry, const std::string& k) {
-                                      return entry.first < k;
-                                  });
+                                  [](const std::pair<std::string, std::string>& entry, const std::string& k)
+                                  { return entry.first < k; });
     bool exists = found != m_PathRemap.end() && found->first == key;
     if (absolutePath == nullptr || absolutePath[0] == 0)
     {
@@ -338,9 +339,10 @@ std::string PersistentManager::GetLoadErrorMessage(const char* path)
             result = SerializedFile::kOpenInvalid;
     }
     if (result == SerializedFile::kOpenVersionTooNew)
-        return PrintfToString("Failed to load '%s' because its serialized file version is higher than what this "
-                              "version of Tavro supports.",
-                              path)
+        return PrintfToString(
+                   "Failed to load '%s' because its serialized file version is higher than what this "
+                   "version of Tavro supports.",
+                   path)
             .c_str();
     return PrintfToString("Unknown error occurred while loading '%s'.", path).c_str();
 }
@@ -358,7 +360,7 @@ int32_t PersistentManager::InstanceIDForPathAndLocalID(const char* path, int64_t
 }
 
 bool PersistentManager::InstanceIDToSerializedObjectIdentifier(int32_t instanceID,
-                                                                SerializedObjectIdentifier& identifier)
+                                                               SerializedObjectIdentifier& identifier)
 {
     AutoLock lock(m_Mutex);
     return m_Remapper->Find(instanceID, identifier);
@@ -468,8 +470,8 @@ void PersistentManager::ReserveLowInstanceIDs()
 
 bool PersistentManager::IsDestroyed(const StreamRecord& stream, int64_t localIdentifier) const
 {
-    return stream.destroyed != nullptr &&
-           std::find(stream.destroyed->begin(), stream.destroyed->end(), localIdentifier) != stream.destroyed->end();
+    return stream.destroyed != nullptr && std::find(stream.destroyed->begin(), stream.destroyed->end(),
+                                                    localIdentifier) != stream.destroyed->end();
 }
 
 SerializedFile* PersistentManager::GetSerializedFileIfObjectAvailable(int32_t index, int64_t localIdentifier)
@@ -478,16 +480,19 @@ SerializedFile* PersistentManager::GetSerializedFileIfObjectAvailable(int32_t in
     if (index < 0 || index >= int32_t(m_Streams.size()))
         return nullptr;
     StreamRecord& stream = GetStream(index);
-    if (stream.file == nullptr || !stream.file->HasObject(localIdentifier) || IsDestroyed(stream, localIdentifier))
+    if (stream.file == nullptr || !stream.file->HasObject(localIdentifier) ||
+        IsDestroyed(stream, localIdentifier))
         return nullptr;
     return stream.file;
 }
 
-SerializedFile* PersistentManager::FindAvailableObjectFile(int32_t instanceID, SerializedObjectIdentifier& identifier)
+SerializedFile* PersistentManager::FindAvailableObjectFile(int32_t instanceID,
+                                                           SerializedObjectIdentifier& identifier)
 {
     if (!m_Remapper->Find(instanceID, identifier))
         return nullptr;
-    return GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+    return GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex,
+                                              identifier.localIdentifierInFile);
 }
 
 int32_t PersistentManager::GetSerializedClassID(int32_t instanceID)
@@ -537,7 +542,8 @@ void PersistentManager::GetObjectsAndClassIDsOfPath(const char* path,
     }
 }
 
-void PersistentManager::GetObjectIdentifiersOfPath(const char* path, dynamic_array<SerializedObjectIdentifier>& out)
+void PersistentManager::GetObjectIdentifiersOfPath(const char* path,
+                                                   dynamic_array<SerializedObjectIdentifier>& out)
 {
     dynamic_array<int32_t> classIDs(kMemTempAlloc);
     GetObjectsAndClassIDsOfPath(path, out, classIDs);
@@ -549,10 +555,12 @@ void PersistentManager::CollectLiveInstanceIDsOfPath(const char* path, std::set<
     int32_t index = InsertPathName(path, false);
     if (index == -1)
         return;
-    m_Remapper->ForEachOfStream(index, [&](int32_t instanceID, int64_t) {
-        if (FindLiveObjectByInstanceID(instanceID) != nullptr)
-            instanceIDs.insert(instanceID);
-    });
+    m_Remapper->ForEachOfStream(index,
+                                [&](int32_t instanceID, int64_t)
+                                {
+                                    if (FindLiveObjectByInstanceID(instanceID) != nullptr)
+                                        instanceIDs.insert(instanceID);
+                                });
 }
 
 // ---------------------------------------------------------------------------
@@ -570,9 +578,10 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t stream, i
     Object* object = CreateObjectOfClass(classID, instanceID, label, kCreateObjectFromNonMainThread);
     if (object == nullptr)
     {
-        ErrorFormat("Could not produce class with ID %d.\nThis could be caused by a class being stripped from the "
-                    "build even though it is needed. Try disabling 'Strip Engine Code' in Player Settings.",
-                    classID);
+        ErrorFormat(
+            "Could not produce class with ID %d.\nThis could be caused by a class being stripped from the "
+            "build even though it is needed. Try disabling 'Strip Engine Code' in Player Settings.",
+            classID);
         return nullptr;
     }
 
@@ -597,8 +606,9 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t stream, i
     return object;
 }
 
-Object* PersistentManager::GetOrProduceThreadedObject(SerializedFile& file, int32_t stream, int64_t localIdentifier,
-                                                      int32_t instanceID, bool requestRead)
+Object* PersistentManager::GetOrProduceThreadedObject(SerializedFile& file, int32_t stream,
+                                                      int64_t localIdentifier, int32_t instanceID,
+                                                      bool requestRead)
 {
     AutoLock lock(m_ThreadedObjectMutex);
     if (ThreadedObjectEntry* entry = m_ThreadedObjects.Find(instanceID))
@@ -616,7 +626,8 @@ Object* PersistentManager::GetOrProduceThreadedObject(SerializedFile& file, int3
     return object;
 }
 
-void PersistentManager::MarkThreadedObjectCompleted(int32_t instanceID, TypeTree* storedTree, bool didTolerantRead)
+void PersistentManager::MarkThreadedObjectCompleted(int32_t instanceID, TypeTree* storedTree,
+                                                    bool didTolerantRead)
 {
     AutoLock lock(m_ThreadedObjectMutex);
     ThreadedObjectEntry* entry = m_ThreadedObjects.Find(instanceID);
@@ -671,8 +682,8 @@ Object* PersistentManager::ReadObjectNow(int32_t instanceID)
                                                 identifier.localIdentifierInFile, instanceID, true);
     if (object == nullptr)
         return nullptr;
-    if (!ReadThreadedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile, instanceID,
-                            *object, true))
+    if (!ReadThreadedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile,
+                            instanceID, *object, true))
         return nullptr;
     return object;
 }
@@ -686,10 +697,12 @@ void PersistentManager::ReadRequestedObjects()
         unread.clear();
         {
             AutoLock threadedLock(m_ThreadedObjectMutex);
-            m_ThreadedObjects.ForEach([&](int32_t instanceID, ThreadedObjectEntry& entry) {
-                if (!entry.readRequested)
-                    unread.push_back(instanceID);
-            });
+            m_ThreadedObjects.ForEach(
+                [&](int32_t instanceID, ThreadedObjectEntry& entry)
+                {
+                    if (!entry.readRequested)
+                        unread.push_back(instanceID);
+                });
         }
         if (unread.empty())
             return;
@@ -739,9 +752,10 @@ Object* PersistentManager::LoadObjectMainThread(int32_t instanceID)
     AutoLock lock(m_Mutex);
     if (m_CurrentReadFileIndex != -1)
     {
-        ErrorString("Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
-                    "(Constructors of C# classes may not load objects either eg. EditorGUIUtility.TextContent should "
-                    "be moved to OnEnable. See stacktrace.)");
+        ErrorString(
+            "Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
+            "(Constructors of C# classes may not load objects either eg. EditorGUIUtility.TextContent should "
+            "be moved to OnEnable. See stacktrace.)");
         return nullptr;
     }
     Object* object = ReadObjectNow(instanceID);
@@ -813,17 +827,20 @@ void PersistentManager::IntegrateAllThreadedObjects()
     {
         AutoLock threadedLock(m_ThreadedObjectMutex);
         queue.Reserve(m_ThreadedObjects.Size());
-        m_ThreadedObjects.ForEach([&](int32_t, ThreadedObjectEntry& entry) {
-            if (entry.object != nullptr)
-                queue.Add(*entry.object);
-        });
+        m_ThreadedObjects.ForEach(
+            [&](int32_t, ThreadedObjectEntry& entry)
+            {
+                if (entry.object != nullptr)
+                    queue.Add(*entry.object);
+            });
         m_ThreadedObjects.Clear();
     }
     queue.RegisterAll();
     queue.AwakeAll(kAwakeFromLoadFromFile);
 }
 
-void PersistentManager::IntegrateThreadedObjects(const int32_t* instanceIDs, int count, LoadedObjectQueue& queue)
+void PersistentManager::IntegrateThreadedObjects(const int32_t* instanceIDs, int count,
+                                                 LoadedObjectQueue& queue)
 {
     AutoLock threadedLock(m_ThreadedObjectMutex);
     for (int i = 0; i < count; ++i)
@@ -840,7 +857,8 @@ void PersistentManager::IntegrateThreadedObjects(const int32_t* instanceIDs, int
 void PersistentManager::CollectThreadedInstanceIDs(IntegrationQueue& queue)
 {
     AutoLock threadedLock(m_ThreadedObjectMutex);
-    m_ThreadedObjects.ForEach([&](int32_t instanceID, ThreadedObjectEntry&) { queue.PushObject(instanceID); });
+    m_ThreadedObjects.ForEach([&](int32_t instanceID, ThreadedObjectEntry&)
+                              { queue.PushObject(instanceID); });
 }
 
 void PersistentManager::FilterLoadedInstanceIDs(dynamic_array<int32_t>& instanceIDs)
@@ -848,7 +866,8 @@ void PersistentManager::FilterLoadedInstanceIDs(dynamic_array<int32_t>& instance
     {
         AutoLock threadedLock(m_ThreadedObjectMutex);
         dynamic_array<int32_t> keys(kMemTempAlloc);
-        m_ThreadedObjects.ForEach([&](int32_t instanceID, ThreadedObjectEntry&) { keys.push_back(instanceID); });
+        m_ThreadedObjects.ForEach([&](int32_t instanceID, ThreadedObjectEntry&)
+                                  { keys.push_back(instanceID); });
         std::sort(keys.begin(), keys.end());
         for (int32_t& instanceID : instanceIDs)
             if (std::binary_search(keys.begin(), keys.end(), instanceID))
@@ -877,8 +896,8 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, int coun
                                                     identifier.localIdentifierInFile, instanceID, true);
         if (object == nullptr)
             continue;
-        if (!ReadThreadedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile, instanceID,
-                                *object, true))
+        if (!ReadThreadedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile,
+                                instanceID, *object, true))
             continue;
         progress.RunCallbacks(object);
     }
@@ -886,8 +905,8 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, int coun
 }
 
 int PersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_t* localIdentifiers,
-                                                  dynamic_array<int32_t>* instanceIDs, int count, uint32_t flags,
-                                                  LoadProgress& progress)
+                                                  dynamic_array<int32_t>* instanceIDs, int count,
+                                                  uint32_t flags, LoadProgress& progress)
 {
     AutoLock lock(m_Mutex);
     int32_t index = InsertPathName(path, true);
@@ -982,7 +1001,8 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     SerializedObjectIdentifier identifier;
     if (!m_Remapper->Find(object->GetInstanceID(), identifier))
     {
-        ErrorStringObject("Trying to reload asset from disk that is not stored on disk", object->GetInstanceID());
+        ErrorStringObject("Trying to reload asset from disk that is not stored on disk",
+                          object->GetInstanceID());
         return false;
     }
     SerializedFile* file =
@@ -996,7 +1016,8 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     m_CurrentReadFileIndex = identifier.serializedFileIndex;
     TypeTree* storedTree = nullptr;
     bool didTolerantRead = false;
-    bool clean = file->ReadObject(identifier.localIdentifierInFile, true, 1, &storedTree, &didTolerantRead, *object);
+    bool clean =
+        file->ReadObject(identifier.localIdentifierInFile, true, 1, &storedTree, &didTolerantRead, *object);
     object->OnLoadedThreaded();
     m_CurrentReadFileIndex = savedIndex;
     if (!clean)
@@ -1011,7 +1032,10 @@ bool PersistentManager::ReloadFromDisk(Object* object)
 // ---------------------------------------------------------------------------
 // The player's manager
 
-PathNamePersistentManager::PathNamePersistentManager(int32_t cacheParameter) : PersistentManager(cacheParameter) {}
+PathNamePersistentManager::PathNamePersistentManager(int32_t cacheParameter)
+    : PersistentManager(cacheParameter)
+{
+}
 
 PathNamePersistentManager::~PathNamePersistentManager() = default;
 

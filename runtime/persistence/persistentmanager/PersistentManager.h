@@ -72,8 +72,8 @@ public:
     SerializedFile* GetSerializedFile(const char* path);
     bool IsStreamLoaded(const char* path);
     // A stream whose file lives inside another file (an archive member).
-    bool LoadExternalStream(const char* pathName, const char* streamPath, uint32_t options, uint32_t offset = 0,
-                            int64_t size = -1);
+    bool LoadExternalStream(const char* pathName, const char* streamPath, uint32_t options,
+                            uint32_t offset = 0, int64_t size = -1);
     bool IsStreamPathRegistered(const char* path);
     void UnloadStream(const char* path, bool deleteDestroyedList);
     void UnloadUnusedStreams();
@@ -125,8 +125,9 @@ public:
     // 0 when the file was processed, 1 when the path has no file. count -1:
     // every object of the file (localIdentifiers may then be null). The
     // instance IDs used are written to instanceIDs when given.
-    int LoadFileCompletelyThreaded(const char* path, const int64_t* localIdentifiers, dynamic_array<int32_t>* instanceIDs,
-                                   int count, uint32_t flags, LoadProgress& progress);
+    int LoadFileCompletelyThreaded(const char* path, const int64_t* localIdentifiers,
+                                   dynamic_array<int32_t>* instanceIDs, int count, uint32_t flags,
+                                   LoadProgress& progress);
     // The whole file on the main thread, integrated.
     int LoadFileCompletely(const char* path);
     void IntegrateAllThreadedObjects();
@@ -196,7 +197,7 @@ public:
 
 private:
     std::map<std::string, int32_t> m_LowerCaseToIndex;
-    std::vector<std::string> m_PathNames;                            // as first inserted
+    std::vector<std::string> m_PathNames; // as first inserted
 };
 
 // The process-wide manager: made at start-up (cache parameter 2), which also

@@ -13,8 +13,8 @@ struct ResourceImage
 
 enum ResourceImageKind : int
 {
-    kResourceImageGPU = 0,   // "resG"
-    kResourceImageCPU = 1,   // "res"
+    kResourceImageGPU = 0,    // "resG"
+    kResourceImageCPU = 1,    // "res"
     kResourceImageStream = 2, // "resS"
     kResourceImageKindCount = 3,
 };

@@ -61,9 +61,11 @@ public:
         if (!m_Reader.IsOutOfBounds())
         {
             std::string path = m_Reader.GetCache() != nullptr ? m_Reader.GetCache()->GetPathName() : "";
-            ErrorFormat("The file '%s' is corrupted! A count of %d for '%s' does not fit in the %llu bytes that "
-                        "remain.",
-                        path.c_str(), count, name != nullptr ? name : "", (unsigned long long)m_Reader.GetRemainingBytes());
+            ErrorFormat(
+                "The file '%s' is corrupted! A count of %d for '%s' does not fit in the %llu bytes that "
+                "remain.",
+                path.c_str(), count, name != nullptr ? name : "",
+                (unsigned long long)m_Reader.GetRemainingBytes());
         }
         m_Reader.MarkCorrupted();
         return false;
@@ -140,7 +142,8 @@ void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* nam
     else
     {
         SerializeResize(container, uint64_t(count), m_MemLabel);
-        if constexpr (Traits::kContiguous && SerializeBasicType<Element>::kIsBasic && !std::is_same_v<Element, bool>)
+        if constexpr (Traits::kContiguous && SerializeBasicType<Element>::kIsBasic &&
+                      !std::is_same_v<Element, bool>)
         {
             if (count != 0)
             {

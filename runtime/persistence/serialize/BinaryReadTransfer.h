@@ -7,5 +7,8 @@
 class BinaryReadTransfer : public BinaryReadCore<BinaryReadTransfer, false>
 {
 public:
-    explicit BinaryReadTransfer(uint32_t flags = 0, MemLabelId label = kMemDefault) : BinaryReadCore(flags, label) {}
+    explicit BinaryReadTransfer(uint32_t flags = 0, MemLabelId label = kMemDefault)
+        : BinaryReadCore(flags, label)
+    {
+    }
 };

@@ -11,7 +11,8 @@ namespace
 {
 struct KeyLess
 {
-    bool operator()(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b) const
+    bool operator()(const std::pair<const char*, const char*>& a,
+                    const std::pair<const char*, const char*>& b) const
     {
         int byStored = std::strcmp(a.first, b.first);
         if (byStored != 0)
@@ -21,7 +22,8 @@ struct KeyLess
 };
 using ConverterKey = std::pair<const char*, const char*>;
 using ConverterMap =
-    std::map<ConverterKey, TypeConverter, KeyLess, LabelAllocator<std::pair<const ConverterKey, TypeConverter>, kMemSerialization>>;
+    std::map<ConverterKey, TypeConverter, KeyLess,
+             LabelAllocator<std::pair<const ConverterKey, TypeConverter>, kMemSerialization>>;
 
 ConverterMap& GetConverters()
 {
@@ -41,8 +43,9 @@ const IntegerType kIntegerSources[] = {
     {"SInt16", 2, true},  {"UInt8", 1, false}, {"SInt8", 1, true},         {"bool", 1, false},
 };
 const IntegerType kIntegerTargets[] = {
-    {"UInt64", 8, false}, {"SInt64", 8, true},  {"int", 4, true},  {"unsigned int", 4, false}, {"UInt16", 2, false},
-    {"SInt16", 2, true},  {"UInt8", 1, false}, {"SInt8", 1, true}, {"bool", 1, false},
+    {"UInt64", 8, false},       {"SInt64", 8, true},  {"int", 4, true},
+    {"unsigned int", 4, false}, {"UInt16", 2, false}, {"SInt16", 2, true},
+    {"UInt8", 1, false},        {"SInt8", 1, true},   {"bool", 1, false},
 };
 
 // The stored value of the current field, extended to 64 bits from its stored width.
@@ -76,7 +79,8 @@ template <uint32_t kBytes, bool kBool> void WriteInteger(void* destination, uint
 template <uint32_t kSourceBytes, bool kSourceSigned, uint32_t kTargetBytes, bool kTargetBool>
 bool ConvertInteger(void* destination, TolerantReadTransfer& transfer)
 {
-    WriteInteger<kTargetBytes, kTargetBool>(destination, ReadStoredInteger<kSourceBytes, kSourceSigned>(transfer));
+    WriteInteger<kTargetBytes, kTargetBool>(destination,
+                                            ReadStoredInteger<kSourceBytes, kSourceSigned>(transfer));
     return true;
 }
 
@@ -97,10 +101,14 @@ TypeConverter IntegerConverterTo(uint32_t targetBytes, bool targetBool)
         return &ConvertInteger<kSourceBytes, kSourceSigned, 1, true>;
     switch (targetBytes)
     {
-    case 1: return &ConvertInteger<kSourceBytes, kSourceSigned, 1, false>;
-    case 2: return &ConvertInteger<kSourceBytes, kSourceSigned, 2, false>;
-    case 4: return &ConvertInteger<kSourceBytes, kSourceSigned, 4, false>;
-    default: return &ConvertInteger<kSourceBytes, kSourceSigned, 8, false>;
+    case 1:
+        return &ConvertInteger<kSourceBytes, kSourceSigned, 1, false>;
+    case 2:
+        return &ConvertInteger<kSourceBytes, kSourceSigned, 2, false>;
+    case 4:
+        return &ConvertInteger<kSourceBytes, kSourceSigned, 4, false>;
+    default:
+        return &ConvertInteger<kSourceBytes, kSourceSigned, 8, false>;
     }
 }
 
@@ -109,10 +117,17 @@ TypeConverter IntegerConverter(const IntegerType& from, const IntegerType& to)
     bool targetBool = std::strcmp(to.name, "bool") == 0;
     switch (from.bytes)
     {
-    case 1: return from.isSigned ? IntegerConverterTo<1, true>(to.bytes, targetBool) : IntegerConverterTo<1, false>(to.bytes, targetBool);
-    case 2: return from.isSigned ? IntegerConverterTo<2, true>(to.bytes, targetBool) : IntegerConverterTo<2, false>(to.bytes, targetBool);
-    case 4: return from.isSigned ? IntegerConverterTo<4, true>(to.bytes, targetBool) : IntegerConverterTo<4, false>(to.bytes, targetBool);
-    default: return IntegerConverterTo<8, false>(to.bytes, targetBool);
+    case 1:
+        return from.isSigned ? IntegerConverterTo<1, true>(to.bytes, targetBool)
+                             : IntegerConverterTo<1, false>(to.bytes, targetBool);
+    case 2:
+        return from.isSigned ? IntegerConverterTo<2, true>(to.bytes, targetBool)
+                             : IntegerConverterTo<2, false>(to.bytes, targetBool);
+    case 4:
+        return from.isSigned ? IntegerConverterTo<4, true>(to.bytes, targetBool)
+                             : IntegerConverterTo<4, false>(to.bytes, targetBool);
+    default:
+        return IntegerConverterTo<8, false>(to.bytes, targetBool);
     }
 }
 } // namespace

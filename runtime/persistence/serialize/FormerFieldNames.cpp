@@ -43,7 +43,8 @@ namespace
 {
 struct KeyLess
 {
-    bool operator()(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b) const
+    bool operator()(const std::pair<const char*, const char*>& a,
+                    const std::pair<const char*, const char*>& b) const
     {
         int byType = std::strcmp(a.first, b.first);
         if (byType != 0)
@@ -52,14 +53,16 @@ struct KeyLess
     }
 };
 using FormerNameKey = std::pair<const char*, const char*>;
-using FormerNameMap = std::map<FormerNameKey, FormerNameSet, KeyLess,
-                               LabelAllocator<std::pair<const FormerNameKey, FormerNameSet>, kMemSerialization>>;
+using FormerNameMap =
+    std::map<FormerNameKey, FormerNameSet, KeyLess,
+             LabelAllocator<std::pair<const FormerNameKey, FormerNameSet>, kMemSerialization>>;
 
 // Built on first use from the engine's table; modules may add their own rows
 // during start-up. Afterwards it is only read, from any thread.
 FormerNameMap& GetMap()
 {
-    static FormerNameMap* map = [] {
+    static FormerNameMap* map = []
+    {
         FormerNameMap* created = TavroNew<FormerNameMap>(kMemSerialization);
         for (const RenamedFieldRow& row : kRenamedFields)
             (*created)[{row.typeName, row.currentName}].insert(row.oldName);

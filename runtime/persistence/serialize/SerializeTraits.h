@@ -19,11 +19,11 @@ template <class T> struct SerializeBasicType
     static constexpr bool kIsBasic = false;
 };
 
-#define TAVRO_SERIALIZE_BASIC_TYPE(cppType, typeName)                                                          \
-    template <> struct SerializeBasicType<cppType>                                                             \
-    {                                                                                                          \
-        static constexpr bool kIsBasic = true;                                                                 \
-        static const char* GetTypeString() { return typeName; }                                                \
+#define TAVRO_SERIALIZE_BASIC_TYPE(cppType, typeName)                                                        \
+    template <> struct SerializeBasicType<cppType>                                                           \
+    {                                                                                                        \
+        static constexpr bool kIsBasic = true;                                                               \
+        static const char* GetTypeString() { return typeName; }                                              \
     }
 
 TAVRO_SERIALIZE_BASIC_TYPE(bool, "bool");

@@ -190,7 +190,8 @@ int TolerantReadTransfer::BeginField(const char* name, const char* typeName, Typ
 
     // The first sibling from child on whose stored name passes, with its
     // position; the walk stops once positions pass the object's end.
-    auto findSibling = [&](TypeTreeIterator child, int64_t position, auto accepts) {
+    auto findSibling = [&](TypeTreeIterator child, int64_t position, auto accepts)
+    {
         for (; child; child = child.NextSibling())
         {
             if (accepts(child.GetFieldName()))
@@ -210,9 +211,11 @@ int TolerantReadTransfer::BeginField(const char* name, const char* typeName, Typ
     if (!match)
     {
         const FormerNameSet* oldNames = GetFormerFieldNames(parent.requestedType, name);
-        findSibling(parent.stored.FirstChild(), parent.position, [&](const char* storedName) {
-            return NamesEqual(storedName, name) || (oldNames != nullptr && oldNames->count(storedName) != 0);
-        });
+        findSibling(parent.stored.FirstChild(), parent.position,
+                    [&](const char* storedName) {
+                        return NamesEqual(storedName, name) ||
+                               (oldNames != nullptr && oldNames->count(storedName) != 0);
+                    });
         if (!match)
             return 0;
     }
@@ -272,7 +275,8 @@ void TolerantReadTransfer::EndArrayField()
     EndField();
 }
 
-bool TolerantReadTransfer::CheckedCount(int32_t count, int64_t elementsStart, int32_t elementSize, const char* name)
+bool TolerantReadTransfer::CheckedCount(int32_t count, int64_t elementsStart, int32_t elementSize,
+                                        const char* name)
 {
     int64_t remaining = m_BasePosition + m_ObjectSize - elementsStart;
     if (remaining < 0)
@@ -283,8 +287,9 @@ bool TolerantReadTransfer::CheckedCount(int32_t count, int64_t elementsStart, in
     if (!IsCorrupted())
     {
         std::string path = m_Reader.GetCache() != nullptr ? m_Reader.GetCache()->GetPathName() : "";
-        ErrorFormat("The file '%s' is corrupted! A count of %d for '%s' does not fit in the %lld bytes that remain.",
-                    path.c_str(), count, name, (long long)remaining);
+        ErrorFormat(
+            "The file '%s' is corrupted! A count of %d for '%s' does not fit in the %lld bytes that remain.",
+            path.c_str(), count, name, (long long)remaining);
     }
     m_Reader.MarkCorrupted();
     return false;

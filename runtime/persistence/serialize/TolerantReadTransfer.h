@@ -4,8 +4,8 @@
 #include <type_traits>
 
 #include "runtime/foundation/containers/dynamic_array.h"
-#include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serialize/TransferBase.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 #include "runtime/persistence/typetree/TypeTree.h"
@@ -231,7 +231,8 @@ template <class C> void TolerantReadTransfer::ReadContainer(C& container)
                     for (int32_t i = 0; i < count; ++i)
                     {
                         TypeConverter converter = nullptr;
-                        int result = BeginField("data", SerializeTypeString<Element>(), &converter, !kScalarElement);
+                        int result =
+                            BeginField("data", SerializeTypeString<Element>(), &converter, !kScalarElement);
                         if (result == 0)
                             continue;
                         if constexpr (std::is_same_v<Element, bool> && !Traits::kContiguous)

@@ -12,7 +12,10 @@
 class TransferBase
 {
 public:
-    explicit TransferBase(uint32_t flags = 0, MemLabelId label = kMemDefault) : m_Flags(flags), m_MemLabel(label) {}
+    explicit TransferBase(uint32_t flags = 0, MemLabelId label = kMemDefault)
+        : m_Flags(flags), m_MemLabel(label)
+    {
+    }
 
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }

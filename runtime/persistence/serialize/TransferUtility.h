@@ -36,8 +36,8 @@ template <class T> bool WriteValueToBytes(T& data, dynamic_array<uint8_t>& out, 
 // Reads a value's binary form (native or the other byte order); false when the
 // bytes were corrupted or not consumed exactly.
 template <class T>
-bool ReadValueFromBytes(T& data, const uint8_t* bytes, uint64_t size, uint32_t flags = 0, bool swapped = false,
-                        MemLabelId label = kMemDefault)
+bool ReadValueFromBytes(T& data, const uint8_t* bytes, uint64_t size, uint32_t flags = 0,
+                        bool swapped = false, MemLabelId label = kMemDefault)
 {
     MemoryCacheReader cache(bytes, size);
     if (swapped)
@@ -58,8 +58,8 @@ bool ReadValueFromBytes(T& data, const uint8_t* bytes, uint64_t size, uint32_t f
 // Reads a value stored with the layout storedTree describes, matching fields by
 // name; false when the stored bytes were corrupted.
 template <class T>
-bool ReadValueTolerant(T& data, const char* typeName, TypeTree& storedTree, const uint8_t* bytes, uint64_t size,
-                       uint32_t flags = 0, MemLabelId label = kMemDefault)
+bool ReadValueTolerant(T& data, const char* typeName, TypeTree& storedTree, const uint8_t* bytes,
+                       uint64_t size, uint32_t flags = 0, MemLabelId label = kMemDefault)
 {
     MemoryCacheReader cache(bytes, size);
     TolerantReadTransfer transfer;

@@ -7,7 +7,8 @@ TypeTreeBuildTransfer::TypeTreeBuildTransfer(TypeTree& tree, uint32_t flags, con
 {
 }
 
-void TypeTreeBuildTransfer::BeginField(const char* name, const char* typeName, const void* data, uint32_t metaFlags)
+void TypeTreeBuildTransfer::BeginField(const char* name, const char* typeName, const void* data,
+                                       uint32_t metaFlags)
 {
     TypeTreeIterator node;
     if (m_Current)
@@ -75,8 +76,8 @@ void TypeTreeBuildTransfer::EndArrayField()
     EndField();
 }
 
-void TypeTreeBuildTransfer::BasicField(const char* name, const char* typeName, const void* data, int32_t byteSize,
-                                       uint32_t metaFlags)
+void TypeTreeBuildTransfer::BasicField(const char* name, const char* typeName, const void* data,
+                                       int32_t byteSize, uint32_t metaFlags)
 {
     BeginField(name, typeName, data, metaFlags);
     m_Current.GetNode().m_ByteSize = byteSize;

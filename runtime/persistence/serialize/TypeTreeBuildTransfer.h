@@ -34,7 +34,8 @@ public:
     void BeginArrayField(const char* name, const char* typeName, const void* count, uint32_t metaFlags);
     void EndArrayField();
     // A scalar field of byteSize bytes.
-    void BasicField(const char* name, const char* typeName, const void* data, int32_t byteSize, uint32_t metaFlags);
+    void BasicField(const char* name, const char* typeName, const void* data, int32_t byteSize,
+                    uint32_t metaFlags);
 
     TypeTreeIterator GetCurrent() const { return m_Current; }
     TypeTree& GetTree() const { return *m_Tree; }
@@ -76,7 +77,8 @@ template <class T> void TypeTreeBuildTransfer::Transfer(T& data, const char* nam
     }
 }
 
-template <class C> void TypeTreeBuildTransfer::TransferContainer(C& container, const char* name, uint32_t metaFlags)
+template <class C>
+void TypeTreeBuildTransfer::TransferContainer(C& container, const char* name, uint32_t metaFlags)
 {
     using Traits = SerializeContainer<C>;
     using Element = typename Traits::Element;

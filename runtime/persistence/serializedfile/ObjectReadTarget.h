@@ -14,7 +14,10 @@ public:
     int32_t GetClassID() const override { return m_Object.GetClassID(); }
     const char* GetClassName() const override { return GetSerializedClassName(m_Object); }
     MemLabelId GetMemoryLabel() const override { return m_Object.GetMemoryLabel(); }
-    void GenerateTypeTree(TypeTree& tree, uint32_t flags) override { ::GenerateTypeTree(m_Object, tree, flags); }
+    void GenerateTypeTree(TypeTree& tree, uint32_t flags) override
+    {
+        ::GenerateTypeTree(m_Object, tree, flags);
+    }
     void Reset() override { m_Object.Reset(); }
     void SetPersistent(bool persistent) override { m_Object.SetIsPersistent(persistent); }
     void SetAllHideFlags() override { m_Object.SetHideFlags(0x3F); }

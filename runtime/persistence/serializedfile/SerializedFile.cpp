@@ -63,7 +63,8 @@ public:
     // Up to the zero byte or the end of the metadata; never fails.
     const char* ReadCString(uint64_t& length)
     {
-        const uint8_t* zero = m_At < m_End ? static_cast<const uint8_t*>(std::memchr(m_At, 0, size_t(m_End - m_At))) : nullptr;
+        const uint8_t* zero =
+            m_At < m_End ? static_cast<const uint8_t*>(std::memchr(m_At, 0, size_t(m_End - m_At))) : nullptr;
         const char* text = reinterpret_cast<const char*>(m_At);
         if (zero == nullptr)
         {
@@ -132,9 +133,7 @@ uint64_t ObjectEntrySize(int32_t version)
 }
 } // namespace
 
-SerializedFile::SerializedFile() : m_Objects(kMemSerialization), m_ScriptTypes(kMemDynamicArray)
-{
-}
+SerializedFile::SerializedFile() : m_Objects(kMemSerialization), m_ScriptTypes(kMemDynamicArray) {}
 
 SerializedFile::~SerializedFile()
 {
@@ -163,8 +162,8 @@ int32_t SerializedFile::Open(const char* path, ResourceImageGroup* resourceImage
     return OpenCache(cache, resourceImages, options, baseOffset, size);
 }
 
-int32_t SerializedFile::OpenCache(CacheReaderBase* cache, ResourceImageGroup* resourceImages, uint32_t options,
-                                  uint32_t baseOffset, int64_t size)
+int32_t SerializedFile::OpenCache(CacheReaderBase* cache, ResourceImageGroup* resourceImages,
+                                  uint32_t options, uint32_t baseOffset, int64_t size)
 {
     if (m_Cache != nullptr)
         TavroDelete(m_Cache, kMemFile);
@@ -245,7 +244,8 @@ int32_t SerializedFile::ReadHeader()
     return kOpenSucceeded;
 }
 
-bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32_t dataOffset, uint64_t dataLimit)
+bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32_t dataOffset,
+                                  uint64_t dataLimit)
 {
     std::string path = GetPathName();
     MetadataCursor cursor(metadata, size, m_Endianness != 0);
@@ -263,10 +263,11 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
         }
         if (m_TargetPlatform != kSerializedFileTargetPlatform)
         {
-            ErrorFormat("The file can not be loaded because it was created for another build target that is not "
-                        "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
-                        "target platform that it is used by.\nFile's Build target is: %d\n",
-                        m_TargetPlatform);
+            ErrorFormat(
+                "The file can not be loaded because it was created for another build target that is not "
+                "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
+                "target platform that it is used by.\nFile's Build target is: %d\n",
+                m_TargetPlatform);
             return false;
         }
     }
@@ -382,8 +383,9 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
                                             : std::strcmp(stored, GetTavroVersionString()) == 0;
         if (!matches)
         {
-            ErrorFormat("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual version: %s.",
-                        path.c_str(), GetTavroVersionString(), stored);
+            ErrorFormat(
+                "Invalid serialized file version. File: \"%s\". Expected version: %s. Actual version: %s.",
+                path.c_str(), GetTavroVersionString(), stored);
             return false;
         }
     }
@@ -534,9 +536,9 @@ const SerializedObjectInfo* SerializedFile::Find(int64_t localIdentifier) const
 {
     const SerializedObjectInfo* begin = m_Objects.begin();
     const SerializedObjectInfo* end = m_Objects.end();
-    const SerializedObjectInfo* found = std::lower_bound(
-        begin, end, localIdentifier,
-        [](const SerializedObjectInfo& info, int64_t id) { return info.localIdentifier < id; });
+    const SerializedObjectInfo* found = std::lower_bound(begin, end, localIdentifier,
+                                                         [](const SerializedObjectInfo& info, int64_t id)
+                                                         { return info.localIdentifier < id; });
     return found != end && found->localIdentifier == localIdentifier ? found : nullptr;
 }
 
@@ -557,13 +559,16 @@ TypeTree* SerializedFile::GetTypeTree(int64_t localIdentifier)
 
 void SerializedFile::GetObjectIdentifiers(dynamic_array<int64_t>& identifiers) const
 {
-    GetObjectIdentifiers(identifiers, [](int32_t classID) {
-        const RTTI* record = GetObjectRegistry().FindClassRecord(classID);
-        return record != nullptr && record->factory != nullptr;
-    });
+    GetObjectIdentifiers(identifiers,
+                         [](int32_t classID)
+                         {
+                             const RTTI* record = GetObjectRegistry().FindClassRecord(classID);
+                             return record != nullptr && record->factory != nullptr;
+                         });
 }
 
-void SerializedFile::GetObjectIdentifiers(dynamic_array<int64_t>& identifiers, bool (*classFilter)(int32_t)) const
+void SerializedFile::GetObjectIdentifiers(dynamic_array<int64_t>& identifiers,
+                                          bool (*classFilter)(int32_t)) const
 {
     for (const SerializedObjectInfo& info : m_Objects)
         if (classFilter == nullptr || classFilter(info.classID))
@@ -600,25 +605,27 @@ SerializedType& SerializedFile::GetOrCreateType(int32_t typeKey)
     return m_Types[typeKey];
 }
 
-void SerializedFile::ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected, uint64_t read) const
+void SerializedFile::ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected,
+                                        uint64_t read) const
 {
     if (target.GetClassID() == kPravikBehaviourClassID)
     {
         std::string script = "script unknown or not yet loaded";
         if (const char* name = target.GetScriptClassName())
             script = std::string("probably ") + name + "?";
-        ErrorFormat("A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but "
-                    "expected %d bytes)\nDid you #ifdef TAVRO_EDITOR a section of your serialized properties in any "
-                    "of your scripts?",
-                    script.c_str(), int(read), int(expected));
+        ErrorFormat(
+            "A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but "
+            "expected %d bytes)\nDid you #ifdef TAVRO_EDITOR a section of your serialized properties in any "
+            "of your scripts?",
+            script.c_str(), int(read), int(expected));
         return;
     }
     ErrorFormat("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
                 target.GetClassName(), int(read), int(expected));
 }
 
-bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
-                                bool* didTolerantRead, SerializedObjectTarget& target)
+bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode,
+                                TypeTree** storedTree, bool* didTolerantRead, SerializedObjectTarget& target)
 {
     if (didTolerantRead != nullptr)
         *didTolerantRead = false;
@@ -645,7 +652,8 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
     {
         target.Reset();
         TolerantReadTransfer transfer;
-        transfer.Setup(type.typeTree->Root(), int64_t(start), int64_t(info->byteSize), flags, target.GetMemoryLabel());
+        transfer.Setup(type.typeTree->Root(), int64_t(start), int64_t(info->byteSize), flags,
+                       target.GetMemoryLabel());
         transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
         transfer.BeginField("Base", target.GetClassName(), nullptr, true);
         target.ReadTolerant(transfer);
@@ -682,8 +690,8 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
     return clean;
 }
 
-bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
-                                bool* didTolerantRead, Object& object)
+bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode,
+                                TypeTree** storedTree, bool* didTolerantRead, Object& object)
 {
     ObjectReadTarget target(object);
     return ReadObject(localIdentifier, persistent, threadedMode, storedTree, didTolerantRead, target);
@@ -692,9 +700,10 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
 void ReportSerializedFileOpenFailure(int32_t result, const char* path)
 {
     if (result == SerializedFile::kOpenVersionTooNew)
-        ErrorFormat("Failed to load '%s' because its serialized file version is higher than what this version of "
-                    "Tavro supports.",
-                    path);
+        ErrorFormat(
+            "Failed to load '%s' because its serialized file version is higher than what this version of "
+            "Tavro supports.",
+            path);
     else if (result != SerializedFile::kOpenSucceeded)
         ErrorFormat("Unknown error occurred while loading '%s'.", path);
 }

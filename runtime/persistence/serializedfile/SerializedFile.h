@@ -38,8 +38,8 @@ public:
     void Release();
 
     // Opens a file path, or a stretch of it from baseOffset (size -1: to the end).
-    int32_t Open(const char* path, ResourceImageGroup* resourceImages, uint64_t cacheBlockSize, int32_t cacheParameter,
-                 uint32_t options, uint32_t baseOffset = 0, int64_t size = -1);
+    int32_t Open(const char* path, ResourceImageGroup* resourceImages, uint64_t cacheBlockSize,
+                 int32_t cacheParameter, uint32_t options, uint32_t baseOffset = 0, int64_t size = -1);
     // The same over a block cache the file takes over (memory-backed streams).
     int32_t OpenCache(CacheReaderBase* cache, ResourceImageGroup* resourceImages, uint32_t options,
                       uint32_t baseOffset = 0, int64_t size = -1);
@@ -50,11 +50,15 @@ public:
     // Appends, in table order, the identifiers of the objects whose class is
     // registered with a factory (or, with a filter, whose class it accepts).
     void GetObjectIdentifiers(dynamic_array<int64_t>& identifiers) const;
-    void GetObjectIdentifiers(dynamic_array<int64_t>& identifiers, bool (*classFilter)(int32_t classID)) const;
+    void GetObjectIdentifiers(dynamic_array<int64_t>& identifiers,
+                              bool (*classFilter)(int32_t classID)) const;
     int64_t GetHighestLocalIdentifier() const;
     bool GetObjectInfo(int64_t localIdentifier, int32_t& classID, LocalSerializedObjectIdentifier& scriptType,
                        MemLabelId& label) const;
-    const SerializedObjectInfo* GetObjectEntry(int64_t localIdentifier) const { return Find(localIdentifier); }
+    const SerializedObjectInfo* GetObjectEntry(int64_t localIdentifier) const
+    {
+        return Find(localIdentifier);
+    }
 
     // Reads an object's stored data into target. Returns false when the stored
     // data turned out corrupted (reported); size mismatches are reported and the

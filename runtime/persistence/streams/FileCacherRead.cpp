@@ -41,7 +41,8 @@ void FileCacherRead::Issue(AsyncReadRequest& request)
     if (!m_Opened)
         m_Opened = m_File.Open(m_Path.c_str(), kFileOpenRead);
     uint64_t count = 0;
-    bool read = m_Opened && m_File.ReadAt(request.offset, request.size, request.buffer, count) && count == request.size;
+    bool read = m_Opened && m_File.ReadAt(request.offset, request.size, request.buffer, count) &&
+                count == request.size;
     if (count < request.size)
         std::memset(static_cast<uint8_t*>(request.buffer) + count, 0, size_t(request.size - count));
     request.status = read ? kAsyncReadDone : kAsyncReadFailed;

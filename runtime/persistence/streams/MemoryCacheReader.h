@@ -9,7 +9,10 @@ class MemoryCacheReader : public CacheReaderBase
 public:
     static constexpr uint64_t kBlockSize = 256;
 
-    explicit MemoryCacheReader(const dynamic_array<uint8_t>& bytes) : MemoryCacheReader(bytes.data(), bytes.size()) {}
+    explicit MemoryCacheReader(const dynamic_array<uint8_t>& bytes)
+        : MemoryCacheReader(bytes.data(), bytes.size())
+    {
+    }
     MemoryCacheReader(const uint8_t* data, uint64_t size) : m_Data(data), m_Size(size) {}
 
     void DirectRead(void* destination, uint64_t position, uint64_t size) override;

@@ -391,7 +391,8 @@ bool TypeTree::ValidateFlat() const
             break;
         }
     uint32_t commonSize = GetCommonStringTable().Size();
-    auto validName = [&](uint32_t offset) {
+    auto validName = [&](uint32_t offset)
+    {
         if (offset & CommonStringTable::kCommonStringBit)
             return (offset & ~CommonStringTable::kCommonStringBit) < commonSize;
         return lastZero != UINT64_MAX && offset <= lastZero;
@@ -428,7 +429,8 @@ bool TypeTree::ReadRecursive(const uint8_t*& cursor, const uint8_t* end, int32_t
     uint32_t nameOffset = InternString(ReadCString(cursor, end, scratch));
     node.GetNode().m_NameStrOffset = nameOffset;
 
-    uint32_t byteSize = 0, index = uint32_t(-1), isArray = 0, version = 1, metaFlag = 0, childCount = 0, skipped = 0;
+    uint32_t byteSize = 0, index = uint32_t(-1), isArray = 0, version = 1, metaFlag = 0, childCount = 0,
+             skipped = 0;
     bool ok = ReadU32(cursor, end, swapped, byteSize);
     if (formatVersion == 3)
     {
@@ -533,7 +535,8 @@ bool TypeTree::Equals(TypeTreeIterator a, TypeTreeIterator b)
     if (x.m_ByteSize != y.m_ByteSize || x.m_Version != y.m_Version ||
         (x.m_MetaFlag & 0x4000) != (y.m_MetaFlag & 0x4000))
         return false;
-    if (std::strcmp(a.GetFieldName(), b.GetFieldName()) != 0 || std::strcmp(a.GetTypeName(), b.GetTypeName()) != 0)
+    if (std::strcmp(a.GetFieldName(), b.GetFieldName()) != 0 ||
+        std::strcmp(a.GetTypeName(), b.GetTypeName()) != 0)
         return false;
     TypeTreeIterator ca = a.FirstChild();
     TypeTreeIterator cb = b.FirstChild();

@@ -10,13 +10,13 @@ class TypeTree;
 // in this layout.
 struct TypeTreeNode
 {
-    uint16_t m_Version = 1;      // data version of the field's type
-    uint8_t m_Level = 0;         // depth, 0 for the root
-    uint8_t m_IsArray = 0;       // array flag
+    uint16_t m_Version = 1;       // data version of the field's type
+    uint8_t m_Level = 0;          // depth, 0 for the root
+    uint8_t m_IsArray = 0;        // array flag
     uint32_t m_TypeStrOffset = 0; // bit 31: common-string table, else own buffer
     uint32_t m_NameStrOffset = 0;
-    int32_t m_ByteSize = -1;     // -1 = variable size
-    int32_t m_Index = -1;        // set by the builder
+    int32_t m_ByteSize = -1; // -1 = variable size
+    int32_t m_Index = -1;    // set by the builder
     uint32_t m_MetaFlag = 0;
 };
 static_assert(sizeof(TypeTreeNode) == 24, "the flat stored form depends on this layout");
@@ -95,7 +95,8 @@ private:
     bool ReadFlat(const uint8_t*& cursor, const uint8_t* end, bool swapped);
     bool ReadRecursive(const uint8_t*& cursor, const uint8_t* end, int32_t formatVersion, bool swapped,
                        TypeTreeIterator node, int32_t depth);
-    void WriteRecursive(dynamic_array<uint8_t>& out, int32_t formatVersion, bool swapped, uint32_t index) const;
+    void WriteRecursive(dynamic_array<uint8_t>& out, int32_t formatVersion, bool swapped,
+                        uint32_t index) const;
     bool ValidateFlat() const;
     uint32_t FindOwnString(const char* name, uint32_t hash) const;
     void IndexOwnString(uint32_t offset, uint32_t hash);

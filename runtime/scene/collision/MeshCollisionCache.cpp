@@ -74,10 +74,11 @@ void MeshCollisionCache::UseBakedData(Object* mesh, const dynamic_array<uint8_t>
         uint32_t length = uint32_t(entry.bytes.size());
         if (!physics->IsValidCookedData(entry.convex, entry.bytes.data(), length))
         {
-            ReportMessageFormat(kLogModeError, instanceID, __LINE__,
-                                "The baked %s collision mesh of mesh '%s' is not valid cooked data and is ignored; the "
-                                "collision mesh is cooked from the mesh's geometry when it is needed.",
-                                entry.convex ? "convex" : "triangle", name);
+            ReportMessageFormat(
+                kLogModeError, instanceID, __LINE__,
+                "The baked %s collision mesh of mesh '%s' is not valid cooked data and is ignored; the "
+                "collision mesh is cooked from the mesh's geometry when it is needed.",
+                entry.convex ? "convex" : "triangle", name);
             continue;
         }
         // A mesh read again in place lets go of the collision mesh it had.

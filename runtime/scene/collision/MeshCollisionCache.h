@@ -46,8 +46,8 @@ public:
 private:
     CollisionMeshHandle LazyGet(Object* mesh, int kind);
     // Makes the handles from what a read found; arrays left empty change nothing.
-    void UseBakedData(Object* mesh, const dynamic_array<uint8_t>& convex, const dynamic_array<uint8_t>& triangle,
-                      bool readFailed);
+    void UseBakedData(Object* mesh, const dynamic_array<uint8_t>& convex,
+                      const dynamic_array<uint8_t>& triangle, bool readFailed);
 
     CollisionMeshHandle m_ConvexMesh = nullptr;
     CollisionMeshHandle m_TriangleMesh = nullptr;

@@ -40,8 +40,8 @@ TEST(TavroDefaultAllocator, StatisticsAndTablesComeBackWhenTheLastBlockIsFreed)
     void* a = heap.Allocate(40, 16);
     const size_t oneBlock = heap.GetBookkeepingMemorySize();
     // One block needs a table of each level plus its own bookkeeping.
-    EXPECT_EQ(oneBlock, DefaultHeap::kTopTableBytes + DefaultHeap::kSecondTableBytes + DefaultHeap::kThirdTableBytes +
-                            DefaultHeap::kLeafBytes + 23);
+    EXPECT_EQ(oneBlock, DefaultHeap::kTopTableBytes + DefaultHeap::kSecondTableBytes +
+                            DefaultHeap::kThirdTableBytes + DefaultHeap::kLeafBytes + 23);
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 40u);
     EXPECT_EQ(heap.GetReservedMemorySize(), 40u + 23);
     EXPECT_EQ(heap.GetNumberOfAllocations(), 1);

@@ -161,36 +161,38 @@ TEST(ThreadsafeLinearAllocator, ManyThreadsGetDisjointAlignedBlocks)
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
     {
-        threads.emplace_back([&, t] {
-            std::vector<unsigned char*> mine;
-            for (int round = 0; round < 2000; ++round)
+        threads.emplace_back(
+            [&, t]
             {
-                size_t size = size_t(16 + (round * 7 + t) % 300);
-                int align = 16 << (round % 3);
-                auto* p = static_cast<unsigned char*>(linear.Allocate(size, align));
-                if (p == nullptr || reinterpret_cast<uintptr_t>(p) % uintptr_t(align) != 0)
-                    failures.fetch_add(1);
-                std::memset(p, t, size);
-                mine.push_back(p);
-                if (mine.size() > 20)
+                std::vector<unsigned char*> mine;
+                for (int round = 0; round < 2000; ++round)
                 {
-                    for (unsigned char* old : mine)
+                    size_t size = size_t(16 + (round * 7 + t) % 300);
+                    int align = 16 << (round % 3);
+                    auto* p = static_cast<unsigned char*>(linear.Allocate(size, align));
+                    if (p == nullptr || reinterpret_cast<uintptr_t>(p) % uintptr_t(align) != 0)
+                        failures.fetch_add(1);
+                    std::memset(p, t, size);
+                    mine.push_back(p);
+                    if (mine.size() > 20)
                     {
-                        size_t oldSize = linear.GetPtrSize(old);
-                        for (size_t i = 0; i < oldSize; ++i)
-                            if (old[i] != t)
-                            {
-                                failures.fetch_add(1);
-                                break;
-                            }
-                        linear.Deallocate(old);
+                        for (unsigned char* old : mine)
+                        {
+                            size_t oldSize = linear.GetPtrSize(old);
+                            for (size_t i = 0; i < oldSize; ++i)
+                                if (old[i] != t)
+                                {
+                                    failures.fetch_add(1);
+                                    break;
+                                }
+                            linear.Deallocate(old);
+                        }
+                        mine.clear();
                     }
-                    mine.clear();
                 }
-            }
-            for (unsigned char* old : mine)
-                linear.Deallocate(old);
-        });
+                for (unsigned char* old : mine)
+                    linear.Deallocate(old);
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -79,13 +79,10 @@ TEST(HalfFloat, TruncatesAndSaturates)
         uint16_t half;
     };
     const Case cases[] = {
-        {1.0f, 0x3C00},
-        {-2.0f, 0xC000},
+        {1.0f, 0x3C00},     {-2.0f, 0xC000},
         {65520.0f, 0x7BFF}, // truncated, not rounded
-        {1e-8f, 0},
-        {std::numeric_limits<float>::infinity(), 0x7C00},
-        {0.0f, 0},
-        {6.1035156e-05f, 0x0400}, // smallest normal half
+        {1e-8f, 0},         {std::numeric_limits<float>::infinity(), 0x7C00},
+        {0.0f, 0},          {6.1035156e-05f, 0x0400}, // smallest normal half
         {1e6f, 0x7C00},
     };
     for (const Case& c : cases)

@@ -51,10 +51,8 @@ TEST(AnimationCurve, WrapRulesTable)
         float sameAs;
     };
     const Case cases[] = {
-        {2, AnimationCurve::kRepeat, 1.25f, 0.25f},
-        {2, AnimationCurve::kPingPong, 1.25f, 0.75f},
-        {AnimationCurve::kRepeat, 2, -0.75f, 0.25f},
-        {AnimationCurve::kPingPong, 2, -0.25f, 0.25f},
+        {2, AnimationCurve::kRepeat, 1.25f, 0.25f},  {2, AnimationCurve::kPingPong, 1.25f, 0.75f},
+        {AnimationCurve::kRepeat, 2, -0.75f, 0.25f}, {AnimationCurve::kPingPong, 2, -0.25f, 0.25f},
         {2, AnimationCurve::kRepeat, 3.5f, 0.5f},
     };
     for (const Case& c : cases)

@@ -21,7 +21,10 @@ namespace
 class JobQueueTest : public ::testing::TestWithParam<int>
 {
 protected:
-    void SetUp() override { m_Queue = std::make_unique<JobQueue>(GetParam(), -1, "Test Jobs", "Test Worker"); }
+    void SetUp() override
+    {
+        m_Queue = std::make_unique<JobQueue>(GetParam(), -1, "Test Jobs", "Test Worker");
+    }
     void TearDown() override { m_Queue.reset(); }
     std::unique_ptr<JobQueue> m_Queue;
 };
@@ -85,7 +88,8 @@ TEST_P(JobQueueTest, ParallelJobRunsEveryIndexOnceAndCombinesOnceAfterThem)
         ParallelWork work;
         work.count = 4;
         JobHandle handle;
-        m_Queue->SubmitParallelJob(handle, ParallelWork::Run, &work, 4, JobHandle{}, ParallelWork::Combine, flags);
+        m_Queue->SubmitParallelJob(handle, ParallelWork::Run, &work, 4, JobHandle{}, ParallelWork::Combine,
+                                   flags);
         EXPECT_EQ(handle.version % 2, 0u);
         m_Queue->WaitForJob(handle);
         EXPECT_TRUE(handle.IsEmpty());
@@ -220,8 +224,8 @@ TEST_P(JobQueueTest, StressOfChainsAndParallelGroupsKeepsEveryOrder)
             link.previous = k > 0 ? &links[size_t(c * 3 + k - 1)] : nullptr;
             JobHandle handle;
             uint32_t flags = (c + k) % 2 == 0 ? kJobFlagDeferred : kJobFlagStartNow;
-            m_Queue->SubmitParallelJob(handle, ParallelWork::Run, &link.work, link.work.count, previous, Link::Combine,
-                                       flags);
+            m_Queue->SubmitParallelJob(handle, ParallelWork::Run, &link.work, link.work.count, previous,
+                                       Link::Combine, flags);
             previous = handle;
         }
         ends[size_t(c)] = previous;
@@ -250,7 +254,8 @@ TEST_P(JobQueueTest, ManyThreadsSubmitAndWaitAtOnce)
     {
         threads.push_back(std::make_unique<Thread>());
         threads.back()->Run(
-            [](void* user) -> void* {
+            [](void* user) -> void*
+            {
                 Context* c = static_cast<Context*>(user);
                 for (int i = 0; i < 300; ++i)
                 {
@@ -411,7 +416,8 @@ TEST(BackgroundJobQueue, RunsJobsOnLowPriorityWorkersAndCallbacksInOrder)
     static std::vector<int> order;
     order.clear();
     for (intptr_t i = 1; i <= 3; ++i)
-        background.QueueMainThreadCallback([](void* user) { order.push_back(int(reinterpret_cast<intptr_t>(user))); },
+        background.QueueMainThreadCallback([](void* user)
+                                           { order.push_back(int(reinterpret_cast<intptr_t>(user))); },
                                            reinterpret_cast<void*>(i));
     background.ExecuteMainThreadCallbacks();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));

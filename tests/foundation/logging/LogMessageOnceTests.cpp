@@ -14,11 +14,13 @@ TEST(LogMessageOnce, SeveralThreadsReportEachKeyOnce)
     ClearLogMessageOnceSet();
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([] {
-            for (int round = 0; round < 200; ++round)
-                for (int key = 0; key < 10; ++key)
-                    LogMessageOnce(("once " + std::to_string(key)).c_str(), 256, key % 3);
-        });
+        threads.emplace_back(
+            []
+            {
+                for (int round = 0; round < 200; ++round)
+                    for (int key = 0; key < 10; ++key)
+                        LogMessageOnce(("once " + std::to_string(key)).c_str(), 256, key % 3);
+            });
     for (std::thread& thread : threads)
         thread.join();
     for (int key = 0; key < 10; ++key)
@@ -67,7 +69,8 @@ TEST(ReportMessage, ConsoleTypeFollowsTheMode)
     {
         uint32_t mode;
         int consoleType;
-    } rows[] = {{1, 0}, {4, 3}, {0x400, 3}, {0x80, 2}, {0x200, 2}, {2, 1}, {0x200000, 1}, {0x804, 3}, {0x8011, 0}};
+    } rows[] = {{1, 0}, {4, 3},        {0x400, 3}, {0x80, 2},  {0x200, 2},
+                {2, 1}, {0x200000, 1}, {0x804, 3}, {0x8011, 0}};
     SetConsoleOutputHook(RecordConsoleType);
     for (const auto& row : rows)
     {

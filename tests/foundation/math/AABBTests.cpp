@@ -32,8 +32,8 @@ TEST(AABB, PointDistanceSquared)
         float distanceSq;
     };
     const Case kCases[] = {
-        {Vector3f(3, 0, 0), 4.0f},   {Vector3f(0, 0, 0), 0.0f},   {Vector3f(1, -1, 1), 0.0f},
-        {Vector3f(-3, 0, 0), 4.0f},  {Vector3f(2, 3, -4), 14.0f}, {Vector3f(0.5f, 0, 1.5f), 0.25f},
+        {Vector3f(3, 0, 0), 4.0f},  {Vector3f(0, 0, 0), 0.0f},   {Vector3f(1, -1, 1), 0.0f},
+        {Vector3f(-3, 0, 0), 4.0f}, {Vector3f(2, 3, -4), 14.0f}, {Vector3f(0.5f, 0, 1.5f), 0.25f},
     };
     for (const Case& c : kCases)
         EXPECT_FLOAT_EQ(PointToAABBDistanceSq(c.point, unit), c.distanceSq);
@@ -50,8 +50,9 @@ TEST(AABB, CornerOrders)
     EXPECT_EQ(corners[4], Vector3f(0.5f, 1, 5));
 
     MinMaxAABBCorners(MinMaxAABB(Vector3f(0, 0, 0), Vector3f(1, 2, 3)), corners);
-    const Vector3f kExpected[8] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 2, 0), Vector3f(0, 2, 0),
-                                   Vector3f(0, 0, 3), Vector3f(1, 0, 3), Vector3f(1, 2, 3), Vector3f(0, 2, 3)};
+    const Vector3f kExpected[8] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 2, 0),
+                                   Vector3f(0, 2, 0), Vector3f(0, 0, 3), Vector3f(1, 0, 3),
+                                   Vector3f(1, 2, 3), Vector3f(0, 2, 3)};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(corners[i], kExpected[i]) << i;
 }
@@ -59,10 +60,12 @@ TEST(AABB, CornerOrders)
 TEST(AABB, ThroughMatrixAgreesWithCorners)
 {
     Matrix4x4f matrices[4];
-    matrices[0].SetTRS(Vector3f(4, -1, 2), Normalize(Quaternionf(0.2f, 0.4f, -0.1f, 0.9f)), Vector3f(1, 1, 1));
+    matrices[0].SetTRS(Vector3f(4, -1, 2), Normalize(Quaternionf(0.2f, 0.4f, -0.1f, 0.9f)),
+                       Vector3f(1, 1, 1));
     matrices[1].SetScale(Vector3f(2, -3, 0.5f));
     matrices[2].SetTranslate(Vector3f(-7, 8, 9));
-    matrices[3].SetTRS(Vector3f(1, 1, 1), Normalize(Quaternionf(-0.5f, 0.1f, 0.3f, 0.4f)), Vector3f(3, 0.2f, -1));
+    matrices[3].SetTRS(Vector3f(1, 1, 1), Normalize(Quaternionf(-0.5f, 0.1f, 0.3f, 0.4f)),
+                       Vector3f(3, 0.2f, -1));
     for (const Matrix4x4f& m : matrices)
     {
         AABB byRule, byCorners;

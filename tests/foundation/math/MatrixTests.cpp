@@ -118,9 +118,9 @@ TEST(Matrix4x4f, InvertGeneralHandlesIdentitySingularAndPivoting)
     ExpectAllZero(out);
 
     // First column (0, 0, 0, 5): row 3 must become the pivot.
-    Matrix4x4f pivot = FromRows({0, 1, 2, 0,  //
-                                 0, 0, 1, 3,  //
-                                 0, 4, 0, 1,  //
+    Matrix4x4f pivot = FromRows({0, 1, 2, 0, //
+                                 0, 0, 1, 3, //
+                                 0, 4, 0, 1, //
                                  5, 0, 0, 2});
     ASSERT_TRUE(InvertMatrixGeneral(pivot, out));
     EXPECT_TRUE(CompareApproximately(pivot * out, Matrix4x4f::identity, 1e-5f));
@@ -234,12 +234,9 @@ TEST(Matrix4x4f, ClassifyScale)
         MatrixScaleKind expected;
     };
     const Case kCases[] = {
-        {Vector3f(1, 1, 1), kNoScaleTransform},
-        {Vector3f(1.00005f, 0.99995f, 1), kNoScaleTransform},
-        {Vector3f(2, 2, 2), kUniformScaleTransform},
-        {Vector3f(1, 2, 1), kNonUniformScaleTransform},
-        {Vector3f(1, 0, 1), kNonUniformScaleTransform},
-        {Vector3f(0, 0, 0), kNonUniformScaleTransform},
+        {Vector3f(1, 1, 1), kNoScaleTransform},         {Vector3f(1.00005f, 0.99995f, 1), kNoScaleTransform},
+        {Vector3f(2, 2, 2), kUniformScaleTransform},    {Vector3f(1, 2, 1), kNonUniformScaleTransform},
+        {Vector3f(1, 0, 1), kNonUniformScaleTransform}, {Vector3f(0, 0, 0), kNonUniformScaleTransform},
     };
     Quaternionf rotation = Normalize(Quaternionf(0.3f, -0.2f, 0.5f, 0.8f));
     for (const Case& c : kCases)
@@ -306,7 +303,8 @@ TEST(Matrix3x3f, InvertGoesThroughTheGeneralInverse)
 
 TEST(Matrix3x3f, EulerMatrixMatchesTheZxyQuaternion)
 {
-    const Vector3f kAngles[] = {Vector3f(0.3f, 0.5f, 0.7f), Vector3f(-1.2f, 2.5f, 0.1f), Vector3f(kPI / 2, 0, 0.4f)};
+    const Vector3f kAngles[] = {Vector3f(0.3f, 0.5f, 0.7f), Vector3f(-1.2f, 2.5f, 0.1f),
+                                Vector3f(kPI / 2, 0, 0.4f)};
     for (const Vector3f& angles : kAngles)
     {
         Matrix3x3f fromEuler, fromQuaternion;

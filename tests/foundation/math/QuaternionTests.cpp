@@ -42,10 +42,10 @@ TEST(Quaternionf, EulerRoundTripsThroughEveryOrder)
         Quaternionf q = EulerToQuaternion(angles, order);
         ExpectAngles(QuaternionToEuler(q, order), angles, 2e-6f, order);
     }
-    ExpectQuaternion(EulerToQuaternion(angles, kOrderXYZ), Quaternionf(0.052132f, 0.279444f, 0.293777f, 0.912627f),
-                     1e-6f);
-    ExpectQuaternion(EulerToQuaternion(angles, kOrderZXY), Quaternionf(0.219896f, 0.180146f, 0.293777f, 0.912627f),
-                     1e-6f);
+    ExpectQuaternion(EulerToQuaternion(angles, kOrderXYZ),
+                     Quaternionf(0.052132f, 0.279444f, 0.293777f, 0.912627f), 1e-6f);
+    ExpectQuaternion(EulerToQuaternion(angles, kOrderZXY),
+                     Quaternionf(0.219896f, 0.180146f, 0.293777f, 0.912627f), 1e-6f);
 }
 
 TEST(Quaternionf, EachOrderIsItsProductOfAxisRotations)
@@ -56,8 +56,8 @@ TEST(Quaternionf, EachOrderIsItsProductOfAxisRotations)
     for (RotationOrder order : kAllOrders)
     {
         const int* f = kFactors[order];
-        Quaternionf expected =
-            AxisQuaternion(f[0], angles[f[0]]) * AxisQuaternion(f[1], angles[f[1]]) * AxisQuaternion(f[2], angles[f[2]]);
+        Quaternionf expected = AxisQuaternion(f[0], angles[f[0]]) * AxisQuaternion(f[1], angles[f[1]]) *
+                               AxisQuaternion(f[2], angles[f[2]]);
         ExpectQuaternion(EulerToQuaternion(angles, order), expected, 1e-6f);
     }
 }

@@ -28,7 +28,8 @@ struct Lcg
 Matrix4x4f SampleMatrix()
 {
     Matrix4x4f m;
-    m.SetTRS(Vector3f(1.5f, -2, 3.25f), Normalize(Quaternionf(0.1f, 0.7f, -0.3f, 0.6f)), Vector3f(2, 0.5f, -3));
+    m.SetTRS(Vector3f(1.5f, -2, 3.25f), Normalize(Quaternionf(0.1f, 0.7f, -0.3f, 0.6f)),
+             Vector3f(2, 0.5f, -3));
     return m;
 }
 
@@ -70,8 +71,9 @@ void AppendFloats(std::vector<uint8_t>& out, const float* values, int count)
 }
 
 // The per-vertex path: what every strided kernel must produce.
-std::vector<uint8_t> ReferenceStrided(const Matrix4x4f& m, const uint8_t* src, int count, int stride, bool normal,
-                                      bool tangent, int tangentOffset, const uint8_t* extra, int extraBytes)
+std::vector<uint8_t> ReferenceStrided(const Matrix4x4f& m, const uint8_t* src, int count, int stride,
+                                      bool normal, bool tangent, int tangentOffset, const uint8_t* extra,
+                                      int extraBytes)
 {
     std::vector<uint8_t> out;
     for (int i = 0; i < count; ++i)
@@ -111,7 +113,8 @@ std::string PathName(const ::testing::TestParamInfo<KernelPath>& info)
 }
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Paths, VertexKernels, ::testing::Values(KernelPath::kScalar, KernelPath::kSSE), PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, VertexKernels, ::testing::Values(KernelPath::kScalar, KernelPath::kSSE),
+                         PathName);
 
 TEST_P(VertexKernels, EveryStridedKernelMatchesThePerVertexPathBitForBit)
 {
@@ -128,13 +131,13 @@ TEST_P(VertexKernels, EveryStridedKernelMatchesThePerVertexPathBitForBit)
                     bool normal = set >= 1, tangent = set == 2;
                     std::vector<uint8_t> src = RandomBytes(size_t(count) * stride, random);
                     std::vector<uint8_t> extra = RandomBytes(size_t(count) * stride, random);
-                    std::vector<uint8_t> expected = ReferenceStrided(m, src.data(), count, stride, normal, tangent,
-                                                                     tangentOffset, extra.data(), extraBytes);
+                    std::vector<uint8_t> expected =
+                        ReferenceStrided(m, src.data(), count, stride, normal, tangent, tangentOffset,
+                                         extra.data(), extraBytes);
                     std::vector<uint8_t> out = GuardedOutput(expected.size());
-                    ASSERT_TRUE(TransformVerticesStrided(out.data(), m, count, src.data(), normal ? 12 : -1,
-                                                         tangent ? tangentOffset : -1, stride,
-                                                         extraBytes ? extra.data() : nullptr, stride, extraBytes, 0,
-                                                         GetParam()));
+                    ASSERT_TRUE(TransformVerticesStrided(
+                        out.data(), m, count, src.data(), normal ? 12 : -1, tangent ? tangentOffset : -1,
+                        stride, extraBytes ? extra.data() : nullptr, stride, extraBytes, 0, GetParam()));
                     ASSERT_EQ(std::memcmp(out.data(), expected.data(), expected.size()), 0)
                         << "set " << set << " extra " << extraBytes << " count " << count;
                     ExpectGuardIntact(out, expected.size());
@@ -165,8 +168,8 @@ TEST_P(VertexKernels, StridedKernelsWithIdentityAndScale)
     };
     Packed out[2];
     ASSERT_TRUE(TransformVerticesStrided(reinterpret_cast<uint8_t*>(out), Matrix4x4f::identity, 2, src, 12,
-                                         offsetof(Vertex, tangent), sizeof(Vertex), extra, sizeof(Vertex), 8, 0,
-                                         GetParam()));
+                                         offsetof(Vertex, tangent), sizeof(Vertex), extra, sizeof(Vertex), 8,
+                                         0, GetParam()));
     for (int i = 0; i < 2; ++i)
     {
         EXPECT_EQ(std::memcmp(out[i].position, in[i].position, 12), 0);
@@ -178,8 +181,8 @@ TEST_P(VertexKernels, StridedKernelsWithIdentityAndScale)
     Matrix4x4f twice;
     twice.SetScale(Vector3f(2, 2, 2));
     ASSERT_TRUE(TransformVerticesStrided(reinterpret_cast<uint8_t*>(out), twice, 2, src, 12,
-                                         offsetof(Vertex, tangent), sizeof(Vertex), extra, sizeof(Vertex), 8, 0,
-                                         GetParam()));
+                                         offsetof(Vertex, tangent), sizeof(Vertex), extra, sizeof(Vertex), 8,
+                                         0, GetParam()));
     EXPECT_EQ(out[1].position[2], -12.0f);
     EXPECT_EQ(out[1].normal[0], 1.2f); // not renormalised
     EXPECT_EQ(out[1].normal[2], 1.6f);
@@ -189,8 +192,8 @@ TEST_P(VertexKernels, StridedKernelsWithIdentityAndScale)
     // A tangent's w stays -1 under a general matrix, too.
     Lcg random;
     ASSERT_TRUE(TransformVerticesStrided(reinterpret_cast<uint8_t*>(out), RandomMatrix(random), 2, src, 12,
-                                         offsetof(Vertex, tangent), sizeof(Vertex), extra, sizeof(Vertex), 8, 0,
-                                         GetParam()));
+                                         offsetof(Vertex, tangent), sizeof(Vertex), extra, sizeof(Vertex), 8,
+                                         0, GetParam()));
     EXPECT_EQ(out[0].tangent[3], -1.0f);
     EXPECT_EQ(out[1].tangent[3], -1.0f);
 }
@@ -223,8 +226,8 @@ TEST_P(VertexKernels, StridedSelectionSendsUncoveredRequestsToThePerVertexPath)
         uint8_t out[128];
         std::memset(out, kGuard, sizeof(out));
         bool handled = TransformVerticesStrided(out, Matrix4x4f::identity, c.count, bytes, c.normalOffset,
-                                                c.tangentOffset, c.stride, c.extraSrc, c.extraStride, c.extraBytes,
-                                                c.options, GetParam());
+                                                c.tangentOffset, c.stride, c.extraSrc, c.extraStride,
+                                                c.extraBytes, c.options, GetParam());
         EXPECT_EQ(handled, c.handled) << c.what;
         if (!handled)
         {
@@ -239,7 +242,8 @@ TEST_P(VertexKernels, StridedSelectionSendsUncoveredRequestsToThePerVertexPath)
                                          GetParam()));
     EXPECT_EQ(out[0], kGuard);
     for (int i = 0; i < kStridedKernelCount; ++i)
-        GetTransformVerticesStridedTable(GetParam())[i](bytes, bytes, bytes, Matrix4x4f::identity, out, 48, bytes);
+        GetTransformVerticesStridedTable(GetParam())[i](bytes, bytes, bytes, Matrix4x4f::identity, out, 48,
+                                                        bytes);
     EXPECT_EQ(out[0], kGuard);
 }
 
@@ -379,8 +383,8 @@ TEST_P(VertexKernels, EverySkinningKernelMatchesThePerVertexRuleBitForBit)
                         blended.m_Data[e] = sum;
                     }
                 }
-                std::vector<uint8_t> one = ReferenceStrided(blended, &src[i * vertexSize], 1, vertexSize, normals,
-                                                            tangents, 24, nullptr, 0);
+                std::vector<uint8_t> one = ReferenceStrided(blended, &src[i * vertexSize], 1, vertexSize,
+                                                            normals, tangents, 24, nullptr, 0);
                 expected.insert(expected.end(), one.begin(), one.end());
             }
             std::vector<uint8_t> out = GuardedOutput(expected.size());
@@ -392,8 +396,8 @@ TEST_P(VertexKernels, EverySkinningKernelMatchesThePerVertexRuleBitForBit)
 
             // In place gives the same.
             std::vector<uint8_t> inPlace = src;
-            ASSERT_TRUE(SkinVertices(bones, bonesPerVertex, influences.data(), inPlace.data(), inPlace.data(), count,
-                                     normals, tangents, GetParam()));
+            ASSERT_TRUE(SkinVertices(bones, bonesPerVertex, influences.data(), inPlace.data(), inPlace.data(),
+                                     count, normals, tangents, GetParam()));
             EXPECT_EQ(std::memcmp(inPlace.data(), expected.data(), expected.size()), 0);
         }
 }
@@ -433,8 +437,9 @@ TEST_P(VertexKernels, MatrixProductsAgreeWithTheScalarFormBitForBit)
     kernels.multiply(&a[0], &b[0], &out);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            expected.Get(row, column) = a[0].Get(row, 0) * b[0].Get(0, column) + a[0].Get(row, 1) * b[0].Get(1, column) +
-                                        a[0].Get(row, 2) * b[0].Get(2, column) + a[0].Get(row, 3) * b[0].Get(3, column);
+            expected.Get(row, column) =
+                a[0].Get(row, 0) * b[0].Get(0, column) + a[0].Get(row, 1) * b[0].Get(1, column) +
+                a[0].Get(row, 2) * b[0].Get(2, column) + a[0].Get(row, 3) * b[0].Get(3, column);
     EXPECT_EQ(out, expected);
 
     Matrix4x4f arrayOut[4], arrayExpected[4];

@@ -70,9 +70,11 @@ TEST(MemoryLabels, FixedLabelsCarryTheirNames)
         MemLabelId label;
         const char* name;
     } rows[] = {
-        {0, "TempLabels"}, {1, "TempAlloc"},   {2, "TempJobAlloc"}, {3, "TempOverflow"}, {8, "NewDelete"},
-        {42, "JobScheduler"}, {50, "BaseObject"}, {66, "String"},   {70, "Utility"},     {73, "AI"},
-        {75, "TypeTree"},  {89, "MessageLoop"}, {104, "CADImporter"}, {121, "EditorMetric"}, {122, ""},
+        {0, "TempLabels"},    {1, "TempAlloc"},      {2, "TempJobAlloc"},
+        {3, "TempOverflow"},  {8, "NewDelete"},      {42, "JobScheduler"},
+        {50, "BaseObject"},   {66, "String"},        {70, "Utility"},
+        {73, "AI"},           {75, "TypeTree"},      {89, "MessageLoop"},
+        {104, "CADImporter"}, {121, "EditorMetric"}, {122, ""},
     };
     for (const auto& row : rows)
         EXPECT_STREQ(GetMemoryLabelName(row.label), row.name) << row.label;
@@ -85,12 +87,23 @@ TEST(MemoryManager, LabelsReachTheirAllocators)
         MemLabelId label;
         const char* allocator;
     } rows[] = {
-        {kMemDefault, "ALLOC_DEFAULT"},       {kMemTempLabels, "ALLOC_DEFAULT"},   {kMemTempOverflow, "ALLOC_DEFAULT"},
-        {kMemTempAlloc, "ALLOC_TEMP_THREAD"}, {kMemTempJobAlloc, "ALLOC_TEMP_JOB"}, {kMemNewDelete, "IOS new_delete"},
-        {kMemBaseObject, "ALLOC_GAMEOBJECT"}, {kMemDynamicGeometry, "ALLOC_GFX"}, {kMemVertexData, "ALLOC_GFX"},
-        {kMemImmediateGeometry, "ALLOC_GFX"}, {kMemGeometry, "ALLOC_GFX"},       {kMemBatchedGeometry, "ALLOC_GFX"},
-        {kMemTexture, "ALLOC_GFX"},           {kMemParticles, "ALLOC_DEFAULT"},  {kMemProfiler, "ALLOC_PROFILER"},
-        {kMemMemoryProfiler, "ALLOC_PROFILER"}, {kMemMemoryProfilerString, "ALLOC_PROFILER"},
+        {kMemDefault, "ALLOC_DEFAULT"},
+        {kMemTempLabels, "ALLOC_DEFAULT"},
+        {kMemTempOverflow, "ALLOC_DEFAULT"},
+        {kMemTempAlloc, "ALLOC_TEMP_THREAD"},
+        {kMemTempJobAlloc, "ALLOC_TEMP_JOB"},
+        {kMemNewDelete, "IOS new_delete"},
+        {kMemBaseObject, "ALLOC_GAMEOBJECT"},
+        {kMemDynamicGeometry, "ALLOC_GFX"},
+        {kMemVertexData, "ALLOC_GFX"},
+        {kMemImmediateGeometry, "ALLOC_GFX"},
+        {kMemGeometry, "ALLOC_GFX"},
+        {kMemBatchedGeometry, "ALLOC_GFX"},
+        {kMemTexture, "ALLOC_GFX"},
+        {kMemParticles, "ALLOC_DEFAULT"},
+        {kMemProfiler, "ALLOC_PROFILER"},
+        {kMemMemoryProfiler, "ALLOC_PROFILER"},
+        {kMemMemoryProfilerString, "ALLOC_PROFILER"},
     };
     for (const auto& row : rows)
     {
@@ -99,7 +112,7 @@ TEST(MemoryManager, LabelsReachTheirAllocators)
         EXPECT_STREQ(OwnerName(p), row.allocator) << row.label;
         LabelledFree(p, row.label);
     }
-    const char* order[] = {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "IOS new_delete", "ALLOC_GAMEOBJECT",
+    const char* order[] = {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "IOS new_delete",   "ALLOC_GAMEOBJECT",
                            "ALLOC_GFX",     "ALLOC_PROFILER", "ALLOC_TEMP_THREAD"};
     ASSERT_EQ(GetMemoryManager().GetRegisteredAllocatorCount(), 7);
     for (int i = 0; i < 7; ++i)
@@ -161,7 +174,8 @@ TEST(MemoryManager, SizesThatWouldOverflowAreRefusedWithOneMessage)
 
     capture.Clear();
     void* p = LabelledAlloc(8, 16, kMemDefault, 0, "", 0);
-    EXPECT_EQ(LabelledRealloc(p, huge, 16, kMemDefault, kAllocateOptionReturnNullIfOutOfMemory, "", 0), nullptr);
+    EXPECT_EQ(LabelledRealloc(p, huge, 16, kMemDefault, kAllocateOptionReturnNullIfOutOfMemory, "", 0),
+              nullptr);
     reports = capture.Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].mode, 512u);
@@ -178,8 +192,9 @@ TEST(MemoryManager, ThrowingNewThrowsAfterTheReportAndNothrowNewReturnsNull)
             ::operator delete(p);
         },
         std::bad_alloc);
-    EXPECT_NE(capture.Console().find("MemoryLabel: NewDelete\nAllocation happend at: Line:0 in Overloaded New\n"),
-              std::string::npos);
+    EXPECT_NE(
+        capture.Console().find("MemoryLabel: NewDelete\nAllocation happend at: Line:0 in Overloaded New\n"),
+        std::string::npos);
     EXPECT_THROW(
         {
             void* p = ::operator new[](impossible);
@@ -252,9 +267,11 @@ TEST(MemoryManager, AfterShutdownTheBootstrapHeapServesEverything)
     EXPECT_EXIT(
         {
             GetMemoryManager().ThreadCleanup();
-            bool ok = !GetMemoryManager().IsInitialized() && GetMemoryManager().GetRegisteredAllocatorCount() == 0;
+            bool ok =
+                !GetMemoryManager().IsInitialized() && GetMemoryManager().GetRegisteredAllocatorCount() == 0;
             void* p = LabelledAlloc(100, 16, kMemBaseObject, 0, "", 0);
-            ok = ok && GetMemoryManager().FindOwningAllocator(p) == GetMemoryManager().GetBootstrapAllocator();
+            ok =
+                ok && GetMemoryManager().FindOwningAllocator(p) == GetMemoryManager().GetBootstrapAllocator();
             LabelledFree(p, kMemBaseObject);
             TempAllocString overview;
             GetMemoryManager().AppendMemoryOverview(overview);
@@ -271,7 +288,8 @@ TEST(MemoryManager, MainThreadTempOverflowGoesToTheJobLabelAndGrowsTheBlockNextF
     ASSERT_TRUE(stack->IsEmpty());
     size_t blockSize = stack->GetBlockSize();
     EXPECT_EQ(stack->GetOverflowLabel(), kMemTempJobAlloc);
-    auto* jobTemp = static_cast<ThreadsafeLinearAllocator*>(GetMemoryManager().GetAllocator(kMemTempJobAlloc));
+    auto* jobTemp =
+        static_cast<ThreadsafeLinearAllocator*>(GetMemoryManager().GetAllocator(kMemTempJobAlloc));
     int overflowBefore = jobTemp->GetOverflowCount();
 
     size_t request = blockSize + blockSize / 2;
@@ -310,7 +328,8 @@ TEST(MemoryManager, TempRequestsOnThreadsFollowTheirStacks)
     } engine, plain;
     Thread thread;
     thread.Run(
-        [](void* user) -> void* {
+        [](void* user) -> void*
+        {
             Result* r = static_cast<Result*>(user);
             r->overflowLabel = GetMemoryManager().GetThreadStackAllocator()->GetOverflowLabel();
             void* small = LabelledAlloc(100, 16, kMemTempAlloc, 0, "", 0);
@@ -326,11 +345,13 @@ TEST(MemoryManager, TempRequestsOnThreadsFollowTheirStacks)
     EXPECT_EQ(engine.overflowLabel, kMemTempOverflow);
     EXPECT_EQ(engine.smallOwner, "ALLOC_TEMP_THREAD");
     EXPECT_EQ(engine.bigOwner, "ALLOC_DEFAULT");
-    std::thread other([&] {
-        void* p = LabelledAlloc(100, 16, kMemTempAlloc, 0, "", 0);
-        plain.smallOwner = OwnerName(p);
-        LabelledFree(p, kMemTempAlloc);
-    });
+    std::thread other(
+        [&]
+        {
+            void* p = LabelledAlloc(100, 16, kMemTempAlloc, 0, "", 0);
+            plain.smallOwner = OwnerName(p);
+            LabelledFree(p, kMemTempAlloc);
+        });
     other.join();
     EXPECT_EQ(plain.smallOwner, "ALLOC_DEFAULT");
 }
@@ -361,13 +382,15 @@ TEST(MemoryManager, TempReallocationStaysWithTheThreadsStackOrLabelThree)
     EXPECT_TRUE(GetMemoryManager().GetThreadStackAllocator()->IsEmpty());
 
     std::string owner;
-    std::thread plain([&] {
-        char* a = static_cast<char*>(LabelledAlloc(32, 16, kMemTempAlloc, 0, "", 0));
-        std::memcpy(a, "elsewhere", 10);
-        char* b = static_cast<char*>(LabelledRealloc(a, 100000, 16, kMemTempAlloc, 0, "", 0));
-        owner = std::string(OwnerName(b)) + ":" + b;
-        LabelledFree(b, kMemTempAlloc);
-    });
+    std::thread plain(
+        [&]
+        {
+            char* a = static_cast<char*>(LabelledAlloc(32, 16, kMemTempAlloc, 0, "", 0));
+            std::memcpy(a, "elsewhere", 10);
+            char* b = static_cast<char*>(LabelledRealloc(a, 100000, 16, kMemTempAlloc, 0, "", 0));
+            owner = std::string(OwnerName(b)) + ":" + b;
+            LabelledFree(b, kMemTempAlloc);
+        });
     plain.join();
     EXPECT_EQ(owner, "ALLOC_DEFAULT:elsewhere");
 }

@@ -13,11 +13,25 @@ TEST(CommonStrings, OffsetsAreThoseTheFileFormatFixes)
         uint32_t offset;
     };
     const Case cases[] = {
-        {"AABB", 0},          {"Array", 49},       {"Base", 55},          {"GameObject", 172},
-        {"GradientNEW", 196}, {"int", 222},        {"m_ByteSize", 288},   {"m_Name", 427},
-        {"Object", 536},      {"PPtr<Component>", 548}, {"PPtr<Object>", 633}, {"Prefab", 734},
-        {"SInt32", 807},      {"string", 840},     {"Transform", 884},    {"unsigned int", 934},
-        {"vector", 981},      {"Vector4f", 1006},  {"m_ScriptingClassIdentifier", 1015},
+        {"AABB", 0},
+        {"Array", 49},
+        {"Base", 55},
+        {"GameObject", 172},
+        {"GradientNEW", 196},
+        {"int", 222},
+        {"m_ByteSize", 288},
+        {"m_Name", 427},
+        {"Object", 536},
+        {"PPtr<Component>", 548},
+        {"PPtr<Object>", 633},
+        {"Prefab", 734},
+        {"SInt32", 807},
+        {"string", 840},
+        {"Transform", 884},
+        {"unsigned int", 934},
+        {"vector", 981},
+        {"Vector4f", 1006},
+        {"m_ScriptingClassIdentifier", 1015},
         {"", 1042},
     };
     for (const Case& c : cases)

@@ -50,7 +50,8 @@ public:
     }
     int32_t LocalReferenceToInstanceID(FileAndPathID reference) override
     {
-        calls.push_back("to-instance " + std::to_string(reference.fileID) + " " + std::to_string(reference.pathID));
+        calls.push_back("to-instance " + std::to_string(reference.fileID) + " " +
+                        std::to_string(reference.pathID));
         return reference.pathID == 77 ? loadableID : 0;
     }
 
@@ -106,8 +107,7 @@ TEST_F(InstanceIDWithNullPersistenceHooksTest, ReservingLowIDsMovesOnlyCountersA
         int32_t next;
     };
     const Case cases[] = {
-        {-10, -10002},    {-9998, -10002},  {-9999, -10002},
-        {-10000, -10002}, {-10002, -10004}, {-30000, -30002},
+        {-10, -10002}, {-9998, -10002}, {-9999, -10002}, {-10000, -10002}, {-10002, -10004}, {-30000, -30002},
     };
     int32_t saved = GetRuntimeInstanceIDCounter();
     for (const Case& c : cases)
@@ -174,7 +174,8 @@ TEST_F(InstanceIDWithRecordingPersistenceHooksTest, AvailabilityAndReferenceForw
 
 TEST_F(InstanceIDWithRecordingPersistenceHooksTest, DestroyingDetachesPersistentObjectsFromTheirFiles)
 {
-    Object* persistent = CreateObjectOfClass(EditorExtension::kClassID, 9002, kMemBaseObject, kCreateObjectDefault);
+    Object* persistent =
+        CreateObjectOfClass(EditorExtension::kClassID, 9002, kMemBaseObject, kCreateObjectDefault);
     persistent->SetIsPersistent(true);
     Object* runtime = NewRuntimeObject(EditorExtension::kClassID);
     int32_t runtimeID = runtime->GetInstanceID();
@@ -195,7 +196,8 @@ TEST_F(InstanceIDWithRecordingPersistenceHooksTest, DestroyingDetachesPersistent
 
 TEST_F(InstanceIDWithNullPersistenceHooksTest, InsertingAnIDTwiceKeepsTheFirstObject)
 {
-    Object* first = CreateObjectOfClass(EditorExtension::kClassID, 9102, kMemBaseObject, kCreateObjectDefault);
+    Object* first =
+        CreateObjectOfClass(EditorExtension::kClassID, 9102, kMemBaseObject, kCreateObjectDefault);
     EditorExtension impostor(kMemBaseObject, kCreateObjectDefault);
     impostor.SetInstanceID(9102);
     RegisterObjectInIDMapLocked(&impostor);

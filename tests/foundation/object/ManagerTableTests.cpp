@@ -15,7 +15,7 @@ protected:
 
 TEST_F(ManagerTableTest, SlotsExpectTheirClassesAndUnregisteredOnesGetMinusOne)
 {
-    const int32_t expected[kManagerSlotCount] = {129, 13, 78, 11, 94, 116, 30, 5,  98, 55, 141, 47, 147, 149,
+    const int32_t expected[kManagerSlotCount] = {129, 13, 78, 11, 94, 116, 30, 5,  98, 55, 141, 47,  147, 149,
                                                  155, -1, 19, -1, -1, 300, -1, -1, -1, -1, 104, 157, -1};
     const GlobalManagerTable& table = GetGlobalManagerTable();
     for (int slot = 0; slot < kManagerSlotCount; ++slot)

@@ -62,7 +62,8 @@ TEST(MessageNumbering, BuiltInMessagesAreNumberedAlphabetically)
         EXPECT_LT(std::strcmp(registry.GetMessageName(id - 1), registry.GetMessageName(id)), 0) << id;
     EXPECT_EQ(registry.MessageIDOfName("OnDestroyedComponent"), -1);
     EXPECT_EQ(registry.GetMessageParameterType(kOnTransformChanged.messageID), 100000);
-    EXPECT_STREQ(registry.GetMessageIdentifier(kOnPlayerConnected.messageID)->parameterClassName, "NetworkPlayer");
+    EXPECT_STREQ(registry.GetMessageIdentifier(kOnPlayerConnected.messageID)->parameterClassName,
+                 "NetworkPlayer");
     EXPECT_STREQ(registry.GetMessageName(70), "");
     EXPECT_EQ(registry.GetMessageIdentifier(-1), nullptr);
 }
@@ -82,9 +83,10 @@ TEST(MessageNumbering, ConflictingDefinitionsAreLoggedAndTheFirstWins)
     ReportCapture log;
     MessageHandlerRegistry registry;
     registry.InitializeMessageTable(list);
-    EXPECT_EQ(log.CountContaining("There are conflicting definitions of the message: OnSomething. The parameter of "
-                                  "one message has to be the same across all definitions of that message."),
-              2);
+    EXPECT_EQ(
+        log.CountContaining("There are conflicting definitions of the message: OnSomething. The parameter of "
+                            "one message has to be the same across all definitions of that message."),
+        2);
     EXPECT_EQ(log.CountContaining("There are conflicting options of the message: OnSomething"), 1);
     for (const ReportCapture::Report& entry : log.Reports())
         EXPECT_EQ(entry.mode, 1u);
@@ -148,8 +150,9 @@ TEST(MessageMatrix, OwnInheritedAndDefaultHandlersDecideTheBits)
     MessageHandlerRegistry compiled;
     compiled.InitializeMessageTable(GetMessageList());
     compiled.BuildCanHandleMatrix(tables);
-    EXPECT_EQ(log.CountContaining("The message: OnTransformChanged in the class with classID: 20 uses a parameter type "
-                                  "that is different from the message's parameter type: 100001 != 100000."),
+    EXPECT_EQ(log.CountContaining(
+                  "The message: OnTransformChanged in the class with classID: 20 uses a parameter type "
+                  "that is different from the message's parameter type: 100001 != 100000."),
               1);
     EXPECT_EQ(compiled.GetClassCount(), ObjectRegistry::kClassIDSpace);
 
@@ -160,10 +163,17 @@ TEST(MessageMatrix, OwnInheritedAndDefaultHandlersDecideTheBits)
         bool canHandle;
     };
     const Case cases[] = {
-        {2, transformChanged, true},    {4, transformChanged, true},    {1, transformChanged, false},
-        {114, becameVisible, true},     {114, collisionEnter, true},    {114, transformChanged, false},
-        {20, transformChanged, false},  {2, becameVisible, false},      {400, transformChanged, false},
-        {2, -1, false},                 {2, 70, false},
+        {2, transformChanged, true},
+        {4, transformChanged, true},
+        {1, transformChanged, false},
+        {114, becameVisible, true},
+        {114, collisionEnter, true},
+        {114, transformChanged, false},
+        {20, transformChanged, false},
+        {2, becameVisible, false},
+        {400, transformChanged, false},
+        {2, -1, false},
+        {2, 70, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(compiled.CanHandleMessage(c.classID, c.messageID), c.canHandle)
@@ -180,7 +190,8 @@ TEST(MessageMatrix, OwnInheritedAndDefaultHandlersDecideTheBits)
     data.intValue = 5;
     EXPECT_TRUE(compiled.SendMessage(nullptr, 4, transformChanged, data));
     EXPECT_TRUE(compiled.SendMessage(nullptr, 114, becameVisible, data));
-    EXPECT_FALSE(compiled.SendMessage(nullptr, 20, transformChanged, data)) << "a mismatching handler is never called";
+    EXPECT_FALSE(compiled.SendMessage(nullptr, 20, transformChanged, data))
+        << "a mismatching handler is never called";
     EXPECT_EQ(g_Calls, std::vector<std::string>({"A " + std::to_string(transformChanged),
                                                  "script " + std::to_string(becameVisible)}));
     (void)registry;

@@ -13,8 +13,10 @@ std::vector<int> g_Calls;
 
 TEST(EngineModulesWithNullHooks, FirstRunRegistersNineModulesInOrderAndRunsTheOnceArray)
 {
-    ASSERT_TRUE(SetEngineModuleCallbacks(kModuleAudio, [] { g_Calls.push_back(1); }, [] { g_Calls.push_back(-1); }));
-    ASSERT_TRUE(SetEngineModuleCallbacks(kModuleIMGUI, [] { g_Calls.push_back(8); }, nullptr));
+    ASSERT_TRUE(SetEngineModuleCallbacks(
+        kModuleAudio, [] { g_Calls.push_back(1); }, [] { g_Calls.push_back(-1); }));
+    ASSERT_TRUE(SetEngineModuleCallbacks(
+        kModuleIMGUI, [] { g_Calls.push_back(8); }, nullptr));
     StaticModuleCallbacks& callbacks = GetStaticModuleCallbacks();
     callbacks.once.Register([] { g_Calls.push_back(100); });
 

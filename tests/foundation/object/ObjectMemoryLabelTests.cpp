@@ -23,7 +23,8 @@ public:
 
     void* Allocate(size_t size, int align) override
     {
-        void* ptr = std::aligned_alloc(size_t(align), (size + size_t(align) - 1) / size_t(align) * size_t(align));
+        void* ptr =
+            std::aligned_alloc(size_t(align), (size + size_t(align) - 1) / size_t(align) * size_t(align));
         m_Blocks[ptr] = size;
         ++allocations;
         return ptr;

@@ -61,28 +61,28 @@ TEST_F(ClassRegistryTest, DerivedFromMatrixFollowsTheBaseChains)
         bool expected;
     };
     const Case cases[] = {
-        {224, 2, true},    // RectTransform is a Component
-        {224, 4, true},    // ... through Transform
-        {1, 2, false},     // GameObject is not a Component
-        {2, 1, false},     //
-        {1, 18, true},     // GameObject is an EditorExtension
-        {89, 130, true},   // Cubemap -> Texture2D -> Texture -> NamedObject
-        {89, 27, true},    //
-        {27, 28, false},   // a base does not derive from its subclass
-        {83, 271, true},   // AudioClip is a SampleClip
-        {95, 320, true},   // Animator is a DirectorPlayer
-        {95, 8, true},     // ... and a Behaviour
-        {5, 9, true},      // TimeManager is a GameManager
-        {5, 3, false},     // ... but not a LevelGameManager
-        {104, 3, true},    // RenderSettings is a level manager
-        {9, 18, false},    // managers are not EditorExtensions
-        {115, 49, true},   // PravikScript is a TextAsset
-        {7, 7, false},     // 7 is not registered
-        {7, 0, false},     //
-        {0, 0, true},      //
-        {-1, 0, false},    // outside the ID space
-        {327, 0, false},   //
-        {2, 327, false},   //
+        {224, 2, true},  // RectTransform is a Component
+        {224, 4, true},  // ... through Transform
+        {1, 2, false},   // GameObject is not a Component
+        {2, 1, false},   //
+        {1, 18, true},   // GameObject is an EditorExtension
+        {89, 130, true}, // Cubemap -> Texture2D -> Texture -> NamedObject
+        {89, 27, true},  //
+        {27, 28, false}, // a base does not derive from its subclass
+        {83, 271, true}, // AudioClip is a SampleClip
+        {95, 320, true}, // Animator is a DirectorPlayer
+        {95, 8, true},   // ... and a Behaviour
+        {5, 9, true},    // TimeManager is a GameManager
+        {5, 3, false},   // ... but not a LevelGameManager
+        {104, 3, true},  // RenderSettings is a level manager
+        {9, 18, false},  // managers are not EditorExtensions
+        {115, 49, true}, // PravikScript is a TextAsset
+        {7, 7, false},   // 7 is not registered
+        {7, 0, false},   //
+        {0, 0, true},    //
+        {-1, 0, false},  // outside the ID space
+        {327, 0, false}, //
+        {2, 327, false}, //
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsDerivedFrom(c.classID, c.baseID), c.expected) << c.classID << " from " << c.baseID;
@@ -157,10 +157,8 @@ TEST_F(ClassRegistryTest, CreationModesDecideWhetherTheObjectEntersTheMap)
         bool registered;
     };
     const Case cases[] = {
-        {5002, kCreateObjectDefault, true},
-        {5004, kCreateObjectFromNonMainThread, false},
-        {5006, kCreateObjectDefaultNoLock, true},
-        {0, kCreateObjectFromNonMainThread, true},
+        {5002, kCreateObjectDefault, true},       {5004, kCreateObjectFromNonMainThread, false},
+        {5006, kCreateObjectDefaultNoLock, true}, {0, kCreateObjectFromNonMainThread, true},
         {0, kCreateObjectDefaultNoLock, true},
     };
     for (const Case& c : cases)
@@ -184,8 +182,10 @@ TEST(ClassRegistryInstance, DuplicateCallbacksAreReportedOnceAndTheLaterOnesWin)
     calls.clear();
     ObjectRegistry registry;
     ReportCapture log;
-    registry.AddClassCallbacks(1, nullptr, [] { calls.push_back(1); }, nullptr, nullptr);
-    registry.AddClassCallbacks(1, nullptr, [] { calls.push_back(2); }, nullptr, nullptr);
+    registry.AddClassCallbacks(
+        1, nullptr, [] { calls.push_back(1); }, nullptr, nullptr);
+    registry.AddClassCallbacks(
+        1, nullptr, [] { calls.push_back(2); }, nullptr, nullptr);
     EXPECT_EQ(log.CountContaining("ClassID: 1 is already registered. ClassID's have to be unique"), 1);
     for (const ReportCapture::Report& entry : log.Reports())
     {
@@ -203,10 +203,12 @@ TEST(ClassRegistryInstance, CallbackPassesRunInAscendingClassIDAndCleanupForgets
     static std::vector<int> calls;
     calls.clear();
     ObjectRegistry registry;
-    registry.AddClassCallbacks(9, nullptr, [] { calls.push_back(9); }, [] { calls.push_back(90); },
-                               [] { calls.push_back(900); });
-    registry.AddClassCallbacks(2, nullptr, [] { calls.push_back(2); }, nullptr, [] { calls.push_back(200); });
-    registry.AddClassCallbacks(5, nullptr, nullptr, [] { calls.push_back(50); }, nullptr);
+    registry.AddClassCallbacks(
+        9, nullptr, [] { calls.push_back(9); }, [] { calls.push_back(90); }, [] { calls.push_back(900); });
+    registry.AddClassCallbacks(
+        2, nullptr, [] { calls.push_back(2); }, nullptr, [] { calls.push_back(200); });
+    registry.AddClassCallbacks(
+        5, nullptr, nullptr, [] { calls.push_back(50); }, nullptr);
     registry.InitializeAllClasses();
     registry.PostInitializeAllClasses();
     registry.CleanupAllClasses();
@@ -243,9 +245,12 @@ TEST(ClassRegistryInstance, BuildRunsRegisterCallbacksAddedWhileBuilding)
     building = &registry;
     // A high ID's callback adds a lower one's; the pass must still see it.
     registry.AddClassCallbacks(
-        200, [] {
-            building->AddClassCallbacks(300, [] { building->AddClass(300, -1, "Late", 8, nullptr, false, false); },
-                                        nullptr, nullptr, nullptr);
+        200,
+        []
+        {
+            building->AddClassCallbacks(
+                300, [] { building->AddClass(300, -1, "Late", 8, nullptr, false, false); }, nullptr, nullptr,
+                nullptr);
             building->AddClass(200, -1, "Early", 8, nullptr, false, false);
         },
         nullptr, nullptr, nullptr);
@@ -263,5 +268,6 @@ TEST(ClassTableSupply, ImplementationsForUnknownIDsOrAfterRegistrationAreRefused
     EXPECT_FALSE(SetClassImplementation(7, ClassImplementation{}));
     EXPECT_FALSE(SetClassImplementation(43, ClassImplementation{}));
     EXPECT_EQ(log.CountContaining("ClassID: 7 is not a class of this build"), 1);
-    EXPECT_EQ(log.CountContaining("ClassID: 43 received its implementation after the classes were registered"), 1);
+    EXPECT_EQ(
+        log.CountContaining("ClassID: 43 received its implementation after the classes were registered"), 1);
 }

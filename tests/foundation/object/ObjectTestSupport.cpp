@@ -6,7 +6,8 @@ IMPLEMENT_OBJECT_CLASS(TestTimeManager, nullptr, nullptr, nullptr)
 
 void EnsureObjectModelStarted()
 {
-    static const bool started = [] {
+    static const bool started = []
+    {
         RegisterAllClasses();
         GetObjectRegistry().BuildClassHierarchy();
         InitializeGlobalManagerTable();

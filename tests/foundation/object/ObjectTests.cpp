@@ -51,8 +51,9 @@ template <class T> T* MakeRegistered(MemLabelId label = kMemBaseObject)
 
 void RecordEvent(void* userData, Object* sender, int eventType)
 {
-    g_Steps.push_back(std::string(static_cast<const char*>(userData)) + " type=" + std::to_string(eventType) +
-                      " in-map=" + (FindLiveObjectByInstanceID(sender->GetInstanceID()) == sender ? "yes" : "no"));
+    g_Steps.push_back(
+        std::string(static_cast<const char*>(userData)) + " type=" + std::to_string(eventType) +
+        " in-map=" + (FindLiveObjectByInstanceID(sender->GetInstanceID()) == sender ? "yes" : "no"));
 }
 
 void RemoveSelf(void* userData, Object* sender, int)
@@ -70,7 +71,10 @@ public:
         calls.push_back("new");
         return ++lastHandle;
     }
-    void GCHandleFree(ScriptingGCHandle handle) override { calls.push_back("free " + std::to_string(handle)); }
+    void GCHandleFree(ScriptingGCHandle handle) override
+    {
+        calls.push_back("free " + std::to_string(handle));
+    }
     void ObjectClearCachedPtr(ScriptingObjectPtr) override { calls.push_back("clear"); }
 
     std::vector<std::string> calls;
@@ -107,8 +111,8 @@ ScriptingObjectPtr FakeWrapper(uintptr_t value)
 
 TEST_F(ObjectWithNullSeamsTest, ConstructionKeepsOnlyTheLabelInTheFlags)
 {
-    for (MemLabelId label : {MemLabelId(kMemDefault), MemLabelId(kMemBaseObject), MemLabelId(kMemEditorMetric),
-                             MemLabelId(kMemFirstCustomLabel + 511)})
+    for (MemLabelId label : {MemLabelId(kMemDefault), MemLabelId(kMemBaseObject),
+                             MemLabelId(kMemEditorMetric), MemLabelId(kMemFirstCustomLabel + 511)})
     {
         EditorExtension object(label, kCreateObjectDefault);
         EXPECT_EQ(object.GetFlags(), uint32_t(label)) << label;
@@ -154,8 +158,8 @@ TEST_F(ObjectWithNullSeamsTest, EventsRegisteredTwiceAreCalledTwiceAndRemovedOne
     object.AddEvent(&RecordEvent, second);
     object.InvokeEvent(0);
     // Nodes are prepended, so the newest runs first.
-    EXPECT_EQ(g_Steps, std::vector<std::string>({"second type=0 in-map=no", "first type=0 in-map=no",
-                                                 "first type=0 in-map=no"}));
+    EXPECT_EQ(g_Steps, std::vector<std::string>(
+                           {"second type=0 in-map=no", "first type=0 in-map=no", "first type=0 in-map=no"}));
     object.RemoveEvent(&RecordEvent, first);
     EXPECT_TRUE(object.HasEvent(&RecordEvent, first));
     object.RemoveEvent(&RecordEvent, first);

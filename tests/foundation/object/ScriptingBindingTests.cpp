@@ -45,7 +45,8 @@ TEST(ScriptingBindingsWithRecordingTie, EveryEntryOfEveryTableIsRegisteredOnce)
     RegisterAllBindings();
     RegisterAllBindings();
     SetScriptingTie(nullptr);
-    EXPECT_EQ(tie.names, std::vector<std::string>({"TavroEngine.Input::GetKeyInt", "TavroEngine.Time::get_deltaTime",
-                                                   "TavroEngine.Object::GetInstanceID"}));
+    EXPECT_EQ(tie.names,
+              std::vector<std::string>({"TavroEngine.Input::GetKeyInt", "TavroEngine.Time::get_deltaTime",
+                                        "TavroEngine.Object::GetInstanceID"}));
     EXPECT_EQ(tie.functions[0], reinterpret_cast<const void*>(&NativeA));
 }

@@ -87,13 +87,15 @@ TEST(SharedString, CopiesMadeAndDroppedOnSeveralThreadsBalance)
     original.Assign("Shared across threads", kMemString);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&original] {
-            for (int i = 0; i < 20000; ++i)
+        threads.emplace_back(
+            [&original]
             {
-                SharedString copy(original);
-                EXPECT_EQ(copy.c_str()[0], 'S');
-            }
-        });
+                for (int i = 0; i < 20000; ++i)
+                {
+                    SharedString copy(original);
+                    EXPECT_EQ(copy.c_str()[0], 'S');
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(original.GetReferenceCount(), 1u);

@@ -161,7 +161,8 @@ TEST(MainThreadMessageQueue, MessagesFromAnotherThreadRunInPostingOrder)
     {
         Thread poster;
         poster.Run(
-            [](void* user) -> void* {
+            [](void* user) -> void*
+            {
                 auto* target = static_cast<std::vector<int>*>(user);
                 for (int i = 1; i <= 3; ++i)
                     PostMainThreadMessage(TavroNew<Recorded>(kMemMessageLoop, target, i));

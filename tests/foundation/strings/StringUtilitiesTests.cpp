@@ -77,7 +77,7 @@ TEST(StringUtilities, NumberConversions)
         int consumed;
     };
     const FloatCase cases[] = {
-        {"-12.5abc", -12.5f, 5}, {"7.", 7.0f, 2}, {"1e3", 1.0f, 1}, {"+", 0.0f, 1},
+        {"-12.5abc", -12.5f, 5}, {"7.", 7.0f, 2},   {"1e3", 1.0f, 1}, {"+", 0.0f, 1},
         {"", 0.0f, 0},           {".25", 0.25f, 3}, {"abc", 0.0f, 0},
     };
     for (const FloatCase& c : cases)

@@ -74,7 +74,8 @@ TEST_F(CommandLineTest, StackTraceLogTypeTakesOnlyKnownValues)
     {
         SetStackTraceLogType(kStackTraceScriptOnly);
         UseArguments(c.arguments);
-        EXPECT_EQ(GetStackTraceLogType(), c.expected) << (c.arguments.size() > 1 ? c.arguments[1] : "(no value)");
+        EXPECT_EQ(GetStackTraceLogType(), c.expected)
+            << (c.arguments.size() > 1 ? c.arguments[1] : "(no value)");
     }
 }
 

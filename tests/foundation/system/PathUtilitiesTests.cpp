@@ -24,8 +24,8 @@ struct PairCase
 TEST(PathUtilities, AppendJoinsWithExactlyOneSeparator)
 {
     const PairCase cases[] = {
-        {"a/", "/b", "a/b"}, {"a", "b", "a/b"},   {"", "b", "b"},         {"a", "", "a"},
-        {"a/", "b", "a/b"},  {"a", "/b", "a/b"},  {"/", "/", "/"},        {"a//", "/b", "a//b"},
+        {"a/", "/b", "a/b"}, {"a", "b", "a/b"},  {"", "b", "b"},  {"a", "", "a"},
+        {"a/", "b", "a/b"},  {"a", "/b", "a/b"}, {"/", "/", "/"}, {"a//", "/b", "a//b"},
     };
     for (const PairCase& c : cases)
         EXPECT_EQ(PathAppend(c.a, c.b), c.expected) << c.a << " + " << c.b;
@@ -34,8 +34,8 @@ TEST(PathUtilities, AppendJoinsWithExactlyOneSeparator)
 TEST(PathUtilities, ParentFolder)
 {
     const PathCase cases[] = {
-        {"a/b/c", "a/b"}, {"a/b/", "a"}, {"/a", "/"},     {"a", ""},       {"a//b", "a"},
-        {"", ""},         {"/", ""},     {"//a//", "/"},  {"/a/b", "/a"},  {"a/b//", "a"},
+        {"a/b/c", "a/b"}, {"a/b/", "a"}, {"/a", "/"},    {"a", ""},      {"a//b", "a"},
+        {"", ""},         {"/", ""},     {"//a//", "/"}, {"/a/b", "/a"}, {"a/b//", "a"},
     };
     for (const PathCase& c : cases)
         EXPECT_EQ(PathParentFolder(c.input), c.expected) << c.input;
@@ -50,7 +50,10 @@ TEST(PathUtilities, ExtensionsBelongToTheLastComponent)
         EXPECT_EQ(PathGetExtension(c.input), c.expected) << c.input;
 
     const PathCase removed[] = {
-        {"dir.x/file", "dir.x/file"}, {"file.tar.gz", "file.tar"}, {"a/b.txt", "a/b"}, {"noext", "noext"},
+        {"dir.x/file", "dir.x/file"},
+        {"file.tar.gz", "file.tar"},
+        {"a/b.txt", "a/b"},
+        {"noext", "noext"},
     };
     for (const PathCase& c : removed)
         EXPECT_EQ(PathRemoveExtension(c.input), c.expected) << c.input;

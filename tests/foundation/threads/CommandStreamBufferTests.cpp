@@ -63,7 +63,8 @@ TEST(CommandStreamBuffer, ProducerSleepsUntilTheConsumerFreesSpace)
     } context{&buffer, &consumerStarted};
     Thread consumer;
     consumer.Run(
-        [](void* user) -> void* {
+        [](void* user) -> void*
+        {
             Context* c = static_cast<Context*>(user);
             c->started->store(true);
             Thread::Sleep(0.02); // let the producer run out of room first
@@ -146,7 +147,8 @@ TEST(CommandStreamBuffer, StreamLargerThanTheRingPassesThroughPieceByPiece)
     } context{&buffer, &back};
     Thread consumer;
     consumer.Run(
-        [](void* user) -> void* {
+        [](void* user) -> void*
+        {
             Context* c = static_cast<Context*>(user);
             c->buffer->ReadStreamingData(c->back->data(), uint32_t(c->back->size()), 16, 256);
             c->buffer->ReadStreamingData(nullptr, 100, 4, 64); // skipped without copying

@@ -121,12 +121,14 @@ TEST(VersionedHead, ExactlyOneOfConcurrentClaimsSucceeds)
         std::atomic<bool> go{false};
         std::vector<std::thread> threads;
         for (int t = 0; t < 2; ++t)
-            threads.emplace_back([&] {
-                while (!go.load())
-                    SpinPause();
-                if (head.ClaimIfUnchanged(&a, uint64_t(round) * 2) != nullptr)
-                    winners.fetch_add(1);
-            });
+            threads.emplace_back(
+                [&]
+                {
+                    while (!go.load())
+                        SpinPause();
+                    if (head.ClaimIfUnchanged(&a, uint64_t(round) * 2) != nullptr)
+                        winners.fetch_add(1);
+                });
         go.store(true);
         for (std::thread& thread : threads)
             thread.join();
@@ -151,26 +153,28 @@ TEST(LockFreeStack, StressLosesAndDuplicatesNothing)
     std::vector<std::thread> workers;
     std::atomic<int> errors{0};
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back([&] {
-            Node* held[8];
-            for (int r = 0; r < rounds * perThread / 8; ++r)
+        workers.emplace_back(
+            [&]
             {
-                int count = 0;
-                for (; count < 8; ++count)
+                Node* held[8];
+                for (int r = 0; r < rounds * perThread / 8; ++r)
                 {
-                    held[count] = static_cast<Node*>(stack->Pop());
-                    if (held[count] == nullptr)
-                        break;
-                    if (__atomic_fetch_add(&held[count]->value, 1, __ATOMIC_RELAXED) != 0)
-                        errors.fetch_add(1); // someone else holds it too
+                    int count = 0;
+                    for (; count < 8; ++count)
+                    {
+                        held[count] = static_cast<Node*>(stack->Pop());
+                        if (held[count] == nullptr)
+                            break;
+                        if (__atomic_fetch_add(&held[count]->value, 1, __ATOMIC_RELAXED) != 0)
+                            errors.fetch_add(1); // someone else holds it too
+                    }
+                    for (int i = 0; i < count; ++i)
+                    {
+                        __atomic_fetch_sub(&held[i]->value, 1, __ATOMIC_RELAXED);
+                        stack->Push(held[i]);
+                    }
                 }
-                for (int i = 0; i < count; ++i)
-                {
-                    __atomic_fetch_sub(&held[i]->value, 1, __ATOMIC_RELAXED);
-                    stack->Push(held[i]);
-                }
-            }
-        });
+            });
     for (std::thread& worker : workers)
         worker.join();
     EXPECT_EQ(errors.load(), 0);
@@ -193,39 +197,43 @@ TEST(LockFreeQueue, StressDeliversEveryElementOnceInProducerOrder)
     std::atomic<int> errors{0};
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p)
-        threads.emplace_back([&, p] {
-            for (int i = 0; i < perProducer; ++i)
+        threads.emplace_back(
+            [&, p]
             {
-                LockFreeQueueNode* node = static_cast<LockFreeQueueNode*>(freeNodes->Pop());
-                if (node == nullptr)
-                    node = TavroNew<LockFreeQueueNode>(kMemThread);
-                SetQueuePayload(node, 0, reinterpret_cast<void*>(uintptr_t(p)));
-                SetQueuePayload(node, 1, reinterpret_cast<void*>(uintptr_t(i)));
-                queue->Enqueue(node);
-            }
-        });
-    for (int c = 0; c < consumers; ++c)
-        threads.emplace_back([&] {
-            std::vector<int> last(size_t(producers), -1);
-            while (delivered.load() < producers * perProducer)
-            {
-                LockFreeQueueNode* node = queue->Dequeue();
-                if (node == nullptr)
+                for (int i = 0; i < perProducer; ++i)
                 {
-                    SpinPause();
-                    continue;
+                    LockFreeQueueNode* node = static_cast<LockFreeQueueNode*>(freeNodes->Pop());
+                    if (node == nullptr)
+                        node = TavroNew<LockFreeQueueNode>(kMemThread);
+                    SetQueuePayload(node, 0, reinterpret_cast<void*>(uintptr_t(p)));
+                    SetQueuePayload(node, 1, reinterpret_cast<void*>(uintptr_t(i)));
+                    queue->Enqueue(node);
                 }
-                int p = int(reinterpret_cast<uintptr_t>(node->payload[0]));
-                int i = int(reinterpret_cast<uintptr_t>(node->payload[1]));
-                if (i <= last[size_t(p)])
-                    errors.fetch_add(1); // one producer's elements came out of order
-                last[size_t(p)] = i;
-                if (seen[size_t(p * perProducer + i)].fetch_add(1) != 0)
-                    errors.fetch_add(1);
-                freeNodes->Push(node);
-                delivered.fetch_add(1);
-            }
-        });
+            });
+    for (int c = 0; c < consumers; ++c)
+        threads.emplace_back(
+            [&]
+            {
+                std::vector<int> last(size_t(producers), -1);
+                while (delivered.load() < producers * perProducer)
+                {
+                    LockFreeQueueNode* node = queue->Dequeue();
+                    if (node == nullptr)
+                    {
+                        SpinPause();
+                        continue;
+                    }
+                    int p = int(reinterpret_cast<uintptr_t>(node->payload[0]));
+                    int i = int(reinterpret_cast<uintptr_t>(node->payload[1]));
+                    if (i <= last[size_t(p)])
+                        errors.fetch_add(1); // one producer's elements came out of order
+                    last[size_t(p)] = i;
+                    if (seen[size_t(p * perProducer + i)].fetch_add(1) != 0)
+                        errors.fetch_add(1);
+                    freeNodes->Push(node);
+                    delivered.fetch_add(1);
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(errors.load(), 0);

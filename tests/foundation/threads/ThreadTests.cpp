@@ -58,7 +58,8 @@ TEST(Thread, EntryThatReturnsAtOnceIsJoinedWithoutError)
     Thread thread;
     std::atomic<int> ran{0};
     thread.Run(
-        [](void* user) -> void* {
+        [](void* user) -> void*
+        {
             static_cast<std::atomic<int>*>(user)->store(1);
             return nullptr;
         },
@@ -89,7 +90,8 @@ TEST(Thread, JoiningItselfIsReportedWithTheName)
     } context;
     context.thread.SetName("Selfish");
     context.thread.Run(
-        [](void* user) -> void* {
+        [](void* user) -> void*
+        {
             Context* c = static_cast<Context*>(user);
             while (!c->started.load())
                 Thread::Sleep(0); // until Run has returned on the main thread
@@ -116,7 +118,8 @@ TEST(Thread, PlatformSeesFifteenCharactersAndTheEngineKeepsTheWholeName)
     Thread thread;
     thread.SetName("Background Workers Thread");
     thread.Run(
-        [](void* user) -> void* {
+        [](void* user) -> void*
+        {
             pthread_getname_np(pthread_self(), static_cast<Seen*>(user)->platformName, 32);
             return nullptr;
         },
@@ -134,8 +137,10 @@ TEST(Thread, EngineThreadsOwnAStackAllocatorWhileTheyRun)
     } seen;
     Thread thread;
     thread.Run(
-        [](void* user) -> void* {
-            static_cast<Seen*>(user)->blockSize = GetMemoryManager().GetThreadStackAllocator()->GetBlockSize();
+        [](void* user) -> void*
+        {
+            static_cast<Seen*>(user)->blockSize =
+                GetMemoryManager().GetThreadStackAllocator()->GetBlockSize();
             return nullptr;
         },
         &seen);
@@ -199,7 +204,8 @@ TEST(Semaphore, SignalsCountAndResetDiscardsThem)
         std::atomic<bool>* sawFlag;
     } context{&semaphore, &signalled, &sawFlag};
     waiter.Run(
-        [](void* user) -> void* {
+        [](void* user) -> void*
+        {
             Context* c = static_cast<Context*>(user);
             c->semaphore->WaitForSignal();
             c->sawFlag->store(c->signalled->load());

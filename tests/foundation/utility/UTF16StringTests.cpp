@@ -31,7 +31,8 @@ TEST(UTF16String, ConvertsValidTextAndRefusesInvalidText)
     {
         std::u16string out(c.utf8.size() + 1, u'#');
         int32_t count = -1;
-        EXPECT_EQ(ConvertUTF8toUTF16(c.utf8.data(), int32_t(c.utf8.size()), out.data(), &count), c.valid) << c.what;
+        EXPECT_EQ(ConvertUTF8toUTF16(c.utf8.data(), int32_t(c.utf8.size()), out.data(), &count), c.valid)
+            << c.what;
         ASSERT_GE(count, 0) << c.what;
         EXPECT_EQ(out.substr(0, size_t(count)), c.utf16) << c.what;
         if (!c.valid)
@@ -39,7 +40,8 @@ TEST(UTF16String, ConvertsValidTextAndRefusesInvalidText)
 
         std::string back(c.utf16.size() * 3, '#');
         int32_t bytes = -1;
-        ASSERT_TRUE(ConvertUTF16toUTF8(c.utf16.data(), int32_t(c.utf16.size()), back.data(), &bytes)) << c.what;
+        ASSERT_TRUE(ConvertUTF16toUTF8(c.utf16.data(), int32_t(c.utf16.size()), back.data(), &bytes))
+            << c.what;
         EXPECT_EQ(back.substr(0, size_t(bytes)), c.utf8) << c.what;
     }
 

@@ -10,7 +10,9 @@ namespace
 // A target that owns its weak-pointer record, as voices and sound handles do.
 struct Target
 {
-    explicit Target(int value) : value(value), shared(WeakPtr<Target>::SharedData::Create(this, kMemDefault)) {}
+    explicit Target(int value) : value(value), shared(WeakPtr<Target>::SharedData::Create(this, kMemDefault))
+    {
+    }
     ~Target() { shared->DetachTarget(); }
     WeakPtr<Target> GetWeakPtr() { return WeakPtr<Target>(shared); }
 
@@ -70,10 +72,12 @@ TEST(ThreadSharedObject, LastReleaseFromAnyThreadDestroysOnce)
         shared->AddRef();
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([shared] {
-            for (int i = 0; i < kReferencesPerThread; ++i)
-                ThreadSharedObject::Release(shared, kMemDefault);
-        });
+        threads.emplace_back(
+            [shared]
+            {
+                for (int i = 0; i < kReferencesPerThread; ++i)
+                    ThreadSharedObject::Release(shared, kMemDefault);
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(g_Destroyed, 0);

@@ -16,7 +16,8 @@ struct Fixture
 
 std::vector<TestNode> SmallNodes()
 {
-    return {{"level0", PatternBytes(700, 1), 4}, {"a/b.resource", NoiseBytes(300, 2), 0},
+    return {{"level0", PatternBytes(700, 1), 4},
+            {"a/b.resource", NoiseBytes(300, 2), 0},
             {"sharedassets0.assets", PatternBytes(500, 3), 4}};
 }
 
@@ -50,21 +51,22 @@ std::vector<Fixture> MakeFixtures(const TemporaryFolder& folder)
     }
     fixtures.push_back({"lzma streamed block",
                         CurrentFormArchive({{0x41, LzmaBlock(all), uint32_t(all.size())}}, rawNodes), nodes});
-    fixtures.push_back({"lzma whole block", CurrentFormArchive({{0x01, LzmaBlock(all), uint32_t(all.size())}}, rawNodes),
-                        nodes});
+    fixtures.push_back({"lzma whole block",
+                        CurrentFormArchive({{0x01, LzmaBlock(all), uint32_t(all.size())}}, rawNodes), nodes});
     fixtures.push_back({"legacy web", LegacyStreamedArchive("TavroWeb", 3, nodes), nodes});
     fixtures.push_back({"legacy raw", LegacyStreamedArchive("TavroRaw", 5, nodes), nodes});
     Bytes first(all.begin(), all.begin() + 700);
     Bytes rest(all.begin() + 700, all.end());
-    fixtures.push_back({"tables form",
-                        TablesFormArchive({{2, Lz4Block(first), 700}, {0, rest, uint32_t(rest.size())}}, rawNodes),
-                        nodes});
+    fixtures.push_back(
+        {"tables form",
+         TablesFormArchive({{2, Lz4Block(first), 700}, {0, rest, uint32_t(rest.size())}}, rawNodes), nodes});
     return fixtures;
 }
 
 // Opens the bytes and reads every node and the whole data space in pieces.
 // Returns whether it opened; reports a node read in full with wrong bytes.
-bool Exercise(const Bytes& bytes, const std::vector<TestNode>* expected, int& wrongNodes, int* rightNodes = nullptr)
+bool Exercise(const Bytes& bytes, const std::vector<TestNode>* expected, int& wrongNodes,
+              int* rightNodes = nullptr)
 {
     MemoryArchive archive(bytes);
     ReaderHandle reader;

@@ -83,10 +83,12 @@ TEST(ArchiveFileSystemTest, PrefixClaimsOnlyPathsThatBeginWithIt)
         const char* nodeName;
     };
     const ClaimCase cases[] = {
-        {"/games/Data/level0", true, "level0"},   {"/games/Data", true, ""},
+        {"/games/Data/level0", true, "level0"},
+        {"/games/Data", true, ""},
         {"/other/games/Data/level0", false, "other/games/Data/level0"},
         {"/games/Datax/level0", false, "games/Datax/level0"},
-        {"level0", false, "level0"},              {"/level0", false, "level0"},
+        {"level0", false, "level0"},
+        {"/level0", false, "level0"},
     };
     for (const ClaimCase& c : cases)
     {
@@ -124,8 +126,8 @@ TEST(ArchiveFileSystemTest, FilesSeekToTheEndAndReadAsTheReaderDoes)
 {
     Bytes first = PatternBytes(100, 1);
     Bytes last = PatternBytes(50, 2);
-    MemoryArchive archive(CurrentFormArchive({{0, Concat({first, last}), 150}},
-                                             {{"first", 0, 100, 0}, {"last", 100, 50, 0}}));
+    MemoryArchive archive(
+        CurrentFormArchive({{0, Concat({first, last}), 150}}, {{"first", 0, 100, 0}, {"last", 100, 50, 0}}));
     ArchiveStorageReader* reader = TavroNew<ArchiveStorageReader>(kMemFile);
     ASSERT_EQ(reader->ReadHeader(archive.Entry(), 0), 0);
     {
@@ -140,8 +142,8 @@ TEST(ArchiveFileSystemTest, FilesSeekToTheEndAndReadAsTheReaderDoes)
             uint64_t position;
         };
         const SeekCase cases[] = {
-            {0, 3, true, 100},  {1, 3, true, 99},   {101, 3, false, 99}, {10, 1, true, 10},
-            {5, 2, true, 15},   {-16, 2, false, 15}, {100, 1, true, 100}, {101, 1, false, 100},
+            {0, 3, true, 100}, {1, 3, true, 99},    {101, 3, false, 99}, {10, 1, true, 10},
+            {5, 2, true, 15},  {-16, 2, false, 15}, {100, 1, true, 100}, {101, 1, false, 100},
         };
         for (const SeekCase& c : cases)
         {
@@ -205,16 +207,17 @@ TEST(ArchiveFileSystemTest, OnlyReadingIsOffered)
 
 TEST(ArchiveFileSystemTest, EnumerationListsChildrenOfDirectoryNodes)
 {
-    std::vector<RawNode> nodes = {{"d", 0, 0, 1},       {"d/a", 0, 1, 0},      {"d/b", 1, 1, 1}, {"d/b/c", 2, 1, 0},
-                                  {"d-x", 3, 1, 0},     {"CVS", 4, 1, 0},      {"x~", 5, 1, 0},  {"f.TMP", 6, 1, 0},
-                                  {"keep.txt", 7, 1, 0}};
+    std::vector<RawNode> nodes = {{"d", 0, 0, 1},     {"d/a", 0, 1, 0},   {"d/b", 1, 1, 1},
+                                  {"d/b/c", 2, 1, 0}, {"d-x", 3, 1, 0},   {"CVS", 4, 1, 0},
+                                  {"x~", 5, 1, 0},    {"f.TMP", 6, 1, 0}, {"keep.txt", 7, 1, 0}};
     MemoryArchive archive(CurrentFormArchive({{0, PatternBytes(8, 1), 8}}, nodes));
     ArchiveStorageReader* reader = TavroNew<ArchiveStorageReader>(kMemFile);
     ASSERT_EQ(reader->ReadHeader(archive.Entry(), 0), 0);
     ArchiveFileSystem fileSystem("/data");
     fileSystem.AddReader(reader);
 
-    auto list = [&](const char* path, bool recursive, uint32_t flags) {
+    auto list = [&](const char* path, bool recursive, uint32_t flags)
+    {
         dynamic_array<FileEntryInfo> items(kMemFile);
         std::vector<std::string> paths;
         if (fileSystem.Enumerate(path, items, recursive, nullptr, flags))
@@ -230,8 +233,7 @@ TEST(ArchiveFileSystemTest, EnumerationListsChildrenOfDirectoryNodes)
     EXPECT_EQ(list("/data/d", false, 0), (Paths{"/data/d/a", "/data/d/b/"}));
     EXPECT_EQ(list("d", false, 0x10), (Paths{"d/a"}));
     EXPECT_EQ(list("nothing", false, 0), (Paths{"<false>"}));
-    EXPECT_EQ(list("", false, 0x40 | 0x20 | 0x10),
-              (Paths{"d-x", "keep.txt"}));
+    EXPECT_EQ(list("", false, 0x40 | 0x20 | 0x10), (Paths{"d-x", "keep.txt"}));
     EXPECT_EQ(list("", false, 0), (Paths{"CVS", "d/", "d-x", "f.TMP", "keep.txt", "x~"}));
 
     FileSystemEntry directory("/data/d/b");
@@ -249,7 +251,8 @@ TEST(ArchiveFileSystemTest, EnumerationListsChildrenOfDirectoryNodes)
 TEST_F(GlobalFileSystemTest, BundlePathsGoToTheMountedArchivesWhileAnyIsMounted)
 {
     TemporaryFolder folder;
-    std::vector<TestNode> first = {{"CAB-1", PatternBytes(4000, 1), 4}, {"CAB-1.resS", PatternBytes(500, 2), 0}};
+    std::vector<TestNode> first = {{"CAB-1", PatternBytes(4000, 1), 4},
+                                   {"CAB-1.resS", PatternBytes(500, 2), 0}};
     std::vector<TestNode> second = {{"CAB-2", PatternBytes(3000, 3), 4}};
     ASSERT_TRUE(WriteTestArchive(folder / "one.bundle", first, WriterLayout()));
     ASSERT_TRUE(WriteTestArchive(folder / "two.bundle", second, WriterLayout()));

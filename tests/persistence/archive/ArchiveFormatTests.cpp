@@ -143,9 +143,16 @@ TEST(ArchiveStorageHeaderTest, CurrentHeaderRejectsNewerVersionsAndInvertedSizes
     const HeaderCase cases[] = {{6, 10, 20, 0}, {3, 20, 20, 0}, {7, 10, 20, -1}, {6, 21, 20, -1}};
     for (const HeaderCase& c : cases)
     {
-        Bytes bytes =
-            ByteBuilder().Str("TavroFS").U32(c.version).Str("5.x.x").Str("r").U64(100).U32(c.compressed)
-                .U32(c.uncompressed).U32(0x40).Get();
+        Bytes bytes = ByteBuilder()
+                          .Str("TavroFS")
+                          .U32(c.version)
+                          .Str("5.x.x")
+                          .Str("r")
+                          .U64(100)
+                          .U32(c.compressed)
+                          .U32(c.uncompressed)
+                          .U32(0x40)
+                          .Get();
         for (size_t cut = 0; cut <= bytes.size(); ++cut)
         {
             MemoryArchive archive(Bytes(bytes.begin(), bytes.begin() + cut));
@@ -175,8 +182,8 @@ TEST(ArchiveRecordSizeTest, BlocksInfoAndDirectorySizesAddUp)
     directory.m_Nodes[0].m_Path = "abcde";
     directory.m_Nodes[1].m_Path = "abcdefg";
     EXPECT_EQ(blocks.GetSerializedSize() + directory.GetSerializedSize(), 108u);
-    Bytes written = WriteToMemory(
-        [&](FileAccessor& accessor) { return blocks.Write(accessor) && directory.Write(accessor); });
+    Bytes written = WriteToMemory([&](FileAccessor& accessor)
+                                  { return blocks.Write(accessor) && directory.Write(accessor); });
     EXPECT_EQ(written.size(), 108u);
 }
 
@@ -188,8 +195,9 @@ TEST(ArchiveDirectoryTest, LegacyNodeFlagsFollowTheExtension)
         uint32_t flags;
     };
     const FlagCase cases[] = {
-        {"level0", 4},          {"sharedassets0.assets", 4}, {"CAB/level1", 4},  {"x.sharedAssets", 4},
-        {"a.resource", 0},      {"a.Assets", 0},             {"dir.x/file", 4}, {"a.assets/b.txt", 0},
+        {"level0", 4},         {"sharedassets0.assets", 4}, {"CAB/level1", 4},
+        {"x.sharedAssets", 4}, {"a.resource", 0},           {"a.Assets", 0},
+        {"dir.x/file", 4},     {"a.assets/b.txt", 0},
     };
     for (const FlagCase& c : cases)
         EXPECT_EQ(LegacyNodeFlags(c.path), c.flags) << c.path;
@@ -203,10 +211,10 @@ TEST(ArchiveRecordIOTest, RecognisesArchiveSignatures)
         bool archive;
     };
     const SignatureCase cases[] = {
-        {ByteBuilder().Str("TavroFS").Get(), true},      {ByteBuilder().Str("TavroWeb").Get(), true},
-        {ByteBuilder().Str("TavroRaw").Get(), true},     {ByteBuilder().Str("TavroArchive").Get(), true},
+        {ByteBuilder().Str("TavroFS").Get(), true},        {ByteBuilder().Str("TavroWeb").Get(), true},
+        {ByteBuilder().Str("TavroRaw").Get(), true},       {ByteBuilder().Str("TavroArchive").Get(), true},
         {ByteBuilder().Str("TavroArchiveX").Get(), false}, {ByteBuilder().Str("<html>").Get(), false},
-        {Bytes{'T', 'a', 'v', 'r', 'o', 'F', 'S'}, true}, {Bytes{}, false},
+        {Bytes{'T', 'a', 'v', 'r', 'o', 'F', 'S'}, true},  {Bytes{}, false},
     };
     for (const SignatureCase& c : cases)
     {

@@ -74,13 +74,16 @@ void ExpectArchiveHolds(const std::string& path, const std::vector<TestNode>& no
 
 std::vector<TestNode> WebNodes()
 {
-    return {{"CAB-1", PatternBytes(300000, 1), 0}, {"CAB-1.resS", PatternBytes(70000, 2), 0}, {"empty.resource", {}, 0}};
+    return {{"CAB-1", PatternBytes(300000, 1), 0},
+            {"CAB-1.resS", PatternBytes(70000, 2), 0},
+            {"empty.resource", {}, 0}};
 }
 
 TEST(ArchiveStorageConverterTest, CurrentFormFedByteByByteIsCopiedUnchanged)
 {
     TemporaryFolder folder;
-    std::vector<TestNode> nodes = {{"CAB-9", PatternBytes(20000, 7), 4}, {"CAB-9.resS", NoiseBytes(3000, 8), 0}};
+    std::vector<TestNode> nodes = {{"CAB-9", PatternBytes(20000, 7), 4},
+                                   {"CAB-9.resS", NoiseBytes(3000, 8), 0}};
     WriterLayout layout;
     layout.blocksInfoAtStart = true;
     layout.chunkSize = 8192;
@@ -196,7 +199,8 @@ TEST(ArchiveStorageConverterTest, BlockLargerThanTheThrottleDoesNotStallTheThrea
 TEST(ArchiveStorageConverterTest, RawStreamsAreCopiedOnlyWhenTheirSizeIsKnown)
 {
     TemporaryFolder folder;
-    std::vector<TestNode> nodes = {{"level1", PatternBytes(5000, 1), 0}, {"a.resource", PatternBytes(200, 2), 0}};
+    std::vector<TestNode> nodes = {{"level1", PatternBytes(5000, 1), 0},
+                                   {"a.resource", PatternBytes(200, 2), 0}};
     for (uint32_t version : {1u, 3u})
     {
         SCOPED_TRACE(version);
@@ -260,10 +264,32 @@ TEST(ArchiveStorageConverterTest, CorruptDownloadFailsOnceItsBytesArePresent)
     ASSERT_EQ(probe->OpenArchive((folder / "fs").c_str(), 0), 0);
     uint64_t recordAt = probe->GetHeader().BlocksInfoPosition();
     damagedRecord[recordAt + 17] ^= 0x80; // the block count
-    Bytes leading = ByteBuilder().Str("TavroWeb").U32(3).Str("5.x.x").Str("t").U32(0).U32(60).U32(2).U32(1)
-                        .U32(0).U32(0).U32(0).U32(0).Zeros(100).Get();
-    Bytes infoAtEndUnknownSize =
-        ByteBuilder().Str("TavroFS").U32(6).Str("5.x.x").Str("t").U64(0).U32(20).U32(20).U32(0xC0).Zeros(100).Get();
+    Bytes leading = ByteBuilder()
+                        .Str("TavroWeb")
+                        .U32(3)
+                        .Str("5.x.x")
+                        .Str("t")
+                        .U32(0)
+                        .U32(60)
+                        .U32(2)
+                        .U32(1)
+                        .U32(0)
+                        .U32(0)
+                        .U32(0)
+                        .U32(0)
+                        .Zeros(100)
+                        .Get();
+    Bytes infoAtEndUnknownSize = ByteBuilder()
+                                     .Str("TavroFS")
+                                     .U32(6)
+                                     .Str("5.x.x")
+                                     .Str("t")
+                                     .U64(0)
+                                     .U32(20)
+                                     .U32(20)
+                                     .U32(0xC0)
+                                     .Zeros(100)
+                                     .Get();
     struct CorruptCase
     {
         const char* name;

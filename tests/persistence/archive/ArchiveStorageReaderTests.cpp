@@ -76,8 +76,8 @@ TEST(ArchiveStorageReaderTest, ReadsSpanBlocksAndStopAtTheEndOfTheDataSpace)
     Bytes b = PatternBytes(1000, 2);
     Bytes c = NoiseBytes(500, 3);
     Bytes all = Concat({a, b, c});
-    MemoryArchive archive(CurrentFormArchive(
-        {{2, Lz4Block(a), 1000}, {3, Lz4HCBlock(b), 1000}, {0, c, 500}}, {{"all", 0, 2500, 0}}));
+    MemoryArchive archive(CurrentFormArchive({{2, Lz4Block(a), 1000}, {3, Lz4HCBlock(b), 1000}, {0, c, 500}},
+                                             {{"all", 0, 2500, 0}}));
     ReaderHandle reader;
     ASSERT_EQ(reader->ReadHeader(archive.Entry(), 0), 0);
 
@@ -105,7 +105,8 @@ TEST(ArchiveStorageReaderTest, ReadsSpanBlocksAndStopAtTheEndOfTheDataSpace)
         EXPECT_EQ(count, r.count) << r.position;
         if (r.result && r.count > 0)
         {
-            EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + r.count, all.begin() + r.position)) << r.position;
+            EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + r.count, all.begin() + r.position))
+                << r.position;
         }
     }
 }
@@ -116,8 +117,9 @@ TEST(ArchiveStorageReaderTest, StoredLookingCompressedBlockAndUnknownKinds)
     Bytes other = PatternBytes(900, 5);
     // Kind 2 with equal sizes is read as stored bytes; kind 9 cannot be read
     // but leaves the other blocks readable.
-    MemoryArchive archive(CurrentFormArchive({{2, plain, 800}, {9, Lz4Block(other), 900}, {2, Lz4Block(other), 900}},
-                                             {{"plain", 0, 800, 0}, {"bad", 800, 900, 0}, {"good", 1700, 900, 0}}));
+    MemoryArchive archive(
+        CurrentFormArchive({{2, plain, 800}, {9, Lz4Block(other), 900}, {2, Lz4Block(other), 900}},
+                           {{"plain", 0, 800, 0}, {"bad", 800, 900, 0}, {"good", 1700, 900, 0}}));
     ReaderHandle reader;
     ASSERT_EQ(reader->ReadHeader(archive.Entry(), 0), 0);
     Bytes read;
@@ -153,9 +155,9 @@ TEST(ArchiveStorageReaderTest, StreamedLzmaBlockDecodesInWindowsForwardAndBackwa
 {
     Bytes data = PatternBytes(700000, 8);
     Bytes whole = PatternBytes(5000, 9);
-    MemoryArchive archive(CurrentFormArchive({{0x41, LzmaBlock(data), uint32_t(data.size())},
-                                              {0x01, LzmaBlock(whole), uint32_t(whole.size())}},
-                                             {{"stream", 0, data.size(), 0}, {"whole", data.size(), whole.size(), 0}}));
+    MemoryArchive archive(CurrentFormArchive(
+        {{0x41, LzmaBlock(data), uint32_t(data.size())}, {0x01, LzmaBlock(whole), uint32_t(whole.size())}},
+        {{"stream", 0, data.size(), 0}, {"whole", data.size(), whole.size(), 0}}));
     ReaderHandle reader;
     ASSERT_EQ(reader->ReadHeader(archive.Entry(), 0), 0);
     EXPECT_TRUE(reader->HasCompressedStreamedBlocks());
@@ -166,7 +168,8 @@ TEST(ArchiveStorageReaderTest, StreamedLzmaBlockDecodesInWindowsForwardAndBackwa
     while (done < data.size())
     {
         uint64_t count = 0;
-        ASSERT_TRUE(reader->Read(done, std::min<uint64_t>(33333, data.size() - done), read.data() + done, count));
+        ASSERT_TRUE(
+            reader->Read(done, std::min<uint64_t>(33333, data.size() - done), read.data() + done, count));
         ASSERT_GT(count, 0u);
         done += count;
     }
@@ -249,13 +252,24 @@ TEST(ArchiveStorageReaderTest, InvalidArchivesAreReportedAndClosed)
     };
     const InvalidCase cases[] = {
         {"not an archive", ByteBuilder().Str("PK").Zeros(40).Get(), -1},
-        {"newer version", ByteBuilder().Str("TavroFS").U32(7).Str("5.x.x").Str("t").U64(0).U32(0).U32(0).U32(0).Get(),
-         -1},
+        {"newer version",
+         ByteBuilder().Str("TavroFS").U32(7).Str("5.x.x").Str("t").U64(0).U32(0).U32(0).U32(0).Get(), -1},
         {"info at the end of an archive of unknown size",
-         ByteBuilder().Str("TavroFS").U32(6).Str("5.x.x").Str("t").U64(0).U32(20).U32(20).U32(0xC0).Zeros(20).Get(),
+         ByteBuilder()
+             .Str("TavroFS")
+             .U32(6)
+             .Str("5.x.x")
+             .Str("t")
+             .U64(0)
+             .U32(20)
+             .U32(20)
+             .U32(0xC0)
+             .Zeros(20)
+             .Get(),
          -1},
         {"cut header", ByteBuilder().Str("TavroFS").U32(6).Str("5.x").Get(), 1},
-        {"tables form of another version", ByteBuilder().Str("TavroArchive").U64(21).U32(4).Zeros(40).Get(), -1},
+        {"tables form of another version", ByteBuilder().Str("TavroArchive").U64(21).U32(4).Zeros(40).Get(),
+         -1},
     };
     for (const InvalidCase& c : cases)
     {
@@ -299,7 +313,8 @@ TEST(ArchiveStorageReaderTest, LegacyRawArchiveHasItsDirectoryAtOnce)
 
 TEST(ArchiveStorageReaderTest, LegacyWebArchiveFindsItsDirectoryInTheDecodedData)
 {
-    std::vector<TestNode> nodes = {{"CAB-1", PatternBytes(150000, 4), 0}, {"CAB-1.resS", PatternBytes(90000, 5), 0}};
+    std::vector<TestNode> nodes = {{"CAB-1", PatternBytes(150000, 4), 0},
+                                   {"CAB-1.resS", PatternBytes(90000, 5), 0}};
     Bytes bytes = LegacyStreamedArchive("TavroWeb", 3, nodes);
     MemoryArchive archive(bytes);
     ReaderHandle reader;
@@ -376,7 +391,18 @@ TEST(ArchiveStorageReaderTest, LegacyHeaderEdgeCases)
     // More leading levels than levels can never be read, however many bytes
     // follow.
     ByteBuilder leading;
-    leading.Str("TavroWeb").U32(3).Str("5.x.x").Str("t").U32(0).U32(60).U32(2).U32(1).U32(0).U32(0).U32(0).U32(0);
+    leading.Str("TavroWeb")
+        .U32(3)
+        .Str("5.x.x")
+        .Str("t")
+        .U32(0)
+        .U32(60)
+        .U32(2)
+        .U32(1)
+        .U32(0)
+        .U32(0)
+        .U32(0)
+        .U32(0);
     leading.Zeros(100);
     MemoryArchive leadingArchive(leading.Get());
     ReaderHandle leadingReader;
@@ -430,17 +456,19 @@ TEST(ArchiveStorageReaderTest, ThreadsShareTheCacheWithinItsCap)
     std::atomic<int> mismatches{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 24; ++t)
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 20; ++round)
+        threads.emplace_back(
+            [&, t]
             {
-                uint64_t position = uint64_t((t * 7919 + round * 104729) % (all.size() - 3000));
-                Bytes piece(3000);
-                uint64_t count = 0;
-                if (!reader->Read(position, piece.size(), piece.data(), count) || count != piece.size() ||
-                    !std::equal(piece.begin(), piece.end(), all.begin() + position))
-                    ++mismatches;
-            }
-        });
+                for (int round = 0; round < 20; ++round)
+                {
+                    uint64_t position = uint64_t((t * 7919 + round * 104729) % (all.size() - 3000));
+                    Bytes piece(3000);
+                    uint64_t count = 0;
+                    if (!reader->Read(position, piece.size(), piece.data(), count) || count != piece.size() ||
+                        !std::equal(piece.begin(), piece.end(), all.begin() + position))
+                        ++mismatches;
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);

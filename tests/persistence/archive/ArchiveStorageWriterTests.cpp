@@ -106,8 +106,8 @@ TEST(ArchiveStorageWriterTest, NodesMayTouchButNotOverlap)
         bool accepted;
     };
     const NodeCase cases[] = {
-        {"a", 0, 100, true},   {"b", 100, 50, true},  {"c", 50, 100, false}, {"empty", 0, 0, true},
-        {"a", 500, 10, false}, {"d", 149, 2, false},  {"e", 150, 10, true},
+        {"a", 0, 100, true},   {"b", 100, 50, true}, {"c", 50, 100, false}, {"empty", 0, 0, true},
+        {"a", 500, 10, false}, {"d", 149, 2, false}, {"e", 150, 10, true},
     };
     ArchiveStorageWriter writer;
     ASSERT_TRUE(writer.Initialize((folder / "n").c_str(), false, false));
@@ -151,7 +151,8 @@ TEST(ArchiveStorageWriterTest, LaysOutHeaderDataAndRecordAsTheFlagsSay)
         for (const ArchiveBlockInfo& block : reader->GetBlocksInfo().m_Blocks)
             stored += block.m_CompressedSize;
         EXPECT_EQ(header.Size() + stored + header.m_CompressedBlocksInfoSize, file.size());
-        EXPECT_EQ(header.DataPosition(), c.atStart ? header.Size() + header.m_CompressedBlocksInfoSize : header.Size());
+        EXPECT_EQ(header.DataPosition(),
+                  c.atStart ? header.Size() + header.m_CompressedBlocksInfoSize : header.Size());
         if (c.web)
         {
             EXPECT_EQ(file[header.Size() - 1], 0) << "one zero byte after the web header";

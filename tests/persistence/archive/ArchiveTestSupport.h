@@ -107,8 +107,9 @@ inline Bytes LzmaBlock(const Bytes& data)
     EXPECT_EQ(lzma_properties_encode(&filters[0], properties), LZMA_OK);
     Bytes out(data.size() + data.size() / 2 + 1024);
     size_t position = 0;
-    EXPECT_EQ(lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), out.data(), &position, out.size()),
-              LZMA_OK);
+    EXPECT_EQ(
+        lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), out.data(), &position, out.size()),
+        LZMA_OK);
     out.resize(position);
     Bytes block;
     block.reserve(5 + out.size());
@@ -135,8 +136,8 @@ inline Bytes LzmaAloneStream(const Bytes& data)
 inline Bytes Lz4HCBlock(const Bytes& data)
 {
     Bytes out(LZ4_compressBound(int(data.size())));
-    int size = LZ4_compress_HC(reinterpret_cast<const char*>(data.data()), reinterpret_cast<char*>(out.data()),
-                               int(data.size()), int(out.size()), 9);
+    int size = LZ4_compress_HC(reinterpret_cast<const char*>(data.data()),
+                               reinterpret_cast<char*>(out.data()), int(data.size()), int(out.size()), 9);
     out.resize(size > 0 ? size_t(size) : 0);
     return out;
 }
@@ -194,7 +195,8 @@ inline Bytes LegacyStream(const std::vector<TestNode>& nodes)
 
 // A legacy streamed archive ("TavroWeb" with an LZMA-alone stream, or
 // "TavroRaw" stored) of the given version.
-inline Bytes LegacyStreamedArchive(const std::string& signature, uint32_t version, const std::vector<TestNode>& nodes)
+inline Bytes LegacyStreamedArchive(const std::string& signature, uint32_t version,
+                                   const std::vector<TestNode>& nodes)
 {
     Bytes stream = LegacyStream(nodes);
     Bytes stored = signature == "TavroWeb" ? LzmaAloneStream(stream) : stream;
@@ -229,8 +231,8 @@ struct WriterLayout
     uint32_t chunkSize = 4096;
 };
 
-inline bool WriteTestArchive(const std::string& path, const std::vector<TestNode>& nodes, const WriterLayout& layout,
-                             uint32_t* crcOut = nullptr)
+inline bool WriteTestArchive(const std::string& path, const std::vector<TestNode>& nodes,
+                             const WriterLayout& layout, uint32_t* crcOut = nullptr)
 {
     ArchiveStorageWriter writer;
     if (!writer.Initialize(path.c_str(), layout.blocksInfoAtStart, layout.webSignature))
@@ -388,8 +390,8 @@ inline Bytes TablesFormArchive(const std::vector<RawBlock>& blocks, const std::v
 inline Bytes Lz4Block(const Bytes& data)
 {
     Bytes out(LZ4_compressBound(int(data.size())));
-    int size = LZ4_compress_default(reinterpret_cast<const char*>(data.data()), reinterpret_cast<char*>(out.data()),
-                                    int(data.size()), int(out.size()));
+    int size = LZ4_compress_default(reinterpret_cast<const char*>(data.data()),
+                                    reinterpret_cast<char*>(out.data()), int(data.size()), int(out.size()));
     out.resize(size > 0 ? size_t(size) : 0);
     return out;
 }

@@ -15,8 +15,8 @@ struct FactoryCase
 
 // Which kinds can be encoded and decoded.
 constexpr FactoryCase kFactoryCases[] = {
-    {0, false, false, 0}, {1, false, true, 1}, {2, true, true, 2}, {3, false, true, 2}, {4, false, false, 0},
-    {63, false, false, 0},
+    {0, false, false, 0}, {1, false, true, 1},  {2, true, true, 2},
+    {3, false, true, 2},  {4, false, false, 0}, {63, false, false, 0},
 };
 
 TEST(CompressorFactoryTest, GivesTheCodersOfEachKind)
@@ -141,7 +141,8 @@ TEST(LzmaDecompressorTest, StreamNeedsThePropertiesFirstAndThenDecodesInAnyPiece
     Bytes decoded(data.size());
     uint64_t consumed = 3;
     uint64_t produced = decoded.size();
-    EXPECT_FALSE(decompressor->DecompressStream(state, block.data(), consumed, decoded.data(), produced, false));
+    EXPECT_FALSE(
+        decompressor->DecompressStream(state, block.data(), consumed, decoded.data(), produced, false));
     EXPECT_FALSE(LzmaDecompressor::IsStreamStateInitialised(state));
 
     // Pieces of input and output of unrelated sizes give the same bytes.
@@ -170,7 +171,8 @@ TEST(LzmaDecompressorTest, StreamNeedsThePropertiesFirstAndThenDecodesInAnyPiece
     EXPECT_FALSE(LzmaDecompressor::IsStreamStateInitialised(state));
     consumed = block.size();
     produced = decoded.size();
-    ASSERT_TRUE(decompressor->DecompressStream(state, block.data(), consumed, decoded.data(), produced, true));
+    ASSERT_TRUE(
+        decompressor->DecompressStream(state, block.data(), consumed, decoded.data(), produced, true));
     EXPECT_EQ(produced, data.size());
     decompressor->DestroyStreamState(state);
     DestroyDecompressor(decompressor, kMemFile);
@@ -196,7 +198,8 @@ TEST(LzmaDecompressorTest, HugeDeclaredDictionaryIsCutToTheOutput)
     decompressor->LimitStreamWindow(state, data.size());
     consumed = block.size();
     produced = decoded.size();
-    ASSERT_TRUE(decompressor->DecompressStream(state, block.data(), consumed, decoded.data(), produced, true));
+    ASSERT_TRUE(
+        decompressor->DecompressStream(state, block.data(), consumed, decoded.data(), produced, true));
     EXPECT_EQ(decoded, data);
     decompressor->DestroyStreamState(state);
     DestroyDecompressor(decompressor, kMemFile);
@@ -211,7 +214,8 @@ TEST(DecodedSizeLimitTest, BoundsEveryKind)
         uint64_t most;
     };
     const LimitCase cases[] = {
-        {0, 1000, 1000}, {1, 10, 10 * 16384 + 65536}, {2, 100, 100 * 255 + 64}, {3, 100, 100 * 255 + 64}, {4, 100, 0},
+        {0, 1000, 1000}, {1, 10, 10 * 16384 + 65536}, {2, 100, 100 * 255 + 64}, {3, 100, 100 * 255 + 64},
+        {4, 100, 0},
     };
     for (const LimitCase& c : cases)
         EXPECT_EQ(MaxDecodedSize(c.kind, c.stored), c.most) << c.kind;

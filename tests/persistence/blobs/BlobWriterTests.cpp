@@ -29,8 +29,15 @@ TEST(BlobWriter, OffsetWidthFollowsTheTargetPlatform)
         int32_t platform;
         bool wide;
     };
-    const Case cases[] = {{kRunningPlayer, true}, {19, true}, {24, true}, {25, true}, {9, false},
-                          {-3, false},            {0, false}, {26, false}, {-1, false}};
+    const Case cases[] = {{kRunningPlayer, true},
+                          {19, true},
+                          {24, true},
+                          {25, true},
+                          {9, false},
+                          {-3, false},
+                          {0, false},
+                          {26, false},
+                          {-1, false}};
     for (const Case& c : cases)
         EXPECT_EQ(BlobWriter::TargetUses64BitOffsets(c.platform), c.wide) << c.platform;
 
@@ -145,7 +152,7 @@ TEST(BlobWriter, SharingNeverPointsIntoTheDroppedCopy)
     BlobWriter::OffsetPointerInfo info;
     writer.PopBlock();
     writer.PushBlock(8, nullptr, 4);
-    writer.WriteScalar<uint32_t>(9, 4); // bytes 4..7 hold 9 too
+    writer.WriteScalar<uint32_t>(9, 4);        // bytes 4..7 hold 9 too
     writer.WriteOffsetPointer(true, &info, 4); // field at 8, target 12
     writer.PushBlock(8, nullptr, 4);
     writer.WriteScalar<uint32_t>(9, 4);

@@ -142,22 +142,24 @@ TEST_F(AsyncReads, ManyThreadsQueueAndWait)
     std::vector<std::thread> threads;
     std::vector<int> failures(4, 0);
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < 50; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                char buffer[64];
-                AsyncReadRequest request;
-                request.path.assign(m_Folder / ("shared" + std::to_string((t + i) % 8)));
-                request.buffer = buffer;
-                request.offset = uint64_t((i * 61) % 4000);
-                request.size = sizeof(buffer);
-                GetAsyncReadManager()->Request(request);
-                GetAsyncReadManager()->WaitForRequest(request);
-                if (request.status != kAsyncReadDone ||
-                    std::memcmp(buffer, content.data() + request.offset, sizeof(buffer)) != 0)
-                    ++failures[size_t(t)];
-            }
-        });
+                for (int i = 0; i < 50; ++i)
+                {
+                    char buffer[64];
+                    AsyncReadRequest request;
+                    request.path.assign(m_Folder / ("shared" + std::to_string((t + i) % 8)));
+                    request.buffer = buffer;
+                    request.offset = uint64_t((i * 61) % 4000);
+                    request.size = sizeof(buffer);
+                    GetAsyncReadManager()->Request(request);
+                    GetAsyncReadManager()->WaitForRequest(request);
+                    if (request.status != kAsyncReadDone ||
+                        std::memcmp(buffer, content.data() + request.offset, sizeof(buffer)) != 0)
+                        ++failures[size_t(t)];
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     for (int count : failures)

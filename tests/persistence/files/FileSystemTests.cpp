@@ -20,7 +20,10 @@ class FakeHandler : public FileSystemHandler
 {
 public:
     explicit FakeHandler(const char* prefix) : m_Prefix(prefix) {}
-    bool IsHandled(const char* path) override { return std::strncmp(path, m_Prefix, std::strlen(m_Prefix)) == 0; }
+    bool IsHandled(const char* path) override
+    {
+        return std::strncmp(path, m_Prefix, std::strlen(m_Prefix)) == 0;
+    }
     bool IsAbsolute(const char* path) override { return IsHandled(path); }
     const char* GetName() override { return "Fake"; }
     bool Exists(FileSystemEntry& entry) override { return std::strstr(entry.m_Path, "present") != nullptr; }

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 
-#include "platform/uikit/ApplicationFolders.h"
 #include "platform-ios/DeviceInfo.h"
+#include "platform/uikit/ApplicationFolders.h"
 #include "runtime/persistence/files/File.h"
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileUtilities.h"
@@ -133,10 +133,12 @@ TEST(FileUtilities, FileObject)
     File missing;
     EXPECT_FALSE(missing.Open(late.c_str(), kFileOpenRead, 1));
     EXPECT_FALSE(missing.IsOpen());
-    std::thread creator([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        WriteTestFile(late, "x");
-    });
+    std::thread creator(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            WriteTestFile(late, "x");
+        });
     EXPECT_TRUE(missing.Open(late.c_str(), kFileOpenRead, 2));
     creator.join();
     EXPECT_TRUE(missing.IsOpen());

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <fcntl.h>
 
 #include "runtime/persistence/files/FileAccessor.h"
 #include "runtime/persistence/files/FileSystem.h"
@@ -130,7 +130,8 @@ TEST(LocalFileSystem, AbsolutePathsAndParents)
         bool found;
         const char* parent;
     };
-    const Case cases[] = {{"/", false, ""}, {"/a", true, ""}, {"a\\b\\", true, "a"}, {"a/b/c", true, "a/b"}, {"a", false, ""}};
+    const Case cases[] = {
+        {"/", false, ""}, {"/a", true, ""}, {"a\\b\\", true, "a"}, {"a/b/c", true, "a/b"}, {"a", false, ""}};
     for (const Case& c : cases)
     {
         EngineString parent("untouched");
@@ -162,7 +163,9 @@ TEST(LocalFileSystem, EnumerateSkipFlags)
         {0x60, false, {"b.tmp", "plain.txt", "sub"}},
         {kSkipFiles, false, {".git", ".hidden", "b.tmp", "sub"}},
         {kSkipDirectories, false, {".git", ".hidden", "CVS", "a.TMP", "plain.txt", "x~"}},
-        {kSkipHiddenFiles | kSkipHiddenDirectories, false, {"CVS", "a.TMP", "b.tmp", "plain.txt", "sub", "x~"}},
+        {kSkipHiddenFiles | kSkipHiddenDirectories,
+         false,
+         {"CVS", "a.TMP", "b.tmp", "plain.txt", "sub", "x~"}},
         {0x60, true, {"b.tmp", "plain.txt", "sub", "sub/inner.txt"}},
     };
     for (const Case& c : cases)

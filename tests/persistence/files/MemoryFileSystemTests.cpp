@@ -162,7 +162,8 @@ TEST_F(MemoryFiles, MultiBlockContentReadsZerosWhereNothingWasWritten)
 TEST_F(MemoryFiles, SingleBlockOverCallerMemoryCannotGrowPastIt)
 {
     char memory[16] = {};
-    SingleBlockMemoryFileData* data = TavroNew<SingleBlockMemoryFileData>(kMemFile, kMemFile, memory, 16, false);
+    SingleBlockMemoryFileData* data =
+        TavroNew<SingleBlockMemoryFileData>(kMemFile, kMemFile, memory, 16, false);
     EXPECT_EQ(data->Write(10, 10, "abcdefghij"), 6u);
     EXPECT_EQ(std::string(memory + 10, 6), "abcdef");
     EXPECT_EQ(data->Write(16, 4, "wxyz"), 0u);
@@ -170,7 +171,8 @@ TEST_F(MemoryFiles, SingleBlockOverCallerMemoryCannotGrowPastIt)
     EXPECT_EQ(data->Size(), 16u);
     data->Release();
 
-    SingleBlockMemoryFileData* owned = TavroNew<SingleBlockMemoryFileData>(kMemFile, kMemFile, nullptr, 64, false);
+    SingleBlockMemoryFileData* owned =
+        TavroNew<SingleBlockMemoryFileData>(kMemFile, kMemFile, nullptr, 64, false);
     EXPECT_EQ(owned->Size(), 0u);
     EXPECT_EQ(owned->Write(4, 3, "abc"), 3u);
     EXPECT_EQ(owned->Size(), 7u);

@@ -59,11 +59,13 @@ TEST(RingBufferMemoryFileData, ABlockingProducerWaitsForTheConsumer)
     RingBufferMemoryFileData* ring = MakeRing(4);
     ring->SetBlocking(true);
     std::atomic<uint64_t> written{0};
-    std::thread producer([&] {
-        const char bytes[4] = {'p', 'q', 'r', 's'};
-        for (int i = 0; i < 12; ++i)
-            written += ring->Write(uint64_t(i) * 4, 4, bytes);
-    });
+    std::thread producer(
+        [&]
+        {
+            const char bytes[4] = {'p', 'q', 'r', 's'};
+            for (int i = 0; i < 12; ++i)
+                written += ring->Write(uint64_t(i) * 4, 4, bytes);
+        });
     // Eight blocks may be buffered before the producer waits.
     while (written.load() < 32)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

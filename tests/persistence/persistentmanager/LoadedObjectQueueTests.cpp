@@ -24,19 +24,21 @@ public:
 
 template <int ID> void RegisterKind()
 {
-    SetClassImplementation(ID, ClassImplementation{FactoryOf<KindObject<ID>>(), int32_t(sizeof(KindObject<ID>)),
-                                                   nullptr, nullptr, nullptr});
+    SetClassImplementation(ID,
+                           ClassImplementation{FactoryOf<KindObject<ID>>(), int32_t(sizeof(KindObject<ID>)),
+                                               nullptr, nullptr, nullptr});
 }
-const bool g_KindsRegistered = (RegisterKind<1>(), RegisterKind<4>(), RegisterKind<28>(), RegisterKind<54>(),
-                                RegisterKind<61>(), RegisterKind<95>(), RegisterKind<114>(), RegisterKind<223>(),
-                                RegisterKind<224>(), true);
+const bool g_KindsRegistered =
+    (RegisterKind<1>(), RegisterKind<4>(), RegisterKind<28>(), RegisterKind<54>(), RegisterKind<61>(),
+     RegisterKind<95>(), RegisterKind<114>(), RegisterKind<223>(), RegisterKind<224>(), true);
 
 class LoadedObjectQueueTest : public PersistentManagerTest
 {
 protected:
     Object* Make(int32_t classID, int32_t instanceID)
     {
-        Object* object = CreateObjectOfClass(classID, instanceID, kMemBaseObject, kCreateObjectFromNonMainThread);
+        Object* object =
+            CreateObjectOfClass(classID, instanceID, kMemBaseObject, kCreateObjectFromNonMainThread);
         EXPECT_NE(object, nullptr) << classID;
         return object;
     }
@@ -67,24 +69,23 @@ TEST_F(LoadedObjectQueueTest, KindsFollowTheFixedTable)
         int queue;
     };
     const Row rows[] = {
-        {95, 8},  // Animator
-        {114, 9}, // PravikBehaviour
-        {156, 1},
-        {50, 5},  // Rigidbody2D
-        {54, 5},  // Rigidbody
-        {61, 6},  // BoxCollider2D, derived from Collider2D
-        {53, 6},  // Collider2D itself
-        {1, 7},   // GameObject
-        {223, 3}, // Canvas
-        {224, 4}, // RectTransform (a Transform, but tested exactly first)
-        {4, 7},   // Transform, a Component
-        {33, 7},  // MeshFilter, a Component
-        {65, 7},  // BoxCollider: a Collider, not a 2-D one
-        {13, 0},  // InputManager, a GameManager
-        {104, 0}, // RenderSettings, a LevelGameManager
-        {28, 2},  // Texture2D
-        {150, 2}, // PreloadData
-        {321, 2}, // not a registered class
+        {95, 8},           // Animator
+        {114, 9},          // PravikBehaviour
+        {156, 1}, {50, 5}, // Rigidbody2D
+        {54, 5},           // Rigidbody
+        {61, 6},           // BoxCollider2D, derived from Collider2D
+        {53, 6},           // Collider2D itself
+        {1, 7},            // GameObject
+        {223, 3},          // Canvas
+        {224, 4},          // RectTransform (a Transform, but tested exactly first)
+        {4, 7},            // Transform, a Component
+        {33, 7},           // MeshFilter, a Component
+        {65, 7},           // BoxCollider: a Collider, not a 2-D one
+        {13, 0},           // InputManager, a GameManager
+        {104, 0},          // RenderSettings, a LevelGameManager
+        {28, 2},           // Texture2D
+        {150, 2},          // PreloadData
+        {321, 2},          // not a registered class
     };
     for (const Row& row : rows)
         EXPECT_EQ(LoadedObjectQueue::KindOfClass(row.classID), row.queue) << row.classID;
@@ -94,16 +95,16 @@ TEST_F(LoadedObjectQueueTest, ABatchAwakesKindByKindThenByInstanceID)
 {
     LoadedObjectQueue queue(kMemTempAlloc);
     // Added out of order on purpose.
-    queue.Add(*Make(114, 102));                          // behaviour
-    queue.Add(*Make(4, 104));                            // transform
-    queue.Add(*Make(54, 106));                           // rigid body
-    queue.Add(*Make(1, 108));                            // game object
-    queue.Add(*Make(28, 110));                           // texture
+    queue.Add(*Make(114, 102));                             // behaviour
+    queue.Add(*Make(4, 104));                               // transform
+    queue.Add(*Make(54, 106));                              // rigid body
+    queue.Add(*Make(1, 108));                               // game object
+    queue.Add(*Make(28, 110));                              // texture
     queue.Add(*Make(PersistentTestManager::kClassID, 112)); // manager
-    queue.Add(*Make(224, 114));                          // rect transform
-    queue.Add(*Make(223, 116));                          // canvas
-    queue.Add(*Make(95, 118));                           // animator
-    queue.Add(*Make(61, 120));                           // 2-D collider
+    queue.Add(*Make(224, 114));                             // rect transform
+    queue.Add(*Make(223, 116));                             // canvas
+    queue.Add(*Make(95, 118));                              // animator
+    queue.Add(*Make(61, 120));                              // 2-D collider
     EXPECT_EQ(queue.Count(), 10u);
     EXPECT_EQ(FindLiveObjectByInstanceID(102), nullptr);
 
@@ -202,17 +203,19 @@ TEST_F(ScriptBehaviourProduction, BehavioursAreBoundToTheirScriptWhetherOrNotItI
         writer.AddValue(1, 114, "PravikBehaviour", none, 0);
         writer.AddValue(3, 114, "PravikBehaviour", none, 1);
         PersistentTestAsset script(kMemBaseObject, kCreateObjectFromNonMainThread);
-        writer.AddValue(2, PersistentTestAsset::kClassID, GetObjectRegistry().ClassNameOf(PersistentTestAsset::kClassID),
-                        script);
+        writer.AddValue(2, PersistentTestAsset::kClassID,
+                        GetObjectRegistry().ClassNameOf(PersistentTestAsset::kClassID), script);
         ASSERT_TRUE(writer.Write(bytes));
     }
     ASSERT_TRUE(WriteBytes(Path("scene"), bytes));
 
     g_Binds.clear();
-    SetScriptBehaviourBindFunction([](Object* behaviour, int32_t scriptID, Object* script) {
-        g_Binds.push_back(BindRecord{behaviour, scriptID, script});
-    });
-    Object* loadedScript = InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 2));
+    SetScriptBehaviourBindFunction(
+        [](Object* behaviour, int32_t scriptID, Object* script) {
+            g_Binds.push_back(BindRecord{behaviour, scriptID, script});
+        });
+    Object* loadedScript =
+        InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 2));
     ASSERT_NE(loadedScript, nullptr);
     Object* unbound = InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 1));
     Object* bound = InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 3));

@@ -131,7 +131,8 @@ TEST_F(Identity, ExternalStreamsStayOpenAndRefuseASecondLoad)
     container.insert(container.end(), bytes.begin(), bytes.end());
     ASSERT_TRUE(WriteBytes(Path("container"), container));
 
-    EXPECT_TRUE(Manager().LoadExternalStream("archive:/member", Path("container").c_str(), 0, 64, int64_t(bytes.size())));
+    EXPECT_TRUE(Manager().LoadExternalStream("archive:/member", Path("container").c_str(), 0, 64,
+                                             int64_t(bytes.size())));
     EXPECT_TRUE(Manager().IsStreamPathRegistered("archive:/member"));
     Manager().UnloadUnusedStreams();
     EXPECT_TRUE(Manager().IsStreamLoaded("archive:/member"));
@@ -182,9 +183,10 @@ TEST_F(Identity, LoadErrorMessagesNameTheFile)
     ASSERT_TRUE(WriteBytes(Path("junk"), junk));
 
     EXPECT_EQ(Manager().GetLoadErrorMessage(Path("good").c_str()), "");
-    EXPECT_EQ(Manager().GetLoadErrorMessage(Path("newer").c_str()),
-              "Failed to load '" + Path("newer") +
-                  "' because its serialized file version is higher than what this version of Tavro supports.");
+    EXPECT_EQ(
+        Manager().GetLoadErrorMessage(Path("newer").c_str()),
+        "Failed to load '" + Path("newer") +
+            "' because its serialized file version is higher than what this version of Tavro supports.");
     EXPECT_EQ(Manager().GetLoadErrorMessage(Path("junk").c_str()),
               "Unknown error occurred while loading '" + Path("junk") + "'.");
 }

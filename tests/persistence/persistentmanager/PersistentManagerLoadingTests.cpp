@@ -33,7 +33,8 @@ TEST_F(Loading, DereferenceLoadsOnDemandAndReferencesBecomeInstanceIDs)
 {
     // Object 1 refers to object 2 of its own file and to object 1 of the external.
     ASSERT_TRUE(WriteAssetFile(Path("other"), {{1, 111}}));
-    ASSERT_TRUE(WriteAssetFile(Path("main"), {{1, 10, 0, 2, {{1, 1}, {0, 2}, {0, 2}}}, {2, 20}}, {Path("other")}));
+    ASSERT_TRUE(
+        WriteAssetFile(Path("main"), {{1, 10, 0, 2, {{1, 1}, {0, 2}, {0, 2}}}, {2, 20}}, {Path("other")}));
 
     int32_t first = Manager().InstanceIDForPathAndLocalID(Path("main").c_str(), 1);
     PersistentTestAsset* asset = AssetOf(first);
@@ -97,7 +98,8 @@ TEST_F(Loading, DereferencingWhileReadingIsRefusedAndTheReadGoesOn)
 TEST_F(Loading, LoadsStartedFromOnLoadedProceed)
 {
     ASSERT_TRUE(WriteAssetFile(Path("main"), {{1, 10, 0, 2}, {2, 20}}));
-    PersistentTestAsset::s_OnLoadedHook = [](PersistentTestAsset& asset) {
+    PersistentTestAsset::s_OnLoadedHook = [](PersistentTestAsset& asset)
+    {
         if (asset.m_Value == 10)
         {
             EXPECT_NE(asset.m_Ref.Get(), nullptr);
@@ -117,10 +119,12 @@ TEST_F(Loading, ClassesWithoutAFactoryAreReportedAndSkipped)
     ASSERT_TRUE(writer.Write(bytes));
     ASSERT_TRUE(WriteBytes(Path("stripped"), bytes));
 
-    EXPECT_EQ(InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("stripped").c_str(), 1)), nullptr);
-    EXPECT_TRUE(m_Log.Contains("Could not produce class with ID 12.\nThis could be caused by a class being stripped "
-                               "from the build even though it is needed. Try disabling 'Strip Engine Code' in "
-                               "Player Settings."));
+    EXPECT_EQ(InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("stripped").c_str(), 1)),
+              nullptr);
+    EXPECT_TRUE(
+        m_Log.Contains("Could not produce class with ID 12.\nThis could be caused by a class being stripped "
+                       "from the build even though it is needed. Try disabling 'Strip Engine Code' in "
+                       "Player Settings."));
     EXPECT_EQ(Manager().GetThreadedObjectCount(), 0u);
 }
 
@@ -260,7 +264,8 @@ TEST_F(Loading, DamagedFilesFailWithAReportAndLeaveLoadedObjectsAlone)
     dynamic_array<uint8_t> truncated(kMemTempAlloc);
     truncated.assign(whole.begin(), whole.begin() + whole.size() / 3);
     ASSERT_TRUE(WriteBytes(Path("truncated"), truncated));
-    EXPECT_EQ(InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("truncated").c_str(), 1)), nullptr);
+    EXPECT_EQ(InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("truncated").c_str(), 1)),
+              nullptr);
     EXPECT_TRUE(m_Log.Contains(Path("truncated")));
     EXPECT_EQ(Manager().LoadFileCompletely(Path("truncated").c_str()), 1);
 

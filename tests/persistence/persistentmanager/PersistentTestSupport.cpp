@@ -48,7 +48,8 @@ void PersistentTestManager::OnLoaded(int mode)
     RecordLoadEvent(GetInstanceID(), GetClassID(), mode);
 }
 
-dynamic_array<uint8_t> AssetFileBytes(const std::vector<FixtureAsset>& assets, const std::vector<std::string>& externals)
+dynamic_array<uint8_t> AssetFileBytes(const std::vector<FixtureAsset>& assets,
+                                      const std::vector<std::string>& externals)
 {
     EnsureClassRegistry();
     FixtureReferences references;

@@ -84,7 +84,8 @@ TEST_F(ThreadedLoading, TheLoadingThreadReadsWhileTheMainThreadIntegrates)
     EXPECT_EQ(Manager().GetThreadedObjectCount(), 0u);
     for (int i = 0; i < count; ++i)
     {
-        PersistentTestAsset* asset = static_cast<PersistentTestAsset*>(FindLiveObjectByInstanceID(job.ids[i]));
+        PersistentTestAsset* asset =
+            static_cast<PersistentTestAsset*>(FindLiveObjectByInstanceID(job.ids[i]));
         ASSERT_NE(asset, nullptr) << i;
         EXPECT_EQ(asset->m_Value, (i + 1) * 10);
         if (i + 1 < count)

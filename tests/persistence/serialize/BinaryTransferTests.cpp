@@ -48,7 +48,10 @@ struct Shorts
 struct RefHolder
 {
     TestRef* ref;
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(*ref, "r"); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(*ref, "r");
+    }
 };
 
 class RecordingFunctor : public GenerateIDFunctor
@@ -101,8 +104,8 @@ TEST(BinaryTransfers, RawBlocks)
         uint64_t expectedSize;
     };
     const Case cases[] = {
-        {{}, true, 4 + 4},          // count 0: just the count, no padding
-        {{1, 2, 3}, true, 4 + 4 + 4}, // padded to 4
+        {{}, true, 4 + 4},                   // count 0: just the count, no padding
+        {{1, 2, 3}, true, 4 + 4 + 4},        // padded to 4
         {{1, 2, 3, 4, 5}, false, 4 + 8 + 4}, // skipped with a null destination
     };
     for (const Case& c : cases)
@@ -191,7 +194,8 @@ TEST(ReferenceRemapTransfer, MetaFlagsStackAndWriteBack)
 
     Everything value = SampleEverything();
     value.Transfer(remap);
-    const std::vector<std::pair<int32_t, uint32_t>> expected = {{-12, 0x40}, {-14, 0x1}, {0, 0x1}, {-16, 0x1}};
+    const std::vector<std::pair<int32_t, uint32_t>> expected = {
+        {-12, 0x40}, {-14, 0x1}, {0, 0x1}, {-16, 0x1}};
     EXPECT_EQ(functor.seen, expected);
     EXPECT_EQ(value.m_Ref.m_InstanceID, -1012);
     EXPECT_EQ(value.m_Refs[2].m_InstanceID, -1016);
@@ -232,7 +236,10 @@ namespace
 class MappingHooks : public PersistenceHooks
 {
 public:
-    FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override { return {1, -int64_t(instanceID) / 2}; }
+    FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
+    {
+        return {1, -int64_t(instanceID) / 2};
+    }
     int32_t LocalReferenceToInstanceID(FileAndPathID reference) override
     {
         return reference.fileID == 1 ? int32_t(-2 * reference.pathID) : 0;
@@ -267,7 +274,10 @@ struct StreamingHolder
 {
     StreamingInfo info;
     static const char* GetTypeString() { return "Holder"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(info, "m_StreamData"); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(info, "m_StreamData");
+    }
 };
 } // namespace
 

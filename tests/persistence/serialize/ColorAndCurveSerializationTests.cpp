@@ -12,7 +12,10 @@ template <class T> struct Holder
 {
     T value;
     static const char* GetTypeString() { return "Holder"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(value, "value"); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value, "value");
+    }
 };
 } // namespace
 

@@ -18,7 +18,6 @@ public:
     TestTextAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     DECLARE_OBJECT_SERIALIZE()
 public:
-
     void OnLoaded(int awakeMode) override { loadedModes.push_back(awakeMode); }
     void Reset() override
     {
@@ -69,7 +68,8 @@ template <class TransferFunction> void TestMesh::Transfer(TransferFunction& tran
 // Registers the class table once per process, as start-up does.
 inline void EnsureClassRegistry()
 {
-    static const bool started = [] {
+    static const bool started = []
+    {
         RegisterAllClasses();
         GetObjectRegistry().BuildClassHierarchy();
         return true;

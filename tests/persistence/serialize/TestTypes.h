@@ -28,7 +28,10 @@ struct TestRef
     int32_t m_InstanceID = 0;
     static const char* GetTypeString() { return "PPtr<Object>"; }
     static constexpr uint64_t kMinimumStreamSize = 12;
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.TransferPPtr(m_InstanceID); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(m_InstanceID);
+    }
 };
 
 struct Named
@@ -96,7 +99,8 @@ struct Everything
 
     bool operator==(const Everything& o) const
     {
-        auto sameItems = [](const std::vector<Named>& a, const std::vector<Named>& b) {
+        auto sameItems = [](const std::vector<Named>& a, const std::vector<Named>& b)
+        {
             if (a.size() != b.size())
                 return false;
             for (size_t i = 0; i < a.size(); ++i)
@@ -104,7 +108,8 @@ struct Everything
                     return false;
             return true;
         };
-        auto sameArray = [](const auto& a, const auto& b) {
+        auto sameArray = [](const auto& a, const auto& b)
+        {
             if (a.size() != b.size())
                 return false;
             for (uint64_t i = 0; i < a.size(); ++i)
@@ -121,8 +126,8 @@ struct Everything
                m_SignedShort == o.m_SignedShort && m_Unsigned == o.m_Unsigned && m_Float == o.m_Float &&
                m_Double == o.m_Double && m_Long == o.m_Long && m_ULong == o.m_ULong && m_Bool == o.m_Bool &&
                m_Char == o.m_Char && m_Text == o.m_Text && sameArray(m_Indices, o.m_Indices) &&
-               sameItems(m_Items, o.m_Items) && m_Table == o.m_Table && m_Ref.m_InstanceID == o.m_Ref.m_InstanceID &&
-               ra == rb && sameArray(m_Blob, o.m_Blob);
+               sameItems(m_Items, o.m_Items) && m_Table == o.m_Table &&
+               m_Ref.m_InstanceID == o.m_Ref.m_InstanceID && ra == rb && sameArray(m_Blob, o.m_Blob);
     }
 };
 

@@ -99,7 +99,8 @@ template <class From, class To> To Convert(From stored, bool otherByteOrder = fa
         std::reverse(s.bytes.begin(), s.bytes.end());
     Single<To> target;
     target.value = To(42);
-    EXPECT_TRUE(ReadValueTolerant(target, "Single", s.tree, s.bytes.data(), s.bytes.size(), otherByteOrder ? 0x200 : 0));
+    EXPECT_TRUE(ReadValueTolerant(target, "Single", s.tree, s.bytes.data(), s.bytes.size(),
+                                  otherByteOrder ? 0x200 : 0));
     return target.value;
 }
 } // namespace
@@ -249,7 +250,8 @@ TEST_F(TolerantRead, HostileCountsFailTheObjectWithoutAllocating)
     probe.m_Blob.clear();
     dynamic_array<uint8_t> prefix(kMemSerialization);
     ASSERT_TRUE(WriteValueToBytes(probe, prefix));
-    // The prefix's m_Items count sits before its two empty containers, the ref, the refs count and the blob count.
+    // The prefix's m_Items count sits before its two empty containers, the ref, the refs count and the blob
+    // count.
     uint64_t itemsCount = prefix.size() - (4 + 4 + 12 + 4 + 4);
     for (int32_t count : {-1, 0x7FFFFFFF, 1 << 20})
     {

@@ -10,7 +10,10 @@ struct WithString
 {
     std::string m_Text;
     static const char* GetTypeString() { return "WithString"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER_WITH_FLAGS(m_Text, 0x10); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER_WITH_FLAGS(m_Text, 0x10);
+    }
 };
 
 struct Inner

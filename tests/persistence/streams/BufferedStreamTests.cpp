@@ -18,7 +18,10 @@ const char kOutOfBounds[] = "[Position out of bounds!]";
 class CountingCache : public CacheReaderBase
 {
 public:
-    CountingCache(const dynamic_array<uint8_t>& bytes, uint64_t blockSize) : m_Bytes(bytes), m_BlockSize(blockSize) {}
+    CountingCache(const dynamic_array<uint8_t>& bytes, uint64_t blockSize)
+        : m_Bytes(bytes), m_BlockSize(blockSize)
+    {
+    }
 
     void DirectRead(void* destination, uint64_t position, uint64_t size) override
     {

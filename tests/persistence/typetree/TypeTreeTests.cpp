@@ -20,7 +20,8 @@ void PutU32(dynamic_array<uint8_t>& out, uint32_t v, bool swapped = false)
 
 void PutString(dynamic_array<uint8_t>& out, const char* s)
 {
-    out.insert(out.end(), reinterpret_cast<const uint8_t*>(s), reinterpret_cast<const uint8_t*>(s) + strlen(s) + 1);
+    out.insert(out.end(), reinterpret_cast<const uint8_t*>(s),
+               reinterpret_cast<const uint8_t*>(s) + strlen(s) + 1);
 }
 
 // Root "Base" of type "Thing" with an int "a", a string-like array "b" and a float "c".
@@ -163,8 +164,8 @@ TEST(TypeTree, BothStoredFormsRoundTripInBothByteOrders)
         int32_t version;
         bool swapped;
     };
-    const Case cases[] = {{15, false}, {15, true}, {10, false}, {12, true}, {11, false}, {11, true},
-                          {9, false},  {5, true},  {3, false},  {2, true}};
+    const Case cases[] = {{15, false}, {15, true}, {10, false}, {12, true}, {11, false},
+                          {11, true},  {9, false}, {5, true},   {3, false}, {2, true}};
     for (const Case& c : cases)
     {
         dynamic_array<uint8_t> bytes(kMemSerialization);
@@ -219,7 +220,8 @@ TEST(TypeTree, OldRecursiveLayouts)
     dynamic_array<uint8_t> v2(kMemSerialization);
     PutString(v2, "int");
     PutString(v2, "Base");
-    for (uint32_t v : {4u, 99u, 5u, 0u, 2u, 0x10u, 0u}) // size, skipped, index, array, version, meta, children
+    for (uint32_t v :
+         {4u, 99u, 5u, 0u, 2u, 0x10u, 0u}) // size, skipped, index, array, version, meta, children
         PutU32(v2, v);
     cursor = v2.data();
     ASSERT_TRUE(tree.Read(cursor, v2.data() + v2.size(), 2, false));
@@ -237,7 +239,8 @@ TEST(TypeTree, MalformedStoredTreesFail)
         dynamic_array<uint8_t> bytes;
     };
     std::vector<Case> cases;
-    auto recursiveNode = [](dynamic_array<uint8_t>& out, uint32_t children) {
+    auto recursiveNode = [](dynamic_array<uint8_t>& out, uint32_t children)
+    {
         PutString(out, "int");
         PutString(out, "x");
         for (uint32_t v : {4u, 0u, 0u, 1u, 0u, children})
@@ -270,11 +273,13 @@ TEST(TypeTree, MalformedStoredTreesFail)
         PutU32(c.bytes, 1);
         PutU32(c.bytes, 5);
         TypeTreeNode node;
-        c.bytes.insert(c.bytes.end(), reinterpret_cast<uint8_t*>(&node), reinterpret_cast<uint8_t*>(&node) + 24);
+        c.bytes.insert(c.bytes.end(), reinterpret_cast<uint8_t*>(&node),
+                       reinterpret_cast<uint8_t*>(&node) + 24);
         PutString(c.bytes, "abc"); // 4 bytes where 5 were declared
         cases.push_back(std::move(c));
     }
-    auto flatTree = [](uint32_t typeOffset, uint8_t secondLevel, int32_t secondSize = 4) {
+    auto flatTree = [](uint32_t typeOffset, uint8_t secondLevel, int32_t secondSize = 4)
+    {
         dynamic_array<uint8_t> out(kMemSerialization);
         PutU32(out, 2);
         PutU32(out, 4);

@@ -64,7 +64,8 @@ struct PhysicsCall
 class RecordingPhysics : public IPhysics
 {
 public:
-    CollisionMeshHandle CreateCollisionMesh(Object*, int kind, const Matrix4x4f& matrix, int transformType) override
+    CollisionMeshHandle CreateCollisionMesh(Object*, int kind, const Matrix4x4f& matrix,
+                                            int transformType) override
     {
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
@@ -74,7 +75,8 @@ public:
         calls.push_back(PhysicsCall{"cook", kind, 0, handle});
         return handle;
     }
-    CollisionMeshHandle CreateCollisionMeshFromCookedData(int convex, const uint8_t*, uint32_t length) override
+    CollisionMeshHandle CreateCollisionMeshFromCookedData(int convex, const uint8_t*,
+                                                          uint32_t length) override
     {
         CollisionMeshHandle handle = Next();
         calls.push_back(PhysicsCall{"baked", convex, length, handle});
@@ -94,7 +96,10 @@ public:
     }
 
     CollisionMeshHandle Next() { return reinterpret_cast<CollisionMeshHandle>(uintptr_t(++m_Counter * 16)); }
-    static CollisionMeshHandle Handle(int n) { return reinterpret_cast<CollisionMeshHandle>(uintptr_t(n * 16)); }
+    static CollisionMeshHandle Handle(int n)
+    {
+        return reinterpret_cast<CollisionMeshHandle>(uintptr_t(n * 16));
+    }
 
     std::vector<PhysicsCall> calls;
     bool failCooking = false;
@@ -176,9 +181,18 @@ TEST_F(MeshCollisionCacheTest, LoadingFollowsTheUsageFlagsAndTheBakedBytes)
     };
     auto h = RecordingPhysics::Handle;
     const Row rows[] = {
-        {"both cooked at load, triangle first", 6, "", "", {{"cook", 0, 0, h(1)}, {"cook", 1, 0, h(2)}}, false},
+        {"both cooked at load, triangle first",
+         6,
+         "",
+         "",
+         {{"cook", 0, 0, h(1)}, {"cook", 1, 0, h(2)}},
+         false},
         {"baked convex, nothing cooked", 2, "CK-convex", "", {{"baked", 1, 9, h(1)}}, false},
-        {"baked both, flags ignored for them", 6, "CKcx", "CKtri", {{"baked", 1, 4, h(1)}, {"baked", 0, 5, h(2)}},
+        {"baked both, flags ignored for them",
+         6,
+         "CKcx",
+         "CKtri",
+         {{"baked", 1, 4, h(1)}, {"baked", 0, 5, h(2)}},
          false},
         {"invalid baked bytes are refused, then cooked", 2, "garbage", "", {{"cook", 1, 0, h(1)}}, true},
         {"no flags, no bytes", 0, "", "", {}, false},
