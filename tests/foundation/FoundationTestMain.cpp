@@ -21,7 +21,7 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     SetMainThreadID(pthread_self());
-    g_BlockFromBeforeSetUp = LabelledAlloc(64, 16, kMemDefault, 0, "", __LINE__);
+    g_BlockFromBeforeSetUp = LabelledAlloc(kMemDefault, 64, kDefaultMemAlignment, 0, "", __LINE__);
     GetMemoryManager().ThreadInitialize(0);
     ExecuteStaticInitializations();
     ::testing::InitGoogleTest(&argc, argv);

@@ -62,7 +62,7 @@ protected:
     void TearDown() override { GetMemoryManager().UnregisterCustomAllocator(label); }
 
     CountingAllocator allocator;
-    MemLabelId label = -1;
+    MemLabelId label = MemLabelId(-1);
 };
 } // namespace
 
