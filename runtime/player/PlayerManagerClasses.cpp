@@ -1,18 +1,15 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
-void RegisterClassImplementation_PlayerSettings();
-void RegisterClassImplementation_InputManager();
-void RegisterClassImplementation_BuildSettings();
-void RegisterClassImplementation_GraphicsSettings();
-void RegisterClassImplementation_QualitySettings();
-void RegisterClassImplementation_RuntimeInitializeOnLoadManager();
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/GraphicsSettings.h"
+#include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerSettings.h"
+#include "runtime/player/QualitySettings.h"
+#include "runtime/player/RuntimeInitializeOnLoadManager.h"
 
 void RegisterPlayerManagerClasses()
 {
-    RegisterClassImplementation_PlayerSettings();
-    RegisterClassImplementation_InputManager();
-    RegisterClassImplementation_BuildSettings();
-    RegisterClassImplementation_GraphicsSettings();
-    RegisterClassImplementation_QualitySettings();
-    RegisterClassImplementation_RuntimeInitializeOnLoadManager();
+    RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
+                                 QualitySettings, RuntimeInitializeOnLoadManager>();
 }

@@ -1,8 +1,8 @@
 #include "ObjectTestSupport.h"
 
-IMPLEMENT_OBJECT_CLASS(TestComponent, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(TestTransform, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(TestTimeManager, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(TestComponent, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(TestTransform, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(TestTimeManager, nullptr, nullptr, nullptr)
 
 void EnsureObjectModelStarted()
 {

@@ -9,9 +9,9 @@
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 
-IMPLEMENT_OBJECT_CLASS(PersistentTestAsset, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(PersistentTestAsset, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(PersistentTestAsset)
-IMPLEMENT_OBJECT_CLASS(PersistentTestManager, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(PersistentTestManager, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(PersistentTestManager)
 
 bool PersistentTestAsset::s_DereferenceWhileReading = false;
