@@ -1,0 +1,46 @@
+#include "runtime/shaders/tintforge/ParseTree.h"
+
+#include <string_view>
+
+namespace Tintforge
+{
+ParserProgram::~ParserProgram()
+{
+    for (ParserSubProgram* subProgram : subPrograms)
+        DeleteShaderObject(subProgram);
+}
+
+ParserPass::~ParserPass()
+{
+    for (ParserTextureStage* stage : textureStages)
+        DeleteShaderObject(stage);
+    for (ParserProgram* program : programs)
+        DeleteShaderObject(program);
+}
+
+ParserSubShader::~ParserSubShader()
+{
+    for (ParserBasePass* pass : passes)
+        DeleteShaderObject(pass);
+}
+
+ParserShader::~ParserShader()
+{
+    for (ParserProperty* property : properties)
+        DeleteShaderObject(property);
+    for (ParserSubShader* subShader : subShaders)
+        DeleteShaderObject(subShader);
+}
+
+int32_t ParserShader::InternPropertyName(const char* text)
+{
+    std::string_view key(text);
+    auto found = m_PropertyIndex.find(key);
+    if (found != m_PropertyIndex.end())
+        return found->second;
+    int32_t index = int32_t(propertyNames.size());
+    propertyNames.emplace_back(text);
+    m_PropertyIndex.emplace(propertyNames.back(), index);
+    return index;
+}
+} // namespace Tintforge
