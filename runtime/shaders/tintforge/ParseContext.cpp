@@ -71,7 +71,8 @@ void PopState()
 
 char* CopyTokenString(const char* text, size_t length)
 {
-    char* copy = static_cast<char*>(g_Parse.strings->Allocate(length + 1, 1));
+    // Aligned to 8: the arena keeps its block header just before each piece.
+    char* copy = static_cast<char*>(g_Parse.strings->Allocate(length + 1, 8));
     if (copy == nullptr)
     {
         // The arena falls back to the heap when its block is full; both failing
