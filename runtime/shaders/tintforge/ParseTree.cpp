@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "runtime/foundation/strings/StringUtilities.h"
+#include "runtime/shaders/tintforge/ShaderErrors.h"
+
 namespace Tintforge
 {
 ParserProgram::~ParserProgram()
@@ -16,6 +19,22 @@ ParserPass::~ParserPass()
         DeleteShaderObject(stage);
     for (ParserProgram* program : programs)
         DeleteShaderObject(program);
+}
+
+bool ParserUsePass::Split(EngineString& shaderName, EngineString& passName, ShaderErrors& errors) const
+{
+    size_t slash = reference.rfind('/');
+    if (slash == EngineString::npos || slash == 0)
+    {
+        EngineString message =
+            ConcatStrings("UsePass: unable to separate shader/passname part in '", reference.c_str());
+        message += "'";
+        errors.AddError(message.c_str(), -1, false);
+        return false;
+    }
+    shaderName.assign(reference, 0, slash);
+    passName.assign(reference, slash + 1, EngineString::npos);
+    return true;
 }
 
 ParserSubShader::~ParserSubShader()

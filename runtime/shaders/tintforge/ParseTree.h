@@ -11,6 +11,8 @@
 // The parse tree of one Tintforge shader: what the grammar read, before any of
 // it becomes the runtime shader. Every list owns its elements; records are
 // made with TavroNew under the shader label and freed with their owner.
+class ShaderErrors;
+
 namespace Tintforge
 {
 template <class T> using ShaderVector = std::vector<T, LabelAllocator<T, kMemShader>>;
@@ -165,7 +167,14 @@ struct ParserPass : ParserBasePass
 struct ParserUsePass : ParserBasePass
 {
     ParserUsePass() : ParserBasePass(kParserPassUse) {}
-    EngineString reference; // "shader name/PASS NAME", split at the last "/"
+
+    // The shader and pass names of the reference, split at its last "/". A
+    // reference without a "/", or with it first, adds the error (line -1)
+    // "UsePass: unable to separate shader/passname part in '...'" and gives
+    // false. Names of any length are kept whole.
+    bool Split(EngineString& shaderName, EngineString& passName, ShaderErrors& errors) const;
+
+    EngineString reference; // "shader name/PASS NAME"
 };
 
 struct ParserGrabPass : ParserBasePass

@@ -384,3 +384,52 @@ TEST_F(TintforgeGrammar, PropertyReferencesShareOneTableEntryPerName)
     EXPECT_EQ(pass->state.zTest.value, 0.0f);
 }
 } // namespace
+
+namespace
+{
+TEST(TintforgeUsePass, ReferencesSplitAtTheLastSlash)
+{
+    struct Case
+    {
+        const char* reference;
+        const char* shader; // null: refused
+        const char* pass;
+    };
+    const Case cases[] = {
+        {"Other/Shader/SHADOW", "Other/Shader", "SHADOW"},
+        {"A/", "A", ""},
+        {"NoSlash", nullptr, nullptr},
+        {"/PASS", nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ParserUsePass pass;
+        pass.reference = c.reference;
+        EngineString shader, name;
+        ShaderErrors errors;
+        bool split = pass.Split(shader, name, errors);
+        EXPECT_EQ(split, c.shader != nullptr) << c.reference;
+        if (split)
+        {
+            EXPECT_STREQ(shader.c_str(), c.shader);
+            EXPECT_STREQ(name.c_str(), c.pass);
+            EXPECT_TRUE(errors.IsEmpty());
+        }
+        else
+        {
+            EXPECT_EQ(DumpErrors(errors),
+                      std::string("E-1: UsePass: unable to separate shader/passname part in '") +
+                          c.reference + "'\n");
+        }
+    }
+
+    // A shader part far past 255 characters is kept whole.
+    ParserUsePass longReference;
+    longReference.reference = (std::string(1000, 's') + "/P").c_str();
+    EngineString shader, name;
+    ShaderErrors errors;
+    ASSERT_TRUE(longReference.Split(shader, name, errors));
+    EXPECT_EQ(shader.size(), 1000u);
+    EXPECT_STREQ(name.c_str(), "P");
+}
+} // namespace
