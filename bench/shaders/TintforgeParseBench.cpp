@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "bench/foundation/BenchMain.h"
+#include "bench/support/BenchMain.h"
 #include "runtime/shaders/tintforge/ParseDriver.h"
 #include "runtime/shaders/tintforge/ShaderErrors.h"
 #include "runtime/shaders/tintforge/ShaderPlatforms.h"
