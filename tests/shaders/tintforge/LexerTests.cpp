@@ -97,6 +97,8 @@ TEST(TintforgeLexer, NonAsciiAndNulBytesEndTheInput)
 {
     EXPECT_EQ(JoinTokens(ScanTokens("Pass \xC3\xA9 Cull")), "PASS");
     EXPECT_EQ(JoinTokens(ScanTokens(std::string("Pass \0 Cull", 11))), "PASS");
+    // An unterminated string over such bytes backs up to the quote.
+    EXPECT_EQ(JoinTokens(ScanTokens(std::string("\"a\xff\0\0\xff\xff\xfc", 8))), "'\"' IDENT(a)");
     // Inside strings and comments they are ordinary bytes.
     EXPECT_EQ(JoinTokens(ScanTokens("\"\xC3\xA9\" /* \xC3\xA9 */ Cull")), "STRING(\xC3\xA9) CULL");
 }
