@@ -4,6 +4,7 @@
 // c * 4 + r; points and vectors are columns, the translation is m03, m13, m23.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "managed/engine/math/Quaternion.h"
 #include "managed/engine/math/Vector3.h"
@@ -78,17 +79,18 @@ struct Matrix4x4
     // Each element (r, c) summed left to right over k of lhs(r, k) * rhs(k, c).
     static Matrix4x4 op_Multiply(Matrix4x4 lhs, Matrix4x4 rhs)
     {
-        Matrix4x4 result;
-        const float* a = lhs.Data();
+        // Column c of the product is lhs's columns weighted by rhs's column c:
+        // four lanes at a time, with each element's sum in the stated order.
+        typedef float Lanes __attribute__((vector_size(16)));
+        Lanes columns[4];
+        std::memcpy(columns, lhs.Data(), sizeof(columns));
         const float* b = rhs.Data();
-        float* out = result.Data();
+        Matrix4x4 result;
         for (int c = 0; c < 4; ++c)
         {
-            for (int r = 0; r < 4; ++r)
-            {
-                out[c * 4 + r] = a[r] * b[c * 4] + a[4 + r] * b[c * 4 + 1] + a[8 + r] * b[c * 4 + 2] +
-                                 a[12 + r] * b[c * 4 + 3];
-            }
+            Lanes sum = columns[0] * b[c * 4] + columns[1] * b[c * 4 + 1] + columns[2] * b[c * 4 + 2] +
+                        columns[3] * b[c * 4 + 3];
+            std::memcpy(result.Data() + c * 4, &sum, sizeof(sum));
         }
         return result;
     }
