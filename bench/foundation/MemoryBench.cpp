@@ -2,7 +2,9 @@
 // C library heap, on one thread and on eight.
 #include <cstdlib>
 
-#include "bench/foundation/BenchMain.h"
+#include "bench/support/BenchMain.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/MainThread.h"
 
 namespace
 {

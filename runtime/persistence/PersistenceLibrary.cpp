@@ -9,3 +9,8 @@ void RegisterPersistenceClasses()
 {
     RegisterClassImplementations<PreloadData>();
 }
+
+EngineLibraryStartUp PersistenceStartUp()
+{
+    return EngineLibraryStartUp{&RegisterPersistenceClasses, nullptr};
+}

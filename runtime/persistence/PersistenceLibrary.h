@@ -4,3 +4,8 @@
 // preload table) to the class table; start-up calls it before the classes are
 // registered, so that the linker cannot leave any of them out.
 void RegisterPersistenceClasses();
+
+#include "runtime/foundation/startup/EngineStartUp.h"
+
+// The library's part of engine start-up.
+EngineLibraryStartUp PersistenceStartUp();

@@ -16,6 +16,11 @@ void RegisterSceneClasses()
                                  DelayedCallManager, TagManager>();
 }
 
+EngineLibraryStartUp SceneStartUp()
+{
+    return EngineLibraryStartUp{&RegisterSceneClasses, &BuildMessageHandlerTables};
+}
+
 void CleanupSceneStatics()
 {
     CleanupComponentRequirements();

@@ -103,11 +103,13 @@ const ClassTableRow kClassTable[] = {
 constexpr int kClassTableSize = int(sizeof(kClassTable) / sizeof(kClassTable[0]));
 
 // Implementations by class ID; the foundation's own classes are known here.
-ClassImplementation g_Implementations[ObjectRegistry::kClassIDSpace];
-bool g_ClassesRegistered = false;
+// Constant-initialized, so that supplies from static initializers of other
+// sources, which may run first, are kept.
+constinit ClassImplementation g_Implementations[ObjectRegistry::kClassIDSpace];
+constinit bool g_ClassesRegistered = false;
 // A supply was refused (an ID the table does not have, or one after
 // registration); start-up stops on it.
-bool g_SupplyRefused = false;
+constinit bool g_SupplyRefused = false;
 
 int RowIndexOf(int32_t classID)
 {

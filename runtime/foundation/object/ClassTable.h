@@ -35,11 +35,11 @@ const ClassTableRow* FindClassTableRow(int32_t classID);
 // ID), so that registration can hold the declaration against the table row.
 struct ClassImplementation
 {
-    ObjectFactory factory;
-    int32_t size;
-    ClassCallback initialize;
-    ClassCallback postInitialize;
-    ClassCallback cleanup;
+    ObjectFactory factory = nullptr;
+    int32_t size = 0;
+    ClassCallback initialize = nullptr;
+    ClassCallback postInitialize = nullptr;
+    ClassCallback cleanup = nullptr;
     const char* declaredName = nullptr; // null: nothing declared to check
     int32_t declaredBaseClassID = -1;
     // A test's stand-in takes another class's ID under a name of its own; its

@@ -55,7 +55,6 @@ class ObjectMemoryLabelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureObjectModelStarted();
         label = GetMemoryManager().RegisterCustomAllocator(&allocator);
         ASSERT_GE(label, kMemFirstCustomLabel);
     }

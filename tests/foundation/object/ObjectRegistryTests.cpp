@@ -13,7 +13,6 @@ namespace
 class ClassRegistryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { EnsureObjectModelStarted(); }
     ObjectRegistry& Registry() { return GetObjectRegistry(); }
 };
 
@@ -263,7 +262,6 @@ TEST(ClassRegistryInstance, BuildRunsRegisterCallbacksAddedWhileBuilding)
 
 TEST(ClassTableSupply, ImplementationsForUnknownIDsOrAfterRegistrationAreRefused)
 {
-    EnsureObjectModelStarted();
     ReportCapture log;
     EXPECT_FALSE(SetClassImplementation(7, ClassImplementation{}));
     EXPECT_FALSE(SetClassImplementation(43, ClassImplementation{}));
@@ -274,7 +272,6 @@ TEST(ClassTableSupply, ImplementationsForUnknownIDsOrAfterRegistrationAreRefused
 
 TEST(ClassTableSupply, DeclarationsAreHeldAgainstTheirRows)
 {
-    EnsureObjectModelStarted();
     const struct
     {
         int32_t classID;

@@ -51,7 +51,6 @@ void PersistentTestManager::OnLoaded(int mode)
 dynamic_array<uint8_t> AssetFileBytes(const std::vector<FixtureAsset>& assets,
                                       const std::vector<std::string>& externals)
 {
-    EnsureClassRegistry();
     FixtureReferences references;
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
     for (const std::string& external : externals)
@@ -107,7 +106,6 @@ void DeleteAllPersistentObjects()
 
 void PersistentManagerTest::SetUp()
 {
-    EnsureClassRegistry();
     LoadEvents().clear();
     PersistentTestAsset::s_DereferenceWhileReading = false;
     PersistentTestAsset::s_DereferencedWhileReading = nullptr;
