@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "platform/uikit/UserDefaults.h"
+#include "tests/platform/uikit/UIKitReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/uikit/UIKitReportCapture.h"
 
 TEST(UserDefaults, TypedValuesSurviveAReopen)
 {

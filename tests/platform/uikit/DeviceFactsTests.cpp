@@ -7,8 +7,8 @@
 
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/DeviceFacts.h"
+#include "tests/platform/uikit/UIKitReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/uikit/UIKitReportCapture.h"
 
 TEST(DeviceFacts, ComeFromTheSystem)
 {
