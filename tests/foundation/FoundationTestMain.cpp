@@ -1,8 +1,5 @@
-#include <gtest/gtest.h>
-
+#include "tests/support/FoundationTestMain.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/foundation/statics/StaticInitialization.h"
-#include "runtime/foundation/threads/MainThread.h"
 #include "tests/foundation/support/StartUp.h"
 
 void* g_BlockFromBeforeSetUp = nullptr;
@@ -15,20 +12,10 @@ extern "C" const char* __asan_default_options()
 }
 #endif
 
-// Brings the foundation up the way start-up does (main thread recorded, its
-// memory services initialized, static initializations run) before any test
-// runs, and runs the static cleanups after.
+// Brings the foundation up the way start-up does before any test runs, with
+// one block allocated before the memory manager is set up.
 int main(int argc, char** argv)
 {
-    SetMainThreadID(pthread_self());
-    g_BlockFromBeforeSetUp = LabelledAlloc(64, 16, kMemDefault, 0, "", __LINE__);
-    GetMemoryManager().ThreadInitialize(0);
-    ExecuteStaticInitializations();
-    ::testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
-    ExecuteStaticCleanup();
-    GetMemoryManager().FrameMaintenance(true);
-    // The manager stays up for the static destructors that still free memory
-    // (a shut-down manager would no longer give their blocks back).
-    return result;
+    return RunTestsWithFoundation(
+        argc, argv, [] { g_BlockFromBeforeSetUp = LabelledAlloc(64, 16, kMemDefault, 0, "", __LINE__); });
 }
