@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/foundation/BenchMain.h"
 #include "bench/graphics/PeerRatio.h"
+#include "bench/support/BenchMain.h"
 #include "runtime/graphics/image/Image.h"
 
 namespace
@@ -47,7 +47,6 @@ void BilinearHalvingAgainstMemcpy(benchmark::State& state)
 }
 BENCHMARK(BilinearHalvingAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void Nothing() {}
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(Nothing, Nothing)
+TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp)

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "bench/foundation/BenchMain.h"
 #include "bench/graphics/PeerRatio.h"
+#include "bench/support/BenchMain.h"
 #include "runtime/graphics/image/TextureDecompression.h"
 
 namespace
@@ -92,7 +92,6 @@ void ASTCAdapterAgainstDirectKitDecode(benchmark::State& state)
 }
 BENCHMARK(ASTCAdapterAgainstDirectKitDecode)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void Nothing() {}
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(Nothing, Nothing)
+TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp)
