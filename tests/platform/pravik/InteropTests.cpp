@@ -105,19 +105,19 @@ pravik::FieldInfo kPlainFields[] = {
     PRAVIK_FIELD(Plain, m_Value, pravik::kFieldPublic),
 };
 
-PRAVIK_DEFINE_VALUE_TYPE(Inner, {.image = "Assembly-CSharp.dll", .name = "Inner", .fields = kInnerFields});
-PRAVIK_DEFINE_VALUE_TYPE(Record, {.image = "Assembly-CSharp.dll", .name = "Record", .fields = kRecordFields});
-PRAVIK_DEFINE_VALUE_TYPE(Holder, {.image = "Assembly-CSharp.dll", .name = "Holder", .fields = kHolderFields});
-PRAVIK_DEFINE_VALUE_TYPE(Outer, {.image = "Assembly-CSharp.dll", .name = "Outer", .fields = kOuterFields});
+PRAVIK_DEFINE_VALUE_TYPE(Inner, {.image = "Assembly - Game.dll", .name = "Inner", .fields = kInnerFields});
+PRAVIK_DEFINE_VALUE_TYPE(Record, {.image = "Assembly - Game.dll", .name = "Record", .fields = kRecordFields});
+PRAVIK_DEFINE_VALUE_TYPE(Holder, {.image = "Assembly - Game.dll", .name = "Holder", .fields = kHolderFields});
+PRAVIK_DEFINE_VALUE_TYPE(Outer, {.image = "Assembly - Game.dll", .name = "Outer", .fields = kOuterFields});
 
 } // namespace interop
 
-PRAVIK_DEFINE_CLASS(interop::Handle, {.image = "Assembly-CSharp.dll",
+PRAVIK_DEFINE_CLASS(interop::Handle, {.image = "Assembly - Game.dll",
                                       .name = "Handle",
                                       .flags = pravik::kTypePublic | pravik::kTypeSequentialLayout,
                                       .fields = interop::kHandleFields});
 PRAVIK_DEFINE_CLASS(interop::Plain,
-                    {.image = "Assembly-CSharp.dll", .name = "Plain", .fields = interop::kPlainFields});
+                    {.image = "Assembly - Game.dll", .name = "Plain", .fields = interop::kPlainFields});
 
 namespace
 {
@@ -264,8 +264,8 @@ extern "C" void NativeAnnounce(const char* first, const char* second)
 
 } // namespace
 
-PRAVIK_DEFINE_CLASS(Greeter, {.image = "Assembly-CSharp.dll", .name = "Greeter"});
-PRAVIK_DEFINE_CLASS(Announcer, {.image = "Assembly-CSharp.dll", .name = "Announcer"});
+PRAVIK_DEFINE_CLASS(Greeter, {.image = "Assembly - Game.dll", .name = "Greeter"});
+PRAVIK_DEFINE_CLASS(Announcer, {.image = "Assembly - Game.dll", .name = "Announcer"});
 
 namespace
 {
@@ -339,9 +339,9 @@ void CountFinalizerException(PravikObject* exception)
 
 } // namespace
 
-PRAVIK_DEFINE_CLASS(Owner, {.image = "Assembly-CSharp.dll", .name = "Owner", .needsFinalizer = true});
+PRAVIK_DEFINE_CLASS(Owner, {.image = "Assembly - Game.dll", .name = "Owner", .needsFinalizer = true});
 PRAVIK_DEFINE_CLASS(FailingOwner,
-                    {.image = "Assembly-CSharp.dll", .name = "FailingOwner", .needsFinalizer = true});
+                    {.image = "Assembly - Game.dll", .name = "FailingOwner", .needsFinalizer = true});
 
 namespace
 {
