@@ -5,13 +5,16 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "managed/engine/math/Bounds.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Color32.h"
+#include "managed/engine/math/Gradient.h"
 #include "managed/engine/math/Matrix4x4.h"
 #include "managed/engine/math/Quaternion.h"
 #include "managed/engine/math/Rect.h"
+#include "managed/engine/math/RectOffset.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector4.h"
 #include "platform/pravik/Interop.h"
@@ -111,6 +114,47 @@ TEST(ValueLayouts, NativeRecordsAreTheSameBytes)
     Bounds back{};
     pravik::StructureFromNative(&native, back);
     EXPECT_EQ(std::memcmp(&back, &box, sizeof(box)), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+std::string MarshalFailure(auto&& body)
+{
+    try
+    {
+        body();
+    }
+    catch (const pravik::ManagedException& e)
+    {
+        auto* m = e.As<System::Runtime::InteropServices::MarshalDirectiveException>();
+        return m ? m->get_Message()->ToUtf8() : "another exception";
+    }
+    return "no exception";
+}
+
+TEST(HandleLayouts, RectOffsetHasNoNativeFormAndGradientIsItsPointer)
+{
+    // Made without running the constructor, which would reach the engine.
+    auto* offset =
+        static_cast<TavroEngine::RectOffset*>(pravik_object_new(pravik::ClassOf<TavroEngine::RectOffset>()));
+    char native[32] = {};
+    const char* kMessage = "Cannot marshal field 'm_SourceStyle' of type 'RectOffset': Reference type field "
+                           "marshaling is not supported.";
+    EXPECT_EQ(MarshalFailure([&] { pravik::StructureToNative(*offset, native); }), kMessage);
+    EXPECT_EQ(MarshalFailure([&] { pravik::StructureFromNative(native, *offset); }), kMessage);
+
+    auto* gradient =
+        static_cast<TavroEngine::Gradient*>(pravik_object_new(pravik::ClassOf<TavroEngine::Gradient>()));
+    int marker = 0;
+    gradient->m_Ptr.m_value = &marker;
+    void* pointer = nullptr;
+    EXPECT_EQ(pravik::NativeSizeOf(pravik::ClassOf<TavroEngine::Gradient>()), sizeof(void*));
+    pravik::StructureToNative(*gradient, &pointer);
+    EXPECT_EQ(pointer, &marker);
+    gradient->m_Ptr.m_value = nullptr; // its finaliser must not free the marker
 }
 
 } // namespace
