@@ -5,12 +5,6 @@ namespace TavroEngine
 
 namespace
 {
-using pravik::kMethodPublic;
-using pravik::kMethodSpecialName;
-using pravik::kMethodVirtual;
-constexpr uint16_t kSpecial = kMethodPublic | kMethodSpecialName;
-constexpr uint16_t kOverride = kMethodPublic | kMethodVirtual;
-
 pravik::FieldInfo kBoneWeightFields[] = {
     PRAVIK_FIELD(BoneWeight, m_Weight0, pravik::kFieldPrivate),
     PRAVIK_FIELD(BoneWeight, m_Weight1, pravik::kFieldPrivate),
@@ -22,15 +16,24 @@ pravik::FieldInfo kBoneWeightFields[] = {
     PRAVIK_FIELD(BoneWeight, m_BoneIndex3, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kBoneWeightMethods[] = {
-    PRAVIK_METHOD(BoneWeight, get_weight0, kSpecial),    PRAVIK_METHOD(BoneWeight, set_weight0, kSpecial),
-    PRAVIK_METHOD(BoneWeight, get_weight1, kSpecial),    PRAVIK_METHOD(BoneWeight, set_weight1, kSpecial),
-    PRAVIK_METHOD(BoneWeight, get_weight2, kSpecial),    PRAVIK_METHOD(BoneWeight, set_weight2, kSpecial),
-    PRAVIK_METHOD(BoneWeight, get_weight3, kSpecial),    PRAVIK_METHOD(BoneWeight, set_weight3, kSpecial),
-    PRAVIK_METHOD(BoneWeight, get_boneIndex0, kSpecial), PRAVIK_METHOD(BoneWeight, set_boneIndex0, kSpecial),
-    PRAVIK_METHOD(BoneWeight, get_boneIndex1, kSpecial), PRAVIK_METHOD(BoneWeight, set_boneIndex1, kSpecial),
-    PRAVIK_METHOD(BoneWeight, get_boneIndex2, kSpecial), PRAVIK_METHOD(BoneWeight, set_boneIndex2, kSpecial),
-    PRAVIK_METHOD(BoneWeight, get_boneIndex3, kSpecial), PRAVIK_METHOD(BoneWeight, set_boneIndex3, kSpecial),
-    PRAVIK_METHOD(BoneWeight, GetHashCode, kOverride),   PRAVIK_METHOD(BoneWeight, Equals, kOverride),
+    PRAVIK_METHOD(BoneWeight, get_weight0, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, set_weight0, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, get_weight1, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, set_weight1, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, get_weight2, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, set_weight2, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, get_weight3, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, set_weight3, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, get_boneIndex0, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, set_boneIndex0, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, get_boneIndex1, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, set_boneIndex1, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, get_boneIndex2, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, set_boneIndex2, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, get_boneIndex3, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, set_boneIndex3, kAccessorMethod),
+    PRAVIK_METHOD(BoneWeight, GetHashCode, kOverrideMethod),
+    PRAVIK_METHOD(BoneWeight, Equals, kOverrideMethod),
 };
 } // namespace
 

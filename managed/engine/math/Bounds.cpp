@@ -5,25 +5,26 @@ namespace TavroEngine
 
 namespace
 {
-using pravik::kMethodPublic;
-using pravik::kMethodSpecialName;
-using pravik::kMethodVirtual;
-constexpr uint16_t kSpecial = kMethodPublic | kMethodSpecialName;
-constexpr uint16_t kOverride = kMethodPublic | kMethodVirtual;
-
 pravik::FieldInfo kBoundsFields[] = {
     PRAVIK_FIELD(Bounds, m_Center, pravik::kFieldPrivate),
     PRAVIK_FIELD(Bounds, m_Extents, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kBoundsMethods[] = {
-    PRAVIK_METHOD(Bounds, get_center, kSpecial),     PRAVIK_METHOD(Bounds, set_center, kSpecial),
-    PRAVIK_METHOD(Bounds, get_extents, kSpecial),    PRAVIK_METHOD(Bounds, set_extents, kSpecial),
-    PRAVIK_METHOD(Bounds, get_size, kSpecial),       PRAVIK_METHOD(Bounds, set_size, kSpecial),
-    PRAVIK_METHOD(Bounds, get_min, kSpecial),        PRAVIK_METHOD(Bounds, get_max, kSpecial),
-    PRAVIK_METHOD(Bounds, SetMinMax, kMethodPublic), PRAVIK_METHOD(Bounds, Encapsulate, kMethodPublic),
-    PRAVIK_METHOD(Bounds, GetHashCode, kOverride),   PRAVIK_METHOD(Bounds, Equals, kOverride),
-    PRAVIK_METHOD(Bounds, ToString, kOverride),      PRAVIK_METHOD(Bounds, op_Equality, kSpecial),
-    PRAVIK_METHOD(Bounds, op_Inequality, kSpecial),
+    PRAVIK_METHOD(Bounds, get_center, kAccessorMethod),
+    PRAVIK_METHOD(Bounds, set_center, kAccessorMethod),
+    PRAVIK_METHOD(Bounds, get_extents, kAccessorMethod),
+    PRAVIK_METHOD(Bounds, set_extents, kAccessorMethod),
+    PRAVIK_METHOD(Bounds, get_size, kAccessorMethod),
+    PRAVIK_METHOD(Bounds, set_size, kAccessorMethod),
+    PRAVIK_METHOD(Bounds, get_min, kAccessorMethod),
+    PRAVIK_METHOD(Bounds, get_max, kAccessorMethod),
+    PRAVIK_METHOD(Bounds, SetMinMax, kPublicMethod),
+    PRAVIK_METHOD(Bounds, Encapsulate, kPublicMethod),
+    PRAVIK_METHOD(Bounds, GetHashCode, kOverrideMethod),
+    PRAVIK_METHOD(Bounds, Equals, kOverrideMethod),
+    PRAVIK_METHOD(Bounds, ToString, kOverrideMethod),
+    PRAVIK_METHOD(Bounds, op_Equality, kAccessorMethod),
+    PRAVIK_METHOD(Bounds, op_Inequality, kAccessorMethod),
 };
 } // namespace
 

@@ -5,12 +5,6 @@ namespace TavroEngine
 
 namespace
 {
-using pravik::kMethodPublic;
-using pravik::kMethodSpecialName;
-using pravik::kMethodVirtual;
-constexpr uint16_t kSpecial = kMethodPublic | kMethodSpecialName;
-constexpr uint16_t kOverride = kMethodPublic | kMethodVirtual;
-
 pravik::FieldInfo kColorFields[] = {
     PRAVIK_FIELD(Color, r, pravik::kFieldPublic),
     PRAVIK_FIELD(Color, g, pravik::kFieldPublic),
@@ -18,26 +12,26 @@ pravik::FieldInfo kColorFields[] = {
     PRAVIK_FIELD(Color, a, pravik::kFieldPublic),
 };
 pravik::MethodInfo kColorMethods[] = {
-    PRAVIK_METHOD(Color, ToString, kOverride),
-    PRAVIK_METHOD(Color, GetHashCode, kOverride),
-    PRAVIK_METHOD(Color, Equals, kOverride),
-    PRAVIK_METHOD(Color, Lerp, kMethodPublic),
-    PRAVIK_METHOD(Color, get_red, kSpecial),
-    PRAVIK_METHOD(Color, get_green, kSpecial),
-    PRAVIK_METHOD(Color, get_blue, kSpecial),
-    PRAVIK_METHOD(Color, get_white, kSpecial),
-    PRAVIK_METHOD(Color, get_black, kSpecial),
-    PRAVIK_METHOD(Color, get_yellow, kSpecial),
-    PRAVIK_METHOD(Color, get_cyan, kSpecial),
-    PRAVIK_METHOD(Color, get_magenta, kSpecial),
-    PRAVIK_METHOD(Color, get_gray, kSpecial),
-    PRAVIK_METHOD(Color, get_grey, kSpecial),
-    PRAVIK_METHOD(Color, get_clear, kSpecial),
-    PRAVIK_METHOD(Color, op_Multiply, kSpecial),
-    PRAVIK_METHOD(Color, op_Equality, kSpecial),
-    PRAVIK_METHOD(Color, op_Inequality, kSpecial),
-    PRAVIK_METHOD_AS("op_Implicit", static_cast<Vector4 (*)(Color)>(&Color::op_Implicit), kSpecial),
-    PRAVIK_METHOD_AS("op_Implicit", static_cast<Color (*)(Vector4)>(&Color::op_Implicit), kSpecial),
+    PRAVIK_METHOD(Color, ToString, kOverrideMethod),
+    PRAVIK_METHOD(Color, GetHashCode, kOverrideMethod),
+    PRAVIK_METHOD(Color, Equals, kOverrideMethod),
+    PRAVIK_METHOD(Color, Lerp, kPublicMethod),
+    PRAVIK_METHOD(Color, get_red, kAccessorMethod),
+    PRAVIK_METHOD(Color, get_green, kAccessorMethod),
+    PRAVIK_METHOD(Color, get_blue, kAccessorMethod),
+    PRAVIK_METHOD(Color, get_white, kAccessorMethod),
+    PRAVIK_METHOD(Color, get_black, kAccessorMethod),
+    PRAVIK_METHOD(Color, get_yellow, kAccessorMethod),
+    PRAVIK_METHOD(Color, get_cyan, kAccessorMethod),
+    PRAVIK_METHOD(Color, get_magenta, kAccessorMethod),
+    PRAVIK_METHOD(Color, get_gray, kAccessorMethod),
+    PRAVIK_METHOD(Color, get_grey, kAccessorMethod),
+    PRAVIK_METHOD(Color, get_clear, kAccessorMethod),
+    PRAVIK_METHOD(Color, op_Multiply, kAccessorMethod),
+    PRAVIK_METHOD(Color, op_Equality, kAccessorMethod),
+    PRAVIK_METHOD(Color, op_Inequality, kAccessorMethod),
+    PRAVIK_METHOD_AS("op_Implicit", static_cast<Vector4 (*)(Color)>(&Color::op_Implicit), kAccessorMethod),
+    PRAVIK_METHOD_AS("op_Implicit", static_cast<Color (*)(Vector4)>(&Color::op_Implicit), kAccessorMethod),
 };
 } // namespace
 

@@ -5,8 +5,6 @@ namespace TavroEngine
 
 namespace
 {
-constexpr uint16_t kSpecial = pravik::kMethodPublic | pravik::kMethodSpecialName;
-
 pravik::FieldInfo kColor32Fields[] = {
     PRAVIK_FIELD(Color32, r, pravik::kFieldPublic),
     PRAVIK_FIELD(Color32, g, pravik::kFieldPublic),
@@ -14,9 +12,9 @@ pravik::FieldInfo kColor32Fields[] = {
     PRAVIK_FIELD(Color32, a, pravik::kFieldPublic),
 };
 pravik::MethodInfo kColor32Methods[] = {
-    PRAVIK_METHOD(Color32, ToString, pravik::kMethodPublic | pravik::kMethodVirtual),
-    PRAVIK_METHOD_AS("op_Implicit", static_cast<Color32 (*)(Color)>(&Color32::op_Implicit), kSpecial),
-    PRAVIK_METHOD_AS("op_Implicit", static_cast<Color (*)(Color32)>(&Color32::op_Implicit), kSpecial),
+    PRAVIK_METHOD(Color32, ToString, kOverrideMethod),
+    PRAVIK_METHOD_AS("op_Implicit", static_cast<Color32 (*)(Color)>(&Color32::op_Implicit), kAccessorMethod),
+    PRAVIK_METHOD_AS("op_Implicit", static_cast<Color (*)(Color32)>(&Color32::op_Implicit), kAccessorMethod),
 };
 } // namespace
 

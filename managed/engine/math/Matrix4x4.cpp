@@ -7,12 +7,6 @@ namespace TavroEngine
 
 namespace
 {
-using pravik::kMethodPublic;
-using pravik::kMethodSpecialName;
-using pravik::kMethodVirtual;
-constexpr uint16_t kSpecial = kMethodPublic | kMethodSpecialName;
-constexpr uint16_t kOverride = kMethodPublic | kMethodVirtual;
-
 Binding<void(Vector3&, Quaternion&, Vector3&, Matrix4x4&)>
     s_TRS("TavroEngine.Matrix4x4::INTERNAL_CALL_TRS(TavroEngine.Vector3&,TavroEngine.Quaternion&,TavroEngine."
           "Vector3&,"
@@ -29,29 +23,29 @@ pravik::FieldInfo kMatrix4x4Fields[] = {
 pravik::MethodInfo kMatrix4x4Methods[] = {
     PRAVIK_METHOD_AS("get_Item",
                      static_cast<float (Matrix4x4::*)(int32_t, int32_t) const>(&Matrix4x4::get_Item),
-                     kSpecial),
+                     kAccessorMethod),
     PRAVIK_METHOD_AS("set_Item",
                      static_cast<void (Matrix4x4::*)(int32_t, int32_t, float)>(&Matrix4x4::set_Item),
-                     kSpecial),
+                     kAccessorMethod),
     PRAVIK_METHOD_AS("get_Item", static_cast<float (Matrix4x4::*)(int32_t) const>(&Matrix4x4::get_Item),
-                     kSpecial),
+                     kAccessorMethod),
     PRAVIK_METHOD_AS("set_Item", static_cast<void (Matrix4x4::*)(int32_t, float)>(&Matrix4x4::set_Item),
-                     kSpecial),
-    PRAVIK_METHOD(Matrix4x4, GetHashCode, kOverride),
-    PRAVIK_METHOD(Matrix4x4, Equals, kOverride),
-    PRAVIK_METHOD(Matrix4x4, GetColumn, kMethodPublic),
-    PRAVIK_METHOD(Matrix4x4, SetColumn, kMethodPublic),
-    PRAVIK_METHOD(Matrix4x4, TransformPoint, kMethodPublic),
-    PRAVIK_METHOD(Matrix4x4, TransformPointAffine, kMethodPublic),
-    PRAVIK_METHOD(Matrix4x4, TransformVector, kMethodPublic),
-    PRAVIK_METHOD(Matrix4x4, get_identity, kSpecial),
-    PRAVIK_METHOD(Matrix4x4, SetFromTranslationRotationScale, kMethodPublic),
-    PRAVIK_METHOD(Matrix4x4, FromTranslationRotationScale, kMethodPublic),
+                     kAccessorMethod),
+    PRAVIK_METHOD(Matrix4x4, GetHashCode, kOverrideMethod),
+    PRAVIK_METHOD(Matrix4x4, Equals, kOverrideMethod),
+    PRAVIK_METHOD(Matrix4x4, GetColumn, kPublicMethod),
+    PRAVIK_METHOD(Matrix4x4, SetColumn, kPublicMethod),
+    PRAVIK_METHOD(Matrix4x4, TransformPoint, kPublicMethod),
+    PRAVIK_METHOD(Matrix4x4, TransformPointAffine, kPublicMethod),
+    PRAVIK_METHOD(Matrix4x4, TransformVector, kPublicMethod),
+    PRAVIK_METHOD(Matrix4x4, get_identity, kAccessorMethod),
+    PRAVIK_METHOD(Matrix4x4, SetFromTranslationRotationScale, kPublicMethod),
+    PRAVIK_METHOD(Matrix4x4, FromTranslationRotationScale, kPublicMethod),
     PRAVIK_METHOD(Matrix4x4, INTERNAL_CALL_TRS, pravik::kMethodPrivate),
-    PRAVIK_METHOD(Matrix4x4, ToString, kOverride),
-    PRAVIK_METHOD(Matrix4x4, op_Multiply, kSpecial),
-    PRAVIK_METHOD(Matrix4x4, op_Equality, kSpecial),
-    PRAVIK_METHOD(Matrix4x4, op_Inequality, kSpecial),
+    PRAVIK_METHOD(Matrix4x4, ToString, kOverrideMethod),
+    PRAVIK_METHOD(Matrix4x4, op_Multiply, kAccessorMethod),
+    PRAVIK_METHOD(Matrix4x4, op_Equality, kAccessorMethod),
+    PRAVIK_METHOD(Matrix4x4, op_Inequality, kAccessorMethod),
 };
 } // namespace
 
@@ -61,11 +55,6 @@ PRAVIK_DEFINE_VALUE_TYPE(Matrix4x4, {.image = "TavroEngine.dll",
                                      .flags = pravik::kTypePublic | pravik::kTypeSequentialLayout,
                                      .fields = kMatrix4x4Fields,
                                      .methods = kMatrix4x4Methods});
-
-void Matrix4x4::ThrowBadIndex()
-{
-    ThrowIndexOutOfRange("A Matrix4x4 has elements 0 to 15.");
-}
 
 int32_t Matrix4x4::GetHashCode() const
 {

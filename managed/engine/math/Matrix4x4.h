@@ -25,15 +25,11 @@ struct Matrix4x4
     // IndexOutOfRangeException outside 0..15.
     float get_Item(int32_t index) const
     {
-        if (static_cast<uint32_t>(index) >= 16u)
-            ThrowBadIndex();
-        return Data()[index];
+        return ComponentAt<16>(const_cast<float*>(Data()), index, "A Matrix4x4 has elements 0 to 15.");
     }
     void set_Item(int32_t index, float value)
     {
-        if (static_cast<uint32_t>(index) >= 16u)
-            ThrowBadIndex();
-        Data()[index] = value;
+        ComponentAt<16>(Data(), index, "A Matrix4x4 has elements 0 to 15.") = value;
     }
     int32_t GetHashCode() const;
     // Column by column, exact (NaN equal to NaN).
@@ -116,7 +112,6 @@ private:
         const float* d = Data() + c * 4;
         return Vector4(d[0], d[1], d[2], d[3]);
     }
-    [[noreturn]] static void ThrowBadIndex();
 };
 PRAVIK_VALUE_TYPE(Matrix4x4);
 static_assert(sizeof(Matrix4x4) == 64 && offsetof(Matrix4x4, m33) == 60, "sixteen packed floats");

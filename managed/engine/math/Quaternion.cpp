@@ -7,12 +7,6 @@ namespace TavroEngine
 
 namespace
 {
-using pravik::kMethodPublic;
-using pravik::kMethodSpecialName;
-using pravik::kMethodVirtual;
-constexpr uint16_t kSpecial = kMethodPublic | kMethodSpecialName;
-constexpr uint16_t kOverride = kMethodPublic | kMethodVirtual;
-
 Binding<void(Quaternion&, Quaternion&)> s_Inverse(
     "TavroEngine.Quaternion::INTERNAL_CALL_Inverse(TavroEngine.Quaternion&,TavroEngine.Quaternion&)");
 Binding<void(Quaternion&, Vector3&)> s_ToEulerRad("TavroEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad("
@@ -28,34 +22,35 @@ pravik::FieldInfo kQuaternionFields[] = {
     PRAVIK_FIELD(Quaternion, w, pravik::kFieldPublic),
 };
 pravik::MethodInfo kQuaternionMethods[] = {
-    PRAVIK_METHOD(Quaternion, get_identity, kSpecial),
-    PRAVIK_METHOD(Quaternion, Dot, kMethodPublic),
-    PRAVIK_METHOD(Quaternion, Inverse, kMethodPublic),
+    PRAVIK_METHOD(Quaternion, get_identity, kAccessorMethod),
+    PRAVIK_METHOD(Quaternion, Dot, kPublicMethod),
+    PRAVIK_METHOD(Quaternion, Inverse, kPublicMethod),
     PRAVIK_METHOD(Quaternion, INTERNAL_CALL_Inverse, pravik::kMethodPrivate),
     PRAVIK_METHOD_AS("ToString", static_cast<System::String* (Quaternion::*)() const>(&Quaternion::ToString),
-                     kOverride),
+                     kOverrideMethod),
     PRAVIK_METHOD_AS(
         "ToString",
         static_cast<System::String* (Quaternion::*)(System::String*) const>(&Quaternion::ToString),
-        kMethodPublic),
-    PRAVIK_METHOD(Quaternion, get_eulerDegrees, kSpecial),
+        kPublicMethod),
+    PRAVIK_METHOD(Quaternion, get_eulerDegrees, kAccessorMethod),
     PRAVIK_METHOD_AS("FromEulerDegrees",
                      static_cast<Quaternion (*)(float, float, float)>(&Quaternion::FromEulerDegrees),
-                     kMethodPublic),
+                     kPublicMethod),
     PRAVIK_METHOD_AS("FromEulerDegrees", static_cast<Quaternion (*)(Vector3)>(&Quaternion::FromEulerDegrees),
-                     kMethodPublic),
+                     kPublicMethod),
     PRAVIK_METHOD(Quaternion, Internal_ToEulerRad, pravik::kMethodPrivate),
     PRAVIK_METHOD(Quaternion, INTERNAL_CALL_Internal_ToEulerRad, pravik::kMethodPrivate),
     PRAVIK_METHOD(Quaternion, Internal_FromEulerRad, pravik::kMethodPrivate),
     PRAVIK_METHOD(Quaternion, INTERNAL_CALL_Internal_FromEulerRad, pravik::kMethodPrivate),
-    PRAVIK_METHOD(Quaternion, GetHashCode, kOverride),
-    PRAVIK_METHOD(Quaternion, Equals, kOverride),
+    PRAVIK_METHOD(Quaternion, GetHashCode, kOverrideMethod),
+    PRAVIK_METHOD(Quaternion, Equals, kOverrideMethod),
     PRAVIK_METHOD_AS("op_Multiply",
-                     static_cast<Quaternion (*)(Quaternion, Quaternion)>(&Quaternion::op_Multiply), kSpecial),
+                     static_cast<Quaternion (*)(Quaternion, Quaternion)>(&Quaternion::op_Multiply),
+                     kAccessorMethod),
     PRAVIK_METHOD_AS("op_Multiply", static_cast<Vector3 (*)(Quaternion, Vector3)>(&Quaternion::op_Multiply),
-                     kSpecial),
-    PRAVIK_METHOD(Quaternion, op_Equality, kSpecial),
-    PRAVIK_METHOD(Quaternion, op_Inequality, kSpecial),
+                     kAccessorMethod),
+    PRAVIK_METHOD(Quaternion, op_Equality, kAccessorMethod),
+    PRAVIK_METHOD(Quaternion, op_Inequality, kAccessorMethod),
 };
 } // namespace
 

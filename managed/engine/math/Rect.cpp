@@ -5,12 +5,6 @@ namespace TavroEngine
 
 namespace
 {
-using pravik::kMethodPublic;
-using pravik::kMethodSpecialName;
-using pravik::kMethodVirtual;
-constexpr uint16_t kSpecial = kMethodPublic | kMethodSpecialName;
-constexpr uint16_t kOverride = kMethodPublic | kMethodVirtual;
-
 pravik::FieldInfo kRectFields[] = {
     PRAVIK_FIELD(Rect, x, pravik::kFieldPrivate),
     PRAVIK_FIELD(Rect, y, pravik::kFieldPrivate),
@@ -18,40 +12,40 @@ pravik::FieldInfo kRectFields[] = {
     PRAVIK_FIELD(Rect, height, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kRectMethods[] = {
-    PRAVIK_METHOD(Rect, FromMinMax, kMethodPublic),
-    PRAVIK_METHOD(Rect, Set, kMethodPublic),
-    PRAVIK_METHOD(Rect, get_x, kSpecial),
-    PRAVIK_METHOD(Rect, set_x, kSpecial),
-    PRAVIK_METHOD(Rect, get_y, kSpecial),
-    PRAVIK_METHOD(Rect, set_y, kSpecial),
-    PRAVIK_METHOD(Rect, get_position, kSpecial),
-    PRAVIK_METHOD(Rect, get_center, kSpecial),
-    PRAVIK_METHOD(Rect, get_min, kSpecial),
-    PRAVIK_METHOD(Rect, get_max, kSpecial),
-    PRAVIK_METHOD(Rect, get_width, kSpecial),
-    PRAVIK_METHOD(Rect, set_width, kSpecial),
-    PRAVIK_METHOD(Rect, get_height, kSpecial),
-    PRAVIK_METHOD(Rect, set_height, kSpecial),
-    PRAVIK_METHOD(Rect, get_size, kSpecial),
-    PRAVIK_METHOD(Rect, get_xMin, kSpecial),
-    PRAVIK_METHOD(Rect, set_xMin, kSpecial),
-    PRAVIK_METHOD(Rect, get_yMin, kSpecial),
-    PRAVIK_METHOD(Rect, set_yMin, kSpecial),
-    PRAVIK_METHOD(Rect, get_xMax, kSpecial),
-    PRAVIK_METHOD(Rect, set_xMax, kSpecial),
-    PRAVIK_METHOD(Rect, get_yMax, kSpecial),
-    PRAVIK_METHOD(Rect, set_yMax, kSpecial),
-    PRAVIK_METHOD(Rect, ToString, kOverride),
-    PRAVIK_METHOD_AS("Contains", static_cast<bool (Rect::*)(Vector2) const>(&Rect::Contains), kMethodPublic),
-    PRAVIK_METHOD_AS("Contains", static_cast<bool (Rect::*)(Vector3) const>(&Rect::Contains), kMethodPublic),
+    PRAVIK_METHOD(Rect, FromMinMax, kPublicMethod),
+    PRAVIK_METHOD(Rect, Set, kPublicMethod),
+    PRAVIK_METHOD(Rect, get_x, kAccessorMethod),
+    PRAVIK_METHOD(Rect, set_x, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_y, kAccessorMethod),
+    PRAVIK_METHOD(Rect, set_y, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_position, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_center, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_min, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_max, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_width, kAccessorMethod),
+    PRAVIK_METHOD(Rect, set_width, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_height, kAccessorMethod),
+    PRAVIK_METHOD(Rect, set_height, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_size, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_xMin, kAccessorMethod),
+    PRAVIK_METHOD(Rect, set_xMin, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_yMin, kAccessorMethod),
+    PRAVIK_METHOD(Rect, set_yMin, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_xMax, kAccessorMethod),
+    PRAVIK_METHOD(Rect, set_xMax, kAccessorMethod),
+    PRAVIK_METHOD(Rect, get_yMax, kAccessorMethod),
+    PRAVIK_METHOD(Rect, set_yMax, kAccessorMethod),
+    PRAVIK_METHOD(Rect, ToString, kOverrideMethod),
+    PRAVIK_METHOD_AS("Contains", static_cast<bool (Rect::*)(Vector2) const>(&Rect::Contains), kPublicMethod),
+    PRAVIK_METHOD_AS("Contains", static_cast<bool (Rect::*)(Vector3) const>(&Rect::Contains), kPublicMethod),
     PRAVIK_METHOD(Rect, WithPositiveSize, pravik::kMethodPrivate),
-    PRAVIK_METHOD_AS("Overlaps", static_cast<bool (Rect::*)(Rect) const>(&Rect::Overlaps), kMethodPublic),
+    PRAVIK_METHOD_AS("Overlaps", static_cast<bool (Rect::*)(Rect) const>(&Rect::Overlaps), kPublicMethod),
     PRAVIK_METHOD_AS("Overlaps", static_cast<bool (Rect::*)(Rect, bool) const>(&Rect::Overlaps),
-                     kMethodPublic),
-    PRAVIK_METHOD(Rect, GetHashCode, kOverride),
-    PRAVIK_METHOD(Rect, Equals, kOverride),
-    PRAVIK_METHOD(Rect, op_Inequality, kSpecial),
-    PRAVIK_METHOD(Rect, op_Equality, kSpecial),
+                     kPublicMethod),
+    PRAVIK_METHOD(Rect, GetHashCode, kOverrideMethod),
+    PRAVIK_METHOD(Rect, Equals, kOverrideMethod),
+    PRAVIK_METHOD(Rect, op_Inequality, kAccessorMethod),
+    PRAVIK_METHOD(Rect, op_Equality, kAccessorMethod),
 };
 } // namespace
 

@@ -25,37 +25,33 @@ Binding<void(RectOffset*, Rect&, Rect&)> s_Add(
 Binding<void(RectOffset*, Rect&, Rect&)> s_Remove("TavroEngine.RectOffset::INTERNAL_CALL_Remove(TavroEngine."
                                                   "RectOffset,TavroEngine.Rect&,TavroEngine.Rect&)");
 
-using pravik::kMethodPublic;
-using pravik::kMethodSpecialName;
-constexpr uint16_t kSpecial = kMethodPublic | kMethodSpecialName;
-
 pravik::FieldInfo kRectOffsetFields[] = {
     PRAVIK_FIELD(RectOffset, m_Ptr, pravik::kFieldAssembly),
     PRAVIK_FIELD(RectOffset, m_SourceStyle, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kRectOffsetMethods[] = {
-    PRAVIK_CTOR(RectOffset, kMethodPublic),
+    PRAVIK_CTOR(RectOffset, pravik::kMethodPublic),
     PRAVIK_METHOD_AS(".ctor",
                      static_cast<void (RectOffset::*)(pravik::Object*, pravik::IntPtr)>(&RectOffset::Ctor),
-                     pravik::kMethodAssembly | kMethodSpecialName | pravik::kMethodRTSpecialName),
+                     pravik::kMethodAssembly | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName),
     PRAVIK_METHOD(RectOffset, Init, pravik::kMethodPrivate),
     PRAVIK_METHOD(RectOffset, Cleanup, pravik::kMethodPrivate),
-    PRAVIK_METHOD(RectOffset, get_left, kSpecial),
-    PRAVIK_METHOD(RectOffset, set_left, kSpecial),
-    PRAVIK_METHOD(RectOffset, get_right, kSpecial),
-    PRAVIK_METHOD(RectOffset, set_right, kSpecial),
-    PRAVIK_METHOD(RectOffset, get_top, kSpecial),
-    PRAVIK_METHOD(RectOffset, set_top, kSpecial),
-    PRAVIK_METHOD(RectOffset, get_bottom, kSpecial),
-    PRAVIK_METHOD(RectOffset, set_bottom, kSpecial),
-    PRAVIK_METHOD(RectOffset, get_horizontal, kSpecial),
-    PRAVIK_METHOD(RectOffset, get_vertical, kSpecial),
-    PRAVIK_METHOD(RectOffset, Add, kMethodPublic),
+    PRAVIK_METHOD(RectOffset, get_left, kAccessorMethod),
+    PRAVIK_METHOD(RectOffset, set_left, kAccessorMethod),
+    PRAVIK_METHOD(RectOffset, get_right, kAccessorMethod),
+    PRAVIK_METHOD(RectOffset, set_right, kAccessorMethod),
+    PRAVIK_METHOD(RectOffset, get_top, kAccessorMethod),
+    PRAVIK_METHOD(RectOffset, set_top, kAccessorMethod),
+    PRAVIK_METHOD(RectOffset, get_bottom, kAccessorMethod),
+    PRAVIK_METHOD(RectOffset, set_bottom, kAccessorMethod),
+    PRAVIK_METHOD(RectOffset, get_horizontal, kAccessorMethod),
+    PRAVIK_METHOD(RectOffset, get_vertical, kAccessorMethod),
+    PRAVIK_METHOD(RectOffset, Add, kPublicMethod),
     PRAVIK_METHOD(RectOffset, INTERNAL_CALL_Add, pravik::kMethodPrivate),
-    PRAVIK_METHOD(RectOffset, Remove, kMethodPublic),
+    PRAVIK_METHOD(RectOffset, Remove, kPublicMethod),
     PRAVIK_METHOD(RectOffset, INTERNAL_CALL_Remove, pravik::kMethodPrivate),
     PRAVIK_METHOD(RectOffset, Finalize, pravik::kMethodFamily | pravik::kMethodVirtual),
-    PRAVIK_METHOD(RectOffset, ToString, kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(RectOffset, ToString, pravik::kMethodPublic | pravik::kMethodVirtual),
 };
 } // namespace
 

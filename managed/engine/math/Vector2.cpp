@@ -5,48 +5,44 @@ namespace TavroEngine
 
 namespace
 {
-using pravik::kMethodPublic;
-using pravik::kMethodSpecialName;
-using pravik::kMethodVirtual;
-constexpr uint16_t kSpecial = kMethodPublic | kMethodSpecialName;
-constexpr uint16_t kOverride = kMethodPublic | kMethodVirtual;
-
 pravik::FieldInfo kVector2Fields[] = {
     PRAVIK_FIELD(Vector2, x, pravik::kFieldPublic),
     PRAVIK_FIELD(Vector2, y, pravik::kFieldPublic),
 };
 pravik::MethodInfo kVector2Methods[] = {
-    PRAVIK_METHOD(Vector2, get_Item, kSpecial),
-    PRAVIK_METHOD(Vector2, set_Item, kSpecial),
-    PRAVIK_METHOD(Vector2, Set, kMethodPublic),
-    PRAVIK_METHOD(Vector2, Scale, kMethodPublic),
-    PRAVIK_METHOD(Vector2, Normalize, kMethodPublic),
-    PRAVIK_METHOD(Vector2, get_normalized, kSpecial),
+    PRAVIK_METHOD(Vector2, get_Item, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, set_Item, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, Set, kPublicMethod),
+    PRAVIK_METHOD(Vector2, Scale, kPublicMethod),
+    PRAVIK_METHOD(Vector2, Normalize, kPublicMethod),
+    PRAVIK_METHOD(Vector2, get_normalized, kAccessorMethod),
     PRAVIK_METHOD_AS("ToString", static_cast<System::String* (Vector2::*)() const>(&Vector2::ToString),
-                     kOverride),
+                     kOverrideMethod),
     PRAVIK_METHOD_AS("ToString",
                      static_cast<System::String* (Vector2::*)(System::String*) const>(&Vector2::ToString),
-                     kMethodPublic),
-    PRAVIK_METHOD(Vector2, GetHashCode, kOverride),
-    PRAVIK_METHOD(Vector2, Equals, kOverride),
-    PRAVIK_METHOD(Vector2, Dot, kMethodPublic),
-    PRAVIK_METHOD(Vector2, get_magnitude, kSpecial),
-    PRAVIK_METHOD(Vector2, get_sqrMagnitude, kSpecial),
-    PRAVIK_METHOD(Vector2, Distance, kMethodPublic),
-    PRAVIK_METHOD(Vector2, SqrMagnitude, kMethodPublic),
-    PRAVIK_METHOD(Vector2, get_zero, kSpecial),
-    PRAVIK_METHOD(Vector2, get_one, kSpecial),
-    PRAVIK_METHOD(Vector2, get_up, kSpecial),
-    PRAVIK_METHOD(Vector2, get_right, kSpecial),
-    PRAVIK_METHOD(Vector2, op_Addition, kSpecial),
-    PRAVIK_METHOD(Vector2, op_Subtraction, kSpecial),
-    PRAVIK_METHOD(Vector2, op_UnaryNegation, kSpecial),
-    PRAVIK_METHOD(Vector2, op_Multiply, kSpecial),
-    PRAVIK_METHOD(Vector2, op_Division, kSpecial),
-    PRAVIK_METHOD(Vector2, op_Equality, kSpecial),
-    PRAVIK_METHOD(Vector2, op_Inequality, kSpecial),
-    PRAVIK_METHOD_AS("op_Implicit", static_cast<Vector2 (*)(Vector3)>(&Vector2::op_Implicit), kSpecial),
-    PRAVIK_METHOD_AS("op_Implicit", static_cast<Vector3 (*)(Vector2)>(&Vector2::op_Implicit), kSpecial),
+                     kPublicMethod),
+    PRAVIK_METHOD(Vector2, GetHashCode, kOverrideMethod),
+    PRAVIK_METHOD(Vector2, Equals, kOverrideMethod),
+    PRAVIK_METHOD(Vector2, Dot, kPublicMethod),
+    PRAVIK_METHOD(Vector2, get_magnitude, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, get_sqrMagnitude, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, Distance, kPublicMethod),
+    PRAVIK_METHOD(Vector2, SqrMagnitude, kPublicMethod),
+    PRAVIK_METHOD(Vector2, get_zero, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, get_one, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, get_up, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, get_right, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, op_Addition, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, op_Subtraction, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, op_UnaryNegation, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, op_Multiply, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, op_Division, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, op_Equality, kAccessorMethod),
+    PRAVIK_METHOD(Vector2, op_Inequality, kAccessorMethod),
+    PRAVIK_METHOD_AS("op_Implicit", static_cast<Vector2 (*)(Vector3)>(&Vector2::op_Implicit),
+                     kAccessorMethod),
+    PRAVIK_METHOD_AS("op_Implicit", static_cast<Vector3 (*)(Vector2)>(&Vector2::op_Implicit),
+                     kAccessorMethod),
 };
 } // namespace
 
@@ -59,16 +55,12 @@ PRAVIK_DEFINE_VALUE_TYPE(Vector2, {.image = "TavroEngine.dll",
 
 float Vector2::get_Item(int32_t index) const
 {
-    if (static_cast<uint32_t>(index) >= 2u)
-        ThrowIndexOutOfRange("A Vector2 has components 0 and 1.");
-    return (&x)[index];
+    return ComponentAt<2>(const_cast<float*>(&x), index, "A Vector2 has components 0 and 1.");
 }
 
 void Vector2::set_Item(int32_t index, float value)
 {
-    if (static_cast<uint32_t>(index) >= 2u)
-        ThrowIndexOutOfRange("A Vector2 has components 0 and 1.");
-    (&x)[index] = value;
+    ComponentAt<2>(&x, index, "A Vector2 has components 0 and 1.") = value;
 }
 
 bool Vector2::Equals(pravik::Object* other) const

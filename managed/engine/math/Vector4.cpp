@@ -5,12 +5,6 @@ namespace TavroEngine
 
 namespace
 {
-using pravik::kMethodPublic;
-using pravik::kMethodSpecialName;
-using pravik::kMethodVirtual;
-constexpr uint16_t kSpecial = kMethodPublic | kMethodSpecialName;
-constexpr uint16_t kOverride = kMethodPublic | kMethodVirtual;
-
 pravik::FieldInfo kVector4Fields[] = {
     PRAVIK_FIELD(Vector4, x, pravik::kFieldPublic),
     PRAVIK_FIELD(Vector4, y, pravik::kFieldPublic),
@@ -18,13 +12,20 @@ pravik::FieldInfo kVector4Fields[] = {
     PRAVIK_FIELD(Vector4, w, pravik::kFieldPublic),
 };
 pravik::MethodInfo kVector4Methods[] = {
-    PRAVIK_METHOD(Vector4, get_Item, kSpecial),          PRAVIK_METHOD(Vector4, set_Item, kSpecial),
-    PRAVIK_METHOD(Vector4, GetHashCode, kOverride),      PRAVIK_METHOD(Vector4, Equals, kOverride),
-    PRAVIK_METHOD(Vector4, ToString, kOverride),         PRAVIK_METHOD(Vector4, Dot, kMethodPublic),
-    PRAVIK_METHOD(Vector4, SqrMagnitude, kMethodPublic), PRAVIK_METHOD(Vector4, get_sqrMagnitude, kSpecial),
-    PRAVIK_METHOD(Vector4, get_zero, kSpecial),          PRAVIK_METHOD(Vector4, op_Addition, kSpecial),
-    PRAVIK_METHOD(Vector4, op_Subtraction, kSpecial),    PRAVIK_METHOD(Vector4, op_Multiply, kSpecial),
-    PRAVIK_METHOD(Vector4, op_Division, kSpecial),       PRAVIK_METHOD(Vector4, op_Equality, kSpecial),
+    PRAVIK_METHOD(Vector4, get_Item, kAccessorMethod),
+    PRAVIK_METHOD(Vector4, set_Item, kAccessorMethod),
+    PRAVIK_METHOD(Vector4, GetHashCode, kOverrideMethod),
+    PRAVIK_METHOD(Vector4, Equals, kOverrideMethod),
+    PRAVIK_METHOD(Vector4, ToString, kOverrideMethod),
+    PRAVIK_METHOD(Vector4, Dot, kPublicMethod),
+    PRAVIK_METHOD(Vector4, SqrMagnitude, kPublicMethod),
+    PRAVIK_METHOD(Vector4, get_sqrMagnitude, kAccessorMethod),
+    PRAVIK_METHOD(Vector4, get_zero, kAccessorMethod),
+    PRAVIK_METHOD(Vector4, op_Addition, kAccessorMethod),
+    PRAVIK_METHOD(Vector4, op_Subtraction, kAccessorMethod),
+    PRAVIK_METHOD(Vector4, op_Multiply, kAccessorMethod),
+    PRAVIK_METHOD(Vector4, op_Division, kAccessorMethod),
+    PRAVIK_METHOD(Vector4, op_Equality, kAccessorMethod),
 };
 } // namespace
 
@@ -37,16 +38,12 @@ PRAVIK_DEFINE_VALUE_TYPE(Vector4, {.image = "TavroEngine.dll",
 
 float Vector4::get_Item(int32_t index) const
 {
-    if (static_cast<uint32_t>(index) >= 4u)
-        ThrowIndexOutOfRange("A Vector4 has components 0 to 3.");
-    return (&x)[index];
+    return ComponentAt<4>(const_cast<float*>(&x), index, "A Vector4 has components 0 to 3.");
 }
 
 void Vector4::set_Item(int32_t index, float value)
 {
-    if (static_cast<uint32_t>(index) >= 4u)
-        ThrowIndexOutOfRange("A Vector4 has components 0 to 3.");
-    (&x)[index] = value;
+    ComponentAt<4>(&x, index, "A Vector4 has components 0 to 3.") = value;
 }
 
 bool Vector4::EqualsExactly(Vector4 other) const

@@ -24,6 +24,24 @@ inline int32_t FloatHash(float f)
     return std::bit_cast<int32_t>(f);
 }
 
+// IndexOutOfRangeException with the message.
+[[noreturn]] void ThrowIndexOutOfRange(const char* message);
+
+// Method flags of the value types' metadata rows.
+inline constexpr uint16_t kPublicMethod = pravik::kMethodPublic;
+inline constexpr uint16_t kAccessorMethod =
+    pravik::kMethodPublic | pravik::kMethodSpecialName; // get_, set_, op_
+inline constexpr uint16_t kOverrideMethod = pravik::kMethodPublic | pravik::kMethodVirtual;
+
+// Component `index` of a run of N floats starting at `first`; the index is
+// compared unsigned, so a negative one fails like one too large.
+template <uint32_t N> float& ComponentAt(float* first, int32_t index, const char* outOfRange)
+{
+    if (static_cast<uint32_t>(index) >= N)
+        ThrowIndexOutOfRange(outOfRange);
+    return first[index];
+}
+
 // The float's own equality: exact, NaN equal to NaN.
 inline bool FloatEquals(float a, float b)
 {
@@ -40,8 +58,5 @@ template <typename T> const T* UnboxedAs(pravik::Object* boxed)
 
 // The float's own text under a format ("F2", "G", ...).
 System::String* FormatFloat(float value, System::String* format);
-
-// IndexOutOfRangeException with the message.
-[[noreturn]] void ThrowIndexOutOfRange(const char* message);
 
 } // namespace TavroEngine
