@@ -1,11 +1,12 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
+#include "runtime/scripting/ScriptingClasses.h"
+
 void RegisterClassImplementation_PlayerSettings();
 void RegisterClassImplementation_InputManager();
 void RegisterClassImplementation_BuildSettings();
 void RegisterClassImplementation_GraphicsSettings();
 void RegisterClassImplementation_QualitySettings();
-void RegisterClassImplementation_RuntimeInitializeOnLoadManager();
 
 void RegisterPlayerManagerClasses()
 {
@@ -14,5 +15,5 @@ void RegisterPlayerManagerClasses()
     RegisterClassImplementation_BuildSettings();
     RegisterClassImplementation_GraphicsSettings();
     RegisterClassImplementation_QualitySettings();
-    RegisterClassImplementation_RuntimeInitializeOnLoadManager();
+    RegisterScriptingClasses();
 }
