@@ -33,10 +33,12 @@ EngineString DescribeException(ScriptingExceptionPtr exception)
 
 void SetProjectFolderOnce()
 {
-    if (g_ProjectFolderSet.exchange(true))
+    if (g_ProjectFolderSet.load())
         return;
+    // A table being built is current while still empty; only a call that
+    // happens uses the once.
     const ScriptingMethodHandle& method = GetEngineScriptingClassTable().stackTraceUtilitySetProjectFolder;
-    if (!method)
+    if (!method || g_ProjectFolderSet.exchange(true))
         return;
     ScriptingInvocation invocation(method);
     invocation.SetLogException(false);
