@@ -52,6 +52,8 @@ void SetProjectFolderOnce()
 
 void LogScriptingException(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix)
 {
+    if (exception == nullptr)
+        return;
     ScriptingExceptionInfo info = ScriptingExtractExceptionInfo(exception);
     if (prefix != nullptr && prefix[0] != '\0')
         info.message.insert(0, prefix);
