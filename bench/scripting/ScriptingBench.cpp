@@ -8,6 +8,10 @@
 #include <string>
 
 #include "platform/pravik/Registration.h"
+#include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingRuntime.h"
 
@@ -127,11 +131,20 @@ private:
 };
 } // namespace
 
+// The runtime, then the engine, as the player starts them; a main of its own
+// for the reporter that prints the ratios.
 int main(int argc, char** argv)
 {
     const char* arguments[] = {""};
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments))
+    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(),
+                                                     ScriptingStartUp()};
+    EngineStartUpOptions options;
+    options.libraries = libraries;
+    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments) || !StartEngine(options))
+    {
+        std::fputs("The engine did not start.\n", stderr);
         return 1;
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -139,6 +152,7 @@ int main(int argc, char** argv)
                         "DirectParameterless");
     reporter.PrintRatio("two-int invocation / direct call", "InvokeTwoInts", "DirectTwoInts");
     benchmark::Shutdown();
+    ShutdownEngine();
     CleanupScriptingRuntime();
     return 0;
 }

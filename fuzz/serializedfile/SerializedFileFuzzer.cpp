@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/object/ClassTable.h"
-#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
+#include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -34,10 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         SetConsoleOutputHook(&Quiet);
         RegisterAllowedTypeConversions();
-        RegisterScriptingClasses();
-        RegisterAllClasses();
-        GetObjectRegistry().BuildClassHierarchy();
-        return true;
+        static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(),
+                                                         ScriptingStartUp()};
+        EngineStartUpOptions options;
+        options.libraries = libraries;
+        return StartEngine(options);
     }();
     (void)initialized;
     // Made once and kept to the end: nothing of them runs at exit.

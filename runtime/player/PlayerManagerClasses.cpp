@@ -1,19 +1,28 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/GraphicsSettings.h"
+#include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerSettings.h"
+#include "runtime/player/QualitySettings.h"
+#include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 
-void RegisterClassImplementation_PlayerSettings();
-void RegisterClassImplementation_InputManager();
-void RegisterClassImplementation_BuildSettings();
-void RegisterClassImplementation_GraphicsSettings();
-void RegisterClassImplementation_QualitySettings();
+std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
+{
+    static const EngineLibraryStartUp libraries[] = {
+        PersistenceStartUp(),
+        SceneStartUp(),
+        ScriptingStartUp(),
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, nullptr},
+    };
+    return libraries;
+}
 
 void RegisterPlayerManagerClasses()
 {
-    RegisterClassImplementation_PlayerSettings();
-    RegisterClassImplementation_InputManager();
-    RegisterClassImplementation_BuildSettings();
-    RegisterClassImplementation_GraphicsSettings();
-    RegisterClassImplementation_QualitySettings();
-    RegisterScriptingClasses();
+    RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
+                                 QualitySettings>();
 }

@@ -1,12 +1,16 @@
 #include "runtime/scripting/ScriptingClasses.h"
 
-void RegisterClassImplementation_TextAsset();
-void RegisterClassImplementation_PravikManager();
-void RegisterClassImplementation_RuntimeInitializeOnLoadManager();
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/scripting/PravikManager.h"
+#include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
+#include "runtime/scripting/TextAsset.h"
 
 void RegisterScriptingClasses()
 {
-    RegisterClassImplementation_TextAsset();
-    RegisterClassImplementation_PravikManager();
-    RegisterClassImplementation_RuntimeInitializeOnLoadManager();
+    RegisterClassImplementations<TextAsset, PravikManager, RuntimeInitializeOnLoadManager>();
+}
+
+EngineLibraryStartUp ScriptingStartUp()
+{
+    return EngineLibraryStartUp{&RegisterScriptingClasses, nullptr};
 }

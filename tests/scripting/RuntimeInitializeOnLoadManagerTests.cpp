@@ -37,7 +37,7 @@ template <class TransferFunction> void AwakeRecorder::Transfer(TransferFunction&
     Super::Transfer(transfer);
 }
 
-IMPLEMENT_OBJECT_CLASS(AwakeRecorder, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(AwakeRecorder, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(AwakeRecorder)
 
 namespace
