@@ -25,6 +25,7 @@
 #include "runtime/player/QualitySettings.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "runtime/scripting/TextAsset.h"
+#include "tests/support/LoadedObjects.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -108,12 +109,7 @@ protected:
         for (int slot = 0; slot < kManagerSlotCount; ++slot)
             SetManagerPtrInTable(slot, nullptr);
         GetPersistentManager().IntegrateAllThreadedObjects();
-        std::vector<Object*> objects;
-        for (const auto& entry : *GetInstanceIDMap())
-            if (entry.first > 0 && entry.second != nullptr)
-                objects.push_back(entry.second);
-        for (Object* object : objects)
-            DeleteObjectLocked(object);
+        DeleteLoadedObjects();
         DestroyPersistentManager();
         SetRuntimeInstanceIDCounter(m_SavedRuntimeCounter);
     }

@@ -2,7 +2,6 @@
 // reading it must fail cleanly, never crash.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 #include "runtime/foundation/object/ManagerTable.h"
@@ -10,6 +9,7 @@
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/scripting/TextAsset.h"
 #include "tests/scripting/ScriptingTestSupport.h"
+#include "tests/support/CorruptedFiles.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -136,44 +136,19 @@ TEST_F(ManagersFileCorruption, TheIntactFileReadsEveryClassBack)
 TEST_F(ManagersFileCorruption, EveryTruncationFailsCleanly)
 {
     Targets targets;
+    auto open = [&](const uint8_t* bytes, uint64_t size) { return Exercise(bytes, size, targets); };
     for (const Layout& layout : kLayouts)
-    {
-        dynamic_array<uint8_t> bytes = WriteManagersFile(layout);
-        for (uint64_t size = 0; size < bytes.size(); ++size)
-        {
-            EXPECT_FALSE(Exercise(bytes.data(), size, targets)) << layout.what << " cut at " << size;
-            if (size < 20)
-                continue;
-            // The header claims the cut length, so the reader goes past the data it has.
-            dynamic_array<uint8_t> cut(kMemSerialization);
-            cut.assign(bytes.data(), bytes.data() + size);
-            uint32_t fileSize = __builtin_bswap32(uint32_t(size));
-            std::memcpy(cut.data() + 4, &fileSize, 4);
-            Exercise(cut.data(), cut.size(), targets);
-        }
-    }
+        OpenEveryTruncation(WriteManagersFile(layout), open, layout.what);
 }
 
 TEST_F(ManagersFileCorruption, SeededBitFlipsNeverCrash)
 {
     std::mt19937 random(20261216);
     Targets targets;
+    auto open = [&](const uint8_t* bytes, uint64_t size) { return Exercise(bytes, size, targets); };
     int opened = 0;
     for (const Layout& layout : kLayouts)
-    {
-        dynamic_array<uint8_t> bytes = WriteManagersFile(layout);
-        for (int round = 0; round < 600; ++round)
-        {
-            dynamic_array<uint8_t> flipped = bytes;
-            int flips = 1 + int(random() % 3);
-            for (int i = 0; i < flips; ++i)
-            {
-                uint64_t bit = random() % (flipped.size() * 8);
-                flipped[bit / 8] ^= uint8_t(1u << (bit % 8));
-            }
-            opened += Exercise(flipped.data(), flipped.size(), targets) ? 1 : 0;
-        }
-    }
+        opened += OpenBitFlippedCopies(WriteManagersFile(layout), open, random, 600);
     // Most flips land in object data or names, and the file still opens.
     EXPECT_GT(opened, 0);
 }

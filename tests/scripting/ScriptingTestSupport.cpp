@@ -5,6 +5,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "tests/support/LoadedObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 void ScriptingFileTest::SetUp()
@@ -21,12 +22,7 @@ void ScriptingFileTest::TearDown()
     for (int slot = 0; slot < kManagerSlotCount; ++slot)
         SetManagerPtrInTable(slot, nullptr);
     GetPersistentManager().IntegrateAllThreadedObjects();
-    std::vector<Object*> objects;
-    for (const auto& entry : *GetInstanceIDMap())
-        if (entry.first > 0 && entry.second != nullptr)
-            objects.push_back(entry.second);
-    for (Object* object : objects)
-        DeleteObjectLocked(object);
+    DeleteLoadedObjects();
     DestroyPersistentManager();
     SetRuntimeInstanceIDCounter(m_SavedRuntimeCounter);
     TavroEngine::CurrentStackTraceBehaviour() = TavroEngine::StackTraceBehaviour();

@@ -5,6 +5,7 @@
 
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
+#include "tests/support/CorruptedFiles.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
@@ -84,18 +85,7 @@ TEST_F(SerializedFileCorruption, EveryTruncationFailsCleanly)
     {
         dynamic_array<uint8_t> bytes = Write(fixture.settings);
         ASSERT_TRUE(Exercise(bytes.data(), bytes.size())) << fixture.what;
-        for (uint64_t size = 0; size < bytes.size(); ++size)
-        {
-            // As cut, and with the header claiming the cut length so the reader goes past it.
-            EXPECT_FALSE(Exercise(bytes.data(), size)) << fixture.what << " cut at " << size;
-            if (size < 20)
-                continue;
-            dynamic_array<uint8_t> cut(kMemSerialization);
-            cut.assign(bytes.data(), bytes.data() + size);
-            uint32_t fileSize = __builtin_bswap32(uint32_t(size));
-            std::memcpy(cut.data() + 4, &fileSize, 4);
-            Exercise(cut.data(), cut.size());
-        }
+        OpenEveryTruncation(bytes, &Exercise, fixture.what);
     }
 }
 
@@ -105,18 +95,7 @@ TEST_F(SerializedFileCorruption, SeededBitFlipsNeverCrash)
     int opened = 0;
     for (const Fixture& fixture : Fixtures())
     {
-        dynamic_array<uint8_t> bytes = Write(fixture.settings);
-        for (int round = 0; round < 800; ++round)
-        {
-            dynamic_array<uint8_t> flipped = bytes;
-            int flips = 1 + int(random() % 3);
-            for (int i = 0; i < flips; ++i)
-            {
-                uint64_t bit = random() % (flipped.size() * 8);
-                flipped[bit / 8] ^= uint8_t(1u << (bit % 8));
-            }
-            opened += Exercise(flipped.data(), flipped.size()) ? 1 : 0;
-        }
+        opened += OpenBitFlippedCopies(Write(fixture.settings), &Exercise, random, 800);
     }
     // Most single flips land in object data or names and still open.
     EXPECT_GT(opened, 0);
