@@ -76,8 +76,15 @@ TEST_F(ScriptManager, ClassSearchesSkipTheGameWithoutItsAssembly)
     TearDown();
     SetUp();
     ASSERT_TRUE(WriteManagers({}));
+    int32_t registered = TavroEngine::UnhandledExceptionHandler::s_Registered;
     ASSERT_NE(LoadManagers(), nullptr);
     EXPECT_EQ(ScriptingFindClass(kEngineAssemblyName, "TavroEngine", "Transform"), nullptr);
+    // Without the engine assembly the catcher is missing: the manager's lookup and the
+    // class table's entry say so, and nothing is called.
+    EXPECT_EQ(TavroEngine::UnhandledExceptionHandler::s_Registered, registered);
+    EXPECT_EQ(m_Log.CountContaining("Unable to find method RegisterUECatcher in "
+                                    "[TavroEngine.dll]TavroEngine.UnhandledExceptionHandler"),
+              2);
     EXPECT_NE(ScriptingFindClass(kEngineAssemblyName, "System", "String"), nullptr);
 }
 
