@@ -2,10 +2,11 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
-#include "tests/support/CorruptedFiles.h"
+#include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
@@ -70,6 +71,31 @@ bool Exercise(const uint8_t* bytes, uint64_t size)
     return true;
 }
 
+// Opens bytes whose header claims exactly their (cut) length and reads every
+// object back: a read that succeeds must give the record as written, never
+// what the missing bytes left behind.
+void ExpectEveryReadObjectIntact(const uint8_t* bytes, uint64_t size, uint64_t cutAt)
+{
+    int32_t result = 0;
+    SerializedFile* file = OpenSerializedFileFromMemory(bytes, size, 0, result);
+    if (file == nullptr)
+        return;
+    for (const SerializedObjectInfo& info : file->GetObjects())
+    {
+        SampleRecord record;
+        ValueReadTarget<SampleRecord> target(record, int32_t(info.typeID), "SampleRecord");
+        if (!file->ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, target))
+            continue;
+        SampleRecord written = MakeSampleRecord(info.localIdentifier + 2);
+        EXPECT_EQ(record.m_Name, written.m_Name) << "cut at " << cutAt;
+        EXPECT_EQ(record.m_Layer, written.m_Layer) << "cut at " << cutAt;
+        EXPECT_EQ(std::vector<uint16_t>(record.m_Indices.begin(), record.m_Indices.end()),
+                  std::vector<uint16_t>(written.m_Indices.begin(), written.m_Indices.end()))
+            << "cut at " << cutAt;
+    }
+    file->Release();
+}
+
 class SerializedFileCorruption : public ::testing::Test
 {
 protected:
@@ -85,7 +111,18 @@ TEST_F(SerializedFileCorruption, EveryTruncationFailsCleanly)
     {
         dynamic_array<uint8_t> bytes = Write(fixture.settings);
         ASSERT_TRUE(Exercise(bytes.data(), bytes.size())) << fixture.what;
-        OpenEveryTruncation(bytes, &Exercise, fixture.what);
+        for (uint64_t size = 0; size < bytes.size(); ++size)
+        {
+            // As cut, and with the header claiming the cut length so the reader goes past it.
+            EXPECT_FALSE(Exercise(bytes.data(), size)) << fixture.what << " cut at " << size;
+            if (size < 20)
+                continue;
+            dynamic_array<uint8_t> cut(kMemSerialization);
+            cut.assign(bytes.data(), bytes.data() + size);
+            uint32_t fileSize = __builtin_bswap32(uint32_t(size));
+            std::memcpy(cut.data() + 4, &fileSize, 4);
+            ExpectEveryReadObjectIntact(cut.data(), cut.size(), size);
+        }
     }
 }
 
@@ -95,7 +132,18 @@ TEST_F(SerializedFileCorruption, SeededBitFlipsNeverCrash)
     int opened = 0;
     for (const Fixture& fixture : Fixtures())
     {
-        opened += OpenBitFlippedCopies(Write(fixture.settings), &Exercise, random, 800);
+        dynamic_array<uint8_t> bytes = Write(fixture.settings);
+        for (int round = 0; round < 800; ++round)
+        {
+            dynamic_array<uint8_t> flipped = bytes;
+            int flips = 1 + int(random() % 3);
+            for (int i = 0; i < flips; ++i)
+            {
+                uint64_t bit = random() % (flipped.size() * 8);
+                flipped[bit / 8] ^= uint8_t(1u << (bit % 8));
+            }
+            opened += Exercise(flipped.data(), flipped.size()) ? 1 : 0;
+        }
     }
     // Most single flips land in object data or names and still open.
     EXPECT_GT(opened, 0);
