@@ -194,7 +194,9 @@ void DynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const VertexChan
     GfxPrimitiveType type = GfxPrimitiveType(record->primitiveType);
 
     int rangeCount = subRanges != nullptr && subRangeCount > 0 ? subRangeCount : 1;
-    DrawRange stackRanges[kStackRangeCount];
+    // Raw storage: only the ranges in use are constructed.
+    alignas(DrawRange) unsigned char stackStorage[kStackRangeCount * sizeof(DrawRange)];
+    DrawRange* stackRanges = reinterpret_cast<DrawRange*>(stackStorage);
     DrawRange* ranges = stackRanges;
     if (rangeCount > kStackRangeCount)
         ranges = static_cast<DrawRange*>(TAVRO_MALLOC(kMemTempAlloc, sizeof(DrawRange) * size_t(rangeCount)));
@@ -203,8 +205,7 @@ void DynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const VertexChan
     {
         for (int i = 0; i < subRangeCount; ++i)
         {
-            DrawRange& range = ranges[i];
-            range = DrawRange();
+            DrawRange& range = *new (&ranges[i]) DrawRange();
             range.topology = type;
             range.firstVertex = subRanges[i].firstVertex;
             range.vertexCount = subRanges[i].vertexCount;
@@ -215,7 +216,7 @@ void DynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const VertexChan
     }
     else
     {
-        ranges[0] = DrawRange();
+        new (&ranges[0]) DrawRange();
         ranges[0].topology = type;
         ranges[0].vertexCount = record->vertexCount;
         ranges[0].indexCount = record->hasIndices ? record->indexCount : 0;

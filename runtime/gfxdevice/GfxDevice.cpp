@@ -44,8 +44,7 @@ GfxDevice::~GfxDevice()
 {
     // The devices release the dynamic vertex buffer and their device-owned
     // buffers in their own destructors, while their buffer operations still work.
-    TavroDelete(m_DynamicVBO, kMemGfxDevice);
-    m_DynamicVBO = nullptr;
+    ReleaseDynamicVBO();
     m_BufferLists[0].Clear();
     m_BufferLists[1].Clear();
     TavroDelete(m_Immediate, kMemGfxDevice);
@@ -150,8 +149,14 @@ void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     m_ProjectionMatrix = matrix;
     Matrix4x4f deviceProjection = matrix;
-    CalculateDeviceProjection(deviceProjection, GetGraphicsCapabilities().usesOpenGLClipSpace,
-                              m_InvertProjection);
+    CalculateDeviceProjection(deviceProjection, GetGraphicsCapabilities().usesOpenGLClipSpace, false);
+    // An inverted projection stays inverted, so that switching the inversion
+    // off again restores the projection exactly.
+    if (m_InvertProjection)
+    {
+        deviceProjection[5] = -deviceProjection[5];
+        deviceProjection[13] = -deviceProjection[13];
+    }
     m_BuiltinParams.matrices[kShaderMatProj] = deviceProjection;
     m_BuiltinParams.matrices[kShaderMatViewProj] = deviceProjection * m_ViewMatrix;
 }
@@ -687,6 +692,12 @@ int GfxDevice::AddDefaultChannelStreams(VertexStream* streams, int streamCount, 
     if ((missing & ~kNormalTangentChannels) != 0)
         streams[streamCount++] = VertexStream{GetDefaultChannelBuffer(0, vertexCount), 8};
     return streamCount;
+}
+
+void GfxDevice::ReleaseDynamicVBO()
+{
+    TavroDelete(m_DynamicVBO, kMemGfxDevice);
+    m_DynamicVBO = nullptr;
 }
 
 void GfxDevice::ReleaseDeviceResources()

@@ -355,8 +355,11 @@ public:
     int AddDefaultChannelStreams(VertexStream* streams, int streamCount, ChannelMask available,
                                  int vertexCount);
 
-    // Called by the devices' destructors: frees the immediate-mode record and
-    // deletes the default-channel buffers.
+    // Called by the devices' destructors, while their buffer operations still
+    // work: ReleaseDynamicVBO deletes the dynamic vertex buffer and its buffers;
+    // ReleaseDeviceResources frees the immediate-mode record and deletes the
+    // default-channel buffers.
+    void ReleaseDynamicVBO();
     void ReleaseDeviceResources();
     // Flag 4 reloads textures, 2 reports that shaders cannot be reloaded, 1
     // re-creates render textures, in this order.

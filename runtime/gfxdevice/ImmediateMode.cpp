@@ -124,15 +124,24 @@ const ChannelInfo kImmediateChannels[kVertexChannelCount] = {
 ImmediateModeState::ImmediateModeState(GfxDevice& device)
     : m_Device(device), m_UseDynamicVBO(GetGraphicsCapabilities().immediateUsesDynamicVBO)
 {
-    bool generic = GetGraphicsCapabilities().bindsGenericVertexAttributes;
-    m_DefaultBindings.Bind(kVertexChannelPosition, generic ? 12 : 0);
-    m_DefaultBindings.Bind(kVertexChannelNormal, generic ? 13 : 2);
-    m_DefaultBindings.Bind(kVertexChannelColor, generic ? 14 : 1);
-    for (int unit = 0; unit < 4; ++unit)
-        m_DefaultBindings.Bind(kVertexChannelTexCoord0 + unit, (generic ? 15 : 4) + unit);
+    m_DefaultBindings = GetDefaultBindings();
     m_Bindings = m_DefaultBindings;
     ResetCurrentVertex();
     m_Saved = m_Current;
+}
+
+VertexChannelBindings ImmediateModeState::GetDefaultBindings() const
+{
+    // Asked at every primitive: the device fills the capabilities after it
+    // constructed this record.
+    bool generic = GetGraphicsCapabilities().bindsGenericVertexAttributes;
+    VertexChannelBindings bindings;
+    bindings.Bind(kVertexChannelPosition, generic ? 12 : 0);
+    bindings.Bind(kVertexChannelNormal, generic ? 13 : 2);
+    bindings.Bind(kVertexChannelColor, generic ? 14 : 1);
+    for (int unit = 0; unit < 4; ++unit)
+        bindings.Bind(kVertexChannelTexCoord0 + unit, (generic ? 15 : 4) + unit);
+    return bindings;
 }
 
 ImmediateModeState::~ImmediateModeState() = default;
@@ -210,6 +219,8 @@ void ImmediateModeState::Begin(GfxPrimitiveType type, const VertexChannelsInfo* 
         m_OwnVertexBuffer = m_Device.CreateVertexBuffer();
         m_Device.UpdateBuffer(m_OwnVertexBuffer, 1, 0, kChunkBytes, nullptr);
     }
+    if (bindings == nullptr)
+        m_DefaultBindings = GetDefaultBindings();
     m_Bindings = bindings != nullptr ? *bindings : m_DefaultBindings;
     m_Type = type;
     ObtainVertexMemory();

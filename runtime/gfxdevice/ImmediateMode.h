@@ -57,7 +57,9 @@ public:
 
     bool IsOpen() const { return m_Write != nullptr; }
     const ImmediateVertex& GetCurrentVertex() const { return m_Current; }
-    const VertexChannelBindings& GetDefaultBindings() const { return m_DefaultBindings; }
+    // Position, normal, colour and texture coordinates 0-3 to the inputs 0, 2,
+    // 1 and 4-7, or 12, 13, 14 and 15-18 where generic attributes are bound.
+    VertexChannelBindings GetDefaultBindings() const;
     // The record's own vertex layout, restricted to the given source channels.
     VertexChannelsLayout GetVertexLayout(ChannelMask channels) const;
 

@@ -41,6 +41,28 @@ Matrix4x4f Translation(float x, float y, float z)
 }
 } // namespace
 
+TEST(GfxPrimitiveType, PrimitiveCounts)
+{
+    struct Case
+    {
+        GfxPrimitiveType type;
+        int count;
+        int primitives;
+        int asTriangles;
+    } cases[] = {
+        {kPrimitiveTriangles, 7, 2, 2},     {kPrimitiveTriangleStrip, 5, 3, 3},
+        {kPrimitiveTriangleStrip, 1, 0, 0}, {kPrimitiveTriangleStrip, 0, 0, 0},
+        {kPrimitiveQuads, 9, 2, 4},         {kPrimitiveLines, 5, 2, 2},
+        {kPrimitiveLineStrip, 4, 3, 3},     {kPrimitiveLineStrip, 0, 0, 0},
+        {kPrimitivePoints, 3, 3, 3},        {GfxPrimitiveType(9), 12, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GetPrimitiveCount(c.type, c.count, false), c.primitives) << c.type << " " << c.count;
+        EXPECT_EQ(GetPrimitiveCount(c.type, c.count, true), c.asTriangles) << c.type << " " << c.count;
+    }
+}
+
 TEST(GfxDevice, BaseStateStartsAsDocumented)
 {
     RecordingGfxDevice device;
@@ -142,6 +164,15 @@ TEST(GfxDevice, InvertProjectionActsOnlyOnChangeAndTogglesBack)
     device.SetInvertProjection(false);
     EXPECT_EQ(params.vectors[kShaderVecProjectionParams].x, 1.0f);
     EXPECT_EQ(params.matrices[kShaderMatProj], projection);
+
+    // A projection set while inverted comes back exactly as well.
+    Matrix4x4f other = MakeMatrix(7.0f);
+    device.SetInvertProjection(true);
+    device.SetProjectionMatrix(other);
+    EXPECT_EQ(params.matrices[kShaderMatProj][5], -other[5]);
+    device.SetInvertProjection(false);
+    EXPECT_EQ(params.matrices[kShaderMatProj], other);
+    EXPECT_EQ(device.GetProjectionMatrix(), other);
 }
 
 TEST(GfxDevice, LODFadeIsQuantizedToSixteenths)

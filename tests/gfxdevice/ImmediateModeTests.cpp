@@ -122,17 +122,18 @@ TEST(ImmediateMode, DefaultBindingsFollowTheAttributeScheme)
 {
     {
         RecordingGfxDevice device;
-        const VertexChannelBindings& bindings = device.GetImmediateModeState().GetDefaultBindings();
+        VertexChannelBindings bindings = device.GetImmediateModeState().GetDefaultBindings();
         EXPECT_EQ(bindings.GetSourceChannel(0), kVertexChannelPosition);
         EXPECT_EQ(bindings.GetSourceChannel(1), kVertexChannelColor);
         EXPECT_EQ(bindings.GetSourceChannel(2), kVertexChannelNormal);
         EXPECT_EQ(bindings.GetSourceChannel(4), kVertexChannelTexCoord0);
         EXPECT_EQ(bindings.GetSourceChannel(7), kVertexChannelTexCoord3);
     }
+    // The device sets the capabilities after it was constructed.
+    RecordingGfxDevice device;
     ScopedGraphicsCaps caps;
     caps->bindsGenericVertexAttributes = true;
-    RecordingGfxDevice device;
-    const VertexChannelBindings& bindings = device.GetImmediateModeState().GetDefaultBindings();
+    VertexChannelBindings bindings = device.GetImmediateModeState().GetDefaultBindings();
     EXPECT_EQ(bindings.GetSourceChannel(12), kVertexChannelPosition);
     EXPECT_EQ(bindings.GetSourceChannel(13), kVertexChannelNormal);
     EXPECT_EQ(bindings.GetSourceChannel(14), kVertexChannelColor);

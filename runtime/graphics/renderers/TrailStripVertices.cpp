@@ -24,6 +24,8 @@ Vector3f* GetTrailStripPoints(TrailStripJobData* data)
 ColorRGBA SamplePackedColorKeys(const ColorRGBA* keys, uint32_t position)
 {
     uint32_t k = position >> 16;
+    if (k >= kTrailColorKeyCount - 1)
+        return keys[kTrailColorKeyCount - 1]; // past the last interval
     uint32_t f = (position >> 8) & 0xFFu;
     uint32_t a = keys[k].ToUInt32();
     uint32_t b = keys[k + 1].ToUInt32();

@@ -45,7 +45,7 @@ Vector3f* GetTrailStripPoints(TrailStripJobData* data);
 void BuildTrailStripVertices(const TrailStripJobData& data, const Vector3f* points, int pointCount);
 
 // The colour at a fixed-point position (16 fractional bits, in key intervals)
-// between five packed keys; position must stay below 4 << 16.
+// between five packed keys; positions from 4 << 16 on give the last key.
 ColorRGBA SamplePackedColorKeys(const ColorRGBA* keys, uint32_t position);
 
 // The per-trail record of a geometry job: the device fills the output record,

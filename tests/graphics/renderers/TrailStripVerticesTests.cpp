@@ -120,6 +120,8 @@ TEST(SamplePackedColorKeys, SamplesBetweenKeys)
         {steps, 0x8000, ColorRGBA(50, 100, 20, 127)},
         {toWhite, 262143, ColorRGBA(254, 254, 254, 254)}, // key 4 is approached, never reached
         {fromWhite, 0x8000, ColorRGBA(0x7F, 0x7F, 0x7F, 0x7F)},
+        {toWhite, 4 << 16, kWhite}, // past the last interval: the last key, nothing read beyond
+        {toWhite, 0xFFFFFFFFu, kWhite},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SamplePackedColorKeys(c.keys, c.position), c.expected) << c.position;

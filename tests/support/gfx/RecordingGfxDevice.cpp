@@ -100,8 +100,7 @@ RecordingGfxDevice::~RecordingGfxDevice()
 {
     // The buffer operations must still work while these go.
     EndAllGeometryJobs();
-    TavroDelete(m_DynamicVBO, kMemGfxDevice);
-    m_DynamicVBO = nullptr;
+    ReleaseDynamicVBO();
     ReleaseDeviceResources();
     m_Declarations->Clear();
     // Buffers a test left behind.
