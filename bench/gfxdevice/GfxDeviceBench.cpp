@@ -1,19 +1,17 @@
-// Scratch geometry through the device front-end against its peers: dynamic
-// vertex buffer chunks (get, fill, release, draw on the recording device)
-// against memcpy of the same bytes, and trails built as geometry jobs against
-// one thread looping over the trails. Prints the two ratios at the end.
+// Scratch geometry through the device front-end against its peers, each pair
+// timed in the same iterations ("x_peer" is the subject's time over the
+// peer's): dynamic vertex buffer chunks (get, fill, release, draw on the
+// recording device) against memcpy of the same bytes, and trails built as
+// geometry jobs against one thread looping over the trails.
 #include <benchmark/benchmark.h>
-#include <cstdio>
+
 #include <cstring>
-#include <map>
-#include <pthread.h>
-#include <string>
 #include <vector>
 
+#include "bench/graphics/PeerRatio.h"
+#include "bench/support/BenchMain.h"
 #include "runtime/foundation/jobs/JobQueue.h"
-#include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/foundation/statics/StaticInitialization.h"
-#include "runtime/foundation/threads/MainThread.h"
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/renderers/TrailStripVertices.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
@@ -27,26 +25,25 @@ constexpr size_t kChunkBytes = size_t(kChunkVertices) * kVertexStride;
 constexpr int kTrails = 1000;
 constexpr int kTrailPoints = 64;
 
-std::vector<uint8_t>& SourceVertices()
+std::vector<uint8_t> MakeSourceVertices()
 {
-    static std::vector<uint8_t> bytes = []
-    {
-        std::vector<uint8_t> v(kChunkBytes);
-        for (size_t i = 0; i < v.size(); ++i)
-            v[i] = uint8_t(i * 31);
-        return v;
-    }();
+    std::vector<uint8_t> bytes(kChunkBytes);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 31);
     return bytes;
 }
 
-void DynamicVBOChunks(benchmark::State& state)
+// 1,000 chunks of 768 vertices of 24 bytes: get, fill, release, draw, then the
+// frame ends. The peer copies the same bytes into as many distinct places.
+void DynamicVBOChunksAgainstMemcpy(benchmark::State& state)
 {
     RecordingGfxDevice device;
     device.SetLogging(false);
     device.SetKeepDraws(false);
     DynamicVBO& vbo = device.GetDynamicVBO();
     VertexChannelBindings channels;
-    const uint8_t* source = SourceVertices().data();
+    std::vector<uint8_t> source = MakeSourceVertices();
+    std::vector<uint8_t> destination(kChunkBytes * kChunks);
     auto frame = [&]
     {
         for (int i = 0; i < kChunks; ++i)
@@ -57,37 +54,24 @@ void DynamicVBOChunks(benchmark::State& state)
                 state.SkipWithError("no chunk");
                 return;
             }
-            std::memcpy(chunk.vertices, source, kChunkBytes);
+            std::memcpy(chunk.vertices, source.data(), kChunkBytes);
             vbo.ReleaseChunk(chunk, kChunkVertices, 0);
             vbo.DrawChunk(chunk, channels, 0x0D, nullptr, nullptr, 0);
         }
         device.DynamicVBOFrameEnd(uint16_t(AdvanceDynamicVBOFrame()));
     };
-    // The first frame creates the buffers; measured is the steady state.
-    frame();
-    for (auto _ : state)
-    {
-        frame();
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kChunks * int64_t(kChunkBytes));
-}
-
-void MemcpyOfTheSameBytes(benchmark::State& state)
-{
-    // As many distinct destinations as the chunks have buffers.
-    std::vector<uint8_t> destination(kChunkBytes * kChunks);
-    const uint8_t* source = SourceVertices().data();
-    for (int i = 0; i < kChunks; ++i)
-        std::memcpy(destination.data() + size_t(i) * kChunkBytes, source, kChunkBytes);
-    for (auto _ : state)
+    auto copy = [&]
     {
         for (int i = 0; i < kChunks; ++i)
-            std::memcpy(destination.data() + size_t(i) * kChunkBytes, source, kChunkBytes);
-        benchmark::ClobberMemory();
-    }
+            std::memcpy(destination.data() + size_t(i) * kChunkBytes, source.data(), kChunkBytes);
+    };
+    // Both sides once before timing: the first frame creates the buffers.
+    frame();
+    copy();
+    RunAgainstPeer(state, frame, copy);
     state.SetBytesProcessed(int64_t(state.iterations()) * kChunks * int64_t(kChunkBytes));
 }
+BENCHMARK(DynamicVBOChunksAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void FillTrail(TrailStripJobData* data, int trail)
 {
@@ -135,7 +119,9 @@ void BuildTrailJob(void* job)
                             int(trail->output.vertexSizeOrCount / 2));
 }
 
-void TrailsAsGeometryJobs(benchmark::State& state)
+// 1,000 trails of 64 points as dynamic-VBO geometry jobs (scheduled, ended,
+// drawn); the peer is one thread looping over the same trails.
+void TrailGeometryJobsAgainstOneThread(benchmark::State& state)
 {
     RecordingGfxDevice device;
     device.SetLogging(false);
@@ -143,8 +129,9 @@ void TrailsAsGeometryJobs(benchmark::State& state)
     TrailSet trails;
     std::vector<TrailStripJob> records(kTrails);
     std::vector<GeometryJobData> jobs(kTrails);
+    std::vector<TrailStripVertex> vertices(size_t(kTrails) * 2 * kTrailPoints);
     VertexChannelBindings channels;
-    auto frame = [&]
+    auto jobsFrame = [&]
     {
         for (int t = 0; t < kTrails; ++t)
         {
@@ -162,21 +149,7 @@ void TrailsAsGeometryJobs(benchmark::State& state)
         device.EndAllGeometryJobs();
         device.DynamicVBOFrameEnd(uint16_t(AdvanceDynamicVBOFrame()));
     };
-    frame();
-    for (auto _ : state)
-    {
-        frame();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kTrails);
-    state.counters["workers"] = GetJobWorkerCount();
-}
-
-void TrailsOnOneThread(benchmark::State& state)
-{
-    TrailSet trails;
-    std::vector<TrailStripVertex> vertices(size_t(kTrails) * 2 * kTrailPoints);
-    for (auto _ : state)
+    auto loop = [&]
     {
         for (int t = 0; t < kTrails; ++t)
         {
@@ -184,54 +157,14 @@ void TrailsOnOneThread(benchmark::State& state)
             data->outputVertices = vertices.data() + size_t(t) * 2 * kTrailPoints;
             BuildTrailStripVertices(*data, GetTrailStripPoints(data), kTrailPoints);
         }
-        benchmark::ClobberMemory();
-    }
+    };
+    jobsFrame();
+    loop();
+    RunAgainstPeer(state, jobsFrame, loop);
     state.SetItemsProcessed(int64_t(state.iterations()) * kTrails);
+    state.counters["workers"] = GetJobWorkerCount();
 }
-
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Ratio(const std::string& a, const std::string& b) const
-    {
-        auto x = times.find(a), y = times.find(b);
-        return x != times.end() && y != times.end() && y->second > 0 ? x->second / y->second : 0.0;
-    }
-    std::map<std::string, double> times;
-};
+BENCHMARK(TrailGeometryJobsAgainstOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK(DynamicVBOChunks)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(MemcpyOfTheSameBytes)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(TrailsAsGeometryJobs)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(TrailsOnOneThread)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// Starts the foundation as the player does, with the job queue the trail jobs
-// run on.
-int main(int argc, char** argv)
-{
-    SetMainThreadID(pthread_self());
-    GetMemoryManager().ThreadInitialize(0);
-    ExecuteStaticInitializations();
-    CreateJobQueue();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("dynamic-VBO chunks / memcpy: %.2f\n",
-                reporter.Ratio("DynamicVBOChunks/real_time", "MemcpyOfTheSameBytes/real_time"));
-    std::printf("trail geometry jobs / one thread: %.2f (job workers: %d)\n",
-                reporter.Ratio("TrailsAsGeometryJobs/real_time", "TrailsOnOneThread/real_time"),
-                GetJobWorkerCount());
-    benchmark::Shutdown();
-    DestroyJobQueue();
-    ExecuteStaticCleanup();
-    GetMemoryManager().ThreadCleanup();
-    return 0;
-}
+TAVRO_BENCHMARK_MAIN(CreateJobQueue, DestroyJobQueue, GfxDeviceStartUp())

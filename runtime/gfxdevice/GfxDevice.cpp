@@ -534,12 +534,12 @@ void GfxDevice::WakeRenderThread() {}
 
 RenderTextureFormat GfxDevice::GetDefaultRenderTextureFormat() const
 {
-    return RenderTextureFormat(0);
+    return kRTFormatColor;
 }
 
 RenderTextureFormat GfxDevice::GetDefaultHDRRenderTextureFormat() const
 {
-    return RenderTextureFormat(2);
+    return kRTFormatHalfColor;
 }
 
 void* GfxDevice::GetNativeGfxDevice()

@@ -36,8 +36,8 @@ GraphicsCapabilities::GraphicsCapabilities()
     reportsRenderToTexture = true;
     for (int format = 0; format <= 21; ++format)
         supportsTextureFormat[format] = 1;
-    supportsRenderTextureFormat[7] = 1;
-    supportsRenderTextureFormat[9] = 1;
+    supportsRenderTextureFormat[kRTFormatDefault] = 1;
+    supportsRenderTextureFormat[kRTFormatDefaultHDR] = 1;
     for (int32_t& info : renderTextureFormatInfo)
         info = -1;
     hasClearWithoutQuad = true;
@@ -56,7 +56,7 @@ void CompleteGraphicsCapabilities(GraphicsCapabilities& caps, int physicalMemory
 {
     bool enoughMemory = physicalMemoryMB <= 0 || physicalMemoryMB >= 450;
     caps.hasDeferredShading = caps.shaderLevel >= 30 && caps.hasRenderToTexture &&
-                              caps.supportsRenderTextureFormat[kRenderTextureFormatDepth] != 0 &&
+                              caps.supportsRenderTextureFormat[kRTFormatDepth] != 0 &&
                               caps.hasNativeDepthTextureCube && caps.hasStencil && enoughMemory;
     caps.hasPrePassLighting = false;
 }

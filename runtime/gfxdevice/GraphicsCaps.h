@@ -4,13 +4,11 @@
 
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
+#include "runtime/graphics/image/TextureFormat.h"
 
-constexpr int kTextureFormatSlotCount = 62;
-constexpr int kRenderTextureFormatSlotCount = 22;
+constexpr int kTextureFormatSlotCount = kTexFormatTotalCount;
+constexpr int kRenderTextureFormatSlotCount = kRTFormatCount;
 constexpr int kRenderTextureFormatInfoCount = 47;
-
-// The depth render-texture format whose support deferred shading needs.
-constexpr int kRenderTextureFormatDepth = 1;
 
 // The OpenGL ES part of the capability record. The OpenGL ES capability
 // detection fills it and adds its extension and limit flags here.

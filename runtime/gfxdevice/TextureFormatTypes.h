@@ -2,11 +2,9 @@
 
 #include <cstdint>
 
-// The numbered pixel formats of textures and render textures. Their tables and
-// facts belong to the image library; the device only passes the numbers on, so
-// it needs no more than the types themselves.
-enum TextureFormat : int32_t;
-enum RenderTextureFormat : int32_t;
+// The numbered pixel formats of textures and render textures, with their
+// tables and facts.
+#include "runtime/graphics/image/TextureFormat.h"
 
 // Sampling settings of textures, owned by the texture code; passed through.
 enum TextureFilterMode : int32_t;

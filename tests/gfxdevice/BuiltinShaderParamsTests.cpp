@@ -41,7 +41,6 @@ TEST(BuiltinShaderParams, TablesHaveTheirNamesInOrder)
 
 TEST(BuiltinShaderParams, EveryTableNameAndAliasIsFound)
 {
-    BuildBuiltinParamLookup();
     for (int i = 0; i < kBuiltinVectorCount; ++i)
     {
         int number = -1;
@@ -91,7 +90,6 @@ TEST(BuiltinShaderParams, EveryTableNameAndAliasIsFound)
 
 TEST(BuiltinShaderParams, LookupsAreExactAndLeaveMissesAlone)
 {
-    BuildBuiltinParamLookup();
     int number = 42;
     EXPECT_FALSE(FindBuiltinVector("_time", &number));
     EXPECT_FALSE(FindBuiltinVector("_Time ", &number));

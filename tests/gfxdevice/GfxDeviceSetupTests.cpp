@@ -75,7 +75,7 @@ TEST_F(GfxDeviceCreation, MakesTheDeviceCurrentAndPreparesTheTables)
     GraphicsCapabilities& caps = m_Caps.Get();
     caps.shaderLevel = 30;
     caps.hasRenderToTexture = caps.hasNativeDepthTextureCube = caps.hasStencil = true;
-    caps.supportsRenderTextureFormat[kRenderTextureFormatDepth] = 1;
+    caps.supportsRenderTextureFormat[kRTFormatDepth] = 1;
     caps.hasPrePassLighting = true;
 
     GfxDevice* device = CreateGfxDevice(0);

@@ -84,8 +84,8 @@ TEST(GfxDevice, BaseStateStartsAsDocumented)
     EXPECT_FALSE(device.IsInsideFrame());
     EXPECT_EQ(device.GetCullModeOverride(), -1);
     EXPECT_EQ(device.GetRenderer(), kGfxRendererOpenGLES3x);
-    EXPECT_EQ(device.GetDefaultRenderTextureFormat(), RenderTextureFormat(0));
-    EXPECT_EQ(device.GetDefaultHDRRenderTextureFormat(), RenderTextureFormat(2));
+    EXPECT_EQ(device.GetDefaultRenderTextureFormat(), kRTFormatColor);
+    EXPECT_EQ(device.GetDefaultHDRRenderTextureFormat(), kRTFormatHalfColor);
     EXPECT_TRUE(device.IsThreadable());
 }
 
@@ -227,8 +227,7 @@ TEST(GfxDevice, RasterStatesGetDepthBiasAndCullOverrideMergedIn)
 TEST(GfxDevice, RenderSurfacesAreCreatedFailedOrSparedAsBackBuffers)
 {
     RecordingGfxDevice device;
-    RenderSurface* color =
-        device.CreateRenderColorSurface(11, 64, 32, 4, 1, kTexDim2D, RenderTextureFormat(0), 3);
+    RenderSurface* color = device.CreateRenderColorSurface(11, 64, 32, 4, 1, kTexDim2D, kRTFormatColor, 3);
     EXPECT_TRUE(color->colorSurface);
     EXPECT_FALSE(color->backBuffer);
     EXPECT_EQ(color->textureID, 11);

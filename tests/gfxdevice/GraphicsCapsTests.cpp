@@ -78,7 +78,7 @@ TEST(GraphicsCaps, DeferredShadingNeedsEveryFeatureAndEnoughMemory)
         GraphicsCapabilities caps;
         caps.shaderLevel = 30;
         caps.hasRenderToTexture = true;
-        caps.supportsRenderTextureFormat[kRenderTextureFormatDepth] = 1;
+        caps.supportsRenderTextureFormat[kRTFormatDepth] = 1;
         caps.hasNativeDepthTextureCube = true;
         caps.hasStencil = true;
         caps.hasPrePassLighting = true;

@@ -1,23 +1,25 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include "runtime/foundation/jobs/JobQueue.h"
-#include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/foundation/statics/StaticInitialization.h"
-#include "runtime/foundation/threads/MainThread.h"
+#include <cstdio>
 
-// The foundation up as start-up brings it, with the job queue the trail jobs
+#include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+
+// The engine starts as the player starts it, with the job queue the trail jobs
 // run on.
 int main(int argc, char** argv)
 {
-    SetMainThreadID(pthread_self());
-    GetMemoryManager().ThreadInitialize(0);
-    ExecuteStaticInitializations();
-    CreateJobQueue();
-    ::testing::InitGoogleTest(&argc, argv);
+    const EngineLibraryStartUp libraries[] = {GfxDeviceStartUp()};
+    EngineStartUpOptions options;
+    options.libraries = libraries;
+    options.startJobQueue = true;
+    if (!StartEngine(options))
+    {
+        std::fputs("The engine did not start; no test runs.\n", stderr);
+        return 1;
+    }
+    testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
-    DestroyJobQueue();
-    ExecuteStaticCleanup();
-    GetMemoryManager().FrameMaintenance(true);
+    ShutdownEngine();
     return result;
 }
