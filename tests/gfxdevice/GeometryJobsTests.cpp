@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/gfxdevice/GeometryJobs.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
@@ -164,8 +165,9 @@ TEST(GeometryJobs, AJobWhoseRangeCannotBeMappedGetsNullAndEndsWithoutUnmapping)
 
 TEST(GeometryJobs, ManyJobsRunOnTheQueueBeforeTheirEnd)
 {
+    ASSERT_NE(GetJobQueue(), nullptr);
     RecordingGfxDevice device;
-    constexpr int kJobs = 200; // more than a batch and more than the reserved table
+    constexpr int kJobs = 200; // more than the table reserves
     std::atomic<int> runs{0};
     std::vector<FillJob> records(kJobs, FillJob{{}, 1, &runs});
     std::vector<GeometryJobData> jobs(kJobs);

@@ -121,13 +121,11 @@ TEST_F(GfxDeviceCreation, FailsWithoutAnApiOrACreator)
     EXPECT_EQ(g_BeforeCreation, 4);
 }
 
-TEST_F(GfxDeviceCreation, RealDeviceAccessorsFallBackToTheCurrentDevice)
+namespace
 {
-    RecordingGfxDevice current;
-    SetCurrentGfxDevice(&current);
-    EXPECT_EQ(GetRealGfxDevice(), &current);
-    EXPECT_EQ(GetUncheckedRealGfxDevice(), &current);
-    bool otherThreadIsReal = false;
+bool IsRealGfxDeviceThreadOnAnotherThread()
+{
+    bool answer = false;
     pthread_t thread;
     pthread_create(
         &thread, nullptr,
@@ -136,25 +134,26 @@ TEST_F(GfxDeviceCreation, RealDeviceAccessorsFallBackToTheCurrentDevice)
             *static_cast<bool*>(result) = IsRealGfxDeviceThread();
             return nullptr;
         },
-        &otherThreadIsReal);
+        &answer);
     pthread_join(thread, nullptr);
-    EXPECT_TRUE(otherThreadIsReal);
+    return answer;
+}
+} // namespace
+
+TEST_F(GfxDeviceCreation, RealDeviceAccessorsFallBackToTheCurrentDevice)
+{
+    RecordingGfxDevice current;
+    SetCurrentGfxDevice(&current);
+    EXPECT_EQ(GetRealGfxDevice(), &current);
+    EXPECT_EQ(GetUncheckedRealGfxDevice(), &current);
+    EXPECT_TRUE(IsRealGfxDeviceThreadOnAnotherThread());
     EXPECT_TRUE(IsRealGfxDeviceThread());
 
     GfxDevice* real = TavroNew<RecordingGfxDevice>(kMemGfxDevice);
     SetRealGfxDevice(real);
     EXPECT_EQ(GetRealGfxDevice(), real);
     EXPECT_TRUE(IsRealGfxDeviceThread());
-    pthread_create(
-        &thread, nullptr,
-        [](void* result) -> void*
-        {
-            *static_cast<bool*>(result) = IsRealGfxDeviceThread();
-            return nullptr;
-        },
-        &otherThreadIsReal);
-    pthread_join(thread, nullptr);
-    EXPECT_FALSE(otherThreadIsReal);
+    EXPECT_FALSE(IsRealGfxDeviceThreadOnAnotherThread());
     DestroyRealGfxDevice();
     EXPECT_EQ(GetRealGfxDevice(), &current);
     SetCurrentGfxDevice(nullptr);

@@ -6,7 +6,7 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/gfxdevice/ImmediateMode.h"
-#include "tests/gfxdevice/GfxTestMain.h"
+#include "tests/gfxdevice/FirstIdentifiers.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 

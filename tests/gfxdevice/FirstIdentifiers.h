@@ -2,6 +2,7 @@
 
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
 
-// The process's first identifiers, taken by main before any test runs.
+// The process's first identifiers, taken at the end of start-up before any
+// test runs.
 extern TextureID g_FirstTextureID;
 extern ComputeBufferID g_FirstComputeBufferID;
