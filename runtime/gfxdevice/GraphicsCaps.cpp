@@ -1,5 +1,6 @@
 #include "runtime/gfxdevice/GraphicsCaps.h"
 
+#include <climits>
 #include <cstring>
 
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -61,44 +62,42 @@ void CompleteGraphicsCapabilities(GraphicsCapabilities& caps, int physicalMemory
     caps.hasPrePassLighting = false;
 }
 
+namespace
+{
+// The OpenGL ES levels a rule applies to, the GL versions (major * 10 + minor)
+// it refuses, and its message (renderer, then major and minor version).
+struct RequiredApiRule
+{
+    int firstLevel, lastLevel;
+    int firstRefusedVersion, lastRefusedVersion;
+    const char* message;
+};
+
+const RequiredApiRule kRequiredApiRules[] = {
+    {3, 4, INT_MIN, 30,
+     "OpenGL ES 3.1 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i"},
+    {1, 1, INT_MIN, 19,
+     "OpenGL ES 2.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i"},
+    {2, 2, 0, 0, "Your GPU (%s) or driver doesn't support OpenGL ES 3"},
+    {2, 2, 1, 29, "OpenGL ES 3.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i"},
+};
+} // namespace
+
 EngineString CheckRequiredGraphicsApi(const GraphicsCapabilities& caps, GfxDeviceRenderer renderer)
 {
     if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x)
         return EngineString();
+    int level = caps.gles.glesLevel;
     int major = caps.gles.glMajorVersion;
     int minor = caps.gles.glMinorVersion;
     int version = major * 10 + minor;
-    const char* renderName = caps.rendererString.c_str();
-    switch (caps.gles.glesLevel)
+    for (const RequiredApiRule& rule : kRequiredApiRules)
     {
-    case 3:
-    case 4:
-        if (version <= 30)
-            return EngineString(
-                FormatTempString("OpenGL ES 3.1 is required. Your GPU (%s) or OpenGL ES drivers "
-                                 "only supports OpenGL %i.%i",
-                                 renderName, major, minor)
-                    .c_str());
-        break;
-    case 1:
-        if (version <= 19)
-            return EngineString(
-                FormatTempString("OpenGL ES 2.0 is required. Your GPU (%s) or OpenGL ES drivers "
-                                 "only supports OpenGL %i.%i",
-                                 renderName, major, minor)
-                    .c_str());
-        break;
-    case 2:
-        if (version == 0)
-            return EngineString(
-                FormatTempString("Your GPU (%s) or driver doesn't support OpenGL ES 3", renderName).c_str());
-        if (version <= 29)
-            return EngineString(
-                FormatTempString("OpenGL ES 3.0 is required. Your GPU (%s) or OpenGL ES drivers "
-                                 "only supports OpenGL %i.%i",
-                                 renderName, major, minor)
-                    .c_str());
-        break;
+        if (level < rule.firstLevel || level > rule.lastLevel || version < rule.firstRefusedVersion ||
+            version > rule.lastRefusedVersion)
+            continue;
+        return EngineString(
+            FormatTempString(rule.message, caps.rendererString.c_str(), major, minor).c_str());
     }
     return EngineString();
 }
