@@ -44,7 +44,9 @@ using GfxAsyncCallback = void (*)(void* userData);
 // and the default behaviour of the operations that have one.
 //
 // Operations never throw: failures are logged and a neutral value returned.
-// One thread at a time drives a device.
+// One thread at a time drives a device. A device's destructor ends its
+// geometry jobs and calls ReleaseDynamicVBO and ReleaseDeviceResources while
+// its own buffer operations still work.
 class GfxDevice
 {
 public:

@@ -246,9 +246,11 @@ TEST(GfxDevice, RenderSurfacesAreCreatedFailedOrSparedAsBackBuffers)
     device.DestroyRenderSurface(depth);
     EXPECT_EQ(depth, nullptr);
 
-    RenderSurfaceBase record = {};
-    record.width = 320;
-    device.SetBackBufferSurfaces(&record, &record);
+    // The shell hands over records of the device's own size.
+    RenderSurface* record = device.AllocRenderSurface(true);
+    record->width = 320;
+    device.SetBackBufferSurfaces(record, record);
+    device.DeallocRenderSurface(record);
     RenderSurface* backBuffer = device.GetBackBufferColorSurface();
     EXPECT_TRUE(backBuffer->backBuffer);
     EXPECT_EQ(backBuffer->width, 320);
