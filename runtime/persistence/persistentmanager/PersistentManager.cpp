@@ -134,10 +134,11 @@ void PersistentManager::OpenStream(int32_t index, StreamRecord& stream)
         return;
 
     std::string absolute;
-    auto remap = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), pathName,
+    std::string key = ToLowerCopy(pathName).c_str();
+    auto remap = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), key,
                                   [](const std::pair<std::string, std::string>& entry, const std::string& key)
                                   { return entry.first < key; });
-    if (remap != m_PathRemap.end() && remap->first == pathName)
+    if (remap != m_PathRemap.end() && remap->first == key)
         absolute = remap->second;
     else
         absolute = PathToAbsolute(pathName.c_str()).c_str();
@@ -306,7 +307,8 @@ void PersistentManager::UnloadUnusedStreams()
 
 void PersistentManager::SetPathRemap(const char* pathName, const char* absolutePath)
 {
-    std::string key = pathName;
+    // Remapped names match whatever their case, as every path lookup does.
+    std::string key = ToLowerCopy(pathName).c_str();
     auto found = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), key,
                                   [](const std::pair<std::string, std::string>& entry, const std::string& k)
                                   { return entry.first < k; });
@@ -739,6 +741,7 @@ Object* PersistentManager::TakeCompletedThreadedObject(int32_t instanceID)
         m_ThreadedObjects.Erase(instanceID);
         RegisterObjectInIDMapStampingClassID(object);
     }
+    object->CheckConsistency();
     object->OnLoaded(kAwakeFromLoadFromFile);
     return object;
 }
@@ -836,6 +839,11 @@ void PersistentManager::IntegrateAllThreadedObjects()
         m_ThreadedObjects.Clear();
     }
     queue.RegisterAll();
+    // What a file held is repaired before anything is woken.
+    for (int index = 0; index < LoadedObjectQueue::kQueueCount; ++index)
+        for (const LoadedObjectQueue::Entry& entry : queue.GetQueue(index))
+            if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))
+                object->CheckConsistency();
     queue.AwakeAll(kAwakeFromLoadFromFile);
 }
 

@@ -77,7 +77,7 @@ public:
     bool IsStreamPathRegistered(const char* path);
     void UnloadStream(const char* path, bool deleteDestroyedList);
     void UnloadUnusedStreams();
-    // An empty absolute path removes the entry.
+    // The name matches whatever its case (A-Z); an empty absolute path removes the entry.
     void SetPathRemap(const char* pathName, const char* absolutePath);
     std::string GetLoadErrorMessage(const char* path);
 
