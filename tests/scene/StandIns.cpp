@@ -12,7 +12,7 @@ IMPLEMENT_STAND_IN_CLASS(RigidbodyStandIn, nullptr, nullptr, nullptr)
 IMPLEMENT_STAND_IN_CLASS(Rigidbody2DStandIn, nullptr, nullptr, nullptr)
 IMPLEMENT_STAND_IN_CLASS(SpriteRendererStandIn, nullptr, nullptr, nullptr)
 IMPLEMENT_STAND_IN_CLASS(BoxColliderStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(TestBehaviour, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(TestBehaviour, nullptr, nullptr, nullptr)
 
 void TestBehaviour::AddToManager()
 {
