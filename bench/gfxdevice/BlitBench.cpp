@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/foundation/BenchMain.h"
+#include "bench/support/BenchMain.h"
 #include "bench/graphics/PeerRatio.h"
 #include "runtime/graphics/image/Image.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/foundation/BenchMain.h"
+#include "bench/support/BenchMain.h"
 #include "bench/graphics/PeerRatio.h"
 #include "runtime/graphics/image/TextureDecompression.h"
 
