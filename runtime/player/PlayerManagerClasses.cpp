@@ -7,6 +7,7 @@
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
+#include "runtime/player/ResourceManager.h"
 #include "runtime/player/RuntimeInitializeOnLoadManager.h"
 #include "runtime/scene/SceneModule.h"
 
@@ -23,5 +24,5 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 void RegisterPlayerManagerClasses()
 {
     RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
-                                 QualitySettings, RuntimeInitializeOnLoadManager>();
+                                 QualitySettings, ResourceManager, RuntimeInitializeOnLoadManager>();
 }

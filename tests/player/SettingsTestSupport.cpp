@@ -16,15 +16,15 @@
 #include "runtime/player/RuntimeInitializeOnLoadManager.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 
-IMPLEMENT_OBJECT_CLASS(TextureStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(TextureStandIn, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(TextureStandIn)
-IMPLEMENT_OBJECT_CLASS(MaterialStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(MaterialStandIn, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(MaterialStandIn)
-IMPLEMENT_OBJECT_CLASS(ShaderStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(ShaderStandIn, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(ShaderStandIn)
-IMPLEMENT_OBJECT_CLASS(FontStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(FontStandIn, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(FontStandIn)
-IMPLEMENT_OBJECT_CLASS(ScriptStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(ScriptStandIn, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(ScriptStandIn)
 
 std::vector<int32_t>& LoadedAssets()
