@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/support/BenchMain.h"
 #include "bench/graphics/PeerRatio.h"
+#include "bench/support/BenchMain.h"
 #include "runtime/graphics/image/Image.h"
 
 namespace

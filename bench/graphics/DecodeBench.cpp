@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "bench/support/BenchMain.h"
 #include "bench/graphics/PeerRatio.h"
+#include "bench/support/BenchMain.h"
 #include "runtime/graphics/image/TextureDecompression.h"
 
 namespace
