@@ -10,7 +10,6 @@
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
 #include "runtime/persistence/serialize/SerializeTraits.h"
-#include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/player/BuildSettings.h"
@@ -19,6 +18,7 @@
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
+#include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 // The instance IDs of stand-in assets in the order their loads completed.
@@ -132,27 +132,11 @@ void FillSamplePlayerSettings(PlayerSettings& settings);
 void FillSampleQualitySettings(QualitySettings& settings);
 void FillSampleResourceManager(ResourceManager& manager);
 
-// A record stored behind one field its class does not know, so that reading
-// it takes the tolerant path (the stored tree differs from the class's).
-template <class T> struct PrefixedRecord
-{
-    T& object;
-    int32_t m_UnknownPrefix = 7;
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_UnknownPrefix);
-        object.Transfer(transfer);
-    }
-};
-
 // The layout tree and the bytes of a value, as the writer stores them.
 template <class T>
 void BuildRecord(T& value, const char* className, TypeTree& tree, dynamic_array<uint8_t>& bytes)
 {
-    TypeTreeBuildTransfer builder(tree, 0, &value, int32_t(sizeof(T)));
-    builder.BeginField("Base", className, &value, 0);
-    value.Transfer(builder);
-    builder.EndField();
+    SerializedFileWriter::BuildValueTypeTree(value, className, tree);
     MemoryCacheWriter cache(bytes);
     BinaryWriteTransfer writer(kReadWriteFromSerializedFile);
     writer.SetupWrite(cache);
