@@ -1,5 +1,6 @@
 #include "runtime/player/PlayerSettings.h"
 
+#include "runtime/foundation/color/ColorSpace.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/CursorState.h"
@@ -18,6 +19,16 @@
 
 namespace
 {
+// The project's colour space as the engine's colour-space query sees it.
+void InitializePlayerSettings()
+{
+    ColorSpaceSource source;
+    source.playerSettingsLoaded = [] { return GetPlayerSettingsPtr() != nullptr; };
+    source.activeColorSpaceSetting = [] { return int(GetPlayerSettingsPtr()->m_ActiveColorSpace); };
+    source.deviceRendersLinear = [] { return GetGraphicsModuleHooks().SupportsLinearColorSpace(); };
+    SetColorSpaceSource(source);
+}
+
 // At graphics initialisation: the first application by OnLoaded happens only
 // when a device already existed.
 void PostInitializePlayerSettings()
@@ -32,7 +43,7 @@ int32_t Clamp(int32_t value, int32_t low, int32_t high)
 }
 } // namespace
 
-IMPLEMENT_OBJECT_CLASS(PlayerSettings, nullptr, &PostInitializePlayerSettings, nullptr)
+IMPLEMENT_OBJECT_CLASS(PlayerSettings, &InitializePlayerSettings, &PostInitializePlayerSettings, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
 
 PlayerSettings::PlayerSettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}

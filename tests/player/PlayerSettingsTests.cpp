@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/foundation/color/ColorSpace.h"
 #include "runtime/foundation/object/CursorState.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -129,6 +130,19 @@ TEST(PlayerSettings, TheDesiredColourSpaceIsLinearOnlyWhereTheDeviceSupportsIt)
     EXPECT_EQ(settings.GetDesiredColorSpace(), 1);
     settings.m_ActiveColorSpace = 0;
     EXPECT_EQ(settings.GetDesiredColorSpace(), 0);
+}
+
+TEST(PlayerSettings, TheEnginesColourSpaceQueryReadsTheLoadedSettings)
+{
+    RecordingGraphicsModules modules;
+    EXPECT_EQ(GetActiveColorSpace(), -1); // nothing loaded yet
+    PlayerSettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
+    settings.m_ActiveColorSpace = 1;
+    SetManagerPtrInTable(kManagerPlayerSettings, &settings);
+    EXPECT_EQ(GetActiveColorSpace(), 0);
+    modules.linearColorSpace = true;
+    EXPECT_EQ(GetActiveColorSpace(), 1);
+    SetManagerPtrInTable(kManagerPlayerSettings, nullptr);
 }
 
 // The stored record of an older layout: submitAnalytics under its old name.
