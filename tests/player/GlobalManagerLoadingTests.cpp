@@ -24,6 +24,7 @@
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/RuntimeInitializeOnLoadManager.h"
+#include "tests/player/PlayerTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -126,14 +127,7 @@ protected:
     {
         for (int slot = 0; slot < kManagerSlotCount; ++slot)
             SetManagerPtrInTable(slot, nullptr);
-        GetPersistentManager().IntegrateAllThreadedObjects();
-        std::vector<Object*> objects;
-        for (const auto& entry : *GetInstanceIDMap())
-            if (entry.first > 0 && entry.second != nullptr)
-                objects.push_back(entry.second);
-        for (Object* object : objects)
-            DeleteObjectLocked(object);
-        DestroyPersistentManager();
+        DestroyPersistentManagerAndObjects();
         SetRuntimeInstanceIDCounter(m_SavedRuntimeCounter);
     }
     std::string Managers() const { return m_Folder / "globalgamemanagers"; }

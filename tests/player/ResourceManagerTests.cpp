@@ -9,6 +9,7 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/ResourceManager.h"
+#include "tests/player/PlayerTestSupport.h"
 #include "tests/player/SettingsTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
@@ -28,14 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        GetPersistentManager().IntegrateAllThreadedObjects();
-        std::vector<Object*> objects;
-        for (const auto& entry : *GetInstanceIDMap())
-            if (entry.first > 0 && entry.second != nullptr)
-                objects.push_back(entry.second);
-        for (Object* object : objects)
-            DeleteObjectLocked(object);
-        DestroyPersistentManager();
+        DestroyPersistentManagerAndObjects();
         SetRuntimeInstanceIDCounter(m_SavedRuntimeCounter);
     }
     // Writes the file and makes path name it.
@@ -48,12 +42,6 @@ protected:
     int32_t IDOf(const char* path, int64_t local)
     {
         return GetPersistentManager().InstanceIDForPathAndLocalID(path, local);
-    }
-    template <class T> static void Add(SerializedFileWriter& writer, int64_t local, const char* name)
-    {
-        T asset(kMemBaseObject, kCreateObjectFromNonMainThread);
-        asset.SetName(name);
-        writer.AddValue(local, T::kClassID, GetObjectRegistry().ClassNameOf(T::kClassID), asset);
     }
 
     TemporaryFolder m_Folder;
@@ -125,11 +113,11 @@ TEST_F(PersistentFiles, PreloadingLoadsEveryScriptOfTheClosureFirstAndEndsCycles
 {
     const char* path = "assets";
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    Add<MaterialStandIn>(writer, 1, "A");
-    Add<MaterialStandIn>(writer, 2, "B");
-    Add<ScriptStandIn>(writer, 3, "ScriptOfA");
-    Add<ScriptStandIn>(writer, 4, "ScriptOfB");
-    Add<MaterialStandIn>(writer, 5, "C");
+    AddStandIn<MaterialStandIn>(writer, 1, "A");
+    AddStandIn<MaterialStandIn>(writer, 2, "B");
+    AddStandIn<ScriptStandIn>(writer, 3, "ScriptOfA");
+    AddStandIn<ScriptStandIn>(writer, 4, "ScriptOfB");
+    AddStandIn<MaterialStandIn>(writer, 5, "C");
     Install(path, writer);
     int32_t a = IDOf(path, 1), b = IDOf(path, 2), scriptA = IDOf(path, 3), scriptB = IDOf(path, 4);
     int32_t c = IDOf(path, 5), missing = IDOf(path, 99);
@@ -168,13 +156,13 @@ protected:
     {
         PersistentFiles::SetUp();
         SerializedFileWriter writer{SerializedFileWriter::Settings()};
-        Add<MaterialStandIn>(writer, 10100, "Arial material");
-        Add<FontStandIn>(writer, 10102, "Arial");
-        Add<TextureStandIn>(writer, 10103, "Arial glyphs");
-        Add<MaterialStandIn>(writer, 10754, "Sprites-Default");
-        Add<ShaderStandIn>(writer, 102, "Flare");
-        Add<ShaderStandIn>(writer, 105, "Halo");
-        Add<MaterialStandIn>(writer, 10001, "not a texture");
+        AddStandIn<MaterialStandIn>(writer, 10100, "Arial material");
+        AddStandIn<FontStandIn>(writer, 10102, "Arial");
+        AddStandIn<TextureStandIn>(writer, 10103, "Arial glyphs");
+        AddStandIn<MaterialStandIn>(writer, 10754, "Sprites-Default");
+        AddStandIn<ShaderStandIn>(writer, 102, "Flare");
+        AddStandIn<ShaderStandIn>(writer, 105, "Halo");
+        AddStandIn<MaterialStandIn>(writer, 10001, "not a texture");
         Install("library/tavro default resources", writer);
         GetBuiltinResourceManager().SetAllowAll(false);
         InitializeBuiltinResources();

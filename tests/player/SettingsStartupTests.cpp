@@ -15,6 +15,7 @@
 #include "runtime/player/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/player/RuntimeInitializeOnLoadManager.h"
+#include "tests/player/PlayerTestSupport.h"
 #include "tests/player/SettingsTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
@@ -71,14 +72,7 @@ protected:
     {
         for (int slot = 0; slot < kManagerSlotCount; ++slot)
             SetManagerPtrInTable(slot, nullptr);
-        GetPersistentManager().IntegrateAllThreadedObjects();
-        std::vector<Object*> objects;
-        for (const auto& entry : *GetInstanceIDMap())
-            if (entry.first > 0 && entry.second != nullptr)
-                objects.push_back(entry.second);
-        for (Object* object : objects)
-            DeleteObjectLocked(object);
-        DestroyPersistentManager();
+        DestroyPersistentManagerAndObjects();
         SetRuntimeInstanceIDCounter(m_SavedRuntimeCounter);
     }
 

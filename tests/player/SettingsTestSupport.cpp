@@ -116,13 +116,6 @@ Hash128 HashOf(uint8_t seed)
     return hash;
 }
 
-template <class T> void AddStandIn(SerializedFileWriter& writer, int64_t local, const char* name)
-{
-    T asset(kMemBaseObject, kCreateObjectFromNonMainThread);
-    asset.SetName(name);
-    writer.AddValue(local, T::kClassID, GetObjectRegistry().ClassNameOf(T::kClassID), asset);
-}
-
 template <class T> void AddEmptyManager(SerializedFileWriter& writer, int slot)
 {
     T manager(kMemBaseObject, kCreateObjectFromNonMainThread);

@@ -50,6 +50,14 @@ SETTINGS_TEST_ASSET(ShaderStandIn, 48)
 SETTINGS_TEST_ASSET(FontStandIn, 128)
 SETTINGS_TEST_ASSET(ScriptStandIn, 115)
 
+// Adds a stand-in asset of that name under its class's registered name.
+template <class T> void AddStandIn(SerializedFileWriter& writer, int64_t local, const char* name)
+{
+    T asset(kMemBaseObject, kCreateObjectFromNonMainThread);
+    asset.SetName(name);
+    writer.AddValue(local, T::kClassID, GetObjectRegistry().ClassNameOf(T::kClassID), asset);
+}
+
 // Records what the settings hand to the graphics modules and answers their
 // questions as a test sets them. Installed while it lives.
 class RecordingGraphicsModules : public GraphicsModuleHooks
