@@ -17,7 +17,6 @@
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/scene/collision/MeshCollisionCache.h"
-#include "tests/player/PlayerTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -145,7 +144,13 @@ protected:
     }
     void TearDown() override
     {
-        DestroyPersistentManagerAndObjects();
+        std::vector<Object*> objects;
+        for (const auto& entry : *GetInstanceIDMap())
+            if (entry.first > 0 && entry.second != nullptr)
+                objects.push_back(entry.second);
+        for (Object* object : objects)
+            DeleteObjectLocked(object);
+        DestroyPersistentManager();
         SetPhysicsModule(nullptr);
     }
     CollisionTestMesh* LoadStored(StoredMesh& stored)
