@@ -115,7 +115,11 @@ public:
     ~FixtureReferences() override;
     FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override;
     int32_t LocalReferenceToInstanceID(FileAndPathID reference) override;
-    static int32_t Ref(int32_t fileID, int64_t pathID) { return int32_t(fileID * 10000 + pathID); }
+    // Damaged data may hold any reference: the encoding wraps instead of overflowing.
+    static int32_t Ref(int32_t fileID, int64_t pathID)
+    {
+        return int32_t(uint32_t(fileID) * 10000u + uint32_t(uint64_t(pathID)));
+    }
 
 private:
     PersistenceHooks* m_Previous;
