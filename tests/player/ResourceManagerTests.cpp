@@ -9,8 +9,8 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/ResourceManager.h"
-#include "tests/player/PlayerTestSupport.h"
 #include "tests/player/SettingsTestSupport.h"
+#include "tests/support/LoadedObjects.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -29,7 +29,9 @@ protected:
     }
     void TearDown() override
     {
-        DestroyPersistentManagerAndObjects();
+        GetPersistentManager().IntegrateAllThreadedObjects();
+        DeleteLoadedObjects();
+        DestroyPersistentManager();
         SetRuntimeInstanceIDCounter(m_SavedRuntimeCounter);
     }
     // Writes the file and makes path name it.

@@ -14,9 +14,9 @@
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/player/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
-#include "runtime/player/RuntimeInitializeOnLoadManager.h"
-#include "tests/player/PlayerTestSupport.h"
+#include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "tests/player/SettingsTestSupport.h"
+#include "tests/support/LoadedObjects.h"
 #include "tests/support/ReportCapture.h"
 
 // The global managers file as the data builder writes it, loaded by the two
@@ -72,7 +72,9 @@ protected:
     {
         for (int slot = 0; slot < kManagerSlotCount; ++slot)
             SetManagerPtrInTable(slot, nullptr);
-        DestroyPersistentManagerAndObjects();
+        GetPersistentManager().IntegrateAllThreadedObjects();
+        DeleteLoadedObjects();
+        DestroyPersistentManager();
         SetRuntimeInstanceIDCounter(m_SavedRuntimeCounter);
     }
 

@@ -13,7 +13,7 @@
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/player/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
-#include "runtime/player/RuntimeInitializeOnLoadManager.h"
+#include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 
 IMPLEMENT_STAND_IN_CLASS(TextureStandIn, nullptr, nullptr, nullptr)
