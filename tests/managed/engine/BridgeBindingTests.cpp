@@ -1,6 +1,7 @@
 // The wrappers against the bridge's registration: every binding of the
-// library resolves, the natives behind the value types do what their
-// managed members promise, and a name nobody registered fails every time.
+// library resolves, and the natives behind the value types do what their
+// managed members promise. (The wrapper tests' never-registered name runs in
+// the same program, so it fails here too, on every call.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,29 +17,15 @@
 #include "runtime/foundation/color/Gradient.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/math/Quaternionf.h"
+#include "tests/managed/engine/TestHelpers.h"
 
 namespace
 {
 using namespace TavroEngine;
 
-// Never registered: the wrapper mechanism's own failure.
+// Never registered: the wrapper tests' own failing binding.
 constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
-Binding<void(int32_t)> s_Unregistered("TavroEngine.Foo::Bar(System.Int32)");
-
-std::string RaisedMessage(auto&& call, const char* className)
-{
-    try
-    {
-        call();
-    }
-    catch (const pravik::ManagedException& e)
-    {
-        if (std::string(e.Get()->GetClass()->decl.name) != className)
-            return std::string("raised ") + e.Get()->GetClass()->decl.name;
-        return e.Get()->get_Message()->ToUtf8();
-    }
-    return "no exception";
-}
+using managed_tests::RaisedMessage;
 
 TEST(BridgeBindings, EveryWrapperOfTheEngineInterfaceResolves)
 {
@@ -52,13 +39,6 @@ TEST(BridgeBindings, EveryWrapperOfTheEngineInterfaceResolves)
         ++checked;
     }
     EXPECT_GT(checked, 0);
-}
-
-TEST(BridgeBindings, AnUnregisteredNameRaisesItsFullNameOnEveryCall)
-{
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(RaisedMessage([] { s_Unregistered(7); }, "MissingMethodException"), kUnregistered);
-    EXPECT_FALSE(s_Unregistered.IsResolved());
 }
 
 TEST(BridgeBindings, EulerDegreesTurnAboutYThenXThenZFirst)

@@ -1,26 +1,9 @@
-#include <cstdio>
-#include <cstdlib>
-
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/ScriptingRuntime.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
 
-namespace
-{
-// The managed runtime as the shell starts it, every internal call of the
-// bridge registered.
-void StartManagedRuntime()
-{
-    const char* arguments[] = {""};
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments))
-    {
-        std::fputs("The managed runtime did not start; no test runs.\n", stderr);
-        std::exit(1);
-    }
-}
-} // namespace
-
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            EngineLibraryStartUp{nullptr, &StartManagedRuntime})
+// The libraries below the player, then the managed runtime with the bridge's
+// bindings, which the library's wrappers resolve.
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), ManagedRuntimeStartUp())

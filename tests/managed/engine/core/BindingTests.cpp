@@ -1,6 +1,7 @@
 // Binding wrappers: resolution by the full name or the short one, the slot
-// written once, the missing binding raised on every call, and the argument
-// forms the native side sees.
+// written once, the missing binding raised on every call (the bridge's
+// registration is in place: the name is one nobody registers), and the
+// argument forms the native side sees.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "managed/engine/core/Binding.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Pravik.h"
+#include "tests/managed/engine/TestHelpers.h"
 
 namespace
 {
@@ -40,20 +42,6 @@ TavroEngine::Binding<bool(int32_t)> s_IsEven("Tests.Wrapper::IsEven(System.Int32
 TavroEngine::Binding<void(Pair&)> s_Untouched("Tests.Wrapper::INTERNAL_get_pair(Tests.Pair&)");
 TavroEngine::Binding<void(int32_t)> s_Missing("TavroEngine.Foo::Bar(System.Int32)");
 
-std::string MissingMessage(auto&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const pravik::ManagedException& e)
-    {
-        auto* missing = e.As<System::MissingMethodException>();
-        return missing ? missing->get_Message()->ToUtf8() : "another exception";
-    }
-    return "no exception";
-}
-
 TEST(BindingWrappers, ResolveOnceByTheShortNameAndPassBoolsAndEnumsAsIntegers)
 {
     pravik_add_internal_call("Tests.Wrapper::Combine", reinterpret_cast<const void*>(&NativeCombine));
@@ -75,7 +63,8 @@ TEST(BindingWrappers, MissingBindingRaisesItsFullNameOnEveryCall)
 {
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(MissingMessage([] { s_Missing(1); }), "TavroEngine.Foo::Bar(System.Int32)");
+        EXPECT_EQ(managed_tests::RaisedMessage([] { s_Missing(1); }, "MissingMethodException"),
+                  "TavroEngine.Foo::Bar(System.Int32)");
         EXPECT_FALSE(s_Missing.IsResolved());
     }
 }

@@ -27,6 +27,7 @@
 #include "runtime/foundation/math/Rectf.h"
 #include "runtime/foundation/math/Vector2f.h"
 #include "runtime/foundation/math/Vector4f.h"
+#include "tests/managed/engine/TestHelpers.h"
 
 namespace
 {
@@ -116,35 +117,19 @@ TEST(ValueLayouts, NativeRecordsAreTheSameBytes)
     EXPECT_EQ(std::memcmp(&back, &box, sizeof(box)), 0);
 }
 
-} // namespace
-
-namespace
-{
-
-std::string MarshalFailure(auto&& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const pravik::ManagedException& e)
-    {
-        auto* m = e.As<System::Runtime::InteropServices::MarshalDirectiveException>();
-        return m ? m->get_Message()->ToUtf8() : "another exception";
-    }
-    return "no exception";
-}
-
 TEST(HandleLayouts, RectOffsetHasNoNativeFormAndGradientIsItsPointer)
 {
     // Made without running the constructor, which would reach the engine.
     auto* offset =
         static_cast<TavroEngine::RectOffset*>(pravik_object_new(pravik::ClassOf<TavroEngine::RectOffset>()));
     char native[32] = {};
+    const char* kMarshal = "MarshalDirectiveException";
     const char* kMessage = "Cannot marshal field 'm_SourceStyle' of type 'RectOffset': Reference type field "
                            "marshaling is not supported.";
-    EXPECT_EQ(MarshalFailure([&] { pravik::StructureToNative(*offset, native); }), kMessage);
-    EXPECT_EQ(MarshalFailure([&] { pravik::StructureFromNative(native, *offset); }), kMessage);
+    EXPECT_EQ(managed_tests::RaisedMessage([&] { pravik::StructureToNative(*offset, native); }, kMarshal),
+              kMessage);
+    EXPECT_EQ(managed_tests::RaisedMessage([&] { pravik::StructureFromNative(native, *offset); }, kMarshal),
+              kMessage);
 
     auto* gradient =
         static_cast<TavroEngine::Gradient*>(pravik_object_new(pravik::ClassOf<TavroEngine::Gradient>()));

@@ -3,9 +3,9 @@
 
 #include <limits>
 
-#include "TestHelpers.h"
 #include "managed/engine/math/Matrix4x4.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "tests/managed/engine/TestHelpers.h"
 
 namespace
 {

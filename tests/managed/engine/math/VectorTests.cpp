@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "TestHelpers.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector4.h"
+#include "tests/managed/engine/TestHelpers.h"
 
 namespace
 {
