@@ -23,6 +23,12 @@ RectOffsetRecord& Record(ScriptingObjectPtr self)
     return GetHandleReceiver<RectOffsetRecord>(self);
 }
 
+// Managed int addition wraps in two's complement; C++ signed overflow would not.
+int32_t WrappingSum(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 int32_t RectOffset_get_left(ScriptingObjectPtr self)
 {
     return Record(self).left;
@@ -58,12 +64,12 @@ void RectOffset_set_bottom(ScriptingObjectPtr self, int32_t value)
 int32_t RectOffset_get_horizontal(ScriptingObjectPtr self)
 {
     const RectOffsetRecord& r = Record(self);
-    return r.left + r.right;
+    return WrappingSum(r.left, r.right);
 }
 int32_t RectOffset_get_vertical(ScriptingObjectPtr self)
 {
     const RectOffsetRecord& r = Record(self);
-    return r.top + r.bottom;
+    return WrappingSum(r.top, r.bottom);
 }
 
 // In float, in the order written: width + left + right is (width + left) + right.

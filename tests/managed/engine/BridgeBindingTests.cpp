@@ -104,6 +104,9 @@ TEST(BridgeBindings, RectOffsetGrowsAndShrinksRectangles)
     EXPECT_TRUE(offset->Add(Rect(10, 10, 100, 50)).Equals(pravik::Box(Rect(8, 6, 105, 59))));
     EXPECT_EQ(offset->get_horizontal(), 5);
     EXPECT_EQ(offset->get_vertical(), 9);
+    offset->set_right(2147483647); // managed int sums wrap
+    EXPECT_EQ(offset->get_horizontal(), -2147483647);
+    offset->set_right(3);
     EXPECT_EQ(offset->ToString()->ToUtf8(), "RectOffset(left 2, right 3, top 4, bottom 5)");
     offset->Finalize(); // as the collector would
     EXPECT_EQ(offset->m_Ptr.m_value, nullptr);
