@@ -6,6 +6,7 @@ void RegisterClassImplementation_BuildSettings();
 void RegisterClassImplementation_GraphicsSettings();
 void RegisterClassImplementation_QualitySettings();
 void RegisterClassImplementation_RuntimeInitializeOnLoadManager();
+void RegisterClassImplementation_TimeManager();
 
 void RegisterPlayerManagerClasses()
 {
@@ -15,4 +16,5 @@ void RegisterPlayerManagerClasses()
     RegisterClassImplementation_GraphicsSettings();
     RegisterClassImplementation_QualitySettings();
     RegisterClassImplementation_RuntimeInitializeOnLoadManager();
+    RegisterClassImplementation_TimeManager();
 }
