@@ -586,6 +586,15 @@ void GameObject::MarkBeingDestroyed()
             component->WillDestroyComponent();
 }
 
+void GameObject::CopyStateForClone(const GameObject& source)
+{
+    m_Layer = source.m_Layer;
+    m_Tag = source.m_Tag;
+    m_IsActive = source.m_IsActive;
+    m_Name.CopyFrom(source.m_Name);
+    m_HierarchyActiveCache = 255;
+}
+
 void GameObject::UpdateActiveListMembership()
 {
     m_ActiveListNode.RemoveFromList();

@@ -91,6 +91,10 @@ public:
     void MarkBeingDestroyed();
     void UpdateActiveListMembership();
 
+    // A fresh copy takes the source's layer, tag, own active flag and name
+    // as they are, without messages; its hierarchy state stays unknown.
+    void CopyStateForClone(const GameObject& source);
+
     // ---- layer, tag, interest
     uint32_t GetLayer() const { return m_Layer; }
     void SetLayer(uint32_t layer);
