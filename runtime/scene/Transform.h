@@ -160,6 +160,7 @@ protected:
 
 private:
     void ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type);
+    bool IsOnFatherCycle() const;
     static uint8_t CombineTransformType(uint8_t bits, const Transform* t);
 
     Quaternionf m_LocalRotation;
