@@ -2,7 +2,7 @@
 // the limit (LZ4_decompress_safe over the same blocks in a plain loop) and
 // against the lz4 command-line tool decompressing a frame file of the same
 // data.
-#include <benchmark/benchmark.h>
+#include "bench/support/BenchMain.h"
 #include <lz4.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/foundation/system/Checksums.h"
+#include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
 #include "runtime/persistence/archive/ArchiveStorageWriter.h"
 #include "runtime/persistence/files/FileAccessor.h"
@@ -175,4 +176,4 @@ BENCHMARK(ArchiveReaderReadsEveryNode)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(Lz4DecompressSafeLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Lz4CommandLineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp())

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "bench/foundation/BenchMain.h"
+#include "bench/support/BenchMain.h"
 #include "runtime/foundation/jobs/JobQueue.h"
 
 #if TAVRO_BENCH_WITH_TBB

@@ -2,7 +2,9 @@
 // C library heap, on one thread and on eight.
 #include <cstdlib>
 
-#include "bench/foundation/BenchMain.h"
+#include "bench/support/BenchMain.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/MainThread.h"
 
 namespace
 {
@@ -47,10 +49,10 @@ void BM_LabelledAlloc(benchmark::State& state)
     for (auto _ : state)
     {
         for (int i = 0; i < kBatch; ++i)
-            blocks[i] = LabelledAlloc(SizeOf(i), 16, label, 0, "", 0);
+            blocks[i] = LabelledAlloc(label, SizeOf(i), kDefaultMemAlignment, 0, "", 0);
         benchmark::DoNotOptimize(blocks);
         for (int i = kBatch - 1; i >= 0; --i)
-            LabelledFree(blocks[i], label);
+            LabelledFree(label, blocks[i]);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
     state.SetLabel(GetMemoryLabelName(label));

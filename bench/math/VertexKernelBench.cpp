@@ -1,5 +1,5 @@
 // The vertex kernels' SSE form against the scalar form over 100,000 vertices.
-#include <benchmark/benchmark.h>
+#include "bench/support/BenchMain.h"
 
 #include <cstring>
 #include <vector>
@@ -141,4 +141,4 @@ BENCHMARK_TEMPLATE(BM_SkinVerticesPNT, 2)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_SkinVerticesPNT, 4)->Arg(0)->Arg(1);
 BENCHMARK(BM_MultiplyMatrixArrayWithBase)->Arg(0)->Arg(1);
 
-BENCHMARK_MAIN();
+TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp)

@@ -1,6 +1,6 @@
 // The object model's hot paths: the derived-from cast, instance-ID lookups and
 // creating and deleting run-time objects.
-#include <benchmark/benchmark.h>
+#include "bench/support/BenchMain.h"
 
 #include <vector>
 
@@ -11,20 +11,8 @@
 
 namespace
 {
-void StartRegistry()
-{
-    static const bool started = []
-    {
-        RegisterAllClasses();
-        GetObjectRegistry().BuildClassHierarchy();
-        return true;
-    }();
-    (void)started;
-}
-
 void BM_IsDerivedFrom(benchmark::State& state)
 {
-    StartRegistry();
     const int32_t pairs[][2] = {{224, 2}, {1, 2}, {89, 130}, {212, 25}, {5, 9}, {300, 3}};
     size_t i = 0;
     for (auto _ : state)
@@ -37,7 +25,6 @@ BENCHMARK(BM_IsDerivedFrom);
 
 void BM_InstanceIDToObject(benchmark::State& state)
 {
-    StartRegistry();
     std::vector<Object*> objects;
     for (int64_t i = 0; i < state.range(0); ++i)
         objects.push_back(CreateObjectOfClass(EditorExtension::kClassID));
@@ -51,11 +38,10 @@ BENCHMARK(BM_InstanceIDToObject)->Arg(1000)->Arg(50000);
 
 void BM_CreateAndDeleteObject(benchmark::State& state)
 {
-    StartRegistry();
     for (auto _ : state)
         DeleteObjectLocked(CreateObjectOfClass(EditorExtension::kClassID));
 }
 BENCHMARK(BM_CreateAndDeleteObject);
 } // namespace
 
-BENCHMARK_MAIN();
+TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp)

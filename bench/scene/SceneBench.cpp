@@ -1,15 +1,13 @@
 // World-matrix update of 100,000 transforms in chains of one depth, against a
 // flat loop that multiplies the same local matrices in the same order (the
 // limit: no hierarchy walk, no cache flags, no virtual calls).
-#include <benchmark/benchmark.h>
+#include "bench/support/BenchMain.h"
 
 #include <vector>
 
 #include "runtime/foundation/math/MatrixMultiply.h"
-#include "runtime/foundation/object/ClassTable.h"
-#include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/foundation/object/MessageHandler.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneModule.h"
@@ -27,28 +25,12 @@ struct Hierarchy
     std::vector<int> fathers; // index of the father, -1 for roots
 };
 
-void StartEngine()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    RegisterSceneClasses();
-    RegisterAllClasses();
-    GetObjectRegistry().BuildClassHierarchy();
-    CreateMessageHandlerRegistry();
-    InitializeGlobalManagerTable();
-    GetObjectRegistry().InitializeAllClasses();
-    BuildMessageHandlerTables();
-}
-
 Hierarchy& HierarchyOfDepth(int depth)
 {
     static Hierarchy hierarchies[41];
     Hierarchy& h = hierarchies[depth];
     if (!h.transforms.empty())
         return h;
-    StartEngine();
     h.transforms.reserve(kTransformCount);
     for (int i = 0; i < kTransformCount; ++i)
     {
@@ -116,4 +98,4 @@ void BM_FlatMatrixLoop(benchmark::State& state)
 
 BENCHMARK(BM_TransformWorldMatrices)->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatMatrixLoop)->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp())

@@ -1,11 +1,12 @@
 // Reading a 50 MB serialized file of many small objects, in objects per second,
 // against a plain memcpy of the same bytes (the limit).
 
-#include <benchmark/benchmark.h>
+#include "bench/support/BenchMain.h"
 
 #include <cstring>
 #include <vector>
 
+#include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
@@ -95,4 +96,4 @@ void BM_MemcpySameBytes(benchmark::State& state)
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp())

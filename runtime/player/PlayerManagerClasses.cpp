@@ -1,20 +1,28 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
-void RegisterClassImplementation_PlayerSettings();
-void RegisterClassImplementation_InputManager();
-void RegisterClassImplementation_BuildSettings();
-void RegisterClassImplementation_GraphicsSettings();
-void RegisterClassImplementation_QualitySettings();
-void RegisterClassImplementation_RuntimeInitializeOnLoadManager();
-void RegisterClassImplementation_TimeManager();
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/GraphicsSettings.h"
+#include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerSettings.h"
+#include "runtime/player/QualitySettings.h"
+#include "runtime/player/RuntimeInitializeOnLoadManager.h"
+#include "runtime/player/TimeManager.h"
+#include "runtime/scene/SceneModule.h"
+
+std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
+{
+    static const EngineLibraryStartUp libraries[] = {
+        PersistenceStartUp(),
+        SceneStartUp(),
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, nullptr},
+    };
+    return libraries;
+}
 
 void RegisterPlayerManagerClasses()
 {
-    RegisterClassImplementation_PlayerSettings();
-    RegisterClassImplementation_InputManager();
-    RegisterClassImplementation_BuildSettings();
-    RegisterClassImplementation_GraphicsSettings();
-    RegisterClassImplementation_QualitySettings();
-    RegisterClassImplementation_RuntimeInitializeOnLoadManager();
-    RegisterClassImplementation_TimeManager();
+    RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
+                                 QualitySettings, RuntimeInitializeOnLoadManager, TimeManager>();
 }

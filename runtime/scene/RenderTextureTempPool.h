@@ -41,13 +41,13 @@ public:
     T* allocate(std::size_t count)
     {
         if (count != 1)
-            return static_cast<T*>(LabelledAlloc(count * sizeof(T), 16, kMemPoolAlloc, 0, "", __LINE__));
+            return static_cast<T*>(TAVRO_MALLOC(kMemPoolAlloc, count * sizeof(T)));
         return static_cast<T*>(Pool().Allocate());
     }
     void deallocate(T* ptr, std::size_t count) noexcept
     {
         if (count != 1)
-            LabelledFreeNoExcept(ptr, kMemPoolAlloc);
+            LabelledFreeNoExcept(kMemPoolAlloc, ptr);
         else
             Pool().Deallocate(ptr);
     }

@@ -23,18 +23,14 @@ namespace
 {
 RuntimeSceneManager* g_SceneManager = nullptr;
 
-void CreateSceneManagerCallback(void*)
-{
-    GetRuntimeSceneManager();
-}
-
 void DestroySceneManagerCallback(void*)
 {
     DestroyRuntimeSceneManager();
 }
 
-const StaticInitAndCleanupRegistration g_SceneManagerRegistration(&CreateSceneManagerCallback,
-                                                                  &DestroySceneManagerCallback);
+// Made on first use (start-up's first scene load at the latest); the static
+// clean-up deletes it.
+const StaticInitAndCleanupRegistration g_SceneManagerRegistration(nullptr, &DestroySceneManagerCallback);
 
 // The reference dereference: 0 is null, a live object is returned, anything
 // else is loaded by its instance ID.

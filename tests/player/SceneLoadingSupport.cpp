@@ -57,11 +57,11 @@ void AddToWriter(SerializedFileWriter& writer, int64_t local, Object& object)
 }
 } // namespace
 
-IMPLEMENT_OBJECT_CLASS(LevelProbe, &LevelProbeInitialize, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(LevelProbe, &LevelProbeInitialize, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(LevelProbe)
-IMPLEMENT_OBJECT_CLASS(LevelTexture, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(LevelTexture, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(LevelTexture)
-IMPLEMENT_OBJECT_CLASS(LevelRenderSettings, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(LevelRenderSettings, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(LevelRenderSettings)
 
 template <class TransferFunction> void LevelProbe::Transfer(TransferFunction& transfer)

@@ -4,16 +4,16 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/scene/TransferInstantiation.h"
 
-IMPLEMENT_OBJECT_CLASS(GUILayerStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(ScriptBehaviourStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(TestTexture, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(GUILayerStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(ScriptBehaviourStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(TestTexture, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(TestTexture)
-IMPLEMENT_OBJECT_CLASS(TestMaterial, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(TestMaterial, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(TestMaterial)
-IMPLEMENT_OBJECT_CLASS(TestRenderer, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(TestRenderer, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(TestRenderer)
-IMPLEMENT_OBJECT_CLASS(RenderSettingsStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(LightmapSettingsStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(RenderSettingsStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(LightmapSettingsStandIn, nullptr, nullptr, nullptr)
 
 template <class TransferFunction> void TestTexture::Transfer(TransferFunction& transfer)
 {

@@ -43,7 +43,6 @@ class AsyncOperationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureClassRegistry();
         g_Calls.clear();
         m_Operation = CreateAsyncOperation<CountingOperation>(kMemDefault, &m_Deletions);
     }

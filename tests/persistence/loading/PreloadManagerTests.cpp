@@ -94,7 +94,6 @@ class PreloadManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureClassRegistry();
         g_Log.Clear();
         SetPlayerLoadingHooks(&m_Hooks);
         m_Manager = TavroNew<PreloadManager>(kMemNewDelete);
