@@ -16,40 +16,15 @@ namespace
 {
 // Every truncation and seeded bit flips of the first level, each loaded
 // additively beside the intact level and unloaded again, all on this thread.
-class SceneCorruption : public ::testing::Test
+class SceneCorruption : public SceneLoadingFixture
 {
 protected:
     void SetUp() override
     {
-        m_SavedRuntimeCounter = GetRuntimeInstanceIDCounter();
-        for (const auto& entry : *GetInstanceIDMap())
-            m_Baseline.insert(entry.first);
-        CreatePathNamePersistentManager();
-        m_Levels.Remap();
-        DestroyRuntimeSceneManager();
+        SceneLoadingFixture::SetUp();
         GetFileSystem().AcquireMemoryFileSystem();
     }
-    void TearDown() override
-    {
-        DestroyPreloadManager();
-        DestroyRuntimeSceneManager();
-        for (int slot = 0; slot < kManagerSlotCount; ++slot)
-            SetManagerPtrInTable(slot, nullptr);
-        DeleteEverythingNew(true);
-        DestroyPersistentManager();
-        SetRuntimeInstanceIDCounter(m_SavedRuntimeCounter);
-    }
-    void DeleteEverythingNew(bool persistentToo)
-    {
-        GetPersistentManager().IntegrateAllThreadedObjects();
-        std::vector<Object*> objects;
-        for (const auto& entry : *GetInstanceIDMap())
-            if (m_Baseline.count(entry.first) == 0 && (persistentToo || !entry.second->IsPersistent()) &&
-                m_Kept.count(entry.first) == 0)
-                objects.push_back(entry.second);
-        for (Object* object : objects)
-            DeleteObjectLocked(object);
-    }
+
     // Loads the bytes as a scene beside the intact level, then unloads it and
     // everything it left behind. Counts the loaded scene's roots.
     void LoadAndUnload(const dynamic_array<uint8_t>& bytes, size_t size, int* roots = nullptr)
@@ -70,20 +45,14 @@ protected:
             for (SceneRootNode* node = scene->GetRoots().First(); node != nullptr; node = node->next)
                 ++*roots;
         ASSERT_TRUE(scenes.UnloadScene(scene));
-        DeleteEverythingNew(false);
+        DeleteObjectsMadeByTheTest(false, m_Kept);
         for (int32_t id : m_Kept)
             ASSERT_NE(FindLiveObjectByInstanceID(id), nullptr);
     }
 
-    TemporaryFolder m_Folder;
-    SampleLevels m_Levels{m_Folder};
-    TestPlayerHooks m_Hooks;
-    ReportCapture m_Log;
-    std::set<int32_t> m_Baseline;
     std::set<int32_t> m_Kept;
     // In memory: thousands of versions are written and read back.
     std::string m_Path = "mem:/damaged";
-    int32_t m_SavedRuntimeCounter = 0;
 };
 } // namespace
 
@@ -93,8 +62,7 @@ TEST_F(SceneCorruption, EveryTruncationAndSeededFlipsLoadWhatTheyCanAndSpareTheL
                                                              "sharedassets0.assets", 0, kLoadSceneFirst);
     ASSERT_NE(intact, nullptr);
     for (const auto& entry : *GetInstanceIDMap())
-        if (m_Baseline.count(entry.first) == 0)
-            m_Kept.insert(entry.first);
+        m_Kept.insert(entry.first);
 
     const dynamic_array<uint8_t> original = m_Levels.Level0Bytes();
     int roots = 0;

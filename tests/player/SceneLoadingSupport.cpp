@@ -1,12 +1,16 @@
 #include "tests/player/SceneLoadingSupport.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/player/SceneUnload.h"
 #include "runtime/player/TimeManager.h"
+#include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/TagManager.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -40,21 +44,6 @@ private:
     PersistenceHooks* m_Previous;
 };
 
-void AddToWriter(SerializedFileWriter& writer, int64_t local, Object& object)
-{
-    TypeTree tree;
-    TypeTreeBuildTransfer builder(tree, 0, &object, 4096);
-    builder.BeginField("Base", GetObjectRegistry().ClassNameOf(object.GetClassID()), &object, 0);
-    object.VirtualRedirectTransfer(builder);
-    builder.EndField();
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    MemoryCacheWriter cache(bytes);
-    BinaryWriteTransfer transfer(kReadWriteFromSerializedFile);
-    transfer.SetupWrite(cache);
-    object.VirtualRedirectTransfer(transfer);
-    transfer.EndWriting();
-    writer.AddObject(local, object.GetClassID(), tree, bytes);
-}
 } // namespace
 
 IMPLEMENT_STAND_IN_CLASS(LevelProbe, &LevelProbeInitialize, nullptr, nullptr)
@@ -169,7 +158,7 @@ dynamic_array<uint8_t> SceneFileBuilder::Bytes()
         writer.AddExternal(identifier);
     }
     for (auto& entry : m_Objects)
-        AddToWriter(writer, entry.first, *entry.second);
+        writer.AddEngineObject(entry.first, *entry.second);
     dynamic_array<uint8_t> bytes(kMemSerialization);
     EXPECT_TRUE(writer.Write(bytes));
     return bytes;
@@ -306,4 +295,41 @@ EngineString TestPlayerHooks::GetBuildScenePath(int32_t index)
 EngineString TestPlayerHooks::GetBuildLevelFile(int32_t index)
 {
     return EngineString(("level" + std::to_string(index)).c_str());
+}
+
+// ---------------------------------------------------------------------------
+// SceneLoadingFixture
+
+void SceneLoadingFixture::SetUp()
+{
+    m_SavedRuntimeCounter = GetRuntimeInstanceIDCounter();
+    for (const auto& entry : *GetInstanceIDMap())
+        m_Baseline.insert(entry.first);
+    CreatePathNamePersistentManager();
+    m_Levels.Remap();
+    DestroyRuntimeSceneManager();
+    LevelEvents().clear();
+}
+
+void SceneLoadingFixture::TearDown()
+{
+    DestroyPreloadManager();
+    DestroyRuntimeSceneManager();
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        SetManagerPtrInTable(slot, nullptr);
+    DeleteObjectsMadeByTheTest(true);
+    DestroyPersistentManager();
+    SetRuntimeInstanceIDCounter(m_SavedRuntimeCounter);
+}
+
+void SceneLoadingFixture::DeleteObjectsMadeByTheTest(bool persistentToo, const std::set<int32_t>& keep)
+{
+    GetPersistentManager().IntegrateAllThreadedObjects();
+    std::vector<Object*> objects;
+    for (const auto& entry : *GetInstanceIDMap())
+        if (m_Baseline.count(entry.first) == 0 && keep.count(entry.first) == 0 &&
+            (persistentToo || !entry.second->IsPersistent()))
+            objects.push_back(entry.second);
+    for (Object* object : objects)
+        DeleteObjectLocked(object);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,4 +123,27 @@ public:
     EngineString GetBuildLevelFile(int32_t index) override;
 
     std::vector<std::string> calls;
+};
+
+// What every scene-loading test starts from: a fresh persistent manager that
+// finds the sample levels, no scene manager yet, the test's loading hooks;
+// afterwards every object the test made is deleted and the run-time ID
+// counter restored.
+class SceneLoadingFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Deletes every object made since SetUp except those in keep (persistent
+    // ones only with persistentToo).
+    void DeleteObjectsMadeByTheTest(bool persistentToo, const std::set<int32_t>& keep = {});
+
+    TemporaryFolder m_Folder;
+    SampleLevels m_Levels{m_Folder};
+    TestPlayerHooks m_Hooks;
+    ReportCapture m_Log;
+
+private:
+    std::set<int32_t> m_Baseline;
+    int32_t m_SavedRuntimeCounter = 0;
 };

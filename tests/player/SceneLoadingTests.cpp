@@ -20,41 +20,24 @@ void CountBatch(uint32_t, uint32_t objects)
     g_FreedInBatches.fetch_add(objects);
 }
 
-class SceneLoadingTest : public ::testing::Test
+class SceneLoadingTest : public SceneLoadingFixture
 {
 protected:
     void SetUp() override
     {
-        m_SavedRuntimeCounter = GetRuntimeInstanceIDCounter();
-        for (const auto& entry : *GetInstanceIDMap())
-            m_Baseline.insert(entry.first);
-        CreatePathNamePersistentManager();
-        m_Levels.Remap();
-        LevelEvents().clear();
+        SceneLoadingFixture::SetUp();
         m_Time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Time);
         g_FreedInBatches.store(0);
         SetDeleteBatchObserver(&CountBatch);
         CreateBatchDeleteThread();
-        DestroyRuntimeSceneManager();
     }
     void TearDown() override
     {
         DestroyPreloadManager();
-        DestroyRuntimeSceneManager();
         DestroyBatchDeleteThread();
         SetDeleteBatchObserver(nullptr);
-        for (int slot = 0; slot < kManagerSlotCount; ++slot)
-            SetManagerPtrInTable(slot, nullptr);
-        GetPersistentManager().IntegrateAllThreadedObjects();
-        std::vector<Object*> objects;
-        for (const auto& entry : *GetInstanceIDMap())
-            if (m_Baseline.count(entry.first) == 0)
-                objects.push_back(entry.second);
-        for (Object* object : objects)
-            DeleteObjectLocked(object);
-        DestroyPersistentManager();
-        SetRuntimeInstanceIDCounter(m_SavedRuntimeCounter);
+        SceneLoadingFixture::TearDown();
     }
 
     SceneRecord* LoadFirstLevel()
@@ -91,13 +74,7 @@ protected:
         }
     }
 
-    TemporaryFolder m_Folder;
-    SampleLevels m_Levels{m_Folder};
-    TestPlayerHooks m_Hooks;
-    ReportCapture m_Log;
     TimeManager* m_Time = nullptr;
-    std::set<int32_t> m_Baseline;
-    int32_t m_SavedRuntimeCounter = 0;
 };
 } // namespace
 

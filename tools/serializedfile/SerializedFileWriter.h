@@ -9,6 +9,8 @@
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/persistence/typetree/TypeTree.h"
 
+class Object;
+
 // Writes serialized files in any format version the reader opens (2 to 15), in
 // either byte order, with or without type trees: the header, the metadata, the
 // type trees and the objects' data, produced by the engine's own write transfer
@@ -37,6 +39,9 @@ public:
     template <class T>
     void AddValue(int64_t localIdentifier, int32_t classID, const char* className, T& value,
                   int16_t scriptTypeIndex = -1);
+
+    // An engine object, written through its own transfers under its class's name.
+    void AddEngineObject(int64_t localIdentifier, ::Object& object);
 
     void AddScriptType(const LocalSerializedObjectIdentifier& script) { m_ScriptTypes.push_back(script); }
     void AddExternal(const FileIdentifier& external) { m_Externals.push_back(external); }
