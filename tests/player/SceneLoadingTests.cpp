@@ -7,6 +7,7 @@
 #include "runtime/foundation/threads/Thread.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "runtime/player/SceneUnload.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/BatchDelete.h"
 #include "runtime/scene/LoadSceneOperation.h"
@@ -242,4 +243,18 @@ TEST_F(SceneLoadingTest, ADamagedSceneFileIsReportedAndTheLoadedLevelStays)
     EXPECT_TRUE(m_Log.Contains("broken")) << m_Log.Console();
     EXPECT_NE(FindLiveObjectByInstanceID(boardID), nullptr);
     EXPECT_TRUE(GetRuntimeSceneManager().UnloadScene(scene));
+}
+
+TEST_F(SceneLoadingTest, ThePlayersOwnHooksTearDownAndTellGameTime)
+{
+    InstallPlayerLoadingHooks();
+    for (int frame = 0; frame < 3; ++frame)
+        m_Time->Update();
+    SceneRecord* scene = LoadFirstLevel();
+    UninstallPlayerLoadingHooks();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(m_Hooks.calls.empty()); // the test's hooks were not asked
+    EXPECT_TRUE(m_Log.ConsoleContains("UnloadTime: "));
+    EXPECT_EQ(m_Time->GetTimeSinceLevelLoad(), 0.0);
+    EXPECT_NE(Find("Board"), nullptr);
 }
