@@ -155,6 +155,9 @@ const char* const kActivatingGameObjectMessage =
 
 void MarkHierarchy(GameObject& gameObject, uint32_t& count)
 {
+    // Reached a second time (only through damaged links): already marked.
+    if (gameObject.IsBeingDestroyed())
+        return;
     if (gameObject.IsActivationInProgress())
     {
         ReportDestroyError(kActivatingGameObjectMessage, gameObject.GetInstanceID());
@@ -185,6 +188,9 @@ void CollectHierarchy(DeleteBatch& batch, GameObject& gameObject)
             transform->RemoveFromParent(true);
         return;
     }
+    // Unmarked (its activation pass ran while marking) or already collected.
+    if (!gameObject.IsBeingDestroyed() || !gameObject.TakeForDeletion())
+        return;
     if (transform != nullptr)
         for (int i = 0; i < transform->GetChildCount(); ++i)
             if (GameObject* child = transform->GetChild(i)->GetGameObjectPtr())

@@ -578,9 +578,17 @@ void GameObject::RefreshActivation()
         RunActivationPass(kNormalDeactivate);
 }
 
+bool GameObject::TakeForDeletion()
+{
+    if (m_BeingDestroyed == kTakenForDeletion)
+        return false;
+    m_BeingDestroyed = kTakenForDeletion;
+    return true;
+}
+
 void GameObject::MarkBeingDestroyed()
 {
-    m_BeingDestroyed = 1;
+    m_BeingDestroyed = kMarkedForDestruction;
     for (int i = 0; i < GetComponentCount(); ++i)
         if (Component* component = GetComponentAt(i))
             component->WillDestroyComponent();

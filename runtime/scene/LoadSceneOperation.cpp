@@ -12,6 +12,7 @@
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/SceneQueries.h"
+#include "runtime/scene/Transform.h"
 
 namespace
 {
@@ -240,6 +241,13 @@ void LoadSceneOperation::SetupLoadedScene()
     // A damaged file can link the hierarchy inconsistently (a child whose
     // father does not list it, a loop of fathers, a component two game objects
     // list); the scene's objects are put right before anything walks them.
+    // The transforms' links come first: putting a component back on its game
+    // object wakes it, and a woken transform walks its children.
+    for (int queue = 0; queue < LoadedObjectQueue::kQueueCount; ++queue)
+        for (const LoadedObjectQueue::Entry& entry : m_LoadedObjects.GetQueue(queue))
+            if (IsDerivedFrom(entry.classID, Transform::kClassID))
+                if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))
+                    static_cast<Transform*>(object)->RepairHierarchyLinks();
     for (int queue = 0; queue < LoadedObjectQueue::kQueueCount; ++queue)
         for (const LoadedObjectQueue::Entry& entry : m_LoadedObjects.GetQueue(queue))
             if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))

@@ -208,7 +208,11 @@ void Transform::CheckConsistency()
         if (!IsFinite(*value))
             *value = 0.0f;
     m_LocalRotation = NormalizeSafeRotation(m_LocalRotation);
+    RepairHierarchyLinks();
+}
 
+void Transform::RepairHierarchyLinks()
+{
     // A chain of fathers that leads back here (only damaged data makes one)
     // would never end: this transform leaves its father.
     if (m_Father != nullptr && IsOnFatherCycle())

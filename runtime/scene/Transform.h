@@ -82,6 +82,10 @@ public:
     Transform** FindChildPointer(Transform* child);
     void RemoveChildPointer(Transform* child);
     void CopyLocalValues(const Transform& other);
+    // The link part of CheckConsistency, which sends nothing and wakes nothing:
+    // a loop of fathers is broken, the father lists this transform, and the
+    // children are non-null, once each, and have this transform as father.
+    void RepairHierarchyLinks();
     // Set by the hierarchy code only.
     void SetParentInternal(Transform* father) { m_Father = father; }
 

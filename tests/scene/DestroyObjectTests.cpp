@@ -278,3 +278,19 @@ TEST_F(DestroyTest, AnyOtherObjectGoesAtOnce)
     EXPECT_EQ(FindLiveObjectByInstanceID(id), nullptr);
     EXPECT_EQ(m_Log.Count(), 0u);
 }
+
+TEST_F(DestroyTest, DamagedLinksReachingAGameObjectTwiceDeleteItOnce)
+{
+    // Holder's second transform hangs below its first: the walk meets Holder again.
+    GameObject& holder = MakeObject("Holder");
+    Transform* extra = static_cast<Transform*>(CreateObjectOfClass(Transform::kClassID));
+    extra->SetGameObjectInternal(&holder);
+    extra->SetParentInternal(holder.FindTransform());
+    holder.FindTransform()->GetChildrenInternal().push_back(extra);
+    holder.GetComponentContainerInternal().push_back({Transform::kClassID, extra, extra->GetInstanceID()});
+    WatchDeletion(holder);
+    int32_t extraID = extra->GetInstanceID();
+    DestroyObjectWithChecks(&holder, false);
+    EXPECT_EQ(g_Deleted, Strings({"Holder/Transform", "Holder/Transform", "Holder/GameObject"}));
+    EXPECT_EQ(FindLiveObjectByInstanceID(extraID), nullptr);
+}
