@@ -7,15 +7,16 @@
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
-#include "runtime/player/RuntimeInitializeOnLoadManager.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
 
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
         PersistenceStartUp(),
         SceneStartUp(),
+        ScriptingStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, nullptr},
     };
     return libraries;
@@ -24,5 +25,5 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 void RegisterPlayerManagerClasses()
 {
     RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
-                                 QualitySettings, RuntimeInitializeOnLoadManager, TimeManager>();
+                                 QualitySettings, TimeManager>();
 }

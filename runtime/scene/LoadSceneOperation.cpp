@@ -100,7 +100,7 @@ void LoadSceneOperation::Perform()
     dynamic_array<int32_t> preload(kMemTempAlloc);
     CollectPreloadList(sharedAssetsPath, preload);
 
-    std::string error = manager.GetLoadErrorMessage(m_Path.c_str());
+    EngineString error = manager.GetLoadErrorMessage(m_Path.c_str());
     if (!error.empty())
         ReportMessage(error.c_str(), 0, "", __LINE__, kLogModeError, 0);
 
@@ -237,7 +237,7 @@ void LoadSceneOperation::SetupLoadedScene()
             m_Scene->InstallLevelManagers();
     }
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
-    callbacks.beforeSceneAwake.Invoke(handle, m_LoadedObjects, m_LoadMode);
+    callbacks.sceneLoadedBeforeAwake.Invoke(uint32_t(handle), &m_LoadedObjects, m_LoadMode);
     // A damaged file can link the hierarchy inconsistently (a child whose
     // father does not list it, a loop of fathers, a component two game objects
     // list); the scene's objects are put right before anything walks them.
@@ -253,5 +253,5 @@ void LoadSceneOperation::SetupLoadedScene()
             if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))
                 object->CheckConsistency();
     m_LoadedObjects.AwakeAll(kAwakeFromLoadFromFile);
-    callbacks.afterSceneAwake.Invoke(handle, m_LoadedObjects, m_LoadMode);
+    callbacks.sceneLoadedAfterAwake.Invoke(uint32_t(handle), &m_LoadedObjects, m_LoadMode);
 }

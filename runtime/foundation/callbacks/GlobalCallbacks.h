@@ -12,20 +12,26 @@ class UnusedAssetCollector;
 using LogObserverFunction = void (*)(const char* message, const char* stackTrace, int logType,
                                      bool isMainThread);
 using PlainCallbackFunction = void (*)();
-// (scene handle, the scene's loaded objects, load mode).
-using SceneAwakeCallbackFunction = void (*)(int32_t sceneHandle, LoadedObjectQueue& objects,
-                                            int32_t loadMode);
 // (handle of the previous active scene or 0, handle of the new one).
 using ActiveSceneChangedFunction = void (*)(int32_t previousScene, int32_t newScene);
 using SceneUnloadedFunction = void (*)(int32_t sceneHandle);
 // Marks what a subsystem keeps alive during the collection of unused assets.
 using UnusedAssetMarkingFunction = void (*)(UnusedAssetCollector& collector);
 
+// A scene load integrating its objects on the main thread: (scene handle, the
+// loaded objects, load kind: 0 single and 1 additive loads started by scripts,
+// 2 the player's first scene, 5 additive).
+using SceneLoadedFunction = void (*)(uint32_t sceneHandle, LoadedObjectQueue* loadedObjects,
+                                     int32_t loadKind);
+
 // The process-wide record of callback arrays that subsystems hook into.
 // Later subsystems add their arrays here.
 struct GlobalCallbacks
 {
     CallbackArray<LogObserverFunction> logMessage;
+    // Called by a scene load before it awakes the loaded objects, and after.
+    CallbackArray<SceneLoadedFunction> sceneLoadedBeforeAwake;
+    CallbackArray<SceneLoadedFunction> sceneLoadedAfterAwake;
 
     // Each time the loading thread wakes up, on that thread.
     CallbackArray<PlainCallbackFunction> loadingThreadWakeUp;
@@ -35,9 +41,6 @@ struct GlobalCallbacks
     CallbackArray<PlainCallbackFunction> levelLoaded;
     // At the end of tearing down the previous level.
     CallbackArray<PlainCallbackFunction> levelUnloaded;
-    // Around the awakening of a scene's loaded objects.
-    CallbackArray<SceneAwakeCallbackFunction> beforeSceneAwake;
-    CallbackArray<SceneAwakeCallbackFunction> afterSceneAwake;
     CallbackArray<ActiveSceneChangedFunction> activeSceneChanged;
     // A scene is being unloaded.
     CallbackArray<SceneUnloadedFunction> sceneUnloaded;

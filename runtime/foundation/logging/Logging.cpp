@@ -1,5 +1,6 @@
 #include "runtime/foundation/logging/Logging.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -14,10 +15,12 @@
 
 namespace
 {
-LogPreprocessingHook g_PreprocessingHook = nullptr;
-LogMessageCallback g_LogMessageCallback = nullptr;
-ConsoleOutputHook g_ConsoleOutputHook = nullptr;
-int g_StackTraceLogType = kStackTraceScriptOnly;
+// Reports come from every thread while a hook may be installed or taken back
+// (a test's capture): each hook is read once per use, with acquire order.
+std::atomic<LogPreprocessingHook> g_PreprocessingHook{nullptr};
+std::atomic<LogMessageCallback> g_LogMessageCallback{nullptr};
+std::atomic<ConsoleOutputHook> g_ConsoleOutputHook{nullptr};
+std::atomic<int> g_StackTraceLogType{kStackTraceScriptOnly};
 thread_local bool t_Reporting = false;
 
 struct LogOnceEntry
@@ -70,46 +73,46 @@ int ConsoleTypeFromMode(uint32_t mode)
 
 void SetLogPreprocessingHook(LogPreprocessingHook hook)
 {
-    g_PreprocessingHook = hook;
+    g_PreprocessingHook.store(hook, std::memory_order_release);
 }
 
 void SetLogMessageCallback(LogMessageCallback callback)
 {
-    g_LogMessageCallback = callback;
+    g_LogMessageCallback.store(callback, std::memory_order_release);
 }
 
 LogMessageCallback GetLogMessageCallback()
 {
-    return g_LogMessageCallback;
+    return g_LogMessageCallback.load(std::memory_order_acquire);
 }
 
 void SetStackTraceLogType(int value)
 {
-    g_StackTraceLogType = value;
+    g_StackTraceLogType.store(value, std::memory_order_relaxed);
 }
 
 int GetStackTraceLogType()
 {
-    return g_StackTraceLogType;
+    return g_StackTraceLogType.load(std::memory_order_relaxed);
 }
 
 void SetConsoleOutputHook(ConsoleOutputHook hook)
 {
-    g_ConsoleOutputHook = hook;
+    g_ConsoleOutputHook.store(hook, std::memory_order_release);
 }
 
 ConsoleOutputHook GetConsoleOutputHook()
 {
-    return g_ConsoleOutputHook;
+    return g_ConsoleOutputHook.load(std::memory_order_acquire);
 }
 
 void ConsoleVPrintf(int consoleType, const char* format, va_list arguments)
 {
-    if (g_ConsoleOutputHook != nullptr)
+    if (ConsoleOutputHook hook = g_ConsoleOutputHook.load(std::memory_order_acquire))
     {
         va_list copy;
         va_copy(copy, arguments);
-        int handled = g_ConsoleOutputHook(consoleType, format, copy);
+        int handled = hook(consoleType, format, copy);
         va_end(copy);
         if (handled == 0)
             return;
@@ -150,14 +153,29 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
     std::string stackTrace;
     std::string consoleStackTrace;
     std::string fileText = file;
-    if (g_PreprocessingHook != nullptr)
-        g_PreprocessingHook(message, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode,
-                            instanceID);
+    if (LogPreprocessingHook preprocess = g_PreprocessingHook.load(std::memory_order_acquire))
+        preprocess(message, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode, instanceID);
     if (g_StackTraceLogType == kStackTraceNone)
     {
         stackTrace.clear();
         consoleStackTrace.clear();
     }
+    LogDispatch(message, stackTrace.c_str(), consoleStackTrace.c_str(), errorNumber, fileText.c_str(), line,
+                mode, instanceID, identifier, extra);
+}
+
+void LogDispatch(const char* message, const char* stackTrace, const char* consoleStackTrace,
+                 int32_t errorNumber, const char* file, int32_t line, uint32_t mode, int32_t instanceID,
+                 int32_t identifier, void* extra)
+{
+    if (message == nullptr)
+        message = "";
+    if (stackTrace == nullptr)
+        stackTrace = "";
+    if (consoleStackTrace == nullptr)
+        consoleStackTrace = "";
+    if (file == nullptr)
+        file = "";
 
     int logType = LogTypeFromMode(mode);
     int consoleType = ConsoleTypeFromMode(mode);
@@ -166,8 +184,7 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
         return;
     t_Reporting = true;
 
-    GlobalCallbacks::Get().logMessage.Invoke(message, stackTrace.c_str(), logType,
-                                             CurrentThreadIsMainThread());
+    GlobalCallbacks::Get().logMessage.Invoke(message, stackTrace, logType, CurrentThreadIsMainThread());
 
     std::string consoleText = message;
     consoleText += '\n';
@@ -175,20 +192,18 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
 
     if (errorNumber != 0)
         ConsoleTypedPrintf(consoleType, "%s \n(Error: %i Filename: %s Line: %i)\n\n", consoleText.c_str(),
-                           errorNumber, fileText.c_str(), line);
+                           errorNumber, file, line);
     else if (g_StackTraceLogType != kStackTraceNone || (mode & (0x100 | 0x200)) != 0)
-        ConsoleTypedPrintf(consoleType, "%s \n(Filename: %s Line: %i)\n\n", consoleText.c_str(),
-                           fileText.c_str(), line);
+        ConsoleTypedPrintf(consoleType, "%s \n(Filename: %s Line: %i)\n\n", consoleText.c_str(), file, line);
     else
         ConsoleTypedPrintf(consoleType, "%s\n", message);
 
-    if (g_LogMessageCallback != nullptr)
+    if (LogMessageCallback callback = g_LogMessageCallback.load(std::memory_order_acquire))
     {
         std::string withTrace = message;
         withTrace += '\n';
         withTrace += stackTrace;
-        g_LogMessageCallback(withTrace.c_str(), errorNumber, fileText.c_str(), line, mode, instanceID,
-                             identifier, extra);
+        callback(withTrace.c_str(), errorNumber, file, line, mode, instanceID, identifier, extra);
     }
     t_Reporting = false;
 }

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "runtime/persistence/serialize/ConverterRegistry.h"
+#include "runtime/persistence/serializedfile/SerializedFile.h"
+#include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
+#include "tests/support/ReportCapture.h"
+#include "tools/serializedfile/MemorySerializedFile.h"
+#include "tools/serializedfile/SampleObjects.h"
+#include "tools/serializedfile/SerializedFileWriter.h"
+
+namespace
+{
+struct Fixture
+{
+    const char* what;
+    SerializedFileWriter::Settings settings;
+};
+
+std::vector<Fixture> Fixtures()
+{
+    std::vector<Fixture> fixtures;
+    auto add = [&](const char* what, int32_t version, bool bigEndian, bool trees)
+    {
+        Fixture f{what, SerializedFileWriter::Settings()};
+        f.settings.version = version;
+        f.settings.bigEndian = bigEndian;
+        f.settings.typeTrees = trees;
+        fixtures.push_back(f);
+    };
+    add("current", 15, false, true);
+    add("current big-endian", 15, true, true);
+    add("recursive trees", 11, false, true);
+    add("metadata at the end", 8, true, true);
+    add("no trees", 15, false, false);
+    return fixtures;
+}
+
+dynamic_array<uint8_t> Write(const SerializedFileWriter::Settings& settings)
+{
+    SerializedFileWriter writer(settings);
+    for (int i = 0; i < 4; ++i)
+    {
+        SampleRecord record = MakeSampleRecord(i + 3);
+        writer.AddValue(i + 1, kSampleRecordClassID, "SampleRecord", record);
+    }
+    FileIdentifier external;
+    external.pathName = "sharedassets1.assets";
+    writer.AddExternal(external);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    EXPECT_TRUE(writer.Write(bytes));
+    return bytes;
+}
+
+// Opens the bytes and, when they open, reads every object both into the
+// stored layout and into a changed one. Returns whether the file opened.
+bool Exercise(const uint8_t* bytes, uint64_t size)
+{
+    int32_t result = 0;
+    SerializedFile* file = OpenSerializedFileFromMemory(bytes, size, 0, result);
+    if (file == nullptr)
+    {
+        EXPECT_TRUE(result == -1 || result == 1);
+        return false;
+    }
+    ReadEveryObjectAsSampleRecords(*file);
+    file->Release();
+    return true;
+}
+
+// Opens bytes whose header claims exactly their (cut) length and reads every
+// object back: a read that succeeds must give the record as written, never
+// what the missing bytes left behind.
+void ExpectEveryReadObjectIntact(const uint8_t* bytes, uint64_t size, uint64_t cutAt)
+{
+    int32_t result = 0;
+    SerializedFile* file = OpenSerializedFileFromMemory(bytes, size, 0, result);
+    if (file == nullptr)
+        return;
+    for (const SerializedObjectInfo& info : file->GetObjects())
+    {
+        SampleRecord record;
+        ValueReadTarget<SampleRecord> target(record, int32_t(info.typeID), "SampleRecord");
+        if (!file->ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, target))
+            continue;
+        SampleRecord written = MakeSampleRecord(info.localIdentifier + 2);
+        EXPECT_EQ(record.m_Name, written.m_Name) << "cut at " << cutAt;
+        EXPECT_EQ(record.m_Layer, written.m_Layer) << "cut at " << cutAt;
+        EXPECT_EQ(std::vector<uint16_t>(record.m_Indices.begin(), record.m_Indices.end()),
+                  std::vector<uint16_t>(written.m_Indices.begin(), written.m_Indices.end()))
+            << "cut at " << cutAt;
+    }
+    file->Release();
+}
+
+class SerializedFileCorruption : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterAllowedTypeConversions(); }
+    void TearDown() override { ClearConverters(); }
+    ReportCapture m_Log; // corrupted files report a great deal
+};
+} // namespace
+
+TEST_F(SerializedFileCorruption, EveryTruncationFailsCleanly)
+{
+    for (const Fixture& fixture : Fixtures())
+    {
+        dynamic_array<uint8_t> bytes = Write(fixture.settings);
+        ASSERT_TRUE(Exercise(bytes.data(), bytes.size())) << fixture.what;
+        for (uint64_t size = 0; size < bytes.size(); ++size)
+        {
+            // As cut, and with the header claiming the cut length so the reader goes past it.
+            EXPECT_FALSE(Exercise(bytes.data(), size)) << fixture.what << " cut at " << size;
+            if (size < 20)
+                continue;
+            dynamic_array<uint8_t> cut(kMemSerialization);
+            cut.assign(bytes.data(), bytes.data() + size);
+            uint32_t fileSize = __builtin_bswap32(uint32_t(size));
+            std::memcpy(cut.data() + 4, &fileSize, 4);
+            ExpectEveryReadObjectIntact(cut.data(), cut.size(), size);
+        }
+    }
+}
+
+TEST_F(SerializedFileCorruption, SeededBitFlipsNeverCrash)
+{
+    std::mt19937 random(20261215);
+    int opened = 0;
+    for (const Fixture& fixture : Fixtures())
+    {
+        dynamic_array<uint8_t> bytes = Write(fixture.settings);
+        for (int round = 0; round < 800; ++round)
+        {
+            dynamic_array<uint8_t> flipped = bytes;
+            int flips = 1 + int(random() % 3);
+            for (int i = 0; i < flips; ++i)
+            {
+                uint64_t bit = random() % (flipped.size() * 8);
+                flipped[bit / 8] ^= uint8_t(1u << (bit % 8));
+            }
+            opened += Exercise(flipped.data(), flipped.size()) ? 1 : 0;
+        }
+    }
+    // Most single flips land in object data or names and still open.
+    EXPECT_GT(opened, 0);
+}
