@@ -88,6 +88,15 @@ template <class K, class V, class C, class A> struct SerializeContainer<std::map
     static const char* GetTypeString() { return "map"; }
 };
 
+// Stored as a map; reading inserts every stored pair, equal keys included.
+template <class K, class V, class C, class A> struct SerializeContainer<std::multimap<K, V, C, A>>
+{
+    static constexpr SerializeContainerKind kKind = kMapContainer;
+    static constexpr bool kContiguous = false;
+    using Element = std::pair<K, V>;
+    static const char* GetTypeString() { return "map"; }
+};
+
 template <class K, class C, class A> struct SerializeContainer<std::set<K, C, A>>
 {
     static constexpr SerializeContainerKind kKind = kSetContainer;
