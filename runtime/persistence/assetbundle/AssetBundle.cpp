@@ -85,6 +85,14 @@ template <class TransferFunction> void AssetBundle::TransferCurrentLayout(Transf
     }
 }
 
+// Writers and tools outside this file transfer bundles directly.
+template void AssetBundle::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);
+template void AssetBundle::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
+template void AssetBundle::Transfer<ReferenceRemapTransfer>(ReferenceRemapTransfer&);
+template void AssetBundle::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
+template void AssetBundle::Transfer<SwappedReadTransfer>(SwappedReadTransfer&);
+template void AssetBundle::Transfer<TolerantReadTransfer>(TolerantReadTransfer&);
+
 void AssetBundle::TransferNames(EngineString& name, EngineStringList& dependencies, bool reading)
 {
     if (reading)

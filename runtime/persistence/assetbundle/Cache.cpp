@@ -3,6 +3,7 @@
 #include <ctime>
 #include <limits>
 
+#include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/persistence/assetbundle/CacheInfoFiles.h"
 #include "runtime/persistence/assetbundle/CachingManager.h"
@@ -23,7 +24,7 @@ int32_t VersionOfFolder(const char* folder)
     size_t at = name.rfind('@');
     if (at == EngineString::npos)
         return 0;
-    int64_t version = ParseInfoNumber(EngineString(name.substr(at + 1)));
+    int64_t version = StringToInt(name.c_str() + at + 1);
     if (version > std::numeric_limits<int32_t>::max())
         return std::numeric_limits<int32_t>::max();
     if (version < std::numeric_limits<int32_t>::min())
@@ -61,6 +62,7 @@ void Cache::Init(const char* name, bool indexing)
         AutoLock lock(m_Mutex);
         m_UsedBytes = 0;
         m_Index.clear();
+        m_Folders.clear();
     }
     m_IndexThread.SetName("ReadCacheIndex");
     m_IndexThread.Run(&Cache::IndexThreadMain, this);
@@ -119,22 +121,34 @@ void Cache::RegisterEntry(const char* folder, int64_t size)
     record.version = VersionOfFolder(folder);
     record.lastUse = lastUse;
     AutoLock lock(m_Mutex);
+    FolderIndex::iterator known = m_Folders.find(record.folder);
+    if (known != m_Folders.end())
+    {
+        m_UsedBytes -= known->second->second.size;
+        Forget(known->second);
+    }
     m_UsedBytes += size;
-    m_Index.emplace(lastUse, std::move(record));
+    EngineString key = record.folder;
+    m_Folders[key] = m_Index.emplace(lastUse, std::move(record));
+}
+
+Cache::EntryIndex::iterator Cache::Forget(EntryIndex::iterator record)
+{
+    m_Folders.erase(record->second.folder);
+    return m_Index.erase(record);
 }
 
 void Cache::TouchEntry(const char* folder, uint64_t time)
 {
     AutoLock lock(m_Mutex);
-    for (EntryIndex::iterator it = m_Index.begin(); it != m_Index.end(); ++it)
-        if (it->second.folder == folder)
-        {
-            CacheEntryRecord record = std::move(it->second);
-            m_Index.erase(it);
-            record.lastUse = time;
-            m_Index.emplace(time, std::move(record));
-            return;
-        }
+    FolderIndex::iterator known = m_Folders.find(EngineString(folder));
+    if (known == m_Folders.end())
+        return;
+    CacheEntryRecord record = known->second->second;
+    Forget(known->second);
+    record.lastUse = time;
+    EngineString key = record.folder;
+    m_Folders[key] = m_Index.emplace(time, std::move(record));
 }
 
 void Cache::MarkInUse(const char* folder)
@@ -195,7 +209,7 @@ bool Cache::MakeRoom(uint64_t bytes)
         }
         int64_t size = it->second.size;
         available += size > 0 ? uint64_t(size) : 0;
-        it = m_Index.erase(it);
+        it = Forget(it);
     }
     return available >= bytes;
 }
@@ -207,7 +221,7 @@ bool Cache::FreeBudget(uint64_t bytes)
     for (EntryIndex::iterator it = m_Index.begin(); room() < bytes && it != m_Index.end();)
     {
         if (TryEvict(it->second))
-            it = m_Index.erase(it);
+            it = Forget(it);
         else
             ++it;
     }

@@ -49,7 +49,9 @@ public:
     EngineString GetEntryPath(const char* name, bool create) const;
 
     // Reads the entry's last use; an entry unused for longer than the delay is
-    // deleted, any other joins the index and the used bytes.
+    // deleted, any other joins the index and the used bytes. A folder the
+    // index holds already is counted once, with the new size (the index walk
+    // and a finished download may both come across one entry).
     void RegisterEntry(const char* folder, int64_t size);
     void TouchEntry(const char* folder, uint64_t time);
     void MarkInUse(const char* folder);
@@ -85,12 +87,16 @@ private:
     using EntryIndex = std::multimap<uint64_t, CacheEntryRecord, std::less<uint64_t>,
                                      LabelAllocator<std::pair<const uint64_t, CacheEntryRecord>, kMemFile>>;
     using InUseSet = std::set<EngineString, std::less<EngineString>, LabelAllocator<EngineString, kMemFile>>;
+    using FolderIndex =
+        std::map<EngineString, EntryIndex::iterator, std::less<EngineString>,
+                 LabelAllocator<std::pair<const EngineString, EntryIndex::iterator>, kMemFile>>;
 
     static void* IndexThreadMain(void* self);
     void BuildIndex();
     // Deletes the entry's folder unless something keeps it; the caller holds the mutex.
     bool TryEvict(const CacheEntryRecord& record);
     uint64_t GetAvailableBytesLocked();
+    EntryIndex::iterator Forget(EntryIndex::iterator record);
 
     EngineString m_Name;
     uint64_t m_Expiration;
@@ -101,5 +107,6 @@ private:
     Mutex m_Mutex;
     std::atomic<bool> m_IndexReady;
     EntryIndex m_Index;
+    FolderIndex m_Folders; // the index's records by folder
     InUseSet m_InUse;
 };

@@ -1,9 +1,6 @@
 #include "runtime/persistence/assetbundle/CacheInfoFiles.h"
 
-#include <cinttypes>
-#include <cstdio>
-#include <limits>
-
+#include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/persistence/files/File.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
@@ -44,40 +41,19 @@ bool WriteInfoText(const EngineString& path, const EngineString& text)
     bool written = file.Write(text.data(), text.size());
     return file.Close() && written;
 }
-} // namespace
 
+// Numbers read as the C library's atol reads them (beyond 64 bits they stop at
+// the limit of their sign).
 int64_t ParseInfoNumber(const EngineString& text)
 {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    // Accumulated as a negative number, whose range is the larger one.
-    int64_t value = 0;
-    const int64_t lowest = std::numeric_limits<int64_t>::min();
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    {
-        int digit = text[i] - '0';
-        if (value < (lowest + digit) / 10)
-        {
-            value = lowest;
-            break;
-        }
-        value = value * 10 - digit;
-    }
-    if (negative)
-        return value;
-    return value == lowest ? std::numeric_limits<int64_t>::max() : -value;
+    return StringToInt(text.c_str());
 }
+} // namespace
 
 EngineString FormatCacheInfo(uint64_t expiration, uint64_t oldestUse)
 {
-    char text[96];
-    std::snprintf(text, sizeof(text), "%llu\n%d\n%llu\n", (unsigned long long)expiration,
-                  kCacheInfoFormatVersion, (unsigned long long)oldestUse);
-    return EngineString(text);
+    return PrintfToString("%llu\n%d\n%llu\n", (unsigned long long)expiration, kCacheInfoFormatVersion,
+                          (unsigned long long)oldestUse);
 }
 
 bool ParseCacheInfo(const char* text, uint64_t size, uint64_t& expiration, uint64_t& oldestUse)
@@ -111,9 +87,7 @@ bool ReadCacheInfo(const char* folder, uint64_t& expiration, uint64_t& oldestUse
 
 EngineString FormatEntryInfo(const EngineStringList& names, uint64_t time)
 {
-    char numbers[64];
-    std::snprintf(numbers, sizeof(numbers), "-1\n%llu\n%zu\n", (unsigned long long)time, names.size());
-    EngineString text(numbers);
+    EngineString text = PrintfToString("-1\n%llu\n%zu\n", (unsigned long long)time, names.size());
     for (const EngineString& name : names)
     {
         text += name;

@@ -44,8 +44,3 @@ bool ReadEntryInfo(const char* folder, uint64_t& time, EngineStringList* names);
 // Writes folder/"__info" (kept out of device backups); the bytes written, or
 // 0 when the file could not be written.
 uint32_t WriteEntryInfo(const char* folder, const EngineStringList& names, uint64_t time);
-
-// A decimal number of an info file as the reader takes it: optional sign and
-// digits, anything after them ignored, no digits reading as 0; a value beyond
-// 64 bits stops at the limit of its sign.
-int64_t ParseInfoNumber(const EngineString& text);
