@@ -50,7 +50,7 @@ void FileCacherRead::Issue(AsyncReadRequest& request)
 
 void FileCacherRead::Wait(AsyncReadRequest& request)
 {
-    if (request.status != kAsyncReadQueued)
+    if (LoadRequestStatus(request) != kAsyncReadQueued)
         return;
     if (AsyncReadManager* manager = GetAsyncReadManager())
         manager->WaitForRequest(request);
@@ -81,9 +81,9 @@ int FileCacherRead::FindSlot(int32_t block)
             return i;
     // An idle, unlocked slot, slot 1 first; when both are busy, slot 0 once its read is done.
     int slot = 0;
-    if (m_Slots[1].request.status != kAsyncReadQueued && m_Slots[1].locked == 0)
+    if (LoadRequestStatus(m_Slots[1].request) != kAsyncReadQueued && m_Slots[1].locked == 0)
         slot = 1;
-    else if (m_Slots[0].request.status != kAsyncReadQueued && m_Slots[0].locked == 0)
+    else if (LoadRequestStatus(m_Slots[0].request) != kAsyncReadQueued && m_Slots[0].locked == 0)
         slot = 0;
     else if (m_Slots[0].locked != 0)
         slot = 1;
@@ -95,8 +95,8 @@ void FileCacherRead::LockCacheBlock(int32_t block, uint8_t*& start, uint8_t*& en
 {
     int slot = FindSlot(block);
     Slot& other = m_Slots[1 - slot];
-    if (other.request.status != kAsyncReadQueued && other.locked == 0 && other.block != block + 1 &&
-        uint64_t(block + 1) * m_CacheSize < m_FileSize)
+    if (LoadRequestStatus(other.request) != kAsyncReadQueued && other.locked == 0 &&
+        other.block != block + 1 && uint64_t(block + 1) * m_CacheSize < m_FileSize)
         IssueBlock(1 - slot, block + 1);
     Slot& s = m_Slots[slot];
     Wait(s.request);
@@ -107,7 +107,7 @@ void FileCacherRead::LockCacheBlock(int32_t block, uint8_t*& start, uint8_t*& en
         end = nullptr;
         return;
     }
-    if (s.request.status == kAsyncReadFailed)
+    if (LoadRequestStatus(s.request) == kAsyncReadFailed)
         std::memset(s.buffer, 0, size_t(s.request.size));
     start = s.buffer;
     end = s.buffer + s.request.size;
@@ -137,7 +137,7 @@ void FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t s
         m_DirectRequest.kind = kAsyncReadData;
         Issue(m_DirectRequest);
         Wait(m_DirectRequest);
-        if (m_DirectRequest.status == kAsyncReadFailed)
+        if (LoadRequestStatus(m_DirectRequest) == kAsyncReadFailed)
             std::memset(out, 0, size_t(n)); // a short read leaves no stale bytes behind
         out += n;
         position += n;
