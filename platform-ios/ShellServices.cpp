@@ -25,6 +25,7 @@ void RegisterShellServices()
     LocalFileSystemHooks hooks;
     hooks.createLocalHandler = &CreateShellLocalHandler;
     hooks.documentsFolder = &TavroGetDocumentsPath;
+    hooks.libraryFolder = &TavroGetLibraryPath;
     SetLocalFileSystemHooks(hooks);
     UIKitSetReportCallback(&ReportFromPlatform);
 }

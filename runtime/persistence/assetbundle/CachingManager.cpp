@@ -3,7 +3,6 @@
 #include <cstring>
 #include <limits>
 
-#include "platform-ios/DeviceInfo.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/system/PathUtilities.h"
@@ -11,9 +10,12 @@
 #include "runtime/foundation/threads/Mutex.h"
 #include "runtime/persistence/assetbundle/Cache.h"
 #include "runtime/persistence/files/CopyMoveEntry.h"
+#include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/FileSystemHandler.h"
 #include "runtime/persistence/files/FileUtilities.h"
+#include "runtime/persistence/files/LocalFileSystemHandler.h"
+#include "runtime/persistence/files/LocalFileSystemHooks.h"
 
 namespace
 {
@@ -128,8 +130,17 @@ const char* GetDefaultCacheFolderName()
 
 EngineString GetCachingRoot()
 {
-    const char* library = TavroGetLibraryPath();
-    if (library == nullptr || library[0] == '\0')
+    EngineString library;
+    if (const LocalFileSystemHooks& hooks = GetLocalFileSystemHooks(); hooks.libraryFolder != nullptr)
+    {
+        const char* folder = hooks.libraryFolder();
+        library = folder != nullptr ? folder : "";
+    }
+    else
+    {
+        library = GetFileSystem().GetLocalHandler()->GetLocalPersistentPath();
+    }
+    if (library.empty())
         return EngineString();
     return PathAppend(library, kCachingRootName);
 }

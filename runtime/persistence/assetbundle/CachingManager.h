@@ -51,8 +51,9 @@ void DestroyCachingManager();
 
 // "Shared".
 const char* GetDefaultCacheFolderName();
-// The Library folder joined with "TavroCache"; empty when there is no
-// Library folder (the cache paths are then relative).
+// The Library folder (the shell's, else the local handler's persistent
+// folder) joined with "TavroCache"; empty when there is no Library folder
+// (the cache paths are then relative).
 EngineString GetCachingRoot();
 // The root joined with name; with create, the folder is made (under one
 // process-wide lock) when missing, and the answer is empty when it cannot be.

@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform-ios/DeviceInfo.h"
-#include "platform/uikit/ApplicationFolders.h"
 #include "runtime/persistence/assetbundle/Cache.h"
 #include "runtime/persistence/assetbundle/CacheInfoFiles.h"
 #include "runtime/persistence/assetbundle/CachingManager.h"
 #include "runtime/persistence/files/FileUtilities.h"
+#include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -20,17 +19,18 @@
 class TemporaryLibrary
 {
 public:
-    TemporaryLibrary()
+    TemporaryLibrary() : m_Previous(GetLocalFileSystemHooks())
     {
         DestroyCachingManager();
-        UIKitSetFolderOverride(kUIKitFolderLibrary, m_Folder.Path().c_str());
-        ResetDeviceInfoCachesForTesting();
+        s_Path = m_Folder.Path();
+        LocalFileSystemHooks hooks = m_Previous;
+        hooks.libraryFolder = [] { return s_Path.c_str(); };
+        SetLocalFileSystemHooks(hooks);
     }
     ~TemporaryLibrary()
     {
         DestroyCachingManager();
-        UIKitSetFolderOverride(kUIKitFolderLibrary, nullptr);
-        ResetDeviceInfoCachesForTesting();
+        SetLocalFileSystemHooks(m_Previous);
     }
     TemporaryLibrary(const TemporaryLibrary&) = delete;
     TemporaryLibrary& operator=(const TemporaryLibrary&) = delete;
@@ -57,7 +57,9 @@ public:
     }
 
 private:
+    inline static std::string s_Path;
     TemporaryFolder m_Folder;
+    LocalFileSystemHooks m_Previous;
 };
 
 inline uint64_t SecondsNow()
