@@ -7,14 +7,15 @@
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
-#include "runtime/player/RuntimeInitializeOnLoadManager.h"
 #include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
 
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
         PersistenceStartUp(),
         SceneStartUp(),
+        ScriptingStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, nullptr},
     };
     return libraries;
@@ -23,5 +24,5 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 void RegisterPlayerManagerClasses()
 {
     RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
-                                 QualitySettings, RuntimeInitializeOnLoadManager>();
+                                 QualitySettings>();
 }

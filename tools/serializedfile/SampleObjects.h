@@ -50,11 +50,16 @@ struct ChangedSampleRecord
     }
 };
 
+class Object;
 class SerializedFile;
 
 // Reads every object of the file into SampleRecord and into ChangedSampleRecord,
 // ignoring the results: drives both read paths over untrusted bytes.
 void ReadEveryObjectAsSampleRecords(SerializedFile& file);
+// Reads every object of the file into each of the engine objects given, through
+// their own transfers, ignoring the results: drives the classes' read paths
+// (the stored one where the class matches, the tolerant one otherwise).
+void ReadEveryObjectInto(SerializedFile& file, Object* const* objects, int count);
 
 // Class ID the sample records are stored under.
 constexpr int32_t kSampleRecordClassID = 1;

@@ -17,6 +17,7 @@
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/scene/collision/MeshCollisionCache.h"
+#include "tests/support/LoadedObjects.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -144,12 +145,7 @@ protected:
     }
     void TearDown() override
     {
-        std::vector<Object*> objects;
-        for (const auto& entry : *GetInstanceIDMap())
-            if (entry.first > 0 && entry.second != nullptr)
-                objects.push_back(entry.second);
-        for (Object* object : objects)
-            DeleteObjectLocked(object);
+        DeleteLoadedObjects();
         DestroyPersistentManager();
         SetPhysicsModule(nullptr);
     }

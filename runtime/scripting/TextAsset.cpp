@@ -1,4 +1,4 @@
-#include "runtime/player/RuntimeInitializeOnLoadManager.h"
+#include "runtime/scripting/TextAsset.h"
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"
@@ -8,7 +8,19 @@
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 
-IMPLEMENT_OBJECT_CLASS(RuntimeInitializeOnLoadManager, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_SERIALIZE(RuntimeInitializeOnLoadManager)
+IMPLEMENT_OBJECT_CLASS(TextAsset, nullptr, nullptr, nullptr)
+IMPLEMENT_OBJECT_SERIALIZE(TextAsset)
 
-RuntimeInitializeOnLoadManager::~RuntimeInitializeOnLoadManager() = default;
+TextAsset::~TextAsset() = default;
+
+bool TextAsset::SetScriptText(const EngineString& script)
+{
+    m_Script = script;
+    return true;
+}
+
+const EngineString& TextAsset::GetScriptClassName() const
+{
+    static const EngineString* empty = new EngineString();
+    return *empty;
+}

@@ -1,0 +1,16 @@
+#include "runtime/scripting/ScriptingClasses.h"
+
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/scripting/PravikManager.h"
+#include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
+#include "runtime/scripting/TextAsset.h"
+
+void RegisterScriptingClasses()
+{
+    RegisterClassImplementations<TextAsset, PravikManager, RuntimeInitializeOnLoadManager>();
+}
+
+EngineLibraryStartUp ScriptingStartUp()
+{
+    return EngineLibraryStartUp{&RegisterScriptingClasses, nullptr};
+}
