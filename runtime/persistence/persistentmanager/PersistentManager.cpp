@@ -1,5 +1,7 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 
+#include "runtime/persistence/persistentmanager/PathNamePersistentManager.h"
+
 #include <algorithm>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -129,14 +131,14 @@ StreamRecord& PersistentManager::GetStream(int32_t index)
 
 void PersistentManager::OpenStream(int32_t index, StreamRecord& stream)
 {
-    std::string pathName = PathIDToPathName(index);
+    EngineString pathName = PathIDToPathName(index);
     if (pathName.empty())
         return;
 
-    std::string absolute;
+    EngineString absolute;
     auto remap = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), pathName,
-                                  [](const std::pair<std::string, std::string>& entry, const std::string& key)
-                                  { return entry.first < key; });
+                                  [](const std::pair<EngineString, EngineString>& entry,
+                                     const EngineString& key) { return entry.first < key; });
     if (remap != m_PathRemap.end() && remap->first == pathName)
         absolute = remap->second;
     else
@@ -166,8 +168,8 @@ void PersistentManager::OpenStream(int32_t index, StreamRecord& stream)
 
 void PersistentManager::BuildFileIndexMaps(int32_t index)
 {
-    std::vector<IndexPair> localToGlobal;
-    std::vector<IndexPair> globalToLocal;
+    IndexPairList localToGlobal;
+    IndexPairList globalToLocal;
     int32_t localIndex = 1;
     // The externals are copied first: inserting path names may grow the stream table.
     std::vector<FileIdentifier> externals(m_Streams[index].file->GetExternals().begin(),
@@ -209,7 +211,7 @@ int32_t PersistentManager::LocalToGlobalFileIndex(int32_t stream, int32_t localF
 {
     if (stream < 0 || stream >= int32_t(m_LocalToGlobal.size()))
         return -1;
-    const std::vector<IndexPair>& table = m_LocalToGlobal[stream];
+    const IndexPairList& table = m_LocalToGlobal[stream];
     auto found = std::lower_bound(table.begin(), table.end(), IndexPair(localFileIndex, INT32_MIN));
     if (found == table.end() || found->first != localFileIndex)
         return -1;
@@ -306,10 +308,10 @@ void PersistentManager::UnloadUnusedStreams()
 
 void PersistentManager::SetPathRemap(const char* pathName, const char* absolutePath)
 {
-    std::string key = pathName;
+    EngineString key = pathName;
     auto found = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), key,
-                                  [](const std::pair<std::string, std::string>& entry, const std::string& k)
-                                  { return entry.first < k; });
+                                  [](const std::pair<EngineString, EngineString>& entry,
+                                     const EngineString& k) { return entry.first < k; });
     bool exists = found != m_PathRemap.end() && found->first == key;
     if (absolutePath == nullptr || absolutePath[0] == 0)
     {
@@ -320,10 +322,10 @@ void PersistentManager::SetPathRemap(const char* pathName, const char* absoluteP
     if (exists)
         found->second = absolutePath;
     else
-        m_PathRemap.insert(found, std::make_pair(key, std::string(absolutePath)));
+        m_PathRemap.insert(found, std::make_pair(key, EngineString(absolutePath)));
 }
 
-std::string PersistentManager::GetLoadErrorMessage(const char* path)
+EngineString PersistentManager::GetLoadErrorMessage(const char* path)
 {
     AutoLock lock(m_Mutex);
     int32_t index = InsertPathName(path, true);
@@ -332,7 +334,7 @@ std::string PersistentManager::GetLoadErrorMessage(const char* path)
     {
         StreamRecord& stream = GetStream(index);
         if (stream.file != nullptr)
-            return std::string();
+            return EngineString();
         result = stream.lastOpenResult;
         // A missing file has never been opened: nothing to report but "unknown".
         if (result == SerializedFile::kOpenSucceeded)
@@ -401,20 +403,20 @@ LocalSerializedObjectIdentifier PersistentManager::InstanceIDToLocalReference(in
     if (file == nullptr)
         return {};
 
-    std::vector<IndexPair>& globalToLocal = m_GlobalToLocal[active];
+    IndexPairList& globalToLocal = m_GlobalToLocal[active];
     auto found = std::lower_bound(globalToLocal.begin(), globalToLocal.end(),
                                   IndexPair(identifier.serializedFileIndex, INT32_MIN));
     if (found != globalToLocal.end() && found->first == identifier.serializedFileIndex)
         return LocalSerializedObjectIdentifier{found->second, identifier.localIdentifierInFile};
 
     FileIdentifier external;
-    external.pathName = PathIDToPathNameEngine(identifier.serializedFileIndex);
+    external.pathName = PathIDToPathName(identifier.serializedFileIndex);
     file->AddExternal(external);
     int32_t local = int32_t(file->GetExternals().size());
     globalToLocal.insert(std::lower_bound(globalToLocal.begin(), globalToLocal.end(),
                                           IndexPair(identifier.serializedFileIndex, local)),
                          IndexPair(identifier.serializedFileIndex, local));
-    std::vector<IndexPair>& localToGlobal = m_LocalToGlobal[active];
+    IndexPairList& localToGlobal = m_LocalToGlobal[active];
     localToGlobal.insert(std::lower_bound(localToGlobal.begin(), localToGlobal.end(),
                                           IndexPair(local, identifier.serializedFileIndex)),
                          IndexPair(local, identifier.serializedFileIndex));
@@ -549,7 +551,7 @@ void PersistentManager::GetObjectIdentifiersOfPath(const char* path,
     GetObjectsAndClassIDsOfPath(path, out, classIDs);
 }
 
-void PersistentManager::CollectLiveInstanceIDsOfPath(const char* path, std::set<int32_t>& instanceIDs)
+void PersistentManager::CollectLiveInstanceIDsOfPath(const char* path, InstanceIDSet& instanceIDs)
 {
     AutoLock lock(m_Mutex);
     int32_t index = InsertPathName(path, false);
@@ -1027,50 +1029,6 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     object->OnLoaded(kAwakeFromLoadFromFile);
     LoadRemainingObjects();
     return clean;
-}
-
-// ---------------------------------------------------------------------------
-// The player's manager
-
-PathNamePersistentManager::PathNamePersistentManager(int32_t cacheParameter)
-    : PersistentManager(cacheParameter)
-{
-}
-
-PathNamePersistentManager::~PathNamePersistentManager() = default;
-
-int32_t PathNamePersistentManager::InsertFileIdentifier(const FileIdentifier& file)
-{
-    return InsertPathName(file.pathName.c_str(), true);
-}
-
-int32_t PathNamePersistentManager::InsertPathName(const char* path, bool create)
-{
-    std::string lower = path;
-    for (char& c : lower)
-        c = ToLowerASCII(c);
-    auto found = m_LowerCaseToIndex.find(lower);
-    if (found != m_LowerCaseToIndex.end())
-        return found->second;
-    if (!create)
-        return -1;
-    int32_t index = int32_t(m_PathNames.size());
-    m_LowerCaseToIndex.emplace(std::move(lower), index);
-    m_PathNames.emplace_back(path);
-    AddStreamSlot();
-    return index;
-}
-
-std::string PathNamePersistentManager::PathIDToPathName(int32_t index) const
-{
-    if (index < 0 || index >= int32_t(m_PathNames.size()))
-        return std::string();
-    return m_PathNames[index];
-}
-
-EngineString PathNamePersistentManager::PathIDToPathNameEngine(int32_t index) const
-{
-    return EngineString(PathIDToPathName(index).c_str());
 }
 
 // ---------------------------------------------------------------------------
