@@ -39,7 +39,7 @@ void UnloadAssetBundleFiles(AssetBundle& bundle, bool unloadObjects)
     {
         if (unloadObjects)
         {
-            std::set<int32_t> loaded;
+            PersistentManager::InstanceIDSet loaded;
             manager.CollectLiveInstanceIDsOfPath(path.c_str(), loaded);
             // The bundle object lives in its first file; it goes last, below.
             loaded.erase(bundleID);
