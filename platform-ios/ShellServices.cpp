@@ -2,6 +2,7 @@
 
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/LocalFileSystemiPhone.h"
+#include "platform-ios/ScreenManagerIPhone.h"
 #include "platform/uikit/UIKitReport.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -28,4 +29,5 @@ void RegisterShellServices()
     hooks.libraryFolder = &TavroGetLibraryPath;
     SetLocalFileSystemHooks(hooks);
     UIKitSetReportCallback(&ReportFromPlatform);
+    RegisterPlayerPlatform();
 }

@@ -136,10 +136,11 @@ void PersistentManager::OpenStream(int32_t index, StreamRecord& stream)
         return;
 
     EngineString absolute;
-    auto remap = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), pathName,
+    EngineString key = ToLowerCopy(pathName);
+    auto remap = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), key,
                                   [](const std::pair<EngineString, EngineString>& entry,
-                                     const EngineString& key) { return entry.first < key; });
-    if (remap != m_PathRemap.end() && remap->first == pathName)
+                                     const EngineString& k) { return entry.first < k; });
+    if (remap != m_PathRemap.end() && remap->first == key)
         absolute = remap->second;
     else
         absolute = PathToAbsolute(pathName.c_str()).c_str();
@@ -308,7 +309,8 @@ void PersistentManager::UnloadUnusedStreams()
 
 void PersistentManager::SetPathRemap(const char* pathName, const char* absolutePath)
 {
-    EngineString key = pathName;
+    // Remapped names match whatever their case, as every path lookup does.
+    EngineString key = ToLowerCopy(pathName);
     auto found = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), key,
                                   [](const std::pair<EngineString, EngineString>& entry,
                                      const EngineString& k) { return entry.first < k; });
@@ -741,6 +743,7 @@ Object* PersistentManager::TakeCompletedThreadedObject(int32_t instanceID)
         m_ThreadedObjects.Erase(instanceID);
         RegisterObjectInIDMapStampingClassID(object);
     }
+    object->CheckConsistency();
     object->OnLoaded(kAwakeFromLoadFromFile);
     return object;
 }
@@ -838,6 +841,11 @@ void PersistentManager::IntegrateAllThreadedObjects()
         m_ThreadedObjects.Clear();
     }
     queue.RegisterAll();
+    // What a file held is repaired before anything is woken.
+    for (int index = 0; index < LoadedObjectQueue::kQueueCount; ++index)
+        for (const LoadedObjectQueue::Entry& entry : queue.GetQueue(index))
+            if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))
+                object->CheckConsistency();
     queue.AwakeAll(kAwakeFromLoadFromFile);
 }
 

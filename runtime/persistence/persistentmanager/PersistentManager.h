@@ -78,7 +78,7 @@ public:
     bool IsStreamPathRegistered(const char* path);
     void UnloadStream(const char* path, bool deleteDestroyedList);
     void UnloadUnusedStreams();
-    // An empty absolute path removes the entry.
+    // The name matches whatever its case (A-Z); an empty absolute path removes the entry.
     void SetPathRemap(const char* pathName, const char* absolutePath);
     EngineString GetLoadErrorMessage(const char* path);
 

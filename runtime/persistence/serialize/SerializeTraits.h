@@ -88,7 +88,7 @@ template <class K, class V, class C, class A> struct SerializeContainer<std::map
     static const char* GetTypeString() { return "map"; }
 };
 
-// Stored as a map; reading inserts every stored pair, equal keys included.
+// Equal keys keep the order in which they were inserted (read).
 template <class K, class V, class C, class A> struct SerializeContainer<std::multimap<K, V, C, A>>
 {
     static constexpr SerializeContainerKind kKind = kMapContainer;
