@@ -138,6 +138,21 @@ Cache::EntryIndex::iterator Cache::Forget(EntryIndex::iterator record)
     return m_Index.erase(record);
 }
 
+void Cache::RemoveEntry(const char* folder)
+{
+    AutoLock lock(m_Mutex);
+    EngineString key(folder);
+    m_InUse.erase(key);
+    FolderIndex::iterator known = m_Folders.find(key);
+    if (known != m_Folders.end())
+    {
+        m_UsedBytes -= known->second->second.size;
+        Forget(known->second);
+    }
+    if (IsInsideCachingRoot(folder))
+        DeletePathRecursive(folder);
+}
+
 void Cache::TouchEntry(const char* folder, uint64_t time)
 {
     AutoLock lock(m_Mutex);

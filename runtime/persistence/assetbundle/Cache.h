@@ -53,6 +53,8 @@ public:
     // index holds already is counted once, with the new size (the index walk
     // and a finished download may both come across one entry).
     void RegisterEntry(const char* folder, int64_t size);
+    // Deletes an entry whose data turned out unusable, in use or not.
+    void RemoveEntry(const char* folder);
     void TouchEntry(const char* folder, uint64_t time);
     void MarkInUse(const char* folder);
     void ReleaseInUse(const char* folder);

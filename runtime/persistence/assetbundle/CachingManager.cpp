@@ -218,6 +218,16 @@ EngineString CreateTemporaryCacheFolder()
     return CreateUniqueTemporaryDirectory((temporary + "/").c_str(), kTemporaryFolderAttempts);
 }
 
+bool IsTemporaryCacheFolder(const char* path)
+{
+    if (!IsInsideCachingRoot(path))
+        return false;
+    EngineString temporary = PathAppend(GetCachingRoot(), kTemporaryFolderName);
+    size_t length = temporary.size();
+    return std::strncmp(path, temporary.c_str(), length) == 0 && path[length] == '/' &&
+           path[length + 1] != '\0';
+}
+
 void CleanTemporaryFolder()
 {
     EngineString temporary = PathAppend(GetCachingRoot(), kTemporaryFolderName);

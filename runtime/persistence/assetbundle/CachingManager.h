@@ -75,5 +75,7 @@ uint64_t GetFolderSizeRecursive(const char* path);
 bool MoveCacheFolder(const char* from, const char* to);
 // A fresh folder inside the root's "Temp"; empty (logged) when there is none.
 EngineString CreateTemporaryCacheFolder();
+// Whether a path is a download folder inside the root's "Temp".
+bool IsTemporaryCacheFolder(const char* path);
 // Deletes every download folder in "Temp" that does not hold a locked "__lock".
 void CleanTemporaryFolder();
