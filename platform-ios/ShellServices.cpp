@@ -2,6 +2,7 @@
 
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/LocalFileSystemiPhone.h"
+#include "platform-ios/ScreenManagerIPhone.h"
 #include "platform/uikit/UIKitReport.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -27,4 +28,5 @@ void RegisterShellServices()
     hooks.documentsFolder = &TavroGetDocumentsPath;
     SetLocalFileSystemHooks(hooks);
     UIKitSetReportCallback(&ReportFromPlatform);
+    RegisterPlayerPlatform();
 }

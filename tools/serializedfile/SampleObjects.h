@@ -50,6 +50,20 @@ struct ChangedSampleRecord
     }
 };
 
+// A value stored behind one field its class does not know: reading the stored
+// data back into the value's own class then takes the tolerant path (the
+// stored tree differs from the class's), while every field is still there.
+template <class T> struct PrefixedRecord
+{
+    T& value;
+    int32_t m_UnknownPrefix = 7;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_UnknownPrefix);
+        value.Transfer(transfer);
+    }
+};
+
 class Object;
 class SerializedFile;
 

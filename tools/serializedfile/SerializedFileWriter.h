@@ -37,6 +37,9 @@ public:
     template <class T>
     void AddValue(int64_t localIdentifier, int32_t classID, const char* className, T& value,
                   int16_t scriptTypeIndex = -1);
+    // The layout tree AddValue stores for a value: its fields under a root
+    // "Base" of the class name.
+    template <class T> static void BuildValueTypeTree(T& value, const char* className, TypeTree& tree);
 
     void AddScriptType(const LocalSerializedObjectIdentifier& script) { m_ScriptTypes.push_back(script); }
     void AddExternal(const FileIdentifier& external) { m_Externals.push_back(external); }
@@ -84,10 +87,7 @@ void SerializedFileWriter::AddValue(int64_t localIdentifier, int32_t classID, co
                                     int16_t scriptTypeIndex)
 {
     TypeTree tree;
-    TypeTreeBuildTransfer builder(tree, 0, &value, int32_t(sizeof(T)));
-    builder.BeginField("Base", className, &value, 0);
-    value.Transfer(builder);
-    builder.EndField();
+    BuildValueTypeTree(value, className, tree);
 
     dynamic_array<uint8_t> bytes(kMemSerialization);
     MemoryCacheWriter cache(bytes);
@@ -96,4 +96,13 @@ void SerializedFileWriter::AddValue(int64_t localIdentifier, int32_t classID, co
     value.Transfer(writer);
     writer.EndWriting();
     AddObject(localIdentifier, classID, tree, bytes, scriptTypeIndex);
+}
+
+template <class T>
+void SerializedFileWriter::BuildValueTypeTree(T& value, const char* className, TypeTree& tree)
+{
+    TypeTreeBuildTransfer builder(tree, 0, &value, int32_t(sizeof(T)));
+    builder.BeginField("Base", className, &value, 0);
+    value.Transfer(builder);
+    builder.EndField();
 }

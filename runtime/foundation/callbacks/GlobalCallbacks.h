@@ -16,6 +16,11 @@ using LogObserverFunction = void (*)(const char* message, const char* stackTrace
 // 2 the player's first scene, 5 additive).
 using SceneLoadedFunction = void (*)(uint32_t sceneHandle, LoadedObjectQueue* loadedObjects,
                                      int32_t loadKind);
+// Called once before the graphics device is created.
+using BeforeGfxDeviceCreationFunction = void (*)();
+// A graphics-device event: (event kind: 0 initialised, 1 shutting down,
+// renderer type).
+using GfxDeviceEventFunction = void (*)(int eventKind, int data);
 
 // The process-wide record of callback arrays that subsystems hook into.
 // Later subsystems add their arrays here.
@@ -25,6 +30,8 @@ struct GlobalCallbacks
     // Called by a scene load before it awakes the loaded objects, and after.
     CallbackArray<SceneLoadedFunction> sceneLoadedBeforeAwake;
     CallbackArray<SceneLoadedFunction> sceneLoadedAfterAwake;
+    CallbackArray<BeforeGfxDeviceCreationFunction> beforeGfxDeviceCreation;
+    CallbackArray<GfxDeviceEventFunction> gfxDeviceEvent;
 
     // Never fails.
     static GlobalCallbacks& Get();
