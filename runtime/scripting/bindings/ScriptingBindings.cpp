@@ -5,10 +5,18 @@ namespace
 using TableGetter = ScriptingBindingTable (*)();
 
 // One row per managed class, in case-insensitive order of the class names.
+// clang-format off
 const TableGetter kBindingTables[] = {
-    &GetGradientBindings,   &GetMatrix4x4Bindings, &GetQuaternionBindings,
-    &GetRectOffsetBindings, &GetTextAssetBindings,
+    &GetDebugBindings,
+    &GetDebugLogHandlerBindings,
+    &GetGradientBindings,
+    &GetMatrix4x4Bindings,
+    &GetQuaternionBindings,
+    &GetRectOffsetBindings,
+    &GetTextAssetBindings,
+    &GetUnhandledExceptionHandlerBindings,
 };
+// clang-format on
 } // namespace
 
 void AddScriptingBridgeBindingTables()

@@ -13,11 +13,14 @@ struct ScriptingBindingTable
     int count;
 };
 
+ScriptingBindingTable GetDebugBindings();
+ScriptingBindingTable GetDebugLogHandlerBindings();
 ScriptingBindingTable GetGradientBindings();
 ScriptingBindingTable GetMatrix4x4Bindings();
 ScriptingBindingTable GetQuaternionBindings();
 ScriptingBindingTable GetRectOffsetBindings();
 ScriptingBindingTable GetTextAssetBindings();
+ScriptingBindingTable GetUnhandledExceptionHandlerBindings();
 
 // Adds every table above to the engine's binding registry, once per process.
 void AddScriptingBridgeBindingTables();
