@@ -2,7 +2,6 @@
 // the limit (LZ4_decompress_safe over the same blocks in a plain loop) and
 // against the lz4 command-line tool decompressing a frame file of the same
 // data.
-#include <benchmark/benchmark.h>
 #include <lz4.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchRatio.h"
 #include "runtime/foundation/system/Checksums.h"
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
 #include "runtime/persistence/archive/ArchiveStorageWriter.h"
@@ -175,4 +175,17 @@ BENCHMARK(ArchiveReaderReadsEveryNode)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(Lz4DecompressSafeLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Lz4CommandLineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+namespace
+{
+const BenchRatio kRatios[] = {
+    {"LZ4 archive read vs LZ4_decompress_safe loop", "ArchiveReaderReadsEveryNode/real_time",
+     "Lz4DecompressSafeLoop/real_time", 1.1},
+    {"LZ4 archive read vs the lz4 tool on a frame file", "ArchiveReaderReadsEveryNode/real_time",
+     "Lz4CommandLineFrame/real_time", 0},
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, kRatios);
+}

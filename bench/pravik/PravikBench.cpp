@@ -1,10 +1,9 @@
 // Costs of the managed runtime's hot paths: allocation, a full collection
 // with a million live objects, and a call through a method's invoker against
 // a direct C++ call.
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 
+#include "bench/support/BenchRatio.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
@@ -134,14 +133,18 @@ void InvokeByHandleNoResult(benchmark::State& state)
 }
 BENCHMARK(InvokeByHandleNoResult);
 
+const BenchRatio kRatios[] = {
+    {"small managed object allocation vs malloc+free", "AllocateSmallObject", "MallocSmallBlock", 1.5},
+    {"invoke by handle, Int32 result, vs direct call", "InvokeByHandle", "DirectCall", 5.0},
+    {"invoke by handle, no result, vs direct call", "InvokeByHandleNoResult", "DirectCallNoResult", 0},
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     pravik_init("PRAVIK Root Domain");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int code = RunBenchmarksWithRatios(argc, argv, kRatios);
     pravik_shutdown();
-    return 0;
+    return code;
 }

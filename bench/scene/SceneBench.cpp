@@ -1,10 +1,9 @@
 // World-matrix update of 100,000 transforms in chains of one depth, against a
 // flat loop that multiplies the same local matrices in the same order (the
 // limit: no hierarchy walk, no cache flags, no virtual calls).
-#include <benchmark/benchmark.h>
-
 #include <vector>
 
+#include "bench/support/BenchMain.h"
 #include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -29,10 +28,6 @@ struct Hierarchy
 
 void StartEngine()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     RegisterSceneClasses();
     RegisterAllClasses();
     GetObjectRegistry().BuildClassHierarchy();
@@ -48,7 +43,6 @@ Hierarchy& HierarchyOfDepth(int depth)
     Hierarchy& h = hierarchies[depth];
     if (!h.transforms.empty())
         return h;
-    StartEngine();
     h.transforms.reserve(kTransformCount);
     for (int i = 0; i < kTransformCount; ++i)
     {
@@ -112,8 +106,16 @@ void BM_FlatMatrixLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kTransformCount);
 }
+void Nothing() {}
+
+const BenchRatio kRatios[] = {
+    {"world matrices vs flat loop, depth 1", "BM_TransformWorldMatrices/1", "BM_FlatMatrixLoop/1", 3.0},
+    {"world matrices vs flat loop, depth 8", "BM_TransformWorldMatrices/8", "BM_FlatMatrixLoop/8", 0},
+    {"world matrices vs flat loop, depth 40", "BM_TransformWorldMatrices/40", "BM_FlatMatrixLoop/40", 2.0},
+};
 } // namespace
 
 BENCHMARK(BM_TransformWorldMatrices)->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatMatrixLoop)->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+TAVRO_BENCHMARK_MAIN(StartEngine, Nothing, kRatios)

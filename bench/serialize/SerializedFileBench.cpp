@@ -1,11 +1,10 @@
 // Reading a 50 MB serialized file of many small objects, in objects per second,
 // against a plain memcpy of the same bytes (the limit).
 
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <vector>
 
+#include "bench/support/BenchRatio.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
@@ -93,6 +92,14 @@ void BM_MemcpySameBytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench.size));
 }
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const BenchRatio kRatios[] = {
+    {"serialized-file read vs memcpy of the same bytes", "BM_ReadSerializedFile/real_time",
+     "BM_MemcpySameBytes/real_time", 10.0},
+};
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, kRatios);
+}
