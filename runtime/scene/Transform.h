@@ -139,7 +139,15 @@ public:
     Vector3f InverseTransformDirection(const Vector3f& direction) const;
 
     // ---- matrices
-    uint8_t GetWorldMatrixCached(Matrix4x4f& out);
+    // The local-to-world matrix and its transform type, from the cache when it
+    // is valid (inline: the common case is one flag test and a copy).
+    uint8_t GetWorldMatrixCached(Matrix4x4f& out)
+    {
+        if (!m_WorldCacheValid)
+            UpdateWorldMatrixCache();
+        out = m_CachedWorldMatrix;
+        return m_CachedWorldType;
+    }
     Matrix4x4f GetLocalToWorldMatrix();
     Matrix4x4f GetWorldToLocalMatrix() const;
     Matrix4x4f GetWorldTRMatrix() const;
@@ -164,6 +172,10 @@ protected:
     uint8_t m_SendChangedMessages = 0;
 
 private:
+    // Makes the world cache valid: the one-step cases (a root, or a father
+    // whose cache is valid) without a walk, the rest through the chain.
+    void UpdateWorldMatrixCache();
+    void UpdateWorldMatrixChain();
     void ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type);
     static uint8_t CombineTransformType(uint8_t bits, const Transform* t);
     // The local matrix of the current local values, rebuilt only after one of

@@ -291,17 +291,39 @@ void Transform::ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type)
     type = m_CachedWorldType;
 }
 
+void Transform::UpdateWorldMatrixCache()
+{
+    Transform* father = m_Father;
+    uint8_t type = m_LocalType;
+    if (father == nullptr)
+    {
+        if (!m_WorldSlotHoldsLocal)
+        {
+            GetLocalMatrix(m_CachedWorldMatrix);
+            m_WorldSlotHoldsLocal = 1;
+        }
+    }
+    else if (father->m_WorldCacheValid)
+    {
+        MultiplyMatrices4x4(&father->m_CachedWorldMatrix, &GetCachedLocalMatrix(), &m_CachedWorldMatrix);
+        m_WorldSlotHoldsLocal = 0;
+        type = uint8_t(type | father->m_CachedWorldType);
+    }
+    else
+    {
+        UpdateWorldMatrixChain();
+        return;
+    }
+    m_CachedWorldType = CombineTransformType(type, this);
+    m_WorldCacheValid = 1;
+}
+
 // The chain up to the nearest valid cache is rebuilt top-down on a fixed
 // stack of 32 slots, each product written straight into the transform's cache;
 // a chain deeper than that computes the part above the 31st transform with
 // the deep routine.
-uint8_t Transform::GetWorldMatrixCached(Matrix4x4f& out)
+void Transform::UpdateWorldMatrixChain()
 {
-    if (m_WorldCacheValid)
-    {
-        out = m_CachedWorldMatrix;
-        return m_CachedWorldType;
-    }
     constexpr int kSlots = 32;
     Transform* stack[kSlots];
     int count = 0;
@@ -344,8 +366,6 @@ uint8_t Transform::GetWorldMatrixCached(Matrix4x4f& out)
         x->m_WorldCacheValid = 1;
         base = x;
     }
-    out = m_CachedWorldMatrix;
-    return m_CachedWorldType;
 }
 
 Matrix4x4f Transform::GetLocalToWorldMatrix()
