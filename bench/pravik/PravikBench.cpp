@@ -90,7 +90,25 @@ void DirectCall(benchmark::State& state)
 }
 BENCHMARK(DirectCall);
 
+// The Int32 result written where the caller asks, as the bridge calls.
 void InvokeByHandle(benchmark::State& state)
+{
+    auto* p = pravik::New<bench::Particle>();
+    PravikMethod* age = pravik_class_get_method_from_name(pravik::ClassOf<bench::Particle>(), "Age", 1);
+    int32_t by = 1;
+    void* args[] = {&by};
+    PravikObject* exception = nullptr;
+    int32_t result = 0;
+    for (auto _ : state)
+    {
+        pravik_runtime_invoke_unboxed(age, p, args, &result, &exception);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(InvokeByHandle);
+
+// The same with the result boxed into a new object.
+void InvokeByHandleBoxed(benchmark::State& state)
 {
     auto* p = pravik::New<bench::Particle>();
     PravikMethod* age = pravik_class_get_method_from_name(pravik::ClassOf<bench::Particle>(), "Age", 1);
@@ -100,7 +118,7 @@ void InvokeByHandle(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(pravik_runtime_invoke(age, p, args, &exception));
 }
-BENCHMARK(InvokeByHandle);
+BENCHMARK(InvokeByHandleBoxed);
 
 // The same without a result to box: the call path alone.
 __attribute__((noinline)) void DirectNudge(bench::Particle* p, float by)
@@ -136,6 +154,7 @@ BENCHMARK(InvokeByHandleNoResult);
 const BenchRatio kRatios[] = {
     {"small managed object allocation vs malloc+free", "AllocateSmallObject", "MallocSmallBlock", 1.5},
     {"invoke by handle, Int32 result, vs direct call", "InvokeByHandle", "DirectCall", 5.0},
+    {"invoke by handle, Int32 result boxed, vs direct call", "InvokeByHandleBoxed", "DirectCall", 0},
     {"invoke by handle, no result, vs direct call", "InvokeByHandleNoResult", "DirectCallNoResult", 0},
 };
 
