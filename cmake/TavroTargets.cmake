@@ -11,14 +11,22 @@ function(tavro_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# tavro_test(<name> DEPS <targets>... [OWN_MAIN])
-# One GoogleTest executable from every .cpp below the calling folder. With
-# OWN_MAIN the folder supplies main() (to start engine services first).
+# tavro_test(<name> DEPS <targets>... [ENGINE_MAIN | OWN_MAIN] [EXCLUDE <subfolders>...])
+# One GoogleTest executable from every .cpp below the calling folder, less the
+# EXCLUDE subfolders. ENGINE_MAIN takes the one engine test main
+# (tests/support/TestMain.cpp: the engine starts as the player starts it, with
+# the libraries the program names through TAVRO_TEST_ENGINE_LIBRARIES); with
+# OWN_MAIN the folder supplies main(); otherwise GoogleTest's main runs.
 function(tavro_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;ENGINE_MAIN" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(folder ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   add_executable(${name} ${sources})
-  if(ARG_OWN_MAIN)
+  if(ARG_ENGINE_MAIN)
+    set(gtest_main_lib tavro_test_main)
+  elseif(ARG_OWN_MAIN)
     set(gtest_main_lib "")
   else()
     set(gtest_main_lib GTest::gtest_main)

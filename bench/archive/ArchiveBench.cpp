@@ -2,6 +2,7 @@
 // the limit (LZ4_decompress_safe over the same blocks in a plain loop) and
 // against the lz4 command-line tool decompressing a frame file of the same
 // data.
+#include "bench/support/BenchMain.h"
 #include <lz4.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "bench/support/BenchRatio.h"
 #include "runtime/foundation/system/Checksums.h"
+#include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
 #include "runtime/persistence/archive/ArchiveStorageWriter.h"
 #include "runtime/persistence/files/FileAccessor.h"
@@ -185,7 +187,4 @@ const BenchRatio kRatios[] = {
 };
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithRatios(argc, argv, kRatios);
-}
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp())

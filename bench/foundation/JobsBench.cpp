@@ -107,4 +107,4 @@ const BenchRatio kRatios[] = {
 BENCHMARK(BM_SerialLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobQueueParallelFor)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-TAVRO_BENCHMARK_MAIN(CreateJobQueue, DestroyJobQueue, kRatios)
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, CreateJobQueue, DestroyJobQueue)

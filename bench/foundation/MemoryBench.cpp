@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "bench/support/BenchMain.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/MainThread.h"
 
 namespace
 {
@@ -71,8 +73,6 @@ void BM_OperatorNew(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-void Nothing() {}
-
 const BenchRatio kRatios[] = {
     {"operator new/delete (label 8) vs glibc, 1 thread", "BM_OperatorNew/real_time/threads:1",
      "BM_SystemMalloc/real_time/threads:1", 1.15},
@@ -107,4 +107,4 @@ BENCHMARK(BM_LabelledAlloc)
     ->Threads(8)
     ->UseRealTime();
 
-TAVRO_BENCHMARK_MAIN(Nothing, Nothing, kRatios)
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp)

@@ -1,4 +1,6 @@
 // The vertex kernels' SSE form against the scalar form over 100,000 vertices.
+#include "bench/support/BenchMain.h"
+
 #include <cstring>
 #include <vector>
 
@@ -155,7 +157,4 @@ BENCHMARK_TEMPLATE(BM_SkinVerticesPNT, 2)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_SkinVerticesPNT, 4)->Arg(0)->Arg(1);
 BENCHMARK(BM_MultiplyMatrixArrayWithBase)->Arg(0)->Arg(1);
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithRatios(argc, argv, kRatios);
-}
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp)

@@ -1,6 +1,8 @@
 // The object model's hot paths: the derived-from cast, instance-ID lookups and
 // creating and deleting run-time objects, against a hash map lookup and a
 // plain heap allocation of the same size.
+#include "bench/support/BenchMain.h"
+
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
@@ -13,20 +15,8 @@
 
 namespace
 {
-void StartRegistry()
-{
-    static const bool started = []
-    {
-        RegisterAllClasses();
-        GetObjectRegistry().BuildClassHierarchy();
-        return true;
-    }();
-    (void)started;
-}
-
 void BM_IsDerivedFrom(benchmark::State& state)
 {
-    StartRegistry();
     const int32_t pairs[][2] = {{224, 2}, {1, 2}, {89, 130}, {212, 25}, {5, 9}, {300, 3}};
     size_t i = 0;
     for (auto _ : state)
@@ -39,7 +29,6 @@ BENCHMARK(BM_IsDerivedFrom);
 
 void BM_InstanceIDToObject(benchmark::State& state)
 {
-    StartRegistry();
     std::vector<Object*> objects;
     for (int64_t i = 0; i < state.range(0); ++i)
         objects.push_back(CreateObjectOfClass(EditorExtension::kClassID));
@@ -53,7 +42,6 @@ BENCHMARK(BM_InstanceIDToObject)->Arg(1000)->Arg(50000);
 
 void BM_CreateAndDeleteObject(benchmark::State& state)
 {
-    StartRegistry();
     for (auto _ : state)
         DeleteObjectLocked(CreateObjectOfClass(EditorExtension::kClassID));
 }
@@ -78,7 +66,6 @@ BENCHMARK(BM_HashMapLookup)->Arg(1000)->Arg(50000);
 // Reference: a block of the object's size from malloc and free.
 void BM_MallocFreeObjectSize(benchmark::State& state)
 {
-    StartRegistry();
     size_t size = size_t(GetObjectRegistry().FindClassRecord(EditorExtension::kClassID)->size);
     for (auto _ : state)
     {
@@ -98,7 +85,4 @@ const BenchRatio kRatios[] = {
 };
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithRatios(argc, argv, kRatios);
-}
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp)

@@ -1,14 +1,13 @@
 // World-matrix update of 100,000 transforms in chains of one depth, against a
 // flat loop that multiplies the same local matrices in the same order (the
 // limit: no hierarchy walk, no cache flags, no virtual calls).
+#include "bench/support/BenchMain.h"
+
 #include <vector>
 
-#include "bench/support/BenchMain.h"
 #include "runtime/foundation/math/MatrixMultiply.h"
-#include "runtime/foundation/object/ClassTable.h"
-#include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/foundation/object/MessageHandler.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneModule.h"
@@ -25,17 +24,6 @@ struct Hierarchy
     std::vector<Matrix4x4f> locals;
     std::vector<int> fathers; // index of the father, -1 for roots
 };
-
-void StartEngine()
-{
-    RegisterSceneClasses();
-    RegisterAllClasses();
-    GetObjectRegistry().BuildClassHierarchy();
-    CreateMessageHandlerRegistry();
-    InitializeGlobalManagerTable();
-    GetObjectRegistry().InitializeAllClasses();
-    BuildMessageHandlerTables();
-}
 
 Hierarchy& HierarchyOfDepth(int depth)
 {
@@ -106,8 +94,6 @@ void BM_FlatMatrixLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kTransformCount);
 }
-void Nothing() {}
-
 const BenchRatio kRatios[] = {
     {"world matrices vs flat loop, depth 1", "BM_TransformWorldMatrices/1", "BM_FlatMatrixLoop/1", 3.0},
     {"world matrices vs flat loop, depth 8", "BM_TransformWorldMatrices/8", "BM_FlatMatrixLoop/8", 0},
@@ -118,4 +104,5 @@ const BenchRatio kRatios[] = {
 BENCHMARK(BM_TransformWorldMatrices)->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatMatrixLoop)->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kMillisecond);
 
-TAVRO_BENCHMARK_MAIN(StartEngine, Nothing, kRatios)
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp(),
+                                 SceneStartUp())

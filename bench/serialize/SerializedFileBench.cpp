@@ -1,10 +1,12 @@
 // Reading a 50 MB serialized file of many small objects, in objects per second,
 // against a plain memcpy of the same bytes (the limit).
 
+#include "bench/support/BenchMain.h"
+
 #include <cstring>
 #include <vector>
 
-#include "bench/support/BenchRatio.h"
+#include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
@@ -99,7 +101,4 @@ const BenchRatio kRatios[] = {
 };
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithRatios(argc, argv, kRatios);
-}
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp())

@@ -1,24 +1,55 @@
 #pragma once
 
-#include <pthread.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <iterator>
 
 #include "bench/support/BenchRatio.h"
-#include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/foundation/statics/StaticInitialization.h"
-#include "runtime/foundation/threads/MainThread.h"
+#include "runtime/foundation/startup/EngineStartUp.h"
 
-// Benchmarks run with the foundation up, as the player runs, and print their
-// ratios (an array of BenchRatio) after the table.
-#define TAVRO_BENCHMARK_MAIN(setUp, tearDown, ratios)                                                        \
+// Benchmarks run with the engine started as the player starts it, through the
+// one start-up function, and print their ratios (an array of BenchRatio) after
+// the table. setUp and tearDown run around the benchmarks; the further
+// arguments are the libraries above the foundation to start, lowest layer
+// first (SceneStartUp(), ...).
+#define TAVRO_BENCHMARK_MAIN_WITH_RATIOS(ratios, setUp, tearDown, ...)                                       \
     int main(int argc, char** argv)                                                                          \
     {                                                                                                        \
-        SetMainThreadID(pthread_self());                                                                     \
-        GetMemoryManager().ThreadInitialize(0);                                                              \
-        ExecuteStaticInitializations();                                                                      \
+        static const EngineLibraryStartUp libraries[] = {{nullptr, nullptr} __VA_OPT__(, ) __VA_ARGS__};     \
+        EngineStartUpOptions options;                                                                        \
+        options.libraries = libraries;                                                                       \
+        if (!StartEngine(options))                                                                           \
+        {                                                                                                    \
+            std::fputs("The engine did not start.\n", stderr);                                               \
+            return 1;                                                                                        \
+        }                                                                                                    \
         setUp();                                                                                             \
-        int code = RunBenchmarksWithRatios(argc, argv, ratios);                                              \
+        int code = RunBenchmarksWithRatios(argc, argv, ratios, std::size(ratios));                           \
         tearDown();                                                                                          \
-        ExecuteStaticCleanup();                                                                              \
-        GetMemoryManager().ThreadCleanup();                                                                  \
+        ShutdownEngine();                                                                                    \
         return code;                                                                                         \
     }
+
+// The same for a program that prints no ratios of its own (its counters may
+// carry them).
+#define TAVRO_BENCHMARK_MAIN(setUp, tearDown, ...)                                                           \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        static const EngineLibraryStartUp libraries[] = {{nullptr, nullptr} __VA_OPT__(, ) __VA_ARGS__};     \
+        EngineStartUpOptions options;                                                                        \
+        options.libraries = libraries;                                                                       \
+        if (!StartEngine(options))                                                                           \
+        {                                                                                                    \
+            std::fputs("The engine did not start.\n", stderr);                                               \
+            return 1;                                                                                        \
+        }                                                                                                    \
+        setUp();                                                                                             \
+        int code = RunBenchmarksWithRatios(argc, argv, nullptr, 0);                                          \
+        tearDown();                                                                                          \
+        ShutdownEngine();                                                                                    \
+        return code;                                                                                         \
+    }
+
+// For benchmarks with nothing to set up.
+inline void NoBenchmarkSetUp() {}

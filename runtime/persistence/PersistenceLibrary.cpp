@@ -1,2 +1,16 @@
 // The persistence library: transfer framework, serialized files, file system,
 // archives and loading. Its parts live in the folders beside this file.
+#include "runtime/persistence/PersistenceLibrary.h"
+
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/persistence/persistentmanager/PreloadData.h"
+
+void RegisterPersistenceClasses()
+{
+    RegisterClassImplementations<PreloadData>();
+}
+
+EngineLibraryStartUp PersistenceStartUp()
+{
+    return EngineLibraryStartUp{&RegisterPersistenceClasses, nullptr};
+}

@@ -1,18 +1,27 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
-void RegisterClassImplementation_PlayerSettings();
-void RegisterClassImplementation_InputManager();
-void RegisterClassImplementation_BuildSettings();
-void RegisterClassImplementation_GraphicsSettings();
-void RegisterClassImplementation_QualitySettings();
-void RegisterClassImplementation_RuntimeInitializeOnLoadManager();
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/GraphicsSettings.h"
+#include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerSettings.h"
+#include "runtime/player/QualitySettings.h"
+#include "runtime/player/RuntimeInitializeOnLoadManager.h"
+#include "runtime/scene/SceneModule.h"
+
+std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
+{
+    static const EngineLibraryStartUp libraries[] = {
+        PersistenceStartUp(),
+        SceneStartUp(),
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, nullptr},
+    };
+    return libraries;
+}
 
 void RegisterPlayerManagerClasses()
 {
-    RegisterClassImplementation_PlayerSettings();
-    RegisterClassImplementation_InputManager();
-    RegisterClassImplementation_BuildSettings();
-    RegisterClassImplementation_GraphicsSettings();
-    RegisterClassImplementation_QualitySettings();
-    RegisterClassImplementation_RuntimeInitializeOnLoadManager();
+    RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
+                                 QualitySettings, RuntimeInitializeOnLoadManager>();
 }

@@ -1,24 +1,24 @@
 #include "runtime/scene/SceneModule.h"
 
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/scene/Behaviour.h"
+#include "runtime/scene/Component.h"
 #include "runtime/scene/ComponentRequirements.h"
-
-void RegisterClassImplementation_GameObject();
-void RegisterClassImplementation_Component();
-void RegisterClassImplementation_Transform();
-void RegisterClassImplementation_RectTransform();
-void RegisterClassImplementation_Behaviour();
-void RegisterClassImplementation_DelayedCallManager();
-void RegisterClassImplementation_TagManager();
+#include "runtime/scene/DelayedCallManager.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/RectTransform.h"
+#include "runtime/scene/TagManager.h"
+#include "runtime/scene/Transform.h"
 
 void RegisterSceneClasses()
 {
-    RegisterClassImplementation_GameObject();
-    RegisterClassImplementation_Component();
-    RegisterClassImplementation_Transform();
-    RegisterClassImplementation_RectTransform();
-    RegisterClassImplementation_Behaviour();
-    RegisterClassImplementation_DelayedCallManager();
-    RegisterClassImplementation_TagManager();
+    RegisterClassImplementations<GameObject, Component, Transform, RectTransform, Behaviour,
+                                 DelayedCallManager, TagManager>();
+}
+
+EngineLibraryStartUp SceneStartUp()
+{
+    return EngineLibraryStartUp{&RegisterSceneClasses, &BuildMessageHandlerTables};
 }
 
 void CleanupSceneStatics()

@@ -45,7 +45,7 @@ template <class TransferFunction> void PreloadedTestAsset::Transfer(TransferFunc
     TRANSFER(m_Number);
 }
 
-IMPLEMENT_OBJECT_CLASS(PreloadedTestAsset, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(PreloadedTestAsset, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(PreloadedTestAsset)
 
 namespace

@@ -90,8 +90,8 @@ TestSceneHooks g_TestSceneHooks;
 const bool g_HooksInstalled = (SetSceneRootHooks(&g_TestSceneHooks), true);
 } // namespace
 
-IMPLEMENT_OBJECT_CLASS(Recorder, &RecorderInitialize, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(ParentListener, &ParentListenerInitialize, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(Recorder, &RecorderInitialize, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(ParentListener, &ParentListenerInitialize, nullptr, nullptr)
 
 void Recorder::OnLoaded(int awakeMode)
 {

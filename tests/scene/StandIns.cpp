@@ -3,16 +3,16 @@
 #include "SceneTestSupport.h"
 #include "runtime/foundation/object/ClassTable.h"
 
-IMPLEMENT_OBJECT_CLASS(CanvasStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(CameraStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(AudioSourceStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(BoxCollider2DStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(CircleCollider2DStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(RigidbodyStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(Rigidbody2DStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(SpriteRendererStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(BoxColliderStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_CLASS(TestBehaviour, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(CanvasStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(CameraStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(AudioSourceStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(BoxCollider2DStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(CircleCollider2DStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(RigidbodyStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(Rigidbody2DStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(SpriteRendererStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(BoxColliderStandIn, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(TestBehaviour, nullptr, nullptr, nullptr)
 
 void TestBehaviour::AddToManager()
 {

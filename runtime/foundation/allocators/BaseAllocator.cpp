@@ -16,7 +16,7 @@ BaseAllocator::BaseAllocator(const char* name)
 
 void BaseAllocator::operator delete(void* ptr)
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 bool BaseAllocator::TryDeallocate(void* ptr)

@@ -69,7 +69,7 @@ void* StackAllocator::Allocate(size_t size, int align)
         }
     }
     // Silent on failure: the memory manager then serves the request elsewhere.
-    void* ptr = LabelledAlloc(size, OverflowAlign(align), m_OverflowLabel,
+    void* ptr = LabelledAlloc(m_OverflowLabel, size, MemAlignment(OverflowAlign(align)),
                               kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
     if (ptr != nullptr)
     {
@@ -101,7 +101,7 @@ void StackAllocator::Deallocate(void* ptr)
         return;
     }
     m_OverflowLive -= OverflowSize(m_OverflowLabel, ptr);
-    LabelledFree(ptr, m_OverflowLabel);
+    LabelledFree(m_OverflowLabel, ptr);
 }
 
 bool StackAllocator::TryDeallocate(void* ptr)
@@ -119,7 +119,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int align)
     if (!InBlock(ptr))
     {
         size_t before = OverflowSize(m_OverflowLabel, ptr);
-        void* moved = LabelledRealloc(ptr, size, OverflowAlign(align), m_OverflowLabel,
+        void* moved = LabelledRealloc(m_OverflowLabel, ptr, size, MemAlignment(OverflowAlign(align)),
                                       kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
         if (moved != nullptr)
         {

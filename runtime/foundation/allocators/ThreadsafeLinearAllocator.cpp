@@ -107,7 +107,8 @@ void* ThreadsafeLinearAllocator::Finish(char* start, size_t size, int align, uin
 void* ThreadsafeLinearAllocator::AllocateOverflow(size_t need, size_t size, int align)
 {
     m_OverflowCount.fetch_add(1, std::memory_order_acq_rel);
-    char* start = static_cast<char*>(LabelledAlloc(need, 16, kMemTempOverflow, 0, "", __LINE__));
+    char* start =
+        static_cast<char*>(LabelledAlloc(kMemTempOverflow, need, kDefaultMemAlignment, 0, "", __LINE__));
     if (start == nullptr)
     {
         m_OverflowCount.fetch_sub(1, std::memory_order_acq_rel);
@@ -155,7 +156,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
     uint64_t distance = (tag >> 9) & 0x7FFFFF;
     if (tag & kOverflowBit)
     {
-        LabelledFree(static_cast<char*>(ptr) - distance, kMemTempOverflow);
+        LabelledFree(kMemTempOverflow, static_cast<char*>(ptr) - distance);
         m_OverflowCount.fetch_sub(1, std::memory_order_acq_rel);
         return;
     }

@@ -63,13 +63,13 @@ public:
             return;
         if (owns_data())
         {
-            m_Data = static_cast<T*>(
-                LabelledRealloc(m_Data, count * sizeof(T), kAlign, MemLabelId(m_Label), 0, "", __LINE__));
+            m_Data = static_cast<T*>(LabelledRealloc(MemLabelId(m_Label), m_Data, count * sizeof(T),
+                                                     MemAlignment(kAlign), 0, "", __LINE__));
         }
         else
         {
             T* fresh = static_cast<T*>(
-                LabelledAlloc(count * sizeof(T), kAlign, MemLabelId(m_Label), 0, "", __LINE__));
+                LabelledAlloc(MemLabelId(m_Label), count * sizeof(T), MemAlignment(kAlign), 0, "", __LINE__));
             if (m_Size != 0)
                 std::memcpy(static_cast<void*>(fresh), m_Data, m_Size * sizeof(T));
             m_Data = fresh;
@@ -189,7 +189,7 @@ public:
     {
         clear();
         if (owns_data() && m_Data != nullptr)
-            LabelledFree(m_Data, MemLabelId(m_Label));
+            LabelledFree(MemLabelId(m_Label), m_Data);
         m_Data = nullptr;
         m_Capacity = 0;
     }

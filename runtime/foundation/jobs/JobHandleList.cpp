@@ -18,7 +18,7 @@ void WaitForAllAndFree(void* userData)
     JobHandleList* list = static_cast<JobHandleList*>(userData);
     for (uint32_t i = 0; i < list->count; ++i)
         WaitForJob(list->handles[i]);
-    LabelledFree(list, kMemTempJobAlloc);
+    LabelledFree(kMemTempJobAlloc, list);
 }
 } // namespace
 
@@ -30,7 +30,7 @@ void JobHandleList::Create(JobHandle& slot, uint32_t capacity)
     if (capacity == 0)
         return;
     JobHandleList* list = static_cast<JobHandleList*>(
-        LabelledAlloc(32 + 16 * uint64_t(capacity), 16, kMemTempJobAlloc, 0, "", __LINE__));
+        LabelledAlloc(kMemTempJobAlloc, 32 + 16 * uint64_t(capacity), kDefaultMemAlignment, 0, "", __LINE__));
     list->capacity = capacity;
     list->count = 0;
     list->closed = 0;

@@ -133,8 +133,9 @@ JobQueue::JobQueue(int workerCount, int firstProcessor, const char* groupName, c
     m_Sentinel->state.Store(nullptr, m_Sentinel->state.ReadVersion() + 2);
 
     m_WorkerCount = workerCount > 0 ? workerCount : 0;
-    m_Workers = static_cast<Thread**>(LabelledAlloc(
-        sizeof(Thread*) * size_t(m_WorkerCount > 0 ? m_WorkerCount : 1), 16, kMemThread, 0, "", __LINE__));
+    m_Workers = static_cast<Thread**>(
+        LabelledAlloc(kMemThread, sizeof(Thread*) * size_t(m_WorkerCount > 0 ? m_WorkerCount : 1),
+                      kDefaultMemAlignment, 0, "", __LINE__));
     for (int i = 0; i < m_WorkerCount; ++i)
     {
         Thread* worker = TavroNew<Thread>(kMemThread);
@@ -148,7 +149,7 @@ JobQueue::JobQueue(int workerCount, int firstProcessor, const char* groupName, c
 JobQueue::~JobQueue()
 {
     Shutdown(kQuitNow);
-    LabelledFree(m_Workers, kMemThread);
+    LabelledFree(kMemThread, m_Workers);
     ReleaseFreeLists();
 }
 

@@ -23,12 +23,12 @@ public:
     {
         if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
             throw std::bad_alloc();
-        void* memory = LabelledAlloc(count * sizeof(T), 16, Label, 0, "", __LINE__);
+        void* memory = LabelledAlloc(Label, count * sizeof(T), kDefaultMemAlignment, 0, "", __LINE__);
         if (memory == nullptr)
             throw std::bad_alloc();
         return static_cast<T*>(memory);
     }
-    void deallocate(T* ptr, std::size_t) noexcept { LabelledFreeNoExcept(ptr, Label); }
+    void deallocate(T* ptr, std::size_t) noexcept { LabelledFreeNoExcept(Label, ptr); }
 
     template <class U> bool operator==(const LabelAllocator<U, Label>&) const noexcept { return true; }
     template <class U> bool operator!=(const LabelAllocator<U, Label>&) const noexcept { return false; }

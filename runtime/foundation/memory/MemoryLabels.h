@@ -5,9 +5,9 @@
 // A memory label says what a block of memory is for and selects the allocator
 // that serves it. Labels 0..121 are fixed (their numbers are stable and their
 // names appear in the memory reports); 122..633 are the 512 custom slots.
-using MemLabelId = int32_t;
-
-enum MemLabelIdentifier : int32_t
+// A label is its own type: a plain number does not convert to one, so a label
+// cannot be passed by mistake where a size or an alignment belongs.
+enum MemLabelId : int32_t
 {
     kMemTempLabels = 0,
     kMemTempAlloc = 1,

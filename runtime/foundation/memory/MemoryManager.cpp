@@ -217,11 +217,11 @@ MemLabelId MemoryManager::RegisterCustomAllocator(BaseAllocator* allocator)
 {
     AutoLock lock(m_Mutex);
     if (m_CustomFreeHead >= uintptr_t(kMemCustomLabelCount))
-        return -1;
+        return MemLabelId(-1);
     int slot = int(m_CustomFreeHead);
     m_CustomFreeHead = m_CustomSlots[slot];
     m_CustomSlots[slot] = reinterpret_cast<uintptr_t>(allocator);
-    return kMemFirstCustomLabel + slot;
+    return MemLabelId(kMemFirstCustomLabel + slot);
 }
 
 void MemoryManager::UnregisterCustomAllocator(MemLabelId label)
@@ -413,29 +413,30 @@ void MemoryManager::OutOfMemory(uint64_t size, int32_t align, MemLabelId label, 
     ReportMessage(text.c_str(), 0, file, line, kLogModeOutOfMemory, 0);
 }
 
-void* LabelledAlloc(uint64_t size, int32_t align, MemLabelId label, uint32_t options, const char* file,
+void* LabelledAlloc(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options, const char* file,
                     int32_t line)
 {
-    return GetMemoryManager().Allocate(size, align, label, options, file, line);
+    return GetMemoryManager().Allocate(size, AlignmentBytes(align), label, options, file, line);
 }
 
-void* LabelledAllocNoOptions(uint64_t size, MemLabelId label, int32_t align, const char* file, int32_t line)
+void* LabelledAllocNoOptions(MemLabelId label, uint64_t size, MemAlignment align, const char* file,
+                             int32_t line)
 {
-    return GetMemoryManager().Allocate(size, align, label, 0, file, line);
+    return GetMemoryManager().Allocate(size, AlignmentBytes(align), label, 0, file, line);
 }
 
-void* LabelledRealloc(void* ptr, uint64_t size, int32_t align, MemLabelId label, uint32_t options,
+void* LabelledRealloc(MemLabelId label, void* ptr, uint64_t size, MemAlignment align, uint32_t options,
                       const char* file, int32_t line)
 {
-    return GetMemoryManager().Reallocate(ptr, size, align, label, options, file, line);
+    return GetMemoryManager().Reallocate(ptr, size, AlignmentBytes(align), label, options, file, line);
 }
 
-void LabelledFree(void* ptr, MemLabelId label)
+void LabelledFree(MemLabelId label, void* ptr)
 {
     GetMemoryManager().Deallocate(ptr, label);
 }
 
-void LabelledFreeNoExcept(void* ptr, MemLabelId label) noexcept
+void LabelledFreeNoExcept(MemLabelId label, void* ptr) noexcept
 {
     GetMemoryManager().Deallocate(ptr, label);
 }

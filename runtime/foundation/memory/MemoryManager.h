@@ -21,26 +21,46 @@ enum AllocateOptions : uint32_t
     kAllocateOptionReturnNullIfOutOfMemory = 1, // the caller accepts failure
 };
 
-void* LabelledAlloc(uint64_t size, int32_t align, MemLabelId label, uint32_t options, const char* file,
+// Alignment of a block in bytes (a power of two). Its own type, like the label,
+// so that a call whose arguments are swapped does not compile.
+enum class MemAlignment : int32_t
+{
+};
+inline constexpr MemAlignment kDefaultMemAlignment = MemAlignment(16);
+constexpr int32_t AlignmentBytes(MemAlignment align)
+{
+    return int32_t(align);
+}
+// The alignment a T needs, at least the default one.
+template <class T> constexpr MemAlignment AlignmentFor()
+{
+    return alignof(T) < 16 ? kDefaultMemAlignment : MemAlignment(int32_t(alignof(T)));
+}
+
+// The label comes first in every entry point, as in the macros.
+void* LabelledAlloc(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options, const char* file,
                     int32_t line);
-void* LabelledAllocNoOptions(uint64_t size, MemLabelId label, int32_t align, const char* file, int32_t line);
-void* LabelledRealloc(void* ptr, uint64_t size, int32_t align, MemLabelId label, uint32_t options,
+void* LabelledAllocNoOptions(MemLabelId label, uint64_t size, MemAlignment align, const char* file,
+                             int32_t line);
+void* LabelledRealloc(MemLabelId label, void* ptr, uint64_t size, MemAlignment align, uint32_t options,
                       const char* file, int32_t line);
-void LabelledFree(void* ptr, MemLabelId label);
-void LabelledFreeNoExcept(void* ptr, MemLabelId label) noexcept;
+void LabelledFree(MemLabelId label, void* ptr);
+void LabelledFreeNoExcept(MemLabelId label, void* ptr) noexcept;
 
 // Callers pass an empty file text and their line (only the out-of-memory report shows them).
-#define TAVRO_MALLOC(label, size) LabelledAlloc((size), 16, (label), 0, "", __LINE__)
-#define TAVRO_MALLOC_ALIGNED(label, size, align) LabelledAlloc((size), (align), (label), 0, "", __LINE__)
+#define TAVRO_MALLOC(label, size) LabelledAlloc((label), (size), kDefaultMemAlignment, 0, "", __LINE__)
+#define TAVRO_MALLOC_ALIGNED(label, size, align)                                                             \
+    LabelledAlloc((label), (size), MemAlignment(align), 0, "", __LINE__)
 #define TAVRO_MALLOC_NULL(label, size)                                                                       \
-    LabelledAlloc((size), 16, (label), kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__)
-#define TAVRO_REALLOC(label, ptr, size) LabelledRealloc((ptr), (size), 16, (label), 0, "", __LINE__)
-#define TAVRO_FREE(label, ptr) LabelledFree((ptr), (label))
+    LabelledAlloc((label), (size), kDefaultMemAlignment, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__)
+#define TAVRO_REALLOC(label, ptr, size)                                                                      \
+    LabelledRealloc((label), (ptr), (size), kDefaultMemAlignment, 0, "", __LINE__)
+#define TAVRO_FREE(label, ptr) LabelledFree((label), (ptr))
 
 // Constructs a T in memory of the given label.
 template <class T, class... Args> T* TavroNew(MemLabelId label, Args&&... args)
 {
-    void* memory = LabelledAlloc(sizeof(T), alignof(T) < 16 ? 16 : int32_t(alignof(T)), label, 0, "", 0);
+    void* memory = LabelledAlloc(label, sizeof(T), AlignmentFor<T>(), 0, "", 0);
     return new (memory) T(std::forward<Args>(args)...);
 }
 
@@ -56,7 +76,7 @@ template <class T> void TavroDelete(T* object, MemLabelId label)
     else
         memory = object;
     object->~T();
-    LabelledFree(memory, label);
+    LabelledFree(label, memory);
 }
 
 class BaseAllocator;

@@ -14,7 +14,7 @@ void* NewThrowing(std::size_t size, int32_t align, const char* file)
 {
     if (size == 0)
         size = 4;
-    void* ptr = LabelledAlloc(size, align, kMemNewDelete, 0, file, 0);
+    void* ptr = LabelledAlloc(kMemNewDelete, size, MemAlignment(align), 0, file, 0);
     if (ptr == nullptr)
         throw std::bad_alloc();
     return ptr;
@@ -38,12 +38,12 @@ void* operator new[](std::size_t size)
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    return LabelledAlloc(size, 16, kMemNewDelete, 0, "Overloaded New", 0);
+    return LabelledAlloc(kMemNewDelete, size, kDefaultMemAlignment, 0, "Overloaded New", 0);
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    return LabelledAlloc(size, 16, kMemNewDelete, 0, "Overloaded New[]", 0);
+    return LabelledAlloc(kMemNewDelete, size, kDefaultMemAlignment, 0, "Overloaded New[]", 0);
 }
 
 void* operator new(std::size_t size, std::align_val_t align)
@@ -58,70 +58,70 @@ void* operator new[](std::size_t size, std::align_val_t align)
 
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
 {
-    return LabelledAlloc(size, AlignOf(align), kMemNewDelete, 0, "Overloaded New", 0);
+    return LabelledAlloc(kMemNewDelete, size, MemAlignment(AlignOf(align)), 0, "Overloaded New", 0);
 }
 
 void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
 {
-    return LabelledAlloc(size, AlignOf(align), kMemNewDelete, 0, "Overloaded New[]", 0);
+    return LabelledAlloc(kMemNewDelete, size, MemAlignment(AlignOf(align)), 0, "Overloaded New[]", 0);
 }
 
 void operator delete(void* ptr) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 void operator delete[](void* ptr) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 void operator delete(void* ptr, std::size_t) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 void operator delete[](void* ptr, std::size_t) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 void operator delete(void* ptr, const std::nothrow_t&) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 void operator delete[](void* ptr, const std::nothrow_t&) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 void operator delete(void* ptr, std::align_val_t) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 void operator delete[](void* ptr, std::align_val_t) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 void operator delete(void* ptr, std::size_t, std::align_val_t) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 void operator delete[](void* ptr, std::size_t, std::align_val_t) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }
 
 void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    LabelledFreeNoExcept(ptr, kMemNewDelete);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
 }

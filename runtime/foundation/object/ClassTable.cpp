@@ -1,6 +1,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -102,8 +103,13 @@ const ClassTableRow kClassTable[] = {
 constexpr int kClassTableSize = int(sizeof(kClassTable) / sizeof(kClassTable[0]));
 
 // Implementations by class ID; the foundation's own classes are known here.
-ClassImplementation g_Implementations[ObjectRegistry::kClassIDSpace];
-bool g_ClassesRegistered = false;
+// Constant-initialized, so that supplies from static initializers of other
+// sources, which may run first, are kept.
+constinit ClassImplementation g_Implementations[ObjectRegistry::kClassIDSpace];
+constinit bool g_ClassesRegistered = false;
+// A supply was refused (an ID the table does not have, or one after
+// registration); start-up stops on it.
+constinit bool g_SupplyRefused = false;
 
 int RowIndexOf(int32_t classID)
 {
@@ -141,8 +147,36 @@ const auto kRegisterCallbacks = MakeRegisterCallbacks(std::make_integer_sequence
 
 template <class T> void SetBuiltInImplementation()
 {
-    g_Implementations[T::kClassID].factory = FactoryOf<T>();
-    g_Implementations[T::kClassID].size = int32_t(sizeof(T));
+    ClassImplementation& implementation = g_Implementations[T::kClassID];
+    implementation.factory = FactoryOf<T>();
+    implementation.size = int32_t(sizeof(T));
+    if constexpr (T::kClassID != Object::kClassID)
+    {
+        implementation.declaredName = T::GetClassStringStatic();
+        implementation.declaredBaseClassID = T::Super::kClassID;
+    }
+}
+
+const char* RowName(int32_t classID)
+{
+    int index = RowIndexOf(classID);
+    return index >= 0 ? kClassTable[index].name : "no class of this build";
+}
+
+// True when ancestorID is classID's row base or further up its chain.
+bool IsRowAncestor(int32_t classID, int32_t ancestorID)
+{
+    int index = RowIndexOf(classID);
+    for (int steps = 0; index >= 0 && steps < kClassTableSize; ++steps)
+    {
+        int32_t base = kClassTable[index].baseClassID;
+        if (base < 0)
+            return false;
+        if (base == ancestorID)
+            return true;
+        index = RowIndexOf(base);
+    }
+    return false;
 }
 
 void SetBuiltInImplementations()
@@ -177,6 +211,7 @@ bool SetClassImplementation(int32_t classID, const ClassImplementation& implemen
     if (RowIndexOf(classID) < 0)
     {
         ReportMessageFormat(kLogModeError, 0, __LINE__, "ClassID: %d is not a class of this build", classID);
+        g_SupplyRefused = true;
         return false;
     }
     if (g_ClassesRegistered)
@@ -184,16 +219,59 @@ bool SetClassImplementation(int32_t classID, const ClassImplementation& implemen
         ReportMessageFormat(kLogModeError, 0, __LINE__,
                             "ClassID: %d received its implementation after the classes were registered",
                             classID);
+        g_SupplyRefused = true;
         return false;
     }
     g_Implementations[classID] = implementation;
     return true;
 }
 
-void RegisterAllClasses()
+bool CheckClassDeclaration(int32_t classID, const ClassImplementation& implementation)
+{
+    if (implementation.declaredName == nullptr)
+        return true;
+    const ClassTableRow* row = FindClassTableRow(classID);
+    if (row == nullptr)
+    {
+        ReportMessageFormat(kLogModeError, 0, __LINE__,
+                            "Class %s is declared with class ID %d, which is not a class of this build",
+                            implementation.declaredName, classID);
+        return false;
+    }
+    bool matches = true;
+    if (!implementation.isStandIn && std::strcmp(implementation.declaredName, row->name) != 0)
+    {
+        ReportMessageFormat(kLogModeError, 0, __LINE__,
+                            "Class %s is declared with class ID %d, which the class table gives to %s",
+                            implementation.declaredName, classID, row->name);
+        matches = false;
+    }
+    int32_t declaredBase = implementation.declaredBaseClassID;
+    bool baseMatches = declaredBase == row->baseClassID ||
+                       (implementation.isStandIn && IsRowAncestor(classID, declaredBase));
+    if (!baseMatches)
+    {
+        ReportMessageFormat(
+            kLogModeError, 0, __LINE__,
+            "Class %s (ID %d) is declared with the base %s (ID %d), but the class table gives %s "
+            "the base %s (ID %d)",
+            implementation.declaredName, classID, RowName(declaredBase), declaredBase, row->name,
+            RowName(row->baseClassID), row->baseClassID);
+        matches = false;
+    }
+    return matches;
+}
+
+bool RegisterAllClasses()
 {
     SetBuiltInImplementations();
     g_ClassesRegistered = true;
+    bool consistent = !g_SupplyRefused;
+    for (int i = 0; i < kClassTableSize; ++i)
+        consistent &=
+            CheckClassDeclaration(kClassTable[i].classID, g_Implementations[kClassTable[i].classID]);
+    if (!consistent)
+        return false;
     ObjectRegistry& registry = GetObjectRegistry();
     for (int i = 0; i < kClassTableSize; ++i)
     {
@@ -204,4 +282,5 @@ void RegisterAllClasses()
         registry.AddClassCallbacks(row.classID, kRegisterCallbacks[size_t(i)], implementation.initialize,
                                    implementation.postInitialize, implementation.cleanup);
     }
+    return true;
 }

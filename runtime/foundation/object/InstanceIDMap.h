@@ -58,9 +58,10 @@ public:
 
     T* allocate(size_type count)
     {
-        return static_cast<T*>(LabelledAlloc(count * sizeof(T), alignof(T), kMemSTL, 0, "", __LINE__));
+        return static_cast<T*>(
+            LabelledAlloc(kMemSTL, count * sizeof(T), MemAlignment(alignof(T)), 0, "", __LINE__));
     }
-    void deallocate(T* ptr, size_type) noexcept { LabelledFreeNoExcept(ptr, kMemSTL); }
+    void deallocate(T* ptr, size_type) noexcept { LabelledFreeNoExcept(kMemSTL, ptr); }
     size_type max_size() const noexcept { return size_type(-1) / sizeof(T); }
 
     template <class U> bool operator==(const InstanceIDMapAllocator<U>&) const noexcept { return true; }

@@ -166,7 +166,7 @@ void DestructAndFreeObject(Object* object)
     MemLabelId label = object->GetMemoryLabel();
     void* memory = dynamic_cast<void*>(object);
     object->~Object();
-    LabelledFree(memory, label);
+    LabelledFree(label, memory);
 }
 
 void SetImmediateDestroyForbidden(bool forbidden)

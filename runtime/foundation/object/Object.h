@@ -71,6 +71,8 @@ public:                                                                         
     {                                                                                                        \
         return ClassIDValue;                                                                                 \
     }                                                                                                        \
+    /* Defined by IMPLEMENT_OBJECT_CLASS (ClassTable.h). */                                                  \
+    static void RegisterClassImplementation();                                                               \
                                                                                                              \
 private:
 

@@ -140,9 +140,8 @@ template <class T> T* dynamic_object_cast(Object* object)
 // The factory of a concrete class: allocates under the label and constructs.
 template <class T> Object* ProduceObject(MemLabelId label, ObjectCreationMode mode)
 {
-    constexpr int32_t align = alignof(T) < 16 ? 16 : int32_t(alignof(T));
-    void* memory =
-        LabelledAlloc(sizeof(T), align, label, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
+    void* memory = LabelledAlloc(label, sizeof(T), AlignmentFor<T>(), kAllocateOptionReturnNullIfOutOfMemory,
+                                 "", __LINE__);
     if (memory == nullptr)
         return nullptr;
     return new (memory) T(label, mode);

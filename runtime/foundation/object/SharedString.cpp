@@ -106,5 +106,5 @@ uint32_t SharedString::GetReferenceCount() const
 
 MemLabelId SharedString::GetHeapLabel() const
 {
-    return IsHeapString(m_Chars) ? MemLabelId(HeaderOf(m_Chars)->label) : 0;
+    return IsHeapString(m_Chars) ? MemLabelId(HeaderOf(m_Chars)->label) : kMemTempLabels;
 }

@@ -41,12 +41,12 @@ FixedSizePool::FixedSizePool(const char* name, uint32_t elementSize, uint32_t bl
 FixedSizePool::~FixedSizePool()
 {
     for (void* block : m_Blocks)
-        LabelledFree(block, m_Label);
+        LabelledFree(m_Label, block);
 }
 
 bool FixedSizePool::AddBlock()
 {
-    char* block = static_cast<char*>(LabelledAlloc(m_BlockSize, int32_t(m_Alignment), m_Label,
+    char* block = static_cast<char*>(LabelledAlloc(m_Label, m_BlockSize, MemAlignment(int32_t(m_Alignment)),
                                                    kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
     if (block == nullptr)
     {

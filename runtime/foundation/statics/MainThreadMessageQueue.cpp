@@ -21,7 +21,7 @@ public:
     {
         Process();
         while (void* node = m_Pool->Pop())
-            LabelledFree(node, kMemMessageLoop);
+            LabelledFree(kMemMessageLoop, node);
         DestroyLockFreeQueue(m_Queue);
         DestroyLockFreeStack(m_Pool);
     }
@@ -49,7 +49,7 @@ private:
     static LockFreeQueueNode* NewNode()
     {
         LockFreeQueueNode* node = static_cast<LockFreeQueueNode*>(
-            LabelledAlloc(sizeof(LockFreeQueueNode), 16, kMemMessageLoop, 0, "", __LINE__));
+            LabelledAlloc(kMemMessageLoop, sizeof(LockFreeQueueNode), kDefaultMemAlignment, 0, "", __LINE__));
         *node = LockFreeQueueNode{};
         return node;
     }

@@ -63,8 +63,8 @@ public:
     {
         if (m_Record.object != nullptr)
             return;
-        void* memory = LabelledAllocNoOptions(sizeof(T), MemLabelId(m_Record.label),
-                                              int32_t(m_Record.alignment), "", __LINE__);
+        void* memory = LabelledAllocNoOptions(MemLabelId(m_Record.label), sizeof(T),
+                                              MemAlignment(int32_t(m_Record.alignment)), "", __LINE__);
         m_Record.object = new (memory) T();
     }
     void Destroy()
@@ -74,7 +74,7 @@ public:
         T* object = static_cast<T*>(m_Record.object);
         m_Record.object = nullptr;
         object->~T();
-        LabelledFree(object, MemLabelId(m_Record.label));
+        LabelledFree(MemLabelId(m_Record.label), object);
     }
     const RuntimeStaticRecord& GetRecord() const { return m_Record; }
 

@@ -26,8 +26,9 @@ void CommandStreamBuffer::Create(Mode mode, uint32_t size)
     Destroy();
     m_Mode = mode;
     m_Capacity = size;
-    m_Buffer =
-        size != 0 ? static_cast<char*>(LabelledAlloc(size, 64, kMemUtility, 0, "", __LINE__)) : nullptr;
+    m_Buffer = size != 0
+                   ? static_cast<char*>(LabelledAlloc(kMemUtility, size, MemAlignment(64), 0, "", __LINE__))
+                   : nullptr;
     if (mode == kModeThreaded)
     {
         m_ProducerSemaphore = TavroNew<Semaphore>(kMemUtility);
@@ -49,7 +50,7 @@ void CommandStreamBuffer::CreateReadOnly(const void* data, uint32_t size)
 void CommandStreamBuffer::Destroy()
 {
     if (m_Mode == kModeThreaded || m_Mode == kModeGrowable)
-        LabelledFree(m_Buffer, kMemUtility);
+        LabelledFree(kMemUtility, m_Buffer);
     TavroDelete(m_ProducerSemaphore, kMemUtility);
     TavroDelete(m_ConsumerSemaphore, kMemUtility);
     m_Mode = kModeReadOnly;
@@ -140,8 +141,8 @@ void CommandStreamBuffer::MakeWriteSpace(uint32_t& begin, uint32_t& end)
     {
         uint32_t growth = end - begin > m_GrowthStep ? end - begin : m_GrowthStep;
         m_Capacity += growth;
-        m_Buffer =
-            static_cast<char*>(LabelledRealloc(m_Buffer, m_Capacity, 16, kMemUtility, 0, "", __LINE__));
+        m_Buffer = static_cast<char*>(
+            LabelledRealloc(kMemUtility, m_Buffer, m_Capacity, kDefaultMemAlignment, 0, "", __LINE__));
         m_WritableLimit = m_Capacity;
         return;
     }

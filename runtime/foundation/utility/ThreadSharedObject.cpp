@@ -8,5 +8,5 @@ void ThreadSharedObject::Release(ThreadSharedObject* object, MemLabelId label)
         return;
     void* memory = dynamic_cast<void*>(object);
     object->~ThreadSharedObject();
-    LabelledFree(memory, label);
+    LabelledFree(label, memory);
 }

@@ -42,7 +42,7 @@ public:
         // (16-byte aligned) with the target's reference taken.
         static SharedData* Create(T* target, MemLabelId label)
         {
-            void* memory = LabelledAlloc(sizeof(SharedData), 16, label, 0, "", __LINE__);
+            void* memory = LabelledAlloc(label, sizeof(SharedData), kDefaultMemAlignment, 0, "", __LINE__);
             return new (memory) SharedData(target, label);
         }
         // For the target's destruction: clears the target and drops its reference.

@@ -10,13 +10,13 @@ void* LzmaAllocate(void*, size_t count, size_t size)
 {
     if (size != 0 && count > SIZE_MAX / size)
         return nullptr;
-    return LabelledAlloc(uint64_t(count) * size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, "",
-                         __LINE__);
+    return LabelledAlloc(kMemFile, uint64_t(count) * size, kDefaultMemAlignment,
+                         kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
 }
 
 void LzmaFree(void*, void* address)
 {
-    LabelledFree(address, kMemFile);
+    LabelledFree(kMemFile, address);
 }
 
 const lzma_allocator kLzmaAllocCallbacks = {LzmaAllocate, LzmaFree, nullptr};

@@ -15,7 +15,7 @@ MultiBlocksMemoryFileData::~MultiBlocksMemoryFileData()
 {
     for (uint8_t* block : m_Blocks)
         if (block != nullptr)
-            LabelledFree(block, Label());
+            LabelledFree(Label(), block);
 }
 
 bool MultiBlocksMemoryFileData::LockData(void*& data)
@@ -29,7 +29,8 @@ bool MultiBlocksMemoryFileData::LockData(void*& data)
         data = m_Blocks[0];
         return true;
     }
-    uint8_t* copy = static_cast<uint8_t*>(LabelledAlloc(m_Size, 16, Label(), 0, "", __LINE__));
+    uint8_t* copy =
+        static_cast<uint8_t*>(LabelledAlloc(Label(), m_Size, kDefaultMemAlignment, 0, "", __LINE__));
     uint64_t done = 0;
     for (uint64_t i = 0; done < m_Size; ++i)
     {
@@ -49,7 +50,7 @@ void MultiBlocksMemoryFileData::UnlockData(void*)
 {
     if (m_LockedCopy != nullptr)
     {
-        LabelledFree(m_LockedCopy, Label());
+        LabelledFree(Label(), m_LockedCopy);
         m_LockedCopy = nullptr;
     }
     m_Mutex.Unlock();
@@ -110,7 +111,8 @@ uint64_t MultiBlocksMemoryFileData::Write(uint64_t offset, uint64_t size, const 
             count = size - done;
         if (m_Blocks[index] == nullptr)
         {
-            m_Blocks[index] = static_cast<uint8_t*>(LabelledAlloc(m_BlockSize, 16, Label(), 0, "", __LINE__));
+            m_Blocks[index] = static_cast<uint8_t*>(
+                LabelledAlloc(Label(), m_BlockSize, kDefaultMemAlignment, 0, "", __LINE__));
             std::memset(m_Blocks[index], 0, m_BlockSize);
         }
         std::memcpy(m_Blocks[index] + within, in + done, count);
@@ -128,7 +130,7 @@ void MultiBlocksMemoryFileData::SetSize(uint64_t size)
     for (uint64_t i = keep; i < m_Blocks.size(); ++i)
         if (m_Blocks[i] != nullptr)
         {
-            LabelledFree(m_Blocks[i], Label());
+            LabelledFree(Label(), m_Blocks[i]);
             m_Blocks[i] = nullptr;
         }
     if (keep < m_Blocks.size())

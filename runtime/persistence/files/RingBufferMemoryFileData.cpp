@@ -24,9 +24,9 @@ RingBufferMemoryFileData::~RingBufferMemoryFileData()
     m_ProducerWakeUp.Signal();
     AutoLock lock(m_Mutex);
     for (uint8_t* block : m_Window)
-        LabelledFree(block, Label());
+        LabelledFree(Label(), block);
     for (uint8_t* block : m_Spares)
-        LabelledFree(block, Label());
+        LabelledFree(Label(), block);
 }
 
 bool RingBufferMemoryFileData::LockData(void*& data)
@@ -73,7 +73,8 @@ uint8_t* RingBufferMemoryFileData::WritePointer(uint64_t position, uint64_t& cou
                 m_Spares.pop_back();
             }
             else
-                block = static_cast<uint8_t*>(LabelledAlloc(m_BlockSize, 16, Label(), 0, "", __LINE__));
+                block = static_cast<uint8_t*>(
+                    LabelledAlloc(Label(), m_BlockSize, kDefaultMemAlignment, 0, "", __LINE__));
             m_Window.push_back(block);
         }
         pointer = block + within;

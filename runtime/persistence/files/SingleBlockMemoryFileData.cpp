@@ -28,7 +28,7 @@ SingleBlockMemoryFileData::~SingleBlockMemoryFileData()
     {
         if (!m_Bytes.owns_data())
             m_Bytes.assign_external(nullptr, nullptr);
-        LabelledFree(m_OwnedExternal, Label());
+        LabelledFree(Label(), m_OwnedExternal);
     }
 }
 

@@ -53,7 +53,7 @@ protected:
     void TearDown() override { GetMemoryManager().UnregisterCustomAllocator(m_Label); }
 
     RecordingAllocator m_Allocator;
-    MemLabelId m_Label = -1;
+    MemLabelId m_Label = MemLabelId(-1);
 };
 
 const char* OwnerName(const void* ptr)
@@ -70,15 +70,47 @@ TEST(MemoryLabels, FixedLabelsCarryTheirNames)
         MemLabelId label;
         const char* name;
     } rows[] = {
-        {0, "TempLabels"},    {1, "TempAlloc"},      {2, "TempJobAlloc"},
-        {3, "TempOverflow"},  {8, "NewDelete"},      {42, "JobScheduler"},
-        {50, "BaseObject"},   {66, "String"},        {70, "Utility"},
-        {73, "AI"},           {75, "TypeTree"},      {89, "MessageLoop"},
-        {104, "CADImporter"}, {121, "EditorMetric"}, {122, ""},
+        {MemLabelId(0), "TempLabels"},    {MemLabelId(1), "TempAlloc"},      {MemLabelId(2), "TempJobAlloc"},
+        {MemLabelId(3), "TempOverflow"},  {MemLabelId(8), "NewDelete"},      {MemLabelId(42), "JobScheduler"},
+        {MemLabelId(50), "BaseObject"},   {MemLabelId(66), "String"},        {MemLabelId(70), "Utility"},
+        {MemLabelId(73), "AI"},           {MemLabelId(75), "TypeTree"},      {MemLabelId(89), "MessageLoop"},
+        {MemLabelId(104), "CADImporter"}, {MemLabelId(121), "EditorMetric"}, {MemLabelId(122), ""},
     };
     for (const auto& row : rows)
         EXPECT_STREQ(GetMemoryLabelName(row.label), row.name) << row.label;
 }
+
+// The entry points take the label first, and the label and the alignment are
+// types of their own: a call whose arguments are swapped, or that passes a plain
+// number for either, does not compile.
+template <class A, class B, class C>
+concept AllocCompiles = requires(A a, B b, C c)
+{
+    LabelledAlloc(a, b, c, 0u, "", 0);
+};
+template <class A, class B, class C>
+concept AllocNoOptionsCompiles = requires(A a, B b, C c)
+{
+    LabelledAllocNoOptions(a, b, c, "", 0);
+};
+template <class A, class B, class C, class D>
+concept ReallocCompiles = requires(A a, B b, C c, D d)
+{
+    LabelledRealloc(a, b, c, d, 0u, "", 0);
+};
+
+static_assert(AllocCompiles<MemLabelId, uint64_t, MemAlignment>);
+static_assert(!AllocCompiles<uint64_t, MemAlignment, MemLabelId>);
+static_assert(!AllocCompiles<uint64_t, MemLabelId, MemAlignment>);
+static_assert(!AllocCompiles<MemLabelId, MemAlignment, uint64_t>);
+static_assert(!AllocCompiles<int32_t, uint64_t, MemAlignment>);
+static_assert(!AllocCompiles<MemLabelId, uint64_t, int32_t>);
+static_assert(AllocNoOptionsCompiles<MemLabelId, uint64_t, MemAlignment>);
+static_assert(!AllocNoOptionsCompiles<uint64_t, MemLabelId, int32_t>);
+static_assert(!AllocNoOptionsCompiles<uint64_t, MemLabelId, MemAlignment>);
+static_assert(ReallocCompiles<MemLabelId, void*, uint64_t, MemAlignment>);
+static_assert(!ReallocCompiles<void*, uint64_t, int32_t, MemLabelId>);
+static_assert(!ReallocCompiles<void*, uint64_t, MemAlignment, MemLabelId>);
 
 TEST(MemoryManager, LabelsReachTheirAllocators)
 {
@@ -108,9 +140,9 @@ TEST(MemoryManager, LabelsReachTheirAllocators)
     for (const auto& row : rows)
     {
         EXPECT_STREQ(GetMemoryManager().GetAllocator(row.label)->GetName(), row.allocator) << row.label;
-        void* p = LabelledAlloc(40, 16, row.label, 0, "", __LINE__);
+        void* p = LabelledAlloc(row.label, 40, kDefaultMemAlignment, 0, "", __LINE__);
         EXPECT_STREQ(OwnerName(p), row.allocator) << row.label;
-        LabelledFree(p, row.label);
+        LabelledFree(row.label, p);
     }
     const char* order[] = {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "IOS new_delete",   "ALLOC_GAMEOBJECT",
                            "ALLOC_GFX",     "ALLOC_PROFILER", "ALLOC_TEMP_THREAD"};
@@ -128,7 +160,7 @@ TEST_F(CustomLabelTest, AlignmentIsRoundedUpToSixteenAndZeroSizeBecomesOne)
     } rows[] = {{1, 16}, {16, 16}, {17, 32}, {48, 48}, {64, 64}, {0, 16}};
     for (const auto& row : rows)
     {
-        void* p = LabelledAlloc(0, row.asked, m_Label, 0, "", __LINE__);
+        void* p = LabelledAlloc(m_Label, 0, MemAlignment(row.asked), 0, "", __LINE__);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(m_Allocator.lastAlign, row.served) << row.asked;
         EXPECT_EQ(m_Allocator.lastSize, 1u);
@@ -140,7 +172,7 @@ TEST_F(CustomLabelTest, OutOfMemoryReportHasTheExactTextAndMode)
 {
     ReportCapture capture;
     m_Allocator.fail = true;
-    EXPECT_EQ(LabelledAlloc(100, 17, m_Label, 0, "caller.cpp", 77), nullptr);
+    EXPECT_EQ(LabelledAlloc(m_Label, 100, MemAlignment(17), 0, "caller.cpp", 77), nullptr);
     const std::string& console = capture.Console();
     const std::string head = "Could not allocate memory: System out of memory!\n"
                              "Trying to allocate: 100B with 32 alignment. MemoryLabel: Custom\n"
@@ -157,7 +189,9 @@ TEST_F(CustomLabelTest, OutOfMemoryReportHasTheExactTextAndMode)
 
     // A caller that accepts failure gets a silent null.
     capture.Clear();
-    EXPECT_EQ(LabelledAlloc(100, 16, m_Label, kAllocateOptionReturnNullIfOutOfMemory, "", 0), nullptr);
+    EXPECT_EQ(
+        LabelledAlloc(m_Label, 100, kDefaultMemAlignment, kAllocateOptionReturnNullIfOutOfMemory, "", 0),
+        nullptr);
     EXPECT_TRUE(capture.Console().empty());
     EXPECT_TRUE(capture.Reports().empty());
 }
@@ -166,20 +200,21 @@ TEST(MemoryManager, SizesThatWouldOverflowAreRefusedWithOneMessage)
 {
     ReportCapture capture;
     const uint64_t huge = UINT64_MAX - 65536;
-    EXPECT_EQ(LabelledAlloc(huge, 16, kMemDefault, 0, "", 0), nullptr);
+    EXPECT_EQ(LabelledAlloc(kMemDefault, huge, kDefaultMemAlignment, 0, "", 0), nullptr);
     auto reports = capture.Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].message, "Overflow in memory allocator.");
     EXPECT_EQ(reports[0].mode, 17u);
 
     capture.Clear();
-    void* p = LabelledAlloc(8, 16, kMemDefault, 0, "", 0);
-    EXPECT_EQ(LabelledRealloc(p, huge, 16, kMemDefault, kAllocateOptionReturnNullIfOutOfMemory, "", 0),
+    void* p = LabelledAlloc(kMemDefault, 8, kDefaultMemAlignment, 0, "", 0);
+    EXPECT_EQ(LabelledRealloc(kMemDefault, p, huge, kDefaultMemAlignment,
+                              kAllocateOptionReturnNullIfOutOfMemory, "", 0),
               nullptr);
     reports = capture.Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].mode, 512u);
-    LabelledFree(p, kMemDefault); // still valid after the refused reallocation
+    LabelledFree(kMemDefault, p); // still valid after the refused reallocation
 }
 
 TEST(MemoryManager, ThrowingNewThrowsAfterTheReportAndNothrowNewReturnsNull)
@@ -222,7 +257,7 @@ TEST(MemoryManager, NewDeleteAllocatorOwnsOnlyWhatItHandedOut)
     EXPECT_FALSE(newDelete->Contains(&local));
     EXPECT_FALSE(newDelete->Contains(reinterpret_cast<void*>(uintptr_t(1) << 60)));
     // A foreign block freed under a label goes back to the C heap.
-    LabelledFree(foreign, kMemNewDelete);
+    LabelledFree(kMemNewDelete, foreign);
 
     int* owned = new int(5);
     EXPECT_TRUE(newDelete->Contains(owned));
@@ -232,21 +267,22 @@ TEST(MemoryManager, NewDeleteAllocatorOwnsOnlyWhatItHandedOut)
 
 TEST(MemoryManager, ReallocateFollowsNullZeroAndMovesBlocksBetweenAllocators)
 {
-    char* p = static_cast<char*>(LabelledRealloc(nullptr, 32, 16, kMemDefault, 0, "", 0));
+    char* p = static_cast<char*>(LabelledRealloc(kMemDefault, nullptr, 32, kDefaultMemAlignment, 0, "", 0));
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(OwnerName(p), "ALLOC_DEFAULT");
-    EXPECT_EQ(LabelledRealloc(p, 0, 16, kMemDefault, 0, "", 0), nullptr);
+    EXPECT_EQ(LabelledRealloc(kMemDefault, p, 0, kDefaultMemAlignment, 0, "", 0), nullptr);
     EXPECT_EQ(GetMemoryManager().FindOwningAllocator(p), nullptr);
 
-    char* object = static_cast<char*>(LabelledAlloc(100, 16, kMemBaseObject, 0, "", 0));
+    char* object = static_cast<char*>(LabelledAlloc(kMemBaseObject, 100, kDefaultMemAlignment, 0, "", 0));
     for (int i = 0; i < 100; ++i)
         object[i] = char(i);
-    char* moved = static_cast<char*>(LabelledRealloc(object, 300, 16, kMemDefault, 0, "", 0));
+    char* moved =
+        static_cast<char*>(LabelledRealloc(kMemDefault, object, 300, kDefaultMemAlignment, 0, "", 0));
     ASSERT_NE(moved, nullptr);
     EXPECT_STREQ(OwnerName(moved), "ALLOC_DEFAULT");
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(moved[i], char(i));
-    LabelledFree(moved, kMemDefault);
+    LabelledFree(kMemDefault, moved);
 }
 
 TEST(MemoryManager, BlockFromBeforeSetUpReturnsToTheBootstrapHeap)
@@ -256,7 +292,7 @@ TEST(MemoryManager, BlockFromBeforeSetUpReturnsToTheBootstrapHeap)
     EXPECT_STREQ(bootstrap->GetName(), "ALLOC_FALLBACK");
     EXPECT_STREQ(OwnerName(g_BlockFromBeforeSetUp), "ALLOC_FALLBACK");
     int before = bootstrap->GetNumberOfAllocations();
-    LabelledFree(g_BlockFromBeforeSetUp, kMemDefault);
+    LabelledFree(kMemDefault, g_BlockFromBeforeSetUp);
     EXPECT_EQ(bootstrap->GetNumberOfAllocations(), before - 1);
     g_BlockFromBeforeSetUp = nullptr;
 }
@@ -269,10 +305,10 @@ TEST(MemoryManager, AfterShutdownTheBootstrapHeapServesEverything)
             GetMemoryManager().ThreadCleanup();
             bool ok =
                 !GetMemoryManager().IsInitialized() && GetMemoryManager().GetRegisteredAllocatorCount() == 0;
-            void* p = LabelledAlloc(100, 16, kMemBaseObject, 0, "", 0);
+            void* p = LabelledAlloc(kMemBaseObject, 100, kDefaultMemAlignment, 0, "", 0);
             ok =
                 ok && GetMemoryManager().FindOwningAllocator(p) == GetMemoryManager().GetBootstrapAllocator();
-            LabelledFree(p, kMemBaseObject);
+            LabelledFree(kMemBaseObject, p);
             TempAllocString overview;
             GetMemoryManager().AppendMemoryOverview(overview);
             ok = ok && overview == "Memory overview\n\n";
@@ -293,12 +329,12 @@ TEST(MemoryManager, MainThreadTempOverflowGoesToTheJobLabelAndGrowsTheBlockNextF
     int overflowBefore = jobTemp->GetOverflowCount();
 
     size_t request = blockSize + blockSize / 2;
-    void* big = LabelledAlloc(request, 16, kMemTempAlloc, 0, "", 0);
+    void* big = LabelledAlloc(kMemTempAlloc, request, kDefaultMemAlignment, 0, "", 0);
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(jobTemp->GetOverflowCount(), overflowBefore + 1); // too big for a job block: label 3 beneath
     EXPECT_EQ(stack->GetOverflowBytesLive(), request);
     std::memset(big, 1, request);
-    LabelledFree(big, kMemTempAlloc);
+    LabelledFree(kMemTempAlloc, big);
     EXPECT_EQ(jobTemp->GetOverflowCount(), overflowBefore);
     EXPECT_EQ(stack->GetOverflowBytesLive(), 0u);
 
@@ -323,7 +359,7 @@ TEST(MemoryManager, TempRequestsOnThreadsFollowTheirStacks)
     // served under label 3 directly, and frees under label 1 still work.
     struct Result
     {
-        MemLabelId overflowLabel = -1;
+        MemLabelId overflowLabel = MemLabelId(-1);
         std::string bigOwner, smallOwner;
     } engine, plain;
     Thread thread;
@@ -332,12 +368,12 @@ TEST(MemoryManager, TempRequestsOnThreadsFollowTheirStacks)
         {
             Result* r = static_cast<Result*>(user);
             r->overflowLabel = GetMemoryManager().GetThreadStackAllocator()->GetOverflowLabel();
-            void* small = LabelledAlloc(100, 16, kMemTempAlloc, 0, "", 0);
-            void* big = LabelledAlloc(200 * 1024, 16, kMemTempAlloc, 0, "", 0);
+            void* small = LabelledAlloc(kMemTempAlloc, 100, kDefaultMemAlignment, 0, "", 0);
+            void* big = LabelledAlloc(kMemTempAlloc, 200 * 1024, kDefaultMemAlignment, 0, "", 0);
             r->smallOwner = OwnerName(small);
             r->bigOwner = OwnerName(big);
-            LabelledFree(big, kMemTempAlloc);
-            LabelledFree(small, kMemTempAlloc);
+            LabelledFree(kMemTempAlloc, big);
+            LabelledFree(kMemTempAlloc, small);
             return nullptr;
         },
         &engine);
@@ -348,9 +384,9 @@ TEST(MemoryManager, TempRequestsOnThreadsFollowTheirStacks)
     std::thread other(
         [&]
         {
-            void* p = LabelledAlloc(100, 16, kMemTempAlloc, 0, "", 0);
+            void* p = LabelledAlloc(kMemTempAlloc, 100, kDefaultMemAlignment, 0, "", 0);
             plain.smallOwner = OwnerName(p);
-            LabelledFree(p, kMemTempAlloc);
+            LabelledFree(kMemTempAlloc, p);
         });
     other.join();
     EXPECT_EQ(plain.smallOwner, "ALLOC_DEFAULT");
@@ -372,24 +408,25 @@ TEST(MemoryManager, TempAllocStringLivesOnTheCallingThreadsStack)
 
 TEST(MemoryManager, TempReallocationStaysWithTheThreadsStackOrLabelThree)
 {
-    char* p = static_cast<char*>(LabelledAlloc(32, 16, kMemTempAlloc, 0, "", 0));
+    char* p = static_cast<char*>(LabelledAlloc(kMemTempAlloc, 32, kDefaultMemAlignment, 0, "", 0));
     std::memcpy(p, "temporary", 10);
-    char* q = static_cast<char*>(LabelledRealloc(p, 4000, 16, kMemTempAlloc, 0, "", 0));
+    char* q = static_cast<char*>(LabelledRealloc(kMemTempAlloc, p, 4000, kDefaultMemAlignment, 0, "", 0));
     ASSERT_NE(q, nullptr);
     EXPECT_STREQ(OwnerName(q), "ALLOC_TEMP_THREAD");
     EXPECT_STREQ(q, "temporary");
-    LabelledFree(q, kMemTempAlloc);
+    LabelledFree(kMemTempAlloc, q);
     EXPECT_TRUE(GetMemoryManager().GetThreadStackAllocator()->IsEmpty());
 
     std::string owner;
     std::thread plain(
         [&]
         {
-            char* a = static_cast<char*>(LabelledAlloc(32, 16, kMemTempAlloc, 0, "", 0));
+            char* a = static_cast<char*>(LabelledAlloc(kMemTempAlloc, 32, kDefaultMemAlignment, 0, "", 0));
             std::memcpy(a, "elsewhere", 10);
-            char* b = static_cast<char*>(LabelledRealloc(a, 100000, 16, kMemTempAlloc, 0, "", 0));
+            char* b =
+                static_cast<char*>(LabelledRealloc(kMemTempAlloc, a, 100000, kDefaultMemAlignment, 0, "", 0));
             owner = std::string(OwnerName(b)) + ":" + b;
-            LabelledFree(b, kMemTempAlloc);
+            LabelledFree(kMemTempAlloc, b);
         });
     plain.join();
     EXPECT_EQ(owner, "ALLOC_DEFAULT:elsewhere");
@@ -398,13 +435,14 @@ TEST(MemoryManager, TempReallocationStaysWithTheThreadsStackOrLabelThree)
 TEST_F(CustomLabelTest, CustomLabelsAreLookedUpAndReleased)
 {
     EXPECT_EQ(GetMemoryManager().GetAllocator(m_Label), &m_Allocator);
-    EXPECT_EQ(GetMemoryManager().GetAllocator(kMemFirstCustomLabel + kMemCustomLabelCount), nullptr);
+    EXPECT_EQ(GetMemoryManager().GetAllocator(MemLabelId(kMemFirstCustomLabel + kMemCustomLabelCount)),
+              nullptr);
     GetMemoryManager().UnregisterCustomAllocator(m_Label);
     EXPECT_EQ(GetMemoryManager().GetAllocator(m_Label), nullptr);
     // A label nobody serves falls back to the default heap, and frees find it.
-    void* p = LabelledAlloc(24, 16, m_Label, 0, "", 0);
+    void* p = LabelledAlloc(m_Label, 24, kDefaultMemAlignment, 0, "", 0);
     EXPECT_STREQ(OwnerName(p), "ALLOC_DEFAULT");
-    LabelledFree(p, m_Label);
+    LabelledFree(m_Label, p);
     m_Label = GetMemoryManager().RegisterCustomAllocator(&m_Allocator); // the slot is reused
     EXPECT_GE(m_Label, kMemFirstCustomLabel);
 }

@@ -63,7 +63,6 @@ public:
 class InstanceIDWithNullPersistenceHooksTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { EnsureObjectModelStarted(); }
 };
 
 class InstanceIDWithRecordingPersistenceHooksTest : public InstanceIDWithNullPersistenceHooksTest

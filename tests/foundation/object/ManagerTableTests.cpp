@@ -9,7 +9,6 @@ namespace
 class ManagerTableTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { EnsureObjectModelStarted(); }
 };
 } // namespace
 

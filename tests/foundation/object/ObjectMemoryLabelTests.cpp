@@ -55,14 +55,13 @@ class ObjectMemoryLabelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureObjectModelStarted();
         label = GetMemoryManager().RegisterCustomAllocator(&allocator);
         ASSERT_GE(label, kMemFirstCustomLabel);
     }
     void TearDown() override { GetMemoryManager().UnregisterCustomAllocator(label); }
 
     CountingAllocator allocator;
-    MemLabelId label = -1;
+    MemLabelId label = MemLabelId(-1);
 };
 } // namespace
 

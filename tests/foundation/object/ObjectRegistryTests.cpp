@@ -13,7 +13,6 @@ namespace
 class ClassRegistryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { EnsureObjectModelStarted(); }
     ObjectRegistry& Registry() { return GetObjectRegistry(); }
 };
 
@@ -263,11 +262,56 @@ TEST(ClassRegistryInstance, BuildRunsRegisterCallbacksAddedWhileBuilding)
 
 TEST(ClassTableSupply, ImplementationsForUnknownIDsOrAfterRegistrationAreRefused)
 {
-    EnsureObjectModelStarted();
     ReportCapture log;
     EXPECT_FALSE(SetClassImplementation(7, ClassImplementation{}));
     EXPECT_FALSE(SetClassImplementation(43, ClassImplementation{}));
     EXPECT_EQ(log.CountContaining("ClassID: 7 is not a class of this build"), 1);
     EXPECT_EQ(
         log.CountContaining("ClassID: 43 received its implementation after the classes were registered"), 1);
+}
+
+TEST(ClassTableSupply, DeclarationsAreHeldAgainstTheirRows)
+{
+    const struct
+    {
+        int32_t classID;
+        const char* name;
+        int32_t base;
+        bool standIn;
+        const char* report; // null: the declaration matches its row
+    } rows[] = {
+        {13, "InputManager", 6, false, nullptr},
+        {13, "InputManager", 9, false,
+         "Class InputManager (ID 13) is declared with the base GameManager (ID 9), but the class table gives "
+         "InputManager the base GlobalGameManager (ID 6)"},
+        {14, "InputManager", 6, false,
+         "Class InputManager is declared with class ID 14, which is not a class of this build"},
+        {94, "TagManager", 6, false,
+         "Class TagManager is declared with class ID 94, which the class table gives to ScriptMapper"},
+        // A stand-in keeps a name of its own and may skip bases whose code lives elsewhere.
+        {82, "AudioSourceStandIn", 8, true, nullptr},
+        {82, "AudioSourceStandIn", 180, true, nullptr},
+        {82, "AudioSourceStandIn", 2, true, nullptr},
+        {82, "AudioSourceStandIn", 9, true,
+         "Class AudioSourceStandIn (ID 82) is declared with the base GameManager (ID 9), but the class table "
+         "gives "
+         "AudioSource the base AudioBehaviour (ID 180)"},
+        {82, "AudioSource", 8, false,
+         "Class AudioSource (ID 82) is declared with the base Behaviour (ID 8), but the class table gives "
+         "AudioSource "
+         "the base AudioBehaviour (ID 180)"},
+    };
+    for (const auto& row : rows)
+    {
+        ReportCapture log;
+        ClassImplementation implementation{};
+        implementation.declaredName = row.name;
+        implementation.declaredBaseClassID = row.base;
+        implementation.isStandIn = row.standIn;
+        EXPECT_EQ(CheckClassDeclaration(row.classID, implementation), row.report == nullptr) << row.name;
+        if (row.report != nullptr)
+            EXPECT_EQ(log.CountContaining(row.report), 1) << row.report;
+        else
+            EXPECT_EQ(log.Count(), 0u) << row.name;
+    }
 }

@@ -29,6 +29,5 @@ public:
     TestTimeManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 };
 
-// Registers the class table and builds the registry and manager table once
-// per process, as engine start-up does.
-void EnsureObjectModelStarted();
+// The test main starts the engine (tests/support/TestMain.cpp), so these
+// classes are registered before any test runs.

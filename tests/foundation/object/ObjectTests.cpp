@@ -84,11 +84,7 @@ public:
 class ObjectWithNullSeamsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        EnsureObjectModelStarted();
-        g_Steps.clear();
-    }
+    void SetUp() override { g_Steps.clear(); }
 };
 
 class ObjectWithRecordingScriptingTieTest : public ObjectWithNullSeamsTest

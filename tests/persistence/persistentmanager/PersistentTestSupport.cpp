@@ -9,9 +9,9 @@
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 
-IMPLEMENT_OBJECT_CLASS(PersistentTestAsset, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(PersistentTestAsset, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(PersistentTestAsset)
-IMPLEMENT_OBJECT_CLASS(PersistentTestManager, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(PersistentTestManager, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(PersistentTestManager)
 
 bool PersistentTestAsset::s_DereferenceWhileReading = false;
@@ -51,7 +51,6 @@ void PersistentTestManager::OnLoaded(int mode)
 dynamic_array<uint8_t> AssetFileBytes(const std::vector<FixtureAsset>& assets,
                                       const std::vector<std::string>& externals)
 {
-    EnsureClassRegistry();
     FixtureReferences references;
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
     for (const std::string& external : externals)
@@ -107,7 +106,6 @@ void DeleteAllPersistentObjects()
 
 void PersistentManagerTest::SetUp()
 {
-    EnsureClassRegistry();
     LoadEvents().clear();
     PersistentTestAsset::s_DereferenceWhileReading = false;
     PersistentTestAsset::s_DereferencedWhileReading = nullptr;

@@ -12,7 +12,6 @@ namespace
 class ObjectSerialization : public ::testing::Test
 {
 protected:
-    void SetUp() override { EnsureClassRegistry(); }
     void TearDown() override
     {
         for (Object* object : m_Objects)

@@ -65,18 +65,6 @@ template <class TransferFunction> void TestMesh::Transfer(TransferFunction& tran
     TRANSFER(m_Scale);
 }
 
-// Registers the class table once per process, as start-up does.
-inline void EnsureClassRegistry()
-{
-    static const bool started = []
-    {
-        RegisterAllClasses();
-        GetObjectRegistry().BuildClassHierarchy();
-        return true;
-    }();
-    (void)started;
-}
-
 // A registered object of T, deleted again with DeleteObjectLocked.
 template <class T> T* MakeRegisteredObject()
 {

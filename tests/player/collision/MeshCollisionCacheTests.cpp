@@ -46,7 +46,7 @@ template <class TransferFunction> void CollisionTestMesh::Transfer(TransferFunct
     m_Cache.Transfer(transfer, this);
 }
 
-IMPLEMENT_OBJECT_CLASS(CollisionTestMesh, nullptr, nullptr, nullptr)
+IMPLEMENT_STAND_IN_CLASS(CollisionTestMesh, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(CollisionTestMesh)
 
 namespace

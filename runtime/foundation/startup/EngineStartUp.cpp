@@ -1,0 +1,62 @@
+#include "runtime/foundation/startup/EngineStartUp.h"
+
+#include <pthread.h>
+
+#include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/MessageHandler.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/statics/StaticInitialization.h"
+#include "runtime/foundation/system/CommandLine.h"
+#include "runtime/foundation/threads/MainThread.h"
+
+namespace
+{
+bool g_JobQueueStarted = false;
+}
+
+bool StartEngine(const EngineStartUpOptions& options)
+{
+    SetMainThreadID(pthread_self());
+    GetMemoryManager().ThreadInitialize(0);
+    ExecuteStaticInitializations();
+    if (options.argv != nullptr)
+        SetupCommandLine(options.argc, options.argv);
+    if (options.startJobQueue)
+    {
+        CreateJobQueue();
+        g_JobQueueStarted = true;
+    }
+
+    for (const EngineLibraryStartUp& library : options.libraries)
+        if (library.supplyClasses != nullptr)
+            library.supplyClasses();
+    if (!RegisterAllClasses())
+    {
+        ErrorString("Start-up failed: the engine's class declarations do not match the class table (see the "
+                    "errors above)");
+        return false;
+    }
+    GetObjectRegistry().BuildClassHierarchy();
+    CreateMessageHandlerRegistry();
+    InitializeGlobalManagerTable();
+    GetObjectRegistry().InitializeAllClasses();
+    for (const EngineLibraryStartUp& library : options.libraries)
+        if (library.classesInitialized != nullptr)
+            library.classesInitialized();
+    return true;
+}
+
+void ShutdownEngine()
+{
+    if (g_JobQueueStarted)
+    {
+        DestroyJobQueue();
+        g_JobQueueStarted = false;
+    }
+    ExecuteStaticCleanup();
+    GetMemoryManager().FrameMaintenance(true);
+}

@@ -1,0 +1,18 @@
+#include "tests/foundation/support/StartUp.h"
+
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "tests/support/TestMain.h"
+
+// Static initialization runs before main, so before the memory manager is set up.
+void* g_BlockFromBeforeSetUp = LabelledAlloc(kMemDefault, 64, kDefaultMemAlignment, 0, "", __LINE__);
+
+#if defined(__SANITIZE_ADDRESS__)
+// Some tests ask for impossible sizes on purpose and expect a failure value.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
+// The foundation's tests start the engine with the foundation's classes alone.
+TAVRO_TEST_ENGINE_LIBRARIES()

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <span>
+
+#include "runtime/foundation/startup/EngineStartUp.h"
+
+// The libraries a test program starts the engine with, lowest layer first. The
+// one test main (TestMain.cpp) calls it; each test program that links that main
+// defines it once, usually with TAVRO_TEST_ENGINE_LIBRARIES.
+std::span<const EngineLibraryStartUp> TestEngineLibraries();
+
+#define TAVRO_TEST_ENGINE_LIBRARIES(...)                                                                     \
+    std::span<const EngineLibraryStartUp> TestEngineLibraries()                                              \
+    {                                                                                                        \
+        static const EngineLibraryStartUp libraries[] = {{nullptr, nullptr} __VA_OPT__(, ) __VA_ARGS__};     \
+        return libraries;                                                                                    \
+    }
