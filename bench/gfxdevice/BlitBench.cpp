@@ -47,7 +47,6 @@ void BilinearHalvingAgainstMemcpy(benchmark::State& state)
 }
 BENCHMARK(BilinearHalvingAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void Nothing() {}
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(Nothing, Nothing)
+TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp)

@@ -92,7 +92,6 @@ void ASTCAdapterAgainstDirectKitDecode(benchmark::State& state)
 }
 BENCHMARK(ASTCAdapterAgainstDirectKitDecode)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void Nothing() {}
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(Nothing, Nothing)
+TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp)

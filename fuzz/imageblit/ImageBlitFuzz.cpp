@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A mip chain of the source's format built in place.
     int64_t chain = CalculateMipChainSize(sourceWidth, sourceHeight, sourceFormat);
-    if (chain > 0 && source.GetImageData() != nullptr)
+    if (chain > 0 && GetBytesPerPixel(sourceFormat) > 0)
     {
         Image chainImage(int(chain / GetBytesPerPixel(sourceFormat)) + 1, 1, sourceFormat);
         if (chainImage.GetImageData() != nullptr)

@@ -236,30 +236,6 @@ template <> struct IntegerPixel<kTexFormatRGBA4444>
         Store16(p, uint16_t(((c.r >> 4) << 12) | ((c.g >> 4) << 8) | ((c.b >> 4) << 4) | (c.a >> 4)));
     }
 };
-template <> struct IntegerPixel<kTexFormatBGRA32>
-{
-    static constexpr int kBytes = 4;
-    static Channels8 Unpack(const uint8_t* p) { return {p[3], p[2], p[1], p[0]}; }
-    static void Pack(uint8_t* p, Channels8 c)
-    {
-        p[0] = c.b;
-        p[1] = c.g;
-        p[2] = c.r;
-        p[3] = c.a;
-    }
-};
-template <> struct IntegerPixel<kTexFormatRGBA32>
-{
-    static constexpr int kBytes = 4;
-    static Channels8 Unpack(const uint8_t* p) { return {p[3], p[0], p[1], p[2]}; }
-    static void Pack(uint8_t* p, Channels8 c)
-    {
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
-        p[3] = c.a;
-    }
-};
 
 template <int S, int D> void ConvertInteger(const PixelSpanJob& job)
 {
@@ -273,7 +249,8 @@ template <int S, int D> void ConvertInteger(const PixelSpanJob& job)
     }
 }
 
-// The 32-bit reorderings, one word at a time.
+// BGRA32 and RGBA32 convert only to and from ARGB32 and ABGR32: byte
+// reorderings, one word at a time.
 inline uint32_t RotateRight8(uint32_t v)
 {
     return (v >> 8) | (v << 24);
@@ -293,8 +270,8 @@ inline uint32_t ExchangeBytes1And3(uint32_t v)
 
 template <uint32_t (*Reorder)(uint32_t)> void ConvertWords(const PixelSpanJob& job)
 {
-    const uint8_t* src = job.source;
-    uint8_t* dst = job.destination;
+    const uint8_t* __restrict src = job.source;
+    uint8_t* __restrict dst = job.destination;
     for (int i = 0; i < job.count; ++i)
         Store32(dst + 4 * i, Reorder(Load32(src + 4 * i)));
 }
@@ -649,9 +626,10 @@ template <int D> void ConvertARGB32ToFloat(const PixelSpanJob& job)
     }
 }
 
+// NaN counts as 0.
 inline uint8_t FloatToByte(float x)
 {
-    x = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+    x = !(x > 0.0f) ? 0.0f : (x > 1.0f ? 1.0f : x);
     return uint8_t(unsigned(x * 255.0f + 0.5f));
 }
 

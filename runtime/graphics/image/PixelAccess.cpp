@@ -57,10 +57,10 @@ inline float Half(const uint8_t* p, int index)
     return Blitter::HalfToFloat(Load16(p + 2 * index));
 }
 
-// 0 at or below 0, the field maximum above 1, else x * max + 0.5 truncated.
+// 0 at or below 0 (and for NaN), the field maximum above 1, else x * max + 0.5 truncated.
 inline uint32_t ToField(float x, uint32_t maximum)
 {
-    if (x <= 0.0f)
+    if (!(x > 0.0f))
         return 0;
     if (x > 1.0f)
         return maximum;
@@ -285,7 +285,11 @@ ColorRGBA PixelToColor32(const uint8_t* p, TextureFormat format)
     case kTexFormatRGFloat:
     case kTexFormatRGBAFloat:
     case kTexFormatRGBFloat:
-        return ColorRGBA(PixelToColor(p, format));
+    {
+        ColorRGBAf c = PixelToColor(p, format);
+        return ColorRGBA(uint8_t(ToField(c.r, 255)), uint8_t(ToField(c.g, 255)), uint8_t(ToField(c.b, 255)),
+                         uint8_t(ToField(c.a, 255)));
+    }
     default:
         ErrorString(kMessageA);
         return ColorRGBA();
@@ -455,7 +459,11 @@ ColorRGBAf GetImagePixel(const uint8_t* data, int width, int height, TextureForm
 ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, TextureFormat format, bool clamp,
                                  float u, float v)
 {
-    float fx = u * float(width), fy = v * float(height);
+    // Coordinates far outside the image (or not numbers) are kept to a range
+    // that still wraps and clamps like the coordinates themselves.
+    auto limit = [](float value)
+    { return std::isnan(value) ? 0.0f : std::clamp(value, -1073741824.0f, 1073741824.0f); };
+    float fx = limit(u * float(width)), fy = limit(v * float(height));
     float floorX = std::floor(fx), floorY = std::floor(fy);
     float tx = fx - floorX, ty = fy - floorY;
     int x0 = int(floorX), y0 = int(floorY);

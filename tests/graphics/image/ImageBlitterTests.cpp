@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -129,6 +130,10 @@ TEST(ImageBlitter, FloatConversions)
     EXPECT_EQ(ConvertPixel(kTexFormatRFloat, bytes, kTexFormatARGB32),
               (std::vector<uint8_t>{255, 128, 255, 255}));
     EXPECT_EQ(ConvertPixel(kTexFormatRFloat, bytes, kTexFormatRGB24), (std::vector<uint8_t>{128, 255, 255}));
+    value = std::nanf(""); // not a number converts as 0
+    std::memcpy(bytes.data(), &value, 4);
+    EXPECT_EQ(ConvertPixel(kTexFormatRFloat, bytes, kTexFormatARGB32),
+              (std::vector<uint8_t>{255, 0, 255, 255}));
 
     std::vector<uint8_t> rgba = ConvertPixel(kTexFormatARGB32, {255, 0, 51, 255}, kTexFormatRGBAFloat);
     float out[4];

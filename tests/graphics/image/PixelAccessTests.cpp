@@ -287,3 +287,17 @@ TEST(PixelAccess, UnpackNormalMapImage)
     // x = y = 1: the square root is not a number.
     EXPECT_EQ((std::vector<uint8_t>(p + 8, p + 12)), (std::vector<uint8_t>{255, 255, 0, 255}));
 }
+
+TEST(PixelAccess, NotANumberReadsAsZero)
+{
+    float nan = std::nanf("");
+    float pixel[4] = {nan, nan, 0.5f, nan};
+    EXPECT_EQ(PixelToColor32(reinterpret_cast<uint8_t*>(pixel), kTexFormatRGBAFloat),
+              ColorRGBA(0, 0, 128, 0));
+    uint8_t out[4] = {9, 9, 9, 9};
+    PixelFromColor(out, ColorRGBAf(nan, 1, nan, nan), kTexFormatRGBA32);
+    EXPECT_EQ((std::vector<uint8_t>(out, out + 4)), (std::vector<uint8_t>{0, 255, 0, 0}));
+    uint8_t data[4] = {10, 20, 30, 40};
+    EXPECT_FLOAT_EQ(GetImagePixelBilinear(data, 4, 1, kTexFormatAlpha8, true, nan, 0).a, 10 / 255.0f);
+    EXPECT_FLOAT_EQ(GetImagePixelBilinear(data, 4, 1, kTexFormatAlpha8, true, 1e30f, 0).a, 40 / 255.0f);
+}
