@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "platform-ios/ShellServices.h"
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -13,6 +14,7 @@
 // plainly that no data folder is loaded; then it shuts down in reverse.
 int main(int argc, char** argv)
 {
+    RegisterShellServices();
     EngineStartUpOptions options;
     options.libraries = PlayerEngineLibraries();
     options.argc = argc;

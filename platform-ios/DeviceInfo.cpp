@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/DeviceFacts.h"
@@ -20,7 +22,7 @@ struct CachedText
         char* value = text.load(std::memory_order_acquire);
         if (value != nullptr)
             return value;
-        EngineString answer = query();
+        std::string answer = query();
         if (answer.empty())
             return nullptr;
         char* copy = strdup(answer.c_str());
@@ -224,7 +226,7 @@ const char* TavroGetDeviceUniqueIdentifier()
         []
         {
             const char* vendor = TavroGetVendorIdentifier();
-            return EngineString(vendor != nullptr ? vendor : "");
+            return std::string(vendor != nullptr ? vendor : "");
         });
 }
 
@@ -259,8 +261,8 @@ const char* TavroGetPreferredLanguage()
     return g_PreferredLanguage.Get(
         []
         {
-            EngineStringList languages = UIKitPreferredLanguages();
-            return languages.empty() ? EngineString() : languages.front();
+            std::vector<std::string> languages = UIKitPreferredLanguages();
+            return languages.empty() ? std::string() : languages.front();
         });
 }
 

@@ -1,6 +1,8 @@
 #include "platform-ios/PlayerPrefs.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/uikit/UserDefaults.h"
 
@@ -69,7 +71,7 @@ EngineString PlayerPrefs::GetString(std::string_view key, std::string_view defau
     UIKitUserDefaults::Value value;
     if (!Store().Get(MakeKey(key), value) || value.kind != UIKitUserDefaults::Value::kString)
         return EngineString(defaultValue);
-    return value.text;
+    return EngineString(value.text);
 }
 
 bool PlayerPrefs::HasKey(std::string_view key)
@@ -85,7 +87,7 @@ void PlayerPrefs::DeleteKey(std::string_view key)
 
 void PlayerPrefs::DeleteAll()
 {
-    EngineStringList keys = Store().Keys();
+    std::vector<std::string> keys = Store().Keys();
     for (size_t i = 0; i < keys.size(); ++i)
         Store().Remove(keys[i]);
 }

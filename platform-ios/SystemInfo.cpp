@@ -84,8 +84,8 @@ EngineString GetOperatingSystemName()
 
 EngineString GetProcessorTypeName()
 {
-    EngineString name = UIKitMachineArchitecture();
-    return name.empty() ? EngineString("UNKNOWN") : name;
+    std::string name = UIKitMachineArchitecture();
+    return name.empty() ? EngineString("UNKNOWN") : EngineString(name);
 }
 
 int GetProcessorFrequencyMHz()

@@ -22,7 +22,7 @@
 //       PRAVIK_METHOD(game::Enemy, TakeDamage, pravik::kMethodPublic),
 //   };
 //   }
-//   PRAVIK_DEFINE_CLASS(game::Enemy, {.image = "Assembly-CSharp.dll", .name = "Enemy",
+//   PRAVIK_DEFINE_CLASS(game::Enemy, {.image = "Assembly - Game.dll", .name = "Enemy",
 //                                     .fields = kEnemyFields, .methods = kEnemyMethods});
 //
 // Fields are listed in declaration order, methods in the order the managed

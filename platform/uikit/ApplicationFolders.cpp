@@ -9,7 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "runtime/foundation/threads/Mutex.h"
+#include <mutex>
 
 namespace
 {
@@ -18,8 +18,8 @@ const char kBackupAttribute[] = "user.com.apple.MobileBackup";
 
 struct FolderOverrides
 {
-    Mutex mutex;
-    EngineString paths[kUIKitFolderCount];
+    std::mutex mutex;
+    std::string paths[kUIKitFolderCount];
     bool set[kUIKitFolderCount] = {};
 };
 
@@ -29,41 +29,41 @@ FolderOverrides& Overrides()
     return overrides;
 }
 
-EngineString HomeFolder()
+std::string HomeFolder()
 {
     const char* home = std::getenv("HOME");
-    return EngineString(home != nullptr ? home : "");
+    return std::string(home != nullptr ? home : "");
 }
 
 // $variable when set and absolute, else the home folder joined with fallback.
-EngineString BaseDirectory(const char* variable, const char* fallback)
+std::string BaseDirectory(const char* variable, const char* fallback)
 {
     const char* value = std::getenv(variable);
     if (value != nullptr && value[0] == '/')
-        return EngineString(value);
-    EngineString home = HomeFolder();
+        return std::string(value);
+    std::string home = HomeFolder();
     if (home.empty())
-        return EngineString();
+        return std::string();
     return home + "/" + fallback;
 }
 
-EngineString ExecutableFolder()
+std::string ExecutableFolder()
 {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
     if (length <= 0)
-        return EngineString();
+        return std::string();
     path[length] = '\0';
     char* slash = std::strrchr(path, '/');
     if (slash == nullptr)
-        return EngineString();
+        return std::string();
     if (slash == path)
-        return EngineString("/");
+        return std::string("/");
     *slash = '\0';
-    return EngineString(path);
+    return std::string(path);
 }
 
-EngineString DefaultFolder(UIKitFolder folder)
+std::string DefaultFolder(UIKitFolder folder)
 {
     switch (folder)
     {
@@ -71,23 +71,23 @@ EngineString DefaultFolder(UIKitFolder folder)
         return ExecutableFolder();
     case kUIKitFolderDocuments:
     {
-        EngineString base = BaseDirectory("XDG_DATA_HOME", ".local/share");
+        std::string base = BaseDirectory("XDG_DATA_HOME", ".local/share");
         return base.empty() ? base : base + "/" + kApplicationFolderName + "/Documents";
     }
     case kUIKitFolderLibrary:
     {
-        EngineString base = BaseDirectory("XDG_DATA_HOME", ".local/share");
+        std::string base = BaseDirectory("XDG_DATA_HOME", ".local/share");
         return base.empty() ? base : base + "/" + kApplicationFolderName + "/Library";
     }
     case kUIKitFolderCaches:
     {
-        EngineString base = BaseDirectory("XDG_CACHE_HOME", ".cache");
+        std::string base = BaseDirectory("XDG_CACHE_HOME", ".cache");
         return base.empty() ? base : base + "/" + kApplicationFolderName;
     }
     case kUIKitFolderTemporary:
     {
         const char* tmp = std::getenv("TMPDIR");
-        EngineString base(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp");
+        std::string base(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp");
         while (base.size() > 1 && base.back() == '/')
             base.pop_back();
         char suffix[32];
@@ -96,11 +96,11 @@ EngineString DefaultFolder(UIKitFolder folder)
     }
     case kUIKitFolderConfig:
     {
-        EngineString base = BaseDirectory("XDG_CONFIG_HOME", ".config");
+        std::string base = BaseDirectory("XDG_CONFIG_HOME", ".config");
         return base.empty() ? base : base + "/" + kApplicationFolderName;
     }
     default:
-        return EngineString();
+        return std::string();
     }
 }
 } // namespace
@@ -109,7 +109,7 @@ bool UIKitMakeFolders(const char* path, unsigned mode)
 {
     if (path == nullptr || path[0] == '\0')
         return false;
-    EngineString partial;
+    std::string partial;
     const char* p = path;
     while (*p != '\0')
     {
@@ -126,14 +126,14 @@ bool UIKitMakeFolders(const char* path, unsigned mode)
     return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-EngineString UIKitGetFolder(UIKitFolder folder)
+std::string UIKitGetFolder(UIKitFolder folder)
 {
     if (folder < 0 || folder >= kUIKitFolderCount)
-        return EngineString();
-    EngineString path;
+        return std::string();
+    std::string path;
     {
         FolderOverrides& overrides = Overrides();
-        AutoLock lock(overrides.mutex);
+        std::lock_guard<std::mutex> lock(overrides.mutex);
         if (overrides.set[folder])
             path = overrides.paths[folder];
     }
@@ -149,7 +149,7 @@ void UIKitSetFolderOverride(UIKitFolder folder, const char* path)
     if (folder < 0 || folder >= kUIKitFolderCount)
         return;
     FolderOverrides& overrides = Overrides();
-    AutoLock lock(overrides.mutex);
+    std::lock_guard<std::mutex> lock(overrides.mutex);
     overrides.set[folder] = path != nullptr;
     overrides.paths[folder].assign(path != nullptr ? path : "");
 }

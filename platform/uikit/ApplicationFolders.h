@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/foundation/containers/EngineString.h"
+#include <string>
 
 // The application's folders on Linux. The bundle is the folder of the
 // executable; the others follow the XDG base directories under an
@@ -22,7 +22,7 @@ enum UIKitFolder : int
 
 // The folder's path; every folder but the bundle is created (mode 0700) when
 // missing. Empty when it cannot be determined.
-EngineString UIKitGetFolder(UIKitFolder folder);
+std::string UIKitGetFolder(UIKitFolder folder);
 // Replaces the folder's path for the rest of the process (null restores it).
 void UIKitSetFolderOverride(UIKitFolder folder, const char* path);
 

@@ -12,16 +12,16 @@
 #include <unistd.h>
 
 #include "platform/uikit/ApplicationFolders.h"
-#include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/threads/Mutex.h"
+#include "platform/uikit/UIKitReport.h"
+#include <mutex>
 
 namespace
 {
 struct ModelOverride
 {
-    Mutex mutex;
+    std::mutex mutex;
     bool set = false;
-    EngineString model;
+    std::string model;
 };
 
 ModelOverride& Model()
@@ -46,27 +46,27 @@ bool IsUUIDText(const char* text, size_t length)
     return true;
 }
 
-EngineString NewUUIDText()
+std::string NewUUIDText()
 {
     unsigned char bytes[16] = {};
     if (getrandom(bytes, sizeof(bytes), 0) != ssize_t(sizeof(bytes)))
-        ErrorString("Vendor identifier: the system random source failed");
+        UIKitReport("%s", "Vendor identifier: the system random source failed");
     bytes[6] = (unsigned char)((bytes[6] & 0x0F) | 0x40);
     bytes[8] = (unsigned char)((bytes[8] & 0x3F) | 0x80);
     char text[37];
     std::snprintf(text, sizeof(text), "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
                   bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
                   bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-    return EngineString(text, 36);
+    return std::string(text, 36);
 }
 
 // Turns a locale name ("en_GB.UTF-8", "de", "sr@latin") into a language tag.
-EngineString LanguageTag(std::string_view locale)
+std::string LanguageTag(std::string_view locale)
 {
     size_t end = locale.find_first_of(".@");
     if (end != std::string_view::npos)
         locale = locale.substr(0, end);
-    EngineString tag(locale);
+    std::string tag(locale);
     for (char& c : tag)
         if (c == '_')
             c = '-';
@@ -74,11 +74,11 @@ EngineString LanguageTag(std::string_view locale)
 }
 } // namespace
 
-EngineString UIKitMachineModel()
+std::string UIKitMachineModel()
 {
     {
         ModelOverride& model = Model();
-        AutoLock lock(model.mutex);
+        std::lock_guard<std::mutex> lock(model.mutex);
         if (model.set)
             return model.model;
     }
@@ -88,27 +88,27 @@ EngineString UIKitMachineModel()
 void UIKitSetMachineModelOverride(const char* model)
 {
     ModelOverride& state = Model();
-    AutoLock lock(state.mutex);
+    std::lock_guard<std::mutex> lock(state.mutex);
     state.set = model != nullptr;
     state.model.assign(model != nullptr ? model : "");
 }
 
-EngineString UIKitSystemName()
+std::string UIKitSystemName()
 {
     struct utsname names;
-    return uname(&names) == 0 ? EngineString(names.sysname) : EngineString();
+    return uname(&names) == 0 ? std::string(names.sysname) : std::string();
 }
 
-EngineString UIKitSystemVersion()
+std::string UIKitSystemVersion()
 {
     struct utsname names;
-    return uname(&names) == 0 ? EngineString(names.release) : EngineString();
+    return uname(&names) == 0 ? std::string(names.release) : std::string();
 }
 
-EngineString UIKitMachineArchitecture()
+std::string UIKitMachineArchitecture()
 {
     struct utsname names;
-    return uname(&names) == 0 ? EngineString(names.machine) : EngineString();
+    return uname(&names) == 0 ? std::string(names.machine) : std::string();
 }
 
 int UIKitProcessorCount()
@@ -125,10 +125,10 @@ uint64_t UIKitPhysicalMemoryBytes()
     return uint64_t(pages) * uint64_t(pageSize);
 }
 
-EngineString UIKitVendorIdentifier()
+std::string UIKitVendorIdentifier()
 {
-    EngineString folder = UIKitGetFolder(kUIKitFolderConfig);
-    EngineString path = folder.empty() ? folder : folder + "/VendorIdentifier";
+    std::string folder = UIKitGetFolder(kUIKitFolderConfig);
+    std::string path = folder.empty() ? folder : folder + "/VendorIdentifier";
     if (!path.empty())
     {
         char text[64] = {};
@@ -138,18 +138,16 @@ EngineString UIKitVendorIdentifier()
             ssize_t length = read(descriptor, text, sizeof(text) - 1);
             close(descriptor);
             if (length >= 36 && IsUUIDText(text, 36))
-                return EngineString(text, 36);
-            ReportMessageFormat(
-                kLogModeError, 0, __LINE__,
-                "Vendor identifier file '%s' is unreadable or damaged; a new identifier replaces it",
-                path.c_str());
+                return std::string(text, 36);
+            UIKitReport("Vendor identifier file '%s' is unreadable or damaged; a new identifier replaces it",
+                        path.c_str());
         }
     }
-    EngineString identifier = NewUUIDText();
+    std::string identifier = NewUUIDText();
     if (path.empty())
         return identifier;
     // Written to a temporary file and renamed, so no reader sees half of it.
-    EngineString temporary = path + ".tmp";
+    std::string temporary = path + ".tmp";
     int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool ok = descriptor >= 0 && write(descriptor, identifier.c_str(), 36) == 36 && fsync(descriptor) == 0;
     if (descriptor >= 0)
@@ -157,15 +155,14 @@ EngineString UIKitVendorIdentifier()
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         unlink(temporary.c_str());
-        ReportMessageFormat(kLogModeError, 0, __LINE__, "Could not keep the vendor identifier in '%s'",
-                            path.c_str());
+        UIKitReport("Could not keep the vendor identifier in '%s'", path.c_str());
     }
     return identifier;
 }
 
-EngineStringList UIKitPreferredLanguages()
+std::vector<std::string> UIKitPreferredLanguages()
 {
-    EngineStringList languages;
+    std::vector<std::string> languages;
     const char* list = std::getenv("LANGUAGE");
     if (list != nullptr && list[0] != '\0')
     {

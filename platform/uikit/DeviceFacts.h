@@ -2,29 +2,29 @@
 
 #include <cstdint>
 
-#include "runtime/foundation/containers/EngineString.h"
-#include "runtime/foundation/strings/EngineStringList.h"
+#include <string>
+#include <vector>
 
 // What the device tells about itself, read from Linux.
 
 // The machine model identifier: the injected model when one is set (tests set
 // phone models such as "iPhone5,3"), else the machine name of uname.
-EngineString UIKitMachineModel();
+std::string UIKitMachineModel();
 void UIKitSetMachineModelOverride(const char* model);
 // uname: system name ("Linux"), release, machine architecture.
-EngineString UIKitSystemName();
-EngineString UIKitSystemVersion();
-EngineString UIKitMachineArchitecture();
+std::string UIKitSystemName();
+std::string UIKitSystemVersion();
+std::string UIKitMachineArchitecture();
 // Online processors (sysconf); 0 or less when unknown.
 int UIKitProcessorCount();
 // Physical memory in bytes (sysconf); 0 when unknown.
 uint64_t UIKitPhysicalMemoryBytes();
 // An identifier in the textual UUID form, generated once and kept in the
 // config folder ("VendorIdentifier"), so it stays the same across runs.
-EngineString UIKitVendorIdentifier();
+std::string UIKitVendorIdentifier();
 // The user's languages in preference order, as language tags ("en-GB"), from
 // LANGUAGE, LC_ALL, LC_MESSAGES and LANG.
-EngineStringList UIKitPreferredLanguages();
+std::vector<std::string> UIKitPreferredLanguages();
 // 0 not reachable, 2 through a local network (an interface other than
 // loopback is up with an address).
 int UIKitInternetReachability();

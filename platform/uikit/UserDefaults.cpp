@@ -9,8 +9,7 @@
 #include <unistd.h>
 
 #include "platform/uikit/ApplicationFolders.h"
-#include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/memory/MemoryManager.h"
+#include "platform/uikit/UIKitReport.h"
 
 namespace
 {
@@ -19,14 +18,14 @@ const char kIntegerCodes[] = "cCiIsSlLqQ";
 
 UIKitUserDefaults* g_Standard = nullptr;
 
-Mutex& StandardMutex()
+std::mutex& StandardMutex()
 {
-    static Mutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
 // Keys and texts are written with backslash escapes for the separators.
-void AppendEscaped(EngineString& out, std::string_view text)
+void AppendEscaped(std::string& out, std::string_view text)
 {
     for (char c : text)
     {
@@ -50,7 +49,7 @@ void AppendEscaped(EngineString& out, std::string_view text)
     }
 }
 
-bool Unescape(std::string_view text, EngineString& out)
+bool Unescape(std::string_view text, std::string& out)
 {
     out.clear();
     for (size_t i = 0; i < text.size(); ++i)
@@ -105,7 +104,7 @@ size_t SplitFields(std::string_view line, std::string_view* fields, size_t most)
 }
 
 // One stored line: "N", type code, key, number or "S", key, text.
-bool ParseLine(std::string_view line, EngineString& key, UIKitUserDefaults::Value& value)
+bool ParseLine(std::string_view line, std::string& key, UIKitUserDefaults::Value& value)
 {
     std::string_view fields[5];
     size_t count = SplitFields(line, fields, 4);
@@ -115,7 +114,7 @@ bool ParseLine(std::string_view line, EngineString& key, UIKitUserDefaults::Valu
         value.typeCode = fields[1][0];
         if (!Unescape(fields[2], key))
             return false;
-        EngineString number(fields[3]);
+        std::string number(fields[3]);
         char* end = nullptr;
         errno = 0;
         if (IsIntegerCode(value.typeCode))
@@ -148,14 +147,15 @@ UIKitUserDefaults::~UIKitUserDefaults()
 
 UIKitUserDefaults& UIKitUserDefaults::Standard()
 {
-    AutoLock lock(StandardMutex());
+    std::lock_guard<std::mutex> lock(StandardMutex());
     if (g_Standard == nullptr)
     {
-        EngineString folder = UIKitGetFolder(kUIKitFolderConfig);
-        EngineString path = folder.empty() ? EngineString() : folder + "/UserDefaults";
+        std::string folder = UIKitGetFolder(kUIKitFolderConfig);
+        std::string path = folder.empty() ? std::string() : folder + "/UserDefaults";
         if (path.empty())
-            ErrorString("User defaults: no config folder (HOME is not set); values are kept in memory only");
-        g_Standard = TavroNew<UIKitUserDefaults>(kMemString, path.c_str());
+            UIKitReport("%s",
+                        "User defaults: no config folder (HOME is not set); values are kept in memory only");
+        g_Standard = new UIKitUserDefaults(path.c_str());
         static bool s_Registered = false;
         if (!s_Registered)
         {
@@ -168,8 +168,8 @@ UIKitUserDefaults& UIKitUserDefaults::Standard()
 
 void UIKitUserDefaults::CloseStandard()
 {
-    AutoLock lock(StandardMutex());
-    TavroDelete(g_Standard, kMemString);
+    std::lock_guard<std::mutex> lock(StandardMutex());
+    delete g_Standard;
     g_Standard = nullptr;
 }
 
@@ -183,12 +183,11 @@ void UIKitUserDefaults::Load()
         if (errno != ENOENT)
         {
             m_Unreadable = true;
-            ReportMessageFormat(kLogModeError, 0, __LINE__, "User defaults: could not read '%s': %s",
-                                m_Path.c_str(), std::strerror(errno));
+            UIKitReport("User defaults: could not read '%s': %s", m_Path.c_str(), std::strerror(errno));
         }
         return;
     }
-    EngineString contents;
+    std::string contents;
     char buffer[4096];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
@@ -198,7 +197,7 @@ void UIKitUserDefaults::Load()
     if (readError)
     {
         m_Unreadable = true;
-        ReportMessageFormat(kLogModeError, 0, __LINE__, "User defaults: could not read '%s'", m_Path.c_str());
+        UIKitReport("User defaults: could not read '%s'", m_Path.c_str());
         return;
     }
 
@@ -222,7 +221,7 @@ void UIKitUserDefaults::Load()
         }
         if (line.empty())
             continue;
-        EngineString key;
+        std::string key;
         Value value;
         if (!ParseLine(line, key, value))
         {
@@ -233,11 +232,9 @@ void UIKitUserDefaults::Load()
     }
     if (damaged != 0)
     {
-        EngineString keep = m_Path + ".damaged";
-        ReportMessageFormat(
-            kLogModeError, 0, __LINE__,
-            "User defaults: '%s' is damaged (%d unreadable lines left out); a copy is kept as '%s'",
-            m_Path.c_str(), damaged, keep.c_str());
+        std::string keep = m_Path + ".damaged";
+        UIKitReport("User defaults: '%s' is damaged (%d unreadable lines left out); a copy is kept as '%s'",
+                    m_Path.c_str(), damaged, keep.c_str());
         FILE* copy = std::fopen(keep.c_str(), "wb");
         if (copy == nullptr || std::fwrite(contents.data(), 1, contents.size(), copy) != contents.size())
             m_Unreadable = true; // without a copy the original must not be replaced
@@ -248,10 +245,10 @@ void UIKitUserDefaults::Load()
 
 void UIKitUserDefaults::Store(std::string_view key, const Value& value)
 {
-    AutoLock lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     auto it = m_Values.find(key);
     if (it == m_Values.end())
-        m_Values.emplace(EngineString(key), value);
+        m_Values.emplace(std::string(key), value);
     else
         it->second = value;
     m_Dirty = true;
@@ -299,7 +296,7 @@ void UIKitUserDefaults::SetString(std::string_view key, std::string_view value)
 
 bool UIKitUserDefaults::Get(std::string_view key, Value& value)
 {
-    AutoLock lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     auto it = m_Values.find(key);
     if (it == m_Values.end())
         return false;
@@ -309,7 +306,7 @@ bool UIKitUserDefaults::Get(std::string_view key, Value& value)
 
 void UIKitUserDefaults::Remove(std::string_view key)
 {
-    AutoLock lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     auto it = m_Values.find(key);
     if (it == m_Values.end())
         return;
@@ -317,10 +314,10 @@ void UIKitUserDefaults::Remove(std::string_view key)
     m_Dirty = true;
 }
 
-EngineStringList UIKitUserDefaults::Keys()
+std::vector<std::string> UIKitUserDefaults::Keys()
 {
-    AutoLock lock(m_Mutex);
-    EngineStringList keys;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<std::string> keys;
     for (const auto& item : m_Values)
         keys.push_back(item.first);
     return keys;
@@ -328,14 +325,12 @@ EngineStringList UIKitUserDefaults::Keys()
 
 bool UIKitUserDefaults::Synchronize()
 {
-    AutoLock lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     if (!m_Dirty || m_Path.empty())
         return true;
     if (m_Unreadable)
     {
-        ReportMessageFormat(kLogModeError, 0, __LINE__,
-                            "User defaults: not replacing '%s', which could not be read or kept",
-                            m_Path.c_str());
+        UIKitReport("User defaults: not replacing '%s', which could not be read or kept", m_Path.c_str());
         return false;
     }
     if (!WriteFile())
@@ -346,7 +341,7 @@ bool UIKitUserDefaults::Synchronize()
 
 bool UIKitUserDefaults::WriteFile()
 {
-    EngineString text(kHeader);
+    std::string text(kHeader);
     text.push_back('\n');
     char number[64];
     for (const auto& item : m_Values)
@@ -377,7 +372,7 @@ bool UIKitUserDefaults::WriteFile()
 
     char suffix[32];
     std::snprintf(suffix, sizeof(suffix), ".tmp-%d", int(getpid()));
-    EngineString temporary = m_Path + suffix;
+    std::string temporary = m_Path + suffix;
     int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool ok = descriptor >= 0;
     size_t done = 0;
@@ -399,9 +394,8 @@ bool UIKitUserDefaults::WriteFile()
     {
         int error = errno;
         unlink(temporary.c_str());
-        ReportMessageFormat(kLogModeError, 0, __LINE__,
-                            "User defaults: could not write '%s': %s; the file keeps its previous contents",
-                            m_Path.c_str(), std::strerror(error));
+        UIKitReport("User defaults: could not write '%s': %s; the file keeps its previous contents",
+                    m_Path.c_str(), std::strerror(error));
     }
     return ok;
 }

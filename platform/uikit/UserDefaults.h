@@ -4,10 +4,9 @@
 #include <map>
 #include <string_view>
 
-#include "runtime/foundation/containers/EngineString.h"
-#include "runtime/foundation/memory/LabelAllocator.h"
-#include "runtime/foundation/strings/EngineStringList.h"
-#include "runtime/foundation/threads/Mutex.h"
+#include <mutex>
+#include <string>
+#include <vector>
 
 // The application's user-defaults store: typed values by key, kept in one
 // file. Numbers keep the one-character code of the type they were stored as
@@ -30,7 +29,7 @@ public:
         char typeCode = 'q';
         int64_t integer = 0; // for integer type codes
         double real = 0.0;   // for "f" and "d"
-        EngineString text;   // for strings
+        std::string text;    // for strings
     };
 
     // Loads the file when there is one. A damaged line is reported and left
@@ -55,22 +54,21 @@ public:
     // False when nothing is stored under the key.
     bool Get(std::string_view key, Value& value);
     void Remove(std::string_view key);
-    EngineStringList Keys();
+    std::vector<std::string> Keys();
     // Writes the file when something changed; false (logged) when it could not.
     bool Synchronize();
 
-    const EngineString& Path() const { return m_Path; }
+    const std::string& Path() const { return m_Path; }
 
 private:
-    using ValueMap = std::map<EngineString, Value, std::less<>,
-                              LabelAllocator<std::pair<const EngineString, Value>, kMemString>>;
+    using ValueMap = std::map<std::string, Value, std::less<>>;
 
     void Load();
     void Store(std::string_view key, const Value& value);
     bool WriteFile();
 
-    Mutex m_Mutex;
-    EngineString m_Path;
+    std::mutex m_Mutex;
+    std::string m_Path;
     ValueMap m_Values;
     bool m_Dirty;
     bool m_Unreadable; // the file exists but could not be read: never replace it

@@ -1,3 +1,4 @@
+#include "runtime/persistence/PersistenceLibrary.h"
 #include "tests/support/TestMain.h"
 
-TAVRO_TEST_ENGINE_LIBRARIES()
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp())

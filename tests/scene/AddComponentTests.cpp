@@ -106,9 +106,8 @@ TEST_F(AddComponentTest, AllowedAdditions)
     EXPECT_EQ(direct, "Can't add a Transform component because one is already added.");
 }
 
-TEST_F(AddComponentTest, AbstractRequirementListsItsConcreteClasses)
+TEST_F(AddComponentTest, AnObjectBeingDestroyedTakesNoComponent)
 {
-    // A class requiring an abstract class names the registered classes that would do.
     GameObject* go = CreateGameObject("G", nullptr);
     go->MarkBeingDestroyed();
     EngineString error;

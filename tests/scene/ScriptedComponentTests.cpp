@@ -17,6 +17,7 @@ struct FakeClass
 FakeClass g_Tower{"", "Tower"};
 FakeClass g_Base{"", "Base"};
 FakeClass g_AudioSource{"TavroEngine", "AudioSource"};
+FakeClass g_Collider2D{"TavroEngine", "Collider2D"}; // abstract in the engine
 ScriptingClassPtr AsClass(FakeClass& c)
 {
     return reinterpret_cast<ScriptingClassPtr>(&c);
@@ -99,5 +100,31 @@ TEST_F(ScriptedComponentTest, RequiredTypesOfAScriptAreCheckedAndInvalidScriptsR
         EXPECT_EQ(AddComponentByName(go, "Tower", refusal), nullptr);
         EXPECT_EQ(refusal, c.message);
     }
+    SetComponentScriptingHooks(nullptr);
+}
+
+TEST_F(ScriptedComponentTest, AnAbstractRequiredEngineClassNamesTheClassesThatWouldDo)
+{
+    // Tower requires the abstract Collider2D: nothing is added, and the refusal
+    // lists every concrete class derived from it, in class ID order.
+    struct AbstractRequirement : FakeScripting
+    {
+        void GetRequiredComponentTypes(ScriptingClassPtr c, dynamic_array<ScriptingClassPtr>& out) override
+        {
+            out.clear();
+            if (c == AsClass(g_Tower))
+                out.push_back(AsClass(g_Collider2D));
+        }
+    } fake;
+    SetComponentScriptingHooks(&fake);
+    GameObject& go = MakeObject("Turret");
+    fake.script = &go;
+    int before = go.GetComponentCount();
+    EngineString error;
+    EXPECT_EQ(AddComponentByName(go, "Tower", error), nullptr);
+    EXPECT_EQ(error, "Adding component failed. Add required component of type 'CircleCollider2D' or "
+                     "'PolygonCollider2D' or 'BoxCollider2D' or 'EdgeCollider2D' to the game object 'Turret' "
+                     "first.");
+    EXPECT_EQ(go.GetComponentCount(), before);
     SetComponentScriptingHooks(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "runtime/foundation/logging/Logging.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -14,10 +15,12 @@
 
 namespace
 {
-LogPreprocessingHook g_PreprocessingHook = nullptr;
-LogMessageCallback g_LogMessageCallback = nullptr;
-ConsoleOutputHook g_ConsoleOutputHook = nullptr;
-int g_StackTraceLogType = kStackTraceScriptOnly;
+// Reports come from every thread while a hook may be installed or taken back
+// (a test's capture): each hook is read once per use, with acquire order.
+std::atomic<LogPreprocessingHook> g_PreprocessingHook{nullptr};
+std::atomic<LogMessageCallback> g_LogMessageCallback{nullptr};
+std::atomic<ConsoleOutputHook> g_ConsoleOutputHook{nullptr};
+std::atomic<int> g_StackTraceLogType{kStackTraceScriptOnly};
 thread_local bool t_Reporting = false;
 
 struct LogOnceEntry
@@ -70,46 +73,46 @@ int ConsoleTypeFromMode(uint32_t mode)
 
 void SetLogPreprocessingHook(LogPreprocessingHook hook)
 {
-    g_PreprocessingHook = hook;
+    g_PreprocessingHook.store(hook, std::memory_order_release);
 }
 
 void SetLogMessageCallback(LogMessageCallback callback)
 {
-    g_LogMessageCallback = callback;
+    g_LogMessageCallback.store(callback, std::memory_order_release);
 }
 
 LogMessageCallback GetLogMessageCallback()
 {
-    return g_LogMessageCallback;
+    return g_LogMessageCallback.load(std::memory_order_acquire);
 }
 
 void SetStackTraceLogType(int value)
 {
-    g_StackTraceLogType = value;
+    g_StackTraceLogType.store(value, std::memory_order_relaxed);
 }
 
 int GetStackTraceLogType()
 {
-    return g_StackTraceLogType;
+    return g_StackTraceLogType.load(std::memory_order_relaxed);
 }
 
 void SetConsoleOutputHook(ConsoleOutputHook hook)
 {
-    g_ConsoleOutputHook = hook;
+    g_ConsoleOutputHook.store(hook, std::memory_order_release);
 }
 
 ConsoleOutputHook GetConsoleOutputHook()
 {
-    return g_ConsoleOutputHook;
+    return g_ConsoleOutputHook.load(std::memory_order_acquire);
 }
 
 void ConsoleVPrintf(int consoleType, const char* format, va_list arguments)
 {
-    if (g_ConsoleOutputHook != nullptr)
+    if (ConsoleOutputHook hook = g_ConsoleOutputHook.load(std::memory_order_acquire))
     {
         va_list copy;
         va_copy(copy, arguments);
-        int handled = g_ConsoleOutputHook(consoleType, format, copy);
+        int handled = hook(consoleType, format, copy);
         va_end(copy);
         if (handled == 0)
             return;
@@ -150,9 +153,8 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
     std::string stackTrace;
     std::string consoleStackTrace;
     std::string fileText = file;
-    if (g_PreprocessingHook != nullptr)
-        g_PreprocessingHook(message, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode,
-                            instanceID);
+    if (LogPreprocessingHook preprocess = g_PreprocessingHook.load(std::memory_order_acquire))
+        preprocess(message, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode, instanceID);
     if (g_StackTraceLogType == kStackTraceNone)
     {
         stackTrace.clear();
@@ -182,13 +184,12 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
     else
         ConsoleTypedPrintf(consoleType, "%s\n", message);
 
-    if (g_LogMessageCallback != nullptr)
+    if (LogMessageCallback callback = g_LogMessageCallback.load(std::memory_order_acquire))
     {
         std::string withTrace = message;
         withTrace += '\n';
         withTrace += stackTrace;
-        g_LogMessageCallback(withTrace.c_str(), errorNumber, fileText.c_str(), line, mode, instanceID,
-                             identifier, extra);
+        callback(withTrace.c_str(), errorNumber, fileText.c_str(), line, mode, instanceID, identifier, extra);
     }
     t_Reporting = false;
 }

@@ -387,9 +387,12 @@ void MemoryManager::AppendMemoryOverview(TempAllocString& text)
     for (int i = 0; i < m_AllocatorCount; ++i)
     {
         BaseAllocator* a = m_Allocators[i];
+        // An allocator that keeps no peak of its own (the per-thread stacks)
+        // must not show one below what it has in use.
+        size_t used = a->GetAllocatedMemorySize();
+        size_t peak = a->GetPeakAllocatedMemorySize();
         std::snprintf(line, sizeof(line), "[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", a->GetName(),
-                      a->GetAllocatedMemorySize(), a->GetPeakAllocatedMemorySize(),
-                      a->GetReservedMemorySize());
+                      used, peak > used ? peak : used, a->GetReservedMemorySize());
         text += line;
     }
 }

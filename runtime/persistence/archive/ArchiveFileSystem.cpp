@@ -81,9 +81,14 @@ bool ArchiveFileSystem::RemoveReader(ArchiveStorageReader* reader)
     {
         if (m_Readers[i] != reader)
             continue;
+        // Only the names this reader holds: a name another archive exposes stays.
         if (reader->IsDirectoryReady())
             for (const ArchiveNode& node : reader->GetDirectory())
-                m_NodeNames.erase(reader->GetMountName() + node.m_Path);
+            {
+                auto it = m_NodeNames.find(reader->GetMountName() + node.m_Path);
+                if (it != m_NodeNames.end() && it->second.reader == reader)
+                    m_NodeNames.erase(it);
+            }
         m_Readers.erase(m_Readers.begin() + i);
         break;
     }
@@ -103,7 +108,38 @@ void ArchiveFileSystem::RegisterNodes(ArchiveStorageReader* reader)
     if (!reader->IsDirectoryReady())
         return;
     for (const ArchiveNode& node : reader->GetDirectory())
-        m_NodeNames[reader->GetMountName() + node.m_Path] = NodeRef{reader, &node};
+    {
+        // A damaged or hostile directory may name a node outside the archive
+        // ("../x", "/x"), which would stand in for a file the archive does not
+        // own: it is not exposed. Of two nodes of one name in one archive the
+        // first stays; a later archive still shadows an earlier one.
+        if (!IsContainedNodeName(node.m_Path.c_str()))
+        {
+            WarningFormat("The archive names a node outside itself; it is left out: '%s'",
+                          node.m_Path.c_str());
+            continue;
+        }
+        NodeRef& slot = m_NodeNames[reader->GetMountName() + node.m_Path];
+        if (slot.reader != reader)
+            slot = NodeRef{reader, &node};
+    }
+}
+
+bool ArchiveFileSystem::IsContainedNodeName(const char* name)
+{
+    if (name[0] == '\0' || name[0] == '/')
+        return false;
+    for (const char* part = name; *part != '\0';)
+    {
+        const char* end = std::strchr(part, '/');
+        size_t length = end != nullptr ? size_t(end - part) : std::strlen(part);
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+            return false;
+        part += length;
+        if (*part == '/')
+            ++part;
+    }
+    return true;
 }
 
 bool ArchiveFileSystem::StartsWithPrefix(const char* path) const

@@ -82,9 +82,12 @@ public:
 private:
     struct NodeRef
     {
-        ArchiveStorageReader* reader;
-        const ArchiveNode* node;
+        ArchiveStorageReader* reader = nullptr;
+        const ArchiveNode* node = nullptr;
     };
+    // False for a node name that leaves the archive: empty, rooted, or with a
+    // ".." component.
+    static bool IsContainedNodeName(const char* name);
 
     void RegisterNodes(ArchiveStorageReader* reader);
     const NodeRef* FindNode(const char* path) const;

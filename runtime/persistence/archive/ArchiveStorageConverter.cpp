@@ -61,7 +61,7 @@ int ArchiveStorageConverter::Feed(const void* data, uint64_t size)
         uint64_t received = m_Received.load();
         if (m_Ring->Write(received, size, bytes) < size)
             return -1;
-        m_Received = received + size;
+        m_Received.store(received + size, std::memory_order_release);
         if (m_Failed)
             return -1;
         int result = Process();
@@ -85,7 +85,7 @@ int ArchiveStorageConverter::Feed(const void* data, uint64_t size)
         uint64_t received = m_Received.load();
         if (m_Ring->Write(received, piece, bytes + done) < piece)
             return -1;
-        m_Received = received + piece;
+        m_Received.store(received + piece, std::memory_order_release);
         done += piece;
         if (!m_Finishing)
             m_WakeUp.Signal();
@@ -118,27 +118,32 @@ void* ArchiveStorageConverter::WorkerMain(void* self)
 
 int ArchiveStorageConverter::Process()
 {
+    // Taken before this pass reads anything (the feeder raises it after the
+    // bytes are in the ring, so every byte it counts is readable).
+    uint64_t receivedBeforeRead = m_Received.load(std::memory_order_acquire);
     if (!m_HeaderRead)
     {
-        int result = TryReadHeader();
+        int result = TryReadHeader(receivedBeforeRead);
         if (result != 0)
-            return result == 1 ? NeedMoreBytes() : result;
+            return result == 1 ? NeedMoreBytes(receivedBeforeRead) : result;
         if (m_Listener == nullptr || !m_Listener->OnHeaderRead(*this, *m_Source.load()))
             return -1;
     }
     if (!ReportDirectoryWhenReady())
         return -1;
     if (m_RawOutput != nullptr)
-        return CopyRaw();
+        return CopyRaw(receivedBeforeRead);
     if (m_Writer != nullptr)
-        return Recompress();
+        return Recompress(receivedBeforeRead);
     return -1;
 }
 
-int ArchiveStorageConverter::NeedMoreBytes()
+int ArchiveStorageConverter::NeedMoreBytes(uint64_t receivedBeforeRead)
 {
+    if (m_ShortReadHook != nullptr)
+        m_ShortReadHook(m_ShortReadHookUser);
     uint64_t total = m_DeclaredTotal;
-    if (total != 0 && m_Received.load() >= total)
+    if (total != 0 && receivedBeforeRead >= total)
     {
         ErrorString("The archive being converted is corrupted: its data ends before the archive does");
         return -1;
@@ -175,7 +180,7 @@ void ArchiveStorageConverter::Release(uint64_t position)
     m_Ring->Discard(position);
 }
 
-int ArchiveStorageConverter::CopyRaw()
+int ArchiveStorageConverter::CopyRaw(uint64_t receivedBeforeRead)
 {
     m_Transfer.resize_uninitialized(kCopyBufferSize);
     uint64_t total = m_Total;
@@ -187,7 +192,7 @@ int ArchiveStorageConverter::CopyRaw()
         if (!m_RingFile->ReadAt(position, want, m_Transfer.data(), got))
             return -1;
         if (got == 0)
-            return NeedMoreBytes();
+            return NeedMoreBytes(receivedBeforeRead);
         if (!WriteBytes(*m_RawOutput, m_Transfer.data(), got))
             return -1;
         m_Position = position + got;
@@ -196,7 +201,7 @@ int ArchiveStorageConverter::CopyRaw()
     return 0;
 }
 
-int ArchiveStorageConverter::Recompress()
+int ArchiveStorageConverter::Recompress(uint64_t receivedBeforeRead)
 {
     ArchiveStorageReader* source = m_Source.load();
     m_Transfer.resize_uninitialized(m_ChunkSize);
@@ -209,7 +214,7 @@ int ArchiveStorageConverter::Recompress()
         if (!source->Read(position, want, m_Transfer.data(), got))
             return -1;
         if (got == 0)
-            return NeedMoreBytes();
+            return NeedMoreBytes(receivedBeforeRead);
         if (!m_Writer->Write(m_Transfer.data(), got))
             return -1;
         m_Position = position + got;
@@ -220,11 +225,11 @@ int ArchiveStorageConverter::Recompress()
     return 0;
 }
 
-int ArchiveStorageConverter::TryReadHeader()
+int ArchiveStorageConverter::TryReadHeader(uint64_t receivedBeforeRead)
 {
     if (m_HeaderBytesNeeded == 0)
     {
-        if (m_RingFile->Size() <= kSignatureBytesNeeded)
+        if (receivedBeforeRead <= kSignatureBytesNeeded)
             return 1;
         FileSystemEntry entry;
         CreateFileEntryFromFile(entry, kMemTempAlloc, m_RingFile, false);
@@ -256,7 +261,7 @@ int ArchiveStorageConverter::TryReadHeader()
             return -1;
         }
     }
-    if (m_Received.load() < m_HeaderBytesNeeded)
+    if (receivedBeforeRead < m_HeaderBytesNeeded)
         return 1;
     m_RingFile->Seek(0, kFileSeekBegin);
     ArchiveStorageReader* source = TavroNew<ArchiveStorageReader>(kMemFile);

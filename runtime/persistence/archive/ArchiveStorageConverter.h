@@ -58,15 +58,28 @@ public:
     uint64_t GetRequiredSpace() const;
     float GetProgress() const;
 
+    // Runs on the converting thread between a read that came up short and the
+    // look at how many bytes had arrived, so that a test can let the feeder
+    // deliver the rest in exactly that window. Null (the default) runs nothing.
+    void SetShortReadHook(void (*hook)(void* user), void* user)
+    {
+        m_ShortReadHook = hook;
+        m_ShortReadHookUser = user;
+    }
+
 private:
+    // Each step gets the count of received bytes taken before it read: only a
+    // read that came up short although every byte had arrived before it began
+    // shows the source damaged. A later count may include bytes that arrived
+    // after the read and would take a short read for the end of the data.
     int Process();
-    int TryReadHeader();
-    int CopyRaw();
-    int Recompress();
+    int TryReadHeader(uint64_t receivedBeforeRead);
+    int CopyRaw(uint64_t receivedBeforeRead);
+    int Recompress(uint64_t receivedBeforeRead);
     bool ReportDirectoryWhenReady();
-    // A step that needs more bytes, once every byte of the source is here,
-    // means the source is damaged.
-    int NeedMoreBytes();
+    // A step that needs more bytes, when every byte of the source had arrived
+    // before it read, means the source is damaged.
+    int NeedMoreBytes(uint64_t receivedBeforeRead);
     bool NeedsRecompression(uint32_t targetKind) const;
     void Release(uint64_t position);
     static void* WorkerMain(void* self);
@@ -94,4 +107,6 @@ private:
     bool m_Threaded;
     std::atomic<bool> m_Failed;
     bool m_ThrottleReleased;
+    void (*m_ShortReadHook)(void* user) = nullptr;
+    void* m_ShortReadHookUser = nullptr;
 };

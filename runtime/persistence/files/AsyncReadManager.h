@@ -45,6 +45,14 @@ struct AsyncReadRequest
     Semaphore completion;
 };
 
+// The request's status as the owner must read it: the manager's thread stores
+// it last, with release order, so an acquire load that sees the request done
+// also sees the bytes read into its buffer.
+inline int32_t LoadRequestStatus(const AsyncReadRequest& request)
+{
+    return __atomic_load_n(&request.status, __ATOMIC_ACQUIRE);
+}
+
 // The thread "AsyncReadManager" that reads files for other threads, first in
 // first out, keeping up to five files open between requests (the least
 // recently used is closed to make room). Any thread may queue requests and

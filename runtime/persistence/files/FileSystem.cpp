@@ -6,7 +6,8 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/HandlerChain.h"
-#include "runtime/persistence/files/LocalFileSystemiPhone.h"
+#include "runtime/persistence/files/LocalFileSystemHooks.h"
+#include "runtime/persistence/files/LocalFileSystemPosix.h"
 #include "runtime/persistence/files/MemoryFileSystem.h"
 
 namespace
@@ -31,13 +32,27 @@ CurrentDirectoryBuffer& CurrentDirectoryState()
     static CurrentDirectoryBuffer buffer;
     return buffer;
 }
+
+LocalFileSystemHooks g_LocalHooks;
 } // namespace
+
+void SetLocalFileSystemHooks(const LocalFileSystemHooks& hooks)
+{
+    g_LocalHooks = hooks;
+}
+
+const LocalFileSystemHooks& GetLocalFileSystemHooks()
+{
+    return g_LocalHooks;
+}
 
 FileSystem::FileSystem()
     : m_Default(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_Chain(nullptr),
       m_MemoryFileSystem(nullptr), m_Handlers(kMemFile), m_MemoryFileSystemUseCount(0)
 {
-    m_Local = TavroNew<LocalFileSystemiPhone>(kMemFile);
+    m_Local = g_LocalHooks.createLocalHandler != nullptr ? g_LocalHooks.createLocalHandler() : nullptr;
+    if (m_Local == nullptr)
+        m_Local = TavroNew<LocalFileSystemPosix>(kMemFile);
     m_Default = m_Local;
     m_MemoryFileSystem = TavroNew<MemoryFileSystem>(kMemFile, "mem:/");
 }

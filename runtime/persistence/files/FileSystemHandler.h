@@ -11,13 +11,13 @@
 // entries it claims. A new handler derives from this class, answers IsHandled
 // for its prefix, overrides what it serves and registers itself with
 // FileSystem::RegisterHandler; what it does not override answers as below
-// (mostly error 15, "not supported", and false).
+// (mostly kFileErrorNotSupported in the entry, and false).
 class FileSystemHandler : public FileAccessorHandler
 {
 public:
     ~FileSystemHandler() override = default;
 
-    // I/O defaults: error 15 and false (0 for Tell and Size).
+    // I/O defaults: kFileErrorNotSupported and false (0 for Tell and Size).
     bool Open(FileSystemEntry& entry, int mode, uint32_t flags) override;
     bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
                 uint64_t& count) override;
@@ -44,6 +44,10 @@ public:
     virtual bool GetParent(const char* path, EngineString& parent);
     virtual const char* LastPathComponent(const char* path);
     virtual bool IsDir(FileSystemEntry& entry);
+    // QueryEntryFlagA, QueryEntryFlagB, QueryEntryPair and QueryEntryFlagC are
+    // per-entry queries of the handler interface that no handler of the system
+    // answers beyond these defaults; what they would report is not known, so
+    // they keep the interface's own names.
     virtual bool QueryEntryFlagA(FileSystemEntry& entry);
     virtual bool IsSymLink(FileSystemEntry& entry);
     virtual FileTime GetModificationTime(FileSystemEntry& entry);

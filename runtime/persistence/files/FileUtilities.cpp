@@ -1,6 +1,5 @@
 #include "runtime/persistence/files/FileUtilities.h"
 
-#include "platform-ios/DeviceInfo.h"
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/system/GUID.h"
@@ -10,6 +9,7 @@
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/FileSystemHandler.h"
 #include "runtime/persistence/files/LocalFileSystemHandler.h"
+#include "runtime/persistence/files/LocalFileSystemHooks.h"
 
 bool DirectoryExistsAtPath(const char* path)
 {
@@ -207,10 +207,20 @@ EngineString GetDataPath()
 
 EngineString GetPersistentDataPath()
 {
-    const char* documents = TavroGetDocumentsPath();
-    if (documents == nullptr || documents[0] == '\0')
+    // The shell's documents folder; without a shell, the local handler's own.
+    EngineString documents;
+    if (const LocalFileSystemHooks& hooks = GetLocalFileSystemHooks(); hooks.documentsFolder != nullptr)
+    {
+        const char* folder = hooks.documentsFolder();
+        documents = folder != nullptr ? folder : "";
+    }
+    else
+    {
+        documents = GetFileSystem().GetLocalHandler()->GetLocalPersistentPath();
+    }
+    if (documents.empty())
         return EngineString();
-    if (DirectoryExistsAtPath(documents) || CreateDirectoryRecursive(documents))
-        return EngineString(documents);
+    if (DirectoryExistsAtPath(documents.c_str()) || CreateDirectoryRecursive(documents.c_str()))
+        return documents;
     return EngineString();
 }

@@ -43,7 +43,7 @@ FILE* Stream(const FileSystemEntry& entry)
     return static_cast<FILE*>(entry.m_File);
 }
 
-// The stream's error indicator after a transfer: no error 0, set 9. The
+// The stream's error indicator after a transfer: kFileErrorNone, or kFileErrorAccessDenied when set. The
 // indicator is cleared so that a later transfer reports only its own failure.
 uint32_t TakeStreamError(FILE* stream)
 {

@@ -56,7 +56,7 @@ void FileCacherRead::Issue(AsyncReadRequest& request)
 
 void FileCacherRead::Wait(AsyncReadRequest& request)
 {
-    if (request.status != kAsyncReadQueued)
+    if (LoadRequestStatus(request) != kAsyncReadQueued)
         return;
     if (AsyncReadManager* manager = GetAsyncReadManager())
         manager->WaitForRequest(request);
@@ -88,9 +88,9 @@ int FileCacherRead::FindSlot(int32_t block)
             return i;
     // An idle, unlocked slot, slot 1 first; when both are busy, slot 0 once its read is done.
     int slot = 0;
-    if (m_Slots[1].request.status != kAsyncReadQueued && m_Slots[1].locked == 0)
+    if (LoadRequestStatus(m_Slots[1].request) != kAsyncReadQueued && m_Slots[1].locked == 0)
         slot = 1;
-    else if (m_Slots[0].request.status != kAsyncReadQueued && m_Slots[0].locked == 0)
+    else if (LoadRequestStatus(m_Slots[0].request) != kAsyncReadQueued && m_Slots[0].locked == 0)
         slot = 0;
     else if (m_Slots[0].locked != 0)
         slot = 1;
@@ -103,7 +103,7 @@ void FileCacherRead::LockCacheBlock(int32_t block, uint8_t*& start, uint8_t*& en
     int slot = FindSlot(block);
     int32_t next = PieceStart(block) + int32_t(m_BlocksPerRead);
     Slot& other = m_Slots[1 - slot];
-    if (other.request.status != kAsyncReadQueued && other.locked == 0 && other.block != next &&
+    if (LoadRequestStatus(other.request) != kAsyncReadQueued && other.locked == 0 && other.block != next &&
         uint64_t(next) * m_CacheSize < m_FileSize)
         IssueBlock(1 - slot, next);
     Slot& s = m_Slots[slot];
@@ -116,7 +116,7 @@ void FileCacherRead::LockCacheBlock(int32_t block, uint8_t*& start, uint8_t*& en
         end = nullptr;
         return;
     }
-    if (s.request.status == kAsyncReadFailed)
+    if (LoadRequestStatus(s.request) == kAsyncReadFailed)
         std::memset(s.buffer, 0, size_t(s.request.size));
     start = s.buffer + offset;
     end = start + std::min(m_CacheSize, s.request.size - offset);
@@ -150,7 +150,7 @@ void FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t s
         m_DirectRequest.kind = kAsyncReadData;
         Issue(m_DirectRequest);
         Wait(m_DirectRequest);
-        if (m_DirectRequest.status == kAsyncReadFailed)
+        if (LoadRequestStatus(m_DirectRequest) == kAsyncReadFailed)
             std::memset(out, 0, size_t(n)); // a short read leaves no stale bytes behind
         out += n;
         position += n;

@@ -446,3 +446,29 @@ TEST_F(CustomLabelTest, CustomLabelsAreLookedUpAndReleased)
     m_Label = GetMemoryManager().RegisterCustomAllocator(&m_Allocator); // the slot is reused
     EXPECT_GE(m_Label, kMemFirstCustomLabel);
 }
+
+TEST(MemoryManager, OverviewNeverShowsAPeakBelowWhatIsInUse)
+{
+    // A live block on the calling thread's stack: the stack allocators keep
+    // no peak of their own.
+    void* temp = TAVRO_MALLOC(kMemTempAlloc, 4096);
+    void* heap = TAVRO_MALLOC(kMemDefault, 100000);
+    TempAllocString overview;
+    GetMemoryManager().AppendMemoryOverview(overview);
+    std::string text(overview.c_str());
+    int lines = 0;
+    for (size_t at = text.find("[ "); at != std::string::npos; at = text.find("[ ", at + 1))
+    {
+        size_t used = 0, peak = 0;
+        size_t usedAt = text.find("used: ", at), peakAt = text.find("peak: ", at);
+        ASSERT_NE(usedAt, std::string::npos);
+        ASSERT_NE(peakAt, std::string::npos);
+        used = std::stoull(text.substr(usedAt + 6));
+        peak = std::stoull(text.substr(peakAt + 6));
+        EXPECT_GE(peak, used) << text.substr(at, text.find('\n', at) - at);
+        ++lines;
+    }
+    EXPECT_GT(lines, 1);
+    TAVRO_FREE(kMemDefault, heap);
+    TAVRO_FREE(kMemTempAlloc, temp);
+}

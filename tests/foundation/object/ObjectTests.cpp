@@ -192,13 +192,21 @@ TEST_F(ObjectWithNullSeamsTest, DeletionNotifiesWhileInTheMapThenReleasesThenDes
 
 TEST_F(ObjectWithNullSeamsTest, DeletingNullDoesNothing)
 {
+    // A live object stands by: none of these may touch it, and none may run a
+    // step of any deletion.
+    StepRecorder* bystander = MakeRegistered<StepRecorder>();
+    int32_t instanceID = bystander->GetInstanceID();
+    int32_t counter = GetRuntimeInstanceIDCounter();
     DeleteObjectLocked(nullptr);
     DeleteObjectInternal(nullptr);
     DestroyObjectUnchecked(nullptr);
     DestructAndFreeObject(nullptr);
     DeleteObjectByInstanceID(0);
     DeleteObjectByInstanceID(-999998);
-    SUCCEED();
+    EXPECT_TRUE(g_Steps.empty());
+    EXPECT_EQ(InstanceIDToObject(instanceID), bystander);
+    EXPECT_EQ(GetRuntimeInstanceIDCounter(), counter);
+    DeleteObjectLocked(bystander);
 }
 
 TEST_F(ObjectWithNullSeamsTest, NullScriptingTieHandsOutNoHandle)

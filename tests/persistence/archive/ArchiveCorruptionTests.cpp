@@ -3,6 +3,8 @@
 // unbounded allocation), and what a truncated archive does deliver is right.
 #include <random>
 
+#include "runtime/persistence/archive/ArchiveFileSystem.h"
+#include "runtime/persistence/files/FileAccessor.h"
 #include "tests/persistence/archive/ArchiveTestSupport.h"
 
 namespace
@@ -162,3 +164,73 @@ TEST(ArchiveCorruptionTest, SeededBitFlipsNeverCrash)
     EXPECT_GT(opened, 0);
 }
 } // namespace
+
+TEST(ArchiveCorruptionTest, NodeRangesNearTheTopOfTheAddressSpaceAreRefused)
+{
+    // Offsets and sizes whose sum wraps past 2^64: the reader refuses the
+    // directory rather than let a range check wrap around.
+    Bytes data = PatternBytes(64, 3);
+    const struct
+    {
+        uint64_t offset;
+        uint64_t size;
+    } ranges[] = {
+        {UINT64_MAX - 5, 10},
+        {5, UINT64_MAX},
+        {UINT64_MAX, 1},
+        {UINT64_MAX / 2 + 1, UINT64_MAX / 2 + 1},
+    };
+    for (const auto& range : ranges)
+    {
+        SCOPED_TRACE(std::to_string(range.offset) + "+" + std::to_string(range.size));
+        ReportCapture log;
+        Bytes bytes = CurrentFormArchive({{0, data, uint32_t(data.size())}},
+                                         {{"fine", 0, 16, 0}, {"wraps", range.offset, range.size, 0}});
+        MemoryArchive archive(bytes);
+        ReaderHandle reader;
+        EXPECT_NE(reader->ReadHeader(archive.Entry(), 0), 0);
+        reader->Close();
+    }
+}
+
+TEST(ArchiveCorruptionTest, DuplicateAndEscapingNodeNamesExposeOnlyWhatTheArchiveOwns)
+{
+    TemporaryFolder folder;
+    Bytes data = PatternBytes(60, 4);
+    Bytes first(data.begin(), data.begin() + 10);
+    std::vector<RawNode> nodes = {
+        {"twice", 0, 10, 0},        {"twice", 10, 10, 0}, {"../outside", 20, 10, 0}, {"/rooted", 30, 10, 0},
+        {"dir/../../up", 40, 5, 0}, {"dir/..", 45, 5, 0}, {"dir/..dots", 50, 10, 0},
+    };
+    ASSERT_TRUE(
+        WriteWholeFile(folder / "a.tavro", CurrentFormArchive({{0, data, uint32_t(data.size())}}, nodes)));
+    ReportCapture log;
+    ArchiveFileSystem fileSystem(folder.Path().c_str());
+    ASSERT_TRUE(fileSystem.MountArchive((folder / "a.tavro").c_str(), nullptr));
+    const struct
+    {
+        const char* path;
+        uint64_t size; // 0: not exposed
+    } lookups[] = {
+        {"twice", 10},       {"../outside", 0}, {"rooted", 0}, {"/rooted", 0},
+        {"dir/../../up", 0}, {"up", 0},         {"dir/..", 0}, {"dir/..dots", 10},
+    };
+    for (const auto& lookup : lookups)
+    {
+        FileSystemEntry entry(lookup.path);
+        fileSystem.InitEntry(entry);
+        EXPECT_EQ(fileSystem.Exists(entry), lookup.size != 0) << lookup.path;
+        EXPECT_EQ(fileSystem.Size(entry), lookup.size) << lookup.path;
+    }
+    // Of the two nodes named alike, the first one's bytes are served.
+    FileSystemEntry twice("twice");
+    fileSystem.InitEntry(twice);
+    ASSERT_TRUE(fileSystem.Open(twice, kFileOpenRead, 0));
+    Bytes read(10);
+    uint64_t count = 0;
+    ASSERT_TRUE(fileSystem.Read(twice, read.size(), read.data(), count));
+    EXPECT_EQ(count, 10u);
+    EXPECT_EQ(read, first);
+    fileSystem.Close(twice);
+    EXPECT_EQ(log.CountContaining("The archive names a node outside itself; it is left out"), 4);
+}

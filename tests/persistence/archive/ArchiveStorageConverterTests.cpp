@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "runtime/foundation/threads/Semaphore.h"
+
 #include "runtime/foundation/system/Checksums.h"
 #include "tests/persistence/archive/ArchiveTestSupport.h"
 
@@ -318,3 +320,80 @@ TEST(ArchiveStorageConverterTest, CorruptDownloadFailsOnceItsBytesArePresent)
     }
 }
 } // namespace
+
+namespace
+{
+// Holds the worker between a read that came up short and its look at how much
+// has arrived until the feeder has delivered the last bytes: the window in
+// which a count taken after the read would take the short read for damage.
+struct ShortReadWindow
+{
+    RecordingListener* listener = nullptr;
+    bool inDataPhase = false; // the header read already; else still reading it
+    std::atomic<bool> armed{true};
+    Semaphore inWindow;
+    Semaphore lastFed;
+
+    static void Hook(void* user)
+    {
+        ShortReadWindow& window = *static_cast<ShortReadWindow*>(user);
+        if ((window.listener->headerCalls.load() != 0) != window.inDataPhase || !window.armed.exchange(false))
+            return;
+        window.inWindow.Signal();
+        window.lastFed.WaitForSignal();
+    }
+};
+} // namespace
+
+TEST(ArchiveStorageConverterTest, BytesArrivingAfterAShortReadAreNotTakenForDamage)
+{
+    TemporaryFolder folder;
+    std::vector<TestNode> nodes = {{"CAB-3", PatternBytes(20000, 3), 4},
+                                   {"CAB-3.resS", NoiseBytes(3000, 4), 0}};
+    std::vector<TestNode> webNodes = {{"CAB-4", PatternBytes(30000, 5), 0}};
+    struct Case
+    {
+        const char* name;
+        bool blocksInfoAtStart; // else the header step waits for the whole file
+        bool inDataPhase;
+        bool web; // a stream that is re-encoded rather than copied
+    } cases[] = {
+        {"header step", false, false, false},
+        {"raw copy", true, true, false},
+        {"re-encoding", false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bytes source;
+        std::vector<TestNode> expected = c.web ? webNodes : nodes;
+        if (c.web)
+        {
+            source = LegacyStreamedArchive("TavroWeb", 3, webNodes);
+        }
+        else
+        {
+            WriterLayout layout;
+            layout.blocksInfoAtStart = c.blocksInfoAtStart;
+            layout.chunkSize = 8192;
+            ASSERT_TRUE(WriteTestArchive(folder / "source", nodes, layout));
+            source = ReadWholeFile(folder / "source");
+        }
+        std::string output = folder / "__data";
+        RecordingListener listener(output, 2, 65536);
+        ArchiveStorageConverter converter(&listener, true);
+        ShortReadWindow window;
+        window.listener = &listener;
+        window.inDataPhase = c.inDataPhase;
+        converter.SetShortReadHook(&ShortReadWindow::Hook, &window);
+
+        const size_t last = 16;
+        ASSERT_EQ(converter.Feed(source.data(), source.size() - last), 0);
+        window.inWindow.WaitForSignal();
+        ASSERT_EQ(converter.Feed(source.data() + source.size() - last, last), 0);
+        window.lastFed.Signal();
+        uint32_t crc = 0;
+        ASSERT_TRUE(converter.Finish(crc));
+        ExpectArchiveHolds(output, expected);
+    }
+}

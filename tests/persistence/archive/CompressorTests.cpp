@@ -104,7 +104,7 @@ TEST(Lz4DecompressorTest, RejectsDamagedBlocksWithoutOverrunning)
     Bytes garbage = NoiseBytes(300, 4);
     consumed = garbage.size();
     produced = decoded.size();
-    decompressor->Decompress(garbage.data(), consumed, decoded.data(), produced);
+    EXPECT_FALSE(decompressor->Decompress(garbage.data(), consumed, decoded.data(), produced));
     EXPECT_LE(produced, decoded.size());
     DestroyDecompressor(decompressor, kMemFile);
 }

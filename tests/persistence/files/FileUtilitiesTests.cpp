@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "platform-ios/DeviceInfo.h"
-#include "platform/uikit/ApplicationFolders.h"
 #include "runtime/persistence/files/File.h"
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileUtilities.h"
+#include "runtime/persistence/files/LocalFileSystemHandler.h"
+#include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -144,15 +144,22 @@ TEST(FileUtilities, FileObject)
     EXPECT_TRUE(missing.IsOpen());
 }
 
-TEST(FileUtilities, ApplicationFolders)
+TEST(FileUtilities, PersistentDataLivesInTheShellsDocumentsFolderOrTheLocalHandlersOwn)
 {
     TemporaryFolder folder;
-    UIKitSetFolderOverride(kUIKitFolderDocuments, (folder / "docs/inner").c_str());
-    ResetDeviceInfoCachesForTesting();
-    EXPECT_EQ(std::string(GetPersistentDataPath()), folder / "docs/inner");
-    EXPECT_TRUE(DirectoryExistsAtPath((folder / "docs/inner").c_str()));
-    EXPECT_EQ(std::string(GetApplicationContentsPath()), std::string(TavroGetBundlePath()));
-    EXPECT_EQ(std::string(GetDataPath()), std::string(TavroGetBundlePath()) + "/Data");
-    UIKitSetFolderOverride(kUIKitFolderDocuments, nullptr);
-    ResetDeviceInfoCachesForTesting();
+    static std::string documents;
+    documents = folder / "docs/inner";
+    LocalFileSystemHooks hooks;
+    hooks.documentsFolder = [] { return documents.c_str(); };
+    SetLocalFileSystemHooks(hooks);
+    EXPECT_EQ(std::string(GetPersistentDataPath()), documents);
+    EXPECT_TRUE(DirectoryExistsAtPath(documents.c_str()));
+    // A shell that knows no documents folder: no persistent data.
+    hooks.documentsFolder = [] { return static_cast<const char*>(nullptr); };
+    SetLocalFileSystemHooks(hooks);
+    EXPECT_EQ(std::string(GetPersistentDataPath()), "");
+    // No shell: the local handler's persistent folder.
+    SetLocalFileSystemHooks(LocalFileSystemHooks{});
+    EXPECT_EQ(std::string(GetPersistentDataPath()),
+              std::string(GetFileSystem().GetLocalHandler()->GetLocalPersistentPath()));
 }

@@ -11,7 +11,7 @@ namespace
 
 PravikImage* Game()
 {
-    return pravik_assembly_get_image(pravik_domain_assembly_open(pravik_domain_get(), "Assembly-CSharp.dll"));
+    return pravik_assembly_get_image(pravik_domain_assembly_open(pravik_domain_get(), "Assembly - Game.dll"));
 }
 PravikImage* Engine()
 {
@@ -42,7 +42,7 @@ TEST(Metadata, ImagesFindTheirOwnClassesOnly)
               pravik::ClassOf<pravik::Object>());
     EXPECT_EQ(pravik_class_from_name(pravik_get_corlib(), "System", "object"), nullptr); // case-sensitive
     EXPECT_EQ(pravik_class_get_image(enemy), Game());
-    EXPECT_STREQ(pravik_class_get_assemblyname(enemy), "Assembly-CSharp.dll");
+    EXPECT_STREQ(pravik_class_get_assemblyname(enemy), "Assembly - Game.dll");
 }
 
 TEST(Metadata, NestedClassesAreFoundThroughTheirOuterClass)

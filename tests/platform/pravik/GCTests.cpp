@@ -107,7 +107,7 @@ public:
 
 } // namespace
 
-PRAVIK_DEFINE_CLASS(Tracked, {.image = "Assembly-CSharp.dll", .name = "Tracked", .needsFinalizer = true});
+PRAVIK_DEFINE_CLASS(Tracked, {.image = "Assembly - Game.dll", .name = "Tracked", .needsFinalizer = true});
 
 namespace
 {

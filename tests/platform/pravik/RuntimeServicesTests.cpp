@@ -50,7 +50,7 @@ int32_t Faulty::s_Runs = 0;
 
 } // namespace
 
-PRAVIK_DEFINE_CLASS(Faulty, {.image = "Assembly-CSharp.dll",
+PRAVIK_DEFINE_CLASS(Faulty, {.image = "Assembly - Game.dll",
                              .name = "Faulty",
                              .staticConstructor = &Faulty::StaticCtor});
 

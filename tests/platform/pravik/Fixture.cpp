@@ -40,7 +40,7 @@ namespace game
 
 namespace
 {
-constexpr const char* kGame = "Assembly-CSharp.dll";
+constexpr const char* kGame = "Assembly - Game.dll";
 
 const pravik::EnumValue kEnemyKindNames[] = {{"Walker", 0}, {"Flyer", 1}, {"Boss", 5}};
 const pravik::EnumValue kTierNames[] = {{"Bronze", 1}, {"Silver", 2}};

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/uikit/UserDefaults.h"
-#include "tests/support/ReportCapture.h"
+#include "tests/platform/uikit/UIKitReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
 TEST(UserDefaults, TypedValuesSurviveAReopen)
@@ -77,9 +77,9 @@ TEST(UserDefaults, AFailedWriteKeepsThePreviousFile)
     {
         UIKitUserDefaults store(path.c_str());
         store.SetString("kept", "new");
-        ReportCapture reports;
+        UIKitReportCapture reports;
         EXPECT_FALSE(store.Synchronize());
-        EXPECT_TRUE(reports.ConsoleContains("keeps its previous contents"));
+        EXPECT_TRUE(reports.Contains("keeps its previous contents"));
         EXPECT_EQ(ReadTestFile(path), before);
         rmdir(temporary.c_str());
         EXPECT_TRUE(store.Synchronize());
@@ -103,9 +103,9 @@ TEST(UserDefaults, DamagedLinesAreLeftOutAndTheFileIsKept)
                                 "S\tname\tvalue\n"
                                 "N\tq\ttruncated";
     WriteTestFile(path, damaged);
-    ReportCapture reports;
+    UIKitReportCapture reports;
     UIKitUserDefaults store(path.c_str());
-    EXPECT_TRUE(reports.ConsoleContains("damaged (5 unreadable lines left out)"));
+    EXPECT_TRUE(reports.Contains("damaged (5 unreadable lines left out)"));
     EXPECT_EQ(ReadTestFile(path + ".damaged"), damaged);
     UIKitUserDefaults::Value value;
     ASSERT_TRUE(store.Get("good", value));
@@ -119,10 +119,10 @@ TEST(UserDefaults, DamagedLinesAreLeftOutAndTheFileIsKept)
 TEST(UserDefaults, MissingFileIsAnEmptyStore)
 {
     TemporaryFolder scratch;
-    ReportCapture reports;
+    UIKitReportCapture reports;
     UIKitUserDefaults store((scratch / "none").c_str());
     EXPECT_TRUE(store.Keys().empty());
-    EXPECT_EQ(reports.Console(), "");
+    EXPECT_EQ(reports.Reports(), "");
     EXPECT_TRUE(store.Synchronize()); // nothing changed, nothing written
     EXPECT_EQ(ReadTestFile(scratch / "none"), "<missing>");
 }

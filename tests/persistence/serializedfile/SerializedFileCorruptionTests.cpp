@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
+#include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
@@ -69,6 +71,31 @@ bool Exercise(const uint8_t* bytes, uint64_t size)
     return true;
 }
 
+// Opens bytes whose header claims exactly their (cut) length and reads every
+// object back: a read that succeeds must give the record as written, never
+// what the missing bytes left behind.
+void ExpectEveryReadObjectIntact(const uint8_t* bytes, uint64_t size, uint64_t cutAt)
+{
+    int32_t result = 0;
+    SerializedFile* file = OpenSerializedFileFromMemory(bytes, size, 0, result);
+    if (file == nullptr)
+        return;
+    for (const SerializedObjectInfo& info : file->GetObjects())
+    {
+        SampleRecord record;
+        ValueReadTarget<SampleRecord> target(record, int32_t(info.typeID), "SampleRecord");
+        if (!file->ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, target))
+            continue;
+        SampleRecord written = MakeSampleRecord(info.localIdentifier + 2);
+        EXPECT_EQ(record.m_Name, written.m_Name) << "cut at " << cutAt;
+        EXPECT_EQ(record.m_Layer, written.m_Layer) << "cut at " << cutAt;
+        EXPECT_EQ(std::vector<uint16_t>(record.m_Indices.begin(), record.m_Indices.end()),
+                  std::vector<uint16_t>(written.m_Indices.begin(), written.m_Indices.end()))
+            << "cut at " << cutAt;
+    }
+    file->Release();
+}
+
 class SerializedFileCorruption : public ::testing::Test
 {
 protected:
@@ -94,7 +121,7 @@ TEST_F(SerializedFileCorruption, EveryTruncationFailsCleanly)
             cut.assign(bytes.data(), bytes.data() + size);
             uint32_t fileSize = __builtin_bswap32(uint32_t(size));
             std::memcpy(cut.data() + 4, &fileSize, 4);
-            Exercise(cut.data(), cut.size());
+            ExpectEveryReadObjectIntact(cut.data(), cut.size(), size);
         }
     }
 }

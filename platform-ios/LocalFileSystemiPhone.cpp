@@ -1,4 +1,4 @@
-#include "runtime/persistence/files/LocalFileSystemiPhone.h"
+#include "platform-ios/LocalFileSystemiPhone.h"
 
 #include "platform-ios/DeviceInfo.h"
 #include "runtime/persistence/files/FileSystemEntry.h"

@@ -7,7 +7,7 @@
 
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/DeviceFacts.h"
-#include "tests/support/ReportCapture.h"
+#include "tests/platform/uikit/UIKitReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
 TEST(DeviceFacts, ComeFromTheSystem)
@@ -44,9 +44,9 @@ TEST(DeviceFacts, VendorIdentifierIsMadeOnceAndKept)
 
     // A damaged file is reported and replaced by a fresh identifier.
     WriteTestFile(scratch / "VendorIdentifier", "not an identifier");
-    ReportCapture reports;
+    UIKitReportCapture reports;
     std::string fresh(UIKitVendorIdentifier());
-    EXPECT_TRUE(reports.ConsoleContains("damaged"));
+    EXPECT_TRUE(reports.Contains("damaged"));
     EXPECT_NE(fresh, first);
     EXPECT_EQ(ReadTestFile(scratch / "VendorIdentifier"), fresh);
     UIKitSetFolderOverride(kUIKitFolderConfig, nullptr);
@@ -80,9 +80,9 @@ TEST(DeviceFacts, PreferredLanguagesFromTheLocale)
         else
             unsetenv("LANGUAGE");
         setenv("LANG", c.lang, 1);
-        EngineStringList languages = UIKitPreferredLanguages();
+        std::vector<std::string> languages = UIKitPreferredLanguages();
         std::vector<std::string> got;
-        for (const EngineString& language : languages)
+        for (const std::string& language : languages)
             got.emplace_back(language);
         EXPECT_EQ(got, c.expected) << c.lang;
     }

@@ -44,8 +44,8 @@ int32_t Negate(int32_t x)
 
 } // namespace
 
-PRAVIK_DEFINE_CLASS(Log, {.image = "Assembly-CSharp.dll", .name = "DelegateLog"});
-PRAVIK_DEFINE_CLASS(Transform, {.image = "Assembly-CSharp.dll",
+PRAVIK_DEFINE_CLASS(Log, {.image = "Assembly - Game.dll", .name = "DelegateLog"});
+PRAVIK_DEFINE_CLASS(Transform, {.image = "Assembly - Game.dll",
                                 .name = "Transform",
                                 .declaringType = &pravik::ClassOf<Log>,
                                 .flags = pravik::kTypeNestedPublic | pravik::kTypeSealed});

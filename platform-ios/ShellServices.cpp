@@ -1,0 +1,30 @@
+#include "platform-ios/ShellServices.h"
+
+#include "platform-ios/DeviceInfo.h"
+#include "platform-ios/LocalFileSystemiPhone.h"
+#include "platform/uikit/UIKitReport.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/persistence/files/LocalFileSystemHooks.h"
+
+namespace
+{
+LocalFileSystemHandler* CreateShellLocalHandler()
+{
+    return TavroNew<LocalFileSystemiPhone>(kMemFile);
+}
+
+void ReportFromPlatform(const char* message)
+{
+    ErrorString(message);
+}
+} // namespace
+
+void RegisterShellServices()
+{
+    LocalFileSystemHooks hooks;
+    hooks.createLocalHandler = &CreateShellLocalHandler;
+    hooks.documentsFolder = &TavroGetDocumentsPath;
+    SetLocalFileSystemHooks(hooks);
+    UIKitSetReportCallback(&ReportFromPlatform);
+}
