@@ -32,7 +32,7 @@ StackAllocator::StackAllocator(size_t blockSize, MemLabelId overflowLabel, const
 {
     m_Block = static_cast<char*>(LowLevelAllocator::Malloc(blockSize));
     m_BlockSize = m_Block != nullptr ? blockSize : 0;
-    m_Reserved = m_BlockSize;
+    AddReserved(m_BlockSize);
 }
 
 StackAllocator::~StackAllocator()
@@ -138,9 +138,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int align)
         size < kMaxStackRequest)
     {
         header->sizeAndFreed = uint32_t(size) * 2;
-        m_Used = m_Used - oldSize + size;
-        if (m_Used > m_Peak)
-            m_Peak = m_Used;
+        RegisterResize(oldSize, size);
         return ptr;
     }
     void* fresh = Allocate(size, align);
@@ -176,9 +174,10 @@ bool StackAllocator::Resize(size_t newSize)
     if (block == nullptr)
         return false;
     LowLevelAllocator::Free(m_Block);
+    RemoveReserved(m_BlockSize);
     m_Block = block;
     m_BlockSize = newSize;
-    m_Reserved = newSize;
+    AddReserved(m_BlockSize);
     return true;
 }
 

@@ -136,7 +136,7 @@ void* TavroDefaultAllocator<LLAlloc>::ChildTable(void** table, unsigned index, i
             return nullptr;
         table[index] = child;
         ++reinterpret_cast<uintptr_t&>(table[entries]);
-        m_Bookkeeping += bytes;
+        AddBookkeeping(bytes);
     }
     return table[index];
 }
@@ -146,7 +146,7 @@ bool TavroDefaultAllocator<LLAlloc>::DropChildTable(void** table, unsigned index
 {
     LLAlloc::Free(table[index]);
     table[index] = nullptr;
-    m_Bookkeeping -= bytes;
+    RemoveBookkeeping(bytes);
     return --reinterpret_cast<uintptr_t&>(table[entries]) == 0;
 }
 
@@ -174,7 +174,7 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RecordPointer(cons
         if (region->top == nullptr)
             return false;
         region->highHalf = uint32_t(reinterpret_cast<uintptr_t>(ptr) >> 32);
-        m_Bookkeeping += kTopTableBytes;
+        AddBookkeeping(kTopTableBytes);
     }
 
     Indices at = Split(ptr);
@@ -212,7 +212,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetPointer(cons
         return;
     LLAlloc::Free(top);
     region->top = nullptr;
-    m_Bookkeeping -= kTopTableBytes;
+    RemoveBookkeeping(kTopTableBytes);
 }
 
 template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::IsRecorded(const void* ptr) const
@@ -254,7 +254,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::RegisterBlock(void
             m_Unrecorded[m_UnrecordedCount++] = user;
     }
     RegisterAllocation(size, kBookkeepingPerBlock);
-    m_Reserved += size + kBookkeepingPerBlock;
+    AddReserved(size + kBookkeepingPerBlock);
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::UnregisterBlock(void* user, size_t size)
@@ -272,7 +272,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::UnregisterBlock(vo
     if (!listed)
         ForgetPointer(user);
     RegisterDeallocation(size, kBookkeepingPerBlock);
-    m_Reserved -= size + kBookkeepingPerBlock;
+    RemoveReserved(size + kBookkeepingPerBlock);
 }
 
 // The system heap is thread-safe by itself: only the page table and the

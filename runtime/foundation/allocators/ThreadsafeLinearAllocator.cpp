@@ -37,7 +37,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
 {
     m_Blocks =
         static_cast<BlockRecord*>(LowLevelAllocator::CallocChecked(size_t(maxBlocks), sizeof(BlockRecord)));
-    m_Bookkeeping = sizeof(BlockRecord) * size_t(maxBlocks);
+    AddBookkeeping(sizeof(BlockRecord) * size_t(maxBlocks));
     char* first =
         m_Blocks != nullptr ? static_cast<char*>(LowLevelAllocator::Malloc(size_t(blockSize))) : nullptr;
     if (first != nullptr)
