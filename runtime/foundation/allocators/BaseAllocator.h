@@ -4,6 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// A span of addresses [begin, end).
+struct AddressRange
+{
+    const void* begin;
+    const void* end;
+};
+
 // The interface every allocator of the memory manager implements, with the
 // statistics they all keep. Allocators are never copied: the memory manager
 // holds references to them for the life of the process.

@@ -385,6 +385,32 @@ template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::CheckIntegrity()
     return true;
 }
 
+template <class LLAlloc>
+int DynamicHeapAllocator<LLAlloc>::GetAddressRanges(AddressRange* ranges, int capacity)
+{
+    OptionalLock lock(m_Mutex, m_UseLocking);
+    int count = 0;
+    auto add = [&](const void* begin, size_t bytes)
+    {
+        AddressRange range{begin, static_cast<const char*>(begin) + bytes};
+        if (count < capacity)
+        {
+            ranges[count++] = range;
+            return;
+        }
+        // More than fit: the last range widens to cover the rest.
+        AddressRange& last = ranges[capacity - 1];
+        last.begin = range.begin < last.begin ? range.begin : last.begin;
+        last.end = range.end > last.end ? range.end : last.end;
+    };
+    for (PoolList* list : {&m_SmallPools, &m_Pools})
+        for (Pool* pool = list->front; pool != nullptr; pool = pool->next)
+            add(pool->memory, pool->size);
+    for (LargeBlock* block = m_LargeBlocks; block != nullptr; block = block->next)
+        add(block->raw, block->rawSize);
+    return count;
+}
+
 template <class LLAlloc> int DynamicHeapAllocator<LLAlloc>::GetPoolCount() const
 {
     int count = 0;
