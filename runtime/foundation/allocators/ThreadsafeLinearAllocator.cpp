@@ -40,24 +40,41 @@ constexpr size_t kLargestPieceNeed = ThreadsafeLinearAllocator::kThreadPieceByte
 } // namespace
 
 // The calling thread's piece of one block (of the instance with pieces on).
+// Plain data, so that it stays readable after the thread's destructors ran;
+// once ended, the thread takes the shared path.
 struct ThreadsafeLinearAllocator::ThreadPiece
 {
-    ThreadsafeLinearAllocator* owner = nullptr; // null while it holds none
-    int block = -1;
-    int frame = 0;
-    char* begin = nullptr;
-    char* cursor = nullptr;
-    char* end = nullptr;
-    uint32_t credits = 0;     // live allocations reserved, not handed out
-    uint32_t outstanding = 0; // handed out, not yet freed by this thread
-    ~ThreadPiece()
-    {
-        if (owner != nullptr)
-            owner->LeavePiece(*this);
-    }
+    ThreadsafeLinearAllocator* owner; // null while it holds none
+    int block;
+    int frame;
+    char* begin;
+    char* cursor;
+    char* end;
+    uint32_t credits;     // live allocations reserved, not handed out
+    uint32_t outstanding; // handed out, not yet freed by this thread
+    bool ended;
 };
 
-thread_local ThreadsafeLinearAllocator::ThreadPiece ThreadsafeLinearAllocator::s_Piece;
+constinit thread_local ThreadsafeLinearAllocator::ThreadPiece ThreadsafeLinearAllocator::s_Piece = {};
+
+namespace
+{
+// Gives the piece back when the thread ends; armed with the first piece.
+struct ThreadPieceGuard
+{
+    bool armed = false;
+    ~ThreadPieceGuard() { ThreadsafeLinearAllocator::EndThreadPiece(); }
+};
+
+thread_local ThreadPieceGuard t_ThreadPieceGuard;
+} // namespace
+
+void ThreadsafeLinearAllocator::EndThreadPiece()
+{
+    if (s_Piece.owner != nullptr)
+        s_Piece.owner->LeavePiece(s_Piece);
+    s_Piece.ended = true;
+}
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)
     : BaseAllocator(name), m_BlockSize(blockSize), m_MaxBlocks(maxBlocks)
@@ -84,7 +101,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
     if (s_Piece.owner == this)
-        s_Piece = ThreadPiece();
+        s_Piece.owner = nullptr;
     if (m_Blocks == nullptr)
         return;
     for (int i = 0; i < m_BlockCount.load(); ++i)
@@ -138,7 +155,8 @@ void ThreadsafeLinearAllocator::LeavePiece(ThreadPiece& piece)
     uint32_t unused = piece.credits;
     int block = piece.block;
     int frame = piece.frame;
-    piece = ThreadPiece();
+    piece.owner = nullptr;
+    piece.credits = piece.outstanding = 0;
     if (unused == 0)
         return;
     m_FrameCounts[frame].fetch_sub(int(unused), std::memory_order_relaxed);
@@ -151,8 +169,9 @@ void* ThreadsafeLinearAllocator::AllocateInPiece(ThreadPiece& piece, size_t need
     {
         // A thread keeps one piece: while it holds another instance's, this
         // one serves it on the shared path.
-        if (piece.owner != nullptr || !ReservePiece(piece))
+        if (piece.owner != nullptr || piece.ended || !ReservePiece(piece))
             return nullptr;
+        t_ThreadPieceGuard.armed = true;
     }
     else if (piece.credits == 0 || size_t(piece.end - piece.cursor) < need)
     {

@@ -29,6 +29,8 @@ public:
     // Gives the calling thread's piece back (at its exit, and before the
     // leak check of the shutdown maintenance).
     void ReleaseThreadPiece();
+    // At the calling thread's end: its piece goes back, and it takes no other.
+    static void EndThreadPiece();
     static constexpr int kThreadPieceBytes = 16 * 1024;
 
     void* Allocate(size_t size, int align) override;

@@ -100,7 +100,8 @@ void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
 
 void MemoryManager::SetUp()
 {
-    BaseAllocator* defaultHeap = NewInStaticArea<DefaultHeap>("ALLOC_DEFAULT");
+    auto* defaultHeap = NewInStaticArea<DefaultHeap>("ALLOC_DEFAULT");
+    defaultHeap->EnableThreadCaches();
     RegisterAllocator(defaultHeap);
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = defaultHeap;
@@ -120,9 +121,11 @@ void MemoryManager::SetUp()
     m_SystemHeap = newDelete;
     g_NewDeleteAllocator.store(newDelete, std::memory_order_release);
 
-    BaseAllocator* gameObject = NewInStaticArea<DefaultHeap>("ALLOC_GAMEOBJECT");
-    BaseAllocator* gfx = NewInStaticArea<DefaultHeap>("ALLOC_GFX");
-    BaseAllocator* profiler = NewInStaticArea<DefaultHeap>("ALLOC_PROFILER");
+    auto* gameObject = NewInStaticArea<DefaultHeap>("ALLOC_GAMEOBJECT");
+    auto* gfx = NewInStaticArea<DefaultHeap>("ALLOC_GFX");
+    auto* profiler = NewInStaticArea<DefaultHeap>("ALLOC_PROFILER");
+    for (DefaultHeap* heap : {gameObject, gfx, profiler})
+        heap->EnableThreadCaches();
     RegisterAllocator(gameObject);
     RegisterAllocator(gfx);
     RegisterAllocator(profiler);
