@@ -2,6 +2,7 @@
 
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/LocalFileSystemiPhone.h"
+#include "platform-ios/ScreenManagerIPhone.h"
 #include "platform/uikit/UIKitReport.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -25,6 +26,8 @@ void RegisterShellServices()
     LocalFileSystemHooks hooks;
     hooks.createLocalHandler = &CreateShellLocalHandler;
     hooks.documentsFolder = &TavroGetDocumentsPath;
+    hooks.libraryFolder = &TavroGetLibraryPath;
     SetLocalFileSystemHooks(hooks);
     UIKitSetReportCallback(&ReportFromPlatform);
+    RegisterPlayerPlatform();
 }

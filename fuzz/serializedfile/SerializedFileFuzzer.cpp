@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the serialized-file reader: open, then read every
-// object into the stored layout and into a changed one (the tolerant path).
+// object into the stored layout and into a changed one (the tolerant path), and
+// into the scripting bridge's stored classes (the global managers' script
+// manager and start-up methods, and text assets).
 
 #include <cstdarg>
 #include <cstdint>
@@ -7,8 +9,15 @@
 #include <vector>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/PravikManager.h"
+#include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/TextAsset.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
 
@@ -26,15 +35,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         SetConsoleOutputHook(&Quiet);
         RegisterAllowedTypeConversions();
-        return true;
+        static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(),
+                                                         ScriptingStartUp()};
+        EngineStartUpOptions options;
+        options.libraries = libraries;
+        return StartEngine(options);
     }();
     (void)initialized;
+    // Made once and kept to the end: nothing of them runs at exit.
+    static Object* const scripting[] = {
+        TavroNew<PravikManager>(kMemBaseObject, kMemBaseObject, kCreateObjectFromNonMainThread),
+        TavroNew<RuntimeInitializeOnLoadManager>(kMemBaseObject, kMemBaseObject,
+                                                 kCreateObjectFromNonMainThread),
+        TavroNew<TextAsset>(kMemBaseObject, kMemBaseObject, kCreateObjectFromNonMainThread),
+    };
 
     int32_t result = 0;
     SerializedFile* file = OpenSerializedFileFromMemory(data, size, 0, result, 256);
     if (file == nullptr)
         return 0;
     ReadEveryObjectAsSampleRecords(*file);
+    ReadEveryObjectInto(*file, scripting, 3);
     file->Release();
     return 0;
 }

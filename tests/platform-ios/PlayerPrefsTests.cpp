@@ -4,8 +4,11 @@
 
 #include "platform-ios/PlayerPrefs.h"
 #include "platform-ios/Preferences.h"
+#include "platform-ios/ScreenManagerIPhone.h"
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/UserDefaults.h"
+#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/QualitySettings.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace
@@ -97,4 +100,14 @@ TEST_F(PlayerPrefsTest, YesNoPreferences)
     EXPECT_TRUE(GetBoolPreference("flag", true));
     EXPECT_EQ(std::string(GetStringPreference("flag")), "maybe");
     EXPECT_EQ(std::string(GetStringPreference("absent")), "");
+}
+
+TEST_F(PlayerPrefsTest, ThePlayerReadsTheQualityPreferenceFromTheStore)
+{
+    RegisterPlayerPlatform();
+    const char* key = QualitySettings::kQualityPreferenceKey;
+    EXPECT_EQ(GetPlayerPlatformHooks().GetPreferenceInt(key, 4), 4);
+    PlayerPrefs::SetInt(key, 1);
+    EXPECT_EQ(GetPlayerPlatformHooks().GetPreferenceInt(key, 4), 1);
+    SetPlayerPlatformHooks(nullptr);
 }

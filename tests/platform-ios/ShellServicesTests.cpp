@@ -3,12 +3,15 @@
 #include <string>
 
 #include "platform-ios/DeviceInfo.h"
+#include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/ShellServices.h"
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/UIKitReport.h"
+#include "runtime/persistence/assetbundle/CachingManager.h"
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
+#include "runtime/player/PlayerPlatformHooks.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -29,6 +32,7 @@ protected:
     {
         SetLocalFileSystemHooks(LocalFileSystemHooks{});
         UIKitSetReportCallback(nullptr);
+        SetPlayerPlatformHooks(nullptr);
         DestroyFileSystem();
         CreateFileSystem();
     }
@@ -48,9 +52,26 @@ TEST_F(ShellServicesTest, TheFileSystemTakesTheShellsFoldersAndDocuments)
     ResetDeviceInfoCachesForTesting();
 }
 
+TEST_F(ShellServicesTest, TheDownloadCacheLivesInTheShellsLibrary)
+{
+    TemporaryFolder folder;
+    UIKitSetFolderOverride(kUIKitFolderLibrary, (folder / "Library").c_str());
+    ResetDeviceInfoCachesForTesting();
+    EXPECT_EQ(std::string(GetCachingRoot()), folder / "Library/TavroCache");
+    UIKitSetFolderOverride(kUIKitFolderLibrary, nullptr);
+    ResetDeviceInfoCachesForTesting();
+}
+
 TEST_F(ShellServicesTest, ThePlatformsReportsReachTheEngineLog)
 {
     ReportCapture log;
     UIKitReport("User defaults: could not read '%s'", "prefs");
     EXPECT_EQ(log.CountContaining("User defaults: could not read 'prefs'"), 1);
+}
+
+TEST_F(ShellServicesTest, ThePlayersScreenManagerIsThePhones)
+{
+    CreateScreenManager();
+    EXPECT_NE(dynamic_cast<ScreenManagerIPhone*>(GetScreenManager()), nullptr);
+    ReleaseScreenManager();
 }

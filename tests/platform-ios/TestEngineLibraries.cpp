@@ -1,4 +1,8 @@
-#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/player/PlayerManagerClasses.h"
 #include "tests/support/TestMain.h"
 
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp())
+// The shell's layer sits above the player: its tests start what the player starts.
+std::span<const EngineLibraryStartUp> TestEngineLibraries()
+{
+    return PlayerEngineLibraries();
+}

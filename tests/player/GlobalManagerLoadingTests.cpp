@@ -23,30 +23,12 @@
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
-#include "runtime/player/RuntimeInitializeOnLoadManager.h"
+#include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
+#include "runtime/scripting/TextAsset.h"
+#include "tests/support/LoadedObjects.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
-
-// An asset the preload list names.
-class PreloadedTestAsset : public NamedObject
-{
-    DECLARE_OBJECT_CLASS(PreloadedTestAsset, NamedObject, 49)
-public:
-    PreloadedTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    int32_t m_Number = 0;
-};
-
-template <class TransferFunction> void PreloadedTestAsset::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    TRANSFER(m_Number);
-}
-
-IMPLEMENT_STAND_IN_CLASS(PreloadedTestAsset, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_SERIALIZE(PreloadedTestAsset)
 
 namespace
 {
@@ -105,9 +87,9 @@ bool WritePreloadFile(const std::string& path)
     writer.AddValue(1, PreloadData::kClassID, "PreloadData", preload);
     for (int64_t local = 2; local <= 4; ++local)
     {
-        PreloadedTestAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
-        asset.m_Number = int32_t(local * 100);
-        writer.AddValue(local, PreloadedTestAsset::kClassID, "TextAsset", asset);
+        TextAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
+        asset.SetScriptText(EngineString(std::to_string(local * 100).c_str()));
+        writer.AddValue(local, TextAsset::kClassID, "TextAsset", asset);
     }
     return writer.WriteToFile(path.c_str());
 }
@@ -127,12 +109,7 @@ protected:
         for (int slot = 0; slot < kManagerSlotCount; ++slot)
             SetManagerPtrInTable(slot, nullptr);
         GetPersistentManager().IntegrateAllThreadedObjects();
-        std::vector<Object*> objects;
-        for (const auto& entry : *GetInstanceIDMap())
-            if (entry.first > 0 && entry.second != nullptr)
-                objects.push_back(entry.second);
-        for (Object* object : objects)
-            DeleteObjectLocked(object);
+        DeleteLoadedObjects();
         DestroyPersistentManager();
         SetRuntimeInstanceIDCounter(m_SavedRuntimeCounter);
     }
@@ -221,7 +198,7 @@ TEST_F(GlobalManagers, TheSecondStepLoadsThePreloadListAndReservesTheLowIDs)
     Object* playerSettings = GetManagerFromTable(kManagerPlayerSettings);
 
     // Slots without a class in this build keep whatever they hold.
-    Object* marker = CreateObjectOfClass(PreloadedTestAsset::kClassID);
+    Object* marker = CreateObjectOfClass(TextAsset::kClassID);
     const int untouched[] = {15, 17, 18, 20, 21, 22};
     for (int slot : untouched)
         SetManagerPtrInTable(slot, marker);

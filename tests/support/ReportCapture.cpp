@@ -31,7 +31,7 @@ ReportCapture::~ReportCapture()
         g_Active = m_Outer;
 }
 
-void ReportCapture::OnReport(const char* message, int32_t, const char*, int32_t, uint32_t mode,
+void ReportCapture::OnReport(const char* message, int32_t, const char* file, int32_t line, uint32_t mode,
                              int32_t instanceID, int32_t, void*)
 {
     std::string text = message;
@@ -39,7 +39,7 @@ void ReportCapture::OnReport(const char* message, int32_t, const char*, int32_t,
         text.pop_back();
     std::lock_guard<std::mutex> lock(g_Mutex);
     if (g_Active != nullptr)
-        g_Active->m_Reports.push_back({std::move(text), mode, instanceID});
+        g_Active->m_Reports.push_back({std::move(text), mode, instanceID, file != nullptr ? file : "", line});
 }
 
 int ReportCapture::OnConsole(int, const char* format, va_list arguments)

@@ -23,6 +23,8 @@ public:
         std::string message;
         uint32_t mode;
         int32_t instanceID;
+        std::string file;
+        int32_t line;
     };
 
     ReportCapture();

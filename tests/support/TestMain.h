@@ -15,3 +15,13 @@ std::span<const EngineLibraryStartUp> TestEngineLibraries();
         static const EngineLibraryStartUp libraries[] = {{nullptr, nullptr} __VA_OPT__(, ) __VA_ARGS__};     \
         return libraries;                                                                                    \
     }
+
+// Whether the engine starts with the job queue's workers: false unless the
+// test program says otherwise once, with TAVRO_TEST_ENGINE_STARTS_JOB_QUEUE.
+bool TestEngineStartsJobQueue();
+
+#define TAVRO_TEST_ENGINE_STARTS_JOB_QUEUE()                                                                 \
+    bool TestEngineStartsJobQueue()                                                                          \
+    {                                                                                                        \
+        return true;                                                                                         \
+    }

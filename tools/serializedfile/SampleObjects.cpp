@@ -1,5 +1,6 @@
 #include "tools/serializedfile/SampleObjects.h"
 
+#include "runtime/foundation/object/Object.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
 
@@ -28,4 +29,11 @@ void ReadEveryObjectAsSampleRecords(SerializedFile& file)
         ValueReadTarget<ChangedSampleRecord> other(changed, int32_t(info.typeID), "SampleRecord");
         file.ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, other);
     }
+}
+
+void ReadEveryObjectInto(SerializedFile& file, Object* const* objects, int count)
+{
+    for (const SerializedObjectInfo& info : file.GetObjects())
+        for (int i = 0; i < count; ++i)
+            file.ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, *objects[i]);
 }

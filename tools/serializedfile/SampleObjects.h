@@ -50,11 +50,30 @@ struct ChangedSampleRecord
     }
 };
 
+// A value stored behind one field its class does not know: reading the stored
+// data back into the value's own class then takes the tolerant path (the
+// stored tree differs from the class's), while every field is still there.
+template <class T> struct PrefixedRecord
+{
+    T& value;
+    int32_t m_UnknownPrefix = 7;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_UnknownPrefix);
+        value.Transfer(transfer);
+    }
+};
+
+class Object;
 class SerializedFile;
 
 // Reads every object of the file into SampleRecord and into ChangedSampleRecord,
 // ignoring the results: drives both read paths over untrusted bytes.
 void ReadEveryObjectAsSampleRecords(SerializedFile& file);
+// Reads every object of the file into each of the engine objects given, through
+// their own transfers, ignoring the results: drives the classes' read paths
+// (the stored one where the class matches, the tolerant one otherwise).
+void ReadEveryObjectInto(SerializedFile& file, Object* const* objects, int count);
 
 // Class ID the sample records are stored under.
 constexpr int32_t kSampleRecordClassID = 1;

@@ -9,6 +9,8 @@
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/persistence/typetree/TypeTree.h"
 
+class Object;
+
 // Writes serialized files in any format version the reader opens (2 to 15), in
 // either byte order, with or without type trees: the header, the metadata, the
 // type trees and the objects' data, produced by the engine's own write transfer
@@ -37,6 +39,12 @@ public:
     template <class T>
     void AddValue(int64_t localIdentifier, int32_t classID, const char* className, T& value,
                   int16_t scriptTypeIndex = -1);
+    // The layout tree AddValue stores for a value: its fields under a root
+    // "Base" of the class name.
+    template <class T> static void BuildValueTypeTree(T& value, const char* className, TypeTree& tree);
+
+    // An engine object, written through its own transfers under its class's name.
+    void AddEngineObject(int64_t localIdentifier, ::Object& object);
 
     void AddScriptType(const LocalSerializedObjectIdentifier& script) { m_ScriptTypes.push_back(script); }
     void AddExternal(const FileIdentifier& external) { m_Externals.push_back(external); }
@@ -84,10 +92,7 @@ void SerializedFileWriter::AddValue(int64_t localIdentifier, int32_t classID, co
                                     int16_t scriptTypeIndex)
 {
     TypeTree tree;
-    TypeTreeBuildTransfer builder(tree, 0, &value, int32_t(sizeof(T)));
-    builder.BeginField("Base", className, &value, 0);
-    value.Transfer(builder);
-    builder.EndField();
+    BuildValueTypeTree(value, className, tree);
 
     dynamic_array<uint8_t> bytes(kMemSerialization);
     MemoryCacheWriter cache(bytes);
@@ -96,4 +101,13 @@ void SerializedFileWriter::AddValue(int64_t localIdentifier, int32_t classID, co
     value.Transfer(writer);
     writer.EndWriting();
     AddObject(localIdentifier, classID, tree, bytes, scriptTypeIndex);
+}
+
+template <class T>
+void SerializedFileWriter::BuildValueTypeTree(T& value, const char* className, TypeTree& tree)
+{
+    TypeTreeBuildTransfer builder(tree, 0, &value, int32_t(sizeof(T)));
+    builder.BeginField("Base", className, &value, 0);
+    value.Transfer(builder);
+    builder.EndField();
 }

@@ -160,6 +160,22 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
         stackTrace.clear();
         consoleStackTrace.clear();
     }
+    LogDispatch(message, stackTrace.c_str(), consoleStackTrace.c_str(), errorNumber, fileText.c_str(), line,
+                mode, instanceID, identifier, extra);
+}
+
+void LogDispatch(const char* message, const char* stackTrace, const char* consoleStackTrace,
+                 int32_t errorNumber, const char* file, int32_t line, uint32_t mode, int32_t instanceID,
+                 int32_t identifier, void* extra)
+{
+    if (message == nullptr)
+        message = "";
+    if (stackTrace == nullptr)
+        stackTrace = "";
+    if (consoleStackTrace == nullptr)
+        consoleStackTrace = "";
+    if (file == nullptr)
+        file = "";
 
     int logType = LogTypeFromMode(mode);
     int consoleType = ConsoleTypeFromMode(mode);
@@ -168,8 +184,7 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
         return;
     t_Reporting = true;
 
-    GlobalCallbacks::Get().logMessage.Invoke(message, stackTrace.c_str(), logType,
-                                             CurrentThreadIsMainThread());
+    GlobalCallbacks::Get().logMessage.Invoke(message, stackTrace, logType, CurrentThreadIsMainThread());
 
     std::string consoleText = message;
     consoleText += '\n';
@@ -177,10 +192,9 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
 
     if (errorNumber != 0)
         ConsoleTypedPrintf(consoleType, "%s \n(Error: %i Filename: %s Line: %i)\n\n", consoleText.c_str(),
-                           errorNumber, fileText.c_str(), line);
+                           errorNumber, file, line);
     else if (g_StackTraceLogType != kStackTraceNone || (mode & (0x100 | 0x200)) != 0)
-        ConsoleTypedPrintf(consoleType, "%s \n(Filename: %s Line: %i)\n\n", consoleText.c_str(),
-                           fileText.c_str(), line);
+        ConsoleTypedPrintf(consoleType, "%s \n(Filename: %s Line: %i)\n\n", consoleText.c_str(), file, line);
     else
         ConsoleTypedPrintf(consoleType, "%s\n", message);
 
@@ -189,7 +203,7 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
         std::string withTrace = message;
         withTrace += '\n';
         withTrace += stackTrace;
-        callback(withTrace.c_str(), errorNumber, fileText.c_str(), line, mode, instanceID, identifier, extra);
+        callback(withTrace.c_str(), errorNumber, file, line, mode, instanceID, identifier, extra);
     }
     t_Reporting = false;
 }

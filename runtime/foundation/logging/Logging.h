@@ -39,6 +39,14 @@ enum StackTraceLogType : int
 void ReportMessage(const char* message, int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
                    int32_t instanceID, int32_t identifier = 0, void* extra = nullptr);
 
+// The second half of ReportMessage: formats the report for the console and
+// hands it to the observers and the message callback, without calling the
+// preprocessing hook. For callers that bring their own stack traces (managed
+// exceptions). consoleStackTrace is the trace the console shows.
+void LogDispatch(const char* message, const char* stackTrace, const char* consoleStackTrace,
+                 int32_t errorNumber, const char* file, int32_t line, uint32_t mode, int32_t instanceID,
+                 int32_t identifier = 0, void* extra = nullptr);
+
 // Reports text unless the same (instance ID, mode, text) was reported once before.
 void LogMessageOnce(const char* text, uint32_t mode, int32_t instanceID);
 void ClearLogMessageOnceSet();

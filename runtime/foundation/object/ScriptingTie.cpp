@@ -67,3 +67,10 @@ void RegisterAllBindings()
         for (int i = 0; i < g_BindingTables[t].count; ++i)
             tie.AddInternalCall(g_BindingTables[t].entries[i].name, g_BindingTables[t].entries[i].function);
 }
+
+void VisitScriptingBindings(void (*visit)(const ScriptingBindingEntry& entry, void* userData), void* userData)
+{
+    for (int t = 0; t < g_BindingTableCount; ++t)
+        for (int i = 0; i < g_BindingTables[t].count; ++i)
+            visit(g_BindingTables[t].entries[i], userData);
+}

@@ -37,3 +37,6 @@ struct ScriptingBindingEntry
 bool AddScriptingBindingTable(const ScriptingBindingEntry* entries, int count);
 // Registers every binding of every added table, once per process.
 void RegisterAllBindings();
+// Visits every entry of every added table, in registration order.
+void VisitScriptingBindings(void (*visit)(const ScriptingBindingEntry& entry, void* userData),
+                            void* userData);

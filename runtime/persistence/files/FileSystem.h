@@ -7,6 +7,26 @@
 #include "runtime/foundation/threads/Mutex.h"
 #include "runtime/persistence/files/FileSystemTypes.h"
 
+// The files folder's names, and how they fit together:
+//   FileSystem          the one router: picks the handler that claims a path.
+//   FileSystemEntry     a path and what the router found for it (its handler,
+//                       its accessor handler, an open file object, an error).
+//   FileSystemHandler   serves the entries it claims: local files
+//                       (LocalFileSystemHandler, LocalFileSystemPosix), memory
+//                       files (MemoryFileSystem), chained handlers (HandlerChain).
+//   FileAccessorHandler the I/O half of a handler (read, write, seek on an
+//                       open entry); EntryFileAccess forwards it to the entry's
+//                       file object.
+//   FileAccessor        an open file by entry, as engine code holds it for one
+//                       transfer after another.
+//   File                an owned open file by path, kept between transfers
+//                       (asynchronous reads, block readers, caches).
+//   IFile               a file object no local path names (MemoryFile over a
+//                       MemoryFileData backing, archive members); IFileAdapter
+//                       lets a FileAccessor use one directly.
+//   LocalFileSystemHooks what the shell installs: its local handler and its
+//                       documents folder.
+
 class FileSystemHandler;
 class HandlerChain;
 class LocalFileSystemHandler;

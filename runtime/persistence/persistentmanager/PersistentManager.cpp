@@ -1,5 +1,7 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 
+#include "runtime/persistence/persistentmanager/PathNamePersistentManager.h"
+
 #include <algorithm>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -14,6 +16,7 @@
 #include "runtime/persistence/persistentmanager/IntegrationQueue.h"
 #include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
+#include "runtime/persistence/serialize/CopySerialized.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 
 namespace
@@ -28,6 +31,22 @@ bool IsBuiltinResourcesPath(const char* pathName)
 {
     return StrICompare(pathName, "library/tavro default resources") == 0 ||
            StrICompare(pathName, "library/tavro editor resources") == 0;
+}
+
+// Gives an object the serialized state of a freshly made object of its
+// class: every serialized field back to its constructed value, references null.
+void ResetToConstructedState(Object& object)
+{
+    const RTTI* record = GetObjectRegistry().FindClassRecord(object.GetClassID());
+    if (record == nullptr || record->factory == nullptr)
+        return;
+    Object* fresh = record->factory(kMemTempAlloc, kCreateObjectFromNonMainThread);
+    if (fresh == nullptr)
+        return;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    if (WriteObjectToVector(*fresh, bytes, 0))
+        ReadObjectFromVector(object, bytes, 0);
+    DestructAndFreeObject(fresh);
 }
 
 bool HasFactory(int32_t classID)
@@ -129,15 +148,16 @@ StreamRecord& PersistentManager::GetStream(int32_t index)
 
 void PersistentManager::OpenStream(int32_t index, StreamRecord& stream)
 {
-    std::string pathName = PathIDToPathName(index);
+    EngineString pathName = PathIDToPathName(index);
     if (pathName.empty())
         return;
 
-    std::string absolute;
-    auto remap = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), pathName,
-                                  [](const std::pair<std::string, std::string>& entry, const std::string& key)
-                                  { return entry.first < key; });
-    if (remap != m_PathRemap.end() && remap->first == pathName)
+    EngineString absolute;
+    EngineString key = ToLowerCopy(pathName);
+    auto remap = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), key,
+                                  [](const std::pair<EngineString, EngineString>& entry,
+                                     const EngineString& k) { return entry.first < k; });
+    if (remap != m_PathRemap.end() && remap->first == key)
         absolute = remap->second;
     else
         absolute = PathToAbsolute(pathName.c_str()).c_str();
@@ -166,8 +186,8 @@ void PersistentManager::OpenStream(int32_t index, StreamRecord& stream)
 
 void PersistentManager::BuildFileIndexMaps(int32_t index)
 {
-    std::vector<IndexPair> localToGlobal;
-    std::vector<IndexPair> globalToLocal;
+    IndexPairList localToGlobal;
+    IndexPairList globalToLocal;
     int32_t localIndex = 1;
     // The externals are copied first: inserting path names may grow the stream table.
     std::vector<FileIdentifier> externals(m_Streams[index].file->GetExternals().begin(),
@@ -209,7 +229,7 @@ int32_t PersistentManager::LocalToGlobalFileIndex(int32_t stream, int32_t localF
 {
     if (stream < 0 || stream >= int32_t(m_LocalToGlobal.size()))
         return -1;
-    const std::vector<IndexPair>& table = m_LocalToGlobal[stream];
+    const IndexPairList& table = m_LocalToGlobal[stream];
     auto found = std::lower_bound(table.begin(), table.end(), IndexPair(localFileIndex, INT32_MIN));
     if (found == table.end() || found->first != localFileIndex)
         return -1;
@@ -306,10 +326,11 @@ void PersistentManager::UnloadUnusedStreams()
 
 void PersistentManager::SetPathRemap(const char* pathName, const char* absolutePath)
 {
-    std::string key = pathName;
+    // Remapped names match whatever their case, as every path lookup does.
+    EngineString key = ToLowerCopy(pathName);
     auto found = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), key,
-                                  [](const std::pair<std::string, std::string>& entry, const std::string& k)
-                                  { return entry.first < k; });
+                                  [](const std::pair<EngineString, EngineString>& entry,
+                                     const EngineString& k) { return entry.first < k; });
     bool exists = found != m_PathRemap.end() && found->first == key;
     if (absolutePath == nullptr || absolutePath[0] == 0)
     {
@@ -320,10 +341,10 @@ void PersistentManager::SetPathRemap(const char* pathName, const char* absoluteP
     if (exists)
         found->second = absolutePath;
     else
-        m_PathRemap.insert(found, std::make_pair(key, std::string(absolutePath)));
+        m_PathRemap.insert(found, std::make_pair(key, EngineString(absolutePath)));
 }
 
-std::string PersistentManager::GetLoadErrorMessage(const char* path)
+EngineString PersistentManager::GetLoadErrorMessage(const char* path)
 {
     AutoLock lock(m_Mutex);
     int32_t index = InsertPathName(path, true);
@@ -332,7 +353,7 @@ std::string PersistentManager::GetLoadErrorMessage(const char* path)
     {
         StreamRecord& stream = GetStream(index);
         if (stream.file != nullptr)
-            return std::string();
+            return EngineString();
         result = stream.lastOpenResult;
         // A missing file has never been opened: nothing to report but "unknown".
         if (result == SerializedFile::kOpenSucceeded)
@@ -401,20 +422,20 @@ LocalSerializedObjectIdentifier PersistentManager::InstanceIDToLocalReference(in
     if (file == nullptr)
         return {};
 
-    std::vector<IndexPair>& globalToLocal = m_GlobalToLocal[active];
+    IndexPairList& globalToLocal = m_GlobalToLocal[active];
     auto found = std::lower_bound(globalToLocal.begin(), globalToLocal.end(),
                                   IndexPair(identifier.serializedFileIndex, INT32_MIN));
     if (found != globalToLocal.end() && found->first == identifier.serializedFileIndex)
         return LocalSerializedObjectIdentifier{found->second, identifier.localIdentifierInFile};
 
     FileIdentifier external;
-    external.pathName = PathIDToPathNameEngine(identifier.serializedFileIndex);
+    external.pathName = PathIDToPathName(identifier.serializedFileIndex);
     file->AddExternal(external);
     int32_t local = int32_t(file->GetExternals().size());
     globalToLocal.insert(std::lower_bound(globalToLocal.begin(), globalToLocal.end(),
                                           IndexPair(identifier.serializedFileIndex, local)),
                          IndexPair(identifier.serializedFileIndex, local));
-    std::vector<IndexPair>& localToGlobal = m_LocalToGlobal[active];
+    IndexPairList& localToGlobal = m_LocalToGlobal[active];
     localToGlobal.insert(std::lower_bound(localToGlobal.begin(), localToGlobal.end(),
                                           IndexPair(local, identifier.serializedFileIndex)),
                          IndexPair(local, identifier.serializedFileIndex));
@@ -549,7 +570,7 @@ void PersistentManager::GetObjectIdentifiersOfPath(const char* path,
     GetObjectsAndClassIDsOfPath(path, out, classIDs);
 }
 
-void PersistentManager::CollectLiveInstanceIDsOfPath(const char* path, std::set<int32_t>& instanceIDs)
+void PersistentManager::CollectLiveInstanceIDsOfPath(const char* path, InstanceIDSet& instanceIDs)
 {
     AutoLock lock(m_Mutex);
     int32_t index = InsertPathName(path, false);
@@ -650,15 +671,14 @@ bool PersistentManager::ReadThreadedObject(SerializedFile& file, int32_t stream,
     m_CurrentReadFileIndex = savedIndex;
     if (!clean)
     {
-        // The reader has said what was wrong with the data; the half-read object
-        // must not be handed out.
+        // The reader has said what was wrong with the data. The half-read
+        // values must not be handed out, but the object itself must stay:
+        // objects read before it may already point at it. It goes on with the
+        // values of a freshly made object.
         ErrorFormat("The object %lld of '%s' could not be loaded because its data is corrupted.",
                     (long long)localIdentifier, PathIDToPathName(stream).c_str());
-        {
-            AutoLock lock(m_ThreadedObjectMutex);
-            m_ThreadedObjects.Erase(instanceID);
-        }
-        DestructAndFreeObject(&object);
+        ResetToConstructedState(object);
+        MarkThreadedObjectCompleted(instanceID, storedTree, didTolerantRead);
         return false;
     }
     MarkThreadedObjectCompleted(instanceID, storedTree, didTolerantRead);
@@ -682,9 +702,9 @@ Object* PersistentManager::ReadObjectNow(int32_t instanceID)
                                                 identifier.localIdentifierInFile, instanceID, true);
     if (object == nullptr)
         return nullptr;
-    if (!ReadThreadedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile,
-                            instanceID, *object, true))
-        return nullptr;
+    // A corrupt object comes back with its defaults (see ReadThreadedObject).
+    ReadThreadedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile, instanceID,
+                       *object, true);
     return object;
 }
 
@@ -739,6 +759,7 @@ Object* PersistentManager::TakeCompletedThreadedObject(int32_t instanceID)
         m_ThreadedObjects.Erase(instanceID);
         RegisterObjectInIDMapStampingClassID(object);
     }
+    object->CheckConsistency();
     object->OnLoaded(kAwakeFromLoadFromFile);
     return object;
 }
@@ -836,6 +857,11 @@ void PersistentManager::IntegrateAllThreadedObjects()
         m_ThreadedObjects.Clear();
     }
     queue.RegisterAll();
+    // What a file held is repaired before anything is woken.
+    for (int index = 0; index < LoadedObjectQueue::kQueueCount; ++index)
+        for (const LoadedObjectQueue::Entry& entry : queue.GetQueue(index))
+            if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))
+                object->CheckConsistency();
     queue.AwakeAll(kAwakeFromLoadFromFile);
 }
 
@@ -1027,50 +1053,6 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     object->OnLoaded(kAwakeFromLoadFromFile);
     LoadRemainingObjects();
     return clean;
-}
-
-// ---------------------------------------------------------------------------
-// The player's manager
-
-PathNamePersistentManager::PathNamePersistentManager(int32_t cacheParameter)
-    : PersistentManager(cacheParameter)
-{
-}
-
-PathNamePersistentManager::~PathNamePersistentManager() = default;
-
-int32_t PathNamePersistentManager::InsertFileIdentifier(const FileIdentifier& file)
-{
-    return InsertPathName(file.pathName.c_str(), true);
-}
-
-int32_t PathNamePersistentManager::InsertPathName(const char* path, bool create)
-{
-    std::string lower = path;
-    for (char& c : lower)
-        c = ToLowerASCII(c);
-    auto found = m_LowerCaseToIndex.find(lower);
-    if (found != m_LowerCaseToIndex.end())
-        return found->second;
-    if (!create)
-        return -1;
-    int32_t index = int32_t(m_PathNames.size());
-    m_LowerCaseToIndex.emplace(std::move(lower), index);
-    m_PathNames.emplace_back(path);
-    AddStreamSlot();
-    return index;
-}
-
-std::string PathNamePersistentManager::PathIDToPathName(int32_t index) const
-{
-    if (index < 0 || index >= int32_t(m_PathNames.size()))
-        return std::string();
-    return m_PathNames[index];
-}
-
-EngineString PathNamePersistentManager::PathIDToPathNameEngine(int32_t index) const
-{
-    return EngineString(PathIDToPathName(index).c_str());
 }
 
 // ---------------------------------------------------------------------------

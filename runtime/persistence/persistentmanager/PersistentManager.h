@@ -9,6 +9,7 @@
 
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/threads/Mutex.h"
 #include "runtime/persistence/persistentmanager/InstanceIDRemapper.h"
 #include "runtime/persistence/persistentmanager/LoadProgress.h"
@@ -63,8 +64,8 @@ public:
     virtual int32_t InsertFileIdentifier(const FileIdentifier& file) = 0;
     // Index of the path (case of A-Z ignored); created when asked, else -1.
     virtual int32_t InsertPathName(const char* path, bool create) = 0;
-    virtual std::string PathIDToPathName(int32_t index) const = 0;
-    virtual EngineString PathIDToPathNameEngine(int32_t index) const = 0;
+    // The path of a stream index ("" for an unknown index).
+    virtual EngineString PathIDToPathName(int32_t index) const = 0;
 
     // Streams.
     // The record of a stream, opening its file on first use. Main mutex held.
@@ -77,9 +78,9 @@ public:
     bool IsStreamPathRegistered(const char* path);
     void UnloadStream(const char* path, bool deleteDestroyedList);
     void UnloadUnusedStreams();
-    // An empty absolute path removes the entry.
+    // The name matches whatever its case (A-Z); an empty absolute path removes the entry.
     void SetPathRemap(const char* pathName, const char* absolutePath);
-    std::string GetLoadErrorMessage(const char* path);
+    EngineString GetLoadErrorMessage(const char* path);
 
     // Identity.
     int32_t InstanceIDForPathAndLocalID(const char* path, int64_t localIdentifier);
@@ -104,7 +105,8 @@ public:
     void GetObjectIdentifiersOfPath(const char* path, dynamic_array<SerializedObjectIdentifier>& out);
     void GetObjectsAndClassIDsOfPath(const char* path, dynamic_array<SerializedObjectIdentifier>& identifiers,
                                      dynamic_array<int32_t>& classIDs);
-    void CollectLiveInstanceIDsOfPath(const char* path, std::set<int32_t>& instanceIDs);
+    using InstanceIDSet = std::set<int32_t, std::less<>, LabelAllocator<int32_t, kMemSerialization>>;
+    void CollectLiveInstanceIDsOfPath(const char* path, InstanceIDSet& instanceIDs);
     void Lock() { m_Mutex.Lock(); }
     void Unlock() { m_Mutex.Unlock(); }
 
@@ -169,35 +171,22 @@ private:
     bool IsDestroyed(const StreamRecord& stream, int64_t localIdentifier) const;
 
     dynamic_array<StreamRecord> m_Streams{kMemDynamicArray};
-    std::vector<std::vector<IndexPair>> m_LocalToGlobal;
-    std::vector<std::vector<IndexPair>> m_GlobalToLocal;
+    // Every container of the manager draws from its own memory label.
+    template <class T> using LabelledVector = std::vector<T, LabelAllocator<T, kMemSerialization>>;
+    using IndexPairList = LabelledVector<IndexPair>;
+    LabelledVector<IndexPairList> m_LocalToGlobal;
+    LabelledVector<IndexPairList> m_GlobalToLocal;
     InstanceIDRemapper* m_Remapper = nullptr;
-    std::vector<std::pair<std::string, std::string>> m_PathRemap;
+    LabelledVector<std::pair<EngineString, EngineString>> m_PathRemap; // sorted by the first
     int32_t m_CacheParameter;
     int32_t m_CurrentReadFileIndex = -1;
     int32_t m_ActiveNameSpace = -1;
-    std::set<std::string> m_RegisteredStreamPaths;
+    std::set<EngineString, std::less<>, LabelAllocator<EngineString, kMemSerialization>>
+        m_RegisteredStreamPaths;
     Mutex m_Mutex;
     Mutex m_ThreadedObjectMutex;
     Mutex m_StreamPathMutex;
     ThreadedObjectTable m_ThreadedObjects;
-};
-
-// The persistent manager of the player, which names streams by path.
-class PathNamePersistentManager : public PersistentManager
-{
-public:
-    explicit PathNamePersistentManager(int32_t cacheParameter);
-    ~PathNamePersistentManager() override;
-
-    int32_t InsertFileIdentifier(const FileIdentifier& file) override;
-    int32_t InsertPathName(const char* path, bool create) override;
-    std::string PathIDToPathName(int32_t index) const override;
-    EngineString PathIDToPathNameEngine(int32_t index) const override;
-
-private:
-    std::map<std::string, int32_t> m_LowerCaseToIndex;
-    std::vector<std::string> m_PathNames; // as first inserted
 };
 
 // The process-wide manager: made at start-up (cache parameter 2), which also

@@ -10,5 +10,16 @@ class TypeTree;
 // the object.
 void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t flags);
 
+// The second memory block a script behaviour's type tree also describes: its
+// managed instance (null and 0 when it has none). The scripting bridge
+// installs the function that finds it; until then there is none.
+struct ScriptRange
+{
+    const void* start = nullptr;
+    int32_t size = 0;
+};
+using ScriptRangeFunction = ScriptRange (*)(Object& behaviour);
+void SetScriptRangeFunction(ScriptRangeFunction function);
+
 // The class name an object's fields are rooted under ("" when unregistered).
 const char* GetSerializedClassName(const Object& object);

@@ -88,6 +88,15 @@ template <class K, class V, class C, class A> struct SerializeContainer<std::map
     static const char* GetTypeString() { return "map"; }
 };
 
+// Equal keys keep the order in which they were inserted (read).
+template <class K, class V, class C, class A> struct SerializeContainer<std::multimap<K, V, C, A>>
+{
+    static constexpr SerializeContainerKind kKind = kMapContainer;
+    static constexpr bool kContiguous = false;
+    using Element = std::pair<K, V>;
+    static const char* GetTypeString() { return "map"; }
+};
+
 template <class K, class C, class A> struct SerializeContainer<std::set<K, C, A>>
 {
     static constexpr SerializeContainerKind kKind = kSetContainer;

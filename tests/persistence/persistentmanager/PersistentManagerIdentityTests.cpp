@@ -184,10 +184,10 @@ TEST_F(Identity, LoadErrorMessagesNameTheFile)
 
     EXPECT_EQ(Manager().GetLoadErrorMessage(Path("good").c_str()), "");
     EXPECT_EQ(
-        Manager().GetLoadErrorMessage(Path("newer").c_str()),
+        std::string(Manager().GetLoadErrorMessage(Path("newer").c_str())),
         "Failed to load '" + Path("newer") +
             "' because its serialized file version is higher than what this version of Tavro supports.");
-    EXPECT_EQ(Manager().GetLoadErrorMessage(Path("junk").c_str()),
+    EXPECT_EQ(std::string(Manager().GetLoadErrorMessage(Path("junk").c_str())),
               "Unknown error occurred while loading '" + Path("junk") + "'.");
 }
 

@@ -63,6 +63,37 @@ TEST_F(Loading, DereferenceLoadsOnDemandAndReferencesBecomeInstanceIDs)
     EXPECT_EQ(m_Log.Count(), 0u);
 }
 
+TEST_F(Loading, ObjectsReadFromAFileAreRepairedBeforeTheyWake)
+{
+    ASSERT_TRUE(WriteAssetFile(Path("main"), {{1, 10}, {2, 20}}));
+    int32_t first = Manager().InstanceIDForPathAndLocalID(Path("main").c_str(), 1);
+    int32_t second = Manager().InstanceIDForPathAndLocalID(Path("main").c_str(), 2);
+    ASSERT_NE(AssetOf(first), nullptr);
+    ASSERT_EQ(Manager().LoadFileCompletely(Path("main").c_str()), 0);
+    for (int32_t id : {first, second})
+    {
+        std::vector<int> modes;
+        for (const LoadEvent& event : LoadEvents())
+            if (event.instanceID == id)
+                modes.push_back(event.mode);
+        EXPECT_EQ(modes, (std::vector<int>{-1, -2, kAwakeFromLoadFromFile})) << id;
+    }
+}
+
+TEST_F(Loading, ARemappedNameMatchesWhateverItsCase)
+{
+    ASSERT_TRUE(WriteAssetFile(Path("stored"), {{1, 42}}));
+    Manager().SetPathRemap("library/Some File", Path("stored").c_str());
+    PersistentTestAsset* asset = AssetOf(Manager().InstanceIDForPathAndLocalID("Library/some file", 1));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->m_Value, 42);
+
+    // Removing a remapping matches the same way.
+    Manager().SetPathRemap("Other File", Path("stored").c_str());
+    Manager().SetPathRemap("OTHER FILE", "");
+    EXPECT_EQ(AssetOf(Manager().InstanceIDForPathAndLocalID("other file", 1)), nullptr);
+}
+
 TEST_F(Loading, ReferencesWithoutATargetBecomeZero)
 {
     // path 0 with any file, and a file index past the externals.
@@ -292,8 +323,11 @@ TEST_F(Loading, DamagedFilesFailWithAReportAndLeaveLoadedObjectsAlone)
     int32_t firstCorrupt = Manager().InstanceIDForPathAndLocalID(Path("corrupt").c_str(), 1);
     int32_t secondCorrupt = Manager().InstanceIDForPathAndLocalID(Path("corrupt").c_str(), 2);
     ASSERT_NE(FindLiveObjectByInstanceID(firstCorrupt), nullptr);
-    EXPECT_EQ(FindLiveObjectByInstanceID(secondCorrupt), nullptr);
-    EXPECT_EQ(InstanceIDToObject(secondCorrupt), nullptr);
+    // The corrupt object stays (the first one may point at it) with its defaults only.
+    PersistentTestAsset* defaults = AssetOf(secondCorrupt);
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->m_Value, 0);
+    EXPECT_TRUE(defaults->m_List.empty());
     EXPECT_EQ(Manager().GetThreadedObjectCount(), 0u);
 
     EXPECT_EQ(FindLiveObjectByInstanceID(good->GetInstanceID()), good);

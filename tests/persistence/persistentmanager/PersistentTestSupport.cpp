@@ -43,6 +43,11 @@ void PersistentTestAsset::OnLoadedThreaded()
     RecordLoadEvent(GetInstanceID(), GetClassID(), -1);
 }
 
+void PersistentTestAsset::CheckConsistency()
+{
+    RecordLoadEvent(GetInstanceID(), GetClassID(), -2);
+}
+
 void PersistentTestManager::OnLoaded(int mode)
 {
     RecordLoadEvent(GetInstanceID(), GetClassID(), mode);

@@ -23,7 +23,7 @@ struct LoadEvent
 {
     int32_t instanceID;
     int32_t classID;
-    int mode; // -1 for OnLoadedThreaded
+    int mode; // -1 for OnLoadedThreaded, -2 for CheckConsistency
 };
 std::vector<LoadEvent>& LoadEvents();
 // Appends under a lock: objects are read on the loading thread in some tests.
@@ -41,6 +41,7 @@ public:
 public:
     void OnLoaded(int mode) override;
     void OnLoadedThreaded() override;
+    void CheckConsistency() override;
 
     int32_t m_Value = 0;
     PPtr<Object> m_Ref;

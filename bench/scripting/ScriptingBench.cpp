@@ -1,0 +1,158 @@
+// The cost of a managed call through the bridge's invocation against a direct
+// C++ call of the same body: a parameterless method and one of two ints. The
+// ratios are printed after the runs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "platform/pravik/Registration.h"
+#include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/ScriptingInvocation.h"
+#include "runtime/scripting/ScriptingRuntime.h"
+
+namespace bench
+{
+
+class Counter : public pravik::Object
+{
+    PRAVIK_OBJECT(Counter, pravik::Object)
+public:
+    static void Tick();
+    static int32_t Add(int32_t a, int32_t b);
+    static int32_t s_Ticks;
+};
+
+int32_t Counter::s_Ticks = 0;
+
+__attribute__((noinline)) void Counter::Tick()
+{
+    ++s_Ticks;
+}
+
+__attribute__((noinline)) int32_t Counter::Add(int32_t a, int32_t b)
+{
+    return a + b;
+}
+
+namespace
+{
+constexpr uint16_t kStatic = pravik::kMethodPublic | pravik::kMethodStatic;
+pravik::MethodInfo kCounterMethods[] = {
+    PRAVIK_METHOD(Counter, Tick, kStatic),
+    PRAVIK_METHOD(Counter, Add, kStatic),
+};
+} // namespace
+
+} // namespace bench
+
+PRAVIK_DEFINE_CLASS(bench::Counter,
+                    {.image = "Assembly - Game.dll", .name = "Counter", .methods = bench::kCounterMethods});
+
+namespace
+{
+ScriptingMethodPtr Method(const char* name)
+{
+    return pravik_class_get_method_from_name(pravik::ClassOf<bench::Counter>(), name, -1);
+}
+
+void DirectParameterless(benchmark::State& state)
+{
+    for (auto _ : state)
+        bench::Counter::Tick();
+    benchmark::DoNotOptimize(bench::Counter::s_Ticks);
+}
+BENCHMARK(DirectParameterless);
+
+void InvokeParameterless(benchmark::State& state)
+{
+    ScriptingInvocation invocation(Method("Tick"));
+    ScriptingExceptionPtr exception = nullptr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(invocation.Invoke(&exception));
+}
+BENCHMARK(InvokeParameterless);
+
+void DirectTwoInts(benchmark::State& state)
+{
+    int32_t a = 40;
+    int32_t b = 2;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(bench::Counter::Add(a, b));
+    }
+}
+BENCHMARK(DirectTwoInts);
+
+// The arguments are added for every call, as a caller building its call does.
+void InvokeTwoInts(benchmark::State& state)
+{
+    ScriptingMethodPtr add = Method("Add");
+    ScriptingExceptionPtr exception = nullptr;
+    for (auto _ : state)
+    {
+        ScriptingInvocation invocation(add);
+        invocation.AddInt(40);
+        invocation.AddInt(2);
+        benchmark::DoNotOptimize(invocation.InvokeInt(&exception));
+    }
+}
+BENCHMARK(InvokeTwoInts);
+
+// Keeps each run's processor time per call so that the ratios can be printed
+// (processor time: the machine may be shared, and waiting is no cost of a call).
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.iterations > 0)
+                m_NanosecondsPerCall[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* what, const char* managed, const char* direct)
+    {
+        auto m = m_NanosecondsPerCall.find(managed);
+        auto d = m_NanosecondsPerCall.find(direct);
+        if (m == m_NanosecondsPerCall.end() || d == m_NanosecondsPerCall.end() || d->second <= 0)
+            return;
+        std::printf("ratio %s: %.2f (invocation %.2f ns, direct %.2f ns)\n", what, m->second / d->second,
+                    m->second, d->second);
+    }
+
+private:
+    std::map<std::string, double> m_NanosecondsPerCall;
+};
+} // namespace
+
+// The runtime, then the engine, as the player starts them; a main of its own
+// for the reporter that prints the ratios.
+int main(int argc, char** argv)
+{
+    const char* arguments[] = {""};
+    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(),
+                                                     ScriptingStartUp()};
+    EngineStartUpOptions options;
+    options.libraries = libraries;
+    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments) || !StartEngine(options))
+    {
+        std::fputs("The engine did not start.\n", stderr);
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("parameterless invocation / direct call", "InvokeParameterless",
+                        "DirectParameterless");
+    reporter.PrintRatio("two-int invocation / direct call", "InvokeTwoInts", "DirectTwoInts");
+    benchmark::Shutdown();
+    ShutdownEngine();
+    CleanupScriptingRuntime();
+    return 0;
+}

@@ -1,0 +1,166 @@
+// Feeds arbitrary bytes as the stored data of one settings record: the first
+// byte picks the record and whether it is stored under its own layout (the
+// native reader) or under a changed one (the tolerant reader); the rest are
+// the object's bytes. The record is then repaired, woken, queried and written
+// back as start-up and the engine would.
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/persistence/serialize/BinaryWriteTransfer.h"
+#include "runtime/persistence/serialize/ConverterRegistry.h"
+#include "runtime/persistence/serializedfile/SerializedFile.h"
+#include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
+#include "runtime/persistence/streams/MemoryCacheWriter.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/PlayerSettings.h"
+#include "runtime/player/QualitySettings.h"
+#include "runtime/player/ResourceManager.h"
+#include "tools/serializedfile/MemorySerializedFile.h"
+#include "tools/serializedfile/SampleObjects.h"
+#include "tools/serializedfile/SerializedFileWriter.h"
+
+namespace
+{
+int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
+
+void Exercise(BuildSettings& settings)
+{
+    settings.OnLoaded(kAwakeFromLoadFromFile);
+    settings.FindSceneIndex("Main");
+    settings.GetLevelFileName(int32_t(settings.scenes.size()) - 1);
+    settings.GetRuntimeClassHash(4);
+    settings.GetScriptHash(Hash128());
+}
+
+void Exercise(PlayerSettings& settings)
+{
+    settings.OnLoaded(1);
+    for (int32_t orientation = 0; orientation < 4; ++orientation)
+        settings.GetAutoRotationAllowed(orientation);
+    settings.GetDesiredColorSpace();
+}
+
+void Exercise(QualitySettings& settings)
+{
+    settings.OnLoaded(kAwakeFromLoadFromFile);
+    settings.SetShadowDistance(settings.GetCurrent().shadowDistance);
+}
+
+void Exercise(ResourceManager& manager)
+{
+    if (!manager.m_Container.empty())
+        manager.GetPathRange(manager.m_Container.begin()->first);
+    if (!manager.m_DependentAssets.empty())
+        manager.PreloadDependencies(manager.m_DependentAssets.front().m_Object.GetInstanceID());
+}
+
+// Reads into a record through its own transfer, as the reader's object
+// adapter does, without the class registry (so the engine need not start:
+// its allocators would keep memory across runs and hide real leaks).
+template <class Record> class RecordTarget : public SerializedObjectTarget
+{
+public:
+    explicit RecordTarget(Record& record) : m_Record(record) {}
+    int32_t GetClassID() const override { return Record::kClassID; }
+    const char* GetClassName() const override { return Record::GetClassStringStatic(); }
+    void GenerateTypeTree(TypeTree& tree, uint32_t) override
+    {
+        SerializedFileWriter::BuildValueTypeTree(m_Record, Record::GetClassStringStatic(), tree);
+    }
+    void Reset() override { m_Record.Reset(); }
+    void ReadNative(BinaryReadTransfer& transfer) override { m_Record.Transfer(transfer); }
+    void ReadSwapped(SwappedReadTransfer& transfer) override { m_Record.Transfer(transfer); }
+    void ReadTolerant(TolerantReadTransfer& transfer) override { m_Record.Transfer(transfer); }
+
+private:
+    Record& m_Record;
+};
+
+// The record's own layout, or the changed one; built once.
+template <class Record> const TypeTree& LayoutOf(bool changedLayout)
+{
+    static TypeTree* trees[2] = {};
+    TypeTree*& tree = trees[changedLayout ? 1 : 0];
+    if (tree == nullptr)
+    {
+        tree = TavroNew<TypeTree>(kMemTypeTree);
+        Record layout(kMemBaseObject, kCreateObjectFromNonMainThread);
+        PrefixedRecord<Record> prefixed{layout};
+        if (changedLayout)
+            SerializedFileWriter::BuildValueTypeTree(prefixed, Record::GetClassStringStatic(), *tree);
+        else
+            SerializedFileWriter::BuildValueTypeTree(layout, Record::GetClassStringStatic(), *tree);
+    }
+    return *tree;
+}
+
+template <class Record> void Feed(bool changedLayout, const uint8_t* data, size_t size)
+{
+    const TypeTree& tree = LayoutOf<Record>(changedLayout);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    bytes.assign(data, data + size);
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    writer.AddObject(1, Record::kClassID, tree, bytes);
+    dynamic_array<uint8_t> file(kMemSerialization);
+    if (!writer.Write(file))
+        return;
+
+    int32_t result = 0;
+    SerializedFile* opened = OpenSerializedFileFromMemory(file.data(), file.size(), 0, result, 256);
+    if (opened == nullptr)
+        return;
+    Record record(kMemBaseObject, kCreateObjectFromNonMainThread);
+    RecordTarget<Record> target(record);
+    bool clean = opened->ReadObject(1, true, 1, nullptr, nullptr, target);
+    opened->Release();
+    // The loader drops a record it could not read; one that read is repaired
+    // and woken.
+    if (!clean)
+        return;
+    record.CheckConsistency();
+    Exercise(record);
+    dynamic_array<uint8_t> written(kMemSerialization);
+    MemoryCacheWriter cache(written);
+    BinaryWriteTransfer writeBack;
+    writeBack.SetupWrite(cache);
+    record.VirtualRedirectTransfer(writeBack);
+    writeBack.EndWriting();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool initialized = []
+    {
+        SetConsoleOutputHook(&Quiet);
+        RegisterAllowedTypeConversions();
+        return true;
+    }();
+    (void)initialized;
+    if (size == 0)
+        return 0;
+
+    bool changedLayout = (data[0] & 4) != 0;
+    switch (data[0] & 3)
+    {
+    case 0:
+        Feed<BuildSettings>(changedLayout, data + 1, size - 1);
+        break;
+    case 1:
+        Feed<PlayerSettings>(changedLayout, data + 1, size - 1);
+        break;
+    case 2:
+        Feed<QualitySettings>(changedLayout, data + 1, size - 1);
+        break;
+    default:
+        Feed<ResourceManager>(changedLayout, data + 1, size - 1);
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class GpuProgram;
+struct GpuProgramCreateOutput;
+struct AsyncUploadRequest;
+
+// What the device front-end asks of the layers above it. The shell, the
+// texture and render-texture code, the GPU-program code and the uploader
+// install their functions at start-up; a missing function answers neutrally
+// (0, null, nothing done).
+struct GfxDeviceHooks
+{
+    // The shell: the rendering API chosen at launch (2 ES 2, 3 ES 3, 4 Metal).
+    int (*selectedRenderingApi)() = nullptr;
+    // The shell: the device's physical memory in megabytes, 0 when unknown.
+    int (*physicalMemoryMB)() = nullptr;
+
+    // Render textures: make the back buffer the active target.
+    void (*setBackBufferActive)() = nullptr;
+    // Textures: remove every texture from the device (unload) and/or upload
+    // it again (upload).
+    void (*reloadAllTextures)(bool unload, bool upload) = nullptr;
+    // Render textures: make the back buffer active, then re-create each one.
+    void (*recreateAllRenderTextures)() = nullptr;
+
+    // GPU programs: the factory behind GfxDevice::CreateGpuProgram.
+    GpuProgram* (*createGpuProgram)(int32_t programType, const uint8_t* blob, size_t blobSize,
+                                    GpuProgramCreateOutput& output) = nullptr;
+    // The shader system: destroys and frees compiled sub-program data.
+    void (*destroySubProgramData)(void* programData) = nullptr;
+
+    // The asynchronous uploader: one time slice, and the completion count of a
+    // request.
+    void (*processAsyncUploads)(int timeSliceMs, int bufferSizeMB) = nullptr;
+    int (*asyncUploadCompletions)(const AsyncUploadRequest* request) = nullptr;
+
+    // A profiler: the first, second and third operation of its hook object.
+    void (*profileBeginEvent)(uintptr_t value) = nullptr;
+    void (*profileControl)(uintptr_t value) = nullptr;
+    void (*profileEndEvent)(uintptr_t value) = nullptr;
+};
+
+// Installs the hooks (copied); every later call of the device sees them.
+void SetGfxDeviceHooks(const GfxDeviceHooks& hooks);
+const GfxDeviceHooks& GetGfxDeviceHooks();

@@ -1,0 +1,8 @@
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+
+#include "runtime/gfxdevice/BuiltinShaderParams.h"
+
+EngineLibraryStartUp GfxDeviceStartUp()
+{
+    return EngineLibraryStartUp{nullptr, &BuildBuiltinParamLookup};
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+// What the settings managers and the screen manager ask of, and hand to, the
+// graphics modules below the player that this build does not have yet: the
+// graphics device and its capabilities, the texture module, the
+// level-of-detail manager and the camera registry. Each module takes over its
+// part with direct calls when it joins the build; until then the installed
+// implementation answers (tests install recorders), and the base answers as
+// a build without those modules would: no device, no linear colour space, no
+// level-of-detail manager, no cameras, and values handed over go nowhere.
+class GraphicsModuleHooks
+{
+public:
+    virtual ~GraphicsModuleHooks();
+
+    virtual bool GfxDeviceExists();
+    // The device's capabilities report support for the linear colour space.
+    virtual bool SupportsLinearColorSpace();
+
+    // The texture module's anisotropic filtering mode (0 off, 1 per texture, 2 forced on).
+    virtual void SetAnisotropicFilteringMode(int32_t mode);
+    // The texture module's master mipmap limit; it reloads its textures when the limit changed.
+    virtual void SetMasterTextureLimit(int32_t limit);
+
+    virtual bool LODManagerExists();
+    virtual void SetLODBias(float bias);
+    virtual void SetMaximumLODLevel(int32_t level);
+
+    // The screen size changed: every camera with an automatic aspect ratio recomputes it.
+    virtual void UpdateCameraAspectRatios();
+};
+
+// The installed hooks (the base implementation when none is).
+GraphicsModuleHooks& GetGraphicsModuleHooks();
+// Installs hooks; null restores the base. The caller keeps ownership and must
+// uninstall before destroying them.
+void SetGraphicsModuleHooks(GraphicsModuleHooks* hooks);

@@ -1,0 +1,31 @@
+#include "runtime/player/PlayerPlatformHooks.h"
+
+namespace
+{
+PlayerPlatformHooks g_BaseHooks;
+PlayerPlatformHooks* g_Hooks = &g_BaseHooks;
+} // namespace
+
+PlayerPlatformHooks::~PlayerPlatformHooks() = default;
+
+ScreenManager* PlayerPlatformHooks::CreateScreenManager()
+{
+    return nullptr;
+}
+
+int32_t PlayerPlatformHooks::GetPreferenceInt(const char*, int32_t defaultValue)
+{
+    return defaultValue;
+}
+
+void PlayerPlatformHooks::AttemptRotationToDeviceOrientation() {}
+
+PlayerPlatformHooks& GetPlayerPlatformHooks()
+{
+    return *g_Hooks;
+}
+
+void SetPlayerPlatformHooks(PlayerPlatformHooks* hooks)
+{
+    g_Hooks = hooks != nullptr ? hooks : &g_BaseHooks;
+}

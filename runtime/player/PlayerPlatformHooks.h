@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+class ScreenManager;
+
+// What the player asks of the platform layer above it: the platform's screen
+// manager, the stored preferences and the shell's interface rotation. The
+// platform layer installs its implementation at start-up; until then, and
+// whenever none is installed, the base answers: no screen manager, every
+// preference at its default, nothing to rotate.
+class PlayerPlatformHooks
+{
+public:
+    virtual ~PlayerPlatformHooks();
+
+    // A new screen manager of the platform's kind, made with TavroNew under
+    // kMemManager (ReleaseScreenManager frees it so), or null.
+    virtual ScreenManager* CreateScreenManager();
+    virtual int32_t GetPreferenceInt(const char* key, int32_t defaultValue);
+    // The allowed orientations changed: the shell re-evaluates its interface rotation.
+    virtual void AttemptRotationToDeviceOrientation();
+};
+
+// The installed hooks (the base implementation when none is).
+PlayerPlatformHooks& GetPlayerPlatformHooks();
+// Installs hooks; null restores the base. The caller keeps ownership and must
+// uninstall before destroying them.
+void SetPlayerPlatformHooks(PlayerPlatformHooks* hooks);

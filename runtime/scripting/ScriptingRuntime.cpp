@@ -1,0 +1,73 @@
+#include "runtime/scripting/ScriptingRuntime.h"
+
+#include "runtime/foundation/object/ScriptingTie.h"
+#include "runtime/persistence/serialize/ObjectSerialization.h"
+#include "runtime/scripting/InternalCallRegistration.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingExceptionLog.h"
+#include "runtime/scripting/ScriptingSceneHooks.h"
+
+namespace
+{
+// What the object model asks of the bridge to tie engine objects to their
+// managed wrappers.
+class PravikScriptingTie : public ScriptingTie
+{
+public:
+    ScriptingGCHandle GCHandleNew(ScriptingObjectPtr object) override { return ScriptingGCHandleNew(object); }
+    void GCHandleFree(ScriptingGCHandle handle) override { ScriptingGCHandleFree(handle); }
+    ScriptingObjectPtr GCHandleGetTarget(ScriptingGCHandle handle) override
+    {
+        return ScriptingGCHandleGetTarget(handle);
+    }
+    // A wrapper whose object is being destroyed (its instance ID is already
+    // 0) also loses the instance ID; a wrapper merely untied keeps it.
+    void ObjectClearCachedPtr(ScriptingObjectPtr object) override
+    {
+        if (object == nullptr)
+            return;
+        if (auto* native = static_cast<Object*>(ScriptingObjectGetCachedPtr(object)))
+            if (native->GetInstanceID() == 0)
+                ScriptingObjectSetInstanceID(object, 0);
+        ScriptingObjectSetCachedPtr(object, nullptr);
+    }
+    void AddInternalCall(const char* name, const void* function) override
+    {
+        ScriptingAddInternalCall(name, function);
+    }
+};
+
+PravikScriptingTie g_Tie;
+
+// A script behaviour's managed instance is its cached wrapper: the serializer
+// describes its fields as the second range of the behaviour's type tree.
+ScriptRange ManagedInstanceOf(Object& behaviour)
+{
+    ScriptingObjectPtr instance = behaviour.GetCachedScriptingObject();
+    if (instance == nullptr)
+        return ScriptRange();
+    return ScriptRange{instance, ScriptingClassGetInstanceSize(ScriptingObjectGetClass(instance))};
+}
+} // namespace
+
+bool InitializeScriptingRuntime(const char* configDirectory, const char* dataDirectory, int argumentCount,
+                                const char* const* argumentVector)
+{
+    SetScriptingTie(&g_Tie);
+    SetScriptRangeFunction(&ManagedInstanceOf);
+    InstallScriptingSceneHooks();
+    RegisterAllInternalCalls();
+    pravik_set_commandline_arguments(argumentCount, argumentVector);
+    pravik_set_config_dir(configDirectory);
+    pravik_set_data_dir(dataDirectory);
+    return pravik_init("PRAVIK Root Domain") != nullptr;
+}
+
+void CleanupScriptingRuntime()
+{
+    RemoveScriptingLogPreprocessHook();
+    pravik_shutdown();
+    RemoveScriptingSceneHooks();
+    SetScriptRangeFunction(nullptr);
+    SetScriptingTie(nullptr);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "runtime/foundation/object/ScriptingTie.h"
+
+// The natives of the managed engine classes that the scripting bridge itself
+// implements, one table per managed class. A table lists its class's bindings
+// in the order the class declares them; the tables are added in
+// case-insensitive order of the class names (the order carries no meaning:
+// the runtime keys its map by name).
+struct ScriptingBindingTable
+{
+    const ScriptingBindingEntry* entries;
+    int count;
+};
+
+ScriptingBindingTable GetGradientBindings();
+ScriptingBindingTable GetMatrix4x4Bindings();
+ScriptingBindingTable GetQuaternionBindings();
+ScriptingBindingTable GetRectOffsetBindings();
+ScriptingBindingTable GetTextAssetBindings();
+
+// Adds every table above to the engine's binding registry, once per process.
+void AddScriptingBridgeBindingTables();

@@ -1,0 +1,44 @@
+// Natives of the managed TavroEngine.TextAsset.
+#include <cstring>
+
+#include "runtime/scripting/PravikManager.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/TextAsset.h"
+#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/bindings/ScriptingBindings.h"
+
+namespace
+{
+// The text up to its first zero byte.
+ScriptingStringPtr TextAsset_get_text(ScriptingObjectPtr self)
+{
+    const TextAsset& asset = GetBindingReceiver<TextAsset>(self);
+    return ScriptingNewString(asset.GetScript().c_str());
+}
+
+// Every byte, zero bytes included.
+ScriptingArrayPtr TextAsset_get_bytes(ScriptingObjectPtr self)
+{
+    const TextAsset& asset = GetBindingReceiver<TextAsset>(self);
+    const EngineString& bytes = asset.GetScript();
+    ScriptingClassPtr byteClass = nullptr;
+    if (ScriptingManager* manager = GetScriptingManagerPtr())
+        byteClass = manager->GetCoreScriptingClasses().byteClass;
+    if (byteClass == nullptr)
+        byteClass = ScriptingClassFromName(ScriptingGetCorlib(), "System", "Byte");
+    ScriptingArrayPtr array = ScriptingNewArray(byteClass, 1, uint32_t(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(ScriptingArrayElementPtr(array, 0, 1), bytes.data(), bytes.size());
+    return array;
+}
+
+const ScriptingBindingEntry kTextAssetBindings[] = {
+    {"TavroEngine.TextAsset::get_text", reinterpret_cast<const void*>(&TextAsset_get_text)},
+    {"TavroEngine.TextAsset::get_bytes", reinterpret_cast<const void*>(&TextAsset_get_bytes)},
+};
+} // namespace
+
+ScriptingBindingTable GetTextAssetBindings()
+{
+    return {kTextAssetBindings, int(sizeof(kTextAssetBindings) / sizeof(kTextAssetBindings[0]))};
+}
