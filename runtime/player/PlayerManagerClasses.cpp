@@ -2,6 +2,7 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
@@ -18,7 +19,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         PersistenceStartUp(),
         SceneStartUp(),
         ScriptingStartUp(),
-        EngineLibraryStartUp{&RegisterPlayerManagerClasses, nullptr},
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallAssetBundleBuildHooks},
     };
     return libraries;
 }

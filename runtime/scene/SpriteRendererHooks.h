@@ -18,13 +18,13 @@ struct SpriteSize
 };
 
 // Rendering installs its answer; until then no sprite reference resolves.
-class SpriteRendererSeam
+class SpriteRendererHooks
 {
 public:
-    virtual ~SpriteRendererSeam();
+    virtual ~SpriteRendererHooks();
     // False when the renderer's sprite reference does not resolve.
     virtual bool GetSpriteSize(Component& spriteRenderer, SpriteSize& out);
 };
 
-SpriteRendererSeam& GetSpriteRendererSeam();
-void SetSpriteRendererSeam(SpriteRendererSeam* seam);
+SpriteRendererHooks& GetSpriteRendererHooks();
+void SetSpriteRendererHooks(SpriteRendererHooks* hooks);
