@@ -179,7 +179,7 @@ struct ClassDecl
     ClassGetter enumBase = nullptr; // underlying primitive class of an enum
     std::span<const EnumValue> enumValues = {};
     void (*staticConstructor)() = nullptr;
-    bool needsFinalizer = false; // run the C++ destructor when collected
+    bool needsFinalizer = false; // run Finalize, then the C++ destructor, when collected
 };
 
 // Parts the registration templates fill from the C++ type.

@@ -37,6 +37,12 @@ public:
     virtual System::String* ToString();
     virtual bool Equals(Object* other);
     virtual int32_t GetHashCode();
+    // System.Object.Finalize: run by the collector once the object is
+    // unreachable, for classes that declare needsFinalizer. An override
+    // releases what the object owns and ends with its base's Finalize, also
+    // when its own work throws (pravik::TryFinally); the exception then
+    // reaches the collector, which catches it (pravik_set_finalizer_exception_hook).
+    virtual void Finalize() {}
 
     ClassInfo* GetClass() const { return m_Class; }
     // Managed parameterless constructor of System.Object: nothing to do.

@@ -184,6 +184,10 @@ uint32_t pravik_gchandle_new_weakref(PravikObject* obj);
 PravikObject* pravik_gchandle_get_target(uint32_t handle);
 void pravik_gchandle_free(uint32_t handle);
 void pravik_gc_collect(int generation = -1);
+// Called with the exception that a Finalize let escape, on the thread that
+// ran the finaliser; null (the default) drops it.
+using PravikFinalizerExceptionHook = void (*)(PravikObject* exception);
+void pravik_set_finalizer_exception_hook(PravikFinalizerExceptionHook hook);
 int64_t pravik_gc_get_heap_size();
 
 // Reachability walk: every object reachable from the roots handed in that is

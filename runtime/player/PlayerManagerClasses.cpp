@@ -9,6 +9,7 @@
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
+#include "runtime/player/TimeManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 
@@ -26,5 +27,5 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 void RegisterPlayerManagerClasses()
 {
     RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
-                                 QualitySettings, ResourceManager>();
+                                 QualitySettings, ResourceManager, TimeManager>();
 }

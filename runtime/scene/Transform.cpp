@@ -170,6 +170,32 @@ void Transform::OnLoaded(int awakeMode)
         AddRootTransform(*scene, *this);
 }
 
+bool Transform::IsOnFatherCycle() const
+{
+    // Two walkers up the chain of fathers, one twice as fast: they meet only
+    // when the chain loops; then this transform is on the loop when walking
+    // the loop once comes back to it.
+    const Transform* slow = this;
+    const Transform* fast = this;
+    while (fast != nullptr && fast->m_Father != nullptr)
+    {
+        slow = slow->m_Father;
+        fast = fast->m_Father->m_Father;
+        if (slow == fast)
+        {
+            const Transform* walker = slow;
+            do
+            {
+                if (walker == this)
+                    return true;
+                walker = walker->m_Father;
+            } while (walker != slow);
+            return false;
+        }
+    }
+    return false;
+}
+
 void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -182,7 +208,20 @@ void Transform::CheckConsistency()
         if (!IsFinite(*value))
             *value = 0.0f;
     m_LocalRotation = NormalizeSafeRotation(m_LocalRotation);
+    RepairHierarchyLinks();
+}
 
+void Transform::RepairHierarchyLinks()
+{
+    // A chain of fathers that leads back here (only damaged data makes one)
+    // would never end: this transform leaves its father.
+    if (m_Father != nullptr && IsOnFatherCycle())
+    {
+        ReportMessage("CheckConsistency: Transform is its own ancestor; detached from its parent", 0, "",
+                      __LINE__, kLogModeError, GetInstanceID());
+        m_Father->RemoveChildPointer(this);
+        m_Father = nullptr;
+    }
     if (m_Father != nullptr && m_Father->FindChildPointer(this) == nullptr)
         m_Father->m_Children.push_back(this);
 

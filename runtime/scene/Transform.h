@@ -82,6 +82,10 @@ public:
     Transform** FindChildPointer(Transform* child);
     void RemoveChildPointer(Transform* child);
     void CopyLocalValues(const Transform& other);
+    // The link part of CheckConsistency, which sends nothing and wakes nothing:
+    // a loop of fathers is broken, the father lists this transform, and the
+    // children are non-null, once each, and have this transform as father.
+    void RepairHierarchyLinks();
     // Set by the hierarchy code only.
     void SetParentInternal(Transform* father) { m_Father = father; }
 
@@ -160,6 +164,7 @@ protected:
 
 private:
     void ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type);
+    bool IsOnFatherCycle() const;
     static uint8_t CombineTransformType(uint8_t bits, const Transform* t);
 
     Quaternionf m_LocalRotation;

@@ -7,48 +7,15 @@
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
-#include "runtime/foundation/object/NamedObject.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
-#include "runtime/persistence/serialize/BinaryReadTransfer.h"
-#include "runtime/persistence/serialize/BinaryWriteTransfer.h"
-#include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
-#include "runtime/persistence/serialize/SwappedReadTransfer.h"
-#include "runtime/persistence/serialize/TolerantReadTransfer.h"
-#include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
-#include "runtime/persistence/streams/MemoryCacheWriter.h"
+#include "runtime/persistence/serialize/CopySerialized.h"
 #include "runtime/scene/collision/MeshCollisionCache.h"
 #include "tests/support/LoadedObjects.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
-
-// The least of a mesh the cache needs: its usage flags and the calls a mesh
-// makes on its cache.
-class CollisionTestMesh : public NamedObject
-{
-    DECLARE_OBJECT_CLASS(CollisionTestMesh, NamedObject, 43)
-public:
-    CollisionTestMesh(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    void OnLoaded(int) override { m_Cache.OnMeshLoaded(); }
-    void OnLoadedThreaded() override { m_Cache.CreateForUsageFlags(this, m_MeshUsageFlags); }
-    void ReleaseOnMainThread() override { m_Cache.Cleanup(); }
-    void GeometryChanged() { m_Cache.MarkMeshModified(); }
-
-    int32_t m_MeshUsageFlags = 0;
-    MeshCollisionCache m_Cache;
-};
-
-template <class TransferFunction> void CollisionTestMesh::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    TRANSFER(m_MeshUsageFlags);
-    m_Cache.Transfer(transfer, this);
-}
-
-IMPLEMENT_STAND_IN_CLASS(CollisionTestMesh, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_SERIALIZE(CollisionTestMesh)
 
 namespace
 {
@@ -65,7 +32,7 @@ struct PhysicsCall
 class RecordingPhysics : public IPhysics
 {
 public:
-    CollisionMeshHandle CreateCollisionMesh(Object*, int kind, const Matrix4x4f& matrix,
+    CollisionMeshHandle CreateCollisionMesh(Mesh*, int kind, const Matrix4x4f& matrix,
                                             int transformType) override
     {
         for (int row = 0; row < 4; ++row)
@@ -149,13 +116,13 @@ protected:
         DestroyPersistentManager();
         SetPhysicsModule(nullptr);
     }
-    CollisionTestMesh* LoadStored(StoredMesh& stored)
+    Mesh* LoadStored(StoredMesh& stored)
     {
         SerializedFileWriter writer{SerializedFileWriter::Settings()};
-        writer.AddValue(1, CollisionTestMesh::kClassID, "Mesh", stored);
+        writer.AddValue(1, Mesh::kClassID, "Mesh", stored);
         std::string path = m_Folder / "meshes";
         EXPECT_TRUE(writer.WriteToFile(path.c_str()));
-        return static_cast<CollisionTestMesh*>(
+        return static_cast<Mesh*>(
             InstanceIDToObject(GetPersistentManager().InstanceIDForPathAndLocalID(path.c_str(), 1)));
     }
 
@@ -203,31 +170,32 @@ TEST_F(MeshCollisionCacheTest, LoadingFollowsTheUsageFlagsAndTheBakedBytes)
         stored.m_MeshUsageFlags = row.flags;
         stored.convex = Bytes(row.convexBytes);
         stored.triangle = Bytes(row.triangleBytes);
-        CollisionTestMesh* mesh = LoadStored(stored);
+        Mesh* mesh = LoadStored(stored);
         ASSERT_NE(mesh, nullptr) << row.name;
         EXPECT_EQ(m_Physics.calls, row.expected) << row.name;
         EXPECT_EQ(m_Log.Contains("is not valid cooked data"), row.reportsInvalid) << row.name;
-        EXPECT_FALSE(mesh->m_Cache.IsMeshModified());
+        EXPECT_FALSE(mesh->GetCollisionCache().IsMeshModified());
     }
 }
 
 TEST_F(MeshCollisionCacheTest, LazyGetsCookOnceAndModificationIsRememberedOnlyAfterward)
 {
-    CollisionTestMesh* mesh =
-        static_cast<CollisionTestMesh*>(CreateObjectOfClass(CollisionTestMesh::kClassID));
-    mesh->GeometryChanged();
-    EXPECT_FALSE(mesh->m_Cache.IsMeshModified());
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
+    const Vector3f corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->SetVertices(corners, 3);
+    EXPECT_FALSE(mesh->GetCollisionCache().IsMeshModified());
 
-    CollisionMeshHandle triangle = mesh->m_Cache.GetTriangleMesh(mesh);
+    CollisionMeshHandle triangle = mesh->GetSharedTriangleCollisionMesh();
     ASSERT_NE(triangle, nullptr);
-    mesh->GeometryChanged();
-    EXPECT_TRUE(mesh->m_Cache.IsMeshModified());
-    EXPECT_EQ(mesh->m_Cache.GetTriangleMesh(mesh), triangle);
+    const uint32_t indices[3] = {0, 1, 2};
+    mesh->SetTriangles(indices, 3, 0);
+    EXPECT_TRUE(mesh->GetCollisionCache().IsMeshModified());
+    EXPECT_EQ(mesh->GetSharedTriangleCollisionMesh(), triangle);
     EXPECT_EQ(m_Physics.calls.size(), 1u);
 
-    mesh->m_Cache.Cleanup();
-    EXPECT_TRUE(mesh->m_Cache.IsMeshModified());
-    DeleteObjectLocked(mesh);
+    mesh->GetCollisionCache().Cleanup();
+    EXPECT_TRUE(mesh->GetCollisionCache().IsMeshModified());
+    DestroyObjectUnchecked(mesh);
 }
 
 TEST_F(MeshCollisionCacheTest, AMeshWithoutCollisionDataAsksTheModuleEveryTime)
@@ -256,33 +224,39 @@ TEST_F(MeshCollisionCacheTest, CleanupReleasesTheTriangleMeshFirstAndOnlyOnce)
 
 TEST_F(MeshCollisionCacheTest, WritingStoresTwoEmptyBakedArrays)
 {
-    CollisionTestMesh mesh(kMemBaseObject, kCreateObjectFromNonMainThread);
-    mesh.m_MeshUsageFlags = 6;
-    mesh.m_Cache.GetConvexMesh(&mesh);
-    mesh.m_Cache.GetTriangleMesh(&mesh);
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
+    mesh->SetMeshUsageFlags(6);
+    mesh->GetSharedConvexCollisionMesh();
+    mesh->GetSharedTriangleCollisionMesh();
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter cache(bytes);
-    BinaryWriteTransfer writer(0);
-    writer.SetupWrite(cache);
-    mesh.Transfer(writer);
-    writer.EndWriting();
-    // Empty name, the flags, then the two counts.
-    ASSERT_EQ(bytes.size(), 16u);
-    int32_t words[4];
-    std::memcpy(words, bytes.data(), 16);
-    EXPECT_EQ(words[1], 6);
+    ASSERT_TRUE(WriteObjectToVector(*mesh, bytes, 0));
+    // The stream ends with the usage flags and the two empty arrays' counts.
+    ASSERT_GE(bytes.size(), 12u);
+    int32_t words[3];
+    std::memcpy(words, bytes.data() + bytes.size() - 12, 12);
+    EXPECT_EQ(words[0], 6);
+    EXPECT_EQ(words[1], 0);
     EXPECT_EQ(words[2], 0);
-    EXPECT_EQ(words[3], 0);
-    mesh.m_Cache.Cleanup();
+    DestroyObjectUnchecked(mesh);
+}
+
+TEST_F(MeshCollisionCacheTest, ReleasingTheMeshReleasesItsCollisionMeshes)
+{
+    Mesh* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
+    CollisionMeshHandle convex = mesh->GetSharedConvexCollisionMesh();
+    m_Physics.calls.clear();
+    DestroyObjectUnchecked(mesh);
+    std::vector<PhysicsCall> expected = {{"release", 1, 0, convex}};
+    EXPECT_EQ(m_Physics.calls, expected);
 }
 
 TEST_F(MeshCollisionCacheTest, ReadingInPlaceReleasesTheOldMeshBeforeTakingTheBakedOne)
 {
     StoredMesh stored;
     stored.convex = Bytes("CKfirst");
-    CollisionTestMesh* mesh = LoadStored(stored);
+    Mesh* mesh = LoadStored(stored);
     ASSERT_NE(mesh, nullptr);
-    CollisionMeshHandle first = mesh->m_Cache.GetConvexHandle();
+    CollisionMeshHandle first = mesh->GetCollisionCache().GetConvexHandle();
     ASSERT_NE(first, nullptr);
     m_Physics.calls.clear();
 
@@ -290,6 +264,6 @@ TEST_F(MeshCollisionCacheTest, ReadingInPlaceReleasesTheOldMeshBeforeTakingTheBa
     ASSERT_EQ(m_Physics.calls.size(), 2u);
     EXPECT_EQ(m_Physics.calls[0], (PhysicsCall{"release", 1, 0, first}));
     EXPECT_EQ(m_Physics.calls[1].operation, "baked");
-    EXPECT_EQ(mesh->m_Cache.GetConvexHandle(), m_Physics.calls[1].handle);
+    EXPECT_EQ(mesh->GetCollisionCache().GetConvexHandle(), m_Physics.calls[1].handle);
 }
 } // namespace
