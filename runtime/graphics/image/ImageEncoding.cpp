@@ -1,4 +1,5 @@
 #include "runtime/graphics/image/ImageEncoding.h"
+#include "runtime/graphics/image/PngLibrary.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr const char* kPngVersion = "1.6.10";
 constexpr size_t kJpegBufferSize = 65535;
 
 struct PngSink
@@ -108,7 +108,7 @@ bool EncodePNG(const uint8_t* rows, int width, int height, int rowBytes, Texture
 {
     if (rows == nullptr || width <= 0 || height <= 0)
         return false;
-    png_structp png = png_create_write_struct(kPngVersion, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(kPngLibraryVersion, nullptr, PngError, PngWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);

@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/graphics/image/ImageDecoder.h"
+#include "runtime/graphics/image/PngLibrary.h"
 
 // Every function that sets a jump point keeps no object with a destructor
 // alive across it: libpng's errors return there with longjmp.
@@ -11,7 +13,6 @@
 namespace
 {
 // The version the decoder and the encoder ask the library for; any 1.6 library accepts it.
-constexpr const char* kPngVersion = "1.6.10";
 
 struct ReaderSource
 {
@@ -26,6 +27,14 @@ void ReadPngBytes(png_structp png, png_bytep destination, png_size_t count)
         png_error(png, "Read Error");
 }
 } // namespace
+
+void PngError(png_structp png, png_const_charp message)
+{
+    ErrorFormat("libpng error: %s", message);
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
 
 PngDecoder::~PngDecoder()
 {
@@ -56,7 +65,7 @@ void PngDecoder::ReadHeader()
 {
     if (m_Failed)
         return;
-    png_structp png = png_create_read_struct(kPngVersion, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(kPngLibraryVersion, nullptr, PngError, PngWarning);
     if (png == nullptr)
     {
         Fail();
