@@ -7,6 +7,8 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/threads/MonotonicClock.h"
 #include "runtime/persistence/loading/LoadingHooks.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/QualitySettings.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/DestroyObject.h"
@@ -35,6 +37,30 @@ public:
     {
         if (TimeManager* time = GetTimeManagerPtr())
             time->DidFinishLoadingLevel();
+    }
+
+    // The build's scene list is the build settings' (none before they are loaded).
+    int32_t FindSceneIndex(const char* nameOrPath) override
+    {
+        BuildSettings* build = GetBuildSettingsPtr();
+        return build != nullptr && nameOrPath != nullptr ? build->FindSceneIndex(nameOrPath) : -1;
+    }
+    int32_t GetBuildSceneCount() override
+    {
+        BuildSettings* build = GetBuildSettingsPtr();
+        return build != nullptr ? int32_t(build->scenes.size()) : 0;
+    }
+    EngineString GetBuildScenePath(int32_t index) override
+    {
+        BuildSettings* build = GetBuildSettingsPtr();
+        if (build == nullptr || index < 0 || uint64_t(index) >= build->scenes.size())
+            return EngineString();
+        return build->scenes[uint64_t(index)];
+    }
+    EngineString GetBuildLevelFile(int32_t index) override
+    {
+        BuildSettings* build = GetBuildSettingsPtr();
+        return build != nullptr ? build->GetLevelFileName(index) : EngineString();
     }
 };
 PlayerSceneLoadingHooks g_PlayerHooks;
@@ -80,6 +106,8 @@ void AfterSceneLoad()
         physics->OnLoaded(kAwakeFromLoadCreatedByCode);
     if (DelayedCallManager* delayed = GetDelayedCallManager())
         delayed->Update(kDelayedCallAfterLoadLevel);
+    // Whatever the level loaded may have changed the quality values since.
+    ApplyQualitySettings();
 }
 
 void InstallPlayerLoadingHooks()

@@ -7,11 +7,14 @@
 #include "runtime/foundation/threads/Thread.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/QualitySettings.h"
 #include "runtime/player/SceneUnload.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/BatchDelete.h"
 #include "runtime/scene/LoadSceneOperation.h"
 #include "runtime/scene/RuntimeSceneManager.h"
+#include "tests/player/SettingsTestSupport.h"
 
 namespace
 {
@@ -257,4 +260,45 @@ TEST_F(SceneLoadingTest, ThePlayersOwnHooksTearDownAndTellGameTime)
     EXPECT_TRUE(m_Log.ConsoleContains("UnloadTime: "));
     EXPECT_EQ(m_Time->GetTimeSinceLevelLoad(), 0.0);
     EXPECT_NE(Find("Board"), nullptr);
+}
+
+TEST_F(SceneLoadingTest, ThePlayersOwnHooksFindScenesInTheBuildSettingsAndReapplyTheQualityAfterALevel)
+{
+    auto* build = static_cast<BuildSettings*>(CreateObjectOfClass(BuildSettings::kClassID));
+    build->scenes.push_back("Assets/Level0.unity");
+    build->scenes.push_back("Assets/Level1.unity");
+    build->UpdateLevelFileNames();
+    SetManagerPtrInTable(kManagerBuildSettings, build);
+    auto* quality = static_cast<QualitySettings*>(CreateObjectOfClass(QualitySettings::kClassID));
+    quality->Reset();
+    quality->CheckConsistency();
+    SetManagerPtrInTable(kManagerQualitySettings, quality);
+    RecordingGraphicsModules graphics;
+    InstallPlayerLoadingHooks();
+
+    ASSERT_NE(LoadFirstLevel(), nullptr);
+    // The level's post-load step handed the current level's values on once more.
+    EXPECT_EQ(graphics.calls.size(), 4u);
+    EXPECT_EQ(graphics.calls[0].rfind("anisotropic ", 0), 0u);
+
+    // By name and by index through the build's list; its level files are the build's own.
+    LoadSceneOperation* byName = RequestSceneLoad("level1", -1, kLoadSceneAdditive, true);
+    ASSERT_NE(byName, nullptr);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(byName->IsDone());
+    byName->Release();
+    SceneRecord* loaded = GetRuntimeSceneManager().GetSceneAt(1);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetPath(), "Assets/Level1.unity");
+    EXPECT_EQ(loaded->GetBuildIndex(), 1);
+    EXPECT_EQ(loaded->GetSharedAssetsPath(), "sharedassets1.assets");
+    EXPECT_NE(Find("Arena"), nullptr);
+
+    m_Log.Clear();
+    EXPECT_EQ(RequestSceneLoad(nullptr, 2, kLoadSceneAdditive, true), nullptr);
+    EXPECT_EQ(m_Log.Count(), 0u);
+    EXPECT_EQ(RequestSceneLoad("Level7", -1, kLoadSceneAdditive, true), nullptr);
+    EXPECT_TRUE(m_Log.Contains("Scene 'Level7' (-1) couldn't be loaded")) << m_Log.Console();
+    UninstallPlayerLoadingHooks();
+    EXPECT_TRUE(m_Hooks.calls.empty());
 }
