@@ -323,6 +323,7 @@ void ResolveAddress(Dwfl* dwfl, uintptr_t address, bool isReturnAddress, std::ve
     Dwarf_Die* scopes = nullptr;
     int scopeCount = cu ? dwarf_getscopes(cu, pc - bias, &scopes) : 0;
     bool sawFunction = false;
+    const size_t firstFrame = out.size();
     int i = 0;
     while (i < scopeCount && !sawFunction)
     {
@@ -337,7 +338,18 @@ void ResolveAddress(Dwfl* dwfl, uintptr_t address, bool isReturnAddress, std::ve
         Dwarf_Addr low = 0;
         if (tag == DW_TAG_subprogram && dwarf_lowpc(&scopes[i], &low) == 0)
             offset = static_cast<uint32_t>(pc + (isReturnAddress ? 1 : 0) - bias - low);
-        if (method)
+        // A part the compiler split off a function, and the thunk that
+        // adjusts the receiver of an interface call, are called on the way to
+        // the function whose frame follows: one frame, not two.
+        const char* symbol = tag == DW_TAG_subprogram ? dwfl_module_addrname(module, pc) : nullptr;
+        bool passThrough = symbol != nullptr &&
+                           (std::strstr(symbol, ".part.") != nullptr ||
+                            std::strncmp(symbol, "_ZTh", 4) == 0 || std::strncmp(symbol, "_ZTv", 4) == 0);
+        // The compiler may inline a method into its own out-of-line copy (a
+        // speculative devirtualisation): that is one call, not two.
+        if (method && out.size() > firstFrame && out.back().method == method && out.back().inlined)
+            out.pop_back();
+        if (method && !passThrough)
             out.push_back({method, file, line, offset, tag == DW_TAG_inlined_subroutine});
         if (tag == DW_TAG_subprogram)
         {
@@ -434,7 +446,7 @@ std::string FormatNativeFrame(const ManagedFrame& frame)
     const MethodInfo* m = frame.method;
     char name[512] = "";
     AppendTypeName(&m->klass->byval, name, sizeof(name), '+');
-    std::string text = std::string("  ") + kFramePrefix + name + "." + m->name + " (";
+    std::string text = std::string("  ") + kFramePrefix + name + ":" + m->name + " (";
     for (int32_t i = 0; i < m->paramCount; ++i)
     {
         const TypeInfo* type = m->params[i]();

@@ -35,7 +35,7 @@ void ResolveManagedFrames(void* const* addresses, int count, bool withFileInfo,
 const MethodInfo* FindMethodForNativeName(const char* demangledName);
 
 // The runtime's own text of one frame (a line of Exception.StackTrace):
-//   "  at Namespace.Class.Method (Param, Types) [+0x1c] --> path/file.cpp:42"
+//   "  at Namespace.Class:Method (Param, Types) [+0x1c] --> path/file.cpp:42"
 // with " <inlined>" after the parameters of an inlined call and no " --> "
 // part without a file. kFramePrefix, kOffsetOpener, kFileMarker and
 // kInlinedMark are what the engine's trace post-processing looks for.

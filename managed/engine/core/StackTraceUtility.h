@@ -8,7 +8,7 @@
 // (platform/pravik/NativeStack.h): a formatted frame reads
 //   "Namespace.Class:Method (Param, Types) (from path/File.cpp:42)"
 // and the post-processing turns the runtime's frames
-//   "  at Namespace.Class.Method (Param, Types) [+0x1c] --> path/File.cpp:42"
+//   "  at Namespace.Class:Method (Param, Types) [+0x1c] --> path/File.cpp:42"
 // into the same shape.
 #include "platform/pravik/AppDomain.h"
 #include "platform/pravik/StackTrace.h"

@@ -291,12 +291,12 @@ TEST(StackTraces, ExceptionsCarryTheFramesTheyWereThrownThrough)
     }
     ASSERT_NE(caught, nullptr);
     std::string trace = Utf8(caught->get_StackTrace());
-    EXPECT_TRUE(trace.starts_with("  at ReflectionTests.Tracer.Throws () [+0x")) << trace;
+    EXPECT_TRUE(trace.starts_with("  at ReflectionTests.Tracer:Throws () [+0x")) << trace;
     EXPECT_NE(trace.find("] --> "), std::string::npos) << trace;
     EXPECT_NE(trace.find("ReflectionTests.cpp:"), std::string::npos) << trace;
     // The text of ToString follows the message.
     EXPECT_NE(Utf8(caught->ToString())
-                  .find("InvalidOperationException: traced\n  at ReflectionTests.Tracer.Throws"),
+                  .find("InvalidOperationException: traced\n  at ReflectionTests.Tracer:Throws"),
               std::string::npos);
 
     auto* frames = pravik::New<System::Diagnostics::StackTrace>(caught, true);
@@ -312,9 +312,9 @@ TEST(StackTraces, FrameTextHasThePrefixOffsetAndFileMarker)
         pravik::FindMethodForNativeName("ReflectionTests::Tracer::Inner(int, System::String*)");
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(pravik::FormatNativeFrame({inner, "src/Tracer.cpp", 12, 0x1c, false}),
-              "  at ReflectionTests.Tracer.Inner (Int32, String) [+0x1c] --> src/Tracer.cpp:12");
+              "  at ReflectionTests.Tracer:Inner (Int32, String) [+0x1c] --> src/Tracer.cpp:12");
     EXPECT_EQ(pravik::FormatNativeFrame({inner, "", 0, 0, true}),
-              "  at ReflectionTests.Tracer.Inner (Int32, String) <inlined> [+0x0]");
+              "  at ReflectionTests.Tracer:Inner (Int32, String) <inlined> [+0x0]");
 }
 
 struct Heard

@@ -29,6 +29,25 @@ PRAVIK_DEFINE_CLASS(Frames, {.image = "Tests.dll",
                              .name = "Frames",
                              .methods = kFramesMethods});
 
+class Thrower final : public pravik::Object
+{
+    PRAVIK_OBJECT(Thrower, pravik::Object)
+public:
+    [[gnu::noinline]] static void Fail(int32_t code)
+    {
+        pravik::ThrowInvalidOperation(code > 0 ? "failed on purpose" : "never");
+        asm volatile("" ::: "memory");
+    }
+};
+namespace
+{
+pravik::MethodInfo kThrowerMethods[] = {PRAVIK_METHOD(Thrower, Fail, pravik::kMethodPublic)};
+}
+PRAVIK_DEFINE_CLASS(Thrower, {.image = "Tests.dll",
+                              .nameSpace = "StackTraceTests",
+                              .name = "Thrower",
+                              .methods = kThrowerMethods});
+
 class GlobalFrames final : public pravik::Object
 {
     PRAVIK_OBJECT(GlobalFrames, pravik::Object)
@@ -154,9 +173,9 @@ TEST(StackTraceText, PostprocessingTakesAnyText)
         {"", true, ""},
         {"\n\n  \n", false, ""},
         // The runtime's frame text becomes the formatted shape.
-        {"  at Game.Enemy.Update (Single) [+0x1c] --> src\\game\\Enemy.cpp:40", false,
-         "Game.Enemy.Update (Single) (from src/game/Enemy.cpp:40)\n"},
-        {"  at Game.Enemy.Hit () <inlined> [+0x0]", false, "Game.Enemy.Hit ()\n"},
+        {"  at Game.Enemy:Update (Single) [+0x1c] --> src\\game\\Enemy.cpp:40", false,
+         "Game.Enemy:Update (Single) (from src/game/Enemy.cpp:40)\n"},
+        {"  at Game.Enemy:Hit () <inlined> [+0x0]", false, "Game.Enemy:Hit ()\n"},
         // A run of system frames keeps its last, without its place.
         {"TavroEngine.Debug:LogError (Object) (from a.cpp:1)\nTavroEngine.ScriptLogger:Log (LogType) (from "
          "b.cpp:2)\n"
@@ -181,6 +200,29 @@ TEST(StackTraceText, PostprocessingTakesAnyText)
     }
 }
 
+TEST(StackTraceText, TheRuntimesOwnTraceOfAThrowComesOutFormatted)
+{
+    System::Exception* thrown = nullptr;
+    try
+    {
+        Thrower::Fail(1);
+    }
+    catch (const pravik::ManagedException& e)
+    {
+        thrown = e.Get();
+    }
+    ASSERT_NE(thrown, nullptr);
+    System::String* message = nullptr;
+    System::String* raw = nullptr;
+    StackTraceUtility::ExtractStringFromExceptionInternal(thrown, message, raw);
+    EXPECT_EQ(Utf8(message), "InvalidOperationException: failed on purpose");
+    std::string processed = Utf8(StackTraceUtility::PostprocessStacktrace(raw, true));
+    std::string first = processed.substr(0, processed.find('\n'));
+    EXPECT_TRUE(first.starts_with("StackTraceTests.Thrower:Fail (Int32) (from ")) << processed;
+    EXPECT_TRUE(first.find("StackTraceUtilityTests.cpp:") != std::string::npos && first.ends_with(")"))
+        << first;
+}
+
 TEST(StackTraceText, TheProjectFolderIsCutWhenSet)
 {
     System::String* before = StackTraceUtility::s_ProjectFolder;
@@ -190,8 +232,8 @@ TEST(StackTraceText, TheProjectFolderIsCutWhenSet)
               "/proj/a.cpp\n");
     StackTraceUtility::SetProjectFolder(System::String::New("/proj/"));
     EXPECT_EQ(Utf8(StackTraceUtility::PostprocessStacktrace(
-                  System::String::New("  at X.Y () [+0x1] --> /proj/a.cpp:3"), true)),
-              "X.Y () (from a.cpp:3)\n");
+                  System::String::New("  at X:Y () [+0x1] --> /proj/a.cpp:3"), true)),
+              "X:Y () (from a.cpp:3)\n");
     const pravik::MethodInfo* run = MethodOf(pravik::ClassOf<Frames>(), "Run");
     EXPECT_EQ(Utf8(StackTraceUtility::FormatStackTrace(Trace({Frame(run, "/proj/Frames.cpp", 2)}))),
               "StackTraceTests.Frames:Run (Int32, String) (from Frames.cpp:2)\n");

@@ -1,0 +1,133 @@
+// GetComponent<Transform> through the bridge on a game object of eight components
+// against the engine's own lookup by class on the same game object. Prints
+// "x_peer": the managed lookup's time over the native one's.
+#include "bench/support/BenchMain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "bench/graphics/PeerRatio.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/math/Transform.h"
+#include "platform/pravik/Pravik.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/scripting/ComponentSearch.h"
+#include "runtime/scripting/PravikBehaviour.h"
+#include "runtime/scripting/PravikManager.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/ScriptingRuntime.h"
+#include "runtime/scripting/ScriptingWrappers.h"
+#include "tools/serializedfile/SerializedFileWriter.h"
+
+namespace
+{
+constexpr int kLookups = 1024;
+
+GameObject* g_Native = nullptr;
+TavroEngine::GameObject* g_Managed = nullptr; // kept alive by the wrapper tie
+
+void LoadScriptingManager()
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "tavro_component_lookup_bench").string();
+    std::filesystem::create_directories(folder);
+    std::string path = folder + "/globalgamemanagers";
+    CreatePathNamePersistentManager();
+    GetPersistentManager().SetPathRemap("globalgamemanagers", path.c_str());
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    {
+        PravikManager manager(kMemBaseObject, kCreateObjectFromNonMainThread);
+        manager.GetAssemblyNames().push_back(EngineString("TavroEngine.dll"));
+        writer.AddValue(kManagerPravikManager + 1, PravikManager::kClassID, "PravikManager", manager);
+    }
+    writer.WriteToFile(path.c_str());
+    SetManagerPtrInTable(kManagerPravikManager,
+                         InstanceIDToObject(GetPersistentManager().InstanceIDForPathAndLocalID(
+                             "globalgamemanagers", kManagerPravikManager + 1)));
+}
+
+// The bridge's fast lookup, for a bridge that does not register it yet: the
+// same search, the result written before the caller's address and returned.
+ScriptingObjectPtr FastPathStandIn(ScriptingObjectPtr self, ScriptingObjectPtr type, void* pastResultSlot)
+{
+    auto* gameObject = static_cast<GameObject*>(ScriptingObjectGetCachedPtr(self));
+    ScriptingObjectPtr result = gameObject != nullptr ? FindComponentByTypeFast(*gameObject, type) : nullptr;
+    std::memcpy(static_cast<char*>(pastResultSlot) - sizeof(result), &result, sizeof(result));
+    return result;
+}
+
+void SetUp()
+{
+    const char* fastPath = "TavroEngine.GameObject::GetComponentFastPath";
+    if (pravik_resolve_internal_call(fastPath) == nullptr)
+        pravik_add_internal_call(fastPath, reinterpret_cast<const void*>(&FastPathStandIn));
+    LoadScriptingManager();
+    g_Native = CreateGameObject("lookups", "Transform", nullptr);
+    EngineString error;
+    for (int i = 0; i < 7; ++i)
+        AddComponentWithRequirements(*g_Native, PravikBehaviour::kClassID, nullptr, error);
+    g_Managed = static_cast<TavroEngine::GameObject*>(ToPravik(ScriptingWrapperForObject(g_Native)));
+    // Both lookups must find the same component, or the ratio means nothing.
+    TavroEngine::Transform* found = g_Managed ? g_Managed->GetComponent<TavroEngine::Transform>() : nullptr;
+    if (found == nullptr ||
+        found->m_CachedPtr.m_value != static_cast<void*>(g_Native->FindComponentDerived(Transform::kClassID)))
+    {
+        std::fprintf(stderr, "The managed lookup does not find the engine's component (%p %p).\n",
+                     (void*)g_Managed, (void*)found);
+        std::exit(1);
+    }
+}
+
+void GetComponentAgainstTheEngine(benchmark::State& state)
+{
+    RunAgainstPeer(
+        state,
+        [&]
+        {
+            for (int i = 0; i < kLookups; ++i)
+                benchmark::DoNotOptimize(g_Managed->GetComponent<TavroEngine::Transform>());
+        },
+        [&]
+        {
+            for (int i = 0; i < kLookups; ++i)
+                benchmark::DoNotOptimize(g_Native->FindComponentDerived(Transform::kClassID));
+        });
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+BENCHMARK(GetComponentAgainstTheEngine)->UseManualTime();
+
+void TearDown() {}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* arguments[] = {""};
+    static const EngineLibraryStartUp libraries[] = {
+        {nullptr, nullptr}, PersistenceStartUp(), SceneStartUp(), ScriptingStartUp()};
+    EngineStartUpOptions options;
+    options.libraries = libraries;
+    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments) || !StartEngine(options))
+    {
+        std::fputs("The engine did not start.\n", stderr);
+        return 1;
+    }
+    SetUp();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TearDown();
+    ShutdownEngine();
+    CleanupScriptingRuntime();
+    return 0;
+}

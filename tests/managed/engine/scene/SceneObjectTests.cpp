@@ -1,0 +1,76 @@
+// Engine objects, transforms and routines through the bridge's own natives
+// on the real scene: a destroyed object is null, a turned transform moves
+// along its own axes, and a routine that ends at once gives no handle.
+#include <gtest/gtest.h>
+
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/math/Transform.h"
+#include "platform/pravik/Routine.h"
+#include "tests/managed/engine/scene/SceneTestSupport.h"
+
+namespace SceneTests
+{
+
+// A script whose routine ends in its first step.
+class Runner final : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(Runner, TavroEngine::PravikBehaviour)
+public:
+    pravik::Routine EndsAtOnce()
+    {
+        s_Ran = true;
+        co_return;
+    }
+    static bool s_Ran;
+};
+bool Runner::s_Ran = false;
+PRAVIK_DEFINE_CLASS(Runner, {.image = "Tests.dll", .nameSpace = "SceneTests", .name = "Runner"});
+
+namespace
+{
+using namespace TavroEngine;
+
+// These run once the bridge registers the object, transform and behaviour
+// bindings (the script-behaviour work brings them); until then they are
+// disabled, as the natives they call are not in the bridge.
+TEST_F(SceneTest, DISABLED_ADestroyedObjectIsNullInBothOrdersAndFalse)
+{
+    auto* probe = pravik::New<GameObject>(System::String::New("probe"));
+    EXPECT_TRUE(TavroEngine::Object::op_Implicit(probe));
+    EXPECT_FALSE(TavroEngine::Object::op_Equality(probe, nullptr));
+    int32_t id = probe->GetInstanceID();
+    TavroEngine::Object::DestroyImmediate(probe);
+    EXPECT_TRUE(TavroEngine::Object::op_Equality(probe, nullptr));
+    EXPECT_TRUE(TavroEngine::Object::op_Equality(nullptr, probe));
+    EXPECT_FALSE(TavroEngine::Object::op_Implicit(probe));
+    EXPECT_EQ(probe->GetInstanceID(), id);
+}
+
+TEST_F(SceneTest, DISABLED_TranslateAfterATurnAboutYMovesAlongWorldMinusZ)
+{
+    auto* mover = pravik::New<GameObject>(System::String::New("mover"));
+    Transform* transform = mover->get_transform();
+    ASSERT_NE(transform, nullptr);
+    transform->Rotate(0, 90, 0);
+    transform->Translate(1, 0, 0);
+    Vector3 position = transform->get_position();
+    EXPECT_NEAR(position.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(position.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(position.z, -1.0f, 1e-5f);
+    TavroEngine::Object::DestroyImmediate(mover);
+}
+
+TEST_F(SceneTest, DISABLED_ARoutineThatEndsAtOnceGivesNoHandle)
+{
+    auto* holder = pravik::New<GameObject>(System::String::New("holder"));
+    auto* runner = pravik::Cast<Runner>(holder->AddComponent(pravik::Typeof<Runner>()));
+    ASSERT_NE(runner, nullptr);
+    Runner::s_Ran = false;
+    EXPECT_EQ(runner->StartCoroutine(runner->EndsAtOnce()), nullptr);
+    EXPECT_TRUE(Runner::s_Ran); // its code ran before StartCoroutine returned
+    TavroEngine::Object::DestroyImmediate(holder);
+}
+
+} // namespace
+} // namespace SceneTests
