@@ -146,6 +146,12 @@ void pravik_runtime_object_init(PravikObject* obj, PravikObject** exception);
 // Calls the method (see Metadata.h, Invoker, for `params`); the result is
 // boxed for value results and null for void.
 PravikObject* pravik_runtime_invoke(PravikMethod* method, void* obj, void** params, PravikObject** exception);
+// As pravik_runtime_invoke, without boxing: the result is written to `result`
+// (the raw value for a value result, the reference for a reference result,
+// nothing for void), which must have room for it. On a managed exception the
+// result is left unwritten.
+void pravik_runtime_invoke_unboxed(PravikMethod* method, void* obj, void** params, void* result,
+                                   PravikObject** exception);
 // As pravik_runtime_invoke, but each of the first `count` arguments is a
 // managed object (boxed for value parameters, null meaning the default
 // value) converted to the parameter type; a value that does not convert

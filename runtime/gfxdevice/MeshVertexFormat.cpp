@@ -40,7 +40,10 @@ VertexChannelsLayout MeshVertexFormat::BuildDeclarationLayout(ChannelMask reques
                                                               const MeshVertexFormat* extraFormat) const
 {
     ChannelMask defaultChannels = GetGraphicsCapabilities().requiredVertexChannels;
-    ChannelMask effective = requestedChannels & (m_ChannelMask | defaultChannels | kTexCoordChannels);
+    // The extra format's channels count as present too: its streams are bound
+    // for exactly those.
+    ChannelMask present = m_ChannelMask | (extraFormat != nullptr ? extraFormat->m_ChannelMask : 0);
+    ChannelMask effective = requestedChannels & (present | defaultChannels | kTexCoordChannels);
     VertexChannelsLayout layout = {};
     int ownStreams = StreamCountOf(m_Layout);
     int nextStream = ownStreams > 0 ? ownStreams : 1;
@@ -86,7 +89,8 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(ChannelMask requestedC
                                                           GfxDevice* device)
 {
     ChannelMask defaultChannels = GetGraphicsCapabilities().requiredVertexChannels;
-    ChannelMask effective = requestedChannels & (m_ChannelMask | defaultChannels | kTexCoordChannels);
+    ChannelMask present = m_ChannelMask | (extraFormat != nullptr ? extraFormat->m_ChannelMask : 0);
+    ChannelMask effective = requestedChannels & (present | defaultChannels | kTexCoordChannels);
     uint64_t key =
         uint64_t(effective) | (uint64_t(extraFormat != nullptr ? uint32_t(extraFormat->m_ID) : 0) << 32);
     size_t low = 0, high = m_Cache.size();

@@ -54,7 +54,7 @@ private:
     int32_t m_ID;
     ChannelMask m_ChannelMask;
     VertexChannelsLayout m_Layout;
-    dynamic_array<CacheEntry> m_Cache{kMemGeometry};
+    dynamic_array<CacheEntry> m_Cache = dynamic_array<CacheEntry>(kMemGeometry);
     bool m_UseRealDevice;
 };
 

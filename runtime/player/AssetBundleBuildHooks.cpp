@@ -1,11 +1,13 @@
 #include "runtime/player/AssetBundleBuildHooks.h"
 
+#include "runtime/foundation/object/Object.h"
 #include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
 #include "runtime/player/BuildSettings.h"
+#include "runtime/scripting/ScriptingApi.h"
 
 namespace
 {
-class BuildSettingsBundleHooks : public AssetBundlePlayerHooks
+class PlayerAssetBundleHooks : public AssetBundlePlayerHooks
 {
 public:
     // Before the global managers are loaded no hash is known.
@@ -19,12 +21,25 @@ public:
         BuildSettings* settings = GetBuildSettingsPtr();
         return settings != nullptr ? settings->GetScriptHash(scriptID) : Hash128();
     }
+    // The requested type is a managed type object. Only a wrapper the object
+    // already has counts: a request's results are handed to the script that
+    // asked, which made their wrappers when it touched them.
+    bool HasWrapperOfType(Object& object, void* requestedType) override
+    {
+        ScriptingObjectPtr wrapper = object.GetCachedScriptingObject();
+        ScriptingClassPtr requested =
+            ScriptingClassFromTypeObject(static_cast<ScriptingObjectPtr>(requestedType));
+        if (wrapper == nullptr || requested == nullptr)
+            return false;
+        ScriptingClassPtr klass = ScriptingObjectGetClass(wrapper);
+        return klass == requested || ScriptingClassIsSubclassOf(klass, requested);
+    }
 };
 
-BuildSettingsBundleHooks g_BuildSettingsBundleHooks;
+PlayerAssetBundleHooks g_PlayerAssetBundleHooks;
 } // namespace
 
 void InstallAssetBundleBuildHooks()
 {
-    SetAssetBundlePlayerHooks(&g_BuildSettingsBundleHooks);
+    SetAssetBundlePlayerHooks(&g_PlayerAssetBundleHooks);
 }

@@ -80,8 +80,8 @@ uint8_t ClassifyLocalScale(const Vector3f& s)
 }
 
 Transform::Transform(MemLabelId label, ObjectCreationMode mode)
-    : Component(label, mode), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0), m_LocalScale(1, 1, 1),
-      m_CachedWorldMatrix(Matrix4x4f::identity), m_Children(label)
+    : Component(label, mode), m_CachedWorldMatrix(Matrix4x4f::identity), m_LocalRotation(0, 0, 0, 1),
+      m_LocalPosition(0, 0, 0), m_LocalScale(1, 1, 1), m_Children(label)
 {
     m_SceneRootNode.owner = this;
 }
@@ -208,6 +208,7 @@ void Transform::CheckConsistency()
         if (!IsFinite(*value))
             *value = 0.0f;
     m_LocalRotation = NormalizeSafeRotation(m_LocalRotation);
+    LocalValuesChanged();
     RepairHierarchyLinks();
 }
 
@@ -520,6 +521,7 @@ void Transform::CopyLocalValues(const Transform& other)
     m_LocalPosition = other.m_LocalPosition;
     m_LocalScale = other.m_LocalScale;
     m_LocalType = other.m_LocalType;
+    LocalValuesChanged();
 }
 
 // ---- local values
@@ -527,6 +529,7 @@ void Transform::CopyLocalValues(const Transform& other)
 void Transform::ClassifyScale()
 {
     m_LocalType = ClassifyLocalScale(m_LocalScale);
+    LocalValuesChanged();
 }
 
 void Transform::SetLocalPosition(const Vector3f& position)
@@ -534,6 +537,7 @@ void Transform::SetLocalPosition(const Vector3f& position)
     if (position == m_LocalPosition)
         return;
     m_LocalPosition = position;
+    LocalValuesChanged();
     NotifyChanged(kPositionChanged);
 }
 
@@ -542,6 +546,7 @@ void Transform::SetLocalRotation(const Quaternionf& rotation)
     if (rotation == m_LocalRotation)
         return;
     m_LocalRotation = rotation;
+    LocalValuesChanged();
     NotifyChanged(kRotationChanged);
 }
 
@@ -602,6 +607,7 @@ void Transform::SetLocalPositionDeferred(const Vector3f& position)
     if (SqrMagnitude(position - m_LocalPosition) > 1e-10f)
     {
         m_LocalPosition = position;
+        LocalValuesChanged();
         m_PendingChanges |= kPositionChanged;
     }
 }
@@ -613,6 +619,7 @@ void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
         SqrMagnitude(rotation + m_LocalRotation) > 1e-10f)
     {
         m_LocalRotation = rotation;
+        LocalValuesChanged();
         m_PendingChanges |= kRotationChanged;
     }
 }

@@ -15,7 +15,7 @@ struct PackedBitVectorFloat
     float m_Range = 0.0f;
     float m_Start = 0.0f;
     uint8_t m_BitSize = 0; // 0..32; 0: every value is m_Start, no data
-    dynamic_array<uint8_t> m_Data{kMemDynamicArray};
+    dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemDynamicArray);
 
     // count elements of itemsPerElement floats each, stride bytes apart. With
     // adjustToRange, ceil(log2(range)) is added to bitSize.
@@ -46,7 +46,7 @@ struct PackedBitVectorInt
 {
     uint32_t m_NumItems = 0;
     uint8_t m_BitSize = 0;
-    dynamic_array<uint8_t> m_Data{kMemDynamicArray};
+    dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemDynamicArray);
 
     void Pack(const uint32_t* values, uint32_t count);
     void Pack(const uint16_t* values, uint32_t count);

@@ -128,10 +128,10 @@ struct MeshBlendShapeChannel
 // The blend shapes of a mesh; scripts see one blend shape per channel.
 struct BlendShapeData
 {
-    dynamic_array<BlendShapeVertex> vertices{kMemDynamicArray};
-    dynamic_array<MeshBlendShape> shapes{kMemDynamicArray};
-    dynamic_array<MeshBlendShapeChannel> channels{kMemDynamicArray};
-    dynamic_array<float> fullWeights{kMemDynamicArray};
+    dynamic_array<BlendShapeVertex> vertices = dynamic_array<BlendShapeVertex>(kMemDynamicArray);
+    dynamic_array<MeshBlendShape> shapes = dynamic_array<MeshBlendShape>(kMemDynamicArray);
+    dynamic_array<MeshBlendShapeChannel> channels = dynamic_array<MeshBlendShapeChannel>(kMemDynamicArray);
+    dynamic_array<float> fullWeights = dynamic_array<float>(kMemDynamicArray);
 
     void Clear()
     {
@@ -171,8 +171,8 @@ public:
     uint32_t GetIndexCount() const { return uint32_t(indexBuffer.size() / 2); }
 
     VertexData vertexData;
-    dynamic_array<uint8_t> indexBuffer{kMemVertexData};
-    dynamic_array<SubMesh> subMeshes{kMemGeometry};
+    dynamic_array<uint8_t> indexBuffer = dynamic_array<uint8_t>(kMemVertexData);
+    dynamic_array<SubMesh> subMeshes = dynamic_array<SubMesh>(kMemGeometry);
     dynamic_array<Matrix4x4f> bindPoses;
     dynamic_array<BoneInfluence> skin;
     dynamic_array<BoneInfluence2> skin2;

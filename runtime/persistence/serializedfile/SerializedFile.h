@@ -120,6 +120,10 @@ private:
 
     TypeTable m_Types;
     dynamic_array<SerializedObjectInfo> m_Objects;
+    // The entry after the one Find answered last: objects are mostly read in
+    // table order, and then the next lookup needs no search. Any value is a
+    // valid hint (it is checked), so threads may race on it.
+    mutable std::atomic<uint64_t> m_FindHint{0};
     dynamic_array<LocalSerializedObjectIdentifier> m_ScriptTypes;
     std::deque<FileIdentifier, LabelAllocator<FileIdentifier, kMemSerialization>> m_Externals;
 };
