@@ -11,6 +11,7 @@
 namespace
 {
 constexpr uint32_t kMaxCompressedVertices = 65535;
+constexpr uint32_t kMaxCompressedIndices = 1u << 24;
 
 const MeshCompressionBits kCompressionBits[4] = {
     {-1, -1, -1, -1},
@@ -307,6 +308,13 @@ bool IsDecodable(const CompressedMesh& compressed)
     {
         return false;
     }
+    // Vectors of zero-bit values cost no stream bytes whatever their count, so
+    // the counts are bounded before anything is sized by them: at most four
+    // weights and bone indices per vertex, and an index buffer of at most 2^24
+    // indices.
+    if (compressed.m_Weights.m_NumItems > 4ull * n || compressed.m_BoneIndices.m_NumItems > 4ull * n ||
+        compressed.m_Triangles.m_NumItems > kMaxCompressedIndices)
+        return false;
     if (compressed.m_Triangles.m_NumItems != 0)
     {
         dynamic_array<uint32_t> indices(kMemTempAlloc);
