@@ -51,21 +51,13 @@ TEST(SurfacesGLES, FramebuffersTakeTheLabelTheirAttachmentsShare)
                                          std::strcpy(out, label);
                                          return 0;
                                      });
-        RenderSurface* color = device.CreateRenderColorSurface(device.CreateTextureID(), 8, 8, 1, 1,
-                                                               kTexDim2D, kRTFormatColor, 0);
-        RenderSurface* depth = device.CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, kDepthFormat24, 0);
-        RenderTargetSetup setup;
-        setup.color[0] = color;
-        setup.depth = depth;
-        setup.colorCount = 1;
+        RenderTarget target(device, 8, 8);
         recorded.recorder.Clear();
-        device.SetRenderTargets(setup);
+        device.SetRenderTargets(target.setup);
         bool labelled = false;
         for (const GLRecorder::Call& call : recorded.recorder.Calls("glLabelObjectEXT"))
             labelled = labelled || call.Int(0) == GL_FRAMEBUFFER;
         EXPECT_EQ(labelled, same);
-        device.DestroyRenderSurface(color);
-        device.DestroyRenderSurface(depth);
     }
 }
 
