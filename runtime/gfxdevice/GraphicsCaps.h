@@ -136,6 +136,8 @@ struct GraphicsCapabilities
     bool has3DTextures;
     int32_t npotSupport;              // 0 none, 1 restricted, 2 full
     int32_t npotRenderTextureSupport; // the same for render textures
+    // Compressed textures need power-of-two sizes where support is not full.
+    bool npotCompressedNeedsPowerOfTwo;
     bool hasNPOTMipmaps;
     bool hasSRGBReadWrite;
     bool hasComputeShaders;
