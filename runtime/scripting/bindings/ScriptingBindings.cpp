@@ -6,7 +6,8 @@ using TableGetter = ScriptingBindingTable (*)();
 
 // One row per managed class, in case-insensitive order of the class names.
 const TableGetter kBindingTables[] = {
-    &GetTextAssetBindings,
+    &GetBehaviourBindings,        &GetCoroutineBindings, &GetPravikBehaviourBindings,
+    &GetScriptableObjectBindings, &GetTextAssetBindings,
 };
 } // namespace
 

@@ -13,6 +13,10 @@ struct ScriptingBindingTable
     int count;
 };
 
+ScriptingBindingTable GetBehaviourBindings();
+ScriptingBindingTable GetCoroutineBindings();
+ScriptingBindingTable GetPravikBehaviourBindings();
+ScriptingBindingTable GetScriptableObjectBindings();
 ScriptingBindingTable GetTextAssetBindings();
 
 // Adds every table above to the engine's binding registry, once per process.
