@@ -90,6 +90,15 @@ pravik::MethodInfo kFailingAwakeMethods[] = {
     PRAVIK_METHOD(FailingAwake, Awake, kPublic),
     PRAVIK_METHOD(FailingAwake, Update, kPublic),
 };
+pravik::MethodInfo kHeroMethods[] = {
+    PRAVIK_METHOD(Hero, Awake, kPublic),
+    PRAVIK_METHOD(Hero, OnEnable, kPublic),
+    PRAVIK_METHOD(Hero, Start, kPublic),
+    PRAVIK_METHOD(Hero, Update, kPublic),
+};
+pravik::FieldInfo kHeroFields[] = {
+    PRAVIK_FIELD(Hero, m_Speed, pravik::kFieldPublic),
+};
 pravik::MethodInfo kCounterMethods[] = {
     PRAVIK_METHOD(Counter, Update, kPublic),
 };
@@ -109,6 +118,7 @@ PRAVIK_DEFINE_CLASS(NotAScript, {.image = kGame, .name = "NotAScript"});
 PRAVIK_DEFINE_CLASS(BadSignatures,
                     {.image = kGame, .name = "BadSignatures", .methods = kBadSignatureMethods});
 PRAVIK_DEFINE_CLASS(FailingAwake, {.image = kGame, .name = "FailingAwake", .methods = kFailingAwakeMethods});
+PRAVIK_DEFINE_CLASS(Hero, {.image = kGame, .name = "Hero", .fields = kHeroFields, .methods = kHeroMethods});
 PRAVIK_DEFINE_CLASS(Counter, {.image = kGame, .name = "Counter", .methods = kCounterMethods});
 
 ::PravikBehaviour* NativeOf(pravik::Object* behaviour)
@@ -334,6 +344,27 @@ void FailingAwake::Awake()
     pravik::Throw(pravik::NewException<System::InvalidOperationException>("no awakening"));
 }
 void FailingAwake::Update()
+{
+    Note(this, "Update");
+}
+
+void Hero::Awake()
+{
+    Note(this, "Awake");
+}
+void Hero::OnEnable()
+{
+    Note(this, "OnEnable");
+}
+pravik::Routine Hero::Start()
+{
+    Note(this, "Start");
+    co_yield nullptr;
+    Note(this, "after null");
+    co_yield TavroEngine::WaitForSeconds::New(0.0f);
+    Note(this, "after zero seconds");
+}
+void Hero::Update()
 {
     Note(this, "Update");
 }

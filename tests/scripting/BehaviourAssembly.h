@@ -176,6 +176,19 @@ public:
     void Update();
 };
 
+// The game behaviour of the sample level: its lifecycle and a routine that
+// yields null, then a zero-second wait.
+class Hero : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(Hero, TavroEngine::PravikBehaviour)
+public:
+    void Awake();
+    void OnEnable();
+    pravik::Routine Start();
+    void Update();
+    int32_t m_Speed;
+};
+
 // A bare Update for the frame benchmark: counts calls.
 class Counter : public TavroEngine::PravikBehaviour
 {
