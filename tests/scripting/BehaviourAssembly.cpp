@@ -119,6 +119,7 @@ PRAVIK_DEFINE_CLASS(BadSignatures,
                     {.image = kGame, .name = "BadSignatures", .methods = kBadSignatureMethods});
 PRAVIK_DEFINE_CLASS(FailingAwake, {.image = kGame, .name = "FailingAwake", .methods = kFailingAwakeMethods});
 PRAVIK_DEFINE_CLASS(Hero, {.image = kGame, .name = "Hero", .fields = kHeroFields, .methods = kHeroMethods});
+PRAVIK_DEFINE_CLASS(ScriptNamedTransform, {.image = kGame, .nameSpace = "Game", .name = "Transform"});
 PRAVIK_DEFINE_CLASS(Counter, {.image = kGame, .name = "Counter", .methods = kCounterMethods});
 
 ::PravikBehaviour* NativeOf(pravik::Object* behaviour)

@@ -189,6 +189,12 @@ public:
     int32_t m_Speed;
 };
 
+// A script class that carries an engine class's name.
+class ScriptNamedTransform : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(ScriptNamedTransform, TavroEngine::PravikBehaviour)
+};
+
 // A bare Update for the frame benchmark: counts calls.
 class Counter : public TavroEngine::PravikBehaviour
 {
