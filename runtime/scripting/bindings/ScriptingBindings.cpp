@@ -5,10 +5,17 @@ namespace
 using TableGetter = ScriptingBindingTable (*)();
 
 // One row per managed class, in case-insensitive order of the class names.
+// clang-format off
 const TableGetter kBindingTables[] = {
-    &GetBehaviourBindings,        &GetCoroutineBindings, &GetPravikBehaviourBindings,
-    &GetScriptableObjectBindings, &GetTextAssetBindings,
+    &GetBehaviourBindings,
+    &GetCoroutineBindings,
+    &GetPravikBehaviourBindings,
+    &GetRectTransformBindings,
+    &GetScriptableObjectBindings,
+    &GetTextAssetBindings,
+    &GetTransformBindings,
 };
+// clang-format on
 } // namespace
 
 void AddScriptingBridgeBindingTables()

@@ -16,8 +16,10 @@ struct ScriptingBindingTable
 ScriptingBindingTable GetBehaviourBindings();
 ScriptingBindingTable GetCoroutineBindings();
 ScriptingBindingTable GetPravikBehaviourBindings();
+ScriptingBindingTable GetRectTransformBindings();
 ScriptingBindingTable GetScriptableObjectBindings();
 ScriptingBindingTable GetTextAssetBindings();
+ScriptingBindingTable GetTransformBindings();
 
 // Adds every table above to the engine's binding registry, once per process.
 void AddScriptingBridgeBindingTables();

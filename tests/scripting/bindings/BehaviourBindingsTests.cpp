@@ -12,37 +12,11 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/scripting/BehaviourTestSupport.h"
+#include "tests/scripting/bindings/BindingCalls.h"
 
 namespace
 {
 using Events = std::vector<std::string>;
-
-template <class F> F Resolve(const char* signature)
-{
-    const void* function = pravik_resolve_internal_call(signature);
-    EXPECT_NE(function, nullptr) << signature;
-    return reinterpret_cast<F>(function);
-}
-
-// The managed exception's class name and message ("" when nothing was thrown).
-template <class Call> std::string Raised(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const pravik::ManagedException& exception)
-    {
-        System::Exception* e = exception.Get();
-        return std::string(e->GetClass()->decl.name) + ": " + System::String::ToUtf8(e->get_Message());
-    }
-    return "";
-}
-
-ScriptingStringPtr Text(const char* text)
-{
-    return reinterpret_cast<ScriptingStringPtr>(System::String::New(text));
-}
 
 class BehaviourBindings : public BehaviourTest
 {
