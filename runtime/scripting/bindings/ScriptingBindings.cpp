@@ -8,7 +8,10 @@ using TableGetter = ScriptingBindingTable (*)();
 // clang-format off
 const TableGetter kBindingTables[] = {
     &GetBehaviourBindings,
+    &GetComponentBindings,
     &GetCoroutineBindings,
+    &GetGameObjectBindings,
+    &GetObjectBindings,
     &GetPravikBehaviourBindings,
     &GetRectTransformBindings,
     &GetScriptableObjectBindings,

@@ -14,7 +14,10 @@ struct ScriptingBindingTable
 };
 
 ScriptingBindingTable GetBehaviourBindings();
+ScriptingBindingTable GetComponentBindings();
 ScriptingBindingTable GetCoroutineBindings();
+ScriptingBindingTable GetGameObjectBindings();
+ScriptingBindingTable GetObjectBindings();
 ScriptingBindingTable GetPravikBehaviourBindings();
 ScriptingBindingTable GetRectTransformBindings();
 ScriptingBindingTable GetScriptableObjectBindings();
