@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/Routine.h"
@@ -229,30 +230,6 @@ void YieldNullStepDirect(benchmark::State& state)
 }
 BENCHMARK(YieldNullStepDirect)->Unit(benchmark::kMicrosecond);
 
-// Processor time per run, for the ratios (the machine may be shared).
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                m_Time[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* what, const char* engine, const char* direct)
-    {
-        auto e = m_Time.find(engine);
-        auto d = m_Time.find(direct);
-        if (e == m_Time.end() || d == m_Time.end() || d->second <= 0)
-            return;
-        std::printf("ratio %s: %.2f (engine %.2f us, direct %.2f us)\n", what, e->second / d->second,
-                    e->second, d->second);
-    }
-
-private:
-    std::map<std::string, double> m_Time;
-};
 } // namespace
 
 int main(int argc, char** argv)
