@@ -185,3 +185,31 @@ TEST_F(ScriptBehaviour, BehavioursOfOneClassShareOneRecordThatGoesWithTheLastOfT
 }
 
 } // namespace
+
+namespace
+{
+TEST_F(ScriptBehaviour, UnusableScriptsAreRefusedWhenAddedWithTheirReason)
+{
+    GameObject& hero = MakeGameObject("hero");
+    struct Row
+    {
+        ScriptingClassPtr klass;
+        const char* text;
+    };
+    const Row rows[] = {
+        {Class<game::AbstractScript>(),
+         "Can't add script behaviour AbstractScript. The script class can't be abstract!"},
+        // Classes that derive from no behaviour are no components at all.
+        {Class<game::Settings>(), "AddComponent asking for \"Settings\" which is not a Tavro engine type."},
+        {Class<game::NotAScript>(),
+         "AddComponent asking for \"NotAScript\" which is not a Tavro engine type."},
+    };
+    for (const Row& row : rows)
+    {
+        m_Log.Clear();
+        EXPECT_EQ(AddScript(hero, row.klass), nullptr) << row.text;
+        EXPECT_TRUE(m_Log.Contains(row.text)) << row.text;
+    }
+    EXPECT_EQ(hero.GetComponentCount(), 1);
+}
+} // namespace
