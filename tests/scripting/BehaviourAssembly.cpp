@@ -99,6 +99,9 @@ pravik::MethodInfo kHeroMethods[] = {
 pravik::FieldInfo kHeroFields[] = {
     PRAVIK_FIELD(Hero, m_Speed, pravik::kFieldPublic),
 };
+pravik::MethodInfo kGuiMethods[] = {
+    PRAVIK_METHOD(GuiScript, OnGUI, kPublic),
+};
 pravik::MethodInfo kCounterMethods[] = {
     PRAVIK_METHOD(Counter, Update, kPublic),
 };
@@ -119,6 +122,7 @@ PRAVIK_DEFINE_CLASS(BadSignatures,
                     {.image = kGame, .name = "BadSignatures", .methods = kBadSignatureMethods});
 PRAVIK_DEFINE_CLASS(FailingAwake, {.image = kGame, .name = "FailingAwake", .methods = kFailingAwakeMethods});
 PRAVIK_DEFINE_CLASS(Hero, {.image = kGame, .name = "Hero", .fields = kHeroFields, .methods = kHeroMethods});
+PRAVIK_DEFINE_CLASS(GuiScript, {.image = kGame, .name = "GuiScript", .methods = kGuiMethods});
 PRAVIK_DEFINE_CLASS(ScriptNamedTransform, {.image = kGame, .nameSpace = "Game", .name = "Transform"});
 PRAVIK_DEFINE_CLASS(Counter, {.image = kGame, .name = "Counter", .methods = kCounterMethods});
 
@@ -368,6 +372,11 @@ pravik::Routine Hero::Start()
 void Hero::Update()
 {
     Note(this, "Update");
+}
+
+void GuiScript::OnGUI()
+{
+    Note(this, "OnGUI");
 }
 
 int64_t Counter::s_Calls = 0;

@@ -189,6 +189,14 @@ public:
     int32_t m_Speed;
 };
 
+// Has OnGUI, which no module calls while the GUI module is stripped.
+class GuiScript : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(GuiScript, TavroEngine::PravikBehaviour)
+public:
+    void OnGUI();
+};
+
 // A script class that carries an engine class's name.
 class ScriptNamedTransform : public TavroEngine::PravikBehaviour
 {

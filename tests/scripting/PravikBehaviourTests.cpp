@@ -213,3 +213,17 @@ TEST_F(ScriptBehaviour, UnusableScriptsAreRefusedWhenAddedWithTheirReason)
     EXPECT_EQ(hero.GetComponentCount(), 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScriptBehaviour, OnGUIWithoutTheGUIModuleIsOnlyAnnounced)
+{
+    GameObject& panel = MakeGameObject("panel");
+    PravikBehaviour* gui = Add<game::GuiScript>(panel);
+    EXPECT_TRUE(m_Log.ConsoleContains(
+        "OnGUI function detected on PravikBehaviour, but not called, because IMGUI module is stripped.\n"));
+    EXPECT_EQ(gui->DoGUI(nullptr), 0);
+    m_Driver->RunFrame();
+    EXPECT_TRUE(EventsOf("panel").empty());
+}
+} // namespace
