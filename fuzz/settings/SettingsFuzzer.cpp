@@ -1,11 +1,12 @@
-// Feeds arbitrary bytes as the stored data of one settings record: the first
-// byte picks the record and whether it is stored under its own layout (the
-// native reader) or under a changed one (the tolerant reader); the rest are
-// the object's bytes. The record is then repaired, woken, queried and written
+// Feeds arbitrary bytes as the stored data of one settings record, the time
+// manager's among them: the first byte picks the record and whether it is
+// stored under its own layout (the native reader) or under a changed one (the
+// tolerant reader); the rest are the object's bytes. The record is then repaired, woken, queried and written
 // back as start-up and the engine would.
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdlib>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -18,6 +19,7 @@
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
+#include "runtime/player/TimeManager.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -58,6 +60,27 @@ void Exercise(ResourceManager& manager)
         manager.GetPathRange(manager.m_Container.begin()->first);
     if (!manager.m_DependentAssets.empty())
         manager.PreloadDependencies(manager.m_DependentAssets.front().m_Object.GetInstanceID());
+}
+
+// A frame advances game time by at most the scale (100) times the first
+// frame's 0.02 s or the real time since the last frame, and no fixed step is
+// shorter than 0.0001 s, so a run's frames take a few ten thousand steps at
+// most; a loaded record that lets one run past this bound (a NaN step never
+// lets the loop end) is a fault.
+constexpr int kMostFixedStepsPerFrame = 1 << 24;
+
+void Exercise(TimeManager& time)
+{
+    time.OnLoaded(kAwakeFromLoadFromFile);
+    time.ResetTime(true);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        time.Update();
+        int steps = 0;
+        while (time.StepFixedTime())
+            if (++steps > kMostFixedStepsPerFrame)
+                abort();
+    }
 }
 
 // Reads into a record through its own transfer, as the reader's object
@@ -146,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
-    bool changedLayout = (data[0] & 4) != 0;
-    switch (data[0] & 3)
+    bool changedLayout = (data[0] & 8) != 0;
+    switch ((data[0] & 7) % 5)
     {
     case 0:
         Feed<BuildSettings>(changedLayout, data + 1, size - 1);
@@ -158,8 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2:
         Feed<QualitySettings>(changedLayout, data + 1, size - 1);
         break;
-    default:
+    case 3:
         Feed<ResourceManager>(changedLayout, data + 1, size - 1);
+        break;
+    default:
+        Feed<TimeManager>(changedLayout, data + 1, size - 1);
         break;
     }
     return 0;

@@ -2,12 +2,14 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
+#include "runtime/player/TimeManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 
@@ -17,7 +19,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         PersistenceStartUp(),
         SceneStartUp(),
         ScriptingStartUp(),
-        EngineLibraryStartUp{&RegisterPlayerManagerClasses, nullptr},
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallAssetBundleBuildHooks},
     };
     return libraries;
 }
@@ -25,5 +27,5 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 void RegisterPlayerManagerClasses()
 {
     RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
-                                 QualitySettings, ResourceManager>();
+                                 QualitySettings, ResourceManager, TimeManager>();
 }

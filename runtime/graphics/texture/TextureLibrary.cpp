@@ -1,0 +1,31 @@
+#include "runtime/graphics/texture/TextureLibrary.h"
+
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/graphics/texture/Cubemap.h"
+#include "runtime/graphics/texture/Texture3D.h"
+
+namespace
+{
+void ReloadTexturesForDevice(bool unload, bool upload)
+{
+    Texture::ReloadAllTextures(unload, upload, false);
+}
+
+void InstallDeviceHooks()
+{
+    GfxDeviceHooks hooks = GetGfxDeviceHooks();
+    hooks.reloadAllTextures = &ReloadTexturesForDevice;
+    SetGfxDeviceHooks(hooks);
+}
+} // namespace
+
+void RegisterTextureClasses()
+{
+    RegisterClassImplementations<Texture, Texture2D, Cubemap, Texture3D>();
+}
+
+EngineLibraryStartUp TextureStartUp()
+{
+    return EngineLibraryStartUp{&RegisterTextureClasses, &InstallDeviceHooks};
+}
