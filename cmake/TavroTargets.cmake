@@ -1,11 +1,15 @@
 # Helpers that keep every folder's CMakeLists to a few lines.
 
-# tavro_library(<name> [DEPS <targets>...] [PUBLIC_INCLUDE <dirs>...])
-# One static library from every .cpp/.c below the calling folder.
+# tavro_library(<name> [DEPS <targets>...] [EXCLUDE <subfolders>...])
+# One static library from every .cpp/.c below the calling folder, less the
+# EXCLUDE subfolders (libraries of their own).
 function(tavro_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(folder ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

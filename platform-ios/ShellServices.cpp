@@ -26,6 +26,7 @@ void RegisterShellServices()
     LocalFileSystemHooks hooks;
     hooks.createLocalHandler = &CreateShellLocalHandler;
     hooks.documentsFolder = &TavroGetDocumentsPath;
+    hooks.libraryFolder = &TavroGetLibraryPath;
     SetLocalFileSystemHooks(hooks);
     UIKitSetReportCallback(&ReportFromPlatform);
     RegisterPlayerPlatform();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchRatio.h"
 #include "runtime/foundation/system/Checksums.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
@@ -176,4 +177,14 @@ BENCHMARK(ArchiveReaderReadsEveryNode)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(Lz4DecompressSafeLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Lz4CommandLineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp())
+namespace
+{
+const BenchRatio kRatios[] = {
+    {"LZ4 archive read vs LZ4_decompress_safe loop", "ArchiveReaderReadsEveryNode/real_time",
+     "Lz4DecompressSafeLoop/real_time", 1.1},
+    {"LZ4 archive read vs the lz4 tool on a frame file", "ArchiveReaderReadsEveryNode/real_time",
+     "Lz4CommandLineFrame/real_time", 0},
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp())

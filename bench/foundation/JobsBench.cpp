@@ -95,9 +95,16 @@ void BM_TbbParallelFor(benchmark::State& state)
 }
 BENCHMARK(BM_TbbParallelFor)->UseRealTime()->Unit(benchmark::kMillisecond);
 #endif
+
+const BenchRatio kRatios[] = {
+    {"job queue parallel-for vs serial loop", "BM_JobQueueParallelFor/real_time", "BM_SerialLoop/real_time",
+     0, BenchGoal::kAtLeastFaster},
+    {"job queue parallel-for vs oneTBB parallel_for", "BM_JobQueueParallelFor/real_time",
+     "BM_TbbParallelFor/real_time", 0},
+};
 } // namespace
 
 BENCHMARK(BM_SerialLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobQueueParallelFor)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-TAVRO_BENCHMARK_MAIN(CreateJobQueue, DestroyJobQueue)
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, CreateJobQueue, DestroyJobQueue)

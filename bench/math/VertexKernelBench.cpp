@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/BenchRatio.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/foundation/math/Quaternionf.h"
@@ -131,6 +132,21 @@ void BM_MultiplyMatrixArrayWithBase(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kCount);
 }
+
+const BenchRatio kRatios[] = {
+    {"TransformVerticesXYZN, SSE vs scalar", "BM_TransformVerticesXYZN/1", "BM_TransformVerticesXYZN/0", 0,
+     BenchGoal::kAtLeastFaster},
+    {"TransformVerticesXYZNT, SSE vs scalar", "BM_TransformVerticesXYZNT/1", "BM_TransformVerticesXYZNT/0", 0,
+     BenchGoal::kAtLeastFaster},
+    {"TransformSpriteVerticesNT, SSE vs scalar", "BM_TransformSpriteVerticesNT/1",
+     "BM_TransformSpriteVerticesNT/0", 0, BenchGoal::kAtLeastFaster},
+    {"SkinVerticesPNT, 2 bones, SSE vs scalar", "BM_SkinVerticesPNT<2>/1", "BM_SkinVerticesPNT<2>/0", 0,
+     BenchGoal::kAtLeastFaster},
+    {"SkinVerticesPNT, 4 bones, SSE vs scalar", "BM_SkinVerticesPNT<4>/1", "BM_SkinVerticesPNT<4>/0", 0,
+     BenchGoal::kAtLeastFaster},
+    {"MultiplyMatrixArrayWithBase, SSE vs scalar", "BM_MultiplyMatrixArrayWithBase/1",
+     "BM_MultiplyMatrixArrayWithBase/0", 0, BenchGoal::kAtLeastFaster},
+};
 } // namespace
 
 // Argument 0: scalar form, 1: SSE form.
@@ -141,4 +157,4 @@ BENCHMARK_TEMPLATE(BM_SkinVerticesPNT, 2)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_SkinVerticesPNT, 4)->Arg(0)->Arg(1);
 BENCHMARK(BM_MultiplyMatrixArrayWithBase)->Arg(0)->Arg(1);
 
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp)
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp)

@@ -1,10 +1,9 @@
 // Costs of the managed runtime's hot paths: allocation, a full collection
 // with a million live objects, and a call through a method's invoker against
 // a direct C++ call.
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 
+#include "bench/support/BenchRatio.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
@@ -91,7 +90,25 @@ void DirectCall(benchmark::State& state)
 }
 BENCHMARK(DirectCall);
 
+// The Int32 result written where the caller asks, as the bridge calls.
 void InvokeByHandle(benchmark::State& state)
+{
+    auto* p = pravik::New<bench::Particle>();
+    PravikMethod* age = pravik_class_get_method_from_name(pravik::ClassOf<bench::Particle>(), "Age", 1);
+    int32_t by = 1;
+    void* args[] = {&by};
+    PravikObject* exception = nullptr;
+    int32_t result = 0;
+    for (auto _ : state)
+    {
+        pravik_runtime_invoke_unboxed(age, p, args, &result, &exception);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(InvokeByHandle);
+
+// The same with the result boxed into a new object.
+void InvokeByHandleBoxed(benchmark::State& state)
 {
     auto* p = pravik::New<bench::Particle>();
     PravikMethod* age = pravik_class_get_method_from_name(pravik::ClassOf<bench::Particle>(), "Age", 1);
@@ -101,7 +118,7 @@ void InvokeByHandle(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(pravik_runtime_invoke(age, p, args, &exception));
 }
-BENCHMARK(InvokeByHandle);
+BENCHMARK(InvokeByHandleBoxed);
 
 // The same without a result to box: the call path alone.
 __attribute__((noinline)) void DirectNudge(bench::Particle* p, float by)
@@ -134,14 +151,19 @@ void InvokeByHandleNoResult(benchmark::State& state)
 }
 BENCHMARK(InvokeByHandleNoResult);
 
+const BenchRatio kRatios[] = {
+    {"small managed object allocation vs malloc+free", "AllocateSmallObject", "MallocSmallBlock", 1.5},
+    {"invoke by handle, Int32 result, vs direct call", "InvokeByHandle", "DirectCall", 5.0},
+    {"invoke by handle, Int32 result boxed, vs direct call", "InvokeByHandleBoxed", "DirectCall", 0},
+    {"invoke by handle, no result, vs direct call", "InvokeByHandleNoResult", "DirectCallNoResult", 0},
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     pravik_init("PRAVIK Root Domain");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int code = RunBenchmarksWithRatios(argc, argv, kRatios);
     pravik_shutdown();
-    return 0;
+    return code;
 }

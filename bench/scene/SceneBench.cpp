@@ -94,8 +94,15 @@ void BM_FlatMatrixLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kTransformCount);
 }
+const BenchRatio kRatios[] = {
+    {"world matrices vs flat loop, depth 1", "BM_TransformWorldMatrices/1", "BM_FlatMatrixLoop/1", 3.0},
+    {"world matrices vs flat loop, depth 8", "BM_TransformWorldMatrices/8", "BM_FlatMatrixLoop/8", 0},
+    {"world matrices vs flat loop, depth 40", "BM_TransformWorldMatrices/40", "BM_FlatMatrixLoop/40", 2.0},
+};
 } // namespace
 
 BENCHMARK(BM_TransformWorldMatrices)->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatMatrixLoop)->Arg(1)->Arg(8)->Arg(40)->Unit(benchmark::kMillisecond);
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp())
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp(),
+                                 SceneStartUp())

@@ -1,18 +1,67 @@
-// Reading a 50 MB serialized file of many small objects, in objects per second,
-// against a plain memcpy of the same bytes (the limit).
+// Reading a 50 MB serialized file of about 620,000 small objects as the loading
+// thread reads one: each object produced through the class registry under its
+// persistent instance ID (left to integration to register) and read through its
+// transfer, with the memory manager up; against a plain memcpy of the same
+// bytes (the limit).
 
 #include "bench/support/BenchMain.h"
 
 #include <cstring>
 #include <vector>
 
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/NamedObject.h"
+#include "runtime/foundation/object/PPtr.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileUtilities.h"
+#include "runtime/persistence/serialize/BinaryReadTransfer.h"
+#include "runtime/persistence/serialize/BinaryWriteTransfer.h"
+#include "runtime/persistence/serialize/ObjectSerialization.h"
+#include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
+#include "runtime/persistence/serialize/SerializeTraits.h"
+#include "runtime/persistence/serialize/SwappedReadTransfer.h"
+#include "runtime/persistence/serialize/TolerantReadTransfer.h"
+#include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
-#include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
+
+// An engine object of the sample record's shape (a name, scalars that need
+// alignment, an array and a reference), standing in for the text-asset row.
+class SampleRecordObject : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(SampleRecordObject, NamedObject, 49)
+public:
+    SampleRecordObject(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_Indices(label)
+    {
+    }
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    bool m_Enabled = true;
+    int32_t m_Layer = 0;
+    float m_Position[3] = {0, 0, 0};
+    dynamic_array<uint16_t> m_Indices;
+    PPtr<Object> m_Target;
+};
+
+template <class TransferFunction> void SampleRecordObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    TRANSFER(m_Enabled);
+    transfer.Align();
+    TRANSFER(m_Layer);
+    transfer.Transfer(m_Position[0], "x");
+    transfer.Transfer(m_Position[1], "y");
+    transfer.Transfer(m_Position[2], "z");
+    TRANSFER(m_Indices);
+    transfer.Align();
+    TRANSFER(m_Target);
+}
+
+IMPLEMENT_STAND_IN_CLASS(SampleRecordObject, nullptr, nullptr, nullptr)
+IMPLEMENT_OBJECT_SERIALIZE(SampleRecordObject)
 
 namespace
 {
@@ -30,12 +79,29 @@ struct BenchFile
         folder = CreateUniqueTemporaryDirectory("/tmp/tavro-serialize-bench", 10);
         path = std::string(folder.c_str()) + "/level0";
         SerializedFileWriter writer{SerializedFileWriter::Settings()};
+        TypeTree tree;
         uint64_t written = 0;
         while (written < kTargetFileSize)
         {
             SampleRecord record = MakeSampleRecord(objects);
-            writer.AddValue(objects + 1, kSampleRecordClassID, "SampleRecord", record);
-            written += 56 + record.m_Name.size() + record.m_Indices.size() * 2;
+            auto* object = static_cast<SampleRecordObject*>(
+                CreateObjectOfClass(SampleRecordObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            object->SetName(record.m_Name.c_str());
+            object->m_Enabled = record.m_Enabled;
+            object->m_Layer = record.m_Layer;
+            std::memcpy(object->m_Position, record.m_Position, sizeof(record.m_Position));
+            object->m_Indices = record.m_Indices;
+            if (objects == 0)
+                GenerateTypeTree(*object, tree, 0);
+            dynamic_array<uint8_t> bytes(kMemSerialization);
+            MemoryCacheWriter cache(bytes);
+            BinaryWriteTransfer transfer(kReadWriteFromSerializedFile);
+            transfer.SetupWrite(cache);
+            object->VirtualRedirectTransfer(transfer);
+            transfer.EndWriting();
+            writer.AddObject(objects + 1, SampleRecordObject::kClassID, tree, bytes);
+            written += bytes.size() + 24;
+            DeleteObjectLocked(object);
             ++objects;
         }
         writer.WriteToFile(path.c_str());
@@ -54,7 +120,10 @@ void BM_ReadSerializedFile(benchmark::State& state)
 {
     BenchFile& bench = GetBenchFile();
     CreateAsyncReadManager();
+    std::vector<Object*> produced;
+    produced.reserve(size_t(bench.objects));
     int64_t read = 0;
+    bool tolerant = false;
     for (auto _ : state)
     {
         SerializedFile* file = TavroNew<SerializedFile>(kMemSerialization);
@@ -64,15 +133,26 @@ void BM_ReadSerializedFile(benchmark::State& state)
             file->Release();
             break;
         }
-        SampleRecord record;
-        ValueReadTarget<SampleRecord> target(record, kSampleRecordClassID, "SampleRecord");
         for (const SerializedObjectInfo& info : file->GetObjects())
-            file->ReadObject(info.localIdentifier, true, 1, nullptr, nullptr, target);
-        benchmark::DoNotOptimize(record.m_Layer);
+        {
+            Object* object = CreateObjectOfClass(info.classID, int32_t(info.localIdentifier * 2),
+                                                 kMemBaseObject, kCreateObjectFromNonMainThread);
+            bool didTolerantRead = false;
+            file->ReadObject(info.localIdentifier, true, 1, nullptr, &didTolerantRead, *object);
+            tolerant = tolerant || didTolerantRead;
+            produced.push_back(object);
+        }
         read += int64_t(file->GetObjects().size());
         file->Release();
+        state.PauseTiming();
+        for (Object* object : produced)
+            DeleteObjectLocked(object);
+        produced.clear();
+        state.ResumeTiming();
     }
     DestroyAsyncReadManager();
+    if (tolerant)
+        state.SkipWithError("the objects were read through the tolerant reader");
     state.counters["objects/s"] = benchmark::Counter(double(read), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench.size));
 }
@@ -94,6 +174,17 @@ void BM_MemcpySameBytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench.size));
 }
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SupplyBenchClasses()
+{
+    RegisterClassImplementations<SampleRecordObject>();
+}
+
+const BenchRatio kRatios[] = {
+    {"serialized-file read vs memcpy of the same bytes", "BM_ReadSerializedFile/real_time",
+     "BM_MemcpySameBytes/real_time", 10.0},
+};
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp())
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp(),
+                                 EngineLibraryStartUp{SupplyBenchClasses, nullptr})

@@ -1,11 +1,12 @@
-// Feeds arbitrary bytes as the stored data of one settings record: the first
-// byte picks the record and whether it is stored under its own layout (the
-// native reader) or under a changed one (the tolerant reader); the rest are
-// the object's bytes. The record is then repaired, woken, queried and written
+// Feeds arbitrary bytes as the stored data of one settings record, the time
+// manager's among them: the first byte picks the record and whether it is
+// stored under its own layout (the native reader) or under a changed one (the
+// tolerant reader); the rest are the object's bytes. The record is then repaired, woken, queried and written
 // back as start-up and the engine would.
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdlib>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -18,9 +19,11 @@
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
+#include "runtime/player/TimeManager.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
+#include "tools/serializedfile/StoredBytesReader.h"
 
 namespace
 {
@@ -60,27 +63,26 @@ void Exercise(ResourceManager& manager)
         manager.PreloadDependencies(manager.m_DependentAssets.front().m_Object.GetInstanceID());
 }
 
-// Reads into a record through its own transfer, as the reader's object
-// adapter does, without the class registry (so the engine need not start:
-// its allocators would keep memory across runs and hide real leaks).
-template <class Record> class RecordTarget : public SerializedObjectTarget
-{
-public:
-    explicit RecordTarget(Record& record) : m_Record(record) {}
-    int32_t GetClassID() const override { return Record::kClassID; }
-    const char* GetClassName() const override { return Record::GetClassStringStatic(); }
-    void GenerateTypeTree(TypeTree& tree, uint32_t) override
-    {
-        SerializedFileWriter::BuildValueTypeTree(m_Record, Record::GetClassStringStatic(), tree);
-    }
-    void Reset() override { m_Record.Reset(); }
-    void ReadNative(BinaryReadTransfer& transfer) override { m_Record.Transfer(transfer); }
-    void ReadSwapped(SwappedReadTransfer& transfer) override { m_Record.Transfer(transfer); }
-    void ReadTolerant(TolerantReadTransfer& transfer) override { m_Record.Transfer(transfer); }
+// A frame advances game time by at most the scale (100) times the first
+// frame's 0.02 s or the real time since the last frame, and no fixed step is
+// shorter than 0.0001 s, so a run's frames take a few ten thousand steps at
+// most; a loaded record that lets one run past this bound (a NaN step never
+// lets the loop end) is a fault.
+constexpr int kMostFixedStepsPerFrame = 1 << 24;
 
-private:
-    Record& m_Record;
-};
+void Exercise(TimeManager& time)
+{
+    time.OnLoaded(kAwakeFromLoadFromFile);
+    time.ResetTime(true);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        time.Update();
+        int steps = 0;
+        while (time.StepFixedTime())
+            if (++steps > kMostFixedStepsPerFrame)
+                abort();
+    }
+}
 
 // The record's own layout, or the changed one; built once.
 template <class Record> const TypeTree& LayoutOf(bool changedLayout)
@@ -103,34 +105,15 @@ template <class Record> const TypeTree& LayoutOf(bool changedLayout)
 template <class Record> void Feed(bool changedLayout, const uint8_t* data, size_t size)
 {
     const TypeTree& tree = LayoutOf<Record>(changedLayout);
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.assign(data, data + size);
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    writer.AddObject(1, Record::kClassID, tree, bytes);
-    dynamic_array<uint8_t> file(kMemSerialization);
-    if (!writer.Write(file))
-        return;
-
-    int32_t result = 0;
-    SerializedFile* opened = OpenSerializedFileFromMemory(file.data(), file.size(), 0, result, 256);
-    if (opened == nullptr)
-        return;
     Record record(kMemBaseObject, kCreateObjectFromNonMainThread);
-    RecordTarget<Record> target(record);
-    bool clean = opened->ReadObject(1, true, 1, nullptr, nullptr, target);
-    opened->Release();
     // The loader drops a record it could not read; one that read is repaired
     // and woken.
-    if (!clean)
+    if (!ReadStoredBytesInto(record, tree, data, size, false))
         return;
     record.CheckConsistency();
     Exercise(record);
     dynamic_array<uint8_t> written(kMemSerialization);
-    MemoryCacheWriter cache(written);
-    BinaryWriteTransfer writeBack;
-    writeBack.SetupWrite(cache);
-    record.VirtualRedirectTransfer(writeBack);
-    writeBack.EndWriting();
+    WriteValueBack(record, written);
 }
 } // namespace
 
@@ -146,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
-    bool changedLayout = (data[0] & 4) != 0;
-    switch (data[0] & 3)
+    bool changedLayout = (data[0] & 8) != 0;
+    switch ((data[0] & 7) % 5)
     {
     case 0:
         Feed<BuildSettings>(changedLayout, data + 1, size - 1);
@@ -158,8 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2:
         Feed<QualitySettings>(changedLayout, data + 1, size - 1);
         break;
-    default:
+    case 3:
         Feed<ResourceManager>(changedLayout, data + 1, size - 1);
+        break;
+    default:
+        Feed<TimeManager>(changedLayout, data + 1, size - 1);
         break;
     }
     return 0;

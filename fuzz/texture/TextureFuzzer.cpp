@@ -21,6 +21,7 @@
 #include "tests/support/gfx/RecordingGfxDevice.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
+#include "tools/serializedfile/StoredBytesReader.h"
 
 namespace
 {
@@ -28,26 +29,6 @@ int Quiet(int, const char*, va_list)
 {
     return 0;
 }
-
-// Reads into a texture through its own transfer, without the class registry.
-template <class T> class TextureTarget : public SerializedObjectTarget
-{
-public:
-    explicit TextureTarget(T& texture) : m_Texture(texture) {}
-    int32_t GetClassID() const override { return T::kClassID; }
-    const char* GetClassName() const override { return T::GetClassStringStatic(); }
-    void GenerateTypeTree(TypeTree& tree, uint32_t) override
-    {
-        SerializedFileWriter::BuildValueTypeTree(m_Texture, T::GetClassStringStatic(), tree);
-    }
-    void Reset() override { m_Texture.Reset(); }
-    void ReadNative(BinaryReadTransfer& transfer) override { m_Texture.Transfer(transfer); }
-    void ReadSwapped(SwappedReadTransfer& transfer) override { m_Texture.Transfer(transfer); }
-    void ReadTolerant(TolerantReadTransfer& transfer) override { m_Texture.Transfer(transfer); }
-
-private:
-    T& m_Texture;
-};
 
 void Exercise(Texture2D& texture)
 {
@@ -68,33 +49,14 @@ template <class T> void Feed(bool bigEndian, const uint8_t* data, size_t size)
     T layout(kMemBaseObject, kCreateObjectFromNonMainThread);
     TypeTree tree;
     SerializedFileWriter::BuildValueTypeTree(layout, T::GetClassStringStatic(), tree);
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.assign(data, data + size);
-    SerializedFileWriter::Settings settings;
-    settings.bigEndian = bigEndian;
-    SerializedFileWriter writer(settings);
-    writer.AddObject(1, T::kClassID, tree, bytes);
-    dynamic_array<uint8_t> file(kMemSerialization);
-    if (!writer.Write(file))
-        return;
-    int32_t result = 0;
-    SerializedFile* opened = OpenSerializedFileFromMemory(file.data(), file.size(), 0, result, 256);
-    if (opened == nullptr)
-        return;
     T texture(kMemBaseObject, kCreateObjectFromNonMainThread);
-    TextureTarget<T> target(texture);
-    bool clean = opened->ReadObject(1, true, 1, nullptr, nullptr, target);
-    opened->Release();
-    if (!clean)
-        return;
-    texture.CheckConsistency();
-    Exercise(texture);
-    dynamic_array<uint8_t> written(kMemSerialization);
-    MemoryCacheWriter cache(written);
-    BinaryWriteTransfer writeBack;
-    writeBack.SetupWrite(cache);
-    texture.Transfer(writeBack);
-    writeBack.EndWriting();
+    if (ReadStoredBytesInto(texture, tree, data, size, bigEndian))
+    {
+        texture.CheckConsistency();
+        Exercise(texture);
+        dynamic_array<uint8_t> written(kMemSerialization);
+        WriteValueBack(texture, written);
+    }
     texture.ReleaseOnMainThread();
 }
 } // namespace

@@ -511,6 +511,33 @@ PravikObject* pravik_runtime_invoke(PravikMethod* method, void* obj, void** para
                    });
 }
 
+void pravik_runtime_invoke_unboxed(PravikMethod* method, void* obj, void** params, void* result,
+                                   PravikObject** exception)
+{
+    Guarded(exception,
+            [&]() -> Object*
+            {
+                if (!method)
+                    ThrowArgumentNull("method");
+                if (method->klass)
+                    EnsureClassConstructed(method->klass);
+                if (method->valueInvoker)
+                {
+                    method->valueInvoker(method, obj, params, result);
+                    return nullptr;
+                }
+                Object* boxed = method->invoker(method, obj, params);
+                ClassInfo* type = Linked(method->returnType()->klass);
+                if (type == ClassOf<void>())
+                    return nullptr;
+                if (IsValueType(type))
+                    std::memcpy(result, UnboxAddress(boxed), type->shape.unboxedSize);
+                else
+                    *static_cast<Object**>(result) = boxed;
+                return nullptr;
+            });
+}
+
 namespace
 {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Boxed values: a value type's class record describes its boxed form, an
 // object holding the raw value at byte 16.
+#include <concepts>
 #include <cstring>
 
 #include "platform/pravik/Object.h"
@@ -38,6 +39,15 @@ public:
         if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
         {
             return ValueEquals(GetClass(), &m_Value, &theirs);
+        }
+        else if constexpr (requires(T & v, Object * o) {
+                               {
+                                   v.Equals(o)
+                                   } -> std::same_as<bool>;
+                           })
+        {
+            // A value type's own Equals(object) (its == may mean something else).
+            return m_Value.Equals(other);
         }
         else if constexpr (requires(const T& a) { a == a; })
         {

@@ -8,17 +8,21 @@
 //   auto* d = pravik::NewDelegate<DamageHandler, &Enemy::OnDamage>(enemy);  // instance target
 //   auto* s = pravik::NewDelegate<DamageHandler, &LogDamage>();            // static target
 //   auto* l = pravik::NewDelegate<DamageHandler>([](int32_t) { ... });     // closure
+//   auto* n = pravik::DelegateForFunctionPointer<DamageHandler>(fn);        // native function
 //
 // Combine appends invocation lists, Remove takes out the last occurrence of
 // a list, Invoke calls every entry in order and returns the last result.
 // Closures are copied into collector memory, so the managed references they
 // capture are traced; they must be trivially destructible.
+#include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Gc.h"
 #include "platform/pravik/Registration.h"
+#include "platform/pravik/String.h"
 
 namespace System
 {
@@ -67,6 +71,65 @@ namespace pravik
 
 template <typename Sig> class DelegateOf;
 
+namespace detail
+{
+// How a delegate argument or result crosses to a native function: a bool as
+// a 32-bit 0 or 1, a string as a NUL-terminated UTF-8 copy, an enum as its
+// underlying integer, a number or plain value type as its own bytes.
+template <typename T> auto NativeTypeFor()
+{
+    if constexpr (std::is_void_v<T>)
+        return;
+    else if constexpr (std::is_same_v<T, bool>)
+        return int32_t{};
+    else if constexpr (std::is_same_v<T, System::String*>)
+        return static_cast<const char*>(nullptr);
+    else if constexpr (std::is_enum_v<T>)
+        return std::underlying_type_t<T>{};
+    else
+    {
+        static_assert(!std::is_pointer_v<T> && std::is_trivially_copyable_v<T>,
+                      "only strings, numbers, enums and plain values cross to a native function");
+        return T{};
+    }
+}
+template <typename T> using NativeType = decltype(NativeTypeFor<T>());
+
+// The string copies of one native call, freed when the call is over.
+template <size_t N> struct NativeStringCopies
+{
+    char* copies[N + 1] = {};
+    size_t count = 0;
+    NativeStringCopies() = default;
+    NativeStringCopies(const NativeStringCopies&) = delete;
+    ~NativeStringCopies()
+    {
+        for (size_t i = 0; i < count; ++i)
+            std::free(copies[i]);
+    }
+};
+
+template <typename T, size_t N> NativeType<T> ToNativeArgument(T value, NativeStringCopies<N>& strings)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return value ? 1 : 0;
+    else if constexpr (std::is_same_v<T, System::String*>)
+    {
+        if (!value)
+            return nullptr;
+        std::string text = value->ToUtf8();
+        char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+        strings.copies[strings.count++] = copy;
+        return copy;
+    }
+    else if constexpr (std::is_enum_v<T>)
+        return static_cast<std::underlying_type_t<T>>(value);
+    else
+        return value;
+}
+} // namespace detail
+
 template <typename R, typename... A> class DelegateOf<R(A...)> : public System::MulticastDelegate
 {
 public:
@@ -94,6 +157,26 @@ public:
     template <typename L> static R CallClosure(const DelegateOf* self, A... args)
     {
         return (*static_cast<L*>(self->m_Closure))(args...);
+    }
+    // A delegate over a native function: m_Method is the function itself.
+    static R CallNative(const DelegateOf* self, A... args)
+    {
+        using Native = detail::NativeType<R> (*)(detail::NativeType<A>...);
+        auto function = reinterpret_cast<Native>(const_cast<void*>(self->m_Method));
+        detail::NativeStringCopies<sizeof...(A)> strings;
+        if constexpr (std::is_void_v<R>)
+        {
+            function(detail::ToNativeArgument<A>(args, strings)...);
+        }
+        else
+        {
+            static_assert(!std::is_same_v<R, System::String*>, "a native function returns no managed string");
+            auto result = function(detail::ToNativeArgument<A>(args, strings)...);
+            if constexpr (std::is_same_v<R, bool>)
+                return result != 0;
+            else
+                return static_cast<R>(result);
+        }
     }
 };
 
@@ -137,6 +220,16 @@ requires(!std::is_pointer_v<std::decay_t<L>>) D* NewDelegate(L&& closure)
     D* d = detail::AllocateDelegate<D>(reinterpret_cast<const void*>(thunk), reinterpret_cast<void*>(thunk));
     d->m_Closure = ::new (gc::Alloc(sizeof(F))) F(std::forward<L>(closure));
     return d;
+}
+
+// A delegate of type D whose target is a native function (platform interop's
+// delegate for a function pointer). Null raises ArgumentNullException.
+template <typename D> D* DelegateForFunctionPointer(void* function)
+{
+    if (!function)
+        ThrowArgumentNull("ptr");
+    auto thunk = &D::CallNative;
+    return detail::AllocateDelegate<D>(function, reinterpret_cast<void*>(thunk));
 }
 
 // Typed Combine / Remove, and C# event accessors (`field += d`, `field -= d`).

@@ -120,6 +120,22 @@ private:
 // C#'s `throw e`.
 [[noreturn]] void Throw(System::Exception* exception);
 
+// C#'s `try { body(); } finally { after(); }` for managed exceptions: after
+// runs once in both cases and a managed exception from body then propagates.
+template <typename Body, typename After> void TryFinally(Body&& body, After&& after)
+{
+    try
+    {
+        body();
+    }
+    catch (const ManagedException&)
+    {
+        after();
+        throw;
+    }
+    after();
+}
+
 // A new exception of class T with a UTF-8 message (null: the default).
 template <typename T> T* NewException(const char* message = nullptr)
 {

@@ -1,6 +1,7 @@
 #define GC_THREADS 1
 #define GC_NO_THREAD_REDIRECTS 1
 #include <gc/gc.h>
+#include <gc/gc_inline.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -22,7 +23,21 @@ std::atomic<bool> g_ready{false};
 // collection scans all static data; starting larger keeps the collector
 // out of the frame loop (the environment's GC_INITIAL_HEAP_SIZE still wins).
 constexpr size_t kInitialHeap = 32u << 20;
+
+// A thread's free lists of small scanned blocks, one per size in granules,
+// refilled a whole list at a time by the collector (its many-object
+// allocation, under its lock once per list). The heads live in uncollectable
+// memory, which the collector scans: the blocks waiting in a list are linked
+// through their first word and so stay reachable; nothing reclaims them under
+// the thread. Pointer-free blocks keep the collector's own path, because their
+// links would not be traced. The inline pop in Gc.h skips the macro's
+// notification of a changed list, which only the collector's manual
+// incremental mode needs; the runtime never turns that mode on.
+static_assert(kFreeListCount == GC_TINY_FREELISTS && kGranuleBytes == GC_GRANULE_BYTES);
 } // namespace
+
+thread_local constinit void** t_freeListHeads = nullptr;
+size_t g_extraBytes = 1;
 
 void EnsureInit()
 {
@@ -33,6 +48,7 @@ void EnsureInit()
                    {
                        GC_INIT();
                        GC_allow_register_threads();
+                       g_extraBytes = GC_get_all_interior_pointers() ? 1 : 0;
                        if (!std::getenv("GC_INITIAL_HEAP_SIZE") && GC_get_heap_size() < kInitialHeap)
                        {
                            GC_expand_hp(kInitialHeap - GC_get_heap_size());
@@ -41,13 +57,41 @@ void EnsureInit()
                    });
 }
 
-void* Alloc(size_t size)
+void* AllocSlow(size_t size)
 {
+    if (void** heads = t_freeListHeads)
+    {
+        size_t granules = (size + g_extraBytes + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES;
+        if (granules < GC_TINY_FREELISTS)
+        {
+            void* p;
+            GC_FAST_MALLOC_GRANS(p, granules, heads, 0, GC_I_NORMAL, nullptr, *(void**)p = nullptr);
+            if (!p)
+                ThrowOutOfMemory();
+            return p;
+        }
+    }
     EnsureInit();
     void* p = GC_MALLOC(size);
     if (!p)
         ThrowOutOfMemory();
     return p;
+}
+
+void AttachThreadCache()
+{
+    if (t_freeListHeads)
+        return;
+    EnsureInit();
+    t_freeListHeads = static_cast<void**>(GC_MALLOC_UNCOLLECTABLE(sizeof(void*) * GC_TINY_FREELISTS));
+}
+
+void DetachThreadCache()
+{
+    void** heads = t_freeListHeads;
+    t_freeListHeads = nullptr;
+    if (heads)
+        GC_FREE(heads);
 }
 
 void* AllocPointerFree(size_t size)

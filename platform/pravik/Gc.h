@@ -9,6 +9,7 @@
 // there can be collected. Native code keeps managed objects alive through a
 // GC handle (GCHandle.h), a managed field or its own stack.
 #include <cstddef>
+#include <cstdint>
 
 namespace pravik::gc
 {
@@ -18,8 +19,11 @@ namespace pravik::gc
 void EnsureInit();
 
 // Zeroed, scanned memory; collected when unreachable. Never null: exhaustion
-// raises System.OutOfMemoryException.
+// raises System.OutOfMemoryException. Small blocks on an attached thread come
+// from that thread's own free lists (inline, without the collector's lock);
+// the rest, and a list's refill, from AllocSlow.
 void* Alloc(size_t size);
+void* AllocSlow(size_t size);
 // Zeroed memory that is never scanned (strings, arrays of primitives).
 void* AllocPointerFree(size_t size);
 // Scanned memory that is never collected; released with Free.
@@ -29,6 +33,43 @@ void Free(void* p);
 // Runs `finalizer(object)` once the object is unreachable. Objects reachable
 // from it only through itself are handled; longer cycles never finalize.
 void RegisterFinalizer(void* object, void (*finalizer)(void* object));
+
+// The calling thread's free lists of small blocks: made when the thread
+// attaches to the runtime, given back when it detaches (blocks still waiting in
+// them become garbage).
+void AttachThreadCache();
+void DetachThreadCache();
+
+// ---- the small-block fast path (Gc.cpp owns the lists) -------------------------
+// Sizes of 16-byte granules, 1 to 24, have a free list each; a head holds the
+// first block, linked through its first word, or a value of at most
+// kFreeListCount + 1 when the list is empty.
+constexpr size_t kGranuleBytes = 16;
+constexpr size_t kFreeListCount = 25;
+// The calling thread's list heads, null before it attaches.
+extern thread_local constinit void** t_freeListHeads;
+// The byte the collector adds to every request (a pointer just past the end
+// still keeps a block alive): 1, or 0 when interior pointers are not honoured.
+extern size_t g_extraBytes;
+
+inline void* Alloc(size_t size)
+{
+    void** heads = t_freeListHeads;
+    size_t granules = (size + g_extraBytes + kGranuleBytes - 1) / kGranuleBytes;
+    if (heads != nullptr && granules < kFreeListCount)
+    {
+        void* block = heads[granules];
+        if (reinterpret_cast<uintptr_t>(block) > kFreeListCount + 1)
+        {
+            // The list keeps the rest reachable before the block leaves it; the
+            // block's link word is its only non-zero word.
+            __atomic_store_n(&heads[granules], *static_cast<void**>(block), __ATOMIC_RELAXED);
+            *static_cast<void**>(block) = nullptr;
+            return block;
+        }
+    }
+    return AllocSlow(size);
+}
 
 void Collect();
 size_t HeapSize();

@@ -176,13 +176,62 @@ template <auto Fn> Object* InvokeNative(const MethodInfo*, void* target, [[maybe
     (std::make_index_sequence<std::tuple_size_v<Args>>{});
 }
 
+// Writes a call's result where the caller asked (see ValueInvoker).
+template <typename R> void StoreResult(R&& r, void* result)
+{
+    using U = std::remove_cvref_t<R>;
+    if constexpr (std::is_null_pointer_v<U>)
+    {
+        *static_cast<Object**>(result) = nullptr;
+    }
+    else if constexpr (std::is_pointer_v<U> && kIsReferenceType<std::remove_cv_t<std::remove_pointer_t<U>>>)
+    {
+        *static_cast<Object**>(result) = ToObject(r);
+    }
+    else if constexpr (ManagedHandle<U>)
+    {
+        *static_cast<Object**>(result) = r.AsObject();
+    }
+    else
+    {
+        ::new (result) U(std::forward<R>(r));
+    }
+}
+
+template <auto Fn>
+void InvokeNativeInto(const MethodInfo*, void* target, [[maybe_unused]] void** args,
+                      [[maybe_unused]] void* result)
+{
+    using T = FnTraits<decltype(Fn)>;
+    using Args = typename T::Args;
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        if constexpr (T::kStatic)
+        {
+            if constexpr (std::is_void_v<typename T::Return>)
+                Fn(ArgFrom<std::tuple_element_t<I, Args>>(args[I])...);
+            else
+                StoreResult(Fn(ArgFrom<std::tuple_element_t<I, Args>>(args[I])...), result);
+        }
+        else
+        {
+            auto* self = ReceiverFrom<typename T::Class>(target);
+            if constexpr (std::is_void_v<typename T::Return>)
+                (self->*Fn)(ArgFrom<std::tuple_element_t<I, Args>>(args[I])...);
+            else
+                StoreResult((self->*Fn)(ArgFrom<std::tuple_element_t<I, Args>>(args[I])...), result);
+        }
+    }
+    (std::make_index_sequence<std::tuple_size_v<Args>>{});
+}
+
 // A method record for a C++ function (member or static).
 template <auto Fn>
 constexpr MethodInfo MakeMethod(const char* name, uint16_t flags,
                                 std::span<const AttributeDecl> attributes = {})
 {
     using T = FnTraits<decltype(Fn)>;
-    return MethodInfo{
+    MethodInfo method{
         name,
         &TypeOf<typename T::Return>,
         ParamTable<typename T::Args>::kParams,
@@ -191,6 +240,8 @@ constexpr MethodInfo MakeMethod(const char* name, uint16_t flags,
         &InvokeNative<Fn>,
         attributes,
     };
+    method.valueInvoker = &InvokeNativeInto<Fn>;
+    return method;
 }
 
 } // namespace pravik

@@ -125,6 +125,9 @@ using TypeGetter = const TypeInfo* (*)();
 // parameters, the reference itself for reference types). Returns the result,
 // boxed for value results, null for void. Managed exceptions propagate.
 using Invoker = Object* (*)(const MethodInfo* method, void* target, void** args);
+// The same call without boxing: the result goes to `result` (the raw value for
+// a value result, the reference for a reference result, nothing for void).
+using ValueInvoker = void (*)(const MethodInfo* method, void* target, void** args, void* result);
 
 // A custom attribute attached to a class, field or method (its class only).
 struct AttributeDecl
@@ -158,9 +161,10 @@ struct MethodInfo
     uint16_t flags; // MethodAttributes
     Invoker invoker;
     std::span<const AttributeDecl> attributes = {};
-    bool isGeneric = false;     // open generic method definition
-    bool isInflated = false;    // generic method instance
-    ClassInfo* klass = nullptr; // declaring class, set when the class links
+    bool isGeneric = false;              // open generic method definition
+    bool isInflated = false;             // generic method instance
+    ClassInfo* klass = nullptr;          // declaring class, set when the class links
+    ValueInvoker valueInvoker = nullptr; // may be null: the boxed result is then unboxed
 };
 
 // What a declaration gives; the rest of ClassInfo is derived or runtime state.
@@ -179,7 +183,7 @@ struct ClassDecl
     ClassGetter enumBase = nullptr; // underlying primitive class of an enum
     std::span<const EnumValue> enumValues = {};
     void (*staticConstructor)() = nullptr;
-    bool needsFinalizer = false; // run the C++ destructor when collected
+    bool needsFinalizer = false; // run Finalize, then the C++ destructor, when collected
 };
 
 // Parts the registration templates fill from the C++ type.

@@ -1,6 +1,10 @@
 #include "platform/pravik/Object.h"
 
+#include <atomic>
+
+#include "platform/pravik/Exception.h"
 #include "platform/pravik/Gc.h"
+#include "platform/pravik/Pravik.h"
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
@@ -18,9 +22,24 @@ MethodInfo kObjectMethods[] = {
     PRAVIK_METHOD(Object, GetHashCode, kMethodPublic | kMethodVirtual),
 };
 
-void RunDestructor(void* object)
+std::atomic<PravikFinalizerExceptionHook> g_finalizerExceptionHook{nullptr};
+
+// The collector's boundary: a managed exception that leaves Finalize stops
+// here (the collector is C code and cannot unwind). The C++ destructor runs
+// after Finalize in every case.
+void RunFinalizer(void* object)
 {
-    static_cast<Object*>(object)->~Object();
+    auto* obj = static_cast<Object*>(object);
+    try
+    {
+        obj->Finalize();
+    }
+    catch (const ManagedException& e)
+    {
+        if (PravikFinalizerExceptionHook hook = g_finalizerExceptionHook.load(std::memory_order_acquire))
+            hook(e.Get());
+    }
+    obj->~Object();
 }
 
 } // namespace
@@ -68,7 +87,7 @@ Object* AllocateObject(ClassInfo* klass, size_t size)
     Object* obj = klass->shape.construct(memory);
     obj->m_Class = klass;
     if (klass->decl.needsFinalizer)
-        gc::RegisterFinalizer(obj, &RunDestructor);
+        gc::RegisterFinalizer(obj, &RunFinalizer);
     return obj;
 }
 
@@ -78,3 +97,8 @@ ClassInfo* ObjectClass()
 }
 
 } // namespace pravik
+
+void pravik_set_finalizer_exception_hook(PravikFinalizerExceptionHook hook)
+{
+    pravik::g_finalizerExceptionHook.store(hook, std::memory_order_release);
+}

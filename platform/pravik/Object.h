@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/pravik/Gc.h"
 #include "platform/pravik/Metadata.h"
 
 namespace System
@@ -37,6 +38,12 @@ public:
     virtual System::String* ToString();
     virtual bool Equals(Object* other);
     virtual int32_t GetHashCode();
+    // System.Object.Finalize: run by the collector once the object is
+    // unreachable, for classes that declare needsFinalizer. An override
+    // releases what the object owns and ends with its base's Finalize, also
+    // when its own work throws (pravik::TryFinally); the exception then
+    // reaches the collector, which catches it (pravik_set_finalizer_exception_hook).
+    virtual void Finalize() {}
 
     ClassInfo* GetClass() const { return m_Class; }
     // Managed parameterless constructor of System.Object: nothing to do.
@@ -46,6 +53,7 @@ public:
 
 private:
     friend Object* AllocateObject(ClassInfo* klass, size_t size);
+    template <typename T> friend T* AllocateInstance(ClassInfo* klass);
     ClassInfo* m_Class;
 };
 static_assert(sizeof(Object) == 16, "the object header is 16 bytes");
@@ -153,13 +161,31 @@ inline void EnsureClassConstructed(ClassInfo* klass)
     }
 }
 
+// AllocateObject for the class record of the C++ class T: an instance that
+// needs no finalizer is built in place, without the generic path's indirect
+// construction.
+template <typename T> T* AllocateInstance(ClassInfo* klass)
+{
+    if constexpr (kIsManagedClass<T> && !std::is_abstract_v<T>)
+    {
+        if (!klass->decl.needsFinalizer && !klass->shape.pointerFree &&
+            klass->shape.instanceSize == sizeof(T))
+        {
+            T* obj = ::new (gc::Alloc(sizeof(T))) T;
+            obj->Object::m_Class = klass;
+            return obj;
+        }
+    }
+    return static_cast<T*>(AllocateObject(klass));
+}
+
 // C#'s `new T(args...)`: the static constructor, allocation, then the managed
 // constructor `Ctor(args...)`.
 template <typename T, typename... A> T* New(A&&... args)
 {
     ClassInfo* klass = ClassOf<T>();
     EnsureClassConstructed(klass);
-    T* obj = static_cast<T*>(AllocateObject(klass));
+    T* obj = AllocateInstance<T>(klass);
     obj->Ctor(std::forward<A>(args)...);
     return obj;
 }

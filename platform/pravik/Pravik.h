@@ -146,6 +146,12 @@ void pravik_runtime_object_init(PravikObject* obj, PravikObject** exception);
 // Calls the method (see Metadata.h, Invoker, for `params`); the result is
 // boxed for value results and null for void.
 PravikObject* pravik_runtime_invoke(PravikMethod* method, void* obj, void** params, PravikObject** exception);
+// As pravik_runtime_invoke, without boxing: the result is written to `result`
+// (the raw value for a value result, the reference for a reference result,
+// nothing for void), which must have room for it. On a managed exception the
+// result is left unwritten.
+void pravik_runtime_invoke_unboxed(PravikMethod* method, void* obj, void** params, void* result,
+                                   PravikObject** exception);
 // As pravik_runtime_invoke, but each of the first `count` arguments is a
 // managed object (boxed for value parameters, null meaning the default
 // value) converted to the parameter type; a value that does not convert
@@ -184,6 +190,10 @@ uint32_t pravik_gchandle_new_weakref(PravikObject* obj);
 PravikObject* pravik_gchandle_get_target(uint32_t handle);
 void pravik_gchandle_free(uint32_t handle);
 void pravik_gc_collect(int generation = -1);
+// Called with the exception that a Finalize let escape, on the thread that
+// ran the finaliser; null (the default) drops it.
+using PravikFinalizerExceptionHook = void (*)(PravikObject* exception);
+void pravik_set_finalizer_exception_hook(PravikFinalizerExceptionHook hook);
 int64_t pravik_gc_get_heap_size();
 
 // Reachability walk: every object reachable from the roots handed in that is

@@ -191,6 +191,7 @@ PravikThread* pravik_thread_attach(PravikDomain* domain)
     // Thread records are native memory: they hold no managed references.
     t_thread = new ThreadInfo{domain ? domain : pravik_domain_get(),
                               static_cast<unsigned long>(pthread_self()), true, registered};
+    gc::AttachThreadCache();
     return t_thread;
 }
 
@@ -199,6 +200,7 @@ void pravik_thread_detach(PravikThread* thread)
     if (!thread || thread != t_thread)
         return; // a thread detaches itself only
     thread->attached = false;
+    gc::DetachThreadCache();
     if (thread->registeredWithCollector)
         GC_unregister_my_thread();
     t_thread = nullptr;

@@ -42,6 +42,8 @@ GfxDevice::GfxDevice()
 
 GfxDevice::~GfxDevice()
 {
+    // Vertex formats cache declarations this device made.
+    ForgetVertexFormatDeclarations();
     // The devices release the dynamic vertex buffer and their device-owned
     // buffers in their own destructors, while their buffer operations still work.
     ReleaseDynamicVBO();

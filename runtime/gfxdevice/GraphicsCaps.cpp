@@ -16,7 +16,10 @@ GraphicsCapabilities& CapabilityRecord()
 }
 } // namespace
 
-GraphicsCapsGLES::GraphicsCapsGLES() : glesLevel(0), majorVersion(0), glMajorVersion(0), glMinorVersion(0) {}
+GraphicsCapsGLES::GraphicsCapsGLES()
+{
+    std::memset(static_cast<void*>(this), 0, sizeof(*this));
+}
 
 GraphicsCapabilities::GraphicsCapabilities()
 {

@@ -10,16 +10,74 @@ constexpr int kTextureFormatSlotCount = kTexFormatTotalCount;
 constexpr int kRenderTextureFormatSlotCount = kRTFormatCount;
 constexpr int kRenderTextureFormatInfoCount = 47;
 
-// The OpenGL ES part of the capability record. The OpenGL ES capability
-// detection fills it and adds its extension and limit flags here.
+// The OpenGL ES part of the capability record, in record order. The OpenGL ES
+// capability detection fills it; the whole part is zero at construction and
+// fields the detection never writes stay false.
 struct GraphicsCapsGLES
 {
     GraphicsCapsGLES();
 
-    // 1 ES 2.0, 2 ES 3.0, 3 and 4 the ES 3.1 levels, up to 13 (desktop core).
+    static constexpr int kMaxShaderPlatformTokens = 10;
+
+    // 1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 with the extension pack, 5 no
+    // context, 6..13 desktop core 3.2 .. 4.5; after clamping.
     int32_t glesLevel;
-    // The major version parsed from the version string.
-    int32_t majorVersion;
+    bool isForceClamped;
+    int32_t maxVertexAttributes; // at most 11
+    int32_t maxAntiAliasingSamples;
+    bool hasVertexTextureFetch;
+    int32_t maxUniformBufferBindings;       // at most 64
+    int32_t maxTransformFeedbackBuffers;    // at most 4
+    int32_t maxShaderStorageBufferBindings; // at most 24
+    int32_t maxAtomicCounterBufferBindings; // at most 8
+    int32_t maxUniformBlockSize;            // bytes
+    int32_t maxVertexUniformComponents;
+    // The major number of a version string "OpenGL ES n.m ...", else 0.
+    int32_t glesVersionFromString;
+    const char* shaderPlatformTokens[kMaxShaderPlatformTokens];
+    int32_t shaderPlatformTokenCount;
+    int32_t backBufferFormat;    // render-texture format of framebuffer 0: 4 (5-6-5) or 0
+    int32_t genericBufferTarget; // buffer target index of updates: 2 copy-write or 1 array
+    bool isPowerVR, isMali, isAdreno, isTegra, isIntel, isAMD, isVivante, isNVIDIA;
+    bool invalidateOnRenderPassEnd;
+    bool clearOnRenderPassEnd;
+    bool hasSRGB, hasSRGBDecode, hasSRGBCompressedDXT, hasSRGBCompressedPVRTC;
+    bool hasES3Compatibility, hasES31Compatibility;
+    bool usesRetrievableProgramBinaries;
+    bool hasGeometryShaders, hasTessellation, hasUniformBuffers, hasBufferStorage;
+    bool usesUniformBuffers;
+    bool hasKHRDebug, hasDebugOutput;
+    bool hasDebugLabel;
+    bool hasBlitFramebuffer, hasReadDrawFramebuffer;
+    uint32_t framebufferAttachTarget; // GL_DRAW_FRAMEBUFFER or GL_FRAMEBUFFER
+    bool hasSRGBWriteControl, hasBlitScaled, hasInvalidateFramebuffer, hasDrawBuffers;
+    bool needsDesktopShaderPath;
+    bool hasDepth24;
+    int32_t textureSwizzleSupport; // 0 none, 1 BGRA formats only, 2 swizzle
+    bool hasTextureStorage;
+    bool isES;
+    bool hasHalfFloatLinearFilter, hasFloatLinearFilter;
+    bool isNotESLevel;
+    bool hasMultisampleTextures, hasTextureBaseLevel, hasSeamlessCubeMap, hasTextureStorageOnES2,
+        hasSamplerObjects;
+    bool hasMapBuffer, hasMapBufferRange, hasQueryBufferObject, hasCopyBuffer, hasIndirectParameters,
+        hasClearBufferData;
+    bool usesStreamingDynamicVBO;
+    bool bindsDefaultVertexArray;
+    bool hasDrawIndirect, hasMultiDrawIndirect, hasDrawBaseVertex, hasPackedDepthStencil, hasStencilTexturing,
+        hasFenceSync;
+    bool enablesProgramPointSize;
+    bool rebindsFramebuffersForBlit;
+    bool hasFragmentHighPrecision, hasShaderTextureLOD;
+    bool reservedE;
+    bool unbindsBuffersAfterUse, finishesOncePerFrame;
+    bool usesNonStorageDXT;
+    bool hooksBindBuffer, reservedH;
+    bool hasTextureMaxLevel;
+    bool bindsBuffersToTheirTarget;
+    bool hasPolygonMode, hasClearDepthf, hasDisjointTimerQuery, hasImplementationColorRead,
+        hasInternalFormatQuery, hasDirectStateAccess, hasNonlinearDepth, hasCoverageSample;
+    bool reservedI;
     int32_t glMajorVersion;
     int32_t glMinorVersion;
 };

@@ -119,10 +119,19 @@ const ChannelInfo kImmediateChannels[kVertexChannelCount] = {
     {0, 52, kChannelFormatFloat, 3}, {0, 64, kChannelFormatFloat, 3},
     {0, 76, kChannelFormatFloat, 3}, {0, 0, 0, 0},
 };
+
+VertexChannelsLayout ImmediateLayout()
+{
+    VertexChannelsLayout layout;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        layout.channels[channel] = kImmediateChannels[channel];
+    return layout;
+}
 } // namespace
 
 ImmediateModeState::ImmediateModeState(GfxDevice& device)
-    : m_Device(device), m_UseDynamicVBO(GetGraphicsCapabilities().immediateUsesDynamicVBO)
+    : m_Device(device), m_VertexFormat(0, ImmediateLayout(), true),
+      m_UseDynamicVBO(GetGraphicsCapabilities().immediateUsesDynamicVBO)
 {
     m_DefaultBindings = GetDefaultBindings();
     m_Bindings = m_DefaultBindings;
@@ -169,11 +178,7 @@ void ImmediateModeState::ResetCurrentVertex()
 
 VertexChannelsLayout ImmediateModeState::GetVertexLayout(ChannelMask channels) const
 {
-    VertexChannelsLayout layout = {};
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        if ((channels & (1u << channel)) != 0)
-            layout.channels[channel] = kImmediateChannels[channel];
-    return layout;
+    return m_VertexFormat.BuildDeclarationLayout(channels, nullptr);
 }
 
 void ImmediateModeState::TexCoordAll(float x, float y, float z)
@@ -265,7 +270,7 @@ void ImmediateModeState::DrawCollected()
 {
     int primitives = GetPrimitiveCount(m_Type, m_VertexCount, false);
     ChannelMask channels = m_Bindings.sourceMask;
-    VertexDeclaration* declaration = m_Device.GetVertexDeclaration(GetVertexLayout(channels));
+    VertexDeclaration* declaration = m_VertexFormat.GetVertexDeclaration(channels, nullptr, &m_Device);
     if (m_UseDynamicVBO)
     {
         DynamicVBO& vbo = m_Device.GetDynamicVBO();

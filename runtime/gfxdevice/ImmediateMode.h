@@ -5,6 +5,7 @@
 #include "runtime/foundation/color/ColorRGBAf.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/gfxdevice/DynamicVBO.h"
+#include "runtime/gfxdevice/MeshVertexFormat.h"
 #include "runtime/gfxdevice/VertexChannels.h"
 
 class GfxDevice;
@@ -60,8 +61,10 @@ public:
     // Position, normal, colour and texture coordinates 0-3 to the inputs 0, 2,
     // 1 and 4-7, or 12, 13, 14 and 15-18 where generic attributes are bound.
     VertexChannelBindings GetDefaultBindings() const;
-    // The record's own vertex layout, restricted to the given source channels.
+    // The declaration layout of the record's vertex format for the given source
+    // channels.
     VertexChannelsLayout GetVertexLayout(ChannelMask channels) const;
+    const MeshVertexFormat& GetVertexFormat() const { return m_VertexFormat; }
 
 private:
     bool ObtainVertexMemory();
@@ -71,6 +74,8 @@ private:
     GfxDevice& m_Device;
     VertexChannelBindings m_Bindings;
     VertexChannelBindings m_DefaultBindings;
+    // The immediate vertex's layout; its declarations come from the real device.
+    MeshVertexFormat m_VertexFormat;
     VertexBuffer* m_OwnVertexBuffer = nullptr;
     IndexBuffer* m_QuadIndexBuffer = nullptr;
     ImmediateVertex* m_Write = nullptr;

@@ -1,5 +1,10 @@
 #include "runtime/gfxdevice/VertexChannels.h"
 
+const ChannelFormatAndDimension kDefaultChannelFormats[kVertexChannelCount] = {
+    {kChannelFormatFloat, 3}, {kChannelFormatFloat, 3}, {kChannelFormatColor, 4}, {kChannelFormatFloat, 2},
+    {kChannelFormatFloat, 2}, {kChannelFormatFloat, 2}, {kChannelFormatFloat, 2}, {kChannelFormatFloat, 4},
+};
+
 namespace
 {
 const char* const kSemanticNames[kVertexChannelCount] = {

@@ -34,6 +34,17 @@ enum ChannelFormat : uint8_t
 
 int GetChannelFormatSize(ChannelFormat format);
 
+// The format and dimension one channel takes when a layout adds it.
+struct ChannelFormatAndDimension
+{
+    uint8_t format = 0;
+    uint8_t dimension = 0;
+};
+
+// "DefaultChannelFormats": floats of 3, 3, 2, 2, 2, 2, 4 components and a
+// 4-byte colour, the formats a channel gets when it is added without one.
+extern const ChannelFormatAndDimension kDefaultChannelFormats[8];
+
 // Where one channel lives (4 bytes); dimension 0 means absent (all bytes 0).
 struct ChannelInfo
 {
@@ -44,6 +55,17 @@ struct ChannelInfo
 
     bool IsValid() const { return dimension != 0; }
     bool operator==(const ChannelInfo&) const = default;
+
+    static const char* GetTypeString() { return "ChannelInfo"; }
+    static constexpr uint64_t kMinimumStreamSize = 4;
+    static constexpr bool kHasNoReferences = true;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(stream, "stream");
+        transfer.Transfer(offset, "offset");
+        transfer.Transfer(format, "format");
+        transfer.Transfer(dimension, "dimension");
+    }
 };
 static_assert(sizeof(ChannelInfo) == 4, "ChannelInfo is four bytes");
 

@@ -3,11 +3,12 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/persistence/assetbundle/AssetBundle.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 
 void RegisterPersistenceClasses()
 {
-    RegisterClassImplementations<PreloadData>();
+    RegisterClassImplementations<PreloadData, AssetBundle>();
 }
 
 EngineLibraryStartUp PersistenceStartUp()

@@ -1,7 +1,7 @@
 #pragma once
 
 // Supplies the implementations of the persistence library's classes (the
-// preload table) to the class table; start-up calls it before the classes are
+// preload table and the asset bundle) to the class table; start-up calls it before the classes are
 // registered, so that the linker cannot leave any of them out.
 void RegisterPersistenceClasses();
 

@@ -3,12 +3,14 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
+#include "runtime/player/TimeManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 
@@ -27,6 +29,13 @@ void InstallTextureHooks()
     };
     SetTextureHooks(hooks);
 }
+
+// What the player installs into the libraries below it once the classes are initialized.
+void InstallPlayerHooks()
+{
+    InstallAssetBundleBuildHooks();
+    InstallTextureHooks();
+}
 } // namespace
 
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
@@ -35,7 +44,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         PersistenceStartUp(),
         SceneStartUp(),
         ScriptingStartUp(),
-        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallTextureHooks},
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }
@@ -43,5 +52,5 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 void RegisterPlayerManagerClasses()
 {
     RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
-                                 QualitySettings, ResourceManager>();
+                                 QualitySettings, ResourceManager, TimeManager>();
 }

@@ -578,12 +578,29 @@ void GameObject::RefreshActivation()
         RunActivationPass(kNormalDeactivate);
 }
 
+bool GameObject::TakeForDeletion()
+{
+    if (m_BeingDestroyed == kTakenForDeletion)
+        return false;
+    m_BeingDestroyed = kTakenForDeletion;
+    return true;
+}
+
 void GameObject::MarkBeingDestroyed()
 {
-    m_BeingDestroyed = 1;
+    m_BeingDestroyed = kMarkedForDestruction;
     for (int i = 0; i < GetComponentCount(); ++i)
         if (Component* component = GetComponentAt(i))
             component->WillDestroyComponent();
+}
+
+void GameObject::CopyStateForClone(const GameObject& source)
+{
+    m_Layer = source.m_Layer;
+    m_Tag = source.m_Tag;
+    m_IsActive = source.m_IsActive;
+    m_Name.CopyFrom(source.m_Name);
+    m_HierarchyActiveCache = 255;
 }
 
 void GameObject::UpdateActiveListMembership()

@@ -89,7 +89,14 @@ public:
     bool IsActivationInProgress() const { return m_ActivationInProgress != 0; }
     bool IsBeingDestroyed() const { return m_BeingDestroyed != 0; }
     void MarkBeingDestroyed();
+    // Once per destruction: false when the game object already went into a
+    // deletion batch (damaged data can reach one game object twice).
+    bool TakeForDeletion();
     void UpdateActiveListMembership();
+
+    // A fresh copy takes the source's layer, tag, own active flag and name
+    // as they are, without messages; its hierarchy state stays unknown.
+    void CopyStateForClone(const GameObject& source);
 
     // ---- layer, tag, interest
     uint32_t GetLayer() const { return m_Layer; }
@@ -114,6 +121,11 @@ private:
     uint16_t m_Tag = 0;
     uint8_t m_IsActive = 0;
     mutable uint8_t m_HierarchyActiveCache = 255;
+    enum : uint8_t
+    {
+        kMarkedForDestruction = 1,
+        kTakenForDeletion = 2,
+    };
     uint8_t m_BeingDestroyed = 0;
     uint8_t m_ActivationInProgress = 0;
     uint32_t m_MessageInterest = 0;

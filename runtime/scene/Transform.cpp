@@ -80,8 +80,8 @@ uint8_t ClassifyLocalScale(const Vector3f& s)
 }
 
 Transform::Transform(MemLabelId label, ObjectCreationMode mode)
-    : Component(label, mode), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0), m_LocalScale(1, 1, 1),
-      m_CachedWorldMatrix(Matrix4x4f::identity), m_Children(label)
+    : Component(label, mode), m_CachedWorldMatrix(Matrix4x4f::identity), m_LocalRotation(0, 0, 0, 1),
+      m_LocalPosition(0, 0, 0), m_LocalScale(1, 1, 1), m_Children(label)
 {
     m_SceneRootNode.owner = this;
 }
@@ -170,6 +170,32 @@ void Transform::OnLoaded(int awakeMode)
         AddRootTransform(*scene, *this);
 }
 
+bool Transform::IsOnFatherCycle() const
+{
+    // Two walkers up the chain of fathers, one twice as fast: they meet only
+    // when the chain loops; then this transform is on the loop when walking
+    // the loop once comes back to it.
+    const Transform* slow = this;
+    const Transform* fast = this;
+    while (fast != nullptr && fast->m_Father != nullptr)
+    {
+        slow = slow->m_Father;
+        fast = fast->m_Father->m_Father;
+        if (slow == fast)
+        {
+            const Transform* walker = slow;
+            do
+            {
+                if (walker == this)
+                    return true;
+                walker = walker->m_Father;
+            } while (walker != slow);
+            return false;
+        }
+    }
+    return false;
+}
+
 void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -182,7 +208,21 @@ void Transform::CheckConsistency()
         if (!IsFinite(*value))
             *value = 0.0f;
     m_LocalRotation = NormalizeSafeRotation(m_LocalRotation);
+    LocalValuesChanged();
+    RepairHierarchyLinks();
+}
 
+void Transform::RepairHierarchyLinks()
+{
+    // A chain of fathers that leads back here (only damaged data makes one)
+    // would never end: this transform leaves its father.
+    if (m_Father != nullptr && IsOnFatherCycle())
+    {
+        ReportMessage("CheckConsistency: Transform is its own ancestor; detached from its parent", 0, "",
+                      __LINE__, kLogModeError, GetInstanceID());
+        m_Father->RemoveChildPointer(this);
+        m_Father = nullptr;
+    }
     if (m_Father != nullptr && m_Father->FindChildPointer(this) == nullptr)
         m_Father->m_Children.push_back(this);
 
@@ -481,6 +521,7 @@ void Transform::CopyLocalValues(const Transform& other)
     m_LocalPosition = other.m_LocalPosition;
     m_LocalScale = other.m_LocalScale;
     m_LocalType = other.m_LocalType;
+    LocalValuesChanged();
 }
 
 // ---- local values
@@ -488,6 +529,7 @@ void Transform::CopyLocalValues(const Transform& other)
 void Transform::ClassifyScale()
 {
     m_LocalType = ClassifyLocalScale(m_LocalScale);
+    LocalValuesChanged();
 }
 
 void Transform::SetLocalPosition(const Vector3f& position)
@@ -495,6 +537,7 @@ void Transform::SetLocalPosition(const Vector3f& position)
     if (position == m_LocalPosition)
         return;
     m_LocalPosition = position;
+    LocalValuesChanged();
     NotifyChanged(kPositionChanged);
 }
 
@@ -503,6 +546,7 @@ void Transform::SetLocalRotation(const Quaternionf& rotation)
     if (rotation == m_LocalRotation)
         return;
     m_LocalRotation = rotation;
+    LocalValuesChanged();
     NotifyChanged(kRotationChanged);
 }
 
@@ -563,6 +607,7 @@ void Transform::SetLocalPositionDeferred(const Vector3f& position)
     if (SqrMagnitude(position - m_LocalPosition) > 1e-10f)
     {
         m_LocalPosition = position;
+        LocalValuesChanged();
         m_PendingChanges |= kPositionChanged;
     }
 }
@@ -574,6 +619,7 @@ void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
         SqrMagnitude(rotation + m_LocalRotation) > 1e-10f)
     {
         m_LocalRotation = rotation;
+        LocalValuesChanged();
         m_PendingChanges |= kRotationChanged;
     }
 }

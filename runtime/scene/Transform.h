@@ -82,6 +82,10 @@ public:
     Transform** FindChildPointer(Transform* child);
     void RemoveChildPointer(Transform* child);
     void CopyLocalValues(const Transform& other);
+    // The link part of CheckConsistency, which sends nothing and wakes nothing:
+    // a loop of fathers is broken, the father lists this transform, and the
+    // children are non-null, once each, and have this transform as father.
+    void RepairHierarchyLinks();
     // Set by the hierarchy code only.
     void SetParentInternal(Transform* father) { m_Father = father; }
 
@@ -104,12 +108,17 @@ public:
     uint8_t GetLocalType() const { return m_LocalType; }
     uint8_t GetPendingChanges() const { return m_PendingChanges; }
     // Raw stores for merging and layout code: no comparison, no notification.
-    void SetLocalPositionNoNotify(const Vector3f& position) { m_LocalPosition = position; }
+    void SetLocalPositionNoNotify(const Vector3f& position)
+    {
+        m_LocalPosition = position;
+        LocalValuesChanged();
+    }
     void AddPendingChanges(uint8_t bits) { m_PendingChanges |= bits; }
     void CopyLocalRotationAndScaleNoNotify(const Quaternionf& rotation, const Vector3f& scale)
     {
         m_LocalRotation = rotation;
         m_LocalScale = scale;
+        LocalValuesChanged();
     }
 
     // ---- world values
@@ -134,7 +143,15 @@ public:
     Vector3f InverseTransformDirection(const Vector3f& direction) const;
 
     // ---- matrices
-    uint8_t GetWorldMatrixCached(Matrix4x4f& out);
+    // The local-to-world matrix and its transform type, from the cache when it
+    // is valid (inline: the common case is one flag test and a copy).
+    uint8_t GetWorldMatrixCached(Matrix4x4f& out)
+    {
+        if (!m_WorldCacheValid)
+            UpdateWorldMatrixCache();
+        out = m_CachedWorldMatrix;
+        return m_CachedWorldType;
+    }
     Matrix4x4f GetLocalToWorldMatrix();
     Matrix4x4f GetWorldToLocalMatrix() const;
     Matrix4x4f GetWorldTRMatrix() const;
@@ -159,19 +176,52 @@ protected:
     uint8_t m_SendChangedMessages = 0;
 
 private:
+    // Makes the world cache valid: the one-step cases (a root, or a father
+    // whose cache is valid) without a walk, the rest through the chain.
+    void UpdateWorldMatrixCache();
+    void UpdateWorldMatrixChain();
     void ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type);
+    bool IsOnFatherCycle() const;
     static uint8_t CombineTransformType(uint8_t bits, const Transform* t);
+    // The local matrix of the current local values, rebuilt only after one of
+    // them (or the scale class) changed.
+    const Matrix4x4f& GetCachedLocalMatrix()
+    {
+        if (!m_LocalMatrixValid)
+        {
+            GetLocalMatrix(m_CachedLocalMatrix);
+            m_LocalMatrixValid = 1;
+        }
+        return m_CachedLocalMatrix;
+    }
+    // Every store to a local value (or to the scale class) passes here.
+    void LocalValuesChanged()
+    {
+        m_LocalMatrixValid = 0;
+        m_WorldSlotHoldsLocal = 0;
+    }
 
+    // What the world-matrix update reads sits together, in the order it is
+    // read: the flags and the father on the object's first cache line (after
+    // the 48 bytes of Object and Component), then the cached world matrix and
+    // the cached local matrix on a line each (the class is 64-byte aligned for
+    // this). A root reads two lines, a child three, so that an update over
+    // transforms made one after another streams through little memory.
+    uint8_t m_WorldCacheValid = 0;
+    uint8_t m_LocalMatrixValid = 0;
+    // The world slot holds the local matrix of the current local values (a
+    // root's world matrix is its local matrix, so a root needs no local slot).
+    uint8_t m_WorldSlotHoldsLocal = 0;
+    uint8_t m_CachedWorldType = 0;
+    uint8_t m_LocalType = 0;
+    uint8_t m_PendingChanges = kPositionRotationScaleChanged;
+    Transform* m_Father = nullptr;
+    alignas(64) Matrix4x4f m_CachedWorldMatrix;
+    Matrix4x4f m_CachedLocalMatrix;
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
-    Matrix4x4f m_CachedWorldMatrix;
-    uint8_t m_CachedWorldType = 0;
-    uint8_t m_WorldCacheValid = 0;
-    uint8_t m_PendingChanges = kPositionRotationScaleChanged;
-    uint8_t m_LocalType = 0;
     TransformList m_Children;
-    Transform* m_Father = nullptr;
     SceneRootNode m_SceneRootNode;
     SceneRootList* m_Scene = nullptr;
 };

@@ -1,6 +1,7 @@
 // World space of a transform: values derived from its chain of fathers, the
 // cached local-to-world matrix and the change notification.
 #include <cmath>
+#include <utility>
 
 #include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/scene/GameObject.h"
@@ -175,6 +176,7 @@ void Transform::SetPositionAndRotationNoNotify(const Vector3f& position, const Q
         m_LocalPosition = position;
         m_LocalRotation = NormalizeSafeRotation(rotation);
     }
+    LocalValuesChanged();
 }
 
 void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
@@ -186,11 +188,13 @@ void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternio
 void Transform::SetPositionNoNotify(const Vector3f& position)
 {
     m_LocalPosition = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
+    LocalValuesChanged();
 }
 
 void Transform::SetRotationNoNotify(const Quaternionf& rotation)
 {
     m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+    LocalValuesChanged();
 }
 
 Matrix3x3f Transform::GetWorldRotationAndScale() const
@@ -258,40 +262,68 @@ void Transform::ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type)
         type = m_CachedWorldType;
         return;
     }
-    Matrix4x4f m;
-    uint8_t accumulated = GetLocalMatrix(m);
+    // The product grows from this transform's local matrix upwards, in the
+    // transform's own cache slot: two slots take turns as source and target.
+    Matrix4x4f spare;
+    Matrix4x4f* m = &m_CachedWorldMatrix;
+    Matrix4x4f* other = &spare;
+    *m = GetCachedLocalMatrix();
+    m_WorldSlotHoldsLocal = m_Father == nullptr;
+    uint8_t accumulated = m_LocalType;
     for (Transform* f = m_Father; f != nullptr; f = f->m_Father)
     {
-        Matrix4x4f product;
         if (f->m_WorldCacheValid)
         {
-            MultiplyMatrices4x4(&f->m_CachedWorldMatrix, &m, &product);
-            m = product;
+            MultiplyMatrices4x4(&f->m_CachedWorldMatrix, m, other);
+            std::swap(m, other);
             accumulated |= f->m_CachedWorldType;
             break;
         }
-        Matrix4x4f fatherLocal;
-        accumulated |= f->GetLocalMatrix(fatherLocal);
-        MultiplyMatrices4x4(&fatherLocal, &m, &product);
-        m = product;
+        MultiplyMatrices4x4(&f->GetCachedLocalMatrix(), m, other);
+        std::swap(m, other);
+        accumulated |= f->m_LocalType;
     }
-    m_CachedWorldMatrix = m;
+    if (m != &m_CachedWorldMatrix)
+        m_CachedWorldMatrix = *m;
     m_CachedWorldType = CombineTransformType(accumulated, this);
     m_WorldCacheValid = 1;
     out = m_CachedWorldMatrix;
     type = m_CachedWorldType;
 }
 
-// The chain up to the nearest valid cache is rebuilt top-down on a fixed
-// stack of 32 slots; a chain deeper than that computes the part above the
-// 31st transform with the deep routine.
-uint8_t Transform::GetWorldMatrixCached(Matrix4x4f& out)
+void Transform::UpdateWorldMatrixCache()
 {
-    if (m_WorldCacheValid)
+    Transform* father = m_Father;
+    uint8_t type = m_LocalType;
+    if (father == nullptr)
     {
-        out = m_CachedWorldMatrix;
-        return m_CachedWorldType;
+        if (!m_WorldSlotHoldsLocal)
+        {
+            GetLocalMatrix(m_CachedWorldMatrix);
+            m_WorldSlotHoldsLocal = 1;
+        }
     }
+    else if (father->m_WorldCacheValid)
+    {
+        MultiplyMatrices4x4(&father->m_CachedWorldMatrix, &GetCachedLocalMatrix(), &m_CachedWorldMatrix);
+        m_WorldSlotHoldsLocal = 0;
+        type = uint8_t(type | father->m_CachedWorldType);
+    }
+    else
+    {
+        UpdateWorldMatrixChain();
+        return;
+    }
+    m_CachedWorldType = CombineTransformType(type, this);
+    m_WorldCacheValid = 1;
+}
+
+// The chain up to the nearest valid cache is rebuilt top-down on a fixed
+// stack of 32 slots, each product written straight into the transform's cache;
+// a chain deeper than that computes the part above the 31st transform with
+// the deep routine.
+void Transform::UpdateWorldMatrixChain()
+{
     constexpr int kSlots = 32;
     Transform* stack[kSlots];
     int count = 0;
@@ -317,23 +349,23 @@ uint8_t Transform::GetWorldMatrixCached(Matrix4x4f& out)
     for (int i = count - 1; i >= 0; --i)
     {
         Transform* x = stack[i];
-        Matrix4x4f local;
-        uint8_t type = x->GetLocalMatrix(local);
+        uint8_t type = x->m_LocalType;
         if (base != nullptr)
         {
-            MultiplyMatrices4x4(&base->m_CachedWorldMatrix, &local, &x->m_CachedWorldMatrix);
+            MultiplyMatrices4x4(&base->m_CachedWorldMatrix, &x->GetCachedLocalMatrix(),
+                                &x->m_CachedWorldMatrix);
+            x->m_WorldSlotHoldsLocal = 0;
             type = uint8_t(type | base->m_CachedWorldType);
         }
-        else
+        else if (!x->m_WorldSlotHoldsLocal)
         {
-            x->m_CachedWorldMatrix = local;
+            x->GetLocalMatrix(x->m_CachedWorldMatrix);
+            x->m_WorldSlotHoldsLocal = 1;
         }
         x->m_CachedWorldType = CombineTransformType(type, x);
         x->m_WorldCacheValid = 1;
         base = x;
     }
-    out = m_CachedWorldMatrix;
-    return m_CachedWorldType;
 }
 
 Matrix4x4f Transform::GetLocalToWorldMatrix()

@@ -1,13 +1,16 @@
 #include "runtime/scripting/ScriptingClasses.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikManager.h"
+#include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "runtime/scripting/TextAsset.h"
 
 void RegisterScriptingClasses()
 {
-    RegisterClassImplementations<TextAsset, PravikManager, RuntimeInitializeOnLoadManager>();
+    RegisterClassImplementations<TextAsset, PravikBehaviour, PravikScript, PravikManager,
+                                 RuntimeInitializeOnLoadManager>();
 }
 
 EngineLibraryStartUp ScriptingStartUp()

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <functional>
 
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/PravikScript.h"
+#include "runtime/scripting/PravikScriptCache.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingLookups.h"
 
@@ -30,6 +33,14 @@ ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
 
 ScriptingManager::~ScriptingManager()
 {
+    // The records outlive the map: whoever still holds one frees it.
+    {
+        AutoLock lock(m_ScriptCacheMutex);
+        for (auto& entry : m_ScriptCaches)
+            if (entry.second != nullptr)
+                entry.second->DetachFromManager(this);
+        m_ScriptCaches.clear();
+    }
     // A manager made only to write or describe data must not stay in the slot.
     if (GetManagerPtrFromTable(kManagerPravikManager) == this)
         SetManagerPtrInTable(kManagerPravikManager, nullptr);
@@ -129,11 +140,18 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
 
 PravikScriptCache* ScriptingManager::FindScriptCache(std::string_view classKey) const
 {
+    AutoLock lock(m_ScriptCacheMutex);
     auto it = m_ScriptCaches.find(classKey);
     return it != m_ScriptCaches.end() ? it->second : nullptr;
 }
 
 bool ScriptingManager::RegisterScriptCache(std::string_view classKey, PravikScriptCache* cache)
+{
+    AutoLock lock(m_ScriptCacheMutex);
+    return RegisterScriptCacheLocked(classKey, cache);
+}
+
+bool ScriptingManager::RegisterScriptCacheLocked(std::string_view classKey, PravikScriptCache* cache)
 {
     auto it = m_ScriptCaches.find(classKey);
     if (it != m_ScriptCaches.end())
@@ -149,12 +167,81 @@ bool ScriptingManager::RegisterScriptCache(std::string_view classKey, PravikScri
 
 PravikScriptCache* ScriptingManager::UnregisterScriptCache(std::string_view classKey)
 {
+    AutoLock lock(m_ScriptCacheMutex);
     auto it = m_ScriptCaches.find(classKey);
     if (it == m_ScriptCaches.end())
         return nullptr;
     PravikScriptCache* cache = it->second;
     m_ScriptCaches.erase(it);
     return cache;
+}
+
+void ScriptingManager::ReleaseScriptCache(std::string_view classKey, PravikScriptCache* cache)
+{
+    AutoLock lock(m_ScriptCacheMutex);
+    auto it = m_ScriptCaches.find(classKey);
+    if (it == m_ScriptCaches.end() || it->second != cache || cache->GetReferenceCount() > 1)
+        return;
+    m_ScriptCaches.erase(it);
+    cache->DetachFromManager(this);
+}
+
+PravikScriptCache* ScriptingManager::AcquireScriptCache(std::string_view classKey, ScriptingClassPtr klass,
+                                                        Object* messageObject)
+{
+    AutoLock lock(m_ScriptCacheMutex);
+    auto it = m_ScriptCaches.find(classKey);
+    if (it != m_ScriptCaches.end() && it->second != nullptr)
+    {
+        it->second->AddReference();
+        return it->second;
+    }
+    PravikScriptCache* cache = PravikScriptCache::Create(EngineString(classKey), klass, messageObject);
+    RegisterScriptCacheLocked(classKey, cache);
+    cache->AttachToManager(this);
+    cache->AddReference();
+    return cache;
+}
+
+PravikScript* ScriptingManager::FindScriptByClassName(const char* className)
+{
+    for (auto it = m_Scripts.begin(); it != m_Scripts.end();)
+    {
+        PravikScript* script = DynamicCastToScript(InstanceIDToObject(it->instanceID));
+        if (script == nullptr)
+        {
+            it = m_Scripts.erase(it);
+            continue;
+        }
+        if (script->GetScriptClassName() == className)
+            return script;
+        ++it;
+    }
+    return nullptr;
+}
+
+PravikScript* ScriptingManager::FindScriptByClass(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    for (auto it = m_Scripts.begin(); it != m_Scripts.end();)
+    {
+        PravikScript* script = DynamicCastToScript(InstanceIDToObject(it->instanceID));
+        if (script == nullptr)
+        {
+            it = m_Scripts.erase(it);
+            continue;
+        }
+        if (script->GetScriptClass() == klass)
+            return script;
+        ++it;
+    }
+    return nullptr;
+}
+
+void ScriptingManager::AddScript(PravikScript& script)
+{
+    m_Scripts.insert(ScriptAssetReference{script.GetInstanceID()});
 }
 
 void ScriptingManager::BuildCoreScriptingClasses()

@@ -8,12 +8,14 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/object/GameManager.h"
+#include "runtime/foundation/threads/Mutex.h"
 #include "runtime/scripting/CoreScriptingClasses.h"
 #include "runtime/scripting/ScriptingTypes.h"
 
 // The record a script class keeps of its messages and serialization (built by
 // the script classes; the manager only keeps them by class key).
 class PravikScriptCache;
+class PravikScript;
 
 // Engine classes at and above this number in the class-to-ID list are no
 // engine classes: the types script messages take as parameters.
@@ -68,13 +70,24 @@ public:
     // Fills the class table and the class-to-ID list from the class registry.
     virtual void RebuildClassIDToScriptingClass();
 
-    // Script caches by class key ("assembly:namespace:name"). The caches
-    // belong to the script classes; the manager forgets them, never frees them.
+    // Script caches by class key ("assembly:namespace:name"), so that two
+    // classes whose keys hash alike never share a record. The map holds the
+    // creator's reference of each record it keeps. The loading thread reads
+    // behaviours too, so the map is locked.
     PravikScriptCache* FindScriptCache(std::string_view classKey) const;
     // Keeps an entry that already holds a cache; true when the cache went in.
     bool RegisterScriptCache(std::string_view classKey, PravikScriptCache* cache);
     // The cache the key held (null when none); the entry is gone afterwards.
     PravikScriptCache* UnregisterScriptCache(std::string_view classKey);
+    // When the key's entry is this very record and only the entry still holds
+    // it, the entry goes and the record loses the entry's reference (which
+    // frees it). A record of the same key that is not the registered one is
+    // never touched.
+    void ReleaseScriptCache(std::string_view classKey, PravikScriptCache* cache);
+    // The registered record of the key, else a new one made for the class and
+    // registered; either way with one more reference for the caller.
+    PravikScriptCache* AcquireScriptCache(std::string_view classKey, ScriptingClassPtr klass,
+                                          Object* messageObject);
 
     // Fills the core classes record; first runs every scripting-class setup
     // callback (the engine scripting class table among them).
@@ -83,11 +96,18 @@ public:
 
     ScriptSet& GetScripts() { return m_Scripts; }
     const ScriptSet& GetScripts() const { return m_Scripts; }
+    // The script assets, searched in ascending instance-ID order; IDs whose
+    // object no longer exists are dropped on the way.
+    PravikScript* FindScriptByClassName(const char* className);
+    PravikScript* FindScriptByClass(ScriptingClassPtr klass);
+    void AddScript(PravikScript& script);
 
     // The class search behind ScriptingFindClass: core library first.
     virtual ScriptingClassPtr FindClass(const char* nameSpace, const char* name) const;
 
 protected:
+    bool RegisterScriptCacheLocked(std::string_view classKey, PravikScriptCache* cache);
+
     struct ClassIDEntry
     {
         ScriptingClassPtr klass;
@@ -101,6 +121,7 @@ protected:
     CoreScriptingClasses m_CoreClasses;
     dynamic_array<ScriptingClassPtr> m_ClassIDToScriptingClass;
     ScriptCacheMap m_ScriptCaches;
+    mutable Mutex m_ScriptCacheMutex;
     dynamic_array<ClassIDEntry> m_ClassToClassID;
 };
 

@@ -5,6 +5,7 @@
 #include "runtime/scripting/InternalCallRegistration.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingExceptionLog.h"
+#include "runtime/scripting/ScriptingSceneHooks.h"
 
 namespace
 {
@@ -19,10 +20,16 @@ public:
     {
         return ScriptingGCHandleGetTarget(handle);
     }
+    // A wrapper whose object is being destroyed (its instance ID is already
+    // 0) also loses the instance ID; a wrapper merely untied keeps it.
     void ObjectClearCachedPtr(ScriptingObjectPtr object) override
     {
-        if (object != nullptr)
-            ScriptingObjectSetCachedPtr(object, nullptr);
+        if (object == nullptr)
+            return;
+        if (auto* native = static_cast<Object*>(ScriptingObjectGetCachedPtr(object)))
+            if (native->GetInstanceID() == 0)
+                ScriptingObjectSetInstanceID(object, 0);
+        ScriptingObjectSetCachedPtr(object, nullptr);
     }
     void AddInternalCall(const char* name, const void* function) override
     {
@@ -48,6 +55,7 @@ bool InitializeScriptingRuntime(const char* configDirectory, const char* dataDir
 {
     SetScriptingTie(&g_Tie);
     SetScriptRangeFunction(&ManagedInstanceOf);
+    InstallScriptingSceneHooks();
     RegisterAllInternalCalls();
     pravik_set_commandline_arguments(argumentCount, argumentVector);
     pravik_set_config_dir(configDirectory);
@@ -59,6 +67,7 @@ void CleanupScriptingRuntime()
 {
     RemoveScriptingLogPreprocessHook();
     pravik_shutdown();
+    RemoveScriptingSceneHooks();
     SetScriptRangeFunction(nullptr);
     SetScriptingTie(nullptr);
 }

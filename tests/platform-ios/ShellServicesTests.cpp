@@ -7,6 +7,7 @@
 #include "platform-ios/ShellServices.h"
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/UIKitReport.h"
+#include "runtime/persistence/assetbundle/CachingManager.h"
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
@@ -48,6 +49,16 @@ TEST_F(ShellServicesTest, TheFileSystemTakesTheShellsFoldersAndDocuments)
     EXPECT_EQ(std::string(GetApplicationContentsPath()), std::string(TavroGetBundlePath()));
     EXPECT_EQ(std::string(GetDataPath()), std::string(TavroGetBundlePath()) + "/Data");
     UIKitSetFolderOverride(kUIKitFolderDocuments, nullptr);
+    ResetDeviceInfoCachesForTesting();
+}
+
+TEST_F(ShellServicesTest, TheDownloadCacheLivesInTheShellsLibrary)
+{
+    TemporaryFolder folder;
+    UIKitSetFolderOverride(kUIKitFolderLibrary, (folder / "Library").c_str());
+    ResetDeviceInfoCachesForTesting();
+    EXPECT_EQ(std::string(GetCachingRoot()), folder / "Library/TavroCache");
+    UIKitSetFolderOverride(kUIKitFolderLibrary, nullptr);
     ResetDeviceInfoCachesForTesting();
 }
 

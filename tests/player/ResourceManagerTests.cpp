@@ -9,6 +9,7 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/ResourceManager.h"
+#include "runtime/scripting/PravikScript.h"
 #include "tests/player/SettingsTestSupport.h"
 #include "tests/support/LoadedObjects.h"
 #include "tests/support/ReportCapture.h"
@@ -109,6 +110,48 @@ TEST(ResourceManager, ReadingSortsTheDependencyRecordsAndWritingDoesNot)
     EXPECT_EQ(WrittenBytes(stored), unsorted);
 }
 
+// Notes, in order, every object the main thread's loads produced.
+class LoadOrder : public PersistenceHooks
+{
+public:
+    LoadOrder() : m_Installed(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
+    ~LoadOrder() override { SetPersistenceHooks(m_Installed); }
+
+    void MakeObjectUnpersistent(int32_t instanceID, int mode) override
+    {
+        m_Installed->MakeObjectUnpersistent(instanceID, mode);
+    }
+    Object* LoadObjectMainThread(int32_t instanceID) override
+    {
+        Object* object = m_Installed->LoadObjectMainThread(instanceID);
+        if (object != nullptr)
+            loaded.push_back(instanceID);
+        return object;
+    }
+    Object* LoadObjectThreaded(int32_t instanceID) override
+    {
+        return m_Installed->LoadObjectThreaded(instanceID);
+    }
+    Object* FindThreadedObject(int32_t instanceID) override
+    {
+        return m_Installed->FindThreadedObject(instanceID);
+    }
+    bool IsObjectAvailable(int32_t instanceID) override { return m_Installed->IsObjectAvailable(instanceID); }
+    FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
+    {
+        return m_Installed->InstanceIDToLocalReference(instanceID);
+    }
+    int32_t LocalReferenceToInstanceID(FileAndPathID reference) override
+    {
+        return m_Installed->LocalReferenceToInstanceID(reference);
+    }
+
+    std::vector<int32_t> loaded;
+
+private:
+    PersistenceHooks* m_Installed;
+};
+
 // A depends on B and a script; B depends back on A, on C and on another
 // script; C has no record; a dependency on an object no file holds is skipped.
 TEST_F(PersistentFiles, PreloadingLoadsEveryScriptOfTheClosureFirstAndEndsCycles)
@@ -117,8 +160,8 @@ TEST_F(PersistentFiles, PreloadingLoadsEveryScriptOfTheClosureFirstAndEndsCycles
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
     AddStandIn<MaterialStandIn>(writer, 1, "A");
     AddStandIn<MaterialStandIn>(writer, 2, "B");
-    AddStandIn<ScriptStandIn>(writer, 3, "ScriptOfA");
-    AddStandIn<ScriptStandIn>(writer, 4, "ScriptOfB");
+    AddStandIn<PravikScript>(writer, 3, "ScriptOfA");
+    AddStandIn<PravikScript>(writer, 4, "ScriptOfB");
     AddStandIn<MaterialStandIn>(writer, 5, "C");
     Install(path, writer);
     int32_t a = IDOf(path, 1), b = IDOf(path, 2), scriptA = IDOf(path, 3), scriptB = IDOf(path, 4);
@@ -140,8 +183,10 @@ TEST_F(PersistentFiles, PreloadingLoadsEveryScriptOfTheClosureFirstAndEndsCycles
 
     ASSERT_NE(InstanceIDToObject(a), nullptr); // the caller loads the root
     ReportCapture log;
+    LoadOrder order;
     manager.PreloadDependencies(a);
-    EXPECT_EQ(LoadedAssets(), (std::vector<int32_t>{a, scriptB, scriptA, b, c}));
+    EXPECT_EQ(order.loaded, (std::vector<int32_t>{scriptB, scriptA, b, c}));
+    EXPECT_EQ(LoadedAssets(), (std::vector<int32_t>{a, b, c}));
 
     // An object without a record has nothing to preload.
     LoadedAssets().clear();

@@ -14,6 +14,7 @@
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/player/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
+#include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "tests/player/SettingsTestSupport.h"
 #include "tests/support/LoadedObjects.h"
@@ -114,8 +115,8 @@ protected:
                         AssetOf<MaterialStandIn>(kTitlePrefabLocalID));
         writer.AddValue(kPlayerPrefabLocalID, MaterialStandIn::kClassID, "Material",
                         AssetOf<MaterialStandIn>(kPlayerPrefabLocalID));
-        writer.AddValue(kPlayerScriptLocalID, ScriptStandIn::kClassID, "PravikScript",
-                        AssetOf<ScriptStandIn>(kPlayerScriptLocalID));
+        writer.AddValue(kPlayerScriptLocalID, PravikScript::kClassID, "PravikScript",
+                        AssetOf<PravikScript>(kPlayerScriptLocalID));
         std::vector<uint8_t> bytes = WrittenFile(writer);
         manager.SetActiveNameSpace(-1);
         return bytes;

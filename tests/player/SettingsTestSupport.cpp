@@ -13,6 +13,7 @@
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/player/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
+#include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 
@@ -24,8 +25,6 @@ IMPLEMENT_STAND_IN_CLASS(ShaderStandIn, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(ShaderStandIn)
 IMPLEMENT_STAND_IN_CLASS(FontStandIn, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(FontStandIn)
-IMPLEMENT_STAND_IN_CLASS(ScriptStandIn, nullptr, nullptr, nullptr)
-IMPLEMENT_OBJECT_SERIALIZE(ScriptStandIn)
 
 std::vector<int32_t>& LoadedAssets()
 {
@@ -217,7 +216,7 @@ std::vector<uint8_t> WriteSampleManagersFile()
     AddStandIn<TextureStandIn>(writer, kCursorTextureLocalID, "cursor");
     AddStandIn<MaterialStandIn>(writer, kTitlePrefabLocalID, "title");
     AddStandIn<MaterialStandIn>(writer, kPlayerPrefabLocalID, "player");
-    AddStandIn<ScriptStandIn>(writer, kPlayerScriptLocalID, "PlayerScript");
+    AddStandIn<PravikScript>(writer, kPlayerScriptLocalID, "PlayerScript");
 
     return WrittenFile(writer);
 }

@@ -48,7 +48,6 @@ SETTINGS_TEST_ASSET(TextureStandIn, 28)
 SETTINGS_TEST_ASSET(MaterialStandIn, 21)
 SETTINGS_TEST_ASSET(ShaderStandIn, 48)
 SETTINGS_TEST_ASSET(FontStandIn, 128)
-SETTINGS_TEST_ASSET(ScriptStandIn, 115)
 
 // Adds a stand-in asset of that name under its class's registered name.
 template <class T> void AddStandIn(SerializedFileWriter& writer, int64_t local, const char* name)

@@ -283,3 +283,32 @@ TEST_F(TransformHierarchyTest, ConsistencyRepairsValuesAndChildLinks)
     EXPECT_EQ(log.CountContaining("CheckConsistency: Transform child has another parent"), 1);
     EXPECT_EQ(log.CountContaining("CheckConsistency: Transform child is linked multiple times to parent"), 1);
 }
+
+TEST_F(TransformHierarchyTest, ConsistencyBreaksALoopOfFathers)
+{
+    // As only damaged data links them: A under B under C under A, and D hanging below the loop.
+    Transform& a = TransformOf(MakeObject("A"));
+    Transform& b = TransformOf(MakeObject("B"));
+    Transform& c = TransformOf(MakeObject("C"));
+    Transform& d = TransformOf(MakeObject("D"));
+    Transform* links[][2] = {{&a, &b}, {&b, &c}, {&c, &a}, {&d, &a}};
+    for (auto& link : links)
+    {
+        link[0]->SetParentInternal(link[1]);
+        link[1]->GetChildrenInternal().push_back(link[0]);
+    }
+    ReportCapture log;
+    d.CheckConsistency(); // below the loop, not on it
+    EXPECT_EQ(d.GetParent(), &a);
+    b.CheckConsistency();
+    EXPECT_EQ(b.GetParent(), nullptr);
+    EXPECT_EQ(c.GetChildCount(), 0);
+    EXPECT_EQ(
+        log.CountContaining("CheckConsistency: Transform is its own ancestor; detached from its parent"), 1);
+    a.CheckConsistency();
+    c.CheckConsistency();
+    EXPECT_EQ(a.GetParent(), &b);
+    EXPECT_EQ(c.GetParent(), &a);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(a.GetDepth(), 1u);
+}

@@ -204,3 +204,135 @@ TEST_F(TransformWorldTest, DescendantWithDeferredChangesGetsItsOwnBits)
     EXPECT_EQ(EventsOf("G"), Strings({"changed 0x2"}));
     EXPECT_TRUE(EventsOf("F").empty());
 }
+
+namespace
+{
+// The world matrix as the local values say it must be now: the father's world
+// matrix (read through its cache) times a freshly built local matrix.
+Matrix4x4f ExpectedWorld(Transform& t)
+{
+    Matrix4x4f local;
+    t.GetLocalMatrix(local);
+    if (t.GetParent() == nullptr)
+        return local;
+    Matrix4x4f father;
+    t.GetParent()->GetWorldMatrixCached(father);
+    Matrix4x4f world;
+    MultiplyMatrices4x4(&father, &local, &world);
+    return world;
+}
+} // namespace
+
+// Every way of storing a local value drops the cached local matrix, so that the
+// next world matrix is built from the new values, whether the transform is a
+// root or a child.
+TEST_F(TransformWorldTest, EveryLocalStoreRebuildsTheCachedLocalMatrix)
+{
+    struct Change
+    {
+        const char* name;
+        void (*apply)(Transform& t, Transform& other);
+    };
+    const Change changes[] = {
+        {"SetLocalPosition", [](Transform& t, Transform&) { t.SetLocalPosition(Vector3f(1, 2, 3)); }},
+        {"SetLocalRotation", [](Transform& t, Transform&)
+         { t.SetLocalRotation(NormalizeSafeRotation(Quaternionf(0.3f, 0, 0, 1))); }},
+        {"SetLocalScale", [](Transform& t, Transform&) { t.SetLocalScale(Vector3f(2, 3, 4)); }},
+        {"SetLocalScale back to one",
+         [](Transform& t, Transform&)
+         {
+             t.SetLocalScale(Vector3f(2, 2, 2));
+             Matrix4x4f fill;
+             t.GetWorldMatrixCached(fill);
+             t.SetLocalScale(Vector3f(1, 1, 1));
+         }},
+        {"SetLocalTRS", [](Transform& t, Transform&)
+         { t.SetLocalTRS(Vector3f(4, 0, 1), Quaternionf(0, 0.5f, 0, 1), Vector3f(1, 2, 1)); }},
+        {"SetLocalEulerAngles",
+         [](Transform& t, Transform&) { t.SetLocalEulerAngles(Vector3f(10, 20, 30), {}); }},
+        {"SetPosition", [](Transform& t, Transform&) { t.SetPosition(Vector3f(-3, 1, 0)); }},
+        {"SetRotation", [](Transform& t, Transform&) { t.SetRotation(Quaternionf(0, 0, 0.4f, 1)); }},
+        {"SetPositionAndRotation", [](Transform& t, Transform&)
+         { t.SetPositionAndRotation(Vector3f(0, 5, 0), Quaternionf(0.2f, 0, 0, 1)); }},
+        {"deferred setters and a flush",
+         [](Transform& t, Transform&)
+         {
+             t.SetLocalPositionDeferred(Vector3f(7, 7, 7));
+             t.SetLocalRotationDeferred(NormalizeSafeRotation(Quaternionf(0, 0.1f, 0, 1)));
+             t.SetLocalScaleDeferred(Vector3f(1, 1, 3));
+             t.FlushPendingChanges();
+         }},
+        {"raw stores and a notification",
+         [](Transform& t, Transform&)
+         {
+             t.SetLocalPositionNoNotify(Vector3f(9, 0, 0));
+             t.CopyLocalRotationAndScaleNoNotify(NormalizeSafeRotation(Quaternionf(0, 0, 1, 1)),
+                                                 Vector3f(2, 1, 1));
+             t.ClassifyScale();
+             t.NotifyChanged(kPositionRotationScaleChanged);
+         }},
+        {"world-space raw stores and a notification",
+         [](Transform& t, Transform&)
+         {
+             t.SetPositionNoNotify(Vector3f(0, 0, 6));
+             t.SetRotationNoNotify(NormalizeSafeRotation(Quaternionf(0.5f, 0, 0, 1)));
+             t.NotifyChanged(kPositionChanged | kRotationChanged);
+         }},
+        {"SetPositionAndRotationNoNotify and a notification",
+         [](Transform& t, Transform&)
+         {
+             t.SetPositionAndRotationNoNotify(Vector3f(2, 2, 0), Quaternionf(0, 0, 0.2f, 1));
+             t.NotifyChanged(kPositionChanged | kRotationChanged);
+         }},
+        {"CopyLocalValues and a notification",
+         [](Transform& t, Transform& other)
+         {
+             t.CopyLocalValues(other);
+             t.NotifyChanged(kPositionRotationScaleChanged);
+         }},
+        {"Reset", [](Transform& t, Transform&) { t.Reset(); }},
+    };
+    for (bool child : {false, true})
+        for (const Change& change : changes)
+        {
+            Transform& father = TransformOf(MakeObject("F"));
+            father.SetLocalTRS(Vector3f(1, 0, 0), Quaternionf(0, 0.2f, 0, 1), Vector3f(1.5f, 1.5f, 1.5f));
+            Transform& t = TransformOf(MakeObject("T"));
+            Transform& other = TransformOf(MakeObject("O"));
+            other.SetLocalTRS(Vector3f(0, 0, 8), Quaternionf(0.1f, 0.1f, 0, 1), Vector3f(3, 1, 1));
+            if (child)
+                t.SetParent(&father, kLocalPositionStays);
+            t.SetLocalTRS(Vector3f(0.5f, 0.5f, 0), Quaternionf(0, 0, 0.1f, 1), Vector3f(1, 1, 1));
+            Matrix4x4f before;
+            t.GetWorldMatrixCached(before);
+            change.apply(t, other);
+            Matrix4x4f world;
+            t.GetWorldMatrixCached(world);
+            EXPECT_EQ(world, ExpectedWorld(t)) << change.name << (child ? " (child)" : " (root)");
+            DestroyAllGameObjects();
+        }
+}
+
+// A father's change reaches a child whose own local matrix stays cached, and a
+// transform that leaves or joins a father rebuilds its world matrix from its
+// local values (a root keeps its local matrix in the world slot).
+TEST_F(TransformWorldTest, CachedLocalMatricesFollowFatherChanges)
+{
+    std::vector<Transform*> chain = MakeChain(3);
+    Matrix4x4f world;
+    chain[2]->GetWorldMatrixCached(world);
+    chain[0]->SetLocalPosition(Vector3f(0, 10, 0));
+    chain[2]->GetWorldMatrixCached(world);
+    EXPECT_EQ(world, ExpectedWorld(*chain[2]));
+
+    chain[2]->SetParent(nullptr, kLocalPositionStays);
+    chain[2]->GetWorldMatrixCached(world);
+    EXPECT_EQ(world, ExpectedWorld(*chain[2]));
+    chain[2]->SetParent(chain[0], kLocalPositionStays);
+    chain[2]->GetWorldMatrixCached(world);
+    EXPECT_EQ(world, ExpectedWorld(*chain[2]));
+    chain[2]->SetParent(nullptr, kLocalPositionStays);
+    chain[2]->InvalidateWorldCacheRecursive();
+    chain[2]->GetWorldMatrixCached(world);
+    EXPECT_EQ(world, ExpectedWorld(*chain[2]));
+}

@@ -9,6 +9,7 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/serialize/TransferUtility.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/PravikScriptCache.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "tests/scripting/ScriptingTestSupport.h"
 #include "tests/scripting/TypeTreeOutline.h"
@@ -201,8 +202,10 @@ TEST_F(ScriptManager, AManagerMadeOnlyToWriteDataLeavesTheSlotEmpty)
 TEST_F(ScriptManager, ScriptCachesAreKeptByTheirFullClassKey)
 {
     PravikManager manager(kMemBaseObject, kCreateObjectFromNonMainThread);
-    auto* first = reinterpret_cast<PravikScriptCache*>(0x1000);
-    auto* second = reinterpret_cast<PravikScriptCache*>(0x2000);
+    // Two records of an unusable class: the manager frees those its map still
+    // holds when it goes; the one taken out is the test's to release.
+    PravikScriptCache* first = PravikScriptCache::Create(EngineString("first"), nullptr, nullptr);
+    PravikScriptCache* second = PravikScriptCache::Create(EngineString("second"), nullptr, nullptr);
     EXPECT_TRUE(manager.RegisterScriptCache("Assembly - Game.dll::Enemy", first));
     EXPECT_FALSE(manager.RegisterScriptCache("Assembly - Game.dll::Enemy", second)); // the first stays
     EXPECT_TRUE(manager.RegisterScriptCache("Assembly - Game.dll::Enemy+Loot", second));
@@ -211,6 +214,7 @@ TEST_F(ScriptManager, ScriptCachesAreKeptByTheirFullClassKey)
     EXPECT_EQ(manager.UnregisterScriptCache("Assembly - Game.dll::Enemy"), first);
     EXPECT_EQ(manager.FindScriptCache("Assembly - Game.dll::Enemy"), nullptr);
     EXPECT_EQ(manager.UnregisterScriptCache("Assembly - Game.dll::Enemy"), nullptr);
+    first->Release();
 }
 
 } // namespace

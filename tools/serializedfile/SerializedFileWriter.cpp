@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/Object.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/utility/EndianSwap.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "tools/serializedfile/TypeTreeByteSwap.h"
@@ -72,6 +74,23 @@ const SerializedFileWriter::Type* SerializedFileWriter::FindType(int32_t typeID)
         if (type.typeID == typeID)
             return &type;
     return nullptr;
+}
+
+void SerializedFileWriter::AddEngineObject(int64_t localIdentifier, ::Object& object)
+{
+    TypeTree tree;
+    TypeTreeBuildTransfer builder(tree, 0, &object, 4096);
+    builder.BeginField("Base", GetObjectRegistry().ClassNameOf(object.GetClassID()), &object, 0);
+    object.VirtualRedirectTransfer(builder);
+    builder.EndField();
+
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    MemoryCacheWriter cache(bytes);
+    BinaryWriteTransfer writer(kReadWriteFromSerializedFile);
+    writer.SetupWrite(cache);
+    object.VirtualRedirectTransfer(writer);
+    writer.EndWriting();
+    AddObject(localIdentifier, object.GetClassID(), tree, bytes);
 }
 
 void SerializedFileWriter::AddObject(int64_t localIdentifier, int32_t classID, const TypeTree& tree,

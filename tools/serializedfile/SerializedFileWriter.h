@@ -9,6 +9,8 @@
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/persistence/typetree/TypeTree.h"
 
+class Object;
+
 // Writes serialized files in any format version the reader opens (2 to 15), in
 // either byte order, with or without type trees: the header, the metadata, the
 // type trees and the objects' data, produced by the engine's own write transfer
@@ -40,6 +42,9 @@ public:
     // The layout tree AddValue stores for a value: its fields under a root
     // "Base" of the class name.
     template <class T> static void BuildValueTypeTree(T& value, const char* className, TypeTree& tree);
+
+    // An engine object, written through its own transfers under its class's name.
+    void AddEngineObject(int64_t localIdentifier, ::Object& object);
 
     void AddScriptType(const LocalSerializedObjectIdentifier& script) { m_ScriptTypes.push_back(script); }
     void AddExternal(const FileIdentifier& external) { m_Externals.push_back(external); }

@@ -1,7 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+// A span of addresses [begin, end).
+struct AddressRange
+{
+    const void* begin;
+    const void* end;
+};
 
 // The interface every allocator of the memory manager implements, with the
 // statistics they all keep. Allocators are never copied: the memory manager
@@ -28,11 +36,11 @@ public:
     virtual bool IsActive() { return true; }
     virtual bool CheckIntegrity() { return true; }
 
-    virtual size_t GetAllocatedMemorySize() const { return m_Used; }
-    virtual size_t GetReservedMemorySize() const { return m_Reserved; }
-    virtual size_t GetPeakAllocatedMemorySize() const { return m_Peak; }
-    virtual size_t GetBookkeepingMemorySize() const { return m_Bookkeeping; }
-    virtual int GetNumberOfAllocations() const { return m_AllocationCount; }
+    virtual size_t GetAllocatedMemorySize() const { return m_Used.load(std::memory_order_relaxed); }
+    virtual size_t GetReservedMemorySize() const { return m_Reserved.load(std::memory_order_relaxed); }
+    virtual size_t GetPeakAllocatedMemorySize() const { return m_Peak.load(std::memory_order_relaxed); }
+    virtual size_t GetBookkeepingMemorySize() const { return m_Bookkeeping.load(std::memory_order_relaxed); }
+    virtual int GetNumberOfAllocations() const { return m_AllocationCount.load(std::memory_order_relaxed); }
 
     virtual void ThreadInitialize(BaseAllocator* stackAllocator) { (void)stackAllocator; }
     virtual void ThreadCleanup() {}
@@ -42,26 +50,60 @@ public:
     int32_t GetIdentifier() const { return m_Identifier; }
 
 protected:
+    // The one place the statistics change. Each allocator calls these under
+    // its own lock, or from the one thread that owns it, so there is a single
+    // writer at a time; any thread may read the values at any time.
     void RegisterAllocation(size_t size, size_t bookkeeping)
     {
-        ++m_AllocationCount;
-        m_Used += size;
-        m_Bookkeeping += bookkeeping;
-        if (m_Used > m_Peak)
-            m_Peak = m_Used;
+        CountAllocation(1);
+        AddUsed(size);
+        AddBookkeeping(bookkeeping);
     }
     void RegisterDeallocation(size_t size, size_t bookkeeping)
     {
-        --m_AllocationCount;
-        m_Used -= size;
-        m_Bookkeeping -= bookkeeping;
+        CountAllocation(-1);
+        RemoveUsed(size);
+        RemoveBookkeeping(bookkeeping);
     }
+    // A block that changed size in place.
+    void RegisterResize(size_t oldSize, size_t newSize)
+    {
+        RemoveUsed(oldSize);
+        AddUsed(newSize);
+    }
+    void CountAllocation(int32_t change)
+    {
+        Store(m_AllocationCount, m_AllocationCount.load(kRelaxed) + change);
+    }
+    void AddUsed(size_t bytes)
+    {
+        size_t used = m_Used.load(kRelaxed) + bytes;
+        Store(m_Used, used);
+        if (used > m_Peak.load(kRelaxed))
+            Store(m_Peak, used);
+    }
+    void RemoveUsed(size_t bytes) { Store(m_Used, m_Used.load(kRelaxed) - bytes); }
+    void AddReserved(size_t bytes) { Store(m_Reserved, m_Reserved.load(kRelaxed) + bytes); }
+    void RemoveReserved(size_t bytes) { Store(m_Reserved, m_Reserved.load(kRelaxed) - bytes); }
+    void AddBookkeeping(size_t bytes) { Store(m_Bookkeeping, m_Bookkeeping.load(kRelaxed) + bytes); }
+    void RemoveBookkeeping(size_t bytes) { Store(m_Bookkeeping, m_Bookkeeping.load(kRelaxed) - bytes); }
+    // Raises the peak to a level the used bytes reached elsewhere (an
+    // allocator that counts some of its bytes apart).
+    void NotePeak(size_t used)
+    {
+        if (used > m_Peak.load(kRelaxed))
+            Store(m_Peak, used);
+    }
+
+private:
+    static constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
+    template <class T> static void Store(std::atomic<T>& field, T value) { field.store(value, kRelaxed); }
 
     const char* m_Name;
     int32_t m_Identifier;
-    int32_t m_AllocationCount = 0;
-    size_t m_Used = 0;
-    size_t m_Reserved = 0;
-    size_t m_Peak = 0;
-    size_t m_Bookkeeping = 0;
+    std::atomic<int32_t> m_AllocationCount{0};
+    std::atomic<size_t> m_Used{0};
+    std::atomic<size_t> m_Reserved{0};
+    std::atomic<size_t> m_Peak{0};
+    std::atomic<size_t> m_Bookkeeping{0};
 };

@@ -107,8 +107,7 @@ void* DynamicHeapAllocator<LLAlloc>::TryPool(PoolList& list, Pool* pool, size_t 
         PushFront(list, pool);
     }
     ++pool->liveBlocks;
-    RegisterAllocation(TlsfBlockSize(ptr), 0);
-    --m_AllocationCount; // counted once for every request in AllocateLocked
+    AddUsed(TlsfBlockSize(ptr)); // the request itself is counted once, in AllocateLocked
     return ptr;
 }
 
@@ -134,8 +133,8 @@ typename DynamicHeapAllocator<LLAlloc>::Pool* DynamicHeapAllocator<LLAlloc>::Cre
         return nullptr;
     }
     *pool = Pool{nullptr, nullptr, heap, memory, uint32_t(request), 0};
-    m_Reserved += request;
-    m_Bookkeeping += sizeof(Pool) + TlsfOverhead();
+    AddReserved(request);
+    AddBookkeeping(sizeof(Pool) + TlsfOverhead());
     PushFront(list, pool);
     return pool;
 }
@@ -144,8 +143,8 @@ template <class LLAlloc> void DynamicHeapAllocator<LLAlloc>::DestroyPool(PoolLis
 {
     Unlink(list, pool);
     TlsfDestroy(pool->heap);
-    m_Reserved -= pool->size;
-    m_Bookkeeping -= sizeof(Pool) + TlsfOverhead();
+    RemoveReserved(pool->size);
+    RemoveBookkeeping(sizeof(Pool) + TlsfOverhead());
     LLAlloc::Free(pool->memory);
     LLAlloc::Free(pool);
 }
@@ -182,9 +181,9 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::AllocateLarge(size
     std::memcpy(user - kHeaderBytes, &header, sizeof(header));
     *block = LargeBlock{m_LargeBlocks, raw, user, rawSize, size};
     m_LargeBlocks = block;
-    m_Reserved += size;
-    RegisterAllocation(size, rawSize - size);
-    --m_AllocationCount;
+    AddReserved(size);
+    AddUsed(size);
+    AddBookkeeping(rawSize - size);
     return user;
 }
 
@@ -220,7 +219,7 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::AllocateLocked(siz
     if (ptr == nullptr)
         ptr = AllocateLarge(size, align);
     if (ptr != nullptr)
-        ++m_AllocationCount;
+        CountAllocation(1);
     return ptr;
 }
 
@@ -289,7 +288,7 @@ template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void*
             previous->next = block->next;
         else
             m_LargeBlocks = block->next;
-        m_Reserved -= block->size;
+        RemoveReserved(block->size);
         RegisterDeallocation(block->size, block->rawSize - block->size);
         LLAlloc::Free(block->raw);
         LLAlloc::Free(block);
@@ -324,10 +323,7 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* p
             rounded >= size ? TlsfReallocateAligned(pool->heap, ptr, size_t(align), rounded) : nullptr;
         if (moved != nullptr)
         {
-            size_t newSize = TlsfBlockSize(moved);
-            m_Used = m_Used - oldSize + newSize;
-            if (m_Used > m_Peak)
-                m_Peak = m_Used;
+            RegisterResize(oldSize, TlsfBlockSize(moved));
             return moved;
         }
     }
@@ -387,6 +383,32 @@ template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::CheckIntegrity()
         }
     }
     return true;
+}
+
+template <class LLAlloc>
+int DynamicHeapAllocator<LLAlloc>::GetAddressRanges(AddressRange* ranges, int capacity)
+{
+    OptionalLock lock(m_Mutex, m_UseLocking);
+    int count = 0;
+    auto add = [&](const void* begin, size_t bytes)
+    {
+        AddressRange range{begin, static_cast<const char*>(begin) + bytes};
+        if (count < capacity)
+        {
+            ranges[count++] = range;
+            return;
+        }
+        // More than fit: the last range widens to cover the rest.
+        AddressRange& last = ranges[capacity - 1];
+        last.begin = range.begin < last.begin ? range.begin : last.begin;
+        last.end = range.end > last.end ? range.end : last.end;
+    };
+    for (PoolList* list : {&m_SmallPools, &m_Pools})
+        for (Pool* pool = list->front; pool != nullptr; pool = pool->next)
+            add(pool->memory, pool->size);
+    for (LargeBlock* block = m_LargeBlocks; block != nullptr; block = block->next)
+        add(block->raw, block->rawSize);
+    return count;
 }
 
 template <class LLAlloc> int DynamicHeapAllocator<LLAlloc>::GetPoolCount() const

@@ -26,6 +26,9 @@ public:
     size_t GetPtrSize(const void* ptr) override;
     bool CheckIntegrity() override;
 
+    // Writes the address ranges of its pools and large blocks and answers how
+    // many it wrote; past capacity the last range widens to cover the rest.
+    int GetAddressRanges(AddressRange* ranges, int capacity);
     int GetPoolCount() const;
     int GetLargeBlockCount() const;
 

@@ -7,14 +7,6 @@
 
 namespace
 {
-constexpr size_t kHeaderBytes = 16;
-constexpr size_t kMaxStackRequest = size_t(1) << 31; // the header keeps size * 2 in 32 bits
-
-uintptr_t RoundUp(uintptr_t value, size_t align)
-{
-    return (value + align - 1) & ~uintptr_t(align - 1);
-}
-
 int OverflowAlign(int align)
 {
     return ((align - 1) | 15) + 1;
@@ -32,7 +24,7 @@ StackAllocator::StackAllocator(size_t blockSize, MemLabelId overflowLabel, const
 {
     m_Block = static_cast<char*>(LowLevelAllocator::Malloc(blockSize));
     m_BlockSize = m_Block != nullptr ? blockSize : 0;
-    m_Reserved = m_BlockSize;
+    AddReserved(m_BlockSize);
 }
 
 StackAllocator::~StackAllocator()
@@ -40,34 +32,13 @@ StackAllocator::~StackAllocator()
     LowLevelAllocator::Free(m_Block);
 }
 
-char* StackAllocator::FreeStart() const
-{
-    if (m_Top == nullptr)
-        return m_Block;
-    return m_Top + (HeaderOf(m_Top)->sizeAndFreed >> 1);
-}
-
 void* StackAllocator::Allocate(size_t size, int align)
 {
     if (align < 1)
         align = 1;
-    uintptr_t a = RoundUp(reinterpret_cast<uintptr_t>(FreeStart()), size_t(align));
-    size_t headerSpace = RoundUp(kHeaderBytes, size_t(align));
-    uintptr_t end = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
-    if (size < kMaxStackRequest && m_Block != nullptr && a < end)
-    {
-        size_t need = RoundUp(size + headerSpace, size_t(align));
-        if (need <= end - a)
-        {
-            char* user = reinterpret_cast<char*>(a + headerSpace);
-            Header* header = HeaderOf(user);
-            header->previousTop = m_Top;
-            header->sizeAndFreed = uint32_t(size) * 2;
-            m_Top = user;
-            RegisterAllocation(size, kHeaderBytes);
+    if (m_Block != nullptr)
+        if (void* user = AllocateInBlock(size, align))
             return user;
-        }
-    }
     // Silent on failure: the memory manager then serves the request elsewhere.
     void* ptr = LabelledAlloc(m_OverflowLabel, size, MemAlignment(OverflowAlign(align)),
                               kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
@@ -78,17 +49,6 @@ void* StackAllocator::Allocate(size_t size, int align)
             m_OverflowPeak = m_OverflowLive;
     }
     return ptr;
-}
-
-void StackAllocator::FreeInBlock(void* ptr)
-{
-    Header* header = HeaderOf(ptr);
-    RegisterDeallocation(header->sizeAndFreed >> 1, kHeaderBytes);
-    header->sizeAndFreed |= 1;
-    if (ptr != m_Top)
-        return;
-    while (m_Top != nullptr && (HeaderOf(m_Top)->sizeAndFreed & 1) != 0)
-        m_Top = HeaderOf(m_Top)->previousTop;
 }
 
 void StackAllocator::Deallocate(void* ptr)
@@ -134,13 +94,10 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int align)
     char* blockEnd = m_Block + m_BlockSize;
     size_t freeBehindTop = size_t(blockEnd - FreeStart());
     bool aligned = (reinterpret_cast<uintptr_t>(ptr) & uintptr_t(align - 1)) == 0;
-    if ((size <= oldSize || ptr == m_Top) && aligned && size < oldSize + freeBehindTop &&
-        size < kMaxStackRequest)
+    if ((size <= oldSize || ptr == m_Top) && aligned && size < oldSize + freeBehindTop && size < kMaxRequest)
     {
         header->sizeAndFreed = uint32_t(size) * 2;
-        m_Used = m_Used - oldSize + size;
-        if (m_Used > m_Peak)
-            m_Peak = m_Used;
+        RegisterResize(oldSize, size);
         return ptr;
     }
     void* fresh = Allocate(size, align);
@@ -176,9 +133,10 @@ bool StackAllocator::Resize(size_t newSize)
     if (block == nullptr)
         return false;
     LowLevelAllocator::Free(m_Block);
+    RemoveReserved(m_BlockSize);
     m_Block = block;
     m_BlockSize = newSize;
-    m_Reserved = newSize;
+    AddReserved(m_BlockSize);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "runtime/foundation/allocators/BaseAllocator.h"
 #include "runtime/foundation/memory/MemoryLabels.h"
@@ -16,6 +17,19 @@ public:
     ~StackAllocator() override;
 
     void* Allocate(size_t size, int align) override;
+    // The bump alone, inline for the memory manager's fast path: null when the
+    // request does not fit in the block (Allocate then overflows).
+    void* AllocateInBlock(size_t size, int align) { return Bump(size, size_t(align)); }
+    // The same for the usual alignment of 16, with every rounding a constant.
+    void* AllocateInBlockAligned16(size_t size) { return Bump(size, std::integral_constant<size_t, 16>()); }
+    // Frees ptr when it lies in the block (inline, for the fast path).
+    bool DeallocateInBlock(void* ptr)
+    {
+        if (!InBlock(ptr))
+            return false;
+        FreeInBlock(ptr);
+        return true;
+    }
     void* Reallocate(void* ptr, size_t size, int align) override;
     void Deallocate(void* ptr) override;
     // Frees every pointer handed to it, also those of the overflow label.
@@ -23,6 +37,11 @@ public:
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) override;
     void FrameMaintenance(bool cleanup) override;
+    // Every live block in the block has one header; nothing else is kept.
+    size_t GetBookkeepingMemorySize() const override
+    {
+        return size_t(GetNumberOfAllocations()) * sizeof(Header);
+    }
 
     // Replaces the block by one of newSize bytes; only while nothing is live in
     // it (false otherwise, and the block stays).
@@ -41,6 +60,33 @@ private:
         uint32_t sizeAndFreed; // size * 2 + freed bit
         uint32_t unused;
     };
+    static constexpr size_t kMaxRequest = size_t(1) << 31; // the header keeps size * 2 in 32 bits
+    static uintptr_t RoundUp(uintptr_t value, size_t align)
+    {
+        return (value + align - 1) & ~uintptr_t(align - 1);
+    }
+    // The header holds a pointer: a request aligned below that is served at
+    // the header's own alignment, so that the header is never misaligned.
+    template <class Align> void* Bump(size_t size, Align alignment)
+    {
+        size_t align = alignment < alignof(Header) ? alignof(Header) : size_t(alignment);
+        uintptr_t a = RoundUp(reinterpret_cast<uintptr_t>(FreeStart()), align);
+        size_t headerSpace = RoundUp(sizeof(Header), align);
+        uintptr_t end = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
+        if (size >= kMaxRequest || a >= end)
+            return nullptr;
+        size_t need = RoundUp(size + headerSpace, align);
+        if (need > end - a)
+            return nullptr;
+        char* user = reinterpret_cast<char*>(a + headerSpace);
+        Header* header = HeaderOf(user);
+        header->previousTop = m_Top;
+        header->sizeAndFreed = uint32_t(size) * 2;
+        m_Top = user;
+        CountAllocation(1);
+        AddUsed(size);
+        return user;
+    }
     static Header* HeaderOf(const void* ptr)
     {
         return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(ptr)) - sizeof(Header));
@@ -50,8 +96,27 @@ private:
         const char* p = static_cast<const char*>(ptr);
         return p >= m_Block && p < m_Block + m_BlockSize;
     }
-    char* FreeStart() const;
-    void FreeInBlock(void* ptr);
+    char* FreeStart() const
+    {
+        return m_Top == nullptr ? m_Block : m_Top + (HeaderOf(m_Top)->sizeAndFreed >> 1);
+    }
+    void FreeInBlock(void* ptr)
+    {
+        Header* header = HeaderOf(ptr);
+        uint32_t sizeAndFreed = header->sizeAndFreed;
+        CountAllocation(-1);
+        RemoveUsed(sizeAndFreed >> 1);
+        if (ptr != m_Top)
+        {
+            header->sizeAndFreed = sizeAndFreed | 1;
+            return;
+        }
+        // The top pops, and with it every freed block right beneath.
+        char* top = header->previousTop;
+        while (top != nullptr && (HeaderOf(top)->sizeAndFreed & 1) != 0)
+            top = HeaderOf(top)->previousTop;
+        m_Top = top;
+    }
 
     char* m_Block = nullptr;
     size_t m_BlockSize = 0;

@@ -6,11 +6,10 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 
+thread_local constinit BaseAllocator* t_ThreadStackAllocator = nullptr;
+
 namespace
 {
-// A plain pointer needs no constructor, so the slot is ready before any static
-// initialization runs.
-thread_local BaseAllocator* t_StackAllocator = nullptr;
 std::atomic<int> g_InstanceCount{0};
 
 Mutex& TableMutex()
@@ -34,7 +33,7 @@ template <class StackAlloc> TLSAllocator<StackAlloc>::~TLSAllocator()
 
 template <class StackAlloc> StackAlloc* TLSAllocator<StackAlloc>::GetCurrentAllocator() const
 {
-    return static_cast<StackAlloc*>(t_StackAllocator);
+    return static_cast<StackAlloc*>(t_ThreadStackAllocator);
 }
 
 template <class StackAlloc> void* TLSAllocator<StackAlloc>::Allocate(size_t size, int align)
@@ -104,7 +103,7 @@ template <class StackAlloc> size_t TLSAllocator<StackAlloc>::GetBookkeepingMemor
 
 template <class StackAlloc> void TLSAllocator<StackAlloc>::ThreadInitialize(BaseAllocator* stackAllocator)
 {
-    t_StackAllocator = stackAllocator;
+    t_ThreadStackAllocator = stackAllocator;
     AutoLock lock(TableMutex());
     for (StackAlloc*& slot : m_Threads)
     {
@@ -121,7 +120,7 @@ template <class StackAlloc> void TLSAllocator<StackAlloc>::ThreadCleanup()
     StackAlloc* stack = GetCurrentAllocator();
     if (stack == nullptr)
         return;
-    t_StackAllocator = nullptr;
+    t_ThreadStackAllocator = nullptr;
     {
         AutoLock lock(TableMutex());
         for (StackAlloc*& slot : m_Threads)

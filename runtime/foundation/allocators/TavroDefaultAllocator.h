@@ -8,12 +8,25 @@
 // The default heap: every block comes from the low-level allocator with an
 // 8-byte header in front of the user pointer, and every live user pointer is
 // recorded in a page table of bits (one bit per 16 bytes) so that Contains is
-// exact for any pointer, foreign or not. One mutex guards every operation.
-template <class LLAlloc> class TavroDefaultAllocator : public BaseAllocator
+// exact for any pointer, foreign or not. One mutex guards the shared heap.
+//
+// The memory manager's heaps also keep, for each thread, small free blocks of
+// sixteen size classes (up to 256 bytes) in front of the shared heap: a block
+// freed into the calling thread's cache stays recorded but its header marks
+// it cached, so that ownership answers stay exact; the cache hands it out
+// again without the mutex and gives blocks back in batches, at thread exit
+// and at shutdown. Its statistics are kept per thread and summed when read.
+// With caches on, tables are never freed while the heap lives, so that a free
+// may walk them without the mutex.
+template <class LLAlloc> class TavroDefaultAllocator final : public BaseAllocator
 {
 public:
     explicit TavroDefaultAllocator(const char* name);
     ~TavroDefaultAllocator() override;
+
+    // Turns the per-thread caches on (before any block is made); at most eight
+    // heaps of the process have them at a time, the others go without.
+    void EnableThreadCaches();
 
     void* Allocate(size_t size, int align) override;
     void* Reallocate(void* ptr, size_t size, int align) override;
@@ -22,13 +35,29 @@ public:
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) override;
 
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetPeakAllocatedMemorySize() const override;
+    size_t GetBookkeepingMemorySize() const override;
+    int GetNumberOfAllocations() const override;
+    // Gives the calling thread's cached blocks back to the shared heap.
+    void ThreadCleanup() override;
+    void FrameMaintenance(bool cleanup) override;
+
     // Tables of the page table: top (bits 25-31), second (18-24), third (13-17)
     // and leaf (bitmap over bits 4-12, 8 KiB per leaf).
+    // ThreadSanitizer's heap gives every size class a 16 GiB span of its own,
+    // more distinct high halves than the system heap ever uses.
+#if defined(__SANITIZE_THREAD__)
+    static constexpr int kRegionCount = 128;
+#else
     static constexpr int kRegionCount = 5;
+#endif
     static constexpr size_t kTopTableBytes = 129 * 8;
     static constexpr size_t kSecondTableBytes = 129 * 8;
     static constexpr size_t kThirdTableBytes = 33 * 8;
     static constexpr size_t kLeafBytes = 17 * 8;
+
+    struct ThreadCache;
 
 private:
     struct Region
@@ -36,10 +65,19 @@ private:
         uint32_t highHalf;
         void** top;
     };
+    enum class Recorded
+    {
+        kYes,
+        kNo,
+        kRegionsFull,
+    };
 
-    bool RecordPointer(const void* ptr);
+    Recorded RecordPointer(const void* ptr);
     void ForgetPointer(const void* ptr);
     bool IsRecorded(const void* ptr) const;
+    bool IsInBitmap(const void* ptr) const;
+    bool IsInBitmap(ThreadCache& cache, const void* ptr) const;
+    const uint64_t* FindLeaf(const void* ptr) const;
     // The index of the region of ptr's high half, or -1.
     int FindRegion(const void* ptr) const;
     void** FindTop(const void* ptr) const;
@@ -48,8 +86,20 @@ private:
     void* ChildTable(void** table, unsigned index, int entries, size_t bytes);
     // Frees the table at index of table; true when table is left empty.
     bool DropChildTable(void** table, unsigned index, int entries, size_t bytes);
-    void RegisterBlock(void* user, size_t size);
-    void UnregisterBlock(void* user, size_t size);
+    bool RegisterBlock(void* user, size_t size, size_t reserved);
+    void UnregisterBlock(void* user, size_t size, size_t reserved);
+    void ReportRegionsFull();
+
+    ThreadCache* CallingThreadCache();
+    ThreadCache* MakeThreadCache();
+    void* AllocateFromCache(ThreadCache& cache, size_t size);
+    void* AllocateClassBlock(ThreadCache& cache, size_t size);
+    bool FreeIntoCache(ThreadCache& cache, void* ptr);
+    // Gives blocks of one size class back, keeping keep of them.
+    void FlushBin(ThreadCache& cache, int sizeClass, uint32_t keep);
+    void FlushCache(ThreadCache& cache);
+    static void FlushAndDetach(void* heap, void* cache);
+    template <class Field> int64_t SumOfCaches(Field field) const;
 
     Region m_Regions[kRegionCount] = {};
     // Blocks whose address needed a sixth region: kept in a plain list so that
@@ -57,5 +107,8 @@ private:
     void** m_Unrecorded = nullptr;
     size_t m_UnrecordedCount = 0;
     size_t m_UnrecordedCapacity = 0;
+    bool m_ThreadCaches = false;
+    int m_CacheSlot = -1;
+    ThreadCache* m_Caches = nullptr; // every thread's cache of this heap
     Mutex m_Mutex;
 };

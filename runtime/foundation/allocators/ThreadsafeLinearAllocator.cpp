@@ -1,6 +1,7 @@
 #include "runtime/foundation/allocators/ThreadsafeLinearAllocator.h"
 
 #include <cstring>
+#include <new>
 
 #include "runtime/foundation/allocators/LowLevelAllocator.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -30,14 +31,63 @@ uint64_t MarkerOf(uint64_t tag)
 {
     return (tag >> 32) & 0xFFFFFFF;
 }
+
+// The smallest reservation an allocation makes (1 byte, alignment 16, 15
+// bytes of header room): a piece can hold at most this many.
+constexpr uint32_t kSmallestNeed = 32;
+// Larger requests take the shared path, so that a piece serves many.
+constexpr size_t kLargestPieceNeed = ThreadsafeLinearAllocator::kThreadPieceBytes / 8;
 } // namespace
+
+// The calling thread's piece of one block (of the instance with pieces on).
+// Plain data, so that it stays readable after the thread's destructors ran;
+// once ended, the thread takes the shared path.
+struct ThreadsafeLinearAllocator::ThreadPiece
+{
+    ThreadsafeLinearAllocator* owner; // null while it holds none
+    int block;
+    int frame;
+    char* begin;
+    char* cursor;
+    char* end;
+    uint32_t credits;     // live allocations reserved, not handed out
+    uint32_t outstanding; // handed out, not yet freed by this thread
+    bool ended;
+};
+
+constinit thread_local ThreadsafeLinearAllocator::ThreadPiece ThreadsafeLinearAllocator::s_Piece = {};
+
+namespace
+{
+// Gives the piece back when the thread ends; armed with the first piece.
+struct ThreadPieceGuard
+{
+    bool armed = false;
+    ~ThreadPieceGuard() { ThreadsafeLinearAllocator::EndThreadPiece(); }
+};
+
+thread_local ThreadPieceGuard t_ThreadPieceGuard;
+} // namespace
+
+void ThreadsafeLinearAllocator::EndThreadPiece()
+{
+    if (s_Piece.owner != nullptr)
+        s_Piece.owner->LeavePiece(s_Piece);
+    s_Piece.ended = true;
+}
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)
     : BaseAllocator(name), m_BlockSize(blockSize), m_MaxBlocks(maxBlocks)
 {
-    m_Blocks =
-        static_cast<BlockRecord*>(LowLevelAllocator::CallocChecked(size_t(maxBlocks), sizeof(BlockRecord)));
-    m_Bookkeeping = sizeof(BlockRecord) * size_t(maxBlocks);
+    // Block records sit on their own cache lines: the memory is aligned by hand.
+    m_BlocksMemory = LowLevelAllocator::CallocChecked(size_t(maxBlocks) + 1, sizeof(BlockRecord));
+    if (m_BlocksMemory != nullptr)
+    {
+        uintptr_t aligned = (reinterpret_cast<uintptr_t>(m_BlocksMemory) + alignof(BlockRecord) - 1) &
+                            ~uintptr_t(alignof(BlockRecord) - 1);
+        m_Blocks = new (reinterpret_cast<void*>(aligned)) BlockRecord[maxBlocks]();
+    }
+    AddBookkeeping(sizeof(BlockRecord) * size_t(maxBlocks + 1));
     char* first =
         m_Blocks != nullptr ? static_cast<char*>(LowLevelAllocator::Malloc(size_t(blockSize))) : nullptr;
     if (first != nullptr)
@@ -50,11 +100,90 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
+    if (s_Piece.owner == this)
+        s_Piece.owner = nullptr;
     if (m_Blocks == nullptr)
         return;
     for (int i = 0; i < m_BlockCount.load(); ++i)
         LowLevelAllocator::Free(m_Blocks[i].memory.load());
-    LowLevelAllocator::Free(m_Blocks);
+    LowLevelAllocator::Free(m_BlocksMemory);
+}
+
+void ThreadsafeLinearAllocator::EnableThreadPieces()
+{
+    m_ThreadPieces = true;
+}
+
+void ThreadsafeLinearAllocator::ReleaseThreadPiece()
+{
+    if (s_Piece.owner == this)
+        LeavePiece(s_Piece);
+}
+
+bool ThreadsafeLinearAllocator::ReservePiece(ThreadPiece& piece)
+{
+    constexpr uint32_t kCredits = uint32_t(kThreadPieceBytes) / kSmallestNeed;
+    constexpr uint64_t kReservation = kLiveOne * kCredits + uint64_t(kThreadPieceBytes);
+    for (;;)
+    {
+        int index = m_CurrentBlock.load(std::memory_order_acquire);
+        if (index < 0)
+            return false;
+        BlockRecord& block = m_Blocks[index];
+        uint64_t after = block.state.fetch_add(kReservation, std::memory_order_acq_rel) + kReservation;
+        if (uint64_t(uint32_t(after)) <= uint64_t(m_BlockSize))
+        {
+            int frame = m_FrameIndex.load(std::memory_order_relaxed);
+            m_FrameCounts[frame].fetch_add(int(kCredits), std::memory_order_relaxed);
+            char* begin = block.memory.load(std::memory_order_acquire) + (UsedOf(after) - kThreadPieceBytes);
+            piece.owner = this;
+            piece.block = index;
+            piece.frame = frame;
+            piece.begin = piece.cursor = begin;
+            piece.end = begin + kThreadPieceBytes;
+            piece.credits = kCredits;
+            piece.outstanding = 0;
+            return true;
+        }
+        block.state.fetch_sub(kLiveOne * kCredits, std::memory_order_acq_rel);
+        SelectAnotherBlock(index);
+    }
+}
+
+void ThreadsafeLinearAllocator::LeavePiece(ThreadPiece& piece)
+{
+    uint32_t unused = piece.credits;
+    int block = piece.block;
+    int frame = piece.frame;
+    piece.owner = nullptr;
+    piece.credits = piece.outstanding = 0;
+    if (unused == 0)
+        return;
+    m_FrameCounts[frame].fetch_sub(int(unused), std::memory_order_relaxed);
+    DropLive(block, unused);
+}
+
+void* ThreadsafeLinearAllocator::AllocateInPiece(ThreadPiece& piece, size_t need, size_t size, int align)
+{
+    if (piece.owner != this)
+    {
+        // A thread keeps one piece: while it holds another instance's, this
+        // one serves it on the shared path.
+        if (piece.owner != nullptr || piece.ended || !ReservePiece(piece))
+            return nullptr;
+        t_ThreadPieceGuard.armed = true;
+    }
+    else if (piece.credits == 0 || size_t(piece.end - piece.cursor) < need)
+    {
+        LeavePiece(piece);
+        if (!ReservePiece(piece))
+            return nullptr;
+    }
+    char* start = piece.cursor;
+    piece.cursor += need;
+    --piece.credits;
+    ++piece.outstanding;
+    return Finish(start, size, align, uint64_t(piece.block), piece.frame);
 }
 
 void ThreadsafeLinearAllocator::SelectAnotherBlock(int current)
@@ -92,15 +221,13 @@ void ThreadsafeLinearAllocator::SelectAnotherBlock(int current)
     m_CurrentBlock.compare_exchange_strong(current, -1, std::memory_order_acq_rel);
 }
 
-void* ThreadsafeLinearAllocator::Finish(char* start, size_t size, int align, uint64_t blockBits)
+void* ThreadsafeLinearAllocator::Finish(char* start, size_t size, int align, uint64_t blockBits, int frame)
 {
     uintptr_t user = (reinterpret_cast<uintptr_t>(start) + uintptr_t(align) + 15) & ~uintptr_t(align - 1);
     uint64_t distance = user - reinterpret_cast<uintptr_t>(start);
     Header* header = HeaderOf(reinterpret_cast<void*>(user));
-    int frame = m_FrameIndex.load(std::memory_order_relaxed);
     header->size = size;
     header->tag = blockBits | (distance << 9) | (kLiveMarker << 32) | (uint64_t(frame) << 60);
-    m_FrameCounts[frame].fetch_add(1, std::memory_order_relaxed);
     return reinterpret_cast<void*>(user);
 }
 
@@ -114,7 +241,30 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t need, size_t size, int 
         m_OverflowCount.fetch_sub(1, std::memory_order_acq_rel);
         return nullptr;
     }
-    return Finish(start, size, align, kOverflowBit);
+    int frame = m_FrameIndex.load(std::memory_order_relaxed);
+    m_FrameCounts[frame].fetch_add(1, std::memory_order_relaxed);
+    return Finish(start, size, align, kOverflowBit, frame);
+}
+
+void* ThreadsafeLinearAllocator::AllocateShared(size_t need, size_t size, int align)
+{
+    for (;;)
+    {
+        int index = m_CurrentBlock.load(std::memory_order_acquire);
+        if (index < 0)
+            return AllocateOverflow(need, size, align);
+        BlockRecord& block = m_Blocks[index];
+        uint64_t after = block.state.fetch_add(kLiveOne + need, std::memory_order_acq_rel) + kLiveOne + need;
+        if (uint64_t(uint32_t(after)) <= uint64_t(m_BlockSize))
+        {
+            int frame = m_FrameIndex.load(std::memory_order_relaxed);
+            m_FrameCounts[frame].fetch_add(1, std::memory_order_relaxed);
+            return Finish(block.memory.load(std::memory_order_acquire) + (UsedOf(after) - int32_t(need)),
+                          size, align, uint64_t(index), frame);
+        }
+        block.state.fetch_sub(kLiveOne, std::memory_order_acq_rel);
+        SelectAnotherBlock(index);
+    }
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, int align)
@@ -124,19 +274,10 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int align)
     size_t need = size + size_t(align) + 15;
     if (need < size || need >= size_t(m_BlockSize))
         return AllocateOverflow(need, size, align);
-    for (;;)
-    {
-        int index = m_CurrentBlock.load(std::memory_order_acquire);
-        if (index < 0)
-            return AllocateOverflow(need, size, align);
-        BlockRecord& block = m_Blocks[index];
-        uint64_t after = block.state.fetch_add(kLiveOne + need, std::memory_order_acq_rel) + kLiveOne + need;
-        if (uint64_t(uint32_t(after)) <= uint64_t(m_BlockSize))
-            return Finish(block.memory.load(std::memory_order_acquire) + (UsedOf(after) - int32_t(need)),
-                          size, align, uint64_t(index));
-        block.state.fetch_sub(kLiveOne, std::memory_order_acq_rel);
-        SelectAnotherBlock(index);
-    }
+    if (m_ThreadPieces && need <= kLargestPieceNeed)
+        if (void* ptr = AllocateInPiece(s_Piece, need, size, align))
+            return ptr;
+    return AllocateShared(need, size, align);
 }
 
 void ThreadsafeLinearAllocator::Deallocate(void* ptr)
@@ -152,17 +293,37 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     header->tag = (tag & ~(uint64_t(0xFFFFFFF) << 32)) | (kFreedMarker << 32);
-    m_FrameCounts[tag >> 60].fetch_sub(1, std::memory_order_relaxed);
     uint64_t distance = (tag >> 9) & 0x7FFFFF;
     if (tag & kOverflowBit)
     {
+        m_FrameCounts[tag >> 60].fetch_sub(1, std::memory_order_relaxed);
         LabelledFree(kMemTempOverflow, static_cast<char*>(ptr) - distance);
         m_OverflowCount.fetch_sub(1, std::memory_order_acq_rel);
         return;
     }
     int index = int(tag & 0xFF);
+    if (m_ThreadPieces)
+    {
+        // From the calling thread's own piece: the allocation's count returns
+        // to the piece, and once all it handed out are back it starts over.
+        ThreadPiece& piece = s_Piece;
+        if (piece.owner == this && piece.block == index && ptr >= piece.begin && ptr < piece.end)
+        {
+            ++piece.credits;
+            if (--piece.outstanding == 0)
+                piece.cursor = piece.begin;
+            return;
+        }
+    }
+    m_FrameCounts[tag >> 60].fetch_sub(1, std::memory_order_relaxed);
+    DropLive(index, 1);
+}
+
+void ThreadsafeLinearAllocator::DropLive(int index, uint32_t count)
+{
     BlockRecord& block = m_Blocks[index];
-    uint64_t state = block.state.fetch_sub(kLiveOne, std::memory_order_acq_rel) - kLiveOne;
+    uint64_t change = kLiveOne * count;
+    uint64_t state = block.state.fetch_sub(change, std::memory_order_acq_rel) - change;
     if (LiveOf(state) != 0 || m_CurrentBlock.load(std::memory_order_acquire) != -1)
         return;
     AutoLock lock(m_Mutex);
@@ -239,6 +400,8 @@ size_t ThreadsafeLinearAllocator::GetReservedMemorySize() const
 
 void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
+    if (cleanup)
+        ReleaseThreadPiece();
     int frame = m_FrameIndex.load(std::memory_order_relaxed);
     m_FrameCounts[frame == 0 ? 3 : frame - 1].store(0, std::memory_order_relaxed);
     m_FrameIndex.store((frame + 1) % 4, std::memory_order_relaxed);

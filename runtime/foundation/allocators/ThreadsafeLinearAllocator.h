@@ -9,11 +9,29 @@
 // Job scratch memory shared by every thread: allocations bump an offset in the
 // current block with one atomic add; a block is reused once every allocation in
 // it is freed; when all blocks are busy, requests overflow to label 3.
+//
+// The memory manager's instance also lets each thread reserve a piece of the
+// current block with one atomic add and bump inside it without any: the
+// reservation counts as many live allocations as the piece can hold, the
+// thread hands those out one by one, and gives back what it did not use when
+// it leaves the piece. Blocks the thread frees from its own piece return to
+// the piece, again without an atomic. Every other thread's free takes the
+// shared path, so a block is never reset while anything in it is live.
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
 public:
     ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name);
     ~ThreadsafeLinearAllocator() override;
+
+    // Turns on the per-thread pieces (for one instance in the process at a
+    // time: a thread keeps one piece).
+    void EnableThreadPieces();
+    // Gives the calling thread's piece back (at its exit, and before the
+    // leak check of the shutdown maintenance).
+    void ReleaseThreadPiece();
+    // At the calling thread's end: its piece goes back, and it takes no other.
+    static void EndThreadPiece();
+    static constexpr int kThreadPieceBytes = 16 * 1024;
 
     void* Allocate(size_t size, int align) override;
     void* Reallocate(void* ptr, size_t size, int align) override;
@@ -24,6 +42,7 @@ public:
     size_t GetAllocatedMemorySize() const override;
     size_t GetReservedMemorySize() const override;
     void FrameMaintenance(bool cleanup) override;
+    void ThreadCleanup() override { ReleaseThreadPiece(); }
 
     int GetBlockCount() const { return m_BlockCount.load(std::memory_order_acquire); }
     int GetOverflowCount() const { return m_OverflowCount.load(std::memory_order_acquire); }
@@ -36,26 +55,39 @@ private:
     // block share one word, so that taking space and counting the allocation
     // is a single atomic add, and a block can only be reset when nobody is in
     // the middle of taking space from it.
-    struct BlockRecord
+    // One cache line per block, so that threads working in different blocks
+    // do not share one.
+    struct alignas(64) BlockRecord
     {
         std::atomic<char*> memory;
         std::atomic<uint64_t> state;
     };
+    struct ThreadPiece;
+    static thread_local ThreadPiece s_Piece;
     static constexpr uint64_t kLiveOne = uint64_t(1) << 32;
     static int32_t UsedOf(uint64_t state) { return int32_t(uint32_t(state)); }
     static int32_t LiveOf(uint64_t state) { return int32_t(state >> 32); }
 
     void SelectAnotherBlock(int current);
+    void* AllocateShared(size_t need, size_t size, int align);
     void* AllocateOverflow(size_t need, size_t size, int align);
-    void* Finish(char* start, size_t size, int align, uint64_t blockBits);
+    void* AllocateInPiece(ThreadPiece& piece, size_t need, size_t size, int align);
+    bool ReservePiece(ThreadPiece& piece);
+    void LeavePiece(ThreadPiece& piece);
+    void* Finish(char* start, size_t size, int align, uint64_t blockBits, int frame);
+    // Takes count live allocations off the block, and makes it current when
+    // that empties it while no block is.
+    void DropLive(int index, uint32_t count);
 
     BlockRecord* m_Blocks = nullptr;
-    std::atomic<int> m_CurrentBlock{-1};
-    std::atomic<int> m_BlockCount{0};
-    std::atomic<int> m_OverflowCount{0};
+    void* m_BlocksMemory = nullptr;
     int m_BlockSize;
     int m_MaxBlocks;
+    bool m_ThreadPieces = false;
     Mutex m_Mutex;
-    std::atomic<int> m_FrameIndex{0};
-    std::atomic<int> m_FrameCounts[4] = {};
+    alignas(64) std::atomic<int> m_CurrentBlock{-1};
+    alignas(64) std::atomic<int> m_BlockCount{0};
+    alignas(64) std::atomic<int> m_OverflowCount{0};
+    alignas(64) std::atomic<int> m_FrameIndex{0};
+    alignas(64) std::atomic<int> m_FrameCounts[4] = {};
 };

@@ -37,7 +37,8 @@ public:
         }
         return false;
     }
-    template <class... Args> void Invoke(Args... args) const
+    // Arguments are passed on as given (references stay references).
+    template <class... Args> void Invoke(Args&&... args) const
     {
         for (int i = 0; i < m_Count; ++i)
             m_Functions[i](args...);

@@ -5,11 +5,18 @@
 #include "runtime/foundation/callbacks/CallbackArray.h"
 
 class LoadedObjectQueue;
+class UnusedAssetCollector;
 
 // Observer of every ReportMessage: (message, stack trace, log type 0..4, whether
 // the reporting thread is the main thread).
 using LogObserverFunction = void (*)(const char* message, const char* stackTrace, int logType,
                                      bool isMainThread);
+using PlainCallbackFunction = void (*)();
+// (handle of the previous active scene or 0, handle of the new one).
+using ActiveSceneChangedFunction = void (*)(int32_t previousScene, int32_t newScene);
+using SceneUnloadedFunction = void (*)(int32_t sceneHandle);
+// Marks what a subsystem keeps alive during the collection of unused assets.
+using UnusedAssetMarkingFunction = void (*)(UnusedAssetCollector& collector);
 
 // A scene load integrating its objects on the main thread: (scene handle, the
 // loaded objects, load kind: 0 single and 1 additive loads started by scripts,
@@ -32,6 +39,20 @@ struct GlobalCallbacks
     CallbackArray<SceneLoadedFunction> sceneLoadedAfterAwake;
     CallbackArray<BeforeGfxDeviceCreationFunction> beforeGfxDeviceCreation;
     CallbackArray<GfxDeviceEventFunction> gfxDeviceEvent;
+
+    // Each time the loading thread wakes up, on that thread.
+    CallbackArray<PlainCallbackFunction> loadingThreadWakeUp;
+    // After a scene load has been integrated (the engine's post-load step).
+    CallbackArray<PlainCallbackFunction> sceneLoaded;
+    // After a single-scene load, once the level-change messages went out.
+    CallbackArray<PlainCallbackFunction> levelLoaded;
+    // At the end of tearing down the previous level.
+    CallbackArray<PlainCallbackFunction> levelUnloaded;
+    CallbackArray<ActiveSceneChangedFunction> activeSceneChanged;
+    // A scene is being unloaded.
+    CallbackArray<SceneUnloadedFunction> sceneUnloaded;
+    // During the mark phase of the unused-asset collection.
+    CallbackArray<UnusedAssetMarkingFunction> unusedAssetMarking;
 
     // Never fails.
     static GlobalCallbacks& Get();

@@ -100,22 +100,32 @@ void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
 
 void MemoryManager::SetUp()
 {
-    BaseAllocator* defaultHeap = NewInStaticArea<DefaultHeap>("ALLOC_DEFAULT");
+    auto* defaultHeap = NewInStaticArea<DefaultHeap>("ALLOC_DEFAULT");
+    defaultHeap->EnableThreadCaches();
     RegisterAllocator(defaultHeap);
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = defaultHeap;
 
-    BaseAllocator* jobTemp = NewInStaticArea<ThreadsafeLinearAllocator>(256 * 1024, 64, "ALLOC_TEMP_JOB");
+    auto* jobTemp = NewInStaticArea<ThreadsafeLinearAllocator>(256 * 1024, 64, "ALLOC_TEMP_JOB");
+    jobTemp->EnableThreadPieces();
     RegisterAllocator(jobTemp);
     m_LabelAllocators[kMemTempJobAlloc] = jobTemp;
 
-    BaseAllocator* newDelete = NewInStaticArea<IphoneNewLabelAllocator>("IOS new_delete");
+    IphoneNewLabelAllocator* newDelete = NewInStaticArea<IphoneNewLabelAllocator>("IOS new_delete");
+    AddressRange bootstrapRanges[IphoneNewLabelAllocator::kMaxForeignRanges];
+    int rangeCount = static_cast<BootstrapHeap*>(m_Bootstrap)
+                         ->GetAddressRanges(bootstrapRanges, IphoneNewLabelAllocator::kMaxForeignRanges);
+    newDelete->SetForeignHeap(m_Bootstrap, bootstrapRanges, rangeCount);
     RegisterAllocator(newDelete);
     m_LabelAllocators[kMemNewDelete] = newDelete;
+    m_SystemHeap = newDelete;
+    g_NewDeleteAllocator.store(newDelete, std::memory_order_release);
 
-    BaseAllocator* gameObject = NewInStaticArea<DefaultHeap>("ALLOC_GAMEOBJECT");
-    BaseAllocator* gfx = NewInStaticArea<DefaultHeap>("ALLOC_GFX");
-    BaseAllocator* profiler = NewInStaticArea<DefaultHeap>("ALLOC_PROFILER");
+    auto* gameObject = NewInStaticArea<DefaultHeap>("ALLOC_GAMEOBJECT");
+    auto* gfx = NewInStaticArea<DefaultHeap>("ALLOC_GFX");
+    auto* profiler = NewInStaticArea<DefaultHeap>("ALLOC_PROFILER");
+    for (DefaultHeap* heap : {gameObject, gfx, profiler})
+        heap->EnableThreadCaches();
     RegisterAllocator(gameObject);
     RegisterAllocator(gfx);
     RegisterAllocator(profiler);
@@ -159,6 +169,8 @@ void MemoryManager::ThreadCleanup()
         return;
     m_Initialized = false;
     m_ThreadTempAllocator = nullptr;
+    m_SystemHeap = nullptr;
+    g_NewDeleteAllocator.store(nullptr, std::memory_order_release);
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();
@@ -234,10 +246,11 @@ void MemoryManager::UnregisterCustomAllocator(MemLabelId label)
     m_CustomFreeHead = uintptr_t(slot);
 }
 
+// The C heap allocator claims every heap address, so it is asked last.
 BaseAllocator* MemoryManager::FindOwningAllocator(const void* ptr)
 {
     for (int i = 0; i < m_AllocatorCount; ++i)
-        if (m_Allocators[i]->IsActive() && m_Allocators[i]->Contains(ptr))
+        if (m_Allocators[i] != m_SystemHeap && m_Allocators[i]->IsActive() && m_Allocators[i]->Contains(ptr))
             return m_Allocators[i];
     if (m_Bootstrap->Contains(ptr))
         return m_Bootstrap;
@@ -254,6 +267,8 @@ BaseAllocator* MemoryManager::FindOwningAllocator(const void* ptr)
     }
     if (m_ThreadTempAllocator != nullptr && m_ThreadTempAllocator->Contains(ptr))
         return m_ThreadTempAllocator;
+    if (m_SystemHeap != nullptr && m_SystemHeap->Contains(ptr))
+        return m_SystemHeap;
     return nullptr;
 }
 
@@ -311,6 +326,12 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
         if (label <= kMemTempOverflow)
             --m_EarlyTempCount;
         FreeThroughOwnershipSearch(ptr);
+        return;
+    }
+    if (label == kMemNewDelete)
+    {
+        if (!m_SystemHeap->TryDeallocate(ptr))
+            FreeThroughOwnershipSearch(ptr);
         return;
     }
     if (label > kMemTempOverflow)
@@ -416,8 +437,8 @@ void MemoryManager::OutOfMemory(uint64_t size, int32_t align, MemLabelId label, 
     ReportMessage(text.c_str(), 0, file, line, kLogModeOutOfMemory, 0);
 }
 
-void* LabelledAlloc(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options, const char* file,
-                    int32_t line)
+void* LabelledAllocThroughManager(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options,
+                                  const char* file, int32_t line)
 {
     return GetMemoryManager().Allocate(size, AlignmentBytes(align), label, options, file, line);
 }
@@ -434,12 +455,7 @@ void* LabelledRealloc(MemLabelId label, void* ptr, uint64_t size, MemAlignment a
     return GetMemoryManager().Reallocate(ptr, size, AlignmentBytes(align), label, options, file, line);
 }
 
-void LabelledFree(MemLabelId label, void* ptr)
-{
-    GetMemoryManager().Deallocate(ptr, label);
-}
-
-void LabelledFreeNoExcept(MemLabelId label, void* ptr) noexcept
+void LabelledFreeThroughManager(MemLabelId label, void* ptr)
 {
     GetMemoryManager().Deallocate(ptr, label);
 }

@@ -7,8 +7,12 @@
 #include <type_traits>
 #include <utility>
 
+#include "runtime/foundation/allocators/StackAllocator.h"
 #include "runtime/foundation/memory/MemoryLabels.h"
 #include "runtime/foundation/threads/Mutex.h"
+
+// The calling thread's stack allocator (see TLSAllocator.h).
+extern thread_local constinit BaseAllocator* t_ThreadStackAllocator;
 
 // Every block the engine uses comes from the process-wide memory manager under a
 // memory label. These are the entry points; engine code normally uses the macros
@@ -38,14 +42,45 @@ template <class T> constexpr MemAlignment AlignmentFor()
 }
 
 // The label comes first in every entry point, as in the macros.
-void* LabelledAlloc(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options, const char* file,
-                    int32_t line);
 void* LabelledAllocNoOptions(MemLabelId label, uint64_t size, MemAlignment align, const char* file,
                              int32_t line);
 void* LabelledRealloc(MemLabelId label, void* ptr, uint64_t size, MemAlignment align, uint32_t options,
                       const char* file, int32_t line);
-void LabelledFree(MemLabelId label, void* ptr);
-void LabelledFreeNoExcept(MemLabelId label, void* ptr) noexcept;
+
+// The whole routine behind LabelledAlloc and LabelledFree (which first try
+// the label-1 fast path below).
+void* LabelledAllocThroughManager(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options,
+                                  const char* file, int32_t line);
+void LabelledFreeThroughManager(MemLabelId label, void* ptr);
+
+// Label 1 is the most frequent request of all: it goes straight to the calling
+// thread's stack allocator (a thread-local pointer, set only while the manager
+// is up) and its bump, inline at the caller; only what does not fit, or needs
+// more than the default alignment, takes the whole routine.
+inline void* LabelledAlloc(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options,
+                           const char* file, int32_t line)
+{
+    if (label == kMemTempAlloc && AlignmentBytes(align) <= 16)
+        if (BaseAllocator* stack = t_ThreadStackAllocator)
+            if (void* ptr =
+                    static_cast<StackAllocator*>(stack)->AllocateInBlockAligned16(size != 0 ? size : 1))
+                return ptr;
+    return LabelledAllocThroughManager(label, size, align, options, file, line);
+}
+
+inline void LabelledFree(MemLabelId label, void* ptr)
+{
+    if (label == kMemTempAlloc)
+        if (BaseAllocator* stack = t_ThreadStackAllocator)
+            if (static_cast<StackAllocator*>(stack)->DeallocateInBlock(ptr))
+                return;
+    LabelledFreeThroughManager(label, ptr);
+}
+
+inline void LabelledFreeNoExcept(MemLabelId label, void* ptr) noexcept
+{
+    LabelledFree(label, ptr);
+}
 
 // Callers pass an empty file text and their line (only the out-of-memory report shows them).
 #define TAVRO_MALLOC(label, size) LabelledAlloc((label), (size), kDefaultMemAlignment, 0, "", __LINE__)
@@ -80,6 +115,7 @@ template <class T> void TavroDelete(T* object, MemLabelId label)
 }
 
 class BaseAllocator;
+class IphoneNewLabelAllocator;
 class StackAllocator;
 template <class StackAlloc> class TLSAllocator;
 template <class T, MemLabelId Label> class LabelAllocator;
@@ -153,6 +189,7 @@ private:
     bool m_SetUp = false;
     BaseAllocator* m_Bootstrap = nullptr;
     TLSAllocator<StackAllocator>* m_ThreadTempAllocator = nullptr;
+    IphoneNewLabelAllocator* m_SystemHeap = nullptr; // label 8's, while set up
     BaseAllocator* m_LabelAllocators[kMemLabelCount] = {};
     uintptr_t m_CustomSlots[kMemCustomLabelCount] = {};
     uintptr_t m_CustomFreeHead = 0;

@@ -2,15 +2,23 @@
 // foundation: all of them allocate under label 8 through the memory manager.
 // The throwing forms throw std::bad_alloc when the manager cannot serve the
 // request (after its out-of-memory report); only the nothrow forms return null.
+//
+// Once the manager is set up, label 8 is the C heap itself: new takes the
+// block straight from malloc (whose blocks have the default alignment) and
+// delete gives it straight back, unless it came from the bootstrap heap. Only
+// a failure, an early or late call, or a larger alignment takes the manager's
+// routine.
+#include <cstdlib>
 #include <new>
 
+#include "runtime/foundation/allocators/IphoneNewLabelAllocator.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 
 void TavroLinkGlobalNewDelete() {}
 
 namespace
 {
-void* NewThrowing(std::size_t size, int32_t align, const char* file)
+[[gnu::noinline, gnu::cold]] void* NewThroughManager(std::size_t size, int32_t align, const char* file)
 {
     if (size == 0)
         size = 4;
@@ -18,6 +26,29 @@ void* NewThrowing(std::size_t size, int32_t align, const char* file)
     if (ptr == nullptr)
         throw std::bad_alloc();
     return ptr;
+}
+
+inline void* NewThrowing(std::size_t size, int32_t align, const char* file)
+{
+    if (align <= 16 && g_NewDeleteAllocator.load(std::memory_order_acquire) != nullptr)
+        if (void* ptr = std::malloc(size != 0 ? size : 4))
+            return ptr;
+    return NewThroughManager(size, align, file);
+}
+
+[[gnu::noinline, gnu::cold]] void DeleteThroughManager(void* ptr) noexcept
+{
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
+}
+
+inline void Delete(void* ptr) noexcept
+{
+    if (ptr == nullptr)
+        return;
+    if (IphoneNewLabelAllocator* heap = g_NewDeleteAllocator.load(std::memory_order_acquire))
+        if (heap->TryDeallocate(ptr))
+            return;
+    DeleteThroughManager(ptr);
 }
 
 int32_t AlignOf(std::align_val_t align)
@@ -68,60 +99,60 @@ void* operator new[](std::size_t size, std::align_val_t align, const std::nothro
 
 void operator delete(void* ptr) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }
 
 void operator delete(void* ptr, std::size_t) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr, std::size_t) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }
 
 void operator delete(void* ptr, const std::nothrow_t&) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr, const std::nothrow_t&) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }
 
 void operator delete(void* ptr, std::align_val_t) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr, std::align_val_t) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }
 
 void operator delete(void* ptr, std::size_t, std::align_val_t) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr, std::size_t, std::align_val_t) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }
 
 void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }
 
 void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
+    Delete(ptr);
 }

@@ -79,6 +79,7 @@ const ClassTableRow kClassTable[] = {
     {136, "CapsuleCollider",                 56,   false, true},
     {137, "SkinnedMeshRenderer",             25,   false, false},
     {141, "BuildSettings",                   6,    false, false},
+    {142, "AssetBundle",                     130,  false, false},
     {147, "ResourceManager",                 6,    false, false},
     {148, "NetworkView",                     8,    false, false},
     {149, "NetworkManager",                  6,    false, false},

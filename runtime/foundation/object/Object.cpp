@@ -117,6 +117,14 @@ void DeleteObjectInternal(Object* object)
 {
     if (object == nullptr)
         return;
+    PrepareObjectForDeletion(object);
+    DestructAndFreeObject(object);
+}
+
+void PrepareObjectForDeletion(Object* object)
+{
+    if (object == nullptr)
+        return;
     if (object->m_EventList != nullptr)
     {
         object->InvokeEvent(kObjectWillBeDeletedEvent);
@@ -130,7 +138,6 @@ void DeleteObjectInternal(Object* object)
         GetScriptingTie().ObjectClearCachedPtr(object->GetCachedScriptingObject());
         object->SetCachedScriptingObject(nullptr);
     }
-    DestructAndFreeObject(object);
 }
 
 void DeleteObjectLocked(Object* object)

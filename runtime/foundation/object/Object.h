@@ -205,6 +205,7 @@ public:
 
 protected:
     friend void DeleteObjectInternal(Object* object);
+    friend void PrepareObjectForDeletion(Object* object);
     void FreeEventList();
 
 private:
@@ -222,6 +223,10 @@ void DestroyObjectUnchecked(Object* object);
 void DeleteObjectLocked(Object* object);
 // The deletion steps; the caller holds the global object mutex.
 void DeleteObjectInternal(Object* object);
+// The deletion steps before the destructor (events, map removal, release,
+// scripting wrapper): the object stays in memory, unreachable, until
+// DestructAndFreeObject. The caller holds the global object mutex.
+void PrepareObjectForDeletion(Object* object);
 // Forgets the ID in the persistent manager, then deletes its live object, if any.
 void DeleteObjectByInstanceID(int32_t instanceID);
 // Destroys and frees an object that has already left the instance-ID map.

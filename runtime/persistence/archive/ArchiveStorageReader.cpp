@@ -19,6 +19,10 @@ constexpr uint64_t kStreamWindowSize = 0x20000;
 constexpr uint64_t kStreamInputSize = 0x20000;
 // Bytes a stream decoder must be offered at once to begin (LZMA: its properties).
 constexpr uint64_t kStreamStartBytes = 5;
+// Whole blocks read one after another stage the stored bytes of the blocks
+// ahead too, in windows that double up to this size; a read elsewhere starts
+// again from one block.
+constexpr uint64_t kMaxReadAhead = 256 << 10;
 constexpr uint64_t kStreamWindowFloor = 8 << 20;
 constexpr uint64_t kLegacySizeFieldOffset = 5; // the 8 size bytes follow the 5 property bytes
 constexpr uint64_t kLegacySizeFieldLength = 8;
@@ -59,8 +63,9 @@ struct ArchiveBlockCacheEntry
 ArchiveStorageReader::ArchiveStorageReader()
     : m_Directory(), m_UncompressedBlockStarts(kMemDynamicArray), m_StoredBlockStarts(kMemDynamicArray),
       m_CollectedDirectory(nullptr), m_DataSpaceSize(0), m_ArchiveSize(0), m_DirectoryReady(false),
-      m_DirectoryBroken(false), m_DataStart(0), m_OpenCount(0), m_LegacySizeSkip(false), m_Cache(kMemFile),
-      m_NextStamp(0)
+      m_DirectoryBroken(false), m_DataStart(0), m_OpenCount(0), m_KnownSourceSize(0), m_LegacySizeSkip(false),
+      m_Cache(kMemFile), m_NextStamp(0), m_Staging(kMemFile), m_StagedStart(0), m_NextStagedBlock(kNoBlock),
+      m_ReadAhead(0)
 {
     m_Header.InitDefault();
     for (std::atomic<IDecompressor*>& decompressor : m_Decompressors)
@@ -116,6 +121,8 @@ int ArchiveStorageReader::ReadHeader(const FileSystemEntry& entry, uint64_t arch
 bool ArchiveStorageReader::Open()
 {
     AutoLock lock(m_FileLock);
+    if (m_OpenCount == 0)
+        m_KnownSourceSize = 0;
     if (++m_OpenCount == 1 && !m_FileAccessor.Open(m_ArchiveEntry, kFileOpenRead))
     {
         // The count goes back so that the next Open tries the file again and a
@@ -139,6 +146,13 @@ void ArchiveStorageReader::Close()
     for (ArchiveBlockCacheEntry* entry : m_Cache)
         FreeCacheEntry(entry);
     m_Cache.clear_dealloc();
+    if (m_StagingLock.TryLock())
+    {
+        m_Staging.clear_dealloc();
+        m_StagedStart = 0;
+        m_NextStagedBlock = kNoBlock;
+        m_StagingLock.Unlock();
+    }
 }
 
 int32_t ArchiveStorageReader::GetOpenCount()
@@ -395,7 +409,12 @@ bool ArchiveStorageReader::StoredBytesPresent(uint64_t position, uint64_t size)
     if (m_LegacySizeSkip && end > kLegacySizeFieldOffset)
         end += kLegacySizeFieldLength;
     AutoLock lock(m_FileLock);
-    return m_DataStart + end <= m_FileAccessor.Size();
+    // A source only grows while it is open: its size is asked again only
+    // when a read reaches past what was there the last time.
+    if (m_DataStart + end <= m_KnownSourceSize)
+        return true;
+    m_KnownSourceSize = m_FileAccessor.Size();
+    return m_DataStart + end <= m_KnownSourceSize;
 }
 
 bool ArchiveStorageReader::Read(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead)
@@ -449,6 +468,15 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t offset, uint64
 
     int status = kDecodeOK;
     ArchiveBlockCacheEntry* entry = FindCachedBlock(block, offset);
+    // A read of a whole block that no cache entry holds decodes straight into
+    // the caller's buffer: caching would only add a copy of every byte.
+    if (entry == nullptr && offset == 0 && size == info.m_UncompressedSize && !info.IsStreamed())
+    {
+        status = DecodeWholeBlockInto(block, buffer);
+        if (status == kDecodeOK)
+            count = size;
+        return status >= 0;
+    }
     if (entry == nullptr)
         entry = LoadBlock(block, status);
     if (entry == nullptr)
@@ -665,6 +693,83 @@ int ArchiveStorageReader::DecodeWholeBlock(ArchiveBlockCacheEntry& entry)
     entry.input.clear_dealloc();
     if (!decoded || produced != info.m_UncompressedSize)
         return kDecodeFailed;
+    return kDecodeOK;
+}
+
+int ArchiveStorageReader::DecodeWholeBlockInto(uint32_t block, void* buffer)
+{
+    const ArchiveBlockInfo& info = m_BlocksInfo.m_Blocks[block];
+    IDecompressor* decompressor = GetDecompressor(info.Kind());
+    if (decompressor == nullptr && info.Kind() != kCompressionNone)
+        return kDecodeFailed;
+    uint64_t storedStart = m_StoredBlockStarts[block];
+    if (!StoredBytesPresent(storedStart, info.m_CompressedSize))
+        return kDecodeShort;
+    uint64_t got = 0;
+    if (decompressor == nullptr || info.m_CompressedSize == info.m_UncompressedSize)
+    {
+        if (!ReadStoredBytes(storedStart, info.m_UncompressedSize, buffer, got))
+            return kDecodeReadFailed;
+        return got < info.m_UncompressedSize ? kDecodeShort : kDecodeOK;
+    }
+    // The stored bytes go through the reader's own staging buffer, kept from
+    // block to block (a heap block freed and taken again for every block would
+    // cost page faults) and filled ahead while blocks are read in order; a
+    // thread that finds it taken reads into a buffer of its own.
+    const uint8_t* input = nullptr;
+    dynamic_array<uint8_t> own(kMemFile);
+    bool staged = m_StagingLock.TryLock();
+    int status = kDecodeOK;
+    if (staged)
+        status = StageStoredBytes(block, input);
+    else
+    {
+        own.resize_uninitialized(info.m_CompressedSize);
+        if (!ReadStoredBytes(storedStart, info.m_CompressedSize, own.data(), got))
+            status = kDecodeReadFailed;
+        else if (got < info.m_CompressedSize)
+            status = kDecodeShort;
+        input = own.data();
+    }
+    if (status == kDecodeOK)
+    {
+        uint64_t consumed = info.m_CompressedSize;
+        uint64_t produced = info.m_UncompressedSize;
+        if (!decompressor->Decompress(input, consumed, buffer, produced) ||
+            produced != info.m_UncompressedSize)
+            status = kDecodeFailed;
+    }
+    if (staged)
+        m_StagingLock.Unlock();
+    return status;
+}
+
+int ArchiveStorageReader::StageStoredBytes(uint32_t block, const uint8_t*& bytes)
+{
+    const ArchiveBlockInfo& info = m_BlocksInfo.m_Blocks[block];
+    uint64_t start = m_StoredBlockStarts[block];
+    uint64_t end = start + info.m_CompressedSize;
+    bool sequential = block == m_NextStagedBlock;
+    m_NextStagedBlock = block + 1;
+    if (start < m_StagedStart || end > m_StagedStart + m_Staging.size())
+    {
+        m_ReadAhead = sequential ? (m_ReadAhead * 2 < kMaxReadAhead ? m_ReadAhead * 2 : kMaxReadAhead)
+                                 : info.m_CompressedSize;
+        uint64_t window = m_ReadAhead > info.m_CompressedSize ? m_ReadAhead : info.m_CompressedSize;
+        uint64_t storedEnd = m_StoredBlockStarts.back();
+        if (window > storedEnd - start)
+            window = storedEnd - start;
+        m_Staging.resize_uninitialized(window);
+        uint64_t got = 0;
+        bool read = ReadStoredBytes(start, window, m_Staging.data(), got);
+        m_Staging.resize_uninitialized(read ? got : 0);
+        m_StagedStart = start;
+        if (!read)
+            return kDecodeReadFailed;
+        if (got < info.m_CompressedSize)
+            return kDecodeShort;
+    }
+    bytes = m_Staging.data() + (start - m_StagedStart);
     return kDecodeOK;
 }
 

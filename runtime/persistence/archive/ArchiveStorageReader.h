@@ -103,6 +103,10 @@ private:
     ArchiveBlockCacheEntry* LoadBlock(uint32_t block, int& status);
     void ResetCacheEntry(ArchiveBlockCacheEntry& entry, uint32_t block);
     int DecodeWholeBlock(ArchiveBlockCacheEntry& entry);
+    int DecodeWholeBlockInto(uint32_t block, void* buffer);
+    // Points bytes at the block's stored bytes in the staging buffer, reading
+    // them (and, in order, some ahead) when they are not there yet.
+    int StageStoredBytes(uint32_t block, const uint8_t*& bytes);
     int DecodeStreamedWindow(ArchiveBlockCacheEntry& entry);
     void ReleaseCachedBlock(ArchiveBlockCacheEntry* entry);
     void FreeCacheEntry(ArchiveBlockCacheEntry* entry);
@@ -128,6 +132,7 @@ private:
     uint64_t m_DataStart; // archive start + data position
     int32_t m_OpenCount;
     Mutex m_FileLock;
+    uint64_t m_KnownSourceSize; // the source's size when last asked (under m_FileLock)
     EngineString m_MountName;
     bool m_LegacySizeSkip; // "TavroWeb": 8 size bytes follow the 5 property bytes of the stream
     dynamic_array<ArchiveBlockCacheEntry*> m_Cache;
@@ -135,4 +140,11 @@ private:
     std::atomic<int32_t> m_NextStamp;
     std::atomic<IDecompressor*> m_Decompressors[kCompressionKindCount + 1];
     Mutex m_DecompressorLock;
+    // Stored bytes [m_StagedStart, + size) read ahead for whole-block reads
+    // (under m_StagingLock).
+    dynamic_array<uint8_t> m_Staging;
+    uint64_t m_StagedStart;
+    uint32_t m_NextStagedBlock; // the block a read in order asks for next
+    uint64_t m_ReadAhead;       // bytes the next window reads
+    Mutex m_StagingLock;
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "runtime/foundation/memory/MemoryLabels.h"
+#include "runtime/persistence/archive/ICompressor.h"
+#include "runtime/persistence/archive/IDecompressor.h"
 
 // Compression kinds of archive blocks and of the blocks-info record; the
 // number is stored in the low 6 bits of the flags.
@@ -16,49 +18,6 @@ enum ArchiveCompressionKind : uint32_t
 };
 
 constexpr uint32_t kCompressionKindMask = 0x3F;
-
-// Encodes archive blocks. Implementations keep no state between calls; a
-// stream state belongs to the caller that created it.
-class ICompressor
-{
-public:
-    virtual ~ICompressor() = default;
-
-    virtual uint32_t GetCompressionType() const = 0;
-    // Capacity a destination needs for any source of that size (0: too large).
-    virtual uint64_t GetMaxCompressedSize(uint64_t size) const = 0;
-    // destinationSize: capacity in, bytes produced out (0 on failure).
-    virtual bool Compress(const void* source, uint64_t sourceSize, void* destination,
-                          uint64_t& destinationSize, uint32_t level) const = 0;
-    virtual bool CreateStreamState(void*& state, uint32_t level) const = 0;
-    virtual void DestroyStreamState(void* state) const = 0;
-    virtual bool CompressStream(void* state, const void* source, uint64_t& sourceSize, void* destination,
-                                uint64_t& destinationSize, bool finish) const = 0;
-};
-
-// Decodes archive blocks, whole or as a stream decoded in pieces.
-class IDecompressor
-{
-public:
-    virtual ~IDecompressor() = default;
-
-    virtual uint32_t GetCompressionType() const = 0;
-    // sourceSize: bytes offered in, bytes consumed out; destinationSize:
-    // capacity in, bytes produced out. The caller checks the produced size.
-    virtual bool Decompress(const void* source, uint64_t& sourceSize, void* destination,
-                            uint64_t& destinationSize) const = 0;
-    // Creates a state (state null) or readies an existing one for a new stream.
-    virtual bool CreateStreamState(void*& state) const = 0;
-    virtual void DestroyStreamState(void* state) const = 0;
-    // Decodes the next piece of the stream; may produce less than the capacity
-    // when the input runs out.
-    virtual bool DecompressStream(void* state, const void* source, uint64_t& sourceSize, void* destination,
-                                  uint64_t& destinationSize, bool finish) const = 0;
-    // Caps the window a fresh stream state may reserve, whatever the stream's
-    // own properties ask for (a damaged or hostile header can ask for 4 GiB).
-    // Default: nothing to limit.
-    virtual void LimitStreamWindow(void* state, uint64_t windowLimit) const;
-};
 
 // New encoder or decoder of a kind, allocated under label (16-byte aligned);
 // null for a kind without one. Free with DestroyCompressor/DestroyDecompressor.

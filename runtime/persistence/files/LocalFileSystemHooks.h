@@ -14,6 +14,9 @@ struct LocalFileSystemHooks
     // The device's documents folder, where persistent data lives (null or ""
     // when there is none). Null: the local handler's persistent folder.
     const char* (*documentsFolder)() = nullptr;
+    // The application's Library folder, which holds the download cache (null
+    // or "" when there is none). Null: the local handler's persistent folder.
+    const char* (*libraryFolder)() = nullptr;
 };
 
 // Replaces the hooks; a file system created earlier keeps its local handler.

@@ -16,6 +16,7 @@
 #include "runtime/persistence/persistentmanager/IntegrationQueue.h"
 #include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
+#include "runtime/persistence/serialize/CopySerialized.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 
 namespace
@@ -30,6 +31,22 @@ bool IsBuiltinResourcesPath(const char* pathName)
 {
     return StrICompare(pathName, "library/tavro default resources") == 0 ||
            StrICompare(pathName, "library/tavro editor resources") == 0;
+}
+
+// Gives an object the serialized state of a freshly made object of its
+// class: every serialized field back to its constructed value, references null.
+void ResetToConstructedState(Object& object)
+{
+    const RTTI* record = GetObjectRegistry().FindClassRecord(object.GetClassID());
+    if (record == nullptr || record->factory == nullptr)
+        return;
+    Object* fresh = record->factory(kMemTempAlloc, kCreateObjectFromNonMainThread);
+    if (fresh == nullptr)
+        return;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    if (WriteObjectToVector(*fresh, bytes, 0))
+        ReadObjectFromVector(object, bytes, 0);
+    DestructAndFreeObject(fresh);
 }
 
 bool HasFactory(int32_t classID)
@@ -654,15 +671,14 @@ bool PersistentManager::ReadThreadedObject(SerializedFile& file, int32_t stream,
     m_CurrentReadFileIndex = savedIndex;
     if (!clean)
     {
-        // The reader has said what was wrong with the data; the half-read object
-        // must not be handed out.
+        // The reader has said what was wrong with the data. The half-read
+        // values must not be handed out, but the object itself must stay:
+        // objects read before it may already point at it. It goes on with the
+        // values of a freshly made object.
         ErrorFormat("The object %lld of '%s' could not be loaded because its data is corrupted.",
                     (long long)localIdentifier, PathIDToPathName(stream).c_str());
-        {
-            AutoLock lock(m_ThreadedObjectMutex);
-            m_ThreadedObjects.Erase(instanceID);
-        }
-        DestructAndFreeObject(&object);
+        ResetToConstructedState(object);
+        MarkThreadedObjectCompleted(instanceID, storedTree, didTolerantRead);
         return false;
     }
     MarkThreadedObjectCompleted(instanceID, storedTree, didTolerantRead);
@@ -686,9 +702,9 @@ Object* PersistentManager::ReadObjectNow(int32_t instanceID)
                                                 identifier.localIdentifierInFile, instanceID, true);
     if (object == nullptr)
         return nullptr;
-    if (!ReadThreadedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile,
-                            instanceID, *object, true))
-        return nullptr;
+    // A corrupt object comes back with its defaults (see ReadThreadedObject).
+    ReadThreadedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile, instanceID,
+                       *object, true);
     return object;
 }
 

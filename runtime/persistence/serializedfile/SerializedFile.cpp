@@ -158,7 +158,8 @@ std::string SerializedFile::GetPathName() const
 int32_t SerializedFile::Open(const char* path, ResourceImageGroup* resourceImages, uint64_t cacheBlockSize,
                              int32_t, uint32_t options, uint32_t baseOffset, int64_t size)
 {
-    CacheReaderBase* cache = TavroNew<FileCacherRead>(kMemFile, path, cacheBlockSize);
+    CacheReaderBase* cache =
+        TavroNew<FileCacherRead>(kMemFile, path, cacheBlockSize, uint32_t(kSerializedFileBlocksPerRead));
     return OpenCache(cache, resourceImages, options, baseOffset, size);
 }
 
@@ -536,10 +537,19 @@ const SerializedObjectInfo* SerializedFile::Find(int64_t localIdentifier) const
 {
     const SerializedObjectInfo* begin = m_Objects.begin();
     const SerializedObjectInfo* end = m_Objects.end();
+    uint64_t hint = m_FindHint.load(std::memory_order_relaxed);
+    if (hint < m_Objects.size() && begin[hint].localIdentifier == localIdentifier)
+    {
+        m_FindHint.store(hint + 1, std::memory_order_relaxed);
+        return begin + hint;
+    }
     const SerializedObjectInfo* found = std::lower_bound(begin, end, localIdentifier,
                                                          [](const SerializedObjectInfo& info, int64_t id)
                                                          { return info.localIdentifier < id; });
-    return found != end && found->localIdentifier == localIdentifier ? found : nullptr;
+    if (found == end || found->localIdentifier != localIdentifier)
+        return nullptr;
+    m_FindHint.store(uint64_t(found - begin) + 1, std::memory_order_relaxed);
+    return found;
 }
 
 int32_t SerializedFile::GetClassID(int64_t localIdentifier) const

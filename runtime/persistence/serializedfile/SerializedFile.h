@@ -29,6 +29,10 @@ public:
         kOpenInvalid = -1,
     };
 
+    // The type records by type key (a class ID, negative for script types).
+    using TypeTable = std::map<int32_t, SerializedType, std::less<int32_t>,
+                               LabelAllocator<std::pair<const int32_t, SerializedType>, kMemSerialization>>;
+
     SerializedFile();
     SerializedFile(const SerializedFile&) = delete;
     SerializedFile& operator=(const SerializedFile&) = delete;
@@ -71,6 +75,7 @@ public:
 
     void AddExternal(const FileIdentifier& external);
     SerializedType& GetOrCreateType(int32_t typeKey);
+    const TypeTable& GetTypes() const { return m_Types; }
 
     int32_t GetFormatVersion() const { return m_Version; }
     bool IsSwapped() const { return m_Endianness != 0; }
@@ -113,10 +118,12 @@ private:
     std::atomic<int32_t> m_RefCount{1};
     EngineString m_EngineVersion;
 
-    std::map<int32_t, SerializedType, std::less<int32_t>,
-             LabelAllocator<std::pair<const int32_t, SerializedType>, kMemSerialization>>
-        m_Types;
+    TypeTable m_Types;
     dynamic_array<SerializedObjectInfo> m_Objects;
+    // The entry after the one Find answered last: objects are mostly read in
+    // table order, and then the next lookup needs no search. Any value is a
+    // valid hint (it is checked), so threads may race on it.
+    mutable std::atomic<uint64_t> m_FindHint{0};
     dynamic_array<LocalSerializedObjectIdentifier> m_ScriptTypes;
     std::deque<FileIdentifier, LabelAllocator<FileIdentifier, kMemSerialization>> m_Externals;
 };

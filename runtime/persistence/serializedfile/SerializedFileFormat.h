@@ -27,6 +27,9 @@ enum SerializedFileConstants : int32_t
     kNewestSerializedFileVersion = 15,
     kSerializedFileTargetPlatform = 9,
     kSerializedFileCacheBlockSize = 7168,
+    // Blocks of a serialized file's cache filled by one read request (two
+    // such pieces per open file, 224 KiB).
+    kSerializedFileBlocksPerRead = 16,
 };
 
 // Options of an open file.

@@ -8,13 +8,19 @@
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/FileUtilities.h"
 
-FileCacherRead::FileCacherRead(const char* path, uint64_t cacheSize)
-    : m_CacheSize(cacheSize == 0 ? 7168 : cacheSize), m_Path(PathToAbsolute(path))
+FileCacherRead::FileCacherRead(const char* path, uint64_t cacheSize, uint32_t blocksPerRead)
+    : m_CacheSize(cacheSize == 0 ? 7168 : cacheSize), m_BlocksPerRead(blocksPerRead == 0 ? 1 : blocksPerRead),
+      m_Path(PathToAbsolute(path))
 {
     FileSystemEntry entry(m_Path.c_str());
     m_FileSize = entry.Size();
+    // A piece never needs to be larger than the file.
+    uint64_t blocks = (m_FileSize + m_CacheSize - 1) / m_CacheSize;
+    if (blocks < m_BlocksPerRead)
+        m_BlocksPerRead = uint32_t(blocks > 0 ? blocks : 1);
     for (Slot& slot : m_Slots)
-        slot.buffer = static_cast<uint8_t*>(TAVRO_MALLOC_ALIGNED(kMemFile, m_CacheSize, 16));
+        slot.buffer =
+            static_cast<uint8_t*>(TAVRO_MALLOC_ALIGNED(kMemFile, m_CacheSize * m_BlocksPerRead, 16));
 }
 
 FileCacherRead::~FileCacherRead()
@@ -67,7 +73,7 @@ void FileCacherRead::IssueBlock(int slot, int32_t block)
         return;
     s.request.path = m_Path;
     s.request.buffer = s.buffer;
-    s.request.size = std::min(m_CacheSize, m_FileSize - offset);
+    s.request.size = std::min(m_CacheSize * m_BlocksPerRead, m_FileSize - offset);
     s.request.offset = offset;
     s.request.kind = kAsyncReadData;
     ++m_BlockReads;
@@ -76,6 +82,7 @@ void FileCacherRead::IssueBlock(int slot, int32_t block)
 
 int FileCacherRead::FindSlot(int32_t block)
 {
+    block = PieceStart(block);
     for (int i = 0; i < 2; ++i)
         if (m_Slots[i].block == block)
             return i;
@@ -94,14 +101,16 @@ int FileCacherRead::FindSlot(int32_t block)
 void FileCacherRead::LockCacheBlock(int32_t block, uint8_t*& start, uint8_t*& end)
 {
     int slot = FindSlot(block);
+    int32_t next = PieceStart(block) + int32_t(m_BlocksPerRead);
     Slot& other = m_Slots[1 - slot];
-    if (LoadRequestStatus(other.request) != kAsyncReadQueued && other.locked == 0 &&
-        other.block != block + 1 && uint64_t(block + 1) * m_CacheSize < m_FileSize)
-        IssueBlock(1 - slot, block + 1);
+    if (LoadRequestStatus(other.request) != kAsyncReadQueued && other.locked == 0 && other.block != next &&
+        uint64_t(next) * m_CacheSize < m_FileSize)
+        IssueBlock(1 - slot, next);
     Slot& s = m_Slots[slot];
     Wait(s.request);
-    s.locked = 1;
-    if (s.request.size == 0)
+    ++s.locked;
+    uint64_t offset = uint64_t(block - s.block) * m_CacheSize;
+    if (s.request.size <= offset)
     {
         start = nullptr;
         end = nullptr;
@@ -109,15 +118,19 @@ void FileCacherRead::LockCacheBlock(int32_t block, uint8_t*& start, uint8_t*& en
     }
     if (LoadRequestStatus(s.request) == kAsyncReadFailed)
         std::memset(s.buffer, 0, size_t(s.request.size));
-    start = s.buffer;
-    end = s.buffer + s.request.size;
+    start = s.buffer + offset;
+    end = start + std::min(m_CacheSize, s.request.size - offset);
 }
 
 void FileCacherRead::UnlockCacheBlock(int32_t block)
 {
+    block = PieceStart(block);
     for (Slot& slot : m_Slots)
-        if (slot.block == block && slot.locked)
-            slot.locked = 0;
+        if (slot.block == block && slot.locked > 0)
+        {
+            --slot.locked;
+            return;
+        }
 }
 
 void FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t size)

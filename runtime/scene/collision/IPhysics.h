@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class Matrix4x4f;
-class Object;
+class Mesh;
 
 // A collision mesh of the physics kit; opaque to everything but the kit.
 using CollisionMeshHandle = void*;
@@ -26,7 +26,7 @@ public:
     // From the mesh's vertices (transformed by matrix unless transformType is
     // 0) and the triangles of all its submeshes; null when the mesh cannot give
     // collision data or cooking fails.
-    virtual CollisionMeshHandle CreateCollisionMesh(Object* mesh, int kind, const Matrix4x4f& matrix,
+    virtual CollisionMeshHandle CreateCollisionMesh(Mesh* mesh, int kind, const Matrix4x4f& matrix,
                                                     int transformType) = 0;
     // From bytes in the kit's cooked format (convex when not 0).
     virtual CollisionMeshHandle CreateCollisionMeshFromCookedData(int convex, const uint8_t* bytes,

@@ -18,7 +18,7 @@ void MeshCollisionCache::Cleanup()
     }
 }
 
-CollisionMeshHandle MeshCollisionCache::LazyGet(Object* mesh, int kind)
+CollisionMeshHandle MeshCollisionCache::LazyGet(Mesh* mesh, int kind)
 {
     CollisionMeshHandle& handle = kind == kCollisionMeshConvex ? m_ConvexMesh : m_TriangleMesh;
     if (handle != nullptr)
@@ -29,7 +29,7 @@ CollisionMeshHandle MeshCollisionCache::LazyGet(Object* mesh, int kind)
     return handle;
 }
 
-void MeshCollisionCache::CreateForUsageFlags(Object* mesh, int32_t meshUsageFlags)
+void MeshCollisionCache::CreateForFlags(Mesh* mesh, int32_t meshUsageFlags)
 {
     Matrix4x4f identity;
     identity.SetIdentity();
@@ -45,13 +45,13 @@ void MeshCollisionCache::MarkMeshModified()
         m_MeshModified = true;
 }
 
-void MeshCollisionCache::UseBakedData(Object* mesh, const dynamic_array<uint8_t>& convex,
+void MeshCollisionCache::UseBakedData(Object* owner, const dynamic_array<uint8_t>& convex,
                                       const dynamic_array<uint8_t>& triangle, bool readFailed)
 {
     if (convex.empty() && triangle.empty())
         return;
-    int32_t instanceID = mesh != nullptr ? mesh->GetInstanceID() : 0;
-    const char* name = mesh != nullptr ? mesh->GetName() : "";
+    int32_t instanceID = owner != nullptr ? owner->GetInstanceID() : 0;
+    const char* name = owner != nullptr ? owner->GetName() : "";
     if (readFailed)
     {
         // Bytes of a damaged stream are not handed to the physics kit.

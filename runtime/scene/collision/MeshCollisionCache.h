@@ -6,6 +6,8 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/scene/collision/IPhysics.h"
 
+class Mesh;
+class Object;
 class ReferenceRemapTransfer;
 
 // The physics collision meshes made from one mesh, shared by every mesh
@@ -14,6 +16,9 @@ class ReferenceRemapTransfer;
 // from baked bytes stored with the mesh. The mesh owns the cache and passes
 // itself to every call. Read on the reading thread before the mesh is visible;
 // everything else on the main thread.
+//
+// The scene knows the mesh only by name: the operations that read the mesh
+// are templates over it, made where the mesh's own code calls them.
 class MeshCollisionCache
 {
 public:
@@ -28,25 +33,33 @@ public:
 
     // Releases the triangle mesh, then the convex mesh. Keeps the modified flag.
     void Cleanup();
-    CollisionMeshHandle GetTriangleMesh(Object* mesh) { return LazyGet(mesh, kCollisionMeshTriangle); }
-    CollisionMeshHandle GetConvexMesh(Object* mesh) { return LazyGet(mesh, kCollisionMeshConvex); }
-    // The mesh's usage flags, read once by the mesh and passed in.
-    void CreateForUsageFlags(Object* mesh, int32_t meshUsageFlags);
+    CollisionMeshHandle GetTriangleMesh(Mesh* mesh) { return LazyGet(mesh, kCollisionMeshTriangle); }
+    CollisionMeshHandle GetConvexMesh(Mesh* mesh) { return LazyGet(mesh, kCollisionMeshConvex); }
+    // Makes what the mesh's "m_MeshUsageFlags" (read once) asks for: the
+    // triangle mesh first, then the convex mesh.
+    template <class MeshType> void CreateForUsageFlags(MeshType* mesh)
+    {
+        static_assert(std::is_same_v<MeshType, Mesh>, "the cache belongs to a mesh");
+        CreateForFlags(mesh, mesh->GetMeshUsageFlags());
+    }
     // The mesh's vertices or indices changed.
     void MarkMeshModified();
     void OnMeshLoaded() {}
 
     // Right after the mesh's "m_MeshUsageFlags", in every transfer variant.
-    template <class TransferFunction> void Transfer(TransferFunction& transfer, Object* mesh);
+    template <class TransferFunction, class MeshType>
+    void Transfer(TransferFunction& transfer, MeshType* mesh);
 
     CollisionMeshHandle GetTriangleHandle() const { return m_TriangleMesh; }
     CollisionMeshHandle GetConvexHandle() const { return m_ConvexMesh; }
     bool IsMeshModified() const { return m_MeshModified; }
 
 private:
-    CollisionMeshHandle LazyGet(Object* mesh, int kind);
+    CollisionMeshHandle LazyGet(Mesh* mesh, int kind);
+    void CreateForFlags(Mesh* mesh, int32_t meshUsageFlags);
     // Makes the handles from what a read found; arrays left empty change nothing.
-    void UseBakedData(Object* mesh, const dynamic_array<uint8_t>& convex,
+    // owner is the mesh (as an object, for the reports).
+    void UseBakedData(Object* owner, const dynamic_array<uint8_t>& convex,
                       const dynamic_array<uint8_t>& triangle, bool readFailed);
 
     CollisionMeshHandle m_ConvexMesh = nullptr;
@@ -54,8 +67,10 @@ private:
     bool m_MeshModified = false;
 };
 
-template <class TransferFunction> void MeshCollisionCache::Transfer(TransferFunction& transfer, Object* mesh)
+template <class TransferFunction, class MeshType>
+void MeshCollisionCache::Transfer(TransferFunction& transfer, MeshType* mesh)
 {
+    static_assert(std::is_same_v<MeshType, Mesh>, "the cache belongs to a mesh");
     if constexpr (std::is_same_v<TransferFunction, ReferenceRemapTransfer>)
     {
         (void)transfer;
@@ -69,7 +84,7 @@ template <class TransferFunction> void MeshCollisionCache::Transfer(TransferFunc
         transfer.Align();
         transfer.Transfer(triangle, "m_BakedTriangleCollisionMesh", 1);
         transfer.Align();
-        UseBakedData(mesh, convex, triangle, transfer.GetReader().IsOutOfBounds());
+        UseBakedData(static_cast<Object*>(mesh), convex, triangle, transfer.GetReader().IsOutOfBounds());
     }
     else
     {

@@ -6,7 +6,8 @@ using TableGetter = ScriptingBindingTable (*)();
 
 // One row per managed class, in case-insensitive order of the class names.
 const TableGetter kBindingTables[] = {
-    &GetTextAssetBindings,
+    &GetGradientBindings,   &GetMatrix4x4Bindings, &GetQuaternionBindings,
+    &GetRectOffsetBindings, &GetTextAssetBindings,
 };
 } // namespace
 

@@ -13,6 +13,10 @@ struct ScriptingBindingTable
     int count;
 };
 
+ScriptingBindingTable GetGradientBindings();
+ScriptingBindingTable GetMatrix4x4Bindings();
+ScriptingBindingTable GetQuaternionBindings();
+ScriptingBindingTable GetRectOffsetBindings();
 ScriptingBindingTable GetTextAssetBindings();
 
 // Adds every table above to the engine's binding registry, once per process.

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "runtime/foundation/allocators/DynamicHeapAllocator.h"
 #include "runtime/foundation/allocators/LowLevelAllocator.h"
 #include "runtime/foundation/allocators/TavroDefaultAllocator.h"
+#include "runtime/foundation/memory/MemoryManager.h"
 #include "tests/support/ReportCapture.h"
 
 using DefaultHeap = TavroDefaultAllocator<LowLevelAllocator>;
@@ -140,4 +145,143 @@ TEST(LowLevelAllocator, CallocRefusesAnOverflowingProduct)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(static_cast<uint64_t*>(p)[3], 0u);
     LowLevelAllocator::Free(p);
+}
+
+// The memory manager's heaps keep small freed blocks per thread; every answer
+// stays exact meanwhile: a cached block is not owned, the statistics leave
+// with the free, and the blocks go back to the system when the thread ends.
+TEST(TavroDefaultAllocatorCaches, FreedBlocksWaitInTheThreadsCacheAndComeBackAtItsEnd)
+{
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    std::thread worker(
+        [&]
+        {
+            void* a = heap.Allocate(40, 16);
+            void* b = heap.Allocate(200, 16);
+            EXPECT_EQ(heap.GetAllocatedMemorySize(), 240u);
+            EXPECT_EQ(heap.GetNumberOfAllocations(), 2);
+            EXPECT_EQ(heap.GetPtrSize(a), 40u);
+            heap.Deallocate(a);
+            EXPECT_TRUE(heap.TryDeallocate(b));
+            EXPECT_FALSE(heap.Contains(a));
+            EXPECT_FALSE(heap.TryDeallocate(a)); // cached, so no longer live
+            EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+            EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+            EXPECT_GT(heap.GetReservedMemorySize(), 0u); // still taken from the system
+            // The same class comes back from the cache, with the new size.
+            void* again = heap.Allocate(33, 16);
+            EXPECT_EQ(again, a);
+            EXPECT_TRUE(heap.Contains(again));
+            EXPECT_EQ(heap.GetPtrSize(again), 33u);
+            EXPECT_EQ(heap.GetAllocatedMemorySize(), 33u);
+            heap.Deallocate(again);
+        });
+    worker.join(); // the cache goes back with the thread
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(heap.GetPeakAllocatedMemorySize(), 240u);
+}
+
+TEST(TavroDefaultAllocatorCaches, BlocksFreedOnAnotherThreadAndFullBinsFlushInBatches)
+{
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    std::vector<void*> blocks;
+    std::thread producer(
+        [&]
+        {
+            for (int i = 0; i < 500; ++i)
+                blocks.push_back(heap.Allocate(size_t(16 + i % 240), 16));
+        });
+    producer.join();
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 500);
+    std::thread consumer(
+        [&]
+        {
+            for (void* p : blocks)
+                heap.Deallocate(p);
+            EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+            // Bins hold at most 32 blocks each: the rest went back already.
+            EXPECT_LE(heap.GetReservedMemorySize(), size_t(16 * 32) * (256 + 23));
+            heap.ThreadCleanup(); // as the memory manager does when a thread ends
+            EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+        });
+    consumer.join();
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    for (void* p : blocks)
+        EXPECT_FALSE(heap.Contains(p));
+}
+
+// Statistics and ownership asked while other threads allocate and free.
+TEST(TavroDefaultAllocatorCaches, StatisticsReadWhileThreadsAllocate)
+{
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    void* mine = heap.Allocate(64, 16);
+    std::atomic<int> running{4};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                void* batch[64];
+                for (int round = 0; round < 300; ++round)
+                {
+                    for (int i = 0; i < 64; ++i)
+                    {
+                        batch[i] = heap.Allocate(size_t(16 + (i * 37 + t) % 400), 16);
+                        std::memset(batch[i], t, 16);
+                    }
+                    for (int i = 63; i >= 0; --i)
+                        heap.Deallocate(batch[i]);
+                }
+                running.fetch_sub(1);
+            });
+    bool sawMine = true;
+    while (running.load() != 0)
+    {
+        (void)(heap.GetAllocatedMemorySize() + heap.GetBookkeepingMemorySize());
+        sawMine = sawMine && heap.Contains(mine) && heap.GetNumberOfAllocations() >= 1;
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_TRUE(sawMine);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 1);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 64u);
+    heap.Deallocate(mine);
+    heap.ThreadCleanup();
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+}
+
+// A heap that goes while a thread still holds cached blocks gives them back
+// itself; the thread then ends without touching it.
+TEST(TavroDefaultAllocatorCaches, AHeapGoingBeforeAThreadTakesItsCachedBlocks)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0;
+    auto* heap = TavroNew<DefaultHeap>(kMemNewDelete, "CACHED");
+    heap->EnableThreadCaches();
+    std::thread worker(
+        [&]
+        {
+            heap->Deallocate(heap->Allocate(100, 16));
+            std::unique_lock<std::mutex> lock(mutex);
+            stage = 1;
+            changed.notify_all();
+            changed.wait(lock, [&] { return stage == 2; });
+        });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stage == 1; });
+    }
+    TavroDelete(heap, kMemNewDelete);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stage = 2;
+    }
+    changed.notify_all();
+    worker.join();
 }

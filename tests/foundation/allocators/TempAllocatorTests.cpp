@@ -53,6 +53,39 @@ TEST(StackAllocator, AlignedRequestsAndInPlaceReallocation)
     EXPECT_TRUE(stack.IsEmpty());
 }
 
+// Odd sizes with alignments below the header's own would leave the next
+// header on an odd address; every block keeps at least 8-byte alignment.
+TEST(StackAllocator, SmallAlignmentsKeepTheHeadersAligned)
+{
+    StackAllocator stack(64 * 1024, kMemTempOverflow, "STACK");
+    const struct
+    {
+        size_t size;
+        int align;
+    } requests[] = {{3, 1}, {1, 2}, {5, 4}, {7, 1}, {0, 1}, {9, 2}, {13, 8}, {1, 16}};
+    std::vector<char*> blocks;
+    for (const auto& request : requests)
+    {
+        char* p = static_cast<char*>(stack.Allocate(request.size, request.align));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << request.size << "/" << request.align;
+        EXPECT_TRUE(stack.Contains(p));
+        EXPECT_EQ(stack.GetPtrSize(p), request.size);
+        std::memset(p, 0x5A, request.size);
+        blocks.push_back(p);
+    }
+    char* grown = static_cast<char*>(stack.Reallocate(blocks[0], 40, 1)); // not the top: moves
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(grown) % 8, 0u);
+    EXPECT_EQ(grown[2], 0x5A);
+    blocks[0] = grown;
+    for (char* p : blocks)
+        stack.Deallocate(p);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(stack.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 0u);
+}
+
 TEST(StackAllocator, OverflowGoesToTheOverflowLabelAndIsFreedThroughTheStack)
 {
     StackAllocator stack(4096, kMemTempOverflow, "STACK");
@@ -194,6 +227,132 @@ TEST(ThreadsafeLinearAllocator, ManyThreadsGetDisjointAlignedBlocks)
                     linear.Deallocate(old);
             });
     }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(linear.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(linear.GetOverflowCount(), 0);
+}
+
+// With pieces on, each thread bumps inside its own reservation; blocks freed
+// on another thread, pieces given back at thread exit and statistics read
+// meanwhile must leave the block exactly empty.
+TEST(ThreadsafeLinearAllocator, ThreadPiecesAreFreedAnywhereAndGivenBackAtThreadExit)
+{
+    ReportCapture capture;
+    ThreadsafeLinearAllocator linear(64 * 1024, 4, "LINEAR");
+    linear.EnableThreadPieces();
+    constexpr int kCount = 200;
+    std::vector<void*> handed(kCount);
+    std::thread producer(
+        [&]
+        {
+            for (int i = 0; i < kCount; ++i)
+            {
+                handed[size_t(i)] = linear.Allocate(size_t(16 + i % 100), 16);
+                std::memset(handed[size_t(i)], 0x11, size_t(16 + i % 100));
+            }
+        });
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            while (!done.load())
+                (void)(linear.GetAllocatedMemorySize() + size_t(linear.GetFrameCount(0)));
+        });
+    producer.join(); // its piece goes back with the thread
+    std::thread consumer(
+        [&]
+        {
+            for (void* p : handed)
+                linear.Deallocate(p);
+        });
+    consumer.join();
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(linear.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(linear.GetFrameCount(0), 0);
+    linear.FrameMaintenance(true);
+    EXPECT_EQ(capture.CountContaining("There are remaining Allocations"), 0);
+    EXPECT_EQ(capture.CountContaining("Invalid memory pointer"), 0);
+}
+
+// Blocks freed by the thread that made them return to its piece, which starts
+// over once all are back: a thread repeating batches never needs a new block.
+TEST(ThreadsafeLinearAllocator, AThreadReusesItsOwnPiece)
+{
+    ThreadsafeLinearAllocator linear(64 * 1024, 4, "LINEAR");
+    linear.EnableThreadPieces();
+    void* firstOfEachBatch[2] = {};
+    std::thread worker(
+        [&]
+        {
+            void* blocks[64];
+            for (int round = 0; round < 1000; ++round)
+            {
+                for (int i = 0; i < 64; ++i)
+                    blocks[i] = linear.Allocate(size_t(16 + (i * 37) % 241), 16);
+                firstOfEachBatch[round == 0 ? 0 : 1] = blocks[0];
+                for (int i = 63; i >= 0; --i)
+                    linear.Deallocate(blocks[i]);
+            }
+            EXPECT_GT(linear.GetAllocatedMemorySize(), 0u); // the piece is still held
+        });
+    worker.join();
+    EXPECT_EQ(firstOfEachBatch[0], firstOfEachBatch[1]);
+    EXPECT_EQ(linear.GetBlockCount(), 1);
+    EXPECT_EQ(linear.GetOverflowCount(), 0);
+    EXPECT_EQ(linear.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(linear.GetFrameCount(0), 0);
+}
+
+// Many threads, each with a piece, fill blocks, free each other's blocks and
+// leave; the blocks are then all empty and reusable.
+TEST(ThreadsafeLinearAllocator, PiecesOfManyThreadsShareTheBlocks)
+{
+    ThreadsafeLinearAllocator linear(64 * 1024, 8, "LINEAR");
+    linear.EnableThreadPieces();
+    constexpr int kThreads = 8;
+    std::vector<std::vector<unsigned char*>> made(kThreads);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < 300; ++i)
+                {
+                    size_t size = size_t(16 + (i * 13 + t) % 400);
+                    auto* p = static_cast<unsigned char*>(linear.Allocate(size, 16 << (i % 3)));
+                    if (p == nullptr || reinterpret_cast<uintptr_t>(p) % uintptr_t(16 << (i % 3)) != 0)
+                    {
+                        failures.fetch_add(1);
+                        continue;
+                    }
+                    std::memset(p, t, size);
+                    made[size_t(t)].push_back(p);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                // Each frees the blocks of the next thread.
+                int owner = (t + 1) % kThreads;
+                for (unsigned char* p : made[size_t(owner)])
+                {
+                    for (size_t i = 0, n = linear.GetPtrSize(p); i < n; ++i)
+                        if (p[i] != owner)
+                        {
+                            failures.fetch_add(1);
+                            break;
+                        }
+                    linear.Deallocate(p);
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures.load(), 0);

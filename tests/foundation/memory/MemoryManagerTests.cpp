@@ -245,24 +245,32 @@ TEST(MemoryManager, ThrowingNewThrowsAfterTheReportAndNothrowNewReturnsNull)
     ::operator delete(zero);
 }
 
-TEST(MemoryManager, NewDeleteAllocatorOwnsOnlyWhatItHandedOut)
+// The system heap owns every block it handed out, whoever asked for it; what
+// it is not is the bootstrap heap, another allocator's block or a stack.
+TEST(MemoryManager, NewDeleteAllocatorOwnsTheCHeapBlocksOnly)
 {
-    // Pointers from the C heap directly are not its own, even though the same
-    // heap is beneath it.
-    void* foreign = std::malloc(64);
     BaseAllocator* newDelete = GetMemoryManager().GetAllocator(kMemNewDelete);
-    EXPECT_FALSE(newDelete->Contains(foreign));
-    EXPECT_EQ(GetMemoryManager().FindOwningAllocator(foreign), nullptr);
+    void* cHeap = std::malloc(64);
+    EXPECT_TRUE(newDelete->Contains(cHeap));
+    EXPECT_EQ(GetMemoryManager().FindOwningAllocator(cHeap), newDelete);
+    EXPECT_GE(newDelete->GetPtrSize(cHeap), 64u);
+    LabelledFree(kMemNewDelete, cHeap);
+
     int local = 0;
     EXPECT_FALSE(newDelete->Contains(&local));
+    EXPECT_FALSE(newDelete->Contains(nullptr));
     EXPECT_FALSE(newDelete->Contains(reinterpret_cast<void*>(uintptr_t(1) << 60)));
-    // A foreign block freed under a label goes back to the C heap.
-    LabelledFree(kMemNewDelete, foreign);
+    EXPECT_EQ(newDelete->GetPtrSize(&local), 0u);
+
+    // Another allocator's block is found with its own allocator, not here.
+    void* defaultBlock = TAVRO_MALLOC(kMemDefault, 48);
+    EXPECT_STREQ(OwnerName(defaultBlock), "ALLOC_DEFAULT");
+    TAVRO_FREE(kMemDefault, defaultBlock);
 
     int* owned = new int(5);
     EXPECT_TRUE(newDelete->Contains(owned));
+    EXPECT_STREQ(OwnerName(owned), "IOS new_delete");
     delete owned;
-    EXPECT_FALSE(newDelete->Contains(owned));
 }
 
 TEST(MemoryManager, ReallocateFollowsNullZeroAndMovesBlocksBetweenAllocators)
@@ -271,7 +279,7 @@ TEST(MemoryManager, ReallocateFollowsNullZeroAndMovesBlocksBetweenAllocators)
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(OwnerName(p), "ALLOC_DEFAULT");
     EXPECT_EQ(LabelledRealloc(kMemDefault, p, 0, kDefaultMemAlignment, 0, "", 0), nullptr);
-    EXPECT_EQ(GetMemoryManager().FindOwningAllocator(p), nullptr);
+    EXPECT_FALSE(GetMemoryManager().GetAllocator(kMemDefault)->Contains(p));
 
     char* object = static_cast<char*>(LabelledAlloc(kMemBaseObject, 100, kDefaultMemAlignment, 0, "", 0));
     for (int i = 0; i < 100; ++i)
@@ -295,6 +303,20 @@ TEST(MemoryManager, BlockFromBeforeSetUpReturnsToTheBootstrapHeap)
     LabelledFree(kMemDefault, g_BlockFromBeforeSetUp);
     EXPECT_EQ(bootstrap->GetNumberOfAllocations(), before - 1);
     g_BlockFromBeforeSetUp = nullptr;
+}
+
+// Deleting a block that operator new took from the bootstrap heap before
+// set-up returns it there, not to the C heap.
+TEST(MemoryManager, NewBlockFromBeforeSetUpIsDeletedIntoTheBootstrapHeap)
+{
+    ASSERT_NE(g_NewFromBeforeSetUp, nullptr);
+    BaseAllocator* bootstrap = GetMemoryManager().GetBootstrapAllocator();
+    EXPECT_STREQ(OwnerName(g_NewFromBeforeSetUp), "ALLOC_FALLBACK");
+    EXPECT_FALSE(GetMemoryManager().GetAllocator(kMemNewDelete)->Contains(g_NewFromBeforeSetUp));
+    int before = bootstrap->GetNumberOfAllocations();
+    ::operator delete(g_NewFromBeforeSetUp);
+    EXPECT_EQ(bootstrap->GetNumberOfAllocations(), before - 1);
+    g_NewFromBeforeSetUp = nullptr;
 }
 
 TEST(MemoryManager, AfterShutdownTheBootstrapHeapServesEverything)

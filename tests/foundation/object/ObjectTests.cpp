@@ -81,18 +81,18 @@ public:
     ScriptingGCHandle lastHandle = 0;
 };
 
-class ObjectWithNullSeamsTest : public ::testing::Test
+class ObjectWithNullHooksTest : public ::testing::Test
 {
 protected:
     void SetUp() override { g_Steps.clear(); }
 };
 
-class ObjectWithRecordingScriptingTieTest : public ObjectWithNullSeamsTest
+class ObjectWithRecordingScriptingTieTest : public ObjectWithNullHooksTest
 {
 protected:
     void SetUp() override
     {
-        ObjectWithNullSeamsTest::SetUp();
+        ObjectWithNullHooksTest::SetUp();
         SetScriptingTie(&tie);
     }
     void TearDown() override { SetScriptingTie(nullptr); }
@@ -105,7 +105,7 @@ ScriptingObjectPtr FakeWrapper(uintptr_t value)
 }
 } // namespace
 
-TEST_F(ObjectWithNullSeamsTest, ConstructionKeepsOnlyTheLabelInTheFlags)
+TEST_F(ObjectWithNullHooksTest, ConstructionKeepsOnlyTheLabelInTheFlags)
 {
     for (MemLabelId label : {MemLabelId(kMemDefault), MemLabelId(kMemBaseObject),
                              MemLabelId(kMemEditorMetric), MemLabelId(kMemFirstCustomLabel + 511)})
@@ -120,7 +120,7 @@ TEST_F(ObjectWithNullSeamsTest, ConstructionKeepsOnlyTheLabelInTheFlags)
     }
 }
 
-TEST_F(ObjectWithNullSeamsTest, HideFlagsKeepTheirLowSixBitsAndLeaveTheRestAlone)
+TEST_F(ObjectWithNullHooksTest, HideFlagsKeepTheirLowSixBitsAndLeaveTheRestAlone)
 {
     struct Case
     {
@@ -144,7 +144,7 @@ TEST_F(ObjectWithNullSeamsTest, HideFlagsKeepTheirLowSixBitsAndLeaveTheRestAlone
     DeleteObjectLocked(object);
 }
 
-TEST_F(ObjectWithNullSeamsTest, EventsRegisteredTwiceAreCalledTwiceAndRemovedOneAtATime)
+TEST_F(ObjectWithNullHooksTest, EventsRegisteredTwiceAreCalledTwiceAndRemovedOneAtATime)
 {
     EditorExtension object(kMemBaseObject, kCreateObjectDefault);
     char first[] = "first";
@@ -166,7 +166,7 @@ TEST_F(ObjectWithNullSeamsTest, EventsRegisteredTwiceAreCalledTwiceAndRemovedOne
     EXPECT_FALSE(object.HasEventList());
 }
 
-TEST_F(ObjectWithNullSeamsTest, ACallbackMayRemoveItsOwnNodeWhileEventsRun)
+TEST_F(ObjectWithNullHooksTest, ACallbackMayRemoveItsOwnNodeWhileEventsRun)
 {
     EditorExtension object(kMemBaseObject, kCreateObjectDefault);
     char a[] = "a";
@@ -178,7 +178,7 @@ TEST_F(ObjectWithNullSeamsTest, ACallbackMayRemoveItsOwnNodeWhileEventsRun)
     EXPECT_FALSE(object.HasEventList());
 }
 
-TEST_F(ObjectWithNullSeamsTest, DeletionNotifiesWhileInTheMapThenReleasesThenDestroysWithIDZero)
+TEST_F(ObjectWithNullHooksTest, DeletionNotifiesWhileInTheMapThenReleasesThenDestroysWithIDZero)
 {
     StepRecorder* object = MakeRegistered<StepRecorder>();
     int32_t instanceID = object->GetInstanceID();
@@ -190,7 +190,7 @@ TEST_F(ObjectWithNullSeamsTest, DeletionNotifiesWhileInTheMapThenReleasesThenDes
     EXPECT_EQ(InstanceIDToObject(instanceID), nullptr);
 }
 
-TEST_F(ObjectWithNullSeamsTest, DeletingNullDoesNothing)
+TEST_F(ObjectWithNullHooksTest, DeletingNullDoesNothing)
 {
     // A live object stands by: none of these may touch it, and none may run a
     // step of any deletion.
@@ -209,7 +209,7 @@ TEST_F(ObjectWithNullSeamsTest, DeletingNullDoesNothing)
     DeleteObjectLocked(bystander);
 }
 
-TEST_F(ObjectWithNullSeamsTest, NullScriptingTieHandsOutNoHandle)
+TEST_F(ObjectWithNullHooksTest, NullScriptingTieHandsOutNoHandle)
 {
     EditorExtension object(kMemBaseObject, kCreateObjectDefault);
     object.SetCachedScriptingObject(FakeWrapper(0x1000));
@@ -245,7 +245,7 @@ TEST_F(ObjectWithRecordingScriptingTieTest, DeletionCutsTheWrapperLooseBeforeThe
     EXPECT_EQ(g_Steps.back(), "destructor id=0 scripting=no");
 }
 
-TEST_F(ObjectWithNullSeamsTest, NamesOfPlainAndNamedObjects)
+TEST_F(ObjectWithNullHooksTest, NamesOfPlainAndNamedObjects)
 {
     EditorExtension plain(kMemBaseObject, kCreateObjectDefault);
     plain.SetName("ignored");

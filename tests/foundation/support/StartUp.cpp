@@ -5,6 +5,7 @@
 
 // Static initialization runs before main, so before the memory manager is set up.
 void* g_BlockFromBeforeSetUp = LabelledAlloc(kMemDefault, 64, kDefaultMemAlignment, 0, "", __LINE__);
+void* g_NewFromBeforeSetUp = ::operator new(48);
 
 #if defined(__SANITIZE_ADDRESS__)
 // Some tests ask for impossible sizes on purpose and expect a failure value.

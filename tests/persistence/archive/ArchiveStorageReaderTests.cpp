@@ -194,8 +194,12 @@ TEST(ArchiveStorageReaderTest, LastCloseEmptiesTheCacheAndOpenReopens)
     MemoryArchive archive(CurrentFormArchive({{2, Lz4Block(data), 3000}}, {{"n", 0, 3000, 0}}));
     ReaderHandle reader;
     ASSERT_EQ(reader->ReadHeader(archive.Entry(), 0), 0);
-    Bytes read;
-    ASSERT_TRUE(ReadNode(*reader, *FindNode(*reader, "n"), read));
+    // A read of part of the block goes through the cache (a whole-block read
+    // would decode straight into its buffer).
+    Bytes read(100);
+    uint64_t count = 0;
+    ASSERT_TRUE(reader->Read(10, read.size(), read.data(), count));
+    EXPECT_EQ(count, read.size());
     EXPECT_EQ(reader->GetCacheEntryCount(), 1u);
     ASSERT_TRUE(reader->Open());
     reader->Close();
@@ -473,5 +477,104 @@ TEST(ArchiveStorageReaderTest, ThreadsShareTheCacheWithinItsCap)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_LE(reader->GetCacheEntryCount(), ArchiveStorageReader::kCacheCapacity);
+}
+
+// Whole blocks decode straight into the caller's buffer, their stored bytes
+// staged ahead while blocks come in order. Whatever the order, and whether a
+// block was cached by an earlier partial read or not, every read gives the
+// block's bytes; several threads at once share the staging or read on their own.
+TEST(ArchiveStorageReaderTest, WholeBlockReadsInAnyOrderGiveTheBlocksBytes)
+{
+    constexpr uint32_t kBlocks = 48;
+    constexpr uint32_t kBlockSize = 3000;
+    std::vector<RawBlock> blocks;
+    Bytes all;
+    for (uint32_t i = 0; i < kBlocks; ++i)
+    {
+        Bytes data = i % 11 == 5 ? NoiseBytes(kBlockSize, i) : PatternBytes(kBlockSize, i);
+        blocks.push_back({uint16_t(i % 11 == 5 ? 0 : 2), i % 11 == 5 ? data : Lz4Block(data), kBlockSize});
+        all.insert(all.end(), data.begin(), data.end());
+    }
+    MemoryArchive archive(CurrentFormArchive(blocks, {{"all", 0, all.size(), 0}}));
+    ReaderHandle reader;
+    ASSERT_EQ(reader->ReadHeader(archive.Entry(), 0), 0);
+
+    auto readBlock = [&](uint32_t block, uint64_t offset, uint64_t size)
+    {
+        Bytes piece(size + 1, 0xEE);
+        uint64_t count = 0;
+        uint64_t position = uint64_t(block) * kBlockSize + offset;
+        bool ok = reader->Read(position, size, piece.data(), count);
+        return ok && count == size && piece[size] == 0xEE &&
+               std::equal(piece.begin(), piece.begin() + size, all.begin() + position);
+    };
+    std::vector<std::vector<uint32_t>> orders(3);
+    for (uint32_t i = 0; i < kBlocks; ++i)
+    {
+        orders[0].push_back(i);
+        orders[1].push_back(kBlocks - 1 - i);
+        orders[2].push_back((i * 7) % kBlocks);
+    }
+    for (const std::vector<uint32_t>& order : orders)
+        for (uint32_t block : order)
+            ASSERT_TRUE(readBlock(block, 0, kBlockSize)) << block;
+    // A partial read caches the block; a whole read of it then copies from the
+    // cache entry, and the next blocks in order still come out right.
+    for (uint32_t block = 0; block < kBlocks; block += 3)
+    {
+        ASSERT_TRUE(readBlock(block, 100, 50)) << block;
+        ASSERT_TRUE(readBlock(block, 0, kBlockSize)) << block;
+        ASSERT_TRUE(readBlock(block + 1 < kBlocks ? block + 1 : 0, 0, kBlockSize)) << block;
+    }
+
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (uint32_t i = 0; i < kBlocks; ++i)
+                    if (!readBlock((i + uint32_t(t) * 5) % kBlocks, 0, kBlockSize))
+                        ++mismatches;
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
+// A source whose blocks are not all there yet reads short and, once the file
+// has grown, reads in full: the reader asks the file for its size again when a
+// read reaches past what it saw before.
+TEST(ArchiveStorageReaderTest, BlocksPastTheSourceSoFarReadOnceTheFileGrows)
+{
+    TemporaryFolder folder;
+    std::string path = folder / "growing.tavro";
+    std::vector<TestNode> nodes = {{"data", PatternBytes(40000, 4), 0}};
+    WriterLayout layout;
+    layout.blocksInfoAtStart = true;
+    layout.chunkSize = 4096;
+    ASSERT_TRUE(WriteTestArchive(path, nodes, layout));
+    Bytes whole = ReadWholeFile(path);
+    ASSERT_TRUE(WriteWholeFile(path, Bytes(whole.begin(), whole.begin() + whole.size() / 2)));
+
+    ReaderHandle reader;
+    ASSERT_EQ(reader->OpenArchive(path.c_str(), 0), 0);
+    const ArchiveNode* node = FindNode(*reader, "data");
+    ASSERT_NE(node, nullptr);
+    Bytes read(node->m_Size);
+    uint64_t first = 0;
+    ASSERT_TRUE(reader->Read(node->m_Offset, node->m_Size, read.data(), first));
+    EXPECT_LT(first, node->m_Size);
+    EXPECT_TRUE(std::equal(read.begin(), read.begin() + first, nodes[0].data.begin()));
+
+    FILE* file = std::fopen(path.c_str(), "ab");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(whole.data() + whole.size() / 2, 1, whole.size() - whole.size() / 2, file),
+              whole.size() - whole.size() / 2);
+    std::fclose(file);
+    uint64_t rest = 0;
+    ASSERT_TRUE(reader->Read(node->m_Offset + first, node->m_Size - first, read.data() + first, rest));
+    EXPECT_EQ(first + rest, node->m_Size);
+    EXPECT_EQ(read, nodes[0].data);
 }
 } // namespace

@@ -175,3 +175,58 @@ TEST(ProgramBlob, KeywordMapIsLimited)
     EXPECT_EQ(ShaderKeywordMap::Find(ignored.c_str()), -1);
     EXPECT_EQ(ShaderKeywordMap::Create("LIMIT_TEST_0"), first); // known names still answer
 }
+
+// Every count and length the blob carries, set near the top of its 32 bits:
+// none may wrap a bounds check (a length of 0xFFFFFFFD pads to zero in 32-bit
+// arithmetic) or size an allocation before the bytes are known to be there.
+TEST(ProgramBlob, CountsAndLengthsNearTheTopOfTheirRangeFail)
+{
+    const uint32_t values[] = {0xFFFFFFFFu, 0xFFFFFFFDu, 0xFFFFFFFCu, 0x80000000u, 0x40000000u};
+    struct Field
+    {
+        const char* what;
+        BlobBuilder (*build)(uint32_t value);
+    } fields[] = {
+        {"keyword count", [](uint32_t v) { return BlobBuilder().Header().Word(v).String("BLOB_KEY_A"); }},
+        {"keyword length",
+         [](uint32_t v)
+         {
+             BlobBuilder b;
+             b.Header().Word(1).Word(v).Word(0).Word(0);
+             return b;
+         }},
+        {"code size", [](uint32_t v) { return BlobBuilder().Header().Word(0).Word(v).Word(0).Word(0); }},
+        {"binding count",
+         [](uint32_t v) { return BlobBuilder().Header().Word(0).Word(0).Word(0).Word(v).Word(1); }},
+        {"buffer count", [](uint32_t v)
+         { return BlobBuilder().Header().Word(0).Word(0).Word(0).Word(0).Word(v).String("$Globals"); }},
+        {"buffer name length", [](uint32_t v)
+         { return BlobBuilder().Header().Word(0).Word(0).Word(0).Word(0).Word(1).Word(v).Word(0); }},
+        {"parameter count",
+         [](uint32_t v)
+         {
+             return BlobBuilder()
+                 .Header()
+                 .Word(0)
+                 .Word(0)
+                 .Word(0)
+                 .Word(0)
+                 .Word(1)
+                 .String("$Globals")
+                 .Word(16)
+                 .Word(v);
+         }},
+        {"resource count",
+         [](uint32_t v) {
+             return BlobBuilder().Header().Word(0).Word(0).Word(0).Word(0).Word(0).Word(v).String("_MainTex");
+         }},
+    };
+    ReportCapture console;
+    for (const Field& field : fields)
+        for (uint32_t value : values)
+        {
+            SCOPED_TRACE(std::string(field.what) + " " + std::to_string(value));
+            EXPECT_EQ(field.build(value).Parse(), nullptr);
+        }
+    EXPECT_TRUE(console.ConsoleContains("Compiled program data is truncated or malformed"));
+}

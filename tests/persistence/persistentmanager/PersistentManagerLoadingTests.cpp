@@ -323,8 +323,11 @@ TEST_F(Loading, DamagedFilesFailWithAReportAndLeaveLoadedObjectsAlone)
     int32_t firstCorrupt = Manager().InstanceIDForPathAndLocalID(Path("corrupt").c_str(), 1);
     int32_t secondCorrupt = Manager().InstanceIDForPathAndLocalID(Path("corrupt").c_str(), 2);
     ASSERT_NE(FindLiveObjectByInstanceID(firstCorrupt), nullptr);
-    EXPECT_EQ(FindLiveObjectByInstanceID(secondCorrupt), nullptr);
-    EXPECT_EQ(InstanceIDToObject(secondCorrupt), nullptr);
+    // The corrupt object stays (the first one may point at it) with its defaults only.
+    PersistentTestAsset* defaults = AssetOf(secondCorrupt);
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->m_Value, 0);
+    EXPECT_TRUE(defaults->m_List.empty());
     EXPECT_EQ(Manager().GetThreadedObjectCount(), 0u);
 
     EXPECT_EQ(FindLiveObjectByInstanceID(good->GetInstanceID()), good);

@@ -148,3 +148,101 @@ TEST_F(SerializedFileCorruption, SeededBitFlipsNeverCrash)
     // Most single flips land in object data or names and still open.
     EXPECT_GT(opened, 0);
 }
+
+namespace
+{
+void PutBigEndian(dynamic_array<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    uint32_t stored = __builtin_bswap32(value);
+    std::memcpy(bytes.data() + at, &stored, 4);
+}
+
+uint32_t GetBigEndian(const dynamic_array<uint8_t>& bytes, size_t at)
+{
+    uint32_t stored = 0;
+    std::memcpy(&stored, bytes.data() + at, 4);
+    return __builtin_bswap32(stored);
+}
+
+// The offset of the stored start of an object's table entry in a
+// little-endian file: its 8-byte identifier, then start and size.
+size_t FindObjectEntryStart(const dynamic_array<uint8_t>& bytes, int64_t localIdentifier,
+                            uint32_t storedStart, uint32_t byteSize)
+{
+    uint8_t pattern[16];
+    std::memcpy(pattern, &localIdentifier, 8);
+    std::memcpy(pattern + 8, &storedStart, 4);
+    std::memcpy(pattern + 12, &byteSize, 4);
+    for (size_t at = 0; at + sizeof(pattern) <= bytes.size(); ++at)
+        if (std::memcmp(bytes.data() + at, pattern, sizeof(pattern)) == 0)
+            return at + 8;
+    return 0;
+}
+} // namespace
+
+// Header sizes and offsets near the top of their 32 bits, in both header
+// layouts: every sum the reader forms must be refused, not wrap into the file.
+TEST_F(SerializedFileCorruption, HeaderSizesNearTheTopOfTheirRangeAreRefused)
+{
+    struct Case
+    {
+        size_t at;
+        uint32_t value;
+    } cases[] = {
+        {0, 0xFFFFFFFEu}, {0, 0xFFFFFFF0u}, {0, 0x80000000u},  {4, 0xFFFFFFFFu},
+        {4, 0xFFFFFFFEu}, {4, 0x80000000u}, {12, 0xFFFFFFFFu}, {12, 0x80000000u},
+    };
+    for (const Fixture& fixture : Fixtures())
+    {
+        dynamic_array<uint8_t> bytes = Write(fixture.settings);
+        for (const Case& c : cases)
+        {
+            if (c.at == 12 && fixture.settings.version < 9)
+                continue; // no data offset in the old header
+            SCOPED_TRACE(std::string(fixture.what) + ": word at " + std::to_string(c.at) + " = " +
+                         std::to_string(c.value));
+            dynamic_array<uint8_t> damaged = bytes;
+            PutBigEndian(damaged, c.at, c.value);
+            EXPECT_FALSE(Exercise(damaged.data(), damaged.size()));
+        }
+    }
+}
+
+// An object table entry whose start, size or start plus the data offset runs
+// past 32 bits is refused with the table's own message.
+TEST_F(SerializedFileCorruption, ObjectRangesNearTheTopOfTheirRangeAreRefused)
+{
+    Fixture current = Fixtures()[0];
+    dynamic_array<uint8_t> bytes = Write(current.settings);
+    const uint32_t dataOffset = GetBigEndian(bytes, 12);
+    int32_t result = 0;
+    SerializedFile* file = OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result);
+    ASSERT_NE(file, nullptr);
+    const SerializedObjectInfo first = file->GetObjects()[0];
+    file->Release();
+    const size_t entry =
+        FindObjectEntryStart(bytes, first.localIdentifier, first.byteStart - dataOffset, first.byteSize);
+    ASSERT_NE(entry, 0u);
+
+    struct Range
+    {
+        uint32_t start;
+        uint32_t size;
+    } ranges[] = {
+        {0xFFFFFFF0u, 0x20u},
+        {0u, 0xFFFFFFFFu},
+        {0xFFFFFFFFu, 1u},
+        {0x80000000u, 0x80000000u},
+        {0xFFFFFFFFu - dataOffset + 1, 0u}, // only the data offset carries it past 32 bits
+    };
+    for (const Range& range : ranges)
+    {
+        SCOPED_TRACE(std::to_string(range.start) + "+" + std::to_string(range.size));
+        dynamic_array<uint8_t> damaged = bytes;
+        std::memcpy(damaged.data() + entry, &range.start, 4);
+        std::memcpy(damaged.data() + entry + 4, &range.size, 4);
+        ReportCapture log;
+        EXPECT_FALSE(Exercise(damaged.data(), damaged.size()));
+        EXPECT_TRUE(log.ConsoleContains("an object's data lies beyond the object data"));
+    }
+}

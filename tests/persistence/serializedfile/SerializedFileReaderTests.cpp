@@ -448,3 +448,43 @@ TEST_F(SerializedFileReader, OpensFilesOnDiskThroughTheFileSystem)
     file->Release();
     EXPECT_TRUE(DeletePathRecursive(folder.Path().c_str()));
 }
+
+// Lookups find the same entries whatever their order: in table order (each
+// one right after the last), backwards, scattered, and for identifiers the
+// table does not have.
+TEST_F(SerializedFileReader, LookupsInAnyOrderFindTheirEntries)
+{
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    const int count = 40;
+    for (int i = 0; i < count; ++i)
+    {
+        SampleRecord record = MakeSampleRecord(i);
+        writer.AddValue(int64_t(i) * 3 + 1, kSampleRecordClassID + i % 2, "SampleRecord", record);
+    }
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    int32_t result = -1;
+    FilePtr file = Open(bytes, result);
+    ASSERT_EQ(result, 0);
+    std::vector<int64_t> order;
+    for (int i = 0; i < count; ++i)
+        order.push_back(int64_t(i) * 3 + 1);
+    for (int i = count - 1; i >= 0; --i)
+        order.push_back(int64_t(i) * 3 + 1);
+    for (int i = 0; i < count; ++i)
+        order.push_back(int64_t((i * 17) % count) * 3 + 1);
+    for (int64_t id : order)
+    {
+        const SerializedObjectInfo* entry = file->GetObjectEntry(id);
+        ASSERT_NE(entry, nullptr) << id;
+        EXPECT_EQ(entry->localIdentifier, id);
+        EXPECT_EQ(file->GetClassID(id), kSampleRecordClassID + int32_t((id - 1) / 3) % 2);
+    }
+    // A miss leaves the next lookup in table order still right.
+    for (int64_t absent : {int64_t(0), int64_t(2), int64_t(3), int64_t(count) * 3 + 1, int64_t(-5)})
+    {
+        EXPECT_EQ(file->GetObjectEntry(absent), nullptr) << absent;
+        ASSERT_NE(file->GetObjectEntry(4), nullptr);
+        EXPECT_EQ(file->GetObjectEntry(4)->localIdentifier, 4);
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "runtime/persistence/files/AsyncReadManager.h"
@@ -85,6 +86,58 @@ TEST_P(FileCacherReadTest, DirectReadPastTheEndIsReported)
     std::vector<uint8_t> out(200, 0xEE);
     cache.DirectRead(out.data(), m_Bytes.size() - 100, 200);
     EXPECT_TRUE(log.Contains("m_FileSize - position < size"));
+}
+
+// Reads of several blocks at once: each request fills a piece, the next piece
+// is read ahead, and every block of a piece is served from it. A file of 3
+// blocks and 100 bytes in pieces of 2 blocks takes two reads; in pieces of 8
+// (more than the file) one.
+TEST_P(FileCacherReadTest, PiecesOfSeveralBlocksAreReadAtOnce)
+{
+    struct Case
+    {
+        uint32_t blocksPerRead;
+        int32_t readsAfterBlock0;
+        int32_t readsAtTheEnd;
+    };
+    const Case cases[] = {{2, 2, 2}, {3, 2, 2}, {8, 1, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.blocksPerRead);
+        FileCacherRead cache(m_Path.c_str(), 7168, c.blocksPerRead);
+        uint8_t* start = nullptr;
+        uint8_t* end = nullptr;
+        cache.LockCacheBlock(0, start, end);
+        EXPECT_EQ(cache.GetBlockReadCount(), c.readsAfterBlock0) << "the piece and the one after it";
+        cache.UnlockCacheBlock(0);
+        for (int32_t block = 0; block < 4; ++block)
+        {
+            cache.LockCacheBlock(block, start, end);
+            ASSERT_NE(start, nullptr) << block;
+            size_t size = block == 3 ? 100 : 7168;
+            EXPECT_EQ(size_t(end - start), size) << block;
+            EXPECT_EQ(0, memcmp(start, m_Bytes.data() + size_t(block) * 7168, size)) << block;
+            cache.UnlockCacheBlock(block);
+        }
+        EXPECT_EQ(cache.GetBlockReadCount(), c.readsAtTheEnd);
+        cache.LockCacheBlock(6, start, end);
+        EXPECT_EQ(start, nullptr);
+        cache.UnlockCacheBlock(6);
+
+        // Two readers may hold blocks of one piece at once.
+        BufferedStreamReader first;
+        BufferedStreamReader second;
+        first.InitRead(cache, 0, m_Bytes.size());
+        second.InitRead(cache, 7168 + 5, m_Bytes.size() - 7168 - 5);
+        std::vector<uint8_t> a(m_Bytes.size());
+        std::vector<uint8_t> b(m_Bytes.size() - 7168 - 5);
+        first.Read(a.data(), a.size());
+        second.Read(b.data(), b.size());
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), m_Bytes.begin()));
+        EXPECT_TRUE(std::equal(b.begin(), b.end(), m_Bytes.begin() + 7168 + 5));
+        first.EndRead();
+        second.EndRead();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutReadManager, FileCacherReadTest, ::testing::Bool());

@@ -1,7 +1,10 @@
 // GC handles, collection and thread attachment.
 #include <gtest/gtest.h>
 
+#include <gc/gc.h>
+
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -190,6 +193,85 @@ TEST(Threads, ObjectsOnAnAttachedThreadsStackSurviveCollectionsFromAnother)
     collected = true;
     worker.join(); // the thread detaches itself on exit
     EXPECT_TRUE(intact);
+}
+
+// An attached thread takes small blocks from its own free lists. The blocks
+// still waiting in a list are reachable through it, so a collection never
+// hands them out a second time; every block comes out zeroed and at least as
+// large as the collector itself would have made it.
+TEST(Allocation, ThreadFreeListBlocksSurviveCollectionsAndComeOutZeroed)
+{
+    constexpr int kRounds = 20;
+    constexpr int kPerRound = 300;
+    auto* kept = pravik::Array<pravik::Object*>::New(kRounds * kPerRound * 2);
+    uint32_t handle = pravik_gchandle_new(kept, true);
+    std::set<void*> seen;
+    bool zeroed = true, sized = true, unique = true;
+    int next = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        for (int i = 0; i < kPerRound; ++i)
+        {
+            // Enemies come from the thread's lists; blocks of the same size
+            // from the collector's own path share the same pool of memory.
+            auto* e = static_cast<game::Enemy*>(pravik_object_new(pravik::ClassOf<game::Enemy>()));
+            zeroed = zeroed && e->m_Health == 0 && e->m_Name == nullptr && e->m_Loot == nullptr;
+            sized = sized && GC_size(e) >= sizeof(game::Enemy) + 1;
+            e->m_Health = next;
+            void* raw = GC_MALLOC(sizeof(game::Enemy));
+            unique = unique && seen.insert(e).second && seen.insert(raw).second;
+            (*kept)[next++] = e;
+            (*kept)[next++] = static_cast<pravik::Object*>(raw);
+            // Garbage of the same size refills the lists from reclaimed blocks.
+            for (int g = 0; g < 3; ++g)
+                pravik::New<game::Enemy>();
+        }
+        pravik_gc_collect();
+    }
+    EXPECT_TRUE(zeroed);
+    EXPECT_TRUE(sized);
+    EXPECT_TRUE(unique);
+    bool intact = true;
+    for (int i = 0; i < next; i += 2)
+        intact = intact && static_cast<game::Enemy*>((*kept)[i])->m_Health == i;
+    EXPECT_TRUE(intact);
+    pravik_gchandle_free(handle);
+}
+
+// A thread that detaches gives its lists back (what waited in them becomes
+// garbage); attaching again gives it new lists, and objects made in between
+// stay intact across collections.
+TEST(Allocation, ThreadsGetNewListsEachTimeTheyAttach)
+{
+    bool ok = true;
+    std::thread worker(
+        [&]
+        {
+            auto* kept = static_cast<pravik::Array<game::Enemy*>*>(nullptr);
+            uint32_t handle = 0;
+            for (int cycle = 0; cycle < 4; ++cycle)
+            {
+                PravikThread* t = pravik_thread_attach(pravik_domain_get());
+                if (kept == nullptr)
+                {
+                    kept = pravik::Array<game::Enemy*>::New(4);
+                    handle = pravik_gchandle_new(kept, true);
+                }
+                (*kept)[cycle] = pravik::New<game::Enemy>();
+                (*kept)[cycle]->m_Health = cycle;
+                for (int g = 0; g < 1000; ++g)
+                    pravik::New<game::Enemy>();
+                pravik_gc_collect();
+                pravik_thread_detach(t);
+            }
+            pravik_thread_attach(pravik_domain_get());
+            pravik_gc_collect();
+            for (int cycle = 0; cycle < 4; ++cycle)
+                ok = ok && (*kept)[cycle]->m_Health == cycle;
+            pravik_gchandle_free(handle);
+        });
+    worker.join();
+    EXPECT_TRUE(ok);
 }
 
 } // namespace

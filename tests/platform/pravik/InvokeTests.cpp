@@ -1,6 +1,8 @@
 // Calling managed methods through their native invokers, as the bridge does.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Fixture.h"
 #include "platform/pravik/DateTime.h"
 
@@ -213,3 +215,100 @@ TEST(Invoke, ConvertedArgumentsAreUnboxedAndWidenedToTheParameterTypes)
 }
 
 } // namespace
+
+namespace
+{
+// The result an unboxed call writes into: a canary around it shows that
+// nothing beyond the value is touched.
+struct ResultSlot
+{
+    uint64_t before = 0x5A5A5A5A5A5A5A5Aull;
+    alignas(16) unsigned char value[32];
+    uint64_t after = 0x5A5A5A5A5A5A5A5Aull;
+    ResultSlot() { std::memset(value, 0xEE, sizeof(value)); }
+    template <typename T> T As() const
+    {
+        T v;
+        std::memcpy(&v, value, sizeof(T));
+        return v;
+    }
+};
+} // namespace
+
+// Value, reference, struct and void results reach the caller's slot without a
+// box, through the method's own unboxed invoker and, for a method record that
+// has none, through the boxed invoker and an unboxing.
+TEST(Invoke, UnboxedResultsAreWrittenWhereTheCallerAsks)
+{
+    auto* e = pravik::New<game::Enemy>();
+    e->m_Stats = {7, 1.25f};
+    e->m_Speed = 2.5f;
+    PravikClass* enemy = pravik::ClassOf<game::Enemy>();
+    PravikMethod* takeDamage = Method(enemy, "TakeDamage");
+    PravikMethod* describe = Method(enemy, "Describe");
+    PravikMethod* getStats = Method(enemy, "GetStats");
+    PravikMethod* getSpeed = Method(enemy, "get_speed");
+    PravikMethod* explode = Method(enemy, "Explode");
+    ASSERT_NE(takeDamage->valueInvoker, nullptr);
+
+    // The same records without their unboxed invokers take the boxed road.
+    pravik::MethodInfo boxedOnly[] = {*takeDamage, *describe, *getStats, *getSpeed, *explode};
+    for (pravik::MethodInfo& m : boxedOnly)
+        m.valueInvoker = nullptr;
+
+    for (int road = 0; road < 2; ++road)
+    {
+        SCOPED_TRACE(road == 0 ? "unboxed invoker" : "boxed invoker");
+        PravikMethod* methods[] = {takeDamage, describe, getStats, getSpeed, explode};
+        if (road == 1)
+            for (int i = 0; i < 5; ++i)
+                methods[i] = &boxedOnly[i];
+        e->m_Health = 100;
+        PravikObject* exc = reinterpret_cast<PravikObject*>(1);
+
+        ResultSlot health;
+        int32_t amount = 30;
+        void* args[] = {&amount};
+        pravik_runtime_invoke_unboxed(methods[0], e, args, health.value, &exc);
+        EXPECT_EQ(exc, nullptr);
+        EXPECT_EQ(health.As<int32_t>(), 70);
+        EXPECT_EQ(health.value[4], 0xEE);
+
+        ResultSlot text;
+        pravik_runtime_invoke_unboxed(methods[1], e, nullptr, text.value, &exc);
+        EXPECT_EQ(exc, nullptr);
+        EXPECT_EQ(System::String::ToUtf8(text.As<System::String*>()), System::String::ToUtf8(e->Describe()));
+
+        ResultSlot stats;
+        pravik_runtime_invoke_unboxed(methods[2], e, nullptr, stats.value, &exc);
+        EXPECT_EQ(stats.As<game::Stats>(), (game::Stats{7, 1.25f}));
+        EXPECT_EQ(stats.value[sizeof(game::Stats)], 0xEE);
+
+        ResultSlot speed;
+        pravik_runtime_invoke_unboxed(methods[3], e, nullptr, speed.value, &exc);
+        EXPECT_EQ(speed.As<float>(), 2.5f);
+
+        // An exception leaves the slot as it was and comes back as usual.
+        ResultSlot untouched;
+        int32_t negative = -1;
+        void* badArgs[] = {&negative};
+        pravik_runtime_invoke_unboxed(methods[0], e, badArgs, untouched.value, &exc);
+        ASSERT_NE(exc, nullptr);
+        EXPECT_EQ(pravik_object_get_class(exc), pravik::ClassOf<System::ArgumentException>());
+        EXPECT_EQ(untouched.value[0], 0xEE);
+        pravik_runtime_invoke_unboxed(methods[4], e, nullptr, untouched.value, &exc);
+        EXPECT_EQ(pravik_object_get_class(exc), pravik::ClassOf<System::InvalidOperationException>());
+        EXPECT_EQ(untouched.value[0], 0xEE);
+
+        for (const ResultSlot* slot : {&health, &text, &stats, &speed, &untouched})
+        {
+            EXPECT_EQ(slot->before, 0x5A5A5A5A5A5A5A5Aull);
+            EXPECT_EQ(slot->after, 0x5A5A5A5A5A5A5A5Aull);
+        }
+    }
+
+    PravikObject* exc = nullptr;
+    ResultSlot none;
+    pravik_runtime_invoke_unboxed(nullptr, e, nullptr, none.value, &exc);
+    EXPECT_EQ(pravik_object_get_class(exc), pravik::ClassOf<System::ArgumentNullException>());
+}

@@ -1,0 +1,8 @@
+#include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
+
+#include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
+
+EngineLibraryStartUp GfxDeviceGLESStartUp()
+{
+    return EngineLibraryStartUp{nullptr, &RegisterGfxDeviceGLES};
+}

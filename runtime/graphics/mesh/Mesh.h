@@ -1,0 +1,258 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/math/AABB.h"
+#include "runtime/foundation/object/NamedObject.h"
+#include "runtime/graphics/mesh/SharedMeshData.h"
+#include "runtime/graphics/mesh/SharedMeshRenderingData.h"
+#include "runtime/scene/IntrusiveList.h"
+#include "runtime/scene/collision/MeshCollisionCache.h"
+
+struct ColorRGBA;
+struct ColorRGBAf;
+struct MessageIdentifier;
+class Mesh;
+
+// Something that must hear when a mesh's bounds change or the mesh goes away.
+class MeshListener
+{
+public:
+    virtual ~MeshListener() = default;
+    virtual void OnMeshBoundsChanged(Mesh& mesh) = 0;
+    virtual void OnMeshDestroyed(Mesh& mesh) = 0;
+
+    ListNode<MeshListener> meshListenerNode{this};
+};
+
+// The geometry asset: vertices, indices, submeshes, bind poses and bone weights
+// in a reference-counted payload (copied before every write while anyone else
+// holds it), the device buffers of its last upload in a second one, the
+// collision meshes the physics module made from it, and the parties that hear
+// of its changes.
+class Mesh : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(Mesh, NamedObject, 43)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    // meshStateFlags bits.
+    enum StateFlags : uint8_t
+    {
+        kVerticesDirty = 0x01,
+        kIndicesDirty = 0x02,
+        kDynamicBuffers = 0x04,
+        kBufferMode = 0x08,
+        kColorsInDeviceOrder = 0x10,
+    };
+    // SetIndices options.
+    enum SetIndicesOptions : uint32_t
+    {
+        kIndicesAreUInt16 = 0x1,
+        kMarkCollisionDirty = 0x4,
+    };
+
+    Mesh(MemLabelId label, ObjectCreationMode mode);
+    ~Mesh() override;
+
+    void ReleaseOnMainThread() override;
+    void OnLoaded(int awakeMode) override;
+    void OnLoadedThreaded() override;
+    bool HasClassTrait() const override { return true; }
+
+    // ---- copy-on-write payload
+    void MakeDataUnique();
+    // A reference the caller releases (directly or through the device).
+    SharedMeshData* AcquireSharedMeshData();
+    SharedMeshRenderingData* AcquireSharedMeshRenderingData();
+    const SharedMeshData& GetSharedData() const { return *m_SharedData; }
+    SharedMeshData& GetSharedDataForWriting()
+    {
+        MakeDataUnique();
+        return *m_SharedData;
+    }
+    const SharedMeshRenderingData& GetRenderingData() const { return *m_RenderingData; }
+
+    // ---- vertex layout
+    VertexStreamsLayout ChooseStreamsLayout() const;
+    void ResizeVertexData(uint32_t vertexCount, ChannelMask channels);
+    void ResizeVertexDataWithFormats(uint32_t vertexCount, ChannelMask channels, ChannelMask forcedChannels,
+                                     const ChannelFormatAndDimension* formats);
+    void ResizeVertexDataInternal(uint32_t vertexCount, ChannelMask channels, ChannelMask forcedChannels,
+                                  const ChannelFormatAndDimension* formats,
+                                  const VertexStreamsLayout& layout);
+    void SetChannelFormat(int channel, uint8_t format, uint8_t dimension);
+    void RemoveChannel(int channel);
+    void GetVertexStreamSource(VertexStreamSource& out) const;
+    const VertexData& GetVertexData() const { return m_SharedData->vertexData; }
+    uint32_t GetVertexCount() const { return m_SharedData->vertexData.GetVertexCount(); }
+    ChannelMask GetChannelMask() const { return m_SharedData->vertexData.GetChannelMask(); }
+
+    template <class T>
+    StrideIterator<T> GetChannelStrideIterator(int channel, uint8_t format, int minimumDimension)
+    {
+        const ChannelInfo& info = m_SharedData->vertexData.GetChannel(channel);
+        if (info.format != format || info.dimension < minimumDimension)
+            return StrideIterator<T>{nullptr, 0};
+        return m_SharedData->vertexData.MakeStrideIterator<T>(channel, 0);
+    }
+    template <class T> StrideIterator<T> GetChannelEnd(int channel, uint8_t format, int minimumDimension)
+    {
+        const ChannelInfo& info = m_SharedData->vertexData.GetChannel(channel);
+        if (info.format != format || info.dimension < minimumDimension)
+            return StrideIterator<T>{nullptr, 0};
+        return m_SharedData->vertexData.MakeStrideIterator<T>(channel, GetVertexCount());
+    }
+
+    // ---- colour byte order
+    void SyncColorOrderWithDevice(bool convert);
+    void RestoreStoredColorOrder(bool convert);
+
+    // ---- channel extraction (destination holds GetVertexCount() entries)
+    void ExtractVertices(Vector3f* destination) const;
+    void GetColors32(ColorRGBA* destination) const;
+    void GetColors(ColorRGBAf* destination) const;
+    void GetUVs(int set, float* destination, int dimension) const;
+
+    // ---- submeshes and bounds
+    uint32_t GetSubMeshCount() const { return uint32_t(m_SharedData->subMeshes.size()); }
+    const SubMesh& GetSubMesh(uint32_t index) const { return m_SharedData->subMeshes[index]; }
+    const uint16_t* GetSubMeshIndexPointer(uint32_t index) const;
+    void RecomputeSubMeshVertexRange(uint32_t index);
+    void RecomputeSubMeshBounds(uint32_t index);
+    void RecomputeAllBounds();
+    int GetPrimitiveCount() const;
+    const AABB& GetBounds() const { return m_LocalAABB; }
+
+    // ---- change notification
+    void AddUser(ListNode<Object>& node) { m_Users.push_back(node); }
+    void AddListener(MeshListener& listener) { m_Listeners.push_back(listener.meshListenerNode); }
+    void SendToUsers(const MessageIdentifier& message);
+    void MarkModified(ChannelMask changedChannels, bool indicesChanged);
+    void NotifyBoundsChanged();
+
+    // ---- editing (MeshEditing.cpp)
+    void SetVertices(const Vector3f* positions, uint32_t count);
+    void SetNormals(const Vector3f* normals, uint32_t count);
+    void SetTangents(const float* tangents, uint32_t count);
+    void SetUvs(int set, const float* values, int dimension, uint32_t count);
+    void SetUv(int set, const float* values, uint32_t count) { SetUvs(set, values, 2, count); }
+    void SetColors(const ColorRGBAf* colors, uint32_t count);
+    void SetColors32(const ColorRGBA* colors, uint32_t count);
+    bool AppendSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
+    void GetTriangles(dynamic_array<uint32_t>& output) const;
+    void GetSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
+    void GetIndices(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
+    bool SetIndices(const void* indices, uint32_t count, uint32_t subMesh, GfxPrimitiveType topology,
+                    uint32_t options);
+    bool SetTriangles(const uint32_t* indices, uint32_t count, uint32_t subMesh,
+                      GfxPrimitiveType topology = kPrimitiveTriangles)
+    {
+        return SetIndices(indices, count, subMesh, topology, kMarkCollisionDirty);
+    }
+    void SetSubMeshCount(uint32_t count, bool recomputeBounds);
+    void SetBindposes(const Matrix4x4f* matrices, uint32_t count);
+    void SetBounds(const AABB& bounds);
+    void RecalculateBounds();
+    void RecalculateNormals();
+    void Clear(bool keepVertexLayout);
+    void MarkDynamic() { m_MeshStateFlags |= kDynamicBuffers; }
+    void SetBufferMode(bool enabled);
+
+    // ---- device upload (MeshUpload.cpp)
+    void UploadToDevice();
+    void UnshareRenderingData();
+    static void AppendTriangleListRanges(dynamic_array<SubMesh>& subMeshes, dynamic_array<uint16_t>& indices);
+    bool CollectVertexStreams(MeshDrawBuffers& out, ChannelMask requestedChannels, const Mesh* additional,
+                              bool append);
+    DrawRange GetSubMeshForRendering(uint32_t index, bool tessellationActive) const;
+
+    // ---- bone weights and bone bounds (MeshSkin.cpp)
+    bool SetBoneWeights(const BoneInfluence* weights, uint32_t count);
+    void ConvertChannelsForDevice();
+    const void* GetSkinForBoneCount(int bonesPerVertex)
+    {
+        return m_SharedData->GetSkinForBoneCount(bonesPerVertex);
+    }
+    VertexBuffer* GetSkinBuffer(int bonesPerVertex);
+    void DeleteSkinBuffers();
+    void DropSkinDerivedData();
+    const dynamic_array<MinMaxAABB>& GetBoneBounds();
+    bool CheckBoneIndices(int boneCount);
+
+    // ---- other operations
+    bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+    int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
+    uint8_t GetStateFlags() const { return m_MeshStateFlags; }
+    uint32_t GetInternalMeshID() const { return m_InternalMeshID; }
+    int32_t GetInstanceOwnerID() const { return m_InstanceOwnerID; }
+    BlendShapeData& GetBlendShapes() { return m_Shapes; }
+    const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
+    MeshCollisionCache& GetCollisionCache() { return m_CollisionMeshes; }
+    CollisionMeshHandle GetSharedTriangleCollisionMesh() { return m_CollisionMeshes.GetTriangleMesh(this); }
+    CollisionMeshHandle GetSharedConvexCollisionMesh() { return m_CollisionMeshes.GetConvexMesh(this); }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count)
+    {
+        m_BoneNameHashes.assign(hashes, hashes + count);
+    }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
+
+    // The private copy MeshFilter.mesh hands a requesting object.
+    static Mesh* GetInstanceForFilter(Mesh* current, Object& requester);
+    void CopyTransformedFrom(Mesh& source, const Matrix4x4f& matrix);
+
+    // Converts channels the device cannot read, uploads, and frees the CPU copy
+    // of a mesh that is neither readable nor skinned.
+    void PrepareAfterLoad(bool markNotReadable);
+
+    // The checks a mesh read from a file passes before anything uses it: one
+    // error and an empty mesh when any fails. Answers whether it passed.
+    bool ValidateLoadedGeometry();
+
+private:
+    template <class TransferFunction> void TransferGeometry(TransferFunction& transfer);
+    template <class TransferFunction> void TransferLegacyVertices(TransferFunction& transfer);
+    void SwapIndexBytes();
+    void ClearGeometryAfterFailedLoad();
+    void ReleaseMeshHandle();
+
+    SharedMeshData* m_SharedData;
+    SharedMeshRenderingData* m_RenderingData;
+    uint8_t m_MeshCompression = 0;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    uint8_t m_MeshStateFlags = kVerticesDirty | kIndicesDirty;
+    AABB m_LocalAABB;
+    BlendShapeData m_Shapes;
+    dynamic_array<uint32_t> m_BoneNameHashes;
+    dynamic_array<MinMaxAABB> m_BoneBounds;
+    uint32_t m_RootBoneNameHash = 0;
+    int32_t m_MaxBoneIndex = -1;
+    VertexBuffer* m_SkinBuffers[3] = {};
+    MeshCollisionCache m_CollisionMeshes;
+    int32_t m_MeshUsageFlags = 0;
+    uint32_t m_InternalMeshID = 0;
+    List<Object> m_Users;
+    List<MeshListener> m_Listeners;
+    int32_t m_InstanceOwnerID = 0;
+    // Whether the geometry fields of the read under way decoded.
+    bool m_LoadedGeometryOk = true;
+};
+
+// Per bone, the box its weighted vertices (and their blend-shape reach) occupy
+// in the bone's bind space; boxes holds one (empty) box per bind pose.
+void ComputeBoneBounds(const dynamic_array<Matrix4x4f>& bindPoses, StrideIterator<const Vector3f> positions,
+                       const dynamic_array<BoneInfluence>& weights, uint32_t vertexCount,
+                       const BlendShapeData& shapes, dynamic_array<MinMaxAABB>& boxes);
+
+// Entries of the process-wide mesh handle pool (indices handed out so far).
+uint32_t GetMeshHandlePoolEntryCount();

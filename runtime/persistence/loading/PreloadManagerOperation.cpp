@@ -1,0 +1,70 @@
+#include "runtime/persistence/loading/PreloadManagerOperation.h"
+
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/persistence/loading/LoadingHooks.h"
+#include "runtime/persistence/persistentmanager/LoadProgress.h"
+#include "runtime/persistence/persistentmanager/PersistentManager.h"
+
+namespace
+{
+constexpr int32_t kClass74 = 74;
+constexpr int32_t kTextureClassID = 27;
+constexpr int32_t kMeshClassID = 43;
+constexpr float kLoadProgressWeight = 0.9f;
+} // namespace
+
+PreloadManagerOperation::~PreloadManagerOperation() = default;
+
+LoadOperation::LoadOperation() = default;
+
+LoadOperation::~LoadOperation() = default;
+
+void LoadOperation::OnObjectLoaded(Object* object, void* integrationQueue)
+{
+    IntegrationQueue& queue = *static_cast<IntegrationQueue*>(integrationQueue);
+    AsyncUploadHandle upload = GetLoadingSubsystemHooks().GetPendingUpload(*object);
+    if (upload.second != 0)
+    {
+        queue.PushUpload(upload, object->GetInstanceID());
+        return;
+    }
+    int32_t classID = object->GetClassID();
+    if (IsDerivedFrom(classID, kClass74) || IsDerivedFrom(classID, kTextureClassID) ||
+        IsDerivedFrom(classID, kMeshClassID))
+        queue.PushObject(object->GetInstanceID());
+}
+
+void LoadOperation::Perform()
+{
+    LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
+    if (hooks.HasProceduralMaterialSystem())
+        hooks.BeginProceduralMaterialLoad();
+
+    PersistentManager& manager = GetPersistentManager();
+    LoadProgress progress(GetProgressField(), kLoadProgressWeight, float(m_InstanceIDs.size()));
+    progress.AddCallback(&LoadOperation::OnObjectLoaded, &m_IntegrationQueue);
+    manager.LoadObjectsThreaded(m_InstanceIDs.data(), int(m_InstanceIDs.size()), progress);
+    manager.CollectThreadedInstanceIDs(m_IntegrationQueue);
+    m_InstanceIDs.clear_dealloc();
+    SetProgress(1.0f);
+}
+
+bool LoadOperation::IntegrateLoadedObjects(int32_t budgetMs)
+{
+    if (!m_IntegrationQueue.Integrate(double(budgetMs)))
+        return false;
+    LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
+    if (hooks.HasProceduralMaterialSystem())
+        return !hooks.HasPendingProceduralWork();
+    return true;
+}
+
+bool LoadOperation::IntegrateTimeSliced(int32_t budgetMs)
+{
+    return IntegrateLoadedObjects(budgetMs);
+}
+
+void LoadOperation::IntegrateMainThread()
+{
+    m_IntegrationQueue.Free();
+}

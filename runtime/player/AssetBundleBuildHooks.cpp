@@ -1,0 +1,45 @@
+#include "runtime/player/AssetBundleBuildHooks.h"
+
+#include "runtime/foundation/object/Object.h"
+#include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/scripting/ScriptingApi.h"
+
+namespace
+{
+class PlayerAssetBundleHooks : public AssetBundlePlayerHooks
+{
+public:
+    // Before the global managers are loaded no hash is known.
+    Hash128 GetRuntimeClassHash(int32_t classID) override
+    {
+        BuildSettings* settings = GetBuildSettingsPtr();
+        return settings != nullptr ? settings->GetRuntimeClassHash(classID) : Hash128();
+    }
+    Hash128 GetScriptHash(const Hash128& scriptID) override
+    {
+        BuildSettings* settings = GetBuildSettingsPtr();
+        return settings != nullptr ? settings->GetScriptHash(scriptID) : Hash128();
+    }
+    // The requested type is a managed type object. Only a wrapper the object
+    // already has counts: a request's results are handed to the script that
+    // asked, which made their wrappers when it touched them.
+    bool HasWrapperOfType(Object& object, void* requestedType) override
+    {
+        ScriptingObjectPtr wrapper = object.GetCachedScriptingObject();
+        ScriptingClassPtr requested =
+            ScriptingClassFromTypeObject(static_cast<ScriptingObjectPtr>(requestedType));
+        if (wrapper == nullptr || requested == nullptr)
+            return false;
+        ScriptingClassPtr klass = ScriptingObjectGetClass(wrapper);
+        return klass == requested || ScriptingClassIsSubclassOf(klass, requested);
+    }
+};
+
+PlayerAssetBundleHooks g_PlayerAssetBundleHooks;
+} // namespace
+
+void InstallAssetBundleBuildHooks()
+{
+    SetAssetBundlePlayerHooks(&g_PlayerAssetBundleHooks);
+}

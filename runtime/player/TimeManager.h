@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/object/GameManager.h"
+
+// The six values that describe the current step of one clock.
+struct TimeHolder
+{
+    double curTime = 0.0;
+    double lastTime = 0.0;
+    float deltaTime = 0.0f;
+    float smoothDeltaTime = 0.0f;
+    float smoothingWeight = 0.0f;
+    float invDeltaTime = 0.0f;
+};
+
+// Owns game time: the frame clock and its delta, the fixed-step clock, the time
+// scale, the cap on one frame's delta and the real time since start-up. The
+// player loop calls Update once per frame and StepFixedTime until it answers
+// false; everything else reads activeTime, so code inside a fixed step sees the
+// fixed clock and code outside the frame clock. Main thread only.
+class TimeManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(TimeManager, GlobalGameManager, 5)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    static constexpr float kDefaultFixedTimestep = 0.02f;
+    static constexpr float kDefaultMaximumTimestep = 0.33333334f;
+    static constexpr float kMinimumFixedTimestep = 0.0001f;
+    static constexpr float kMaximumFixedTimestep = 10.0f;
+    static constexpr float kMaximumTimeScale = 100.0f;
+
+    TimeManager(MemLabelId label, ObjectCreationMode mode);
+    ~TimeManager() override;
+
+    void Reset() override;
+    void OnLoaded(int awakeMode) override;
+    void CheckConsistency() override;
+
+    void ResetTime(bool playing);
+    // The frame update.
+    virtual void Update();
+    // Advances the fixed clock by one step when the frame clock is far enough ahead.
+    bool StepFixedTime();
+    // Accepts 0..100 inclusive; otherwise reports and keeps the old scale.
+    void SetTimeScale(float scale);
+    void DidFinishLoadingLevel();
+    void RequestFirstFrameAfterReset() { m_FirstFrameAfterReset = true; }
+    double GetRealtimeSinceStartup() const;
+
+    // What scripts and the engine read.
+    double GetCurTime() const { return m_ActiveTime.curTime; }
+    float GetDeltaTime() const { return m_ActiveTime.deltaTime; }
+    float GetSmoothDeltaTime() const { return m_ActiveTime.smoothDeltaTime; }
+    float GetInvDeltaTime() const { return m_ActiveTime.invDeltaTime; }
+    double GetFixedTime() const { return m_FixedTime.curTime; }
+    double GetFrameTime() const { return m_DynamicTime.curTime; }
+    float GetFixedDeltaTime() const { return m_FixedTimestep; }
+    float GetMaximumDeltaTime() const { return m_MaximumTimestep; }
+    float GetTimeScale() const { return m_TimeScale; }
+    double GetTimeSinceLevelLoad() const { return m_DynamicTime.curTime + m_LevelLoadOffset; }
+    double GetUnscaledTime() const { return m_RealtimeSinceStartup; }
+    double GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
+    int32_t GetFrameCount() const { return m_FrameCount; }
+    int32_t GetRenderedFrameCount() const { return m_RenderedFrameCount; }
+    bool IsInsideFixedStep() const { return m_InsideFixedStep; }
+    const TimeHolder& GetActiveTime() const { return m_ActiveTime; }
+    const TimeHolder& GetDynamicTime() const { return m_DynamicTime; }
+    const TimeHolder& GetFixedTimeHolder() const { return m_FixedTime; }
+
+private:
+    // Stored values outside what the clocks can run on go back to their
+    // defaults (a NaN step would keep the fixed-step loop from ever ending).
+    void RepairStoredValues();
+
+    TimeHolder m_FixedTime;
+    TimeHolder m_DynamicTime;
+    TimeHolder m_ActiveTime;
+    bool m_FirstFrame = true;
+    bool m_FirstFrameAfterReset = true;
+    bool m_FirstFixedFrame = true;
+    int32_t m_FrameCount = 0;
+    int32_t m_RenderedFrameCount = 0;
+    double m_ZeroTime = 0.0;
+    double m_StartupTime = 0.0;
+    double m_LevelLoadOffset = 0.0;
+    double m_RealtimeSinceStartup = 0.0;
+    double m_UnscaledDeltaTime = 0.0;
+    bool m_InsideFixedStep = false;
+    float m_FixedTimestep = kDefaultFixedTimestep;
+    float m_MaximumTimestep = kDefaultMaximumTimestep;
+    float m_TimeScale = 1.0f;
+};
+
+// The manager in global manager slot 7, or null.
+TimeManager* GetTimeManagerPtr();
+TimeManager& GetTimeManager();
+
+// The clock game time follows (the monotonic clock unless replaced; null
+// restores it). Tests stage frame lengths through it.
+using TimeManagerClockFunction = double (*)();
+void SetTimeManagerClock(TimeManagerClockFunction clock);

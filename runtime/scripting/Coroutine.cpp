@@ -1,0 +1,363 @@
+#include "runtime/scripting/Coroutine.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/MainThread.h"
+#include "runtime/foundation/threads/Mutex.h"
+#include "runtime/scene/DelayedCallManager.h"
+#include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/PravikBehaviour.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingInvocation.h"
+#include "runtime/scripting/ScriptingManager.h"
+
+namespace
+{
+int32_t g_LiveCount = 0;
+
+// Releases of managed Coroutine objects that arrived on other threads (the
+// collector finalizes wherever it runs); the counts are main-thread state.
+struct PendingReleases
+{
+    Mutex mutex;
+    dynamic_array<Coroutine*> records{kMemNewDelete};
+    std::atomic<bool> any{false};
+};
+PendingReleases& Pending()
+{
+    static PendingReleases* pending = TavroNew<PendingReleases>(kMemNewDelete);
+    return *pending;
+}
+
+int32_t InstanceIDOf(const PravikBehaviour* behaviour)
+{
+    return behaviour != nullptr ? behaviour->GetInstanceID() : 0;
+}
+
+bool IsOfClass(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return klass != nullptr && base != nullptr && ScriptingClassHasParent(klass, base);
+}
+
+// One MoveNext through the engine assembly's helper; the result byte is set
+// only when MoveNext returned true.
+bool InvokeMoveNext(ScriptingObjectPtr enumerator, ScriptingMethodHandle moveNext, int32_t instanceID,
+                    bool& threw)
+{
+    threw = false;
+    ScriptingExceptionPtr exception = nullptr;
+    const EngineScriptingClassTable& table = GetEngineScriptingClassTable();
+    if (table.setupCoroutineInvokeMoveNext)
+    {
+        uint8_t result = 0;
+        ScriptingInvocation invocation(table.setupCoroutineInvokeMoveNext);
+        invocation.AddObject(enumerator);
+        invocation.AddPointer(&result);
+        invocation.SetObjectInstanceIDContextForException(instanceID);
+        invocation.Invoke(&exception);
+        threw = exception != nullptr;
+        return !threw && result != 0;
+    }
+    // An engine assembly without the helper: the enumerator's own MoveNext.
+    ScriptingInvocation invocation(moveNext);
+    invocation.SetTarget(enumerator);
+    invocation.SetObjectInstanceIDContextForException(instanceID);
+    bool result = invocation.InvokeBool(&exception);
+    threw = exception != nullptr;
+    return result;
+}
+} // namespace
+
+Coroutine::Coroutine()
+{
+    ++g_LiveCount;
+}
+
+Coroutine::~Coroutine()
+{
+    --g_LiveCount;
+}
+
+int32_t Coroutine::GetLiveCount()
+{
+    return g_LiveCount;
+}
+
+Coroutine* Coroutine::Create(PravikBehaviour& behaviour, ScriptingObjectPtr enumerator,
+                             ScriptingMethodHandle startMethod)
+{
+    ProcessPendingManagedReleases();
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingMethodHandle moveNext;
+    ScriptingMethodHandle current;
+    if (manager != nullptr && enumerator != nullptr)
+    {
+        const CoreScriptingClasses& core = manager->GetCoreScriptingClasses();
+        moveNext = ScriptingObjectGetVirtualMethod(enumerator, core.ienumeratorMoveNext.method);
+        current = ScriptingObjectGetVirtualMethod(enumerator, core.ienumeratorGetCurrent.method);
+    }
+    if (!moveNext || !current)
+    {
+        if (startMethod)
+            ReportMessageFormat(kLogModeLog, behaviour.GetInstanceID(), 0,
+                                "Coroutine '%s' couldn't be started!",
+                                ScriptingMethodGetName(startMethod.method));
+        else
+            ReportMessage("Coroutine couldn't be started!", 0, "", 0, kLogModeLog, behaviour.GetInstanceID());
+        return nullptr;
+    }
+
+    Coroutine* coroutine = TavroNew<Coroutine>(kMemNewDelete);
+    coroutine->m_Enumerator = enumerator;
+    coroutine->m_EnumeratorHandle = ScriptingGCHandleNew(enumerator);
+    coroutine->m_StartMethod = startMethod;
+    coroutine->m_MoveNext = moveNext;
+    coroutine->m_Current = current;
+    coroutine->m_Behaviour = &behaviour;
+    behaviour.GetCoroutines().push_front(coroutine->m_ListNode);
+
+    Run(coroutine);
+    int32_t remembered = coroutine->m_RefCount;
+    Release(coroutine);
+    return remembered < 2 ? nullptr : coroutine;
+}
+
+void Coroutine::Run(Coroutine* coroutine)
+{
+    coroutine->AddReference();
+    bool threw = false;
+    bool more = InvokeMoveNext(coroutine->m_Enumerator, coroutine->m_MoveNext,
+                               InstanceIDOf(coroutine->m_Behaviour), threw);
+    int32_t noted = coroutine->m_RefCount;
+    Release(coroutine);
+    // Nothing but this step held the record (it is gone now), or the step threw.
+    if (noted == 1 || threw)
+        return;
+
+    if (!more)
+    {
+        if (Coroutine* waiter = coroutine->m_Waiter)
+        {
+            waiter->m_WaitingFor = nullptr;
+            coroutine->m_Waiter = nullptr;
+            if (waiter->m_Behaviour != nullptr)
+                Run(waiter);
+            Release(waiter);
+        }
+        return;
+    }
+    if (coroutine->m_Behaviour == nullptr)
+        return;
+
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingInvocationNoArgs current(coroutine->m_Current);
+    current.SetTarget(coroutine->m_Enumerator);
+    current.SetObjectInstanceIDContextForException(InstanceIDOf(coroutine->m_Behaviour));
+    ScriptingObjectPtr value = current.Invoke(&exception);
+    if (exception != nullptr)
+        return;
+    if (value == nullptr)
+    {
+        coroutine->AddReference();
+        coroutine->QueueContinuation(kCoroutineWaitNextFrame, 0.0f);
+        return;
+    }
+    coroutine->ProcessYieldedValue(value);
+}
+
+void Coroutine::ProcessYieldedValue(ScriptingObjectPtr value)
+{
+    const EngineScriptingClassTable& table = GetEngineScriptingClassTable();
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingClassPtr klass = ScriptingObjectGetClass(value);
+
+    if (IsOfClass(klass, table.waitForSeconds))
+    {
+        float seconds;
+        std::memcpy(&seconds, reinterpret_cast<const char*>(value) + 16, sizeof(seconds));
+        AddReference();
+        QueueContinuation(kCoroutineWaitNextFrame, seconds);
+        return;
+    }
+    if (IsOfClass(klass, table.waitForFixedUpdate))
+    {
+        AddReference();
+        QueueContinuation(kCoroutineWaitFixedUpdate, 0.0f);
+        return;
+    }
+    if (IsOfClass(klass, table.waitForEndOfFrame))
+    {
+        AddReference();
+        QueueContinuation(kCoroutineWaitEndOfFrame, -1.0f);
+        return;
+    }
+    ScriptingClassPtr ienumerator =
+        manager != nullptr ? manager->GetCoreScriptingClasses().ienumerator : nullptr;
+    if (ienumerator != nullptr && ScriptingClassIsSubclassOf(klass, ienumerator))
+    {
+        // The reference this coroutine holds on itself while the nested one runs.
+        AddReference();
+        if (Coroutine* nested = Create(*m_Behaviour, value, ScriptingMethodHandle()))
+        {
+            nested->m_Waiter = this;
+            m_WaitingFor = nested;
+            return;
+        }
+        QueueContinuation(kCoroutineWaitNextFrame, 0.0f);
+        return;
+    }
+    if (IsOfClass(klass, table.coroutine))
+    {
+        Coroutine* other = FromManaged(value);
+        // A managed coroutine without record stands for one that has ended.
+        if (other == nullptr || other->IsFinished())
+        {
+            Continue(m_Behaviour, this);
+            return;
+        }
+        if (other->m_Waiter != nullptr)
+        {
+            ReportMessage(
+                "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
+                "can wait for another coroutine!",
+                0, "", 0, kLogModeLog, InstanceIDOf(m_Behaviour));
+            return;
+        }
+        AddReference();
+        other->m_Waiter = this;
+        m_WaitingFor = other;
+        return;
+    }
+    AddReference();
+    QueueContinuation(kCoroutineWaitNextFrame, 0.0f);
+}
+
+void Coroutine::QueueContinuation(uint32_t modeFlags, float delaySeconds)
+{
+    QueueDelayedCall(&Continue, InstanceIDOf(m_Behaviour), this, &Release, modeFlags, delaySeconds, 0.0f);
+}
+
+void Coroutine::Continue(Object* object, void* userData)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(userData);
+    if (object != nullptr && object == coroutine->m_Behaviour)
+    {
+        Run(coroutine);
+        return;
+    }
+    ReportMessage("Coroutine continue failure", 0, "", 0, kLogModeError, 0);
+}
+
+void Coroutine::Release(void* userData)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(userData);
+    if (--coroutine->m_RefCount > 0)
+        return;
+    coroutine->m_Finished = 1;
+    if (Coroutine* waiter = coroutine->m_Waiter)
+    {
+        coroutine->m_Waiter = nullptr;
+        if (waiter->m_WaitingFor == coroutine)
+            waiter->m_WaitingFor = nullptr;
+        Release(waiter);
+    }
+    if (Coroutine* awaited = coroutine->m_WaitingFor)
+    {
+        if (awaited->m_Waiter == coroutine)
+            awaited->m_Waiter = nullptr;
+        coroutine->m_WaitingFor = nullptr;
+    }
+    coroutine->m_ListNode.RemoveFromList();
+    ScriptingGCHandleFree(coroutine->m_EnumeratorHandle);
+    coroutine->m_EnumeratorHandle = 0;
+    coroutine->m_Enumerator = nullptr;
+    if (!coroutine->m_HeldByManagedObject)
+        Free(coroutine);
+}
+
+void Coroutine::Stop(Coroutine* coroutine)
+{
+    coroutine->m_ListNode.RemoveFromList();
+    coroutine->m_Behaviour = nullptr;
+    if (Coroutine* awaited = coroutine->m_WaitingFor)
+    {
+        awaited->m_Waiter = nullptr;
+        coroutine->m_WaitingFor = nullptr;
+        Release(coroutine);
+    }
+}
+
+void Coroutine::ReleaseFromManaged(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return;
+    if (!CurrentThreadIsMainThread())
+    {
+        PendingReleases& pending = Pending();
+        AutoLock lock(pending.mutex);
+        pending.records.push_back(coroutine);
+        pending.any.store(true, std::memory_order_release);
+        return;
+    }
+    ProcessPendingManagedReleases();
+    if (!coroutine->m_HeldByManagedObject)
+        return;
+    if (coroutine->m_RefCount != 0)
+    {
+        coroutine->m_HeldByManagedObject = false;
+        return;
+    }
+    if (coroutine->IsInList())
+    {
+        ReportMessage("coroutine->IsInList()", 0, "", 0, kLogModeError, 0);
+        coroutine->m_ListNode.RemoveFromList();
+    }
+    Free(coroutine);
+}
+
+void Coroutine::ProcessPendingManagedReleases()
+{
+    PendingReleases& pending = Pending();
+    if (!pending.any.load(std::memory_order_acquire))
+        return;
+    dynamic_array<Coroutine*> records(kMemNewDelete);
+    {
+        AutoLock lock(pending.mutex);
+        records.swap(pending.records);
+        pending.any.store(false, std::memory_order_release);
+    }
+    for (Coroutine* coroutine : records)
+        ReleaseFromManaged(coroutine);
+}
+
+ScriptingObjectPtr Coroutine::CreateManagedCoroutine(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return nullptr;
+    ScriptingClassPtr klass = GetEngineScriptingClassTable().coroutine;
+    ScriptingObjectPtr managed = klass != nullptr ? ScriptingNewObject(klass) : nullptr;
+    if (managed == nullptr)
+        return nullptr;
+    coroutine->m_HeldByManagedObject = true;
+    std::memcpy(reinterpret_cast<char*>(managed) + 16, &coroutine, sizeof(coroutine));
+    return managed;
+}
+
+Coroutine* Coroutine::FromManaged(ScriptingObjectPtr managed)
+{
+    if (managed == nullptr)
+        return nullptr;
+    Coroutine* coroutine;
+    std::memcpy(&coroutine, reinterpret_cast<const char*>(managed) + 16, sizeof(coroutine));
+    return coroutine;
+}
+
+void Coroutine::Free(Coroutine* coroutine)
+{
+    coroutine->m_ListNode.RemoveFromList();
+    TavroDelete(coroutine, kMemNewDelete);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/scene/IntrusiveList.h"
+#include "runtime/scripting/ScriptingTypes.h"
+
+class Component;
+class Object;
+class PravikBehaviour;
+
+// What script behaviours ask of the modules that sit beside the scripting
+// bridge: the immediate-mode GUI, the cameras' image filters, the audio
+// filters and the renderer's list of behaviours with OnRenderObject. Each
+// module installs its implementation at start-up; until then the null
+// implementations stand in (no GUI, no camera, no audio).
+
+// The GUI module's record of one behaviour's layouts (created on the
+// behaviour's first OnGUI dispatch, freed with the behaviour).
+struct GUILayoutCache
+{
+    dynamic_array<void*> layouts{kMemDynamicArray};
+};
+
+class IMGUIModule
+{
+public:
+    virtual ~IMGUIModule();
+    // The order value of a script class's OnGUI (1 when it cannot tell).
+    virtual int32_t GetOrderValue(ScriptingClassPtr scriptClass);
+    // Puts the behaviour's node into the list of behaviours it calls.
+    virtual void AddGUIBehaviour(ListNode<PravikBehaviour>& node, int32_t orderValue);
+    // Runs one OnGUI dispatch of the behaviour.
+    virtual int RunOnGUI(void* moduleArguments, GUILayoutCache& cache, ScriptingMethodHandle method,
+                         int32_t instanceID);
+};
+// Null while the GUI module is stripped.
+IMGUIModule* GetIMGUIModule();
+void SetIMGUIModule(IMGUIModule* module);
+
+// A camera's image filters: OnRenderImage of the behaviours on its game object.
+using ImageFilterCallback = void (*)(PravikBehaviour& behaviour, Object* source, Object* destination);
+class CameraFilterHooks
+{
+public:
+    virtual ~CameraFilterHooks();
+    virtual void AddImageFilter(Component& camera, PravikBehaviour& behaviour, ImageFilterCallback callback,
+                                bool transformsToLDR, bool opaque);
+    virtual void RemoveImageFilter(Component& camera, PravikBehaviour& behaviour);
+};
+CameraFilterHooks& GetCameraFilterHooks();
+// Null restores the null hooks. The caller keeps ownership.
+void SetCameraFilterHooks(CameraFilterHooks* hooks);
+
+// The audio module's custom filters, one per behaviour with OnAudioFilterRead.
+struct AudioFilterHandle;
+class AudioFilterHooks
+{
+public:
+    virtual ~AudioFilterHooks();
+    virtual AudioFilterHandle* CreateFilter(PravikBehaviour& behaviour);
+    virtual void ReleaseFilter(AudioFilterHandle* filter);
+    virtual void SetBypass(AudioFilterHandle* filter, bool bypass);
+    // The module's view of the filter.
+    virtual void* GetFilterView(AudioFilterHandle* filter);
+};
+AudioFilterHooks& GetAudioFilterHooks();
+void SetAudioFilterHooks(AudioFilterHooks* hooks);
+
+// The managed collision records that the physics modules make for the
+// collision messages (null without a physics module).
+class PhysicsMessageHooks
+{
+public:
+    virtual ~PhysicsMessageHooks();
+    virtual ScriptingObjectPtr MakeCollision(void* nativeCollision);
+    virtual ScriptingObjectPtr MakeCollision2D(void* nativeCollision);
+};
+PhysicsMessageHooks& GetPhysicsMessageHooks();
+void SetPhysicsMessageHooks(PhysicsMessageHooks* hooks);
+
+// The behaviours the renderer gives an OnRenderObject call, newest first.
+List<PravikBehaviour>& GetRenderObjectBehaviours();

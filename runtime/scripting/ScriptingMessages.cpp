@@ -1,0 +1,80 @@
+#include "runtime/scripting/ScriptingMessages.h"
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/scripting/PravikBehaviour.h"
+
+namespace
+{
+GameObject* LiveGameObject(int32_t instanceID)
+{
+    return dynamic_object_cast<GameObject>(FindLiveObjectByInstanceID(instanceID));
+}
+} // namespace
+
+bool SendMessageToGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr value, int)
+{
+    if (!gameObject.IsActive() || gameObject.GetComponentCount() == 0)
+        return false;
+    int32_t gameObjectID = gameObject.GetInstanceID();
+    bool called = false;
+    // The count is read again at every step: handlers add and remove components.
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (gameObject.GetComponentClassIDAt(i) != kPravikBehaviourClassID)
+            continue;
+        PravikBehaviour* behaviour = static_cast<PravikBehaviour*>(gameObject.GetComponentAt(i));
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+            continue;
+        ScriptingMethodHandle method = behaviour->FindMethod(name);
+        if (!method)
+            continue;
+        behaviour->CallMethodStartCoroutine(method, value);
+        called = true;
+        if (LiveGameObject(gameObjectID) == nullptr)
+            return true;
+    }
+    return called;
+}
+
+bool BroadcastMessageToGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr value,
+                                  int options)
+{
+    int32_t gameObjectID = gameObject.GetInstanceID();
+    bool called = SendMessageToGameObject(gameObject, name, value, options);
+    GameObject* self = LiveGameObject(gameObjectID);
+    Transform* transform = self != nullptr ? self->FindTransform() : nullptr;
+    if (transform == nullptr)
+        return called;
+    dynamic_array<int32_t> children(kMemTempAlloc);
+    children.reserve(uint64_t(transform->GetChildCount()));
+    for (int i = 0; i < transform->GetChildCount(); ++i)
+        if (GameObject* child = transform->GetChild(i)->GetGameObjectPtr())
+            children.push_back(child->GetInstanceID());
+    for (int32_t childID : children)
+        if (GameObject* child = LiveGameObject(childID))
+            called |= BroadcastMessageToGameObject(*child, name, value, options);
+    return called;
+}
+
+bool SendMessageUpwardsFromGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr value,
+                                      int options)
+{
+    bool called = false;
+    int32_t currentID = gameObject.GetInstanceID();
+    while (GameObject* current = LiveGameObject(currentID))
+    {
+        called |= SendMessageToGameObject(*current, name, value, options);
+        current = LiveGameObject(currentID);
+        Transform* transform = current != nullptr ? current->FindTransform() : nullptr;
+        Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        GameObject* parentObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+        if (parentObject == nullptr)
+            break;
+        currentID = parentObject->GetInstanceID();
+    }
+    return called;
+}

@@ -1,0 +1,184 @@
+#include "runtime/scripting/ScriptingSceneHooks.h"
+
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
+#include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "runtime/scene/ComponentScriptingHooks.h"
+#include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/PravikBehaviour.h"
+#include "runtime/scripting/PravikScript.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingInvocation.h"
+#include "runtime/scripting/ScriptingManager.h"
+
+namespace
+{
+PravikScript* AsScript(Object* object)
+{
+    return DynamicCastToScript(object);
+}
+
+const char* OrEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+// One managed call of an AttributeHelperEngine method with a type object.
+ScriptingObjectPtr CallAttributeHelper(ScriptingMethodHandle method, ScriptingClassPtr klass)
+{
+    if (!method || klass == nullptr)
+        return nullptr;
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(ScriptingClassGetTypeObject(klass));
+    ScriptingExceptionPtr exception = nullptr;
+    return invocation.Invoke(&exception);
+}
+
+class BridgeComponentHooks : public ComponentScriptingHooks
+{
+public:
+    Object* FindScriptForClass(ScriptingClassPtr scriptClass) override
+    {
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr ? manager->FindScriptByClass(scriptClass) : nullptr;
+    }
+    ScriptingClassPtr FindScriptClassByName(const char* name) override
+    {
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        PravikScript* script = manager != nullptr ? manager->FindScriptByClassName(name) : nullptr;
+        return script != nullptr ? script->GetScriptClass() : nullptr;
+    }
+    Object* CreateScriptForClass(ScriptingClassPtr scriptClass) override
+    {
+        if (Object* existing = FindScriptForClass(scriptClass))
+            return existing;
+        return CreatePravikScriptForClass(scriptClass);
+    }
+    // A missing class reads as not compiled; scriptable objects and other
+    // classes are no behaviours.
+    int GetScriptStatus(Object* script) override
+    {
+        PravikScript* asset = AsScript(script);
+        int32_t type = asset != nullptr ? asset->GetScriptType() : kScriptTypeMissing;
+        switch (type)
+        {
+        case kScriptTypeBehaviour:
+            return 0;
+        case kScriptTypeMissing:
+        case kScriptTypeUnbuilt:
+            return -1;
+        case kScriptTypeAbstract:
+            return -4;
+        case kScriptTypeGeneric:
+            return -6;
+        default:
+            return -2;
+        }
+    }
+    bool IsEditorScript(Object* script) override
+    {
+        PravikScript* asset = AsScript(script);
+        return asset != nullptr && asset->IsEditorScript();
+    }
+    const char* GetScriptName(Object* script) override
+    {
+        PravikScript* asset = AsScript(script);
+        return asset != nullptr ? asset->GetScriptClassName().c_str() : "";
+    }
+    ScriptingClassPtr GetScriptClass(Object* script) override
+    {
+        PravikScript* asset = AsScript(script);
+        return asset != nullptr ? asset->GetScriptClass() : nullptr;
+    }
+    ScriptingClassPtr ClassIDToScriptingClass(int32_t classID) override
+    {
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr ? manager->ClassIDToScriptingClass(classID) : nullptr;
+    }
+    bool IsScriptBehaviourClass(ScriptingClassPtr scriptClass) override
+    {
+        ScriptingClassPtr behaviour = GetEngineScriptingClassTable().pravikBehaviour;
+        return scriptClass != nullptr && behaviour != nullptr && scriptClass != behaviour &&
+               ScriptingClassHasParent(scriptClass, behaviour);
+    }
+    const char* GetClassName(ScriptingClassPtr scriptClass) override
+    {
+        return OrEmpty(ScriptingClassGetName(scriptClass));
+    }
+    const char* GetClassNamespace(ScriptingClassPtr scriptClass) override
+    {
+        return OrEmpty(ScriptingClassGetNamespace(scriptClass));
+    }
+    bool IsSubclassOf(ScriptingClassPtr scriptClass, ScriptingClassPtr base) override
+    {
+        return scriptClass != nullptr && base != nullptr && ScriptingClassIsSubclassOf(scriptClass, base);
+    }
+    ScriptingClassPtr GetDisallowMultipleAncestor(ScriptingClassPtr scriptClass) override
+    {
+        const EngineScriptingClassTable& table = GetEngineScriptingClassTable();
+        return ScriptingClassFromTypeObject(CallAttributeHelper(
+            table.attributeHelperEngineGetParentTypeDisallowingMultipleInclusion, scriptClass));
+    }
+    void GetRequiredComponentTypes(ScriptingClassPtr scriptClass,
+                                   dynamic_array<ScriptingClassPtr>& out) override
+    {
+        out.clear();
+        const EngineScriptingClassTable& table = GetEngineScriptingClassTable();
+        auto* types = reinterpret_cast<ScriptingArrayPtr>(
+            CallAttributeHelper(table.attributeHelperEngineGetRequiredComponents, scriptClass));
+        for (uint32_t i = 0; i < ScriptingArrayLength(types); ++i)
+            if (ScriptingClassPtr required = ScriptingClassFromTypeObject(ScriptingArrayGetObject(types, i)))
+                out.push_back(required);
+    }
+    ScriptingClassPtr GetBehaviourScriptClass(Component* behaviour) override
+    {
+        PravikBehaviour* script = DynamicCastToScriptBehaviour(behaviour);
+        return script != nullptr ? script->GetScriptClass() : nullptr;
+    }
+    void SetScript(Component* behaviour, ScriptingClassPtr scriptClass, Object* script) override
+    {
+        PravikBehaviour* target = DynamicCastToScriptBehaviour(behaviour);
+        if (target == nullptr)
+            return;
+        if (script != nullptr)
+            target->SetScript(script->GetInstanceID(), nullptr);
+        else
+            target->SetScriptFromClass(scriptClass, nullptr);
+    }
+};
+
+BridgeComponentHooks g_ComponentHooks;
+
+int32_t ExecutionOrderOf(Object* behaviour)
+{
+    return static_cast<PravikBehaviour*>(behaviour)->GetExecutionOrder();
+}
+
+// The persistent manager produced a behaviour whose stored type names its
+// script: the behaviour takes the script before its data is read, so that
+// its layout is the script's.
+// A script that is not bound yet (not read yet) is left to the behaviour's
+// own read, which finds it again.
+void BindBehaviourToScript(Object* behaviour, int32_t scriptInstanceID, Object* script)
+{
+    PravikScript* asset = AsScript(script);
+    if (asset == nullptr || asset->GetScriptCache() == nullptr)
+        return;
+    if (PravikBehaviour* target = DynamicCastToScriptBehaviour(behaviour))
+        target->SetScriptWhileLoading(scriptInstanceID);
+}
+} // namespace
+
+void InstallScriptingSceneHooks()
+{
+    SetComponentScriptingHooks(&g_ComponentHooks);
+    SetLoadedObjectExecutionOrderFunction(&ExecutionOrderOf);
+    SetScriptBehaviourBindFunction(&BindBehaviourToScript);
+}
+
+void RemoveScriptingSceneHooks()
+{
+    SetScriptBehaviourBindFunction(nullptr);
+    SetLoadedObjectExecutionOrderFunction(nullptr);
+    SetComponentScriptingHooks(nullptr);
+}

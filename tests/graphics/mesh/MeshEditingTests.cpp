@@ -1,0 +1,199 @@
+#include <functional>
+#include <vector>
+
+#include "tests/graphics/mesh/MeshTestSupport.h"
+
+namespace
+{
+using MeshEditingTest = MeshTest;
+
+const char* const kTooLarge = "Mesh.vertices is too large. A mesh may not have more than 65000 vertices.";
+} // namespace
+
+TEST_F(MeshEditingTest, SixtyFiveThousandFiveHundredThirtyFiveVerticesAreTheLimit)
+{
+    Mesh* mesh = NewMesh();
+    std::vector<Vector3f> positions(65536);
+    mesh->SetVertices(positions.data(), 65535);
+    EXPECT_EQ(mesh->GetVertexCount(), 65535u);
+    EXPECT_FALSE(m_Log.Contains(kTooLarge));
+    mesh->SetVertices(positions.data(), 65536);
+    EXPECT_EQ(mesh->GetVertexCount(), 65535u);
+    EXPECT_EQ(m_Log.CountContaining(kTooLarge), 1);
+}
+
+TEST_F(MeshEditingTest, ShrinkingBelowAnIndexInUseIsRefused)
+{
+    Mesh* mesh = NewMesh();
+    FillTestMesh(*mesh, 6, false);
+    const uint32_t triangle[3] = {0, 1, 4};
+    ASSERT_TRUE(mesh->SetTriangles(triangle, 3, 0));
+    std::vector<Vector3f> positions(6);
+    mesh->SetVertices(positions.data(), 4);
+    EXPECT_EQ(mesh->GetVertexCount(), 6u);
+    EXPECT_TRUE(m_Log.Contains("Mesh.vertices is too small."));
+    mesh->SetVertices(positions.data(), 5);
+    EXPECT_EQ(mesh->GetVertexCount(), 5u);
+}
+
+TEST_F(MeshEditingTest, GrowingFillsTheOtherChannelsWithDefaults)
+{
+    Mesh* mesh = NewMesh();
+    FillTestMesh(*mesh, 2, false);
+    std::vector<Vector3f> positions(3, Vector3f(1, 1, 1));
+    mesh->SetVertices(positions.data(), 3);
+    ColorRGBA colors[3];
+    mesh->GetColors32(colors);
+    EXPECT_EQ(colors[1], ColorRGBA(1, 254, 7, 255));
+    EXPECT_EQ(colors[2], ColorRGBA(255, 255, 255, 255));
+    float uv[6];
+    mesh->GetUVs(0, uv, 2);
+    EXPECT_EQ(uv[4], 0.0f);
+    EXPECT_EQ(mesh->GetBounds().GetMax(), Vector3f(1, 1, 1));
+}
+
+TEST_F(MeshEditingTest, ChannelSettersAddReformatAndRemove)
+{
+    Mesh* mesh = NewMesh();
+    FillTestMesh(*mesh, 3, false);
+    mesh->SetNormals(nullptr, 0);
+    EXPECT_FALSE(mesh->GetVertexData().HasChannel(kVertexChannelNormal));
+    std::vector<Vector3f> normals(3, Vector3f(0, 0, 1));
+    mesh->SetNormals(normals.data(), 3);
+    EXPECT_EQ(mesh->GetVertexData().GetChannel(kVertexChannelNormal).dimension, 3);
+
+    std::vector<float> uvs(9, 0.25f);
+    mesh->SetUvs(1, uvs.data(), 3, 3);
+    EXPECT_EQ(mesh->GetVertexData().GetChannel(kVertexChannelTexCoord1).dimension, 3);
+    ChannelMask before = mesh->GetChannelMask();
+    mesh->SetUvs(4, uvs.data(), 2, 3);
+    mesh->SetUvs(0, uvs.data(), 5, 3);
+    EXPECT_EQ(mesh->GetChannelMask(), before);
+
+    std::vector<ColorRGBAf> floats(3, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    mesh->SetColors(floats.data(), 3);
+    EXPECT_EQ(mesh->GetVertexData().GetChannel(kVertexChannelColor).format, kChannelFormatFloat);
+    std::vector<ColorRGBA> bytes(3, ColorRGBA(1, 2, 3, 4));
+    mesh->SetColors32(bytes.data(), 3);
+    EXPECT_EQ(mesh->GetVertexData().GetChannel(kVertexChannelColor).format, kChannelFormatColor);
+
+    struct Row
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    std::vector<float> two(4);
+    const Row rows[] = {
+        {"Mesh.normals is out of bounds.", [&] { mesh->SetNormals(normals.data(), 2); }},
+        {"Mesh.tangents is out of bounds.", [&] { mesh->SetTangents(two.data(), 1); }},
+        {"Mesh.uv3 is out of bounds.", [&] { mesh->SetUvs(2, two.data(), 2, 2); }},
+        {"Mesh.colors is out of bounds.", [&] { mesh->SetColors32(bytes.data(), 2); }},
+    };
+    for (const Row& row : rows)
+    {
+        m_Log.Clear();
+        row.call();
+        EXPECT_TRUE(m_Log.Contains(row.what)) << row.what;
+        EXPECT_TRUE(
+            m_Log.Contains("The supplied array needs to be the same size as the Mesh.vertices array."));
+    }
+}
+
+TEST_F(MeshEditingTest, TrianglesOfStripsAndQuadsAndTheirFailures)
+{
+    Mesh* mesh = NewMesh();
+    FillTestMesh(*mesh, 8, false);
+    mesh->SetSubMeshCount(3, false);
+    const uint32_t list[3] = {5, 6, 7};
+    const uint32_t strip[6] = {0, 1, 2, 2, 3, 4};
+    const uint32_t quad[4] = {0, 1, 2, 3};
+    ASSERT_TRUE(mesh->SetIndices(list, 3, 0, kPrimitiveTriangles, 0));
+    ASSERT_TRUE(mesh->SetIndices(strip, 6, 1, kPrimitiveTriangleStrip, 0));
+    ASSERT_TRUE(mesh->SetIndices(quad, 4, 2, kPrimitiveQuads, 0));
+    EXPECT_EQ(mesh->GetSubMesh(1).firstByte, 6u);
+    EXPECT_EQ(mesh->GetSubMesh(2).firstByte, 18u);
+    dynamic_array<uint32_t> out(kMemTempAlloc);
+    mesh->GetTriangles(out);
+    EXPECT_EQ(ToVector(out), (std::vector<uint32_t>{5, 6, 7, 0, 1, 2, 3, 2, 4, 0, 1, 2, 0, 2, 3}));
+    mesh->GetIndices(out, 1);
+    EXPECT_EQ(ToVector(out), (std::vector<uint32_t>(strip, strip + 6)));
+    EXPECT_EQ(mesh->GetSubMesh(1).firstVertex, 0u);
+    EXPECT_EQ(mesh->GetSubMesh(1).vertexCount, 5u);
+
+    const uint32_t four[4] = {0, 1, 2, 3};
+    const uint32_t far[3] = {0, 1, 8};
+    struct Row
+    {
+        const char* message;
+        bool result;
+    };
+    const Row rows[] = {
+        {"Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.",
+         mesh->SetTriangles(four, 4, 0)},
+        {"Failed setting triangles. Submesh index is out of bounds.", mesh->SetTriangles(list, 3, 3)},
+        {"failed setting triangles. triangles is NULL", mesh->SetTriangles(nullptr, 3, 0)},
+        {"Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, "
+         "VertexCount: 8",
+         mesh->SetTriangles(far, 3, 0)},
+    };
+    for (const Row& row : rows)
+    {
+        EXPECT_FALSE(row.result) << row.message;
+        EXPECT_TRUE(m_Log.Contains(row.message)) << row.message;
+    }
+    mesh->GetIndices(out, 0);
+    EXPECT_EQ(ToVector(out), (std::vector<uint32_t>{5, 6, 7}));
+
+    // A null array of no indices empties the submesh and moves the later ones.
+    ASSERT_TRUE(mesh->SetTriangles(nullptr, 0, 0));
+    EXPECT_EQ(mesh->GetSubMesh(1).firstByte, 0u);
+    mesh->SetSubMeshCount(0, false);
+    mesh->GetTriangles(out);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(MeshEditingTest, LinesAndOutOfRangeSubmeshesGiveNoTriangles)
+{
+    Mesh* mesh = NewMesh();
+    FillTestMesh(*mesh, 4, false);
+    const uint32_t lines[4] = {0, 1, 2, 3};
+    ASSERT_TRUE(mesh->SetIndices(lines, 4, 0, kPrimitiveLines, 0));
+    dynamic_array<uint32_t> out(kMemTempAlloc);
+    mesh->GetSubMeshTriangles(out, 0);
+    EXPECT_TRUE(m_Log.Contains("Failed getting triangles. Submesh topology is lines or points."));
+    mesh->GetSubMeshTriangles(out, 1);
+    EXPECT_TRUE(m_Log.Contains("Failed getting triangles. Submesh index is out of bounds."));
+    mesh->GetIndices(out, 2);
+    EXPECT_TRUE(m_Log.Contains("Failed getting indices. Submesh index is out of bounds."));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(MeshEditingTest, ClearKeepsOrDropsTheLayout)
+{
+    for (bool keep : {true, false})
+    {
+        Mesh* mesh = NewMesh();
+        FillTestMesh(*mesh, 6);
+        ChannelMask channels = mesh->GetChannelMask();
+        mesh->Clear(keep);
+        EXPECT_EQ(mesh->GetVertexCount(), 0u);
+        EXPECT_EQ(mesh->GetChannelMask(), keep ? channels : 0u);
+        ASSERT_EQ(mesh->GetSubMeshCount(), 1u);
+        EXPECT_EQ(mesh->GetSubMesh(0).indexCount, 0u);
+        EXPECT_TRUE(mesh->GetSharedData().indexBuffer.empty());
+    }
+}
+
+TEST_F(MeshEditingTest, RecalculatedNormalsFaceAwayFromTheWinding)
+{
+    Mesh* mesh = NewMesh();
+    const Vector3f positions[3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    mesh->SetVertices(positions, 3);
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh->SetTriangles(triangle, 3, 0);
+    mesh->RecalculateNormals();
+    StrideIterator<Vector3f> normals =
+        mesh->GetChannelStrideIterator<Vector3f>(kVertexChannelNormal, kChannelFormatFloat, 3);
+    ASSERT_FALSE(normals.IsNull());
+    EXPECT_EQ(normals[0], Vector3f(0, 0, -1));
+}

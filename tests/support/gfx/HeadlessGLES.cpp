@@ -1,0 +1,130 @@
+#include "tests/support/gfx/HeadlessGLES.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/eagl/EAGLContext.h"
+#include "runtime/gfxdevice/gles/GLESShell.h"
+#include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
+
+namespace
+{
+HeadlessGLES* g_Harness = nullptr;
+std::string* g_Report = nullptr;
+
+void CollectReport(const char* message)
+{
+    if (g_Report != nullptr)
+    {
+        if (!g_Report->empty())
+            *g_Report += "; ";
+        *g_Report += message;
+    }
+}
+} // namespace
+
+HeadlessGLES::HeadlessGLES() : HeadlessGLES(Options()) {}
+
+HeadlessGLES::HeadlessGLES(const Options& options) : m_Options(options)
+{
+    // The software rasterizer: the same pixels on every machine.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    g_Report = &m_Error;
+    EAGLSetReportFunction(&CollectReport);
+    EAGLContextDesc desc;
+    desc.api = options.api;
+    desc.coreMajorVersion = options.coreMajor;
+    desc.coreMinorVersion = options.coreMinor;
+    desc.colorRGB565 = options.rgb565;
+    desc.drawableWidth = options.width;
+    desc.drawableHeight = options.height;
+    if (!EAGLStart())
+        m_Error = "EGL cannot start: " + m_Error;
+    else if ((m_Context = EAGLContextCreate(desc, nullptr)) == nullptr || !EAGLSetCurrentContext(m_Context))
+        m_Error = "no EGL context: " + m_Error;
+    if (!Started())
+        return;
+    g_Harness = this;
+
+    GLESShellInterface shell;
+    shell.TavroInitGLESContext = [](int) { return EAGLSetCurrentContext(g_Harness->m_Context); };
+    shell.TavroMakeMainContextCurrent = [] { return EAGLSetCurrentContext(g_Harness->m_Context); };
+    shell.TavroClearCurrentContext = [] { EAGLSetCurrentContext(nullptr); };
+    shell.TavroGetCurrentContextEAGL = [] { return static_cast<void*>(EAGLGetCurrentContext()); };
+    shell.TavroGLESFrameQuery = [](bool* recreate)
+    {
+        *recreate = false;
+        return true;
+    };
+    shell.TavroGetGLProcAddress = &EAGLGetProcAddress;
+    shell.TavroSelectedRenderingAPI = [] { return g_Harness->m_Options.api == 2 ? 2 : 3; };
+    SetGLESShellInterface(shell);
+}
+
+HeadlessGLES::~HeadlessGLES()
+{
+    if (g_Harness == this)
+    {
+        SetGLESShellInterface(GLESShellInterface());
+        g_Harness = nullptr;
+    }
+    EAGLContextDestroy(m_Context);
+    g_Report = nullptr;
+    EAGLSetReportFunction(nullptr);
+}
+
+EAGLContext* HeadlessGLES::CreateSharedContext()
+{
+    EAGLContextDesc desc;
+    desc.api = m_Options.api;
+    desc.coreMajorVersion = m_Options.coreMajor;
+    desc.coreMinorVersion = m_Options.coreMinor;
+    desc.colorRGB565 = m_Options.rgb565;
+    desc.drawableWidth = m_Options.width;
+    desc.drawableHeight = m_Options.height;
+    return EAGLContextCreate(desc, m_Context);
+}
+
+void HeadlessGLES::DestroyContext(EAGLContext* context)
+{
+    EAGLContextDestroy(context);
+}
+
+void HeadlessGLES::AttachBackBuffer(GfxDeviceGLES& device, int width, int height)
+{
+    RenderSurfaceGLES color = {};
+    RenderSurfaceGLES depth = {};
+    color.samples = depth.samples = 1;
+    color.depth = depth.depth = 1;
+    color.dim = depth.dim = kTexDim2D;
+    color.colorSurface = true;
+    color.backBuffer = depth.backBuffer = true;
+    int32_t drawableWidth = 0, drawableHeight = 0;
+    EAGLContextGetDrawableSize(m_Context, &drawableWidth, &drawableHeight);
+    color.width = depth.width = width > 0 ? width : drawableWidth;
+    color.height = depth.height = height > 0 ? height : drawableHeight;
+    depth.format = 30;
+    uint32_t framebuffer = 0;
+    if (drawableWidth == 0)
+    {
+        // No drawable: the back buffer is a framebuffer object of our own.
+        CallLayerGLES& layer = device.GetCallLayer();
+        color.renderbuffer = layer.CreateRenderbuffer(1, 3, color.width, color.height);
+        depth.renderbuffer = layer.CreateRenderbuffer(1, 30, depth.width, depth.height);
+        color.format = 3;
+        framebuffer = layer.CreateFramebuffer();
+        uint32_t previous = layer.GetFramebufferBinding(0);
+        layer.BindFramebuffer(0, framebuffer);
+        const EntryPointsGLES& gl = layer.GL();
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                     color.renderbuffer);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                     depth.renderbuffer);
+        layer.BindFramebuffer(0, previous);
+        m_Framebuffer = framebuffer;
+        m_Renderbuffers[0] = color.renderbuffer;
+        m_Renderbuffers[1] = depth.renderbuffer;
+    }
+    device.Framebuffers().SetDefaultSurfaces(&color, &depth, framebuffer);
+    device.Framebuffers().BindPendingSetup(device.Framebuffers().GetDefaultSetup());
+}
