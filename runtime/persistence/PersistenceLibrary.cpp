@@ -4,6 +4,7 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/persistence/assetbundle/AssetBundle.h"
+#include "runtime/persistence/assetbundle/AssetBundleManager.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 
 void RegisterPersistenceClasses()
@@ -13,5 +14,5 @@ void RegisterPersistenceClasses()
 
 EngineLibraryStartUp PersistenceStartUp()
 {
-    return EngineLibraryStartUp{&RegisterPersistenceClasses, nullptr};
+    return EngineLibraryStartUp{&RegisterPersistenceClasses, &InstallAssetBundleRegistryHooks};
 }
