@@ -4,7 +4,6 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/persistence/assetbundle/AssetBundle.h"
-#include "runtime/persistence/assetbundle/AssetBundleManager.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 
 void RegisterPersistenceClasses()
@@ -14,5 +13,5 @@ void RegisterPersistenceClasses()
 
 EngineLibraryStartUp PersistenceStartUp()
 {
-    return EngineLibraryStartUp{&RegisterPersistenceClasses, &InstallAssetBundleRegistryHooks};
+    return EngineLibraryStartUp{&RegisterPersistenceClasses, nullptr};
 }

@@ -13,7 +13,6 @@
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
 #include "runtime/persistence/assetbundle/AssetBundle.h"
 #include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 
@@ -24,6 +23,15 @@ constexpr char kStreamedScenePrefix[] = "BuildPlayer-";
 
 RuntimeStatic<AssetBundleManager> g_AssetBundleManager("AssetBundle", "AssetBundleManager", kMemManager,
                                                        kRuntimeStaticCreateOnInit, 1);
+
+// One entry of the preload sort.
+struct PreloadSortRecord
+{
+    int32_t instanceID;
+    int32_t serializedFileIndex;
+    int64_t localIdentifier;
+    int32_t scriptFlag; // -1 for a script, else 0
+};
 
 } // namespace
 
@@ -147,17 +155,32 @@ void AssetBundleManager::CollectPreloadData(AssetBundle* bundle,
             candidates.push_back(instanceID);
     }
 
-    if (mode == kCollectScriptsOnly)
+    PersistentManager& manager = GetPersistentManager();
+    dynamic_array<PreloadSortRecord> records(kMemTempAlloc);
+    records.reserve(candidates.size());
+    for (int32_t instanceID : candidates)
     {
-        PersistentManager& manager = GetPersistentManager();
-        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                        [&](int32_t instanceID) {
-                                            return manager.GetSerializedClassID(instanceID) != kScriptClassID;
-                                        }),
-                         candidates.end());
+        int32_t classID = manager.GetSerializedClassID(instanceID);
+        if (classID != kScriptClassID && mode == kCollectScriptsOnly)
+            continue;
+        SerializedObjectIdentifier identifier;
+        manager.InstanceIDToSerializedObjectIdentifier(instanceID, identifier);
+        records.push_back(PreloadSortRecord{instanceID, identifier.serializedFileIndex,
+                                            identifier.localIdentifierInFile,
+                                            classID == kScriptClassID ? -1 : 0});
     }
-    SortPreloadInstanceIDs(candidates);
-    instanceIDs = candidates;
+    std::stable_sort(records.begin(), records.end(),
+                     [](const PreloadSortRecord& a, const PreloadSortRecord& b)
+                     {
+                         if (a.scriptFlag != b.scriptFlag)
+                             return a.scriptFlag < b.scriptFlag;
+                         if (a.serializedFileIndex != b.serializedFileIndex)
+                             return a.serializedFileIndex < b.serializedFileIndex;
+                         return a.localIdentifier < b.localIdentifier;
+                     });
+    instanceIDs.resize_uninitialized(records.size());
+    for (uint64_t i = 0; i < records.size(); ++i)
+        instanceIDs[i] = records[i].instanceID;
 }
 
 void AssetBundleManager::CollectRecursive(AssetBundle* bundle, const std::vector<SharedString>& dependencies,
@@ -276,31 +299,4 @@ bool CheckTypeCompatibility(const char* serializedFilePath, const char* name, En
         return false;
     }
     return true;
-}
-
-namespace
-{
-// The registry as loading sees it: a scene's preload list completed from the
-// bundles its preload data names, and the scenes of streamed-scene bundles.
-class RegistryLoadingHooks : public AssetBundleRegistryHooks
-{
-public:
-    void CollectPreloadData(const std::vector<SharedString>& dependencies,
-                            dynamic_array<int32_t>& instanceIDs) override
-    {
-        GetAssetBundleManager().CollectPreloadData(nullptr, dependencies, kCollectAllPreloadObjects,
-                                                   instanceIDs);
-    }
-    EngineString GetStreamedScenePath(const char* sceneName) override
-    {
-        return GetAssetBundleManager().GetStreamedScenePath(sceneName);
-    }
-};
-
-RegistryLoadingHooks g_RegistryLoadingHooks;
-} // namespace
-
-void InstallAssetBundleRegistryHooks()
-{
-    SetAssetBundleRegistryHooks(&g_RegistryLoadingHooks);
 }

@@ -74,9 +74,6 @@ private:
 
 // The process-wide registry (a runtime static made by the initialization pass).
 AssetBundleManager& GetAssetBundleManager();
-// Lets scene loading ask the registry (persistence start-up, once every class
-// is initialized).
-void InstallAssetBundleRegistryHooks();
 
 // The scene names a bundle provides: its container's names without folders
 // and extension when it is a streamed-scene bundle, else none.
