@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -176,12 +177,16 @@ TEST_P(SkinningVariantTest, DeformsByTheBlendedMatrix)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(NineVariants, SkinningVariantTest,
-                         ::testing::Values(Variant{1, false, false}, Variant{1, true, false},
-                                           Variant{1, true, true}, Variant{2, false, false},
-                                           Variant{2, true, false}, Variant{2, true, true},
-                                           Variant{4, false, false}, Variant{4, true, false},
-                                           Variant{4, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    NineVariants, SkinningVariantTest,
+    ::testing::Values(Variant{1, false, false}, Variant{1, true, false}, Variant{1, true, true},
+                      Variant{2, false, false}, Variant{2, true, false}, Variant{2, true, true},
+                      Variant{4, false, false}, Variant{4, true, false}, Variant{4, true, true}),
+    [](const ::testing::TestParamInfo<Variant>& info)
+    {
+        const Variant& v = info.param;
+        return std::to_string(v.bones) + (v.normals ? "N" : "") + (v.tangents ? "T" : "");
+    });
 
 TEST(SkinningJobTest, EvenWeightsOnTwoTranslatedBonesMoveHalfWayToEach)
 {
