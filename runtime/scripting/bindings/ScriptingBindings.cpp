@@ -5,10 +5,24 @@ namespace
 using TableGetter = ScriptingBindingTable (*)();
 
 // One row per managed class, in case-insensitive order of the class names.
+// clang-format off
 const TableGetter kBindingTables[] = {
-    &GetGradientBindings,   &GetMatrix4x4Bindings, &GetQuaternionBindings,
-    &GetRectOffsetBindings, &GetTextAssetBindings,
+    &GetBehaviourBindings,
+    &GetComponentBindings,
+    &GetCoroutineBindings,
+    &GetGameObjectBindings,
+    &GetGradientBindings,
+    &GetMatrix4x4Bindings,
+    &GetObjectBindings,
+    &GetPravikBehaviourBindings,
+    &GetQuaternionBindings,
+    &GetRectOffsetBindings,
+    &GetRectTransformBindings,
+    &GetScriptableObjectBindings,
+    &GetTextAssetBindings,
+    &GetTransformBindings,
 };
+// clang-format on
 } // namespace
 
 void AddScriptingBridgeBindingTables()

@@ -13,11 +13,20 @@ struct ScriptingBindingTable
     int count;
 };
 
+ScriptingBindingTable GetBehaviourBindings();
+ScriptingBindingTable GetComponentBindings();
+ScriptingBindingTable GetCoroutineBindings();
+ScriptingBindingTable GetGameObjectBindings();
 ScriptingBindingTable GetGradientBindings();
 ScriptingBindingTable GetMatrix4x4Bindings();
+ScriptingBindingTable GetObjectBindings();
+ScriptingBindingTable GetPravikBehaviourBindings();
 ScriptingBindingTable GetQuaternionBindings();
 ScriptingBindingTable GetRectOffsetBindings();
+ScriptingBindingTable GetRectTransformBindings();
+ScriptingBindingTable GetScriptableObjectBindings();
 ScriptingBindingTable GetTextAssetBindings();
+ScriptingBindingTable GetTransformBindings();
 
 // Adds every table above to the engine's binding registry, once per process.
 void AddScriptingBridgeBindingTables();
