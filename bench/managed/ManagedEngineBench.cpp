@@ -8,6 +8,7 @@
 
 #include "bench/graphics/PeerRatio.h"
 #include "managed/engine/core/Binding.h"
+#include "managed/engine/core/Object.h"
 #include "managed/engine/math/Matrix4x4.h"
 #include "managed/engine/math/Quaternion.h"
 #include "platform/pravik/Pravik.h"
@@ -116,6 +117,49 @@ void ResolvedBindingAgainstADirectCall(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(ResolvedBindingAgainstADirectCall)->UseManualTime();
+
+// The null rule and the bool test over a million wrappers, every third one
+// destroyed, against the plain pointer test game code would make on native
+// objects: the cost of reading the two fields instead of one pointer.
+void NullTestsAgainstPointerTests(benchmark::State& state)
+{
+    constexpr int kWrappers = 1000000;
+    static pravik::Array<TavroEngine::Object*>* s_Array = nullptr; // a static: the collector traces it
+    static std::vector<void*> s_Pointers;
+    if (!s_Array)
+    {
+        s_Array = pravik::Array<TavroEngine::Object*>::New(kWrappers);
+        s_Pointers.resize(kWrappers);
+        for (int i = 0; i < kWrappers; ++i)
+        {
+            auto* o = pravik::New<TavroEngine::Object>();
+            o->m_InstanceID = i + 1;
+            o->m_CachedPtr.m_value = i % 3 == 0 ? nullptr : reinterpret_cast<void*>(uintptr_t(0x1000 + i));
+            s_Array->Data()[i] = o;
+            s_Pointers[i] = o->m_CachedPtr.m_value;
+        }
+    }
+    TavroEngine::Object** wrappers = s_Array->Data();
+    RunAgainstPeer(
+        state,
+        [&]
+        {
+            int live = 0;
+            for (int i = 0; i < kWrappers; ++i)
+                live += TavroEngine::Object::op_Inequality(wrappers[i], nullptr) +
+                        TavroEngine::Object::op_Implicit(wrappers[i]);
+            benchmark::DoNotOptimize(live);
+        },
+        [&]
+        {
+            int live = 0;
+            for (int i = 0; i < kWrappers; ++i)
+                live += (s_Pointers[i] != nullptr) + (s_Pointers[i] != nullptr);
+            benchmark::DoNotOptimize(live);
+        });
+    state.SetItemsProcessed(state.iterations() * kWrappers);
+}
+BENCHMARK(NullTestsAgainstPointerTests)->UseManualTime();
 
 void RegisterBenchNative()
 {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/pravik/GCHandle.h"
+#include "platform/pravik/StackTrace.h"
 
 namespace System
 {
@@ -21,6 +22,7 @@ pravik::FieldInfo kExceptionFields[] = {
     PRAVIK_FIELD(Exception, m_InnerException, pravik::kFieldPrivate),
     PRAVIK_FIELD(Exception, m_StackTrace, pravik::kFieldPrivate),
     PRAVIK_FIELD(Exception, m_HResult, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Exception, m_ThrowAddresses, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kExceptionMethods[] = {
     PRAVIK_CTOR(Exception, kMethodPublic),
@@ -76,6 +78,13 @@ String* Exception::get_Message()
     return m_Message ? m_Message : String::New(DefaultMessage());
 }
 
+String* Exception::get_StackTrace()
+{
+    if (!m_StackTrace && m_ThrowAddresses)
+        m_StackTrace = pravik::FormatStackAddresses(m_ThrowAddresses);
+    return m_StackTrace;
+}
+
 String* Exception::ToString()
 {
     char name[512] = "";
@@ -89,8 +98,9 @@ String* Exception::ToString()
         text += " ---> " + String::ToUtf8(m_InnerException->ToString());
         text += "\n  --- End of inner exception stack trace ---";
     }
-    if (!String::IsNullOrEmpty(m_StackTrace))
-        text += "\n" + m_StackTrace->ToUtf8();
+    String* trace = get_StackTrace();
+    if (!String::IsNullOrEmpty(trace))
+        text += "\n" + trace->ToUtf8();
     return String::New(text);
 }
 
@@ -119,10 +129,21 @@ System::Exception* ManagedException::Get() const
     return static_cast<System::Exception*>(GCHandleTarget(m_Handle));
 }
 
+namespace
+{
+// The trace starts again at every throw, as `throw e` does.
+void RecordThrowSite(System::Exception* exception)
+{
+    exception->m_ThrowAddresses = CaptureStackAddresses();
+    exception->m_StackTrace = nullptr;
+}
+} // namespace
+
 void Throw(System::Exception* exception)
 {
     if (!exception)
         ThrowNullReference();
+    RecordThrowSite(exception);
     throw ManagedException(exception);
 }
 
@@ -134,6 +155,7 @@ void ThrowManaged(Object* exception)
     {
         ThrowInvalidCast(exception->GetClass(), ClassOf<System::Exception>());
     }
+    RecordThrowSite(static_cast<System::Exception*>(exception));
     throw ManagedException(static_cast<System::Exception*>(exception));
 }
 

@@ -10,6 +10,8 @@
 namespace System
 {
 
+class Array;
+
 class Exception : public pravik::Object
 {
     PRAVIK_OBJECT(Exception, pravik::Object)
@@ -24,7 +26,9 @@ public:
 
     // The message given, else the class's default message.
     virtual String* get_Message();
-    String* get_StackTrace() { return m_StackTrace; }
+    // Made from the frames the exception was thrown through (null when it
+    // was never thrown).
+    String* get_StackTrace();
     Exception* get_InnerException() { return m_InnerException; }
     // "Namespace.Class: message" (then the inner exception's text).
     String* ToString() override;
@@ -35,6 +39,8 @@ public:
     Exception* m_InnerException;
     String* m_StackTrace;
     int32_t m_HResult;
+    // The return addresses at the throw, turned into m_StackTrace on first read.
+    System::Array* m_ThrowAddresses;
 };
 
 #define PRAVIK_EXCEPTION_CLASS(Name, Base, Default)                                                          \

@@ -129,10 +129,14 @@ using Invoker = Object* (*)(const MethodInfo* method, void* target, void** args)
 // a value result, the reference for a reference result, nothing for void).
 using ValueInvoker = void (*)(const MethodInfo* method, void* target, void** args, void* result);
 
-// A custom attribute attached to a class, field or method (its class only).
+// A custom attribute attached to a class, field or method: its class and,
+// for an attribute built with constructor arguments or field values, the
+// function that builds one instance (PRAVIK_ATTRIBUTE, Reflection.h). Without
+// it an instance is made by the class's parameterless constructor.
 struct AttributeDecl
 {
     ClassGetter klass;
+    Object* (*create)() = nullptr;
 };
 
 struct EnumValue

@@ -182,6 +182,9 @@ char* pravik_array_addr_with_size(PravikArray* array, int32_t size, uintptr_t in
 PravikObject* pravik_exception_from_name_msg(PravikImage* image, const char* nameSpace, const char* name,
                                              const char* message);
 [[noreturn]] void pravik_raise_exception(PravikObject* exception);
+// Hands an exception that nothing caught to the domain's unhandled-exception
+// event, on the calling thread; false when no handler is registered.
+bool pravik_raise_unhandled_exception(PravikObject* exception, bool isTerminating);
 PravikString* pravik_exception_get_message(PravikObject* exception);
 
 // ---- GC handles and collection -------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/pravik/Type.h"
 
+#include "platform/pravik/Reflection.h"
+
 #include <cstring>
 #include <string>
 
@@ -30,6 +32,15 @@ pravik::MethodInfo kTypeMethods[] = {
     PRAVIK_METHOD(Type, IsInstanceOfType, kMethodPublic | pravik::kMethodVirtual),
     PRAVIK_METHOD(Type, op_Equality, kMethodPublic | kMethodSpecialName),
     PRAVIK_METHOD(Type, op_Inequality, kMethodPublic | kMethodSpecialName),
+    PRAVIK_METHOD_AS("GetCustomAttributes",
+                     static_cast<pravik::Array<pravik::Object*>* (Type::*)(bool)>(&Type::GetCustomAttributes),
+                     kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD_AS(
+        "GetCustomAttributes",
+        static_cast<pravik::Array<pravik::Object*>* (Type::*)(Type*, bool)>(&Type::GetCustomAttributes),
+        kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(Type, IsDefined, kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(Type, InvokeMember, kMethodPublic),
 };
 
 } // namespace

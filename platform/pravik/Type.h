@@ -7,6 +7,11 @@
 namespace System
 {
 
+namespace Reflection
+{
+enum class BindingFlags : int32_t;
+}
+
 class Type final : public pravik::Object
 {
     PRAVIK_OBJECT(Type, pravik::Object)
@@ -40,6 +45,19 @@ public:
     pravik::Array<Type*>* GetGenericArguments();
     pravik::Array<Type*>* GetInterfaces();
     String* ToString() override { return get_FullName(); }
+
+    // The class's own attributes (with `inherit`, its base classes' too),
+    // built afresh; with a type, only those of it, as an array of that type.
+    pravik::Array<pravik::Object*>* GetCustomAttributes(bool inherit);
+    pravik::Array<pravik::Object*>* GetCustomAttributes(Type* attributeType, bool inherit);
+    bool IsDefined(Type* attributeType, bool inherit);
+    // Calls the method `name` of this class or a base class whose parameter
+    // count is that of `args` (null: none) and whose kind (Instance, Static)
+    // and access (Public, NonPublic) the flags allow; the first declared
+    // match wins. None: MissingMethodException. The method's own exception
+    // propagates unwrapped. `binder` is not used.
+    pravik::Object* InvokeMember(String* name, Reflection::BindingFlags invokeAttr, pravik::Object* binder,
+                                 pravik::Object* target, pravik::Array<pravik::Object*>* args);
 
     static bool op_Equality(Type* a, Type* b) { return a == b; }
     static bool op_Inequality(Type* a, Type* b) { return a != b; }

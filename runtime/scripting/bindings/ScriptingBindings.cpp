@@ -10,6 +10,8 @@ const TableGetter kBindingTables[] = {
     &GetBehaviourBindings,
     &GetComponentBindings,
     &GetCoroutineBindings,
+    &GetDebugBindings,
+    &GetDebugLogHandlerBindings,
     &GetGameObjectBindings,
     &GetGradientBindings,
     &GetMatrix4x4Bindings,
@@ -21,6 +23,7 @@ const TableGetter kBindingTables[] = {
     &GetScriptableObjectBindings,
     &GetTextAssetBindings,
     &GetTransformBindings,
+    &GetUnhandledExceptionHandlerBindings,
 };
 // clang-format on
 } // namespace

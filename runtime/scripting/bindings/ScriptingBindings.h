@@ -16,6 +16,8 @@ struct ScriptingBindingTable
 ScriptingBindingTable GetBehaviourBindings();
 ScriptingBindingTable GetComponentBindings();
 ScriptingBindingTable GetCoroutineBindings();
+ScriptingBindingTable GetDebugBindings();
+ScriptingBindingTable GetDebugLogHandlerBindings();
 ScriptingBindingTable GetGameObjectBindings();
 ScriptingBindingTable GetGradientBindings();
 ScriptingBindingTable GetMatrix4x4Bindings();
@@ -27,6 +29,7 @@ ScriptingBindingTable GetRectTransformBindings();
 ScriptingBindingTable GetScriptableObjectBindings();
 ScriptingBindingTable GetTextAssetBindings();
 ScriptingBindingTable GetTransformBindings();
+ScriptingBindingTable GetUnhandledExceptionHandlerBindings();
 
 // Adds every table above to the engine's binding registry, once per process.
 void AddScriptingBridgeBindingTables();

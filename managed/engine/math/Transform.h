@@ -1,0 +1,103 @@
+#pragma once
+// TavroEngine.Transform: position, rotation and scale of a game object, its
+// place in the hierarchy and conversions between local and world space. All
+// state is native; the managed side composes: property pairs over
+// by-reference bindings, Translate and Rotate, the warning when a rectangle
+// transform is re-parented through the plain parent property, and the child
+// enumerator.
+#include "managed/engine/core/Component.h"
+#include "managed/engine/math/Matrix4x4.h"
+#include "platform/pravik/Interfaces.h"
+
+namespace TavroEngine
+{
+
+enum class Space : int32_t
+{
+    World = 0,
+    Self = 1,
+};
+PRAVIK_ENUM(Space);
+
+class Transform : public Component
+{
+    PRAVIK_OBJECT(Transform, Component)
+public:
+    // Walks the children by index, reading the child count at every step, so
+    // children added or removed during the walk are seen as they are then.
+    class Enumerator final : public pravik::Object, public System::Collections::IEnumerator
+    {
+        PRAVIK_OBJECT(Enumerator, pravik::Object)
+    public:
+        void Ctor(Transform* outerTransform)
+        {
+            pravik::Object::Ctor();
+            outer = outerTransform;
+            currentIndex = -1;
+        }
+        // GetChild(currentIndex): before the first MoveNext or after the last
+        // one this raises the engine's out-of-bounds exception.
+        pravik::Object* get_Current() override;
+        bool MoveNext() override;
+        void Reset() override { currentIndex = -1; }
+
+        Transform* outer;
+        int32_t currentIndex;
+    };
+
+    Vector3 get_position();
+    void set_position(Vector3 value);
+    Vector3 get_localPosition();
+    void set_localPosition(Vector3 value);
+    Vector3 get_localEulerAngles();
+    void set_localEulerAngles(Vector3 value);
+    // The world rotation applied to (0, 0, 1).
+    Vector3 get_forward();
+    Quaternion get_rotation();
+    void set_rotation(Quaternion value);
+    Quaternion get_localRotation();
+    void set_localRotation(Quaternion value);
+    Vector3 get_localScale();
+    void set_localScale(Vector3 value);
+    Transform* get_parent() { return get_parentInternal(); }
+    // Warns first when this is exactly a TavroEngine.RectTransform; re-parents
+    // in every case (null: to the scene root), keeping the world position.
+    void set_parent(Transform* value);
+    Transform* get_parentInternal();
+    void set_parentInternal(Transform* value);
+    void SetParent(Transform* parent) { SetParent(parent, true); }
+    // true keeps the world position, rotation and scale; false the local values.
+    void SetParent(Transform* parent, bool keepWorldValues);
+    Matrix4x4 get_worldToLocalMatrix();
+    Matrix4x4 get_localToWorldMatrix();
+
+    void Translate(Vector3 translation, Space relativeTo);
+    void Translate(Vector3 translation) { Translate(translation, Space::Self); }
+    void Translate(float x, float y, float z) { Translate(x, y, z, Space::Self); }
+    void Translate(float x, float y, float z, Space relativeTo) { Translate(Vector3(x, y, z), relativeTo); }
+    void Rotate(Vector3 eulerAngles, Space relativeTo);
+    void Rotate(Vector3 eulerAngles) { Rotate(eulerAngles, Space::Self); }
+    void Rotate(float x, float y, float z) { Rotate(x, y, z, Space::Self); }
+    void Rotate(float x, float y, float z, Space relativeTo) { Rotate(Vector3(x, y, z), relativeTo); }
+
+    Vector3 TransformDirection(Vector3 direction);
+    Vector3 TransformPoint(Vector3 position);
+    Vector3 InverseTransformPoint(Vector3 position);
+    static void INTERNAL_CALL_TransformDirection(Transform* self, Vector3& direction, Vector3& result);
+    static void INTERNAL_CALL_TransformPoint(Transform* self, Vector3& position, Vector3& result);
+    static void INTERNAL_CALL_InverseTransformPoint(Transform* self, Vector3& position, Vector3& result);
+
+    int32_t get_childCount();
+    void SetAsFirstSibling();
+    Transform* Find(System::String* name);
+    bool IsChildOf(Transform* parent);
+    Transform* FindChildByName(System::String* name) { return Find(name); }
+    System::Collections::IEnumerator* GetEnumerator();
+    Transform* GetChild(int32_t index);
+
+    static constexpr const char* kRectTransformParentWarning =
+        "RectTransform re-parented through the parent property, which keeps its world values; "
+        "SetParent(parent, false) keeps its local layout instead.";
+};
+
+} // namespace TavroEngine

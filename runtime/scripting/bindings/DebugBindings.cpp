@@ -1,0 +1,128 @@
+// Natives of the managed TavroEngine.Debug, TavroEngine.DebugLogHandler and
+// TavroEngine.UnhandledExceptionHandler.
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/threads/MainThread.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingExceptionLog.h"
+#include "runtime/scripting/bindings/DebugBindingHooks.h"
+#include "runtime/scripting/bindings/ScriptingBindings.h"
+
+namespace
+{
+class DefaultDebugBindingHooks : public DebugBindingHooks
+{
+public:
+    bool IsDebugBuild() override { return false; }
+    [[noreturn]] void EndOnUnhandledException() override
+    {
+        std::fputs("An unhandled managed exception ended the application.\n", stderr);
+        std::_Exit(1);
+    }
+};
+
+DefaultDebugBindingHooks g_DefaultHooks;
+DebugBindingHooks* g_Hooks = &g_DefaultHooks;
+
+// The log mode of each managed log type; any other value logs as an
+// assertion (tested unsigned, so negatives too).
+constexpr uint32_t kLogModeByType[] = {
+    0x4100,   // 0 error
+    0x204000, // 1 assertion
+    0x4200,   // 2 warning
+    0x4400,   // 3 log
+    0x24000,  // 4 exception
+};
+constexpr uint32_t kAssertLogMode = 0x204000;
+constexpr const char* kDebugBindingsFile = "artifacts/generated/common/runtime/TavroEngineDebugBindings.gen";
+constexpr int32_t kDebugBindingsLine = 37;
+
+// 0 for a null context and for one whose engine object is gone.
+int32_t ContextInstanceID(ScriptingObjectPtr context)
+{
+    return ScriptingObjectGetCachedPtr(context) != nullptr ? ScriptingObjectGetInstanceID(context) : 0;
+}
+
+// ---- Debug
+
+// Nothing is drawn on this platform.
+void Debug_INTERNAL_CALL_DrawLine(const void*, const void*, const void*, float, int32_t) {}
+
+int32_t Debug_get_isDebugBuild()
+{
+    return g_Hooks->IsDebugBuild() ? 1 : 0;
+}
+
+const ScriptingBindingEntry kDebugBindings[] = {
+    {"TavroEngine.Debug::INTERNAL_CALL_DrawLine",
+     reinterpret_cast<const void*>(&Debug_INTERNAL_CALL_DrawLine)},
+    {"TavroEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_get_isDebugBuild)},
+};
+
+// ---- DebugLogHandler
+
+void DebugLogHandler_Internal_Log(int32_t logType, ScriptingStringPtr message, ScriptingObjectPtr context)
+{
+    uint32_t type = static_cast<uint32_t>(logType);
+    uint32_t mode =
+        type < sizeof(kLogModeByType) / sizeof(kLogModeByType[0]) ? kLogModeByType[type] : kAssertLogMode;
+    EngineString text = ScriptingStringToUTF8(&message);
+    ReportMessage(text.c_str(), 0, kDebugBindingsFile, kDebugBindingsLine, mode, ContextInstanceID(context));
+}
+
+void DebugLogHandler_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context)
+{
+    LogScriptingException(exception, ContextInstanceID(context));
+}
+
+const ScriptingBindingEntry kDebugLogHandlerBindings[] = {
+    {"TavroEngine.DebugLogHandler::Internal_Log",
+     reinterpret_cast<const void*>(&DebugLogHandler_Internal_Log)},
+    {"TavroEngine.DebugLogHandler::Internal_LogException",
+     reinterpret_cast<const void*>(&DebugLogHandler_Internal_LogException)},
+};
+
+// ---- UnhandledExceptionHandler
+
+// The main thread cannot go on; any other thread returns to the runtime's
+// default handling.
+void UnhandledExceptionHandler_NativeUnhandledExceptionHandler()
+{
+    if (CurrentThreadIsMainThread())
+        g_Hooks->EndOnUnhandledException();
+}
+
+const ScriptingBindingEntry kUnhandledExceptionHandlerBindings[] = {
+    {"TavroEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
+     reinterpret_cast<const void*>(&UnhandledExceptionHandler_NativeUnhandledExceptionHandler)},
+};
+} // namespace
+
+void SetDebugBindingHooks(DebugBindingHooks* hooks)
+{
+    g_Hooks = hooks != nullptr ? hooks : &g_DefaultHooks;
+}
+
+DebugBindingHooks& GetDebugBindingHooks()
+{
+    return *g_Hooks;
+}
+
+ScriptingBindingTable GetDebugBindings()
+{
+    return {kDebugBindings, int(sizeof(kDebugBindings) / sizeof(kDebugBindings[0]))};
+}
+
+ScriptingBindingTable GetDebugLogHandlerBindings()
+{
+    return {kDebugLogHandlerBindings,
+            int(sizeof(kDebugLogHandlerBindings) / sizeof(kDebugLogHandlerBindings[0]))};
+}
+
+ScriptingBindingTable GetUnhandledExceptionHandlerBindings()
+{
+    return {kUnhandledExceptionHandlerBindings,
+            int(sizeof(kUnhandledExceptionHandlerBindings) / sizeof(kUnhandledExceptionHandlerBindings[0]))};
+}
