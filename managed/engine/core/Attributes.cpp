@@ -247,8 +247,8 @@ pravik::Array<Type*>* AttributeHelperEngine::GetRequiredComponents(Type* klass)
     System::Collections::Generic::List<Type*>* found = nullptr;
     for (Type* t : ScriptChain(klass))
     {
-        auto* attributes =
-            pravik::Cast<pravik::Array<RequiresComponentAttribute*>>(t->GetCustomAttributes(requiresClass, false));
+        auto* attributes = pravik::Cast<pravik::Array<RequiresComponentAttribute*>>(
+            t->GetCustomAttributes(requiresClass, false));
         if (!found && t->get_BaseType() == scriptBase && attributes->Length() == 1)
         {
             RequiresComponentAttribute* only = attributes->Data()[0];
