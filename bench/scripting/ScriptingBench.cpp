@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "bench/support/RatioReporter.h"
 #include "platform/pravik/Registration.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -104,31 +105,6 @@ void InvokeTwoInts(benchmark::State& state)
 }
 BENCHMARK(InvokeTwoInts);
 
-// Keeps each run's processor time per call so that the ratios can be printed
-// (processor time: the machine may be shared, and waiting is no cost of a call).
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                m_NanosecondsPerCall[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* what, const char* managed, const char* direct)
-    {
-        auto m = m_NanosecondsPerCall.find(managed);
-        auto d = m_NanosecondsPerCall.find(direct);
-        if (m == m_NanosecondsPerCall.end() || d == m_NanosecondsPerCall.end() || d->second <= 0)
-            return;
-        std::printf("ratio %s: %.2f (invocation %.2f ns, direct %.2f ns)\n", what, m->second / d->second,
-                    m->second, d->second);
-    }
-
-private:
-    std::map<std::string, double> m_NanosecondsPerCall;
-};
 } // namespace
 
 // The runtime, then the engine, as the player starts them; a main of its own

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the serialized-file reader: open, then read every
 // object into the stored layout and into a changed one (the tolerant path), and
 // into the scripting bridge's stored classes (the global managers' script
-// manager and start-up methods, and text assets).
+// manager and start-up methods, text assets, script assets and script
+// behaviours).
 
 #include <cstdarg>
 #include <cstdint>
@@ -14,7 +15,9 @@
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikManager.h"
+#include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/scripting/TextAsset.h"
@@ -48,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TavroNew<RuntimeInitializeOnLoadManager>(kMemBaseObject, kMemBaseObject,
                                                  kCreateObjectFromNonMainThread),
         TavroNew<TextAsset>(kMemBaseObject, kMemBaseObject, kCreateObjectFromNonMainThread),
+        TavroNew<PravikScript>(kMemBaseObject, kMemBaseObject, kCreateObjectFromNonMainThread),
+        TavroNew<PravikBehaviour>(kMemBaseObject, kMemBaseObject, kCreateObjectFromNonMainThread),
     };
 
     int32_t result = 0;
@@ -55,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (file == nullptr)
         return 0;
     ReadEveryObjectAsSampleRecords(*file);
-    ReadEveryObjectInto(*file, scripting, 3);
+    ReadEveryObjectInto(*file, scripting, int(sizeof(scripting) / sizeof(scripting[0])));
     file->Release();
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
+#include "tools/serializedfile/StoredBytesReader.h"
 
 namespace
 {
@@ -83,28 +84,6 @@ void Exercise(TimeManager& time)
     }
 }
 
-// Reads into a record through its own transfer, as the reader's object
-// adapter does, without the class registry (so the engine need not start:
-// its allocators would keep memory across runs and hide real leaks).
-template <class Record> class RecordTarget : public SerializedObjectTarget
-{
-public:
-    explicit RecordTarget(Record& record) : m_Record(record) {}
-    int32_t GetClassID() const override { return Record::kClassID; }
-    const char* GetClassName() const override { return Record::GetClassStringStatic(); }
-    void GenerateTypeTree(TypeTree& tree, uint32_t) override
-    {
-        SerializedFileWriter::BuildValueTypeTree(m_Record, Record::GetClassStringStatic(), tree);
-    }
-    void Reset() override { m_Record.Reset(); }
-    void ReadNative(BinaryReadTransfer& transfer) override { m_Record.Transfer(transfer); }
-    void ReadSwapped(SwappedReadTransfer& transfer) override { m_Record.Transfer(transfer); }
-    void ReadTolerant(TolerantReadTransfer& transfer) override { m_Record.Transfer(transfer); }
-
-private:
-    Record& m_Record;
-};
-
 // The record's own layout, or the changed one; built once.
 template <class Record> const TypeTree& LayoutOf(bool changedLayout)
 {
@@ -126,34 +105,15 @@ template <class Record> const TypeTree& LayoutOf(bool changedLayout)
 template <class Record> void Feed(bool changedLayout, const uint8_t* data, size_t size)
 {
     const TypeTree& tree = LayoutOf<Record>(changedLayout);
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.assign(data, data + size);
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    writer.AddObject(1, Record::kClassID, tree, bytes);
-    dynamic_array<uint8_t> file(kMemSerialization);
-    if (!writer.Write(file))
-        return;
-
-    int32_t result = 0;
-    SerializedFile* opened = OpenSerializedFileFromMemory(file.data(), file.size(), 0, result, 256);
-    if (opened == nullptr)
-        return;
     Record record(kMemBaseObject, kCreateObjectFromNonMainThread);
-    RecordTarget<Record> target(record);
-    bool clean = opened->ReadObject(1, true, 1, nullptr, nullptr, target);
-    opened->Release();
     // The loader drops a record it could not read; one that read is repaired
     // and woken.
-    if (!clean)
+    if (!ReadStoredBytesInto(record, tree, data, size, false))
         return;
     record.CheckConsistency();
     Exercise(record);
     dynamic_array<uint8_t> written(kMemSerialization);
-    MemoryCacheWriter cache(written);
-    BinaryWriteTransfer writeBack;
-    writeBack.SetupWrite(cache);
-    record.VirtualRedirectTransfer(writeBack);
-    writeBack.EndWriting();
+    WriteValueBack(record, written);
 }
 } // namespace
 

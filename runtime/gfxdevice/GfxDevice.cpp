@@ -281,6 +281,23 @@ void GfxDevice::ReleaseSharedObjectLabel2(ThreadSharedObject* object)
     ThreadSharedObject::Release(object, kMemTempJobAlloc);
 }
 
+void GfxDevice::RunSkinningJobs(SkinningJobFunction function, SkinningJobOutput* const* jobs, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        SkinningJobOutput* job = jobs[i];
+        // The job runs even when its buffer cannot be mapped: it owns and
+        // releases its record, and without an output it writes nothing.
+        const uint32_t size = job->outputSize;
+        VertexBuffer* buffer = job->outputBuffer;
+        void* mapped = buffer != nullptr ? BeginBufferWrite(buffer, 0, size) : nullptr;
+        job->outputOverride = mapped;
+        function(job);
+        if (mapped != nullptr)
+            EndBufferWrite(buffer, size);
+    }
+}
+
 GPUSkinPoseBuffer* GfxDevice::CreateGPUSkinPoseBuffer()
 {
     return nullptr;

@@ -36,6 +36,17 @@ struct GpuProgramCreateOutput;
 
 using GfxAsyncCallback = void (*)(void* userData);
 
+// What the device knows of a CPU skinning record: where the job writes when
+// the device runs it, and the vertex buffer (and its byte count) the device
+// maps for that. The record itself belongs to the graphics layer.
+struct SkinningJobOutput
+{
+    void* outputOverride = nullptr;
+    VertexBuffer* outputBuffer = nullptr;
+    uint32_t outputSize = 0;
+};
+using SkinningJobFunction = void (*)(SkinningJobOutput* job);
+
 // The one interface through which the engine renders. The operations below are
 // in the order every implementation (both API devices and the threaded client)
 // implements them; subclasses append theirs after the last one. The base class
@@ -155,6 +166,10 @@ public:
     virtual void ReleaseSharedObjectLabel19(ThreadSharedObject* object);
     virtual void ReleaseSharedObjectLabel2(ThreadSharedObject* object);
 
+    // Runs each job with its outputOverride set to its mapped output buffer
+    // (on the render thread when the device is threaded). A job whose buffer
+    // cannot be mapped runs with a null outputOverride (its own destination).
+    virtual void RunSkinningJobs(SkinningJobFunction function, SkinningJobOutput* const* jobs, int count);
     // Null when the device cannot skin on the GPU; callers then skin on the CPU.
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer();
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poses) = 0;

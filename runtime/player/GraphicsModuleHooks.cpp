@@ -1,5 +1,7 @@
 #include "runtime/player/GraphicsModuleHooks.h"
 
+#include "runtime/graphics/texture/Texture.h"
+
 namespace
 {
 GraphicsModuleHooks g_BaseHooks;
@@ -18,9 +20,15 @@ bool GraphicsModuleHooks::SupportsLinearColorSpace()
     return false;
 }
 
-void GraphicsModuleHooks::SetAnisotropicFilteringMode(int32_t) {}
+void GraphicsModuleHooks::SetAnisotropicFilteringMode(int32_t mode)
+{
+    Texture::SetAnisotropicFiltering(mode);
+}
 
-void GraphicsModuleHooks::SetMasterTextureLimit(int32_t) {}
+void GraphicsModuleHooks::SetMasterTextureLimit(int32_t limit)
+{
+    Texture::SetMasterTextureLimit(limit, true);
+}
 
 bool GraphicsModuleHooks::LODManagerExists()
 {

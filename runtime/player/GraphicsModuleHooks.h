@@ -9,7 +9,8 @@
 // part with direct calls when it joins the build; until then the installed
 // implementation answers (tests install recorders), and the base answers as
 // a build without those modules would: no device, no linear colour space, no
-// level-of-detail manager, no cameras, and values handed over go nowhere.
+// level-of-detail manager, no cameras, and values handed over go nowhere,
+// except the two texture values, which the texture module takes directly.
 class GraphicsModuleHooks
 {
 public:

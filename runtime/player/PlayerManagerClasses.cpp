@@ -1,6 +1,7 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
@@ -13,13 +14,37 @@
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 
+namespace
+{
+// The texture code reads the current quality level's upload buffer through the player.
+void InstallTextureHooks()
+{
+    TextureHooks hooks = GetTextureHooks();
+    hooks.asyncUploadBufferSize = []
+    {
+        QualitySettings* quality = GetQualitySettingsPtr();
+        return quality != nullptr && !quality->GetLevels().empty()
+                   ? quality->GetCurrent().asyncUploadBufferSize
+                   : 4;
+    };
+    SetTextureHooks(hooks);
+}
+
+// What the player installs into the libraries below it once the classes are initialized.
+void InstallPlayerHooks()
+{
+    InstallAssetBundleBuildHooks();
+    InstallTextureHooks();
+}
+} // namespace
+
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
         PersistenceStartUp(),
         SceneStartUp(),
         ScriptingStartUp(),
-        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallAssetBundleBuildHooks},
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }

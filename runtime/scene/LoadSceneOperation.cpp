@@ -6,6 +6,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/persistence/assetbundle/AssetBundleManager.h"
 #include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/persistentmanager/LoadProgress.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
@@ -63,7 +64,8 @@ void CollectPreloadList(const EngineString& sharedAssetsPath, dynamic_array<int3
     if (data == nullptr)
         return;
     data->GetAssets(preload);
-    GetAssetBundleRegistryHooks().CollectPreloadData(data->m_Dependencies, preload);
+    GetAssetBundleManager().CollectPreloadData(nullptr, data->m_Dependencies, kCollectAllPreloadObjects,
+                                               preload);
 }
 
 void SetKeepAcrossLevel(Object& object, bool keep)

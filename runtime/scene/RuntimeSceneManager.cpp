@@ -8,6 +8,7 @@
 #include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/foundation/system/PathUtilities.h"
+#include "runtime/persistence/assetbundle/AssetBundleManager.h"
 #include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
@@ -161,7 +162,7 @@ bool ResolveScenePath(const char* nameOrPath, int32_t buildIndex, ResolvedSceneP
     int32_t index = buildIndex;
     if (buildIndex == -1)
     {
-        EngineString bundlePath = GetAssetBundleRegistryHooks().GetStreamedScenePath(name);
+        EngineString bundlePath = GetAssetBundleManager().GetStreamedScenePath(name);
         if (!bundlePath.empty() && GetRuntimeSceneManager().IsSceneInLoadedAssetBundle(bundlePath.c_str()))
         {
             out.scenePath = bundlePath;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/player/QualitySettings.h"
 #include "tests/player/SettingsTestSupport.h"
 
@@ -203,6 +204,19 @@ TEST(QualitySettings, TheShadowDistanceOfTheCurrentLevelIsNeverNegative)
     settings.SetShadowDistance(33.0f);
     EXPECT_EQ(settings.m_QualitySettings[5].shadowDistance, 33.0f);
     EXPECT_EQ(settings.m_QualitySettings[4].shadowDistance, 70.0f);
+    SetManagerPtrInTable(kManagerQualitySettings, nullptr);
+}
+
+TEST(QualitySettings, TheTextureCodeReadsTheCurrentLevelsUploadBuffer)
+{
+    const TextureHooks& hooks = GetTextureHooks();
+    ASSERT_NE(hooks.asyncUploadBufferSize, nullptr);
+    EXPECT_EQ(hooks.asyncUploadBufferSize(), 4);
+    QualitySettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
+    settings.Reset();
+    settings.m_QualitySettings[size_t(settings.m_CurrentQuality)].asyncUploadBufferSize = 12;
+    SetManagerPtrInTable(kManagerQualitySettings, &settings);
+    EXPECT_EQ(hooks.asyncUploadBufferSize(), 12);
     SetManagerPtrInTable(kManagerQualitySettings, nullptr);
 }
 

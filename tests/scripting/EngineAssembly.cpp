@@ -131,8 +131,10 @@ void UnhandledExceptionHandler::RegisterUECatcher()
     ++s_Registered;
 }
 
-pravik::Object* SetupCoroutine::InvokeMember(pravik::Object*, System::String*, pravik::Object*)
+pravik::Object* SetupCoroutine::InvokeMember(pravik::Object*, System::String* name, pravik::Object*)
 {
+    ManagedEvents().push_back("InvokeMember " +
+                              (name != nullptr ? System::String::ToUtf8(name) : std::string()));
     return nullptr;
 }
 

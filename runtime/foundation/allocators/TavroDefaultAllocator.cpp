@@ -21,7 +21,6 @@ constexpr uint64_t kCachedBit = uint64_t(1) << 63;
 constexpr uint64_t kSizeBits = ~(kClassBlockBit | kCachedBit);
 
 // Sixteen classes of 16 bytes up to 256, all with the default alignment.
-constexpr size_t kLargestCachedSize = 256;
 constexpr int kClassCount = 16;
 constexpr uint32_t kBinCapacity = 32;
 constexpr uint32_t kBinKeptAfterFlush = 16;
@@ -190,8 +189,7 @@ template <class LLAlloc> struct TavroDefaultAllocator<LLAlloc>::ThreadCache
     uint32_t counts[kClassCount] = {};
     // This thread's changes to the heap's statistics (one writer: the thread).
     std::atomic<int64_t> used{0};
-    std::atomic<int64_t> allocations{0};
-    std::atomic<int64_t> bookkeeping{0};
+    std::atomic<int64_t> allocations{0}; // each also brings or takes its bookkeeping
     // Leaves this thread found lately, by 8 KiB granule (tables stay while
     // caches are on, so a leaf once found stays valid).
     uintptr_t leafKeys[16] = {};
@@ -199,7 +197,7 @@ template <class LLAlloc> struct TavroDefaultAllocator<LLAlloc>::ThreadCache
 
     void Change(std::atomic<int64_t>& field, int64_t by)
     {
-        field.store(field.load(std::memory_order_relaxed) + by, std::memory_order_relaxed);
+        field.store(field.load(std::memory_order_relaxed) + by, std::memory_order_release);
     }
 };
 
@@ -550,7 +548,8 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FlushAndDetach(voi
                 owner->AddUsed(size_t(used));
             else
                 owner->RemoveUsed(size_t(-used));
-            int64_t bookkeeping = cache->bookkeeping.load(std::memory_order_relaxed);
+            int64_t bookkeeping =
+                cache->allocations.load(std::memory_order_relaxed) * int64_t(kBookkeepingPerBlock);
             if (bookkeeping >= 0)
                 owner->AddBookkeeping(size_t(bookkeeping));
             else
@@ -637,7 +636,6 @@ void* TavroDefaultAllocator<LLAlloc>::AllocateFromCache(ThreadCache& cache, size
     StoreHeader(user, (uint64_t(size) * 2 + (ReadHeader(user) & 1)) | kClassBlockBit);
     cache.Change(cache.used, int64_t(size));
     cache.Change(cache.allocations, 1);
-    cache.Change(cache.bookkeeping, int64_t(kBookkeepingPerBlock));
     return user;
 }
 
@@ -655,8 +653,23 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::FreeIntoCache(Thre
     ++cache.counts[sizeClass];
     cache.Change(cache.used, -int64_t(size));
     cache.Change(cache.allocations, -1);
-    cache.Change(cache.bookkeeping, -int64_t(kBookkeepingPerBlock));
     return true;
+}
+
+template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::AllocateSmall(size_t size)
+{
+    ThreadCache* cache = CallingThreadCache();
+    return cache != nullptr ? AllocateFromCache(*cache, size) : nullptr;
+}
+
+template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::TryDeallocateSmall(void* ptr)
+{
+    ThreadCache* cache = CallingThreadCache();
+    if (cache == nullptr || !IsInBitmap(*cache, ptr))
+        return false;
+    if ((ReadHeader(ptr) & (kCachedBit | kClassBlockBit)) != kClassBlockBit)
+        return false;
+    return FreeIntoCache(*cache, ptr);
 }
 
 // The system heap is thread-safe by itself: only the page table and the
@@ -777,18 +790,24 @@ template <class LLAlloc>
 template <class Field>
 int64_t TavroDefaultAllocator<LLAlloc>::SumOfCaches(Field field) const
 {
-    if (!m_ThreadCaches)
-        return 0;
-    AutoLock lock(CacheListMutex());
-    int64_t sum = 0;
+    int64_t sum = 0; // the caller holds the cache list's mutex
     for (const ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
-        sum += (cache->*field).load(std::memory_order_relaxed);
+        sum += (cache->*field).load(std::memory_order_acquire);
     return sum;
 }
 
+// The threads' shares are read before the shared values, both under the
+// cache list's mutex (a thread that ends moves its share into the shared
+// values under it): a block a thread freed into its cache was counted in the
+// shared values before that free, so a sum read this way never misses a block
+// live throughout.
 template <class LLAlloc> size_t TavroDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
 {
-    return BaseAllocator::GetAllocatedMemorySize() + size_t(SumOfCaches(&ThreadCache::used));
+    if (!m_ThreadCaches)
+        return BaseAllocator::GetAllocatedMemorySize();
+    AutoLock lock(CacheListMutex());
+    int64_t shares = SumOfCaches(&ThreadCache::used);
+    return BaseAllocator::GetAllocatedMemorySize() + size_t(shares);
 }
 
 // The shared heap keeps the peak of what it saw; the caches' blocks count
@@ -802,12 +821,20 @@ template <class LLAlloc> size_t TavroDefaultAllocator<LLAlloc>::GetPeakAllocated
 
 template <class LLAlloc> size_t TavroDefaultAllocator<LLAlloc>::GetBookkeepingMemorySize() const
 {
-    return BaseAllocator::GetBookkeepingMemorySize() + size_t(SumOfCaches(&ThreadCache::bookkeeping));
+    if (!m_ThreadCaches)
+        return BaseAllocator::GetBookkeepingMemorySize();
+    AutoLock lock(CacheListMutex());
+    int64_t shares = SumOfCaches(&ThreadCache::allocations) * int64_t(kBookkeepingPerBlock);
+    return BaseAllocator::GetBookkeepingMemorySize() + size_t(shares);
 }
 
 template <class LLAlloc> int TavroDefaultAllocator<LLAlloc>::GetNumberOfAllocations() const
 {
-    return BaseAllocator::GetNumberOfAllocations() + int(SumOfCaches(&ThreadCache::allocations));
+    if (!m_ThreadCaches)
+        return BaseAllocator::GetNumberOfAllocations();
+    AutoLock lock(CacheListMutex());
+    int64_t shares = SumOfCaches(&ThreadCache::allocations);
+    return BaseAllocator::GetNumberOfAllocations() + int(shares);
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ThreadCleanup()

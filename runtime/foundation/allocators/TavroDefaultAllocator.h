@@ -28,6 +28,13 @@ public:
     // heaps of the process have them at a time, the others go without.
     void EnableThreadCaches();
 
+    // The thread-cache path alone, for the memory manager's small requests
+    // (1 to kLargestCachedSize bytes, alignment 16 at most): null, or false,
+    // when the cache cannot serve and the full operation must.
+    void* AllocateSmall(size_t size);
+    bool TryDeallocateSmall(void* ptr);
+    static constexpr size_t kLargestCachedSize = 256;
+
     void* Allocate(size_t size, int align) override;
     void* Reallocate(void* ptr, size_t size, int align) override;
     void Deallocate(void* ptr) override;

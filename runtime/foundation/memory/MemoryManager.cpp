@@ -140,6 +140,12 @@ void MemoryManager::SetUp()
     m_LabelAllocators[kMemTempAlloc] = m_ThreadTempAllocator;
     RegisterAllocator(m_ThreadTempAllocator);
 
+    // Once every label has its allocator: the labels a cached heap serves.
+    for (int label = 0; label < kMemLabelCount; ++label)
+        for (DefaultHeap* heap : {defaultHeap, gameObject, gfx, profiler})
+            if (m_LabelAllocators[label] == heap)
+                m_CachedHeaps[label] = heap;
+
     m_SetUp = true;
     m_Initialized = true;
 }
@@ -170,6 +176,8 @@ void MemoryManager::ThreadCleanup()
     m_Initialized = false;
     m_ThreadTempAllocator = nullptr;
     m_SystemHeap = nullptr;
+    for (DefaultHeap*& heap : m_CachedHeaps)
+        heap = nullptr;
     g_NewDeleteAllocator.store(nullptr, std::memory_order_release);
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
     {
@@ -293,6 +301,12 @@ bool MemoryManager::CheckOverflow(uint64_t size, int32_t align, uint32_t options
 void* MemoryManager::Allocate(uint64_t size, int32_t align, MemLabelId label, uint32_t options,
                               const char* file, int32_t line)
 {
+    // Small requests of a heap with thread caches: straight to the cache.
+    if (size - 1 < DefaultHeap::kLargestCachedSize && align <= 16 &&
+        unsigned(label) < unsigned(kMemLabelCount))
+        if (DefaultHeap* heap = m_CachedHeaps[label])
+            if (void* ptr = heap->AllocateSmall(size_t(size)))
+                return ptr;
     if (size == 0)
         size = 1;
     align = RoundAlignment(align);
@@ -321,6 +335,10 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
     if (ptr == nullptr)
         return;
+    if (unsigned(label) < unsigned(kMemLabelCount))
+        if (DefaultHeap* heap = m_CachedHeaps[label])
+            if (heap->TryDeallocateSmall(ptr))
+                return;
     if (!m_Initialized)
     {
         if (label <= kMemTempOverflow)

@@ -116,6 +116,8 @@ template <class T> void TavroDelete(T* object, MemLabelId label)
 
 class BaseAllocator;
 class IphoneNewLabelAllocator;
+struct LowLevelAllocator;
+template <class LLAlloc> class TavroDefaultAllocator;
 class StackAllocator;
 template <class StackAlloc> class TLSAllocator;
 template <class T, MemLabelId Label> class LabelAllocator;
@@ -190,6 +192,9 @@ private:
     BaseAllocator* m_Bootstrap = nullptr;
     TLSAllocator<StackAllocator>* m_ThreadTempAllocator = nullptr;
     IphoneNewLabelAllocator* m_SystemHeap = nullptr; // label 8's, while set up
+    // The default heap with thread caches serving each label, while set up:
+    // small requests take its cache directly.
+    TavroDefaultAllocator<LowLevelAllocator>* m_CachedHeaps[kMemLabelCount] = {};
     BaseAllocator* m_LabelAllocators[kMemLabelCount] = {};
     uintptr_t m_CustomSlots[kMemCustomLabelCount] = {};
     uintptr_t m_CustomFreeHead = 0;

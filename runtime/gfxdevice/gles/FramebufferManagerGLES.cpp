@@ -235,9 +235,47 @@ uint32_t FramebufferManagerGLES::GetOrCreateFramebuffer(const RenderTargetSetup&
         m_Layer.SetDrawBuffers(1, &none);
     }
 
+    if (caps.gles.hasDebugLabel)
+        LabelFromAttachments(setup, framebuffer);
+
     m_Layer.BindFramebuffer(0, previous);
     m_Framebuffers.emplace(key, framebuffer);
     return framebuffer;
+}
+
+void FramebufferManagerGLES::LabelFromAttachments(const RenderTargetSetup& setup, uint32_t framebuffer)
+{
+    // The framebuffer takes its attachments' label when they all share one.
+    constexpr int kLabelSize = 128;
+    char first[kLabelSize] = {};
+    bool haveFirst = false;
+    auto sameLabel = [&](RenderSurfaceBase* base)
+    {
+        RenderSurfaceGLES* surface = AsGLES(base);
+        if (surface == nullptr || IsFailed(surface))
+            return true;
+        char label[kLabelSize] = {};
+        int length = 0;
+        const TextureRecordGLES* record = m_Device.FindTextureRecord(surface->textureID);
+        if (record != nullptr && record->name != 0)
+            m_Layer.GetObjectLabel(kLabelTexture, record->name, kLabelSize, &length, label);
+        else if (surface->renderbuffer != 0)
+            m_Layer.GetObjectLabel(kLabelRenderbuffer, surface->renderbuffer, kLabelSize, &length, label);
+        label[kLabelSize - 1] = '\0';
+        if (!haveFirst)
+        {
+            std::memcpy(first, label, kLabelSize);
+            haveFirst = true;
+            return true;
+        }
+        return std::strcmp(first, label) == 0;
+    };
+    bool same = true;
+    for (int i = 0; i < setup.colorCount && i < RenderTargetSetup::kMaxColorSurfaces; ++i)
+        same = sameLabel(setup.color[i]) && same;
+    same = sameLabel(setup.depth) && same;
+    if (same && haveFirst && first[0] != '\0')
+        m_Layer.SetObjectLabel(kLabelFramebuffer, framebuffer, int(std::strlen(first)), first);
 }
 
 uint32_t FramebufferManagerGLES::FramebufferForColorSurface(RenderSurfaceGLES* surface)

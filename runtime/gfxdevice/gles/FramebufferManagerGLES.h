@@ -93,6 +93,7 @@ private:
                  LabelAllocator<std::pair<const FramebufferKeyGLES, uint32_t>, kMemGfxDevice>>;
 
     void ResetDefaultSetup();
+    void LabelFromAttachments(const RenderTargetSetup& setup, uint32_t framebuffer);
     void Invalidate(const bool colorMarks[8], bool depthMark);
     void MakeCurrent(const RenderTargetSetup& setup, uint32_t framebuffer, const RectInt& viewport);
     void RestoreUsableBinding();

@@ -9,6 +9,7 @@
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/gles/DataBufferGLES.h"
 #include "runtime/gfxdevice/gles/GLESShell.h"
+#include "runtime/gfxdevice/gles/SparseTexturesGLES.h"
 #include "runtime/graphics/image/Image.h"
 
 namespace
@@ -123,6 +124,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseDeviceResources();
     ReleaseDynamicVBO();
     DataBufferPoolGLES::Destroy();
+    ClearSparseTexturesGLES();
     m_VertexDeclarations.Clear();
     if (GetGraphicsCapabilities().gles.hasSamplerObjects)
     {

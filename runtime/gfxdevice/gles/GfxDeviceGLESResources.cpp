@@ -8,6 +8,7 @@
 #include "runtime/gfxdevice/gles/DataBufferGLES.h"
 #include "runtime/gfxdevice/gles/DrawBufferGLES.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
+#include "runtime/gfxdevice/gles/SparseTexturesGLES.h"
 #include "runtime/graphics/image/Image.h"
 
 // Buffers, textures and render surfaces of the OpenGL ES device.
@@ -329,6 +330,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     TextureRecordGLES* record = FindTextureRecord(texture);
     if (record == nullptr)
         return;
+    ForgetSparseTextureGLES(texture);
     int units = std::min(GetGraphicsCapabilities().maxTextureCoords, kMaxTextureUnitsGLES);
     for (int unit = 0; unit < units; ++unit)
     {
@@ -348,18 +350,17 @@ SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int widt
     uint32_t glFormat = m_Layer.Tables().FormatForTextureFormat(format, int(colorSpace) == 1);
     if (!GetGraphicsCapabilities().hasSparseTextures || glFormat == 0)
         return info;
-    TextureRecordGLES* record = FindOrCreateTextureRecord(texture, kTexDim2D, true);
-    BindTextureUnit(0, record->name, kTexDim2D, 4);
-    int tileWidth = 1, tileHeight = 1, tail = 0;
-    if (!m_Layer.CreateSparseTexture(kTexDim2D, glFormat, mipCount, width, height, &tileWidth, &tileHeight,
-                                     &tail))
-        return info;
-    info.tileWidth = tileWidth;
-    info.tileHeight = tileHeight;
+    uint64_t tile = CreateSparseTextureGLES(*this, texture, width, height, glFormat, mipCount);
+    info.tileWidth = int32_t(uint32_t(tile));
+    info.tileHeight = int32_t(uint32_t(tile >> 32));
     return info;
 }
 
-void GfxDeviceGLES::UploadSparseTextureTile(TextureID, int, int, int, const uint8_t*, int, int) {}
+void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mipLevel,
+                                            const uint8_t* data, int, int)
+{
+    UploadSparseTextureTileGLES(*this, texture, tileX, tileY, mipLevel, data);
+}
 
 void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
 {

@@ -11,6 +11,7 @@
 namespace
 {
 constexpr uint32_t kMaxCompressedVertices = 65535;
+constexpr uint32_t kMaxCompressedIndices = 1u << 24;
 
 const MeshCompressionBits kCompressionBits[4] = {
     {-1, -1, -1, -1},
@@ -307,6 +308,13 @@ bool IsDecodable(const CompressedMesh& compressed)
     {
         return false;
     }
+    // Vectors of zero-bit values cost no stream bytes whatever their count, so
+    // the counts are bounded before anything is sized by them: at most four
+    // weights and bone indices per vertex, and an index buffer of at most 2^24
+    // indices.
+    if (compressed.m_Weights.m_NumItems > 4ull * n || compressed.m_BoneIndices.m_NumItems > 4ull * n ||
+        compressed.m_Triangles.m_NumItems > kMaxCompressedIndices)
+        return false;
     if (compressed.m_Triangles.m_NumItems != 0)
     {
         dynamic_array<uint32_t> indices(kMemTempAlloc);
@@ -417,6 +425,19 @@ void CompressMesh(CompressedMesh& compressed, Mesh& mesh, const MeshCompressionB
     }
 }
 
+// The z of a unit vector stored as its x and y (z's sign is stored apart). A
+// pair that quantisation left outside the unit circle is scaled back onto it,
+// with z 0.
+static float UnitVectorZ(float& x, float& y)
+{
+    float s = 1.0f - x * x - y * y;
+    if (s >= 0.0f)
+        return std::sqrt(s);
+    float length = std::sqrt(x * x + y * y + 0.0f);
+    x /= length, y /= length;
+    return 0.0f;
+}
+
 bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)
 {
     if (!IsDecodable(compressed))
@@ -500,15 +521,7 @@ bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)
         for (uint32_t v = 0; v < n; ++v)
         {
             float x = pairs[size_t(v) * 2], y = pairs[size_t(v) * 2 + 1];
-            float s = 1.0f - x * x - y * y;
-            float z = 0.0f;
-            if (s >= 0.0f)
-                z = std::sqrt(s);
-            else
-            {
-                float length = std::sqrt(x * x + y * y + 0.0f);
-                x /= length, y /= length;
-            }
+            float z = UnitVectorZ(x, y);
             if (signs[v] == 0)
                 z = -z;
             float out[3] = {x, y, z};
@@ -526,15 +539,7 @@ bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)
         for (uint32_t v = 0; v < n; ++v)
         {
             float x = pairs[size_t(v) * 2], y = pairs[size_t(v) * 2 + 1];
-            float s = 1.0f - x * x - y * y;
-            float z = 0.0f;
-            if (s >= 0.0f)
-                z = std::sqrt(s);
-            else
-            {
-                float length = std::sqrt(x * x + y * y + 0.0f);
-                x /= length, y /= length;
-            }
+            float z = UnitVectorZ(x, y);
             if (signs[size_t(v) * 2] == 0)
                 z = -z;
             float w = signs[size_t(v) * 2 + 1] != 0 ? 1.0f : -1.0f;

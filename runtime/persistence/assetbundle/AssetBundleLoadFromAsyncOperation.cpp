@@ -69,6 +69,7 @@ AssetBundleLoadFromAsyncOperation::AssetBundleLoadFromAsyncOperation(const char*
     : m_FolderIsCached(false), m_Archive(nullptr), m_Bundle(0), m_ExpectedCRC(0), m_Result(0),
       m_Name(name != nullptr ? name : ""), m_CompatibilityChecks(true)
 {
+    Retain();
 }
 
 AssetBundleLoadFromAsyncOperation::~AssetBundleLoadFromAsyncOperation()

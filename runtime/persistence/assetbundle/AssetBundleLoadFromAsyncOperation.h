@@ -6,6 +6,7 @@
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/strings/EngineStringList.h"
 #include "runtime/foundation/threads/Mutex.h"
+#include "runtime/persistence/loading/PreloadManagerOperation.h"
 
 class ArchiveStorageReader;
 class AssetBundle;
@@ -47,23 +48,22 @@ enum AssetBundleArchiveOpen : int
 //
 // The operation's work on the loading thread is empty: the archive is opened
 // by the caller (LoadArchive), or by the stream operation once every byte has
-// arrived.
-class AssetBundleLoadFromAsyncOperation
+// arrived. Made with CreateAsyncOperation, it starts with two references: the
+// creator's and the one the script request (or the download) releases.
+class AssetBundleLoadFromAsyncOperation : public PreloadManagerOperation
 {
 public:
     explicit AssetBundleLoadFromAsyncOperation(const char* name);
-    virtual ~AssetBundleLoadFromAsyncOperation();
-    AssetBundleLoadFromAsyncOperation(const AssetBundleLoadFromAsyncOperation&) = delete;
-    AssetBundleLoadFromAsyncOperation& operator=(const AssetBundleLoadFromAsyncOperation&) = delete;
+    ~AssetBundleLoadFromAsyncOperation() override;
 
     // Opens the archive that begins at offset in the file at path
     // (AssetBundleArchiveOpen). Only an opened archive stays with the operation.
     int LoadArchive(const char* path, uint64_t offset);
     // Loading-thread step: nothing to do.
-    void Perform() {}
+    void Perform() override {}
     // Main thread: mounts, opens, checks and creates the bundle, or reports
     // the failure (a cancelled load is not reported).
-    virtual void IntegrateMainThread();
+    void IntegrateMainThread() override;
 
     // The first failure wins; a null message takes the code's default text.
     void SetResult(int32_t code, const char* message = nullptr);

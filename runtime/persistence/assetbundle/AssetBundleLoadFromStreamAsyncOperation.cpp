@@ -39,8 +39,7 @@ bool IsPlainFileName(const char* name)
 } // namespace
 
 AssetBundleLoadFromStreamAsyncOperation::AssetBundleLoadFromStreamAsyncOperation(const char* name)
-    : AssetBundleLoadFromAsyncOperation(name), m_Converter(nullptr), m_ThreadedConversion(false),
-      m_Priority(0)
+    : AssetBundleLoadFromAsyncOperation(name), m_Converter(nullptr), m_ThreadedConversion(false)
 {
 }
 
@@ -125,7 +124,7 @@ float AssetBundleLoadFromStreamAsyncOperation::GetProgress()
 
 void AssetBundleLoadFromStreamAsyncOperation::SetPriority(int32_t priority)
 {
-    m_Priority.store(priority, std::memory_order_relaxed);
+    PreloadManagerOperation::SetPriority(priority);
     AutoLock lock(m_ConverterMutex);
     if (m_Converter != nullptr)
         m_Converter->SetPriority(priority);

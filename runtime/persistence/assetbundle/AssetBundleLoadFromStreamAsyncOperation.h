@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "runtime/foundation/containers/EngineString.h"
@@ -47,9 +46,9 @@ public:
     uint64_t GetArchiveSize();
 
     // The converter's progress fraction; 0 before it knows its total.
-    float GetProgress();
-    int32_t GetPriority() const { return m_Priority.load(std::memory_order_relaxed); }
-    void SetPriority(int32_t priority);
+    float GetProgress() override;
+    // Also applied to the converter's thread.
+    void SetPriority(int32_t priority) override;
 
     // The folder the data is written to (empty before the conversion starts)
     // and whether it belongs to the disk cache.
@@ -85,5 +84,4 @@ private:
     EngineString m_LockFilePath;
     EngineString m_CacheEntryName;
     bool m_ThreadedConversion;
-    std::atomic<int32_t> m_Priority;
 };

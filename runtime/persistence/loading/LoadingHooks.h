@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/persistence/persistentmanager/IntegrationQueue.h"
 
 class Object;
-class SharedString;
 
 // What loading asks of the player (start-up, frame loop and settings). The
 // player installs its implementation at start-up; until then, and whenever
@@ -73,27 +71,3 @@ public:
 
 LoadingSubsystemHooks& GetLoadingSubsystemHooks();
 void SetLoadingSubsystemHooks(LoadingSubsystemHooks* hooks);
-
-// What loading asks of the asset-bundle registry. The registry installs its
-// implementation; the defaults know no bundle.
-class AssetBundleRegistryHooks
-{
-public:
-    virtual ~AssetBundleRegistryHooks();
-
-    // Completes a scene's preload list with the preload entries of the
-    // bundles it depends on, then sorts it: scripts first, then by file and
-    // local identifier. With no bundle loaded only the sort remains.
-    virtual void CollectPreloadData(const std::vector<SharedString>& dependencies,
-                                    dynamic_array<int32_t>& instanceIDs);
-    // The path of a scene that a loaded streamed-scene bundle provides, or empty.
-    virtual EngineString GetStreamedScenePath(const char* sceneName);
-};
-
-AssetBundleRegistryHooks& GetAssetBundleRegistryHooks();
-void SetAssetBundleRegistryHooks(AssetBundleRegistryHooks* hooks);
-
-// The preload sort without any bundle: scripts first, then by serialized-file
-// index and local identifier (an ID without a file identity sorts before every
-// file). Nothing is loaded.
-void SortPreloadInstanceIDs(dynamic_array<int32_t>& instanceIDs);

@@ -7,13 +7,22 @@ using TableGetter = ScriptingBindingTable (*)();
 // One row per managed class, in case-insensitive order of the class names.
 // clang-format off
 const TableGetter kBindingTables[] = {
+    &GetBehaviourBindings,
+    &GetComponentBindings,
+    &GetCoroutineBindings,
     &GetDebugBindings,
     &GetDebugLogHandlerBindings,
+    &GetGameObjectBindings,
     &GetGradientBindings,
     &GetMatrix4x4Bindings,
+    &GetObjectBindings,
+    &GetPravikBehaviourBindings,
     &GetQuaternionBindings,
     &GetRectOffsetBindings,
+    &GetRectTransformBindings,
+    &GetScriptableObjectBindings,
     &GetTextAssetBindings,
+    &GetTransformBindings,
     &GetUnhandledExceptionHandlerBindings,
 };
 // clang-format on

@@ -13,13 +13,22 @@ struct ScriptingBindingTable
     int count;
 };
 
+ScriptingBindingTable GetBehaviourBindings();
+ScriptingBindingTable GetComponentBindings();
+ScriptingBindingTable GetCoroutineBindings();
 ScriptingBindingTable GetDebugBindings();
 ScriptingBindingTable GetDebugLogHandlerBindings();
+ScriptingBindingTable GetGameObjectBindings();
 ScriptingBindingTable GetGradientBindings();
 ScriptingBindingTable GetMatrix4x4Bindings();
+ScriptingBindingTable GetObjectBindings();
+ScriptingBindingTable GetPravikBehaviourBindings();
 ScriptingBindingTable GetQuaternionBindings();
 ScriptingBindingTable GetRectOffsetBindings();
+ScriptingBindingTable GetRectTransformBindings();
+ScriptingBindingTable GetScriptableObjectBindings();
 ScriptingBindingTable GetTextAssetBindings();
+ScriptingBindingTable GetTransformBindings();
 ScriptingBindingTable GetUnhandledExceptionHandlerBindings();
 
 // Adds every table above to the engine's binding registry, once per process.

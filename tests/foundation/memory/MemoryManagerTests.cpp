@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/foundation/allocators/BaseAllocator.h"
 #include "runtime/foundation/allocators/StackAllocator.h"
@@ -271,6 +272,32 @@ TEST(MemoryManager, NewDeleteAllocatorOwnsTheCHeapBlocksOnly)
     EXPECT_TRUE(newDelete->Contains(owned));
     EXPECT_STREQ(OwnerName(owned), "IOS new_delete");
     delete owned;
+}
+
+// Small blocks of the default heaps go through the calling thread's cache;
+// one freed on another thread than its own is no longer the heap's at once,
+// and a freed one under the wrong label is still found by its heap.
+TEST(MemoryManager, SmallHeapBlocksFreedOnAnotherThreadOrUnderAnotherLabel)
+{
+    BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemDefault);
+    std::vector<void*> blocks;
+    std::thread maker(
+        [&]
+        {
+            for (int i = 0; i < 40; ++i)
+                blocks.push_back(TAVRO_MALLOC(kMemDefault, size_t(8 + i * 6)));
+        });
+    maker.join();
+    for (void* p : blocks)
+    {
+        EXPECT_TRUE(heap->Contains(p));
+        TAVRO_FREE(kMemDefault, p);
+        EXPECT_FALSE(heap->Contains(p));
+    }
+    void* object = TAVRO_MALLOC(kMemBaseObject, 64);
+    EXPECT_STREQ(OwnerName(object), "ALLOC_GAMEOBJECT");
+    TAVRO_FREE(kMemDefault, object); // the default heap does not own it: the search finds its heap
+    EXPECT_FALSE(GetMemoryManager().GetAllocator(kMemBaseObject)->Contains(object));
 }
 
 TEST(MemoryManager, ReallocateFollowsNullZeroAndMovesBlocksBetweenAllocators)

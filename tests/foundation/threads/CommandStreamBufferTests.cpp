@@ -10,9 +10,12 @@
 namespace
 {
 std::vector<bool> g_HookCalls;
+std::atomic<bool> g_ProducerBeganWaiting{false};
 void RecordHook(bool begin)
 {
     g_HookCalls.push_back(begin);
+    if (begin)
+        g_ProducerBeganWaiting.store(true);
 }
 
 uint32_t ReadU32(const char* at)
@@ -50,6 +53,7 @@ TEST(CommandStreamBuffer, ProducerSleepsUntilTheConsumerFreesSpace)
     buffer.Create(CommandStreamBuffer::kModeThreaded, 64);
     buffer.SetSpinCount(10);
     g_HookCalls.clear();
+    g_ProducerBeganWaiting.store(false);
     buffer.SetProducerWaitHook(RecordHook);
     buffer.WriteValueType<uint64_t>(1);
     std::memset(buffer.GetWriteDataPointer(48, 1), 7, 48);
@@ -67,7 +71,10 @@ TEST(CommandStreamBuffer, ProducerSleepsUntilTheConsumerFreesSpace)
         {
             Context* c = static_cast<Context*>(user);
             c->started->store(true);
-            Thread::Sleep(0.02); // let the producer run out of room first
+            // The producer has run out of room before anything is read, however
+            // late either thread is scheduled.
+            while (!g_ProducerBeganWaiting.load())
+                Thread::Sleep(0);
             c->buffer->ReadValueType<uint64_t>();
             c->buffer->GetReadDataPointer(48, 1);
             c->buffer->PublishReadPosition();

@@ -168,14 +168,8 @@ TEST(GfxDeviceGLES, TwoSetRenderTargetsOnOneSurfaceSetMakeOneFramebufferBoundOnl
 {
     RecordedDevice recorded;
     GfxDeviceGLES& device = *recorded.device;
-    TextureID texture = device.CreateTextureID();
-    RenderSurface* color =
-        device.CreateRenderColorSurface(texture, 16, 8, 1, 1, kTexDim2D, kRTFormatColor, 0);
-    RenderSurface* depth = device.CreateRenderDepthSurface(0, 16, 8, 1, kTexDim2D, kDepthFormat24, 0);
-    RenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.depth = depth;
-    setup.colorCount = 1;
+    RenderTarget target(device, 16, 8);
+    const RenderTargetSetup& setup = target.setup;
     recorded.recorder.Clear();
     device.SetRenderTargets(setup);
     device.SetRenderTargets(setup);
@@ -192,8 +186,6 @@ TEST(GfxDeviceGLES, TwoSetRenderTargetsOnOneSurfaceSetMakeOneFramebufferBoundOnl
     EXPECT_EQ(viewports[0].Int(3), 8);
     EXPECT_EQ(recorded.recorder.Calls("glClear").back().Int(0), GL_COLOR_BUFFER_BIT);
     EXPECT_EQ(device.GetCurrentBlendState()->sourceState.colorWriteMask, 15u);
-    device.DestroyRenderSurface(color);
-    device.DestroyRenderSurface(depth);
 }
 
 TEST(GfxDeviceGLES, DestroyingTheActiveTargetFallsBackToTheBackBuffer)

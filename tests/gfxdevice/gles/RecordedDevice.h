@@ -73,3 +73,29 @@ struct RecordedDevice
     GLRecorder recorder;
     GfxDeviceGLES* device = nullptr;
 };
+
+// A render texture of the device: a colour surface over a new texture and a
+// 24-bit depth surface, bound together by setup; both destroyed at the end
+// unless a test destroys them first.
+struct RenderTarget
+{
+    RenderTarget(GfxDevice& owner, int width, int height) : device(owner)
+    {
+        color = device.CreateRenderColorSurface(device.CreateTextureID(), width, height, 1, 1, kTexDim2D,
+                                                kRTFormatColor, 0);
+        depth = device.CreateRenderDepthSurface(0, width, height, 1, kTexDim2D, kDepthFormat24, 0);
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+    }
+    ~RenderTarget()
+    {
+        device.DestroyRenderSurface(color);
+        device.DestroyRenderSurface(depth);
+    }
+
+    GfxDevice& device;
+    RenderSurface* color = nullptr;
+    RenderSurface* depth = nullptr;
+    RenderTargetSetup setup;
+};

@@ -203,6 +203,13 @@ TEST_F(CompressedMeshTest, InconsistentRecordsAreRefusedAndLeaveTheMesh)
              const uint32_t far[3] = {0, 1, 6};
              c.m_Triangles.Pack(far, 3);
          }},
+        {"a billion zero-bit indices",
+         [](CompressedMesh& c)
+         {
+             c.m_Triangles.m_NumItems = 1u << 30;
+             c.m_Triangles.m_BitSize = 0;
+             c.m_Triangles.m_Data.clear();
+         }},
         {"more weights than vertices",
          [](CompressedMesh& c)
          {

@@ -17,7 +17,7 @@ namespace managed_tests
 // cached pointer points at one. Rotation only, no parent.
 struct FakeTransform
 {
-    TavroEngine::Vector3 position{0.0f, 0.0f, 0.0f};
+    TavroEngine::Vector3 position{}; // a value type: zero only when asked
     TavroEngine::Quaternion rotation{0.0f, 0.0f, 0.0f, 1.0f};
     int32_t childCount = 0;
     int32_t childCountReads = 0;

@@ -5,6 +5,7 @@
 #include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
 #include "runtime/persistence/assetbundle/AssetBundleRequest.h"
 #include "runtime/persistence/files/FileSystem.h"
+#include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 
 namespace
@@ -81,6 +82,25 @@ TEST_F(AssetBundleLoadTest, AFileBundleLoadsItsAssetsByNameRefusesASecondCopyAnd
 
     // Unloaded, the same archive loads again.
     EXPECT_EQ(LoadFile(path), kAssetBundleLoadSucceeded);
+}
+
+TEST_F(AssetBundleLoadTest, AQueuedLoadIsIntegratedByThePreloadManagerAndFreedByItsLastHolder)
+{
+    std::string path = Path("queued.bundle");
+    SampleBundleArchive(path, SampleBundleFileBytes());
+    auto* operation = CreateAsyncOperation<AssetBundleLoadFromAsyncOperation>(kMemFile, path.c_str());
+    EXPECT_EQ(operation->GetRefCount(), 2); // the creator's and the request's
+    ASSERT_EQ(operation->LoadArchive(path.c_str(), 0), kAssetBundleArchiveOpened);
+    GetPreloadManager().AddToQueue(operation);
+    GetPreloadManager().WaitForAllOperations();
+    EXPECT_TRUE(operation->IsDone());
+    AssetBundle* bundle = Track(*operation);
+    ASSERT_NE(bundle, nullptr) << operation->GetErrorMessage();
+    EXPECT_EQ(AssetNamed(*bundle, "first")->m_Value, 11);
+    EXPECT_EQ(operation->GetRefCount(), 2);
+    operation->Release();
+    operation->Release();
+    DestroyPreloadManager();
 }
 
 TEST_F(AssetBundleLoadTest, FileLoadFailuresGiveTheirCodeAndMessageOnce)

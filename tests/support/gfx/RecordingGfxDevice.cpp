@@ -439,6 +439,13 @@ void RecordingGfxDevice::DrawBuffers(IndexBuffer* indexBuffer, const VertexStrea
     m_Draws.push_back(std::move(draw));
 }
 
+void RecordingGfxDevice::RunSkinningJobs(SkinningJobFunction function, SkinningJobOutput* const* jobs,
+                                         int count)
+{
+    Log("RunSkinningJobs", "count=%d", count);
+    GfxDevice::RunSkinningJobs(function, jobs, count);
+}
+
 void RecordingGfxDevice::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poses)
 {
     Log("DeleteGPUSkinPoseBuffer", "%p", static_cast<void*>(poses));

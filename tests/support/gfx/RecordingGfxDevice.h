@@ -130,6 +130,7 @@ public:
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
                      const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      ChannelMask channelMask) override;
+    void RunSkinningJobs(SkinningJobFunction function, SkinningJobOutput* const* jobs, int count) override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poses) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poses, const Matrix4x4f* matrices, int boneCount) override;
     void SkinOnGPU(const VertexStreamSource& source, VertexBuffer* skinBuffer, GPUSkinPoseBuffer* poses,

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/system/Hash128.h"
+
+class Object;
+
+// The part of the lightmap or GI arrays one loaded scene owns.
+struct SceneRange
+{
+    uint8_t reserved[16] = {};
+    int32_t sceneHandle = 0;
+    int32_t first = 0;
+    int32_t count = 0;
+};
+
+using SceneRanges = dynamic_array<SceneRange>;
+
+// Nothing for count 0; otherwise the list becomes the one range (scene, 0, count).
+void SetSingleSceneRange(int32_t sceneHandle, int32_t count, SceneRanges& ranges);
+SceneRange& AddSceneRange(int32_t sceneHandle, int32_t first, int32_t count, SceneRanges& ranges);
+// The position of the scene's range, -1 when it has none.
+int FindSceneRange(int32_t sceneHandle, const SceneRanges& ranges);
+
+struct EnlightenRendererInformation
+{
+    int32_t rendererInstanceID = 0;
+    float dynamicLightmapSTInSystem[4] = {};
+    int32_t systemId = 0;
+    Hash128 instanceHash;
+};
+
+struct EnlightenSystemInformation
+{
+    int32_t rendererIndex = 0;
+    int32_t rendererSize = 0;
+    int32_t atlasIndex = 0;
+    int32_t atlasOffsetX = 0;
+    int32_t atlasOffsetY = 0;
+    Hash128 inputSystemHash;
+    Hash128 radiositySystemHash;
+};
+
+struct EnlightenSystemAtlasInformation
+{
+    int32_t atlasSize = 0;
+    Hash128 atlasHash;
+    int32_t firstSystemId = 0;
+};
+
+struct EnlightenTerrainChunksInformation
+{
+    int32_t firstSystemId = 0;
+    int32_t numChunksInX = 0;
+    int32_t numChunksInY = 0;
+};
+
+// The realtime-GI data of every loaded scene in single arrays, with the
+// range of systems each scene owns.
+struct EnlightenSceneMapping
+{
+    dynamic_array<EnlightenRendererInformation> renderers =
+        dynamic_array<EnlightenRendererInformation>(kMemGI);
+    dynamic_array<EnlightenSystemInformation> systems = dynamic_array<EnlightenSystemInformation>(kMemGI);
+    dynamic_array<EnlightenSystemAtlasInformation> systemAtlases =
+        dynamic_array<EnlightenSystemAtlasInformation>(kMemGI);
+    dynamic_array<EnlightenTerrainChunksInformation> terrainChunks =
+        dynamic_array<EnlightenTerrainChunksInformation>(kMemGI);
+    SceneRanges sceneRanges = SceneRanges(kMemGI);
+    // (renderer instance ID, renderer index), sorted by ID, one per ID.
+    dynamic_array<std::pair<int32_t, int32_t>> rendererLookup =
+        dynamic_array<std::pair<int32_t, int32_t>>(kMemGI);
+
+    // Appends other's data after this mapping's, as the scene's range.
+    void AppendSceneMapping(int32_t sceneHandle, const EnlightenSceneMapping& other);
+    // Removes range k and its data; answers (first atlas index to shift,
+    // shift) for the owners of atlas indices, (-1, 0) when nothing moves.
+    std::pair<int32_t, int32_t> RemoveSceneRange(int rangeIndex);
+    void BuildRendererLookup();
+    const EnlightenRendererInformation* FindRendererInformation(int32_t rendererInstanceID) const;
+};
+
+// Every loaded renderer (class 25 and derived classes) that is not an asset.
+void CollectSceneRenderers(dynamic_array<Object*>& out);

@@ -1,0 +1,408 @@
+// Natives of the managed TavroEngine.Object, TavroEngine.Component and
+// TavroEngine.GameObject.
+#include <cstring>
+
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/strings/StringUtilities.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/TagManager.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/scripting/ComponentSearch.h"
+#include "runtime/scripting/PravikBehaviour.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingMessages.h"
+#include "runtime/scripting/ScriptingObjectLifetime.h"
+#include "runtime/scripting/ScriptingWrappers.h"
+#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/bindings/ScriptingBindings.h"
+
+namespace
+{
+// The wrapper of the game object's first component (its transform): the
+// cached one when set, else the general operation.
+ScriptingObjectPtr TransformWrapperOf(const GameObject& gameObject)
+{
+    Component* first = gameObject.GetComponentCount() > 0 ? gameObject.GetComponentAt(0) : nullptr;
+    if (first == nullptr)
+        return nullptr;
+    if (ScriptingObjectPtr cached = first->GetCachedScriptingObject())
+        return cached;
+    return ScriptingWrapperForObject(first);
+}
+
+int32_t TagFromScriptName(ScriptingStringPtr name)
+{
+    if (name == nullptr)
+        ScriptingRaiseNullException("Tag: tag name is null.");
+    EngineString text = ScriptingStringToUTF8(&name);
+    TagManager* tags = GetTagManager();
+    int32_t tag = tags != nullptr ? tags->TagFromName(text) : -1;
+    if (tag == -1)
+        ScriptingRaiseEngineException("Tag: %s is not defined.", text.c_str());
+    return tag;
+}
+
+ScriptingObjectPtr Search(GameObject& gameObject, ScriptingObjectPtr type, ScriptingObjectPtr list,
+                          bool recursive, bool single, bool includeInactive, int32_t upwards, bool typedArray)
+{
+    ComponentSearchRequest request;
+    request.gameObject = &gameObject;
+    request.type = type;
+    request.resultList = list;
+    request.recursive = recursive;
+    request.single = single;
+    request.includeInactive = includeInactive;
+    request.upwards = upwards;
+    request.arrayOfSearchType = typedArray;
+    return FindComponentsByType(request);
+}
+
+// The fast lookup: the result also goes to the 8 bytes before the address
+// the caller passes (none is written for a null address).
+ScriptingObjectPtr FastPath(GameObject* gameObject, ScriptingObjectPtr type, void* pastResultSlot)
+{
+    auto store = [pastResultSlot](ScriptingObjectPtr result)
+    {
+        if (pastResultSlot != nullptr)
+            std::memcpy(static_cast<char*>(pastResultSlot) - sizeof(result), &result, sizeof(result));
+    };
+    if (gameObject == nullptr)
+    {
+        store(nullptr);
+        ScriptingRaiseNullExceptionObject(nullptr);
+    }
+    ScriptingObjectPtr result = FindComponentByTypeFast(*gameObject, type);
+    store(result);
+    return result;
+}
+
+// ---- Object
+
+ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr type)
+{
+    return reinterpret_cast<ScriptingArrayPtr>(FindObjectsOfTypeFromScript(type, kFindSceneObjectsOnly));
+}
+
+ScriptingArrayPtr Object_FindObjectsOfTypeIncludingAssets(ScriptingObjectPtr type)
+{
+    return reinterpret_cast<ScriptingArrayPtr>(
+        FindObjectsOfTypeFromScript(type, kFindObjectsIncludingAssets));
+}
+
+ScriptingStringPtr Object_get_name(ScriptingObjectPtr self)
+{
+    return ScriptingNewString(GetBindingReceiver<Object>(self).GetName());
+}
+
+void Object_set_name(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    Object& object = GetBindingReceiver<Object>(self);
+    object.SetName(ScriptingStringToUTF8(&name).c_str());
+}
+
+int32_t Object_get_hideFlags(ScriptingObjectPtr self)
+{
+    return GetBindingReceiver<Object>(self).GetHideFlags();
+}
+
+void Object_set_hideFlags(ScriptingObjectPtr self, int32_t flags)
+{
+    GetBindingReceiver<Object>(self).SetHideFlags(flags);
+}
+
+ScriptingStringPtr Object_ToString(ScriptingObjectPtr self)
+{
+    auto* object = static_cast<Object*>(ScriptingObjectGetCachedPtr(self));
+    if (object == nullptr)
+        return ScriptingNewString("null");
+    EngineString type;
+    if (PravikBehaviour* behaviour = DynamicCastToScriptBehaviour(object))
+        type = behaviour->GetScriptClassName();
+    else
+        type = EngineString("TavroEngine.") + object->GetClassName();
+    return ScriptingNewString(PrintfToString("%s (%s)", object->GetName(), type.c_str()).c_str());
+}
+
+int32_t Object_DoesObjectWithInstanceIDExist(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return 0;
+    {
+        ObjectMapLock lock;
+        if (FindLiveObjectByInstanceID(instanceID) != nullptr)
+            return 1;
+    }
+    return GetPersistenceHooks().IsObjectAvailable(instanceID) ? 1 : 0;
+}
+
+#define OBJECT_BINDING(name)                                                                                 \
+    {                                                                                                        \
+        "TavroEngine.Object::" #name, reinterpret_cast<const void*>(&Object_##name)                          \
+    }
+const ScriptingBindingEntry kObjectBindings[] = {
+    OBJECT_BINDING(FindObjectsOfType),
+    {"TavroEngine.Object::FindSceneObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType)},
+    OBJECT_BINDING(FindObjectsOfTypeIncludingAssets),
+    OBJECT_BINDING(get_name),
+    OBJECT_BINDING(set_name),
+    OBJECT_BINDING(get_hideFlags),
+    OBJECT_BINDING(set_hideFlags),
+    OBJECT_BINDING(ToString),
+    OBJECT_BINDING(DoesObjectWithInstanceIDExist),
+};
+#undef OBJECT_BINDING
+
+// ---- Component
+
+ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
+{
+    GameObject* owner = GetBindingReceiver<Component>(self).GetGameObjectPtr();
+    if (owner == nullptr)
+        ScriptingRaiseEngineException("The component is not attached to any game object!");
+    return TransformWrapperOf(*owner);
+}
+
+ScriptingObjectPtr Component_get_gameObject(ScriptingObjectPtr self)
+{
+    return ScriptingWrapperForObject(GetBindingReceiver<Component>(self).GetGameObjectPtr());
+}
+
+ScriptingObjectPtr Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                  void* pastResultSlot)
+{
+    auto* component = static_cast<Component*>(ScriptingObjectGetCachedPtr(self));
+    return FastPath(component != nullptr ? component->GetGameObjectPtr() : nullptr, type, pastResultSlot);
+}
+
+GameObject& OwnerOf(ScriptingObjectPtr self)
+{
+    GameObject* owner = GetBindingReceiver<Component>(self).GetGameObjectPtr();
+    if (owner == nullptr)
+        ScriptingRaiseNullExceptionObject(self);
+    return *owner;
+}
+
+ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    GameObject& owner = OwnerOf(self);
+    return GetComponentByName(owner, ScriptingStringToUTF8(&name).c_str());
+}
+
+void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                            ScriptingObjectPtr list)
+{
+    Search(OwnerOf(self), type, list, false, false, true, 0, false);
+}
+
+int32_t Component_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    GameObject& owner = OwnerOf(self);
+    return TagFromScriptName(name) == int32_t(owner.GetTag()) ? 1 : 0;
+}
+
+void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
+                                  int32_t options)
+{
+    GameObject& owner = OwnerOf(self);
+    SendMessageUpwardsFromGameObject(owner, ScriptingStringToUTF8(&name).c_str(), value, options);
+}
+
+void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
+                           int32_t options)
+{
+    GameObject& owner = OwnerOf(self);
+    SendMessageToGameObject(owner, ScriptingStringToUTF8(&name).c_str(), value, options);
+}
+
+void Component_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
+                                int32_t options)
+{
+    GameObject& owner = OwnerOf(self);
+    BroadcastMessageToGameObject(owner, ScriptingStringToUTF8(&name).c_str(), value, options);
+}
+
+#define COMPONENT_BINDING(name)                                                                              \
+    {                                                                                                        \
+        "TavroEngine.Component::" #name, reinterpret_cast<const void*>(&Component_##name)                    \
+    }
+const ScriptingBindingEntry kComponentBindings[] = {
+    COMPONENT_BINDING(get_transform),
+    COMPONENT_BINDING(get_gameObject),
+    COMPONENT_BINDING(GetComponentFastPath),
+    COMPONENT_BINDING(GetComponent),
+    COMPONENT_BINDING(GetComponentsForListInternal),
+    COMPONENT_BINDING(CompareTag),
+    COMPONENT_BINDING(SendMessageUpwards),
+    COMPONENT_BINDING(SendMessage),
+    COMPONENT_BINDING(BroadcastMessage),
+};
+#undef COMPONENT_BINDING
+
+// ---- GameObject
+
+GameObject& Self(ScriptingObjectPtr self)
+{
+    return GetBindingReceiver<GameObject>(self);
+}
+
+ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type)
+{
+    return Search(Self(self), type, nullptr, false, true, true, 0, true);
+}
+
+ScriptingObjectPtr GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                   void* pastResultSlot)
+{
+    return FastPath(static_cast<GameObject*>(ScriptingObjectGetCachedPtr(self)), type, pastResultSlot);
+}
+
+ScriptingObjectPtr GameObject_GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                     int32_t includeInactive)
+{
+    return Search(Self(self), type, nullptr, true, true, includeInactive != 0, 0, true);
+}
+
+ScriptingObjectPtr GameObject_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr type)
+{
+    return Search(Self(self), type, nullptr, true, true, false, 1, true);
+}
+
+ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                    int32_t typedArray, int32_t recursive,
+                                                    int32_t includeInactive, int32_t upwards,
+                                                    ScriptingObjectPtr list)
+{
+    return Search(Self(self), type, list, recursive != 0, false, includeInactive != 0, upwards != 0 ? 1 : 0,
+                  typedArray != 0);
+}
+
+ScriptingObjectPtr GameObject_get_transform(ScriptingObjectPtr self)
+{
+    return TransformWrapperOf(Self(self));
+}
+
+int32_t GameObject_get_layer(ScriptingObjectPtr self)
+{
+    return int32_t(Self(self).GetLayer());
+}
+
+void GameObject_set_layer(ScriptingObjectPtr self, int32_t layer)
+{
+    Self(self).SetLayer(uint32_t(layer));
+}
+
+void GameObject_SetActive(ScriptingObjectPtr self, int32_t active)
+{
+    Self(self).SetActive(active != 0);
+}
+
+int32_t GameObject_get_activeSelf(ScriptingObjectPtr self)
+{
+    return Self(self).IsSelfActive() ? 1 : 0;
+}
+
+int32_t GameObject_get_activeInHierarchy(ScriptingObjectPtr self)
+{
+    return Self(self).IsActive() ? 1 : 0;
+}
+
+ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
+{
+    GameObject& gameObject = Self(self);
+    TagManager* tags = GetTagManager();
+    EngineString name = tags != nullptr ? tags->TagToName(gameObject.GetTag()) : EngineString();
+    if (name.empty())
+        ScriptingRaiseEngineException("GameObject has undefined tag!");
+    return ScriptingNewString(name.c_str());
+}
+
+void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    GameObject& gameObject = Self(self);
+    gameObject.SetTag(uint16_t(TagFromScriptName(name)));
+}
+
+int32_t GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    GameObject& gameObject = Self(self);
+    return TagFromScriptName(name) == int32_t(gameObject.GetTag()) ? 1 : 0;
+}
+
+void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
+                            int32_t options)
+{
+    GameObject& gameObject = Self(self);
+    SendMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
+}
+
+void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
+                                 int32_t options)
+{
+    GameObject& gameObject = Self(self);
+    BroadcastMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
+}
+
+ScriptingObjectPtr GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
+{
+    GameObject& gameObject = Self(self);
+    return ScriptingWrapperForObject(AddComponentForScript(&gameObject, ScriptingClassFromTypeObject(type)));
+}
+
+ScriptingObjectPtr GameObject_Internal_CreateGameObject(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    EngineString text = ScriptingStringToUTF8(&name);
+    GameObject* gameObject = CreateGameObjectForScript(name != nullptr ? text.c_str() : nullptr);
+    return gameObject != nullptr ? ScriptingTieWrapper(self, gameObject) : nullptr;
+}
+
+ScriptingObjectPtr GameObject_Find(ScriptingStringPtr name)
+{
+    EngineString path = ScriptingStringToUTF8(&name);
+    Transform* found = path.empty() ? nullptr : FindGameObjectWithPath(path.c_str());
+    return found != nullptr ? ScriptingWrapperForObject(found->GetGameObjectPtr()) : nullptr;
+}
+
+#define GAME_OBJECT_BINDING(name)                                                                            \
+    {                                                                                                        \
+        "TavroEngine.GameObject::" #name, reinterpret_cast<const void*>(&GameObject_##name)                  \
+    }
+const ScriptingBindingEntry kGameObjectBindings[] = {
+    GAME_OBJECT_BINDING(GetComponent),
+    GAME_OBJECT_BINDING(GetComponentFastPath),
+    GAME_OBJECT_BINDING(GetComponentInChildren),
+    GAME_OBJECT_BINDING(GetComponentInParent),
+    GAME_OBJECT_BINDING(GetComponentsInternal),
+    GAME_OBJECT_BINDING(get_transform),
+    GAME_OBJECT_BINDING(get_layer),
+    GAME_OBJECT_BINDING(set_layer),
+    GAME_OBJECT_BINDING(SetActive),
+    GAME_OBJECT_BINDING(get_activeSelf),
+    GAME_OBJECT_BINDING(get_activeInHierarchy),
+    GAME_OBJECT_BINDING(get_tag),
+    GAME_OBJECT_BINDING(set_tag),
+    GAME_OBJECT_BINDING(CompareTag),
+    GAME_OBJECT_BINDING(SendMessage),
+    GAME_OBJECT_BINDING(BroadcastMessage),
+    GAME_OBJECT_BINDING(Internal_AddComponentWithType),
+    GAME_OBJECT_BINDING(Internal_CreateGameObject),
+    GAME_OBJECT_BINDING(Find),
+};
+#undef GAME_OBJECT_BINDING
+} // namespace
+
+ScriptingBindingTable GetObjectBindings()
+{
+    return {kObjectBindings, int(sizeof(kObjectBindings) / sizeof(kObjectBindings[0]))};
+}
+
+ScriptingBindingTable GetComponentBindings()
+{
+    return {kComponentBindings, int(sizeof(kComponentBindings) / sizeof(kComponentBindings[0]))};
+}
+
+ScriptingBindingTable GetGameObjectBindings()
+{
+    return {kGameObjectBindings, int(sizeof(kGameObjectBindings) / sizeof(kGameObjectBindings[0]))};
+}

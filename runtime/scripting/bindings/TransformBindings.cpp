@@ -1,0 +1,264 @@
+// Natives of the managed TavroEngine.Transform and TavroEngine.RectTransform.
+#include <cstring>
+
+#include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/scene/RectTransform.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingWrappers.h"
+#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/bindings/ScriptingBindings.h"
+
+namespace
+{
+// The Euler order the transform bindings use.
+constexpr RotationOrder kBindingEulerOrder = RotationOrder(4);
+
+Transform& Self(ScriptingObjectPtr self)
+{
+    return GetBindingReceiver<Transform>(self);
+}
+
+// A transform's wrapper: the cached one when set, else the general operation.
+ScriptingObjectPtr WrapperOf(Transform* transform)
+{
+    if (transform == nullptr)
+        return nullptr;
+    if (ScriptingObjectPtr cached = transform->GetCachedScriptingObject())
+        return cached;
+    return ScriptingWrapperForObject(transform);
+}
+
+void Transform_INTERNAL_get_position(ScriptingObjectPtr self, Vector3f* out)
+{
+    *out = Self(self).GetPosition();
+}
+void Transform_INTERNAL_set_position(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Self(self).SetPosition(*value);
+}
+void Transform_INTERNAL_get_localPosition(ScriptingObjectPtr self, Vector3f* out)
+{
+    *out = Self(self).GetLocalPosition();
+}
+void Transform_INTERNAL_set_localPosition(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Self(self).SetLocalPosition(*value);
+}
+void Transform_INTERNAL_get_localEulerAngles(ScriptingObjectPtr self, Vector3f* out)
+{
+    *out = Self(self).GetLocalEulerAngles(kBindingEulerOrder);
+}
+void Transform_INTERNAL_set_localEulerAngles(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Self(self).SetLocalEulerAngles(*value, kBindingEulerOrder);
+}
+void Transform_INTERNAL_get_rotation(ScriptingObjectPtr self, Quaternionf* out)
+{
+    *out = Self(self).GetRotation();
+}
+void Transform_INTERNAL_set_rotation(ScriptingObjectPtr self, const Quaternionf* value)
+{
+    Self(self).SetRotation(*value);
+}
+void Transform_INTERNAL_get_localRotation(ScriptingObjectPtr self, Quaternionf* out)
+{
+    std::memcpy(out, &Self(self).GetLocalRotation(), sizeof(Quaternionf));
+}
+void Transform_INTERNAL_set_localRotation(ScriptingObjectPtr self, const Quaternionf* value)
+{
+    Self(self).SetLocalRotation(*value);
+}
+void Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f* out)
+{
+    *out = Self(self).GetLocalScale();
+}
+void Transform_INTERNAL_set_localScale(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Self(self).SetLocalScale(*value);
+}
+
+ScriptingObjectPtr Transform_get_parentInternal(ScriptingObjectPtr self)
+{
+    return WrapperOf(Self(self).GetParent());
+}
+void Transform_set_parentInternal(ScriptingObjectPtr self, ScriptingObjectPtr parent)
+{
+    Transform& transform = Self(self);
+    transform.SetParent(static_cast<Transform*>(ScriptingObjectGetCachedPtr(parent)), kWorldPositionStays);
+}
+void Transform_SetParent(ScriptingObjectPtr self, ScriptingObjectPtr parent, int32_t worldPositionStays)
+{
+    Transform& transform = Self(self);
+    transform.SetParent(static_cast<Transform*>(ScriptingObjectGetCachedPtr(parent)),
+                        worldPositionStays != 0 ? kWorldPositionStays : kLocalPositionStays);
+}
+
+void Transform_INTERNAL_get_worldToLocalMatrix(ScriptingObjectPtr self, Matrix4x4f* out)
+{
+    Matrix4x4f matrix = Self(self).GetWorldToLocalMatrix();
+    std::memcpy(out, &matrix, sizeof(Matrix4x4f));
+}
+void Transform_INTERNAL_get_localToWorldMatrix(ScriptingObjectPtr self, Matrix4x4f* out)
+{
+    Matrix4x4f matrix = Self(self).GetLocalToWorldMatrix();
+    std::memcpy(out, &matrix, sizeof(Matrix4x4f));
+}
+
+void Transform_INTERNAL_CALL_TransformDirection(ScriptingObjectPtr self, const Vector3f* direction,
+                                                Vector3f* out)
+{
+    *out = Self(self).TransformDirection(*direction);
+}
+void Transform_INTERNAL_CALL_TransformPoint(ScriptingObjectPtr self, const Vector3f* point, Vector3f* out)
+{
+    *out = Self(self).TransformPoint(*point);
+}
+void Transform_INTERNAL_CALL_InverseTransformPoint(ScriptingObjectPtr self, const Vector3f* point,
+                                                   Vector3f* out)
+{
+    *out = Self(self).InverseTransformPoint(*point);
+}
+
+int32_t Transform_get_childCount(ScriptingObjectPtr self)
+{
+    return Self(self).GetChildCount();
+}
+void Transform_SetAsFirstSibling(ScriptingObjectPtr self)
+{
+    Self(self).SetSiblingIndex(0, true);
+}
+ScriptingObjectPtr Transform_Find(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    Transform& transform = Self(self);
+    EngineString path = ScriptingStringToUTF8(&name);
+    return WrapperOf(transform.FindRelative(path.c_str(), false));
+}
+int32_t Transform_IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr parent)
+{
+    Transform& transform = Self(self);
+    Transform& ancestor = GetBindingReceiver<Transform>(parent);
+    return transform.IsChildOf(&ancestor) ? 1 : 0;
+}
+ScriptingObjectPtr Transform_GetChild(ScriptingObjectPtr self, int32_t index)
+{
+    Transform& transform = Self(self);
+    if (index < 0 || index >= transform.GetChildCount())
+        ScriptingRaiseEngineException("Transform child out of bounds");
+    return WrapperOf(transform.GetChild(index));
+}
+
+#define TRANSFORM_BINDING(name)                                                                              \
+    {                                                                                                        \
+        "TavroEngine.Transform::" #name, reinterpret_cast<const void*>(&Transform_##name)                    \
+    }
+const ScriptingBindingEntry kTransformBindings[] = {
+    TRANSFORM_BINDING(INTERNAL_get_position),
+    TRANSFORM_BINDING(INTERNAL_set_position),
+    TRANSFORM_BINDING(INTERNAL_get_localPosition),
+    TRANSFORM_BINDING(INTERNAL_set_localPosition),
+    TRANSFORM_BINDING(INTERNAL_get_localEulerAngles),
+    TRANSFORM_BINDING(INTERNAL_set_localEulerAngles),
+    TRANSFORM_BINDING(INTERNAL_get_rotation),
+    TRANSFORM_BINDING(INTERNAL_set_rotation),
+    TRANSFORM_BINDING(INTERNAL_get_localRotation),
+    TRANSFORM_BINDING(INTERNAL_set_localRotation),
+    TRANSFORM_BINDING(INTERNAL_get_localScale),
+    TRANSFORM_BINDING(INTERNAL_set_localScale),
+    TRANSFORM_BINDING(get_parentInternal),
+    TRANSFORM_BINDING(set_parentInternal),
+    TRANSFORM_BINDING(SetParent),
+    TRANSFORM_BINDING(INTERNAL_get_worldToLocalMatrix),
+    TRANSFORM_BINDING(INTERNAL_get_localToWorldMatrix),
+    TRANSFORM_BINDING(INTERNAL_CALL_TransformDirection),
+    TRANSFORM_BINDING(INTERNAL_CALL_TransformPoint),
+    TRANSFORM_BINDING(INTERNAL_CALL_InverseTransformPoint),
+    TRANSFORM_BINDING(get_childCount),
+    TRANSFORM_BINDING(SetAsFirstSibling),
+    TRANSFORM_BINDING(Find),
+    TRANSFORM_BINDING(IsChildOf),
+    TRANSFORM_BINDING(GetChild),
+};
+#undef TRANSFORM_BINDING
+
+// ---- RectTransform
+
+RectTransform& Rect(ScriptingObjectPtr self)
+{
+    return GetBindingReceiver<RectTransform>(self);
+}
+
+void RectTransform_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* out)
+{
+    *out = Rect(self).GetRect();
+}
+void RectTransform_INTERNAL_get_anchorMin(ScriptingObjectPtr self, Vector2f* out)
+{
+    *out = Rect(self).GetAnchorMin();
+}
+void RectTransform_INTERNAL_set_anchorMin(ScriptingObjectPtr self, const Vector2f* value)
+{
+    Rect(self).SetAnchorMin(*value);
+}
+void RectTransform_INTERNAL_get_anchorMax(ScriptingObjectPtr self, Vector2f* out)
+{
+    *out = Rect(self).GetAnchorMax();
+}
+void RectTransform_INTERNAL_set_anchorMax(ScriptingObjectPtr self, const Vector2f* value)
+{
+    Rect(self).SetAnchorMax(*value);
+}
+void RectTransform_INTERNAL_get_anchoredPosition(ScriptingObjectPtr self, Vector2f* out)
+{
+    *out = Rect(self).GetAnchoredPosition();
+}
+void RectTransform_INTERNAL_set_anchoredPosition(ScriptingObjectPtr self, const Vector2f* value)
+{
+    Rect(self).SetAnchoredPosition(*value);
+}
+void RectTransform_INTERNAL_get_sizeDelta(ScriptingObjectPtr self, Vector2f* out)
+{
+    *out = Rect(self).GetSizeDelta();
+}
+void RectTransform_INTERNAL_set_sizeDelta(ScriptingObjectPtr self, const Vector2f* value)
+{
+    Rect(self).SetSizeDelta(*value);
+}
+void RectTransform_INTERNAL_get_pivot(ScriptingObjectPtr self, Vector2f* out)
+{
+    *out = Rect(self).GetPivot();
+}
+void RectTransform_INTERNAL_set_pivot(ScriptingObjectPtr self, const Vector2f* value)
+{
+    Rect(self).SetPivot(*value);
+}
+
+#define RECT_BINDING(name)                                                                                   \
+    {                                                                                                        \
+        "TavroEngine.RectTransform::" #name, reinterpret_cast<const void*>(&RectTransform_##name)            \
+    }
+const ScriptingBindingEntry kRectTransformBindings[] = {
+    RECT_BINDING(INTERNAL_get_rect),
+    RECT_BINDING(INTERNAL_get_anchorMin),
+    RECT_BINDING(INTERNAL_set_anchorMin),
+    RECT_BINDING(INTERNAL_get_anchorMax),
+    RECT_BINDING(INTERNAL_set_anchorMax),
+    RECT_BINDING(INTERNAL_get_anchoredPosition),
+    RECT_BINDING(INTERNAL_set_anchoredPosition),
+    RECT_BINDING(INTERNAL_get_sizeDelta),
+    RECT_BINDING(INTERNAL_set_sizeDelta),
+    RECT_BINDING(INTERNAL_get_pivot),
+    RECT_BINDING(INTERNAL_set_pivot),
+};
+#undef RECT_BINDING
+} // namespace
+
+ScriptingBindingTable GetTransformBindings()
+{
+    return {kTransformBindings, int(sizeof(kTransformBindings) / sizeof(kTransformBindings[0]))};
+}
+
+ScriptingBindingTable GetRectTransformBindings()
+{
+    return {kRectTransformBindings, int(sizeof(kRectTransformBindings) / sizeof(kRectTransformBindings[0]))};
+}

@@ -1,0 +1,3 @@
+#include "tests/support/TestMain.h"
+
+TAVRO_TEST_ENGINE_LIBRARIES()

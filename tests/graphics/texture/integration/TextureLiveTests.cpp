@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
+#include "runtime/graphics/image/ImageEncoding.h"
+#include "runtime/graphics/texture/ImageLoading.h"
+#include "tests/graphics/texture/TextureTestSupport.h"
+#include "tests/support/gfx/HeadlessGLES.h"
+
+// Textures on real OpenGL ES (Mesa llvmpipe through headless EGL): read from
+// writer-made files in both byte orders or decoded from PNG bytes, uploaded,
+// and read back from the device texture.
+namespace
+{
+struct LiveGLES
+{
+    LiveGLES()
+    {
+        if (!harness.Started())
+            return;
+        GetGraphicsCapabilities() = GraphicsCapabilities();
+        GfxDeviceHooks hooks = GetGfxDeviceHooks();
+        hooks.selectedRenderingApi = [] { return 3; };
+        SetGfxDeviceHooks(hooks);
+        device = static_cast<GfxDeviceGLES*>(CreateGfxDevice(kGfxCreateKeepCurrentDevice));
+        CreateTextureIDMap();
+        if (device == nullptr)
+            return;
+        harness.AttachBackBuffer(*device, 32, 32);
+        SetCurrentGfxDevice(device);
+    }
+    ~LiveGLES()
+    {
+        TavroDelete(device, kMemGfxDevice);
+        ResetGfxDeviceSetup();
+    }
+
+    // Level 0 of a 2-D device texture, RGBA bytes bottom row first.
+    std::vector<uint8_t> ReadTexture(TextureID texture, int width, int height)
+    {
+        RenderSurfaceGLES surface = {};
+        surface.textureID = texture;
+        surface.width = width;
+        surface.height = height;
+        surface.samples = 1;
+        surface.dim = kTexDim2D;
+        surface.format = 3;
+        surface.colorSurface = true;
+        uint32_t framebuffer = device->Framebuffers().FramebufferForColorSurface(&surface);
+        CallLayerGLES& layer = device->GetCallLayer();
+        layer.BindFramebuffer(1, framebuffer);
+        std::vector<uint8_t> read(size_t(width) * height * 4);
+        layer.GL().glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        layer.BindFramebuffer(1, 0);
+        return read;
+    }
+
+    HeadlessGLES harness;
+    GfxDeviceGLES* device = nullptr;
+};
+
+#define ASSERT_LIVE(live)                                                                                    \
+    ASSERT_TRUE((live).harness.Started()) << (live).harness.Error();                                         \
+    ASSERT_NE((live).device, nullptr)
+
+TEST(TextureLive, NonPowerOfTwoMipmappedTexturesFromBothByteOrdersSampleBackTheirPixels)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    TestObject<Texture2D> stored;
+    ASSERT_TRUE(stored->InitTexture(12, 6, kTexFormatRGBA32, kTextureCreateMipMaps, 1, -1, 0));
+    FillPattern(*stored, 9);
+    for (bool bigEndian : {false, true})
+    {
+        TestObject<Texture2D> texture;
+        ASSERT_TRUE(ReadObjectFromFile(FileWithObject(*stored, bigEndian), *texture));
+        texture->OnLoaded(kAwakeFromLoadFromFile);
+        ASSERT_TRUE(texture->IsUploaded());
+        ASSERT_EQ(texture->GetGLWidth(), 12) << "ES 3 uses the texture at its own size";
+        const std::vector<uint8_t> pixels = PixelBytes(*stored);
+        const std::vector<uint8_t> expected(pixels.begin(), pixels.begin() + 12 * 6 * 4);
+        EXPECT_EQ(live.ReadTexture(texture->GetTextureID(), 12, 6), expected)
+            << (bigEndian ? "big-endian" : "native");
+    }
+}
+
+TEST(TextureLive, EncodedAndReloadedPixelsSampleBackTheSame)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    TestObject<Texture2D> source;
+    ASSERT_TRUE(source->InitTexture(5, 3, kTexFormatRGB24, 0, 1, -1, 0));
+    FillPattern(*source, 4);
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    ASSERT_TRUE(source->EncodeToPNG(png));
+    TestObject<Texture2D> loaded;
+    ASSERT_TRUE(LoadImageIntoTexture(*loaded, png.data(), png.size(), false, false));
+    std::vector<uint8_t> kept = PixelBytes(*loaded);
+    loaded->RebuildMipsAndUpload();
+    // The decoded ARGB32 pixels reach the device as the texture holds them.
+    ASSERT_EQ(loaded->GetTextureFormat(), kTexFormatARGB32);
+    std::vector<uint8_t> expected = kept;
+    const std::vector<uint8_t> rgb = PixelBytes(*source);
+    for (size_t i = 0; i < 15; ++i)
+        ASSERT_EQ((std::vector<uint8_t>(expected.begin() + i * 4, expected.begin() + i * 4 + 4)),
+                  (std::vector<uint8_t>{255, rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]}));
+    EXPECT_EQ(live.ReadTexture(loaded->GetTextureID(), 5, 3), expected);
+}
+} // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "runtime/foundation/math/Quaternionf.h"
+#include "runtime/foundation/math/Vector3f.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/scripting/ScriptingWrappers.h"
+#include "tests/scripting/BehaviourTestSupport.h"
+#include "tests/scripting/bindings/BindingCalls.h"
+
+namespace
+{
+using GetVector = void (*)(ScriptingObjectPtr, Vector3f*);
+using SetVector = void (*)(ScriptingObjectPtr, const Vector3f*);
+using SetParentCall = void (*)(ScriptingObjectPtr, ScriptingObjectPtr, int32_t);
+using GetObject = ScriptingObjectPtr (*)(ScriptingObjectPtr);
+
+class TransformBindings : public BehaviourTest
+{
+protected:
+    static ScriptingObjectPtr Wrap(GameObject& gameObject)
+    {
+        return ScriptingWrapperForObject(gameObject.FindTransform());
+    }
+};
+
+void ExpectNear(const Vector3f& a, const Vector3f& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-5f);
+    EXPECT_NEAR(a.y, b.y, 1e-5f);
+    EXPECT_NEAR(a.z, b.z, 1e-5f);
+}
+
+TEST_F(TransformBindings, PositionsGoThroughTheParentsAndSetParentKeepsWhatItsFlagSays)
+{
+    auto getPosition =
+        Resolve<GetVector>("TavroEngine.Transform::INTERNAL_get_position(TavroEngine.Vector3&)");
+    auto setLocalPosition =
+        Resolve<SetVector>("TavroEngine.Transform::INTERNAL_set_localPosition(TavroEngine.Vector3&)");
+    auto getLocalPosition =
+        Resolve<GetVector>("TavroEngine.Transform::INTERNAL_get_localPosition(TavroEngine.Vector3&)");
+    auto setParent =
+        Resolve<SetParentCall>("TavroEngine.Transform::SetParent(TavroEngine.Transform,System.Boolean)");
+    auto getParent = Resolve<GetObject>("TavroEngine.Transform::get_parentInternal()");
+
+    GameObject& parent = MakeGameObject("parent");
+    GameObject& child = MakeGameObject("child");
+    Vector3f offset(10, 0, 0), local(1, 2, 3);
+    setLocalPosition(Wrap(parent), &offset);
+    setLocalPosition(Wrap(child), &local);
+
+    setParent(Wrap(child), Wrap(parent), 1); // the world position stays
+    Vector3f world, stored;
+    getPosition(Wrap(child), &world);
+    getLocalPosition(Wrap(child), &stored);
+    ExpectNear(world, Vector3f(1, 2, 3));
+    ExpectNear(stored, Vector3f(-9, 2, 3));
+    EXPECT_EQ(getParent(Wrap(child)), Wrap(parent));
+
+    setParent(Wrap(child), nullptr, 1);
+    EXPECT_EQ(getParent(Wrap(child)), nullptr);
+    setParent(Wrap(child), Wrap(parent), 0); // the local values stay
+    getLocalPosition(Wrap(child), &stored);
+    getPosition(Wrap(child), &world);
+    ExpectNear(stored, Vector3f(1, 2, 3));
+    ExpectNear(world, Vector3f(11, 2, 3));
+}
+
+TEST_F(TransformBindings, ChildrenAreReachedByIndexAndPathWithinBounds)
+{
+    using GetChild = ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t);
+    using Find = ScriptingObjectPtr (*)(ScriptingObjectPtr, ScriptingStringPtr);
+    using IsChildOf = int32_t (*)(ScriptingObjectPtr, ScriptingObjectPtr);
+    auto getChild = Resolve<GetChild>("TavroEngine.Transform::GetChild(System.Int32)");
+    auto find = Resolve<Find>("TavroEngine.Transform::Find(System.String)");
+    auto isChildOf = Resolve<IsChildOf>("TavroEngine.Transform::IsChildOf(TavroEngine.Transform)");
+    auto childCount = Resolve<int32_t (*)(ScriptingObjectPtr)>("TavroEngine.Transform::get_childCount()");
+    auto firstSibling = Resolve<void (*)(ScriptingObjectPtr)>("TavroEngine.Transform::SetAsFirstSibling()");
+
+    GameObject& root = MakeGameObject("root");
+    GameObject& a = MakeGameObject("a");
+    GameObject& b = MakeGameObject("b");
+    GameObject& leaf = MakeGameObject("leaf");
+    SetParent(a, root);
+    SetParent(b, root);
+    SetParent(leaf, b);
+    EXPECT_EQ(childCount(Wrap(root)), 2);
+    EXPECT_EQ(getChild(Wrap(root), 1), Wrap(b));
+    EXPECT_EQ(Raised([&] { getChild(Wrap(root), 2); }), "TavroException: Transform child out of bounds");
+    EXPECT_EQ(Raised([&] { getChild(Wrap(root), -1); }), "TavroException: Transform child out of bounds");
+
+    EXPECT_EQ(find(Wrap(root), Text("b/leaf")), Wrap(leaf));
+    EXPECT_EQ(find(Wrap(leaf), Text("")), Wrap(leaf));
+    EXPECT_EQ(find(Wrap(leaf), nullptr), Wrap(leaf));
+    EXPECT_EQ(find(Wrap(leaf), Text("..")), Wrap(b));
+    EXPECT_EQ(find(Wrap(root), Text("c")), nullptr);
+
+    EXPECT_EQ(isChildOf(Wrap(leaf), Wrap(root)), 1);
+    EXPECT_EQ(isChildOf(Wrap(root), Wrap(root)), 1);
+    EXPECT_EQ(isChildOf(Wrap(a), Wrap(b)), 0);
+    EXPECT_EQ(Raised([&] { isChildOf(Wrap(a), nullptr); }), "NullReferenceException: ");
+
+    firstSibling(Wrap(b));
+    EXPECT_EQ(getChild(Wrap(root), 0), Wrap(b));
+}
+
+TEST_F(TransformBindings, RotationsScalesAndPointsRoundTrip)
+{
+    auto setEuler =
+        Resolve<SetVector>("TavroEngine.Transform::INTERNAL_set_localEulerAngles(TavroEngine.Vector3&)");
+    auto getEuler =
+        Resolve<GetVector>("TavroEngine.Transform::INTERNAL_get_localEulerAngles(TavroEngine.Vector3&)");
+    auto setScale =
+        Resolve<SetVector>("TavroEngine.Transform::INTERNAL_set_localScale(TavroEngine.Vector3&)");
+    using Convert = void (*)(ScriptingObjectPtr, const Vector3f*, Vector3f*);
+    auto transformPoint = Resolve<Convert>(
+        "TavroEngine.Transform::INTERNAL_CALL_TransformPoint(TavroEngine.Transform,TavroEngine.Vector3&,"
+        "TavroEngine.Vector3&)");
+    auto inversePoint = Resolve<Convert>("TavroEngine.Transform::INTERNAL_CALL_InverseTransformPoint("
+                                         "TavroEngine.Transform,TavroEngine.Vector3&,"
+                                         "TavroEngine.Vector3&)");
+    auto direction = Resolve<Convert>(
+        "TavroEngine.Transform::INTERNAL_CALL_TransformDirection(TavroEngine.Transform,TavroEngine.Vector3&,"
+        "TavroEngine.Vector3&)");
+
+    GameObject& object = MakeGameObject("object");
+    Vector3f angles(0, 90, 0), scale(2, 2, 2);
+    setEuler(Wrap(object), &angles);
+    setScale(Wrap(object), &scale);
+    Vector3f read;
+    getEuler(Wrap(object), &read);
+    ExpectNear(read, angles);
+
+    Vector3f point(1, 0, 0), world, back;
+    transformPoint(Wrap(object), &point, &world);
+    ExpectNear(world, Vector3f(0, 0, -2));
+    inversePoint(Wrap(object), &world, &back);
+    ExpectNear(back, point);
+    direction(Wrap(object), &point, &world);
+    ExpectNear(world, Vector3f(0, 0, -1)); // rotation only
+
+    EXPECT_EQ(Raised([&] { getEuler(nullptr, &read); }), "NullReferenceException: ");
+}
+
+TEST_F(TransformBindings, EveryRectTransformValueIsRegistered)
+{
+    for (const char* name :
+         {"INTERNAL_get_rect(TavroEngine.Rect&)", "INTERNAL_get_anchorMin(TavroEngine.Vector2&)",
+          "INTERNAL_set_anchorMax(TavroEngine.Vector2&)",
+          "INTERNAL_get_anchoredPosition(TavroEngine.Vector2&)",
+          "INTERNAL_set_sizeDelta(TavroEngine.Vector2&)", "INTERNAL_get_pivot(TavroEngine.Vector2&)"})
+        EXPECT_NE(pravik_resolve_internal_call((std::string("TavroEngine.RectTransform::") + name).c_str()),
+                  nullptr)
+            << name;
+}
+
+} // namespace
