@@ -18,11 +18,13 @@
 // The native function sees the arguments as the managed caller passed them:
 // the receiver first for instance bindings, references unchanged, value types
 // by reference to the caller's copy, numbers as they are, a bool as a 32-bit
-// 0 or 1 and an enum as its 32-bit value; a bool result comes back from a
-// 32-bit integer.
+// 0 or 1, an enum as its 32-bit value and an interface reference as its
+// object; a bool result comes back from a 32-bit integer.
 #include <atomic>
 #include <cstdint>
 #include <type_traits>
+
+#include "platform/pravik/Object.h"
 
 namespace TavroEngine
 {
@@ -73,6 +75,14 @@ struct BindingTypeOf<T>
 {
     using Type = int32_t;
 };
+// A managed interface reference crosses as the object it is part of (the
+// native side reads the object, not the C++ interface inside it).
+template <typename T>
+requires(std::is_pointer_v<T>&&
+             pravik::ManagedInterface<std::remove_cv_t<std::remove_pointer_t<T>>>) struct BindingTypeOf<T>
+{
+    using Type = pravik::Object*;
+};
 template <typename T> using BindingType = typename BindingTypeOf<T>::Type;
 
 template <typename T> BindingType<T> ToBinding(T&& value)
@@ -82,6 +92,9 @@ template <typename T> BindingType<T> ToBinding(T&& value)
         return value ? 1 : 0;
     else if constexpr (std::is_enum_v<U>)
         return static_cast<int32_t>(value);
+    else if constexpr (std::is_pointer_v<U> &&
+                       pravik::ManagedInterface<std::remove_cv_t<std::remove_pointer_t<U>>>)
+        return pravik::ToObject(value);
     else
         return std::forward<T>(value);
 }

@@ -27,13 +27,17 @@ using namespace TavroEngine;
 constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
-// Classes whose natives the bridge's object, transform and behaviour
-// bindings and the physics bindings bring; not registered here yet. Remove a
-// row when its natives are in the bridge.
+// Bindings whose natives the object-lifetime work (destroy, clone) and the
+// physics bindings bring; not registered here yet. Remove a row when its
+// natives are in the bridge.
 constexpr std::string_view kAwaitingNatives[] = {
-    "TavroEngine.Object::",           "TavroEngine.Component::", "TavroEngine.GameObject::",
-    "TavroEngine.Transform::",        "TavroEngine.Behaviour::", "TavroEngine.PravikBehaviour::",
-    "TavroEngine.ScriptableObject::", "TavroEngine.Coroutine::", "TavroEngine.Collider::",
+    "TavroEngine.Object::Destroy(",
+    "TavroEngine.Object::DestroyImmediate(",
+    "TavroEngine.Object::DestroyObject(",
+    "TavroEngine.Object::DontDestroyOnLoad(",
+    "TavroEngine.Object::Internal_CloneSingle(",
+    "TavroEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(",
+    "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
 };
 

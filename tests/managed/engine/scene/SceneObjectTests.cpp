@@ -31,9 +31,8 @@ namespace
 {
 using namespace TavroEngine;
 
-// These run once the bridge registers the object, transform and behaviour
-// bindings (the script-behaviour work brings them); until then they are
-// disabled, as the natives they call are not in the bridge.
+// The destroy natives come with the object-lifetime work; until they are in
+// the bridge this one is disabled.
 TEST_F(SceneTest, DISABLED_ADestroyedObjectIsNullInBothOrdersAndFalse)
 {
     auto* probe = pravik::New<GameObject>(System::String::New("probe"));
@@ -47,7 +46,7 @@ TEST_F(SceneTest, DISABLED_ADestroyedObjectIsNullInBothOrdersAndFalse)
     EXPECT_EQ(probe->GetInstanceID(), id);
 }
 
-TEST_F(SceneTest, DISABLED_TranslateAfterATurnAboutYMovesAlongWorldMinusZ)
+TEST_F(SceneTest, TranslateAfterATurnAboutYMovesAlongWorldMinusZ)
 {
     auto* mover = pravik::New<GameObject>(System::String::New("mover"));
     Transform* transform = mover->get_transform();
@@ -58,10 +57,9 @@ TEST_F(SceneTest, DISABLED_TranslateAfterATurnAboutYMovesAlongWorldMinusZ)
     EXPECT_NEAR(position.x, 0.0f, 1e-5f);
     EXPECT_NEAR(position.y, 0.0f, 1e-5f);
     EXPECT_NEAR(position.z, -1.0f, 1e-5f);
-    TavroEngine::Object::DestroyImmediate(mover);
 }
 
-TEST_F(SceneTest, DISABLED_ARoutineThatEndsAtOnceGivesNoHandle)
+TEST_F(SceneTest, ARoutineThatEndsAtOnceGivesNoHandle)
 {
     auto* holder = pravik::New<GameObject>(System::String::New("holder"));
     auto* runner = pravik::Cast<Runner>(holder->AddComponent(pravik::Typeof<Runner>()));
@@ -69,7 +67,6 @@ TEST_F(SceneTest, DISABLED_ARoutineThatEndsAtOnceGivesNoHandle)
     Runner::s_Ran = false;
     EXPECT_EQ(runner->StartCoroutine(runner->EndsAtOnce()), nullptr);
     EXPECT_TRUE(Runner::s_Ran); // its code ran before StartCoroutine returned
-    TavroEngine::Object::DestroyImmediate(holder);
 }
 
 } // namespace
