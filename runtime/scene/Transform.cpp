@@ -2,18 +2,53 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RectTransform.h"
 #include "runtime/scene/TransferInstantiation.h"
+#include "runtime/scene/TransformStorage.h"
+
+template <> Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMode mode)
+{
+    void* chunk = nullptr;
+    void* memory = TransformStorage::Place(label, chunk);
+    if (memory == nullptr)
+        memory = LabelledAlloc(label, sizeof(Transform), AlignmentFor<Transform>(),
+                               kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    Transform* transform = new (memory) Transform(label, mode);
+    transform->m_StorageChunk = chunk;
+    return transform;
+}
+
+bool DestroyStoredTransform(Object* object)
+{
+    // Only a transform itself: a class standing in under the same ID, or a
+    // transform made elsewhere, goes the usual way.
+    if (typeid(*object) != typeid(Transform))
+        return false;
+    Transform* transform = static_cast<Transform*>(object);
+    void* chunk = transform->m_StorageChunk;
+    if (chunk == nullptr)
+        return false;
+    transform->~Transform();
+    TransformStorage::Release(chunk, transform);
+    return true;
+}
 
 IMPLEMENT_OBJECT_CLASS(Transform, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(Transform)
 
 namespace
 {
+// Installed before any transform exists (the table is constant-initialized).
+const bool g_TransformDestroyerInstalled =
+    (SetClassDestroyer(Transform::kClassID, &DestroyStoredTransform), true);
+
 // Guards FindRelative against runaway nesting; one counter for the process.
 int g_FindRelativeDepth = 0;
 constexpr int kMaxFindRelativeDepth = 2000;

@@ -8,6 +8,7 @@
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/math/Vector3f.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/Component.h"
 #include "runtime/scene/SceneRoots.h"
 
@@ -224,7 +225,19 @@ private:
     TransformList m_Children;
     SceneRootNode m_SceneRootNode;
     SceneRootList* m_Scene = nullptr;
+    // The TransformStorage chunk holding this transform, null when it lives in
+    // a block of its own.
+    void* m_StorageChunk = nullptr;
+
+    friend Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMode mode);
+    friend bool DestroyStoredTransform(Object* object);
 };
+
+// Transforms are made in TransformStorage's packed chunks where it takes them.
+template <> Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMode mode);
+// The class destroyer of Transform: destroys and releases a transform placed
+// in TransformStorage; false for every other object.
+bool DestroyStoredTransform(Object* object);
 
 // The rotation normalised, or the identity when its length is below 1e-5.
 Quaternionf NormalizeSafeRotation(const Quaternionf& q);

@@ -170,6 +170,9 @@ void DestructAndFreeObject(Object* object)
 {
     if (object == nullptr)
         return;
+    if (ObjectDestroyer destroyer = GetClassDestroyer(object->GetClassID()))
+        if (destroyer(object))
+            return;
     MemLabelId label = object->GetMemoryLabel();
     void* memory = dynamic_cast<void*>(object);
     object->~Object();

@@ -24,7 +24,22 @@ using ClassNameMap = std::map<const char*, int32_t, NameLess,
 constexpr uint32_t kMatrixBitCount =
     uint32_t(ObjectRegistry::kClassIDSpace) * uint32_t(ObjectRegistry::kClassIDSpace);
 constexpr uint32_t kMatrixWordCount = (kMatrixBitCount + 31) / 32;
+
+// Set at start-up, read by every deletion: a plain table of constant-initialized
+// pointers, outside the registry so that it holds before the registry exists.
+ObjectDestroyer g_ClassDestroyers[ObjectRegistry::kClassIDSpace] = {};
 } // namespace
+
+void SetClassDestroyer(int32_t classID, ObjectDestroyer destroyer)
+{
+    if (uint32_t(classID) < uint32_t(ObjectRegistry::kClassIDSpace))
+        g_ClassDestroyers[classID] = destroyer;
+}
+
+ObjectDestroyer GetClassDestroyer(int32_t classID)
+{
+    return uint32_t(classID) < uint32_t(ObjectRegistry::kClassIDSpace) ? g_ClassDestroyers[classID] : nullptr;
+}
 
 struct ObjectRegistry::Impl
 {

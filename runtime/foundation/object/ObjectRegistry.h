@@ -137,6 +137,15 @@ template <class T> T* dynamic_object_cast(Object* object)
     return IsObjectOfClass<T>(object) ? static_cast<T*>(object) : nullptr;
 }
 
+// A class that keeps its instances in memory of its own (packed together for
+// the walks over them) destroys and frees them itself: its destroyer answers
+// false for an object it did not place, which is then destroyed and freed
+// under its label as usual. Installed before the class makes its first object;
+// read on every thread that deletes objects.
+using ObjectDestroyer = bool (*)(Object* object);
+void SetClassDestroyer(int32_t classID, ObjectDestroyer destroyer);
+ObjectDestroyer GetClassDestroyer(int32_t classID);
+
 // The factory of a concrete class: allocates under the label and constructs.
 template <class T> Object* ProduceObject(MemLabelId label, ObjectCreationMode mode)
 {

@@ -1,0 +1,134 @@
+#include "runtime/scene/TransformStorage.h"
+
+#include <new>
+
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/Mutex.h"
+#include "runtime/scene/Transform.h"
+
+namespace
+{
+constexpr size_t kSlotBytes =
+    (sizeof(Transform) + alignof(Transform) - 1) / alignof(Transform) * alignof(Transform);
+
+// The head of a chunk; its slots follow from the next 64-byte line on.
+struct alignas(64) Chunk
+{
+    Chunk* previous; // in the list of chunks with a free slot
+    Chunk* next;
+    void* freeSlots; // slots given back, each holding the next
+    uint32_t used;
+    uint32_t bumped; // slots handed out from the untouched end so far
+    bool listed;
+};
+
+constexpr uint32_t kSlotsPerChunk = uint32_t((TransformStorage::kChunkBytes - sizeof(Chunk)) / kSlotBytes);
+static_assert(kSlotsPerChunk >= 16, "a chunk holds a useful number of transforms");
+
+struct Storage
+{
+    Mutex lock;
+    // Chunks with a free slot, the one that got one last first.
+    Chunk* open = nullptr;
+    uint32_t chunks = 0;
+    uint64_t placed = 0;
+
+    void List(Chunk* chunk)
+    {
+        chunk->previous = nullptr;
+        chunk->next = open;
+        if (open != nullptr)
+            open->previous = chunk;
+        open = chunk;
+        chunk->listed = true;
+    }
+    void Unlist(Chunk* chunk)
+    {
+        if (chunk->previous != nullptr)
+            chunk->previous->next = chunk->next;
+        else
+            open = chunk->next;
+        if (chunk->next != nullptr)
+            chunk->next->previous = chunk->previous;
+        chunk->listed = false;
+    }
+};
+
+// Never destroyed: transforms may be released during static destruction.
+Storage& GetStorage()
+{
+    alignas(Storage) static unsigned char area[sizeof(Storage)];
+    static Storage* storage = new (area) Storage();
+    return *storage;
+}
+
+uint8_t* FirstSlot(Chunk* chunk)
+{
+    return reinterpret_cast<uint8_t*>(chunk) + sizeof(Chunk);
+}
+} // namespace
+
+void* TransformStorage::Place(MemLabelId label, void*& chunkOut)
+{
+    chunkOut = nullptr;
+    if (label != kMemBaseObject)
+        return nullptr;
+    Storage& storage = GetStorage();
+    AutoLock lock(storage.lock);
+    Chunk* chunk = storage.open;
+    if (chunk == nullptr)
+    {
+        void* memory = LabelledAlloc(kMemBaseObject, kChunkBytes, MemAlignment(int32_t(alignof(Chunk))),
+                                     kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
+        if (memory == nullptr)
+            return nullptr;
+        chunk = new (memory) Chunk{nullptr, nullptr, nullptr, 0, 0, false};
+        storage.List(chunk);
+        ++storage.chunks;
+    }
+    void* slot = chunk->freeSlots;
+    if (slot != nullptr)
+        chunk->freeSlots = *static_cast<void**>(slot);
+    else
+        slot = FirstSlot(chunk) + size_t(chunk->bumped++) * kSlotBytes;
+    if (++chunk->used == kSlotsPerChunk)
+        storage.Unlist(chunk);
+    ++storage.placed;
+    chunkOut = chunk;
+    return slot;
+}
+
+void TransformStorage::Release(void* chunkIn, void* slot)
+{
+    Chunk* chunk = static_cast<Chunk*>(chunkIn);
+    Storage& storage = GetStorage();
+    AutoLock lock(storage.lock);
+    --storage.placed;
+    if (--chunk->used == 0)
+    {
+        if (chunk->listed)
+            storage.Unlist(chunk);
+        --storage.chunks;
+        chunk->~Chunk();
+        LabelledFree(kMemBaseObject, chunk);
+        return;
+    }
+    *static_cast<void**>(slot) = chunk->freeSlots;
+    chunk->freeSlots = slot;
+    if (!chunk->listed)
+        storage.List(chunk);
+}
+
+uint32_t TransformStorage::GetChunkCount()
+{
+    Storage& storage = GetStorage();
+    AutoLock lock(storage.lock);
+    return storage.chunks;
+}
+
+uint64_t TransformStorage::GetPlacedCount()
+{
+    Storage& storage = GetStorage();
+    AutoLock lock(storage.lock);
+    return storage.placed;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/foundation/memory/MemoryLabels.h"
+
+// Memory for the transforms made under the base-object label, packed into
+// chunks in the order they are made: a walk over transforms made one after
+// another (a world-matrix update, a scene loaded in file order) then reads
+// memory in order instead of hopping between blocks scattered among the other
+// objects. Chunks are blocks of the label's own allocator, so the label's
+// statistics count them; the chunk whose last transform goes is freed at once.
+// Any thread may place and release (one lock).
+class TransformStorage
+{
+public:
+    static constexpr size_t kChunkBytes = 64 * 1024;
+
+    // A slot for one transform made under label, or null: the storage takes
+    // only the base-object label, and gives null also when the allocator has
+    // no memory left. chunk receives what Release needs.
+    static void* Place(MemLabelId label, void*& chunk);
+    // Gives back a slot Place handed out (its object already destroyed).
+    static void Release(void* chunk, void* slot);
+
+    // For tests: the chunks alive and the slots in use across them.
+    static uint32_t GetChunkCount();
+    static uint64_t GetPlacedCount();
+};
