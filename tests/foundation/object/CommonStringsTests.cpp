@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/foundation/object/CommonStrings.h"
 
@@ -68,6 +69,38 @@ TEST(CommonStrings, FindReturnsBlockPointersUnchangedAndNullForOtherNames)
     EXPECT_EQ(CommonStringOffsetOf("m_LocalPosition"), 0u);
     EXPECT_EQ(CommonStringAtOffset(1043), nullptr);
     EXPECT_EQ(CommonStringAtOffset(kCommonStringBit | 222), CommonStringAtOffset(222));
+}
+
+TEST(CommonStrings, NearMissesOfEveryNameAreRefusedAndTheLengthFormAgrees)
+{
+    const CommonStringEntry* entries = GetCommonStringEntries();
+    auto nameOf = [&](const std::string& text) -> const char*
+    {
+        for (uint32_t i = 0; i < kCommonStringCount; ++i)
+            if (text == entries[i].text)
+                return entries[i].text;
+        return nullptr;
+    };
+    for (uint32_t i = 0; i < kCommonStringCount; ++i)
+    {
+        std::string name = entries[i].text;
+        EXPECT_EQ(FindCommonString(name.c_str(), name.size()), entries[i].text) << name;
+        // Longer, shorter, and with another first byte: the refusal by length
+        // and first byte must not hide a name, nor let a non-name through.
+        std::vector<std::string> misses = {name + "x", name + std::string(70, 'y')};
+        if (!name.empty())
+        {
+            misses.push_back(name.substr(0, name.size() - 1));
+            misses.push_back("\x01" + name.substr(1));
+            misses.push_back(std::string(1, char(0xE9)) + name.substr(1));
+        }
+        for (const std::string& miss : misses)
+        {
+            const char* expected = nameOf(miss);
+            EXPECT_EQ(FindCommonString(miss.c_str()), expected) << miss;
+            EXPECT_EQ(FindCommonString(miss.c_str(), miss.size()), expected) << miss;
+        }
+    }
 }
 
 TEST(CommonStrings, HashIsTheElfHashOverSignedCharacters)
