@@ -2,11 +2,15 @@
 // TavroEngine.GameObject.
 #include <cstring>
 
+#include "runtime/foundation/math/Quaternionf.h"
+#include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/scene/AddComponent.h"
+#include "runtime/scene/CloneObject.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/TagManager.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/ComponentSearch.h"
@@ -80,6 +84,40 @@ ScriptingObjectPtr FastPath(GameObject* gameObject, ScriptingObjectPtr type, voi
 
 // ---- Object
 
+ScriptingObjectPtr Object_Internal_CloneSingle(ScriptingObjectPtr data)
+{
+    return ScriptingWrapperForObject(DuplicateObject(&GetBindingReceiver<Object>(data)));
+}
+
+ScriptingObjectPtr Object_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObjectPtr data,
+                                                                   const Vector3f* position,
+                                                                   const Quaternionf* rotation)
+{
+    Object& source = GetBindingReceiver<Object>(data);
+    return ScriptingWrapperForObject(InstantiateObject(&source, *position, *rotation));
+}
+
+// Destroy and DestroyObject: a null or destroyed object passes an instance
+// ID that names nothing.
+void Object_Destroy(ScriptingObjectPtr object, float delaySeconds)
+{
+    DestroyFromScript(ScriptingObjectGetInstanceID(object), delaySeconds);
+}
+
+void Object_DestroyImmediate(ScriptingObjectPtr object, int32_t allowDestroyingAssets)
+{
+    DestroyImmediateFromScript(static_cast<Object*>(ScriptingObjectGetCachedPtr(object)),
+                               allowDestroyingAssets != 0);
+}
+
+void Object_DontDestroyOnLoad(ScriptingObjectPtr target)
+{
+    auto* object = static_cast<Object*>(ScriptingObjectGetCachedPtr(target));
+    if (object == nullptr)
+        return;
+    GetRuntimeSceneManager().DontDestroyOnLoad(object);
+}
+
 ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr type)
 {
     return reinterpret_cast<ScriptingArrayPtr>(FindObjectsOfTypeFromScript(type, kFindSceneObjectsOnly));
@@ -142,11 +180,17 @@ int32_t Object_DoesObjectWithInstanceIDExist(int32_t instanceID)
         "TavroEngine.Object::" #name, reinterpret_cast<const void*>(&Object_##name)                          \
     }
 const ScriptingBindingEntry kObjectBindings[] = {
+    OBJECT_BINDING(Internal_CloneSingle),
+    OBJECT_BINDING(INTERNAL_CALL_Internal_InstantiateSingle),
+    OBJECT_BINDING(Destroy),
+    {"TavroEngine.Object::DestroyObject", reinterpret_cast<const void*>(&Object_Destroy)},
+    OBJECT_BINDING(DestroyImmediate),
     OBJECT_BINDING(FindObjectsOfType),
     {"TavroEngine.Object::FindSceneObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType)},
     OBJECT_BINDING(FindObjectsOfTypeIncludingAssets),
     OBJECT_BINDING(get_name),
     OBJECT_BINDING(set_name),
+    OBJECT_BINDING(DontDestroyOnLoad),
     OBJECT_BINDING(get_hideFlags),
     OBJECT_BINDING(set_hideFlags),
     OBJECT_BINDING(ToString),
