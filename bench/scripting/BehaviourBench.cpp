@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/RatioReporter.h"
+#include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/Routine.h"
@@ -51,6 +52,18 @@ class Behaviour : public Component
 class PravikBehaviour : public Behaviour
 {
     PRAVIK_OBJECT(PravikBehaviour, Behaviour)
+};
+// The engine's stepping helper, as the engine assembly has it: the routine
+// steps through it with no boxed result.
+class SetupCoroutine : public pravik::Object
+{
+    PRAVIK_OBJECT(SetupCoroutine, pravik::Object)
+public:
+    static void InvokeMoveNext(System::Collections::IEnumerator* enumerator,
+                               pravik::IntPtr returnValueAddress)
+    {
+        *static_cast<uint8_t*>(returnValueAddress.m_value) = enumerator->MoveNext() ? 1 : 0;
+    }
 };
 } // namespace TavroEngine
 
@@ -95,6 +108,8 @@ pravik::FieldInfo kObjectFields[] = {
     PRAVIK_FIELD(TavroEngine::Object, m_InstanceID, pravik::kFieldPrivate),
     PRAVIK_FIELD(TavroEngine::Object, m_CachedPtr, pravik::kFieldPrivate),
 };
+pravik::MethodInfo kSetupCoroutineMethods[] = {
+    PRAVIK_METHOD(TavroEngine::SetupCoroutine, InvokeMoveNext, pravik::kMethodPublic)};
 pravik::MethodInfo kMoverMethods[] = {PRAVIK_METHOD(bench::Mover, Update, pravik::kMethodPublic)};
 pravik::MethodInfo kTickerMethods[] = {PRAVIK_METHOD(bench::Ticker, Tick, pravik::kMethodPublic)};
 } // namespace
@@ -109,6 +124,10 @@ PRAVIK_DEFINE_CLASS(TavroEngine::Behaviour,
                     {.image = kEngine, .nameSpace = "TavroEngine", .name = "Behaviour"});
 PRAVIK_DEFINE_CLASS(TavroEngine::PravikBehaviour,
                     {.image = kEngine, .nameSpace = "TavroEngine", .name = "PravikBehaviour"});
+PRAVIK_DEFINE_CLASS(TavroEngine::SetupCoroutine, {.image = kEngine,
+                                                  .nameSpace = "TavroEngine",
+                                                  .name = "SetupCoroutine",
+                                                  .methods = kSetupCoroutineMethods});
 PRAVIK_DEFINE_CLASS(bench::Mover, {.image = kGame, .name = "Mover", .methods = kMoverMethods});
 PRAVIK_DEFINE_CLASS(bench::Ticker, {.image = kGame, .name = "Ticker", .methods = kTickerMethods});
 
