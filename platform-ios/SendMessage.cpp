@@ -146,7 +146,13 @@ int32_t SendMessageQueue::GetCount()
     return int32_t(m_Entries.size());
 }
 
-void SendMessageQueue::Deliver(const SendMessageEntry& entry)
+void SendMessageQueue::SetDeliverFunction(DeliverFunction deliver)
+{
+    AutoLock lock(m_Mutex);
+    m_Deliver = deliver != nullptr ? deliver : &DeliverToScripts;
+}
+
+void SendMessageQueue::DeliverToScripts(const SendMessageEntry& entry)
 {
     Transform* transform = FindGameObjectWithPath(entry.objectName.c_str());
     GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
@@ -174,7 +180,7 @@ void SendMessageQueue::DispatchAll()
         for (; delivered < end; ++delivered)
         {
             SendMessageEntry entry = m_Entries[delivered];
-            Deliver(entry);
+            m_Deliver(entry);
         }
     }
     m_Entries.erase(m_Entries.begin(), m_Entries.begin() + delivered);

@@ -86,10 +86,16 @@ public:
     void DispatchAll();
     int32_t GetCount();
 
-private:
-    void Deliver(const SendMessageEntry& entry);
+    // How one entry reaches the scripts: the object by name or hierarchy
+    // path, then its behaviours' methods of that name. Tests replace it;
+    // null restores it.
+    using DeliverFunction = void (*)(const SendMessageEntry& entry);
+    void SetDeliverFunction(DeliverFunction deliver);
+    static void DeliverToScripts(const SendMessageEntry& entry);
 
+private:
     Mutex m_Mutex;
+    DeliverFunction m_Deliver = &DeliverToScripts;
     dynamic_array<SendMessageEntry> m_Entries{kMemManager};
 };
 
