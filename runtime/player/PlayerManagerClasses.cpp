@@ -1,6 +1,7 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
 #include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
@@ -46,6 +47,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         PersistenceStartUp(),
         SceneStartUp(),
         ScriptingStartUp(),
+        GfxDeviceGLESStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
