@@ -247,7 +247,8 @@ private:
     dynamic_array<uint64_t> m_NameKeys = dynamic_array<uint64_t>(kMemDynamicArray);
     dynamic_array<TextureParameter> m_Textures = dynamic_array<TextureParameter>(kMemShader);
     dynamic_array<BufferParameter> m_Buffers = dynamic_array<BufferParameter>(kMemDynamicArray);
-    dynamic_array<ConstantBufferParameter> m_ConstantBuffers = dynamic_array<ConstantBufferParameter>(kMemShader);
+    dynamic_array<ConstantBufferParameter> m_ConstantBuffers =
+        dynamic_array<ConstantBufferParameter>(kMemShader);
     dynamic_array<ImageParameter> m_Images = dynamic_array<ImageParameter>(kMemDynamicArray);
     dynamic_array<int32_t> m_AtomicCounterBindings = dynamic_array<int32_t>(kMemShader);
     BuiltinMatrixParameter m_BuiltinMatrices[kBuiltinPerObjectMatrixCount];
