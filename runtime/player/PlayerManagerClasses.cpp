@@ -7,6 +7,7 @@
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
@@ -35,6 +36,7 @@ void InstallPlayerHooks()
 {
     InstallAssetBundleBuildHooks();
     InstallTextureHooks();
+    InstallPlayerDebugBindingHooks();
 }
 } // namespace
 
