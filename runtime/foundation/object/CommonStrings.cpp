@@ -1,7 +1,6 @@
 #include "runtime/foundation/object/CommonStrings.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace
 {
@@ -122,10 +121,17 @@ struct Lookup
     // order[bucketStart[b] .. bucketStart[b + 1]).
     uint16_t order[kCommonStringCount];
     uint16_t bucketStart[kBucketCount + 1];
+    // Per first byte, bit n set when a name of that first byte has length n
+    // (63: any length from 63 on): most texts are refused before hashing.
+    uint64_t lengthsByFirstByte[256];
 };
 
 Lookup g_Lookup;
-std::once_flag g_LookupOnce;
+
+uint64_t LengthBit(size_t length)
+{
+    return uint64_t(1) << (length < 63 ? length : 63);
+}
 
 void BuildLookup()
 {
@@ -135,7 +141,9 @@ void BuildLookup()
         const char* text = kCommonStringBlock + offset;
         g_Lookup.entries[count] = {offset, text};
         g_Lookup.hashes[count] = CommonStringHash(text);
-        offset += uint32_t(std::strlen(text)) + 1;
+        size_t length = std::strlen(text);
+        g_Lookup.lengthsByFirstByte[static_cast<unsigned char>(text[0])] |= LengthBit(length);
+        offset += uint32_t(length) + 1;
     }
     uint16_t filled = 0;
     for (uint32_t bucket = 0; bucket < kBucketCount; ++bucket)
@@ -150,7 +158,8 @@ void BuildLookup()
 
 const Lookup& GetLookup()
 {
-    std::call_once(g_LookupOnce, BuildLookup);
+    static const bool built = (BuildLookup(), true);
+    (void)built;
     return g_Lookup;
 }
 } // namespace
@@ -186,9 +195,18 @@ const char* FindCommonString(const char* text)
 {
     if (text == nullptr)
         return nullptr;
+    return FindCommonString(text, std::strlen(text));
+}
+
+const char* FindCommonString(const char* text, size_t length)
+{
+    if (text == nullptr)
+        return nullptr;
     if (IsCommonString(text))
         return text;
     const Lookup& lookup = GetLookup();
+    if ((lookup.lengthsByFirstByte[static_cast<unsigned char>(text[0])] & LengthBit(length)) == 0)
+        return nullptr;
     uint32_t hash = CommonStringHash(text);
     uint32_t bucket = hash % kBucketCount;
     for (uint32_t i = lookup.bucketStart[bucket]; i < lookup.bucketStart[bucket + 1]; ++i)

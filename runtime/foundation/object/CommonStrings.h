@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The built-in block of frequent type and field names. Serialized type trees
@@ -38,6 +39,8 @@ const CommonStringEntry* GetCommonStringEntries();
 // null; a pointer already inside the block is returned unchanged. Thread-safe
 // once the lookup exists (it is built on first use).
 const char* FindCommonString(const char* text);
+// The same for a text whose length (before its NUL) the caller knows.
+const char* FindCommonString(const char* text, size_t length);
 
 // The block offset of a common name with kCommonStringBit set, or 0 when the
 // text is not one of them.

@@ -29,6 +29,8 @@ constexpr uint32_t kMatrixWordCount = (kMatrixBitCount + 31) / 32;
 struct ObjectRegistry::Impl
 {
     ClassIDMap classes;
+    // The same records by class ID, for the lookup every object creation makes.
+    const RTTI* byID[ObjectRegistry::kClassIDSpace] = {};
     ClassNameMap names;
     dynamic_array<ClassCallbacks> callbacks{kMemBaseObject};
     bool hasCallbackTable = false;
@@ -91,6 +93,7 @@ void ObjectRegistry::AddClass(int32_t classID, int32_t baseClassID, const char* 
     record->secondFlag = secondFlag;
     record->thirdFlag = false;
     m_Impl->classes[classID] = record;
+    m_Impl->byID[classID] = record;
     m_Impl->names[record->className] = classID;
 }
 
@@ -165,8 +168,7 @@ void ObjectRegistry::CleanupAllClasses()
 
 const RTTI* ObjectRegistry::FindClassRecord(int32_t classID) const
 {
-    ClassIDMap::const_iterator found = m_Impl->classes.find(classID);
-    return found != m_Impl->classes.end() ? found->second : nullptr;
+    return uint32_t(classID) < uint32_t(kClassIDSpace) ? m_Impl->byID[classID] : nullptr;
 }
 
 const char* ObjectRegistry::ClassNameOf(int32_t classID) const

@@ -50,14 +50,14 @@ void SharedString::Assign(const char* chars, MemLabelId label)
         chars = "";
     // The text may belong to the block being released; find its built-in twin
     // or copy it before letting go.
-    const char* common = FindCommonString(chars);
+    size_t length = std::strlen(chars);
+    const char* common = FindCommonString(chars, length);
     if (common != nullptr)
     {
         Release();
         m_Chars = common;
         return;
     }
-    size_t length = std::strlen(chars);
     char* block = static_cast<char*>(TAVRO_MALLOC_ALIGNED(label, sizeof(Header) + length + 1, 16));
     Header* header = new (block) Header;
     header->count.store(1, std::memory_order_relaxed);

@@ -28,8 +28,10 @@ enum SerializedFileConstants : int32_t
     kSerializedFileTargetPlatform = 9,
     kSerializedFileCacheBlockSize = 7168,
     // Blocks of a serialized file's cache filled by one read request (two
-    // such pieces per open file, 224 KiB).
-    kSerializedFileBlocksPerRead = 16,
+    // such pieces per open file, 896 KiB): a loading thread parsing one piece
+    // while the next is read waits for the read thread a few times per
+    // megabyte rather than once per block.
+    kSerializedFileBlocksPerRead = 64,
 };
 
 // Options of an open file.

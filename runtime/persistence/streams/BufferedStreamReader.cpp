@@ -61,7 +61,7 @@ uint64_t BufferedStreamReader::EndRead()
     return position;
 }
 
-bool BufferedStreamReader::CheckBounds(uint64_t position, uint64_t length)
+bool BufferedStreamReader::ReportBounds(uint64_t position, uint64_t length)
 {
     if (m_OutOfBounds)
         return true;

@@ -56,7 +56,14 @@ public:
 
     // Reports and records when [position, position + length) leaves the data or
     // the range; returns whether the reader is out of bounds.
-    bool CheckBounds(uint64_t position, uint64_t length);
+    bool CheckBounds(uint64_t position, uint64_t length)
+    {
+        uint64_t end = position + length;
+        if (m_OutOfBounds == 0 && end >= position && position >= m_RangeStart && end <= m_RangeEnd &&
+            end <= m_Cache->GetStreamLength())
+            return false;
+        return ReportBounds(position, length);
+    }
     bool IsOutOfBounds() const { return m_OutOfBounds != 0; }
     // Puts the reader in the out-of-bounds state without a bounds message; the
     // caller has reported why (a count that cannot fit, for instance).
@@ -79,6 +86,7 @@ private:
     void LoadBlock();
     void LockBlock(int32_t block);
     void ReadOutOfLine(void* destination, uint64_t length);
+    bool ReportBounds(uint64_t position, uint64_t length);
 
     uint8_t* m_BlockStart = nullptr;
     uint64_t m_BlockLength = 0; // readable bytes of the locked block
