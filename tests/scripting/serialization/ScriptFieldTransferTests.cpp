@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -485,6 +486,45 @@ TEST_F(ScriptFieldTransfer, CorruptCountsFailTheReadWithoutCrashing)
         auto* target = pravik::New<Arrays>();
         Read(target, flipped);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ScriptFieldTransfer, ACurveDropsInvalidKeysSortsByTimeAndCleanupClearsItsRecord)
+{
+    auto* keys = pravik::Array<TavroEngine::Keyframe>::New(3);
+    keys->Data()[0].Ctor(2.0f, 1.0f);
+    keys->Data()[1].Ctor(std::numeric_limits<float>::quiet_NaN(), 1.0f);
+    keys->Data()[2].Ctor(1.0f, 1.0f, 3.0f, 4.0f);
+    auto* curve = pravik::New<TavroEngine::AnimationCurve>(keys);
+    auto* native = static_cast<::AnimationCurve*>(curve->m_Ptr.m_value);
+    ASSERT_NE(native, nullptr);
+    ASSERT_EQ(native->GetKeyCount(), 2);
+    EXPECT_EQ(native->GetKey(0).time, 1.0f);
+    EXPECT_EQ(native->GetKey(0).outSlope, 4.0f);
+    EXPECT_EQ(native->GetKey(1).time, 2.0f);
+
+    auto* empty = pravik::New<TavroEngine::AnimationCurve>();
+    auto* defaults = static_cast<::AnimationCurve*>(empty->m_Ptr.m_value);
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->GetKeyCount(), 0);
+    EXPECT_EQ(defaults->m_PreInfinity, 2);
+    EXPECT_EQ(defaults->m_PostInfinity, 2);
+    EXPECT_EQ(defaults->m_RotationOrder, 4);
+
+    // A second cleanup (the finaliser after an explicit one) frees nothing twice.
+    empty->Cleanup();
+    EXPECT_EQ(empty->m_Ptr.m_value, nullptr);
+    empty->Cleanup();
+
+    TavroEngine::Keyframe key;
+    key.Ctor(1.0f, 2.0f);
+    key.set_tangentMode(3);
+    EXPECT_EQ(key.get_inSlope(), 0.0f);
+    EXPECT_EQ(key.get_tangentMode(), 0);
 }
 
 } // namespace
