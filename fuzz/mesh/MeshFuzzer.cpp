@@ -12,12 +12,9 @@
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serialize/CopySerialized.h"
-#include "runtime/persistence/serialize/ObjectSerialization.h"
-#include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/persistence/typetree/TypeTree.h"
-#include "tools/serializedfile/MemorySerializedFile.h"
-#include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
+#include "tools/serializedfile/StoredBytesReader.h"
 
 namespace
 {
@@ -34,7 +31,7 @@ const TypeTree& LayoutOf(int storedVersion)
     {
         tree = new TypeTree();
         Mesh mesh(kMemBaseObject, kCreateObjectFromNonMainThread);
-        GenerateTypeTree(mesh, *tree, 0);
+        SerializedFileWriter::BuildValueTypeTree(mesh, Mesh::GetClassStringStatic(), *tree);
         tree->GetNodes()[0].m_Version = uint16_t(storedVersion);
     }
     return *tree;
@@ -70,23 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     bool bigEndian = (data[0] & 1) != 0;
     int storedVersion = (data[0] & 2) != 0 ? 5 : 8;
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    bytes.assign(data + 1, data + size);
-    SerializedFileWriter::Settings settings;
-    settings.bigEndian = bigEndian;
-    SerializedFileWriter writer(settings);
-    writer.AddObject(1, Mesh::kClassID, LayoutOf(storedVersion), bytes);
-    dynamic_array<uint8_t> file(kMemSerialization);
-    if (!writer.Write(file))
-        return 0;
-    int32_t result = 0;
-    SerializedFile* opened = OpenSerializedFileFromMemory(file.data(), file.size(), 0, result, 256);
-    if (opened == nullptr)
-        return 0;
     Mesh mesh(kMemBaseObject, kCreateObjectFromNonMainThread);
-    Object* target = &mesh;
-    ReadEveryObjectInto(*opened, &target, 1);
-    opened->Release();
+    // A mesh that read only in part is used all the same: whatever the reader
+    // left in it must be safe to draw and write.
+    ReadStoredBytesInto(mesh, LayoutOf(storedVersion), data + 1, size - 1, bigEndian);
     Exercise(mesh);
     return 0;
 }

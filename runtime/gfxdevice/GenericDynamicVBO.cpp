@@ -1,5 +1,7 @@
 #include "runtime/gfxdevice/GenericDynamicVBO.h"
 
+#include <bit>
+
 #include "runtime/gfxdevice/GfxDevice.h"
 
 namespace
@@ -13,14 +15,6 @@ dynamic_array<DynamicVBOChunk>& ChunkRecords(int which)
                                                         dynamic_array<DynamicVBOChunk>(kMemRenderer),
                                                         dynamic_array<DynamicVBOChunk>(kMemRenderer)};
     return records[which];
-}
-
-uint64_t NextPowerOfTwo(uint64_t value)
-{
-    uint64_t result = 1;
-    while (result < value)
-        result <<= 1;
-    return result;
 }
 } // namespace
 
@@ -103,7 +97,7 @@ Buffer* GenericDynamicVBO::PlaceChunk(dynamic_array<Buffer*>& buffers, BufferRin
     }
     else if (uint64_t(buffer->GetSize()) < uint64_t(ring.offset) + bytes)
     {
-        m_Device.UpdateBuffer(buffer, m_BufferUsage, 0, size_t(NextPowerOfTwo(wanted)), nullptr);
+        m_Device.UpdateBuffer(buffer, m_BufferUsage, 0, size_t(std::bit_ceil(wanted)), nullptr);
     }
     chunkOffset = ring.offset;
     // The space is taken now: a chunk written by a job may stay open while

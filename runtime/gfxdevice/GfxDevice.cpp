@@ -1,5 +1,6 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -15,21 +16,11 @@
 
 namespace
 {
-int NextPowerOfTwo(int value)
-{
-    int result = 1;
-    while (result < value)
-        result <<= 1;
-    return result;
-}
-
 // Eight bytes per entry of the two default-channel buffers.
 const uint8_t kDefaultChannelPatterns[2][8] = {
     {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00}, // colour and the others
     {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00}, // normal and tangent
 };
-
-constexpr ChannelMask kNormalTangentChannels = (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent);
 } // namespace
 
 GfxDevice::GfxDevice()
@@ -690,7 +681,7 @@ VertexBuffer* GfxDevice::GetDefaultChannelBuffer(int which, int vertexCount)
     int needed = vertexCount > 2 ? vertexCount : 2;
     if (m_DefaultChannelBufferEntries[which] < needed)
     {
-        int entries = NextPowerOfTwo(needed);
+        int entries = int(std::bit_ceil(uint32_t(needed)));
         size_t bytes = size_t(entries) * 8;
         uint8_t* data = static_cast<uint8_t*>(TAVRO_MALLOC(kMemTempAlloc, bytes));
         for (int i = 0; i < entries; ++i)
@@ -700,17 +691,6 @@ VertexBuffer* GfxDevice::GetDefaultChannelBuffer(int which, int vertexCount)
         m_DefaultChannelBufferEntries[which] = entries;
     }
     return buffer;
-}
-
-int GfxDevice::AddDefaultChannelStreams(VertexStream* streams, int streamCount, ChannelMask available,
-                                        int vertexCount)
-{
-    ChannelMask missing = GetGraphicsCapabilities().requiredVertexChannels & ~available;
-    if ((missing & kNormalTangentChannels) != 0)
-        streams[streamCount++] = VertexStream{GetDefaultChannelBuffer(1, vertexCount), 8};
-    if ((missing & ~kNormalTangentChannels) != 0)
-        streams[streamCount++] = VertexStream{GetDefaultChannelBuffer(0, vertexCount), 8};
-    return streamCount;
 }
 
 void GfxDevice::ReleaseDynamicVBO()

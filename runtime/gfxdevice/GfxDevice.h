@@ -367,10 +367,11 @@ public:
     // refilled with the next power of two of entries when it holds fewer than
     // max(vertexCount, 2).
     VertexBuffer* GetDefaultChannelBuffer(int which, int vertexCount);
-    // Appends the default streams a draw needs for the required channels its
-    // layout lacks; returns the new stream count.
-    int AddDefaultChannelStreams(VertexStream* streams, int streamCount, ChannelMask available,
-                                 int vertexCount);
+    // Which of the two default-channel buffers serves a channel.
+    static int GetDefaultChannelBufferIndex(int channel)
+    {
+        return channel == kVertexChannelNormal || channel == kVertexChannelTangent ? 1 : 0;
+    }
 
     // Called by the devices' destructors, while their buffer operations still
     // work: ReleaseDynamicVBO deletes the dynamic vertex buffer and its buffers;

@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr ChannelMask kTexCoordChannels = 0x78;
-constexpr ChannelMask kNormalTangent = (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent);
-
 RuntimeStatic<MeshVertexFormatManager> g_MeshVertexFormatManager("MeshVertexFormatManager", "Managers",
                                                                  kMemGeometry, kRuntimeStaticCreateOnInit);
 
@@ -36,14 +33,21 @@ int MeshVertexFormat::GetStreamCount() const
     return StreamCountOf(m_Layout);
 }
 
+ChannelMask MeshVertexFormat::EffectiveChannels(ChannelMask requestedChannels,
+                                                const MeshVertexFormat* extraFormat) const
+{
+    // The extra format's channels count as present too: its streams are bound
+    // for exactly those.
+    ChannelMask present = m_ChannelMask | (extraFormat != nullptr ? extraFormat->m_ChannelMask : 0);
+    return requestedChannels &
+           (present | GetGraphicsCapabilities().requiredVertexChannels | kChannelMaskTexCoords);
+}
+
 VertexChannelsLayout MeshVertexFormat::BuildDeclarationLayout(ChannelMask requestedChannels,
                                                               const MeshVertexFormat* extraFormat) const
 {
     ChannelMask defaultChannels = GetGraphicsCapabilities().requiredVertexChannels;
-    // The extra format's channels count as present too: its streams are bound
-    // for exactly those.
-    ChannelMask present = m_ChannelMask | (extraFormat != nullptr ? extraFormat->m_ChannelMask : 0);
-    ChannelMask effective = requestedChannels & (present | defaultChannels | kTexCoordChannels);
+    ChannelMask effective = EffectiveChannels(requestedChannels, extraFormat);
     VertexChannelsLayout layout = {};
     int ownStreams = StreamCountOf(m_Layout);
     int nextStream = ownStreams > 0 ? ownStreams : 1;
@@ -63,7 +67,7 @@ VertexChannelsLayout MeshVertexFormat::BuildDeclarationLayout(ChannelMask reques
         ChannelInfo candidate = m_Layout.channels[c];
         if (extra.channels[c].dimension != 0)
             candidate = extra.channels[c];
-        bool isTexCoord = (kTexCoordChannels & (1u << c)) != 0;
+        bool isTexCoord = (kChannelMaskTexCoords & (1u << c)) != 0;
         if (isTexCoord && candidate.dimension != 0)
             lastTexCoord = candidate;
         if ((effective & (1u << c)) == 0)
@@ -74,7 +78,7 @@ VertexChannelsLayout MeshVertexFormat::BuildDeclarationLayout(ChannelMask reques
             layout.channels[c] = lastTexCoord;
         else if ((defaultChannels & (1u << c)) != 0)
         {
-            int kind = (kNormalTangent & (1u << c)) != 0 ? 1 : 0;
+            int kind = GfxDevice::GetDefaultChannelBufferIndex(c);
             if (defaultStream[kind] < 0)
                 defaultStream[kind] = nextStream++;
             uint8_t offset = c == kVertexChannelNormal || c == kVertexChannelColor ? 0 : 4;
@@ -88,9 +92,7 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(ChannelMask requestedC
                                                           const MeshVertexFormat* extraFormat,
                                                           GfxDevice* device)
 {
-    ChannelMask defaultChannels = GetGraphicsCapabilities().requiredVertexChannels;
-    ChannelMask present = m_ChannelMask | (extraFormat != nullptr ? extraFormat->m_ChannelMask : 0);
-    ChannelMask effective = requestedChannels & (present | defaultChannels | kTexCoordChannels);
+    ChannelMask effective = EffectiveChannels(requestedChannels, extraFormat);
     uint64_t key =
         uint64_t(effective) | (uint64_t(extraFormat != nullptr ? uint32_t(extraFormat->m_ID) : 0) << 32);
     size_t low = 0, high = m_Cache.size();
@@ -175,7 +177,7 @@ int AddDefaultVertexStreams(GfxDevice& device, VertexStream* streams, int stream
     {
         if ((missing & (1u << c)) == 0)
             continue;
-        int kind = (kNormalTangent & (1u << c)) != 0 ? 1 : 0;
+        int kind = GfxDevice::GetDefaultChannelBufferIndex(c);
         if (added[kind] || streamCount >= kMaxVertexStreams)
             continue;
         streams[streamCount++] = VertexStream{device.GetDefaultChannelBuffer(kind, int(vertexCount)), 8};

@@ -45,6 +45,10 @@ public:
     void ForgetDeclarations() { m_Cache.clear(); }
 
 private:
+    // The requested channels the declaration serves: present ones, required
+    // ones (from default streams) and texture coordinates (from a lower set).
+    ChannelMask EffectiveChannels(ChannelMask requestedChannels, const MeshVertexFormat* extraFormat) const;
+
     struct CacheEntry
     {
         uint64_t key;

@@ -22,6 +22,16 @@ enum VertexChannel : int32_t
     kVertexChannelCount = 8,
 };
 
+// Channel bits.
+constexpr ChannelMask kChannelMaskPosition = 1u << kVertexChannelPosition;
+constexpr ChannelMask kChannelMaskNormal = 1u << kVertexChannelNormal;
+constexpr ChannelMask kChannelMaskColor = 1u << kVertexChannelColor;
+constexpr ChannelMask kChannelMaskTexCoord0 = 1u << kVertexChannelTexCoord0;
+constexpr ChannelMask kChannelMaskTexCoord1 = 1u << kVertexChannelTexCoord1;
+constexpr ChannelMask kChannelMaskTangent = 1u << kVertexChannelTangent;
+constexpr ChannelMask kChannelMaskTexCoords = 0x78;
+constexpr ChannelMask kChannelMaskAll = 0xFF;
+
 // Component formats, with the bytes of one component in GetChannelFormatSize.
 enum ChannelFormat : uint8_t
 {

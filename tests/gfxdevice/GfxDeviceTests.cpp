@@ -6,6 +6,7 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/gfxdevice/ImmediateMode.h"
+#include "runtime/gfxdevice/MeshVertexFormat.h"
 #include "tests/gfxdevice/FirstIdentifiers.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
@@ -303,7 +304,7 @@ TEST(GfxDevice, DefaultChannelStreamsHoldTheirConstantBytes)
     caps->requiredVertexChannels = 134; // normal, colour, tangent
     RecordingGfxDevice device;
     VertexStream streams[4] = {};
-    int count = device.AddDefaultChannelStreams(streams, 1, 1u << kVertexChannelPosition, 5);
+    int count = AddDefaultVertexStreams(device, streams, 1, 5, 0xFF, 1u << kVertexChannelPosition);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(streams[1].stride, 8u);
     EXPECT_EQ(streams[2].stride, 8u);
@@ -320,7 +321,7 @@ TEST(GfxDevice, DefaultChannelStreamsHoldTheirConstantBytes)
     }
 
     // A layout with every required channel gets nothing; small draws keep the buffer.
-    EXPECT_EQ(device.AddDefaultChannelStreams(streams, 1, 0xFF, 5), 1);
+    EXPECT_EQ(AddDefaultVertexStreams(device, streams, 1, 5, 0xFF, 0xFF), 1);
     device.ClearCalls();
     EXPECT_EQ(device.GetDefaultChannelBuffer(0, 1), streams[2].buffer);
     EXPECT_EQ(device.CountCalls("UpdateBuffer"), 0);

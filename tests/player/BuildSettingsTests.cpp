@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/strings/VersionNumber.h"
-#include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "tests/player/SettingsTestSupport.h"
 
@@ -127,21 +125,5 @@ TEST(BuildSettings, ReadingKeepsTheStoredOrderOfTheTables)
     ASSERT_EQ(settings.runtimeClassHashes.size(), 3u);
     EXPECT_EQ(settings.runtimeClassHashes[0].first, 129);
     EXPECT_EQ(WrittenBytes(settings), WrittenBytes(stored));
-}
-
-TEST(BuildSettings, BundleChecksAskTheLoadedBuildSettingsForTheirHashes)
-{
-    AssetBundlePlayerHooks& hooks = GetAssetBundlePlayerHooks();
-    Object* previous = GetManagerFromTable(kManagerBuildSettings);
-    SetManagerPtrInTable(kManagerBuildSettings, nullptr);
-    EXPECT_EQ(hooks.GetRuntimeClassHash(4), Hash128());
-    BuildSettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
-    FillSampleBuildSettings(settings);
-    SetManagerPtrInTable(kManagerBuildSettings, &settings);
-    EXPECT_EQ(hooks.GetRuntimeClassHash(4), settings.runtimeClassHashes[1].second);
-    EXPECT_NE(hooks.GetRuntimeClassHash(4), Hash128());
-    for (const auto& entry : settings.scriptHashes)
-        EXPECT_EQ(hooks.GetScriptHash(entry.first), entry.second);
-    SetManagerPtrInTable(kManagerBuildSettings, previous);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "runtime/gfxdevice/gles/CapsGLES.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -68,14 +69,6 @@ int ShaderLevelForContext(int level)
 {
     static const int kShaderLevels[14] = {20, 30, 40, 50, 50, 30, 40, 40, 40, 41, 41, 50, 50, 50};
     return level >= 0 && level <= 13 ? kShaderLevels[level] : 20;
-}
-
-int NextPowerOfTwo(int value)
-{
-    int result = 1;
-    while (result < value && result < (1 << 30))
-        result <<= 1;
-    return result;
 }
 
 void ParseVersionString(GraphicsCapabilities& caps)
@@ -275,7 +268,7 @@ void DetectCapsGLES(CallLayerGLES& layer, GraphicsCapabilities& caps, int& level
     DetectGPUFamily(caps);
     const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     int memoryMB = hooks.physicalMemoryMB != nullptr ? hooks.physicalMemoryMB() : 0;
-    caps.videoMemoryMB = float(NextPowerOfTwo(memoryMB) / 4);
+    caps.videoMemoryMB = float(int(std::bit_ceil(uint32_t(std::clamp(memoryMB, 1, 1 << 30)))) / 4);
     caps.hasStereoscopic3D = desktop && layer.GetInteger(GL_STEREO) == 1;
     gles.hasKHRDebug = false;
     gles.hasDebugOutput = false;

@@ -61,8 +61,8 @@ void BindVertexAttributesGLES(CallLayerGLES& layer, GfxDevice& device, const Ver
         {
             if (vertexCount == 0)
                 continue;
-            bool normalKind = channel == kVertexChannelNormal || channel == kVertexChannelTangent;
-            buffer = DataBufferName(device.GetDefaultChannelBuffer(normalKind ? 1 : 0, vertexCount));
+            int which = GfxDevice::GetDefaultChannelBufferIndex(channel);
+            buffer = DataBufferName(device.GetDefaultChannelBuffer(which, vertexCount));
             stride = 8;
         }
         else

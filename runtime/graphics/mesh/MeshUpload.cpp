@@ -10,6 +10,40 @@
 // buffer per stream and one index buffer, with triangle-list copies of strip and
 // quad submeshes appended.
 
+namespace
+{
+// Appends the record's vertex buffers behind those out already has, as many
+// as fit; true when any was appended.
+bool AppendStreams(MeshDrawBuffers& out, const SharedMeshRenderingData& rendering)
+{
+    bool appended = false;
+    for (int s = 0; s < kMaxVertexStreams && rendering.streams[s].buffer != nullptr &&
+                    out.streamCount < uint32_t(kMaxVertexStreams);
+         ++s)
+    {
+        out.streams[out.streamCount++] = rendering.streams[s];
+        appended = true;
+    }
+    return appended;
+}
+
+// A draw's own collection (not one appended to another) gets default streams
+// for the requested channels the mesh lacks, and its declaration.
+bool FinishStreams(MeshDrawBuffers& out, const SharedMeshRenderingData& rendering, uint32_t vertexCount,
+                   ChannelMask requestedChannels, ChannelMask available, const MeshVertexFormat* extraFormat,
+                   bool append)
+{
+    GfxDevice* device = CurrentGfxDeviceUnchecked();
+    if (!append && device != nullptr)
+    {
+        out.streamCount = uint32_t(AddDefaultVertexStreams(*device, out.streams, int(out.streamCount),
+                                                           vertexCount, requestedChannels, available));
+        out.vertexDeclaration = rendering.vertexFormat->GetVertexDeclaration(requestedChannels, extraFormat);
+    }
+    return out.indexBuffer != nullptr || out.streamCount > 0;
+}
+} // namespace
+
 void Mesh::UnshareRenderingData()
 {
     if (m_RenderingData->GetRefCount() == 1)
@@ -159,36 +193,14 @@ bool Mesh::CollectVertexStreams(MeshDrawBuffers& out, ChannelMask requestedChann
         out.indexBuffer = rendering.indexBuffer;
         out.streamCount = 0;
     }
-    for (int s = 0; s < kMaxVertexStreams && rendering.streams[s].buffer != nullptr &&
-                    out.streamCount < uint32_t(kMaxVertexStreams);
-         ++s)
-        out.streams[out.streamCount++] = rendering.streams[s];
+    AppendStreams(out, rendering);
     const MeshVertexFormat* extraFormat = nullptr;
-    if (additional != nullptr)
+    if (additional != nullptr && AppendStreams(out, *additional->m_RenderingData))
     {
-        const SharedMeshRenderingData& extra = *additional->m_RenderingData;
-        bool appended = false;
-        for (int s = 0; s < kMaxVertexStreams && extra.streams[s].buffer != nullptr &&
-                        out.streamCount < uint32_t(kMaxVertexStreams);
-             ++s)
-        {
-            out.streams[out.streamCount++] = extra.streams[s];
-            appended = true;
-        }
-        if (appended)
-        {
-            available |= additional->GetChannelMask();
-            extraFormat = extra.vertexFormat;
-        }
+        available |= additional->GetChannelMask();
+        extraFormat = additional->m_RenderingData->vertexFormat;
     }
-    GfxDevice* device = CurrentGfxDeviceUnchecked();
-    if (!append && device != nullptr)
-    {
-        out.streamCount = uint32_t(AddDefaultVertexStreams(*device, out.streams, int(out.streamCount),
-                                                           GetVertexCount(), requestedChannels, available));
-        out.vertexDeclaration = rendering.vertexFormat->GetVertexDeclaration(requestedChannels, extraFormat);
-    }
-    return out.indexBuffer != nullptr || out.streamCount > 0;
+    return FinishStreams(out, rendering, GetVertexCount(), requestedChannels, available, extraFormat, append);
 }
 
 DrawRange Mesh::GetSubMeshForRendering(uint32_t index, bool tessellationActive) const
@@ -311,10 +323,7 @@ bool CollectVertexStreams(const MeshRenderData& entry, ChannelMask requestedChan
         out.streamCount = 0;
     }
     uint32_t firstStream = out.streamCount;
-    for (int s = 0; s < kMaxVertexStreams && rendering->streams[s].buffer != nullptr &&
-                    out.streamCount < uint32_t(kMaxVertexStreams);
-         ++s)
-        out.streams[out.streamCount++] = rendering->streams[s];
+    AppendStreams(out, *rendering);
     if (entry.skinnedBuffer != nullptr)
     {
         if (out.streamCount == firstStream && out.streamCount < uint32_t(kMaxVertexStreams))
@@ -323,31 +332,12 @@ bool CollectVertexStreams(const MeshRenderData& entry, ChannelMask requestedChan
     }
     ChannelMask present = data->vertexData.GetChannelMask();
     const MeshVertexFormat* extraFormat = nullptr;
-    if (entry.additionalRenderingData != nullptr)
+    if (entry.additionalRenderingData != nullptr && AppendStreams(out, *entry.additionalRenderingData))
     {
-        bool appended = false;
-        const SharedMeshRenderingData& extra = *entry.additionalRenderingData;
-        for (int s = 0; s < kMaxVertexStreams && extra.streams[s].buffer != nullptr &&
-                        out.streamCount < uint32_t(kMaxVertexStreams);
-             ++s)
-        {
-            out.streams[out.streamCount++] = extra.streams[s];
-            appended = true;
-        }
-        if (appended)
-        {
-            extraFormat = extra.vertexFormat;
-            if (entry.additionalMeshData != nullptr)
-                present |= entry.additionalMeshData->vertexData.GetChannelMask();
-        }
+        extraFormat = entry.additionalRenderingData->vertexFormat;
+        if (entry.additionalMeshData != nullptr)
+            present |= entry.additionalMeshData->vertexData.GetChannelMask();
     }
-    GfxDevice* device = CurrentGfxDeviceUnchecked();
-    if (!append && device != nullptr)
-    {
-        out.streamCount =
-            uint32_t(AddDefaultVertexStreams(*device, out.streams, int(out.streamCount),
-                                             data->vertexData.GetVertexCount(), requestedChannels, present));
-        out.vertexDeclaration = rendering->vertexFormat->GetVertexDeclaration(requestedChannels, extraFormat);
-    }
-    return out.indexBuffer != nullptr || out.streamCount > 0;
+    return FinishStreams(out, *rendering, data->vertexData.GetVertexCount(), requestedChannels, present,
+                         extraFormat, append);
 }

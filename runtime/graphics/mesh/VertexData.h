@@ -12,16 +12,6 @@
 // boundary and the block carries 16 zero bytes past its end, so that vector
 // loads may read past the last vertex.
 
-// Channel bits.
-constexpr ChannelMask kChannelMaskPosition = 1u << kVertexChannelPosition;
-constexpr ChannelMask kChannelMaskNormal = 1u << kVertexChannelNormal;
-constexpr ChannelMask kChannelMaskColor = 1u << kVertexChannelColor;
-constexpr ChannelMask kChannelMaskTexCoord0 = 1u << kVertexChannelTexCoord0;
-constexpr ChannelMask kChannelMaskTexCoord1 = 1u << kVertexChannelTexCoord1;
-constexpr ChannelMask kChannelMaskTangent = 1u << kVertexChannelTangent;
-constexpr ChannelMask kChannelMaskTexCoords = 0x78;
-constexpr ChannelMask kChannelMaskAll = 0xFF;
-
 // Which channels go to which stream when a block is laid out.
 struct VertexStreamsLayout
 {

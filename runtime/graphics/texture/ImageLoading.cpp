@@ -37,21 +37,10 @@ bool PrepareTextureForImage(Texture2D& texture, TextureFormat format, int width,
         if (uint64_t(width) > 0xFFFFFFFCull || uint64_t(height) > 0xFFFFFFFCull ||
             uint64_t(width) * uint64_t(height) > UINT32_MAX)
             return false;
-        uint64_t size = 0;
-        if (mipmaps)
-        {
-            for (int level = 0; level < CalculateMipMapCount(width, height, 1); ++level)
-            {
-                size += uint64_t(CalculateImageSize(std::max(width >> level, 1), std::max(height >> level, 1),
-                                                    kTexFormatRGBA32));
-                if (size > UINT32_MAX)
-                    return false;
-            }
-        }
-        else
-        {
-            size = uint64_t(width) * uint64_t(height) * 4;
-        }
+        const uint64_t size = mipmaps ? uint64_t(CalculateMipChainSize(width, height, kTexFormatRGBA32))
+                                      : uint64_t(width) * uint64_t(height) * 4;
+        if (mipmaps && size > UINT32_MAX)
+            return false;
         staging.resize_uninitialized(size);
         view = ImageReference(width, height, width * 4, kTexFormatRGBA32, staging.data());
         return true;

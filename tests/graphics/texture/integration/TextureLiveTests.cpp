@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
 #include "runtime/graphics/image/ImageEncoding.h"
+#include "runtime/graphics/image/TextureDecompression.h"
 #include "runtime/graphics/texture/ImageLoading.h"
 #include "tests/graphics/texture/TextureTestSupport.h"
 #include "tests/support/gfx/HeadlessGLES.h"
@@ -108,5 +110,146 @@ TEST(TextureLive, EncodedAndReloadedPixelsSampleBackTheSame)
         ASSERT_EQ((std::vector<uint8_t>(expected.begin() + i * 4, expected.begin() + i * 4 + 4)),
                   (std::vector<uint8_t>{255, rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]}));
     EXPECT_EQ(live.ReadTexture(loaded->GetTextureID(), 5, 3), expected);
+}
+// A compressed level sampled by the GPU: drawn texel for texel (texelFetch)
+// into an RGBA8 framebuffer object and read back, row 0 first.
+std::vector<uint8_t> SampleCompressedLevel(LiveGLES& live, uint32_t internalFormat, int width, int height,
+                                           const std::vector<uint8_t>& blocks)
+{
+    const EntryPointsGLES& gl = live.device->GetCallLayer().GL();
+    static const char* kVertex = "#version 300 es\n"
+                                 "void main() {\n"
+                                 "  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+                                 "  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
+                                 "}\n";
+    static const char* kFragment = "#version 300 es\n"
+                                   "precision highp float;\n"
+                                   "uniform highp sampler2D level;\n"
+                                   "out vec4 color;\n"
+                                   "void main() { color = texelFetch(level, ivec2(gl_FragCoord.xy), 0); }\n";
+    auto compile = [&](GLenum kind, const char* text)
+    {
+        GLuint shader = gl.glCreateShader(kind);
+        gl.glShaderSource(shader, 1, &text, nullptr);
+        gl.glCompileShader(shader);
+        GLint compiled = 0;
+        gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        EXPECT_EQ(compiled, GL_TRUE);
+        return shader;
+    };
+    GLuint vertex = compile(GL_VERTEX_SHADER, kVertex), fragment = compile(GL_FRAGMENT_SHADER, kFragment);
+    GLuint program = gl.glCreateProgram();
+    gl.glAttachShader(program, vertex);
+    gl.glAttachShader(program, fragment);
+    gl.glLinkProgram(program);
+    GLint linked = 0;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+
+    GLuint textures[2] = {};
+    gl.glGenTextures(2, textures);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, textures[0]);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GLsizei(blocks.size()),
+                              blocks.data());
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR)) << "format 0x" << std::hex << internalFormat;
+
+    gl.glBindTexture(GL_TEXTURE_2D, textures[1]);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLuint framebuffer = 0, vertexArray = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[1], 0);
+    EXPECT_EQ(gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    gl.glGenVertexArrays(1, &vertexArray);
+    gl.glBindVertexArray(vertexArray);
+    gl.glBindTexture(GL_TEXTURE_2D, textures[0]);
+    gl.glUseProgram(program);
+    gl.glUniform1i(gl.glGetUniformLocation(program, "level"), 0);
+    for (GLenum state :
+         {GL_BLEND, GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_RASTERIZER_DISCARD})
+        gl.glDisable(state);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glViewport(0, 0, width, height);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    std::vector<uint8_t> read(size_t(width) * height * 4);
+    gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    gl.glDeleteVertexArrays(1, &vertexArray);
+    gl.glDeleteTextures(2, textures);
+    gl.glDeleteProgram(program);
+    gl.glDeleteShader(vertex);
+    gl.glDeleteShader(fragment);
+    return read;
+}
+
+// True for an ETC block in differential mode whose second base colour leaves
+// the 5-bit range on some channel.
+bool DifferentialOverflows(const uint8_t* block)
+{
+    if ((block[3] & 2) == 0)
+        return false;
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        const int base = block[channel] >> 3,
+                  delta = int(block[channel] & 7) - ((block[channel] & 4) ? 8 : 0);
+        if (base + delta < 0 || base + delta > 31)
+            return true;
+    }
+    return false;
+}
+
+// The software ETC decoders against the GPU's own: random blocks reach every
+// mode (individual, differential and, for ETC2, T, H and planar; EAC's tables
+// and multipliers), so each texel must come out byte for byte as llvmpipe
+// samples it.
+TEST(TextureLive, SoftwareETCDecodesMatchTheGPUTexelForTexel)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    struct Case
+    {
+        TextureFormat format;
+        uint32_t internalFormat;
+        int blockBytes;
+    };
+    const Case cases[] = {
+        {kTexFormatETC_RGB4, GL_ETC1_RGB8_OES, 8},
+        {kTexFormatETC2_RGB, GL_COMPRESSED_RGB8_ETC2, 8},
+        {kTexFormatETC2_RGBA1, GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 8},
+        {kTexFormatETC2_RGBA8, GL_COMPRESSED_RGBA8_ETC2_EAC, 16},
+    };
+    constexpr int kSize = 64; // 256 blocks
+    std::mt19937 random(20261216);
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> blocks(size_t(kSize / 4) * (kSize / 4) * c.blockBytes);
+        for (uint8_t& byte : blocks)
+            byte = uint8_t(random());
+        if (c.format == kTexFormatETC_RGB4)
+            for (size_t b = 0; b < blocks.size(); b += 8)
+                if (DifferentialOverflows(&blocks[b]))
+                    blocks[b + 3] &= ~2; // ETC1 has no such blocks: ETC2 gave them its extra modes
+        std::vector<uint8_t> decoded(size_t(kSize) * kSize * 4);
+        ASSERT_TRUE(DecompressTextureImage(c.format, kSize, kSize, 0, blocks.data(), int64_t(blocks.size()),
+                                           kSize, kSize, decoded.data()));
+        const std::vector<uint8_t> sampled =
+            SampleCompressedLevel(live, c.internalFormat, kSize, kSize, blocks);
+        int mismatches = 0;
+        for (size_t i = 0; i < decoded.size(); i += 4)
+            if (std::memcmp(&decoded[i], &sampled[i], 4) != 0 && ++mismatches <= 3)
+                ADD_FAILURE() << "format " << c.format << " texel (" << (i / 4) % kSize << ", "
+                              << (i / 4) / kSize << "): decoded " << int(decoded[i]) << ","
+                              << int(decoded[i + 1]) << "," << int(decoded[i + 2]) << ","
+                              << int(decoded[i + 3]) << " sampled " << int(sampled[i]) << ","
+                              << int(sampled[i + 1]) << "," << int(sampled[i + 2]) << ","
+                              << int(sampled[i + 3]);
+        EXPECT_EQ(mismatches, 0) << "format " << c.format;
+    }
 }
 } // namespace
