@@ -105,6 +105,9 @@ bool ShaderKeywordMap::Exists()
 
 int32_t ShaderKeywordMap::Create(const char* name)
 {
+    // Start-up makes the map; a name from a file read before it still finds one.
+    if (g_Keywords == nullptr)
+        Initialize();
     auto found = g_Keywords->find(name);
     if (found != g_Keywords->end())
         return found->second;

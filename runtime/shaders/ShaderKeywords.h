@@ -92,7 +92,7 @@ public:
 
     // The index of a name, registering it when new. Past the limit a new name
     // is not registered: it shares index 127, and the limit is reported once
-    // per distinct message. The map must exist.
+    // per distinct message. Creates the map when it does not exist.
     static int32_t Create(const char* name);
     // "" when no name has the index; creates the map when it does not exist.
     static const char* GetName(int32_t index);
