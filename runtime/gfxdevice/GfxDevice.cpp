@@ -11,6 +11,7 @@
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
+#include "runtime/gfxdevice/GpuProgram.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/ImmediateMode.h"
 
@@ -223,9 +224,7 @@ void GfxDevice::ApplyPropertySheetShared(ShaderPropertySheet* sheet)
 GpuProgram* GfxDevice::CreateGpuProgram(int32_t programType, const uint8_t* blob, size_t blobSize,
                                         GpuProgramCreateOutput& output)
 {
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    return hooks.createGpuProgram != nullptr ? hooks.createGpuProgram(programType, blob, blobSize, output)
-                                             : nullptr;
+    return ::CreateGpuProgram(programType, blob, blobSize, output);
 }
 
 void GfxDevice::DestroySubProgramData(void* programData)

@@ -6,10 +6,13 @@
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
+#include "runtime/gfxdevice/GpuProgram.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/gles/DataBufferGLES.h"
 #include "runtime/gfxdevice/gles/GLESShell.h"
+#include "runtime/gfxdevice/gles/GlslGpuProgramGLES.h"
 #include "runtime/gfxdevice/gles/SparseTexturesGLES.h"
+#include "runtime/gfxdevice/gles/TransformFeedbackSkinningGLES.h"
 #include "runtime/graphics/image/Image.h"
 
 namespace
@@ -62,6 +65,7 @@ void RegisterGfxDeviceGLES()
     RegisterGfxDeviceCreator(kGfxRendererOpenGLES20, &CreateDeviceGLES);
     RegisterGfxDeviceCreator(kGfxRendererOpenGLES3x, &CreateDeviceGLES);
     RegisterGfxDeviceCreator(kGfxRendererOpenGLCore, &CreateDeviceGLES);
+    SetGlslGpuProgramMaker(&MakeGlslGpuProgramGLES);
 }
 
 GfxDevice* GfxDeviceGLES::Create(GfxDeviceRenderer renderer)
@@ -123,6 +127,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     EndAllGeometryJobs();
     ReleaseDeviceResources();
     ReleaseDynamicVBO();
+    DestroyTFSkinPrograms(m_Layer);
+    m_ConstantBuffers.Clear();
     DataBufferPoolGLES::Destroy();
     ClearSparseTexturesGLES();
     m_VertexDeclarations.Clear();
@@ -342,11 +348,6 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurface* color, RenderSurface*, 
         return;
     BindTextureUnit(0, record->name, kTexDim2D, 4);
     m_Layer.GL().glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
-}
-
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    Framebuffers().ApplyPendingTargets();
 }
 
 void GfxDeviceGLES::RecreateDeviceResources()
