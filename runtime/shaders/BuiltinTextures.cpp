@@ -5,9 +5,11 @@
 
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/image/TextureFormat.h"
 #include "runtime/graphics/texture/Cubemap.h"
@@ -51,6 +53,19 @@ struct Xorshift128
     }
 };
 Xorshift128 g_Random;
+
+// Programs bind the default texture of a parameter's dimension where no
+// texture is found.
+void InstallDefaultTextures(void*)
+{
+    SetDefaultTextureFunc(&GetDefaultTextureID);
+}
+void UninstallDefaultTextures(void*)
+{
+    SetDefaultTextureFunc(nullptr);
+}
+StaticInitAndCleanupRegistration g_DefaultTextureRegistration(InstallDefaultTextures,
+                                                              UninstallDefaultTextures, 0);
 
 template <class T> T* Resolve(int32_t instanceID)
 {

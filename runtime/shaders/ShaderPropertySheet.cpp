@@ -6,8 +6,11 @@
 #include "runtime/foundation/color/ColorSpace.h"
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/foundation/utility/MurmurHash.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/image/PixelAccess.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/shaders/ColorSpaceConversion.h"
@@ -32,6 +35,21 @@ size_t FlagBytesPadded(size_t count)
 }
 
 constexpr size_t kOffsetsBytes = sizeof(int32_t) * (ShaderPropertySheet::kTypeCount + 1);
+
+// The device reads sheets through their lookup side.
+const ShaderPropertyLookup* SheetLookup(const ShaderPropertySheet& sheet)
+{
+    return &sheet;
+}
+void InstallSheetLookup(void*)
+{
+    SetPropertySheetLookupFunc(&SheetLookup);
+}
+void UninstallSheetLookup(void*)
+{
+    SetPropertySheetLookupFunc(nullptr);
+}
+StaticInitAndCleanupRegistration g_SheetLookupRegistration(InstallSheetLookup, UninstallSheetLookup, 0);
 } // namespace
 
 ShaderPropertySheet::ShaderPropertySheet(MemLabelId label)
@@ -330,6 +348,70 @@ void ShaderPropertySheet::SetTextureSlotRecord(int32_t name, const ShaderTexture
 {
     int textureOffset = GetOrAddTextureSlot(name);
     ValueAt<SheetTextureValue>(textureOffset)->slot = record;
+}
+
+bool ShaderPropertySheet::FindFloat(int32_t name, float& value, uint32_t& index) const
+{
+    const int position = FindPosition(kTypeFloat, name);
+    if (position < 0)
+        return false;
+    value = *ValueAt<float>(m_Descriptors[position]);
+    index = uint32_t(position);
+    return true;
+}
+
+bool ShaderPropertySheet::FindVector(int32_t name, Vector4f& value, uint32_t& index) const
+{
+    const int position = FindPosition(kTypeVector, name);
+    if (position < 0)
+        return false;
+    value = *ValueAt<Vector4f>(m_Descriptors[position]);
+    index = uint32_t(position);
+    return true;
+}
+
+bool ShaderPropertySheet::FindMatrix(int32_t name, Matrix4x4f& value, uint32_t& index) const
+{
+    const int position = FindPosition(kTypeMatrix, name);
+    if (position < 0)
+        return false;
+    std::memcpy(&value, ValueAt<uint8_t>(m_Descriptors[position]), sizeof(Matrix4x4f));
+    index = uint32_t(position);
+    return true;
+}
+
+bool ShaderPropertySheet::FindTexture(int32_t name, TextureID& texture, int32_t& dimension,
+                                      uint32_t& index) const
+{
+    const int position = FindPosition(kTypeTexture, name);
+    if (position < 0)
+        return false;
+    const ShaderTextureSlot& slot = ValueAt<SheetTextureValue>(m_Descriptors[position])->slot;
+    texture = slot.textureID;
+    dimension = slot.dimension;
+    index = uint32_t(position);
+    if (texture == 0 && FastPropertyName::IsBuiltin(slot.defaultName))
+    {
+        const int builtin = FastPropertyName::BuiltinIndex(slot.defaultName);
+        GfxDevice* device = GetUncheckedRealGfxDevice();
+        if (device != nullptr && builtin < kBuiltinTextureCount)
+        {
+            const ShaderTextureSlot& fallback = DeviceBuiltinTextureSlot(*device, builtin);
+            texture = fallback.textureID;
+            dimension = fallback.dimension;
+        }
+    }
+    return true;
+}
+
+bool ShaderPropertySheet::FindBuffer(int32_t name, uint32_t& buffer, uint32_t& index) const
+{
+    const int position = FindPosition(kTypeBuffer, name);
+    if (position < 0)
+        return false;
+    std::memcpy(&buffer, ValueAt<uint8_t>(m_Descriptors[position]), sizeof(buffer));
+    index = uint32_t(position);
+    return true;
 }
 
 void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& source)

@@ -7,6 +7,7 @@
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/math/Vector4f.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
+#include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/shaders/ShaderTextureSlot.h"
 
 class Texture;
@@ -43,7 +44,9 @@ struct ShaderTextureDeclaration
 //
 // Built and changed on the main thread; shared with the render thread by
 // reference count (copy before changing a shared one) or as a flat block.
-class ShaderPropertySheet : public ThreadSharedObject
+// The device reads a sheet through its lookup side (the Find operations),
+// whose index is a property's position.
+class ShaderPropertySheet : public ThreadSharedObject, public ShaderPropertyLookup
 {
 public:
     enum PropertyType : int32_t
@@ -123,6 +126,15 @@ public:
         return ValueAt<SheetTextureValue>(valueOffset);
     }
     const int32_t* GetBufferValue(int valueOffset) const { return ValueAt<int32_t>(valueOffset); }
+
+    // The device's reading side: stored values (linear colours as stored).
+    // A texture slot without a texture answers the device's built-in texture
+    // of its declared default name, when that has one.
+    bool FindFloat(int32_t name, float& value, uint32_t& index) const override;
+    bool FindVector(int32_t name, Vector4f& value, uint32_t& index) const override;
+    bool FindMatrix(int32_t name, Matrix4x4f& value, uint32_t& index) const override;
+    bool FindTexture(int32_t name, TextureID& texture, int32_t& dimension, uint32_t& index) const override;
+    bool FindBuffer(int32_t name, uint32_t& buffer, uint32_t& index) const override;
 
     // Whole sheet.
     void CopyFrom(const ShaderPropertySheet& source);

@@ -5,6 +5,7 @@
 
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
@@ -197,6 +198,41 @@ TEST_F(PropertyLookups, TextureBindingsResolveToTheDefaultTexture)
     EXPECT_EQ(declared.dimension, kTexDim2D);
     EXPECT_EQ(declared.requiredDimension, kTexDim2D);
     EXPECT_EQ(declared.defaultName, PropertyID("grey"));
+}
+
+TEST_F(PropertyLookups, TheDeviceReadsSheetsThroughTheirLookupSide)
+{
+    EXPECT_EQ(GetPropertySheetLookup(m_Material), &m_Material);
+    EXPECT_EQ(GetDefaultTexture(kTexDimCube), GetDefaultTextureID(kTexDimCube));
+
+    ScopedColorSpace linear(1);
+    const int32_t tint = PropertyID("_Tint"), normal = PropertyID("_BumpMap");
+    m_Material.SetFloat(PropertyID("_Gloss"), false, 0.5f);
+    m_Material.SetVector(tint, Vector4f(0.5f, 0.5f, 0.5f, 1), true);
+    ShaderTextureDeclaration bump;
+    bump.dimension = kTexDim2D;
+    bump.defaultTextureName = "bump";
+    m_Material.AddTextureProperty(normal, &bump);
+    const ShaderPropertyLookup& lookup = *GetPropertySheetLookup(m_Material);
+
+    Vector4f vector;
+    uint32_t index = 0;
+    ASSERT_TRUE(lookup.FindVector(tint, vector, index));
+    EXPECT_EQ(index, uint32_t(m_Material.FindPosition(ShaderPropertySheet::kTypeVector, tint)));
+    EXPECT_NEAR(vector.x, 0.214041f, 1e-5f); // programs read the stored linear value
+    float value = 0;
+    EXPECT_TRUE(lookup.FindFloat(PropertyID("_Gloss"), value, index));
+    EXPECT_EQ(value, 0.5f);
+    EXPECT_FALSE(lookup.FindFloat(tint, value, index));
+
+    TextureID texture = 0;
+    int32_t dimension = 0;
+    ASSERT_TRUE(lookup.FindTexture(normal, texture, dimension, index));
+    EXPECT_EQ(texture, DeviceBuiltinTextureSlot(GetGfxDevice(), 7).textureID);
+    EXPECT_EQ(dimension, kTexDim2D);
+    m_Material.SetTextureByID(normal, 55, kTexDim2D);
+    ASSERT_TRUE(lookup.FindTexture(normal, texture, dimension, index));
+    EXPECT_EQ(texture, 55);
 }
 
 float FloatFromBits(uint32_t bits)
