@@ -107,43 +107,36 @@ bool ShaderPropertySheet::ColorSpaceIsLinear() const
     return GetActiveColorSpace() == 1;
 }
 
+int ShaderPropertySheet::FindOrAddFlagged(PropertyType type, int32_t name, bool color, bool& added,
+                                          bool& isColor)
+{
+    int position = FindPosition(type, name);
+    added = position < 0;
+    if (added)
+    {
+        AddNewProperty(name, type, color ? kFlagColor : 0);
+        position = FindPosition(type, name);
+    }
+    else if (color)
+    {
+        m_Flags[position] |= kFlagColor;
+    }
+    isColor = (m_Flags[position] & kFlagColor) != 0;
+    return m_Descriptors[position];
+}
+
 void ShaderPropertySheet::SetFloat(int32_t name, bool color, float value)
 {
-    int position = FindPosition(kTypeFloat, name);
-    int valueOffset;
-    if (position >= 0)
-    {
-        if (color)
-            m_Flags[position] |= kFlagColor;
-        valueOffset = m_Descriptors[position];
-    }
-    else
-    {
-        valueOffset = AddNewProperty(name, kTypeFloat, color ? kFlagColor : 0);
-        position = FindPosition(kTypeFloat, name);
-    }
-    if ((m_Flags[position] & kFlagColor) != 0 && ColorSpaceIsLinear())
-        value = GammaToLinearSpace(value);
-    *ValueAt<float>(valueOffset) = value;
+    bool added, isColor;
+    const int valueOffset = FindOrAddFlagged(kTypeFloat, name, color, added, isColor);
+    *ValueAt<float>(valueOffset) = isColor && ColorSpaceIsLinear() ? GammaToLinearSpace(value) : value;
 }
 
 void ShaderPropertySheet::SetVector(int32_t name, const Vector4f& value, bool color)
 {
-    int position = FindPosition(kTypeVector, name);
-    int valueOffset;
-    if (position >= 0)
-    {
-        if (color)
-            m_Flags[position] |= kFlagColor;
-        valueOffset = m_Descriptors[position];
-    }
-    else
-    {
-        valueOffset = AddNewProperty(name, kTypeVector, color ? kFlagColor : 0);
-        position = FindPosition(kTypeVector, name);
-    }
-    const bool convert = (m_Flags[position] & kFlagColor) != 0 && ColorSpaceIsLinear();
-    *ValueAt<Vector4f>(valueOffset) = convert ? GammaToLinear(value) : value;
+    bool added, isColor;
+    const int valueOffset = FindOrAddFlagged(kTypeVector, name, color, added, isColor);
+    *ValueAt<Vector4f>(valueOffset) = isColor && ColorSpaceIsLinear() ? GammaToLinear(value) : value;
 }
 
 void ShaderPropertySheet::SetVectorComponent(int32_t name, int component, const Vector4f& defaultValue,
@@ -151,24 +144,14 @@ void ShaderPropertySheet::SetVectorComponent(int32_t name, int component, const 
 {
     if (component < 0 || component > 3)
         return;
-    int position = FindPosition(kTypeVector, name);
     const bool linear = ColorSpaceIsLinear();
-    int valueOffset;
-    if (position >= 0)
-    {
-        if (color)
-            m_Flags[position] |= kFlagColor;
-        valueOffset = m_Descriptors[position];
-    }
-    else
-    {
-        valueOffset = AddNewProperty(name, kTypeVector, color ? kFlagColor : 0);
-        position = FindPosition(kTypeVector, name);
-        *ValueAt<Vector4f>(valueOffset) = color && linear ? GammaToLinear(defaultValue) : defaultValue;
-    }
-    if ((m_Flags[position] & kFlagColor) != 0 && linear && component < 3)
-        value = GammaToLinearSpace(value);
-    ValueAt<float>(valueOffset)[component] = value;
+    bool added, isColor;
+    const int valueOffset = FindOrAddFlagged(kTypeVector, name, color, added, isColor);
+    if (added)
+        *ValueAt<Vector4f>(valueOffset) = isColor && linear ? GammaToLinear(defaultValue) : defaultValue;
+    // Alpha is never converted.
+    ValueAt<float>(valueOffset)[component] =
+        isColor && linear && component < 3 ? GammaToLinearSpace(value) : value;
 }
 
 void ShaderPropertySheet::SetMatrix(int32_t name, const Matrix4x4f& value)
@@ -350,34 +333,35 @@ void ShaderPropertySheet::SetTextureSlotRecord(int32_t name, const ShaderTexture
     ValueAt<SheetTextureValue>(textureOffset)->slot = record;
 }
 
-bool ShaderPropertySheet::FindFloat(int32_t name, float& value, uint32_t& index) const
+template <class T>
+bool ShaderPropertySheet::FindStored(PropertyType type, int32_t name, T& value, uint32_t& index) const
 {
-    const int position = FindPosition(kTypeFloat, name);
+    const int position = FindPosition(type, name);
     if (position < 0)
         return false;
-    value = *ValueAt<float>(m_Descriptors[position]);
+    std::memcpy(&value, ValueAt<uint8_t>(m_Descriptors[position]), sizeof(T));
     index = uint32_t(position);
     return true;
+}
+
+bool ShaderPropertySheet::FindFloat(int32_t name, float& value, uint32_t& index) const
+{
+    return FindStored(kTypeFloat, name, value, index);
 }
 
 bool ShaderPropertySheet::FindVector(int32_t name, Vector4f& value, uint32_t& index) const
 {
-    const int position = FindPosition(kTypeVector, name);
-    if (position < 0)
-        return false;
-    value = *ValueAt<Vector4f>(m_Descriptors[position]);
-    index = uint32_t(position);
-    return true;
+    return FindStored(kTypeVector, name, value, index);
 }
 
 bool ShaderPropertySheet::FindMatrix(int32_t name, Matrix4x4f& value, uint32_t& index) const
 {
-    const int position = FindPosition(kTypeMatrix, name);
-    if (position < 0)
-        return false;
-    std::memcpy(&value, ValueAt<uint8_t>(m_Descriptors[position]), sizeof(Matrix4x4f));
-    index = uint32_t(position);
-    return true;
+    return FindStored(kTypeMatrix, name, value, index);
+}
+
+bool ShaderPropertySheet::FindBuffer(int32_t name, uint32_t& buffer, uint32_t& index) const
+{
+    return FindStored(kTypeBuffer, name, buffer, index);
 }
 
 bool ShaderPropertySheet::FindTexture(int32_t name, TextureID& texture, int32_t& dimension,
@@ -401,16 +385,6 @@ bool ShaderPropertySheet::FindTexture(int32_t name, TextureID& texture, int32_t&
             dimension = fallback.dimension;
         }
     }
-    return true;
-}
-
-bool ShaderPropertySheet::FindBuffer(int32_t name, uint32_t& buffer, uint32_t& index) const
-{
-    const int position = FindPosition(kTypeBuffer, name);
-    if (position < 0)
-        return false;
-    std::memcpy(&buffer, ValueAt<uint8_t>(m_Descriptors[position]), sizeof(buffer));
-    index = uint32_t(position);
     return true;
 }
 

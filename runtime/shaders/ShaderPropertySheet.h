@@ -158,7 +158,11 @@ public:
 
 private:
     int FindValueOffset(PropertyType type, int32_t name) const;
+    template <class T> bool FindStored(PropertyType type, int32_t name, T& value, uint32_t& index) const;
     int AddNewProperty(int32_t name, PropertyType type, uint8_t flags);
+    // The value offset of a float or vector, added when missing; a set colour
+    // argument flags it. Says whether it was added and whether it is a colour.
+    int FindOrAddFlagged(PropertyType type, int32_t name, bool color, bool& added, bool& isColor);
     // The companion vector's offset (made when missing, flagged as companion).
     int GetOrAddCompanionVector(int32_t textureName, const char* suffix);
     int GetOrAddTextureSlot(int32_t name);
