@@ -7,17 +7,15 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <cstdlib>
 #include <vector>
 
-#include "bench/support/RatioReporter.h"
+#include "bench/support/BenchMain.h"
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/Routine.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/BehaviourManager.h"
@@ -28,7 +26,7 @@
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/ScriptingRuntime.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
 
 // The engine assembly's few classes the behaviours need, and two scripts.
 namespace TavroEngine
@@ -151,7 +149,7 @@ ScriptingClassPtr ClassOf(const pravik::ClassInfo* klass)
 
 // The script manager with the two assemblies, the delayed calls, 10,000
 // movers on as many game objects and 1,000 tickers whose routine runs.
-bool SetUpScene()
+bool MakeScene()
 {
     auto* manager = static_cast<PravikManager*>(CreateObjectOfClass(PravikManager::kClassID));
     manager->GetAssemblyNames().push_back(EngineString(kEngine));
@@ -188,6 +186,15 @@ bool SetUpScene()
         g_DirectHandles.push_back(ScriptingGCHandleNew(reinterpret_cast<ScriptingObjectPtr>(routine)));
     }
     return true;
+}
+
+void SetUpScene()
+{
+    if (!MakeScene())
+    {
+        std::fputs("The behaviours could not be made.\n", stderr);
+        std::exit(1);
+    }
 }
 
 void UpdateThroughTheManager(benchmark::State& state)
@@ -230,33 +237,13 @@ void YieldNullStepDirect(benchmark::State& state)
 }
 BENCHMARK(YieldNullStepDirect)->Unit(benchmark::kMicrosecond);
 
+const BenchRatio kRatios[] = {
+    {"Update of 10,000 behaviours, managers / direct loop", "UpdateThroughTheManager", "UpdateDirectLoop", 0,
+     BenchGoal::kAtMost, BenchTime::kCpu},
+    {"yield-null routine step, delayed calls / direct MoveNext", "YieldNullStepThroughDelayedCalls",
+     "YieldNullStepDirect", 0, BenchGoal::kAtMost, BenchTime::kCpu},
+};
 } // namespace
 
-int main(int argc, char** argv)
-{
-    const char* arguments[] = {""};
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(),
-                                                     ScriptingStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments) || !StartEngine(options))
-    {
-        std::fputs("The engine did not start.\n", stderr);
-        return 1;
-    }
-    if (!SetUpScene())
-    {
-        std::fputs("The behaviours could not be made.\n", stderr);
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Update of 10,000 behaviours, managers / direct loop", "UpdateThroughTheManager",
-                        "UpdateDirectLoop");
-    reporter.PrintRatio("yield-null routine step, delayed calls / direct MoveNext",
-                        "YieldNullStepThroughDelayedCalls", "YieldNullStepDirect");
-    benchmark::Shutdown();
-    // The scene stays to the end of the process: nothing of it runs at exit.
-    return 0;
-}
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUpScene, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
+                                 ScriptingStartUp(), ManagedRuntimeStartUp())

@@ -78,6 +78,33 @@ ScriptingObjectPtr FastPath(GameObject* gameObject, ScriptingObjectPtr type, voi
     return result;
 }
 
+// ---- Natives of a game object that Component and GameObject share: the
+// receiver is the game object itself or the one the component is on.
+
+using GameObjectOfReceiver = GameObject& (*)(ScriptingObjectPtr self);
+
+template <GameObjectOfReceiver GameObjectOf>
+int32_t CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    GameObject& gameObject = GameObjectOf(self);
+    return TagFromScriptName(name) == int32_t(gameObject.GetTag()) ? 1 : 0;
+}
+
+template <GameObjectOfReceiver GameObjectOf>
+void SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int32_t options)
+{
+    GameObject& gameObject = GameObjectOf(self);
+    SendMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
+}
+
+template <GameObjectOfReceiver GameObjectOf>
+void BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
+                      int32_t options)
+{
+    GameObject& gameObject = GameObjectOf(self);
+    BroadcastMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
+}
+
 // ---- Object
 
 ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr type)
@@ -196,31 +223,11 @@ void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingOb
     Search(OwnerOf(self), type, list, false, false, true, 0, false);
 }
 
-int32_t Component_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
-{
-    GameObject& owner = OwnerOf(self);
-    return TagFromScriptName(name) == int32_t(owner.GetTag()) ? 1 : 0;
-}
-
 void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
                                   int32_t options)
 {
     GameObject& owner = OwnerOf(self);
     SendMessageUpwardsFromGameObject(owner, ScriptingStringToUTF8(&name).c_str(), value, options);
-}
-
-void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
-                           int32_t options)
-{
-    GameObject& owner = OwnerOf(self);
-    SendMessageToGameObject(owner, ScriptingStringToUTF8(&name).c_str(), value, options);
-}
-
-void Component_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
-                                int32_t options)
-{
-    GameObject& owner = OwnerOf(self);
-    BroadcastMessageToGameObject(owner, ScriptingStringToUTF8(&name).c_str(), value, options);
 }
 
 #define COMPONENT_BINDING(name)                                                                              \
@@ -233,10 +240,10 @@ const ScriptingBindingEntry kComponentBindings[] = {
     COMPONENT_BINDING(GetComponentFastPath),
     COMPONENT_BINDING(GetComponent),
     COMPONENT_BINDING(GetComponentsForListInternal),
-    COMPONENT_BINDING(CompareTag),
+    {"TavroEngine.Component::CompareTag", reinterpret_cast<const void*>(&CompareTag<&OwnerOf>)},
     COMPONENT_BINDING(SendMessageUpwards),
-    COMPONENT_BINDING(SendMessage),
-    COMPONENT_BINDING(BroadcastMessage),
+    {"TavroEngine.Component::SendMessage", reinterpret_cast<const void*>(&SendMessage<&OwnerOf>)},
+    {"TavroEngine.Component::BroadcastMessage", reinterpret_cast<const void*>(&BroadcastMessage<&OwnerOf>)},
 };
 #undef COMPONENT_BINDING
 
@@ -324,26 +331,6 @@ void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr name)
     gameObject.SetTag(uint16_t(TagFromScriptName(name)));
 }
 
-int32_t GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
-{
-    GameObject& gameObject = Self(self);
-    return TagFromScriptName(name) == int32_t(gameObject.GetTag()) ? 1 : 0;
-}
-
-void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
-                            int32_t options)
-{
-    GameObject& gameObject = Self(self);
-    SendMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
-}
-
-void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
-                                 int32_t options)
-{
-    GameObject& gameObject = Self(self);
-    BroadcastMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
-}
-
 ScriptingObjectPtr GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
     GameObject& gameObject = Self(self);
@@ -382,9 +369,9 @@ const ScriptingBindingEntry kGameObjectBindings[] = {
     GAME_OBJECT_BINDING(get_activeInHierarchy),
     GAME_OBJECT_BINDING(get_tag),
     GAME_OBJECT_BINDING(set_tag),
-    GAME_OBJECT_BINDING(CompareTag),
-    GAME_OBJECT_BINDING(SendMessage),
-    GAME_OBJECT_BINDING(BroadcastMessage),
+    {"TavroEngine.GameObject::CompareTag", reinterpret_cast<const void*>(&CompareTag<&Self>)},
+    {"TavroEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&SendMessage<&Self>)},
+    {"TavroEngine.GameObject::BroadcastMessage", reinterpret_cast<const void*>(&BroadcastMessage<&Self>)},
     GAME_OBJECT_BINDING(Internal_AddComponentWithType),
     GAME_OBJECT_BINDING(Internal_CreateGameObject),
     GAME_OBJECT_BINDING(Find),
