@@ -56,7 +56,7 @@ struct BufferParameter
 struct ConstantBufferParameter
 {
     int32_t name = -1;
-    dynamic_array<ValueParameter> values{kMemShader};
+    dynamic_array<ValueParameter> values = dynamic_array<ValueParameter>(kMemShader);
     int32_t size = 0; // bytes
     int32_t bindIndex = 0;
 };
@@ -141,11 +141,11 @@ static_assert(sizeof(GpuProgramValuePatch) == 24, "a patch is 24 bytes");
 
 struct GpuProgramValuePatches
 {
-    dynamic_array<GpuProgramValuePatch> floats{kMemShader};
-    dynamic_array<GpuProgramValuePatch> vectors{kMemShader};
-    dynamic_array<GpuProgramValuePatch> matrices{kMemShader};
-    dynamic_array<GpuProgramValuePatch> textures{kMemShader};
-    dynamic_array<GpuProgramValuePatch> buffers{kMemShader};
+    dynamic_array<GpuProgramValuePatch> floats = dynamic_array<GpuProgramValuePatch>(kMemShader);
+    dynamic_array<GpuProgramValuePatch> vectors = dynamic_array<GpuProgramValuePatch>(kMemShader);
+    dynamic_array<GpuProgramValuePatch> matrices = dynamic_array<GpuProgramValuePatch>(kMemShader);
+    dynamic_array<GpuProgramValuePatch> textures = dynamic_array<GpuProgramValuePatch>(kMemShader);
+    dynamic_array<GpuProgramValuePatch> buffers = dynamic_array<GpuProgramValuePatch>(kMemShader);
 };
 
 // The value buffer: no alignment gaps, 32-bit words. Per list (the plain
@@ -243,13 +243,14 @@ private:
                            dynamic_array<uint8_t>& out, uint64_t patchBase, GpuProgramValuePatches* patches,
                            bool sheetOnly) const;
 
-    dynamic_array<ValueParameter> m_Values{kMemDynamicArray};
-    dynamic_array<uint64_t> m_NameKeys{kMemDynamicArray};
-    dynamic_array<TextureParameter> m_Textures{kMemShader};
-    dynamic_array<BufferParameter> m_Buffers{kMemDynamicArray};
-    dynamic_array<ConstantBufferParameter> m_ConstantBuffers{kMemShader};
-    dynamic_array<ImageParameter> m_Images{kMemDynamicArray};
-    dynamic_array<int32_t> m_AtomicCounterBindings{kMemShader};
+    dynamic_array<ValueParameter> m_Values = dynamic_array<ValueParameter>(kMemDynamicArray);
+    dynamic_array<uint64_t> m_NameKeys = dynamic_array<uint64_t>(kMemDynamicArray);
+    dynamic_array<TextureParameter> m_Textures = dynamic_array<TextureParameter>(kMemShader);
+    dynamic_array<BufferParameter> m_Buffers = dynamic_array<BufferParameter>(kMemDynamicArray);
+    dynamic_array<ConstantBufferParameter> m_ConstantBuffers =
+        dynamic_array<ConstantBufferParameter>(kMemShader);
+    dynamic_array<ImageParameter> m_Images = dynamic_array<ImageParameter>(kMemDynamicArray);
+    dynamic_array<int32_t> m_AtomicCounterBindings = dynamic_array<int32_t>(kMemShader);
     BuiltinMatrixParameter m_BuiltinMatrices[kBuiltinPerObjectMatrixCount];
     State m_State = kStateEmpty;
 };

@@ -48,7 +48,7 @@ public:
 private:
     Record* FindRecord(ConstantBufferKey key);
 
-    dynamic_array<ConstantBufferKey> m_Keys{kMemGfxDevice};
-    dynamic_array<Record> m_Records{kMemGfxDevice};
+    dynamic_array<ConstantBufferKey> m_Keys = dynamic_array<ConstantBufferKey>(kMemGfxDevice);
+    dynamic_array<Record> m_Records = dynamic_array<Record>(kMemGfxDevice);
     int m_Uploads = 0;
 };

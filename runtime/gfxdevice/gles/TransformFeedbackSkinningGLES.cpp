@@ -54,7 +54,7 @@ public:
 
 private:
     CallLayerGLES& m_Layer;
-    dynamic_array<float> m_Floats{kMemGfxDevice};
+    dynamic_array<float> m_Floats = dynamic_array<float>(kMemGfxDevice);
 };
 
 // A fresh pooled buffer per update, so that an update never waits for the GPU
@@ -110,7 +110,7 @@ private:
     DataBufferGLES* m_Buffer = nullptr;
     float* m_Mapped = nullptr;
     int m_Size = 0;
-    dynamic_array<float> m_Staging{kMemGfxDevice};
+    dynamic_array<float> m_Staging = dynamic_array<float>(kMemGfxDevice);
 };
 
 // Three textures in turn, so that an update never writes a texture a queued
@@ -147,6 +147,9 @@ public:
             layer.DeleteTexture(texture);
             texture = layer.CreateTexture(kTexDim2D, kRGBA32FFormat, 1, 3, m_Height, 0);
             m_Heights[m_Ring] = m_Height;
+            // Rows are read texel for texel: point sampling, clamped.
+            m_Device.BindTextureUnit(0, texture, kTexDim2D, 4);
+            layer.SetTextureSamplerState(kTexDim2D, 0, 1, 0, false, 1, 0.0f, -1);
         }
         layer.UploadTexture(texture, kTexDim2D, -1, kRGBA32FFormat, 0, 3, m_Height, 1,
                             size_t(m_Height) * kFloatsPerBone * 4, m_Floats.data());
@@ -161,7 +164,7 @@ public:
 
 private:
     GfxDeviceGLES& m_Device;
-    dynamic_array<float> m_Floats{kMemGfxDevice};
+    dynamic_array<float> m_Floats = dynamic_array<float>(kMemGfxDevice);
     uint32_t m_Textures[3] = {};
     int m_Heights[3] = {};
     int m_Height = 0;
@@ -302,8 +305,11 @@ void RunSkinQueue(GfxDeviceGLES& device)
     layer.Enable(kCapRasterizerDiscard);
     for (auto& [program, item] : Queue())
     {
-        item.destination->EnsureDataBuffer(item.vertexCount * CapturedStride(item.channelMask));
+        const int capturedSize = item.vertexCount * CapturedStride(item.channelMask);
+        item.destination->EnsureDataBuffer(capturedSize);
         DataBufferGLES* destination = item.destination->GetDataBuffer();
+        // The GPU writes the buffer: its storage must exist before the capture.
+        destination->EnsureStorage(capturedSize);
         layer.BindTransformFeedbackBuffer(0, destination->GetName());
         device.UseProgramGLES(program, false, 0);
         TFMethod* method = item.pose->GetMethod();
