@@ -15,6 +15,7 @@
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/shaders/ShaderRuntime.h"
 
 namespace
 {
@@ -32,12 +33,36 @@ void InstallTextureHooks()
     SetTextureHooks(hooks);
 }
 
+// The shader runtime's time values read the time manager: time since the
+// level loaded, the delta and the smoothed delta (0 without a manager).
+void InstallShaderTimeSource()
+{
+    ShaderTimeSource source;
+    source.currentTime = []
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+    };
+    source.deltaTime = []
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetDeltaTime() : 0.0f;
+    };
+    source.smoothDeltaTime = []
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetSmoothDeltaTime() : 0.0f;
+    };
+    SetShaderTimeSource(source);
+}
+
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
     InstallAssetBundleBuildHooks();
     InstallTextureHooks();
     InstallPlayerDebugBindingHooks();
+    InstallShaderTimeSource();
 }
 } // namespace
 
