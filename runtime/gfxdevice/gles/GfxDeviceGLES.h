@@ -7,6 +7,7 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/gles/CallLayerGLES.h"
 #include "runtime/gfxdevice/gles/FramebufferManagerGLES.h"
+#include "runtime/gfxdevice/gles/MemoryBarriersGLES.h"
 #include "runtime/gfxdevice/gles/RenderStatesGLES.h"
 #include "runtime/gfxdevice/gles/RenderSurfaceGLES.h"
 #include "runtime/gfxdevice/gles/VertexDeclarationGLES.h"
@@ -144,6 +145,7 @@ public:
                        int destY) override;
     void GrabIntoRenderTexture(RenderSurface* color, RenderSurface* depth, int x, int y, int width,
                                int height) override;
+    void ResolveDepthIntoTexture(RenderSurface* color, RenderSurface* depth) override;
     void BeforeDrawCall() override;
     void SetBackBufferSize(intptr_t displaySurfaceKey) override;
 
@@ -207,6 +209,20 @@ public:
     void QueueMipGeneration(RenderSurfaceGLES* surface);
     void GenerateQueuedMips();
     void CountRenderTargetChange();
+    // Pixel traffic (render-target copies, uploads, compute writes).
+    MemoryBarriersGLES& Barriers() { return m_Barriers; }
+    // The program switch of the device's own programs: built-in matrices are
+    // set again on the next draw.
+    void UseDeviceProgram(uint32_t program)
+    {
+        m_Layer.UseProgram(program, false);
+        m_WorldViewDirty = true;
+    }
+    // Gives a colour surface record its GL texture or render buffer.
+    bool PrepareColorSurface(RenderSurfaceGLES& surface, uint32_t format)
+    {
+        return CreateSurfaceObjects(surface, format, false);
+    }
 
 private:
     struct TextureUnit
@@ -227,9 +243,7 @@ private:
     void SwitchContext(intptr_t key);
     uint32_t DefaultVertexArrayFor(ContextRecordGLES& record);
     bool CreateSurfaceObjects(RenderSurfaceGLES& surface, uint32_t format, bool depth);
-    void UploadTextureLevels(TextureID texture, int dimension, int face, const uint8_t* data, int width,
-                             int height, int depth, TextureFormat format, int mipCount, ColorSpace colorSpace,
-                             bool allocate);
+    TextureRecordGLES* PrepareTextureUpload(TextureID texture, int dimension);
 
     CallLayerGLES m_Layer;
     ContextSetGLES m_Contexts;
@@ -270,6 +284,7 @@ private:
     bool m_ScissorEnabled = false;
 
     dynamic_array<RenderSurfaceGLES*> m_MipQueue;
+    MemoryBarriersGLES m_Barriers;
 };
 
 // Registers the OpenGL ES device's creator for renderer types 8, 11 and 17.

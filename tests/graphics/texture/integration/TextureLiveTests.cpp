@@ -100,13 +100,17 @@ TEST(TextureLive, EncodedAndReloadedPixelsSampleBackTheSame)
     ASSERT_TRUE(LoadImageIntoTexture(*loaded, png.data(), png.size(), false, false));
     std::vector<uint8_t> kept = PixelBytes(*loaded);
     loaded->RebuildMipsAndUpload();
-    // The decoded ARGB32 pixels reach the device as the texture holds them.
+    // The decoded ARGB32 pixels reach the device converted to RGBA32, so the
+    // texture samples back the colours it holds.
     ASSERT_EQ(loaded->GetTextureFormat(), kTexFormatARGB32);
-    std::vector<uint8_t> expected = kept;
     const std::vector<uint8_t> rgb = PixelBytes(*source);
+    std::vector<uint8_t> expected;
     for (size_t i = 0; i < 15; ++i)
-        ASSERT_EQ((std::vector<uint8_t>(expected.begin() + i * 4, expected.begin() + i * 4 + 4)),
+    {
+        ASSERT_EQ((std::vector<uint8_t>(kept.begin() + i * 4, kept.begin() + i * 4 + 4)),
                   (std::vector<uint8_t>{255, rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]}));
+        expected.insert(expected.end(), {rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2], 255});
+    }
     EXPECT_EQ(live.ReadTexture(loaded->GetTextureID(), 5, 3), expected);
 }
 } // namespace
