@@ -118,3 +118,41 @@ TEST(PixelTrafficLive, ReadbackIntoAPartOfAnImageClipsAndKeepsTheRest)
             }
     }
 }
+
+// A 4-sample target grabbed whole is resolved straight into the render
+// texture; a part of it goes through a resolved temporary and the blit
+// program. Both return the cleared colour.
+TEST(PixelTrafficLive, MultisampledTargetsGrabWholeAndInPart)
+{
+    LiveDevice live;
+    ASSERT_LIVE(live);
+    GfxDeviceGLES& device = *live.device;
+    ASSERT_TRUE(GetGraphicsCapabilities().hasMultiSample);
+    RenderSurface* samples = device.CreateRenderColorSurface(0, 16, 16, 4, 1, kTexDim2D, kRTFormatColor, 0);
+    ASSERT_EQ(samples->samples, 4);
+    RenderTargetSetup setup;
+    setup.color[0] = samples;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    device.SetViewport(RectInt{0, 0, 16, 16});
+    const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    device.Clear(kGfxClearColor, orange, 1.0f, 0);
+    for (int size : {16, 8})
+    {
+        LiveTarget grabbed(device, size, size);
+        device.SetRenderTargets(setup);
+        device.BeforeDrawCall();
+        device.GrabIntoRenderTexture(grabbed.color, nullptr, 16 - size, 0, size, size);
+        grabbed.Bind();
+        Image image(size, size, kTexFormatRGBA32);
+        ASSERT_TRUE(device.ReadbackImage(image, 0, 0, size, size, 0, 0));
+        for (int i = 0; i < size * size; ++i)
+        {
+            const uint8_t* p = image.GetImageData() + i * 4;
+            ASSERT_EQ((std::vector<uint8_t>{p[0], p[2], p[3]}), (std::vector<uint8_t>{255, 0, 255}))
+                << "size " << size << " pixel " << i;
+            ASSERT_NEAR(p[1], 128, 1) << "size " << size << " pixel " << i;
+        }
+    }
+    device.DestroyRenderSurface(samples);
+}
