@@ -103,19 +103,29 @@ void UnchangedStateWithCacheAgainstFlatCalls(benchmark::State& state)
 }
 BENCHMARK(UnchangedStateWithCacheAgainstFlatCalls)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void MappedDynamicWritesAgainstBufferSubData(benchmark::State& state)
+// The ES 3 device on the harness's context; null (the benchmark skipped with
+// the reason) when EGL cannot start.
+GfxDeviceGLES* StartLiveDevice(benchmark::State& state, HeadlessGLES& harness)
 {
-    const size_t bytes = size_t(state.range(0));
-    HeadlessGLES harness;
     if (!harness.Started())
     {
         state.SkipWithError(("EGL cannot start: " + harness.Error()).c_str());
-        return;
+        return nullptr;
     }
     GetGraphicsCapabilities() = GraphicsCapabilities();
     CreateTextureIDMap();
     GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(GfxDeviceGLES::Create(kGfxRendererOpenGLES3x));
     harness.AttachBackBuffer(*device);
+    return device;
+}
+
+void MappedDynamicWritesAgainstBufferSubData(benchmark::State& state)
+{
+    const size_t bytes = size_t(state.range(0));
+    HeadlessGLES harness;
+    GfxDeviceGLES* device = StartLiveDevice(state, harness);
+    if (device == nullptr)
+        return;
     std::vector<uint8_t> source(bytes);
     for (size_t i = 0; i < bytes; ++i)
         source[i] = uint8_t(i * 13);
@@ -156,15 +166,9 @@ void ARGB32UploadAgainstTexImageOfConvertedBytes(benchmark::State& state)
 {
     constexpr int kSize = 1024;
     HeadlessGLES harness;
-    if (!harness.Started())
-    {
-        state.SkipWithError(("EGL cannot start: " + harness.Error()).c_str());
+    GfxDeviceGLES* device = StartLiveDevice(state, harness);
+    if (device == nullptr)
         return;
-    }
-    GetGraphicsCapabilities() = GraphicsCapabilities();
-    CreateTextureIDMap();
-    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(GfxDeviceGLES::Create(kGfxRendererOpenGLES3x));
-    harness.AttachBackBuffer(*device);
     const size_t bytes = size_t(kSize) * kSize * 4;
     std::vector<uint8_t> argb(bytes), rgba(bytes);
     for (size_t i = 0; i < bytes; ++i)
@@ -189,7 +193,8 @@ void ARGB32UploadAgainstTexImageOfConvertedBytes(benchmark::State& state)
         },
         [&]
         {
-            layer.BindTextureToUnit(0, peer, kTexDim2D);
+            // Through the device's unit cache, so that both sides bind what they upload.
+            device->BindTextureUnit(0, peer, kTexDim2D, 4);
             layer.GL().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                                     rgba.data());
             layer.Submit(1);

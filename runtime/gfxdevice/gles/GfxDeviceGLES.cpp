@@ -10,6 +10,7 @@
 #include "runtime/gfxdevice/gles/DataBufferGLES.h"
 #include "runtime/gfxdevice/gles/GLESShell.h"
 #include "runtime/gfxdevice/gles/SparseTexturesGLES.h"
+#include "runtime/gfxdevice/gles/TextureUploadsGLES.h"
 #include "runtime/graphics/image/Image.h"
 
 namespace
@@ -125,6 +126,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseDynamicVBO();
     DataBufferPoolGLES::Destroy();
     ClearSparseTexturesGLES();
+    ReleaseTextureUploadScratchGLES();
     m_VertexDeclarations.Clear();
     if (GetGraphicsCapabilities().gles.hasSamplerObjects)
     {

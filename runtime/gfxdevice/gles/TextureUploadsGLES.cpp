@@ -37,20 +37,25 @@ void ReversePixelBytes(uint8_t* pixels, int64_t count)
     }
 }
 
-// Scratch memory for converted or decoded mips, sized once for mip 0.
-struct UploadBuffer
+// Scratch memory for converted or decoded mips: sized for mip 0 and kept from
+// one upload to the next, so that uploads do not touch fresh pages each time.
+struct UploadScratch
 {
     uint8_t* data = nullptr;
-    ~UploadBuffer()
-    {
-        if (data != nullptr)
-            TAVRO_FREE(kMemTempAlloc, data);
-    }
-    void Allocate(int64_t size)
-    {
-        data = static_cast<uint8_t*>(TAVRO_MALLOC_ALIGNED(kMemTempAlloc, uint64_t(size), 16));
-    }
+    int64_t capacity = 0;
 };
+UploadScratch g_Scratch;
+
+uint8_t* AcquireUploadScratch(int64_t size)
+{
+    if (size > g_Scratch.capacity)
+    {
+        ReleaseTextureUploadScratchGLES();
+        g_Scratch.data = static_cast<uint8_t*>(TAVRO_MALLOC_ALIGNED(kMemTempAlloc, uint64_t(size), 16));
+        g_Scratch.capacity = size;
+    }
+    return g_Scratch.data;
+}
 } // namespace
 
 TextureFormat GetUploadFormatGLES(TextureFormat format)
@@ -126,12 +131,13 @@ int64_t UploadTextureImagesGLES(GfxDeviceGLES& device, uint32_t texture, int dim
         mips = layer.AllocateTexture(texture, dimension, glFormat, mips, width, height, depth);
 
     const UploadMode mode = decompress ? kUploadDecompress : upload != format ? kUploadConvert : kUploadAsIs;
-    UploadBuffer buffer;
+    uint8_t* buffer = nullptr;
     if (mode != kUploadAsIs)
     {
         const int minimum = GetMinimumTextureDimension(upload);
-        buffer.Allocate(CalculateImageSize(std::max(minimum, width), std::max(minimum, height), upload) *
-                        std::max(depth, 1));
+        buffer = AcquireUploadScratch(
+            CalculateImageSize(std::max(minimum, width), std::max(minimum, height), upload) *
+            std::max(depth, 1));
     }
 
     const int faces = dimension == kTexDimCube ? 6 : 1;
@@ -157,15 +163,15 @@ int64_t UploadTextureImagesGLES(GfxDeviceGLES& device, uint32_t texture, int dim
             const uint8_t* pixels = source;
             if (mode == kUploadConvert)
             {
-                ConvertTextureImagesGLES(format, upload, w, h, d, source, buffer.data);
-                pixels = buffer.data;
+                ConvertTextureImagesGLES(format, upload, w, h, d, source, buffer);
+                pixels = buffer;
             }
             else if (mode == kUploadDecompress)
             {
-                DecompressTextureImage(format, w, h, mip, source, size, w, h, buffer.data);
+                DecompressTextureImage(format, w, h, mip, source, size, w, h, buffer);
                 if (format == kTexFormatDXT3 || format == kTexFormatDXT5)
-                    ReversePixelBytes(buffer.data, int64_t(w) * h);
-                pixels = buffer.data;
+                    ReversePixelBytes(buffer, int64_t(w) * h);
+                pixels = buffer;
             }
             layer.UploadTexture(texture, dimension, faces == 6 ? face : -1, glFormat, mip, w, h, d,
                                 size_t(size), pixels);
@@ -204,10 +210,16 @@ void UploadTextureSubImageGLES(GfxDeviceGLES& device, uint32_t texture, TextureF
     }
     const int minimum = GetMinimumTextureDimension(format);
     const int64_t size = CalculateImageSize(std::max(minimum, width), std::max(minimum, height), upload);
-    UploadBuffer buffer;
-    buffer.Allocate(size);
-    ConvertTextureImagesGLES(format, upload, width, height, 1, data, buffer.data);
+    uint8_t* buffer = AcquireUploadScratch(size);
+    ConvertTextureImagesGLES(format, upload, width, height, 1, data, buffer);
     layer.UploadTextureSubImage(texture, kTexDim2D,
                                 layer.Tables().FormatForTextureFormat(upload, IsSRGB(colorSpace)), mip, x, y,
-                                0, width, height, 1, size_t(size), buffer.data);
+                                0, width, height, 1, size_t(size), buffer);
+}
+
+void ReleaseTextureUploadScratchGLES()
+{
+    if (g_Scratch.data != nullptr)
+        TAVRO_FREE(kMemTempAlloc, g_Scratch.data);
+    g_Scratch = UploadScratch();
 }

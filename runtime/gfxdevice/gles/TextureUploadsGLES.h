@@ -26,3 +26,6 @@ void UploadTextureSubImageGLES(GfxDeviceGLES& device, uint32_t texture, TextureF
 // Converts count consecutive width x height images with the image blitter.
 void ConvertTextureImagesGLES(TextureFormat source, TextureFormat destination, int width, int height,
                               int count, const uint8_t* sourceData, uint8_t* destinationData);
+// The conversion scratch memory uploads keep between calls (the device frees
+// it as it goes).
+void ReleaseTextureUploadScratchGLES();
