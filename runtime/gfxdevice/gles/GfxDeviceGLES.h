@@ -9,6 +9,7 @@
 #include "runtime/gfxdevice/gles/CallLayerGLES.h"
 #include "runtime/gfxdevice/gles/ConstantBufferSetGLES.h"
 #include "runtime/gfxdevice/gles/FramebufferManagerGLES.h"
+#include "runtime/gfxdevice/gles/MemoryBarriersGLES.h"
 #include "runtime/gfxdevice/gles/RenderStatesGLES.h"
 #include "runtime/gfxdevice/gles/RenderSurfaceGLES.h"
 #include "runtime/gfxdevice/gles/VertexDeclarationGLES.h"
@@ -153,6 +154,7 @@ public:
                        int destY) override;
     void GrabIntoRenderTexture(RenderSurface* color, RenderSurface* depth, int x, int y, int width,
                                int height) override;
+    void ResolveDepthIntoTexture(RenderSurface* color, RenderSurface* depth) override;
     void BeforeDrawCall() override;
     void SetBackBufferSize(intptr_t displaySurfaceKey) override;
 
@@ -216,6 +218,21 @@ public:
     void QueueMipGeneration(RenderSurfaceGLES* surface);
     void GenerateQueuedMips();
     void CountRenderTargetChange();
+    // Pixel traffic (render-target copies, uploads, compute writes).
+    MemoryBarriersGLES& Barriers() { return m_Barriers; }
+    // The program switch of the device's own programs: built-in matrices are
+    // set again on the next draw.
+    void UseDeviceProgram(uint32_t program)
+    {
+        m_Layer.UseProgram(program, false);
+        m_WorldViewDirty = true;
+        m_MatrixDirty = kWorldDirty | kViewDirty | kProjectionDirty;
+    }
+    // Gives a colour surface record its GL texture or render buffer.
+    bool PrepareColorSurface(RenderSurfaceGLES& surface, uint32_t format)
+    {
+        return CreateSurfaceObjects(surface, format, false);
+    }
 
     // Programs: makes a GL program current (the built-in matrices are sent
     // again on the next draw), and writes into a uniform block's shadow.
@@ -245,9 +262,7 @@ private:
     void SwitchContext(intptr_t key);
     uint32_t DefaultVertexArrayFor(ContextRecordGLES& record);
     bool CreateSurfaceObjects(RenderSurfaceGLES& surface, uint32_t format, bool depth);
-    void UploadTextureLevels(TextureID texture, int dimension, int face, const uint8_t* data, int width,
-                             int height, int depth, TextureFormat format, int mipCount, ColorSpace colorSpace,
-                             bool allocate);
+    TextureRecordGLES* PrepareTextureUpload(TextureID texture, int dimension);
 
     CallLayerGLES m_Layer;
     ContextSetGLES m_Contexts;
@@ -305,6 +320,7 @@ private:
     uint32_t m_MatrixDirty = kWorldDirty | kViewDirty | kProjectionDirty;
     Matrix4x4f m_DrawWorldView;
     ConstantBufferSetGLES m_ConstantBuffers;
+    MemoryBarriersGLES m_Barriers;
 };
 
 // Registers the OpenGL ES device's creator for renderer types 8, 11 and 17.
