@@ -61,6 +61,7 @@ public:
     }
     // The views' rotation handling answers here once it is part of the build.
     void AttemptRotationToDeviceOrientation() override {}
+    void SavePreferences() override { PlayerPrefs::Sync(); }
 };
 
 IPhonePlayerPlatform g_Platform;

@@ -25,6 +25,9 @@ void ARGB32ToRGBA32AgainstMemcpy(benchmark::State& state)
     Image source(kSize, kSize, kTexFormatARGB32);
     FillPattern(source);
     Image destination(kSize, kSize, kTexFormatRGBA32);
+    // Touched once before timing, as the peer's vector is: first-touch page
+    // faults are not the blitter's work.
+    std::memset(destination.GetImageData(), 0, size_t(destination.GetRowBytes()) * kSize);
     std::vector<uint8_t> copy(size_t(kSize) * kSize * 4);
     RunAgainstPeer(
         state, [&] { destination.BlitImage(source, kBlitCopy); },
@@ -39,6 +42,7 @@ void BilinearHalvingAgainstMemcpy(benchmark::State& state)
     Image source(kSize, kSize, kTexFormatRGBA32);
     FillPattern(source);
     Image destination(kSize / 2, kSize / 2, kTexFormatRGBA32);
+    std::memset(destination.GetImageData(), 0, size_t(destination.GetRowBytes()) * (kSize / 2));
     std::vector<uint8_t> copy(size_t(kSize) * kSize * 4);
     RunAgainstPeer(
         state, [&] { destination.BlitImage(source, kBlitBilinearScale); },

@@ -4,7 +4,8 @@
 // through the call layer: the GL calls that reach the driver with the cache
 // against without it ("calls_saved"), and the time against a flat loop that
 // makes the same GL calls directly ("x_peer"). On llvmpipe, writes through a
-// mapped dynamic buffer against glBufferSubData of the same bytes.
+// mapped dynamic buffer against glBufferSubData of the same bytes, and an
+// ARGB32 texture upload against glTexImage2D of bytes converted beforehand.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -102,19 +103,29 @@ void UnchangedStateWithCacheAgainstFlatCalls(benchmark::State& state)
 }
 BENCHMARK(UnchangedStateWithCacheAgainstFlatCalls)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void MappedDynamicWritesAgainstBufferSubData(benchmark::State& state)
+// The ES 3 device on the harness's context; null (the benchmark skipped with
+// the reason) when EGL cannot start.
+GfxDeviceGLES* StartLiveDevice(benchmark::State& state, HeadlessGLES& harness)
 {
-    const size_t bytes = size_t(state.range(0));
-    HeadlessGLES harness;
     if (!harness.Started())
     {
         state.SkipWithError(("EGL cannot start: " + harness.Error()).c_str());
-        return;
+        return nullptr;
     }
     GetGraphicsCapabilities() = GraphicsCapabilities();
     CreateTextureIDMap();
     GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(GfxDeviceGLES::Create(kGfxRendererOpenGLES3x));
     harness.AttachBackBuffer(*device);
+    return device;
+}
+
+void MappedDynamicWritesAgainstBufferSubData(benchmark::State& state)
+{
+    const size_t bytes = size_t(state.range(0));
+    HeadlessGLES harness;
+    GfxDeviceGLES* device = StartLiveDevice(state, harness);
+    if (device == nullptr)
+        return;
     std::vector<uint8_t> source(bytes);
     for (size_t i = 0; i < bytes; ++i)
         source[i] = uint8_t(i * 13);
@@ -148,6 +159,53 @@ BENCHMARK(MappedDynamicWritesAgainstBufferSubData)
     ->Arg(1 << 20)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// A 1024 x 1024 ARGB32 texture uploaded through the device (converted to
+// RGBA32 on the way) against glTexImage2D of bytes converted beforehand.
+void ARGB32UploadAgainstTexImageOfConvertedBytes(benchmark::State& state)
+{
+    constexpr int kSize = 1024;
+    HeadlessGLES harness;
+    GfxDeviceGLES* device = StartLiveDevice(state, harness);
+    if (device == nullptr)
+        return;
+    const size_t bytes = size_t(kSize) * kSize * 4;
+    std::vector<uint8_t> argb(bytes), rgba(bytes);
+    for (size_t i = 0; i < bytes; ++i)
+        argb[i] = uint8_t(i * 29 + (i >> 10));
+    for (size_t i = 0; i < bytes; i += 4)
+    {
+        rgba[i] = argb[i + 1];
+        rgba[i + 1] = argb[i + 2];
+        rgba[i + 2] = argb[i + 3];
+        rgba[i + 3] = argb[i];
+    }
+    const TextureID texture = device->CreateTextureID();
+    CallLayerGLES& layer = device->GetCallLayer();
+    uint32_t peer = layer.GenTexture();
+    RunAgainstPeer(
+        state,
+        [&]
+        {
+            device->UploadTexture2D(texture, kTexDim2D, argb.data(), int(bytes), kSize, kSize,
+                                    kTexFormatARGB32, 1, 0, 0, ColorSpace(0));
+            layer.Submit(1);
+        },
+        [&]
+        {
+            // Through the device's unit cache, so that both sides bind what they upload.
+            device->BindTextureUnit(0, peer, kTexDim2D, 4);
+            layer.GL().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                    rgba.data());
+            layer.Submit(1);
+        });
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+    layer.DeleteTexture(peer);
+    device->DeleteTexture(texture);
+    TavroDelete(device, kMemGfxDevice);
+    ResetGfxDeviceSetup();
+}
+BENCHMARK(ARGB32UploadAgainstTexImageOfConvertedBytes)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, GfxDeviceStartUp(), GfxDeviceGLESStartUp())

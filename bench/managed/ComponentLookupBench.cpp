@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -22,13 +21,12 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scene/Transform.h"
-#include "runtime/scripting/ComponentSearch.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/ScriptingRuntime.h"
 #include "runtime/scripting/ScriptingWrappers.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 namespace
@@ -57,21 +55,8 @@ void LoadScriptingManager()
                              "globalgamemanagers", kManagerPravikManager + 1)));
 }
 
-// The bridge's fast lookup, for a bridge that does not register it yet: the
-// same search, the result written before the caller's address and returned.
-ScriptingObjectPtr FastPathStandIn(ScriptingObjectPtr self, ScriptingObjectPtr type, void* pastResultSlot)
-{
-    auto* gameObject = static_cast<GameObject*>(ScriptingObjectGetCachedPtr(self));
-    ScriptingObjectPtr result = gameObject != nullptr ? FindComponentByTypeFast(*gameObject, type) : nullptr;
-    std::memcpy(static_cast<char*>(pastResultSlot) - sizeof(result), &result, sizeof(result));
-    return result;
-}
-
 void SetUp()
 {
-    const char* fastPath = "TavroEngine.GameObject::GetComponentFastPath";
-    if (pravik_resolve_internal_call(fastPath) == nullptr)
-        pravik_add_internal_call(fastPath, reinterpret_cast<const void*>(&FastPathStandIn));
     LoadScriptingManager();
     g_Native = CreateGameObject("lookups", "Transform", nullptr);
     EngineString error;
@@ -107,27 +92,7 @@ void GetComponentAgainstTheEngine(benchmark::State& state)
 }
 BENCHMARK(GetComponentAgainstTheEngine)->UseManualTime();
 
-void TearDown() {}
 } // namespace
 
-int main(int argc, char** argv)
-{
-    const char* arguments[] = {""};
-    static const EngineLibraryStartUp libraries[] = {
-        {nullptr, nullptr}, PersistenceStartUp(), SceneStartUp(), ScriptingStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments) || !StartEngine(options))
-    {
-        std::fputs("The engine did not start.\n", stderr);
-        return 1;
-    }
-    SetUp();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TearDown();
-    ShutdownEngine();
-    CleanupScriptingRuntime();
-    return 0;
-}
+TAVRO_BENCHMARK_MAIN(SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                     ManagedRuntimeStartUp())

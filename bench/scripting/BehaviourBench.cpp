@@ -7,17 +7,16 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <cstdlib>
 #include <vector>
 
-#include "bench/support/RatioReporter.h"
+#include "bench/support/BenchMain.h"
+#include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/Routine.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/BehaviourManager.h"
@@ -28,7 +27,7 @@
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/ScriptingRuntime.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
 
 // The engine assembly's few classes the behaviours need, and two scripts.
 namespace TavroEngine
@@ -51,6 +50,18 @@ class Behaviour : public Component
 class PravikBehaviour : public Behaviour
 {
     PRAVIK_OBJECT(PravikBehaviour, Behaviour)
+};
+// The engine's stepping helper, as the engine assembly has it: the routine
+// steps through it with no boxed result.
+class SetupCoroutine : public pravik::Object
+{
+    PRAVIK_OBJECT(SetupCoroutine, pravik::Object)
+public:
+    static void InvokeMoveNext(System::Collections::IEnumerator* enumerator,
+                               pravik::IntPtr returnValueAddress)
+    {
+        *static_cast<uint8_t*>(returnValueAddress.m_value) = enumerator->MoveNext() ? 1 : 0;
+    }
 };
 } // namespace TavroEngine
 
@@ -95,6 +106,8 @@ pravik::FieldInfo kObjectFields[] = {
     PRAVIK_FIELD(TavroEngine::Object, m_InstanceID, pravik::kFieldPrivate),
     PRAVIK_FIELD(TavroEngine::Object, m_CachedPtr, pravik::kFieldPrivate),
 };
+pravik::MethodInfo kSetupCoroutineMethods[] = {
+    PRAVIK_METHOD(TavroEngine::SetupCoroutine, InvokeMoveNext, pravik::kMethodPublic)};
 pravik::MethodInfo kMoverMethods[] = {PRAVIK_METHOD(bench::Mover, Update, pravik::kMethodPublic)};
 pravik::MethodInfo kTickerMethods[] = {PRAVIK_METHOD(bench::Ticker, Tick, pravik::kMethodPublic)};
 } // namespace
@@ -109,6 +122,10 @@ PRAVIK_DEFINE_CLASS(TavroEngine::Behaviour,
                     {.image = kEngine, .nameSpace = "TavroEngine", .name = "Behaviour"});
 PRAVIK_DEFINE_CLASS(TavroEngine::PravikBehaviour,
                     {.image = kEngine, .nameSpace = "TavroEngine", .name = "PravikBehaviour"});
+PRAVIK_DEFINE_CLASS(TavroEngine::SetupCoroutine, {.image = kEngine,
+                                                  .nameSpace = "TavroEngine",
+                                                  .name = "SetupCoroutine",
+                                                  .methods = kSetupCoroutineMethods});
 PRAVIK_DEFINE_CLASS(bench::Mover, {.image = kGame, .name = "Mover", .methods = kMoverMethods});
 PRAVIK_DEFINE_CLASS(bench::Ticker, {.image = kGame, .name = "Ticker", .methods = kTickerMethods});
 
@@ -151,7 +168,7 @@ ScriptingClassPtr ClassOf(const pravik::ClassInfo* klass)
 
 // The script manager with the two assemblies, the delayed calls, 10,000
 // movers on as many game objects and 1,000 tickers whose routine runs.
-bool SetUpScene()
+bool MakeScene()
 {
     auto* manager = static_cast<PravikManager*>(CreateObjectOfClass(PravikManager::kClassID));
     manager->GetAssemblyNames().push_back(EngineString(kEngine));
@@ -188,6 +205,15 @@ bool SetUpScene()
         g_DirectHandles.push_back(ScriptingGCHandleNew(reinterpret_cast<ScriptingObjectPtr>(routine)));
     }
     return true;
+}
+
+void SetUpScene()
+{
+    if (!MakeScene())
+    {
+        std::fputs("The behaviours could not be made.\n", stderr);
+        std::exit(1);
+    }
 }
 
 void UpdateThroughTheManager(benchmark::State& state)
@@ -230,33 +256,13 @@ void YieldNullStepDirect(benchmark::State& state)
 }
 BENCHMARK(YieldNullStepDirect)->Unit(benchmark::kMicrosecond);
 
+const BenchRatio kRatios[] = {
+    {"Update of 10,000 behaviours, managers / direct loop", "UpdateThroughTheManager", "UpdateDirectLoop", 0,
+     BenchGoal::kAtMost, BenchTime::kCpu},
+    {"yield-null routine step, delayed calls / direct MoveNext", "YieldNullStepThroughDelayedCalls",
+     "YieldNullStepDirect", 0, BenchGoal::kAtMost, BenchTime::kCpu},
+};
 } // namespace
 
-int main(int argc, char** argv)
-{
-    const char* arguments[] = {""};
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(),
-                                                     ScriptingStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments) || !StartEngine(options))
-    {
-        std::fputs("The engine did not start.\n", stderr);
-        return 1;
-    }
-    if (!SetUpScene())
-    {
-        std::fputs("The behaviours could not be made.\n", stderr);
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Update of 10,000 behaviours, managers / direct loop", "UpdateThroughTheManager",
-                        "UpdateDirectLoop");
-    reporter.PrintRatio("yield-null routine step, delayed calls / direct MoveNext",
-                        "YieldNullStepThroughDelayedCalls", "YieldNullStepDirect");
-    benchmark::Shutdown();
-    // The scene stays to the end of the process: nothing of it runs at exit.
-    return 0;
-}
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUpScene, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
+                                 ScriptingStartUp(), ManagedRuntimeStartUp())

@@ -3,18 +3,13 @@
 // ratios are printed after the runs.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
-
-#include "bench/support/RatioReporter.h"
+#include "bench/support/BenchMain.h"
 #include "platform/pravik/Registration.h"
-#include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/scripting/ScriptingInvocation.h"
-#include "runtime/scripting/ScriptingRuntime.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
 
 namespace bench
 {
@@ -105,30 +100,14 @@ void InvokeTwoInts(benchmark::State& state)
 }
 BENCHMARK(InvokeTwoInts);
 
+const BenchRatio kRatios[] = {
+    {"parameterless invocation / direct call", "InvokeParameterless", "DirectParameterless", 0,
+     BenchGoal::kAtMost, BenchTime::kCpu},
+    {"two-int invocation / direct call", "InvokeTwoInts", "DirectTwoInts", 0, BenchGoal::kAtMost,
+     BenchTime::kCpu},
+};
 } // namespace
 
-// The runtime, then the engine, as the player starts them; a main of its own
-// for the reporter that prints the ratios.
-int main(int argc, char** argv)
-{
-    const char* arguments[] = {""};
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(),
-                                                     ScriptingStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments) || !StartEngine(options))
-    {
-        std::fputs("The engine did not start.\n", stderr);
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("parameterless invocation / direct call", "InvokeParameterless",
-                        "DirectParameterless");
-    reporter.PrintRatio("two-int invocation / direct call", "InvokeTwoInts", "DirectTwoInts");
-    benchmark::Shutdown();
-    ShutdownEngine();
-    CleanupScriptingRuntime();
-    return 0;
-}
+// The runtime starts once the engine's classes are registered, as in the player.
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp(),
+                                 SceneStartUp(), ScriptingStartUp(), ManagedRuntimeStartUp())

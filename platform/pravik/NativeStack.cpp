@@ -51,17 +51,13 @@ std::string WithoutGenericMarks(std::string_view name)
 std::string NestedPath(ClassInfo* klass)
 {
     std::string name = WithoutGenericMarks(klass->decl.name);
-    ClassInfo* outer = klass->declaringType
-                           ? klass->declaringType
-                           : (klass->decl.declaringType ? klass->decl.declaringType() : nullptr);
+    ClassInfo* outer = Linked(klass)->declaringType;
     return outer ? NestedPath(outer) + "::" + name : name;
 }
 
 std::string OutermostNamespace(ClassInfo* klass)
 {
-    while (ClassInfo* outer = klass->declaringType
-                                  ? klass->declaringType
-                                  : (klass->decl.declaringType ? klass->decl.declaringType() : nullptr))
+    while (ClassInfo* outer = Linked(klass)->declaringType)
         klass = outer;
     std::string ns = klass->decl.nameSpace;
     std::string out;

@@ -7,10 +7,12 @@
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
+#include "runtime/gfxdevice/AsyncResourceUploader.h"
 #include "runtime/gfxdevice/DynamicVBO.h"
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
+#include "runtime/gfxdevice/GpuProgram.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/ImmediateMode.h"
 
@@ -223,9 +225,7 @@ void GfxDevice::ApplyPropertySheetShared(ShaderPropertySheet* sheet)
 GpuProgram* GfxDevice::CreateGpuProgram(int32_t programType, const uint8_t* blob, size_t blobSize,
                                         GpuProgramCreateOutput& output)
 {
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    return hooks.createGpuProgram != nullptr ? hooks.createGpuProgram(programType, blob, blobSize, output)
-                                             : nullptr;
+    return ::CreateGpuProgram(programType, blob, blobSize, output);
 }
 
 void GfxDevice::DestroySubProgramData(void* programData)
@@ -636,15 +636,25 @@ void GfxDevice::ProcessAsyncUploads(int timeSliceMs, int bufferSizeMB)
     const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     if (hooks.processAsyncUploads != nullptr)
         hooks.processAsyncUploads(timeSliceMs, bufferSizeMB);
+    else
+        RunAsyncUploadTimeSlice(timeSliceMs, bufferSizeMB);
 }
 
 bool GfxDevice::WaitForAsyncUpload(const AsyncUploadRequest* request, int seenCompletions, int bufferSizeMB)
 {
+    // Installed hooks stand in for the process's uploader.
     const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    if (request == nullptr || hooks.processAsyncUploads == nullptr || hooks.asyncUploadCompletions == nullptr)
+    void (*slice)(int, int) = hooks.processAsyncUploads;
+    int (*completions)(const AsyncUploadRequest*) = hooks.asyncUploadCompletions;
+    if (slice == nullptr || completions == nullptr)
+    {
+        slice = &RunAsyncUploadTimeSlice;
+        completions = &GetAsyncUploadCompletions;
+    }
+    if (request == nullptr)
         return false;
-    while (hooks.asyncUploadCompletions(request) == seenCompletions)
-        hooks.processAsyncUploads(2, bufferSizeMB);
+    while (completions(request) == seenCompletions)
+        slice(2, bufferSizeMB);
     return true;
 }
 

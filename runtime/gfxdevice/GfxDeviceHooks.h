@@ -3,14 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-class GpuProgram;
-struct GpuProgramCreateOutput;
 struct AsyncUploadRequest;
 
 // What the device front-end asks of the layers above it. The shell, the
-// texture and render-texture code, the GPU-program code and the uploader
-// install their functions at start-up; a missing function answers neutrally
-// (0, null, nothing done).
+// texture and render-texture code and the uploader install their functions at
+// start-up; a missing function answers neutrally (0, null, nothing done).
 struct GfxDeviceHooks
 {
     // The shell: the rendering API chosen at launch (2 ES 2, 3 ES 3, 4 Metal).
@@ -26,9 +23,6 @@ struct GfxDeviceHooks
     // Render textures: make the back buffer active, then re-create each one.
     void (*recreateAllRenderTextures)() = nullptr;
 
-    // GPU programs: the factory behind GfxDevice::CreateGpuProgram.
-    GpuProgram* (*createGpuProgram)(int32_t programType, const uint8_t* blob, size_t blobSize,
-                                    GpuProgramCreateOutput& output) = nullptr;
     // The shader system: destroys and frees compiled sub-program data.
     void (*destroySubProgramData)(void* programData) = nullptr;
 

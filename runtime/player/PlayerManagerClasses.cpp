@@ -1,18 +1,21 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
 #include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/shaders/ShaderRuntime.h"
 
 namespace
 {
@@ -30,11 +33,36 @@ void InstallTextureHooks()
     SetTextureHooks(hooks);
 }
 
+// The shader runtime's time values read the time manager: time since the
+// level loaded, the delta and the smoothed delta (0 without a manager).
+void InstallShaderTimeSource()
+{
+    ShaderTimeSource source;
+    source.currentTime = []
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+    };
+    source.deltaTime = []
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetDeltaTime() : 0.0f;
+    };
+    source.smoothDeltaTime = []
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetSmoothDeltaTime() : 0.0f;
+    };
+    SetShaderTimeSource(source);
+}
+
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
     InstallAssetBundleBuildHooks();
     InstallTextureHooks();
+    InstallPlayerDebugBindingHooks();
+    InstallShaderTimeSource();
 }
 } // namespace
 
@@ -44,6 +72,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         PersistenceStartUp(),
         SceneStartUp(),
         ScriptingStartUp(),
+        GfxDeviceGLESStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;

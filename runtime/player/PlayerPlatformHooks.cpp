@@ -20,6 +20,8 @@ int32_t PlayerPlatformHooks::GetPreferenceInt(const char*, int32_t defaultValue)
 
 void PlayerPlatformHooks::AttemptRotationToDeviceOrientation() {}
 
+void PlayerPlatformHooks::SavePreferences() {}
+
 PlayerPlatformHooks& GetPlayerPlatformHooks()
 {
     return *g_Hooks;

@@ -20,6 +20,8 @@ public:
     virtual int32_t GetPreferenceInt(const char* key, int32_t defaultValue);
     // The allowed orientations changed: the shell re-evaluates its interface rotation.
     virtual void AttemptRotationToDeviceOrientation();
+    // Writes the preferences to storage (player shutdown).
+    virtual void SavePreferences();
 };
 
 // The installed hooks (the base implementation when none is).

@@ -56,6 +56,7 @@ void DelayedCallManager::FreeAll()
 {
     m_Calls.clear();
     m_NextCall = m_Calls.end();
+    m_SpareNode = Container::node_type();
 }
 
 DelayedCallManager::Container::iterator DelayedCallManager::Erase(Container::iterator it)
@@ -65,6 +66,18 @@ DelayedCallManager::Container::iterator DelayedCallManager::Erase(Container::ite
         m_NextCall = next;
     m_Calls.erase(it);
     return next;
+}
+
+void DelayedCallManager::EraseKeepingNode(Container::iterator it)
+{
+    if (!m_SpareNode.empty())
+    {
+        Erase(it);
+        return;
+    }
+    if (m_NextCall == it)
+        m_NextCall = std::next(it);
+    m_SpareNode = m_Calls.extract(it);
 }
 
 void DelayedCallManager::QueueCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
@@ -101,7 +114,14 @@ void DelayedCallManager::QueueCall(DelayedCallFunction callback, int32_t instanc
     call.runPass = -1;
     call.runsInPass = 0;
     // A multimap inserts after the records of an equal key.
-    m_Calls.insert(std::make_pair(call.time, call));
+    if (m_SpareNode.empty())
+    {
+        m_Calls.insert(std::make_pair(call.time, call));
+        return;
+    }
+    m_SpareNode.key() = call.time;
+    m_SpareNode.mapped() = call;
+    m_Calls.insert(std::move(m_SpareNode));
 }
 
 void DelayedCallManager::Update(uint32_t stageMask)
@@ -166,7 +186,7 @@ void DelayedCallManager::Update(uint32_t stageMask)
         else if (object != nullptr)
         {
             DelayedCall done = call;
-            Erase(it);
+            EraseKeepingNode(it);
             done.callback(object, done.userData);
             if (done.cleanup != nullptr)
                 done.cleanup(done.userData);

@@ -91,12 +91,16 @@ private:
                                     LabelAllocator<std::pair<const double, DelayedCall>, kMemManager>>;
 
     Container::iterator Erase(Container::iterator it);
+    // Erases a call that is about to run; its node is kept for the next
+    // queued call (a routine's step queues its next one from the callback).
+    void EraseKeepingNode(Container::iterator it);
     // Removes every call that matches, each cleaned up once it has left the list.
     template <class Match> void CancelWhere(Match matches);
     void FreeAll();
 
     Container m_Calls;
     Container::iterator m_NextCall;
+    Container::node_type m_SpareNode;
     int32_t m_PassCounter = 0;
 };
 

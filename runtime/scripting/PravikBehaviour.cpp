@@ -20,6 +20,7 @@
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingManager.h"
 #include "runtime/scripting/ScriptingWrappers.h"
+#include "runtime/scripting/serialization/TransferScriptFields.h"
 
 namespace
 {
@@ -95,6 +96,14 @@ template <class TransferFunction> void PravikBehaviour::Transfer(TransferFunctio
             SetScript(script.GetInstanceID(), nullptr);
     }
     transfer.Transfer(m_Name, "m_Name", 1);
+    // The script's own fields follow the behaviour's.
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if constexpr (std::is_same_v<TransferFunction, BinaryWriteTransfer>)
+        TransferScriptFieldsWrite(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+        TransferScriptFieldsRead(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
 }
 INSTANTIATE_OBJECT_TRANSFER(PravikBehaviour)
 

@@ -95,6 +95,8 @@ public:
     void* GetAudioFilter();
     // Before the component is destroyed.
     void WillDestroy();
+    // Whether WillDestroy has run (a second destroy is refused).
+    bool IsDestructionBegun() const { return m_Destroying != 0; }
 
     // ---- method calls and messages
     // A call with no arguments, an exception logged against the instance.

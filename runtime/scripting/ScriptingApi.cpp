@@ -100,7 +100,7 @@ ScriptingStringPtr ScriptingNewStringFromBytes(const char* utf8, uint32_t byteLe
     return pravik_string_new_len(utf8, byteLength);
 }
 
-EngineString ScriptingStringToStdString(ScriptingStringPtr string)
+EngineString ScriptingStringToStdString(ScriptingStringPtr string, bool replaceUnpaired)
 {
     if (string == nullptr)
         return EngineString();
@@ -111,7 +111,7 @@ EngineString ScriptingStringToStdString(ScriptingStringPtr string)
     uint64_t capacity = uint64_t(length) * 4;
     char* buffer = static_cast<char*>(TAVRO_MALLOC(kMemTempAlloc, capacity));
     int32_t byteLength = 0;
-    ConvertUTF16toUTF8(pravik_string_chars(string), length, buffer, &byteLength);
+    ConvertUTF16toUTF8(pravik_string_chars(string), length, buffer, &byteLength, replaceUnpaired);
     EngineString result(buffer, size_t(byteLength));
     TAVRO_FREE(kMemTempAlloc, buffer);
     return result;

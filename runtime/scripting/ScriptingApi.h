@@ -97,8 +97,9 @@ int32_t ScriptingArrayClassGetElementSize(ScriptingClassPtr arrayClass);
 // ---- strings ------------------------------------------------------------------
 ScriptingStringPtr ScriptingNewString(const char* utf8);
 ScriptingStringPtr ScriptingNewStringFromBytes(const char* utf8, uint32_t byteLength);
-// The UTF-8 text; null (and text that does not convert) gives the empty string.
-EngineString ScriptingStringToStdString(ScriptingStringPtr string);
+// The UTF-8 text; null (and text that does not convert) gives the empty
+// string. With replaceUnpaired an unpaired surrogate becomes U+FFFD instead.
+EngineString ScriptingStringToStdString(ScriptingStringPtr string, bool replaceUnpaired = false);
 EngineString ScriptingStringToUTF8(ScriptingStringPtr const* reference);
 inline bool ScriptingStringIsNull(ScriptingStringPtr const* reference)
 {

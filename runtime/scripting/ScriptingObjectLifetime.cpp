@@ -4,9 +4,14 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/scene/Behaviour.h"
+#include "runtime/scene/CloneObject.h"
 #include "runtime/scene/Component.h"
+#include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/ScriptingApi.h"
@@ -35,7 +40,61 @@ const char* OrEmpty(const char* text)
 {
     return text != nullptr ? text : "";
 }
+
+void AppendBehaviourIDs(const GameObject& gameObject, dynamic_array<int32_t>& ids)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (IsDerivedFrom(gameObject.GetComponentClassIDAt(i), Behaviour::kClassID))
+            ids.push_back(gameObject.GetComponentAt(i)->GetInstanceID());
+}
+
+// The behaviours are listed first: their OnDisable may add, remove or
+// destroy components and game objects, so each is looked up again.
+void DisableBehavioursOfGameObjectAndChildren(GameObject& gameObject)
+{
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    AppendBehaviourIDs(gameObject, ids);
+    if (Transform* transform = gameObject.FindTransform())
+        for (int i = 0; i < transform->GetChildCount(); ++i)
+            if (GameObject* child = transform->GetChild(i)->GetGameObjectPtr())
+                AppendBehaviourIDs(*child, ids);
+    for (int32_t id : ids)
+        if (auto* behaviour = dynamic_object_cast<Behaviour>(FindLiveObjectByInstanceID(id)))
+            behaviour->SetEnabled(false);
+}
 } // namespace
+
+void DestroyFromScript(int32_t instanceID, float delaySeconds)
+{
+    if (!IsPlayModeActive())
+    {
+        ErrorString(
+            "Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice "
+            "if you really want to destroy something in edit mode. Since this will destroy objects "
+            "permanently.");
+        return;
+    }
+    Object* object = instanceID != 0 ? InstanceIDToObject(instanceID) : nullptr;
+    if (object == nullptr)
+        return;
+    if (delaySeconds <= 0.0f)
+    {
+        if (auto* behaviour = dynamic_object_cast<Behaviour>(object))
+            behaviour->SetEnabled(false);
+        else if (GameObject* gameObject = DynamicCastToGameObject(object))
+            DisableBehavioursOfGameObjectAndChildren(*gameObject);
+        // A disable notification may have destroyed it already.
+        object = FindLiveObjectByInstanceID(instanceID);
+        if (object == nullptr)
+            return;
+    }
+    DestroyObjectDelayed(object, delaySeconds);
+}
+
+void DestroyImmediateFromScript(Object* object, bool)
+{
+    DestroyObjectWithChecks(object, false);
+}
 
 void UnloadAssetFromScript(Object* object)
 {

@@ -6,9 +6,18 @@
 
 class Object;
 
-// What scripts ask of the object model beyond the wrappers: unloading assets,
-// scriptable objects and the search of live objects by type. Errors are
-// logged and give null or change nothing.
+// What scripts ask of the object model beyond the wrappers: destroying and
+// unloading objects, scriptable objects and the search of live objects by
+// type. Errors are logged and give null or change nothing.
+
+// Queues the object's destruction after the delay. With no delay (0 or less)
+// a behaviour, or every behaviour of a game object and of its direct
+// children, is disabled at once, so nothing of it runs in the meantime. An
+// instance ID naming no object does nothing.
+void DestroyFromScript(int32_t instanceID, float delaySeconds);
+// Destroys the object at once under every rule of the immediate destroy
+// (refusals are logged). Assets are not told apart: the flag is ignored.
+void DestroyImmediateFromScript(Object* object, bool allowDestroyingAssets);
 
 // A persistent asset is deleted (it is read again on its next use). Scene
 // objects, game objects, components (scriptable objects excepted) and asset

@@ -20,16 +20,14 @@ public:
     {
         return ScriptingGCHandleGetTarget(handle);
     }
-    // A wrapper whose object is being destroyed (its instance ID is already
-    // 0) also loses the instance ID; a wrapper merely untied keeps it.
+    // The wrapper keeps its instance ID, also when its object is destroyed:
+    // managed hash codes and equality read it, so a destroyed object stays
+    // findable in managed hashed containers and unequal to other destroyed
+    // objects.
     void ObjectClearCachedPtr(ScriptingObjectPtr object) override
     {
-        if (object == nullptr)
-            return;
-        if (auto* native = static_cast<Object*>(ScriptingObjectGetCachedPtr(object)))
-            if (native->GetInstanceID() == 0)
-                ScriptingObjectSetInstanceID(object, 0);
-        ScriptingObjectSetCachedPtr(object, nullptr);
+        if (object != nullptr)
+            ScriptingObjectSetCachedPtr(object, nullptr);
     }
     void AddInternalCall(const char* name, const void* function) override
     {

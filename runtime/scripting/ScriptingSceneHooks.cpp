@@ -4,6 +4,7 @@
 #include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/scene/ComponentScriptingHooks.h"
+#include "runtime/scene/LifetimeScriptingHooks.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikScript.h"
@@ -149,6 +150,34 @@ public:
 
 BridgeComponentHooks g_ComponentHooks;
 
+// Destroying and cloning script behaviours. The managed-heap walk of the
+// unused-asset collection keeps its defaults: the runtime offers no heap walk,
+// so the collection reaches managed references only through engine objects.
+class BridgeLifetimeHooks : public LifetimeScriptingHooks
+{
+public:
+    bool IsBehaviourDestructionBegun(Component* behaviour) override
+    {
+        PravikBehaviour* script = DynamicCastToScriptBehaviour(behaviour);
+        return script != nullptr && script->IsDestructionBegun();
+    }
+    // The copy gets an instance of its own before the source's data is read into it.
+    void CopyScriptReference(Component* source, Component* copy) override
+    {
+        PravikBehaviour* from = DynamicCastToScriptBehaviour(source);
+        PravikBehaviour* to = DynamicCastToScriptBehaviour(copy);
+        if (from != nullptr && to != nullptr)
+            to->CopyScriptFrom(*from);
+    }
+    void RunDisableNotifications(Component* behaviour) override
+    {
+        if (PravikBehaviour* script = DynamicCastToScriptBehaviour(behaviour))
+            script->DisableForUnload();
+    }
+};
+
+BridgeLifetimeHooks g_LifetimeHooks;
+
 int32_t ExecutionOrderOf(Object* behaviour)
 {
     return static_cast<PravikBehaviour*>(behaviour)->GetExecutionOrder();
@@ -172,6 +201,7 @@ void BindBehaviourToScript(Object* behaviour, int32_t scriptInstanceID, Object* 
 void InstallScriptingSceneHooks()
 {
     SetComponentScriptingHooks(&g_ComponentHooks);
+    SetLifetimeScriptingHooks(&g_LifetimeHooks);
     SetLoadedObjectExecutionOrderFunction(&ExecutionOrderOf);
     SetScriptBehaviourBindFunction(&BindBehaviourToScript);
 }
@@ -180,5 +210,6 @@ void RemoveScriptingSceneHooks()
 {
     SetScriptBehaviourBindFunction(nullptr);
     SetLoadedObjectExecutionOrderFunction(nullptr);
+    SetLifetimeScriptingHooks(nullptr);
     SetComponentScriptingHooks(nullptr);
 }

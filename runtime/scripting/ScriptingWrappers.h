@@ -9,7 +9,8 @@ class Object;
 // The tie of an engine object and its one managed wrapper. While tied, the
 // object holds a strong handle of the wrapper and the wrapper holds the
 // object's address and instance ID; destroying the object leaves the wrapper
-// with instance ID 0 and a null address. A script behaviour is never given a
+// with a null address and its instance ID (managed hash codes and equality
+// keep reading it). A script behaviour is never given a
 // plain wrapper: its managed counterpart is its script instance.
 //
 // The loading thread may ask for wrappers while it builds objects: the tie is

@@ -23,10 +23,19 @@ void OnLevelWasLoaded(Object* receiver, int, MessageData& data)
     LevelEvents().push_back(std::string(probe->GetName()) + ": level " + std::to_string(data.intValue));
 }
 
+void OnApplicationBroadcast(Object* receiver, int messageID, MessageData& data)
+{
+    if (LevelProbeBroadcastObserver() != nullptr)
+        LevelProbeBroadcastObserver()(receiver, messageID, data);
+}
+
 void LevelProbeInitialize()
 {
     AddMessageHandler(LevelProbe::kClassID, kOnLevelWasLoaded, &OnLevelWasLoaded,
                       MessageIdentifier::kIntParameter);
+    AddMessageHandler(LevelProbe::kClassID, kOnApplicationFocus, &OnApplicationBroadcast,
+                      MessageIdentifier::kBoolParameter);
+    AddMessageHandler(LevelProbe::kClassID, kOnApplicationQuit, &OnApplicationBroadcast, 0);
 }
 
 // While it lives, an instance ID written as Ref(file, local) stores {file, local}.
@@ -77,6 +86,12 @@ void LevelProbe::OnLoaded(int awakeMode)
 {
     Component::OnLoaded(awakeMode);
     LevelEvents().push_back(std::string(GetName()) + ": awake " + std::to_string(awakeMode));
+}
+
+MessageHandlerFunction& LevelProbeBroadcastObserver()
+{
+    static MessageHandlerFunction observer = nullptr;
+    return observer;
 }
 
 std::vector<std::string>& LevelEvents()

@@ -53,6 +53,9 @@ public:
     float m_Fog = 0;
 };
 
+// Where a probe's "OnApplicationFocus" and "OnApplicationQuit" go (null: nowhere).
+MessageHandlerFunction& LevelProbeBroadcastObserver();
+
 // "<game object>: <what>" for every awakening and level message of a probe.
 std::vector<std::string>& LevelEvents();
 

@@ -10,6 +10,7 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/DelayedCallManager.h"
+#include "runtime/shaders/ShaderRuntime.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -68,6 +69,24 @@ protected:
 
     TimeManager* m_Time = nullptr;
 };
+TEST_F(TimeManagerTest, TheShaderRuntimeReadsItsTimeFromTheManager)
+{
+    const ShaderTimeSource& source = GetShaderTimeSource();
+    ASSERT_NE(source.currentTime, nullptr);
+    Object* previous = GetManagerFromTable(kManagerTimeManager);
+    SetManagerPtrInTable(kManagerTimeManager, m_Time);
+    Frame(0.0);
+    Frame(0.01);
+    Frame(0.03);
+    EXPECT_EQ(source.currentTime(), float(m_Time->GetTimeSinceLevelLoad()));
+    EXPECT_GT(source.currentTime(), 0.0f);
+    EXPECT_EQ(source.deltaTime(), m_Time->GetDeltaTime());
+    EXPECT_EQ(source.smoothDeltaTime(), m_Time->GetSmoothDeltaTime());
+    SetManagerPtrInTable(kManagerTimeManager, nullptr);
+    EXPECT_EQ(source.currentTime(), 0.0f);
+    EXPECT_EQ(source.deltaTime(), 0.0f);
+    SetManagerPtrInTable(kManagerTimeManager, previous);
+}
 } // namespace
 
 TEST_F(TimeManagerTest, TheFirstFrameAdvancesNothingAndTheSecondOneStepOfTheScale)

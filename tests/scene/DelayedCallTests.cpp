@@ -127,6 +127,30 @@ TEST_F(DelayedCallTest, CallQueuedFromACallbackWaitsForTheNextPass)
     EXPECT_EQ(Events(), Strings({"outer", "inner"}));
 }
 
+// A routine's step: the call that just ran queues its successor, which
+// takes the ran call's place in memory but its own place in time.
+TEST_F(DelayedCallTest, ACallRequeuedFromItsCallbackSortsBehindEqualTimes)
+{
+    Call& other = NewCall("other");
+    static Call self{"self"};
+    self.cleanups = 0;
+    auto step = [](Object* object, void* userData)
+    {
+        Events().push_back(static_cast<Call*>(userData)->label);
+        QueueDelayedCall(&Record, object->GetInstanceID(), userData, &Cleanup, kDelayedCallAfterUpdate, 1.0f,
+                         0.0f);
+    };
+    QueueDelayedCall(step, target, &self, &Cleanup, kDelayedCallAfterUpdate, 0.0f, 0.0f);
+    Queue(other, 1.0f);
+    manager->Update(kDelayedCallAfterUpdate);
+    clock.now = 1.0;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"self", "other", "self"}));
+    EXPECT_EQ(self.cleanups, 2);
+    EXPECT_EQ(other.cleanups, 1);
+    EXPECT_EQ(manager->GetCallCount(), 0);
+}
+
 TEST_F(DelayedCallTest, RepeatingCallCatchesUpWithinOnePass)
 {
     Call& tick = NewCall("tick");

@@ -69,13 +69,14 @@ TEST_F(ScriptBehaviour, DestroyingTheGameObjectDisablesThenDestroysTheScript)
     PravikBehaviour* walker = Add<game::Walker>(hero);
     ScriptingObjectPtr instance = walker->GetInstance();
     ASSERT_NE(instance, nullptr);
+    int32_t instanceID = walker->GetInstanceID();
     ManagedEvents().clear();
 
     DestroyGameObject(hero);
     EXPECT_EQ(EventsOf("hero"), (Events{"OnDisable", "OnDestroy"}));
-    // The script object outlives its native side, untied.
+    // The script object outlives its native side, untied; its ID stays.
     auto* managed = reinterpret_cast<TavroEngine::Object*>(instance);
-    EXPECT_EQ(managed->m_InstanceID, 0);
+    EXPECT_EQ(managed->m_InstanceID, instanceID);
     EXPECT_EQ(managed->m_CachedPtr.m_value, nullptr);
     m_Driver->RunFrame();
 }

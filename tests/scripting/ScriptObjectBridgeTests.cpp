@@ -39,9 +39,10 @@ TEST_F(ScriptWrappers, AnObjectHasOneWrapperOfItsManagedClassUntilItIsDestroyed)
     EXPECT_EQ(ScriptingWrapperForObject(nullptr), nullptr);
     EXPECT_EQ(ScriptingWrapperForInstanceID(0), nullptr);
 
+    int32_t instanceID = transform->GetInstanceID();
     DestroyGameObject(hero);
     auto* managed = reinterpret_cast<TavroEngine::Object*>(wrapper);
-    EXPECT_EQ(managed->m_InstanceID, 0);
+    EXPECT_EQ(managed->m_InstanceID, instanceID);
     EXPECT_EQ(managed->m_CachedPtr.m_value, nullptr);
 }
 

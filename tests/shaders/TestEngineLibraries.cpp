@@ -1,5 +1,8 @@
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+#include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/TestMain.h"
 
-// The shader library has no engine classes yet; its registries come up with
-// the static initializations.
-TAVRO_TEST_ENGINE_LIBRARIES()
+// The shader tests start the engine with the device, the textures and the
+// shader library, as the player does.
+TAVRO_TEST_ENGINE_LIBRARIES(GfxDeviceStartUp(), TextureStartUp(), ShadersStartUp())

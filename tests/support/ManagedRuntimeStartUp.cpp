@@ -12,7 +12,7 @@ void StartManagedRuntime()
     const char* arguments[] = {""};
     if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments))
     {
-        std::fputs("The managed runtime did not start; no test runs.\n", stderr);
+        std::fputs("The managed runtime did not start; nothing runs.\n", stderr);
         std::exit(1);
     }
 }

@@ -232,14 +232,14 @@ String* StackTraceUtility::PostprocessStacktrace(String* oldString, bool stripIn
         if (stripInternals && StartsWith(line, kReflectionPrefix) && line.ends_with(kClosingBracket))
             continue;
         if (StartsWith(line, pravik::kFramePrefix))
-            line.erase(0, 3);
-        if (size_t open = line.find(kOffsetOpener); open != std::string::npos)
+            line.erase(0, std::string_view(pravik::kFramePrefix).size());
+        if (size_t open = line.find(pravik::kOffsetOpener); open != std::string::npos)
         {
-            size_t close = line.find(kOffsetCloser, open);
+            size_t close = line.find(pravik::kOffsetCloser, open);
             if (close != std::string::npos && close > open)
                 line.erase(open, close - open + 1);
         }
-        ReplaceAll(line, kInlinedMark, "");
+        ReplaceAll(line, pravik::kInlinedMark, "");
         // An empty project folder has nothing to remove (and replacing the
         // empty text would fail).
         if (!folder.empty())
@@ -249,9 +249,9 @@ String* StackTraceUtility::PostprocessStacktrace(String* oldString, bool stripIn
             if (c == '\\')
                 c = '/';
         }
-        if (size_t marker = line.rfind(kFileMarker); marker != std::string::npos)
+        if (size_t marker = line.rfind(pravik::kFileMarker); marker != std::string::npos)
         {
-            line.replace(marker, 5, kLocationOpener);
+            line.replace(marker, std::string_view(pravik::kFileMarker).size(), kLocationOpener);
             line += kParameterCloser;
         }
         out += line + kLineEnd;

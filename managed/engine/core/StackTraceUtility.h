@@ -68,10 +68,7 @@ public:
     static constexpr const char* kReflectionPrefix =
         "System.Type:"; // late-bound calls, dropped when stripping
     static constexpr const char* kClosingBracket = ")";
-    static constexpr const char* kOffsetOpener = " [+0x"; // the runtime's offset, up to its "]"
-    static constexpr const char* kOffsetCloser = "]";
-    static constexpr const char* kInlinedMark = " <inlined>";
-    static constexpr const char* kFileMarker = " --> "; // five characters
+    // The runtime's frame markers it removes are pravik's own (NativeStack.h).
 };
 
 // TavroEngine.UnhandledExceptionHandler: logs what nothing caught and hands

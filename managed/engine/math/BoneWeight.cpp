@@ -51,7 +51,7 @@ bool BoneWeight::Equals(pravik::Object* other) const
         m_BoneIndex2 != b->m_BoneIndex2 || m_BoneIndex3 != b->m_BoneIndex3)
         return false;
     Vector4 mine(m_Weight0, m_Weight1, m_Weight2, m_Weight3);
-    return mine.Equals(pravik::Box(Vector4(b->m_Weight0, b->m_Weight1, b->m_Weight2, b->m_Weight3)));
+    return mine.EqualsExactly(Vector4(b->m_Weight0, b->m_Weight1, b->m_Weight2, b->m_Weight3));
 }
 
 } // namespace TavroEngine

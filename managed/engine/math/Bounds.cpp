@@ -38,7 +38,7 @@ PRAVIK_DEFINE_VALUE_TYPE(Bounds, {.image = "TavroEngine.dll",
 bool Bounds::Equals(pravik::Object* other) const
 {
     const Bounds* b = UnboxedAs<Bounds>(other);
-    return b && m_Center.Equals(pravik::Box(b->m_Center)) && m_Extents.Equals(pravik::Box(b->m_Extents));
+    return b && m_Center.EqualsExactly(b->m_Center) && m_Extents.EqualsExactly(b->m_Extents);
 }
 
 System::String* Bounds::ToString() const

@@ -74,7 +74,7 @@ void Vector3::set_Item(int32_t index, float value)
 bool Vector3::Equals(pravik::Object* other) const
 {
     const Vector3* v = UnboxedAs<Vector3>(other);
-    return v && FloatEquals(x, v->x) && FloatEquals(y, v->y) && FloatEquals(z, v->z);
+    return v && EqualsExactly(*v);
 }
 
 System::String* Vector3::ToString() const

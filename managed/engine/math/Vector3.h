@@ -42,6 +42,11 @@ struct Vector3
     int32_t GetHashCode() const { return FloatHash(x) ^ (FloatHash(y) << 2) ^ (FloatHash(z) >> 2); }
     // Exact per component, NaN equal to NaN; false unless other is a boxed Vector3.
     bool Equals(pravik::Object* other) const;
+    // What Equals(object) compares, without the box.
+    bool EqualsExactly(Vector3 other) const
+    {
+        return FloatEquals(x, other.x) && FloatEquals(y, other.y) && FloatEquals(z, other.z);
+    }
     static Vector3 Normalize(Vector3 v)
     {
         float m = Magnitude(v);

@@ -351,7 +351,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetPointer(cons
     StoreShared(&leaf[at.word], leaf[at.word] & ~(uint64_t(1) << at.bit));
     // With thread caches, frees walk the tables without the mutex: empty
     // tables then stay until the heap goes.
-    if (--leaf[16] != 0 || m_ThreadCaches)
+    if (--leaf[16] != 0 || HasThreadCaches())
         return;
     // Empty tables are given back, up to the region's top table.
     if (!DropChildTable(third, at.third, 32, kLeafBytes) ||
@@ -421,8 +421,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ReportRegionsFull(
 
 // False when the sixth-region message is due (the caller reports it once the
 // mutex is released: the log may allocate).
-template <class LLAlloc>
-bool TavroDefaultAllocator<LLAlloc>::RegisterBlock(void* user, size_t size, size_t reserved)
+template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RegisterBlock(void* user)
 {
     Recorded recorded = RecordPointer(user);
     if (recorded != Recorded::kYes)
@@ -440,28 +439,31 @@ bool TavroDefaultAllocator<LLAlloc>::RegisterBlock(void* user, size_t size, size
         if (m_UnrecordedCount < m_UnrecordedCapacity)
             m_Unrecorded[m_UnrecordedCount++] = user;
     }
-    RegisterAllocation(size, kBookkeepingPerBlock);
-    AddReserved(reserved);
+    uint64_t header = ReadHeader(user);
+    RegisterAllocation(SizeOf(header), kBookkeepingPerBlock);
+    AddReserved(ReservedFor(header));
     return recorded != Recorded::kRegionsFull;
 }
 
-template <class LLAlloc>
-void TavroDefaultAllocator<LLAlloc>::UnregisterBlock(void* user, size_t size, size_t reserved)
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetBlock(const void* user)
 {
-    bool listed = false;
     for (size_t i = 0; i < m_UnrecordedCount; ++i)
     {
         if (m_Unrecorded[i] == user)
         {
             m_Unrecorded[i] = m_Unrecorded[--m_UnrecordedCount];
-            listed = true;
-            break;
+            return;
         }
     }
-    if (!listed)
-        ForgetPointer(user);
-    RegisterDeallocation(size, kBookkeepingPerBlock);
-    RemoveReserved(reserved);
+    ForgetPointer(user);
+}
+
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::UnregisterBlock(void* user)
+{
+    ForgetBlock(user);
+    uint64_t header = ReadHeader(user);
+    RegisterDeallocation(SizeOf(header), kBookkeepingPerBlock);
+    RemoveReserved(ReservedFor(header));
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::EnableThreadCaches()
@@ -475,7 +477,6 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::EnableThreadCaches
         {
             g_UsedCacheSlots |= 1u << slot;
             m_CacheSlot = slot;
-            m_ThreadCaches = true;
             return;
         }
     }
@@ -573,19 +574,8 @@ void TavroDefaultAllocator<LLAlloc>::FlushBin(ThreadCache& cache, int sizeClass,
             cache.bins[sizeClass] = *static_cast<void**>(user);
             --cache.counts[sizeClass];
             // Its share of used, count and bookkeeping already left with the free.
-            uint64_t header = ReadHeader(user);
-            bool listed = false;
-            for (size_t i = 0; i < m_UnrecordedCount && !listed; ++i)
-            {
-                if (m_Unrecorded[i] == user)
-                {
-                    m_Unrecorded[i] = m_Unrecorded[--m_UnrecordedCount];
-                    listed = true;
-                }
-            }
-            if (!listed)
-                ForgetPointer(user);
-            RemoveReserved(ReservedFor(header));
+            ForgetBlock(user);
+            RemoveReserved(ReservedFor(ReadHeader(user)));
             *static_cast<void**>(user) = released;
             released = user;
         }
@@ -605,19 +595,20 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FlushCache(ThreadC
             FlushBin(cache, c, 0);
 }
 
+// The system heap is thread-safe by itself: only the page table and the
+// statistics are changed under the mutex, so threads do not queue up behind
+// each other's calls into the heap.
 template <class LLAlloc>
-void* TavroDefaultAllocator<LLAlloc>::AllocateClassBlock(ThreadCache& cache, size_t size)
+void* TavroDefaultAllocator<LLAlloc>::MakeBlock(size_t size, size_t room, int align, uint64_t flags)
 {
-    (void)cache;
-    size_t classSize = ClassSize(SizeClassOf(size));
-    void* raw = LLAlloc::Malloc(RawSize(classSize, kDefaultAlign));
+    void* raw = LLAlloc::Malloc(RawSize(room, align));
     if (raw == nullptr)
         return nullptr;
-    void* user = WriteHeader(raw, size, kDefaultAlign, kClassBlockBit);
+    void* user = WriteHeader(raw, size, align, flags);
     bool regionsFull;
     {
         AutoLock lock(m_Mutex);
-        regionsFull = !RegisterBlock(user, size, classSize + kBookkeepingPerBlock);
+        regionsFull = !RegisterBlock(user);
     }
     if (regionsFull)
         ReportRegionsFull();
@@ -630,7 +621,7 @@ void* TavroDefaultAllocator<LLAlloc>::AllocateFromCache(ThreadCache& cache, size
     int sizeClass = SizeClassOf(size);
     void* user = cache.bins[sizeClass];
     if (user == nullptr)
-        return AllocateClassBlock(cache, size);
+        return MakeBlock(size, ClassSize(sizeClass), kDefaultAlign, kClassBlockBit);
     cache.bins[sizeClass] = *static_cast<void**>(user);
     --cache.counts[sizeClass];
     StoreHeader(user, (uint64_t(size) * 2 + (ReadHeader(user) & 1)) | kClassBlockBit);
@@ -672,26 +663,12 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::TryDeallocateSmall
     return FreeIntoCache(*cache, ptr);
 }
 
-// The system heap is thread-safe by itself: only the page table and the
-// statistics are changed under the mutex, so threads do not queue up behind
-// each other's calls into the heap.
 template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t size, int align)
 {
-    if (m_ThreadCaches && size <= kLargestCachedSize && align <= kDefaultAlign)
+    if (HasThreadCaches() && size <= kLargestCachedSize && align <= kDefaultAlign)
         if (ThreadCache* cache = CallingThreadCache())
             return AllocateFromCache(*cache, size == 0 ? 1 : size);
-    void* raw = LLAlloc::Malloc(RawSize(size, align));
-    if (raw == nullptr)
-        return nullptr;
-    void* user = WriteHeader(raw, size, align, 0);
-    bool regionsFull;
-    {
-        AutoLock lock(m_Mutex);
-        regionsFull = !RegisterBlock(user, size, size + kBookkeepingPerBlock);
-    }
-    if (regionsFull)
-        ReportRegionsFull();
-    return user;
+    return MakeBlock(size, size, align, 0);
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
@@ -699,7 +676,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::Deallocate(void* p
     if (ptr == nullptr)
         return;
     uint64_t header = ReadHeader(ptr);
-    if (m_ThreadCaches && (header & kClassBlockBit) != 0)
+    if (HasThreadCaches() && (header & kClassBlockBit) != 0)
         if (ThreadCache* cache = CallingThreadCache())
         {
             FreeIntoCache(*cache, ptr);
@@ -708,7 +685,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::Deallocate(void* p
     char* raw = RawFromUser(ptr);
     {
         AutoLock lock(m_Mutex);
-        UnregisterBlock(ptr, SizeOf(header), ReservedFor(header));
+        UnregisterBlock(ptr);
     }
     LLAlloc::Free(raw);
 }
@@ -717,7 +694,7 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::TryDeallocate(void
 {
     // With caches the bitmap answers without the mutex; a block in the bitmap
     // is ours, live unless its header says it is cached.
-    if (m_ThreadCaches)
+    if (HasThreadCaches())
     {
         ThreadCache* cache = CallingThreadCache();
         if (cache != nullptr ? IsInBitmap(*cache, ptr) : IsInBitmap(ptr))
@@ -736,9 +713,8 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::TryDeallocate(void
         AutoLock lock(m_Mutex);
         if (!IsRecorded(ptr) || (ReadHeader(ptr) & kCachedBit) != 0)
             return false;
-        uint64_t header = ReadHeader(ptr);
         raw = RawFromUser(ptr);
-        UnregisterBlock(ptr, SizeOf(header), ReservedFor(header));
+        UnregisterBlock(ptr);
     }
     LLAlloc::Free(raw);
     return true;
@@ -752,15 +728,14 @@ template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::Reallocate(void* 
     void* user;
     {
         AutoLock lock(m_Mutex);
-        uint64_t oldHeader = ReadHeader(ptr);
-        size_t oldSize = SizeOf(oldHeader);
+        size_t oldSize = SizeOf(ReadHeader(ptr));
         size_t oldPadding = ReadPadding(ptr);
         char* oldRaw = static_cast<char*>(ptr) - kHeaderBytes - oldPadding;
-        UnregisterBlock(ptr, oldSize, ReservedFor(oldHeader));
+        UnregisterBlock(ptr);
         char* raw = static_cast<char*>(LLAlloc::Realloc(oldRaw, RawSize(size, align)));
         if (raw == nullptr)
         {
-            RegisterBlock(ptr, oldSize, ReservedFor(oldHeader)); // the old block is untouched and still ours
+            RegisterBlock(ptr); // the old block is untouched and still ours
             return nullptr;
         }
         size_t padding = PaddingFor(raw, align);
@@ -768,7 +743,7 @@ template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::Reallocate(void* 
             std::memmove(raw + padding + kHeaderBytes, raw + oldPadding + kHeaderBytes,
                          oldSize < size ? oldSize : size);
         user = WriteHeader(raw, size, align, 0);
-        regionsFull = !RegisterBlock(user, size, size + kBookkeepingPerBlock);
+        regionsFull = !RegisterBlock(user);
     }
     if (regionsFull)
         ReportRegionsFull();
@@ -803,7 +778,7 @@ int64_t TavroDefaultAllocator<LLAlloc>::SumOfCaches(Field field) const
 // live throughout.
 template <class LLAlloc> size_t TavroDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
 {
-    if (!m_ThreadCaches)
+    if (!HasThreadCaches())
         return BaseAllocator::GetAllocatedMemorySize();
     AutoLock lock(CacheListMutex());
     int64_t shares = SumOfCaches(&ThreadCache::used);
@@ -821,7 +796,7 @@ template <class LLAlloc> size_t TavroDefaultAllocator<LLAlloc>::GetPeakAllocated
 
 template <class LLAlloc> size_t TavroDefaultAllocator<LLAlloc>::GetBookkeepingMemorySize() const
 {
-    if (!m_ThreadCaches)
+    if (!HasThreadCaches())
         return BaseAllocator::GetBookkeepingMemorySize();
     AutoLock lock(CacheListMutex());
     int64_t shares = SumOfCaches(&ThreadCache::allocations) * int64_t(kBookkeepingPerBlock);
@@ -830,7 +805,7 @@ template <class LLAlloc> size_t TavroDefaultAllocator<LLAlloc>::GetBookkeepingMe
 
 template <class LLAlloc> int TavroDefaultAllocator<LLAlloc>::GetNumberOfAllocations() const
 {
-    if (!m_ThreadCaches)
+    if (!HasThreadCaches())
         return BaseAllocator::GetNumberOfAllocations();
     AutoLock lock(CacheListMutex());
     int64_t shares = SumOfCaches(&ThreadCache::allocations);
@@ -839,7 +814,7 @@ template <class LLAlloc> int TavroDefaultAllocator<LLAlloc>::GetNumberOfAllocati
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ThreadCleanup()
 {
-    if (!m_ThreadCaches)
+    if (!HasThreadCaches())
         return;
     if (ThreadCache* cache = CallingThreadCache())
         FlushCache(*cache);

@@ -93,14 +93,19 @@ private:
     void* ChildTable(void** table, unsigned index, int entries, size_t bytes);
     // Frees the table at index of table; true when table is left empty.
     bool DropChildTable(void** table, unsigned index, int entries, size_t bytes);
-    bool RegisterBlock(void* user, size_t size, size_t reserved);
-    void UnregisterBlock(void* user, size_t size, size_t reserved);
+    // A block's statistics follow from its header.
+    bool RegisterBlock(void* user);
+    void UnregisterBlock(void* user);
+    // Drops user from the list of unrecorded blocks or from the page table.
+    void ForgetBlock(const void* user);
+    // A block of size bytes with room for room (a whole size class for a
+    // class block), recorded; null when the system has none.
+    void* MakeBlock(size_t size, size_t room, int align, uint64_t flags);
     void ReportRegionsFull();
 
     ThreadCache* CallingThreadCache();
     ThreadCache* MakeThreadCache();
     void* AllocateFromCache(ThreadCache& cache, size_t size);
-    void* AllocateClassBlock(ThreadCache& cache, size_t size);
     bool FreeIntoCache(ThreadCache& cache, void* ptr);
     // Gives blocks of one size class back, keeping keep of them.
     void FlushBin(ThreadCache& cache, int sizeClass, uint32_t keep);
@@ -114,8 +119,12 @@ private:
     void** m_Unrecorded = nullptr;
     size_t m_UnrecordedCount = 0;
     size_t m_UnrecordedCapacity = 0;
-    bool m_ThreadCaches = false;
-    int m_CacheSlot = -1;
+    bool HasThreadCaches() const
+    {
+        return m_CacheSlot >= 0;
+    }
+
+    int m_CacheSlot = -1;            // the process-wide slot of this heap's caches; -1: none
     ThreadCache* m_Caches = nullptr; // every thread's cache of this heap
     Mutex m_Mutex;
 };

@@ -28,6 +28,7 @@ using BeforeGfxDeviceCreationFunction = void (*)();
 // A graphics-device event: (event kind: 0 initialised, 1 shutting down,
 // renderer type).
 using GfxDeviceEventFunction = void (*)(int eventKind, int data);
+using PlayerPauseChangedFunction = void (*)(bool paused);
 
 // The process-wide record of callback arrays that subsystems hook into.
 // Later subsystems add their arrays here.
@@ -53,6 +54,17 @@ struct GlobalCallbacks
     CallbackArray<SceneUnloadedFunction> sceneUnloaded;
     // During the mark phase of the unused-asset collection.
     CallbackArray<UnusedAssetMarkingFunction> unusedAssetMarking;
+
+    // The player's start-up and shutdown: the engine started without
+    // graphics, its graphics initialized, the player quitting, before every
+    // object is destroyed, after the scene objects were destroyed.
+    CallbackArray<PlainCallbackFunction> initializedEngineNoGraphics;
+    CallbackArray<PlainCallbackFunction> initializedEngineGraphics;
+    CallbackArray<PlainCallbackFunction> playerQuit;
+    CallbackArray<PlainCallbackFunction> beforeDestroyAllObjects;
+    CallbackArray<PlainCallbackFunction> afterSceneObjectsDestroyed;
+    // The player paused (true) or resumed (false).
+    CallbackArray<PlayerPauseChangedFunction> playerPauseChanged;
 
     // Never fails.
     static GlobalCallbacks& Get();

@@ -19,8 +19,8 @@ struct BoneInfluence1
 };
 struct BoneInfluence2
 {
-    float weight[2];
-    int32_t boneIndex[2];
+    float weight[2] = {};
+    int32_t boneIndex[2] = {};
 };
 struct BoneInfluence4
 {

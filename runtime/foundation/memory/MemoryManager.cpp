@@ -118,7 +118,6 @@ void MemoryManager::SetUp()
     newDelete->SetForeignHeap(m_Bootstrap, bootstrapRanges, rangeCount);
     RegisterAllocator(newDelete);
     m_LabelAllocators[kMemNewDelete] = newDelete;
-    m_SystemHeap = newDelete;
     g_NewDeleteAllocator.store(newDelete, std::memory_order_release);
 
     auto* gameObject = NewInStaticArea<DefaultHeap>("ALLOC_GAMEOBJECT");
@@ -175,7 +174,6 @@ void MemoryManager::ThreadCleanup()
         return;
     m_Initialized = false;
     m_ThreadTempAllocator = nullptr;
-    m_SystemHeap = nullptr;
     for (DefaultHeap*& heap : m_CachedHeaps)
         heap = nullptr;
     g_NewDeleteAllocator.store(nullptr, std::memory_order_release);
@@ -257,8 +255,9 @@ void MemoryManager::UnregisterCustomAllocator(MemLabelId label)
 // The C heap allocator claims every heap address, so it is asked last.
 BaseAllocator* MemoryManager::FindOwningAllocator(const void* ptr)
 {
+    IphoneNewLabelAllocator* systemHeap = g_NewDeleteAllocator.load(std::memory_order_acquire);
     for (int i = 0; i < m_AllocatorCount; ++i)
-        if (m_Allocators[i] != m_SystemHeap && m_Allocators[i]->IsActive() && m_Allocators[i]->Contains(ptr))
+        if (m_Allocators[i] != systemHeap && m_Allocators[i]->IsActive() && m_Allocators[i]->Contains(ptr))
             return m_Allocators[i];
     if (m_Bootstrap->Contains(ptr))
         return m_Bootstrap;
@@ -275,8 +274,8 @@ BaseAllocator* MemoryManager::FindOwningAllocator(const void* ptr)
     }
     if (m_ThreadTempAllocator != nullptr && m_ThreadTempAllocator->Contains(ptr))
         return m_ThreadTempAllocator;
-    if (m_SystemHeap != nullptr && m_SystemHeap->Contains(ptr))
-        return m_SystemHeap;
+    if (systemHeap != nullptr && systemHeap->Contains(ptr))
+        return systemHeap;
     return nullptr;
 }
 
@@ -348,7 +347,7 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     }
     if (label == kMemNewDelete)
     {
-        if (!m_SystemHeap->TryDeallocate(ptr))
+        if (!g_NewDeleteAllocator.load(std::memory_order_acquire)->TryDeallocate(ptr))
             FreeThroughOwnershipSearch(ptr);
         return;
     }

@@ -8,11 +8,9 @@
 #include <utility>
 
 #include "runtime/foundation/allocators/StackAllocator.h"
+#include "runtime/foundation/allocators/TLSAllocator.h"
 #include "runtime/foundation/memory/MemoryLabels.h"
 #include "runtime/foundation/threads/Mutex.h"
-
-// The calling thread's stack allocator (see TLSAllocator.h).
-extern thread_local constinit BaseAllocator* t_ThreadStackAllocator;
 
 // Every block the engine uses comes from the process-wide memory manager under a
 // memory label. These are the entry points; engine code normally uses the macros
@@ -114,12 +112,8 @@ template <class T> void TavroDelete(T* object, MemLabelId label)
     LabelledFree(label, memory);
 }
 
-class BaseAllocator;
-class IphoneNewLabelAllocator;
 struct LowLevelAllocator;
 template <class LLAlloc> class TavroDefaultAllocator;
-class StackAllocator;
-template <class StackAlloc> class TLSAllocator;
 template <class T, MemLabelId Label> class LabelAllocator;
 
 // Short-lived text from the calling thread's stack allocator (see EngineString.h).
@@ -191,7 +185,6 @@ private:
     bool m_SetUp = false;
     BaseAllocator* m_Bootstrap = nullptr;
     TLSAllocator<StackAllocator>* m_ThreadTempAllocator = nullptr;
-    IphoneNewLabelAllocator* m_SystemHeap = nullptr; // label 8's, while set up
     // The default heap with thread caches serving each label, while set up:
     // small requests take its cache directly.
     TavroDefaultAllocator<LowLevelAllocator>* m_CachedHeaps[kMemLabelCount] = {};

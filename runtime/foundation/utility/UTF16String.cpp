@@ -73,8 +73,10 @@ bool ConvertUTF8toUTF16(const char* utf8, int32_t byteLength, char16_t* out, int
     return true;
 }
 
-bool ConvertUTF16toUTF8(const char16_t* utf16, int32_t length, char* out, int32_t* outCount)
+bool ConvertUTF16toUTF8(const char16_t* utf16, int32_t length, char* out, int32_t* outCount,
+                        bool replaceUnpaired)
 {
+    constexpr uint32_t kReplacementCharacter = 0xFFFD;
     int32_t written = 0;
     for (int32_t i = 0; i < length; ++i)
     {
@@ -84,16 +86,27 @@ bool ConvertUTF16toUTF8(const char16_t* utf16, int32_t length, char* out, int32_
         {
             if (i + 1 >= length || utf16[i + 1] < 0xDC00 || utf16[i + 1] > 0xDFFF)
             {
-                *outCount = 0;
-                return false;
+                if (!replaceUnpaired)
+                {
+                    *outCount = 0;
+                    return false;
+                }
+                codePoint = kReplacementCharacter;
             }
-            codePoint = 0x10000 + ((unit - 0xD800) << 10) + (uint32_t(utf16[i + 1]) - 0xDC00);
-            ++i;
+            else
+            {
+                codePoint = 0x10000 + ((unit - 0xD800) << 10) + (uint32_t(utf16[i + 1]) - 0xDC00);
+                ++i;
+            }
         }
         else if (unit >= 0xDC00 && unit <= 0xDFFF)
         {
-            *outCount = 0;
-            return false;
+            if (!replaceUnpaired)
+            {
+                *outCount = 0;
+                return false;
+            }
+            codePoint = kReplacementCharacter;
         }
         uint8_t* o = reinterpret_cast<uint8_t*>(out) + written;
         if (codePoint < 0x80)

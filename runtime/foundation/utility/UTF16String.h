@@ -13,8 +13,10 @@ bool ConvertUTF8toUTF16(const char* utf8, int32_t byteLength, char16_t* out, int
 
 // Converts length code units into out, which holds at least 3 * length bytes
 // (no terminator is written). outCount gets the bytes written; on invalid
-// input 0 and false.
-bool ConvertUTF16toUTF8(const char16_t* utf16, int32_t length, char* out, int32_t* outCount);
+// input 0 and false; with replaceUnpaired an unpaired surrogate becomes
+// U+FFFD instead and the conversion goes on.
+bool ConvertUTF16toUTF8(const char16_t* utf16, int32_t length, char* out, int32_t* outCount,
+                        bool replaceUnpaired = false);
 
 // A UTF-16 copy of a string, or a view of characters owned elsewhere. Owned
 // buffers are allocated under kMemUTF16String with 16-byte alignment. No

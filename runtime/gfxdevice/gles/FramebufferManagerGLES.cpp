@@ -124,7 +124,10 @@ FramebufferManagerGLES::FramebufferManagerGLES(GfxDeviceGLES& device, CallLayerG
     m_Current = m_Default;
 }
 
-FramebufferManagerGLES::~FramebufferManagerGLES() = default;
+FramebufferManagerGLES::~FramebufferManagerGLES()
+{
+    DestroyBlitProgram();
+}
 
 void FramebufferManagerGLES::ResetDefaultSetup()
 {
@@ -320,7 +323,7 @@ void FramebufferManagerGLES::Invalidate(const bool colorMarks[8], bool depthMark
         m_Layer.GL().glInvalidateFramebuffer(GL_FRAMEBUFFER, count, names);
 }
 
-void FramebufferManagerGLES::BindPendingSetup(const RenderTargetSetup& setup)
+void FramebufferManagerGLES::ApplyStoreActions()
 {
     bool colorMarks[8] = {};
     bool depthMark = false;
@@ -346,7 +349,11 @@ void FramebufferManagerGLES::BindPendingSetup(const RenderTargetSetup& setup)
         m_Current.depth->storeAction = 0;
     if (any)
         Invalidate(colorMarks, depthMark);
+}
 
+void FramebufferManagerGLES::BindPendingSetup(const RenderTargetSetup& setup)
+{
+    ApplyStoreActions();
     m_Pending = setup;
     m_PendingValid = true;
     if (m_Pending.color[0] == nullptr || m_Pending.color[0]->width == 0 || m_Pending.color[0]->height == 0)

@@ -7,10 +7,12 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
+#include "runtime/gfxdevice/gles/BlitProgramGLES.h"
 #include "runtime/gfxdevice/gles/RenderSurfaceGLES.h"
 
 class CallLayerGLES;
 class GfxDeviceGLES;
+class ImageReference;
 
 // The cache key of a framebuffer object: its attachments (92 bytes).
 struct FramebufferKeyGLES
@@ -74,6 +76,21 @@ public:
     // RecreateDeviceResources: forgets every framebuffer name (not deleted).
     void ForgetFramebuffers();
 
+    // Copies out of the current target (FramebufferCopiesGLES.cpp); each runs
+    // after ApplyPendingTargets and restores the framebuffer bindings it found.
+    void GrabIntoRenderTexture(RenderSurfaceGLES* destination, int x, int y, int width, int height);
+    void ResolveColor(RenderSurfaceGLES* destination, RenderSurfaceGLES* source);
+    // A temporary single-sample copy of source in the format of formatSurface,
+    // bound for reading; null when source needs no resolve.
+    RenderSurfaceGLES* CreateResolvedCopy(RenderSurfaceGLES* source, RenderSurfaceGLES* formatSurface);
+    void ReleaseResolvedCopy(uint32_t drawFramebuffer, RenderSurfaceGLES* temporary);
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY);
+    void ResolveDepthIntoTexture(RenderSurfaceGLES* depth);
+    // The manager's blit program, built (keeping alpha) on first use.
+    BlitProgramGLES& GetBlitProgram();
+    void DestroyBlitProgram();
+
     const RenderTargetSetup& GetPendingSetup() const { return m_Pending; }
     const RenderTargetSetup& GetCurrentSetup() const { return m_Current; }
     const RenderTargetSetup& GetDefaultSetup() const { return m_Default; }
@@ -93,6 +110,9 @@ private:
                  LabelAllocator<std::pair<const FramebufferKeyGLES, uint32_t>, kMemGfxDevice>>;
 
     void ResetDefaultSetup();
+    // Invalidates the current setup's attachments whose store action is
+    // discard and resets those actions to store.
+    void ApplyStoreActions();
     void LabelFromAttachments(const RenderTargetSetup& setup, uint32_t framebuffer);
     void Invalidate(const bool colorMarks[8], bool depthMark);
     void MakeCurrent(const RenderTargetSetup& setup, uint32_t framebuffer, const RectInt& viewport);
@@ -121,6 +141,7 @@ private:
     uint32_t m_ContextField = 0;
     dynamic_array<int32_t> m_PurgeTextureIDs;
     dynamic_array<uint32_t> m_PurgeRenderbuffers;
+    BlitProgramGLES m_BlitProgram;
 };
 
 // A GL context the device has been made current on: its framebuffer manager

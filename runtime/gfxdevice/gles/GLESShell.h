@@ -28,6 +28,8 @@ struct GLESShellInterface
     void* (*TavroGetGLProcAddress)(const char* name) = nullptr;
     // The rendering API the shell selected at launch (2 ES 2, 3 ES 3).
     int (*TavroSelectedRenderingAPI)() = nullptr;
+    // The shell's present blit program goes with the device (its destructor).
+    void (*TavroDestroyPresentBlitProgram)() = nullptr;
 };
 
 // Installs the interface (copied).

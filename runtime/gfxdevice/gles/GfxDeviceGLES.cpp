@@ -6,10 +6,14 @@
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
+#include "runtime/gfxdevice/GpuProgram.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/gles/DataBufferGLES.h"
 #include "runtime/gfxdevice/gles/GLESShell.h"
+#include "runtime/gfxdevice/gles/GlslGpuProgramGLES.h"
 #include "runtime/gfxdevice/gles/SparseTexturesGLES.h"
+#include "runtime/gfxdevice/gles/TransformFeedbackSkinningGLES.h"
+#include "runtime/gfxdevice/gles/TextureUploadsGLES.h"
 #include "runtime/graphics/image/Image.h"
 
 namespace
@@ -62,6 +66,7 @@ void RegisterGfxDeviceGLES()
     RegisterGfxDeviceCreator(kGfxRendererOpenGLES20, &CreateDeviceGLES);
     RegisterGfxDeviceCreator(kGfxRendererOpenGLES3x, &CreateDeviceGLES);
     RegisterGfxDeviceCreator(kGfxRendererOpenGLCore, &CreateDeviceGLES);
+    SetGlslGpuProgramMaker(&MakeGlslGpuProgramGLES);
 }
 
 GfxDevice* GfxDeviceGLES::Create(GfxDeviceRenderer renderer)
@@ -123,8 +128,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     EndAllGeometryJobs();
     ReleaseDeviceResources();
     ReleaseDynamicVBO();
+    DestroyTFSkinPrograms(m_Layer);
+    m_ConstantBuffers.Clear();
     DataBufferPoolGLES::Destroy();
     ClearSparseTexturesGLES();
+    ReleaseTextureUploadScratchGLES();
     m_VertexDeclarations.Clear();
     if (GetGraphicsCapabilities().gles.hasSamplerObjects)
     {
@@ -140,6 +148,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_Contexts.records.clear();
     m_Contexts.current = nullptr;
     m_Contexts.main = nullptr;
+    if (shell.TavroDestroyPresentBlitProgram != nullptr)
+        shell.TavroDestroyPresentBlitProgram();
 }
 
 uint32_t GfxDeviceGLES::DefaultVertexArrayFor(ContextRecordGLES& record)
@@ -321,14 +331,9 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                   int destX, int destY)
 {
-    if (width <= 0 || height <= 0)
-        return false;
-    dynamic_array<uint8_t> pixels(kMemTempAlloc);
-    pixels.resize_uninitialized(uint64_t(width) * uint64_t(height) * 4);
-    CaptureScreenshot(left, bottom, width, height, pixels.data());
-    ImageReference source(width, height, width * 4, kTexFormatRGBA32, pixels.data());
-    image.BlitImageAt(source, destX, destY);
-    return true;
+    FramebufferManagerGLES& framebuffers = Framebuffers();
+    framebuffers.ApplyPendingTargets();
+    return framebuffers.ReadbackImage(image, left, bottom, width, height, destX, destY);
 }
 
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurface* color, RenderSurface*, int x, int y, int width,
@@ -336,17 +341,14 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurface* color, RenderSurface*, 
 {
     if (color == nullptr || color->backBuffer)
         return;
-    Framebuffers().ApplyPendingTargets();
-    TextureRecordGLES* record = FindTextureRecord(color->textureID);
-    if (record == nullptr || record->name == 0)
-        return;
-    BindTextureUnit(0, record->name, kTexDim2D, 4);
-    m_Layer.GL().glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    FramebufferManagerGLES& framebuffers = Framebuffers();
+    framebuffers.ApplyPendingTargets();
+    framebuffers.GrabIntoRenderTexture(static_cast<RenderSurfaceGLES*>(color), x, y, width, height);
 }
 
-void GfxDeviceGLES::BeforeDrawCall()
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurface*, RenderSurface* depth)
 {
-    Framebuffers().ApplyPendingTargets();
+    Framebuffers().ResolveDepthIntoTexture(static_cast<RenderSurfaceGLES*>(depth));
 }
 
 void GfxDeviceGLES::RecreateDeviceResources()
@@ -357,6 +359,7 @@ void GfxDeviceGLES::RecreateDeviceResources()
     for (auto& entry : m_Contexts.records)
     {
         entry.second->framebuffers.ForgetFramebuffers();
+        entry.second->framebuffers.DestroyBlitProgram();
         if (entry.second->vertexArray != 0)
             m_Layer.BindVertexArray(entry.second->vertexArray);
     }
@@ -424,9 +427,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurface* source, RenderSurface* de
     }
     FramebufferManagerGLES& framebuffers = Framebuffers();
     framebuffers.ApplyPendingTargets();
-    uint32_t read = framebuffers.FramebufferForColorSurface(from);
-    uint32_t draw = framebuffers.FramebufferForColorSurface(to);
-    m_Layer.BlitFramebufferSimple(read, 3, draw, from->width, from->height, 0);
+    framebuffers.ResolveColor(to, from);
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurface*& surface)

@@ -5,11 +5,16 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/gfxdevice/gles/CallLayerGLES.h"
+#include "runtime/gfxdevice/gles/ConstantBufferSetGLES.h"
 #include "runtime/gfxdevice/gles/FramebufferManagerGLES.h"
+#include "runtime/gfxdevice/gles/MemoryBarriersGLES.h"
 #include "runtime/gfxdevice/gles/RenderStatesGLES.h"
 #include "runtime/gfxdevice/gles/RenderSurfaceGLES.h"
 #include "runtime/gfxdevice/gles/VertexDeclarationGLES.h"
+
+class GlslGpuProgramGLES;
 
 // Byte-wise order of plain descriptions, the key of the render-state maps.
 template <class T> struct DescriptionLess
@@ -68,14 +73,17 @@ public:
     void SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
                           TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMaps,
                           ColorSpace colorSpace) override;
-    void ApplyPropertySheetCopy(const ShaderPropertySheet&) override {}
-    bool IsShaderStageActive(ShaderStage) const override { return false; }
-    void DestroyGpuProgram(GpuProgram*) override {}
-    void SetShaders(GpuProgram* const[kShaderStageCount],
-                    const GpuProgramParameters* const[kShaderStageCount],
-                    const uint8_t* const[kShaderStageCount]) override
-    {
-    }
+    void ApplyPropertySheetCopy(const ShaderPropertySheet& sheet) override;
+    bool IsShaderStageActive(ShaderStage stage) const override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void RegisterConstantBuffer(int nameID, int sizeInBytes) override;
+    void SetShaders(GpuProgram* const programs[kShaderStageCount],
+                    const GpuProgramParameters* const parameters[kShaderStageCount],
+                    const uint8_t* const parameterValues[kShaderStageCount]) override;
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
 
     IndexBuffer* CreateIndexBuffer() override;
     VertexBuffer* CreateVertexBuffer() override;
@@ -84,14 +92,16 @@ public:
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
+                     const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     ChannelMask channelMask) override;
 
-    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override { return nullptr; }
-    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer*) override {}
-    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int) override {}
-    void SkinOnGPU(const VertexStreamSource&, VertexBuffer*, GPUSkinPoseBuffer*, VertexBuffer*, int, int,
-                   ChannelMask, bool) override
-    {
-    }
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poses) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poses, const Matrix4x4f* matrices, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, VertexBuffer* skinBuffer, GPUSkinPoseBuffer* poses,
+                   VertexBuffer* destination, int vertexCount, int bonesPerVertex, ChannelMask channelMask,
+                   bool lastThisFrame) override;
 
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurface* source, RenderSurface* destination) override;
@@ -144,6 +154,7 @@ public:
                        int destY) override;
     void GrabIntoRenderTexture(RenderSurface* color, RenderSurface* depth, int x, int y, int width,
                                int height) override;
+    void ResolveDepthIntoTexture(RenderSurface* color, RenderSurface* depth) override;
     void BeforeDrawCall() override;
     void SetBackBufferSize(intptr_t displaySurfaceKey) override;
 
@@ -179,7 +190,7 @@ public:
     }
     void UpdateComputeResources(const ComputeResourceBindings&) override {}
     void DispatchComputeProgram(ComputeProgramHandle*, int, int, int) override {}
-    void DrawProcedural(GfxPrimitiveType, int, int) override {}
+    void DrawProcedural(GfxPrimitiveType type, int vertexCount, int instanceCount) override;
     void DrawProceduralIndirect(GfxPrimitiveType, ComputeBufferID, uint32_t) override {}
     void SetStereoTarget(int eye) override;
     DynamicVBO* CreateDynamicVBO() override;
@@ -207,6 +218,30 @@ public:
     void QueueMipGeneration(RenderSurfaceGLES* surface);
     void GenerateQueuedMips();
     void CountRenderTargetChange();
+    // Pixel traffic (render-target copies, uploads, compute writes).
+    MemoryBarriersGLES& Barriers() { return m_Barriers; }
+    // The program switch of the device's own programs: built-in matrices are
+    // set again on the next draw.
+    void UseDeviceProgram(uint32_t program)
+    {
+        m_Layer.UseProgram(program, false);
+        m_WorldViewDirty = true;
+        m_MatrixDirty = kWorldDirty | kViewDirty | kProjectionDirty;
+    }
+    // Gives a colour surface record its GL texture or render buffer.
+    bool PrepareColorSurface(RenderSurfaceGLES& surface, uint32_t format)
+    {
+        return CreateSurfaceObjects(surface, format, false);
+    }
+
+    // Programs: makes a GL program current (the built-in matrices are sent
+    // again on the next draw), and writes into a uniform block's shadow.
+    void UseProgramGLES(uint32_t program, bool drawsPatches, int patchVertices);
+    void WriteUniformBlock(ConstantBufferKey key, int binding, int offset, const void* bytes, int size);
+    GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
+    const ConstantBufferSetGLES& GetConstantBufferSet() const { return m_ConstantBuffers; }
+    // The vertex stream source behind the GPU skinning of a draw, for tests.
+    uint32_t GetMatrixDirtyBits() const { return m_MatrixDirty; }
 
 private:
     struct TextureUnit
@@ -227,9 +262,7 @@ private:
     void SwitchContext(intptr_t key);
     uint32_t DefaultVertexArrayFor(ContextRecordGLES& record);
     bool CreateSurfaceObjects(RenderSurfaceGLES& surface, uint32_t format, bool depth);
-    void UploadTextureLevels(TextureID texture, int dimension, int face, const uint8_t* data, int width,
-                             int height, int depth, TextureFormat format, int mipCount, ColorSpace colorSpace,
-                             bool allocate);
+    TextureRecordGLES* PrepareTextureUpload(TextureID texture, int dimension);
 
     CallLayerGLES m_Layer;
     ContextSetGLES m_Contexts;
@@ -270,6 +303,24 @@ private:
     bool m_ScissorEnabled = false;
 
     dynamic_array<RenderSurfaceGLES*> m_MipQueue;
+
+    // Programs and draws.
+    enum MatrixDirtyBits : uint32_t
+    {
+        kWorldDirty = 1,
+        kViewDirty = 2,
+        kProjectionDirty = 4,
+    };
+    void SendBuiltinMatrices(uint32_t dirty);
+    void SendBuiltinMatrix(int which, const Matrix4x4f& matrix);
+
+    GlslGpuProgramGLES* m_CurrentProgram = nullptr;
+    const GpuProgramParameters* m_CurrentParameters = nullptr;
+    const BuiltinMatrixParameter* m_BuiltinMatrixRecords = nullptr;
+    uint32_t m_MatrixDirty = kWorldDirty | kViewDirty | kProjectionDirty;
+    Matrix4x4f m_DrawWorldView;
+    ConstantBufferSetGLES m_ConstantBuffers;
+    MemoryBarriersGLES m_Barriers;
 };
 
 // Registers the OpenGL ES device's creator for renderer types 8, 11 and 17.

@@ -9,6 +9,7 @@
 #include "runtime/gfxdevice/gles/DrawBufferGLES.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
 #include "runtime/gfxdevice/gles/SparseTexturesGLES.h"
+#include "runtime/gfxdevice/gles/TextureUploadsGLES.h"
 #include "runtime/graphics/image/Image.h"
 
 // Buffers, textures and render surfaces of the OpenGL ES device.
@@ -256,73 +257,55 @@ void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
     TavroDelete(record, kMemGfxDevice);
 }
 
-void GfxDeviceGLES::UploadTextureLevels(TextureID texture, int dimension, int face, const uint8_t* data,
-                                        int width, int height, int depth, TextureFormat format, int mipCount,
-                                        ColorSpace colorSpace, bool allocate)
+TextureRecordGLES* GfxDeviceGLES::PrepareTextureUpload(TextureID texture, int dimension)
 {
-    uint32_t glFormat = m_Layer.Tables().FormatForTextureFormat(format, int(colorSpace) == 1);
-    if (glFormat == 0 || data == nullptr)
-    {
-        ErrorFormat("Texture format %d cannot be uploaded by the OpenGL ES device", int(format));
-        return;
-    }
     TextureRecordGLES* record = FindOrCreateTextureRecord(texture, dimension, true);
-    BindTextureUnit(0, record->name, dimension, 4);
-    if (allocate)
-        m_Layer.AllocateTexture(record->name, dimension, glFormat, std::max(mipCount, 1), width, height,
-                                depth);
-    const uint8_t* level = data;
-    for (int mip = 0; mip < std::max(mipCount, 1); ++mip)
-    {
-        int w = std::max(width >> mip, 1), h = std::max(height >> mip, 1), d = std::max(depth >> mip, 1);
-        size_t bytes = size_t(CalculateImageSize(w, h, format)) * size_t(d);
-        m_Layer.UploadTexture(record->name, dimension, face, glFormat, mip, w, h, d, bytes, level);
-        level += bytes;
-    }
+    // A texture that compute wrote must see those writes land first.
+    m_Barriers.IssueNow(m_Layer, kBarrierTextureUpdate, record->writeGeneration);
+    return record;
 }
 
-void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int,
-                                    int width, int height, TextureFormat format, int mipCount, uint32_t, int,
-                                    ColorSpace colorSpace)
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data,
+                                    int size, int width, int height, TextureFormat format, int mipCount,
+                                    uint32_t, int, ColorSpace colorSpace)
 {
-    UploadTextureLevels(texture, dimension, -1, data, width, height, 1, format, mipCount, colorSpace, true);
+    if (data == nullptr)
+        return;
+    TextureRecordGLES* record = PrepareTextureUpload(texture, dimension);
+    UploadTextureImagesGLES(*this, record->name, dimension, format, data, size, 0, width, height, 1, mipCount,
+                            colorSpace);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mipLevel,
                                            int x, int y, int width, int height, TextureFormat format,
                                            ColorSpace colorSpace)
 {
-    uint32_t glFormat = m_Layer.Tables().FormatForTextureFormat(format, int(colorSpace) == 1);
-    if (glFormat == 0 || data == nullptr)
+    if (data == nullptr)
         return;
-    TextureRecordGLES* record = FindOrCreateTextureRecord(texture, kTexDim2D, true);
-    BindTextureUnit(0, record->name, kTexDim2D, 4);
-    m_Layer.UploadTextureSubImage(record->name, kTexDim2D, glFormat, mipLevel, x, y, 0, width, height, 1,
-                                  size_t(size), data);
+    TextureRecordGLES* record = PrepareTextureUpload(texture, kTexDim2D);
+    UploadTextureSubImageGLES(*this, record->name, format, data, size, mipLevel, x, y, width, height,
+                              colorSpace);
 }
 
-void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int, int faceDataSize,
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int size, int faceDataSize,
                                       int faceSize, TextureFormat format, int mipCount, uint32_t,
                                       ColorSpace colorSpace)
 {
     if (data == nullptr)
         return;
-    uint32_t glFormat = m_Layer.Tables().FormatForTextureFormat(format, int(colorSpace) == 1);
-    TextureRecordGLES* record = FindOrCreateTextureRecord(texture, kTexDimCube, true);
-    BindTextureUnit(0, record->name, kTexDimCube, 4);
-    if (glFormat != 0)
-        m_Layer.AllocateTexture(record->name, kTexDimCube, glFormat, std::max(mipCount, 1), faceSize,
-                                faceSize, 1);
-    for (int face = 0; face < 6; ++face)
-        UploadTextureLevels(texture, kTexDimCube, face, data + size_t(face) * size_t(faceDataSize), faceSize,
-                            faceSize, 1, format, mipCount, colorSpace, false);
+    TextureRecordGLES* record = PrepareTextureUpload(texture, kTexDimCube);
+    UploadTextureImagesGLES(*this, record->name, kTexDimCube, format, data, size, faceDataSize, faceSize,
+                            faceSize, 1, mipCount, colorSpace);
 }
 
-void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int, int width, int height,
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height,
                                     int depth, TextureFormat format, int mipCount, uint32_t)
 {
-    UploadTextureLevels(texture, kTexDim3D, -1, data, width, height, depth, format, mipCount, ColorSpace(0),
-                        true);
+    if (data == nullptr)
+        return;
+    TextureRecordGLES* record = PrepareTextureUpload(texture, kTexDim3D);
+    UploadTextureImagesGLES(*this, record->name, kTexDim3D, format, data, size, 0, width, height, depth,
+                            mipCount, ColorSpace(0));
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)

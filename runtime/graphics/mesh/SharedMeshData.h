@@ -6,6 +6,7 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/math/AABB.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/math/SkinVertices.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
@@ -55,14 +56,6 @@ struct BoneInfluence
     }
 };
 static_assert(sizeof(BoneInfluence) == 32, "BoneInfluence is 32 bytes");
-
-// Two weights and bones of a vertex, for skinning with two bones (16 bytes).
-struct BoneInfluence2
-{
-    float weight[2] = {};
-    int32_t boneIndex[2] = {};
-};
-static_assert(sizeof(BoneInfluence2) == 16, "BoneInfluence2 is 16 bytes");
 
 // A blend-shape vertex: deltas of one vertex (40 bytes).
 struct BlendShapeVertex

@@ -4,6 +4,7 @@
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/graphics/texture/Cubemap.h"
 #include "runtime/graphics/texture/Texture3D.h"
+#include "runtime/graphics/texture/TextureStreaming.h"
 
 namespace
 {
@@ -17,6 +18,7 @@ void InstallDeviceHooks()
     GfxDeviceHooks hooks = GetGfxDeviceHooks();
     hooks.reloadAllTextures = &ReloadTexturesForDevice;
     SetGfxDeviceHooks(hooks);
+    InstallTextureStreaming();
 }
 } // namespace
 

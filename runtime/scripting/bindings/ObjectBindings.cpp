@@ -2,11 +2,15 @@
 // TavroEngine.GameObject.
 #include <cstring>
 
+#include "runtime/foundation/math/Quaternionf.h"
+#include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/scene/AddComponent.h"
+#include "runtime/scene/CloneObject.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/TagManager.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/ComponentSearch.h"
@@ -78,7 +82,68 @@ ScriptingObjectPtr FastPath(GameObject* gameObject, ScriptingObjectPtr type, voi
     return result;
 }
 
+// ---- Natives of a game object that Component and GameObject share: the
+// receiver is the game object itself or the one the component is on.
+
+using GameObjectOfReceiver = GameObject& (*)(ScriptingObjectPtr self);
+
+template <GameObjectOfReceiver GameObjectOf>
+int32_t CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    GameObject& gameObject = GameObjectOf(self);
+    return TagFromScriptName(name) == int32_t(gameObject.GetTag()) ? 1 : 0;
+}
+
+template <GameObjectOfReceiver GameObjectOf>
+void SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int32_t options)
+{
+    GameObject& gameObject = GameObjectOf(self);
+    SendMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
+}
+
+template <GameObjectOfReceiver GameObjectOf>
+void BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
+                      int32_t options)
+{
+    GameObject& gameObject = GameObjectOf(self);
+    BroadcastMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
+}
+
 // ---- Object
+
+ScriptingObjectPtr Object_Internal_CloneSingle(ScriptingObjectPtr data)
+{
+    return ScriptingWrapperForObject(DuplicateObject(&GetBindingReceiver<Object>(data)));
+}
+
+ScriptingObjectPtr Object_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObjectPtr data,
+                                                                   const Vector3f* position,
+                                                                   const Quaternionf* rotation)
+{
+    Object& source = GetBindingReceiver<Object>(data);
+    return ScriptingWrapperForObject(InstantiateObject(&source, *position, *rotation));
+}
+
+// Destroy and DestroyObject: a null or destroyed object passes an instance
+// ID that names nothing.
+void Object_Destroy(ScriptingObjectPtr object, float delaySeconds)
+{
+    DestroyFromScript(ScriptingObjectGetInstanceID(object), delaySeconds);
+}
+
+void Object_DestroyImmediate(ScriptingObjectPtr object, int32_t allowDestroyingAssets)
+{
+    DestroyImmediateFromScript(static_cast<Object*>(ScriptingObjectGetCachedPtr(object)),
+                               allowDestroyingAssets != 0);
+}
+
+void Object_DontDestroyOnLoad(ScriptingObjectPtr target)
+{
+    auto* object = static_cast<Object*>(ScriptingObjectGetCachedPtr(target));
+    if (object == nullptr)
+        return;
+    GetRuntimeSceneManager().DontDestroyOnLoad(object);
+}
 
 ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr type)
 {
@@ -142,11 +207,17 @@ int32_t Object_DoesObjectWithInstanceIDExist(int32_t instanceID)
         "TavroEngine.Object::" #name, reinterpret_cast<const void*>(&Object_##name)                          \
     }
 const ScriptingBindingEntry kObjectBindings[] = {
+    OBJECT_BINDING(Internal_CloneSingle),
+    OBJECT_BINDING(INTERNAL_CALL_Internal_InstantiateSingle),
+    OBJECT_BINDING(Destroy),
+    {"TavroEngine.Object::DestroyObject", reinterpret_cast<const void*>(&Object_Destroy)},
+    OBJECT_BINDING(DestroyImmediate),
     OBJECT_BINDING(FindObjectsOfType),
     {"TavroEngine.Object::FindSceneObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType)},
     OBJECT_BINDING(FindObjectsOfTypeIncludingAssets),
     OBJECT_BINDING(get_name),
     OBJECT_BINDING(set_name),
+    OBJECT_BINDING(DontDestroyOnLoad),
     OBJECT_BINDING(get_hideFlags),
     OBJECT_BINDING(set_hideFlags),
     OBJECT_BINDING(ToString),
@@ -196,31 +267,11 @@ void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingOb
     Search(OwnerOf(self), type, list, false, false, true, 0, false);
 }
 
-int32_t Component_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
-{
-    GameObject& owner = OwnerOf(self);
-    return TagFromScriptName(name) == int32_t(owner.GetTag()) ? 1 : 0;
-}
-
 void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
                                   int32_t options)
 {
     GameObject& owner = OwnerOf(self);
     SendMessageUpwardsFromGameObject(owner, ScriptingStringToUTF8(&name).c_str(), value, options);
-}
-
-void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
-                           int32_t options)
-{
-    GameObject& owner = OwnerOf(self);
-    SendMessageToGameObject(owner, ScriptingStringToUTF8(&name).c_str(), value, options);
-}
-
-void Component_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
-                                int32_t options)
-{
-    GameObject& owner = OwnerOf(self);
-    BroadcastMessageToGameObject(owner, ScriptingStringToUTF8(&name).c_str(), value, options);
 }
 
 #define COMPONENT_BINDING(name)                                                                              \
@@ -233,10 +284,10 @@ const ScriptingBindingEntry kComponentBindings[] = {
     COMPONENT_BINDING(GetComponentFastPath),
     COMPONENT_BINDING(GetComponent),
     COMPONENT_BINDING(GetComponentsForListInternal),
-    COMPONENT_BINDING(CompareTag),
+    {"TavroEngine.Component::CompareTag", reinterpret_cast<const void*>(&CompareTag<&OwnerOf>)},
     COMPONENT_BINDING(SendMessageUpwards),
-    COMPONENT_BINDING(SendMessage),
-    COMPONENT_BINDING(BroadcastMessage),
+    {"TavroEngine.Component::SendMessage", reinterpret_cast<const void*>(&SendMessage<&OwnerOf>)},
+    {"TavroEngine.Component::BroadcastMessage", reinterpret_cast<const void*>(&BroadcastMessage<&OwnerOf>)},
 };
 #undef COMPONENT_BINDING
 
@@ -324,26 +375,6 @@ void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr name)
     gameObject.SetTag(uint16_t(TagFromScriptName(name)));
 }
 
-int32_t GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
-{
-    GameObject& gameObject = Self(self);
-    return TagFromScriptName(name) == int32_t(gameObject.GetTag()) ? 1 : 0;
-}
-
-void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
-                            int32_t options)
-{
-    GameObject& gameObject = Self(self);
-    SendMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
-}
-
-void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value,
-                                 int32_t options)
-{
-    GameObject& gameObject = Self(self);
-    BroadcastMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
-}
-
 ScriptingObjectPtr GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
     GameObject& gameObject = Self(self);
@@ -382,9 +413,9 @@ const ScriptingBindingEntry kGameObjectBindings[] = {
     GAME_OBJECT_BINDING(get_activeInHierarchy),
     GAME_OBJECT_BINDING(get_tag),
     GAME_OBJECT_BINDING(set_tag),
-    GAME_OBJECT_BINDING(CompareTag),
-    GAME_OBJECT_BINDING(SendMessage),
-    GAME_OBJECT_BINDING(BroadcastMessage),
+    {"TavroEngine.GameObject::CompareTag", reinterpret_cast<const void*>(&CompareTag<&Self>)},
+    {"TavroEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&SendMessage<&Self>)},
+    {"TavroEngine.GameObject::BroadcastMessage", reinterpret_cast<const void*>(&BroadcastMessage<&Self>)},
     GAME_OBJECT_BINDING(Internal_AddComponentWithType),
     GAME_OBJECT_BINDING(Internal_CreateGameObject),
     GAME_OBJECT_BINDING(Find),

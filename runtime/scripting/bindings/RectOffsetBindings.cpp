@@ -4,20 +4,11 @@
 
 #include "runtime/foundation/math/Rectf.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
+#include "runtime/scripting/bindings/RectOffsetRecord.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 
 namespace
 {
-// The offsets record as GUI styles hold it (serialized m_Left, m_Right,
-// m_Top, m_Bottom).
-struct RectOffsetRecord
-{
-    int32_t left = 0;
-    int32_t right = 0;
-    int32_t top = 0;
-    int32_t bottom = 0;
-};
-
 RectOffsetRecord& Record(ScriptingObjectPtr self)
 {
     return GetHandleReceiver<RectOffsetRecord>(self);

@@ -7,6 +7,7 @@ using TableGetter = ScriptingBindingTable (*)();
 // One row per managed class, in case-insensitive order of the class names.
 // clang-format off
 const TableGetter kBindingTables[] = {
+    &GetAnimationCurveBindings,
     &GetBehaviourBindings,
     &GetComponentBindings,
     &GetCoroutineBindings,

@@ -13,6 +13,7 @@ struct ScriptingBindingTable
     int count;
 };
 
+ScriptingBindingTable GetAnimationCurveBindings();
 ScriptingBindingTable GetBehaviourBindings();
 ScriptingBindingTable GetComponentBindings();
 ScriptingBindingTable GetCoroutineBindings();

@@ -27,16 +27,9 @@ using namespace TavroEngine;
 constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
-// Bindings whose natives the object-lifetime work (destroy, clone) and the
-// physics bindings bring; not registered here yet. Remove a row when its
-// natives are in the bridge.
+// Bindings whose natives the physics bindings bring; not registered here
+// yet. Remove a row when its natives are in the bridge.
 constexpr std::string_view kAwaitingNatives[] = {
-    "TavroEngine.Object::Destroy(",
-    "TavroEngine.Object::DestroyImmediate(",
-    "TavroEngine.Object::DestroyObject(",
-    "TavroEngine.Object::DontDestroyOnLoad(",
-    "TavroEngine.Object::Internal_CloneSingle(",
-    "TavroEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(",
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
 };

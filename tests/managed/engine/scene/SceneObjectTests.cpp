@@ -31,9 +31,7 @@ namespace
 {
 using namespace TavroEngine;
 
-// The destroy natives come with the object-lifetime work; until they are in
-// the bridge this one is disabled.
-TEST_F(SceneTest, DISABLED_ADestroyedObjectIsNullInBothOrdersAndFalse)
+TEST_F(SceneTest, ADestroyedObjectIsNullInBothOrdersAndFalse)
 {
     auto* probe = pravik::New<GameObject>(System::String::New("probe"));
     EXPECT_TRUE(TavroEngine::Object::op_Implicit(probe));

@@ -1,0 +1,206 @@
+// Writing and reading the fields of 10,000 script instances of 20 mixed
+// fields (integers, floats, booleans, strings, vectors, a rotation, a colour,
+// an integer array) through the script-field transfers, against a memcpy of
+// the bytes they make. Prints the two ratios.
+#include "bench/support/BenchMain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/math/Color.h"
+#include "managed/engine/math/Quaternion.h"
+#include "managed/engine/math/Vector3.h"
+#include "platform/pravik/Array.h"
+#include "platform/pravik/String.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "runtime/persistence/serialize/BinaryReadTransfer.h"
+#include "runtime/persistence/serialize/BinaryWriteTransfer.h"
+#include "runtime/persistence/streams/MemoryCacheReader.h"
+#include "runtime/persistence/streams/MemoryCacheWriter.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/PravikManager.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/serialization/TransferScriptFields.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
+#include "tools/serializedfile/SerializedFileWriter.h"
+
+namespace BenchShapes
+{
+
+class Mixed final : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(Mixed, TavroEngine::PravikBehaviour)
+public:
+    int32_t m_A, m_B, m_C, m_D, m_E, m_F;
+    float m_Speed, m_Range, m_Weight, m_Scale;
+    bool m_Alive, m_Visible;
+    System::String* m_Name;
+    System::String* m_Tag;
+    TavroEngine::Vector3 m_Position, m_Velocity;
+    TavroEngine::Quaternion m_Rotation;
+    TavroEngine::Color m_Tint;
+    pravik::Array<int32_t>* m_Slots;
+    double m_Time;
+};
+
+namespace
+{
+constexpr uint16_t kPublic = pravik::kFieldPublic;
+pravik::FieldInfo kMixedFields[] = {
+    PRAVIK_FIELD(Mixed, m_A, kPublic),        PRAVIK_FIELD(Mixed, m_B, kPublic),
+    PRAVIK_FIELD(Mixed, m_C, kPublic),        PRAVIK_FIELD(Mixed, m_D, kPublic),
+    PRAVIK_FIELD(Mixed, m_E, kPublic),        PRAVIK_FIELD(Mixed, m_F, kPublic),
+    PRAVIK_FIELD(Mixed, m_Speed, kPublic),    PRAVIK_FIELD(Mixed, m_Range, kPublic),
+    PRAVIK_FIELD(Mixed, m_Weight, kPublic),   PRAVIK_FIELD(Mixed, m_Scale, kPublic),
+    PRAVIK_FIELD(Mixed, m_Alive, kPublic),    PRAVIK_FIELD(Mixed, m_Visible, kPublic),
+    PRAVIK_FIELD(Mixed, m_Name, kPublic),     PRAVIK_FIELD(Mixed, m_Tag, kPublic),
+    PRAVIK_FIELD(Mixed, m_Position, kPublic), PRAVIK_FIELD(Mixed, m_Velocity, kPublic),
+    PRAVIK_FIELD(Mixed, m_Rotation, kPublic), PRAVIK_FIELD(Mixed, m_Tint, kPublic),
+    PRAVIK_FIELD(Mixed, m_Slots, kPublic),    PRAVIK_FIELD(Mixed, m_Time, kPublic),
+};
+} // namespace
+PRAVIK_DEFINE_CLASS(
+    Mixed, {.image = "Bench.dll", .nameSpace = "BenchShapes", .name = "Mixed", .fields = kMixedFields});
+
+} // namespace BenchShapes
+
+namespace
+{
+constexpr int kInstances = 10000;
+
+// A static: the collector scans static data, so the instances stay alive.
+pravik::Array<pravik::Object*>* g_Keep = nullptr;
+dynamic_array<uint8_t>* g_Bytes = nullptr;
+
+ScriptingObjectPtr Instance(int i)
+{
+    return reinterpret_cast<ScriptingObjectPtr>(g_Keep->Data()[i]);
+}
+
+ScriptingClassPtr MixedClass()
+{
+    return FromPravik(pravik::ClassOf<BenchShapes::Mixed>());
+}
+
+void LoadScriptingManager()
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "tavro_script_fields_bench").string();
+    std::filesystem::create_directories(folder);
+    std::string path = folder + "/globalgamemanagers";
+    CreatePathNamePersistentManager();
+    GetPersistentManager().SetPathRemap("globalgamemanagers", path.c_str());
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    {
+        PravikManager manager(kMemBaseObject, kCreateObjectFromNonMainThread);
+        manager.GetAssemblyNames().push_back(EngineString("TavroEngine.dll"));
+        manager.GetAssemblyNames().push_back(EngineString("Bench.dll"));
+        writer.AddValue(kManagerPravikManager + 1, PravikManager::kClassID, "PravikManager", manager);
+    }
+    writer.WriteToFile(path.c_str());
+    SetManagerPtrInTable(kManagerPravikManager,
+                         InstanceIDToObject(GetPersistentManager().InstanceIDForPathAndLocalID(
+                             "globalgamemanagers", kManagerPravikManager + 1)));
+}
+
+void WriteAll(dynamic_array<uint8_t>& bytes)
+{
+    bytes.clear();
+    MemoryCacheWriter cache(bytes);
+    BinaryWriteTransfer transfer;
+    transfer.SetupWrite(cache);
+    for (int i = 0; i < kInstances; ++i)
+        TransferScriptFieldsWrite(transfer, Instance(i), MixedClass(), nullptr);
+    transfer.EndWriting();
+}
+
+void SetUp()
+{
+    LoadScriptingManager();
+    g_Keep = pravik::Array<pravik::Object*>::New(kInstances);
+    for (int i = 0; i < kInstances; ++i)
+    {
+        auto* mixed = pravik::New<BenchShapes::Mixed>();
+        mixed->m_A = i;
+        mixed->m_Speed = float(i) * 0.5f;
+        mixed->m_Alive = (i & 1) != 0;
+        mixed->m_Name = System::String::New("runner");
+        mixed->m_Tag = System::String::New("enemy");
+        mixed->m_Position = TavroEngine::Vector3(1, 2, 3);
+        mixed->m_Rotation = TavroEngine::Quaternion(0, 0, 0, 1);
+        mixed->m_Slots = pravik::Array<int32_t>::New({1, 2, 3, 4});
+        mixed->m_Time = i;
+        g_Keep->Data()[i] = mixed;
+    }
+    g_Bytes = new dynamic_array<uint8_t>(kMemTempAlloc);
+    WriteAll(*g_Bytes);
+    if (g_Bytes->empty())
+    {
+        std::fputs("The script fields wrote nothing.\n", stderr);
+        std::exit(1);
+    }
+}
+
+void TearDown()
+{
+    delete g_Bytes;
+}
+
+void WriteScriptFields(benchmark::State& state)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.reserve(g_Bytes->size());
+    for (auto _ : state)
+    {
+        WriteAll(bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_Bytes->size()));
+}
+BENCHMARK(WriteScriptFields);
+
+void ReadScriptFields(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        MemoryCacheReader cache(*g_Bytes);
+        BinaryReadTransfer transfer;
+        transfer.GetReader().InitRead(cache, 0, g_Bytes->size());
+        for (int i = 0; i < kInstances; ++i)
+            TransferScriptFieldsRead(transfer, Instance(i), MixedClass(), nullptr);
+        transfer.GetReader().EndRead();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_Bytes->size()));
+}
+BENCHMARK(ReadScriptFields);
+
+void MemcpyFieldBytes(benchmark::State& state)
+{
+    std::vector<uint8_t> copy(g_Bytes->size());
+    for (auto _ : state)
+    {
+        std::memcpy(copy.data(), g_Bytes->data(), g_Bytes->size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_Bytes->size()));
+}
+BENCHMARK(MemcpyFieldBytes);
+
+const BenchRatio kRatios[] = {
+    {"write of 10,000 behaviours' 20 fields / memcpy of their bytes", "WriteScriptFields", "MemcpyFieldBytes",
+     0},
+    {"read of 10,000 behaviours' 20 fields / memcpy of their bytes", "ReadScriptFields", "MemcpyFieldBytes",
+     0},
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
+                                 ScriptingStartUp(), ManagedRuntimeStartUp())

@@ -1,0 +1,83 @@
+#include "runtime/graphics/texture/TextureStreaming.h"
+
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gfxdevice/AsyncResourceUploader.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/texture/Texture2D.h"
+#include "runtime/graphics/texture/TextureUpload.h"
+
+namespace
+{
+bool Upload2D(TextureID texture, const uint8_t* data, int64_t size, int width, int height, int mipCount,
+              TextureFormat format, uint32_t uploadFlags, int usageClass, int colorSpace)
+{
+    if (GetRealGfxDevice() == nullptr)
+        return false;
+    return UploadTexture2DToDevice(texture, data, size, width, height, mipCount, format, uploadFlags,
+                                   usageClass, colorSpace, Texture::GetMasterTextureLimit(), GetGfxDevice());
+}
+
+bool UploadCube(TextureID texture, const uint8_t* data, int64_t size, int64_t faceSize, int width,
+                int mipCount, TextureFormat format, uint32_t uploadFlags, int colorSpace)
+{
+    if (GetRealGfxDevice() == nullptr)
+        return false;
+    return UploadCubemapToDevice(texture, data, size, faceSize, width, mipCount, format, uploadFlags,
+                                 colorSpace, GetGfxDevice());
+}
+
+bool BeginUpload(Object& object)
+{
+    if (!IsDerivedFrom(object.GetClassID(), Texture2D::kClassID))
+        return false;
+    Texture2D* texture = static_cast<Texture2D*>(&object);
+    texture->RequestAsyncUpload();
+    return texture->GetAsyncUploadHandle().IsPending();
+}
+} // namespace
+
+bool SubmitTextureStreamUpload(const TextureStreamRequest& stream, AsyncUploadHandle& handle)
+{
+    AsyncUploadRequest* request = AcquireAsyncUploadRequest();
+    request->texture = stream.texture1;
+    request->secondTexture = stream.texture2;
+    request->width = stream.width;
+    request->height = stream.height;
+    request->imageSize = stream.imageSize;
+    request->imageCount = stream.imageCount;
+    request->mipCount =
+        stream.mipCount > 0 ? stream.mipCount : int32_t(stream.settings & kAsyncUploadMipMask);
+    request->format = stream.format;
+    // The stream settings are laid out as the uploader reads them.
+    request->settings = stream.settings;
+    request->uploadFlags = stream.uploadFlags;
+    request->mipBias = stream.mipBias;
+    for (int i = 0; i < 2; ++i)
+    {
+        request->converted[i].width = stream.converted[i].width;
+        request->converted[i].height = stream.converted[i].height;
+        request->converted[i].size = stream.converted[i].size;
+        request->converted[i].format = stream.converted[i].format;
+    }
+    request->path = stream.path;
+    request->offset = stream.offset;
+    request->size = stream.size;
+    request->name = stream.name;
+    handle.request = request;
+    handle.seenCompletions = GetAsyncUploadCompletions(request);
+    SubmitAsyncUpload(request);
+    return true;
+}
+
+void InstallTextureStreaming()
+{
+    AsyncUploadHooks uploads;
+    uploads.uploadTexture2D = &Upload2D;
+    uploads.uploadCubemap = &UploadCube;
+    uploads.beginUploadOfObject = &BeginUpload;
+    SetAsyncUploadHooks(uploads);
+    TextureHooks hooks = GetTextureHooks();
+    if (hooks.submitStreamUpload == nullptr)
+        hooks.submitStreamUpload = &SubmitTextureStreamUpload;
+    SetTextureHooks(hooks);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "runtime/graphics/texture/TextureHooks.h"
+
+// Streamed textures through the device's asynchronous uploader: a stream
+// request becomes an upload request, and the uploader's uploads reach the
+// device through the texture upload paths.
+
+// Submits a streamed texture's upload; the handle's count is the request's
+// completion count at submission.
+bool SubmitTextureStreamUpload(const TextureStreamRequest& request, AsyncUploadHandle& handle);
+// Installs the uploader's hooks and the texture code's stream hook.
+void InstallTextureStreaming();

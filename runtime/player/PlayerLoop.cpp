@@ -1,0 +1,486 @@
+#include "runtime/player/PlayerLoop.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/statics/MainThreadMessageQueue.h"
+#include "runtime/gfxdevice/DynamicVBO.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/persistence/loading/PreloadManager.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/GUIEventManager.h"
+#include "runtime/player/InputManager.h"
+#include "runtime/player/ModuleInterfaces.h"
+#include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/QualitySettings.h"
+#include "runtime/player/ScreenManager.h"
+#include "runtime/player/TimeManager.h"
+#include "runtime/scene/BehaviourManager.h"
+#include "runtime/scene/DelayedCallManager.h"
+#include "runtime/scene/RenderTextureTempPool.h"
+
+namespace
+{
+constexpr uint32_t kDelayedCallFrameStart = 4;
+constexpr uint32_t kDelayedCallFixedStep = 1;
+constexpr int32_t kTemporaryTextureMaximumAge = 15;
+constexpr float kZeroTimeScale = 0.000001f;
+
+PlayerLoopHooks g_Hooks;
+PlayerLoopServices g_Services;
+FrameTimingTotals g_Totals;
+bool g_InsidePlayerLoop = false;
+bool g_FrameRendered = false;
+bool g_PresentedOnce = false;
+int32_t g_TargetFrameRate = -1;
+
+uint64_t Ticks()
+{
+    return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// Adds the duration of its scope to one field of the totals.
+class TimedInto
+{
+public:
+    explicit TimedInto(uint64_t& total) : m_Total(total), m_Start(Ticks()) {}
+    ~TimedInto() { m_Total += Ticks() - m_Start; }
+
+private:
+    uint64_t& m_Total;
+    uint64_t m_Start;
+};
+
+inline void Call(PlayerLoopHooks::Hook hook)
+{
+    if (hook != nullptr)
+        hook();
+}
+
+void RunDelayedCalls(uint32_t mode)
+{
+    TimedInto timed(g_Totals.delayedCallTicks);
+    if (DelayedCallManager* delayed = GetDelayedCallManager())
+        delayed->Update(mode);
+}
+
+bool DeviceCanRender()
+{
+    return GfxDeviceExists() && GetGfxDevice().IsReadyToRender();
+}
+
+void SetBackBufferActive()
+{
+    if (GetGfxDeviceHooks().setBackBufferActive != nullptr)
+        GetGfxDeviceHooks().setBackBufferActive();
+}
+
+void UpdateGameTime(bool render, IPlayerFrameObserver* frameObserver)
+{
+    TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    IFrameTimingOverride* timing = GetFrameTimingOverride();
+    if (timing == nullptr || timing->ShouldUpdateTime(render, frameObserver) ||
+        timing->ShouldUpdateTimeFallback() != 0)
+        time->Update();
+}
+
+void ApplyAsyncUploadSettings()
+{
+    if (!GfxDeviceExists())
+        return;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->GetLevels().empty())
+        return;
+    const QualitySetting& level = quality->GetCurrent();
+    GetGfxDevice().ProcessAsyncUploads(level.asyncUploadTimeSlice, level.asyncUploadBufferSize);
+}
+
+void CheckMouseInsideScreen()
+{
+    ScreenManager* screen = GetScreenManager();
+    InputManager* input = GetInputManagerPtr();
+    if (screen == nullptr || input == nullptr)
+        return;
+    float x = input->GetMouseX(), y = input->GetMouseY();
+    screen->SetCursorInside(x >= 0.0f && y >= 0.0f && x <= float(screen->GetWidth()) &&
+                            y <= float(screen->GetHeight()));
+}
+
+void ResetDeviceFrameStats()
+{
+    if (GfxDeviceExists())
+        GetGfxDevice().ResetFrameStats();
+}
+
+void RunFixedSteps(bool playing)
+{
+    TimeManager* time = GetTimeManagerPtr();
+    uint32_t steps = 0;
+    while (time != nullptr && time->StepFixedTime())
+    {
+        if (playing)
+        {
+            Call(g_Hooks.directorBeginFixedStep);
+            if (steps == 0)
+                Call(g_Hooks.physicsFirstFixedStep);
+            if (IAudioModule* audio = GetAudioModule())
+                audio->FixedUpdate();
+            {
+                TimedInto timed(g_Totals.fixedBehaviourTicks);
+                GetFixedBehaviourManager().Update();
+                Call(g_Hooks.directorAfterFixedUpdate);
+            }
+            {
+                TimedInto timed(g_Totals.animationTicks);
+                Call(g_Hooks.animationStepHook);
+            }
+            Call(g_Hooks.beforeFixedPhysicsHook);
+            {
+                TimedInto timed(g_Totals.physicsTicks);
+                Call(g_Hooks.physicsSimulate);
+                Call(g_Hooks.physics2DSimulate);
+            }
+            Call(g_Hooks.directorEndFixedStep);
+            RunDelayedCalls(kDelayedCallFixedStep);
+        }
+        ++steps;
+    }
+    g_Totals.fixedStepCount = steps;
+}
+
+// Everything between the recursion guard and the end of the frame.
+void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* frameObserver)
+{
+    const bool playing = IsPlayModeActive();
+    Call(g_Hooks.afterGuardHook);
+
+    int state = GfxDeviceExists() && GetGfxDevice().IsValidState() ? 1 : 0;
+    Call(g_Hooks.afterDeviceStateHook1);
+    Call(g_Hooks.afterDeviceStateHook2);
+
+    ProcessMainThreadMessages();
+    if (!skipPresent)
+        CheckMouseInsideScreen();
+    if (state == 0)
+    {
+        if (!skipPresent && g_FrameRendered)
+            PresentFrame();
+        ResetDeviceFrameStats();
+    }
+
+    Call(g_Services.updateStreamedBundles);
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->UpdatePreloading();
+    if (render)
+        Call(g_Services.applyRendererUpdates);
+    if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
+        pool->CleanupUnused(kTemporaryTextureMaximumAge);
+
+    Call(g_Hooks.textCachePurge);
+    Call(g_Hooks.canvasUpdate);
+    InputManager* input = GetInputManagerPtr();
+    if (playing && input != nullptr)
+        input->UpdateInputAxes();
+    RunDelayedCalls(kDelayedCallFrameStart);
+    TimeManager* time = GetTimeManagerPtr();
+    if (time != nullptr && std::fabs(time->GetTimeScale()) <= kZeroTimeScale)
+        Call(g_Hooks.physicsOnZeroTimeScale);
+    Call(g_Services.deliverDeferredEvents);
+    Call(g_Services.drainBackgroundCompletions);
+    Call(g_Hooks.directorBeginFrame);
+
+    RunFixedSteps(playing);
+    if (playing)
+    {
+        Call(g_Hooks.physicsInterpolate);
+        Call(g_Hooks.physics2DInterpolate);
+    }
+
+    bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
+    Call(g_Hooks.imguiProcessEvents);
+    BuildSettings* build = GetBuildSettingsPtr();
+    if (playing && build != nullptr && build->usesOnMouseEvents && g_Services.sendMouseEvents != nullptr)
+        g_Services.sendMouseEvents(1);
+    Call(g_Hooks.afterMouseEventsHook);
+    Call(g_Hooks.windZonesUpdate);
+    {
+        TimedInto timed(g_Totals.behaviourTicks);
+        GetBehaviourManager().Update();
+        Call(g_Hooks.directorAfterUpdate);
+    }
+    RunDelayedCalls(kDelayedCallAfterUpdate);
+    Call(g_Hooks.afterUpdateCallsHook);
+    if (playing)
+    {
+        {
+            TimedInto timed(g_Totals.animationTicks);
+            Call(g_Hooks.directorStage3);
+            Call(g_Hooks.animationStepHook);
+            Call(g_Hooks.directorStage4);
+        }
+        Call(g_Services.updateLegacyNetworking);
+        Call(g_Hooks.afterNetworkingHook);
+    }
+    Call(g_Hooks.particlesBeginUpdate);
+    {
+        TimedInto timed(g_Totals.behaviourTicks);
+        GetLateBehaviourManager().Update();
+        Call(g_Hooks.afterLateUpdateHook1);
+        Call(g_Hooks.afterLateUpdateHook2);
+        Call(g_Hooks.directorAfterLateUpdate);
+    }
+    RunDelayedCalls(kDelayedCallAfterUpdate);
+    Call(g_Hooks.canvasUpdate);
+    Call(g_Hooks.canvasUpdateCameraCanvases);
+    Call(g_Hooks.canvasWillRender);
+    IAudioModule* audio = GetAudioModule();
+    if (audio != nullptr)
+        audio->Update();
+    Call(g_Hooks.legacyParticlesUpdate);
+    if (render && DeviceCanRender())
+        Call(g_Hooks.physicsBeforeRender);
+    Call(g_Hooks.particlesEndUpdate);
+    Call(g_Services.updateProceduralMaterials);
+    Call(g_Services.updateTransformedRenderers);
+    Call(g_Hooks.realtimeGIUpdate);
+    if (frameObserver != nullptr)
+        frameObserver->OnFrameStep();
+    if (render && DeviceCanRender())
+    {
+        TimedInto timed(g_Totals.skinningTicks);
+        Call(g_Services.updateSkinning);
+    }
+    Call(g_Services.dispatchNativeMessages);
+    GetUpdateManager().Update();
+    if (frameObserver != nullptr)
+        frameObserver->OnFrameStep();
+    if (render && DeviceCanRender())
+    {
+        if (audio != nullptr)
+            audio->BeforeRender();
+        Call(g_Hooks.directorBeforeRender);
+    }
+    Call(g_Hooks.canvasPrepareWorldCanvases);
+    ExecuteOneMainThreadJob();
+    Call(g_Hooks.canvasPrepareCameraCanvases);
+
+    if (render)
+    {
+        TimedInto timed(g_Totals.renderTicks);
+        if (!skipPresent)
+            RenderDisplays(false);
+        else
+            Call(g_Services.releaseTemporaryRenderers);
+        RunEndOfFrameCalls();
+        if (!skipPresent)
+        {
+            if (GfxDeviceExists() && GetGfxDevice().IsInsideFrame())
+                GetGfxDevice().EndFrame();
+            PresentFrameIfNeeded(state);
+        }
+    }
+    Call(g_Services.releaseTemporaryRenderers);
+
+    ScreenManager* screen = GetScreenManager();
+    if (screen != nullptr && screen->UpdatePendingResolution())
+    {
+        g_FrameRendered = false;
+        g_PresentedOnce = false;
+    }
+    if (input != nullptr)
+        input->InputEndOfFrame();
+    GetGUIEventManager().ClearEvents();
+    Call(g_Services.applyShaderChanges);
+    if (input != nullptr && !textFieldInputBefore && input->GetTextFieldInput())
+        input->ResetInputState();
+    GetMemoryManager().FrameMaintenance(false);
+    Call(g_Services.deliverGameCenterCallback);
+    if (GfxDeviceExists())
+    {
+        uint32_t endedFrame = AdvanceDynamicVBOFrame();
+        GetGfxDevice().DynamicVBOFrameEnd(uint16_t(endedFrame));
+    }
+    if (state == 1)
+        ResetDeviceFrameStats();
+}
+} // namespace
+
+PlayerLoopHooks& GetPlayerLoopHooks()
+{
+    return g_Hooks;
+}
+
+void SetPlayerLoopServices(const PlayerLoopServices& services)
+{
+    g_Services = services;
+}
+
+const PlayerLoopServices& GetPlayerLoopServices()
+{
+    return g_Services;
+}
+
+void PlayerLoop(bool skipPresent, bool render, IPlayerFrameObserver* frameObserver)
+{
+    UpdateGameTime(render, frameObserver);
+    ApplyAsyncUploadSettings();
+    Call(g_Hooks.frameStartHook2);
+    Call(g_Hooks.frameStartHook1);
+    if (g_InsidePlayerLoop)
+    {
+        ErrorString(
+            "An abnormal situation has occurred: the PlayerLoop internal function has been called "
+            "recursively. Please contact Customer Support with a sample project so that we can reproduce "
+            "the problem and troubleshoot it.");
+        return;
+    }
+    g_InsidePlayerLoop = true;
+    RunFrameInsideGuard(skipPresent, render, frameObserver);
+    g_InsidePlayerLoop = false;
+}
+
+const FrameTimingTotals& GetFrameTimingTotals()
+{
+    return g_Totals;
+}
+
+int32_t GetTargetFrameRate()
+{
+    return g_TargetFrameRate;
+}
+
+void SetTargetFrameRate(int32_t rate)
+{
+    g_TargetFrameRate = rate;
+    if (g_Services.notifyFramerateChange != nullptr)
+        g_Services.notifyFramerateChange(rate);
+}
+
+void SleepTenMilliseconds()
+{
+    timespec wait{0, 10000000};
+    nanosleep(&wait, nullptr);
+}
+
+void RenderDisplays(bool presentAfterwards)
+{
+    if (!GfxDeviceExists())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    // One recovery attempt per frame: a device that claims to recover but
+    // stays unready must not hold the frame forever.
+    if (!device.IsReadyToRender() && (!device.HandleInvalidState() || !device.IsReadyToRender()))
+    {
+        LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+        return;
+    }
+    Call(g_Services.renderOffscreenCameras);
+    SetBackBufferActive();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+
+    ScreenManager* screen = GetScreenManager();
+    int displays = g_Services.displayCount != nullptr ? g_Services.displayCount() : 1;
+    for (int display = 0; display < displays; ++display)
+    {
+        bool main = g_Services.isMainDisplay != nullptr ? g_Services.isMainDisplay(display) : display == 0;
+        if (!main)
+            continue;
+        if (screen != nullptr)
+            screen->SelectDisplay(display);
+        device.SetActiveDisplay(display);
+        if (g_Services.renderDisplayCameras != nullptr)
+            g_Services.renderDisplayCameras(display);
+        if (g_Hooks.canvasRenderOverlays != nullptr)
+            g_Hooks.canvasRenderOverlays(display);
+        RenderDisplayOverlays(display);
+        if (screen != nullptr && screen->IsStereoEnabled())
+        {
+            device.SetStereoTarget(1);
+            RenderDisplayOverlays(display);
+            device.SetStereoTarget(0);
+        }
+    }
+    device.EndAllGeometryJobs();
+    SetBackBufferActive();
+    g_FrameRendered = true;
+    if (presentAfterwards)
+    {
+        if (device.IsInsideFrame())
+            device.EndFrame();
+        device.SetInvertProjection(false);
+        device.PresentFrame();
+        g_FrameRendered = false;
+    }
+    if (screen != nullptr)
+        screen->SelectDisplay(0);
+}
+
+void RenderDisplayOverlays(int displayIndex)
+{
+    GfxDevice* device = GfxDeviceExists() ? &GetGfxDevice() : nullptr;
+    bool srgb = device != nullptr && device->GetSRGBWrite();
+    if (device != nullptr)
+        device->SetSRGBWrite(false);
+    if (g_Hooks.imguiRepaintDisplay != nullptr)
+        g_Hooks.imguiRepaintDisplay(displayIndex);
+    Call(g_Services.drawSplashScreen);
+    if (device != nullptr)
+        device->SetSRGBWrite(srgb);
+}
+
+void PresentFrame()
+{
+    if (g_Services.presentNotification != nullptr)
+        g_Services.presentNotification(1);
+    if (GfxDeviceExists())
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.SetInvertProjection(false);
+        device.PresentFrame();
+    }
+    g_FrameRendered = false;
+    if (g_Services.presentNotification != nullptr)
+        g_Services.presentNotification(0);
+    g_Totals = FrameTimingTotals();
+}
+
+void PresentFrameIfNeeded(int deviceState)
+{
+    if (deviceState == 1 || (deviceState == 0 && !g_PresentedOnce))
+        PresentFrame();
+    g_PresentedOnce = true;
+}
+
+void RunEndOfFrameCalls()
+{
+    RunDelayedCalls(kDelayedCallEndOfFrame);
+    Call(g_Hooks.endOfFrameHook);
+}
+
+bool IsFrameRendered()
+{
+    return g_FrameRendered;
+}
+
+bool WasPresentedOnce()
+{
+    return g_PresentedOnce;
+}
+
+void ResetPlayerLoopState()
+{
+    g_InsidePlayerLoop = false;
+    g_FrameRendered = false;
+    g_PresentedOnce = false;
+    g_Totals = FrameTimingTotals();
+}

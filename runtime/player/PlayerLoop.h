@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+
+// One frame of the running player: game time, the fixed steps, every
+// behaviour update, each module's per-frame work through the loop hooks
+// (PlayerLoopHooks.h), the cameras and the present. Main thread only; the
+// shell calls it once per display-link tick once the first scene started.
+
+// Called twice per frame (its one operation, result ignored).
+class IPlayerFrameObserver
+{
+public:
+    virtual ~IPlayerFrameObserver() = default;
+    virtual void OnFrameStep() = 0;
+};
+
+// Per-frame time totals in raw clock ticks, zeroed at every present.
+struct FrameTimingTotals
+{
+    uint64_t fixedBehaviourTicks = 0;
+    uint64_t physicsTicks = 0;
+    uint64_t behaviourTicks = 0;
+    uint64_t delayedCallTicks = 0;
+    uint64_t skinningTicks = 0;
+    uint64_t animationTicks = 0;
+    uint64_t renderTicks = 0;
+    uint32_t fixedStepCount = 0; // fixed steps taken in the last frame
+};
+
+// What the frame asks of the shell and of engine parts the player cannot
+// name (they sit above it, or do not exist in every build). Each function may
+// be null: the step is skipped, one display is assumed and it is the main one.
+struct PlayerLoopServices
+{
+    // Shell.
+    void (*deliverDeferredEvents)() = nullptr;
+    void (*dispatchNativeMessages)() = nullptr;
+    void (*deliverGameCenterCallback)() = nullptr;
+    int (*displayCount)() = nullptr;
+    bool (*isMainDisplay)(int displayIndex) = nullptr;
+    void (*notifyFramerateChange)(int rate) = nullptr;
+    // The device's present notification: 1 before presenting, 0 after.
+    void (*presentNotification)(int phase) = nullptr;
+
+    // Rendering and the modules around it.
+    void (*updateStreamedBundles)() = nullptr;
+    void (*drainBackgroundCompletions)() = nullptr;
+    void (*applyRendererUpdates)() = nullptr;
+    void (*updateProceduralMaterials)() = nullptr;
+    void (*updateTransformedRenderers)() = nullptr;
+    void (*updateSkinning)() = nullptr;
+    void (*renderOffscreenCameras)() = nullptr;
+    void (*renderDisplayCameras)(int displayIndex) = nullptr;
+    void (*releaseTemporaryRenderers)() = nullptr;
+    void (*drawSplashScreen)() = nullptr;
+    void (*applyShaderChanges)() = nullptr;
+    // Legacy networking: the network manager, then the master server.
+    void (*updateLegacyNetworking)() = nullptr;
+    // The managed mouse-event sender, with its integer argument.
+    void (*sendMouseEvents)(int mode) = nullptr;
+};
+
+// Copies the services; the loop reads them every frame.
+void SetPlayerLoopServices(const PlayerLoopServices& services);
+const PlayerLoopServices& GetPlayerLoopServices();
+
+// The shell always passes (false, true, null).
+void PlayerLoop(bool skipPresent, bool render, IPlayerFrameObserver* frameObserver);
+
+const FrameTimingTotals& GetFrameTimingTotals();
+// The application's target frame rate, -1 until set.
+int32_t GetTargetFrameRate();
+// Stores the rate and tells the shell, which re-times its display link.
+void SetTargetFrameRate(int32_t rate);
+void SleepTenMilliseconds();
+
+// Steps of the frame, for the screenshot capture and single-camera rendering.
+void RenderDisplays(bool presentAfterwards);
+void RenderDisplayOverlays(int displayIndex);
+void PresentFrame();
+void PresentFrameIfNeeded(int deviceState);
+void RunEndOfFrameCalls();
+
+// Whether a rendered frame waits to be presented / the first present decision
+// was made (both cleared by a resolution change).
+bool IsFrameRendered();
+bool WasPresentedOnce();
+// Back to the state before the first frame (tests and shutdown).
+void ResetPlayerLoopState();

@@ -1,0 +1,126 @@
+#include "runtime/player/PlayerPause.h"
+
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/object/GameManager.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/MessageIdentifier.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/strings/VersionNumber.h"
+#include "runtime/persistence/loading/PreloadManager.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/InputManager.h"
+#include "runtime/player/ModuleInterfaces.h"
+#include "runtime/player/ScreenManager.h"
+#include "runtime/player/TimeManager.h"
+#include "runtime/scene/SceneQueries.h"
+
+namespace
+{
+int32_t g_PlayerPauseState = kPlayerRunning;
+PlayerInputHooks g_InputHooks;
+
+bool ShouldSendFocusMessages()
+{
+    static const uint32_t kLastVersionWithoutFocus = PackVersionString("2.6.1f3");
+    BuildSettings* build = GetBuildSettingsPtr();
+    return build != nullptr && build->GetPackedVersion() > kLastVersionWithoutFocus;
+}
+
+void BroadcastToActiveGameObjects(const MessageIdentifier& message, MessageData& data)
+{
+    SendMessageToEveryActiveGameObject(message, data);
+}
+} // namespace
+
+void SetAudioPausedForPlayer(int32_t state)
+{
+    IAudioModule* audio = GetAudioModule();
+    if (audio == nullptr)
+        return;
+    bool paused = state != kPlayerRunning;
+    if (!paused)
+        if (IRenderNotificationModule* notification = GetRenderNotificationModule())
+            paused = notification->KeepAudioPausedOnResume();
+    audio->SetPausedForPlayer(paused);
+}
+
+void SetPlayerPause(int32_t state, bool runCallbacks)
+{
+    if (state == g_PlayerPauseState ||
+        (state == kPlayerPausedAudioOnly && g_PlayerPauseState == kPlayerPaused))
+        return;
+    if (GetBuildSettingsPtr() == nullptr)
+        return;
+    // No stereo display module is ever registered here, so the state passes unfiltered.
+    SetAudioPausedForPlayer(state);
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->RequestFirstFrameAfterReset();
+    if (state == kPlayerPaused)
+    {
+        if (ScreenManager* screen = GetScreenManager())
+            screen->SetCursorInside(false);
+    }
+    else if (state == kPlayerRunning && g_InputHooks.onResume != nullptr)
+    {
+        g_InputHooks.onResume();
+    }
+    g_PlayerPauseState = state;
+    if (state != kPlayerPausedAudioOnly && runCallbacks)
+        GlobalCallbacks::Get().playerPauseChanged.Invoke(state == kPlayerPaused);
+}
+
+int32_t GetPlayerPause()
+{
+    return g_PlayerPauseState;
+}
+
+void SetPlayerPauseStateDirect(int32_t state)
+{
+    g_PlayerPauseState = state;
+}
+
+void SetPlayerFocus(bool focus)
+{
+    if (GetBuildSettingsPtr() == nullptr)
+        return;
+    if (!focus && g_InputHooks.onFocusLost != nullptr)
+        g_InputHooks.onFocusLost();
+    if (!ShouldSendFocusMessages())
+        return;
+    MessageData data;
+    data.type = MessageIdentifier::kBoolParameter;
+    data.boolValue = focus;
+    BroadcastToActiveGameObjects(kOnApplicationFocus, data);
+}
+
+bool SendApplicationQuitMessage(bool force)
+{
+    if (GetManagerFromTable(kManagerPlayerSettings) == nullptr)
+        return true;
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr)
+        input->SetQuitRequested(true);
+    MessageData data;
+    BroadcastToActiveGameObjects(kOnApplicationQuit, data);
+    if (!force && input != nullptr && !input->GetQuitRequested())
+        return false;
+
+    if (IAudioModule* audio = GetAudioModule())
+        audio->OnApplicationQuit();
+    for (int slot : {int(kManagerNetworkManager), int(kManagerMasterServerInterface)})
+        if (GameManager* manager = dynamic_object_cast<GameManager>(GetManagerFromTable(slot)))
+            manager->NetworkOnApplicationQuit();
+    if (ScreenManager* screen = GetScreenManager())
+    {
+        screen->SetShowCursor(true);
+        screen->SetCursorInside(false);
+        screen->SetCursorLockMode(0);
+    }
+    StopPreloadManager();
+    return true;
+}
+
+void SetPlayerInputHooks(const PlayerInputHooks& hooks)
+{
+    g_InputHooks = hooks;
+}

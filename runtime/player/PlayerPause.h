@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// The player's pause state, its focus and the quit handshake in which
+// scripts may still cancel the quit. Main thread only.
+
+enum PlayerPauseState : int32_t
+{
+    kPlayerRunning = 0,
+    // Audio paused and frame timing restarted, nothing else (refused while paused).
+    kPlayerPausedAudioOnly = 1,
+    kPlayerPaused = 2,
+};
+
+void SetPlayerPause(int32_t state, bool runCallbacks);
+int32_t GetPlayerPause();
+// Player shutdown sets the state while it asks the scripts; nothing else runs.
+void SetPlayerPauseStateDirect(int32_t state);
+// Broadcasts "OnApplicationFocus" to every active game object, for data
+// built after "2.6.1f3".
+void SetPlayerFocus(bool focus);
+// Broadcasts "OnApplicationQuit"; true when quitting proceeds (forced, or no
+// handler cleared the input manager's quit request).
+bool SendApplicationQuitMessage(bool force);
+void SetAudioPausedForPlayer(int32_t state);
+
+// What the pause asks of the platform input: its resume and focus-lost
+// steps. Either may be null.
+struct PlayerInputHooks
+{
+    void (*onResume)() = nullptr;
+    void (*onFocusLost)() = nullptr;
+};
+void SetPlayerInputHooks(const PlayerInputHooks& hooks);

@@ -1,0 +1,335 @@
+#include "runtime/player/PlayerStartup.h"
+
+#include <pthread.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/GameManager.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/foundation/strings/StringUtilities.h"
+#include "runtime/foundation/system/PathUtilities.h"
+#include "runtime/foundation/threads/MainThread.h"
+#include "runtime/persistence/archive/ArchiveFileSystem.h"
+#include "runtime/persistence/files/AsyncReadManager.h"
+#include "runtime/persistence/files/FileSystem.h"
+#include "runtime/persistence/files/FileUtilities.h"
+#include "runtime/persistence/loading/PreloadManager.h"
+#include "runtime/persistence/persistentmanager/GlobalManagerLoading.h"
+#include "runtime/persistence/persistentmanager/PathNamePersistentManager.h"
+#include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "runtime/persistence/serializedfile/SerializedFileFormat.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/BuiltinResourceManager.h"
+#include "runtime/player/ModuleInterfaces.h"
+#include "runtime/player/PlayerLoop.h"
+#include "runtime/player/PlayerManagerClasses.h"
+#include "runtime/player/PlayerPause.h"
+#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/SceneUnload.h"
+#include "runtime/player/ScreenManager.h"
+#include "runtime/player/TimeManager.h"
+#include "runtime/scene/BatchDelete.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/LoadSceneOperation.h"
+#include "runtime/scene/RenderTextureTempPool.h"
+#include "runtime/scene/RuntimeSceneManager.h"
+#include "runtime/scripting/ScriptingRuntime.h"
+
+namespace
+{
+constexpr const char* kGlobalManagersFile = "globalgamemanagers";
+constexpr const char* kGlobalManagersAssetsFile = "globalgamemanagers.assets";
+constexpr const char* kDataArchiveFile = "data.tavro3d";
+constexpr const char* kFirstLevelFile = "level0";
+constexpr const char* kFirstSharedAssetsFile = "sharedassets0.assets";
+// Hide flag 4: the object is kept across level changes.
+constexpr uint32_t kHideFlagDontUnloadWithLevel = 4;
+constexpr int kLastManagerSlot = kManagerSlotCount - 1;
+
+bool g_RuntimeInitialized = false;
+bool g_EngineGraphicsInitialized = false;
+bool g_ScriptingRuntimeStarted = false;
+
+std::vector<Object*> LiveObjects()
+{
+    std::vector<Object*> objects;
+    for (const auto& entry : *GetInstanceIDMap())
+        if (entry.second != nullptr)
+            objects.push_back(entry.second);
+    return objects;
+}
+
+std::vector<int32_t> LiveGameObjectIDs()
+{
+    dynamic_array<int32_t> found(kMemTempAlloc);
+    FindInstanceIDsOfType(GameObject::kClassID, found, false);
+    return std::vector<int32_t>(found.begin(), found.end());
+}
+
+bool IsGameManager(Object& object)
+{
+    return IsDerivedFrom(object.GetClassID(), GameManager::kClassID);
+}
+
+// Unregisters, destructs and frees; the caller holds the object mutex.
+void DeleteAtOnce(Object* object)
+{
+    DeleteObjectInternal(object);
+}
+} // namespace
+
+bool RuntimeInitialize(int argc, char** argv)
+{
+    if (g_RuntimeInitialized)
+        return true;
+    SetMainThreadID(pthread_self());
+    g_RuntimeInitialized = true;
+    CreateFileSystem();
+    EngineStartUpOptions options;
+    options.libraries = PlayerEngineLibraries();
+    options.argc = argc;
+    options.argv = argv;
+    return StartEngine(options);
+}
+
+bool StartPlayerScriptingRuntime(const char* managedFolder)
+{
+    const char* arguments[] = {""};
+    g_ScriptingRuntimeStarted = InitializeScriptingRuntime(managedFolder, managedFolder, 1, arguments);
+    return g_ScriptingRuntimeStarted;
+}
+
+void RegisterBuiltinResourcePaths(const char* applicationFolder)
+{
+    PersistentManager& manager = GetPersistentManager();
+    EngineString resources = PathAppend(applicationFolder, "Data/tavro default resources");
+    manager.SetPathRemap("library/tavro default resources", resources.c_str());
+    EngineString extra = "Resources/tavro_builtin_extra";
+    manager.SetPathRemap(ToLowerCopy(extra.c_str()).c_str(), extra.c_str());
+}
+
+bool InitializeEngine()
+{
+    SetMainThreadID(pthread_self());
+    CreateBatchDeleteThread();
+    CreateAsyncReadManager();
+    CreateRenderTextureTempPool();
+    CreateScreenManager();
+    InstallPlayerLoadingHooks();
+    return true;
+}
+
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
+{
+    FileSystem::SetCurrentDirectory(dataFolder);
+    CreatePathNamePersistentManager();
+    RegisterBuiltinResourcePaths(applicationFolder);
+    if (!InitializeEngine())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+
+    EngineString archive = PathAppend(dataFolder, kDataArchiveFile);
+    if (FileExistsAtPath(archive.c_str()))
+    {
+        InstallPlayerDataArchiveMounter();
+        GetFileSystem().MountPlayerDataArchive(dataFolder, archive.c_str());
+    }
+
+    if (!FileExistsAtPath(PathAppend(dataFolder, kGlobalManagersFile).c_str()))
+    {
+        ConsolePrintf("No GlobalGameManagers file was found, quitting player!\n");
+        return false;
+    }
+    std::string error = LoadGlobalManagersWithoutGraphics(kGlobalManagersFile);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    GlobalCallbacks::Get().initializedEngineNoGraphics.Invoke();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (g_EngineGraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s\n", GetTavroVersionString());
+    CreateJobQueue();
+    GetObjectRegistry().PostInitializeAllClasses();
+    InitializeBuiltinResources();
+    g_EngineGraphicsInitialized = true;
+    GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    std::string error = LoadGlobalManagersWithGraphics(kGlobalManagersFile, kGlobalManagersAssetsFile, -1);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PlayerStartFirstScene()
+{
+    GetRuntimeSceneManager().CreateAndActivateScene();
+    // No stereo display module is ever registered here to claim the first scene.
+    PlayerLoadFirstScene(false);
+    // The load reported what it could not read; a first scene that did not
+    // load leaves nothing to play.
+    PersistentManager& manager = GetPersistentManager();
+    for (const char* file : {kFirstLevelFile, kFirstSharedAssetsFile})
+        if (!manager.GetLoadErrorMessage(file).empty())
+            return false;
+    return true;
+}
+
+AsyncOperation* PlayerLoadFirstScene(bool asynchronous)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    scenes.ClearDontDestroyOnLoadList();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime(true);
+    BuildSettings* build = GetBuildSettingsPtr();
+    EngineString scenePath = build != nullptr && !build->scenes.empty() ? build->scenes[0] : EngineString();
+    LoadSceneOperation* operation = scenes.LoadSceneAsync(
+        scenePath.c_str(), kFirstLevelFile, kFirstSharedAssetsFile, 0, kLoadSceneFirst, false, nullptr);
+    if (asynchronous || operation == nullptr)
+        return operation;
+    GetPreloadManager().WaitForAllOperations();
+    operation->Release();
+    return nullptr;
+}
+
+bool PlayerCleanup(bool force)
+{
+    SetPlayerPauseStateDirect(kPlayerPaused);
+    if (!SendApplicationQuitMessage(force))
+    {
+        SetPlayerPauseStateDirect(kPlayerRunning);
+        return false;
+    }
+    GlobalCallbacks::Get().playerQuit.Invoke();
+    DestroyPreloadManager();
+    GetPlayerPlatformHooks().SavePreferences();
+    CleanupEngine();
+    if (g_ScriptingRuntimeStarted)
+    {
+        CleanupScriptingRuntime();
+        g_ScriptingRuntimeStarted = false;
+    }
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+    return true;
+}
+
+void DestroyAllObjects()
+{
+    GlobalCallbacks::Get().beforeDestroyAllObjects.Invoke();
+    for (int32_t id : LiveGameObjectIDs())
+    {
+        Object* object = FindLiveObjectByInstanceID(id);
+        if (object != nullptr && !object->IsPersistent() &&
+            (object->GetHideFlags() & kHideFlagDontUnloadWithLevel) == 0)
+            DestroyObjectWithChecks(object, false);
+    }
+    for (int32_t id : LiveGameObjectIDs())
+    {
+        Object* object = FindLiveObjectByInstanceID(id);
+        if (object != nullptr && !object->IsPersistent())
+            DestroyObjectWithChecks(object, false);
+    }
+
+    LockObjectMapMutex();
+    if (ITextRenderingModule* text = GetTextRenderingModule())
+        text->ReleaseResources();
+    if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
+        pool->CleanupUnused(-1);
+    for (Object* object : LiveObjects())
+        if (!IsGameManager(*object) && (object->GetHideFlags() & kHideFlagDontUnloadWithLevel) == 0)
+            DeleteAtOnce(object);
+    GlobalCallbacks::Get().afterSceneObjectsDestroyed.Invoke();
+    for (Object* object : LiveObjects())
+        if (!IsGameManager(*object))
+            DeleteAtOnce(object);
+    for (int slot = kLastManagerSlot; slot >= 1; --slot)
+    {
+        Object* manager = GetManagerFromTable(slot);
+        if (manager == nullptr)
+            continue;
+        if (PersistentManager* persistent = GetPersistentManagerPtr())
+            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
+        SetManagerPtrInTable(slot, nullptr);
+        DeleteAtOnce(manager);
+    }
+    for (Object* object : LiveObjects())
+    {
+        for (int slot = 0; slot < kManagerSlotCount; ++slot)
+            if (GetManagerFromTable(slot) == object)
+                SetManagerPtrInTable(slot, nullptr);
+        DeleteAtOnce(object);
+    }
+    UnlockObjectMapMutex();
+}
+
+bool CleanupEngineGraphics()
+{
+    if (!g_EngineGraphicsInitialized)
+        return true;
+    GetBuiltinResourceManager().UnloadAllResources();
+    g_EngineGraphicsInitialized = false;
+    return true;
+}
+
+void CleanupEngine()
+{
+    DestroyAllObjects();
+    GetObjectRegistry().CleanupAllClasses();
+    DestroyRenderTextureTempPool();
+    CleanupEngineGraphics();
+    DestroyBatchDeleteThread();
+    DestroyJobQueue();
+    ReleaseScreenManager();
+    UninstallPlayerLoadingHooks();
+    ResetPlayerLoopState();
+}
+
+void RuntimeCleanup()
+{
+    if (!g_RuntimeInitialized)
+        return;
+    g_RuntimeInitialized = false;
+    ShutdownEngine();
+    DestroyFileSystem();
+    FileSystem::SetCurrentDirectory("");
+}
+
+bool IsRuntimeInitialized()
+{
+    return g_RuntimeInitialized;
+}
+
+bool IsEngineGraphicsInitialized()
+{
+    return g_EngineGraphicsInitialized;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// The offsets record as GUI styles hold it (serialized m_Left, m_Right,
+// m_Top, m_Bottom); the managed TavroEngine.RectOffset points at one.
+struct RectOffsetRecord
+{
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+};

@@ -1,0 +1,21 @@
+#include "runtime/shaders/ShadersLibrary.h"
+
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/shaders/BuiltinTextures.h"
+
+namespace
+{
+constexpr int32_t kRenderSettingsClassID = 104;
+} // namespace
+
+void SupplyShaderClasses()
+{
+    ClassImplementation implementation;
+    implementation.postInitialize = &InitializeBuiltinTextures;
+    SetClassImplementation(kRenderSettingsClassID, implementation);
+}
+
+EngineLibraryStartUp ShadersStartUp()
+{
+    return EngineLibraryStartUp{&SupplyShaderClasses, nullptr};
+}

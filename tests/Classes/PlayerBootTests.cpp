@@ -1,0 +1,143 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TemporaryFolder.h"
+
+namespace
+{
+struct RunResult
+{
+    bool exited = false; // ended through exit, not a signal
+    int status = -1;
+    std::string output;
+};
+
+// Runs a command line and collects its standard output and error.
+RunResult RunCommand(const std::string& command)
+{
+    RunResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        result.output.append(buffer, got);
+    int status = pclose(pipe);
+    result.exited = WIFEXITED(status);
+    result.status = result.exited ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+size_t CountOf(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+std::vector<char> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A sample application folder: the builder's "Data" inside a folder of the test's own.
+class PlayerBoot : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RunResult built = RunCommand(std::string(TAVRO_DATA_BUILDER_PATH) + " " + Data());
+        ASSERT_EQ(built.status, 0) << built.output;
+    }
+    std::string Data() const { return m_Folder / "Data"; }
+    RunResult Boot(int frames) const
+    {
+        return RunCommand(std::string(TAVRO_PLAYER_PATH) + " -batchmode -frames " + std::to_string(frames) +
+                          " -bundle " + m_Folder.Path());
+    }
+
+    TemporaryFolder m_Folder;
+};
+} // namespace
+
+TEST_F(PlayerBoot, TheSampleBootsHeadlessRunsItsFramesAndEndsWithStatusZero)
+{
+    RunResult run = Boot(5);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "Initialize engine version: "), 1u) << run.output;
+    EXPECT_EQ(CountOf(run.output, "Tavro player: 5 frames run."), 1u) << run.output;
+    // Every engine error report names its source position.
+    EXPECT_EQ(CountOf(run.output, "(Filename:"), 0u) << run.output;
+}
+
+TEST_F(PlayerBoot, WithoutTheGlobalManagersFileStartUpStopsWithStatusOne)
+{
+    std::remove((Data() + "/globalgamemanagers").c_str());
+    RunResult run = Boot(1);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(CountOf(run.output, "No GlobalGameManagers file was found, quitting player!\n"), 1u)
+        << run.output;
+    EXPECT_EQ(CountOf(run.output, "   engine intialization failed\n"), 1u) << run.output;
+    EXPECT_EQ(CountOf(run.output, "Initialize engine version: "), 0u);
+}
+
+// Each file the builder writes, cut short or with bits flipped: start-up
+// either fails with status 1 after saying why, or (a flip the reader cannot
+// tell from data) runs; it never ends through a signal.
+class DamagedSampleFile : public PlayerBoot, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(DamagedSampleFile, FailsStartUpCleanlyOrRuns)
+{
+    const std::string path = Data() + "/" + GetParam();
+    const std::vector<char> bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 64u);
+
+    for (size_t size : {size_t(0), bytes.size() / 2, bytes.size() - 1})
+    {
+        WriteBytes(path, std::vector<char>(bytes.begin(), bytes.begin() + std::ptrdiff_t(size)));
+        RunResult run = Boot(2);
+        EXPECT_TRUE(run.exited) << GetParam() << " cut at " << size << "\n" << run.output;
+        EXPECT_EQ(run.status, 1) << GetParam() << " cut at " << size << "\n" << run.output;
+        EXPECT_EQ(CountOf(run.output, "intialization failed\n") + CountOf(run.output, "load failed\n"), 1u)
+            << run.output;
+    }
+
+    std::mt19937 random(1234);
+    for (int round = 0; round < 2; ++round)
+    {
+        std::vector<char> flipped = bytes;
+        for (int i = 0; i < 1 + round; ++i)
+        {
+            size_t bit = random() % (flipped.size() * 8);
+            flipped[bit / 8] = char(flipped[bit / 8] ^ (1 << (bit % 8)));
+        }
+        WriteBytes(path, flipped);
+        RunResult run = Boot(2);
+        EXPECT_TRUE(run.exited && (run.status == 0 || run.status == 1))
+            << GetParam() << " flip round " << round << "\n"
+            << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySampleFile, DamagedSampleFile,
+                         ::testing::Values("globalgamemanagers", "globalgamemanagers.assets",
+                                           "sharedassets0.assets", "level0"));

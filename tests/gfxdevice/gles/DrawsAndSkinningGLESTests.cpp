@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/gfxdevice/gles/ConstantBufferSetGLES.h"
+#include "runtime/gfxdevice/gles/TransformFeedbackSkinningGLES.h"
+#include "tests/gfxdevice/gles/RecordedDevice.h"
+
+// The draw side and GPU skinning of the OpenGL ES device over the recorded
+// driver.
+
+TEST(DrawBuffersGLES, StatisticsCountOneCallAndEveryRange)
+{
+    RecordedDevice recorded;
+    GfxDeviceGLES& device = *recorded.device;
+    VertexChannelsLayout layout = {};
+    layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    struct Case
+    {
+        GfxPrimitiveType topology;
+        uint32_t count;
+        int primitives;
+    } cases[] = {
+        {kPrimitiveTriangles, 9, 3},     {kPrimitiveTriangleStrip, 5, 3}, {kPrimitiveQuads, 8, 4},
+        {kPrimitiveLines, 6, 3},         {kPrimitiveLineStrip, 4, 3},     {kPrimitivePoints, 7, 7},
+        {kPrimitiveTriangleStrip, 1, 0}, {kPrimitiveLineStrip, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        DrawRange ranges[3];
+        for (DrawRange& range : ranges)
+        {
+            range.topology = c.topology;
+            range.vertexCount = c.count;
+            range.instanceCount = 1;
+        }
+        device.ResetFrameStats();
+        device.DrawBuffers(nullptr, nullptr, 0, ranges, 3, declaration, 1);
+        const GfxDeviceStats::DrawCounters& counters = device.GetFrameStats().GetCounters();
+        EXPECT_EQ(counters.drawCalls, 1) << c.topology;
+        EXPECT_EQ(counters.drawRanges, 3) << c.topology;
+        EXPECT_EQ(counters.primitives, 3 * c.primitives) << c.topology << " " << c.count;
+        EXPECT_EQ(counters.primitivesAgain, 3 * c.primitives);
+        EXPECT_EQ(counters.vertices, int(3 * c.count));
+    }
+    device.ResetFrameStats();
+    device.DrawBuffers(nullptr, nullptr, 0, nullptr, 0, nullptr, 1);
+    EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 0);
+}
+
+TEST(DrawBuffersGLES, UniformBlocksAreKeyedByNameAndSizeAndUploadOnlyChanges)
+{
+    RecordedDevice recorded;
+    GfxDeviceGLES& device = *recorded.device;
+    device.RegisterConstantBuffer(5, 128);
+    device.RegisterConstantBuffer(5, 128);
+    EXPECT_EQ(device.GetConstantBufferSet().GetCount(), 1u);
+    device.RegisterConstantBuffer(5, 65536);
+    device.RegisterConstantBuffer(0x10005, 128);
+    EXPECT_EQ(device.GetConstantBufferSet().GetCount(), 3u);
+
+    device.BeforeDrawCall();
+    int uploads = device.GetConstantBufferSet().GetUploadCount();
+    EXPECT_EQ(uploads, 3);
+    const float matrix[16] = {1, 2, 3, 4};
+    device.WriteUniformBlock(MakeConstantBufferKey(5, 128), 2, 64, matrix, 64);
+    device.WriteUniformBlock(MakeConstantBufferKey(5, 128), 2, 64, matrix, 64);
+    // Outside the block: ignored.
+    device.WriteUniformBlock(MakeConstantBufferKey(5, 128), 2, 100, matrix, 64);
+    recorded.recorder.Clear();
+    device.BeforeDrawCall();
+    EXPECT_EQ(device.GetConstantBufferSet().GetUploadCount(), uploads + 1);
+    EXPECT_EQ(recorded.recorder.Count("glBindBufferBase"), 1u);
+    device.BeforeDrawCall();
+    EXPECT_EQ(device.GetConstantBufferSet().GetUploadCount(), uploads + 1);
+}
+
+TEST(DrawBuffersGLES, ProgramSwitchSendsEveryBuiltinMatrixAgain)
+{
+    RecordedDevice recorded;
+    GfxDeviceGLES& device = *recorded.device;
+    device.BeforeDrawCall();
+    EXPECT_EQ(device.GetMatrixDirtyBits(), 4u);
+    device.UseProgramGLES(7, false, 0);
+    EXPECT_EQ(device.GetMatrixDirtyBits(), 7u);
+    EXPECT_EQ(recorded.recorder.Count("glUseProgram"), 1u);
+    device.UseProgramGLES(7, false, 0);
+    EXPECT_EQ(recorded.recorder.Count("glUseProgram"), 1u);
+}
+
+TEST(GpuSkinningGLES, BoneCountsPadAndChooseTheirMethod)
+{
+    EXPECT_EQ(PadSkinBoneCount(1), 8);
+    EXPECT_EQ(PadSkinBoneCount(8), 8);
+    EXPECT_EQ(PadSkinBoneCount(9), 16);
+    EXPECT_EQ(PadSkinBoneCount(0), 0);
+
+    RecordedDevice recorded;
+    GraphicsCapsGLES& caps = GetGraphicsCapabilities().gles;
+    caps.maxVertexUniformComponents = 1024;
+    caps.usesUniformBuffers = true;
+    caps.maxUniformBlockSize = 16384;
+    EXPECT_TRUE(UniformTFMethodCanHold(80));
+    EXPECT_FALSE(UniformTFMethodCanHold(88));
+
+    TransformFeedbackSkinPoseBuffer pose(*recorded.device);
+    std::vector<Matrix4x4f> bones(200, Matrix4x4f::identity);
+    pose.Update(bones.data(), 8);
+    EXPECT_EQ(pose.GetBoneCount(), 8);
+    EXPECT_EQ(pose.GetMethod()->GetKind(), TFMethod::kUniformArray);
+    pose.Update(bones.data(), 200);
+    EXPECT_EQ(pose.GetMethod()->GetKind(), TFMethod::kUniformBuffer);
+    pose.Update(bones.data(), 8);
+    EXPECT_EQ(pose.GetMethod()->GetKind(), TFMethod::kUniformBuffer);
+    caps.usesUniformBuffers = false;
+    GetGraphicsCapabilities().maxTextureSize = 4096;
+    pose.Update(bones.data(), 400);
+    EXPECT_EQ(pose.GetMethod()->GetKind(), TFMethod::kTexture);
+
+    EXPECT_NE(TFSkinProgramKey(4, 1, 0, 8), TFSkinProgramKey(4, 1, 0, 136));
+    EXPECT_EQ(TFSkinProgramKey(4, 0x83, 1, 8), (4ull << 16) + 0x83 + (1ull << 19) + (8ull << 25));
+}
+
+TEST(GpuSkinningGLES, ProgramTextsAreGeneratedExactly)
+{
+    EXPECT_EQ(std::string(GenerateTFSkinFragmentText(2).c_str()),
+              "#version 300 es\n\nprecision lowp float;\nout vec4 outcol;\n"
+              "void main(void) { outcol = vec4(1.0, 1.0, 1.0, 1.0); }\n");
+    EXPECT_EQ(std::string(GenerateTFSkinFragmentText(6).c_str()),
+              "#version 150\n\nout vec4 outcol;\nvoid main(void) { outcol = vec4(1.0, 1.0, 1.0, 1.0); }\n");
+    const char* expected =
+        "#version 300 es\n\n"
+        "const int max_bone_count = 8;\n"
+        "const highp float max_bone_count_inv = 1.0 / float(max_bone_count); \n"
+        "const highp float half_texel = 0.5 * max_bone_count_inv; \n"
+        "layout(location=0) in vec3 in_vertex;\n"
+        "layout(location=2) in vec3 in_normal;\n"
+        "layout(location=4) in ivec2 in_boneIndices;\n"
+        "layout(location=5) in vec2  in_boneWeights;\n"
+        "out vec3 out_pos;\n"
+        "out vec3 out_normal;\n"
+        "\n"
+        "uniform vec4 bones[max_bone_count*3];\n"
+        "#define GET_MATRIX(idx) mat4( bones[int(idx)*3 + 0], bones[int(idx)*3 + 1], bones[int(idx)*3 + 2], "
+        "vec4(0.0, 0.0, 0.0, 1.0))\n\n"
+        "void main(void)\n{\n\tvec4 inpos = vec4(in_vertex.xyz, 1.0);\n"
+        " mat4 localToWorldMatrix = GET_MATRIX(in_boneIndices.x) * in_boneWeights[0];\n"
+        "\tif(in_boneWeights[1] > 0.0)\n"
+        "\t\tlocalToWorldMatrix += GET_MATRIX(in_boneIndices.y) * in_boneWeights[1] ;\n "
+        "\tout_pos = (inpos * localToWorldMatrix).xyz;\n\tgl_Position = vec4(out_pos.xyz, 1.0);\n"
+        "\tout_normal = normalize( ( vec4(in_normal.xyz, 0.0) * localToWorldMatrix)).xyz;\n"
+        "}\n";
+    EXPECT_EQ(std::string(GenerateTFSkinVertexText(2, 2, 0x3, TFMethod::kUniformArray, 8).c_str()), expected);
+
+    std::string desktop = GenerateTFSkinVertexText(6, 1, 0x81, TFMethod::kUniformBuffer, 16).c_str();
+    EXPECT_EQ(desktop.rfind("#version 150\n\n#extension GL_ARB_explicit_attrib_location : enable\n"
+                            "const int max_bone_count = 16;\nconst float max_bone_count_inv",
+                            0),
+              0u);
+    EXPECT_NE(
+        desktop.find("layout(location=3) in vec4 in_tangent;\nlayout(location=4) in int in_boneIndices;\n"),
+        std::string::npos);
+    EXPECT_NE(desktop.find("uniform MtxBlock { vec4 bones[max_bone_count*3]; } Matrices;\n"),
+              std::string::npos);
+    EXPECT_NE(desktop.find(" mat4 localToWorldMatrix = GET_MATRIX(in_boneIndices);\n"), std::string::npos);
+    std::string texture = GenerateTFSkinVertexText(2, 4, 1, TFMethod::kTexture, 8).c_str();
+    EXPECT_NE(
+        texture.find("uniform sampler2D bones;\n#define GET_MATRIX(idx) mat4(textureLod(bones, vec2(0.166, "
+                     "(float(idx) * max_bone_count_inv) + half_texel), 0.0), "),
+        std::string::npos);
+    EXPECT_NE(texture.find("\t\tlocalToWorldMatrix += GET_MATRIX(in_boneIndices.w) * in_boneWeights[3] ;\n "),
+              std::string::npos);
+}
+
+TEST(GpuSkinningGLES, WithoutTheCapabilityThereIsNoPoseBuffer)
+{
+    RecordedDevice recorded;
+    GetGraphicsCapabilities().hasGPUSkinning = false;
+    EXPECT_EQ(recorded.device->CreateGPUSkinPoseBuffer(), nullptr);
+    GetGraphicsCapabilities().hasGPUSkinning = true;
+    GPUSkinPoseBuffer* pose = recorded.device->CreateGPUSkinPoseBuffer();
+    ASSERT_NE(pose, nullptr);
+    EXPECT_EQ(pose->GetBoneCount(), 0);
+    recorded.device->DeleteGPUSkinPoseBuffer(pose);
+}

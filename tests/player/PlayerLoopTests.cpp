@@ -1,0 +1,323 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/player/ModuleInterfaces.h"
+#include "runtime/player/PlayerLoop.h"
+#include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/TimeManager.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
+
+// The frame loop with a recorder in every hook, every service and the audio
+// module: one event log for the fakes, the recording device's own log for the
+// device, and a hand-moved clock for game time.
+namespace
+{
+std::vector<std::string> g_Events;
+double g_Now = 0.0;
+double TestClock()
+{
+    return g_Now;
+}
+
+void Note(std::string event)
+{
+    g_Events.push_back(std::move(event));
+}
+
+template <int N> void RecordHook()
+{
+    Note(std::to_string(N));
+}
+template <int N> void RecordDisplayHook(int display)
+{
+    Note(std::to_string(N) + "/" + std::to_string(display));
+}
+
+// Installs RecordHook<N> in entry N of the hook record for every N.
+template <int... N> void InstallRecorders(std::integer_sequence<int, N...>)
+{
+    auto* entries = reinterpret_cast<PlayerLoopHooks::Hook*>(&GetPlayerLoopHooks());
+    ((entries[N] = &RecordHook<N + 1>), ...);
+    GetPlayerLoopHooks().canvasRenderOverlays = &RecordDisplayHook<14>;
+    GetPlayerLoopHooks().imguiRepaintDisplay = &RecordDisplayHook<43>;
+}
+
+class RecordingAudio : public IAudioModule
+{
+public:
+    void FixedUpdate() override { Note("audio fixed"); }
+    void Update() override { Note("audio update"); }
+    void BeforeRender() override { Note("audio before render"); }
+    void SetPausedForPlayer(bool paused) override { Note(paused ? "audio paused" : "audio resumed"); }
+    void OnApplicationQuit() override { Note("audio quit"); }
+};
+
+PlayerLoopServices RecordingServices()
+{
+    PlayerLoopServices services;
+    services.deliverDeferredEvents = [] { Note("deferred events"); };
+    services.dispatchNativeMessages = [] { Note("native messages"); };
+    services.deliverGameCenterCallback = [] { Note("game center"); };
+    services.notifyFramerateChange = [](int rate) { Note("frame rate " + std::to_string(rate)); };
+    services.presentNotification = [](int phase) { Note("present " + std::to_string(phase)); };
+    services.updateStreamedBundles = [] { Note("streamed bundles"); };
+    services.drainBackgroundCompletions = [] { Note("background completions"); };
+    services.applyRendererUpdates = [] { Note("renderer updates"); };
+    services.updateProceduralMaterials = [] { Note("procedural materials"); };
+    services.updateTransformedRenderers = [] { Note("transformed renderers"); };
+    services.updateSkinning = [] { Note("skinning"); };
+    services.renderOffscreenCameras = [] { Note("offscreen cameras"); };
+    services.renderDisplayCameras = [](int display) { Note("cameras/" + std::to_string(display)); };
+    services.releaseTemporaryRenderers = [] { Note("release renderers"); };
+    services.drawSplashScreen = [] { Note("splash"); };
+    services.applyShaderChanges = [] { Note("shader changes"); };
+    services.updateLegacyNetworking = [] { Note("networking"); };
+    services.sendMouseEvents = [](int mode) { Note("mouse events " + std::to_string(mode)); };
+    return services;
+}
+
+bool IsHookNumber(const std::string& event)
+{
+    return !event.empty() && event[0] >= '0' && event[0] <= '9';
+}
+
+class PlayerLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Events.clear();
+        g_Now = 50.0;
+        SetTimeManagerClock(&TestClock);
+        m_Time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
+        SetManagerPtrInTable(kManagerTimeManager, m_Time);
+        m_Time->ResetTime(true);
+        m_SavedHooks = GetPlayerLoopHooks();
+        m_SavedServices = GetPlayerLoopServices();
+        InstallRecorders(std::make_integer_sequence<int, 44>());
+        SetPlayerLoopServices(RecordingServices());
+        SetAudioModule(&m_Audio);
+        SetCurrentGfxDevice(&m_Device);
+        ResetPlayerLoopState();
+    }
+    void TearDown() override
+    {
+        SetCurrentGfxDevice(nullptr);
+        SetAudioModule(nullptr);
+        SetPlayerLoopServices(m_SavedServices);
+        GetPlayerLoopHooks() = m_SavedHooks;
+        ResetPlayerLoopState();
+        SetManagerPtrInTable(kManagerTimeManager, nullptr);
+        DeleteObjectLocked(m_Time);
+        SetTimeManagerClock(nullptr);
+    }
+
+    std::vector<std::string> Hooks() const
+    {
+        std::vector<std::string> hooks;
+        for (const std::string& event : g_Events)
+            if (IsHookNumber(event))
+                hooks.push_back(event.substr(0, event.find('/')));
+        return hooks;
+    }
+    static std::vector<std::string> Numbers(std::initializer_list<int> numbers)
+    {
+        std::vector<std::string> text;
+        for (int number : numbers)
+            text.push_back(std::to_string(number));
+        return text;
+    }
+    std::vector<std::string> DeviceCalls(std::initializer_list<const char*> wanted) const
+    {
+        std::vector<std::string> calls;
+        for (const RecordingGfxDevice::Call& call : m_Device.Calls())
+            for (const char* name : wanted)
+                if (call.name == name)
+                    calls.push_back(call.name + (call.arguments.empty() ? "" : " " + call.arguments));
+        return calls;
+    }
+
+    TimeManager* m_Time = nullptr;
+    RecordingGfxDevice m_Device;
+    RecordingAudio m_Audio;
+    PlayerLoopHooks m_SavedHooks;
+    PlayerLoopServices m_SavedServices;
+};
+} // namespace
+
+// A running first frame takes one fixed step and the device renders: every
+// hook is called at its place.
+TEST_F(PlayerLoopTest, AFirstFrameCallsEveryHookInItsPlace)
+{
+    PlayerLoop(false, true, nullptr);
+
+    EXPECT_EQ(Hooks(), Numbers({19, 18, 40, 35, 36, 20, 15, 31, 32, 7,  26, 11, 38, 3,  9,
+                                29, 4,  8,  44, 1,  33, 24, 2,  27, 11, 28, 37, 21, 39, 41,
+                                25, 15, 16, 17, 23, 6,  22, 34, 30, 12, 13, 14, 43, 42}));
+    EXPECT_EQ(GetFrameTimingTotals().fixedStepCount, 0u); // zeroed by the present
+}
+
+// The other calls of the frame, across the fakes, in their order (without
+// build settings no mouse events are sent).
+TEST_F(PlayerLoopTest, TheModulesAndServicesRunBetweenTheHooksInFrameOrder)
+{
+    PlayerLoop(false, true, nullptr);
+
+    std::vector<std::string> services;
+    for (const std::string& event : g_Events)
+        if (!IsHookNumber(event))
+            services.push_back(event);
+    EXPECT_EQ(services, (std::vector<std::string>{"streamed bundles",
+                                                  "renderer updates",
+                                                  "deferred events",
+                                                  "background completions",
+                                                  "audio fixed",
+                                                  "networking",
+                                                  "audio update",
+                                                  "procedural materials",
+                                                  "transformed renderers",
+                                                  "skinning",
+                                                  "native messages",
+                                                  "audio before render",
+                                                  "offscreen cameras",
+                                                  "cameras/0",
+                                                  "splash",
+                                                  "present 1",
+                                                  "present 0",
+                                                  "release renderers",
+                                                  "shader changes",
+                                                  "game center"}));
+
+    // The device: its frame state, the frame around the display, the overlays
+    // without sRGB writes, one present, the statistics reset.
+    EXPECT_EQ(
+        DeviceCalls({"IsValidState", "BeginFrame", "SetActiveDisplay", "SetSRGBWrite", "EndFrame",
+                     "SetInvertProjection", "PresentFrame"}),
+        (std::vector<std::string>{"IsValidState 1", "BeginFrame", "SetActiveDisplay 0", "SetSRGBWrite 0",
+                                  "SetSRGBWrite 0", "EndFrame", "SetInvertProjection 0", "PresentFrame"}));
+    EXPECT_TRUE(WasPresentedOnce());
+    EXPECT_FALSE(IsFrameRendered());
+}
+
+// Inside a fixed step everything reads the fixed clock; the hooks of the
+// fixed step see it, those after it the frame clock again.
+TEST_F(PlayerLoopTest, TheFixedStepsRunAsOftenAsTheFrameTimeAllows)
+{
+    PlayerLoop(false, true, nullptr); // first frame: one fixed step at time 0
+    g_Now += 0.02;
+    PlayerLoop(false, true, nullptr); // after a reset: +0.02 exactly, one step
+    g_Now += 0.1;
+    g_Events.clear();
+    PlayerLoop(false, true, nullptr); // 0.1 s later: five steps
+    int fixedSteps = 0;
+    for (const std::string& event : g_Events)
+        fixedSteps += event == "32" ? 1 : 0;
+    EXPECT_EQ(fixedSteps, 5);
+    int firstStepHooks = 0;
+    for (const std::string& event : g_Events)
+        firstStepHooks += event == "7" ? 1 : 0;
+    EXPECT_EQ(firstStepHooks, 1);
+    EXPECT_FALSE(m_Time->IsInsideFixedStep());
+}
+
+TEST_F(PlayerLoopTest, AStoppedClockCallsTheZeroScaleHookEveryFrameAndStepsOnlyOnce)
+{
+    m_Time->SetTimeScale(0.0f);
+    int fixedSteps = 0, zeroScaleCalls = 0;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        g_Now += 0.05;
+        PlayerLoop(false, true, nullptr);
+    }
+    for (const std::string& event : g_Events)
+    {
+        fixedSteps += event == "32" ? 1 : 0;
+        zeroScaleCalls += event == "5" ? 1 : 0;
+    }
+    EXPECT_EQ(fixedSteps, 1);
+    EXPECT_EQ(zeroScaleCalls, 4);
+}
+
+// A frame started from inside a frame is refused with the error, once per
+// nested call, and the outer frame goes on unchanged.
+TEST_F(PlayerLoopTest, ANestedFrameIsRefusedAndTheOuterFrameCarriesOn)
+{
+    GetPlayerLoopHooks().windZonesUpdate = [] { PlayerLoop(false, true, nullptr); };
+    ReportCapture log;
+    PlayerLoop(false, true, nullptr);
+    EXPECT_EQ(log.CountContaining("the PlayerLoop internal function has been called recursively"), 1);
+    EXPECT_EQ(m_Time->GetFrameCount(), 2); // the nested call advanced the time only
+    EXPECT_EQ(m_Device.CountCalls("PresentFrame"), 1);
+    EXPECT_EQ(Hooks().back(), "42");
+}
+
+// A device that cannot render: the logic still runs, and after a
+// resolution change (or at start) exactly one present happens.
+TEST_F(PlayerLoopTest, ADeviceThatCannotRenderIsPresentedOnceAndThenNoMore)
+{
+    m_Device.SetValidState(false);
+    m_Device.SetReadyToRender(false);
+    m_Device.SetRecoversFromInvalidState(false);
+    ReportCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+        PlayerLoop(false, true, nullptr);
+    EXPECT_EQ(m_Device.CountCalls("PresentFrame"), 1);
+    EXPECT_EQ(m_Device.CountCalls("BeginFrame"), 0);
+    EXPECT_EQ(
+        log.CountContaining("Skipped rendering frame because GfxDevice is in invalid state (device lost)"),
+        3);
+    int updates = 0;
+    for (const std::string& event : g_Events)
+        updates += event == "24" ? 1 : 0;
+    EXPECT_EQ(updates, 3);
+
+    // Back again: every frame is rendered and presented.
+    m_Device.SetRecoversFromInvalidState(true);
+    m_Device.SetValidState(true);
+    m_Device.ClearCalls();
+    PlayerLoop(false, true, nullptr);
+    PlayerLoop(false, true, nullptr);
+    EXPECT_EQ(m_Device.CountCalls("PresentFrame"), 2);
+}
+
+TEST_F(PlayerLoopTest, SkippingThePresentReleasesTheRenderersWithoutDrawing)
+{
+    PlayerLoop(true, true, nullptr);
+    EXPECT_EQ(m_Device.CountCalls("PresentFrame"), 0);
+    EXPECT_EQ(m_Device.CountCalls("BeginFrame"), 0);
+    int releases = 0;
+    for (const std::string& event : g_Events)
+        releases += event == "release renderers" ? 1 : 0;
+    EXPECT_EQ(releases, 2);
+}
+
+TEST_F(PlayerLoopTest, TheFrameObserverIsCalledTwicePerFrame)
+{
+    struct Observer : IPlayerFrameObserver
+    {
+        void OnFrameStep() override { Note("observer"); }
+    } observer;
+    PlayerLoop(false, true, &observer);
+    std::vector<std::string> around;
+    for (size_t i = 0; i < g_Events.size(); ++i)
+        if (g_Events[i] == "observer")
+            around.push_back(g_Events[i - 1]);
+    EXPECT_EQ(around, (std::vector<std::string>{"34", "native messages"}));
+}
+
+TEST_F(PlayerLoopTest, TheTargetFrameRateIsStoredAndTheShellTold)
+{
+    EXPECT_EQ(GetTargetFrameRate(), -1);
+    SetTargetFrameRate(0);
+    EXPECT_EQ(GetTargetFrameRate(), 0);
+    EXPECT_EQ(g_Events, (std::vector<std::string>{"frame rate 0"}));
+    SetTargetFrameRate(-1);
+}

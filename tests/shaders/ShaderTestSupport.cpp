@@ -1,0 +1,39 @@
+#include "tests/shaders/ShaderTestSupport.h"
+
+#include "runtime/gfxdevice/TextureFormatTypes.h"
+
+namespace
+{
+int g_TestColorSpace = 0;
+} // namespace
+
+ScopedColorSpace::ScopedColorSpace(int space)
+{
+    g_TestColorSpace = space;
+    ColorSpaceSource source;
+    source.playerSettingsLoaded = [] { return true; };
+    source.activeColorSpaceSetting = [] { return g_TestColorSpace; };
+    source.deviceRendersLinear = [] { return true; };
+    SetColorSpaceSource(source);
+}
+
+ScopedColorSpace::~ScopedColorSpace()
+{
+    SetColorSpaceSource(ColorSpaceSource());
+}
+
+ShaderTestDevice::ShaderTestDevice()
+{
+    Caps().npotSupport = 2;
+    Caps().maxTextureSize = 4096;
+    Caps().has3DTextures = true;
+    Caps().supportsTextureFormat[kTexFormatTwoBytePixel] = 1;
+    m_Device = new RecordingGfxDevice();
+    m_Current = new ScopedCurrentGfxDevice(m_Device);
+}
+
+ShaderTestDevice::~ShaderTestDevice()
+{
+    delete m_Current;
+    delete m_Device;
+}

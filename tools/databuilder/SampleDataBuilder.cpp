@@ -1,0 +1,164 @@
+#include "tools/databuilder/SampleDataBuilder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/persistence/persistentmanager/PreloadData.h"
+#include "runtime/persistence/serializedfile/SerializedFileFormat.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/GraphicsSettings.h"
+#include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerSettings.h"
+#include "runtime/player/QualitySettings.h"
+#include "runtime/player/ResourceManager.h"
+#include "runtime/player/TimeManager.h"
+#include "runtime/scene/DelayedCallManager.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/TagManager.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
+#include "tools/serializedfile/SerializedFileWriter.h"
+
+namespace
+{
+const char* const kFileNames[] = {"globalgamemanagers", "globalgamemanagers.assets", "sharedassets0.assets",
+                                  "level0"};
+// Build settings: the one scene, and OpenGL ES 3 before OpenGL ES 2.
+constexpr const char* kFirstScenePath = "Assets/Scenes/Main.tavro";
+const int32_t kGraphicsAPIs[] = {11, 8};
+constexpr uint16_t kMainCameraTag = 5;
+
+// While it lives, the objects of the file being written are named by their
+// local identifiers: an instance ID is written as {0, the same number}.
+class LocalIdentifierReferences : public PersistenceHooks
+{
+public:
+    LocalIdentifierReferences() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
+    ~LocalIdentifierReferences() override { SetPersistenceHooks(m_Previous); }
+    FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
+    {
+        return FileAndPathID{0, instanceID};
+    }
+
+private:
+    PersistenceHooks* m_Previous;
+};
+
+bool Write(const SerializedFileWriter& writer, const std::string& folder, const char* name,
+           std::string& error)
+{
+    std::string path = folder + "/" + name;
+    if (writer.WriteToFile(path.c_str()))
+        return true;
+    error = "cannot write " + path;
+    return false;
+}
+
+void AddManager(SerializedFileWriter& writer, int slot, Object& manager)
+{
+    writer.AddEngineObject(slot + 1, manager);
+}
+
+bool WriteGlobalManagers(const std::string& folder, std::string& error)
+{
+    constexpr ObjectCreationMode kMode = kCreateObjectFromNonMainThread;
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+
+    PlayerSettings player(kMemBaseObject, kMode);
+    player.Reset();
+    player.companyName = "Tavro Samples";
+    player.productName = "Tavro Sample";
+    AddManager(writer, kManagerPlayerSettings, player);
+    InputManager input(kMemBaseObject, kMode);
+    AddManager(writer, kManagerInputManager, input);
+    TagManager tags(kMemBaseObject, kMode);
+    AddManager(writer, kManagerTagManager, tags);
+    GraphicsSettings graphics(kMemBaseObject, kMode);
+    AddManager(writer, kManagerGraphicsSettings, graphics);
+    TimeManager time(kMemBaseObject, kMode);
+    time.Reset();
+    AddManager(writer, kManagerTimeManager, time);
+    DelayedCallManager delayed(kMemBaseObject, kMode);
+    AddManager(writer, kManagerDelayedCallManager, delayed);
+    BuildSettings build(kMemBaseObject, kMode);
+    build.scenes.push_back(kFirstScenePath);
+    build.m_Version = GetTavroVersionString();
+    build.isDebugBuild = false;
+    for (int32_t api : kGraphicsAPIs)
+        build.m_GraphicsAPIs.push_back(api);
+    AddManager(writer, kManagerBuildSettings, build);
+    QualitySettings quality(kMemBaseObject, kMode);
+    AddManager(writer, kManagerQualitySettings, quality);
+    ResourceManager resources(kMemBaseObject, kMode);
+    AddManager(writer, kManagerResourceManager, resources);
+    RuntimeInitializeOnLoadManager onLoad(kMemBaseObject, kMode);
+    AddManager(writer, kManagerRuntimeInitializeOnLoadManager, onLoad);
+    return Write(writer, folder, "globalgamemanagers", error);
+}
+
+// An assets file holding only its (empty) preload list.
+bool WritePreloadFile(const std::string& folder, const char* name, std::string& error)
+{
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    PreloadData preload(kMemBaseObject, kCreateObjectFromNonMainThread);
+    writer.AddValue(1, PreloadData::kClassID, "PreloadData", preload);
+    return Write(writer, folder, name, error);
+}
+
+bool WriteFirstLevel(const std::string& folder, std::string& error)
+{
+    constexpr int64_t kCameraLocal = 1;
+    constexpr int64_t kCameraTransformLocal = 2;
+    LocalIdentifierReferences references;
+    // Made outside the instance-ID map: they exist only to be written.
+    auto* camera =
+        static_cast<GameObject*>(ProduceObject<GameObject>(kMemBaseObject, kCreateObjectFromNonMainThread));
+    auto* transform =
+        static_cast<Transform*>(ProduceObject<Transform>(kMemBaseObject, kCreateObjectFromNonMainThread));
+    camera->SetInstanceID(int32_t(kCameraLocal));
+    transform->SetInstanceID(int32_t(kCameraTransformLocal));
+    camera->SetName("Main Camera");
+    // The stored flags only: the objects must not join a live scene.
+    camera->SetActive(true);
+    camera->GetActiveListNode().RemoveFromList();
+    camera->SetTag(kMainCameraTag);
+    camera->GetActiveListNode().RemoveFromList();
+    camera->AttachComponentNoNotify(transform);
+    camera->GetComponentContainerInternal().back().instanceID = int32_t(kCameraTransformLocal);
+
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    FileIdentifier shared;
+    shared.pathName = "sharedassets0.assets";
+    writer.AddExternal(shared);
+    writer.AddEngineObject(kCameraLocal, *camera);
+    writer.AddEngineObject(kCameraTransformLocal, *transform);
+    bool written = Write(writer, folder, "level0", error);
+    DestructAndFreeObject(transform);
+    DestructAndFreeObject(camera);
+    return written;
+}
+} // namespace
+
+bool BuildSampleData(const std::string& dataFolder, std::string& error)
+{
+    if (mkdir(dataFolder.c_str(), 0755) != 0 && errno != EEXIST)
+    {
+        error = "cannot make " + dataFolder + ": " + std::strerror(errno);
+        return false;
+    }
+    return WriteGlobalManagers(dataFolder, error) &&
+           WritePreloadFile(dataFolder, "globalgamemanagers.assets", error) &&
+           WritePreloadFile(dataFolder, "sharedassets0.assets", error) && WriteFirstLevel(dataFolder, error);
+}
+
+const char* const* GetSampleDataFileNames(int& count)
+{
+    count = int(sizeof(kFileNames) / sizeof(kFileNames[0]));
+    return kFileNames;
+}
