@@ -12,8 +12,8 @@
 #include "runtime/gfxdevice/gles/GLESShell.h"
 #include "runtime/gfxdevice/gles/GlslGpuProgramGLES.h"
 #include "runtime/gfxdevice/gles/SparseTexturesGLES.h"
-#include "runtime/gfxdevice/gles/TransformFeedbackSkinningGLES.h"
 #include "runtime/gfxdevice/gles/TextureUploadsGLES.h"
+#include "runtime/gfxdevice/gles/TransformFeedbackSkinningGLES.h"
 #include "runtime/graphics/image/Image.h"
 
 namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "runtime/gfxdevice/AsyncResourceUploader.h"
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
