@@ -224,9 +224,8 @@ public:
     // set again on the next draw.
     void UseDeviceProgram(uint32_t program)
     {
-        m_Layer.UseProgram(program, false);
+        UseProgramGLES(program, false, 0);
         m_WorldViewDirty = true;
-        m_MatrixDirty = kWorldDirty | kViewDirty | kProjectionDirty;
     }
     // Gives a colour surface record its GL texture or render buffer.
     bool PrepareColorSurface(RenderSurfaceGLES& surface, uint32_t format)
