@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "runtime/foundation/object/InstanceIDMap.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"
@@ -19,30 +18,12 @@
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/scripting/serialization/FieldShapes.h"
+#include "tests/support/LevelReferences.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 namespace
 {
 using namespace FieldShapes;
-
-// While it lives, the live objects a level is written from are stored under
-// the local identifiers it gives them (file 0 is the level itself).
-class LevelLocals : public PersistenceHooks
-{
-public:
-    LevelLocals() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~LevelLocals() override { SetPersistenceHooks(m_Previous); }
-    void Name(Object& object, int64_t local) { m_Locals[object.GetInstanceID()] = local; }
-    FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
-    {
-        auto it = m_Locals.find(instanceID);
-        return it != m_Locals.end() ? FileAndPathID{0, it->second} : FileAndPathID{};
-    }
-
-private:
-    PersistenceHooks* m_Previous;
-    std::map<int32_t, int64_t> m_Locals;
-};
 
 constexpr int64_t kNestedScript = 1;
 constexpr int64_t kArraysScript = 2;
@@ -84,7 +65,7 @@ protected:
         arrayFields->m_Targets->Add(reinterpret_cast<TavroEngine::GameObject*>(heroWrapper));
 
         SerializedFileWriter writer{SerializedFileWriter::Settings()};
-        LevelLocals locals;
+        LevelReferences locals;
         locals.Name(*nestedScript, kNestedScript);
         locals.Name(*arraysScript, kArraysScript);
         locals.Name(*hero, kHero);
