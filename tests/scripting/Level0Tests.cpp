@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "runtime/foundation/object/InstanceIDMap.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"
@@ -15,30 +14,12 @@
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikScript.h"
 #include "tests/scripting/BehaviourTestSupport.h"
+#include "tests/support/LevelReferences.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 namespace
 {
 using Events = std::vector<std::string>;
-
-// While it lives, the live objects a level is written from are stored under
-// the local identifiers it gives them (file 0 is the level itself).
-class LevelReferences : public PersistenceHooks
-{
-public:
-    LevelReferences() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~LevelReferences() override { SetPersistenceHooks(m_Previous); }
-    void Name(Object& object, int64_t local) { m_Locals[object.GetInstanceID()] = local; }
-    FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
-    {
-        auto it = m_Locals.find(instanceID);
-        return it != m_Locals.end() ? FileAndPathID{0, it->second} : FileAndPathID{};
-    }
-
-private:
-    PersistenceHooks* m_Previous;
-    std::map<int32_t, int64_t> m_Locals;
-};
 
 // Scripts come first, as the data builder stores them: a file's objects are
 // read in this order, and a behaviour binds to its script as it is read.

@@ -16,10 +16,10 @@ Binding<void(AnimationCurve*)> s_Cleanup("TavroEngine.AnimationCurve::Cleanup()"
 constexpr uint16_t kAccessor = pravik::kMethodPublic | pravik::kMethodSpecialName;
 
 pravik::FieldInfo kKeyframeFields[] = {
-    PRAVIK_FIELD(Keyframe, m_Time, pravik::kFieldPrivate),
-    PRAVIK_FIELD(Keyframe, m_Value, pravik::kFieldPrivate),
-    PRAVIK_FIELD(Keyframe, m_InSlope, pravik::kFieldPrivate),
-    PRAVIK_FIELD(Keyframe, m_OutSlope, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Keyframe, time, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Keyframe, value, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Keyframe, inSlope, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Keyframe, outSlope, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kKeyframeMethods[] = {
     PRAVIK_METHOD_AS(".ctor", static_cast<void (Keyframe::*)(float, float)>(&Keyframe::Ctor),
@@ -67,17 +67,17 @@ PRAVIK_DEFINE_CLASS(AnimationCurve, {.image = kEngineImage,
                                      .methods = kAnimationCurveMethods,
                                      .needsFinalizer = true});
 
-void Keyframe::Ctor(float time, float value)
+void Keyframe::Ctor(float inTime, float inValue)
 {
-    Ctor(time, value, 0.0f, 0.0f);
+    Ctor(inTime, inValue, 0.0f, 0.0f);
 }
 
-void Keyframe::Ctor(float time, float value, float inSlope, float outSlope)
+void Keyframe::Ctor(float inTime, float inValue, float inInSlope, float inOutSlope)
 {
-    m_Time = time;
-    m_Value = value;
-    m_InSlope = inSlope;
-    m_OutSlope = outSlope;
+    time = inTime;
+    value = inValue;
+    inSlope = inInSlope;
+    outSlope = inOutSlope;
 }
 
 void AnimationCurve::Ctor()

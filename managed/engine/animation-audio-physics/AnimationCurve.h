@@ -11,19 +11,19 @@ namespace TavroEngine
 
 struct Keyframe
 {
-    float m_Time, m_Value, m_InSlope, m_OutSlope;
+    float time, value, inSlope, outSlope;
 
     Keyframe() = default;
-    void Ctor(float time, float value);
-    void Ctor(float time, float value, float inSlope, float outSlope);
-    float get_time() const { return m_Time; }
-    void set_time(float value) { m_Time = value; }
-    float get_value() const { return m_Value; }
-    void set_value(float value) { m_Value = value; }
-    float get_inSlope() const { return m_InSlope; }
-    void set_inSlope(float value) { m_InSlope = value; }
-    float get_outSlope() const { return m_OutSlope; }
-    void set_outSlope(float value) { m_OutSlope = value; }
+    void Ctor(float inTime, float inValue);
+    void Ctor(float inTime, float inValue, float inInSlope, float inOutSlope);
+    float get_time() const { return time; }
+    void set_time(float v) { time = v; }
+    float get_value() const { return value; }
+    void set_value(float v) { value = v; }
+    float get_inSlope() const { return inSlope; }
+    void set_inSlope(float v) { inSlope = v; }
+    float get_outSlope() const { return outSlope; }
+    void set_outSlope(float v) { outSlope = v; }
     // No tangent mode is stored.
     int32_t get_tangentMode() const { return 0; }
     void set_tangentMode(int32_t) {}

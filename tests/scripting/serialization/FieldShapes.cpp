@@ -13,8 +13,8 @@ constexpr const char* kImage = "Tests.dll";
 constexpr uint16_t kPublic = pravik::kFieldPublic;
 constexpr uint32_t kSerializableClass = pravik::kTypePublic | pravik::kTypeSerializable;
 constexpr uint16_t kInterfaceMethod = pravik::kMethodPublic | pravik::kMethodVirtual;
-const pravik::ClassGetter kReceiver[] = {&pravik::ClassOf<ISerializationCallbackReceiver>};
-const pravik::AttributeDecl kSerializeField[] = {PRAVIK_ATTRIBUTE(SerializeField)};
+const pravik::ClassGetter kReceiver[] = {&pravik::ClassOf<TavroEngine::ISerializationCallbackReceiver>};
+const pravik::AttributeDecl kSerializeField[] = {PRAVIK_ATTRIBUTE(TavroEngine::SerializeField)};
 
 const pravik::EnumValue kMoodNames[] = {{"Calm", 0}, {"Angry", 1}};
 const pravik::EnumValue kRankNames[] = {{"Low", 0}, {"High", 1}};

@@ -25,7 +25,17 @@
 
 namespace FieldShapes
 {
-using namespace TavroEngine;
+using TavroEngine::Bounds;
+using TavroEngine::Color;
+using TavroEngine::Color32;
+using TavroEngine::LayerMask;
+using TavroEngine::Matrix4x4;
+using TavroEngine::Quaternion;
+using TavroEngine::Rect;
+using TavroEngine::RectOffset;
+using TavroEngine::Vector2;
+using TavroEngine::Vector3;
+using TavroEngine::Vector4;
 
 enum class Mood : int32_t
 {
@@ -55,7 +65,7 @@ struct Point
 PRAVIK_VALUE_TYPE(Point);
 
 // A serializable class that hears of its transfers.
-class Inner : public pravik::Object, public ISerializationCallbackReceiver
+class Inner : public pravik::Object, public TavroEngine::ISerializationCallbackReceiver
 {
     PRAVIK_OBJECT(Inner, pravik::Object)
 public:
@@ -68,9 +78,9 @@ public:
     int32_t m_After;  // not serialized
 };
 
-class Primitives : public PravikBehaviour
+class Primitives : public TavroEngine::PravikBehaviour
 {
-    PRAVIK_OBJECT(Primitives, PravikBehaviour)
+    PRAVIK_OBJECT(Primitives, TavroEngine::PravikBehaviour)
 public:
     bool m_Flag;
     bool m_Other;
@@ -91,9 +101,9 @@ public:
     Wide m_Wide;
 };
 
-class Values : public PravikBehaviour
+class Values : public TavroEngine::PravikBehaviour
 {
-    PRAVIK_OBJECT(Values, PravikBehaviour)
+    PRAVIK_OBJECT(Values, TavroEngine::PravikBehaviour)
 public:
     Vector2 m_V2;
     Vector3 m_V3;
@@ -107,31 +117,31 @@ public:
     LayerMask m_Mask;
 };
 
-class Handles : public PravikBehaviour
+class Handles : public TavroEngine::PravikBehaviour
 {
-    PRAVIK_OBJECT(Handles, PravikBehaviour)
+    PRAVIK_OBJECT(Handles, TavroEngine::PravikBehaviour)
 public:
     TavroEngine::AnimationCurve* m_Curve;
     TavroEngine::Gradient* m_Gradient;
     RectOffset* m_Offset;
 };
 
-class Nested : public PravikBehaviour, public ISerializationCallbackReceiver
+class Nested : public TavroEngine::PravikBehaviour, public TavroEngine::ISerializationCallbackReceiver
 {
-    PRAVIK_OBJECT(Nested, PravikBehaviour)
+    PRAVIK_OBJECT(Nested, TavroEngine::PravikBehaviour)
 public:
     void OnBeforeSerialize() override { ++m_Before; }
     void OnAfterDeserialize() override { ++m_After; }
     Point m_Point;
     Inner* m_Inner;
-    GameObject* m_Target;
+    TavroEngine::GameObject* m_Target;
     int32_t m_Before;
     int32_t m_After;
 };
 
-class Arrays : public PravikBehaviour
+class Arrays : public TavroEngine::PravikBehaviour
 {
-    PRAVIK_OBJECT(Arrays, PravikBehaviour)
+    PRAVIK_OBJECT(Arrays, TavroEngine::PravikBehaviour)
 public:
     pravik::Array<bool>* m_Flags;
     pravik::Array<int16_t>* m_Shorts;
@@ -149,13 +159,13 @@ public:
     pravik::Array<TavroEngine::AnimationCurve*>* m_Curves;
     pravik::Array<RectOffset*>* m_Offsets;
     pravik::Array<pravik::Array<int32_t>*>* m_Jagged; // no command
-    System::Collections::Generic::List<GameObject*>* m_Targets;
+    System::Collections::Generic::List<TavroEngine::GameObject*>* m_Targets;
 };
 
 // Base-class fields come first; the base's private field needs its own attribute.
-class FilterBase : public PravikBehaviour
+class FilterBase : public TavroEngine::PravikBehaviour
 {
-    PRAVIK_OBJECT(FilterBase, PravikBehaviour)
+    PRAVIK_OBJECT(FilterBase, TavroEngine::PravikBehaviour)
 public:
     int32_t m_BasePublic;
     int32_t m_BasePrivate;
@@ -192,9 +202,9 @@ public:
     LinkA* m_Next;
     int32_t m_Depth;
 };
-class Chain : public PravikBehaviour
+class Chain : public TavroEngine::PravikBehaviour
 {
-    PRAVIK_OBJECT(Chain, PravikBehaviour)
+    PRAVIK_OBJECT(Chain, TavroEngine::PravikBehaviour)
 public:
     LinkA* m_Head;
 };

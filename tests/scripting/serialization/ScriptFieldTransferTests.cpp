@@ -289,7 +289,7 @@ TEST_F(ScriptFieldTransfer, NestedValuesAreFilledInPlaceAndCallbacksRunOncePerTr
 {
     auto* script = pravik::New<Nested>();
     script->m_Point = {7, 0.5f};
-    auto* target = pravik::New<GameObject>(Str("target"));
+    auto* target = pravik::New<TavroEngine::GameObject>(Str("target"));
     script->m_Target = target;
     Bytes bytes = Write(script);
     ASSERT_NE(script->m_Inner, nullptr); // writing fills a null nested class field
@@ -396,8 +396,8 @@ TEST_F(ScriptFieldTransfer, ElementsOfEveryKindRoundTrip)
         pravik::Array<TavroEngine::AnimationCurve*>::New({pravik::New<TavroEngine::AnimationCurve>()});
     script->m_Offsets = pravik::Array<RectOffset*>::New({pravik::New<RectOffset>()});
     script->m_Offsets->Data()[0]->set_top(6);
-    auto* target = pravik::New<GameObject>(Str("listed"));
-    script->m_Targets = pravik::New<List<GameObject*>>();
+    auto* target = pravik::New<TavroEngine::GameObject>(Str("listed"));
+    script->m_Targets = pravik::New<List<TavroEngine::GameObject*>>();
     script->m_Targets->Add(target);
     script->m_Targets->Add(nullptr);
     Bytes bytes = Write(script);
