@@ -6,7 +6,7 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
-#include "runtime/player/GraphicsSettings.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerSettings.h"

@@ -19,7 +19,7 @@
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/player/BuildSettings.h"
-#include "runtime/player/GraphicsSettings.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"

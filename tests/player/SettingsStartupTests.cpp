@@ -12,7 +12,7 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
-#include "runtime/player/GraphicsSettings.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"

@@ -11,7 +11,7 @@
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
-#include "runtime/player/GraphicsSettings.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"

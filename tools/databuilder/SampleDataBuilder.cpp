@@ -12,7 +12,7 @@
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
 #include "runtime/player/BuildSettings.h"
-#include "runtime/player/GraphicsSettings.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
