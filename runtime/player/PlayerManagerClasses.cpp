@@ -2,11 +2,11 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
-#include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerSettings.h"
