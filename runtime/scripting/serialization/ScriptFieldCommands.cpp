@@ -7,8 +7,10 @@
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/PravikScript.h"
+#include "runtime/scripting/ScriptBehaviourHooks.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingInvocation.h"
+#include "runtime/scripting/ScriptingLookups.h"
 #include "runtime/scripting/ScriptingManager.h"
 
 namespace
@@ -350,6 +352,15 @@ ScriptValueKind ClassifyScriptValue(int32_t typeCode, ScriptingClassPtr klass,
         return ScriptValueKind::Gradient;
     if (table.rectOffset != nullptr && klass == table.rectOffset)
         return ScriptValueKind::RectOffset;
+    if (IMGUIModule* module = GetIMGUIModule())
+    {
+        ScriptingClassPtr style = module->GetGUIStyleClass();
+        if (style != nullptr && klass == style)
+        {
+            references = true;
+            return ScriptValueKind::GUIStyle;
+        }
+    }
     if (typeCode == kScriptTypeClass && table.object != nullptr &&
         ScriptingClassHasParent(klass, table.object))
     {
@@ -437,6 +448,20 @@ ScriptingObjectPtr GetOrCreateScriptFieldObject(ScriptingClassPtr klass, void* f
             *slot = object;
     }
     return object;
+}
+
+void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style)
+{
+    IMGUIModule* module = GetIMGUIModule();
+    ScriptingClassPtr klass = module != nullptr ? module->GetGUIStyleClass() : nullptr;
+    if (style == nullptr || klass == nullptr)
+        return;
+    ScriptingMethodPtr method = ScriptingFindMethodInHierarchy(klass, "InternalOnAfterDeserialize", 1);
+    if (method == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.SetTarget(style);
+    InvokeIgnoringException(invocation);
 }
 
 void InvokeScriptFieldCallback(const ScriptFieldCommand& command, const ScriptTransferContext& context)

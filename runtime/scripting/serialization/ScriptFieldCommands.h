@@ -86,6 +86,7 @@ enum class ScriptValueKind : uint8_t
     AnimationCurve,
     Gradient,
     RectOffset,
+    GUIStyle,
     Reference,
     Count,
 };
@@ -240,6 +241,9 @@ void RunOwnedScriptFieldCommands(const ScriptFieldCommand& head, ScriptTransferC
 ScriptingObjectPtr GetOrCreateScriptFieldObject(ScriptingClassPtr klass, void* fieldAddress, bool store);
 // A new object of the class with its parameterless constructor run (a managed exception is logged).
 ScriptingObjectPtr NewConstructedScriptObject(ScriptingClassPtr klass);
+// Calls the style class's "InternalOnAfterDeserialize" on a filled style;
+// nothing when the class has no such method.
+void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style);
 // Calls the command's method on the context's base; a managed exception is logged.
 void InvokeScriptFieldCallback(const ScriptFieldCommand& command, const ScriptTransferContext& context);
 

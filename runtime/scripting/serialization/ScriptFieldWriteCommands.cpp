@@ -6,6 +6,7 @@
 #include "runtime/foundation/curves/AnimationCurve.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/GUIStyle.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/bindings/RectOffsetRecord.h"
 #include "runtime/scripting/serialization/ScriptFieldCommands.h"
@@ -207,6 +208,7 @@ constexpr OperationTable MakePlainOperations()
     table[size_t(Kind::AnimationCurve)] = &WriteHandleField<AnimationCurve>;
     table[size_t(Kind::Gradient)] = &WriteHandleField<Gradient>;
     table[size_t(Kind::RectOffset)] = &WriteHandleField<RectOffsetRecord>;
+    table[size_t(Kind::GUIStyle)] = &WriteHandleField<GUIStyle>;
     table[size_t(Kind::Reference)] = &WriteReferenceField;
     return table;
 }
@@ -242,6 +244,7 @@ constexpr OperationTable MakeElementOperations()
     table[size_t(Kind::AnimationCurve)] = &WriteHandleElements<AnimationCurve>;
     table[size_t(Kind::Gradient)] = &WriteHandleElements<Gradient>;
     table[size_t(Kind::RectOffset)] = &WriteHandleElements<RectOffsetRecord>;
+    table[size_t(Kind::GUIStyle)] = &WriteHandleElements<GUIStyle>;
     table[size_t(Kind::Reference)] = &WriteReferenceElements;
     return table;
 }
