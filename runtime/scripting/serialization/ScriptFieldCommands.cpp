@@ -7,11 +7,13 @@
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/PravikScript.h"
+#include "runtime/scripting/PravikScriptCache.h"
 #include "runtime/scripting/ScriptBehaviourHooks.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingLookups.h"
 #include "runtime/scripting/ScriptingManager.h"
+#include "runtime/scripting/serialization/ScriptSerializationCache.h"
 
 namespace
 {
@@ -396,6 +398,31 @@ void BuildScriptFieldCommands(const ScriptFieldVariant& variant, const ScriptCla
     if (!isBaseClass)
         AddSerializationCallbackCommand(variant, table.serializationCallbackReceiverOnAfterDeserialize, walk,
                                         list, true, false);
+}
+
+void TransferScriptFieldsOfVariant(const ScriptFieldVariant& variant, TransferBase& transfer,
+                                   ScriptingObjectPtr instance, ScriptingClassPtr scriptClass,
+                                   PravikScriptCache* cache)
+{
+    if (instance == nullptr || scriptClass == nullptr)
+        return;
+    bool depthReported = false;
+    // A record describes its own class only.
+    if (cache != nullptr && cache->GetClass() != scriptClass)
+        cache = nullptr;
+    const ScriptFieldCommandList* list =
+        ScriptSerializationCache::GetCommandList(cache, variant.kind, &depthReported);
+    ScriptFieldCommandList temporary;
+    if (list == nullptr)
+    {
+        ScriptClassWalk walk{scriptClass, scriptClass, &GetEngineScriptingClassTable(), 0, variant.kind};
+        BuildScriptFieldCommands(variant, walk, temporary, false);
+        list = &temporary;
+    }
+    ScriptTransferContext context;
+    context.base = instance;
+    context.klass = scriptClass;
+    RunScriptFieldCommands(*list, transfer, context);
 }
 
 void RunScriptFieldCommandRange(ScriptFieldCommandCursor& cursor, ScriptTransferContext& context)

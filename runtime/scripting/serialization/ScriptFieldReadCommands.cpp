@@ -336,7 +336,9 @@ constexpr OperationTable MakeElementOperations()
 constexpr OperationTable kPlainOperations = MakePlainOperations();
 constexpr OperationTable kElementOperations = MakeElementOperations();
 
-const ScriptFieldVariant kReadVariant{
+} // namespace
+
+const ScriptFieldVariant kScriptFieldReadVariant{
     kScriptTransferNativeRead,
     kPlainOperations.data(),
     kElementOperations.data(),
@@ -345,19 +347,9 @@ const ScriptFieldVariant kReadVariant{
     &ReadNestedArrayElements,
     &ReadCallback,
 };
-} // namespace
 
 void TransferScriptFieldsRead(BinaryReadTransfer& transfer, ScriptingObjectPtr instance,
-                              ScriptingClassPtr scriptClass, PravikScriptCache*)
+                              ScriptingClassPtr scriptClass, PravikScriptCache* cache)
 {
-    if (instance == nullptr || scriptClass == nullptr)
-        return;
-    ScriptFieldCommandList list;
-    ScriptClassWalk walk{scriptClass, scriptClass, &GetEngineScriptingClassTable(), 0,
-                         kScriptTransferNativeRead};
-    BuildScriptFieldCommands(kReadVariant, walk, list, false);
-    ScriptTransferContext context;
-    context.base = instance;
-    context.klass = scriptClass;
-    RunScriptFieldCommands(list, transfer, context);
+    TransferScriptFieldsOfVariant(kScriptFieldReadVariant, transfer, instance, scriptClass, cache);
 }

@@ -252,23 +252,16 @@ constexpr OperationTable MakeElementOperations()
 constexpr OperationTable kPlainOperations = MakePlainOperations();
 constexpr OperationTable kElementOperations = MakeElementOperations();
 
-const ScriptFieldVariant kWriteVariant{
+} // namespace
+
+const ScriptFieldVariant kScriptFieldWriteVariant{
     kScriptTransferWrite, kPlainOperations.data(),    kElementOperations.data(),
     &WriteArrayField,     &NestedClassCommandInPlace, &WriteNestedArrayElements,
     &WriteCallback,
 };
-} // namespace
 
 void TransferScriptFieldsWrite(BinaryWriteTransfer& transfer, ScriptingObjectPtr instance,
-                               ScriptingClassPtr scriptClass, PravikScriptCache*)
+                               ScriptingClassPtr scriptClass, PravikScriptCache* cache)
 {
-    if (instance == nullptr || scriptClass == nullptr)
-        return;
-    ScriptFieldCommandList list;
-    ScriptClassWalk walk{scriptClass, scriptClass, &GetEngineScriptingClassTable(), 0, kScriptTransferWrite};
-    BuildScriptFieldCommands(kWriteVariant, walk, list, false);
-    ScriptTransferContext context;
-    context.base = instance;
-    context.klass = scriptClass;
-    RunScriptFieldCommands(list, transfer, context);
+    TransferScriptFieldsOfVariant(kScriptFieldWriteVariant, transfer, instance, scriptClass, cache);
 }
