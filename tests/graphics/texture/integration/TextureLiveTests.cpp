@@ -16,7 +16,7 @@
 #include "tests/graphics/texture/StoredTexture.h"
 #include "tests/graphics/texture/TextureTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/support/gfx/HeadlessGLES.h"
+#include "tests/support/gfx/LiveDevice.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 // Textures on real OpenGL ES (Mesa llvmpipe through headless EGL): read from
@@ -24,28 +24,11 @@
 // and read back from the device texture.
 namespace
 {
-struct LiveGLES
+// The device current, as the texture code expects it, with a reader of
+// device textures.
+struct LiveGLES : LiveDevice
 {
-    LiveGLES()
-    {
-        if (!harness.Started())
-            return;
-        GetGraphicsCapabilities() = GraphicsCapabilities();
-        GfxDeviceHooks hooks = GetGfxDeviceHooks();
-        hooks.selectedRenderingApi = [] { return 3; };
-        SetGfxDeviceHooks(hooks);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDevice(kGfxCreateKeepCurrentDevice));
-        CreateTextureIDMap();
-        if (device == nullptr)
-            return;
-        harness.AttachBackBuffer(*device, 32, 32);
-        SetCurrentGfxDevice(device);
-    }
-    ~LiveGLES()
-    {
-        TavroDelete(device, kMemGfxDevice);
-        ResetGfxDeviceSetup();
-    }
+    LiveGLES() : LiveDevice(HeadlessGLES::Options(), true) {}
 
     // Level 0 of a 2-D device texture, RGBA bytes bottom row first.
     std::vector<uint8_t> ReadTexture(TextureID texture, int width, int height)
@@ -66,14 +49,7 @@ struct LiveGLES
         layer.BindFramebuffer(1, 0);
         return read;
     }
-
-    HeadlessGLES harness;
-    GfxDeviceGLES* device = nullptr;
 };
-
-#define ASSERT_LIVE(live)                                                                                    \
-    ASSERT_TRUE((live).harness.Started()) << (live).harness.Error();                                         \
-    ASSERT_NE((live).device, nullptr)
 
 TEST(TextureLive, NonPowerOfTwoMipmappedTexturesFromBothByteOrdersSampleBackTheirPixels)
 {
