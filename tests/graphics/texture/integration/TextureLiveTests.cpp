@@ -8,10 +8,13 @@
 #include "runtime/gfxdevice/AsyncResourceUploader.h"
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/gles/GLESShell.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
 #include "runtime/graphics/image/ImageEncoding.h"
 #include "runtime/graphics/image/TextureDecompression.h"
+#include "runtime/graphics/texture/Cubemap.h"
 #include "runtime/graphics/texture/ImageLoading.h"
+#include "runtime/graphics/texture/Texture3D.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "tests/graphics/texture/StoredTexture.h"
 #include "tests/graphics/texture/TextureTestSupport.h"
@@ -49,6 +52,53 @@ struct LiveGLES : LiveDevice
         layer.BindFramebuffer(1, 0);
         return read;
     }
+
+    // Level 0 of one cube face (0..5, +X -X +Y -Y +Z -Z) or of one slice of a
+    // volume, through a framebuffer of the test's own.
+    std::vector<uint8_t> ReadFace(TextureID texture, int face, int size)
+    {
+        return ReadAttached(
+            size, size,
+            [&](const EntryPointsGLES& gl, GLuint name)
+            {
+                gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), name, 0);
+            },
+            texture);
+    }
+    std::vector<uint8_t> ReadSlice(TextureID texture, int slice, int width, int height)
+    {
+        return ReadAttached(
+            width, height,
+            [&](const EntryPointsGLES&, GLuint name)
+            {
+                // The device never attaches layers itself: the harness's GL gives the call.
+                using AttachLayer = void (*)(GLenum, GLenum, GLuint, GLint, GLint);
+                auto attachLayer = reinterpret_cast<AttachLayer>(
+                    GetGLESShellInterface().TavroGetGLProcAddress("glFramebufferTextureLayer"));
+                ASSERT_NE(attachLayer, nullptr);
+                attachLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, name, 0, slice);
+            },
+            texture);
+    }
+
+private:
+    template <class Attach>
+    std::vector<uint8_t> ReadAttached(int width, int height, Attach attach, TextureID texture)
+    {
+        CallLayerGLES& layer = device->GetCallLayer();
+        const EntryPointsGLES& gl = layer.GL();
+        GLuint framebuffer = 0;
+        gl.glGenFramebuffers(1, &framebuffer);
+        layer.BindFramebuffer(1, framebuffer);
+        attach(gl, GLuint(device->GetNativeTexturePointer(texture)));
+        std::vector<uint8_t> read(size_t(width) * height * 4);
+        EXPECT_EQ(gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        layer.BindFramebuffer(1, 0);
+        gl.glDeleteFramebuffers(1, &framebuffer);
+        return read;
+    }
 };
 
 TEST(TextureLive, NonPowerOfTwoMipmappedTexturesFromBothByteOrdersSampleBackTheirPixels)
@@ -69,6 +119,54 @@ TEST(TextureLive, NonPowerOfTwoMipmappedTexturesFromBothByteOrdersSampleBackThei
         const std::vector<uint8_t> expected(pixels.begin(), pixels.begin() + 12 * 6 * 4);
         EXPECT_EQ(live.ReadTexture(texture->GetTextureID(), 12, 6), expected)
             << (bigEndian ? "big-endian" : "native");
+    }
+}
+
+TEST(TextureLive, CubemapsFromBothByteOrdersReadBackEveryFace)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    TestObject<Cubemap> stored;
+    ASSERT_TRUE(stored->InitTexture(8, 8, kTexFormatRGBA32, kTextureCreateMipMaps, 6, -1, 0));
+    FillPattern(*stored, 5);
+    const std::vector<uint8_t> pixels = PixelBytes(*stored);
+    const size_t faceBytes = pixels.size() / 6; // each face with its mips
+    for (bool bigEndian : {false, true})
+    {
+        TestObject<Cubemap> cube;
+        ASSERT_TRUE(ReadObjectFromFile(FileWithObject(*stored, bigEndian), *cube));
+        cube->UploadTexture(false);
+        for (int face = 0; face < 6; ++face)
+        {
+            const auto begin = pixels.begin() + std::ptrdiff_t(face * faceBytes);
+            EXPECT_EQ(live.ReadFace(cube->GetTextureID(), face, 8),
+                      std::vector<uint8_t>(begin, begin + 8 * 8 * 4))
+                << (bigEndian ? "big-endian" : "native") << " face " << face;
+        }
+    }
+}
+
+TEST(TextureLive, VolumesFromBothByteOrdersReadBackEverySlice)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    ASSERT_TRUE(GetGraphicsCapabilities().has3DTextures);
+    TestObject<Texture3D> stored;
+    ASSERT_TRUE(stored->InitTexture(4, 2, 4, kTexFormatRGBA32, false));
+    for (uint32_t i = 0; i < stored->GetDataSize(); ++i)
+        stored->GetData()[i] = uint8_t(i * 5 + 1);
+    const uint8_t* data = stored->GetData();
+    for (bool bigEndian : {false, true})
+    {
+        TestObject<Texture3D> volume;
+        ASSERT_TRUE(ReadObjectFromFile(FileWithObject(*stored, bigEndian), *volume));
+        ASSERT_NE(volume->GetData(), nullptr);
+        volume->UploadTexture(true);
+        ASSERT_TRUE(volume->IsUploaded());
+        for (int slice = 0; slice < 4; ++slice)
+            EXPECT_EQ(live.ReadSlice(volume->GetTextureID(), slice, 4, 2),
+                      std::vector<uint8_t>(data + slice * 32, data + slice * 32 + 32))
+                << (bigEndian ? "big-endian" : "native") << " slice " << slice;
     }
 }
 
