@@ -354,6 +354,41 @@ std::vector<uint8_t> StoredFileOf(StoredTexture2D& stored)
 // A texture whose pixels stay in a resource file of the data folder: the
 // uploader reads them on the read service's thread and uploads them in the
 // device's time slices.
+// An image loaded to stay compressed: its DXT5 blocks, sampled by llvmpipe,
+// give back the image's colours within what block compression loses.
+TEST(TextureLive, ImagesKeptCompressedSampleBackCloseToTheirPixels)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    ASSERT_NE(GetGraphicsCapabilities().supportsTextureFormat[kTexFormatDXT5], 0);
+    const int width = 16, height = 8;
+    Image image(width, height, kTexFormatRGBA32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            uint8_t* p = image.GetRowPtr(y) + x * 4;
+            const int t = (x + y) * 255 / (width + height - 2);
+            p[0] = uint8_t(t), p[1] = uint8_t(255 - t), p[2] = uint8_t(64 + t / 2),
+            p[3] = uint8_t(255 - y * 25);
+        }
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    ASSERT_TRUE(ConvertImageToPNG(image, png));
+    TestObject<Texture2D> texture;
+    ASSERT_TRUE(LoadImageFromMemory(*texture, png.data(), png.size(), true, false));
+    ASSERT_EQ(texture->GetTextureFormat(), kTexFormatDXT5);
+    const std::vector<uint8_t> bytes = PixelBytes(*texture);
+    const std::vector<uint8_t> level0(bytes.begin(),
+                                      bytes.begin() + CalculateImageSize(width, height, kTexFormatDXT5));
+    const std::vector<uint8_t> sampled =
+        SampleCompressedLevel(live, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, width, height, level0);
+    int largest = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width * 4; ++x)
+            largest = std::max(
+                largest, std::abs(int(sampled[size_t(y) * width * 4 + x]) - int(image.GetRowPtr(y)[x])));
+    EXPECT_LE(largest, 32);
+}
+
 TEST(TextureLive, AStreamedTextureArrivesInSlices)
 {
     LiveGLES live;
