@@ -144,8 +144,12 @@ void ExpectConsistent(std::initializer_list<const LinkOwner*> owners,
         }
     }
     for (const SingleLink* holder : holders)
+    {
         if (holder->target != nullptr)
+        {
             EXPECT_EQ(holder->target->entries[uint64_t(holder->index)].partner, holder);
+        }
+    }
 }
 } // namespace
 
