@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/player/EngineUtilities.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/SharedEngineOperations.h"
+#include "runtime/scripting/ScriptingApi.h"
 #include "tests/support/ReportCapture.h"
 
 TEST(EngineUtilities, LanguageCodesCoverTheTableAndNothingElse)
@@ -69,6 +71,20 @@ TEST(EngineUtilities, LenientUTF16ConversionJoinsPairsAndKeepsLoneSurrogates)
         EXPECT_TRUE(ConvertUTF16ToUTF8(each.units.data(), int32_t(each.units.size()), out, &count));
         EXPECT_EQ(std::string(out, size_t(count)), each.bytes);
     }
+}
+
+TEST(SharedEngineOperations, ScriptNamesBecomeTheShaderPropertyNamesIdentifiers)
+{
+    EXPECT_EQ(ScriptingStringToPropertyID(nullptr), -1);
+    int32_t tint = ScriptingStringToPropertyID(ScriptingNewString("_TintFromScript"));
+    EXPECT_NE(tint, -1);
+    EXPECT_EQ(ScriptingStringToPropertyID(ScriptingNewString("_TintFromScript")), tint);
+    EXPECT_EQ(FastPropertyName("_TintFromScript").index, tint);
+    EXPECT_STREQ(FastPropertyName::GetName(tint), "_TintFromScript");
+    // Text beyond ASCII arrives as UTF-8.
+    int32_t accented = ScriptingStringToPropertyID(ScriptingNewString("_Caf\xC3\xA9"));
+    EXPECT_NE(accented, tint);
+    EXPECT_STREQ(FastPropertyName::GetName(accented), "_Caf\xC3\xA9");
 }
 
 TEST(SharedEngineOperations, TheReciprocalIsGuardedAtItsFloor)
