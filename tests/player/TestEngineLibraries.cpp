@@ -6,7 +6,8 @@
 
 // The player's tests start every library the player starts. The level tests'
 // render settings stand in for a class whose row the shader library also
-// supplies (for its built-in textures), so the stand-in is supplied again last.
+// supplies (for its built-in textures), so the stand-in, which makes them
+// too, is supplied again last.
 std::span<const EngineLibraryStartUp> TestEngineLibraries()
 {
     static const std::vector<EngineLibraryStartUp> libraries = []
