@@ -11,10 +11,10 @@
 #include "runtime/shaders/ShaderPropertySheet.h"
 #include "runtime/shaders/tintforge/ParsedShader.h"
 #include "runtime/shaders/tintforge/Program.h"
-#include "tests/gfxdevice/gles/integration/LiveDevice.h"
 #include "tests/shaders/tintforge/ConversionFixtures.h"
 #include "tests/shaders/tintforge/MapShaderLookup.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 // A converted Tintforge pass on real OpenGL ES (Mesa llvmpipe through headless
