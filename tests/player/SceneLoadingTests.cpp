@@ -1,7 +1,9 @@
+#include <atomic>
 #include <set>
 
 #include "tests/player/SceneLoadingSupport.h"
 
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/threads/Thread.h"
@@ -195,11 +197,25 @@ TEST_F(SceneLoadingTest, ASingleLoadHeldAtNinetyPercentReplacesTheLevelButItsKep
 TEST_F(SceneLoadingTest, ASceneIsIntegratedNoEarlierThanTheStepAfterItBecameReady)
 {
     ASSERT_NE(LoadFirstLevel(), nullptr);
+    // The loading thread waits at its wake-up until the first step has run, so
+    // that step cannot already see the objects ready.
+    static std::atomic<bool> released{false};
+    released.store(false);
+    auto hold = []
+    {
+        while (!released.load())
+            Thread::Sleep(0);
+    };
+    GlobalCallbacks::Get().loadingThreadWakeUp.Register(hold);
     LoadSceneOperation* operation = RequestSceneLoad("", 1, kLoadSceneAdditive, false);
     ASSERT_NE(operation, nullptr);
     GetPreloadManager().UpdatePreloading(); // starts the thread
+    EXPECT_FALSE(operation->IsDone());
+    released.store(true);
     while (operation->GetState() != PreloadManagerOperation::kPerformed)
         Thread::Sleep(0);
+    GlobalCallbacks::Get().loadingThreadWakeUp.Unregister(hold);
+    // The step that first sees them ready only notes it.
     GetPreloadManager().UpdatePreloading();
     EXPECT_FALSE(operation->IsDone());
     RunFramesUntilDone(*operation);
