@@ -1,14 +1,18 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
-#include "runtime/graphics/renderers/GraphicsSettings.h"
+#include "runtime/gi/GILibrary.h"
+#include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/TextureHooks.h"
+#include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
+#include "runtime/player/PlayerRendering.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
@@ -16,6 +20,7 @@
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/shaders/ShaderRuntime.h"
+#include "runtime/shaders/ShadersLibrary.h"
 
 namespace
 {
@@ -63,6 +68,7 @@ void InstallPlayerHooks()
     InstallTextureHooks();
     InstallPlayerDebugBindingHooks();
     InstallShaderTimeSource();
+    InstallPlayerRendering();
 }
 } // namespace
 
@@ -72,7 +78,12 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         PersistenceStartUp(),
         SceneStartUp(),
         ScriptingStartUp(),
+        GfxDeviceStartUp(),
         GfxDeviceGLESStartUp(),
+        TextureStartUp(),
+        MeshStartUp(),
+        ShadersStartUp(),
+        GIStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
@@ -80,6 +91,6 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 
 void RegisterPlayerManagerClasses()
 {
-    RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
-                                 QualitySettings, ResourceManager, TimeManager>();
+    RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, QualitySettings,
+                                 ResourceManager, TimeManager>();
 }

@@ -47,12 +47,12 @@ public:
 // The animation module's registry of custom bindings by (class ID, binding
 // type). No animation module is in this build: nothing is installed unless a
 // test installs a recorder, and then the renderer bindings register with it.
-class AnimationBindingRegistry
+class RendererBindingRegistry
 {
 public:
-    virtual ~AnimationBindingRegistry() = default;
+    virtual ~RendererBindingRegistry() = default;
     virtual void RegisterBinding(int32_t classID, int32_t bindingType, IAnimationBinding* binding) = 0;
 };
 
-AnimationBindingRegistry* GetAnimationBindingRegistry();
-void SetAnimationBindingRegistry(AnimationBindingRegistry* registry);
+RendererBindingRegistry* GetRendererBindingRegistry();
+void SetRendererBindingRegistry(RendererBindingRegistry* registry);

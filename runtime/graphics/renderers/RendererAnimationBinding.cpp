@@ -15,7 +15,7 @@ constexpr const char kMaterialSlotPrefix[] = "m_Materials.Array.data[";
 constexpr const char kMaterialPropertyPrefix[] = "material.";
 constexpr int32_t kMaterialClassID = 21;
 
-AnimationBindingRegistry* g_Registry = nullptr;
+RendererBindingRegistry* g_Registry = nullptr;
 RendererAnimationBinding* g_SlotBinding = nullptr;
 RendererMaterialAnimationBinding* g_PropertyBinding = nullptr;
 FastPropertyName g_EmissionColor("_EmissionColor");
@@ -47,12 +47,12 @@ int ComponentOfLetter(char c, bool& color)
 }
 } // namespace
 
-AnimationBindingRegistry* GetAnimationBindingRegistry()
+RendererBindingRegistry* GetRendererBindingRegistry()
 {
     return g_Registry;
 }
 
-void SetAnimationBindingRegistry(AnimationBindingRegistry* registry)
+void SetRendererBindingRegistry(RendererBindingRegistry* registry)
 {
     g_Registry = registry;
 }
@@ -213,7 +213,7 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, fl
 
 void RegisterRendererAnimationBindings()
 {
-    AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
+    RendererBindingRegistry* registry = GetRendererBindingRegistry();
     if (registry == nullptr || g_SlotBinding != nullptr)
         return;
     g_SlotBinding = TavroNew<RendererAnimationBinding>(kMemAnimation);
