@@ -396,6 +396,7 @@ TEST(ComputeGLES, KernelUniformsPickTheirCallByShapeAndRefuseShortData)
         {{kComputeUniformFloat, 1, 1, 2, 4}, 8, "glProgramUniformMatrix4x2fv", ""},
         {{kComputeUniformInt, 2, 1, 2, 1}, 2, "glProgramUniform2iv", ""},
         {{kComputeUniformUInt, 2, 3, 4, 1}, 12, "glProgramUniform4uiv", ""},
+        {{kComputeUniformFloat, 1, 0, 4, 1}, 4, "", ""}, // no elements: nothing set
     };
     ComputeDevice compute;
     const float data[17] = {};
