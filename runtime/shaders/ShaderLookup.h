@@ -43,6 +43,9 @@ public:
     // baked flag that says whether that list is authoritative; null when none.
     // May parse the shader it finds; keeps the current shader name as it was.
     virtual ShaderObject* FindShaderDependency(const char* name, void* dependencies, bool baked) = 0;
+    // Empties the asset's dependency list before a conversion that is not
+    // baked (the lookups of the conversion fill it again).
+    virtual void ClearDependencies(void* dependencies) = 0;
     // The built-in error shader, or null when it is missing.
     virtual ShaderObject* GetErrorShader() = 0;
     // Null shaders queue instance ID 0.

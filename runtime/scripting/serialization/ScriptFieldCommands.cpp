@@ -512,6 +512,14 @@ void InvokeScriptFieldCallback(const ScriptFieldCommand& command, const ScriptTr
 
 // ---- arrays and lists ------------------------------------------------------------
 
+void ScriptArraySlot::Resize(ScriptingClassPtr elementClass, int32_t newCount)
+{
+    if (array != nullptr && count == newCount)
+        return;
+    array = ScriptingNewArray(elementClass, 0, uint32_t(newCount));
+    count = newCount;
+}
+
 ScriptArrayFieldAccessor::ScriptArrayFieldAccessor(const ScriptTransferContext& context,
                                                    const ScriptFieldInfo& info)
     : m_ElementClass(info.transferClass)

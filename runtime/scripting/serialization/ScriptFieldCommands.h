@@ -182,6 +182,10 @@ struct ScriptArraySlot
 {
     ScriptingArrayPtr array = nullptr;
     int32_t count = -1;
+
+    // Keeps the array when it already holds count elements, else a new array
+    // of exactly count elements of elementClass.
+    void Resize(ScriptingClassPtr elementClass, int32_t newCount);
 };
 
 struct ScriptTransferContext
@@ -217,6 +221,7 @@ struct ScriptFieldVariant
 // The command sets of the variants.
 extern const ScriptFieldVariant kScriptFieldWriteVariant;
 extern const ScriptFieldVariant kScriptFieldReadVariant;
+extern const ScriptFieldVariant kScriptFieldTypeTreeVariant;
 
 // The entry every variant shares: the class's cached list when its script
 // cache has one for the variant, else a list built for this call, run

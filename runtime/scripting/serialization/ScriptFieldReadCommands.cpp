@@ -153,9 +153,7 @@ int32_t ReadCount(ScriptTransferContext& context, const ScriptFieldCommand& comm
 // Keeps the slot's array when it already holds count elements.
 void ResizeSlot(ScriptTransferContext& context, const ScriptFieldCommand& command, int32_t count)
 {
-    if (context.slot.array != nullptr && context.slot.count == count)
-        return;
-    context.slot = {ScriptingNewArray(command.info.transferClass, 0, uint32_t(count)), count};
+    context.slot.Resize(command.info.transferClass, count);
 }
 
 template <uint32_t kSize, bool kBoolean = false>

@@ -23,6 +23,7 @@ RuntimeStatic<ScriptSerializationHooks> g_Hooks("", "", kMemSerialization, kRunt
 const ScriptFieldVariant* const kCachedVariants[] = {
     &kScriptFieldReadVariant,
     &kScriptFieldWriteVariant,
+    &kScriptFieldTypeTreeVariant,
 };
 } // namespace
 
