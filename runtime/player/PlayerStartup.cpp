@@ -195,6 +195,7 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
         return false;
     }
+    GetPlayerPlatformHooks().StartHardwareStatistics();
     std::string error = LoadGlobalManagersWithGraphics(kGlobalManagersFile, kGlobalManagersAssetsFile, -1);
     if (!error.empty())
     {
@@ -253,8 +254,10 @@ bool PlayerCleanup(bool force)
         CleanupScriptingRuntime();
         g_ScriptingRuntimeStarted = false;
     }
+    GetPlayerPlatformHooks().ShutdownTouchInput();
     DestroyPersistentManager();
     DestroyAsyncReadManager();
+    GetPlayerPlatformHooks().ShutdownHardwareStatistics();
     return true;
 }
 
