@@ -118,6 +118,8 @@ int TavroGetBehaviourInBackground();
 int TavroGetMSAASampleCount(int defaultCount);
 bool TavroUsesLinearColorSpace();
 int TavroGetTargetFrameRate();
+// 30 below 1, 60 above 60: the clamp every frame-rate change goes through.
+int TavroClampTargetFrameRate(int rate);
 
 // Other entries. The log handler sees every console message first; true lets
 // the engine write it to its own stream as well.

@@ -75,10 +75,12 @@ int ForwardToLogHandler(int consoleType, const char* format, va_list arguments)
     return g_LogHandler != nullptr && !g_LogHandler(consoleType, format, arguments) ? 0 : 1;
 }
 
+// Every change is clamped as the initial rate is: a rate of -1 or 0 set
+// later paces at 30 frames per second, as the unset rate does, not at 60.
 void NotifyFramerateChange(int rate)
 {
     if (TavroGetShellHooks().notifyFramerateChange != nullptr)
-        TavroGetShellHooks().notifyFramerateChange(rate);
+        TavroGetShellHooks().notifyFramerateChange(TavroClampTargetFrameRate(rate));
 }
 
 void SendPauseMessageNow(bool paused)
@@ -327,12 +329,16 @@ bool TavroUsesLinearColorSpace()
     return settings != nullptr && settings->GetDesiredColorSpace() == 1;
 }
 
-int TavroGetTargetFrameRate()
+int TavroClampTargetFrameRate(int rate)
 {
-    const int32_t rate = GetTargetFrameRate();
     if (rate < 1)
         return 30;
     return rate > 60 ? 60 : rate;
+}
+
+int TavroGetTargetFrameRate()
+{
+    return TavroClampTargetFrameRate(GetTargetFrameRate());
 }
 
 void TavroSetLogHandler(TavroLogHandler handler)

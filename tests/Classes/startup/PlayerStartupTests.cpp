@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,10 @@
 #include "Classes/Tavro/DisplayManager.h"
 #include "Classes/TavroAppController.h"
 #include "platform-ios/TavroEngine.h"
+#include "platform/eagl/EAGLLayer.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/player/ScreenManager.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
 #include "platform/uikit/UIKitInfoPlist.h"
@@ -45,6 +50,35 @@ void WaitUntil(void* user, double time)
 {
     ManualClock* clock = static_cast<ManualClock*>(user);
     clock->now = std::max(clock->now, time);
+}
+
+struct Pixel
+{
+    int r, g, b;
+    bool operator==(const Pixel& other) const { return r == other.r && g == other.g && b == other.b; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Pixel& pixel)
+{
+    return out << pixel.r << "," << pixel.g << "," << pixel.b;
+}
+
+// Clears the engine's colour buffer as a frame would, presents the main
+// display and reads the layer's centre back.
+Pixel ClearAndPresent(TavroAppController& controller)
+{
+    TavroDisplaySurfaceGLES* surface = controller.MainDisplay()->SurfaceGLES();
+    ContextScope scope(surface);
+    TavroStartFrame(surface->engineColorBuffer, surface->engineDepthBuffer);
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    GetGfxDevice().Clear(kGfxClearAll, color, 1.0f, 0);
+    DisplayManager::Instance()->Present();
+    std::vector<uint8_t> pixels(size_t(surface->systemWidth) * surface->systemHeight * 4);
+    if (!EAGLLayerReadPixels(surface->layer, pixels.data(), int32_t(surface->systemWidth),
+                             int32_t(surface->systemHeight)))
+        return Pixel{-1, -1, -1};
+    const size_t centre = (size_t(surface->systemHeight / 2) * surface->systemWidth + surface->systemWidth / 2) * 4;
+    return Pixel{pixels[centre], pixels[centre + 1], pixels[centre + 2]};
 }
 
 std::vector<std::string> g_SceneEvents;
@@ -117,7 +151,7 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     EXPECT_EQ(controller.FramesRun(), 2u);
     EXPECT_EQ(TavroAppController::PresentedFrames(), 1);
     EXPECT_EQ(GetTimeManager().GetFrameCount(), 2);
-    const TavroDisplaySurfaceBase* surface = controller.MainDisplay()->Surface();
+    TavroDisplaySurfaceBase* surface = controller.MainDisplay()->Surface();
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->systemWidth, 320u);
     EXPECT_EQ(surface->systemHeight, 480u);
@@ -134,20 +168,33 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     EXPECT_DOUBLE_EQ(clock.now, start + 3 * 2.0 / 60.0);
     EXPECT_EQ(TavroAppController::PresentedFrames(), 4);
 
+    // What the engine draws reaches the layer: straight into the system
+    // buffer at the screen's size, through the target texture when the game
+    // renders at another size.
+    EXPECT_EQ(ClearAndPresent(controller), (Pixel{64, 128, 191}));
+    GetScreenManager()->RequestResolution(160, 240, true, 0);
+    UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    surface = controller.MainDisplay()->Surface();
+    EXPECT_EQ(surface->targetWidth, 160u);
+    EXPECT_EQ(surface->systemWidth, 320u);
+    EXPECT_NE(surface->systemColorBuffer, nullptr);
+    EXPECT_EQ(ClearAndPresent(controller), (Pixel{64, 128, 191}));
+    const int framesBefore = int(controller.FramesRun());
+
     // Resigning with the default background behaviour draws one last frame and
     // pauses; ticks then run nothing until the application is active again.
     UIKitApplicationResignActive();
-    EXPECT_EQ(controller.FramesRun(), 6u);
+    EXPECT_EQ(int(controller.FramesRun()), framesBefore + 1);
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
     UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
     UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
-    EXPECT_EQ(controller.FramesRun(), 6u);
+    EXPECT_EQ(int(controller.FramesRun()), framesBefore + 1);
     EXPECT_TRUE(controller.HasSnapshotView());
     UIKitApplicationBecomeActive();
     EXPECT_FALSE(controller.HasSnapshotView());
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
     UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
-    EXPECT_EQ(controller.FramesRun(), 7u);
+    EXPECT_EQ(int(controller.FramesRun()), framesBefore + 2);
 
     // Termination shuts the engine down to the core runtime; a second
     // shutdown (the game's quit came first) does nothing.
