@@ -38,6 +38,7 @@
 #include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/player/SceneUnload.h"
 #include "runtime/player/ScreenManager.h"
+#include "runtime/player/Screenshot.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/BatchDelete.h"
 #include "runtime/scene/DestroyObject.h"
@@ -308,6 +309,8 @@ void DestroyAllObjects()
         DeleteAtOnce(object);
     }
     UnlockObjectMapMutex();
+    // A screenshot still being written holds its own image only.
+    WaitForScreenshotWriter();
 }
 
 bool CleanupEngineGraphics()
