@@ -17,6 +17,7 @@
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/foundation/threads/MainThread.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/archive/ArchiveFileSystem.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileSystem.h"
@@ -40,7 +41,6 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/LoadSceneOperation.h"
-#include "runtime/scene/RenderTextureTempPool.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scripting/ScriptingRuntime.h"
 
@@ -264,7 +264,7 @@ void DestroyAllObjects()
     if (ITextRenderingModule* text = GetTextRenderingModule())
         text->ReleaseResources();
     if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
-        pool->CleanupUnused(-1);
+        pool->DestroyAll();
     for (Object* object : LiveObjects())
         if (!IsGameManager(*object) && (object->GetHideFlags() & kHideFlagDontUnloadWithLevel) == 0)
             DeleteAtOnce(object);

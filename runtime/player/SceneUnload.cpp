@@ -6,6 +6,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/threads/MonotonicClock.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/QualitySettings.h"
@@ -13,7 +14,6 @@
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
-#include "runtime/scene/RenderTextureTempPool.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/Transform.h"
 
@@ -100,7 +100,7 @@ void AfterSceneLoad()
 {
     GlobalCallbacks::Get().sceneLoaded.Invoke();
     if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
-        pool->CleanupUnused(0);
+        pool->CollectUnused(0);
     ClearLogMessageOnceSet();
     if (Object* physics = GetManagerFromTable(kManagerPhysicsManager))
         physics->OnLoaded(kAwakeFromLoadCreatedByCode);
