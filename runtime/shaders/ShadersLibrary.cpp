@@ -2,6 +2,8 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/shaders/BuiltinTextures.h"
+#include "runtime/shaders/ScriptMapper.h"
+#include "runtime/shaders/Shader.h"
 
 namespace
 {
@@ -13,6 +15,7 @@ void SupplyShaderClasses()
     ClassImplementation implementation;
     implementation.postInitialize = &InitializeBuiltinTextures;
     SetClassImplementation(kRenderSettingsClassID, implementation);
+    RegisterClassImplementations<Shader, ScriptMapper>();
 }
 
 EngineLibraryStartUp ShadersStartUp()

@@ -3,10 +3,10 @@
 #include "runtime/foundation/color/ColorSpace.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
-#include "tests/graphics/texture/RenderTextureTestSupport.h"
 #include "tests/graphics/texture/TextureTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedColorSpace.h"
+#include "tests/support/gfx/RenderTextureTestSupport.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 #include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/texture/RenderTexture.h"
-#include "tests/graphics/texture/RenderTextureTestSupport.h"
 #include "tests/graphics/texture/TextureTestSupport.h"
 #include "tests/support/CorruptedFiles.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/gfx/RenderTextureTestSupport.h"
 
 namespace
 {
