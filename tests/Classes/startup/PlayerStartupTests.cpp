@@ -10,6 +10,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/player/BuildSettings.h"
+#include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
 #include "runtime/player/PlayerStartup.h"
@@ -17,6 +18,7 @@
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/shaders/Shader.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/databuilder/SampleDataBuilder.h"
@@ -76,6 +78,15 @@ TEST(PlayerStartup, TheSampleStartsRunsAndShutsDownInTheShellsOrder)
     ASSERT_NE(device, nullptr) << log.Console();
     ASSERT_TRUE(PlayerInitEngineGraphics()) << log.Console();
     ASSERT_TRUE(InitializeEngineGraphics()); // a second time prints nothing
+    // The built-in shaders come from the builder's default resources, named by their texts.
+    for (const char* resource : {"Internal-ErrorShader.shader", "Internal-Clear.shader"})
+    {
+        auto* shader = dynamic_object_cast<Shader>(GetBuiltinResourceManager().GetResource(48, resource));
+        ASSERT_NE(shader, nullptr) << resource;
+        EXPECT_STREQ(shader->GetName(), std::string(resource) == "Internal-Clear.shader"
+                                            ? "Hidden/Internal-Clear"
+                                            : "Hidden/InternalErrorShader");
+    }
     EXPECT_EQ(log.Console().find("Initialize engine version: "),
               log.Console().rfind("Initialize engine version: "));
     ASSERT_NE(GetTimeManagerPtr(), nullptr);
