@@ -20,6 +20,7 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/archive/ArchiveFileSystem.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileSystem.h"
@@ -44,7 +45,6 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/LoadSceneOperation.h"
-#include "runtime/scene/RenderTextureTempPool.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scripting/ScriptingRuntime.h"
 #include "runtime/shaders/ShaderRuntime.h"
@@ -283,7 +283,7 @@ void DestroyAllObjects()
     if (ITextRenderingModule* text = GetTextRenderingModule())
         text->ReleaseResources();
     if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
-        pool->CleanupUnused(-1);
+        pool->DestroyAll();
     for (Object* object : LiveObjects())
         if (!IsGameManager(*object) && (object->GetHideFlags() & kHideFlagDontUnloadWithLevel) == 0)
             DeleteAtOnce(object);
