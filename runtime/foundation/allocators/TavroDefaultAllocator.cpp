@@ -209,9 +209,15 @@ template <class LLAlloc> struct TavroDefaultAllocator<LLAlloc>::ThreadCache
     std::atomic<int64_t> used{0};
     std::atomic<int64_t> allocations{0}; // each also brings or takes its bookkeeping
     // Leaves this thread found lately, by 8 KiB granule (tables stay while
-    // caches are on, so a leaf once found stays valid).
-    uintptr_t leafKeys[16] = {};
-    const uint64_t* leaves[16] = {};
+    // caches are on, so a leaf once found stays valid). A 64 KiB run spans
+    // eight leaves, and a thread frees into runs of every class.
+    struct RecentLeaf
+    {
+        uintptr_t key;
+        const uint64_t* leaf;
+    };
+    static constexpr unsigned kRecentLeaves = 64;
+    RecentLeaf recentLeaves[kRecentLeaves] = {};
 
     void Change(std::atomic<int64_t>& field, int64_t by)
     {
@@ -425,15 +431,14 @@ bool TavroDefaultAllocator<LLAlloc>::IsInBitmap(ThreadCache& cache, const void* 
     if ((address & 15) != 0)
         return false;
     uintptr_t key = address >> 13;
-    unsigned slot = unsigned(key & 15);
-    const uint64_t* leaf = cache.leafKeys[slot] == key ? cache.leaves[slot] : nullptr;
+    typename ThreadCache::RecentLeaf& recent = cache.recentLeaves[key % ThreadCache::kRecentLeaves];
+    const uint64_t* leaf = recent.key == key ? recent.leaf : nullptr;
     if (leaf == nullptr)
     {
         leaf = FindLeaf(ptr);
         if (leaf == nullptr)
             return false;
-        cache.leafKeys[slot] = key;
-        cache.leaves[slot] = leaf;
+        recent = {key, leaf};
     }
     return ((LoadShared(&leaf[(address >> 9) & 15]) >> ((address >> 4) & 31)) & 1) != 0;
 }
