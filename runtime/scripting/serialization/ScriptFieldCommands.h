@@ -222,6 +222,9 @@ struct ScriptFieldVariant
 extern const ScriptFieldVariant kScriptFieldWriteVariant;
 extern const ScriptFieldVariant kScriptFieldReadVariant;
 extern const ScriptFieldVariant kScriptFieldTypeTreeVariant;
+extern const ScriptFieldVariant kScriptFieldTolerantVariant;
+extern const ScriptFieldVariant kScriptFieldSwappedVariant;
+extern const ScriptFieldVariant kScriptFieldRemapVariant;
 
 // The entry every variant shares: the class's cached list when its script
 // cache has one for the variant, else a list built for this call, run
