@@ -11,11 +11,10 @@
 #include "runtime/shaders/ShaderPropertySheet.h"
 #include "runtime/shaders/tintforge/ParsedShader.h"
 #include "runtime/shaders/tintforge/Program.h"
-#include "tests/gfxdevice/gles/integration/LiveDevice.h"
 #include "tests/shaders/tintforge/ConversionFixtures.h"
 #include "tests/shaders/tintforge/MapShaderLookup.h"
 #include "tests/support/ReportCapture.h"
-#include "tests/support/gfx/RecordingGfxDevice.h"
+#include "tests/support/gfx/LiveDevice.h"
 
 // A converted Tintforge pass on real OpenGL ES (Mesa llvmpipe through headless
 // EGL), in the ES 3 and the desktop-core context: its state set and variants
@@ -119,12 +118,10 @@ void DrawConvertedPass(int api)
     options.api = api;
     options.width = kSize;
     options.height = kSize;
-    LiveDevice live(options);
+    LiveDevice live(options, true);
     ASSERT_LIVE(live);
-    SetRealGfxDevice(live.device);
     GfxDevice& device = *live.device;
     {
-        ScopedCurrentGfxDevice current(&device);
         LiveLitShader shader(device);
         ASSERT_NE(shader.form, nullptr);
         Pass& pass = *shader.form->subShaders[0]->passes[0];
@@ -162,7 +159,6 @@ void DrawConvertedPass(int api)
         EXPECT_TRUE(shader.lookup.switched.empty());
         EXPECT_TRUE(shader.lookup.revalidated.empty());
     }
-    SetRealGfxDevice(nullptr);
 }
 } // namespace
 
