@@ -9,9 +9,6 @@
 #include "Classes/TavroAppController.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/eagl/EAGLLayer.h"
-#include "runtime/gfxdevice/GfxDevice.h"
-#include "runtime/gfxdevice/GfxDeviceSetup.h"
-#include "runtime/player/ScreenManager.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
 #include "platform/uikit/UIKitInfoPlist.h"
@@ -19,8 +16,11 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/player/PlayerPause.h"
 #include "runtime/player/PlayerStartup.h"
+#include "runtime/player/ScreenManager.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
@@ -77,7 +77,8 @@ Pixel ClearAndPresent(TavroAppController& controller)
     if (!EAGLLayerReadPixels(surface->layer, pixels.data(), int32_t(surface->systemWidth),
                              int32_t(surface->systemHeight)))
         return Pixel{-1, -1, -1};
-    const size_t centre = (size_t(surface->systemHeight / 2) * surface->systemWidth + surface->systemWidth / 2) * 4;
+    const size_t centre =
+        (size_t(surface->systemHeight / 2) * surface->systemWidth + surface->systemWidth / 2) * 4;
     return Pixel{pixels[centre], pixels[centre + 1], pixels[centre + 2]};
 }
 
