@@ -1,7 +1,9 @@
 // Writing and reading the fields of 10,000 script instances of 20 mixed
 // fields (integers, floats, booleans, strings, vectors, a rotation, a colour,
-// an integer array) through the script-field transfers, against a memcpy of
-// the bytes they make. Prints the two ratios.
+// an integer array) through the script-field transfers on the class's cached
+// command lists, against a memcpy of the bytes they make; the native read on
+// cached lists against the same read building a temporary list per transfer.
+// The tolerant read of the same data against the native read. Prints the ratios.
 #include "bench/support/BenchMain.h"
 
 #include <cstdio>
@@ -23,10 +25,13 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
+#include "runtime/persistence/serialize/TolerantReadTransfer.h"
+#include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheReader.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/PravikManager.h"
+#include "runtime/scripting/PravikScriptCache.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/scripting/serialization/TransferScriptFields.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
@@ -79,6 +84,10 @@ constexpr int kInstances = 10000;
 // A static: the collector scans static data, so the instances stay alive.
 pravik::Array<pravik::Object*>* g_Keep = nullptr;
 dynamic_array<uint8_t>* g_Bytes = nullptr;
+PravikScriptCache* g_Cache = nullptr;
+// The layout one instance's fields are stored with; every instance's bytes are the same size.
+TypeTree* g_Tree = nullptr;
+uint64_t g_InstanceSize = 0;
 
 ScriptingObjectPtr Instance(int i)
 {
@@ -117,13 +126,14 @@ void WriteAll(dynamic_array<uint8_t>& bytes)
     BinaryWriteTransfer transfer;
     transfer.SetupWrite(cache);
     for (int i = 0; i < kInstances; ++i)
-        TransferScriptFieldsWrite(transfer, Instance(i), MixedClass(), nullptr);
+        TransferScriptFieldsWrite(transfer, Instance(i), MixedClass(), g_Cache);
     transfer.EndWriting();
 }
 
 void SetUp()
 {
     LoadScriptingManager();
+    g_Cache = PravikScriptCache::Create(GetScriptClassKey(MixedClass()), MixedClass(), nullptr);
     g_Keep = pravik::Array<pravik::Object*>::New(kInstances);
     for (int i = 0; i < kInstances; ++i)
     {
@@ -141,6 +151,12 @@ void SetUp()
     }
     g_Bytes = new dynamic_array<uint8_t>(kMemTempAlloc);
     WriteAll(*g_Bytes);
+    g_InstanceSize = g_Bytes->size() / kInstances;
+    g_Tree = new TypeTree();
+    TypeTreeBuildTransfer builder(*g_Tree, 0, nullptr, 0);
+    builder.BeginField("Base", "PravikBehaviour", nullptr, 0);
+    TransferScriptFieldsTypeTree(builder, Instance(0), MixedClass(), g_Cache);
+    builder.EndField();
     if (g_Bytes->empty())
     {
         std::fputs("The script fields wrote nothing.\n", stderr);
@@ -151,6 +167,8 @@ void SetUp()
 void TearDown()
 {
     delete g_Bytes;
+    delete g_Tree;
+    g_Cache->Release();
 }
 
 void WriteScriptFields(benchmark::State& state)
@@ -166,20 +184,54 @@ void WriteScriptFields(benchmark::State& state)
 }
 BENCHMARK(WriteScriptFields);
 
+void ReadAll(PravikScriptCache* cache)
+{
+    MemoryCacheReader source(*g_Bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetReader().InitRead(source, 0, g_Bytes->size());
+    for (int i = 0; i < kInstances; ++i)
+        TransferScriptFieldsRead(transfer, Instance(i), MixedClass(), cache);
+    transfer.GetReader().EndRead();
+}
+
 void ReadScriptFields(benchmark::State& state)
 {
     for (auto _ : state)
-    {
-        MemoryCacheReader cache(*g_Bytes);
-        BinaryReadTransfer transfer;
-        transfer.GetReader().InitRead(cache, 0, g_Bytes->size());
-        for (int i = 0; i < kInstances; ++i)
-            TransferScriptFieldsRead(transfer, Instance(i), MixedClass(), nullptr);
-        transfer.GetReader().EndRead();
-    }
+        ReadAll(g_Cache);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_Bytes->size()));
 }
 BENCHMARK(ReadScriptFields);
+
+// Every transfer walks the class again, as a behaviour without a script cache does.
+void ReadScriptFieldsTemporaryLists(benchmark::State& state)
+{
+    for (auto _ : state)
+        ReadAll(nullptr);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_Bytes->size()));
+}
+BENCHMARK(ReadScriptFieldsTemporaryLists);
+
+// Each instance found field by field in its stored tree.
+void ReadScriptFieldsTolerant(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        MemoryCacheReader source(*g_Bytes);
+        TolerantReadTransfer transfer;
+        for (int i = 0; i < kInstances; ++i)
+        {
+            int64_t start = int64_t(g_InstanceSize) * i;
+            transfer.Setup(g_Tree->Root(), start, int64_t(g_InstanceSize), 0, kMemDefault);
+            transfer.GetReader().InitRead(source, uint64_t(start), g_InstanceSize);
+            transfer.BeginField("Base", "PravikBehaviour", nullptr, true);
+            TransferScriptFieldsTolerantRead(transfer, Instance(i), MixedClass(), g_Cache);
+            transfer.EndField();
+            transfer.GetReader().EndRead();
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_Bytes->size()));
+}
+BENCHMARK(ReadScriptFieldsTolerant);
 
 void MemcpyFieldBytes(benchmark::State& state)
 {
@@ -199,6 +251,9 @@ const BenchRatio kRatios[] = {
      0},
     {"read of 10,000 behaviours' 20 fields / memcpy of their bytes", "ReadScriptFields", "MemcpyFieldBytes",
      0},
+    {"native read on cached lists / with a temporary list per transfer", "ReadScriptFields",
+     "ReadScriptFieldsTemporaryLists", 0},
+    {"tolerant read / native read, 10,000 behaviours", "ReadScriptFieldsTolerant", "ReadScriptFields", 0},
 };
 } // namespace
 

@@ -17,6 +17,10 @@
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/foundation/threads/MainThread.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/archive/ArchiveFileSystem.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileSystem.h"
@@ -41,9 +45,9 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/LoadSceneOperation.h"
-#include "runtime/scene/RenderTextureTempPool.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scripting/ScriptingRuntime.h"
+#include "runtime/shaders/ShaderRuntime.h"
 
 namespace
 {
@@ -168,6 +172,9 @@ bool InitializeEngineGraphics()
         return true;
     ConsolePrintf("Initialize engine version: %s\n", GetTavroVersionString());
     CreateJobQueue();
+    Tintforge::ResetGlobalMaximumLOD();
+    // The shader library's built-in textures are made here, now that the
+    // device and its capabilities exist.
     GetObjectRegistry().PostInitializeAllClasses();
     InitializeBuiltinResources();
     g_EngineGraphicsInitialized = true;
@@ -182,12 +189,21 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
+    GfxDeviceRenderer renderer = GfxDeviceExists() ? GetGfxDevice().GetRenderer() : kGfxRendererNull;
+    EngineString unsupported = CheckRequiredGraphicsApi(GetGraphicsCapabilities(), renderer);
+    if (!unsupported.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
+    GetPlayerPlatformHooks().StartHardwareStatistics();
     std::string error = LoadGlobalManagersWithGraphics(kGlobalManagersFile, kGlobalManagersAssetsFile, -1);
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    SetShaderTimeValues(-1.0f);
     return true;
 }
 
@@ -239,8 +255,10 @@ bool PlayerCleanup(bool force)
         CleanupScriptingRuntime();
         g_ScriptingRuntimeStarted = false;
     }
+    GetPlayerPlatformHooks().ShutdownTouchInput();
     DestroyPersistentManager();
     DestroyAsyncReadManager();
+    GetPlayerPlatformHooks().ShutdownHardwareStatistics();
     return true;
 }
 
@@ -265,7 +283,7 @@ void DestroyAllObjects()
     if (ITextRenderingModule* text = GetTextRenderingModule())
         text->ReleaseResources();
     if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
-        pool->CleanupUnused(-1);
+        pool->DestroyAll();
     for (Object* object : LiveObjects())
         if (!IsGameManager(*object) && (object->GetHideFlags() & kHideFlagDontUnloadWithLevel) == 0)
             DeleteAtOnce(object);
@@ -299,6 +317,8 @@ bool CleanupEngineGraphics()
 {
     if (!g_EngineGraphicsInitialized)
         return true;
+    // The shader system's part: a later start sets the maximum LOD again.
+    Tintforge::ReleaseParseGlobals();
     GetBuiltinResourceManager().UnloadAllResources();
     g_EngineGraphicsInitialized = false;
     return true;

@@ -6,6 +6,9 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/threads/MonotonicClock.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/QualitySettings.h"
@@ -13,9 +16,9 @@
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
-#include "runtime/scene/RenderTextureTempPool.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scripting/ScriptingApi.h"
 
 namespace
 {
@@ -100,8 +103,12 @@ void AfterSceneLoad()
 {
     GlobalCallbacks::Get().sceneLoaded.Invoke();
     if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
-        pool->CleanupUnused(0);
+        pool->CollectUnused(0);
+    if (GfxDeviceExists())
+        GetGfxDevice().ResetDynamicResources();
     ClearLogMessageOnceSet();
+    // What the old level's scripts held goes now, not in the middle of a frame.
+    ScriptingGCCollect();
     if (Object* physics = GetManagerFromTable(kManagerPhysicsManager))
         physics->OnLoaded(kAwakeFromLoadCreatedByCode);
     if (DelayedCallManager* delayed = GetDelayedCallManager())

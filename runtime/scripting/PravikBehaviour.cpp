@@ -104,6 +104,15 @@ template <class TransferFunction> void PravikBehaviour::Transfer(TransferFunctio
         TransferScriptFieldsWrite(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
     else if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
         TransferScriptFieldsRead(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, TypeTreeBuildTransfer>)
+        TransferScriptFieldsTypeTree(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, ReferenceRemapTransfer>)
+        TransferScriptFieldsRemap(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, SwappedReadTransfer>)
+        TransferScriptFieldsSwappedRead(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
+        TransferScriptFieldsTolerantRead(transfer, instance, ScriptingObjectGetClass(instance),
+                                         m_ScriptCache);
 }
 INSTANTIATE_OBJECT_TRANSFER(PravikBehaviour)
 

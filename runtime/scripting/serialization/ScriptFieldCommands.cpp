@@ -1,15 +1,23 @@
 #include "runtime/scripting/serialization/ScriptFieldCommands.h"
 
 #include <cstring>
+#include <set>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/threads/MainThread.h"
+#include "runtime/foundation/threads/Mutex.h"
+#include "runtime/persistence/serialize/FormerFieldNames.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/PravikScript.h"
+#include "runtime/scripting/PravikScriptCache.h"
+#include "runtime/scripting/ScriptBehaviourHooks.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingInvocation.h"
+#include "runtime/scripting/ScriptingLookups.h"
 #include "runtime/scripting/ScriptingManager.h"
+#include "runtime/scripting/serialization/ScriptSerializationCache.h"
 
 namespace
 {
@@ -49,6 +57,38 @@ void ReportDepthLimit(ScriptingClassPtr classWalked)
                            "'. There may be an object composition cycle in one or more of your serialized "
                            "classes.";
     ErrorStringObject(message.c_str(), instanceID);
+}
+
+// The tolerant reader finds a field renamed with FormerlySerializedAs under
+// its old name too, below the node of the class whose walk holds it. The
+// old names are kept here, as the rename table keeps the texts it is given.
+void RegisterFormerFieldName(const ScriptFieldDescriptor& descriptor, const ScriptClassWalk& walk)
+{
+    ScriptingClassPtr attributeClass = walk.classTable->formerlySerializedAsAttribute;
+    if (attributeClass == nullptr ||
+        !ScriptingFieldHasAttribute(walk.classWalked, descriptor.field, attributeClass))
+        return;
+    ScriptingObjectPtr attribute = ScriptingFieldGetAttribute(descriptor.field, attributeClass);
+    ScriptingFieldPtr nameField =
+        attribute != nullptr ? ScriptingClassGetFieldFromName(ScriptingObjectGetClass(attribute), "m_oldName")
+                             : nullptr;
+    if (nameField == nullptr)
+        return;
+    auto oldName = *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(attribute) +
+                                                          ScriptingFieldGetOffset(nameField));
+    EngineString text = ScriptingStringToStdString(oldName);
+    if (text.empty())
+        return;
+    static Mutex mutex;
+    static std::set<EngineString, std::less<EngineString>, LabelAllocator<EngineString, kMemSerialization>>
+        names;
+    AutoLock lock(mutex);
+    const char* typeName = ScriptingClassGetName(walk.scriptClass);
+    EngineString key = EngineString(typeName) + '\n' + descriptor.name + '\n' + text;
+    if (!names.insert(key).second)
+        return;
+    const EngineString& stored = *names.insert(text).first;
+    RegisterRenamedField(typeName, stored.c_str(), descriptor.name);
 }
 
 void AddSerializationCallbackCommand(const ScriptFieldVariant& variant, ScriptingMethodHandle interfaceMethod,
@@ -350,6 +390,15 @@ ScriptValueKind ClassifyScriptValue(int32_t typeCode, ScriptingClassPtr klass,
         return ScriptValueKind::Gradient;
     if (table.rectOffset != nullptr && klass == table.rectOffset)
         return ScriptValueKind::RectOffset;
+    if (IMGUIModule* module = GetIMGUIModule())
+    {
+        ScriptingClassPtr style = module->GetGUIStyleClass();
+        if (style != nullptr && klass == style)
+        {
+            references = true;
+            return ScriptValueKind::GUIStyle;
+        }
+    }
     if (typeCode == kScriptTypeClass && table.object != nullptr &&
         ScriptingClassHasParent(klass, table.object))
     {
@@ -379,12 +428,40 @@ void BuildScriptFieldCommands(const ScriptFieldVariant& variant, const ScriptCla
     for (ScriptingFieldPtr field : fields)
     {
         ScriptFieldDescriptor descriptor;
-        if (InitScriptFieldDescriptor(descriptor, field, walk.classWalked, walk, list))
-            AddScriptFieldCommand(variant, descriptor, list);
+        if (!InitScriptFieldDescriptor(descriptor, field, walk.classWalked, walk, list))
+            continue;
+        if (variant.kind == kScriptTransferTolerantRead)
+            RegisterFormerFieldName(descriptor, walk);
+        AddScriptFieldCommand(variant, descriptor, list);
     }
     if (!isBaseClass)
         AddSerializationCallbackCommand(variant, table.serializationCallbackReceiverOnAfterDeserialize, walk,
                                         list, true, false);
+}
+
+void TransferScriptFieldsOfVariant(const ScriptFieldVariant& variant, TransferBase& transfer,
+                                   ScriptingObjectPtr instance, ScriptingClassPtr scriptClass,
+                                   PravikScriptCache* cache)
+{
+    if (instance == nullptr || scriptClass == nullptr)
+        return;
+    bool depthReported = false;
+    // A record describes its own class only.
+    if (cache != nullptr && cache->GetClass() != scriptClass)
+        cache = nullptr;
+    const ScriptFieldCommandList* list =
+        ScriptSerializationCache::GetCommandList(cache, variant.kind, &depthReported);
+    ScriptFieldCommandList temporary;
+    if (list == nullptr)
+    {
+        ScriptClassWalk walk{scriptClass, scriptClass, &GetEngineScriptingClassTable(), 0, variant.kind};
+        BuildScriptFieldCommands(variant, walk, temporary, false);
+        list = &temporary;
+    }
+    ScriptTransferContext context;
+    context.base = instance;
+    context.klass = scriptClass;
+    RunScriptFieldCommands(*list, transfer, context);
 }
 
 void RunScriptFieldCommandRange(ScriptFieldCommandCursor& cursor, ScriptTransferContext& context)
@@ -439,6 +516,20 @@ ScriptingObjectPtr GetOrCreateScriptFieldObject(ScriptingClassPtr klass, void* f
     return object;
 }
 
+void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style)
+{
+    IMGUIModule* module = GetIMGUIModule();
+    ScriptingClassPtr klass = module != nullptr ? module->GetGUIStyleClass() : nullptr;
+    if (style == nullptr || klass == nullptr)
+        return;
+    ScriptingMethodPtr method = ScriptingFindMethodInHierarchy(klass, "InternalOnAfterDeserialize", 1);
+    if (method == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.SetTarget(style);
+    InvokeIgnoringException(invocation);
+}
+
 void InvokeScriptFieldCallback(const ScriptFieldCommand& command, const ScriptTransferContext& context)
 {
     ScriptingInvocationNoArgs invocation(command.method);
@@ -459,6 +550,14 @@ void InvokeScriptFieldCallback(const ScriptFieldCommand& command, const ScriptTr
 }
 
 // ---- arrays and lists ------------------------------------------------------------
+
+void ScriptArraySlot::Resize(ScriptingClassPtr elementClass, int32_t newCount)
+{
+    if (array != nullptr && count == newCount)
+        return;
+    array = ScriptingNewArray(elementClass, 0, uint32_t(newCount));
+    count = newCount;
+}
 
 ScriptArrayFieldAccessor::ScriptArrayFieldAccessor(const ScriptTransferContext& context,
                                                    const ScriptFieldInfo& info)

@@ -18,6 +18,9 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/BuiltinResourceManager.h"
+#include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/player/ScreenManager.h"
@@ -25,6 +28,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/shaders/Shader.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/databuilder/SampleDataBuilder.h"
@@ -144,6 +148,15 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     GlobalCallbacks::Get().sceneLoadedBeforeAwake.Unregister(&BeforeAwake);
     GlobalCallbacks::Get().sceneLoadedAfterAwake.Unregister(&AfterAwake);
     ASSERT_TRUE(TavroAppController::EngineReady()) << log.Console();
+    // The built-in shaders come from the builder's default resources, named by their texts.
+    for (const char* resource : {"Internal-ErrorShader.shader", "Internal-Clear.shader"})
+    {
+        auto* shader = dynamic_object_cast<Shader>(GetBuiltinResourceManager().GetResource(48, resource));
+        ASSERT_NE(shader, nullptr) << resource;
+        EXPECT_STREQ(shader->GetName(), std::string(resource) == "Internal-Clear.shader"
+                                            ? "Hidden/Internal-Clear"
+                                            : "Hidden/InternalErrorShader");
+    }
     EXPECT_EQ(g_SceneEvents, (std::vector<std::string>{"before 2 camera asleep", "after 2 camera awake"}));
     EXPECT_EQ(log.Console().find("Initialize engine version: "),
               log.Console().rfind("Initialize engine version: "));

@@ -22,6 +22,8 @@
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/String.h"
+#include "runtime/scripting/GUIStyle.h"
+#include "runtime/scripting/ScriptBehaviourHooks.h"
 
 namespace FieldShapes
 {
@@ -207,6 +209,83 @@ class Chain : public TavroEngine::PravikBehaviour
     PRAVIK_OBJECT(Chain, TavroEngine::PravikBehaviour)
 public:
     LinkA* m_Head;
+};
+
+// One script in two versions: what a stored level was written with, and what
+// reads it now (a field removed, one renamed, retyped fields, one added).
+class LayoutOld : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(LayoutOld, TavroEngine::PravikBehaviour)
+public:
+    int32_t m_Kept;
+    int32_t m_Removed;
+    int32_t m_OldName;
+    int32_t m_Ratio;
+    int32_t m_Label;
+    int32_t m_Count;
+    System::String* m_Word;
+    int64_t m_Big;
+    Vector3 m_Position;
+    pravik::Array<int32_t>* m_Values;
+    pravik::Array<int64_t>* m_Wide;
+    Inner* m_Inner;
+    pravik::Array<Inner*>* m_Inners;
+    LayerMask m_Mask;
+    Color32 m_Tint;
+};
+class LayoutNew : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(LayoutNew, TavroEngine::PravikBehaviour)
+public:
+    int32_t m_Kept;
+    int32_t m_NewName;               // stored as m_OldName
+    float m_Ratio;                   // was an int
+    System::String* m_Label;         // was an int
+    pravik::Array<int32_t>* m_Count; // was an int
+    int32_t m_Word;                  // was a string
+    int32_t m_Big;                   // was a 64-bit int: no converter
+    Vector3 m_Position;
+    pravik::Array<float>* m_Values; // was an int array
+    pravik::Array<int32_t>* m_Wide; // was a 64-bit array
+    Inner* m_Inner;
+    pravik::Array<Inner*>* m_Inners;
+    LayerMask m_Mask;
+    Color32 m_Tint;
+    int32_t m_Added;                                        // not stored
+    System::Collections::Generic::List<int32_t>* m_Missing; // not stored
+    pravik::Array<int32_t>* m_MissingArray;                 // not stored
+};
+
+// A stand-in for the GUI module's managed style: its constructor makes the
+// native record, the serializer tells it when a read has filled it.
+class StandInStyle : public pravik::Object
+{
+    PRAVIK_OBJECT(StandInStyle, pravik::Object)
+public:
+    void Ctor();
+    void InternalOnAfterDeserialize() { ++m_AfterReads; }
+    ::GUIStyle& Record() { return *static_cast<::GUIStyle*>(m_Ptr.m_value); }
+
+    pravik::IntPtr m_Ptr;
+    int32_t m_AfterReads;
+};
+
+class Styles : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(Styles, TavroEngine::PravikBehaviour)
+public:
+    StandInStyle* m_Style;
+    pravik::Array<StandInStyle*>* m_Styles;
+    int32_t m_After;
+};
+
+// The GUI module as the style fields see it, installed while it lives.
+class StandInGUIModule : public IMGUIModule
+{
+public:
+    StandInGUIModule() { SetIMGUIModule(this); }
+    ~StandInGUIModule() override { SetIMGUIModule(nullptr); }
+    ScriptingClassPtr GetGUIStyleClass() override;
 };
 
 } // namespace FieldShapes

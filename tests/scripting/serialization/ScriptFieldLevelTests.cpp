@@ -15,74 +15,28 @@
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikScript.h"
+#include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/scripting/serialization/FieldShapes.h"
-#include "tests/support/LevelReferences.h"
-#include "tools/serializedfile/SerializedFileWriter.h"
+#include "tests/scripting/serialization/FixtureLevel.h"
 
 namespace
 {
 using namespace FieldShapes;
-
-constexpr int64_t kNestedScript = 1;
-constexpr int64_t kArraysScript = 2;
-constexpr int64_t kHero = 3;
-constexpr int64_t kHeroTransform = 4;
-constexpr int64_t kNestedBehaviour = 5;
-constexpr int64_t kArraysBehaviour = 6;
+using namespace FixtureLevel;
 
 class ScriptFieldLevel : public SceneTest
 {
-protected:
-    template <class T> PravikBehaviour* AddBehaviour(GameObject& gameObject, PravikScript*& script)
+public:
+    std::vector<uint8_t> WriteLevel(bool typeTrees = false, bool bigEndian = false)
     {
-        script = CreatePravikScriptForClass(FromPravik(pravik::ClassOf<T>()));
-        auto* behaviour = static_cast<PravikBehaviour*>(
-            CreateObjectOfClass(PravikBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        behaviour->Reset();
-        behaviour->SetScript(script->GetInstanceID(), nullptr);
-        gameObject.AttachComponentNoNotify(behaviour);
-        return behaviour;
-    }
-
-    std::vector<uint8_t> WriteLevel()
-    {
-        GameObject* hero = CreateGameObject("hero", "Transform", nullptr);
-        PravikScript* nestedScript = nullptr;
-        PravikScript* arraysScript = nullptr;
-        PravikBehaviour* nested = AddBehaviour<Nested>(*hero, nestedScript);
-        PravikBehaviour* arrays = AddBehaviour<Arrays>(*hero, arraysScript);
-        auto* heroWrapper = reinterpret_cast<TavroEngine::GameObject*>(ScriptingWrapperForObject(hero));
-        auto* nestedFields = reinterpret_cast<Nested*>(nested->GetInstance());
-        nestedFields->m_Point = {5, 2.5f};
-        nestedFields->m_Target = reinterpret_cast<TavroEngine::GameObject*>(heroWrapper);
-        auto* arrayFields = reinterpret_cast<Arrays*>(arrays->GetInstance());
-        arrayFields->m_Ints = pravik::Array<int32_t>::New({4, 5, 6});
-        arrayFields->m_Inners = pravik::Array<Inner*>::New({pravik::New<Inner>(), nullptr});
-        arrayFields->m_Inners->Data()[0]->m_Label = System::String::New("first");
-        arrayFields->m_Targets = pravik::New<System::Collections::Generic::List<TavroEngine::GameObject*>>();
-        arrayFields->m_Targets->Add(reinterpret_cast<TavroEngine::GameObject*>(heroWrapper));
-
-        SerializedFileWriter writer{SerializedFileWriter::Settings()};
-        LevelReferences locals;
-        locals.Name(*nestedScript, kNestedScript);
-        locals.Name(*arraysScript, kArraysScript);
-        locals.Name(*hero, kHero);
-        locals.Name(*hero->FindTransform(), kHeroTransform);
-        locals.Name(*nested, kNestedBehaviour);
-        locals.Name(*arrays, kArraysBehaviour);
-        writer.AddScriptType(LocalSerializedObjectIdentifier{0, kNestedScript});
-        writer.AddScriptType(LocalSerializedObjectIdentifier{0, kArraysScript});
-        writer.AddValue(kNestedScript, PravikScript::kClassID, "PravikScript", *nestedScript);
-        writer.AddValue(kArraysScript, PravikScript::kClassID, "PravikScript", *arraysScript);
-        writer.AddValue(kHero, GameObject::kClassID, "GameObject", *hero);
-        writer.AddValue(kHeroTransform, Transform::kClassID, "Transform", *hero->FindTransform());
-        writer.AddValue(kNestedBehaviour, PravikBehaviour::kClassID, "PravikBehaviour", *nested, 0);
-        writer.AddValue(kArraysBehaviour, PravikBehaviour::kClassID, "PravikBehaviour", *arrays, 1);
-        dynamic_array<uint8_t> bytes(kMemSerialization);
-        EXPECT_TRUE(writer.Write(bytes));
-        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+        SerializedFileWriter::Settings settings;
+        settings.typeTrees = typeTrees;
+        settings.bigEndian = bigEndian;
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(FixtureLevel::Write(settings, bytes));
+        return bytes;
     }
 
     bool WriteFile(const char* name, const std::vector<uint8_t>& bytes)
@@ -108,13 +62,10 @@ protected:
     }
 };
 
-TEST_F(ScriptFieldLevel, ALoadedLevelReadsEveryFieldBackWithReferencesIntoTheLevel)
+// Loads the level and checks every value the fixture behaviours were written with.
+void ExpectFixtureValues(const std::vector<int32_t>& ids)
 {
-    std::vector<uint8_t> level = WriteLevel();
-    ASSERT_TRUE(WriteFile("level", level));
-    std::vector<int32_t> ids = LoadLevel("level");
-    ASSERT_EQ(ids.size(), 6u);
-
+    ASSERT_EQ(ids.size(), size_t(kObjectCount));
     Object* hero = FindLiveObjectByInstanceID(ids[kHero - 1]);
     auto* nested =
         dynamic_object_cast<PravikBehaviour>(FindLiveObjectByInstanceID(ids[kNestedBehaviour - 1]));
@@ -126,20 +77,28 @@ TEST_F(ScriptFieldLevel, ALoadedLevelReadsEveryFieldBackWithReferencesIntoTheLev
     auto* nestedFields = reinterpret_cast<Nested*>(nested->GetInstance());
     ASSERT_NE(nestedFields, nullptr);
     EXPECT_EQ(nestedFields->m_Point.x, 5);
+    EXPECT_EQ(nestedFields->m_Point.y, 2.5f);
     EXPECT_EQ(nestedFields->m_After, 1);
     ASSERT_NE(nestedFields->m_Target, nullptr);
     EXPECT_EQ(nestedFields->m_Target->GetInstanceID(), hero->GetInstanceID());
 
     auto* arrayFields = reinterpret_cast<Arrays*>(arrays->GetInstance());
     ASSERT_NE(arrayFields, nullptr);
+    ASSERT_NE(arrayFields->m_Ints, nullptr);
     ASSERT_EQ(arrayFields->m_Ints->Length(), 3u);
     EXPECT_EQ(arrayFields->m_Ints->Data()[2], 6);
     ASSERT_EQ(arrayFields->m_Inners->Length(), 2u);
     EXPECT_NE(arrayFields->m_Inners->Data()[1], nullptr);
+    EXPECT_EQ(ScriptingStringToStdString(
+                  reinterpret_cast<ScriptingStringPtr>(arrayFields->m_Inners->Data()[0]->m_Label)),
+              "first");
     ASSERT_EQ(arrayFields->m_Targets->get_Count(), 1);
     EXPECT_EQ(arrayFields->m_Targets->get_Item(0)->GetInstanceID(), hero->GetInstanceID());
+}
 
-    // Truncations and flipped bits of the level load without crashing.
+// Truncations and flipped bits of the level load without crashing.
+void LoadDamagedCopies(ScriptFieldLevel& test, const std::vector<uint8_t>& level, const char* prefix)
+{
     std::mt19937 random(77);
     for (int round = 0; round < 24; ++round)
     {
@@ -148,9 +107,38 @@ TEST_F(ScriptFieldLevel, ALoadedLevelReadsEveryFieldBackWithReferencesIntoTheLev
             damaged.resize(damaged.size() * size_t(round + 1) / 26);
         else
             damaged[random() % damaged.size()] ^= uint8_t(1u << (random() % 8));
-        std::string name = "damaged" + std::to_string(round);
-        ASSERT_TRUE(WriteFile(name.c_str(), damaged));
-        LoadLevel(name.c_str());
+        std::string name = prefix + std::to_string(round);
+        ASSERT_TRUE(test.WriteFile(name.c_str(), damaged));
+        test.LoadLevel(name.c_str());
+    }
+}
+
+TEST_F(ScriptFieldLevel, ALoadedLevelReadsEveryFieldBackWithReferencesIntoTheLevel)
+{
+    std::vector<uint8_t> level = WriteLevel();
+    ASSERT_TRUE(WriteFile("level", level));
+    ExpectFixtureValues(LoadLevel("level"));
+    LoadDamagedCopies(*this, level, "damaged");
+}
+
+// Stored trees send the behaviours through the tolerant reader, the other
+// byte order through the swapped reader (and the tolerant one when it has
+// trees too); all read the values the native read gives.
+TEST_F(ScriptFieldLevel, LevelsWithTreesAndInTheOtherByteOrderReadTheSameValues)
+{
+    const struct
+    {
+        const char* name;
+        bool trees;
+        bool bigEndian;
+    } cases[] = {{"trees", true, false}, {"bigendian", false, true}, {"bigendiantrees", true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> level = WriteLevel(c.trees, c.bigEndian);
+        ASSERT_TRUE(WriteFile(c.name, level));
+        ExpectFixtureValues(LoadLevel(c.name));
+        LoadDamagedCopies(*this, level, c.name);
     }
 }
 
