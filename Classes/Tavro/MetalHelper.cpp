@@ -21,24 +21,6 @@ uint32_t ColorFormat(const TavroDisplaySurfaceMTL& s)
     return s.srgbEnabled != 0 ? kMTLPixelFormatBGRA8Unorm_sRGB : kMTLPixelFormatBGRA8Unorm;
 }
 
-TavroSurfaceDesc TargetDesc(const TavroDisplaySurfaceMTL& s)
-{
-    TavroSurfaceDesc desc;
-    desc.width = int32_t(s.targetWidth);
-    desc.height = int32_t(s.targetHeight);
-    desc.samples = s.sampleCount;
-    return desc;
-}
-
-TavroSurfaceDesc SystemDesc(const TavroDisplaySurfaceMTL& s)
-{
-    TavroSurfaceDesc desc;
-    desc.width = int32_t(s.systemWidth);
-    desc.height = int32_t(s.systemHeight);
-    desc.samples = 1;
-    return desc;
-}
-
 MetalTexture* NewTexture(const TavroDisplaySurfaceMTL& s, uint32_t format, bool multisampled,
                          const char* label)
 {
@@ -126,7 +108,7 @@ void DestroyEngineBuffers(TavroDisplaySurfaceBase* surface)
 void CreateEngineBuffers(TavroDisplaySurfaceBase* surface)
 {
     TavroDisplaySurfaceMTL& s = AsMTL(surface);
-    const TavroSurfaceDesc target = TargetDesc(s);
+    const TavroSurfaceDesc target = TargetDescOf(s);
     if (s.targetAAColorRT != nullptr)
         s.engineColorBuffer =
             TavroCreateSurfaceColorBufferMTL(s.engineColorBuffer, s.targetAAColorRT, s.targetColorRT, target);
@@ -134,13 +116,13 @@ void CreateEngineBuffers(TavroDisplaySurfaceBase* surface)
         s.engineColorBuffer =
             TavroCreateSurfaceColorBufferMTL(s.engineColorBuffer, s.targetColorRT, nullptr, target);
     else
-        s.engineColorBuffer = TavroCreateSurfaceRenderBuffers(s.engineColorBuffer, true, SystemDesc(s));
+        s.engineColorBuffer = TavroCreateSurfaceRenderBuffers(s.engineColorBuffer, true, SystemDescOf(s));
     s.engineDepthBuffer =
         TavroCreateSurfaceDepthBufferMTL(s.engineDepthBuffer, s.depthTexture, s.stencilTexture, target);
     if (s.targetColorRT != nullptr)
     {
-        s.systemColorBuffer = TavroCreateSurfaceRenderBuffers(s.systemColorBuffer, true, SystemDesc(s));
-        s.systemDepthBuffer = TavroCreateSurfaceRenderBuffers(s.systemDepthBuffer, false, SystemDesc(s));
+        s.systemColorBuffer = TavroCreateSurfaceRenderBuffers(s.systemColorBuffer, true, SystemDescOf(s));
+        s.systemDepthBuffer = TavroCreateSurfaceRenderBuffers(s.systemDepthBuffer, false, SystemDescOf(s));
     }
     else
     {
@@ -165,13 +147,13 @@ void StartFrame(TavroDisplaySurfaceBase* surface)
     }
     if (s.targetColorRT != nullptr)
         s.systemColorBuffer = TavroCreateSurfaceColorBufferMTL(s.systemColorBuffer, s.systemColorTexture,
-                                                               nullptr, SystemDesc(s));
+                                                               nullptr, SystemDescOf(s));
     else if (s.targetAAColorRT != nullptr)
         s.engineColorBuffer = TavroCreateSurfaceColorBufferMTL(s.engineColorBuffer, s.targetAAColorRT,
-                                                               s.systemColorTexture, TargetDesc(s));
+                                                               s.systemColorTexture, TargetDescOf(s));
     else
         s.engineColorBuffer = TavroCreateSurfaceColorBufferMTL(s.engineColorBuffer, s.systemColorTexture,
-                                                               nullptr, TargetDesc(s));
+                                                               nullptr, TargetDescOf(s));
 }
 
 void EndFrame(TavroDisplaySurfaceBase* surface)
