@@ -17,6 +17,7 @@
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingLookups.h"
 #include "runtime/scripting/ScriptingManager.h"
+#include "runtime/scripting/serialization/ManagedFieldHelpers.h"
 #include "runtime/scripting/serialization/ScriptSerializationCache.h"
 
 namespace
@@ -653,20 +654,35 @@ void RunNestedArrayElements(const ScriptFieldCommand& command, ScriptTransferCon
     }
 }
 
-void NestedClassCommandInPlace(const ScriptFieldCommand& command, ScriptTransferContext& context)
+ScriptTransferContext GetNestedTransferContext(const ScriptFieldCommand& command,
+                                               const ScriptTransferContext& context)
 {
     ScriptTransferContext nested = context;
-    void* address = ScriptFieldAddress(context, command.info.offset);
     nested.klass = command.info.fieldClass;
     if (command.info.transferTypeCode == kScriptTypeValueType)
     {
         nested.hasObjectHeader = false;
-        nested.base = address;
+        nested.base = ScriptFieldAddress(context, command.info.offset);
     }
     else
     {
         nested.hasObjectHeader = true;
-        nested.base = GetOrCreateScriptFieldObject(command.info.fieldClass, address, true);
+        nested.base = GetOrCreateFieldObject(command.info, context, true).object;
     }
-    RunOwnedScriptFieldCommands(command, context, nested);
+    return nested;
+}
+
+void NestedClassCommandInPlace(const ScriptFieldCommand& command, ScriptTransferContext& context)
+{
+    RunOwnedScriptFieldCommands(command, context, GetNestedTransferContext(command, context));
+}
+
+void ReadArrayFieldCommand(const ScriptFieldCommand& command, ScriptTransferContext& context)
+{
+    ScriptArrayFieldAccessor accessor(context, command.info);
+    ScriptTransferContext elements = context;
+    elements.slot = context.base != nullptr ? accessor.Get() : ScriptArraySlot();
+    command.elementOperation(command, elements);
+    if (elements.slot.count != -1)
+        accessor.Set(elements.slot);
 }

@@ -66,16 +66,6 @@ template <Kind K> struct ElementRead
     }
 };
 
-void ArrayFieldRead(const ScriptFieldCommand& command, ScriptTransferContext& context)
-{
-    ScriptArrayFieldAccessor accessor(context, command.info);
-    ScriptTransferContext elements = context;
-    elements.slot = context.base != nullptr ? accessor.Get() : ScriptArraySlot();
-    command.elementOperation(command, elements);
-    if (elements.slot.count != -1)
-        accessor.Set(elements.slot);
-}
-
 void NestedArrayRead(const ScriptFieldCommand& command, ScriptTransferContext& context)
 {
     SwappedReadTransfer& transfer = Reader(context);
@@ -106,7 +96,7 @@ const ScriptFieldVariant kScriptFieldSwappedVariant{
     kScriptTransferSwappedRead,
     kPlainOperations.data(),
     kElementOperations.data(),
-    &ArrayFieldRead,
+    &ReadArrayFieldCommand,
     &NestedClassCommandInPlace,
     &NestedArrayRead,
     &CallbackRead,

@@ -5,7 +5,6 @@
 // data lacks keep their values.
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/serialization/ManagedFieldHelpers.h"
 #include "runtime/scripting/serialization/ScriptFieldCommands.h"
 #include "runtime/scripting/serialization/ScriptFieldNativeValues.h"
 #include "runtime/scripting/serialization/TransferScriptFields.h"
@@ -59,16 +58,6 @@ template <Kind K> struct ElementRead
     }
 };
 
-void ArrayFieldRead(const ScriptFieldCommand& command, ScriptTransferContext& context)
-{
-    ScriptArrayFieldAccessor accessor(context, command.info);
-    ScriptTransferContext elements = context;
-    elements.slot = context.base != nullptr ? accessor.Get() : ScriptArraySlot();
-    command.elementOperation(command, elements);
-    if (elements.slot.count != -1)
-        accessor.Set(elements.slot);
-}
-
 void SkipOwnedCommands(const ScriptFieldCommand& command, ScriptTransferContext& context)
 {
     context.cursor->next += command.ownedCount;
@@ -77,18 +66,7 @@ void SkipOwnedCommands(const ScriptFieldCommand& command, ScriptTransferContext&
 // The nested object is made even when the stored data lacks it.
 void NestedClassRead(const ScriptFieldCommand& command, ScriptTransferContext& context)
 {
-    ScriptTransferContext nested = context;
-    nested.klass = command.info.fieldClass;
-    if (command.info.transferTypeCode == kScriptTypeValueType)
-    {
-        nested.hasObjectHeader = false;
-        nested.base = ScriptFieldAddress(context, command.info.offset);
-    }
-    else
-    {
-        nested.hasObjectHeader = true;
-        nested.base = GetOrCreateFieldObject(command.info, context, true).object;
-    }
+    ScriptTransferContext nested = GetNestedTransferContext(command, context);
     TolerantReadTransfer& transfer = Reader(context);
     if (transfer.BeginField(command.info.name, command.info.typeName, nullptr, true) == 0)
     {
@@ -146,7 +124,7 @@ const ScriptFieldVariant kScriptFieldTolerantVariant{
     kScriptTransferTolerantRead,
     kPlainOperations.data(),
     kElementOperations.data(),
-    &ArrayFieldRead,
+    &ReadArrayFieldCommand,
     &NestedClassRead,
     &NestedArrayRead,
     &CallbackRead,

@@ -47,7 +47,9 @@ template <class T> void Store(T* instance, Stored& out, bool bigEndian = false)
     TransferScriptFieldsWrite(writer, object, ClassOfScript<T>(), nullptr);
     writer.EndWriting();
     if (bigEndian)
+    {
         ASSERT_TRUE(SwapByteOrderWithTypeTree(out.tree.Root(), out.bytes.data(), out.bytes.size(), true));
+    }
 }
 
 // False when the reader found the stored data corrupted.
@@ -55,8 +57,8 @@ template <class T> bool ReadTolerant(T* instance, Stored& stored, bool bigEndian
 {
     MemoryCacheReader cache(stored.bytes.data(), stored.bytes.size());
     TolerantReadTransfer transfer;
-    transfer.Setup(stored.tree.Root(), 0, int64_t(stored.bytes.size()), bigEndian ? kSwapEndianess : 0,
-                   kMemDefault);
+    transfer.Setup(stored.tree.Root(), 0, int64_t(stored.bytes.size()),
+                   bigEndian ? uint32_t(kSwapEndianess) : 0u, kMemDefault);
     transfer.GetReader().InitRead(cache, 0, stored.bytes.size());
     transfer.BeginField("Base", "PravikBehaviour", nullptr, true);
     TransferScriptFieldsTolerantRead(transfer, reinterpret_cast<ScriptingObjectPtr>(instance),
