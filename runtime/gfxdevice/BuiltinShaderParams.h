@@ -30,14 +30,16 @@ enum BuiltinVectorParam : int32_t
     kShaderVecLODFade = 60,
 };
 
-// One built-in texture: the texture, a word of its own, its dimension and a
-// further word (16 bytes).
+// One built-in texture, the four words of a shader texture slot (16 bytes):
+// the texture, the bound texture's dimension (0 while none is bound), the
+// dimension a property requires (5: any) and the property name of a default
+// texture (-1 for none).
 struct BuiltinTextureParam
 {
     TextureID texture = 0;
-    int32_t reserved = 0;
-    int32_t dimension = kTexDimAny;
-    int32_t extra = -1;
+    int32_t dimension = kTexDimNone;
+    int32_t requiredDimension = kTexDimAny;
+    int32_t defaultName = -1;
 };
 
 // The device's values of every built-in parameter (3360 bytes): the vectors,

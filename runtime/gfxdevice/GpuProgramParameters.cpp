@@ -54,11 +54,10 @@ struct PropertySources
 template <class Find> ShaderPropertySource SearchSheets(const PropertySources& sources, Find find)
 {
     ShaderPropertySource source;
-    if (sources.local != nullptr && find(*sources.local, source.index))
-        source.kind = kPropertySourceLocal;
-    else if (sources.global != nullptr && find(*sources.global, source.index))
-        source.kind = kPropertySourceGlobal;
-    else
+    source.kind =
+        SearchPropertySheets(sources.local, sources.global,
+                             [&](const ShaderPropertyLookup& sheet) { return find(sheet, source.index); });
+    if (source.kind == kPropertySourceMissing)
         source.index = 0xFFFFFFFFu;
     return source;
 }

@@ -99,6 +99,23 @@ struct ShaderPropertySource
     int32_t kind = kPropertySourceMissing;
 };
 
+// The one order in which a program value's sheets are searched: the local
+// (material) sheet, then the global sheet of the pass context. Built-in names
+// never reach the sheets: they read the device's values. find(sheet) answers
+// whether that sheet holds the value; the result is the kind of the sheet that
+// did (kPropertySourceLocal or kPropertySourceGlobal), or
+// kPropertySourceMissing. Either sheet may be null. Every value lookup of the
+// device and of the shader runtime goes through this.
+template <class Sheet, class Find>
+int32_t SearchPropertySheets(const Sheet* local, const Sheet* global, Find find)
+{
+    if (local != nullptr && find(*local))
+        return kPropertySourceLocal;
+    if (global != nullptr && find(*global))
+        return kPropertySourceGlobal;
+    return kPropertySourceMissing;
+}
+
 // One property sheet as the device reads it. The shader system's sheets
 // implement it; each Find answers whether the sheet holds the property and
 // gives its value and its index inside the sheet.

@@ -49,6 +49,7 @@ GraphicsCapabilities::GraphicsCapabilities()
     hasRenderTargetArrays = true;
     hasES3Features = true;
     immediateUsesDynamicVBO = true;
+    clearRespectsViewport = true;
 }
 
 GraphicsCapabilities& GetGraphicsCapabilities()

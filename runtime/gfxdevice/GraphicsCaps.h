@@ -132,7 +132,9 @@ struct GraphicsCapabilities
     uint8_t supportsTextureFormat[kTextureFormatSlotCount];
     uint8_t supportsRenderTextureFormat[kRenderTextureFormatSlotCount];
     uint8_t supportsRandomWriteFormat[kRenderTextureFormatSlotCount];
-    // Per render-texture format: bit n set when n samples are supported.
+    // Sample masks, bit n set when n samples are supported: one per render-
+    // texture format for linear textures (0..21), then one per format for sRGB
+    // textures (22..43), then one per depth format (44..46).
     int32_t renderTextureFormatInfo[kRenderTextureFormatInfoCount];
     bool isGLES2Class;
     bool hasNativeQuads;
@@ -182,6 +184,16 @@ struct GraphicsCapabilities
     bool buggyClear;
     bool buggyDepthCopy;
     bool buggyShadows;
+    // What render textures and clears read of the device.
+    bool clearRespectsViewport; // true unless the device says otherwise
+    bool clearWithQuad;         // clears draw a quad with the clear shader
+    bool canSampleRenderTextureDepth;
+    bool supportsMipmappedRenderTextures;
+    bool noMipmappedVolumeRenderTextures;
+    bool canFilterHalfRenderTextures;
+    bool canFilterFloatRenderTextures;
+    bool canFilterDepthTextures;
+    bool noRenderTargetFlip; // render textures are not rendered upside down
 
     GraphicsCapsGLES gles;
 };

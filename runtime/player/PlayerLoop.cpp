@@ -13,6 +13,7 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/GUIEventManager.h"
@@ -24,7 +25,6 @@
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scene/DelayedCallManager.h"
-#include "runtime/scene/RenderTextureTempPool.h"
 
 namespace
 {
@@ -183,7 +183,7 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
     if (render)
         Call(g_Services.applyRendererUpdates);
     if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
-        pool->CleanupUnused(kTemporaryTextureMaximumAge);
+        pool->CollectUnused(kTemporaryTextureMaximumAge);
 
     Call(g_Hooks.textCachePurge);
     Call(g_Hooks.canvasUpdate);

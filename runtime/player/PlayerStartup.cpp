@@ -20,6 +20,7 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/archive/ArchiveFileSystem.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileSystem.h"
@@ -38,12 +39,12 @@
 #include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/player/SceneUnload.h"
 #include "runtime/player/ScreenManager.h"
+#include "runtime/player/Screenshot.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/BatchDelete.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/LoadSceneOperation.h"
-#include "runtime/scene/RenderTextureTempPool.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scripting/ScriptingRuntime.h"
 #include "runtime/shaders/ShaderRuntime.h"
@@ -195,6 +196,7 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
         return false;
     }
+    GetPlayerPlatformHooks().StartHardwareStatistics();
     std::string error = LoadGlobalManagersWithGraphics(kGlobalManagersFile, kGlobalManagersAssetsFile, -1);
     if (!error.empty())
     {
@@ -253,8 +255,10 @@ bool PlayerCleanup(bool force)
         CleanupScriptingRuntime();
         g_ScriptingRuntimeStarted = false;
     }
+    GetPlayerPlatformHooks().ShutdownTouchInput();
     DestroyPersistentManager();
     DestroyAsyncReadManager();
+    GetPlayerPlatformHooks().ShutdownHardwareStatistics();
     return true;
 }
 
@@ -279,7 +283,7 @@ void DestroyAllObjects()
     if (ITextRenderingModule* text = GetTextRenderingModule())
         text->ReleaseResources();
     if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
-        pool->CleanupUnused(-1);
+        pool->DestroyAll();
     for (Object* object : LiveObjects())
         if (!IsGameManager(*object) && (object->GetHideFlags() & kHideFlagDontUnloadWithLevel) == 0)
             DeleteAtOnce(object);
@@ -305,6 +309,8 @@ void DestroyAllObjects()
         DeleteAtOnce(object);
     }
     UnlockObjectMapMutex();
+    // A screenshot still being written holds its own image only.
+    WaitForScreenshotWriter();
 }
 
 bool CleanupEngineGraphics()

@@ -8,6 +8,7 @@
 #include "runtime/foundation/threads/MonotonicClock.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/QualitySettings.h"
@@ -15,7 +16,6 @@
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
-#include "runtime/scene/RenderTextureTempPool.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/ScriptingApi.h"
@@ -103,7 +103,7 @@ void AfterSceneLoad()
 {
     GlobalCallbacks::Get().sceneLoaded.Invoke();
     if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
-        pool->CleanupUnused(0);
+        pool->CollectUnused(0);
     if (GfxDeviceExists())
         GetGfxDevice().ResetDynamicResources();
     ClearLogMessageOnceSet();

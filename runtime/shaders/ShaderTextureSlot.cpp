@@ -12,10 +12,10 @@ namespace
 const char* const kDimensionNames[] = {"None", "1D", "2D", "3D", "cubemap", "any"};
 static_assert(sizeof(BuiltinTextureParam) == sizeof(ShaderTextureSlot) &&
                   offsetof(BuiltinTextureParam, texture) == offsetof(ShaderTextureSlot, textureID) &&
-                  offsetof(BuiltinTextureParam, reserved) == offsetof(ShaderTextureSlot, dimension) &&
-                  offsetof(BuiltinTextureParam, dimension) ==
+                  offsetof(BuiltinTextureParam, dimension) == offsetof(ShaderTextureSlot, dimension) &&
+                  offsetof(BuiltinTextureParam, requiredDimension) ==
                       offsetof(ShaderTextureSlot, requiredDimension) &&
-                  offsetof(BuiltinTextureParam, extra) == offsetof(ShaderTextureSlot, defaultName),
+                  offsetof(BuiltinTextureParam, defaultName) == offsetof(ShaderTextureSlot, defaultName),
               "the device's built-in texture entries are texture slots");
 } // namespace
 

@@ -2,6 +2,9 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/shaders/BuiltinTextures.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/shaders/ScriptMapper.h"
+#include "runtime/shaders/Shader.h"
 
 namespace
 {
@@ -13,6 +16,7 @@ void SupplyShaderClasses()
     ClassImplementation implementation;
     implementation.postInitialize = &InitializeBuiltinTextures;
     SetClassImplementation(kRenderSettingsClassID, implementation);
+    RegisterClassImplementations<Shader, ScriptMapper, Material>();
 }
 
 EngineLibraryStartUp ShadersStartUp()

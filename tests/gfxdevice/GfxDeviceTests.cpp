@@ -78,9 +78,9 @@ TEST(GfxDevice, BaseStateStartsAsDocumented)
     for (const BuiltinTextureParam& t : params.textures)
     {
         EXPECT_EQ(t.texture, 0);
-        EXPECT_EQ(t.reserved, 0);
-        EXPECT_EQ(t.dimension, 5);
-        EXPECT_EQ(t.extra, -1);
+        EXPECT_EQ(t.dimension, 0);
+        EXPECT_EQ(t.requiredDimension, 5);
+        EXPECT_EQ(t.defaultName, -1);
     }
     EXPECT_FALSE(device.IsInsideFrame());
     EXPECT_EQ(device.GetCullModeOverride(), -1);

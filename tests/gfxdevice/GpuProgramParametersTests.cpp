@@ -156,11 +156,31 @@ TEST(GpuProgramParameters, TexturesFallBackToTheDefaultOfTheirDimension)
     EXPECT_EQ(bindings[2].texture, 1000 + kTexDim2D);
 }
 
+// A built-in texture entry is a texture slot: its second word is the bound
+// texture's dimension, which a parameter's dimension must match.
+TEST(GpuProgramParameters, BuiltinTexturesBindOnlyForTheirOwnDimension)
+{
+    SetDefaultTextureFunc(&DefaultTextureOf);
+    BuiltinShaderParamValues builtins;
+    builtins.textures[0] = BuiltinTextureParam{77, kTexDimCube, kTexDimAny, -1}; // "white" holds a cube
+    builtins.textures[1] = BuiltinTextureParam{78, kTexDim2D, kTexDimAny, -1};   // "black" a 2-D texture
+    GpuProgramParameters parameters;
+    parameters.AddTextureParameter("white", 0, -1, kTexDim2D, nullptr);
+    parameters.AddTextureParameter("black", 1, -1, kTexDim2D, nullptr);
+    dynamic_array<uint8_t> out(kMemDynamicArray);
+    parameters.PrepareValues(nullptr, nullptr, builtins, out, 0, nullptr, nullptr);
+    SetDefaultTextureFunc(nullptr);
+    TextureBinding bindings[2];
+    std::memcpy(bindings, out.data() + 8, sizeof(bindings));
+    for (const TextureBinding& binding : bindings)
+        EXPECT_EQ(binding.texture, binding.textureIndex == 0 ? 1000 + kTexDim2D : 78);
+}
+
 TEST(GpuProgramParameters, PatchesRecordValuesFromOutsideTheLocalSheet)
 {
     BuiltinShaderParamValues builtins;
     builtins.vectors[70] = Vector4f(9, 8, 7, 6);
-    builtins.textures[0] = BuiltinTextureParam{77, 0, kTexDim2D, -1};
+    builtins.textures[0] = BuiltinTextureParam{77, kTexDim2D, kTexDimAny, -1};
     GpuProgramParameters parameters;
     parameters.AddValueParameter("_PatchGlobal", 0, kShaderParamFloat, 4, -1, nullptr);
     parameters.AddValueParameter("_Time", 1, kShaderParamFloat, 4, -1, nullptr);

@@ -4,18 +4,8 @@
 
 #include "runtime/foundation/color/ColorSpace.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
+#include "tests/support/ScopedColorSpace.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
-
-// The project's colour space for one test (0 gamma, 1 linear); the source
-// before it comes back at the end.
-class ScopedColorSpace
-{
-public:
-    explicit ScopedColorSpace(int space);
-    ~ScopedColorSpace();
-    ScopedColorSpace(const ScopedColorSpace&) = delete;
-    ScopedColorSpace& operator=(const ScopedColorSpace&) = delete;
-};
 
 // A recording device as the current one, on capabilities a test can change
 // (volume textures and 16-bit single-channel textures unless it says otherwise).

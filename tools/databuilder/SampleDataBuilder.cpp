@@ -23,12 +23,18 @@
 #include "runtime/scene/TagManager.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
+#include "runtime/shaders/Shader.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
+
+#include "BuiltinShaderSources.h"
 
 namespace
 {
 const char* const kFileNames[] = {"globalgamemanagers", "globalgamemanagers.assets", "sharedassets0.assets",
-                                  "level0"};
+                                  "level0", "tavro default resources"};
+// Local identifiers of the built-in resources the builder provides.
+constexpr int64_t kErrorShaderLocal = 17;
+constexpr int64_t kClearShaderLocal = 68;
 // Build settings: the one scene, and OpenGL ES 3 before OpenGL ES 2.
 constexpr const char* kFirstScenePath = "Assets/Scenes/Main.tavro";
 const int32_t kGraphicsAPIs[] = {11, 8};
@@ -143,6 +149,36 @@ bool WriteFirstLevel(const std::string& folder, std::string& error)
     DestructAndFreeObject(camera);
     return written;
 }
+// The built-in resources: the error shader and the clear shader. Shaders are
+// written without compiled programs here; the device compiles their text.
+bool WriteDefaultResources(const std::string& folder, std::string& error)
+{
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    struct BuiltinShader
+    {
+        int64_t localIdentifier;
+        const char* name;
+        const char* text;
+    };
+    const BuiltinShader shaders[] = {
+        {kErrorShaderLocal, "Internal-ErrorShader.shader", kErrorShaderSource},
+        {kClearShaderLocal, "Internal-Clear.shader", kClearShaderSource},
+    };
+    std::vector<Shader*> made;
+    for (const BuiltinShader& builtin : shaders)
+    {
+        auto* shader =
+            static_cast<Shader*>(ProduceObject<Shader>(kMemBaseObject, kCreateObjectFromNonMainThread));
+        shader->SetName(builtin.name);
+        shader->AssignText(EngineString(builtin.text));
+        writer.AddEngineObject(builtin.localIdentifier, *shader);
+        made.push_back(shader);
+    }
+    bool written = Write(writer, folder, "tavro default resources", error);
+    for (Shader* shader : made)
+        DestructAndFreeObject(shader);
+    return written;
+}
 } // namespace
 
 bool BuildSampleData(const std::string& dataFolder, std::string& error)
@@ -154,7 +190,8 @@ bool BuildSampleData(const std::string& dataFolder, std::string& error)
     }
     return WriteGlobalManagers(dataFolder, error) &&
            WritePreloadFile(dataFolder, "globalgamemanagers.assets", error) &&
-           WritePreloadFile(dataFolder, "sharedassets0.assets", error) && WriteFirstLevel(dataFolder, error);
+           WritePreloadFile(dataFolder, "sharedassets0.assets", error) &&
+           WriteFirstLevel(dataFolder, error) && WriteDefaultResources(dataFolder, error);
 }
 
 const char* const* GetSampleDataFileNames(int& count)

@@ -21,15 +21,19 @@ constexpr uint64_t kCachedBit = uint64_t(1) << 63;
 constexpr uint64_t kSizeBits = ~(kClassBlockBit | kCachedBit);
 
 // Sixteen classes of 16 bytes up to 256, all with the default alignment.
-constexpr uint32_t kBinCapacity = 32;
+// A full bin keeps half; an empty one is refilled with half.
+constexpr uint32_t kBinCapacity = 64;
+constexpr uint32_t kRefillCount = kBinCapacity / 2;
 constexpr int kDefaultAlign = 16;
 
-// A run: a 64-byte head, then blocks of the class one stride apart, each a
+// A run: a 64-byte head, then slots of the class one stride apart, each a
 // spare word pointing back to the head, the header, then the user bytes (16
-// bytes aligned, as the head and the strides are multiples of 16). About 8 KiB
-// a run: a whole run for a handful of blocks costs little, and one run serves
-// 29 (256 bytes) to 254 (16 bytes) allocations with one trip to the system.
-constexpr size_t kRunBytes = 8192;
+// bytes aligned, as the head and the strides are multiples of 16). A run of
+// 64 KiB serves 240 (256 bytes) to 2046 (16 bytes) blocks with one trip to
+// the system; its slots are carved a refill at a time, so that memory is
+// first touched just before it is used and a run taken for a few blocks costs
+// address space, not pages.
+constexpr size_t kRunBytes = 65536;
 constexpr size_t kRunHeadBytes = 64;
 constexpr size_t kRunBlockExtra = 16; // the spare word and the header
 
@@ -51,14 +55,6 @@ size_t StrideOf(int sizeClass)
 uint32_t BlocksPerRun(int sizeClass)
 {
     return uint32_t((kRunBytes - kRunHeadBytes) / StrideOf(sizeClass));
-}
-
-// A bin holds up to a run's worth of blocks (32 at least), so that a fresh
-// run fits in the bin it fills; a full bin keeps half.
-uint32_t BinCapacity(int sizeClass)
-{
-    uint32_t perRun = BlocksPerRun(sizeClass);
-    return perRun > kBinCapacity ? perRun : kBinCapacity;
 }
 
 size_t RawSize(size_t size, int align)
@@ -213,9 +209,15 @@ template <class LLAlloc> struct TavroDefaultAllocator<LLAlloc>::ThreadCache
     std::atomic<int64_t> used{0};
     std::atomic<int64_t> allocations{0}; // each also brings or takes its bookkeeping
     // Leaves this thread found lately, by 8 KiB granule (tables stay while
-    // caches are on, so a leaf once found stays valid).
-    uintptr_t leafKeys[16] = {};
-    const uint64_t* leaves[16] = {};
+    // caches are on, so a leaf once found stays valid). A 64 KiB run spans
+    // eight leaves, and a thread frees into runs of every class.
+    struct RecentLeaf
+    {
+        uintptr_t key;
+        const uint64_t* leaf;
+    };
+    static constexpr unsigned kRecentLeaves = 64;
+    RecentLeaf recentLeaves[kRecentLeaves] = {};
 
     void Change(std::atomic<int64_t>& field, int64_t by)
     {
@@ -429,15 +431,14 @@ bool TavroDefaultAllocator<LLAlloc>::IsInBitmap(ThreadCache& cache, const void* 
     if ((address & 15) != 0)
         return false;
     uintptr_t key = address >> 13;
-    unsigned slot = unsigned(key & 15);
-    const uint64_t* leaf = cache.leafKeys[slot] == key ? cache.leaves[slot] : nullptr;
+    typename ThreadCache::RecentLeaf& recent = cache.recentLeaves[key % ThreadCache::kRecentLeaves];
+    const uint64_t* leaf = recent.key == key ? recent.leaf : nullptr;
     if (leaf == nullptr)
     {
         leaf = FindLeaf(ptr);
         if (leaf == nullptr)
             return false;
-        cache.leafKeys[slot] = key;
-        cache.leaves[slot] = leaf;
+        recent = {key, leaf};
     }
     return ((LoadShared(&leaf[(address >> 9) & 15]) >> ((address >> 4) & 31)) & 1) != 0;
 }
@@ -604,38 +605,9 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::UnlinkRun(ClassRun
     run->listed = false;
 }
 
-// Consecutive blocks share a leaf (8 KiB of addresses), so the tables are
-// walked once per leaf, not once per block.
-template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RecordRun(ClassRun* run)
-{
-    char* first = reinterpret_cast<char*>(run) + kRunHeadBytes + kRunBlockExtra;
-    size_t stride = StrideOf(run->sizeClass);
-    uintptr_t leafKey = ~uintptr_t(0);
-    uint64_t* leaf = nullptr;
-    for (uint32_t i = 0; i < run->blockCount; ++i)
-    {
-        const char* user = first + i * stride;
-        uintptr_t key = reinterpret_cast<uintptr_t>(user) >> 13;
-        if (key != leafKey)
-        {
-            Recorded failure = Recorded::kNo;
-            leaf = LeafForRecording(user, failure);
-            if (leaf == nullptr)
-            {
-                ForgetRun(run, i);
-                return false;
-            }
-            leafKey = key;
-        }
-        Indices at = Split(user);
-        StoreShared(&leaf[at.word], leaf[at.word] | uint64_t(1) << at.bit);
-        ++leaf[16];
-    }
-    return true;
-}
-
 // Runs live only while caches are on, so their tables stay: bits and counts
-// are cleared, nothing is freed.
+// are cleared, nothing is freed. Consecutive blocks share a leaf (8 KiB of
+// addresses), so the tables are walked once per leaf, not once per block.
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetRun(ClassRun* run, uint32_t count)
 {
     char* first = reinterpret_cast<char*>(run) + kRunHeadBytes + kRunBlockExtra;
@@ -657,41 +629,69 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetRun(ClassRun
     }
 }
 
-// The run is made and its blocks written before it is recorded: a thread that
-// finds a block's bit set reads a finished header.
+// Under m_Mutex. Each slot's words are written before its bit is set: a thread
+// that finds the bit reads a finished header. A run whose next slot cannot be
+// recorded carves no more.
+template <class LLAlloc>
+uint32_t TavroDefaultAllocator<LLAlloc>::CarveRun(ClassRun* run, uint32_t wanted, void*& head, void*& tail)
+{
+    size_t stride = StrideOf(run->sizeClass);
+    char* spare = reinterpret_cast<char*>(run) + kRunHeadBytes + run->carved * stride;
+    uint64_t header = (uint64_t(ClassSize(run->sizeClass)) * 2) | kClassBlockBit | kCachedBit;
+    uintptr_t leafKey = ~uintptr_t(0);
+    uint64_t* leaf = nullptr;
+    uint32_t count = 0;
+    for (; count < wanted && run->carved < run->blockCount; ++count, ++run->carved, spare += stride)
+    {
+        void* user = spare + kRunBlockExtra;
+        uintptr_t key = reinterpret_cast<uintptr_t>(user) >> 13;
+        if (key != leafKey)
+        {
+            Recorded failure = Recorded::kNo;
+            leaf = LeafForRecording(user, failure);
+            if (leaf == nullptr)
+            {
+                run->blockCount = run->carved;
+                break;
+            }
+            leafKey = key;
+        }
+        std::memcpy(spare, &run, sizeof(run));
+        StoreHeader(user, header);
+        *static_cast<void**>(user) = nullptr;
+        if (head == nullptr)
+            head = user;
+        else
+            *static_cast<void**>(tail) = user;
+        tail = user;
+        Indices at = Split(user);
+        StoreShared(&leaf[at.word], leaf[at.word] | uint64_t(1) << at.bit);
+        ++leaf[16];
+    }
+    return count;
+}
+
 template <class LLAlloc>
 typename TavroDefaultAllocator<LLAlloc>::ClassRun* TavroDefaultAllocator<LLAlloc>::MakeRun(int sizeClass)
 {
     uint32_t count = BlocksPerRun(sizeClass);
-    size_t stride = StrideOf(sizeClass);
-    size_t bytes = kRunHeadBytes + count * stride;
-    static_assert(sizeof(ClassRun) <= kRunHeadBytes, "a run's head fits before its first block");
+    size_t bytes = kRunHeadBytes + count * StrideOf(sizeClass);
+    static_assert(sizeof(ClassRun) <= kRunHeadBytes, "a run's head fits before its first slot");
     void* raw = LLAlloc::Malloc(bytes);
     if (raw == nullptr)
         return nullptr;
-    char* spare = static_cast<char*>(raw) + kRunHeadBytes;
-    ClassRun* run = new (raw) ClassRun{
-        nullptr, nullptr, spare + kRunBlockExtra, nullptr, count, count, uint32_t(bytes), sizeClass, false};
-    uint64_t header = (uint64_t(ClassSize(sizeClass)) * 2) | kClassBlockBit | kCachedBit;
-    for (uint32_t i = 0; i < count; ++i, spare += stride)
-    {
-        std::memcpy(spare, &run, sizeof(run));
-        void* user = spare + kRunBlockExtra;
-        StoreHeader(user, header);
-        *static_cast<void**>(user) = i + 1 < count ? spare + stride + kRunBlockExtra : nullptr;
-        run->freeTail = user;
-    }
-    {
-        AutoLock lock(m_Mutex);
-        if (RecordRun(run))
-        {
-            AddReserved(bytes);
-            AddBookkeeping(kRunHeadBytes);
-            return run;
-        }
-    }
-    LLAlloc::Free(raw);
-    return nullptr;
+    return new (raw)
+        ClassRun{nullptr, nullptr, nullptr, nullptr, 0, 0, count, uint32_t(bytes), sizeClass, false};
+}
+
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ListRun(ClassRun* run)
+{
+    run->previous = nullptr;
+    run->next = m_Runs[run->sizeClass];
+    if (run->next != nullptr)
+        run->next->previous = run;
+    m_Runs[run->sizeClass] = run;
+    run->listed = true;
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ReturnToRun(void* user, ClassRun*& released)
@@ -702,11 +702,11 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ReturnToRun(void* 
     if (run->freeHead == nullptr)
         run->freeTail = user;
     run->freeHead = user;
-    if (++run->freeCount == run->blockCount)
+    if (++run->freeCount == run->carved)
     {
         if (run->listed)
             UnlinkRun(run);
-        ForgetRun(run, run->blockCount);
+        ForgetRun(run, run->carved);
         RemoveReserved(run->bytes);
         RemoveBookkeeping(kRunHeadBytes);
         run->next = released;
@@ -714,12 +714,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ReturnToRun(void* 
     }
     else if (!run->listed)
     {
-        run->previous = nullptr;
-        run->next = m_Runs[run->sizeClass];
-        if (run->next != nullptr)
-            run->next->previous = run;
-        m_Runs[run->sizeClass] = run;
-        run->listed = true;
+        ListRun(run);
     }
 }
 
@@ -733,41 +728,56 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FreeRuns(ClassRun*
     }
 }
 
-// Runs with free blocks give them first (half a bin's worth, or what they
-// have), so that runs empty out and go back; a fresh run fills the bin whole.
+// Blocks that came home are taken before slots are carved, so that runs empty
+// out and go back; a fresh run is made only when the listed ones have neither.
 template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCache& cache, int sizeClass)
 {
     void* head = nullptr;
     void* tail = nullptr;
     uint32_t count = 0;
-    auto take = [&](ClassRun* run)
-    {
-        if (head == nullptr)
-            head = run->freeHead;
-        else
-            *static_cast<void**>(tail) = run->freeHead;
-        tail = run->freeTail;
-        count += run->freeCount;
-        run->freeHead = run->freeTail = nullptr;
-        run->freeCount = 0;
-    };
     {
         AutoLock lock(m_Mutex);
-        uint32_t wanted = BinCapacity(sizeClass) / 2;
-        while (count < wanted && m_Runs[sizeClass] != nullptr)
+        while (count < kRefillCount && m_Runs[sizeClass] != nullptr)
         {
             ClassRun* run = m_Runs[sizeClass];
-            UnlinkRun(run);
-            take(run);
+            if (run->freeCount != 0)
+            {
+                if (head == nullptr)
+                    head = run->freeHead;
+                else
+                    *static_cast<void**>(tail) = run->freeHead;
+                tail = run->freeTail;
+                count += run->freeCount;
+                run->freeHead = run->freeTail = nullptr;
+                run->freeCount = 0;
+            }
+            if (count < kRefillCount)
+                count += CarveRun(run, kRefillCount - count, head, tail);
+            if (run->carved == run->blockCount)
+                UnlinkRun(run);
         }
     }
     if (count == 0)
     {
-        // Not yet reachable by any other thread: none of its blocks is out.
         ClassRun* run = MakeRun(sizeClass);
         if (run == nullptr)
             return false;
-        take(run);
+        {
+            AutoLock lock(m_Mutex);
+            count = CarveRun(run, kRefillCount, head, tail);
+            if (count != 0)
+            {
+                AddReserved(run->bytes);
+                AddBookkeeping(kRunHeadBytes);
+                if (run->carved < run->blockCount)
+                    ListRun(run);
+            }
+        }
+        if (count == 0)
+        {
+            LLAlloc::Free(run);
+            return false;
+        }
     }
     cache.bins[sizeClass] = head;
     cache.counts[sizeClass] = count;
@@ -872,8 +882,8 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::FreeIntoCache(Thre
     uint64_t header = ReadHeader(ptr);
     size_t size = SizeOf(header);
     int sizeClass = SizeClassOf(size == 0 ? 1 : size);
-    if (cache.counts[sizeClass] >= BinCapacity(sizeClass))
-        FlushBin(cache, sizeClass, BinCapacity(sizeClass) / 2);
+    if (cache.counts[sizeClass] >= kBinCapacity)
+        FlushBin(cache, sizeClass, kBinCapacity / 2);
     StoreHeader(ptr, header | kCachedBit);
     *static_cast<void**>(ptr) = cache.bins[sizeClass];
     cache.bins[sizeClass] = ptr;

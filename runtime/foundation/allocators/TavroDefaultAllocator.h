@@ -13,10 +13,10 @@
 //
 // The memory manager's heaps also keep, for each thread, small free blocks of
 // sixteen size classes (up to 256 bytes) in front of the shared heap. Blocks of
-// a class are carved from runs of about 8 KiB taken from the system at once, so
-// that a thread making many blocks without freeing any pops them from its cache
-// and takes the mutex once per run. Every block of a run is recorded in the
-// page table from the run's making to its release; its header marks it cached
+// a class are carved from runs of 64 KiB taken from the system at once, 32 at
+// a refill, so that a thread making many blocks without freeing any pops them
+// from its cache and takes the mutex once per 32. A carved block stays
+// recorded in the page table until its run is released; its header marks it cached
 // while it is free (in a thread's cache or back in its run), so ownership
 // answers stay exact. A thread's cache gives blocks back to their runs in
 // batches, at thread exit and at shutdown; a run goes back to the system when
@@ -82,6 +82,7 @@ private:
         void* freeHead; // blocks back home, linked through their first word
         void* freeTail;
         uint32_t freeCount;
+        uint32_t carved; // slots handed out so far, from the first
         uint32_t blockCount;
         uint32_t bytes; // taken from the system, this head included
         int32_t sizeClass;
@@ -126,13 +127,14 @@ private:
     void* MakeBlock(size_t size, int align);
     void ReportRegionsFull();
 
-    // Sets the page-table bits of every block of run; false (and none set)
-    // when a table cannot be made or the address needs a sixth region.
-    bool RecordRun(ClassRun* run);
     // Clears the bits of the first count blocks of run.
     void ForgetRun(ClassRun* run, uint32_t count);
+    // Writes and records up to wanted more slots of run as cached blocks,
+    // appended to the list head..tail; answers how many.
+    uint32_t CarveRun(ClassRun* run, uint32_t wanted, void*& head, void*& tail);
+    void ListRun(ClassRun* run);
     void UnlinkRun(ClassRun* run);
-    // A fresh run of the class, recorded; its blocks linked in address order.
+    // A fresh run of the class, nothing carved; null when the system has none.
     ClassRun* MakeRun(int sizeClass);
     // Fills the empty bin of the class from runs with free blocks, or from a
     // fresh run; false when the system has no memory for one.

@@ -418,6 +418,14 @@ void DetectCapsGLES(CallLayerGLES& layer, GraphicsCapabilities& caps, int& level
     caps.hasStencilInDepthTexture =
         caps.hasNativeDepthTexture && caps.hasNativeDepthTextureCube && gles.hasPackedDepthStencil;
     caps.hasStencil = true;
+    // Render textures: OpenGL ES renders them the right way up; their depth can
+    // be sampled where depth textures exist.
+    caps.noRenderTargetFlip = true;
+    caps.canSampleRenderTextureDepth = caps.hasNativeDepthTexture;
+    caps.supportsMipmappedRenderTextures = level != 1;
+    caps.canFilterHalfRenderTextures = gles.hasHalfFloatLinearFilter;
+    caps.canFilterFloatRenderTextures = gles.hasFloatLinearFilter;
+    caps.canFilterDepthTextures = level != 1;
     caps.hasFramebufferColorRead = true;
     gles.hasInvalidateFramebuffer = InRange(level, 11, 13) || es3 ||
                                     ext.Clampable("GL_ARB_invalidate_subdata", "GL_EXT_discard_framebuffer");

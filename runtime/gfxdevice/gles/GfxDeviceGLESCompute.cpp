@@ -294,7 +294,9 @@ void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgramHandle* program
 void GfxDeviceGLES::SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform,
                                       size_t byteSize, const void* data)
 {
-    if (!HasCompute() || program == nullptr || data == nullptr)
+    // A description from outside with no elements sets nothing.
+    if (!HasCompute() || program == nullptr || data == nullptr || uniform.arraySize < 1 || uniform.rows < 1 ||
+        uniform.columns < 1)
         return;
     const int64_t expected = int64_t(uniform.columns) * uniform.rows * uniform.arraySize;
     const int64_t given = int64_t(byteSize / 4);

@@ -4,6 +4,7 @@
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 #include "runtime/shaders/ShaderTextureSlot.h"
@@ -102,9 +103,16 @@ template <class T>
 const T* LookupSheets(const ShaderPropertySheet* material, const ShaderPropertySheet* global,
                       ShaderPropertySheet::PropertyType type, int32_t name, PropertySource& source)
 {
-    if (const T* value = SheetValue<T>(material, type, kSourceMaterial, name, source))
-        return value;
-    return SheetValue<T>(global, type, kSourceGlobal, name, source);
+    const T* value = nullptr;
+    SearchPropertySheets(material, global,
+                         [&](const ShaderPropertySheet& sheet)
+                         {
+                             value = SheetValue<T>(&sheet, type,
+                                                   &sheet == material ? kSourceMaterial : kSourceGlobal, name,
+                                                   source);
+                             return value != nullptr;
+                         });
+    return value;
 }
 } // namespace
 
@@ -175,10 +183,17 @@ const ShaderTextureSlot* LookupTexture(const ShaderPropertySheet* material, cons
 {
     if (const ShaderTextureSlot* slot = BuiltinTexture(name, dimension, source))
         return slot;
-    if (const ShaderTextureSlot* slot = SheetTexture(material, kSourceMaterial, name, dimension, source))
-        return slot;
-    if (const ShaderTextureSlot* slot = SheetTexture(global, kSourceGlobal, name, dimension, source))
-        return slot;
+    const ShaderTextureSlot* found = nullptr;
+    SearchPropertySheets(material, global,
+                         [&](const ShaderPropertySheet& sheet)
+                         {
+                             found =
+                                 SheetTexture(&sheet, &sheet == material ? kSourceMaterial : kSourceGlobal,
+                                              name, dimension, source);
+                             return found != nullptr;
+                         });
+    if (found != nullptr)
+        return found;
     source = MakePropertySource(kSourceNotFound, kNoSourceIndex);
     return &GetDefaultTexEnv(dimension);
 }

@@ -194,11 +194,11 @@ TEST(TavroDefaultAllocatorCaches, BlocksFreedOnAnotherThreadAndFullBinsFlushInBa
     std::thread producer(
         [&]
         {
-            for (int i = 0; i < 16000; ++i)
+            for (int i = 0; i < 64000; ++i)
                 blocks.push_back(heap.Allocate(size_t(16 + i % 240), 16));
         });
     producer.join();
-    EXPECT_EQ(heap.GetNumberOfAllocations(), 16000);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 64000);
     reservedWhileLive = heap.GetReservedMemorySize();
     std::thread consumer(
         [&]

@@ -81,7 +81,7 @@ struct ComputeDevice : RecordedDevice
 };
 
 // A graphics program current on the device whose parameters have one storage
-// buffer at binding 0, as a draw reading a compute buffer has.
+// buffer (at binding 2), as a draw reading a compute buffer has.
 struct DrawProgram
 {
     explicit DrawProgram(GfxDeviceGLES& device) : device(device)
@@ -93,7 +93,7 @@ struct DrawProgram
         GpuProgramCreateOutput output;
         program = TavroNew<GlslGpuProgramGLES>(
             kMemShader, device, reinterpret_cast<const uint8_t*>(text.data()), text.size(), output);
-        parameters.AddBufferParameter(0, "_Data", nullptr, -1, -1);
+        parameters.AddBufferParameter(2, "_Data", nullptr, -1, -1);
         GpuProgram* programs[kShaderStageCount] = {};
         const GpuProgramParameters* lists[kShaderStageCount] = {};
         const uint8_t* values[kShaderStageCount] = {};
@@ -174,6 +174,31 @@ TEST(ComputeGLES, TwoDispatchesWritingABufferThenADrawReadingItIssueOneStorageBa
     // for nothing but the draw's own write.
     EXPECT_EQ(device.Barriers().GetPending(), 0u);
     EXPECT_EQ(device.Barriers().GetAllowed(), MemoryBarriersGLES::kDrawBarriers);
+}
+
+TEST(ComputeGLES, AProgramsValueBufferBindsItsComputeBuffersAndWaitsForTheirWrites)
+{
+    ComputeDevice compute;
+    GfxDeviceGLES& device = *compute.device;
+    ComputeBufferID buffer = compute.MakeBuffer(16);
+    DrawProgram draw(device);
+    compute.DispatchWriting(buffer);
+    compute.recorder.Clear();
+    // Values, no textures, then the buffer section: parameter 0 holds the buffer.
+    const uint32_t values[] = {kValueBufferTerminator, 0, 0, uint32_t(buffer), 0, 0, kValueBufferTerminator};
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(values);
+    EXPECT_EQ(draw.program->ApplyGLESValues(draw.parameters, bytes, bytes + sizeof(values)),
+              bytes + sizeof(values))
+        << "a zero buffer value binds nothing and the stream stays whole";
+    std::vector<GLRecorder::Call> bases = compute.recorder.Calls("glBindBufferBase");
+    ASSERT_EQ(bases.size(), 1u);
+    EXPECT_EQ(bases[0].Int(0), GL_SHADER_STORAGE_BUFFER);
+    EXPECT_EQ(bases[0].Int(1), 2);
+    EXPECT_EQ(uint32_t(bases[0].Int(2)), compute.Name(buffer));
+    device.DrawProcedural(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(
+        CallsAmong(compute.recorder, {"glMemoryBarrier"}),
+        (std::vector<std::string>{"glMemoryBarrier(" + std::to_string(GL_SHADER_STORAGE_BARRIER_BIT) + ")"}));
 }
 
 TEST(ComputeGLES, PendingBarriersOfOneUseMergeIntoOneCallLimitedByTheAllowedSet)
@@ -371,6 +396,7 @@ TEST(ComputeGLES, KernelUniformsPickTheirCallByShapeAndRefuseShortData)
         {{kComputeUniformFloat, 1, 1, 2, 4}, 8, "glProgramUniformMatrix4x2fv", ""},
         {{kComputeUniformInt, 2, 1, 2, 1}, 2, "glProgramUniform2iv", ""},
         {{kComputeUniformUInt, 2, 3, 4, 1}, 12, "glProgramUniform4uiv", ""},
+        {{kComputeUniformFloat, 1, 0, 4, 1}, 4, "", ""}, // no elements: nothing set
     };
     ComputeDevice compute;
     const float data[17] = {};

@@ -14,6 +14,7 @@
 #include "runtime/graphics/image/TextureDecompression.h"
 #include "runtime/graphics/texture/Cubemap.h"
 #include "runtime/graphics/texture/ImageLoading.h"
+#include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/Texture3D.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "tests/graphics/texture/StoredTexture.h"
@@ -437,4 +438,42 @@ TEST(TextureLive, AStreamedTextureArrivesInSlices)
     }
     if (ownsReader)
         DestroyAsyncReadManager();
+}
+
+// A render texture on real GL: created lazily by becoming the target, cleared
+// there, read back from its device texture; the back buffer comes back and a
+// grab copies the back buffer's pixels into a second texture.
+TEST(TextureLive, RenderTexturesAreRenderedIntoAndGrabFromTheActiveTarget)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    TestObject<RenderTexture> target;
+    target->SetWidth(16);
+    target->SetHeight(8);
+    target->OnLoaded(4);
+    ASSERT_TRUE(RenderTexture::SetActive(target.Get()));
+    ASSERT_TRUE(target->IsCreated());
+    EXPECT_EQ(RenderTexture::GetActive(0), target.Get());
+    const float red[4] = {1, 0, 0, 1};
+    live.device->Clear(kGfxClearColor | kGfxClearDepth, red, 1.0f, 0);
+    std::vector<uint8_t> pixels = live.ReadTexture(target->GetTextureID(), 16, 8);
+    ASSERT_EQ(pixels.size(), 16u * 8 * 4);
+    EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)),
+              (std::vector<uint8_t>{255, 0, 0, 255}));
+
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+    const float green[4] = {0, 1, 0, 1};
+    live.device->Clear(kGfxClearColor, green, 1.0f, 0);
+    TestObject<RenderTexture> grab;
+    grab->SetWidth(8);
+    grab->SetHeight(8);
+    grab->SetDepthFormat(0);
+    grab->OnLoaded(4);
+    grab->GrabPixels(0, 0, 8, 8);
+    std::vector<uint8_t> grabbed = live.ReadTexture(grab->GetTextureID(), 8, 8);
+    EXPECT_EQ((std::vector<uint8_t>(grabbed.begin(), grabbed.begin() + 4)),
+              (std::vector<uint8_t>{0, 255, 0, 255}));
+    target->Release();
+    grab->Release();
 }

@@ -7,25 +7,28 @@
 
 #include "runtime/foundation/statics/FixedSizePool.h"
 
-// How a temporary render texture was asked for; equal descriptions may share
-// a texture. The render textures own what the fields mean.
-struct RenderTextureCreationDesc
+class RenderTexture;
+
+// What a temporary render texture was asked for; a released texture is lent
+// again only for an equal key (every field compared).
+struct RenderTextureCreationKey
 {
+    int32_t depthFormat = 0; // 0 none, 1 16-bit, 2 24-bit
+    int32_t format = 0;      // render-texture format after replacing the defaults (7, 9)
+    int32_t dimension = 2;   // 2, or 4 for a cube
+    uint8_t sRGB = 0;
+    int32_t antiAliasing = 1;
+    uint8_t depthSurfaceHint = 0;
     int32_t width = 0;
     int32_t height = 0;
-    int32_t depthBits = 0;
-    int32_t format = 0;
-    int32_t antiAliasing = 1;
-    int32_t dimension = 0;
-    int32_t volumeDepth = 1;
-    uint32_t flags = 0;
 
-    bool operator==(const RenderTextureCreationDesc&) const = default;
+    bool operator==(const RenderTextureCreationKey&) const = default;
 };
 
 // Container nodes from one fixed-size pool per node type ("mempoolalloc",
 // 32,768-byte blocks, label 72, alignment 16), made and registered with the
-// pool registry on first use.
+// pool registry on first use, so that the per-frame churn of temporary
+// textures does not reach the general allocator.
 template <class T> class PoolNodeAllocator
 {
 public:
@@ -69,27 +72,40 @@ private:
     }
 };
 
-// The process-wide record of temporary render textures: the ones returned
-// and free to lend again (oldest return first) and the ones lent out. Main
-// thread only. Lending and returning come with the render textures; this
-// record keeps the containers, the counters and their clean-up.
+// The engine's one pool of short-lived render textures (image effects, grab
+// passes, shadow maps, scripts): a released texture with exactly the asked-for
+// description is lent again instead of making a new one, and released
+// textures nobody asks for are destroyed after the ageing limit. Main thread.
 class RenderTextureTempPool
 {
 public:
+    // Request flags.
+    static constexpr uint32_t kCubemap = 1;
+    static constexpr uint32_t kCreateOnFirstUse = 2; // also discards a reused texture's contents
+    static constexpr uint32_t kDepthSurfaceHint = 4;
+
     struct FreeEntry
     {
         int32_t frameReturned;
         int32_t textureInstanceID;
-        RenderTextureCreationDesc desc;
+        RenderTextureCreationKey key;
     };
     using FreeList = std::list<FreeEntry, PoolNodeAllocator<FreeEntry>>;
-    using LentMap = std::map<int32_t, RenderTextureCreationDesc, std::less<int32_t>,
-                             PoolNodeAllocator<std::pair<const int32_t, RenderTextureCreationDesc>>>;
+    using LentMap = std::map<int32_t, RenderTextureCreationKey, std::less<int32_t>,
+                             PoolNodeAllocator<std::pair<const int32_t, RenderTextureCreationKey>>>;
 
+    // Sizes below 1 take the current camera's size (-n: divided by n). Null
+    // for sizes that cannot be had, sample counts other than 1, 2, 4 and 8,
+    // and cube requests that are not square powers of two, without a message.
+    // readWrite 1 is linear; other values follow the colour space.
+    RenderTexture* GetTemporary(int width, int height, int depthFormat, int format, uint32_t flags,
+                                int readWrite, int antiAliasing);
+    // Null is ignored; a texture the pool did not lend is reported.
+    void ReleaseTemporary(RenderTexture* texture);
     // Once per frame (limit 15) and after a level load (limit 0): advances the
     // frame counter, then destroys every free texture idle for longer than
     // the limit (or whose age went negative).
-    void CleanupUnused(int32_t limit);
+    void CollectUnused(int32_t maxAge);
     // Destroys every texture of both containers and empties them.
     void DestroyAll();
 
@@ -97,8 +113,7 @@ public:
     LentMap& GetLentOut() { return m_LentOut; }
     int32_t GetCreatedCount() const { return m_CreatedCount; }
     int32_t GetFrameCounter() const { return m_FrameCounter; }
-    // The name of the next texture the pool creates ("TempBuffer %d %ix%i").
-    int32_t NextCreatedNumber() { return ++m_CreatedCount; }
+    void SetFrameCounter(int32_t counter) { m_FrameCounter = counter; }
 
 private:
     FreeList m_Free;

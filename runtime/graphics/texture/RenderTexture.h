@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/math/Rectf.h"
+#include "runtime/graphics/texture/Texture.h"
+
+// What render textures ask of the cameras, which live above this library. The
+// camera code installs the hooks at start-up; without them there is no
+// current camera and the screen is 0 x 0.
+struct RenderTextureCameraHooks
+{
+    struct CurrentCamera
+    {
+        Rectf pixelRect;  // the camera's viewport in pixels
+        Rectf renderRect; // what the camera renders into (its intermediate target's size)
+        bool rendering = false;
+        bool hdr = false;
+    };
+    // False when no camera is current.
+    bool (*currentCamera)(CurrentCamera& camera) = nullptr;
+    // Every camera drops its reference to a surface that goes away.
+    void (*surfaceDestroyed)(RenderSurface* surface, class RenderTexture* texture) = nullptr;
+    // Every camera that targets the texture falls back to the back buffer.
+    void (*textureReleased)(class RenderTexture* texture) = nullptr;
+    void (*screenSize)(int& width, int& height) = nullptr;
+};
+void SetRenderTextureCameraHooks(const RenderTextureCameraHooks& hooks);
+const RenderTextureCameraHooks& GetRenderTextureCameraHooks();
+
+// A texture the device renders into. It holds the description of its surfaces
+// and, once created, the device surfaces: colour, for multisampled textures
+// without automatic resolve a resolve surface, and depth. Creation is lazy
+// and checked against the device; the description can only change before it.
+// Main thread.
+class RenderTexture : public Texture
+{
+    DECLARE_OBJECT_CLASS(RenderTexture, Texture, 84)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    RenderTexture(MemLabelId label, ObjectCreationMode mode);
+    ~RenderTexture() override;
+
+    void ReleaseOnMainThread() override;
+    void OnLoaded(int awakeMode) override;
+    int64_t GetAdditionalMemorySize() const override;
+
+    TextureDimension GetDimension() const override { return TextureDimension(m_Dimension); }
+    int GetShadowSamplingMode() const override { return m_ShadowSamplingMode; }
+    int GetDataWidth() const override { return m_Width; }
+    int GetDataHeight() const override { return m_Height; }
+    void ApplySettings() override;
+    void UnloadFromGfxDevice(bool) override {}
+    void UploadToGfxDevice() override {}
+    bool ExtractImage(ImageReference&, BlitMode, bool, int) const override { return false; }
+
+    // --- creation and release ---
+    // True when created or already created; every refusal is reported.
+    bool Create();
+    // Makes the back buffer active first when this texture is.
+    void Release();
+    void DestroySurfaces();
+    bool IsCreated() const { return m_ColorSurface != nullptr || m_DepthSurface != nullptr; }
+    // Null without render-texture support, for null or when creation fails.
+    static RenderTexture* EnsureCreated(RenderTexture* texture);
+    // Makes the back buffer active and releases every render texture (after a
+    // lost device context).
+    static void ReleaseAll();
+
+    // --- description; refused once created ---
+    void SetWidth(int width);
+    void SetHeight(int height);
+    void SetAntiAliasing(int samples);
+    void SetDepthFormat(int format);
+    void SetColorFormat(int format);
+    void SetDimension(int dimension);
+    void SetMipMap(bool mipMap);
+    void SetAutoGenerateMips(bool generate);
+    void SetSRGBReadWrite(bool sRGB);
+    void SetShadowSamplingMode(int mode);
+    void SetVolumeDepth(int depth) { m_VolumeDepth = depth; }
+    void SetDepthSurfaceHint(bool hint) { m_DepthSurfaceHint = hint; }
+
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    int GetAntiAliasing() const { return m_AntiAliasing; }
+    int GetVolumeDepth() const { return m_VolumeDepth; }
+    int GetColorFormat() const { return m_ColorFormat; }
+    int GetDepthFormat() const { return m_DepthFormat; }
+    bool GetMipMap() const { return m_MipMap; }
+    bool GetGenerateMips() const { return m_GenerateMips; }
+    bool GetSRGBReadWrite() const { return m_SRGB; }
+    bool GetDepthSurfaceHint() const { return m_DepthSurfaceHint; }
+    TextureID GetDepthTextureID() const { return m_DepthTextureID; }
+    bool DepthSurfaceHasTexture() const { return m_DepthSurfaceHasTexture; }
+    RenderSurface* GetColorSurface() const { return m_ColorSurface; }
+    RenderSurface* GetResolveSurface() const { return m_ResolveSurface; }
+    RenderSurface* GetDepthSurface() const { return m_DepthSurface; }
+
+    // b, where the device has mipmapped render textures (and, for volumes,
+    // mipmapped volume render textures).
+    bool GetEffectiveMipMap(bool mipMap) const;
+    void UpdateTexelSizeAndMipCount(bool useMips);
+
+    // --- the active render target ---
+    // Flags: 1 keep the viewport; 4 colour need not be loaded; 8 depth need
+    // not be loaded, and bound multisampled textures resolve even when they
+    // stay bound. Null is the back buffer; face -1 none.
+    static bool SetActive(RenderTexture* texture, int mipLevel = 0, int face = -1, uint32_t flags = 0);
+    static bool SetActiveSurfaces(int count, RenderSurface* const* colorSurfaces, RenderSurface* depthSurface,
+                                  RenderTexture* const* textures, int mipLevel, int face, uint32_t flags);
+    static bool ActivateRenderTargetSetup(RenderTargetSetup& setup, RenderTexture* const* textures,
+                                          uint32_t flags);
+    static RenderTexture* GetActive(int index = 0);
+    void ResolveAntiAliasedSurface();
+    // Copies a rectangle of the active target into this texture.
+    void GrabPixels(int x, int y, int width, int height);
+    static void DiscardSurfaceContents(RenderTexture* texture, bool discardColor, bool discardDepth);
+    void DiscardSurfaceContentsIfCreated(bool discardColor, bool discardDepth);
+    void DiscardAllContents();
+    // Rendered-into textures keep a positive texel height, grabbed ones a
+    // negative one (where render targets are flipped).
+    void CorrectVerticalTexelSize(bool renderedInto);
+
+    // Bytes a description takes on the device (without the sample count).
+    static int64_t CalculateRenderTextureMemorySize(int width, int height, int volumeDepth, int colorFormat,
+                                                    int depthFormat, int dimension, bool mipMap);
+    // The head of the list of every loaded or created render texture.
+    static RenderTexture* GetFirst();
+    RenderTexture* GetNextInList() const { return m_Next; }
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    void Link();
+    void Unlink();
+    bool RefuseWhenCreated(const char* message) const;
+
+    int32_t m_Width = 256;
+    int32_t m_Height = 256;
+    int32_t m_AntiAliasing = 1;
+    int32_t m_VolumeDepth = 1;
+    int32_t m_ColorFormat = 0;
+    int32_t m_DepthFormat = 2;
+    int32_t m_Dimension = kTexDim2D;
+    int32_t m_ShadowSamplingMode = 2;
+    bool m_MipMap = false;
+    bool m_GenerateMips = true;
+    bool m_SRGB = false;
+    bool m_DepthSurfaceHint = false;
+    TextureID m_DepthTextureID = 0;
+    RenderSurface* m_ColorSurface = nullptr;
+    RenderSurface* m_ResolveSurface = nullptr;
+    RenderSurface* m_DepthSurface = nullptr;
+    int32_t m_RegisteredMemorySize = 0;
+    RenderTexture* m_Previous = nullptr;
+    RenderTexture* m_Next = nullptr;
+    bool m_Linked = false;
+    bool m_DepthSurfaceHasTexture = false;
+    bool m_Reported3DTarget = false;
+};
+
+template <class TransferFunction> void RenderTexture::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Width, "m_Width");
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_AntiAliasing, "m_AntiAliasing");
+    transfer.Transfer(m_DepthFormat, "m_DepthFormat");
+    transfer.Transfer(m_ColorFormat, "m_ColorFormat");
+    transfer.Transfer(m_MipMap, "m_MipMap");
+    transfer.Transfer(m_GenerateMips, "m_GenerateMips");
+    transfer.Transfer(m_SRGB, "m_SRGB");
+    transfer.Align();
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+}

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/persistence/serialize/BinaryReadTransfer.h"
+#include "runtime/persistence/serialize/BinaryWriteTransfer.h"
+#include "runtime/persistence/streams/MemoryCacheReader.h"
+#include "runtime/persistence/streams/MemoryCacheWriter.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/shaders/PassApplyContext.h"
+#include "runtime/shaders/tintforge/ShaderTags.h"
+#include "tests/shaders/ShaderTestSupport.h"
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+template <class T> Bytes Write(T& value)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter cache(bytes);
+    BinaryWriteTransfer transfer(0);
+    transfer.SetupWrite(cache);
+    value.Transfer(transfer);
+    EXPECT_TRUE(transfer.EndWriting());
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+template <class T> bool Read(T& value, const Bytes& bytes)
+{
+    MemoryCacheReader cache(bytes.data(), bytes.size());
+    BinaryReadTransfer transfer(0);
+    transfer.GetReader().InitRead(cache, 0, bytes.size());
+    value.Transfer(transfer);
+    const bool sound = !transfer.GetReader().IsOutOfBounds();
+    transfer.GetReader().EndRead();
+    return sound;
+}
+
+// A material as a file stores it, every field free.
+struct StoredMaterial
+{
+    EngineString name = "stored";
+    PPtr<Shader> shader;
+    EngineString keywords;
+    uint32_t lightmapFlags = 5;
+    int32_t customRenderQueue = -1;
+    std::map<EngineString, EngineString> tags;
+    StoredSavedProperties saved;
+    // Entries written as they are, duplicates included.
+    std::vector<std::pair<StoredPropertyName, StoredTexEnv>> texEnvs;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(shader, "m_Shader");
+        transfer.Transfer(keywords, "m_ShaderKeywords");
+        transfer.Transfer(lightmapFlags, "m_LightmapFlags");
+        transfer.Transfer(customRenderQueue, "m_CustomRenderQueue");
+        transfer.Transfer(tags, "stringTagMap");
+        transfer.Transfer(texEnvs, "m_TexEnvs");
+        transfer.Transfer(saved.m_Floats, "m_Floats");
+        transfer.Transfer(saved.m_Colors, "m_Colors");
+    }
+};
+
+// A runtime form whose defaults declare "_Color" and "_Glossiness".
+struct FakeForm
+{
+    ShaderPropertySheet defaults{kMemShader};
+};
+FakeForm* g_Form = nullptr;
+
+class MaterialTest : public ::testing::Test
+{
+protected:
+    MaterialTest()
+    {
+        g_Form = new FakeForm;
+        g_Form->defaults.SetVector(PropertyID("_Color"), Vector4f(1, 0.5f, 0.25f, 1), true);
+        g_Form->defaults.SetFloat(PropertyID("_Glossiness"), false, 0.5f);
+        ShaderFormHooks shaderHooks;
+        shaderHooks.parseAndBuild = [](const char*, size_t, dynamic_array<PPtr<Shader>>&, bool, int, Shader&)
+        { return reinterpret_cast<Tintforge::ParsedShader*>(g_Form); };
+        SetShaderFormHooks(shaderHooks);
+        MaterialFormHooks hooks;
+        hooks.defaultProperties = [](Tintforge::ParsedShader& form) -> const ShaderPropertySheet*
+        { return &reinterpret_cast<FakeForm&>(form).defaults; };
+        hooks.queue = [](Tintforge::ParsedShader&) { return 2450; };
+        SetMaterialFormHooks(hooks);
+        m_Shader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
+        m_Shader->SetScript(EngineString("Shader \"Tests/Material\" { SubShader { Pass { } } }"));
+    }
+    ~MaterialTest() override
+    {
+        for (Material* material : m_Materials)
+            DeleteObjectLocked(material);
+        DeleteObjectLocked(m_Shader);
+        SetMaterialFormHooks(MaterialFormHooks());
+        SetShaderFormHooks(ShaderFormHooks());
+        delete g_Form;
+    }
+    Material* Make()
+    {
+        Material* material = Material::CreateMaterial(m_Shader, 0);
+        m_Materials.push_back(material);
+        return material;
+    }
+    Material* Keep(Material* material)
+    {
+        m_Materials.push_back(material);
+        return material;
+    }
+
+    ShaderTestDevice m_Device;
+    Shader* m_Shader = nullptr;
+    std::vector<Material*> m_Materials;
+};
+} // namespace
+
+TEST_F(MaterialTest, BuildingSavesTheShadersDefaultsAndKeepsUndeclaredSetsOutOfTheSavedProperties)
+{
+    Material* material = Make();
+    EXPECT_EQ(material->GetSavedProperties().m_Colors.count(PropertyID("_Color")), 1u);
+    EXPECT_FLOAT_EQ(material->GetFloat(PropertyID("_Glossiness")), 0.5f);
+    material->SetFloat(PropertyID("_Glossiness"), 0.75f);
+    EXPECT_FLOAT_EQ(material->GetSavedProperties().m_Floats[PropertyID("_Glossiness")], 0.75f);
+    material->SetFloat(PropertyID("_Undeclared"), 3.0f);
+    EXPECT_FLOAT_EQ(material->GetFloat(PropertyID("_Undeclared")), 3.0f);
+    EXPECT_EQ(material->GetSavedProperties().m_Floats.count(PropertyID("_Undeclared")), 0u);
+    material->Reset();
+    EXPECT_FALSE(material->HasProperty(PropertyID("_Undeclared")));
+}
+
+TEST_F(MaterialTest, TheQueueIsTheShadersUntilSetAndSetShaderResetsIt)
+{
+    Material* material = Make();
+    EXPECT_EQ(material->GetRenderQueue(), 2450);
+    material->SetCustomRenderQueue(0);
+    EXPECT_EQ(material->GetRenderQueue(), 0);
+    material->SetShader(m_Shader);
+    EXPECT_EQ(material->GetCustomRenderQueue(), -1);
+}
+
+TEST_F(MaterialTest, KeywordsChangeTheStoredStringOnlyWhenTheirBitChanges)
+{
+    Material* material = Make();
+    material->EnableKeyword("TESTS_B");
+    material->EnableKeyword("TESTS_A");
+    material->EnableKeyword("TESTS_A");
+    EXPECT_EQ(material->GetShaderKeywords(), "TESTS_A TESTS_B");
+    material->DisableKeyword("TESTS_C");
+    EXPECT_EQ(material->GetShaderKeywords(), "TESTS_A TESTS_B");
+    material->DisableKeyword("TESTS_B");
+    EXPECT_EQ(material->GetShaderKeywords(), "TESTS_A");
+}
+
+TEST_F(MaterialTest, ASharedDataHeldElsewhereIsCopiedBeforeASetterChangesIt)
+{
+    Material* material = Make();
+    SharedMaterialData* held = material->AcquireSharedMaterialData();
+    material->SetFloat(PropertyID("_Glossiness"), 0.1f);
+    EXPECT_NE(&material->GetSharedMaterialData(), held);
+    EXPECT_FLOAT_EQ(material->GetFloat(PropertyID("_Glossiness")), 0.1f);
+    const int position =
+        held->properties.FindPosition(ShaderPropertySheet::kTypeFloat, PropertyID("_Glossiness"));
+    EXPECT_FLOAT_EQ(held->properties.GetFloat(position), 0.5f);
+    ThreadSharedObject::Release(held, kMemMaterial);
+}
+
+TEST_F(MaterialTest, ApplyingAPassLeavesTheContextsKeywordsAsTheyWere)
+{
+    Material* material = Make();
+    material->EnableKeyword("TESTS_PASS");
+    PassApplyContext& context = GetPassApplyContext();
+    const ShaderKeywordSet before = context.keywords;
+    int passes = 0;
+    MaterialFormHooks hooks;
+    hooks.defaultProperties = [](Tintforge::ParsedShader& form) -> const ShaderPropertySheet*
+    { return &reinterpret_cast<FakeForm&>(form).defaults; };
+    hooks.pass = [](Tintforge::ParsedShader& form, int, int)
+    { return reinterpret_cast<Tintforge::Pass*>(&form); };
+    static ShaderKeywordSet seen;
+    hooks.applyPass = [](Tintforge::Pass&, uint32_t, const ShaderPropertySheet&, PassApplyContext& applied,
+                         Shader&) -> const VertexChannelsInfo*
+    {
+        seen = applied.keywords;
+        return nullptr;
+    };
+    SetMaterialFormHooks(hooks);
+    material->SetPass(0, context);
+    (void)passes;
+    EXPECT_TRUE(seen.IsEnabled(ShaderKeywordMap::Create("TESTS_PASS")));
+    EXPECT_TRUE(context.keywords == before);
+    EXPECT_EQ(m_Device.Device().GetFrameStats().GetCounters().setPassCalls, 1);
+}
+
+TEST_F(MaterialTest, AnInstanceIsNamedAfterItsSourceAndComesBackForItsRenderer)
+{
+    Material* material = Make();
+    material->SetName("Stone");
+    Material* copy = Keep(Material::GetInstantiatedMaterial(material, 4242, true));
+    EXPECT_STREQ(copy->GetName(), "Stone (Instance)");
+    EXPECT_EQ(copy->GetInstanceOwner(), 4242);
+    EXPECT_EQ(Material::GetInstantiatedMaterial(copy, 4242, true), copy);
+    EXPECT_EQ(copy->GetSavedProperties().m_Colors.size(), material->GetSavedProperties().m_Colors.size());
+}
+
+TEST_F(MaterialTest, TheStoredFormRoundTripsInNameOrder)
+{
+    Material* material = Make();
+    material->SetCustomRenderQueue(3000);
+    material->SetLightmapFlags(2);
+    material->EnableKeyword("TESTS_STORED");
+    material->SetTag(Tintforge::GetTagID("RenderType"), Tintforge::GetTagID("Opaque"));
+    material->GetSavedProperties().m_Floats[PropertyID("_Zeta")] = 1.0f;
+    material->GetSavedProperties().m_Floats[PropertyID("_Alpha")] = 2.0f;
+    Bytes bytes = Write(*material);
+
+    StoredMaterial stored;
+    ASSERT_TRUE(Read(stored, bytes));
+    std::vector<std::string> names;
+    for (const auto& entry : stored.saved.m_Floats)
+        names.push_back(entry.first.name.c_str());
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+
+    Material* read = Keep(Material::NewMaterialObject());
+    ASSERT_TRUE(Read(*read, bytes));
+    read->OnLoaded(0);
+    EXPECT_EQ(read->GetCustomRenderQueue(), 3000);
+    EXPECT_EQ(read->GetLightmapFlags(), 2u);
+    EXPECT_EQ(read->GetShaderKeywords(), "TESTS_STORED");
+    EXPECT_EQ(read->GetTag(Tintforge::GetTagID("RenderType")), Tintforge::GetTagID("Opaque"));
+    EXPECT_FLOAT_EQ(read->GetSavedProperties().m_Floats[PropertyID("_Alpha")], 2.0f);
+}
+
+TEST_F(MaterialTest, StoredDuplicatesKeepTheFirstAndCaseVariantTagsShareOneEntry)
+{
+    StoredMaterial stored;
+    StoredTexEnv first;
+    first.m_Scale = Vector2f(2, 2);
+    StoredTexEnv second;
+    second.m_Scale = Vector2f(3, 3);
+    stored.texEnvs.push_back({StoredPropertyName{"_MainTex"}, first});
+    stored.texEnvs.push_back({StoredPropertyName{"_MainTex"}, second});
+    stored.tags["Queue"] = "Geometry";
+    stored.tags["queue"] = "Transparent";
+    Bytes bytes = Write(stored);
+    Material* read = Keep(Material::NewMaterialObject());
+    ASSERT_TRUE(Read(*read, bytes));
+    ASSERT_EQ(read->GetSavedProperties().m_TexEnvs.size(), 1u);
+    EXPECT_FLOAT_EQ(read->GetSavedProperties().m_TexEnvs.begin()->second.m_Scale[0], 2.0f);
+    EXPECT_EQ(read->GetTagMap().size(), 1u);
+}
