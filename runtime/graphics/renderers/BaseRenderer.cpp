@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "runtime/foundation/object/PPtr.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
 #include "runtime/graphics/renderers/RenderingServices.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/shaders/Material.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 
 BaseRenderer::BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType) {}
@@ -98,13 +100,15 @@ int BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, int32_t valueA, int32_
     for (uint32_t slot = 0; slot < count; ++slot)
     {
         RenderNodeMaterial entry;
-        int32_t materialID = GetMaterial(int(slot)).instanceID;
-        entry.sharedMaterialData = materialID != 0 ? services.AcquireMaterialData(materialID) : nullptr;
-        if (entry.sharedMaterialData != nullptr)
-            entry.tagValue = services.GetMaterialTagValue(materialID, tagID);
+        // An empty slot, or one whose material is gone, draws with the default material.
+        if (Material* material = PPtr<Material>(GetMaterial(int(slot)).instanceID).Get())
+        {
+            entry.sharedMaterialData = material->AcquireSharedMaterialData();
+            entry.tagValue = material->GetTag(tagID);
+        }
         else
         {
-            entry.sharedMaterialData = services.AcquireDefaultMaterialData();
+            entry.sharedMaterialData = Material::GetDefaultMaterial()->AcquireSharedMaterialData();
             entry.tagValue = -1;
         }
         std::memcpy(queue.At(materialOffset + slot * sizeof(RenderNodeMaterial)), &entry, sizeof(entry));
@@ -134,7 +138,6 @@ uint32_t RenderNodeQueue::ReserveBytes(uint32_t size)
 
 void RenderNodeQueue::Cleanup()
 {
-    RenderingServices& services = GetRenderingServices();
     for (uint64_t i = 0; i < nodes.size(); ++i)
     {
         RenderNode& node = nodes[i];
@@ -145,7 +148,7 @@ void RenderNodeQueue::Cleanup()
         const RenderNodeMaterial* materials = GetMaterials(node);
         for (int m = 0; m < node.materialCount; ++m)
             if (materials[m].sharedMaterialData != nullptr)
-                services.ReleaseMaterialData(materials[m].sharedMaterialData);
+                ThreadSharedObject::Release(materials[m].sharedMaterialData, kMemMaterial);
     }
     nodes.clear_dealloc();
     buffer.clear_dealloc();

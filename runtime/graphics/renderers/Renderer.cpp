@@ -12,6 +12,7 @@
 #include "runtime/scene/TagManager.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/shaders/Material.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -371,10 +372,12 @@ void Renderer::SetMaterialAt(int32_t materialID, int slot)
 
 int32_t Renderer::GetInstantiatedMaterial(int slot, int)
 {
-    RenderingServices& services = GetRenderingServices();
     bool exists = slot >= 0 && uint64_t(slot) < m_Materials.size();
     int32_t current = exists ? m_Materials[uint64_t(slot)].instanceID : 0;
-    int32_t instance = services.InstantiateMaterial(current, *this);
+    // The renderer's own copy (the default material's for an empty slot); the
+    // same material when the renderer already owns it.
+    Material* copy = Material::GetInstantiatedMaterial(PPtr<Material>(current).Get(), GetInstanceID(), false);
+    int32_t instance = copy != nullptr ? copy->GetInstanceID() : 0;
     if (exists && instance == current)
         return instance;
     SetMaterialCount(std::max(GetMaterialCount(), slot + 1));

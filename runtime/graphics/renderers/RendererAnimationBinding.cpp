@@ -5,9 +5,11 @@
 
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
+#include "runtime/foundation/object/PPtr.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/graphics/renderers/RenderingServices.h"
+#include "runtime/shaders/Material.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -159,22 +161,16 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundAnimationValue&
                 return sheet->GetFloat(position);
         }
     }
-    RenderingServices& services = GetRenderingServices();
     for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
     {
-        int32_t material = renderer->GetMaterial(slot).instanceID;
-        if (isFloat)
-        {
-            float value;
-            if (services.GetMaterialFloat(material, name, value))
-                return value;
-        }
-        else
-        {
-            ColorRGBAf color;
-            if (services.GetMaterialColor(material, name, color))
-                return (&color.r)[component];
-        }
+        Material* material = PPtr<Material>(renderer->GetMaterial(slot).instanceID).Get();
+        if (material == nullptr || !material->HasProperty(name))
+            continue;
+        const ShaderPropertySheet& properties = material->GetSharedMaterialData().properties;
+        int position = properties.FindPosition(
+            isFloat ? ShaderPropertySheet::kTypeFloat : ShaderPropertySheet::kTypeVector, name);
+        if (position >= 0)
+            return isFloat ? properties.GetFloat(position) : properties.GetVector(position)[component];
     }
     return 0.0f;
 }

@@ -39,32 +39,6 @@ bool RenderingServices::SetRendererEmission(Renderer&, const ColorRGBAf&)
     return false;
 }
 
-ThreadSharedObject* RenderingServices::AcquireMaterialData(int32_t)
-{
-    return nullptr;
-}
-ThreadSharedObject* RenderingServices::AcquireDefaultMaterialData()
-{
-    return nullptr;
-}
-void RenderingServices::ReleaseMaterialData(ThreadSharedObject*) {}
-int32_t RenderingServices::GetMaterialTagValue(int32_t, int32_t)
-{
-    return -1;
-}
-int32_t RenderingServices::InstantiateMaterial(int32_t, Renderer&)
-{
-    return 0;
-}
-bool RenderingServices::GetMaterialFloat(int32_t, int32_t, float&)
-{
-    return false;
-}
-bool RenderingServices::GetMaterialColor(int32_t, int32_t, ColorRGBAf&)
-{
-    return false;
-}
-
 int32_t RenderingServices::GetShaderActivePassCount(int32_t)
 {
     return -1;

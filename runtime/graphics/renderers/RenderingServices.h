@@ -8,16 +8,14 @@
 class BaseRenderer;
 class Camera;
 class Renderer;
-class ThreadSharedObject;
 class Transform;
 
 // What the renderers and cameras ask of the lighting layer above them (the
 // renderer scene, the camera registry and the light-probe and realtime-GI
-// services) and of the material code that has not joined the build
-// yet. The lighting library installs its implementation at
-// start-up; tests script one. The base answers as a build without them: no
-// scene (renderers stay outside, handle -1), no registry, no probes, no
-// materials.
+// services) and the shader questions of the graphics settings. The lighting
+// library installs its implementation at start-up; tests script one. The
+// base answers as a build without them: no scene (renderers stay outside,
+// handle -1), no registry, no probes, no shaders.
 class RenderingServices
 {
 public:
@@ -52,23 +50,7 @@ public:
     // when the renderer is not in its scene mapping.
     virtual bool SetRendererEmission(Renderer& renderer, const ColorRGBAf& emission);
 
-    // ---- materials (until the material code joins the build)
-    // A counted reference to the material's shared data, or null when the
-    // instance ID does not resolve to a material.
-    virtual ThreadSharedObject* AcquireMaterialData(int32_t materialID);
-    // The default material's shared data (never null once materials exist).
-    virtual ThreadSharedObject* AcquireDefaultMaterialData();
-    virtual void ReleaseMaterialData(ThreadSharedObject* data);
-    // The material's value of a shader tag, -1 when it has none.
-    virtual int32_t GetMaterialTagValue(int32_t materialID, int32_t tagID);
-    // The renderer's own copy of the material (the same ID when it already
-    // owns it; the default material's copy for 0); 0 without materials.
-    virtual int32_t InstantiateMaterial(int32_t materialID, Renderer& owner);
-    // A float or colour property of a material, for the material animation
-    // binding's reads; false when the material lacks it.
-    virtual bool GetMaterialFloat(int32_t materialID, int32_t nameIndex, float& value);
-    virtual bool GetMaterialColor(int32_t materialID, int32_t nameIndex, ColorRGBAf& value);
-
+    // ---- shaders of the graphics settings
     // The pass count of the shader's active subshader (0 when it has no
     // subshader); -1 when the ID does not resolve to a shader.
     virtual int32_t GetShaderActivePassCount(int32_t shaderID);

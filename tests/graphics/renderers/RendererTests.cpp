@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/foundation/object/PPtr.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
@@ -14,6 +15,7 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/shaders/Material.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 #include "tests/support/ReportCapture.h"
 
@@ -53,13 +55,6 @@ public:
         log.push_back("retarget " + std::to_string(material) + " " + std::to_string(shader));
         materialShader = shader;
     }
-    bool GetMaterialColor(int32_t material, int32_t, ColorRGBAf& color) override
-    {
-        if (material != 5)
-            return false;
-        color = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
-        return true;
-    }
 
     Log log;
     bool locked = false;
@@ -90,6 +85,12 @@ protected:
         GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
         m_Objects.push_back(gameObject);
         return *gameObject;
+    }
+    Material* NewMaterial()
+    {
+        Material* material = Material::NewMaterialObject();
+        material->SetName("plain");
+        return material;
     }
     Mesh* NewQuad(float size)
     {
@@ -224,26 +225,72 @@ TEST_F(RendererTest, RenderNodesSnapshotTheRendererAndHoldTheirReferences)
     Mesh* mesh = NewQuad(1);
     Add<MeshFilter>(gameObject)->SetSharedMesh(mesh);
     MeshRenderer* renderer = Add<MeshRenderer>(gameObject);
-    renderer->SetMaterialCount(2);
+    renderer->SetMaterialCount(3);
     renderer->m_CastShadows = 2;
+    // Slot 0 stays empty, slot 1 has a tagged material, slot 2 one that is gone.
+    constexpr int32_t kTag = 11;
+    Material* tagged = NewMaterial();
+    tagged->SetTag(kTag, 7);
+    renderer->SetMaterialAt(tagged->GetInstanceID(), 1);
+    Material* gone = NewMaterial();
+    renderer->SetMaterialAt(gone->GetInstanceID(), 2);
+    DestroyObjectWithChecks(gone, true);
     ShaderPropertySheet& sheet = renderer->GetWritablePropertyBlock();
     RenderNodeQueue queue;
-    ASSERT_EQ(renderer->AddAsRenderNode(queue, 3, 4, -1), 0);
+    ASSERT_EQ(renderer->AddAsRenderNode(queue, 3, 4, kTag), 0);
     const RenderNode& node = queue.nodes[0];
     EXPECT_EQ(node.valueA, 3);
     EXPECT_EQ(node.batchKind, 1);
-    EXPECT_EQ(node.materialCount, 2);
+    EXPECT_EQ(node.materialCount, 3);
     EXPECT_EQ(node.flags, 1 | 2 | 4);
     EXPECT_EQ(node.probeIndex, -1);
-    EXPECT_EQ(queue.GetMaterials(node)[1].tagValue, -1);
+    const RenderNodeMaterial* materials = queue.GetMaterials(node);
+    SharedMaterialData* fallback = &Material::GetDefaultMaterial()->GetSharedMaterialData();
+    EXPECT_EQ(materials[0].sharedMaterialData, fallback);
+    EXPECT_EQ(materials[0].tagValue, -1);
+    EXPECT_EQ(materials[1].sharedMaterialData, &tagged->GetSharedMaterialData());
+    EXPECT_EQ(materials[1].tagValue, 7);
+    EXPECT_EQ(materials[2].sharedMaterialData, fallback);
     EXPECT_EQ(queue.GetSubsets(node)[1], 1);
-    // The node shares the sheet: writing makes the renderer's own copy.
+    // The node holds the materials' data and shares the sheet: writing makes
+    // the renderer's own copy.
+    const int taggedReferences = tagged->GetSharedMaterialData().GetRefCount();
+    EXPECT_GE(taggedReferences, 2);
     EXPECT_EQ(sheet.GetRefCount(), 2);
     ShaderPropertySheet& copy = renderer->GetWritablePropertyBlock();
     EXPECT_NE(&copy, &sheet);
     queue.Cleanup();
     EXPECT_TRUE(queue.nodes.empty());
+    EXPECT_EQ(tagged->GetSharedMaterialData().GetRefCount(), taggedReferences - 1);
+    DestroyObjectWithChecks(tagged, true);
     DestroyObjectWithChecks(mesh, true);
+}
+
+TEST_F(RendererTest, InstantiatedMaterialsAreTheRenderersOwnCopiesMadeOnce)
+{
+    MeshRenderer* renderer = Add<MeshRenderer>(NewObject("owner"));
+    Material* shared = NewMaterial();
+    renderer->SetMaterialAt(shared->GetInstanceID(), 0);
+    const int32_t copyID = renderer->GetInstantiatedMaterial(0, 0);
+    Material* copy = PPtr<Material>(copyID).Get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, shared);
+    EXPECT_STREQ(copy->GetName(), "plain (Instance)");
+    EXPECT_EQ(copy->GetInstanceOwner(), renderer->GetInstanceID());
+    EXPECT_EQ(renderer->GetMaterial(0).instanceID, copyID);
+    // Owned already: the same copy again.
+    EXPECT_EQ(renderer->GetInstantiatedMaterial(0, 0), copyID);
+
+    // A slot past the end grows the list and copies the default material.
+    const int32_t grown = renderer->GetInstantiatedMaterial(2, 0);
+    EXPECT_EQ(renderer->GetMaterialCount(), 3);
+    EXPECT_EQ(renderer->GetMaterial(2).instanceID, grown);
+    EXPECT_EQ(renderer->GetMaterial(1).instanceID, 0);
+    Material* fallbackCopy = PPtr<Material>(grown).Get();
+    ASSERT_NE(fallbackCopy, nullptr);
+    EXPECT_NE(fallbackCopy, Material::GetDefaultMaterial());
+    for (Material* material : {shared, copy, fallbackCopy})
+        DestroyObjectWithChecks(material, true);
 }
 
 TEST_F(RendererTest, MaterialSlotBindingsParseTheSlotAndRefuseWhatIsNotOne)
@@ -304,7 +351,10 @@ TEST_F(RendererTest, MaterialPropertyKeysAndTheirValues)
 
     MeshRenderer* renderer = Add<MeshRenderer>(NewObject("animated"));
     renderer->SetMaterialCount(2);
-    renderer->SetMaterialAt(5, 1);
+    Material* material = NewMaterial();
+    FastPropertyName color("_Color");
+    material->SetColor(color.index, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    renderer->SetMaterialAt(material->GetInstanceID(), 1);
     AnimationBindingRecord red;
     ASSERT_TRUE(binding.GenerateBinding("material._Color.r", false, red));
     BoundAnimationValue bound;
@@ -324,6 +374,7 @@ TEST_F(RendererTest, MaterialPropertyKeysAndTheirValues)
     binding.SetFloatValue(emission, 0.6f);
     ASSERT_EQ(m_Services.emission.size(), 1u);
     EXPECT_FLOAT_EQ(m_Services.emission[0], 0.6f);
+    DestroyObjectWithChecks(material, true);
 }
 
 TEST_F(RendererTest, BothBindingsRegisterWithTheAnimationRegistryForEveryRenderer)
