@@ -1,109 +1,134 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <string>
 
-#include "Classes/HeadlessDisplay.h"
-#include "platform-ios/SendMessage.h"
-#include "platform-ios/ShellServices.h"
-#include "runtime/foundation/containers/EngineString.h"
+#include "Classes/TavroAppController.h"
+#include "platform-ios/TavroEngine.h"
+#include "platform/uikit/UIKitApplication.h"
+#include "platform/uikit/UIKitInfoPlist.h"
+#include "platform/uikit/UIKitRunLoop.h"
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/system/CommandLine.h"
-#include "runtime/foundation/system/PathUtilities.h"
-#include "runtime/gfxdevice/GfxDevice.h"
-#include "runtime/player/BuildSettings.h"
-#include "runtime/player/InputManager.h"
-#include "runtime/player/PlayerLoop.h"
-#include "runtime/player/PlayerStartup.h"
+#include "runtime/player/Screenshot.h"
 
-// The stand-in shell's entry point until the application shell drives the
-// player: it starts the engine in the shell's order, runs frames headless and
-// shuts down. "-bundle PATH" names the application folder (its "Data" folder
-// holds the game), "-frames N" ends after N frames (without it the player
-// runs until the game quits); the engine's own switches pass through.
+// The player program: the application shell on the stand-in platform,
+// headless by default. Its own switches: "-bundle DIR" names the application
+// folder (its "Data" folder holds the game; the program's folder by default),
+// "-frames N" ends the application after N frames, "-screenshot FILE" writes
+// the last of those frames as a PNG (with "-frames" 2 or more). The engine's own switches pass through.
 namespace
 {
-constexpr int kApiOpenGLES2 = 2;
-constexpr int kApiOpenGLES3 = 3;
-
-[[noreturn]] void FailStartUp(const char* what)
+struct HostOptions
 {
-    ConsolePrintf("   %s\n", what);
-    PlayerCleanup(true);
-    DestroyHeadlessDisplayDevice();
-    RuntimeCleanup();
+    std::string bundle;
+    long frames = -1;
+    std::string screenshot;
+};
+
+// The value after a switch, or empty.
+std::string SwitchValue(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == name)
+            return argv[i + 1];
+    return std::string();
+}
+
+bool HasSwitch(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == name)
+            return true;
+    return false;
+}
+
+[[noreturn]] void Refuse(const char* format, const std::string& value)
+{
+    std::fprintf(stderr, format, value.c_str());
+    std::fputc('\n', stderr);
     std::exit(1);
 }
 
-// The build settings' graphics APIs this shell can start, in list order;
-// OpenGL ES 2 when none fits.
-std::vector<int> PreferredRenderingApis()
+HostOptions ReadHostOptions(int argc, char** argv)
 {
-    std::vector<int> apis;
-    if (BuildSettings* build = GetBuildSettingsPtr())
+    HostOptions options;
+    options.bundle = SwitchValue(argc, argv, "-bundle");
+    if (options.bundle.empty())
     {
-        for (int32_t api : build->m_GraphicsAPIs)
+        std::string program = argv[0];
+        size_t slash = program.rfind('/');
+        options.bundle = slash == std::string::npos ? "." : program.substr(0, slash);
+    }
+    struct stat info;
+    if (stat(options.bundle.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        Refuse("Tavro player: -bundle names no folder: \"%s\"", options.bundle);
+    if (HasSwitch(argc, argv, "-frames"))
+    {
+        std::string text = SwitchValue(argc, argv, "-frames");
+        char* end = nullptr;
+        errno = 0;
+        long frames = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || errno != 0 || frames < 1 || frames > INT_MAX)
+            Refuse("Tavro player: -frames needs a whole number of frames above 0, not \"%s\"", text);
+        options.frames = frames;
+    }
+    if (HasSwitch(argc, argv, "-screenshot"))
+    {
+        options.screenshot = SwitchValue(argc, argv, "-screenshot");
+        if (options.screenshot.empty() || options.screenshot[0] == '-')
+            Refuse("Tavro player: -screenshot needs a file name%s", "");
+        // The first frame is drawn without being shown: the last shown frame
+        // of a run of two or more is the one captured.
+        if (options.frames < 2)
+            Refuse("Tavro player: -screenshot needs -frames 2 or more%s", "");
+        if (options.screenshot[0] != '/')
         {
-            if (api == 11)
-                apis.push_back(kApiOpenGLES3);
-            else if (api == 8)
-                apis.push_back(kApiOpenGLES2);
+            char* cwd = getcwd(nullptr, 0);
+            if (cwd != nullptr)
+            {
+                options.screenshot = std::string(cwd) + "/" + options.screenshot;
+                std::free(cwd);
+            }
         }
     }
-    if (apis.empty())
-        apis.push_back(kApiOpenGLES2);
-    return apis;
-}
-
-EngineString ApplicationFolder(const char* programPath)
-{
-    EngineString bundle = GetCommandLineArgumentValue("bundle");
-    return !bundle.empty() ? bundle : PathParentFolder(programPath);
+    return options;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    RegisterShellServices();
-    if (!RuntimeInitialize(argc, argv))
-    {
-        std::fputs("Tavro player: the engine did not start.\n", stderr);
-        return 1;
-    }
-    InstallSendMessagePlayerLoopService();
+    TavroShellInit();
+    const HostOptions options = ReadHostOptions(argc, argv);
+    TavroParseCommandLine(argc, argv);
+    // No managed modules are registered statically in this build.
+    std::fprintf(stderr, "-> registered pravik modules %p\n",
+                 static_cast<const void*>(&kLifeCycleNotificationNames));
+    TavroSetBuildFeatures();
+    UIKitSetBundlePath(options.bundle.c_str());
 
-    EngineString bundle = ApplicationFolder(argv[0]);
-    EngineString data = PathAppend(bundle.c_str(), "Data");
-    EngineString managed = PathAppend(data.c_str(), "Managed");
-    if (!StartPlayerScriptingRuntime(managed.c_str()))
-        FailStartUp("PRAVIK intialization failed");
-    if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str()))
-        FailStartUp("engine intialization failed");
-
-    std::vector<int> apis = PreferredRenderingApis();
-    GfxDevice* device = CreateHeadlessDisplayDevice(apis.data(), int(apis.size()));
-    if (device == nullptr)
-        FailStartUp("gfx device intialization failed");
-    if (!PlayerInitEngineGraphics())
-        FailStartUp("gfx intialization failed");
-
-    if (!PlayerStartFirstScene())
-        FailStartUp("first scene load failed");
-    device->ResetFrameStats();
-
-    EngineString framesText = GetCommandLineArgumentValue("frames");
-    long frames = framesText.empty() ? -1 : std::strtol(framesText.c_str(), nullptr, 10);
-    long frame = 0;
-    for (; frames < 0 || frame < frames; ++frame)
-    {
-        PlayerLoop(false, true, nullptr);
-        InputManager* input = GetInputManagerPtr();
-        if (input != nullptr && input->GetQuitRequested())
-            break;
-    }
-    ConsolePrintf("Tavro player: %ld frames run.\n", frame);
-
-    PlayerCleanup(true);
-    DestroyHeadlessDisplayDevice();
-    RuntimeCleanup();
+    TavroAppController controller;
+    // The last frame is captured: the request is made as the frame before it ends.
+    controller.SetFrameEndObserver(
+        [&](uint64_t framesRun)
+        {
+            if (!options.screenshot.empty() && options.frames > 0 &&
+                framesRun + 1 == uint64_t(options.frames))
+                RequestScreenshotAtPath(options.screenshot.c_str(), 0);
+        });
+    UIKitRunLoop::Main().SetPassObserver(
+        [&]
+        {
+            if (options.frames > 0 && controller.FramesRun() >= uint64_t(options.frames))
+            {
+                ConsolePrintf("Tavro player: %lu frames run.\n",
+                              static_cast<unsigned long>(controller.FramesRun()));
+                UIKitApplicationTerminate();
+            }
+        });
+    UIKitApplicationMain(argc, argv, &controller);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/DeviceFacts.h"
+#include "platform/uikit/UIKitInfoPlist.h"
 #include "runtime/foundation/threads/Mutex.h"
 
 namespace
@@ -300,8 +301,16 @@ const char** TavroGetFallbackFontNames()
 
 const char* TavroGetLaunchStoryboardName()
 {
-    // The bundle carries no information property list on this system.
-    return nullptr;
+    // Copied once from the information property list and kept.
+    static bool read = false;
+    static std::string name;
+    static bool present = false;
+    if (!read)
+    {
+        present = UIKitInfoPlistGetString("UILaunchStoryboardName", name);
+        read = true;
+    }
+    return present ? name.c_str() : nullptr;
 }
 
 void ResetDeviceInfoCachesForTesting()

@@ -1,7 +1,9 @@
 // Writing and reading the fields of 10,000 script instances of 20 mixed
 // fields (integers, floats, booleans, strings, vectors, a rotation, a colour,
-// an integer array) through the script-field transfers, against a memcpy of
-// the bytes they make. Prints the two ratios.
+// an integer array) through the script-field transfers on the class's cached
+// command lists, against a memcpy of the bytes they make; the native read on
+// cached lists against the same read building a temporary list per transfer.
+// Prints the ratios.
 #include "bench/support/BenchMain.h"
 
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/PravikManager.h"
+#include "runtime/scripting/PravikScriptCache.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/scripting/serialization/TransferScriptFields.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
@@ -79,6 +82,7 @@ constexpr int kInstances = 10000;
 // A static: the collector scans static data, so the instances stay alive.
 pravik::Array<pravik::Object*>* g_Keep = nullptr;
 dynamic_array<uint8_t>* g_Bytes = nullptr;
+PravikScriptCache* g_Cache = nullptr;
 
 ScriptingObjectPtr Instance(int i)
 {
@@ -117,13 +121,14 @@ void WriteAll(dynamic_array<uint8_t>& bytes)
     BinaryWriteTransfer transfer;
     transfer.SetupWrite(cache);
     for (int i = 0; i < kInstances; ++i)
-        TransferScriptFieldsWrite(transfer, Instance(i), MixedClass(), nullptr);
+        TransferScriptFieldsWrite(transfer, Instance(i), MixedClass(), g_Cache);
     transfer.EndWriting();
 }
 
 void SetUp()
 {
     LoadScriptingManager();
+    g_Cache = PravikScriptCache::Create(GetScriptClassKey(MixedClass()), MixedClass(), nullptr);
     g_Keep = pravik::Array<pravik::Object*>::New(kInstances);
     for (int i = 0; i < kInstances; ++i)
     {
@@ -151,6 +156,7 @@ void SetUp()
 void TearDown()
 {
     delete g_Bytes;
+    g_Cache->Release();
 }
 
 void WriteScriptFields(benchmark::State& state)
@@ -166,20 +172,32 @@ void WriteScriptFields(benchmark::State& state)
 }
 BENCHMARK(WriteScriptFields);
 
+void ReadAll(PravikScriptCache* cache)
+{
+    MemoryCacheReader source(*g_Bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetReader().InitRead(source, 0, g_Bytes->size());
+    for (int i = 0; i < kInstances; ++i)
+        TransferScriptFieldsRead(transfer, Instance(i), MixedClass(), cache);
+    transfer.GetReader().EndRead();
+}
+
 void ReadScriptFields(benchmark::State& state)
 {
     for (auto _ : state)
-    {
-        MemoryCacheReader cache(*g_Bytes);
-        BinaryReadTransfer transfer;
-        transfer.GetReader().InitRead(cache, 0, g_Bytes->size());
-        for (int i = 0; i < kInstances; ++i)
-            TransferScriptFieldsRead(transfer, Instance(i), MixedClass(), nullptr);
-        transfer.GetReader().EndRead();
-    }
+        ReadAll(g_Cache);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_Bytes->size()));
 }
 BENCHMARK(ReadScriptFields);
+
+// Every transfer walks the class again, as a behaviour without a script cache does.
+void ReadScriptFieldsTemporaryLists(benchmark::State& state)
+{
+    for (auto _ : state)
+        ReadAll(nullptr);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_Bytes->size()));
+}
+BENCHMARK(ReadScriptFieldsTemporaryLists);
 
 void MemcpyFieldBytes(benchmark::State& state)
 {
@@ -199,6 +217,8 @@ const BenchRatio kRatios[] = {
      0},
     {"read of 10,000 behaviours' 20 fields / memcpy of their bytes", "ReadScriptFields", "MemcpyFieldBytes",
      0},
+    {"native read on cached lists / with a temporary list per transfer", "ReadScriptFields",
+     "ReadScriptFieldsTemporaryLists", 0},
 };
 } // namespace
 

@@ -22,6 +22,7 @@ constexpr int kPaddedUsageClass = 6;
 
 AsyncUploadHooks g_Hooks;
 double (*g_Clock)() = nullptr;
+void (*g_StartRead)(AsyncReadRequest& read) = nullptr;
 
 double Now()
 {
@@ -375,9 +376,14 @@ void AsyncResourceUploader::StartReads()
         // A location that names other bytes than the stored images, or a file
         // outside the data, fails like a failed read.
         AsyncReadManager* reader = GetAsyncReadManager();
-        if (reader == nullptr || request->size != stored || request->size >= (uint64_t(1) << 31) ||
-            !IsReadableStreamPath(request->path))
+        if ((reader == nullptr && g_StartRead == nullptr) || request->size != stored ||
+            request->size >= (uint64_t(1) << 31) || !IsReadableStreamPath(request->path))
             __atomic_store_n(&slot.read.status, int32_t(kAsyncReadFailed), __ATOMIC_RELEASE);
+        else if (g_StartRead != nullptr)
+        {
+            slot.read.status = kAsyncReadQueued;
+            g_StartRead(slot.read);
+        }
         else
             reader->Request(slot.read);
         ++m_ReadsStarted;
@@ -568,4 +574,9 @@ const AsyncUploadHooks& GetAsyncUploadHooks()
 void SetAsyncUploadClock(double (*now)())
 {
     g_Clock = now;
+}
+
+void SetAsyncUploadReadFunction(void (*startRead)(AsyncReadRequest& read))
+{
+    g_StartRead = startRead;
 }

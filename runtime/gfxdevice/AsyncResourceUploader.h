@@ -177,3 +177,8 @@ const AsyncUploadHooks& GetAsyncUploadHooks();
 // The clock the time slices measure with (seconds); null restores the
 // monotonic clock. Tests drive slices with a clock of their own.
 void SetAsyncUploadClock(double (*now)());
+// The read service the uploader hands its reads to (the read is marked queued
+// first; whoever completes it stores its status with release order, as the
+// read manager does); null restores the asynchronous read manager. Tests
+// complete reads in the order they choose.
+void SetAsyncUploadReadFunction(void (*startRead)(AsyncReadRequest& read));

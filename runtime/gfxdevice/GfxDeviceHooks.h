@@ -23,6 +23,10 @@ struct GfxDeviceHooks
     // Render textures: make the back buffer active, then re-create each one.
     void (*recreateAllRenderTextures)() = nullptr;
 
+    // Render textures: the colour format (a RenderTextureFormat) of the
+    // render texture registered under a texture ID; -1 when the ID names none.
+    int (*renderTextureFormatOfTexture)(int32_t texture) = nullptr;
+
     // The shader system: destroys and frees compiled sub-program data.
     void (*destroySubProgramData)(void* programData) = nullptr;
 

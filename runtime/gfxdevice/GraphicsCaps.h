@@ -122,6 +122,9 @@ struct GraphicsCapabilities
     bool hasBlendMultiplyModes;
     bool hasBlendAdvanced;
     bool hasBlendAdvancedCoherent;
+    // Source colour as source or destination colour as destination factor.
+    bool hasBlendColorFactors;
+    bool hasBlendSubtract;
     uint8_t hasMipMapGenerationFormats;
     bool reportsRenderToTexture;
     bool hasTimerQuery;

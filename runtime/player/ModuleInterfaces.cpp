@@ -6,115 +6,23 @@
 
 namespace
 {
-// One process-wide slot per module kind, in the registry's order.
-struct ModuleSlots
-{
-    IAnimationStateSyncModule* animationStateSync = nullptr;
-    IKinrovaAnimation* kinrovaAnimation = nullptr;
-    IRenderNotificationModule* renderNotification = nullptr;
-    IEnlightenRuntimeManager* enlightenRuntime = nullptr;
-    IPhysics2DManager* physics2D = nullptr;
-    IPhysicsModule* physics = nullptr;
-    ITextRenderingModule* textRendering = nullptr;
-    IPhysXRaycast* physxRaycast = nullptr;
-    IRenderExtensionModule* renderExtension = nullptr;
-    IAudioModule* audio = nullptr;
-    ICullingExtensionModule* cullingExtension = nullptr;
-    IFrameTimingOverride* frameTimingOverride = nullptr;
-    IParticlesModule* particles = nullptr;
-    IStereoDisplayModule* stereoDisplay = nullptr;
-};
-ModuleSlots g_Slots;
+// One process-wide slot per module kind.
+#define TAVRO_MODULE_SLOT_STORAGE(Interface, Name) Interface* g_##Name = nullptr;
+TAVRO_OPTIONAL_MODULE_SLOTS(TAVRO_MODULE_SLOT_STORAGE)
+#undef TAVRO_MODULE_SLOT_STORAGE
 } // namespace
 
-IAnimationStateSyncModule* GetAnimationStateSyncModule()
-{
-    return g_Slots.animationStateSync;
-}
-IKinrovaAnimation* GetKinrovaAnimation()
-{
-    return g_Slots.kinrovaAnimation;
-}
-void SetKinrovaAnimation(IKinrovaAnimation* module)
-{
-    g_Slots.kinrovaAnimation = module;
-}
-IRenderNotificationModule* GetRenderNotificationModule()
-{
-    return g_Slots.renderNotification;
-}
-IEnlightenRuntimeManager* GetEnlightenRuntimeManager()
-{
-    return g_Slots.enlightenRuntime;
-}
-void SetEnlightenRuntimeManager(IEnlightenRuntimeManager* module)
-{
-    g_Slots.enlightenRuntime = module;
-}
-IPhysics2DManager* GetPhysics2DManager()
-{
-    return g_Slots.physics2D;
-}
-void SetPhysics2DManager(IPhysics2DManager* module)
-{
-    g_Slots.physics2D = module;
-}
-IPhysicsModule* GetPhysicsModule()
-{
-    return g_Slots.physics;
-}
-void SetPhysicsModule(IPhysicsModule* module)
-{
-    g_Slots.physics = module;
-}
-ITextRenderingModule* GetTextRenderingModule()
-{
-    return g_Slots.textRendering;
-}
-void SetTextRenderingModule(ITextRenderingModule* module)
-{
-    g_Slots.textRendering = module;
-}
-IPhysXRaycast* GetPhysXRaycast()
-{
-    return g_Slots.physxRaycast;
-}
-void SetPhysXRaycast(IPhysXRaycast* module)
-{
-    g_Slots.physxRaycast = module;
-}
-IRenderExtensionModule* GetRenderExtensionModule()
-{
-    return g_Slots.renderExtension;
-}
-IAudioModule* GetAudioModule()
-{
-    return g_Slots.audio;
-}
-void SetAudioModule(IAudioModule* module)
-{
-    g_Slots.audio = module;
-}
-ICullingExtensionModule* GetCullingExtensionModule()
-{
-    return g_Slots.cullingExtension;
-}
-IFrameTimingOverride* GetFrameTimingOverride()
-{
-    return g_Slots.frameTimingOverride;
-}
-IParticlesModule* GetParticlesModule()
-{
-    return g_Slots.particles;
-}
-void SetParticlesModule(IParticlesModule* module)
-{
-    g_Slots.particles = module;
-}
-IStereoDisplayModule* GetStereoDisplayModule()
-{
-    return g_Slots.stereoDisplay;
-}
+#define TAVRO_DEFINE_MODULE_SLOT(Interface, Name)                                                            \
+    Interface* Get##Name()                                                                                   \
+    {                                                                                                        \
+        return g_##Name;                                                                                     \
+    }                                                                                                        \
+    void Set##Name(Interface* module)                                                                        \
+    {                                                                                                        \
+        g_##Name = module;                                                                                   \
+    }
+TAVRO_OPTIONAL_MODULE_SLOTS(TAVRO_DEFINE_MODULE_SLOT)
+#undef TAVRO_DEFINE_MODULE_SLOT
 
 bool IntersectsAnyBox(const BoxQuery& query, const CenterExtentsBox* boxes, int count)
 {

@@ -53,37 +53,38 @@ class IAnimationStateSyncModule;
 class IKinrovaAnimation;
 class IEnlightenRuntimeManager;
 class IPhysics2DManager;
-class IPhysicsModule;
 class IPhysXRaycast;
 class IRenderExtensionModule;
 class ICullingExtensionModule;
 class IParticlesModule;
 class IStereoDisplayModule;
 
-IAnimationStateSyncModule* GetAnimationStateSyncModule();
-IKinrovaAnimation* GetKinrovaAnimation();
-void SetKinrovaAnimation(IKinrovaAnimation* module);
-IRenderNotificationModule* GetRenderNotificationModule();
-IEnlightenRuntimeManager* GetEnlightenRuntimeManager();
-void SetEnlightenRuntimeManager(IEnlightenRuntimeManager* module);
-// The immediate-mode GUI's slot lives with its reader, the scripting bridge's
-// message dispatch (GetIMGUIModule, runtime/scripting/ScriptBehaviourHooks.h).
-IPhysics2DManager* GetPhysics2DManager();
-void SetPhysics2DManager(IPhysics2DManager* module);
-IPhysicsModule* GetPhysicsModule();
-void SetPhysicsModule(IPhysicsModule* module);
-ITextRenderingModule* GetTextRenderingModule();
-void SetTextRenderingModule(ITextRenderingModule* module);
-IPhysXRaycast* GetPhysXRaycast();
-void SetPhysXRaycast(IPhysXRaycast* module);
-IRenderExtensionModule* GetRenderExtensionModule();
-IAudioModule* GetAudioModule();
-void SetAudioModule(IAudioModule* module);
-ICullingExtensionModule* GetCullingExtensionModule();
-IFrameTimingOverride* GetFrameTimingOverride();
-IParticlesModule* GetParticlesModule();
-void SetParticlesModule(IParticlesModule* module);
-IStereoDisplayModule* GetStereoDisplayModule();
+// The slots, one row each: the interface and the name its accessors carry
+// (GetAudioModule / SetAudioModule, ...). Two slots live with their readers
+// below the player: the immediate-mode GUI's with the scripting bridge's
+// message dispatch (GetIMGUIModule, runtime/scripting/ScriptBehaviourHooks.h)
+// and the physics module's with the collision meshes (GetPhysicsModule,
+// runtime/scene/collision/IPhysics.h).
+#define TAVRO_OPTIONAL_MODULE_SLOTS(SLOT)                                                                    \
+    SLOT(IAnimationStateSyncModule, AnimationStateSyncModule)                                                \
+    SLOT(IKinrovaAnimation, KinrovaAnimation)                                                                \
+    SLOT(IRenderNotificationModule, RenderNotificationModule)                                                \
+    SLOT(IEnlightenRuntimeManager, EnlightenRuntimeManager)                                                  \
+    SLOT(IPhysics2DManager, Physics2DManager)                                                                \
+    SLOT(ITextRenderingModule, TextRenderingModule)                                                          \
+    SLOT(IPhysXRaycast, PhysXRaycast)                                                                        \
+    SLOT(IRenderExtensionModule, RenderExtensionModule)                                                      \
+    SLOT(IAudioModule, AudioModule)                                                                          \
+    SLOT(ICullingExtensionModule, CullingExtensionModule)                                                    \
+    SLOT(IFrameTimingOverride, FrameTimingOverride)                                                          \
+    SLOT(IParticlesModule, ParticlesModule)                                                                  \
+    SLOT(IStereoDisplayModule, StereoDisplayModule)
+
+#define TAVRO_DECLARE_MODULE_SLOT(Interface, Name)                                                           \
+    Interface* Get##Name();                                                                                  \
+    void Set##Name(Interface* module);
+TAVRO_OPTIONAL_MODULE_SLOTS(TAVRO_DECLARE_MODULE_SLOT)
+#undef TAVRO_DECLARE_MODULE_SLOT
 
 // The query of the physics scene: a minimum and a maximum corner after one
 // leading word (24 + 4 bytes).

@@ -1,12 +1,15 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
+#include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/texture/TextureHooks.h"
+#include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
-#include "runtime/player/GraphicsSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerSettings.h"
@@ -16,6 +19,7 @@
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/shaders/ShaderRuntime.h"
+#include "runtime/shaders/ShadersLibrary.h"
 
 namespace
 {
@@ -72,7 +76,11 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         PersistenceStartUp(),
         SceneStartUp(),
         ScriptingStartUp(),
+        GfxDeviceStartUp(),
         GfxDeviceGLESStartUp(),
+        TextureStartUp(),
+        MeshStartUp(),
+        ShadersStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;

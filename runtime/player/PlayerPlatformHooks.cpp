@@ -22,6 +22,12 @@ void PlayerPlatformHooks::AttemptRotationToDeviceOrientation() {}
 
 void PlayerPlatformHooks::SavePreferences() {}
 
+void PlayerPlatformHooks::StartHardwareStatistics() {}
+
+void PlayerPlatformHooks::ShutdownHardwareStatistics() {}
+
+void PlayerPlatformHooks::ShutdownTouchInput() {}
+
 PlayerPlatformHooks& GetPlayerPlatformHooks()
 {
     return *g_Hooks;

@@ -5,10 +5,11 @@
 class ScreenManager;
 
 // What the player asks of the platform layer above it: the platform's screen
-// manager, the stored preferences and the shell's interface rotation. The
-// platform layer installs its implementation at start-up; until then, and
-// whenever none is installed, the base answers: no screen manager, every
-// preference at its default, nothing to rotate.
+// manager, the stored preferences, the shell's interface rotation, the
+// hardware statistics report and touch input. The platform layer installs its
+// implementation at start-up; until then, and whenever none is installed, the
+// base answers: no screen manager, every preference at its default, nothing
+// to rotate, report or shut down.
 class PlayerPlatformHooks
 {
 public:
@@ -22,6 +23,11 @@ public:
     virtual void AttemptRotationToDeviceOrientation();
     // Writes the preferences to storage (player shutdown).
     virtual void SavePreferences();
+    // Graphics start-up starts the hardware statistics report; shutdown ends it last.
+    virtual void StartHardwareStatistics();
+    virtual void ShutdownHardwareStatistics();
+    // Player shutdown, once the managed runtime is gone.
+    virtual void ShutdownTouchInput();
 };
 
 // The installed hooks (the base implementation when none is).

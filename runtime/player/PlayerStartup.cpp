@@ -17,6 +17,9 @@
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/foundation/threads/MainThread.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/archive/ArchiveFileSystem.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
@@ -36,6 +39,7 @@
 #include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/player/SceneUnload.h"
 #include "runtime/player/ScreenManager.h"
+#include "runtime/player/Screenshot.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/BatchDelete.h"
 #include "runtime/scene/DestroyObject.h"
@@ -43,6 +47,7 @@
 #include "runtime/scene/LoadSceneOperation.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scripting/ScriptingRuntime.h"
+#include "runtime/shaders/ShaderRuntime.h"
 
 namespace
 {
@@ -167,6 +172,9 @@ bool InitializeEngineGraphics()
         return true;
     ConsolePrintf("Initialize engine version: %s\n", GetTavroVersionString());
     CreateJobQueue();
+    Tintforge::ResetGlobalMaximumLOD();
+    // The shader library's built-in textures are made here, now that the
+    // device and its capabilities exist.
     GetObjectRegistry().PostInitializeAllClasses();
     InitializeBuiltinResources();
     g_EngineGraphicsInitialized = true;
@@ -181,12 +189,21 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
+    GfxDeviceRenderer renderer = GfxDeviceExists() ? GetGfxDevice().GetRenderer() : kGfxRendererNull;
+    EngineString unsupported = CheckRequiredGraphicsApi(GetGraphicsCapabilities(), renderer);
+    if (!unsupported.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
+    GetPlayerPlatformHooks().StartHardwareStatistics();
     std::string error = LoadGlobalManagersWithGraphics(kGlobalManagersFile, kGlobalManagersAssetsFile, -1);
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    SetShaderTimeValues(-1.0f);
     return true;
 }
 
@@ -238,8 +255,10 @@ bool PlayerCleanup(bool force)
         CleanupScriptingRuntime();
         g_ScriptingRuntimeStarted = false;
     }
+    GetPlayerPlatformHooks().ShutdownTouchInput();
     DestroyPersistentManager();
     DestroyAsyncReadManager();
+    GetPlayerPlatformHooks().ShutdownHardwareStatistics();
     return true;
 }
 
@@ -290,12 +309,16 @@ void DestroyAllObjects()
         DeleteAtOnce(object);
     }
     UnlockObjectMapMutex();
+    // A screenshot still being written holds its own image only.
+    WaitForScreenshotWriter();
 }
 
 bool CleanupEngineGraphics()
 {
     if (!g_EngineGraphicsInitialized)
         return true;
+    // The shader system's part: a later start sets the maximum LOD again.
+    Tintforge::ReleaseParseGlobals();
     GetBuiltinResourceManager().UnloadAllResources();
     g_EngineGraphicsInitialized = false;
     return true;

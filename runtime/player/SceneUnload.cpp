@@ -6,6 +6,8 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/threads/MonotonicClock.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/player/BuildSettings.h"
@@ -16,6 +18,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scripting/ScriptingApi.h"
 
 namespace
 {
@@ -101,7 +104,11 @@ void AfterSceneLoad()
     GlobalCallbacks::Get().sceneLoaded.Invoke();
     if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
         pool->CollectUnused(0);
+    if (GfxDeviceExists())
+        GetGfxDevice().ResetDynamicResources();
     ClearLogMessageOnceSet();
+    // What the old level's scripts held goes now, not in the middle of a frame.
+    ScriptingGCCollect();
     if (Object* physics = GetManagerFromTable(kManagerPhysicsManager))
         physics->OnLoaded(kAwakeFromLoadCreatedByCode);
     if (DelayedCallManager* delayed = GetDelayedCallManager())

@@ -8,8 +8,9 @@
 // scenes. Prints "UnloadTime: %f ms".
 void UnloadCurrentScene();
 // After a scene load has been integrated: the scene-loaded callbacks, idle
-// temporary render textures released, messages reported once may report
-// again, the physics manager told, the level's delayed calls run.
+// temporary render textures released, the device told, messages reported
+// once may report again, a full collection of the managed heap, the physics
+// manager told, the level's delayed calls run, the quality level re-applied.
 void AfterSceneLoad();
 
 // Makes the player's loading hooks the ones loading calls (start-up).

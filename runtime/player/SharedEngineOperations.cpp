@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/scripting/ScriptingApi.h"
 
 namespace
 {
@@ -21,6 +23,17 @@ uint32_t HashPosition(const Vector3f& p, uint32_t bucketMask)
     return (h ^ (h >> 12) ^ (h >> 22)) & bucketMask;
 }
 } // namespace
+
+int32_t ScriptingStringToPropertyID(ScriptingStringPtr name)
+{
+    // Before the table exists a name would only be queued, with an identifier
+    // slot on this stack.
+    if (name == nullptr || !IsPropertyNameRegistryCreated())
+        return FastPropertyName::kNotInitialized;
+    EngineString text = ScriptingStringToStdString(name);
+    FastPropertyName property(text.c_str());
+    return property.index;
+}
 
 float SafeReciprocal(float x)
 {

@@ -4,10 +4,15 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/math/Vector3f.h"
+#include "runtime/scripting/ScriptingTypes.h"
 
-// Engine machinery other subsystems share: the guarded reciprocal, the
-// welding of duplicate vertices before a collision mesh is built, and the
-// two-sided link lists with which animation objects track each other.
+// Engine machinery other subsystems share: the property identifier of a
+// script's shader-property name, the guarded reciprocal, the welding of duplicate vertices before a collision
+// mesh is built, and the two-sided link lists with which animation objects track each other.
+
+// -1 for a null string; otherwise the identifier of the name in the shader
+// property name table, added when new (-1 as well before the table exists).
+int32_t ScriptingStringToPropertyID(ScriptingStringPtr name);
 
 // 1 / x when x is above 0.00001; otherwise 1 (zero, negative values, NaN).
 float SafeReciprocal(float x);

@@ -104,6 +104,8 @@ template <class TransferFunction> void PravikBehaviour::Transfer(TransferFunctio
         TransferScriptFieldsWrite(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
     else if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
         TransferScriptFieldsRead(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, TypeTreeBuildTransfer>)
+        TransferScriptFieldsTypeTree(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
 }
 INSTANTIATE_OBJECT_TRANSFER(PravikBehaviour)
 

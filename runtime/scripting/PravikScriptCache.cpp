@@ -12,6 +12,7 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingManager.h"
 #include "runtime/scripting/ScriptingWrappers.h"
+#include "runtime/scripting/serialization/ScriptSerializationCache.h"
 
 namespace
 {
@@ -217,7 +218,10 @@ ScriptingMethodPtr FindInChain(const dynamic_array<ScriptingMethodPtr>& chain, c
 // ---- records ---------------------------------------------------------------------
 
 PravikScriptCache::PravikScriptCache() = default;
-PravikScriptCache::~PravikScriptCache() = default;
+PravikScriptCache::~PravikScriptCache()
+{
+    ScriptSerializationCache::Destroy(m_SerializationCache.exchange(nullptr, std::memory_order_acq_rel));
+}
 
 PravikScriptCache* PravikScriptCache::Create(const EngineString& classKey, ScriptingClassPtr klass,
                                              Object* messageObject)

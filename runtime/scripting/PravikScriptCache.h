@@ -8,6 +8,7 @@
 #include "runtime/scripting/ScriptingTypes.h"
 
 class Object;
+struct ScriptSerializationCache;
 
 // What a script class can be used for. A behaviour may run only 0 and 1.
 enum ScriptType : int32_t
@@ -91,6 +92,9 @@ public:
     bool IsStateMachineBehaviour() const { return m_StateMachine != 0; }
     bool IsSharedBetweenAnimators() const { return m_Shared != 0; }
     int32_t GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_acquire); }
+    // The class's script-field command lists: null until the first transfer
+    // installs them (Script serialization cache), freed with this record.
+    std::atomic<ScriptSerializationCache*>& GetSerializationCacheSlot() { return m_SerializationCache; }
 
     // The script manager's side: its map took the creator's reference, or
     // gives it up (the entry went, or the map itself).
@@ -114,6 +118,7 @@ private:
     std::atomic<bool> m_CreatorReferencePending{true};
     std::atomic<class ScriptingManager*> m_Owner{nullptr};
     ScriptingClassPtr m_Class = nullptr;
+    std::atomic<ScriptSerializationCache*> m_SerializationCache{nullptr};
     dynamic_array<ScriptingMethodHandle> m_Methods{kMemDynamicArray};
     int32_t m_ScriptType = kScriptTypeUnbuilt;
     uint32_t m_ClassNameHash = 0;

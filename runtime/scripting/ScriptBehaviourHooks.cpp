@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "runtime/scripting/bindings/HandleReceiver.h"
+
 namespace
 {
 IMGUIModule* g_IMGUIModule = nullptr;
@@ -25,6 +27,16 @@ void IMGUIModule::AddGUIBehaviour(ListNode<PravikBehaviour>&, int32_t) {}
 int IMGUIModule::RunOnGUI(void*, GUILayoutCache&, ScriptingMethodHandle, int32_t)
 {
     return 0;
+}
+
+ScriptingClassPtr IMGUIModule::GetGUIStyleClass()
+{
+    return nullptr;
+}
+
+GUIStyle* IMGUIModule::GetNativeStyle(ScriptingObjectPtr style)
+{
+    return style != nullptr ? static_cast<GUIStyle*>(*ScriptingHandleFieldAddress(style)) : nullptr;
 }
 
 IMGUIModule* GetIMGUIModule()

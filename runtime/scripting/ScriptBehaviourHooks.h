@@ -9,6 +9,7 @@
 class Component;
 class Object;
 class PravikBehaviour;
+struct GUIStyle;
 
 // What script behaviours ask of the modules that sit beside the scripting
 // bridge: the immediate-mode GUI, the cameras' image filters, the audio
@@ -34,6 +35,12 @@ public:
     // Runs one OnGUI dispatch of the behaviour.
     virtual int RunOnGUI(void* moduleArguments, GUILayoutCache& cache, ScriptingMethodHandle method,
                          int32_t instanceID);
+    // The managed style class whose fields script fields store as styles
+    // (null: no field is a style).
+    virtual ScriptingClassPtr GetGUIStyleClass();
+    // The native record behind a managed style (its first field); null for a
+    // null style or one without a record.
+    virtual GUIStyle* GetNativeStyle(ScriptingObjectPtr style);
 };
 // Null while the GUI module is stripped.
 IMGUIModule* GetIMGUIModule();

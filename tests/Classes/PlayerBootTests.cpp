@@ -1,6 +1,8 @@
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -20,8 +22,28 @@ struct RunResult
     std::string output;
 };
 
-// Runs a command line and collects its standard output and error.
+// Runs a command line and collects its standard output and error. Standard
+// output goes to a file, where its position can be read, so the engine's log
+// is not copied to the system log as well (standard error here).
 RunResult RunCommand(const std::string& command)
+{
+    RunResult result;
+    char path[] = "/tmp/tavro-boot-output-XXXXXX";
+    int descriptor = mkstemp(path);
+    if (descriptor < 0)
+        return result;
+    close(descriptor);
+    int status = std::system((command + " > " + path + " 2>&1").c_str());
+    std::ifstream in(path, std::ios::binary);
+    result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::remove(path);
+    result.exited = WIFEXITED(status);
+    result.status = result.exited ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// The same through a pipe, whose position cannot be read.
+RunResult RunCommandThroughPipe(const std::string& command)
 {
     RunResult result;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -85,6 +107,49 @@ TEST_F(PlayerBoot, TheSampleBootsHeadlessRunsItsFramesAndEndsWithStatusZero)
     EXPECT_EQ(CountOf(run.output, "Tavro player: 5 frames run."), 1u) << run.output;
     // Every engine error report names its source position.
     EXPECT_EQ(CountOf(run.output, "(Filename:"), 0u) << run.output;
+}
+
+TEST_F(PlayerBoot, TheLastFrameIsWrittenAsAnRGBPictureOfTheSurfaceSize)
+{
+    const std::string picture = m_Folder / "last.png";
+    RunResult run = RunCommand(std::string(TAVRO_PLAYER_PATH) + " -batchmode -frames 4 -screenshot " +
+                               picture + " -bundle " + m_Folder.Path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<char> bytes = ReadBytes(picture);
+    ASSERT_GT(bytes.size(), 33u) << run.output;
+    auto bigEndian = [&](size_t at)
+    {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    EXPECT_EQ(std::string(bytes.data() + 1, 3), "PNG");
+    EXPECT_EQ(bigEndian(16), 320u); // the headless main screen
+    EXPECT_EQ(bigEndian(20), 480u);
+    EXPECT_EQ(bytes[24], 8); // bits per channel
+    EXPECT_EQ(bytes[25], 2); // RGB
+}
+
+TEST_F(PlayerBoot, AConsoleThatCannotTellItsPositionAlsoFeedsTheSystemLog)
+{
+    RunResult run = RunCommandThroughPipe(std::string(TAVRO_PLAYER_PATH) + " -batchmode -frames 2 -bundle " +
+                                          m_Folder.Path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "Initialize engine version: "), 2u) << run.output;
+}
+
+TEST_F(PlayerBoot, BadSwitchValuesStopTheProgramWithStatusOne)
+{
+    for (const char* switches :
+         {"-frames none", "-frames 0", "-frames 12x", "-bundle /nonexistent/folder", "-frames 1 -screenshot"})
+    {
+        RunResult run = RunCommand(std::string(TAVRO_PLAYER_PATH) + " -batchmode " + switches +
+                                   (std::string(switches).find("-bundle") == std::string::npos
+                                        ? " -bundle " + m_Folder.Path()
+                                        : std::string()));
+        EXPECT_EQ(run.status, 1) << switches << "\n" << run.output;
+        EXPECT_EQ(CountOf(run.output, "Tavro player: "), 1u) << switches << "\n" << run.output;
+        EXPECT_EQ(CountOf(run.output, "Initialize engine version: "), 0u) << switches;
+    }
 }
 
 TEST_F(PlayerBoot, WithoutTheGlobalManagersFileStartUpStopsWithStatusOne)

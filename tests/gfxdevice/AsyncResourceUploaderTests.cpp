@@ -39,6 +39,25 @@ bool RecordUpload(TextureID texture, const uint8_t* data, int64_t size, int widt
     return true;
 }
 
+// Reads the test holds and completes in an order of its own choosing.
+std::vector<AsyncReadRequest*> g_HeldReads;
+
+void HoldRead(AsyncReadRequest& read)
+{
+    g_HeldReads.push_back(&read);
+}
+
+// Performs a held read on the test's thread and marks it done, as the read
+// manager's thread would.
+void CompleteHeldRead(AsyncReadRequest& read)
+{
+    std::ifstream file(read.path.c_str(), std::ios::binary);
+    file.seekg(std::streamoff(read.offset));
+    file.read(static_cast<char*>(read.buffer), std::streamsize(read.size));
+    const int32_t status = file ? int32_t(kAsyncReadDone) : int32_t(kAsyncReadFailed);
+    __atomic_store_n(&read.status, status, __ATOMIC_RELEASE);
+}
+
 class AsyncUploaderTest : public ::testing::Test
 {
 protected:
@@ -65,6 +84,11 @@ protected:
     void TearDown() override
     {
         // Leaves the uploader idle, as the next test expects it.
+        for (AsyncReadRequest* read : g_HeldReads)
+            if (LoadRequestStatus(*read) == kAsyncReadQueued)
+                CompleteHeldRead(*read);
+        g_HeldReads.clear();
+        SetAsyncUploadReadFunction(nullptr);
         for (int i = 0; i < 4; ++i)
             RunAsyncUploadTimeSlice(1000, 4);
         EXPECT_EQ(GetAsyncResourceUploader().GetStagingCapacity(), 0u);
@@ -173,6 +197,38 @@ TEST_F(AsyncUploaderTest, AStartedUploadCompletesAndTheRestWaitForTheNextSlice)
         ASSERT_EQ(g_Uploads.size(), slice);
         EXPECT_EQ(g_Uploads.back().texture, TextureID(10 + slice));
     }
+}
+
+// Slots are collected in order: a finished read waits behind an earlier slot
+// whose read is slow, and both upload once the slow one is done.
+TEST_F(AsyncUploaderTest, ASlowReadInOneSlotDelaysTheSlotsAfterIt)
+{
+    const std::vector<uint8_t> pixels = Pattern(8 * 8 * 4, 4);
+    const std::string path = WriteFile("slots.bytes", pixels, 0);
+    SetAsyncUploadReadFunction(&HoldRead);
+    for (TextureID texture : {61, 62, 63, 64, 65})
+        SubmitAsyncUpload(Request2D(path, 8, 8, 0, texture));
+    RunAsyncUploadTimeSlice(1000, 4);
+    ASSERT_EQ(g_HeldReads.size(), 5u) << "five slots in a row reading";
+    for (size_t read : {0, 1, 2, 4})
+        CompleteHeldRead(*g_HeldReads[read]);
+
+    auto uploaded = []
+    {
+        std::vector<TextureID> textures;
+        for (const Upload& upload : g_Uploads)
+            textures.push_back(upload.texture);
+        return textures;
+    };
+    RunAsyncUploadTimeSlice(1000, 4);
+    EXPECT_EQ(uploaded(), (std::vector<TextureID>{61, 62, 63})) << "the fifth slot waits behind the fourth";
+    RunAsyncUploadTimeSlice(1000, 4);
+    EXPECT_EQ(uploaded(), (std::vector<TextureID>{61, 62, 63}));
+    CompleteHeldRead(*g_HeldReads[3]);
+    RunAsyncUploadTimeSlice(1000, 4);
+    EXPECT_EQ(uploaded(), (std::vector<TextureID>{61, 62, 63, 64, 65}));
+    for (const Upload& upload : g_Uploads)
+        EXPECT_EQ(upload.bytes, pixels);
 }
 
 TEST_F(AsyncUploaderTest, ARequestLargerThanTheBufferStallsThenGrowsTheRing)

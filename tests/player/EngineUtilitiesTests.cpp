@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/player/EngineUtilities.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/SharedEngineOperations.h"
+#include "runtime/player/WebRequestBase.h"
+#include "runtime/scripting/ScriptingApi.h"
 #include "tests/support/ReportCapture.h"
 
 TEST(EngineUtilities, LanguageCodesCoverTheTableAndNothingElse)
@@ -69,6 +72,42 @@ TEST(EngineUtilities, LenientUTF16ConversionJoinsPairsAndKeepsLoneSurrogates)
         EXPECT_TRUE(ConvertUTF16ToUTF8(each.units.data(), int32_t(each.units.size()), out, &count));
         EXPECT_EQ(std::string(out, size_t(count)), each.bytes);
     }
+}
+
+TEST(EngineUtilities, AWebRequestStartsInStateTwoWithOneReferenceAndItsValuesInOrder)
+{
+    WebRequestBase request;
+    request.errorText = "left over";
+    request.flags = 5;
+    request.downloadProgress = 0.5f;
+    InitWebRequestBase(request, 1, 0x1122334455667788ull, 42, 0xCAFEu);
+    EXPECT_TRUE(request.errorText.empty());
+    EXPECT_EQ(request.flags, 0u);
+    EXPECT_NE(request.mutex, nullptr);
+    EXPECT_EQ(request.creationFlag, 1);
+    EXPECT_EQ(request.creationValues[0], 0x1122334455667788ull);
+    EXPECT_EQ(request.creationValues[1], 42u);
+    EXPECT_EQ(request.creationCode, 0xCAFEu);
+    EXPECT_EQ(request.state, 2);
+    EXPECT_EQ(request.uploadProgress, 0.0f);
+    EXPECT_EQ(request.downloadProgress, 0.0f);
+    EXPECT_EQ(request.referenceCount.load(), 1);
+    CleanupWebRequestBase(request);
+    EXPECT_EQ(request.mutex, nullptr);
+}
+
+TEST(SharedEngineOperations, ScriptNamesBecomeTheShaderPropertyNamesIdentifiers)
+{
+    EXPECT_EQ(ScriptingStringToPropertyID(nullptr), -1);
+    int32_t tint = ScriptingStringToPropertyID(ScriptingNewString("_TintFromScript"));
+    EXPECT_NE(tint, -1);
+    EXPECT_EQ(ScriptingStringToPropertyID(ScriptingNewString("_TintFromScript")), tint);
+    EXPECT_EQ(FastPropertyName("_TintFromScript").index, tint);
+    EXPECT_STREQ(FastPropertyName::GetName(tint), "_TintFromScript");
+    // Text beyond ASCII arrives as UTF-8.
+    int32_t accented = ScriptingStringToPropertyID(ScriptingNewString("_Caf\xC3\xA9"));
+    EXPECT_NE(accented, tint);
+    EXPECT_STREQ(FastPropertyName::GetName(accented), "_Caf\xC3\xA9");
 }
 
 TEST(SharedEngineOperations, TheReciprocalIsGuardedAtItsFloor)
@@ -144,8 +183,12 @@ void ExpectConsistent(std::initializer_list<const LinkOwner*> owners,
         }
     }
     for (const SingleLink* holder : holders)
+    {
         if (holder->target != nullptr)
+        {
             EXPECT_EQ(holder->target->entries[uint64_t(holder->index)].partner, holder);
+        }
+    }
 }
 } // namespace
 

@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(size == 0 || file.Write(size, bytes.data(), written));
         file.Close();
         RuntimeSceneManager& scenes = GetRuntimeSceneManager();
-        SceneRecord* scene = scenes.AddSceneRecord("Assets/Damaged.unity", "", -1);
+        SceneRecord* scene = scenes.AddSceneRecord("Assets/Damaged.scene", "", -1);
         LoadSceneOperation* operation =
             scenes.CreateLoadSceneOperation(*scene, m_Path.c_str(), kLoadSceneAdditive, false);
         RunOperationOnCallingThread(*operation);
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(SceneCorruption, EveryTruncationAndSeededFlipsLoadWhatTheyCanAndSpareTheLevel)
 {
-    SceneRecord* intact = GetRuntimeSceneManager().LoadScene("Assets/Level0.unity", "level0",
+    SceneRecord* intact = GetRuntimeSceneManager().LoadScene("Assets/Level0.scene", "level0",
                                                              "sharedassets0.assets", 0, kLoadSceneFirst);
     ASSERT_NE(intact, nullptr);
     for (const auto& entry : *GetInstanceIDMap())

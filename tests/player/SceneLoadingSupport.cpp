@@ -13,6 +13,7 @@
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/TagManager.h"
 #include "runtime/scene/TransferInstantiation.h"
+#include "runtime/shaders/BuiltinTextures.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 namespace
@@ -59,7 +60,9 @@ IMPLEMENT_STAND_IN_CLASS(LevelProbe, &LevelProbeInitialize, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(LevelProbe)
 IMPLEMENT_STAND_IN_CLASS(LevelTexture, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(LevelTexture)
-IMPLEMENT_STAND_IN_CLASS(LevelRenderSettings, nullptr, nullptr, nullptr)
+// Like the row's own supply, the stand-in makes the built-in textures when
+// graphics start.
+IMPLEMENT_STAND_IN_CLASS(LevelRenderSettings, nullptr, &InitializeBuiltinTextures, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(LevelRenderSettings)
 
 template <class TransferFunction> void LevelProbe::Transfer(TransferFunction& transfer)
@@ -295,16 +298,16 @@ void TestPlayerHooks::DidFinishLoadingLevel()
 int32_t TestPlayerHooks::FindSceneIndex(const char* nameOrPath)
 {
     std::string name(nameOrPath);
-    if (name == "Assets/Level0.unity" || name == "Level0")
+    if (name == "Assets/Level0.scene" || name == "Level0")
         return 0;
-    if (name == "Assets/Level1.unity" || name == "Level1")
+    if (name == "Assets/Level1.scene" || name == "Level1")
         return 1;
     return -1;
 }
 
 EngineString TestPlayerHooks::GetBuildScenePath(int32_t index)
 {
-    return EngineString(index == 0 ? "Assets/Level0.unity" : "Assets/Level1.unity");
+    return EngineString(index == 0 ? "Assets/Level0.scene" : "Assets/Level1.scene");
 }
 
 EngineString TestPlayerHooks::GetBuildLevelFile(int32_t index)

@@ -1,7 +1,9 @@
+#include <atomic>
 #include <set>
 
 #include "tests/player/SceneLoadingSupport.h"
 
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/threads/Thread.h"
@@ -46,7 +48,7 @@ protected:
 
     SceneRecord* LoadFirstLevel()
     {
-        return GetRuntimeSceneManager().LoadScene("Assets/Level0.unity", "level0", "sharedassets0.assets", 0,
+        return GetRuntimeSceneManager().LoadScene("Assets/Level0.scene", "level0", "sharedassets0.assets", 0,
                                                   kLoadSceneFirst);
     }
     // The live game object of that name, or null.
@@ -195,11 +197,25 @@ TEST_F(SceneLoadingTest, ASingleLoadHeldAtNinetyPercentReplacesTheLevelButItsKep
 TEST_F(SceneLoadingTest, ASceneIsIntegratedNoEarlierThanTheStepAfterItBecameReady)
 {
     ASSERT_NE(LoadFirstLevel(), nullptr);
+    // The loading thread waits at its wake-up until the first step has run, so
+    // that step cannot already see the objects ready.
+    static std::atomic<bool> released{false};
+    released.store(false);
+    auto hold = []
+    {
+        while (!released.load())
+            Thread::Sleep(0);
+    };
+    GlobalCallbacks::Get().loadingThreadWakeUp.Register(hold);
     LoadSceneOperation* operation = RequestSceneLoad("", 1, kLoadSceneAdditive, false);
     ASSERT_NE(operation, nullptr);
     GetPreloadManager().UpdatePreloading(); // starts the thread
+    EXPECT_FALSE(operation->IsDone());
+    released.store(true);
     while (operation->GetState() != PreloadManagerOperation::kPerformed)
         Thread::Sleep(0);
+    GlobalCallbacks::Get().loadingThreadWakeUp.Unregister(hold);
+    // The step that first sees them ready only notes it.
     GetPreloadManager().UpdatePreloading();
     EXPECT_FALSE(operation->IsDone());
     RunFramesUntilDone(*operation);
@@ -213,7 +229,7 @@ TEST_F(SceneLoadingTest, AnAdditiveLoadKeepsTheActiveLevelAndRunsNoCollection)
     Object* render = GetManagerFromTable(kManagerRenderSettings);
     m_Log.Clear();
     LevelEvents().clear();
-    SceneRecord* second = GetRuntimeSceneManager().LoadScene("Assets/Level1.unity", "level1",
+    SceneRecord* second = GetRuntimeSceneManager().LoadScene("Assets/Level1.scene", "level1",
                                                              "sharedassets1.assets", 1, kLoadSceneAdditive);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(GetRuntimeSceneManager().GetActiveScene(), first);
@@ -240,7 +256,7 @@ TEST_F(SceneLoadingTest, ADamagedSceneFileIsReportedAndTheLoadedLevelStays)
     GetPersistentManager().SetPathRemap("broken", m_Levels.Path("broken").c_str());
     m_Log.Clear();
     SceneRecord* scene =
-        GetRuntimeSceneManager().LoadScene("Assets/Broken.unity", "broken", "", -1, kLoadSceneAdditive);
+        GetRuntimeSceneManager().LoadScene("Assets/Broken.scene", "broken", "", -1, kLoadSceneAdditive);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetState(), SceneRecord::kLoaded);
     EXPECT_TRUE(m_Log.Contains("broken")) << m_Log.Console();
@@ -265,8 +281,8 @@ TEST_F(SceneLoadingTest, ThePlayersOwnHooksTearDownAndTellGameTime)
 TEST_F(SceneLoadingTest, ThePlayersOwnHooksFindScenesInTheBuildSettingsAndReapplyTheQualityAfterALevel)
 {
     auto* build = static_cast<BuildSettings*>(CreateObjectOfClass(BuildSettings::kClassID));
-    build->scenes.push_back("Assets/Level0.unity");
-    build->scenes.push_back("Assets/Level1.unity");
+    build->scenes.push_back("Assets/Level0.scene");
+    build->scenes.push_back("Assets/Level1.scene");
     build->UpdateLevelFileNames();
     SetManagerPtrInTable(kManagerBuildSettings, build);
     auto* quality = static_cast<QualitySettings*>(CreateObjectOfClass(QualitySettings::kClassID));
@@ -289,7 +305,7 @@ TEST_F(SceneLoadingTest, ThePlayersOwnHooksFindScenesInTheBuildSettingsAndReappl
     byName->Release();
     SceneRecord* loaded = GetRuntimeSceneManager().GetSceneAt(1);
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetPath(), "Assets/Level1.unity");
+    EXPECT_EQ(loaded->GetPath(), "Assets/Level1.scene");
     EXPECT_EQ(loaded->GetBuildIndex(), 1);
     EXPECT_EQ(loaded->GetSharedAssetsPath(), "sharedassets1.assets");
     EXPECT_NE(Find("Arena"), nullptr);

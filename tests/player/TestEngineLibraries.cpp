@@ -1,8 +1,21 @@
+#include <vector>
+
 #include "runtime/player/PlayerManagerClasses.h"
+#include "tests/player/SceneLoadingSupport.h"
 #include "tests/support/TestMain.h"
 
-// The player's tests start every library the player starts.
+// The player's tests start every library the player starts. The level tests'
+// render settings stand in for a class whose row the shader library also
+// supplies (for its built-in textures), so the stand-in, which makes them
+// too, is supplied again last.
 std::span<const EngineLibraryStartUp> TestEngineLibraries()
 {
-    return PlayerEngineLibraries();
+    static const std::vector<EngineLibraryStartUp> libraries = []
+    {
+        std::span<const EngineLibraryStartUp> player = PlayerEngineLibraries();
+        std::vector<EngineLibraryStartUp> all(player.begin(), player.end());
+        all.push_back(EngineLibraryStartUp{&LevelRenderSettings::RegisterClassImplementation, nullptr});
+        return all;
+    }();
+    return libraries;
 }

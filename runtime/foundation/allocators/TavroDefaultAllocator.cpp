@@ -10,8 +10,8 @@
 // The block header is one 64-bit word right before the user pointer:
 // size * 2 + padded. With padding, the padding bytes hold 0xAA and the 4 bytes
 // before the header hold the padding length. Two bits above any size serve the
-// thread caches: the raw block holds a whole size class, and the block lies
-// in a thread cache (freed, not live).
+// thread caches: the block is a class block of a run, and the block is free (in
+// a thread cache or back in its run), not live.
 namespace
 {
 constexpr size_t kHeaderBytes = 8;
@@ -21,10 +21,21 @@ constexpr uint64_t kCachedBit = uint64_t(1) << 63;
 constexpr uint64_t kSizeBits = ~(kClassBlockBit | kCachedBit);
 
 // Sixteen classes of 16 bytes up to 256, all with the default alignment.
-constexpr int kClassCount = 16;
-constexpr uint32_t kBinCapacity = 32;
-constexpr uint32_t kBinKeptAfterFlush = 16;
+// A full bin keeps half; an empty one is refilled with half.
+constexpr uint32_t kBinCapacity = 64;
+constexpr uint32_t kRefillCount = kBinCapacity / 2;
 constexpr int kDefaultAlign = 16;
+
+// A run: a 64-byte head, then slots of the class one stride apart, each a
+// spare word pointing back to the head, the header, then the user bytes (16
+// bytes aligned, as the head and the strides are multiples of 16). A run of
+// 64 KiB serves 240 (256 bytes) to 2046 (16 bytes) blocks with one trip to
+// the system; its slots are carved a refill at a time, so that memory is
+// first touched just before it is used and a run taken for a few blocks costs
+// address space, not pages.
+constexpr size_t kRunBytes = 65536;
+constexpr size_t kRunHeadBytes = 64;
+constexpr size_t kRunBlockExtra = 16; // the spare word and the header
 
 int SizeClassOf(size_t size)
 {
@@ -34,6 +45,16 @@ int SizeClassOf(size_t size)
 size_t ClassSize(int sizeClass)
 {
     return size_t(sizeClass + 1) * 16;
+}
+
+size_t StrideOf(int sizeClass)
+{
+    return ClassSize(sizeClass) + kRunBlockExtra;
+}
+
+uint32_t BlocksPerRun(int sizeClass)
+{
+    return uint32_t((kRunBytes - kRunHeadBytes) / StrideOf(sizeClass));
 }
 
 size_t RawSize(size_t size, int align)
@@ -97,13 +118,10 @@ char* RawFromUser(void* user)
     return static_cast<char*>(user) - kHeaderBytes - ReadPadding(user);
 }
 
-// What a block took from the system beyond its own size.
+// What a block of its own took from the system (class blocks count in runs).
 size_t ReservedFor(uint64_t header)
 {
-    size_t size = SizeOf(header);
-    if ((header & kClassBlockBit) != 0)
-        size = ClassSize(SizeClassOf(size == 0 ? 1 : size));
-    return size + kBookkeepingPerBlock;
+    return SizeOf(header) + kBookkeepingPerBlock;
 }
 
 template <class T> T LoadShared(T* slot)
@@ -191,9 +209,15 @@ template <class LLAlloc> struct TavroDefaultAllocator<LLAlloc>::ThreadCache
     std::atomic<int64_t> used{0};
     std::atomic<int64_t> allocations{0}; // each also brings or takes its bookkeeping
     // Leaves this thread found lately, by 8 KiB granule (tables stay while
-    // caches are on, so a leaf once found stays valid).
-    uintptr_t leafKeys[16] = {};
-    const uint64_t* leaves[16] = {};
+    // caches are on, so a leaf once found stays valid). A 64 KiB run spans
+    // eight leaves, and a thread frees into runs of every class.
+    struct RecentLeaf
+    {
+        uintptr_t key;
+        const uint64_t* leaf;
+    };
+    static constexpr unsigned kRecentLeaves = 64;
+    RecentLeaf recentLeaves[kRecentLeaves] = {};
 
     void Change(std::atomic<int64_t>& field, int64_t by)
     {
@@ -208,27 +232,33 @@ TavroDefaultAllocator<LLAlloc>::TavroDefaultAllocator(const char* name) : BaseAl
 
 template <class LLAlloc> TavroDefaultAllocator<LLAlloc>::~TavroDefaultAllocator()
 {
-    // Cached blocks go back to the system; the threads free their caches.
+    // Cached blocks go back to their runs, and runs left without live blocks
+    // to the system; the threads free their caches.
     {
         AutoLock lock(CacheListMutex());
-        for (ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
+        ClassRun* released = nullptr;
         {
-            for (int c = 0; c < kClassCount; ++c)
+            AutoLock heapLock(m_Mutex);
+            for (ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
             {
-                while (void* user = cache->bins[c])
+                for (int c = 0; c < kClassCount; ++c)
                 {
-                    cache->bins[c] = *static_cast<void**>(user);
-                    LLAlloc::Free(RawFromUser(user));
+                    while (void* user = cache->bins[c])
+                    {
+                        cache->bins[c] = *static_cast<void**>(user);
+                        ReturnToRun(user, released);
+                    }
+                    cache->counts[c] = 0;
                 }
-                cache->counts[c] = 0;
+                cache->owner.store(nullptr, std::memory_order_relaxed);
             }
-            cache->owner.store(nullptr, std::memory_order_relaxed);
         }
+        FreeRuns(released);
         m_Caches = nullptr;
         if (m_CacheSlot >= 0)
             g_UsedCacheSlots &= ~(1u << m_CacheSlot);
     }
-    // Blocks still live are not given back; the tables are.
+    // Blocks still live (and their runs) are not given back; the tables are.
     for (Region& region : m_Regions)
     {
         if (region.top == nullptr)
@@ -301,6 +331,19 @@ template <class LLAlloc>
 typename TavroDefaultAllocator<LLAlloc>::Recorded
 TavroDefaultAllocator<LLAlloc>::RecordPointer(const void* ptr)
 {
+    Recorded failure = Recorded::kNo;
+    uint64_t* leaf = LeafForRecording(ptr, failure);
+    if (leaf == nullptr)
+        return failure;
+    Indices at = Split(ptr);
+    StoreShared(&leaf[at.word], leaf[at.word] | uint64_t(1) << at.bit);
+    ++leaf[16];
+    return Recorded::kYes;
+}
+
+template <class LLAlloc>
+uint64_t* TavroDefaultAllocator<LLAlloc>::LeafForRecording(const void* ptr, Recorded& failure)
+{
     int index = FindRegion(ptr);
     Region* region = index >= 0 ? &m_Regions[index] : nullptr;
     if (region == nullptr)
@@ -314,10 +357,13 @@ TavroDefaultAllocator<LLAlloc>::RecordPointer(const void* ptr)
             }
         }
         if (region == nullptr)
-            return Recorded::kRegionsFull;
+        {
+            failure = Recorded::kRegionsFull;
+            return nullptr;
+        }
         void** top = static_cast<void**>(LLAlloc::CallocChecked(1, kTopTableBytes));
         if (top == nullptr)
-            return Recorded::kNo;
+            return nullptr;
         StoreShared(&region->highHalf, uint32_t(reinterpret_cast<uintptr_t>(ptr) >> 32));
         StoreShared(&region->top, top);
         AddBookkeeping(kTopTableBytes);
@@ -328,13 +374,7 @@ TavroDefaultAllocator<LLAlloc>::RecordPointer(const void* ptr)
     void** third = second != nullptr
                        ? static_cast<void**>(ChildTable(second, at.second, 128, kThirdTableBytes))
                        : nullptr;
-    uint64_t* leaf =
-        third != nullptr ? static_cast<uint64_t*>(ChildTable(third, at.third, 32, kLeafBytes)) : nullptr;
-    if (leaf == nullptr)
-        return Recorded::kNo;
-    StoreShared(&leaf[at.word], leaf[at.word] | uint64_t(1) << at.bit);
-    ++leaf[16];
-    return Recorded::kYes;
+    return third != nullptr ? static_cast<uint64_t*>(ChildTable(third, at.third, 32, kLeafBytes)) : nullptr;
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetPointer(const void* ptr)
@@ -391,15 +431,14 @@ bool TavroDefaultAllocator<LLAlloc>::IsInBitmap(ThreadCache& cache, const void* 
     if ((address & 15) != 0)
         return false;
     uintptr_t key = address >> 13;
-    unsigned slot = unsigned(key & 15);
-    const uint64_t* leaf = cache.leafKeys[slot] == key ? cache.leaves[slot] : nullptr;
+    typename ThreadCache::RecentLeaf& recent = cache.recentLeaves[key % ThreadCache::kRecentLeaves];
+    const uint64_t* leaf = recent.key == key ? recent.leaf : nullptr;
     if (leaf == nullptr)
     {
         leaf = FindLeaf(ptr);
         if (leaf == nullptr)
             return false;
-        cache.leafKeys[slot] = key;
-        cache.leaves[slot] = leaf;
+        recent = {key, leaf};
     }
     return ((LoadShared(&leaf[(address >> 9) & 15]) >> ((address >> 4) & 31)) & 1) != 0;
 }
@@ -543,29 +582,212 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FlushAndDetach(voi
                     break;
                 }
             }
-            // The thread's share of the statistics becomes the heap's own.
-            int64_t used = cache->used.load(std::memory_order_relaxed);
-            if (used >= 0)
-                owner->AddUsed(size_t(used));
-            else
-                owner->RemoveUsed(size_t(-used));
-            int64_t bookkeeping =
-                cache->allocations.load(std::memory_order_relaxed) * int64_t(kBookkeepingPerBlock);
-            if (bookkeeping >= 0)
-                owner->AddBookkeeping(size_t(bookkeeping));
-            else
-                owner->RemoveBookkeeping(size_t(-bookkeeping));
-            owner->CountAllocation(int32_t(cache->allocations.load(std::memory_order_relaxed)));
+            // The thread's share of the statistics stays with the heap.
+            owner->m_EndedUsed.fetch_add(cache->used.load(std::memory_order_relaxed),
+                                         std::memory_order_relaxed);
+            owner->m_EndedAllocations.fetch_add(cache->allocations.load(std::memory_order_relaxed),
+                                                std::memory_order_relaxed);
         }
     }
     cache->~ThreadCache();
     LLAlloc::Free(cache);
 }
 
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::UnlinkRun(ClassRun* run)
+{
+    if (run->previous != nullptr)
+        run->previous->next = run->next;
+    else
+        m_Runs[run->sizeClass] = run->next;
+    if (run->next != nullptr)
+        run->next->previous = run->previous;
+    run->previous = run->next = nullptr;
+    run->listed = false;
+}
+
+// Runs live only while caches are on, so their tables stay: bits and counts
+// are cleared, nothing is freed. Consecutive blocks share a leaf (8 KiB of
+// addresses), so the tables are walked once per leaf, not once per block.
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetRun(ClassRun* run, uint32_t count)
+{
+    char* first = reinterpret_cast<char*>(run) + kRunHeadBytes + kRunBlockExtra;
+    size_t stride = StrideOf(run->sizeClass);
+    uintptr_t leafKey = ~uintptr_t(0);
+    uint64_t* leaf = nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const char* user = first + i * stride;
+        uintptr_t key = reinterpret_cast<uintptr_t>(user) >> 13;
+        if (key != leafKey)
+        {
+            leaf = const_cast<uint64_t*>(FindLeaf(user));
+            leafKey = key;
+        }
+        Indices at = Split(user);
+        StoreShared(&leaf[at.word], leaf[at.word] & ~(uint64_t(1) << at.bit));
+        --leaf[16];
+    }
+}
+
+// Under m_Mutex. Each slot's words are written before its bit is set: a thread
+// that finds the bit reads a finished header. A run whose next slot cannot be
+// recorded carves no more.
+template <class LLAlloc>
+uint32_t TavroDefaultAllocator<LLAlloc>::CarveRun(ClassRun* run, uint32_t wanted, void*& head, void*& tail)
+{
+    size_t stride = StrideOf(run->sizeClass);
+    char* spare = reinterpret_cast<char*>(run) + kRunHeadBytes + run->carved * stride;
+    uint64_t header = (uint64_t(ClassSize(run->sizeClass)) * 2) | kClassBlockBit | kCachedBit;
+    uintptr_t leafKey = ~uintptr_t(0);
+    uint64_t* leaf = nullptr;
+    uint32_t count = 0;
+    for (; count < wanted && run->carved < run->blockCount; ++count, ++run->carved, spare += stride)
+    {
+        void* user = spare + kRunBlockExtra;
+        uintptr_t key = reinterpret_cast<uintptr_t>(user) >> 13;
+        if (key != leafKey)
+        {
+            Recorded failure = Recorded::kNo;
+            leaf = LeafForRecording(user, failure);
+            if (leaf == nullptr)
+            {
+                run->blockCount = run->carved;
+                break;
+            }
+            leafKey = key;
+        }
+        std::memcpy(spare, &run, sizeof(run));
+        StoreHeader(user, header);
+        *static_cast<void**>(user) = nullptr;
+        if (head == nullptr)
+            head = user;
+        else
+            *static_cast<void**>(tail) = user;
+        tail = user;
+        Indices at = Split(user);
+        StoreShared(&leaf[at.word], leaf[at.word] | uint64_t(1) << at.bit);
+        ++leaf[16];
+    }
+    return count;
+}
+
+template <class LLAlloc>
+typename TavroDefaultAllocator<LLAlloc>::ClassRun* TavroDefaultAllocator<LLAlloc>::MakeRun(int sizeClass)
+{
+    uint32_t count = BlocksPerRun(sizeClass);
+    size_t bytes = kRunHeadBytes + count * StrideOf(sizeClass);
+    static_assert(sizeof(ClassRun) <= kRunHeadBytes, "a run's head fits before its first slot");
+    void* raw = LLAlloc::Malloc(bytes);
+    if (raw == nullptr)
+        return nullptr;
+    return new (raw)
+        ClassRun{nullptr, nullptr, nullptr, nullptr, 0, 0, count, uint32_t(bytes), sizeClass, false};
+}
+
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ListRun(ClassRun* run)
+{
+    run->previous = nullptr;
+    run->next = m_Runs[run->sizeClass];
+    if (run->next != nullptr)
+        run->next->previous = run;
+    m_Runs[run->sizeClass] = run;
+    run->listed = true;
+}
+
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ReturnToRun(void* user, ClassRun*& released)
+{
+    ClassRun* run;
+    std::memcpy(&run, static_cast<char*>(user) - kRunBlockExtra, sizeof(run));
+    *static_cast<void**>(user) = run->freeHead;
+    if (run->freeHead == nullptr)
+        run->freeTail = user;
+    run->freeHead = user;
+    if (++run->freeCount == run->carved)
+    {
+        if (run->listed)
+            UnlinkRun(run);
+        ForgetRun(run, run->carved);
+        RemoveReserved(run->bytes);
+        RemoveBookkeeping(kRunHeadBytes);
+        run->next = released;
+        released = run;
+    }
+    else if (!run->listed)
+    {
+        ListRun(run);
+    }
+}
+
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FreeRuns(ClassRun* released)
+{
+    while (released != nullptr)
+    {
+        ClassRun* next = released->next;
+        LLAlloc::Free(released);
+        released = next;
+    }
+}
+
+// Blocks that came home are taken before slots are carved, so that runs empty
+// out and go back; a fresh run is made only when the listed ones have neither.
+template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCache& cache, int sizeClass)
+{
+    void* head = nullptr;
+    void* tail = nullptr;
+    uint32_t count = 0;
+    {
+        AutoLock lock(m_Mutex);
+        while (count < kRefillCount && m_Runs[sizeClass] != nullptr)
+        {
+            ClassRun* run = m_Runs[sizeClass];
+            if (run->freeCount != 0)
+            {
+                if (head == nullptr)
+                    head = run->freeHead;
+                else
+                    *static_cast<void**>(tail) = run->freeHead;
+                tail = run->freeTail;
+                count += run->freeCount;
+                run->freeHead = run->freeTail = nullptr;
+                run->freeCount = 0;
+            }
+            if (count < kRefillCount)
+                count += CarveRun(run, kRefillCount - count, head, tail);
+            if (run->carved == run->blockCount)
+                UnlinkRun(run);
+        }
+    }
+    if (count == 0)
+    {
+        ClassRun* run = MakeRun(sizeClass);
+        if (run == nullptr)
+            return false;
+        {
+            AutoLock lock(m_Mutex);
+            count = CarveRun(run, kRefillCount, head, tail);
+            if (count != 0)
+            {
+                AddReserved(run->bytes);
+                AddBookkeeping(kRunHeadBytes);
+                if (run->carved < run->blockCount)
+                    ListRun(run);
+            }
+        }
+        if (count == 0)
+        {
+            LLAlloc::Free(run);
+            return false;
+        }
+    }
+    cache.bins[sizeClass] = head;
+    cache.counts[sizeClass] = count;
+    return true;
+}
+
 template <class LLAlloc>
 void TavroDefaultAllocator<LLAlloc>::FlushBin(ThreadCache& cache, int sizeClass, uint32_t keep)
 {
-    void* released = nullptr;
+    ClassRun* released = nullptr;
     {
         AutoLock lock(m_Mutex);
         while (cache.counts[sizeClass] > keep)
@@ -573,19 +795,10 @@ void TavroDefaultAllocator<LLAlloc>::FlushBin(ThreadCache& cache, int sizeClass,
             void* user = cache.bins[sizeClass];
             cache.bins[sizeClass] = *static_cast<void**>(user);
             --cache.counts[sizeClass];
-            // Its share of used, count and bookkeeping already left with the free.
-            ForgetBlock(user);
-            RemoveReserved(ReservedFor(ReadHeader(user)));
-            *static_cast<void**>(user) = released;
-            released = user;
+            ReturnToRun(user, released);
         }
     }
-    while (released != nullptr)
-    {
-        void* next = *static_cast<void**>(released);
-        LLAlloc::Free(RawFromUser(released));
-        released = next;
-    }
+    FreeRuns(released);
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FlushCache(ThreadCache& cache)
@@ -595,16 +808,39 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FlushCache(ThreadC
             FlushBin(cache, c, 0);
 }
 
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FreeClassBlockWithoutCache(void* user)
+{
+    uint64_t header = ReadHeader(user);
+    ClassRun* released = nullptr;
+    {
+        AutoLock lock(m_Mutex);
+        m_EndedUsed.fetch_sub(int64_t(SizeOf(header)), std::memory_order_relaxed);
+        m_EndedAllocations.fetch_sub(1, std::memory_order_relaxed);
+        StoreHeader(user, header | kCachedBit);
+        ReturnToRun(user, released);
+    }
+    FreeRuns(released);
+}
+
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::NotePeakOfCaches()
+{
+    AutoLock lock(CacheListMutex());
+    int64_t shares = SumOfCaches(&ThreadCache::used) + m_EndedUsed.load(std::memory_order_relaxed);
+    AutoLock heapLock(m_Mutex);
+    int64_t total = int64_t(BaseAllocator::GetAllocatedMemorySize()) + shares;
+    if (total > 0)
+        NotePeak(size_t(total));
+}
+
 // The system heap is thread-safe by itself: only the page table and the
 // statistics are changed under the mutex, so threads do not queue up behind
 // each other's calls into the heap.
-template <class LLAlloc>
-void* TavroDefaultAllocator<LLAlloc>::MakeBlock(size_t size, size_t room, int align, uint64_t flags)
+template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::MakeBlock(size_t size, int align)
 {
-    void* raw = LLAlloc::Malloc(RawSize(room, align));
+    void* raw = LLAlloc::Malloc(RawSize(size, align));
     if (raw == nullptr)
         return nullptr;
-    void* user = WriteHeader(raw, size, align, flags);
+    void* user = WriteHeader(raw, size, align, 0);
     bool regionsFull;
     {
         AutoLock lock(m_Mutex);
@@ -615,18 +851,28 @@ void* TavroDefaultAllocator<LLAlloc>::MakeBlock(size_t size, size_t room, int al
     return user;
 }
 
+// The peak is noted when a bin is refilled (the shared heap's own blocks note
+// theirs as they are made).
 template <class LLAlloc>
 void* TavroDefaultAllocator<LLAlloc>::AllocateFromCache(ThreadCache& cache, size_t size)
 {
     int sizeClass = SizeClassOf(size);
     void* user = cache.bins[sizeClass];
+    bool refilled = false;
     if (user == nullptr)
-        return MakeBlock(size, ClassSize(sizeClass), kDefaultAlign, kClassBlockBit);
+    {
+        if (!RefillBin(cache, sizeClass))
+            return MakeBlock(size, kDefaultAlign);
+        user = cache.bins[sizeClass];
+        refilled = true;
+    }
     cache.bins[sizeClass] = *static_cast<void**>(user);
     --cache.counts[sizeClass];
-    StoreHeader(user, (uint64_t(size) * 2 + (ReadHeader(user) & 1)) | kClassBlockBit);
+    StoreHeader(user, (uint64_t(size) * 2) | kClassBlockBit);
     cache.Change(cache.used, int64_t(size));
     cache.Change(cache.allocations, 1);
+    if (refilled)
+        NotePeakOfCaches();
     return user;
 }
 
@@ -636,8 +882,8 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::FreeIntoCache(Thre
     uint64_t header = ReadHeader(ptr);
     size_t size = SizeOf(header);
     int sizeClass = SizeClassOf(size == 0 ? 1 : size);
-    if (cache.counts[sizeClass] == kBinCapacity)
-        FlushBin(cache, sizeClass, kBinKeptAfterFlush);
+    if (cache.counts[sizeClass] >= kBinCapacity)
+        FlushBin(cache, sizeClass, kBinCapacity / 2);
     StoreHeader(ptr, header | kCachedBit);
     *static_cast<void**>(ptr) = cache.bins[sizeClass];
     cache.bins[sizeClass] = ptr;
@@ -668,7 +914,7 @@ template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t s
     if (HasThreadCaches() && size <= kLargestCachedSize && align <= kDefaultAlign)
         if (ThreadCache* cache = CallingThreadCache())
             return AllocateFromCache(*cache, size == 0 ? 1 : size);
-    return MakeBlock(size, size, align, 0);
+    return MakeBlock(size, align);
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
@@ -677,11 +923,13 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::Deallocate(void* p
         return;
     uint64_t header = ReadHeader(ptr);
     if (HasThreadCaches() && (header & kClassBlockBit) != 0)
+    {
         if (ThreadCache* cache = CallingThreadCache())
-        {
             FreeIntoCache(*cache, ptr);
-            return;
-        }
+        else
+            FreeClassBlockWithoutCache(ptr);
+        return;
+    }
     char* raw = RawFromUser(ptr);
     {
         AutoLock lock(m_Mutex);
@@ -720,10 +968,22 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::TryDeallocate(void
     return true;
 }
 
+// A class block lives inside its run, so it moves: a fresh block, the bytes,
+// the old one freed.
 template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, int align)
 {
     if (ptr == nullptr)
         return Allocate(size, align);
+    if (HasThreadCaches() && (ReadHeader(ptr) & kClassBlockBit) != 0)
+    {
+        size_t oldSize = SizeOf(ReadHeader(ptr));
+        void* fresh = Allocate(size, align);
+        if (fresh == nullptr)
+            return nullptr;
+        std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
+        Deallocate(ptr);
+        return fresh;
+    }
     bool regionsFull;
     void* user;
     {
@@ -771,22 +1031,29 @@ int64_t TavroDefaultAllocator<LLAlloc>::SumOfCaches(Field field) const
     return sum;
 }
 
+namespace
+{
+// A block made on one thread and freed on another counts on both threads'
+// shares; read apart, they may briefly sum below zero.
+template <class T> T AtLeastZero(int64_t value)
+{
+    return value > 0 ? T(value) : T(0);
+}
+} // namespace
+
 // The threads' shares are read before the shared values, both under the
-// cache list's mutex (a thread that ends moves its share into the shared
-// values under it): a block a thread freed into its cache was counted in the
-// shared values before that free, so a sum read this way never misses a block
-// live throughout.
+// cache list's mutex (a thread that ends moves its share under it).
 template <class LLAlloc> size_t TavroDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
 {
     if (!HasThreadCaches())
         return BaseAllocator::GetAllocatedMemorySize();
     AutoLock lock(CacheListMutex());
-    int64_t shares = SumOfCaches(&ThreadCache::used);
-    return BaseAllocator::GetAllocatedMemorySize() + size_t(shares);
+    int64_t shares = SumOfCaches(&ThreadCache::used) + m_EndedUsed.load(std::memory_order_relaxed);
+    return AtLeastZero<size_t>(int64_t(BaseAllocator::GetAllocatedMemorySize()) + shares);
 }
 
 // The shared heap keeps the peak of what it saw; the caches' blocks count
-// when the total is read.
+// when the total is read and when a bin is refilled.
 template <class LLAlloc> size_t TavroDefaultAllocator<LLAlloc>::GetPeakAllocatedMemorySize() const
 {
     size_t peak = BaseAllocator::GetPeakAllocatedMemorySize();
@@ -799,8 +1066,10 @@ template <class LLAlloc> size_t TavroDefaultAllocator<LLAlloc>::GetBookkeepingMe
     if (!HasThreadCaches())
         return BaseAllocator::GetBookkeepingMemorySize();
     AutoLock lock(CacheListMutex());
-    int64_t shares = SumOfCaches(&ThreadCache::allocations) * int64_t(kBookkeepingPerBlock);
-    return BaseAllocator::GetBookkeepingMemorySize() + size_t(shares);
+    int64_t shares =
+        (SumOfCaches(&ThreadCache::allocations) + m_EndedAllocations.load(std::memory_order_relaxed)) *
+        int64_t(kBookkeepingPerBlock);
+    return AtLeastZero<size_t>(int64_t(BaseAllocator::GetBookkeepingMemorySize()) + shares);
 }
 
 template <class LLAlloc> int TavroDefaultAllocator<LLAlloc>::GetNumberOfAllocations() const
@@ -808,8 +1077,9 @@ template <class LLAlloc> int TavroDefaultAllocator<LLAlloc>::GetNumberOfAllocati
     if (!HasThreadCaches())
         return BaseAllocator::GetNumberOfAllocations();
     AutoLock lock(CacheListMutex());
-    int64_t shares = SumOfCaches(&ThreadCache::allocations);
-    return BaseAllocator::GetNumberOfAllocations() + int(shares);
+    int64_t shares =
+        SumOfCaches(&ThreadCache::allocations) + m_EndedAllocations.load(std::memory_order_relaxed);
+    return AtLeastZero<int>(int64_t(BaseAllocator::GetNumberOfAllocations()) + shares);
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ThreadCleanup()

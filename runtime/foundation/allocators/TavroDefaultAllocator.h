@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/foundation/allocators/BaseAllocator.h"
@@ -11,13 +12,17 @@
 // exact for any pointer, foreign or not. One mutex guards the shared heap.
 //
 // The memory manager's heaps also keep, for each thread, small free blocks of
-// sixteen size classes (up to 256 bytes) in front of the shared heap: a block
-// freed into the calling thread's cache stays recorded but its header marks
-// it cached, so that ownership answers stay exact; the cache hands it out
-// again without the mutex and gives blocks back in batches, at thread exit
-// and at shutdown. Its statistics are kept per thread and summed when read.
-// With caches on, tables are never freed while the heap lives, so that a free
-// may walk them without the mutex.
+// sixteen size classes (up to 256 bytes) in front of the shared heap. Blocks of
+// a class are carved from runs of 64 KiB taken from the system at once, 32 at
+// a refill, so that a thread making many blocks without freeing any pops them
+// from its cache and takes the mutex once per 32. A carved block stays
+// recorded in the page table until its run is released; its header marks it cached
+// while it is free (in a thread's cache or back in its run), so ownership
+// answers stay exact. A thread's cache gives blocks back to their runs in
+// batches, at thread exit and at shutdown; a run goes back to the system when
+// its last block comes home. The caches' statistics are kept per thread and
+// summed when read. With caches on, tables are never freed while the heap
+// lives, so that a free may walk them without the mutex.
 template <class LLAlloc> class TavroDefaultAllocator final : public BaseAllocator
 {
 public:
@@ -34,6 +39,7 @@ public:
     void* AllocateSmall(size_t size);
     bool TryDeallocateSmall(void* ptr);
     static constexpr size_t kLargestCachedSize = 256;
+    static constexpr int kClassCount = 16;
 
     void* Allocate(size_t size, int align) override;
     void* Reallocate(void* ptr, size_t size, int align) override;
@@ -67,6 +73,22 @@ public:
     struct ThreadCache;
 
 private:
+    // The head of a run of blocks of one size class; each block's spare word
+    // (the 8 bytes before its header) points back here. Fields under m_Mutex.
+    struct ClassRun
+    {
+        ClassRun* previous; // in the class's list of runs with free blocks
+        ClassRun* next;
+        void* freeHead; // blocks back home, linked through their first word
+        void* freeTail;
+        uint32_t freeCount;
+        uint32_t carved; // slots handed out so far, from the first
+        uint32_t blockCount;
+        uint32_t bytes; // taken from the system, this head included
+        int32_t sizeClass;
+        bool listed;
+    };
+
     struct Region
     {
         uint32_t highHalf;
@@ -80,6 +102,9 @@ private:
     };
 
     Recorded RecordPointer(const void* ptr);
+    // The leaf that records ptr, its tables made when missing; null, with
+    // failure set, when they cannot be.
+    uint64_t* LeafForRecording(const void* ptr, Recorded& failure);
     void ForgetPointer(const void* ptr);
     bool IsRecorded(const void* ptr) const;
     bool IsInBitmap(const void* ptr) const;
@@ -98,10 +123,31 @@ private:
     void UnregisterBlock(void* user);
     // Drops user from the list of unrecorded blocks or from the page table.
     void ForgetBlock(const void* user);
-    // A block of size bytes with room for room (a whole size class for a
-    // class block), recorded; null when the system has none.
-    void* MakeBlock(size_t size, size_t room, int align, uint64_t flags);
+    // A block of its own of size bytes, recorded; null when the system has none.
+    void* MakeBlock(size_t size, int align);
     void ReportRegionsFull();
+
+    // Clears the bits of the first count blocks of run.
+    void ForgetRun(ClassRun* run, uint32_t count);
+    // Writes and records up to wanted more slots of run as cached blocks,
+    // appended to the list head..tail; answers how many.
+    uint32_t CarveRun(ClassRun* run, uint32_t wanted, void*& head, void*& tail);
+    void ListRun(ClassRun* run);
+    void UnlinkRun(ClassRun* run);
+    // A fresh run of the class, nothing carved; null when the system has none.
+    ClassRun* MakeRun(int sizeClass);
+    // Fills the empty bin of the class from runs with free blocks, or from a
+    // fresh run; false when the system has no memory for one.
+    bool RefillBin(ThreadCache& cache, int sizeClass);
+    // Under m_Mutex: user (cached) goes back to its run; a run whose blocks are
+    // all home is unrecorded and pushed on released, for the caller to free
+    // once the mutex is released.
+    void ReturnToRun(void* user, ClassRun*& released);
+    static void FreeRuns(ClassRun* released);
+    // A class block freed on a thread without a cache.
+    void FreeClassBlockWithoutCache(void* user);
+    // Raises the peak to the sum of every thread's share and the shared values.
+    void NotePeakOfCaches();
 
     ThreadCache* CallingThreadCache();
     ThreadCache* MakeThreadCache();
@@ -124,7 +170,12 @@ private:
         return m_CacheSlot >= 0;
     }
 
-    int m_CacheSlot = -1;            // the process-wide slot of this heap's caches; -1: none
-    ThreadCache* m_Caches = nullptr; // every thread's cache of this heap
+    int m_CacheSlot = -1;               // the process-wide slot of this heap's caches; -1: none
+    ThreadCache* m_Caches = nullptr;    // every thread's cache of this heap
+    ClassRun* m_Runs[kClassCount] = {}; // runs with free blocks, by class, under m_Mutex
+    // The shares of threads that ended, and of class blocks freed without a
+    // cache: signed, as a block made on one thread may be freed on another.
+    std::atomic<int64_t> m_EndedUsed{0};
+    std::atomic<int64_t> m_EndedAllocations{0};
     Mutex m_Mutex;
 };

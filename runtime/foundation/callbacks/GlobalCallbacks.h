@@ -29,6 +29,10 @@ using BeforeGfxDeviceCreationFunction = void (*)();
 // renderer type).
 using GfxDeviceEventFunction = void (*)(int eventKind, int data);
 using PlayerPauseChangedFunction = void (*)(bool paused);
+// A camera's culling finished: the indices of the renderer-scene nodes it
+// sees, in two lists.
+using CullingFinishedFunction = void (*)(const int32_t* visible, int32_t visibleCount,
+                                         const int32_t* moreVisible, int32_t moreVisibleCount);
 
 // The process-wide record of callback arrays that subsystems hook into.
 // Later subsystems add their arrays here.
@@ -65,6 +69,9 @@ struct GlobalCallbacks
     CallbackArray<PlainCallbackFunction> afterSceneObjectsDestroyed;
     // The player paused (true) or resumed (false).
     CallbackArray<PlayerPauseChangedFunction> playerPauseChanged;
+
+    // After each camera's culling (the renderer scene marks what it saw).
+    CallbackArray<CullingFinishedFunction> cullingFinished;
 
     // Never fails.
     static GlobalCallbacks& Get();

@@ -536,6 +536,8 @@ void DetectCapsGLES(CallLayerGLES& layer, GraphicsCapabilities& caps, int& level
     caps.hasSeparateAlphaBlend = true;
     caps.hasSeparateBlendEquation = true;
     caps.hasBlendLogicOps = true;
+    caps.hasBlendColorFactors = true;
+    caps.hasBlendSubtract = true;
     caps.hasBlendMinMax = level == 1 ? ext.Has("GL_EXT_blend_minmax") : true;
     caps.hasBlendAdvanced =
         unclampedOr4 && ext.Has("GL_KHR_blend_equation_advanced", "GL_NV_blend_equation_advanced");

@@ -129,6 +129,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseDeviceResources();
     ReleaseDynamicVBO();
     DestroyTFSkinPrograms(m_Layer);
+    ReleaseComputeState();
     m_ConstantBuffers.Clear();
     DataBufferPoolGLES::Destroy();
     ClearSparseTexturesGLES();

@@ -4,9 +4,11 @@
 #include <map>
 
 #include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/gfxdevice/ComputeTypes.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/gfxdevice/gles/CallLayerGLES.h"
+#include "runtime/gfxdevice/gles/ComputeBuffersGLES.h"
 #include "runtime/gfxdevice/gles/ConstantBufferSetGLES.h"
 #include "runtime/gfxdevice/gles/FramebufferManagerGLES.h"
 #include "runtime/gfxdevice/gles/MemoryBarriersGLES.h"
@@ -167,31 +169,33 @@ public:
     RenderTextureFormat GetDefaultHDRRenderTextureFormat() const override;
     intptr_t GetNativeTexturePointer(TextureID texture) override;
 
-    void SetComputeBufferData(ComputeBufferID, const void*, size_t) override {}
-    void GetComputeBufferData(ComputeBufferID, void*, size_t) override {}
-    void CopyComputeBufferCount(ComputeBufferID, ComputeBufferID, uint32_t) override {}
-    void SetRandomWriteTargetTexture(int, TextureID) override {}
-    void SetRandomWriteTargetBuffer(int, ComputeBufferID) override {}
-    void ClearRandomWriteTargets() override {}
-    bool HasRandomWriteTargets() const override { return false; }
-    ComputeProgramHandle* CreateComputeProgram(const uint8_t*, size_t) override { return nullptr; }
-    void DestroyComputeProgram(ComputeProgramHandle*& program) override { program = nullptr; }
-    void ResolveComputeProgramResources(ComputeProgramHandle*, ComputeKernel&, ComputeConstantBufferList&,
-                                        ComputeResourceList&, bool) override
-    {
-    }
-    void CreateComputeConstantBuffers(int, const int*, ConstantBufferHandle*) override {}
-    void DestroyComputeConstantBuffers(int, ConstantBufferHandle*) override {}
-    void CreateComputeBuffer(ComputeBufferID, size_t, size_t, uint32_t) override {}
-    void DestroyComputeBuffer(ComputeBufferID) override {}
-    void UpdateComputeConstantBufferData(int, ConstantBufferHandle*, uint32_t, size_t, const uint8_t*,
-                                         const int*, const int*, const int*) override
-    {
-    }
-    void UpdateComputeResources(const ComputeResourceBindings&) override {}
-    void DispatchComputeProgram(ComputeProgramHandle*, int, int, int) override {}
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override { return m_Compute.highestRandomWrite != -1; }
+    ComputeProgramHandle* CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle*& program) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle* program, ComputeKernel& kernel,
+                                        ComputeConstantBufferList& constantBuffers,
+                                        ComputeResourceList& resources, bool preResolved) override;
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* outBuffers) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers) override;
+    void CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform, size_t byteSize,
+                           const void* data) override;
+    void UpdateComputeConstantBufferData(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask,
+                                         size_t size, const uint8_t* data, const int* sizes,
+                                         const int* offsets, const int* bindPoints) override;
+    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
+    void DispatchComputeProgram(ComputeProgramHandle* program, int x, int y, int z) override;
     void DrawProcedural(GfxPrimitiveType type, int vertexCount, int instanceCount) override;
-    void DrawProceduralIndirect(GfxPrimitiveType, ComputeBufferID, uint32_t) override {}
+    void DrawProceduralIndirect(GfxPrimitiveType type, ComputeBufferID argsBuffer,
+                                uint32_t argsOffset) override;
     void SetStereoTarget(int eye) override;
     DynamicVBO* CreateDynamicVBO() override;
 
@@ -233,6 +237,14 @@ public:
         return CreateSurfaceObjects(surface, format, false);
     }
 
+    // Compute: binds a compute buffer to a storage binding (INT32_MAX binds
+    // only its counter) and its hidden counter to an atomic-counter binding
+    // at a byte offset of the shared counter buffer (both -1: no counter).
+    void BindComputeBufferGLES(ComputeBufferID buffer, int storageBinding, int counterBinding,
+                               int counterOffset, bool resetCounter, ComputeBufferUseGLES use);
+    const ComputeBufferGLES* FindComputeBuffer(ComputeBufferID buffer) const;
+    const ComputeStateGLES& GetComputeState() const { return m_Compute; }
+
     // Programs: makes a GL program current (the built-in matrices are sent
     // again on the next draw), and writes into a uniform block's shadow.
     void UseProgramGLES(uint32_t program, bool drawsPatches, int patchVertices);
@@ -262,6 +274,11 @@ private:
     uint32_t DefaultVertexArrayFor(ContextRecordGLES& record);
     bool CreateSurfaceObjects(RenderSurfaceGLES& surface, uint32_t format, bool depth);
     TextureRecordGLES* PrepareTextureUpload(TextureID texture, int dimension);
+    ComputeBufferGLES* FindComputeBufferRecord(ComputeBufferID buffer) const;
+    DataBufferGLES& AtomicCounters();
+    void BindRandomWriteImage(int unit, TextureID texture);
+    void BindRandomWriteTargetsForDraw();
+    void ReleaseComputeState();
 
     CallLayerGLES m_Layer;
     ContextSetGLES m_Contexts;
@@ -320,6 +337,7 @@ private:
     Matrix4x4f m_DrawWorldView;
     ConstantBufferSetGLES m_ConstantBuffers;
     MemoryBarriersGLES m_Barriers;
+    ComputeStateGLES m_Compute;
 };
 
 // Registers the OpenGL ES device's creator for renderer types 8, 11 and 17.

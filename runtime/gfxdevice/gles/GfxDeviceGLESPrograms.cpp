@@ -203,6 +203,11 @@ void GfxDeviceGLES::BeforeDrawCall()
     m_MatrixDirty &= ~uint32_t(kWorldDirty | kViewDirty);
     SendBuiltinMatrices(dirty);
     m_ConstantBuffers.Upload(m_Layer);
+    if (GetGraphicsCapabilities().hasComputeShaders)
+    {
+        BindRandomWriteTargetsForDraw();
+        m_Barriers.IssuePending(m_Layer);
+    }
 }
 
 void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,

@@ -219,7 +219,10 @@ void GfxDeviceGLES::SetTextures(ShaderStage, int count, const TextureBinding* te
     {
         const TextureRecordGLES* record = FindTextureRecord(textures[i].texture);
         if (record != nullptr)
+        {
+            m_Barriers.AddPending(kBarrierTextureFetch, record->writeGeneration);
             BindTextureUnit(textures[i].textureIndex, record->name, int(record->dimension), 4);
+        }
         else
             BindTextureUnit(textures[i].textureIndex, 0, kTexDim2D, 4);
     }

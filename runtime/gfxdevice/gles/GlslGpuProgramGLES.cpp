@@ -333,12 +333,17 @@ const uint8_t* GlslGpuProgramGLES::ApplyGLESValues(const GpuProgramParameters& p
         return nullptr;
     ValueBufferReader buffers(position, end);
     uint32_t bufferValue = 0;
+    const dynamic_array<BufferParameter>& bufferParameters = parameters.GetBuffers();
     while (buffers.ReadWord(index) && index != kValueBufferTerminator)
     {
-        // Compute buffers are not bound by this device yet: the pair is read
-        // past so that the stream stays whole.
         if (!buffers.ReadWord(bufferValue))
             return nullptr;
+        if (bufferValue == 0 || index >= bufferParameters.size())
+            continue;
+        const BufferParameter& parameter = bufferParameters[index];
+        m_Device.BindComputeBufferGLES(ComputeBufferID(bufferValue), parameter.index,
+                                       parameter.counterBinding, parameter.counterOffset, false,
+                                       kComputeBufferRead);
     }
     return buffers.Failed() ? nullptr : buffers.Position();
 }

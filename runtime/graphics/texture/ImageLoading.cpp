@@ -1,11 +1,14 @@
 #include "runtime/graphics/texture/ImageLoading.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/graphics/image/Image.h"
 #include "runtime/graphics/image/ImageDecoder.h"
 #include "runtime/graphics/texture/Texture2D.h"
+#include "runtime/graphics/texture/TextureCompression.h"
 
 namespace
 {
@@ -69,6 +72,28 @@ bool LoadWithDecoder(Texture2D& texture, const uint8_t* bytes, size_t size, Text
     return true;
 }
 
+// The decoded RGBA32 level 0 in staging becomes the texture's DXT chain: the
+// lower levels are built in staging first (it holds the whole chain when the
+// texture has mipmaps), then every level is compressed.
+bool CompressStagingIntoTexture(Texture2D& texture, dynamic_array<uint8_t>& staging)
+{
+    SharedTextureData* data = texture.GetTextureData();
+    if (data == nullptr || !data->HasBytes() || staging.empty())
+        return false;
+    const int width = data->GetWidth();
+    const int height = data->GetHeight();
+    int mipCount = 1;
+    if (texture.HasMipMap())
+    {
+        CreateMipMap(staging.data(), width, height, 1, kTexFormatRGBA32);
+        mipCount = std::min(data->GetMipCount(), CalculateMipMapCount(width, height));
+    }
+    const bool compressed =
+        CompressMipChainDXT(data->GetFormat(), staging.data(), width, height, mipCount, data->GetData());
+    staging.clear_dealloc();
+    return compressed;
+}
+
 enum class ImageLoadResult
 {
     kDecoded,
@@ -103,7 +128,7 @@ ImageLoadResult LoadImage(Texture2D& texture, const uint8_t* bytes, size_t size,
             view.BlitImage(ImageReference(kErrorImageSize, kErrorImageSize, kErrorImageSize * 3,
                                           kTexFormatRGB24, const_cast<uint8_t*>(GetErrorImageRGB24())));
     }
-    else if (IsDXTFormat(texture.GetTextureFormat()))
+    else if (IsDXTFormat(texture.GetTextureFormat()) && !CompressStagingIntoTexture(texture, staging))
     {
         return ImageLoadResult::kFailed;
     }

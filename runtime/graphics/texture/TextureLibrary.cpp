@@ -14,11 +14,6 @@ void ReloadTexturesForDevice(bool unload, bool upload)
     Texture::ReloadAllTextures(unload, upload, false);
 }
 
-void SetBackBufferActive()
-{
-    RenderTexture::SetActive(nullptr, 0, -1, 0);
-}
-
 // Surfaces are created again on their next use.
 void RecreateAllRenderTextures()
 {
@@ -29,7 +24,6 @@ void InstallDeviceHooks()
 {
     GfxDeviceHooks hooks = GetGfxDeviceHooks();
     hooks.reloadAllTextures = &ReloadTexturesForDevice;
-    hooks.setBackBufferActive = &SetBackBufferActive;
     hooks.recreateAllRenderTextures = &RecreateAllRenderTextures;
     SetGfxDeviceHooks(hooks);
     InstallTextureStreaming();

@@ -7,9 +7,13 @@
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/PravikScript.h"
+#include "runtime/scripting/PravikScriptCache.h"
+#include "runtime/scripting/ScriptBehaviourHooks.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingInvocation.h"
+#include "runtime/scripting/ScriptingLookups.h"
 #include "runtime/scripting/ScriptingManager.h"
+#include "runtime/scripting/serialization/ScriptSerializationCache.h"
 
 namespace
 {
@@ -350,6 +354,15 @@ ScriptValueKind ClassifyScriptValue(int32_t typeCode, ScriptingClassPtr klass,
         return ScriptValueKind::Gradient;
     if (table.rectOffset != nullptr && klass == table.rectOffset)
         return ScriptValueKind::RectOffset;
+    if (IMGUIModule* module = GetIMGUIModule())
+    {
+        ScriptingClassPtr style = module->GetGUIStyleClass();
+        if (style != nullptr && klass == style)
+        {
+            references = true;
+            return ScriptValueKind::GUIStyle;
+        }
+    }
     if (typeCode == kScriptTypeClass && table.object != nullptr &&
         ScriptingClassHasParent(klass, table.object))
     {
@@ -385,6 +398,31 @@ void BuildScriptFieldCommands(const ScriptFieldVariant& variant, const ScriptCla
     if (!isBaseClass)
         AddSerializationCallbackCommand(variant, table.serializationCallbackReceiverOnAfterDeserialize, walk,
                                         list, true, false);
+}
+
+void TransferScriptFieldsOfVariant(const ScriptFieldVariant& variant, TransferBase& transfer,
+                                   ScriptingObjectPtr instance, ScriptingClassPtr scriptClass,
+                                   PravikScriptCache* cache)
+{
+    if (instance == nullptr || scriptClass == nullptr)
+        return;
+    bool depthReported = false;
+    // A record describes its own class only.
+    if (cache != nullptr && cache->GetClass() != scriptClass)
+        cache = nullptr;
+    const ScriptFieldCommandList* list =
+        ScriptSerializationCache::GetCommandList(cache, variant.kind, &depthReported);
+    ScriptFieldCommandList temporary;
+    if (list == nullptr)
+    {
+        ScriptClassWalk walk{scriptClass, scriptClass, &GetEngineScriptingClassTable(), 0, variant.kind};
+        BuildScriptFieldCommands(variant, walk, temporary, false);
+        list = &temporary;
+    }
+    ScriptTransferContext context;
+    context.base = instance;
+    context.klass = scriptClass;
+    RunScriptFieldCommands(*list, transfer, context);
 }
 
 void RunScriptFieldCommandRange(ScriptFieldCommandCursor& cursor, ScriptTransferContext& context)
@@ -439,6 +477,20 @@ ScriptingObjectPtr GetOrCreateScriptFieldObject(ScriptingClassPtr klass, void* f
     return object;
 }
 
+void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style)
+{
+    IMGUIModule* module = GetIMGUIModule();
+    ScriptingClassPtr klass = module != nullptr ? module->GetGUIStyleClass() : nullptr;
+    if (style == nullptr || klass == nullptr)
+        return;
+    ScriptingMethodPtr method = ScriptingFindMethodInHierarchy(klass, "InternalOnAfterDeserialize", 1);
+    if (method == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.SetTarget(style);
+    InvokeIgnoringException(invocation);
+}
+
 void InvokeScriptFieldCallback(const ScriptFieldCommand& command, const ScriptTransferContext& context)
 {
     ScriptingInvocationNoArgs invocation(command.method);
@@ -459,6 +511,14 @@ void InvokeScriptFieldCallback(const ScriptFieldCommand& command, const ScriptTr
 }
 
 // ---- arrays and lists ------------------------------------------------------------
+
+void ScriptArraySlot::Resize(ScriptingClassPtr elementClass, int32_t newCount)
+{
+    if (array != nullptr && count == newCount)
+        return;
+    array = ScriptingNewArray(elementClass, 0, uint32_t(newCount));
+    count = newCount;
+}
 
 ScriptArrayFieldAccessor::ScriptArrayFieldAccessor(const ScriptTransferContext& context,
                                                    const ScriptFieldInfo& info)

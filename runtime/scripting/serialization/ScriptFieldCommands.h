@@ -11,6 +11,7 @@
 // same list behind their head command, so running never recurses over classes.
 
 struct EngineScriptingClassTable;
+class PravikScriptCache;
 class TransferBase;
 
 // Low byte: the variant; bit 8: only fields that can hold engine references.
@@ -86,6 +87,7 @@ enum class ScriptValueKind : uint8_t
     AnimationCurve,
     Gradient,
     RectOffset,
+    GUIStyle,
     Reference,
     Count,
 };
@@ -157,6 +159,11 @@ struct ScriptFieldCommandList
 
     // A new slot at the end (capacity doubles from 1).
     ScriptFieldCommand& Append();
+    // Exactly the commands [first, end).
+    void Assign(const ScriptFieldCommand* first, const ScriptFieldCommand* end)
+    {
+        commands.assign(first, end);
+    }
     void Reserve(uint64_t count) { commands.reserve(count); }
     int32_t Size() const { return int32_t(commands.size()); }
 };
@@ -175,6 +182,10 @@ struct ScriptArraySlot
 {
     ScriptingArrayPtr array = nullptr;
     int32_t count = -1;
+
+    // Keeps the array when it already holds count elements, else a new array
+    // of exactly count elements of elementClass.
+    void Resize(ScriptingClassPtr elementClass, int32_t newCount);
 };
 
 struct ScriptTransferContext
@@ -206,6 +217,18 @@ struct ScriptFieldVariant
     ScriptFieldOperation nestedArrayOperation;
     ScriptFieldOperation callbackOperation;
 };
+
+// The command sets of the variants.
+extern const ScriptFieldVariant kScriptFieldWriteVariant;
+extern const ScriptFieldVariant kScriptFieldReadVariant;
+extern const ScriptFieldVariant kScriptFieldTypeTreeVariant;
+
+// The entry every variant shares: the class's cached list when its script
+// cache has one for the variant, else a list built for this call, run
+// against the instance.
+void TransferScriptFieldsOfVariant(const ScriptFieldVariant& variant, TransferBase& transfer,
+                                   ScriptingObjectPtr instance, ScriptingClassPtr scriptClass,
+                                   PravikScriptCache* cache);
 
 // Appends the commands of the walked class (base-most class first) to the list.
 void BuildScriptFieldCommands(const ScriptFieldVariant& variant, const ScriptClassWalk& walk,
@@ -240,6 +263,9 @@ void RunOwnedScriptFieldCommands(const ScriptFieldCommand& head, ScriptTransferC
 ScriptingObjectPtr GetOrCreateScriptFieldObject(ScriptingClassPtr klass, void* fieldAddress, bool store);
 // A new object of the class with its parameterless constructor run (a managed exception is logged).
 ScriptingObjectPtr NewConstructedScriptObject(ScriptingClassPtr klass);
+// Calls the style class's "InternalOnAfterDeserialize" on a filled style;
+// nothing when the class has no such method.
+void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style);
 // Calls the command's method on the context's base; a managed exception is logged.
 void InvokeScriptFieldCallback(const ScriptFieldCommand& command, const ScriptTransferContext& context);
 

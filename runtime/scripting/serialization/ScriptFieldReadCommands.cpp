@@ -8,6 +8,7 @@
 #include "runtime/foundation/curves/AnimationCurve.h"
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/GUIStyle.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/scripting/bindings/RectOffsetRecord.h"
@@ -85,6 +86,14 @@ template <class Native> void ReadNative(BinaryReadTransfer& transfer, Native& va
 // The fewest stream bytes one element takes.
 template <class Native> constexpr uint64_t kMinimumNativeBytes = 16;
 template <> constexpr uint64_t kMinimumNativeBytes<Gradient> = 68;
+template <> constexpr uint64_t kMinimumNativeBytes<GUIStyle> = GUIStyle::kMinimumStreamSize;
+
+// A filled style hears of it; the other handles have nothing to tell.
+void AfterHandleRead(ScriptingObjectPtr handle, const GUIStyle*)
+{
+    CallGUIStyleAfterDeserialize(handle);
+}
+void AfterHandleRead(ScriptingObjectPtr, const void*) {}
 
 // ---- plain fields --------------------------------------------------------------------
 
@@ -125,6 +134,7 @@ void ReadHandleField(const ScriptFieldCommand& command, ScriptTransferContext& c
     ScriptingObjectPtr handle =
         GetOrCreateScriptFieldObject(command.info.fieldClass, FieldAt(command, context), true);
     CopyNativeToScriptHandle(value, handle);
+    AfterHandleRead(handle, &value);
 }
 
 // ---- array and list elements ---------------------------------------------------------
@@ -143,9 +153,7 @@ int32_t ReadCount(ScriptTransferContext& context, const ScriptFieldCommand& comm
 // Keeps the slot's array when it already holds count elements.
 void ResizeSlot(ScriptTransferContext& context, const ScriptFieldCommand& command, int32_t count)
 {
-    if (context.slot.array != nullptr && context.slot.count == count)
-        return;
-    context.slot = {ScriptingNewArray(command.info.transferClass, 0, uint32_t(count)), count};
+    context.slot.Resize(command.info.transferClass, count);
 }
 
 template <uint32_t kSize, bool kBoolean = false>
@@ -215,6 +223,9 @@ void ReadHandleElements(const ScriptFieldCommand& command, ScriptTransferContext
         CopyNativeToScriptHandle(value,
                                  GetOrCreateScriptFieldObject(command.info.transferClass, element, true));
     }
+    for (int32_t i = 0; i < count; ++i)
+        AfterHandleRead(ScriptingArrayGetObject(context.slot.array, uint32_t(i)),
+                        static_cast<Native*>(nullptr));
 }
 
 void ReadNestedArrayElements(const ScriptFieldCommand& command, ScriptTransferContext& context)
@@ -279,6 +290,7 @@ constexpr OperationTable MakePlainOperations()
     table[size_t(Kind::AnimationCurve)] = &ReadHandleField<AnimationCurve>;
     table[size_t(Kind::Gradient)] = &ReadHandleField<Gradient>;
     table[size_t(Kind::RectOffset)] = &ReadHandleField<RectOffsetRecord>;
+    table[size_t(Kind::GUIStyle)] = &ReadHandleField<GUIStyle>;
     table[size_t(Kind::Reference)] = &ReadReferenceField;
     return table;
 }
@@ -314,6 +326,7 @@ constexpr OperationTable MakeElementOperations()
     table[size_t(Kind::AnimationCurve)] = &ReadHandleElements<AnimationCurve>;
     table[size_t(Kind::Gradient)] = &ReadHandleElements<Gradient>;
     table[size_t(Kind::RectOffset)] = &ReadHandleElements<RectOffsetRecord>;
+    table[size_t(Kind::GUIStyle)] = &ReadHandleElements<GUIStyle>;
     table[size_t(Kind::Reference)] = &ReadReferenceElements;
     return table;
 }
@@ -321,7 +334,9 @@ constexpr OperationTable MakeElementOperations()
 constexpr OperationTable kPlainOperations = MakePlainOperations();
 constexpr OperationTable kElementOperations = MakeElementOperations();
 
-const ScriptFieldVariant kReadVariant{
+} // namespace
+
+const ScriptFieldVariant kScriptFieldReadVariant{
     kScriptTransferNativeRead,
     kPlainOperations.data(),
     kElementOperations.data(),
@@ -330,19 +345,9 @@ const ScriptFieldVariant kReadVariant{
     &ReadNestedArrayElements,
     &ReadCallback,
 };
-} // namespace
 
 void TransferScriptFieldsRead(BinaryReadTransfer& transfer, ScriptingObjectPtr instance,
-                              ScriptingClassPtr scriptClass, PravikScriptCache*)
+                              ScriptingClassPtr scriptClass, PravikScriptCache* cache)
 {
-    if (instance == nullptr || scriptClass == nullptr)
-        return;
-    ScriptFieldCommandList list;
-    ScriptClassWalk walk{scriptClass, scriptClass, &GetEngineScriptingClassTable(), 0,
-                         kScriptTransferNativeRead};
-    BuildScriptFieldCommands(kReadVariant, walk, list, false);
-    ScriptTransferContext context;
-    context.base = instance;
-    context.klass = scriptClass;
-    RunScriptFieldCommands(list, transfer, context);
+    TransferScriptFieldsOfVariant(kScriptFieldReadVariant, transfer, instance, scriptClass, cache);
 }

@@ -6,6 +6,7 @@
 #include "runtime/foundation/curves/AnimationCurve.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/GUIStyle.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/bindings/RectOffsetRecord.h"
 #include "runtime/scripting/serialization/ScriptFieldCommands.h"
@@ -207,6 +208,7 @@ constexpr OperationTable MakePlainOperations()
     table[size_t(Kind::AnimationCurve)] = &WriteHandleField<AnimationCurve>;
     table[size_t(Kind::Gradient)] = &WriteHandleField<Gradient>;
     table[size_t(Kind::RectOffset)] = &WriteHandleField<RectOffsetRecord>;
+    table[size_t(Kind::GUIStyle)] = &WriteHandleField<GUIStyle>;
     table[size_t(Kind::Reference)] = &WriteReferenceField;
     return table;
 }
@@ -242,6 +244,7 @@ constexpr OperationTable MakeElementOperations()
     table[size_t(Kind::AnimationCurve)] = &WriteHandleElements<AnimationCurve>;
     table[size_t(Kind::Gradient)] = &WriteHandleElements<Gradient>;
     table[size_t(Kind::RectOffset)] = &WriteHandleElements<RectOffsetRecord>;
+    table[size_t(Kind::GUIStyle)] = &WriteHandleElements<GUIStyle>;
     table[size_t(Kind::Reference)] = &WriteReferenceElements;
     return table;
 }
@@ -249,23 +252,16 @@ constexpr OperationTable MakeElementOperations()
 constexpr OperationTable kPlainOperations = MakePlainOperations();
 constexpr OperationTable kElementOperations = MakeElementOperations();
 
-const ScriptFieldVariant kWriteVariant{
+} // namespace
+
+const ScriptFieldVariant kScriptFieldWriteVariant{
     kScriptTransferWrite, kPlainOperations.data(),    kElementOperations.data(),
     &WriteArrayField,     &NestedClassCommandInPlace, &WriteNestedArrayElements,
     &WriteCallback,
 };
-} // namespace
 
 void TransferScriptFieldsWrite(BinaryWriteTransfer& transfer, ScriptingObjectPtr instance,
-                               ScriptingClassPtr scriptClass, PravikScriptCache*)
+                               ScriptingClassPtr scriptClass, PravikScriptCache* cache)
 {
-    if (instance == nullptr || scriptClass == nullptr)
-        return;
-    ScriptFieldCommandList list;
-    ScriptClassWalk walk{scriptClass, scriptClass, &GetEngineScriptingClassTable(), 0, kScriptTransferWrite};
-    BuildScriptFieldCommands(kWriteVariant, walk, list, false);
-    ScriptTransferContext context;
-    context.base = instance;
-    context.klass = scriptClass;
-    RunScriptFieldCommands(list, transfer, context);
+    TransferScriptFieldsOfVariant(kScriptFieldWriteVariant, transfer, instance, scriptClass, cache);
 }

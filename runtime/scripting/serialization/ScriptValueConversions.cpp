@@ -5,6 +5,8 @@
 #include "runtime/foundation/color/Gradient.h"
 #include "runtime/foundation/curves/AnimationCurve.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/scripting/GUIStyle.h"
+#include "runtime/scripting/ScriptBehaviourHooks.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
 #include "runtime/scripting/bindings/RectOffsetRecord.h"
@@ -22,6 +24,16 @@ template <class T> T& HandleRecordOrNew(ScriptingObjectPtr handle)
     if (*field == nullptr)
         *field = TavroNew<T>(kMemScriptingNativeRuntime);
     return *static_cast<T*>(*field);
+}
+
+// The style module's view of a style's record; a handle's first field when no module is installed.
+GUIStyle* StyleRecord(ScriptingObjectPtr handle)
+{
+    if (handle == nullptr)
+        return nullptr;
+    if (IMGUIModule* module = GetIMGUIModule())
+        return module->GetNativeStyle(handle);
+    return HandleRecord<GUIStyle>(handle);
 }
 
 void CopyCurve(const AnimationCurve& source, AnimationCurve& destination)
@@ -77,4 +89,18 @@ void CopyNativeToScriptHandle(const Gradient& value, ScriptingObjectPtr handle)
 void CopyNativeToScriptHandle(const RectOffsetRecord& value, ScriptingObjectPtr handle)
 {
     HandleRecordOrNew<RectOffsetRecord>(handle) = value;
+}
+
+void CopyScriptHandleToNative(ScriptingObjectPtr handle, GUIStyle& value)
+{
+    if (const GUIStyle* record = StyleRecord(handle))
+        value = *record;
+}
+
+void CopyNativeToScriptHandle(const GUIStyle& value, ScriptingObjectPtr handle)
+{
+    if (GUIStyle* record = StyleRecord(handle))
+        *record = value;
+    else
+        HandleRecordOrNew<GUIStyle>(handle) = value;
 }

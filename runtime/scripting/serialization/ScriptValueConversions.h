@@ -5,6 +5,7 @@
 
 class AnimationCurve;
 class Gradient;
+struct GUIStyle;
 struct RectOffsetRecord;
 
 // Conversions between the managed values of script fields and the native
@@ -20,7 +21,9 @@ ScriptingStringPtr ScriptFieldStringFromBytes(const char* bytes, uint32_t byteCo
 void CopyScriptHandleToNative(ScriptingObjectPtr handle, AnimationCurve& value);
 void CopyScriptHandleToNative(ScriptingObjectPtr handle, Gradient& value);
 void CopyScriptHandleToNative(ScriptingObjectPtr handle, RectOffsetRecord& value);
+void CopyScriptHandleToNative(ScriptingObjectPtr handle, GUIStyle& value);
 // Copies value into the handle's native record, making the record when the handle has none.
 void CopyNativeToScriptHandle(const AnimationCurve& value, ScriptingObjectPtr handle);
 void CopyNativeToScriptHandle(const Gradient& value, ScriptingObjectPtr handle);
 void CopyNativeToScriptHandle(const RectOffsetRecord& value, ScriptingObjectPtr handle);
+void CopyNativeToScriptHandle(const GUIStyle& value, ScriptingObjectPtr handle);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "runtime/gfxdevice/GraphicsCaps.h"
+
 namespace Tintforge
 {
 namespace
@@ -16,11 +18,6 @@ constexpr RendererPlatform kRendererPlatforms[] = {
     {kRendererPS3, "ps3"},       {kRendererXbox360, "xbox360"}, {kRendererPSP2, "psp2"},
     {kRendererPS4, "ps4"},       {kRendererXboxOne, "xboxone"},
 };
-
-// A device registers one name; room for a few keeps the list allocation-free.
-constexpr int kMaxPlatformNames = 8;
-char g_PlatformNames[kMaxPlatformNames][32];
-int g_PlatformNameCount = 0;
 } // namespace
 
 bool IsSubProgramForOtherRenderer(int rendererKind, const char* platform)
@@ -31,8 +28,10 @@ bool IsSubProgramForOtherRenderer(int rendererKind, const char* platform)
     if (rendererKind == kRendererOpenGLES2 || rendererKind == kRendererOpenGLES3 ||
         rendererKind == kRendererOpenGLCore)
     {
-        for (int i = 0; i < g_PlatformNameCount; ++i)
-            if (std::strstr(platform, g_PlatformNames[i]) != nullptr)
+        const GraphicsCapsGLES& gles = GetGraphicsCapabilities().gles;
+        for (int i = 0; i < gles.shaderPlatformTokenCount; ++i)
+            if (gles.shaderPlatformTokens[i] != nullptr &&
+                std::strstr(platform, gles.shaderPlatformTokens[i]) != nullptr)
                 return false;
         return true;
     }
@@ -41,15 +40,13 @@ bool IsSubProgramForOtherRenderer(int rendererKind, const char* platform)
 
 void RegisterShaderPlatformName(const char* name)
 {
-    if (g_PlatformNameCount == kMaxPlatformNames)
-        return;
-    std::strncpy(g_PlatformNames[g_PlatformNameCount], name, sizeof(g_PlatformNames[0]) - 1);
-    g_PlatformNames[g_PlatformNameCount][sizeof(g_PlatformNames[0]) - 1] = 0;
-    ++g_PlatformNameCount;
+    GraphicsCapsGLES& gles = GetGraphicsCapabilities().gles;
+    if (gles.shaderPlatformTokenCount < GraphicsCapsGLES::kMaxShaderPlatformTokens)
+        gles.shaderPlatformTokens[gles.shaderPlatformTokenCount++] = name;
 }
 
 void ClearShaderPlatformNames()
 {
-    g_PlatformNameCount = 0;
+    GetGraphicsCapabilities().gles.shaderPlatformTokenCount = 0;
 }
 } // namespace Tintforge

@@ -27,9 +27,10 @@ enum RendererKind : int
 // contains one of the shader platform names the device registered.
 bool IsSubProgramForOtherRenderer(int rendererKind, const char* platform);
 
-// The shader platform names of the running device ("gles ", "gles3 ",
-// "glcore ", with the trailing blank). The graphics start-up registers what
-// the device reports; Clear forgets them all.
+// The shader platform names are the ones the device put into the graphics
+// capabilities ("gles ", "gles3 ", "glcore ", with the trailing blank).
+// Register adds one there (a string that outlives its use: a literal); Clear
+// forgets them all. For tools and tests that run without a device.
 void RegisterShaderPlatformName(const char* name);
 void ClearShaderPlatformNames();
 } // namespace Tintforge

@@ -1,34 +1,91 @@
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Classes/HeadlessDisplay.h"
-#include "platform-ios/ShellServices.h"
+#include "Classes/Tavro/DisplayManager.h"
+#include "Classes/TavroAppController.h"
+#include "platform-ios/TavroEngine.h"
+#include "platform/eagl/EAGLLayer.h"
+#include "platform/uikit/UIKitApplication.h"
+#include "platform/uikit/UIKitDeviceVersion.h"
+#include "platform/uikit/UIKitInfoPlist.h"
+#include "platform/uikit/UIKitRunLoop.h"
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
 #include "runtime/player/PlayerStartup.h"
+#include "runtime/player/ScreenManager.h"
 #include "runtime/player/TimeManager.h"
-#include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/shaders/Shader.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/databuilder/SampleDataBuilder.h"
 
-// The whole life of the player in one process, in the shell's order, on the
-// data builder's sample: what each stage leaves behind, the first scene's
-// awakening between the scene-load hooks, and a shutdown that leaves no
-// object alive.
+// The whole life of the application in one process, as the system drives it,
+// on the data builder's sample and real OpenGL ES surfaces: launch without
+// graphics, the first activation's deferred start, the display link's paced
+// frames, resigning and regaining activity, and termination, which leaves no
+// object alive. Time comes from a hand-stepped clock.
 namespace
 {
+struct ManualClock
+{
+    double now = 1000.0;
+};
+
+double Now(void* user)
+{
+    return static_cast<ManualClock*>(user)->now;
+}
+
+void WaitUntil(void* user, double time)
+{
+    ManualClock* clock = static_cast<ManualClock*>(user);
+    clock->now = std::max(clock->now, time);
+}
+
+struct Pixel
+{
+    int r, g, b;
+    bool operator==(const Pixel& other) const { return r == other.r && g == other.g && b == other.b; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Pixel& pixel)
+{
+    return out << pixel.r << "," << pixel.g << "," << pixel.b;
+}
+
+// Clears the engine's colour buffer as a frame would, presents the main
+// display and reads the layer's centre back.
+Pixel ClearAndPresent(TavroAppController& controller)
+{
+    TavroDisplaySurfaceGLES* surface = controller.MainDisplay()->SurfaceGLES();
+    ContextScope scope(surface);
+    TavroStartFrame(surface->engineColorBuffer, surface->engineDepthBuffer);
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    GetGfxDevice().Clear(kGfxClearAll, color, 1.0f, 0);
+    DisplayManager::Instance()->Present();
+    std::vector<uint8_t> pixels(size_t(surface->systemWidth) * surface->systemHeight * 4);
+    if (!EAGLLayerReadPixels(surface->layer, pixels.data(), int32_t(surface->systemWidth),
+                             int32_t(surface->systemHeight)))
+        return Pixel{-1, -1, -1};
+    const size_t centre =
+        (size_t(surface->systemHeight / 2) * surface->systemWidth + surface->systemWidth / 2) * 4;
+    return Pixel{pixels[centre], pixels[centre + 1], pixels[centre + 2]};
+}
+
 std::vector<std::string> g_SceneEvents;
 
 void Note(const char* phase, int32_t loadKind)
@@ -49,35 +106,48 @@ void AfterAwake(uint32_t, LoadedObjectQueue*, int32_t loadKind)
 }
 } // namespace
 
-TEST(PlayerStartup, TheSampleStartsRunsAndShutsDownInTheShellsOrder)
+TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShellsOrder)
 {
     TemporaryFolder folder;
-    std::string data = folder / "Data";
-    char program[] = "player_startup_tests";
-    char* argv[] = {program, nullptr};
-
-    RegisterShellServices();
-    ASSERT_TRUE(RuntimeInitialize(1, argv));
     {
         std::string error;
-        ASSERT_TRUE(BuildSampleData(data, error)) << error;
+        ASSERT_TRUE(BuildSampleData(folder / "Data", error)) << error;
     }
-    ASSERT_TRUE(StartPlayerScriptingRuntime((data + "/Managed").c_str()));
+    ManualClock clock;
+    UIKitClock hooks{&Now, &WaitUntil, &clock};
+    UIKitSetClock(&hooks);
+    char program[] = "player_startup_tests";
+    char* argv[] = {program, nullptr};
+    UIKitComputeSystemVersionFlags();
+    TavroParseCommandLine(1, argv);
+    UIKitSetBundlePath(folder.Path().c_str());
 
     ReportCapture log;
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), folder.Path().c_str())) << log.Console();
-    // The six managers graphics start-up needs are in their slots; the rest wait.
+    TavroAppController controller;
+    UIKitSetApplicationDelegate(&controller);
+    ASSERT_TRUE(controller.DidFinishLaunching(UIKitLaunchOptions()));
+    // Launch: the engine runs without graphics; the six managers graphics
+    // start-up needs are in their slots, the rest wait.
     for (int slot :
          {kManagerPlayerSettings, kManagerInputManager, kManagerBuildSettings, kManagerGraphicsSettings,
           kManagerQualitySettings, kManagerRuntimeInitializeOnLoadManager})
         EXPECT_NE(GetManagerFromTable(slot), nullptr) << slot;
     EXPECT_EQ(GetManagerFromTable(kManagerTimeManager), nullptr);
+    EXPECT_EQ(TavroSelectedRenderingAPI(), kApiOpenGLES3);
+    EXPECT_EQ(controller.MainDisplay()->Surface(), nullptr);
 
-    const int apis[] = {3, 2};
-    GfxDevice* device = CreateHeadlessDisplayDevice(apis, 2);
-    ASSERT_NE(device, nullptr) << log.Console();
-    ASSERT_TRUE(PlayerInitEngineGraphics()) << log.Console();
-    ASSERT_TRUE(InitializeEngineGraphics()); // a second time prints nothing
+    // The first activation only schedules the second stage, once.
+    UIKitApplicationBecomeActive();
+    UIKitApplicationResignActive();
+    UIKitApplicationBecomeActive();
+    EXPECT_TRUE(TavroAppController::StartScheduled());
+    EXPECT_FALSE(TavroAppController::EngineReady());
+    GlobalCallbacks::Get().sceneLoadedBeforeAwake.Register(&BeforeAwake);
+    GlobalCallbacks::Get().sceneLoadedAfterAwake.Register(&AfterAwake);
+    EXPECT_TRUE(UIKitRunLoop::Main().RunOnce(clock.now));
+    GlobalCallbacks::Get().sceneLoadedBeforeAwake.Unregister(&BeforeAwake);
+    GlobalCallbacks::Get().sceneLoadedAfterAwake.Unregister(&AfterAwake);
+    ASSERT_TRUE(TavroAppController::EngineReady()) << log.Console();
     // The built-in shaders come from the builder's default resources, named by their texts.
     for (const char* resource : {"Internal-ErrorShader.shader", "Internal-Clear.shader"})
     {
@@ -87,41 +157,68 @@ TEST(PlayerStartup, TheSampleStartsRunsAndShutsDownInTheShellsOrder)
                                             ? "Hidden/Internal-Clear"
                                             : "Hidden/InternalErrorShader");
     }
+    EXPECT_EQ(g_SceneEvents, (std::vector<std::string>{"before 2 camera asleep", "after 2 camera awake"}));
     EXPECT_EQ(log.Console().find("Initialize engine version: "),
               log.Console().rfind("Initialize engine version: "));
-    ASSERT_NE(GetTimeManagerPtr(), nullptr);
-    for (int slot : {kManagerTagManager, kManagerDelayedCallManager, kManagerResourceManager})
-        EXPECT_NE(GetManagerFromTable(slot), nullptr) << slot;
-    EXPECT_EQ(GetBuildSettings().m_GraphicsAPIs.size(), 2u);
 
-    // level0 in the first-scene mode: the start-up methods' hooks run before
-    // and after its objects wake, and ours after theirs.
-    GlobalCallbacks::Get().sceneLoadedBeforeAwake.Register(&BeforeAwake);
-    GlobalCallbacks::Get().sceneLoadedAfterAwake.Register(&AfterAwake);
-    ASSERT_TRUE(PlayerStartFirstScene()) << log.Console();
-    GlobalCallbacks::Get().sceneLoadedBeforeAwake.Unregister(&BeforeAwake);
-    GlobalCallbacks::Get().sceneLoadedAfterAwake.Unregister(&AfterAwake);
-    EXPECT_EQ(g_SceneEvents, (std::vector<std::string>{"before 2 camera asleep", "after 2 camera awake"}));
-    Transform* camera = FindGameObjectWithPath("Main Camera");
-    ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->GetGameObject().GetTag(), 5u);
+    // The game UI draws one frame that is not shown, then the first shown one.
+    EXPECT_EQ(controller.FramesRun(), 2u);
+    EXPECT_EQ(TavroAppController::PresentedFrames(), 1);
+    EXPECT_EQ(GetTimeManager().GetFrameCount(), 2);
+    TavroDisplaySurfaceBase* surface = controller.MainDisplay()->Surface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->systemWidth, 320u);
+    EXPECT_EQ(surface->systemHeight, 480u);
+    EXPECT_EQ(surface->targetWidth, 320u);
+    EXPECT_EQ(surface->screenshotSource, 1);
 
-    for (int frame = 0; frame < 3; ++frame)
-        PlayerLoop(false, true, nullptr);
-    EXPECT_EQ(GetTimeManager().GetFrameCount(), 3);
+    // No target frame rate set: 30 frames per second, every second refresh.
+    ASSERT_NE(controller.DisplayLink(), nullptr);
+    EXPECT_EQ(controller.DisplayLink()->GetFrameInterval(), 2);
+    const double start = clock.now;
+    for (int tick = 0; tick < 3; ++tick)
+        UIKitRunLoop::Main().RunOnce(start + 10.0);
+    EXPECT_EQ(controller.FramesRun(), 5u);
+    EXPECT_DOUBLE_EQ(clock.now, start + 3 * 2.0 / 60.0);
+    EXPECT_EQ(TavroAppController::PresentedFrames(), 4);
+
+    // What the engine draws reaches the layer: straight into the system
+    // buffer at the screen's size, through the target texture when the game
+    // renders at another size.
+    EXPECT_EQ(ClearAndPresent(controller), (Pixel{64, 128, 191}));
+    GetScreenManager()->RequestResolution(160, 240, true, 0);
+    UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    surface = controller.MainDisplay()->Surface();
+    EXPECT_EQ(surface->targetWidth, 160u);
+    EXPECT_EQ(surface->systemWidth, 320u);
+    EXPECT_NE(surface->systemColorBuffer, nullptr);
+    EXPECT_EQ(ClearAndPresent(controller), (Pixel{64, 128, 191}));
+    const int framesBefore = int(controller.FramesRun());
+
+    // Resigning with the default background behaviour draws one last frame and
+    // pauses; ticks then run nothing until the application is active again.
+    UIKitApplicationResignActive();
+    EXPECT_EQ(int(controller.FramesRun()), framesBefore + 1);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    EXPECT_EQ(int(controller.FramesRun()), framesBefore + 1);
+    EXPECT_TRUE(controller.HasSnapshotView());
+    UIKitApplicationBecomeActive();
+    EXPECT_FALSE(controller.HasSnapshotView());
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    EXPECT_EQ(int(controller.FramesRun()), framesBefore + 2);
 
-    // Shutdown: a game object kept across levels (hide flag 4) goes with the
-    // rest, managers last; nothing stays alive.
-    CreateGameObjectWithHideFlags("Kept", true, 4, "Transform", nullptr);
-    EXPECT_TRUE(PlayerCleanup(true));
-    size_t alive = 0;
-    for (const auto& entry : *GetInstanceIDMap())
-        alive += entry.second != nullptr ? 1 : 0;
-    EXPECT_EQ(alive, 0u);
+    // Termination shuts the engine down to the core runtime; a second
+    // shutdown (the game's quit came first) does nothing.
+    controller.WillTerminate();
     for (int slot = 0; slot < kManagerSlotCount; ++slot)
         EXPECT_EQ(GetManagerFromTable(slot), nullptr) << slot;
-    DestroyHeadlessDisplayDevice();
-    RuntimeCleanup();
     EXPECT_FALSE(IsRuntimeInitialized());
+    EXPECT_EQ(GetInstanceIDMap(), nullptr);
+    TavroShutdownEngine();
+    UIKitRunLoop::Main().Reset();
+    UIKitSetClock(nullptr);
+    TavroResetRenderingSelection();
 }

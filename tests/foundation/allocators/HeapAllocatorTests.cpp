@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -189,22 +190,24 @@ TEST(TavroDefaultAllocatorCaches, BlocksFreedOnAnotherThreadAndFullBinsFlushInBa
     DefaultHeap heap("CACHED");
     heap.EnableThreadCaches();
     std::vector<void*> blocks;
+    size_t reservedWhileLive = 0;
     std::thread producer(
         [&]
         {
-            for (int i = 0; i < 500; ++i)
+            for (int i = 0; i < 64000; ++i)
                 blocks.push_back(heap.Allocate(size_t(16 + i % 240), 16));
         });
     producer.join();
-    EXPECT_EQ(heap.GetNumberOfAllocations(), 500);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 64000);
+    reservedWhileLive = heap.GetReservedMemorySize();
     std::thread consumer(
         [&]
         {
             for (void* p : blocks)
                 heap.Deallocate(p);
             EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
-            // Bins hold at most 32 blocks each: the rest went back already.
-            EXPECT_LE(heap.GetReservedMemorySize(), size_t(16 * 32) * (256 + 23));
+            // A bin holds a bounded number of blocks: the rest went back already.
+            EXPECT_LE(heap.GetReservedMemorySize(), reservedWhileLive / 4);
             heap.ThreadCleanup(); // as the memory manager does when a thread ends
             EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
         });
@@ -212,6 +215,186 @@ TEST(TavroDefaultAllocatorCaches, BlocksFreedOnAnotherThreadAndFullBinsFlushInBa
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
     for (void* p : blocks)
         EXPECT_FALSE(heap.Contains(p));
+}
+
+// Blocks come from runs carved ahead of need: each handed-out block is owned,
+// aligned and apart from the others, and no address between them is owned.
+TEST(TavroDefaultAllocatorCaches, ManyBlocksWithoutFreesAreOwnedOneByOne)
+{
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    std::thread worker(
+        [&]
+        {
+            std::vector<char*> blocks;
+            for (int i = 0; i < 3000; ++i)
+            {
+                size_t size = size_t(1 + i % 256);
+                char* p = static_cast<char*>(heap.Allocate(size, 16));
+                ASSERT_NE(p, nullptr);
+                std::memset(p, i & 0xFF, size);
+                blocks.push_back(p);
+            }
+            std::vector<char*> sorted(blocks);
+            std::sort(sorted.begin(), sorted.end());
+            for (size_t i = 0; i < sorted.size(); ++i)
+            {
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(sorted[i]) & 15, 0u);
+                if (i + 1 < sorted.size())
+                {
+                    EXPECT_GE(sorted[i + 1] - sorted[i], ptrdiff_t(heap.GetPtrSize(sorted[i])));
+                }
+            }
+            for (int i = 0; i < 3000; ++i)
+            {
+                EXPECT_TRUE(heap.Contains(blocks[i]));
+                EXPECT_EQ(heap.GetPtrSize(blocks[i]), size_t(1 + i % 256));
+                EXPECT_EQ(static_cast<unsigned char>(blocks[i][0]), unsigned(i & 0xFF));
+            }
+            // The slot after a block in its run is owned only when it was
+            // handed out itself.
+            for (char* p : blocks)
+            {
+                char* next = p + ((heap.GetPtrSize(p) + 15) & ~size_t(15)) + 16;
+                if (std::binary_search(sorted.begin(), sorted.end(), next))
+                    continue;
+                EXPECT_FALSE(heap.Contains(next));
+                EXPECT_FALSE(heap.TryDeallocate(next));
+            }
+            EXPECT_EQ(heap.GetNumberOfAllocations(), 3000);
+            size_t expected = 0;
+            for (int i = 0; i < 3000; ++i)
+                expected += size_t(1 + i % 256);
+            EXPECT_EQ(heap.GetAllocatedMemorySize(), expected);
+            EXPECT_GE(heap.GetPeakAllocatedMemorySize(), expected);
+            for (char* p : blocks)
+                EXPECT_TRUE(heap.TryDeallocate(p));
+        });
+    worker.join();
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+}
+
+// A class block moves when it changes size: into another class, out of the
+// classes, or back in; the bytes come along and the old address is let go.
+TEST(TavroDefaultAllocatorCaches, ReallocateMovesClassBlocksWithTheirBytes)
+{
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    std::thread worker(
+        [&]
+        {
+            char* p = static_cast<char*>(heap.Allocate(24, 16));
+            for (int i = 0; i < 24; ++i)
+                p[i] = char(i);
+            struct Step
+            {
+                size_t size;
+                size_t kept; // bytes that must survive the move
+            };
+            const Step steps[] = {{100, 24}, {300, 100}, {40, 40}, {8, 8}};
+            for (const Step& step : steps)
+            {
+                char* moved = static_cast<char*>(heap.Reallocate(p, step.size, 16));
+                ASSERT_NE(moved, nullptr);
+                for (size_t i = 0; i < step.kept; ++i)
+                    ASSERT_EQ(moved[i], char(i)) << step.size;
+                for (size_t i = step.kept; i < step.size; ++i)
+                    moved[i] = char(i);
+                if (moved != p)
+                {
+                    EXPECT_FALSE(heap.Contains(p));
+                }
+                EXPECT_TRUE(heap.Contains(moved));
+                EXPECT_EQ(heap.GetPtrSize(moved), step.size);
+                EXPECT_EQ(heap.GetNumberOfAllocations(), 1);
+                EXPECT_EQ(heap.GetAllocatedMemorySize(), step.size);
+                p = moved;
+            }
+            heap.Deallocate(p);
+        });
+    worker.join();
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+}
+
+namespace
+{
+DefaultHeap* g_LateFreeHeap = nullptr;
+
+// Its destructor runs after the thread's caches were given back: the block
+// it frees goes to the shared heap directly.
+struct LateFree
+{
+    void* block = nullptr;
+    ~LateFree()
+    {
+        if (block != nullptr)
+            g_LateFreeHeap->Deallocate(block);
+    }
+};
+} // namespace
+
+TEST(TavroDefaultAllocatorCaches, ABlockFreedAfterTheThreadsCachesWentGoesHomeToo)
+{
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    g_LateFreeHeap = &heap;
+    std::thread worker(
+        [&]
+        {
+            thread_local LateFree late; // made before the thread's first cache
+            late.block = heap.Allocate(64, 16);
+            EXPECT_EQ(heap.GetNumberOfAllocations(), 1);
+        });
+    worker.join();
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    g_LateFreeHeap = nullptr;
+}
+
+// A thread that frees what another made, and ends first: the heap's counts
+// stay exact while the maker lives on.
+TEST(TavroDefaultAllocatorCaches, AFreerEndingBeforeTheMakerLeavesExactCounts)
+{
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0;
+    std::vector<void*> blocks;
+    std::thread maker(
+        [&]
+        {
+            for (int i = 0; i < 500; ++i)
+                blocks.push_back(heap.Allocate(size_t(16 + i % 100), 16));
+            std::unique_lock<std::mutex> lock(mutex);
+            stage = 1;
+            changed.notify_all();
+            changed.wait(lock, [&] { return stage == 2; });
+        });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stage == 1; });
+    }
+    std::thread freer(
+        [&]
+        {
+            for (void* p : blocks)
+                heap.Deallocate(p);
+        });
+    freer.join();
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stage = 2;
+    }
+    changed.notify_all();
+    maker.join();
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
 }
 
 // Statistics and ownership asked while other threads allocate and free.

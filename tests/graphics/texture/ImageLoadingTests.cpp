@@ -76,16 +76,6 @@ TEST(ImageLoading, TheSameSizeAndFormatKeepsTheStorage)
     EXPECT_EQ(texture->GetDataWidth(), 6);
 }
 
-TEST(ImageLoading, KeepingCompressedWithoutACompressorFails)
-{
-    TextureTestDevice device;
-    device.Caps().supportsTextureFormat[kTexFormatDXT5] = 1;
-    dynamic_array<uint8_t> png = EncodedPattern(4, 4, false);
-    TestObject<Texture2D> texture;
-    EXPECT_FALSE(LoadImageIntoTexture(*texture, png.data(), png.size(), true, false));
-    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatDXT5);
-}
-
 TEST(ImageLoading, NoLongerReadableTexturesDropTheirPixelsOnUpload)
 {
     TextureTestDevice device;

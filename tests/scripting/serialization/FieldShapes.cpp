@@ -1,11 +1,24 @@
 #include "tests/scripting/serialization/FieldShapes.h"
 
 #include "managed/engine/core/Attributes.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/scripting/ScriptingTypes.h"
 
 namespace FieldShapes
 {
 
 int32_t Filtered::s_Static = 0;
+
+void StandInStyle::Ctor()
+{
+    // Left to the collector's finaliser in the real module; tests keep few styles.
+    m_Ptr.m_value = TavroNew<::GUIStyle>(kMemScriptingNativeRuntime);
+}
+
+ScriptingClassPtr StandInGUIModule::GetGUIStyleClass()
+{
+    return FromPravik(pravik::ClassOf<StandInStyle>());
+}
 
 namespace
 {
@@ -98,6 +111,15 @@ pravik::FieldInfo kLinkAFields[] = {PRAVIK_FIELD(LinkA, m_Next, kPublic),
 pravik::FieldInfo kLinkBFields[] = {PRAVIK_FIELD(LinkB, m_Next, kPublic),
                                     PRAVIK_FIELD(LinkB, m_Depth, kPublic)};
 pravik::FieldInfo kChainFields[] = {PRAVIK_FIELD(Chain, m_Head, kPublic)};
+pravik::MethodInfo kStyleMethods[] = {
+    PRAVIK_CTOR(StandInStyle, pravik::kMethodPublic),
+    PRAVIK_METHOD(StandInStyle, InternalOnAfterDeserialize, pravik::kMethodPrivate),
+};
+pravik::FieldInfo kStylesFields[] = {
+    PRAVIK_FIELD(Styles, m_Style, kPublic),
+    PRAVIK_FIELD(Styles, m_Styles, kPublic),
+    PRAVIK_FIELD(Styles, m_After, pravik::kFieldPrivate),
+};
 } // namespace
 
 PRAVIK_DEFINE_ENUM(Mood, {.image = kImage,
@@ -161,5 +183,12 @@ PRAVIK_DEFINE_CLASS(LinkB, {.image = kImage,
                             .fields = kLinkBFields});
 PRAVIK_DEFINE_CLASS(Chain,
                     {.image = kImage, .nameSpace = "FieldShapes", .name = "Chain", .fields = kChainFields});
+PRAVIK_DEFINE_CLASS(StandInStyle, {.image = kImage,
+                                   .nameSpace = "FieldShapes",
+                                   .name = "StandInStyle",
+                                   .flags = kSerializableClass,
+                                   .methods = kStyleMethods});
+PRAVIK_DEFINE_CLASS(Styles,
+                    {.image = kImage, .nameSpace = "FieldShapes", .name = "Styles", .fields = kStylesFields});
 
 } // namespace FieldShapes

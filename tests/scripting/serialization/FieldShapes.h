@@ -22,6 +22,8 @@
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/String.h"
+#include "runtime/scripting/GUIStyle.h"
+#include "runtime/scripting/ScriptBehaviourHooks.h"
 
 namespace FieldShapes
 {
@@ -207,6 +209,38 @@ class Chain : public TavroEngine::PravikBehaviour
     PRAVIK_OBJECT(Chain, TavroEngine::PravikBehaviour)
 public:
     LinkA* m_Head;
+};
+
+// A stand-in for the GUI module's managed style: its constructor makes the
+// native record, the serializer tells it when a read has filled it.
+class StandInStyle : public pravik::Object
+{
+    PRAVIK_OBJECT(StandInStyle, pravik::Object)
+public:
+    void Ctor();
+    void InternalOnAfterDeserialize() { ++m_AfterReads; }
+    ::GUIStyle& Record() { return *static_cast<::GUIStyle*>(m_Ptr.m_value); }
+
+    pravik::IntPtr m_Ptr;
+    int32_t m_AfterReads;
+};
+
+class Styles : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(Styles, TavroEngine::PravikBehaviour)
+public:
+    StandInStyle* m_Style;
+    pravik::Array<StandInStyle*>* m_Styles;
+    int32_t m_After;
+};
+
+// The GUI module as the style fields see it, installed while it lives.
+class StandInGUIModule : public IMGUIModule
+{
+public:
+    StandInGUIModule() { SetIMGUIModule(this); }
+    ~StandInGUIModule() override { SetIMGUIModule(nullptr); }
+    ScriptingClassPtr GetGUIStyleClass() override;
 };
 
 } // namespace FieldShapes

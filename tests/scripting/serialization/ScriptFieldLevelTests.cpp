@@ -18,71 +18,24 @@
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/scripting/serialization/FieldShapes.h"
-#include "tests/support/LevelReferences.h"
-#include "tools/serializedfile/SerializedFileWriter.h"
+#include "tests/scripting/serialization/FixtureLevel.h"
 
 namespace
 {
 using namespace FieldShapes;
-
-constexpr int64_t kNestedScript = 1;
-constexpr int64_t kArraysScript = 2;
-constexpr int64_t kHero = 3;
-constexpr int64_t kHeroTransform = 4;
-constexpr int64_t kNestedBehaviour = 5;
-constexpr int64_t kArraysBehaviour = 6;
+using namespace FixtureLevel;
 
 class ScriptFieldLevel : public SceneTest
 {
 protected:
-    template <class T> PravikBehaviour* AddBehaviour(GameObject& gameObject, PravikScript*& script)
+    std::vector<uint8_t> WriteLevel(bool typeTrees = false, bool bigEndian = false)
     {
-        script = CreatePravikScriptForClass(FromPravik(pravik::ClassOf<T>()));
-        auto* behaviour = static_cast<PravikBehaviour*>(
-            CreateObjectOfClass(PravikBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        behaviour->Reset();
-        behaviour->SetScript(script->GetInstanceID(), nullptr);
-        gameObject.AttachComponentNoNotify(behaviour);
-        return behaviour;
-    }
-
-    std::vector<uint8_t> WriteLevel()
-    {
-        GameObject* hero = CreateGameObject("hero", "Transform", nullptr);
-        PravikScript* nestedScript = nullptr;
-        PravikScript* arraysScript = nullptr;
-        PravikBehaviour* nested = AddBehaviour<Nested>(*hero, nestedScript);
-        PravikBehaviour* arrays = AddBehaviour<Arrays>(*hero, arraysScript);
-        auto* heroWrapper = reinterpret_cast<TavroEngine::GameObject*>(ScriptingWrapperForObject(hero));
-        auto* nestedFields = reinterpret_cast<Nested*>(nested->GetInstance());
-        nestedFields->m_Point = {5, 2.5f};
-        nestedFields->m_Target = reinterpret_cast<TavroEngine::GameObject*>(heroWrapper);
-        auto* arrayFields = reinterpret_cast<Arrays*>(arrays->GetInstance());
-        arrayFields->m_Ints = pravik::Array<int32_t>::New({4, 5, 6});
-        arrayFields->m_Inners = pravik::Array<Inner*>::New({pravik::New<Inner>(), nullptr});
-        arrayFields->m_Inners->Data()[0]->m_Label = System::String::New("first");
-        arrayFields->m_Targets = pravik::New<System::Collections::Generic::List<TavroEngine::GameObject*>>();
-        arrayFields->m_Targets->Add(reinterpret_cast<TavroEngine::GameObject*>(heroWrapper));
-
-        SerializedFileWriter writer{SerializedFileWriter::Settings()};
-        LevelReferences locals;
-        locals.Name(*nestedScript, kNestedScript);
-        locals.Name(*arraysScript, kArraysScript);
-        locals.Name(*hero, kHero);
-        locals.Name(*hero->FindTransform(), kHeroTransform);
-        locals.Name(*nested, kNestedBehaviour);
-        locals.Name(*arrays, kArraysBehaviour);
-        writer.AddScriptType(LocalSerializedObjectIdentifier{0, kNestedScript});
-        writer.AddScriptType(LocalSerializedObjectIdentifier{0, kArraysScript});
-        writer.AddValue(kNestedScript, PravikScript::kClassID, "PravikScript", *nestedScript);
-        writer.AddValue(kArraysScript, PravikScript::kClassID, "PravikScript", *arraysScript);
-        writer.AddValue(kHero, GameObject::kClassID, "GameObject", *hero);
-        writer.AddValue(kHeroTransform, Transform::kClassID, "Transform", *hero->FindTransform());
-        writer.AddValue(kNestedBehaviour, PravikBehaviour::kClassID, "PravikBehaviour", *nested, 0);
-        writer.AddValue(kArraysBehaviour, PravikBehaviour::kClassID, "PravikBehaviour", *arrays, 1);
-        dynamic_array<uint8_t> bytes(kMemSerialization);
-        EXPECT_TRUE(writer.Write(bytes));
-        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+        SerializedFileWriter::Settings settings;
+        settings.typeTrees = typeTrees;
+        settings.bigEndian = bigEndian;
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(FixtureLevel::Write(settings, bytes));
+        return bytes;
     }
 
     bool WriteFile(const char* name, const std::vector<uint8_t>& bytes)

@@ -420,6 +420,98 @@ TEST_F(ScriptFieldTransfer, ElementsOfEveryKindRoundTrip)
     EXPECT_EQ(Write(copy), bytes);
 }
 
+// The stored form of a style field, field by field.
+void PutStyle(Stream& out, const ::GUIStyle& style)
+{
+    out.Text(style.m_Name.c_str());
+    for (int i = 0; i < 8; ++i)
+    {
+        const GUIStyleState& state = const_cast<::GUIStyle&>(style).State(i);
+        out.Put<int32_t>(state.m_Background.m_InstanceID).Put<int64_t>(0);
+        out.Put(state.m_TextColor.r)
+            .Put(state.m_TextColor.g)
+            .Put(state.m_TextColor.b)
+            .Put(state.m_TextColor.a);
+    }
+    for (const RectOffsetRecord* offset :
+         {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow})
+        out.Put(offset->left).Put(offset->right).Put(offset->top).Put(offset->bottom);
+    out.Put<int32_t>(style.m_Font.m_InstanceID).Put<int64_t>(0);
+    out.Put(style.m_FontSize).Put(style.m_FontStyle).Put(style.m_Alignment);
+    out.Put<uint8_t>(style.m_WordWrap).Put<uint8_t>(style.m_RichText).Align();
+    out.Put(style.m_TextClipping).Put(style.m_ImagePosition);
+    out.Put(style.m_ContentOffset.x)
+        .Put(style.m_ContentOffset.y)
+        .Put(style.m_FixedWidth)
+        .Put(style.m_FixedHeight);
+    out.Put<uint8_t>(style.m_StretchWidth).Put<uint8_t>(style.m_StretchHeight).Align();
+}
+
+TEST_F(ScriptFieldTransfer, StyleFieldsStoreTheirNativeRecordAndHearOfEveryRead)
+{
+    StandInGUIModule module;
+    auto* script = pravik::New<Styles>();
+    Stream defaults;
+    PutStyle(defaults, ::GUIStyle());
+    defaults.Put<int32_t>(0); // no array
+    EXPECT_EQ(Write(script), defaults.bytes);
+    EXPECT_EQ(script->m_Style, nullptr); // written as a new style's record, left null
+
+    script->m_Style = pravik::New<StandInStyle>();
+    ::GUIStyle& style = script->m_Style->Record();
+    style.m_Name = "button";
+    style.m_Hover.m_TextColor = ColorRGBAf(1, 0.5f, 0.25f, 1);
+    style.m_OnFocused.m_Background.m_InstanceID = 0; // no live texture: stays 0
+    style.m_Padding.left = 3;
+    style.m_Overflow.bottom = -2;
+    style.m_FontSize = 14;
+    style.m_Alignment = 4;
+    style.m_WordWrap = true;
+    style.m_RichText = false;
+    style.m_ContentOffset = Vector2f(1, 2);
+    style.m_ClipOffset = Vector2f(7, 7); // not stored
+    style.m_FixedHeight = 20;
+    style.m_StretchHeight = true;
+    script->m_Styles = pravik::Array<StandInStyle*>::New({nullptr, script->m_Style});
+    Bytes bytes = Write(script);
+    Stream expected;
+    PutStyle(expected, style);
+    expected.Put<int32_t>(2);
+    PutStyle(expected, ::GUIStyle()); // a null element is the default record
+    PutStyle(expected, style);
+    EXPECT_EQ(bytes, expected.bytes);
+
+    auto* copy = pravik::New<Styles>();
+    ASSERT_TRUE(Read(copy, bytes));
+    ASSERT_NE(copy->m_Style, nullptr);
+    const ::GUIStyle& read = copy->m_Style->Record();
+    EXPECT_EQ(std::string(read.m_Name.c_str()), "button");
+    EXPECT_EQ(read.m_Hover.m_TextColor.g, 0.5f);
+    EXPECT_EQ(read.m_Padding.left, 3);
+    EXPECT_EQ(read.m_Overflow.bottom, -2);
+    EXPECT_EQ(read.m_FontSize, 14);
+    EXPECT_EQ(read.m_Alignment, 4);
+    EXPECT_TRUE(read.m_WordWrap);
+    EXPECT_FALSE(read.m_RichText);
+    EXPECT_EQ(read.m_ClipOffset.x, 0.0f);
+    EXPECT_TRUE(read.m_StretchHeight);
+    EXPECT_EQ(copy->m_Style->m_AfterReads, 1);
+    ASSERT_EQ(copy->m_Styles->Length(), 2u);
+    for (StandInStyle* element : {copy->m_Styles->Data()[0], copy->m_Styles->Data()[1]})
+    {
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->m_AfterReads, 1);
+    }
+    EXPECT_EQ(std::string(copy->m_Styles->Data()[1]->Record().m_Name.c_str()), "button");
+    EXPECT_EQ(Write(copy), bytes);
+
+    // A kept style keeps its object and hears of the second read too.
+    StandInStyle* kept = copy->m_Style;
+    ASSERT_TRUE(Read(copy, bytes));
+    EXPECT_EQ(copy->m_Style, kept);
+    EXPECT_EQ(kept->m_AfterReads, 2);
+}
+
 TEST_F(ScriptFieldTransfer, TheFilterKeepsPublicAndMarkedFieldsBaseClassFirst)
 {
     auto* script = pravik::New<Filtered>();

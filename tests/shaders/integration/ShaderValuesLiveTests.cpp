@@ -16,38 +16,19 @@
 #include "runtime/shaders/ShaderPropertySheet.h"
 #include "runtime/shaders/ShaderRuntime.h"
 #include "tests/shaders/ShaderTestSupport.h"
-#include "tests/support/gfx/HeadlessGLES.h"
+#include "tests/support/gfx/LiveDevice.h"
 
 // Shader values on real OpenGL ES (Mesa llvmpipe through headless EGL): a
 // program reads a material sheet, the global sheet, the built-in textures and
 // the built-in time values, and the drawn pixels show each one.
 namespace
 {
-struct LiveGLES
+// A 32 x 32 back buffer; the device current and real, as the shader code
+// expects it; the built-in textures gone before the device.
+struct LiveGLES : LiveDevice
 {
-    LiveGLES() : harness(Options())
-    {
-        if (!harness.Started())
-            return;
-        GetGraphicsCapabilities() = GraphicsCapabilities();
-        GfxDeviceHooks hooks = GetGfxDeviceHooks();
-        hooks.selectedRenderingApi = [] { return 3; };
-        SetGfxDeviceHooks(hooks);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDevice(kGfxCreateKeepCurrentDevice));
-        CreateTextureIDMap();
-        if (device == nullptr)
-            return;
-        harness.AttachBackBuffer(*device, 0, 0);
-        SetCurrentGfxDevice(device);
-        SetRealGfxDevice(device);
-    }
-    ~LiveGLES()
-    {
-        ResetBuiltinTexturesForTests();
-        TavroDelete(device, kMemGfxDevice);
-        ResetGfxDeviceSetup();
-        SetGfxDeviceHooks(GfxDeviceHooks());
-    }
+    LiveGLES() : LiveDevice(Options(), true) {}
+    ~LiveGLES() { ResetBuiltinTexturesForTests(); }
     static HeadlessGLES::Options Options()
     {
         HeadlessGLES::Options options;
@@ -56,14 +37,7 @@ struct LiveGLES
         options.height = 32;
         return options;
     }
-
-    HeadlessGLES harness;
-    GfxDeviceGLES* device = nullptr;
 };
-
-#define ASSERT_LIVE(live)                                                                                    \
-    ASSERT_TRUE((live).harness.Started()) << (live).harness.Error();                                         \
-    ASSERT_NE((live).device, nullptr)
 
 // Every channel shows one source: red the colour-flagged tint, green a texel
 // chosen by the texture's scale and offset, blue the unassigned normal map's

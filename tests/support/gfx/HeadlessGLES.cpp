@@ -57,7 +57,11 @@ HeadlessGLES::HeadlessGLES(const Options& options) : m_Options(options)
         return true;
     };
     shell.TavroGetGLProcAddress = &EAGLGetProcAddress;
-    shell.TavroSelectedRenderingAPI = [] { return g_Harness->m_Options.api == 2 ? 2 : 3; };
+    shell.TavroSelectedRenderingAPI = []
+    {
+        const Options& options = g_Harness->m_Options;
+        return options.selectedApi != 0 ? options.selectedApi : options.api == 2 ? 2 : 3;
+    };
     SetGLESShellInterface(shell);
 }
 

@@ -20,6 +20,10 @@ public:
         int coreMajor = 0, coreMinor = 0; // desktop core: the version asked for (0: newest)
         bool rgb565 = false;
         int width = 64, height = 64; // the pbuffer that is framebuffer 0; 0 x 0 for none
+        // The rendering API the shell reports to the device (0: the context's
+        // own, 2 or 3); 4 and 5 run an ES 3 context at the ES 3.1 and ES 3.2
+        // levels, the ones with compute shaders.
+        int selectedApi = 0;
     };
 
     HeadlessGLES();

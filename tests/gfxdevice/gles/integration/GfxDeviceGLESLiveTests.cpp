@@ -7,8 +7,8 @@
 #include "platform/eagl/EAGLContext.h"
 #include "runtime/gfxdevice/gles/DataBufferGLES.h"
 #include "runtime/gfxdevice/gles/DrawBufferGLES.h"
-#include "tests/gfxdevice/gles/integration/LiveDevice.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/gfx/LiveDevice.h"
 
 // The device on Mesa's llvmpipe: ES 3.2 and desktop core 4.5.
 

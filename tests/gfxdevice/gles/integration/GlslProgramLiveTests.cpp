@@ -16,8 +16,8 @@
 #include "runtime/gfxdevice/gles/DrawBufferGLES.h"
 #include "runtime/gfxdevice/gles/GlslGpuProgramGLES.h"
 #include "runtime/gfxdevice/gles/TransformFeedbackSkinningGLES.h"
-#include "tests/gfxdevice/gles/integration/LiveDevice.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/MapPropertySheet.h"
 
 namespace

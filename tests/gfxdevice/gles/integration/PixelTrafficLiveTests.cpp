@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "runtime/graphics/image/Image.h"
-#include "tests/gfxdevice/gles/integration/LiveDevice.h"
+#include "tests/support/gfx/LiveDevice.h"
 
 // Pixels through the device on llvmpipe: an ARGB32 texture is uploaded, drawn
 // by the blit program into a render texture, a part of that is grabbed into

@@ -8,16 +8,19 @@
 #include "runtime/gfxdevice/AsyncResourceUploader.h"
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/gles/GLESShell.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
 #include "runtime/graphics/image/ImageEncoding.h"
 #include "runtime/graphics/image/TextureDecompression.h"
+#include "runtime/graphics/texture/Cubemap.h"
 #include "runtime/graphics/texture/ImageLoading.h"
 #include "runtime/graphics/texture/RenderTexture.h"
+#include "runtime/graphics/texture/Texture3D.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "tests/graphics/texture/StoredTexture.h"
 #include "tests/graphics/texture/TextureTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/support/gfx/HeadlessGLES.h"
+#include "tests/support/gfx/LiveDevice.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 // Textures on real OpenGL ES (Mesa llvmpipe through headless EGL): read from
@@ -25,28 +28,11 @@
 // and read back from the device texture.
 namespace
 {
-struct LiveGLES
+// The device current, as the texture code expects it, with a reader of
+// device textures.
+struct LiveGLES : LiveDevice
 {
-    LiveGLES()
-    {
-        if (!harness.Started())
-            return;
-        GetGraphicsCapabilities() = GraphicsCapabilities();
-        GfxDeviceHooks hooks = GetGfxDeviceHooks();
-        hooks.selectedRenderingApi = [] { return 3; };
-        SetGfxDeviceHooks(hooks);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDevice(kGfxCreateKeepCurrentDevice));
-        CreateTextureIDMap();
-        if (device == nullptr)
-            return;
-        harness.AttachBackBuffer(*device, 32, 32);
-        SetCurrentGfxDevice(device);
-    }
-    ~LiveGLES()
-    {
-        TavroDelete(device, kMemGfxDevice);
-        ResetGfxDeviceSetup();
-    }
+    LiveGLES() : LiveDevice(HeadlessGLES::Options(), true) {}
 
     // Level 0 of a 2-D device texture, RGBA bytes bottom row first.
     std::vector<uint8_t> ReadTexture(TextureID texture, int width, int height)
@@ -68,13 +54,53 @@ struct LiveGLES
         return read;
     }
 
-    HeadlessGLES harness;
-    GfxDeviceGLES* device = nullptr;
-};
+    // Level 0 of one cube face (0..5, +X -X +Y -Y +Z -Z) or of one slice of a
+    // volume, through a framebuffer of the test's own.
+    std::vector<uint8_t> ReadFace(TextureID texture, int face, int size)
+    {
+        return ReadAttached(
+            size, size,
+            [&](const EntryPointsGLES& gl, GLuint name)
+            {
+                gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), name, 0);
+            },
+            texture);
+    }
+    std::vector<uint8_t> ReadSlice(TextureID texture, int slice, int width, int height)
+    {
+        return ReadAttached(
+            width, height,
+            [&](const EntryPointsGLES&, GLuint name)
+            {
+                // The device never attaches layers itself: the harness's GL gives the call.
+                using AttachLayer = void (*)(GLenum, GLenum, GLuint, GLint, GLint);
+                auto attachLayer = reinterpret_cast<AttachLayer>(
+                    GetGLESShellInterface().TavroGetGLProcAddress("glFramebufferTextureLayer"));
+                ASSERT_NE(attachLayer, nullptr);
+                attachLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, name, 0, slice);
+            },
+            texture);
+    }
 
-#define ASSERT_LIVE(live)                                                                                    \
-    ASSERT_TRUE((live).harness.Started()) << (live).harness.Error();                                         \
-    ASSERT_NE((live).device, nullptr)
+private:
+    template <class Attach>
+    std::vector<uint8_t> ReadAttached(int width, int height, Attach attach, TextureID texture)
+    {
+        CallLayerGLES& layer = device->GetCallLayer();
+        const EntryPointsGLES& gl = layer.GL();
+        GLuint framebuffer = 0;
+        gl.glGenFramebuffers(1, &framebuffer);
+        layer.BindFramebuffer(1, framebuffer);
+        attach(gl, GLuint(device->GetNativeTexturePointer(texture)));
+        std::vector<uint8_t> read(size_t(width) * height * 4);
+        EXPECT_EQ(gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        layer.BindFramebuffer(1, 0);
+        gl.glDeleteFramebuffers(1, &framebuffer);
+        return read;
+    }
+};
 
 TEST(TextureLive, NonPowerOfTwoMipmappedTexturesFromBothByteOrdersSampleBackTheirPixels)
 {
@@ -94,6 +120,54 @@ TEST(TextureLive, NonPowerOfTwoMipmappedTexturesFromBothByteOrdersSampleBackThei
         const std::vector<uint8_t> expected(pixels.begin(), pixels.begin() + 12 * 6 * 4);
         EXPECT_EQ(live.ReadTexture(texture->GetTextureID(), 12, 6), expected)
             << (bigEndian ? "big-endian" : "native");
+    }
+}
+
+TEST(TextureLive, CubemapsFromBothByteOrdersReadBackEveryFace)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    TestObject<Cubemap> stored;
+    ASSERT_TRUE(stored->InitTexture(8, 8, kTexFormatRGBA32, kTextureCreateMipMaps, 6, -1, 0));
+    FillPattern(*stored, 5);
+    const std::vector<uint8_t> pixels = PixelBytes(*stored);
+    const size_t faceBytes = pixels.size() / 6; // each face with its mips
+    for (bool bigEndian : {false, true})
+    {
+        TestObject<Cubemap> cube;
+        ASSERT_TRUE(ReadObjectFromFile(FileWithObject(*stored, bigEndian), *cube));
+        cube->UploadTexture(false);
+        for (int face = 0; face < 6; ++face)
+        {
+            const auto begin = pixels.begin() + std::ptrdiff_t(face * faceBytes);
+            EXPECT_EQ(live.ReadFace(cube->GetTextureID(), face, 8),
+                      std::vector<uint8_t>(begin, begin + 8 * 8 * 4))
+                << (bigEndian ? "big-endian" : "native") << " face " << face;
+        }
+    }
+}
+
+TEST(TextureLive, VolumesFromBothByteOrdersReadBackEverySlice)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    ASSERT_TRUE(GetGraphicsCapabilities().has3DTextures);
+    TestObject<Texture3D> stored;
+    ASSERT_TRUE(stored->InitTexture(4, 2, 4, kTexFormatRGBA32, false));
+    for (uint32_t i = 0; i < stored->GetDataSize(); ++i)
+        stored->GetData()[i] = uint8_t(i * 5 + 1);
+    const uint8_t* data = stored->GetData();
+    for (bool bigEndian : {false, true})
+    {
+        TestObject<Texture3D> volume;
+        ASSERT_TRUE(ReadObjectFromFile(FileWithObject(*stored, bigEndian), *volume));
+        ASSERT_NE(volume->GetData(), nullptr);
+        volume->UploadTexture(true);
+        ASSERT_TRUE(volume->IsUploaded());
+        for (int slice = 0; slice < 4; ++slice)
+            EXPECT_EQ(live.ReadSlice(volume->GetTextureID(), slice, 4, 2),
+                      std::vector<uint8_t>(data + slice * 32, data + slice * 32 + 32))
+                << (bigEndian ? "big-endian" : "native") << " slice " << slice;
     }
 }
 
@@ -281,6 +355,41 @@ std::vector<uint8_t> StoredFileOf(StoredTexture2D& stored)
 // A texture whose pixels stay in a resource file of the data folder: the
 // uploader reads them on the read service's thread and uploads them in the
 // device's time slices.
+// An image loaded to stay compressed: its DXT5 blocks, sampled by llvmpipe,
+// give back the image's colours within what block compression loses.
+TEST(TextureLive, ImagesKeptCompressedSampleBackCloseToTheirPixels)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    ASSERT_NE(GetGraphicsCapabilities().supportsTextureFormat[kTexFormatDXT5], 0);
+    const int width = 16, height = 8;
+    Image image(width, height, kTexFormatRGBA32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            uint8_t* p = image.GetRowPtr(y) + x * 4;
+            const int t = (x + y) * 255 / (width + height - 2);
+            p[0] = uint8_t(t), p[1] = uint8_t(255 - t), p[2] = uint8_t(64 + t / 2),
+            p[3] = uint8_t(255 - y * 25);
+        }
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    ASSERT_TRUE(ConvertImageToPNG(image, png));
+    TestObject<Texture2D> texture;
+    ASSERT_TRUE(LoadImageFromMemory(*texture, png.data(), png.size(), true, false));
+    ASSERT_EQ(texture->GetTextureFormat(), kTexFormatDXT5);
+    const std::vector<uint8_t> bytes = PixelBytes(*texture);
+    const std::vector<uint8_t> level0(bytes.begin(),
+                                      bytes.begin() + CalculateImageSize(width, height, kTexFormatDXT5));
+    const std::vector<uint8_t> sampled =
+        SampleCompressedLevel(live, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, width, height, level0);
+    int largest = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width * 4; ++x)
+            largest = std::max(
+                largest, std::abs(int(sampled[size_t(y) * width * 4 + x]) - int(image.GetRowPtr(y)[x])));
+    EXPECT_LE(largest, 32);
+}
+
 TEST(TextureLive, AStreamedTextureArrivesInSlices)
 {
     LiveGLES live;

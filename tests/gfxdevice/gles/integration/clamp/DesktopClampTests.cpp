@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/gfxdevice/gles/integration/LiveDevice.h"
+#include "tests/support/gfx/LiveDevice.h"
 
 // Run with MESA_GL_VERSION_OVERRIDE=4.1 (its own test entry): a desktop
 // request for level 13 ends at what a 4.1 driver allows.

@@ -10,15 +10,19 @@
 #include "tests/support/gfx/HeadlessGLES.h"
 
 // The OpenGL ES device on real GL: a headless context, the device made through
-// device creation for the harness's API, and its back buffer registered.
+// device creation for the harness's API, and its back buffer registered. The
+// device hooks the test had come back at the end. With makeCurrent the device
+// is also the current and the real device, as the player's is.
 struct LiveDevice
 {
-    explicit LiveDevice(const HeadlessGLES::Options& options = HeadlessGLES::Options()) : harness(options)
+    explicit LiveDevice(const HeadlessGLES::Options& options = HeadlessGLES::Options(),
+                        bool makeCurrent = false)
+        : harness(options), previousHooks(GetGfxDeviceHooks())
     {
         if (!harness.Started())
             return;
         GetGraphicsCapabilities() = GraphicsCapabilities();
-        GfxDeviceHooks hooks;
+        GfxDeviceHooks hooks = previousHooks;
         s_Api = options.api;
         hooks.selectedRenderingApi = [] { return s_Api == 17 ? 0 : s_Api; };
         SetGfxDeviceHooks(hooks);
@@ -26,20 +30,27 @@ struct LiveDevice
                                                : CreateGfxDevice(kGfxCreateKeepCurrentDevice);
         CreateTextureIDMap();
         device = static_cast<GfxDeviceGLES*>(created);
-        if (device != nullptr)
-            harness.AttachBackBuffer(*device, options.width > 0 ? 0 : 32, options.width > 0 ? 0 : 32);
+        if (device == nullptr)
+            return;
+        harness.AttachBackBuffer(*device, options.width > 0 ? 0 : 32, options.width > 0 ? 0 : 32);
+        if (makeCurrent)
+        {
+            SetCurrentGfxDevice(device);
+            SetRealGfxDevice(device);
+        }
     }
     ~LiveDevice()
     {
         TavroDelete(device, kMemGfxDevice);
         ResetGfxDeviceSetup();
-        SetGfxDeviceHooks(GfxDeviceHooks());
+        SetGfxDeviceHooks(previousHooks);
     }
 
     // glGetIntegerv on the live context.
     int GetInteger(uint32_t pname) const { return device->GetCallLayer().GetInteger(pname); }
 
     HeadlessGLES harness;
+    GfxDeviceHooks previousHooks;
     GfxDeviceGLES* device = nullptr;
     static inline int s_Api = 3;
 };

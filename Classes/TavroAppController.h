@@ -1,0 +1,225 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Classes/Tavro/DisplaySurface.h"
+#include "platform/uikit/UIKitApplication.h"
+
+class DisplayConnection;
+class TavroView;
+class TavroViewControllerBase;
+class UIKitDisplayLink;
+class UIKitView;
+class UIKitViewController;
+class UIKitWindow;
+struct EAGLContext;
+struct TavroFrameStats;
+
+// Optional rendering plug-in hooks around the main display surface.
+class RenderPluginDelegate
+{
+public:
+    virtual ~RenderPluginDelegate() = default;
+    virtual void MainDisplayInited(TavroDisplaySurfaceBase* surface);
+    virtual void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams&) {}
+    virtual void OnAfterMainDisplaySurfaceRecreate() {}
+    virtual void OnFrameResolved() {}
+    TavroDisplaySurfaceBase* MainDisplaySurface() const { return m_MainDisplaySurface; }
+
+private:
+    TavroDisplaySurfaceBase* m_MainDisplaySurface = nullptr;
+};
+
+// The application delegate: owns the window, the game view, the root view
+// controller, the display link and the main display connection; starts the
+// engine in two stages (without graphics at launch, with graphics at the first
+// activation) and turns the life-cycle events into engine calls. Its rendering
+// half (API selection, display link, frame step) is in
+// TavroAppController+Rendering.cpp, the views and orientation in
+// UI/TavroAppController+ViewHandling.cpp. Main thread only.
+class TavroAppController : public UIKitApplicationDelegate
+{
+public:
+    TavroAppController();
+    ~TavroAppController() override;
+
+    // Life cycle.
+    bool WillFinishLaunching(const UIKitLaunchOptions& options) override;
+    bool DidFinishLaunching(const UIKitLaunchOptions& options) override;
+    void DidBecomeActive() override;
+    void WillResignActive() override;
+    void DidEnterBackground() override;
+    void WillEnterForeground() override;
+    void WillTerminate() override;
+    void DidReceiveMemoryWarning() override;
+    unsigned SupportedInterfaceOrientationsForWindow() const { return 30; }
+
+    // Notifications and URLs, posted for plug-ins.
+    void DidReceiveLocalNotification(const void* notification);
+    void DidReceiveRemoteNotification(const void* payload);
+    void DidReceiveRemoteNotificationWithHandler(const void* payload,
+                                                 const std::function<void(int)>& completion);
+    void DidRegisterForRemoteNotifications(const void* token);
+    void DidFailToRegisterForRemoteNotifications(const void* error);
+    bool OpenURL(const char* url, const char* sourceApplication, const void* annotation);
+
+    // The second start-up stage, scheduled by the first activation.
+    void StartTavro();
+    // Hooks for subclasses.
+    virtual void PreStartTavro() {}
+    virtual void ShouldAttachRenderDelegate() {}
+
+    bool Paused() const;
+    void SetPaused(bool paused);
+
+    // Rendering (TavroAppController+Rendering.cpp).
+    void SelectRenderingAPI();
+    int RenderingAPI() const;
+    void CallbackGfxInited();
+    void CallbackPresent(const TavroFrameStats& stats);
+    void CallbackFramerateChange(int rate);
+    void CreateDisplayLink();
+    void RepaintDisplayLink();
+    void Repaint();
+    UIKitDisplayLink* DisplayLink() const { return m_DisplayLink; }
+
+    // Views and orientation (UI/TavroAppController+ViewHandling.cpp).
+    virtual TavroView* CreateTavroView();
+    virtual TavroViewControllerBase* CreateAutorotatingTavroViewController();
+    virtual TavroViewControllerBase* CreateTavroViewControllerForOrientation(int orientation);
+    TavroViewControllerBase* CreateRootViewControllerForOrientation(int orientation);
+    TavroViewControllerBase* CreateRootViewController();
+    void WillStartWithViewController(UIKitViewController* controller);
+    void TransitionToViewController(UIKitViewController* controller);
+    void UpdateAppOrientation(int orientation);
+    void InterfaceWillChangeOrientationTo(int orientation);
+    void InterfaceDidChangeOrientationFrom(int orientation);
+    void OrientInterface(int orientation);
+    void OrientTavro(int orientation) { OrientInterface(orientation); }
+    void CheckOrientationRequest();
+    UIKitViewController* TopMostController() const;
+    void CreateUI();
+    void ShowGameUI();
+
+    UIKitWindow* Window() const { return m_Window; }
+    TavroView* GetTavroView() const { return m_TavroView; }
+    UIKitView* RootView() const { return m_RootView; }
+    UIKitViewController* RootViewController() const { return m_RootController; }
+    DisplayConnection* MainDisplay() const { return m_MainDisplay; }
+    int InterfaceOrientation() const { return int(m_CurOrientation); }
+    RenderPluginDelegate* GetRenderDelegate() const { return m_RenderDelegate; }
+    void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
+    void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }
+    const std::function<void()>& QuitHandler() const { return m_QuitHandler; }
+    bool HasSnapshotView() const { return m_SnapshotView != nullptr; }
+    // Frames the frame step ran since launch.
+    uint64_t FramesRun() const { return m_FramesRun; }
+    void CountFrame()
+    {
+        ++m_FramesRun;
+        if (m_FrameEndObserver)
+            m_FrameEndObserver(m_FramesRun);
+    }
+    // Called after each frame step with the frames run so far (the host's
+    // bookkeeping).
+    void SetFrameEndObserver(std::function<void(uint64_t)> observer)
+    {
+        m_FrameEndObserver = std::move(observer);
+    }
+
+    // Process-wide shell state.
+    static bool EngineReady();
+    static bool ResignedActive();
+    static void SetResignedActive(bool resigned);
+    static bool GraphicsReady();
+    static bool SuppressPresent();
+    static void SetSuppressPresent(bool suppress);
+    static bool StartScheduled();
+    static int PresentedFrames();
+    static void MarkGraphicsReady();
+    static void MarkEngineReady();
+    static void CountPresentedFrame();
+    // Back to the state of a new process (tests).
+    static void ResetShellState();
+
+private:
+    void RemoveSnapshotView();
+    UIKitView* CreateSnapshotView();
+
+    TavroView* m_TavroView = nullptr;
+    UIKitDisplayLink* m_DisplayLink = nullptr;
+    UIKitWindow* m_Window = nullptr;
+    UIKitView* m_RootView = nullptr;
+    UIKitViewController* m_RootController = nullptr;
+    UIKitView* m_SnapshotView = nullptr;
+    DisplayConnection* m_MainDisplay = nullptr;
+    TavroViewControllerBase* m_ViewControllerForOrientation[5] = {};
+    int64_t m_CurOrientation = 0;
+    RenderPluginDelegate* m_RenderDelegate = nullptr;
+    std::function<void()> m_QuitHandler;
+    uint64_t m_FramesRun = 0;
+    std::function<void(uint64_t)> m_FrameEndObserver;
+
+    friend void TavroRunFrame();
+};
+
+TavroAppController* GetAppController();
+
+// The shell's C interface for the engine and native plug-ins.
+void TavroRequestQuit();
+[[noreturn]] void TavroCrashTrap();
+UIKitViewController* TavroGetRootViewController();
+TavroView* TavroGetGLView();
+int TavroGetViewContentOrientation();
+void TavroPostViewControllerNotification(const char* name);
+// Listener registries: a listener answers which of its operations it has.
+class TavroViewControllerListener
+{
+public:
+    virtual ~TavroViewControllerListener() = default;
+    // Bit i set: responds to the i-th name of the view-controller table.
+    virtual unsigned RespondsTo() const = 0;
+    virtual void OnViewControllerNotification(const char* name) = 0;
+};
+class LifeCycleListener
+{
+public:
+    virtual ~LifeCycleListener() = default;
+    // Bit i set: responds to the i-th life-cycle notification.
+    virtual unsigned RespondsTo() const = 0;
+    virtual void OnLifeCycleNotification(const char* name) = 0;
+};
+void TavroAddViewControllerListener(TavroViewControllerListener* listener);
+void TavroRemoveViewControllerListener(TavroViewControllerListener* listener);
+void TavroAddLifeCycleListener(LifeCycleListener* listener);
+void TavroRemoveLifeCycleListener(LifeCycleListener* listener);
+extern const char* const kViewControllerNotificationNames[7];
+extern const char* const kLifeCycleNotificationNames[6];
+
+// The frame step (the only place the player loop runs).
+void TavroRunFrame();
+
+// The shell's rendering functions for the engine.
+int TavroSelectedRenderingAPI();
+EAGLContext* TavroGetEAGLContext();
+void TavroNotifyGfxInited();
+void TavroNotifyPresent(const TavroFrameStats& stats);
+void TavroNotifyFramerateChange(int rate);
+void TavroInitMainScreenRendering();
+// The display-link frame interval for a target frame rate: max(1, 60 / rate).
+int FrameIntervalForRate(int rate);
+// Installs the shell's functions into the engine glue (at launch).
+void InstallShellHooks();
+// Whether the frame step gives the run loop a pass for input after each frame.
+bool TavroAcceptsInputEachFrame();
+// Forgets the API chosen at launch and its context (tests).
+void TavroResetRenderingSelection();
+
+// Process entry (main's steps, for the program and for tests).
+void TavroShellInit();
+void TavroSetBuildFeatures();
+// The system log: standard error here.
+bool TavroLogToSystemLog(int logType, const char* format, va_list arguments);

@@ -1,0 +1,415 @@
+// The engine's side of the shell interface for rendering: the graphics
+// device and its OpenGL ES callbacks, the render surfaces wrapped around the
+// display surfaces' GL objects, the present copy and the displays.
+
+#include <cstring>
+
+#include "platform-ios/DeferredEvents.h"
+#include "platform-ios/PresentBlitProgram.h"
+#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/TavroEngine.h"
+#include "platform-ios/TavroShellHooks.h"
+#include "platform/eagl/EAGLContext.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/gles/BlitProgramGLES.h"
+#include "runtime/gfxdevice/gles/GLESShell.h"
+#include "runtime/gfxdevice/gles/GLHeadersGLES.h"
+#include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
+#include "runtime/player/GraphicsModuleHooks.h"
+#include "runtime/player/Screenshot.h"
+
+namespace
+{
+// Format-table entries of the device for the surfaces' storage.
+constexpr uint32_t kFormatIndexRGBA8 = 3;
+constexpr uint32_t kFormatIndexDepth = 30;
+constexpr int kMaxRegisteredPairs = 16;
+
+// A colour/depth pair and the framebuffer object it is drawn through.
+struct SurfacePair
+{
+    RenderSurfaceBase* color;
+    RenderSurfaceBase* depth;
+    uint32_t framebuffer;
+};
+
+struct GLESState
+{
+    EAGLContext* deviceHandle = nullptr;
+    EAGLContext* mainContext = nullptr;
+    SurfacePair pairs[kMaxRegisteredPairs] = {};
+    TavroDisplayRenderingInfo displays[8];
+};
+
+GLESState g_GLES;
+
+GfxDeviceGLES* DeviceGLES()
+{
+    if (!GfxDeviceExists())
+        return nullptr;
+    switch (GetGfxDevice().GetRenderer())
+    {
+    case kGfxRendererOpenGLES20:
+    case kGfxRendererOpenGLES3x:
+    case kGfxRendererOpenGLCore:
+        return static_cast<GfxDeviceGLES*>(&GetGfxDevice());
+    default:
+        return nullptr;
+    }
+}
+
+const SurfacePair* FindPair(const RenderSurfaceBase* color)
+{
+    for (const SurfacePair& pair : g_GLES.pairs)
+        if (pair.color == color && color != nullptr)
+            return &pair;
+    return nullptr;
+}
+
+void ForgetPairsWith(const RenderSurfaceBase* surface)
+{
+    for (SurfacePair& pair : g_GLES.pairs)
+        if (pair.color == surface || pair.depth == surface)
+            pair = SurfacePair{};
+}
+
+RenderTargetSetup SetupOf(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    setup.mipLevel = 0;
+    setup.cubemapFace = -1;
+    return setup;
+}
+
+// The pair becomes the device's back buffer, drawn through its framebuffer.
+void MakeDefaultFramebuffer(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    const SurfacePair* pair = FindPair(color);
+    const uint32_t framebuffer = pair != nullptr ? pair->framebuffer : 0;
+    device.Framebuffers().SetDefaultSurfaces(static_cast<RenderSurfaceGLES*>(color),
+                                             static_cast<RenderSurfaceGLES*>(depth), framebuffer);
+    device.Framebuffers().BindPendingSetup(device.Framebuffers().GetDefaultSetup());
+}
+
+void ReleaseSurfaceTexture(GfxDevice& device, RenderSurfaceBase* surface)
+{
+    if (surface->textureID == 0)
+        return;
+    device.UnregisterNativeTexture(surface->textureID);
+    device.FreeTextureID(surface->textureID);
+    surface->textureID = 0;
+}
+
+void FillSurface(RenderSurfaceBase* surface, bool color, const TavroSurfaceDesc& desc)
+{
+    surface->width = desc.width;
+    surface->height = desc.height;
+    surface->depth = desc.depth;
+    surface->samples = desc.samples < 1 ? 1 : desc.samples;
+    surface->dim = kTexDim2D;
+    surface->colorSurface = color;
+    // The shell owns the GL objects: the engine never destroys these.
+    surface->backBuffer = true;
+}
+
+void ReportFrameStats(const GfxDeviceStats& stats)
+{
+    TavroFrameStats frame;
+    frame.drawCalls = stats.GetCounters().drawCalls;
+    frame.batches = stats.GetCounters().batchedDrawCalls;
+    frame.triangles = stats.GetCounters().primitives;
+    frame.vertices = stats.GetCounters().vertices;
+    if (TavroGetShellHooks().notifyPresent != nullptr)
+        TavroGetShellHooks().notifyPresent(frame);
+}
+
+int SelectedRenderingAPI()
+{
+    return TavroQueryRenderingAPI();
+}
+
+void DestroyPresentBlitProgramThroughShell()
+{
+    if (TavroGetShellHooks().destroyPresentBlitProgram != nullptr)
+        TavroGetShellHooks().destroyPresentBlitProgram();
+    else
+        TavroDestroyPresentBlitProgram();
+}
+
+void InstallDeviceShell()
+{
+    GLESShellInterface shell;
+    shell.TavroInitGLESContext = &TavroInitGLESContext;
+    shell.TavroMakeMainContextCurrent = &TavroMakeMainContextCurrent;
+    shell.TavroClearCurrentContext = &TavroClearCurrentContext;
+    shell.TavroGetCurrentContextEAGL = &TavroGetCurrentContextEAGL;
+    shell.TavroGLESFrameQuery = &TavroGLESFrameQuery;
+    shell.TavroReportFrameStats = &ReportFrameStats;
+    shell.TavroGetGLProcAddress = &EAGLGetProcAddress;
+    shell.TavroSelectedRenderingAPI = &SelectedRenderingAPI;
+    shell.TavroDestroyPresentBlitProgram = &DestroyPresentBlitProgramThroughShell;
+    SetGLESShellInterface(shell);
+    GfxDeviceHooks hooks = GetGfxDeviceHooks();
+    hooks.selectedRenderingApi = &SelectedRenderingAPI;
+    SetGfxDeviceHooks(hooks);
+}
+} // namespace
+
+bool TavroCreateGraphicsDevice()
+{
+    InstallDeviceShell();
+    return CreateGfxDevice(0) != nullptr;
+}
+
+void TavroDestroyGraphicsDevice()
+{
+    if (TavroGetShellHooks().releaseDisplaySurfaces != nullptr && GfxDeviceExists())
+    {
+        TavroGetShellHooks().releaseDisplaySurfaces();
+        // The surfaces' contexts are gone: the device ends on the one chosen
+        // at launch, which shares their objects.
+        g_GLES.mainContext = g_GLES.deviceHandle;
+    }
+    if (GfxDevice* device = CurrentGfxDeviceUnchecked())
+    {
+        SetCurrentGfxDevice(nullptr);
+        TavroDelete(device, kMemGfxDevice);
+    }
+    ResetGfxDeviceSetup();
+    SetGLESShellInterface(GLESShellInterface());
+    g_GLES = GLESState();
+}
+
+bool TavroHasGLExtension(const char* name)
+{
+    GfxDeviceGLES* device = DeviceGLES();
+    return device != nullptr && device->GetCallLayer().HasExtension(name);
+}
+
+void TavroFinishRendering()
+{
+    if (GfxDeviceExists())
+        GetGfxDevice().FinishRendering();
+}
+
+void TavroBindFramebufferGLES(int target, uint32_t framebuffer)
+{
+    GfxDeviceGLES* device = DeviceGLES();
+    if (device == nullptr)
+        return;
+    CallLayerGLES& layer = device->GetCallLayer();
+    if (layer.GetFramebufferBinding(target) != framebuffer)
+        layer.BindFramebuffer(target, framebuffer);
+}
+
+void TavroStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (GfxDeviceGLES* device = DeviceGLES(); device != nullptr && color != nullptr)
+        MakeDefaultFramebuffer(*device, color, depth);
+    if (TavroGetShellHooks().startFrameRendering != nullptr)
+        TavroGetShellHooks().startFrameRendering();
+}
+
+RenderSurfaceBase* TavroCreateSurfaceFramebufferGLES(RenderSurfaceBase* existing, bool color,
+                                                     uint32_t texture, uint32_t renderbuffer,
+                                                     uint32_t glInternalFormat, const TavroSurfaceDesc& desc)
+{
+    GfxDeviceGLES* device = DeviceGLES();
+    if (device == nullptr)
+        return existing;
+    RenderSurfaceBase* surface = existing != nullptr ? existing : device->AllocRenderSurface(color);
+    FillSurface(surface, color, desc);
+    RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
+    if (texture != 0)
+    {
+        if (surface->textureID == 0)
+            surface->textureID = device->CreateTextureID();
+        device->RegisterNativeTexture(surface->textureID, intptr_t(texture), kTexDim2D);
+    }
+    else
+        ReleaseSurfaceTexture(*device, surface);
+    gles->renderbuffer = renderbuffer;
+    gles->stencilRenderbuffer = 0;
+    gles->format = glInternalFormat == GL_RGBA8 || glInternalFormat == GL_RGBA ? kFormatIndexRGBA8
+                   : color                                                     ? kFormatIndexRGBA8
+                                                                               : kFormatIndexDepth;
+    return surface;
+}
+
+RenderSurfaceBase* TavroCreateSurfaceRenderBuffers(RenderSurfaceBase* existing, bool color,
+                                                   const TavroSurfaceDesc& desc)
+{
+    if (!GfxDeviceExists())
+        return existing;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceBase* surface = existing;
+    if (surface == nullptr)
+    {
+        const int api = TavroQueryRenderingAPI();
+        if (api != kApiOpenGLES2 && api != kApiOpenGLES3 && api != kApiMetal)
+            return nullptr;
+        surface = device.AllocRenderSurface(color);
+    }
+    else
+        ReleaseSurfaceTexture(device, surface);
+    FillSurface(surface, color, desc);
+    if (DeviceGLES() != nullptr)
+    {
+        RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
+        gles->renderbuffer = 0;
+        gles->stencilRenderbuffer = 0;
+        gles->format = 0;
+    }
+    return surface;
+}
+
+void TavroDestroySurfaceRenderBuffers(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr || !GfxDeviceExists())
+        return;
+    ForgetPairsWith(surface);
+    GfxDevice& device = GetGfxDevice();
+    ReleaseSurfaceTexture(device, surface);
+    device.DeallocRenderSurface(surface);
+}
+
+void TavroRecreateSurfaceRenderBuffersGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                           uint32_t framebuffer)
+{
+    ForgetPairsWith(color);
+    for (SurfacePair& pair : g_GLES.pairs)
+    {
+        if (pair.color == nullptr)
+        {
+            pair = SurfacePair{color, depth, framebuffer};
+            break;
+        }
+    }
+    if (GfxDeviceGLES* device = DeviceGLES())
+        device->Framebuffers().RegisterFramebuffer(SetupOf(color, depth), framebuffer);
+}
+
+void TavroOnGLESSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDeviceGLES* device = DeviceGLES();
+    if (device == nullptr || color == nullptr)
+        return;
+    MakeDefaultFramebuffer(*device, color, depth);
+    ScreenManagerIPhone::SetCurrentResolution(color->width, color->height);
+    device->SetRenderTargets(SetupOf(color, depth));
+}
+
+void TavroDestroySystemSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (GfxDeviceGLES* device = DeviceGLES())
+        device->GetCallLayer().GL().glFinish();
+    // Cameras that draw into a display go back to the back buffer; there is
+    // no camera system in this build to redirect.
+    (void)color;
+    (void)depth;
+}
+
+void TavroPreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
+                         RenderSurfaceBase* systemDepth)
+{
+    GfxDeviceGLES* device = DeviceGLES();
+    if (device == nullptr || source == nullptr || systemColor == nullptr)
+        return;
+    const SurfacePair* pair = FindPair(systemColor);
+    if (pair != nullptr)
+        device->Framebuffers().RegisterFramebuffer(SetupOf(systemColor, systemDepth), pair->framebuffer);
+    device->SetRenderTargets(SetupOf(systemColor, systemDepth));
+    device->SetViewport(RectInt{0, 0, systemColor->width, systemColor->height});
+    device->DisableScissor();
+    if (BlitProgramGLES* program = TavroGetPresentBlitProgram())
+        program->DrawFull(*device, source->textureID);
+}
+
+bool TavroCaptureScreenshotBeforePresent()
+{
+    return IsScreenshotPending();
+}
+
+void TavroFinishScreenshotCapture()
+{
+    CaptureScreenshot();
+}
+
+bool TavroInitGLESContext(int)
+{
+    const TavroShellHooks& hooks = TavroGetShellHooks();
+    g_GLES.deviceHandle = hooks.eaglContext != nullptr ? hooks.eaglContext() : nullptr;
+    if (hooks.initMainScreenRendering != nullptr)
+        hooks.initMainScreenRendering();
+    g_GLES.mainContext = hooks.mainDisplayContextGLES != nullptr ? hooks.mainDisplayContextGLES() : nullptr;
+    if (g_GLES.mainContext == nullptr)
+        g_GLES.mainContext = g_GLES.deviceHandle;
+    EAGLSetCurrentContext(g_GLES.mainContext);
+    GetGraphicsModuleHooks().UpdateCameraAspectRatios();
+    return g_GLES.deviceHandle != nullptr;
+}
+
+EAGLContext* TavroGetRenderingDeviceHandle()
+{
+    if (g_GLES.deviceHandle == nullptr && TavroGetShellHooks().eaglContext != nullptr)
+        return TavroGetShellHooks().eaglContext();
+    return g_GLES.deviceHandle;
+}
+
+bool TavroMakeMainContextCurrent()
+{
+    if (g_GLES.mainContext == nullptr && TavroGetShellHooks().mainDisplayContextGLES != nullptr)
+        g_GLES.mainContext = TavroGetShellHooks().mainDisplayContextGLES();
+    EAGLSetCurrentContext(g_GLES.mainContext);
+    return true;
+}
+
+void TavroClearCurrentContext()
+{
+    EAGLSetCurrentContext(nullptr);
+}
+
+void* TavroGetCurrentContextEAGL()
+{
+    return EAGLGetCurrentContext();
+}
+
+bool TavroGLESContextReady()
+{
+    return true;
+}
+
+bool TavroGLESFrameQuery(bool* recreate)
+{
+    *recreate = false;
+    return true;
+}
+
+void TavroUpdateDisplayList(int)
+{
+    QueueDeferredEvent(kDeferredDisplaysUpdated, true);
+    // The managed display list would be rebuilt here; this build has none.
+}
+
+bool TavroIsMainDisplayIndex(int index)
+{
+    return index == 0;
+}
+
+const TavroDisplayRenderingInfo* TavroGetDisplayRenderingInfo(int index)
+{
+    const TavroShellHooks& hooks = TavroGetShellHooks();
+    const int screens = hooks.displayCount != nullptr ? hooks.displayCount() : 1;
+    if (index < 0 || index > 7 || index >= screens)
+        return nullptr;
+    TavroDisplayRenderingInfo& info = g_GLES.displays[index];
+    if (hooks.displayRenderingSize != nullptr)
+        hooks.displayRenderingSize(index, &info.width, &info.height);
+    return &info;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+struct EAGLContext;
+struct TavroFrameStats;
+
+// What the engine's side of the shell interface asks of the application
+// shell above it (the controller, its rendering half and the display
+// manager). The shell installs them at launch; a missing function answers
+// neutrally (0, null, nothing done).
+struct TavroShellHooks
+{
+    // The game asked to quit and the engine is down.
+    void (*requestQuit)() = nullptr;
+    // The rendering API chosen at launch (0 none, 2 ES 2, 3 ES 3, 4 Metal).
+    int (*selectedRenderingAPI)() = nullptr;
+    // The context made at API selection, and the main display surface's own.
+    EAGLContext* (*eaglContext)() = nullptr;
+    EAGLContext* (*mainDisplayContextGLES)() = nullptr;
+    // The main display builds its surface record.
+    void (*initMainScreenRendering)() = nullptr;
+    void (*notifyGfxInited)() = nullptr;
+    void (*notifyPresent)(const TavroFrameStats& stats) = nullptr;
+    void (*notifyFramerateChange)(int rate) = nullptr;
+    // Every display with a surface starts its frame.
+    void (*startFrameRendering)() = nullptr;
+    // Connected screens with a display connection, and the rendering size of
+    // the screen at an index (its surface is built first); false for none.
+    int (*displayCount)() = nullptr;
+    bool (*displayRenderingSize)(int index, int32_t* width, int32_t* height) = nullptr;
+    // Every display surface lets go of its GL objects and engine surfaces
+    // (before the device goes).
+    void (*releaseDisplaySurfaces)() = nullptr;
+    // The shell's present blit program goes with the device.
+    void (*destroyPresentBlitProgram)() = nullptr;
+};
+
+void TavroSetShellHooks(const TavroShellHooks& hooks);
+const TavroShellHooks& TavroGetShellHooks();

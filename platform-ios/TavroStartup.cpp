@@ -1,0 +1,360 @@
+// The engine's side of the shell interface: start-up, shutdown, the frame
+// functions, focus and pause, and the player settings the shell reads.
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform-ios/DeferredEvents.h"
+#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/SendMessage.h"
+#include "platform-ios/ShellServices.h"
+#include "platform-ios/TavroEngine.h"
+#include "platform-ios/TavroShellHooks.h"
+#include "platform/uikit/UIKitApplication.h"
+#include "platform/uikit/UIKitInfoPlist.h"
+#include "runtime/foundation/containers/EngineString.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/MessageIdentifier.h"
+#include "runtime/foundation/system/PathUtilities.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/player/BuildSettings.h"
+#include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerLoop.h"
+#include "runtime/player/PlayerPause.h"
+#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerSettings.h"
+#include "runtime/player/PlayerSplash.h"
+#include "runtime/player/PlayerStartup.h"
+#include "runtime/player/QualitySettings.h"
+#include "runtime/player/ScreenManager.h"
+#include "runtime/scene/SceneQueries.h"
+
+// Defined with the rendering glue: the device, its shell interface and its end.
+bool TavroCreateGraphicsDevice();
+void TavroDestroyGraphicsDevice();
+
+namespace
+{
+bool g_PauseMessageDeferred = false;
+bool g_EngineShutDown = false;
+TavroLogHandler g_LogHandler = nullptr;
+
+// Build-settings graphics API identifiers this platform starts.
+struct ApiMapping
+{
+    int32_t identifier;
+    int api;
+};
+const ApiMapping kApiMappings[] = {
+    {16, kApiMetal},
+    {11, kApiOpenGLES3},
+    {8, kApiOpenGLES2},
+};
+
+// The player setting's default orientation, requested at start.
+const int kDefaultOrientationRequests[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft};
+
+[[noreturn]] void FailStartUp(const char* what)
+{
+    ConsolePrintf("   %s\n", what);
+    if (IsRuntimeInitialized())
+    {
+        PlayerCleanup(true);
+        TavroDestroyGraphicsDevice();
+        RuntimeCleanup();
+    }
+    std::exit(1);
+}
+
+int ForwardToLogHandler(int consoleType, const char* format, va_list arguments)
+{
+    // A handler that answers true lets the engine write the text as well.
+    return g_LogHandler != nullptr && !g_LogHandler(consoleType, format, arguments) ? 0 : 1;
+}
+
+// Every change is clamped as the initial rate is: a rate of -1 or 0 set
+// later paces at 30 frames per second, as the unset rate does, not at 60.
+void NotifyFramerateChange(int rate)
+{
+    if (TavroGetShellHooks().notifyFramerateChange != nullptr)
+        TavroGetShellHooks().notifyFramerateChange(TavroClampTargetFrameRate(rate));
+}
+
+void SendPauseMessageNow(bool paused)
+{
+    MessageData data;
+    data.type = MessageIdentifier::kBoolParameter;
+    data.boolValue = paused;
+    SendMessageToEveryActiveGameObject(kOnApplicationPause, data);
+}
+} // namespace
+
+void TavroParseCommandLine(int argc, char** argv)
+{
+    RegisterShellServices();
+    if (!RuntimeInitialize(argc, argv))
+    {
+        ConsolePrintf("   %s\n", "engine intialization failed");
+        std::exit(1);
+    }
+    InstallSendMessagePlayerLoopService();
+    InstallDeferredEventPlayerLoopService();
+    PlayerLoopServices services = GetPlayerLoopServices();
+    services.notifyFramerateChange = &NotifyFramerateChange;
+    services.drawSplashScreen = &DrawPlayerSplash;
+    SetPlayerLoopServices(services);
+}
+
+void TavroStartEngineWithoutGraphics(const char* bundlePath)
+{
+    g_EngineShutDown = false;
+    EngineString data = PathAppend(bundlePath, "Data");
+    EngineString managed = PathAppend(data.c_str(), "Managed");
+    if (!StartPlayerScriptingRuntime(managed.c_str()))
+        FailStartUp("PRAVIK intialization failed");
+    // The asset-catalog ("res:") handler has no stand-in here; paths under it
+    // are not found, which every reader tolerates.
+    if (!PlayerInitEngineNoGraphics(data.c_str(), bundlePath))
+        FailStartUp("engine intialization failed");
+
+    ScreenManager* screen = GetScreenManager();
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (screen == nullptr || settings == nullptr)
+        return;
+    screen->SetAllowedOrientation(kAllowPortrait, settings->allowedAutorotateToPortrait);
+    screen->SetAllowedOrientation(kAllowPortraitUpsideDown, settings->allowedAutorotateToPortraitUpsideDown);
+    screen->SetAllowedOrientation(kAllowLandscapeRight, settings->allowedAutorotateToLandscapeRight);
+    screen->SetAllowedOrientation(kAllowLandscapeLeft, settings->allowedAutorotateToLandscapeLeft);
+    const int32_t orientation = settings->defaultScreenOrientation;
+    if (orientation == 4)
+        screen->RequestOrientation(kAutoRotation);
+    else if (orientation >= 0 && orientation < 4)
+        screen->RequestOrientation(kDefaultOrientationRequests[orientation]);
+}
+
+void TavroStartEngineGraphics()
+{
+    if (!TavroCreateGraphicsDevice())
+        FailStartUp("gfx device intialization failed");
+    if (TavroGetShellHooks().notifyGfxInited != nullptr)
+        TavroGetShellHooks().notifyGfxInited();
+    if (!PlayerInitEngineGraphics())
+        FailStartUp("gfx intialization failed");
+    // Motion sensors and touches have no stand-in to start here.
+}
+
+void TavroLoadFirstScene()
+{
+    if (!PlayerStartFirstScene())
+        FailStartUp("first scene load failed");
+    if (GfxDeviceExists())
+        GetGfxDevice().ResetFrameStats();
+}
+
+void TavroShutdownEngine()
+{
+    if (g_EngineShutDown || !IsRuntimeInitialized())
+        return;
+    g_EngineShutDown = true;
+    PlayerCleanup(true);
+    TavroDestroyGraphicsDevice();
+    RuntimeCleanup();
+}
+
+bool TavroEngineInitHook()
+{
+    return true;
+}
+
+void TavroDeliverUIEvents()
+{
+    // No on-screen keyboard stand-in: nothing waits to be shown.
+}
+
+void TavroProcessFrameInput()
+{
+    // Motion sensors and touches have no stand-in; nothing to advance.
+}
+
+void TavroRunPlayerLoop()
+{
+    TavroPlayerLoopFrame(0);
+}
+
+void TavroPlayerLoopFrame(int flag)
+{
+    PlayerLoop(flag != 0, flag == 0, nullptr);
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && input->GetQuitRequested())
+    {
+        TavroShutdownEngine();
+        if (TavroGetShellHooks().requestQuit != nullptr)
+            TavroGetShellHooks().requestQuit();
+    }
+}
+
+void TavroEndFrame()
+{
+    // OpenGL ES: nothing to commit.
+}
+
+void TavroSetPlayerFocus(bool focus)
+{
+    SetPlayerFocus(focus);
+}
+
+bool TavroIsPlayerPaused()
+{
+    return GetPlayerPause() == kPlayerPaused;
+}
+
+void TavroSetPlayerPaused(int paused)
+{
+    if (!g_PauseMessageDeferred)
+        SendPauseMessageNow(paused == 1);
+    g_PauseMessageDeferred = false;
+    SetPlayerPause(paused != 0 ? kPlayerPaused : kPlayerRunning, true);
+    GetPlayerPlatformHooks().SavePreferences();
+}
+
+void TavroNotifyWillPause()
+{
+    g_PauseMessageDeferred = true;
+    QueueDeferredEvent(kDeferredApplicationPause, true);
+}
+
+void TavroNotifyWillResume()
+{
+    g_PauseMessageDeferred = true;
+    QueueDeferredEvent(kDeferredApplicationPause, false);
+}
+
+int TavroGetPreferredRenderingAPIs(int maximum, int* apis)
+{
+    int count = 0;
+    if (BuildSettings* build = GetBuildSettingsPtr(); build != nullptr && maximum > 0)
+    {
+        const int walk = std::min<int>(maximum, int(build->m_GraphicsAPIs.size()));
+        for (int i = 0; i < walk; ++i)
+        {
+            for (const ApiMapping& mapping : kApiMappings)
+            {
+                if (mapping.identifier == build->m_GraphicsAPIs[size_t(i)])
+                    apis[count++] = mapping.api;
+            }
+        }
+    }
+    if (count == 0)
+    {
+        apis[0] = kApiOpenGLES2;
+        count = 1;
+    }
+    return count;
+}
+
+int TavroQueryRenderingAPI()
+{
+    const TavroShellHooks& hooks = TavroGetShellHooks();
+    return hooks.selectedRenderingAPI != nullptr ? hooks.selectedRenderingAPI() : kApiNone;
+}
+
+void TavroGetRenderingResolution(int32_t* width, int32_t* height)
+{
+    const IPhoneScreenRecord& record = GetIPhoneScreenRecord();
+    *width = record.requestedWidth > 0 ? record.requestedWidth : record.currentWidth;
+    *height = record.requestedHeight > 0 ? record.requestedHeight : record.currentHeight;
+}
+
+bool TavroShouldAutorotate(int orientation)
+{
+    ScreenManager* screen = GetScreenManager();
+    if (screen == nullptr || orientation < 1 || orientation > 4)
+        return false;
+    return (screen->GetAllowedOrientations() & (1u << (orientation - 1))) != 0;
+}
+
+int TavroGetRequestedOrientation()
+{
+    return ScreenManagerIPhone::GetEffectiveRequestedOrientation();
+}
+
+bool TavroIsAutorotating()
+{
+    return ScreenManagerIPhone::IsAutorotationRequested();
+}
+
+int TavroSetSurfaceSize(uint32_t width, uint32_t height, int contentOrientation)
+{
+    return ScreenManagerIPhone::UpdateSystemResolution(int32_t(width), int32_t(height), contentOrientation);
+}
+
+bool TavroGetDisableDepthAndStencil()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->disableDepthAndStencilBuffers;
+}
+
+bool TavroGetUseAnimatedAutorotation()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->useOSAutorotation;
+}
+
+int TavroGetAccelerometerFrequency()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->accelerometerFrequency : 0;
+}
+
+int TavroGetBehaviourInBackground()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
+}
+
+int TavroGetMSAASampleCount(int defaultCount)
+{
+    int count = defaultCount;
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        count = quality->GetCurrent().antiAliasing;
+    return std::clamp(count, 0, 4);
+}
+
+bool TavroUsesLinearColorSpace()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->GetDesiredColorSpace() == 1;
+}
+
+int TavroClampTargetFrameRate(int rate)
+{
+    if (rate < 1)
+        return 30;
+    return rate > 60 ? 60 : rate;
+}
+
+int TavroGetTargetFrameRate()
+{
+    return TavroClampTargetFrameRate(GetTargetFrameRate());
+}
+
+void TavroSetLogHandler(TavroLogHandler handler)
+{
+    g_LogHandler = handler;
+    SetConsoleOutputHook(handler != nullptr ? &ForwardToLogHandler : nullptr);
+}
+
+void TavroOpenURL(const char* url)
+{
+    UIKitOpenURL(url);
+}
+
+bool TavroComputeMD5(const void* bytes, size_t size, uint8_t digest[16])
+{
+    unsigned int length = 0;
+    EVP_Digest(bytes, size, digest, &length, EVP_md5(), nullptr);
+    return true;
+}

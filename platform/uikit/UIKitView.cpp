@@ -1,0 +1,228 @@
+#include "platform/uikit/UIKitView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+const char* const kUIKitSelectorWillRotate = "willRotateToInterfaceOrientation:duration:";
+const char* const kUIKitSelectorDidRotate = "didRotateFromInterfaceOrientation:";
+const char* const kUIKitSelectorWillTransition = "viewWillTransitionToSize:withTransitionCoordinator:";
+
+UIKitAffineTransform UIKitAffineTransform::Rotation(double angle)
+{
+    UIKitAffineTransform t;
+    t.a = std::cos(angle);
+    t.b = std::sin(angle);
+    t.c = -std::sin(angle);
+    t.d = std::cos(angle);
+    return t;
+}
+
+UIKitAffineTransform UIKitAffineTransform::Inverted() const
+{
+    double determinant = a * d - b * c;
+    if (determinant == 0.0)
+        return *this;
+    UIKitAffineTransform t;
+    t.a = d / determinant;
+    t.b = -b / determinant;
+    t.c = -c / determinant;
+    t.d = a / determinant;
+    t.tx = (c * ty - d * tx) / determinant;
+    t.ty = (b * tx - a * ty) / determinant;
+    return t;
+}
+
+UIKitAffineTransform UIKitAffineTransform::Concat(const UIKitAffineTransform& o) const
+{
+    UIKitAffineTransform t;
+    t.a = a * o.a + b * o.c;
+    t.b = a * o.b + b * o.d;
+    t.c = c * o.a + d * o.c;
+    t.d = c * o.b + d * o.d;
+    t.tx = tx * o.a + ty * o.c + o.tx;
+    t.ty = tx * o.b + ty * o.d + o.ty;
+    return t;
+}
+
+UIKitView::UIKitView(const UIKitRect& frame)
+{
+    m_Bounds = UIKitRect{0.0, 0.0, frame.width, frame.height};
+}
+
+UIKitView::~UIKitView()
+{
+    RemoveFromSuperview();
+    for (UIKitView* view : m_Subviews)
+        view->m_Superview = nullptr;
+}
+
+void UIKitView::AddSubview(UIKitView* view)
+{
+    if (view == nullptr || view == this)
+        return;
+    view->RemoveFromSuperview();
+    view->m_Superview = this;
+    m_Subviews.push_back(view);
+}
+
+void UIKitView::RemoveFromSuperview()
+{
+    if (m_Superview == nullptr)
+        return;
+    std::vector<UIKitView*>& siblings = m_Superview->m_Subviews;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    m_Superview = nullptr;
+}
+
+void UIKitView::BringSubviewToFront(UIKitView* view)
+{
+    auto found = std::find(m_Subviews.begin(), m_Subviews.end(), view);
+    if (found == m_Subviews.end())
+        return;
+    m_Subviews.erase(found);
+    m_Subviews.push_back(view);
+}
+
+void UIKitWindow::SetRootViewController(UIKitViewController* controller)
+{
+    m_Root = controller;
+    if (controller != nullptr && controller->View() != nullptr && controller->View()->Superview() != this)
+        AddSubview(controller->View());
+}
+
+void UIKitTransitionCoordinator::Complete()
+{
+    std::vector<std::function<void()>> run;
+    run.swap(completions);
+    for (std::function<void()>& completion : run)
+        completion();
+}
+
+namespace
+{
+struct ClassRecord
+{
+    std::string parent;
+    std::map<std::string, UIKitMethod> methods;
+};
+
+std::map<std::string, ClassRecord>& Classes()
+{
+    static std::map<std::string, ClassRecord> classes;
+    if (classes.empty())
+    {
+        ClassRecord& root = classes["UIViewController"];
+        root.methods[kUIKitSelectorWillRotate] =
+            reinterpret_cast<UIKitMethod>(&UIKitViewController::BaseWillRotate);
+        root.methods[kUIKitSelectorDidRotate] =
+            reinterpret_cast<UIKitMethod>(&UIKitViewController::BaseDidRotate);
+        root.methods[kUIKitSelectorWillTransition] =
+            reinterpret_cast<UIKitMethod>(&UIKitViewController::BaseWillTransition);
+    }
+    return classes;
+}
+
+int g_RotationAttempts = 0;
+} // namespace
+
+void UIKitRegisterClass(const char* name, const char* parent)
+{
+    std::map<std::string, ClassRecord>& classes = Classes();
+    ClassRecord& record = classes[name];
+    record.parent = parent != nullptr ? parent : "";
+}
+
+UIKitMethod UIKitClassGetOwnMethod(const char* className, const char* selector)
+{
+    std::map<std::string, ClassRecord>& classes = Classes();
+    auto found = classes.find(className);
+    if (found == classes.end())
+        return nullptr;
+    auto method = found->second.methods.find(selector);
+    return method != found->second.methods.end() ? method->second : nullptr;
+}
+
+UIKitMethod UIKitClassGetMethod(const char* className, const char* selector)
+{
+    std::map<std::string, ClassRecord>& classes = Classes();
+    std::string name = className;
+    for (int depth = 0; depth < 64 && !name.empty(); ++depth)
+    {
+        auto found = classes.find(name);
+        if (found == classes.end())
+            return nullptr;
+        auto method = found->second.methods.find(selector);
+        if (method != found->second.methods.end())
+            return method->second;
+        name = found->second.parent;
+    }
+    return nullptr;
+}
+
+bool UIKitClassAddMethod(const char* className, const char* selector, UIKitMethod method)
+{
+    std::map<std::string, ClassRecord>& classes = Classes();
+    ClassRecord& record = classes[className];
+    return record.methods.emplace(selector, method).second;
+}
+
+UIKitMethod UIKitClassReplaceMethod(const char* className, const char* selector, UIKitMethod method)
+{
+    UIKitMethod& slot = Classes()[className].methods[selector];
+    UIKitMethod previous = slot;
+    slot = method;
+    return previous;
+}
+
+void UIKitResetClasses()
+{
+    Classes().clear();
+}
+
+void UIKitViewController::WillRotateToInterfaceOrientation(int orientation, double duration)
+{
+    auto method =
+        reinterpret_cast<UIKitWillRotateMethod>(UIKitClassGetMethod(ClassName(), kUIKitSelectorWillRotate));
+    if (method != nullptr)
+        method(this, orientation, duration);
+}
+
+void UIKitViewController::DidRotateFromInterfaceOrientation(int fromOrientation)
+{
+    auto method =
+        reinterpret_cast<UIKitDidRotateMethod>(UIKitClassGetMethod(ClassName(), kUIKitSelectorDidRotate));
+    if (method != nullptr)
+        method(this, fromOrientation);
+}
+
+void UIKitViewController::ViewWillTransitionToSize(double width, double height,
+                                                   UIKitTransitionCoordinator* coordinator)
+{
+    auto method = reinterpret_cast<UIKitWillTransitionMethod>(
+        UIKitClassGetMethod(ClassName(), kUIKitSelectorWillTransition));
+    if (method != nullptr)
+        method(this, width, height, coordinator);
+}
+
+void UIKitViewController::BaseWillRotate(UIKitViewController*, int, double) {}
+
+void UIKitViewController::BaseDidRotate(UIKitViewController* self, int)
+{
+    self->m_InterfaceOrientation = self->m_InterfaceOrientation;
+}
+
+void UIKitViewController::BaseWillTransition(UIKitViewController*, double, double,
+                                             UIKitTransitionCoordinator*)
+{
+}
+
+void UIKitAttemptRotationToDeviceOrientation()
+{
+    ++g_RotationAttempts;
+}
+
+int UIKitRotationAttemptCount()
+{
+    return g_RotationAttempts;
+}

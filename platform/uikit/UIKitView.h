@@ -1,0 +1,183 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct UIKitScreen;
+
+// Views, windows and view controllers: the geometry, the hierarchy and the
+// controller callbacks the shell overrides. Nothing is drawn; a view's layer
+// is whatever its subclass attaches (an EAGL or a Metal layer). Main thread
+// only.
+struct UIKitRect
+{
+    double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+};
+
+// The affine transform (a b; c d; tx ty) of UIKit's convention.
+struct UIKitAffineTransform
+{
+    double a = 1.0, b = 0.0, c = 0.0, d = 1.0, tx = 0.0, ty = 0.0;
+
+    static UIKitAffineTransform Rotation(double angle);
+    UIKitAffineTransform Inverted() const;
+    // this, then other.
+    UIKitAffineTransform Concat(const UIKitAffineTransform& other) const;
+};
+
+class UIKitView
+{
+public:
+    explicit UIKitView(const UIKitRect& frame);
+    virtual ~UIKitView();
+    UIKitView(const UIKitView&) = delete;
+    UIKitView& operator=(const UIKitView&) = delete;
+
+    const UIKitRect& Bounds() const { return m_Bounds; }
+    void SetBounds(const UIKitRect& bounds) { m_Bounds = bounds; }
+    float ContentScaleFactor() const { return m_ContentScale; }
+    void SetContentScaleFactor(float scale) { m_ContentScale = scale; }
+    const UIKitAffineTransform& Transform() const { return m_Transform; }
+    void SetTransform(const UIKitAffineTransform& transform) { m_Transform = transform; }
+    unsigned AutoresizingMask() const { return m_AutoresizingMask; }
+    void SetAutoresizingMask(unsigned mask) { m_AutoresizingMask = mask; }
+    bool MultipleTouchEnabled() const { return m_MultipleTouch; }
+    void SetMultipleTouchEnabled(bool enabled) { m_MultipleTouch = enabled; }
+    bool ExclusiveTouch() const { return m_ExclusiveTouch; }
+    void SetExclusiveTouch(bool exclusive) { m_ExclusiveTouch = exclusive; }
+
+    // The layer object of the view's class; null for a plain view.
+    void* Layer() const { return m_Layer; }
+
+    void AddSubview(UIKitView* view);
+    void RemoveFromSuperview();
+    void BringSubviewToFront(UIKitView* view);
+    UIKitView* Superview() const { return m_Superview; }
+    const std::vector<UIKitView*>& Subviews() const { return m_Subviews; }
+
+    virtual void LayoutSubviews() {}
+
+protected:
+    void SetLayer(void* layer) { m_Layer = layer; }
+
+private:
+    UIKitRect m_Bounds;
+    float m_ContentScale = 1.0f;
+    UIKitAffineTransform m_Transform;
+    unsigned m_AutoresizingMask = 0;
+    bool m_MultipleTouch = false;
+    bool m_ExclusiveTouch = false;
+    void* m_Layer = nullptr;
+    UIKitView* m_Superview = nullptr;
+    std::vector<UIKitView*> m_Subviews;
+};
+
+class UIKitViewController;
+
+class UIKitWindow : public UIKitView
+{
+public:
+    explicit UIKitWindow(const UIKitRect& frame) : UIKitView(frame) {}
+
+    UIKitScreen* Screen() const { return m_Screen; }
+    void SetScreen(UIKitScreen* screen) { m_Screen = screen; }
+    UIKitViewController* RootViewController() const { return m_Root; }
+    void SetRootViewController(UIKitViewController* controller);
+    void MakeKeyAndVisible() { m_Visible = true; }
+    bool IsVisible() const { return m_Visible && !m_Hidden; }
+    void SetHidden(bool hidden) { m_Hidden = hidden; }
+    bool IsHidden() const { return m_Hidden; }
+
+private:
+    UIKitScreen* m_Screen = nullptr;
+    UIKitViewController* m_Root = nullptr;
+    bool m_Visible = false;
+    bool m_Hidden = false;
+};
+
+// A rotation in progress: its transform, and what runs when it ends.
+struct UIKitTransitionCoordinator
+{
+    UIKitAffineTransform targetTransform;
+    std::vector<std::function<void()>> completions;
+
+    void Complete();
+};
+
+// The class-method table: controller classes by name with their parent, and
+// the operations installed on them at run time. Looking an operation up
+// walks the parents; the root "UIViewController" has the three rotation
+// operations.
+using UIKitMethod = void*;
+void UIKitRegisterClass(const char* name, const char* parent);
+UIKitMethod UIKitClassGetMethod(const char* className, const char* selector);
+UIKitMethod UIKitClassGetOwnMethod(const char* className, const char* selector);
+// False when the class has its own implementation already.
+bool UIKitClassAddMethod(const char* className, const char* selector, UIKitMethod method);
+// Replaces the class's own implementation; answers the one it had.
+UIKitMethod UIKitClassReplaceMethod(const char* className, const char* selector, UIKitMethod method);
+// Back to the built-in classes only (tests).
+void UIKitResetClasses();
+
+extern const char* const kUIKitSelectorWillRotate; // "willRotateToInterfaceOrientation:duration:"
+extern const char* const kUIKitSelectorDidRotate;  // "didRotateFromInterfaceOrientation:"
+extern const char* const
+    kUIKitSelectorWillTransition; // "viewWillTransitionToSize:withTransitionCoordinator:"
+
+using UIKitWillRotateMethod = void (*)(UIKitViewController* self, int orientation, double duration);
+using UIKitDidRotateMethod = void (*)(UIKitViewController* self, int fromOrientation);
+using UIKitWillTransitionMethod = void (*)(UIKitViewController* self, double width, double height,
+                                           UIKitTransitionCoordinator* coordinator);
+
+class UIKitViewController
+{
+public:
+    UIKitViewController() = default;
+    virtual ~UIKitViewController() = default;
+    UIKitViewController(const UIKitViewController&) = delete;
+    UIKitViewController& operator=(const UIKitViewController&) = delete;
+
+    // The class name the method table knows (a subclass registers its own).
+    virtual const char* ClassName() const { return "UIViewController"; }
+
+    UIKitView* View() const { return m_View; }
+    void SetView(UIKitView* view) { m_View = view; }
+    int InterfaceOrientation() const { return m_InterfaceOrientation; }
+    void SetInterfaceOrientation(int orientation) { m_InterfaceOrientation = orientation; }
+    UIKitViewController* PresentedViewController() const { return m_Presented; }
+    void SetPresentedViewController(UIKitViewController* controller) { m_Presented = controller; }
+    void SetWantsFullScreenLayout(bool wants) { m_FullScreenLayout = wants; }
+    bool WantsFullScreenLayout() const { return m_FullScreenLayout; }
+
+    virtual unsigned SupportedInterfaceOrientations() { return 30; }
+    virtual bool ShouldAutorotate() { return true; }
+    virtual bool PrefersStatusBarHidden() { return false; }
+    virtual int PreferredStatusBarStyle() { return 0; }
+    virtual void ViewDidLayoutSubviews() {}
+    virtual void ViewWillAppear(bool) {}
+    virtual void ViewDidAppear(bool) {}
+    virtual void ViewWillDisappear(bool) {}
+    virtual void ViewDidDisappear(bool) {}
+
+    // The system's rotation calls, dispatched through the method table.
+    void WillRotateToInterfaceOrientation(int orientation, double duration);
+    void DidRotateFromInterfaceOrientation(int fromOrientation);
+    void ViewWillTransitionToSize(double width, double height, UIKitTransitionCoordinator* coordinator);
+
+    // The root implementations (what "UIViewController" has).
+    static void BaseWillRotate(UIKitViewController* self, int orientation, double duration);
+    static void BaseDidRotate(UIKitViewController* self, int fromOrientation);
+    static void BaseWillTransition(UIKitViewController* self, double width, double height,
+                                   UIKitTransitionCoordinator* coordinator);
+
+private:
+    UIKitView* m_View = nullptr;
+    UIKitViewController* m_Presented = nullptr;
+    int m_InterfaceOrientation = 1;
+    bool m_FullScreenLayout = false;
+};
+
+// The system's attempt to rotate the interface to the device's orientation.
+void UIKitAttemptRotationToDeviceOrientation();
+int UIKitRotationAttemptCount();

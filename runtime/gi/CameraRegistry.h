@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/memory/LabelAllocator.h"
+#include "runtime/scene/IntrusiveList.h"
+
+class Behaviour;
+class Camera;
+struct RenderSurfaceBase;
+
+// Something a camera draws outside the renderer lists at a render queue.
+class Renderable
+{
+public:
+    virtual ~Renderable() = default;
+    virtual void RenderRenderable(Camera& camera, int renderQueue) = 0;
+};
+
+// The process-wide list of enabled cameras that the player loop renders every
+// frame: on-screen cameras (no target texture) and off-screen cameras (with
+// one), each ordered by depth with equal depths in the order they came.
+// Changes made while cameras render wait and are applied afterwards, removals
+// first. Main thread only.
+class CameraRegistry
+{
+public:
+    // How one camera is culled and rendered; the render loop installs it
+    // (tests script it). Null: cameras are listed but draw nothing.
+    using CameraRenderStep = void (*)(Camera& camera);
+    // Sends "OnRenderObject" to a script behaviour (the scripting bridge's).
+    using RenderObjectSender = void (*)(Behaviour& script);
+
+    CameraRegistry();
+    ~CameraRegistry();
+    CameraRegistry(const CameraRegistry&) = delete;
+    CameraRegistry& operator=(const CameraRegistry&) = delete;
+
+    void AddCamera(Camera& camera);
+    void RemoveCamera(Camera& camera);
+    bool Contains(const Camera& camera) const;
+
+    void RenderOffscreenCameras();
+    void RenderCameras(int display);
+    void SkipFrame();
+    void ClearAllIntermediateRenderers();
+
+    void AddRenderable(Renderable& renderable, int renderQueue);
+    void RemoveRenderable(Renderable& renderable);
+    using RenderableMap = std::multimap<int, Renderable*, std::less<int>,
+                                        LabelAllocator<std::pair<const int, Renderable*>, kMemRenderer>>;
+    const RenderableMap& GetRenderables() const { return m_Renderables; }
+
+    void AddRenderObjectScript(ListNode<Behaviour>& node) { m_RenderObjectScripts.push_back(node); }
+    void CallRenderObjectScripts();
+
+    void UpdateImplicitAspects();
+    void OnRenderTextureReleased(int32_t textureID, const RenderSurfaceBase* const* surfaces,
+                                 int surfaceCount);
+    void OnRenderTextureDestroyed(int32_t textureID);
+
+    int32_t GetCurrentCameraID() const { return m_CurrentCamera; }
+    void SetCurrentCameraID(int32_t instanceID) { m_CurrentCamera = instanceID; }
+    bool IsRendering() const { return m_Rendering; }
+    const dynamic_array<int32_t>& GetOnscreenCameras() const { return m_Onscreen; }
+    const dynamic_array<int32_t>& GetOffscreenCameras() const { return m_Offscreen; }
+    int GetCameraCount() const { return int(m_Onscreen.size() + m_Offscreen.size()); }
+
+    static void SetCameraRenderStep(CameraRenderStep step);
+    static void SetRenderObjectSender(RenderObjectSender sender);
+    // Whether a display is active; only display 0 on this platform.
+    static void SetDisplayActiveTest(bool (*isActive)(int display));
+
+private:
+    void AddNow(Camera& camera);
+    void RemoveFromLists(int32_t id);
+    void ApplyQueuedChanges();
+    void RenderOne(int32_t id);
+
+    int32_t m_CurrentCamera = 0;
+    dynamic_array<int32_t> m_Onscreen = dynamic_array<int32_t>(kMemRenderer);
+    dynamic_array<int32_t> m_Offscreen = dynamic_array<int32_t>(kMemRenderer);
+    dynamic_array<int32_t> m_PendingAdditions = dynamic_array<int32_t>(kMemRenderer);
+    dynamic_array<int32_t> m_PendingRemovals = dynamic_array<int32_t>(kMemRenderer);
+    bool m_Rendering = false;
+    RenderableMap m_Renderables;
+    List<Behaviour> m_RenderObjectScripts;
+};
+
+// The registry (null outside the graphics settings' class lifetime).
+CameraRegistry* GetCameraRegistryPtr();
+CameraRegistry& GetCameraRegistry();
+void CreateCameraRegistry();
+void DestroyCameraRegistry();

@@ -1,0 +1,23 @@
+#include "runtime/gi/GILibrary.h"
+
+#include "runtime/gi/CameraRegistry.h"
+#include "runtime/gi/SceneRenderingServices.h"
+#include "runtime/graphics/camera/CameraLibrary.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
+#include "runtime/graphics/renderers/RenderersLibrary.h"
+
+void SupplyRenderingClasses()
+{
+    RegisterRendererClasses();
+    RegisterCameraClasses();
+    InstallSceneRenderingServices();
+    CameraRegistryLifetime lifetime;
+    lifetime.create = &CreateCameraRegistry;
+    lifetime.destroy = &DestroyCameraRegistry;
+    SetCameraRegistryLifetime(lifetime);
+}
+
+EngineLibraryStartUp GIStartUp()
+{
+    return EngineLibraryStartUp{&SupplyRenderingClasses, nullptr};
+}

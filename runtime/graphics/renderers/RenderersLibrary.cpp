@@ -1,0 +1,17 @@
+#include "runtime/graphics/renderers/RenderersLibrary.h"
+
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
+#include "runtime/graphics/renderers/MeshFilter.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/renderers/Renderer.h"
+
+void RegisterRendererClasses()
+{
+    RegisterClassImplementations<Renderer, MeshRenderer, MeshFilter, GraphicsSettings>();
+}
+
+EngineLibraryStartUp RenderersStartUp()
+{
+    return EngineLibraryStartUp{&RegisterRendererClasses, nullptr};
+}

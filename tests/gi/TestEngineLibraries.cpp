@@ -1,0 +1,9 @@
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+#include "runtime/gi/GILibrary.h"
+#include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "tests/support/TestMain.h"
+
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), GfxDeviceStartUp(), MeshStartUp(),
+                            GIStartUp())

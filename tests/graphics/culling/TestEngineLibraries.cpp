@@ -1,0 +1,4 @@
+#include "tests/support/TestMain.h"
+
+// The geometry needs nothing above the foundation.
+TAVRO_TEST_ENGINE_LIBRARIES()

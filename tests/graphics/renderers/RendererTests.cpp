@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
+#include "runtime/graphics/renderers/MeshFilter.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/renderers/RendererAnimationBinding.h"
+#include "runtime/graphics/renderers/RenderingServices.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/shaders/ShaderPropertySheet.h"
+#include "tests/support/ReportCapture.h"
+
+namespace
+{
+using Log = std::vector<std::string>;
+
+// A scene and material layer that records what the renderers ask.
+class ScriptedServices : public RenderingServices
+{
+public:
+    int32_t AddRenderer(BaseRenderer&) override
+    {
+        log.push_back("add");
+        return locked ? -1 : nextHandle++;
+    }
+    void RemoveRenderer(int32_t handle) override { log.push_back("remove " + std::to_string(handle)); }
+    void MarkRendererBoundsDirty(int32_t) override { ++dirtyMarks; }
+    bool SetRendererEmission(Renderer&, const ColorRGBAf& color) override
+    {
+        emission.push_back(color.b);
+        return true;
+    }
+    int32_t GetShaderActivePassCount(int32_t shader) override
+    {
+        return shader == 1 ? 1 : (shader > 1 ? 2 : -1);
+    }
+    int32_t CreateMaterialForShader(int32_t shader, int32_t hideFlags) override
+    {
+        log.push_back("create " + std::to_string(shader) + " " + std::to_string(hideFlags));
+        materialShader = shader;
+        return 77;
+    }
+    int32_t GetMaterialShader(int32_t) override { return materialShader; }
+    void SetMaterialShader(int32_t material, int32_t shader) override
+    {
+        log.push_back("retarget " + std::to_string(material) + " " + std::to_string(shader));
+        materialShader = shader;
+    }
+    bool GetMaterialColor(int32_t material, int32_t, ColorRGBAf& color) override
+    {
+        if (material != 5)
+            return false;
+        color = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+        return true;
+    }
+
+    Log log;
+    bool locked = false;
+    int32_t nextHandle = 0;
+    int dirtyMarks = 0;
+    int32_t materialShader = 0;
+    std::vector<float> emission;
+};
+
+class RendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetRenderingServices(&m_Services); }
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_Objects)
+            DestroyGameObjectHierarchy(*gameObject);
+        ProcessPendingRendererUpdates(true);
+        SetRenderingServices(nullptr);
+    }
+    template <class T> T* Add(GameObject& gameObject)
+    {
+        EngineString error;
+        return static_cast<T*>(AddComponentOfClass(gameObject, T::kClassID, nullptr, error));
+    }
+    GameObject& NewObject(const char* name)
+    {
+        GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
+        m_Objects.push_back(gameObject);
+        return *gameObject;
+    }
+    Mesh* NewQuad(float size)
+    {
+        Mesh* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
+        const Vector3f vertices[4] = {Vector3f(-size, -size, 0), Vector3f(size, -size, 0),
+                                      Vector3f(size, size, 0), Vector3f(-size, size, 0)};
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetVertices(vertices, 4);
+        mesh->SetTriangles(indices, 6, 0);
+        return mesh;
+    }
+
+    ScriptedServices m_Services;
+    std::vector<GameObject*> m_Objects;
+};
+} // namespace
+
+TEST_F(RendererTest, RenderersJoinTheSceneAtTheNextPendingUpdateAndOnlyWhenActive)
+{
+    GameObject& shown = NewObject("shown");
+    MeshRenderer* renderer = Add<MeshRenderer>(shown);
+    EXPECT_FALSE(renderer->IsInScene());
+    EXPECT_EQ(renderer->GetMaterialCount(), 1); // a renderer added at run time has one empty slot
+    ProcessPendingRendererUpdates(true);
+    EXPECT_TRUE(renderer->IsInScene());
+
+    GameObject& hidden = NewObject("hidden");
+    hidden.SetActive(false);
+    MeshRenderer* inactive = Add<MeshRenderer>(hidden);
+    inactive->SetEnabled(true);
+    ProcessPendingRendererUpdates(true);
+    EXPECT_FALSE(inactive->IsInScene());
+
+    // Disabling leaves at once; enabling again waits for the next update.
+    renderer->SetEnabled(false);
+    EXPECT_FALSE(renderer->IsInScene());
+    EXPECT_EQ(m_Services.log.back(), "remove 0");
+    renderer->SetEnabled(true);
+    EXPECT_FALSE(renderer->IsInScene());
+    ProcessPendingRendererUpdates(true);
+    EXPECT_TRUE(renderer->IsInScene());
+
+    // While the scene refuses, the renderer stays outside and tries again later.
+    renderer->SetEnabled(false);
+    m_Services.locked = true;
+    renderer->SetEnabled(true);
+    ProcessPendingRendererUpdates(true);
+    EXPECT_FALSE(renderer->IsInScene());
+    m_Services.locked = false;
+    renderer->SetEnabled(true);
+    ProcessPendingRendererUpdates(true);
+    EXPECT_TRUE(renderer->IsInScene());
+}
+
+TEST_F(RendererTest, MaterialCountsKeepTheSubsetListInStep)
+{
+    MeshRenderer* renderer = Add<MeshRenderer>(NewObject("r"));
+    renderer->SetMaterialCount(3);
+    renderer->SetSubsetIndex(0, 5);
+    renderer->SetSubsetIndex(1, 6);
+    renderer->SetSubsetIndex(2, 7);
+    renderer->SetMaterialCount(1);
+    EXPECT_EQ(std::vector<uint32_t>(renderer->GetSubsetIndices().begin(), renderer->GetSubsetIndices().end()),
+              (std::vector<uint32_t>{5}));
+    renderer->SetMaterialCount(3);
+    EXPECT_EQ(std::vector<uint32_t>(renderer->GetSubsetIndices().begin(), renderer->GetSubsetIndices().end()),
+              (std::vector<uint32_t>{5, 1, 2}));
+
+    MeshRenderer* two = Add<MeshRenderer>(NewObject("two"));
+    two->SetMaterialCount(2);
+    two->SetSubsetIndex(4, 9);
+    EXPECT_EQ(std::vector<uint32_t>(two->GetSubsetIndices().begin(), two->GetSubsetIndices().end()),
+              (std::vector<uint32_t>{0, 1}));
+    // A slot outside the list changes nothing.
+    two->SetMaterialAt(42, 5);
+    two->SetMaterialAt(42, -1);
+    EXPECT_EQ(two->GetMaterial(0).instanceID, 0);
+    EXPECT_EQ(two->GetMaterial(1).instanceID, 0);
+}
+
+TEST_F(RendererTest, SortingKeysOrderLayersThenOrders)
+{
+    EXPECT_EQ(MakeRendererSortingKey(0, 0), 0x80008000u);
+    EXPECT_LT(MakeRendererSortingKey(0, -1), MakeRendererSortingKey(0, 0));
+    EXPECT_LT(MakeRendererSortingKey(-1, 0), MakeRendererSortingKey(0, -1));
+    EXPECT_GT(MakeRendererSortingKey(1, -300), MakeRendererSortingKey(0, 300));
+
+    MeshRenderer* renderer = Add<MeshRenderer>(NewObject("sorted"));
+    renderer->SetSortingOrder(-1);
+    EXPECT_EQ(renderer->GetSortingKey(), 0x80007FFFu);
+    ReportCapture capture;
+    renderer->SetSortingLayerID(123456);
+    EXPECT_EQ(capture.CountContaining("Invalid layer id. Please use the unique id of the layer"), 1);
+    EXPECT_EQ(renderer->GetSortingLayerID(), 0);
+    renderer->SetSortingLayerID(0);
+    EXPECT_EQ(capture.Count(), 1u);
+}
+
+TEST_F(RendererTest, MeshFilterHandsItsMeshToARendererAddedLaterAndBoundsFollowTheMesh)
+{
+    GameObject& gameObject = NewObject("rock");
+    gameObject.FindTransform()->SetPosition(Vector3f(10, 0, 0));
+    Mesh* mesh = NewQuad(2);
+    MeshFilter* filter = Add<MeshFilter>(gameObject);
+    filter->SetSharedMesh(mesh);
+    MeshRenderer* renderer = Add<MeshRenderer>(gameObject);
+    EXPECT_EQ(renderer->GetCachedMesh(), mesh);
+    AABB bounds;
+    renderer->GetWorldAABB(bounds);
+    EXPECT_EQ(bounds.m_Center, Vector3f(10, 0, 0));
+    EXPECT_EQ(bounds.m_Extent, Vector3f(2, 2, 0));
+
+    ProcessPendingRendererUpdates(true);
+    int marks = m_Services.dirtyMarks;
+    renderer->SetSharedMeshID(mesh->GetInstanceID());
+    EXPECT_EQ(m_Services.dirtyMarks, marks); // the same mesh again changes nothing
+    mesh->SetBounds(AABB(Vector3f(0, 1, 0), Vector3f(3, 3, 3)));
+    EXPECT_GT(m_Services.dirtyMarks, marks);
+    renderer->GetWorldAABB(bounds);
+    EXPECT_EQ(bounds.m_Center, Vector3f(10, 1, 0));
+
+    DestroyObjectWithChecks(mesh, true);
+    EXPECT_EQ(renderer->GetCachedMesh(), nullptr);
+    RenderNodeQueue queue;
+    EXPECT_EQ(renderer->AddAsRenderNode(queue, -1, -1, -1), -1);
+    EXPECT_TRUE(queue.nodes.empty());
+}
+
+TEST_F(RendererTest, RenderNodesSnapshotTheRendererAndHoldTheirReferences)
+{
+    GameObject& gameObject = NewObject("node");
+    Mesh* mesh = NewQuad(1);
+    Add<MeshFilter>(gameObject)->SetSharedMesh(mesh);
+    MeshRenderer* renderer = Add<MeshRenderer>(gameObject);
+    renderer->SetMaterialCount(2);
+    renderer->m_CastShadows = 2;
+    ShaderPropertySheet& sheet = renderer->GetWritablePropertyBlock();
+    RenderNodeQueue queue;
+    ASSERT_EQ(renderer->AddAsRenderNode(queue, 3, 4, -1), 0);
+    const RenderNode& node = queue.nodes[0];
+    EXPECT_EQ(node.valueA, 3);
+    EXPECT_EQ(node.batchKind, 1);
+    EXPECT_EQ(node.materialCount, 2);
+    EXPECT_EQ(node.flags, 1 | 2 | 4);
+    EXPECT_EQ(node.probeIndex, -1);
+    EXPECT_EQ(queue.GetMaterials(node)[1].tagValue, -1);
+    EXPECT_EQ(queue.GetSubsets(node)[1], 1);
+    // The node shares the sheet: writing makes the renderer's own copy.
+    EXPECT_EQ(sheet.GetRefCount(), 2);
+    ShaderPropertySheet& copy = renderer->GetWritablePropertyBlock();
+    EXPECT_NE(&copy, &sheet);
+    queue.Cleanup();
+    EXPECT_TRUE(queue.nodes.empty());
+    DestroyObjectWithChecks(mesh, true);
+}
+
+TEST_F(RendererTest, MaterialSlotBindingsParseTheSlotAndRefuseWhatIsNotOne)
+{
+    RendererAnimationBinding binding;
+    GenericBinding out;
+    EXPECT_TRUE(binding.GenerateBinding("m_Materials.Array.data[2]", 1, out));
+    EXPECT_EQ(out.attribute, 2u);
+    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[2]", 0, out));
+    EXPECT_TRUE(binding.GenerateBinding("m_Materials.Array.data[x]", 1, out));
+    EXPECT_EQ(out.attribute, 0u);
+    // Negative slots never bind (they would pass the count checks by wrapping).
+    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[-5]", 1, out));
+    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[-1]", 1, out));
+    EXPECT_FALSE(binding.GenerateBinding("materials.Array.data[1]", 1, out));
+
+    MeshRenderer* renderer = Add<MeshRenderer>(NewObject("slots"));
+    renderer->SetMaterialCount(2);
+    BoundCurve bound;
+    GenericBinding slot3;
+    slot3.attribute = 3;
+    EXPECT_EQ(binding.BindValue(*renderer, slot3, bound), 21);
+    binding.SetPPtrValue(bound, 99);
+    EXPECT_EQ(binding.GetPPtrValue(bound), 0);
+    EXPECT_EQ(renderer->GetMaterial(1).instanceID, 0);
+    bound.value = 1;
+    binding.SetPPtrValue(bound, 99);
+    EXPECT_EQ(binding.GetPPtrValue(bound), 99);
+}
+
+TEST_F(RendererTest, MaterialPropertyKeysAndTheirValues)
+{
+    RendererMaterialAnimationBinding binding;
+    struct Case
+    {
+        const char* path;
+        bool ok;
+        uint32_t flags; // the expected bits 28-31
+    } cases[] = {
+        {"material._Color.a", true, 0x40000000u | (3u << 28)},
+        {"material._Offset.z", true, 2u << 28},
+        {"material._Glossiness", true, 0x80000000u},
+        {"material._Color.q", false, 0},
+        {"material._Color.rg", false, 0},
+        {"materials._Color.r", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        GenericBinding out;
+        EXPECT_EQ(binding.GenerateBinding(c.path, 0, out), c.ok) << c.path;
+        if (c.ok)
+            EXPECT_EQ(out.attribute & 0xF0000000u, c.flags) << c.path;
+    }
+    GenericBinding reference;
+    EXPECT_FALSE(binding.GenerateBinding("material._Glossiness", 1, reference));
+
+    MeshRenderer* renderer = Add<MeshRenderer>(NewObject("animated"));
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterialAt(5, 1);
+    GenericBinding red;
+    ASSERT_TRUE(binding.GenerateBinding("material._Color.r", 0, red));
+    BoundCurve bound;
+    EXPECT_EQ(binding.BindValue(*renderer, red, bound), kBoundFloatValue);
+    // No property block yet: the first material that has the colour answers.
+    EXPECT_FLOAT_EQ(binding.GetFloatValue(bound), 0.25f);
+    binding.SetFloatValue(bound, 0.9f);
+    EXPECT_FLOAT_EQ(binding.GetFloatValue(bound), 0.9f);
+
+    GenericBinding emissionBlue;
+    ASSERT_TRUE(binding.GenerateBinding("material._EmissionColor.b", 0, emissionBlue));
+    BoundCurve emission;
+    binding.BindValue(*renderer, emissionBlue, emission);
+    binding.SetFloatValue(emission, 0.5f);
+    EXPECT_TRUE(m_Services.emission.empty()); // no realtime lightmap
+    renderer->m_LightmapIndexDynamic = 0;
+    binding.SetFloatValue(emission, 0.6f);
+    ASSERT_EQ(m_Services.emission.size(), 1u);
+    EXPECT_FLOAT_EQ(m_Services.emission[0], 0.6f);
+}
+
+TEST_F(RendererTest, GraphicsSettingsChecksPassCountsAndRetargetsItsCachedMaterial)
+{
+    GraphicsSettings* settings =
+        static_cast<GraphicsSettings*>(CreateObjectOfClass(GraphicsSettings::kClassID));
+    EXPECT_EQ(&settings->GetBuiltinShaderSettings(7), &settings->GetBuiltinShaderSettings(0));
+    EXPECT_NE(&settings->GetBuiltinShaderSettings(1), &settings->GetBuiltinShaderSettings(0));
+    BuiltinShaderSettings& deferred = settings->GetBuiltinShaderSettings(0);
+    int32_t material = 0;
+    // No shader: nothing.
+    settings->GetCustomPassMaterial(deferred, material, 2);
+    EXPECT_EQ(material, 0);
+    // A one-pass shader for a two-pass path: the error, every time, no material.
+    deferred.m_Shader = ShaderReference(1);
+    for (int i = 0; i < 2; ++i)
+    {
+        ReportCapture capture;
+        settings->GetCustomPassMaterial(deferred, material, 2);
+        EXPECT_TRUE(capture.Contains("This custom render path shader needs to have at least 2 passes."));
+    }
+    EXPECT_EQ(material, 0);
+    deferred.m_Shader = ShaderReference(2);
+    settings->GetCustomPassMaterial(deferred, material, 2);
+    EXPECT_EQ(material, 77);
+    deferred.m_Shader = ShaderReference(3);
+    settings->GetCustomPassMaterial(deferred, material, 2);
+    EXPECT_EQ(m_Services.log, (Log{"create 2 61", "retarget 77 3"}));
+
+    deferred.m_Mode = 0;
+    settings->Reset();
+    EXPECT_EQ(deferred.m_Mode, 1);
+    EXPECT_EQ(deferred.m_Shader.instanceID, 3);
+    DestroyObjectWithChecks(settings, true);
+}

@@ -1,0 +1,87 @@
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/persistence/persistentmanager/PathNamePersistentManager.h"
+#include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerStartup.h"
+#include "runtime/shaders/BuiltinTextures.h"
+#include "runtime/shaders/ShaderRuntime.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
+
+// Graphics start-up up to the global managers: the engine's graphics part
+// starts (the built-in textures are made, the maximum shader LOD is set),
+// then the GPU check, then the statistics report, then the managers' file
+// (absent here, so start-up stops there).
+namespace
+{
+class StatisticsHooks : public PlayerPlatformHooks
+{
+public:
+    void StartHardwareStatistics() override { ++started; }
+    int started = 0;
+};
+
+class GraphicsStartupTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Caps->gles.glesLevel = 2;
+        m_Caps->rendererString = "Tester";
+        CreatePathNamePersistentManager();
+        SetPlayerPlatformHooks(&m_Hooks);
+    }
+    void TearDown() override
+    {
+        SetPlayerPlatformHooks(nullptr);
+        EXPECT_TRUE(CleanupEngineGraphics());
+        EXPECT_FALSE(IsEngineGraphicsInitialized());
+        ResetBuiltinTexturesForTests();
+        DestroyJobQueue();
+        DestroyPersistentManager();
+    }
+    void ExpectGraphicsPartStarted()
+    {
+        EXPECT_TRUE(IsEngineGraphicsInitialized());
+        ASSERT_TRUE(BuiltinTexturesInitialized());
+        EXPECT_NE(GetBuiltinWhiteTexture(), nullptr);
+        EXPECT_EQ(Tintforge::GetGlobalMaximumLOD(), std::numeric_limits<int32_t>::max());
+    }
+
+    ScopedGraphicsCaps m_Caps;
+    RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
+    ScopedCurrentGfxDevice m_Current{&m_Device};
+    StatisticsHooks m_Hooks;
+    ReportCapture m_Log;
+};
+} // namespace
+
+TEST_F(GraphicsStartupTest, ADeviceBelowTheRequiredVersionIsRefusedWithItsReason)
+{
+    m_Caps->gles.glMajorVersion = 2;
+    m_Caps->gles.glMinorVersion = 0;
+    EXPECT_FALSE(PlayerInitEngineGraphics());
+    EXPECT_NE(m_Log.Console().find("PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. "
+                                   "Your GPU (Tester) or OpenGL ES drivers only supports OpenGL 2.0\n"),
+              std::string::npos)
+        << m_Log.Console();
+    ExpectGraphicsPartStarted();
+    EXPECT_EQ(m_Hooks.started, 0);
+}
+
+TEST_F(GraphicsStartupTest, AnAcceptedDeviceStartsTheStatisticsReportBeforeTheManagersLoad)
+{
+    m_Caps->gles.glMajorVersion = 3;
+    m_Caps->gles.glMinorVersion = 0;
+    EXPECT_FALSE(PlayerInitEngineGraphics());
+    const std::string console = m_Log.Console();
+    EXPECT_EQ(console.find("GPU not supported"), std::string::npos) << console;
+    EXPECT_NE(console.find("PlayerInitEngineGraphics: "), std::string::npos) << console;
+    ExpectGraphicsPartStarted();
+    EXPECT_EQ(m_Hooks.started, 1);
+}
