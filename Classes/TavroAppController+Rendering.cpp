@@ -241,6 +241,12 @@ void TavroResetRenderingSelection()
     g_Rendering = RenderingState();
 }
 
+void TavroAdoptMetalSelection(MetalDevice* device)
+{
+    g_Rendering.metalDevice = device;
+    g_Rendering.selectedAPI = device != nullptr ? kApiMetal : kApiNone;
+}
+
 void InstallShellHooks()
 {
     TavroShellHooks hooks;

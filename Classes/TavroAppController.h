@@ -217,6 +217,9 @@ void InstallShellHooks();
 bool TavroAcceptsInputEachFrame();
 // Forgets the API chosen at launch and its context (tests).
 void TavroResetRenderingSelection();
+// Takes a Metal device as if selection had made it (tests of the Metal path).
+struct MetalDevice;
+void TavroAdoptMetalSelection(MetalDevice* device);
 
 // Process entry (main's steps, for the program and for tests).
 void TavroShellInit();

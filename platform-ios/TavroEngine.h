@@ -7,6 +7,9 @@
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
 
 struct EAGLContext;
+struct MetalCommandQueue;
+struct MetalCommandBuffer;
+struct MetalTexture;
 struct RenderSurfaceBase;
 
 // The engine's flat interface towards the application shell: start-up and
@@ -87,6 +90,22 @@ void TavroRecreateSurfaceRenderBuffersGLES(RenderSurfaceBase* color, RenderSurfa
                                            uint32_t framebuffer);
 void TavroOnGLESSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void TavroDestroySystemSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
+// Metal surfaces: the engine's record keeps the texture and a second one
+// (the resolve target of a colour surface, the stencil of a depth surface).
+struct RenderSurfaceMTL;
+RenderSurfaceBase* TavroCreateSurfaceTextureMTL(RenderSurfaceBase* existing, bool color,
+                                                MetalTexture* texture, const TavroSurfaceDesc& desc);
+RenderSurfaceBase* TavroCreateSurfaceColorBufferMTL(RenderSurfaceBase* existing, MetalTexture* color,
+                                                    MetalTexture* resolve, const TavroSurfaceDesc& desc);
+RenderSurfaceBase* TavroCreateSurfaceDepthBufferMTL(RenderSurfaceBase* existing, MetalTexture* depth,
+                                                    MetalTexture* stencil, const TavroSurfaceDesc& desc);
+MetalTexture* TavroSurfaceTextureMTL(const RenderSurfaceBase* surface);
+MetalTexture* TavroSurfaceSecondTextureMTL(const RenderSurfaceBase* surface);
+// The frame's command buffer of a queue, made on first use; TavroEndFrame
+// commits it.
+MetalCommandBuffer* TavroCurrentMetalCommandBuffer(MetalCommandQueue* queue);
+void TavroPreparePresentMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
 // Present.
 void TavroPreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,

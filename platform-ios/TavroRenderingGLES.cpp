@@ -21,6 +21,12 @@
 #include "runtime/player/GraphicsModuleHooks.h"
 #include "runtime/player/Screenshot.h"
 
+// The Metal records (TavroRenderingMTL.cpp).
+RenderSurfaceBase* TavroCreateMetalPlaceholderSurface(RenderSurfaceBase* existing, bool color,
+                                                      const TavroSurfaceDesc& desc);
+void TavroDestroyMetalSurface(RenderSurfaceBase* surface);
+void TavroCommitMetalCommandBuffer();
+
 namespace
 {
 // Format-table entries of the device for the surfaces' storage.
@@ -245,6 +251,8 @@ RenderSurfaceBase* TavroCreateSurfaceFramebufferGLES(RenderSurfaceBase* existing
 RenderSurfaceBase* TavroCreateSurfaceRenderBuffers(RenderSurfaceBase* existing, bool color,
                                                    const TavroSurfaceDesc& desc)
 {
+    if (TavroQueryRenderingAPI() == kApiMetal)
+        return TavroCreateMetalPlaceholderSurface(existing, color, desc);
     if (!GfxDeviceExists())
         return existing;
     GfxDevice& device = GetGfxDevice();
@@ -271,6 +279,11 @@ RenderSurfaceBase* TavroCreateSurfaceRenderBuffers(RenderSurfaceBase* existing, 
 
 void TavroDestroySurfaceRenderBuffers(RenderSurfaceBase* surface)
 {
+    if (surface != nullptr && TavroQueryRenderingAPI() == kApiMetal)
+    {
+        TavroDestroyMetalSurface(surface);
+        return;
+    }
     if (surface == nullptr || !GfxDeviceExists())
         return;
     ForgetPairsWith(surface);

@@ -196,9 +196,13 @@ void TavroPlayerLoopFrame(int flag)
     }
 }
 
+void TavroCommitMetalCommandBuffer();
+
 void TavroEndFrame()
 {
-    // OpenGL ES: nothing to commit.
+    // OpenGL ES has nothing to commit.
+    if (TavroQueryRenderingAPI() == kApiMetal)
+        TavroCommitMetalCommandBuffer();
 }
 
 void TavroSetPlayerFocus(bool focus)

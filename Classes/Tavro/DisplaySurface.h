@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform-ios/TavroEngine.h"
+
 struct EAGLContext;
 struct EAGLLayer;
 struct MetalLayer;
@@ -65,6 +67,27 @@ struct TavroDisplaySurfaceMTL : TavroDisplaySurfaceBase
     MetalTexture* stencilTexture = nullptr;
     uint32_t colorPixelFormat = 0;
 };
+
+// What the engine is told of the surface's buffers: the target descriptor
+// (target size, the surface's sample count) and the system descriptor
+// (system size, one sample).
+inline TavroSurfaceDesc TargetDescOf(const TavroDisplaySurfaceBase& s)
+{
+    TavroSurfaceDesc desc;
+    desc.width = int32_t(s.targetWidth);
+    desc.height = int32_t(s.targetHeight);
+    desc.samples = s.sampleCount;
+    return desc;
+}
+
+inline TavroSurfaceDesc SystemDescOf(const TavroDisplaySurfaceBase& s)
+{
+    TavroSurfaceDesc desc;
+    desc.width = int32_t(s.systemWidth);
+    desc.height = int32_t(s.systemHeight);
+    desc.samples = 1;
+    return desc;
+}
 
 // The parameters of a rebuild, in this order. A rendering size of 0 or less
 // means the system size.

@@ -41,24 +41,6 @@ int ContextAPI(const TavroDisplaySurfaceGLES& surface)
     return EAGLContextGetAPI(surface.context);
 }
 
-TavroSurfaceDesc TargetDesc(const TavroDisplaySurfaceGLES& s)
-{
-    TavroSurfaceDesc desc;
-    desc.width = int32_t(s.targetWidth);
-    desc.height = int32_t(s.targetHeight);
-    desc.samples = s.sampleCount;
-    return desc;
-}
-
-TavroSurfaceDesc SystemDesc(const TavroDisplaySurfaceGLES& s)
-{
-    TavroSurfaceDesc desc;
-    desc.width = int32_t(s.systemWidth);
-    desc.height = int32_t(s.systemHeight);
-    desc.samples = 1;
-    return desc;
-}
-
 bool Multisampled(const TavroDisplaySurfaceGLES& s)
 {
     return g_MsaaSupported && s.sampleCount > 1;
@@ -260,7 +242,7 @@ void CreateEngineBuffers(TavroDisplaySurfaceBase* surface)
         texture = s.targetColorTexture;
         renderbuffer = 0;
     }
-    const TavroSurfaceDesc target = TargetDesc(s);
+    const TavroSurfaceDesc target = TargetDescOf(s);
     s.engineColorBuffer = TavroCreateSurfaceFramebufferGLES(s.engineColorBuffer, true, texture, renderbuffer,
                                                             s.colorPixelFormat, target);
     if (s.depthRenderbuffer != 0)
@@ -275,7 +257,7 @@ void CreateEngineBuffers(TavroDisplaySurfaceBase* surface)
     s.systemColorBuffer = s.systemDepthBuffer = nullptr;
     if (s.msaaFramebuffer != 0 || s.targetFramebuffer != 0)
     {
-        const TavroSurfaceDesc system = SystemDesc(s);
+        const TavroSurfaceDesc system = SystemDescOf(s);
         s.systemColorBuffer = TavroCreateSurfaceFramebufferGLES(nullptr, true, 0, s.systemColorRenderbuffer,
                                                                 s.colorPixelFormat, system);
         s.systemDepthBuffer = TavroCreateSurfaceRenderBuffers(nullptr, false, system);

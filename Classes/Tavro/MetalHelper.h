@@ -14,6 +14,9 @@ struct MetalDevice;
 MetalDevice* LoadMetalAndCreateDevice();
 void ReleaseMetalDevice(MetalDevice* device);
 MetalDevice* TavroGetMetalDevice();
+// The main display surface's command queue (null without a Metal surface).
+struct MetalCommandQueue;
+MetalCommandQueue* TavroGetMetalCommandQueue();
 // Multisampling is available with Metal.
 void InitMetalSurfaceSupport();
 

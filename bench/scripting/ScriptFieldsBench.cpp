@@ -3,7 +3,7 @@
 // an integer array) through the script-field transfers on the class's cached
 // command lists, against a memcpy of the bytes they make; the native read on
 // cached lists against the same read building a temporary list per transfer.
-// Prints the ratios.
+// The tolerant read of the same data against the native read. Prints the ratios.
 #include "bench/support/BenchMain.h"
 
 #include <cstdio>
@@ -25,6 +25,8 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
+#include "runtime/persistence/serialize/TolerantReadTransfer.h"
+#include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheReader.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/scene/SceneModule.h"
@@ -83,6 +85,9 @@ constexpr int kInstances = 10000;
 pravik::Array<pravik::Object*>* g_Keep = nullptr;
 dynamic_array<uint8_t>* g_Bytes = nullptr;
 PravikScriptCache* g_Cache = nullptr;
+// The layout one instance's fields are stored with; every instance's bytes are the same size.
+TypeTree* g_Tree = nullptr;
+uint64_t g_InstanceSize = 0;
 
 ScriptingObjectPtr Instance(int i)
 {
@@ -146,6 +151,12 @@ void SetUp()
     }
     g_Bytes = new dynamic_array<uint8_t>(kMemTempAlloc);
     WriteAll(*g_Bytes);
+    g_InstanceSize = g_Bytes->size() / kInstances;
+    g_Tree = new TypeTree();
+    TypeTreeBuildTransfer builder(*g_Tree, 0, nullptr, 0);
+    builder.BeginField("Base", "PravikBehaviour", nullptr, 0);
+    TransferScriptFieldsTypeTree(builder, Instance(0), MixedClass(), g_Cache);
+    builder.EndField();
     if (g_Bytes->empty())
     {
         std::fputs("The script fields wrote nothing.\n", stderr);
@@ -156,6 +167,7 @@ void SetUp()
 void TearDown()
 {
     delete g_Bytes;
+    delete g_Tree;
     g_Cache->Release();
 }
 
@@ -199,6 +211,28 @@ void ReadScriptFieldsTemporaryLists(benchmark::State& state)
 }
 BENCHMARK(ReadScriptFieldsTemporaryLists);
 
+// Each instance found field by field in its stored tree.
+void ReadScriptFieldsTolerant(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        MemoryCacheReader source(*g_Bytes);
+        TolerantReadTransfer transfer;
+        for (int i = 0; i < kInstances; ++i)
+        {
+            int64_t start = int64_t(g_InstanceSize) * i;
+            transfer.Setup(g_Tree->Root(), start, int64_t(g_InstanceSize), 0, kMemDefault);
+            transfer.GetReader().InitRead(source, uint64_t(start), g_InstanceSize);
+            transfer.BeginField("Base", "PravikBehaviour", nullptr, true);
+            TransferScriptFieldsTolerantRead(transfer, Instance(i), MixedClass(), g_Cache);
+            transfer.EndField();
+            transfer.GetReader().EndRead();
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_Bytes->size()));
+}
+BENCHMARK(ReadScriptFieldsTolerant);
+
 void MemcpyFieldBytes(benchmark::State& state)
 {
     std::vector<uint8_t> copy(g_Bytes->size());
@@ -219,6 +253,7 @@ const BenchRatio kRatios[] = {
      0},
     {"native read on cached lists / with a temporary list per transfer", "ReadScriptFields",
      "ReadScriptFieldsTemporaryLists", 0},
+    {"tolerant read / native read, 10,000 behaviours", "ReadScriptFieldsTolerant", "ReadScriptFields", 0},
 };
 } // namespace
 

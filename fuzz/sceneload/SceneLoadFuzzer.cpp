@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
-    SceneRecord* scene = scenes.AddSceneRecord("Assets/Fuzzed.unity", "", -1);
+    SceneRecord* scene = scenes.AddSceneRecord("Assets/Fuzzed.scene", "", -1);
     LoadSceneOperation* operation =
         scenes.CreateLoadSceneOperation(*scene, kScenePath, kLoadSceneAdditive, false);
     RunOperationOnCallingThread(*operation);

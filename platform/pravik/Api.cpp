@@ -292,6 +292,16 @@ bool pravik_field_has_attribute(PravikField* f, PravikClass* a)
     return f && a && HasAttribute(f->attributes, a);
 }
 
+PravikObject* pravik_field_get_attribute(PravikField* f, PravikClass* a)
+{
+    if (f == nullptr || a == nullptr)
+        return nullptr;
+    for (const AttributeDecl& decl : f->attributes)
+        if (IsAssignableFrom(a, decl.klass()))
+            return decl.create != nullptr ? decl.create() : nullptr;
+    return nullptr;
+}
+
 namespace
 {
 uint32_t FieldValueSize(PravikField* f)

@@ -112,6 +112,9 @@ PravikClass* pravik_field_get_parent(PravikField* field);
 uint32_t pravik_field_get_flags(PravikField* field);
 uint32_t pravik_field_get_offset(PravikField* field);
 bool pravik_field_has_attribute(PravikField* field, PravikClass* attributeClass);
+// A new instance of the field's first attribute of that class (or a class
+// derived from it), or null when the field has none.
+PravikObject* pravik_field_get_attribute(PravikField* field, PravikClass* attributeClass);
 void pravik_field_get_value(PravikObject* obj, PravikField* field, void* value);
 void pravik_field_set_value(PravikObject* obj, PravikField* field, void* value);
 void pravik_field_static_get_value(PravikField* field, void* value);

@@ -106,6 +106,13 @@ template <class TransferFunction> void PravikBehaviour::Transfer(TransferFunctio
         TransferScriptFieldsRead(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
     else if constexpr (std::is_same_v<TransferFunction, TypeTreeBuildTransfer>)
         TransferScriptFieldsTypeTree(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, ReferenceRemapTransfer>)
+        TransferScriptFieldsRemap(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, SwappedReadTransfer>)
+        TransferScriptFieldsSwappedRead(transfer, instance, ScriptingObjectGetClass(instance), m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
+        TransferScriptFieldsTolerantRead(transfer, instance, ScriptingObjectGetClass(instance),
+                                         m_ScriptCache);
 }
 INSTANTIATE_OBJECT_TRANSFER(PravikBehaviour)
 

@@ -343,6 +343,11 @@ bool ScriptingFieldHasAttribute(ScriptingClassPtr, ScriptingFieldPtr field, Scri
     return pravik_field_has_attribute(field, ToPravik(attributeClass));
 }
 
+ScriptingObjectPtr ScriptingFieldGetAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass)
+{
+    return FromPravik(pravik_field_get_attribute(field, ToPravik(attributeClass)));
+}
+
 EngineString ScriptingUnsupportedEnumMessage(ScriptingFieldPtr field)
 {
     char* typeName = pravik_type_get_name(pravik_field_get_type(field));

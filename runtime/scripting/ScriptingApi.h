@@ -169,6 +169,8 @@ inline bool ScriptingFieldIsPublic(uint32_t flags)
 // The class argument is not used.
 bool ScriptingFieldHasAttribute(ScriptingClassPtr klass, ScriptingFieldPtr field,
                                 ScriptingClassPtr attributeClass);
+// A new instance of the field's attribute of that class, or null.
+ScriptingObjectPtr ScriptingFieldGetAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass);
 EngineString ScriptingUnsupportedEnumMessage(ScriptingFieldPtr field);
 
 // ---- methods ------------------------------------------------------------------

@@ -37,7 +37,8 @@ TEST(TavroEngine, ThePreferredAPIsMapTheBuildListInOrderAndFallBackToOpenGLES2)
             settings.m_GraphicsAPIs.push_back(id);
         int apis[8] = {};
         const int count = TavroGetPreferredRenderingAPIs(row.maximum, apis);
-        EXPECT_EQ(std::vector<int>(apis, apis + count), row.apis) << row.list.size() << " max " << row.maximum;
+        EXPECT_EQ(std::vector<int>(apis, apis + count), row.apis)
+            << row.list.size() << " max " << row.maximum;
     }
     SetManagerPtrInTable(kManagerBuildSettings, nullptr);
 }

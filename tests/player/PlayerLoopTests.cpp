@@ -198,11 +198,12 @@ TEST_F(PlayerLoopTest, TheModulesAndServicesRunBetweenTheHooksInFrameOrder)
 
     // The device: its frame state, the frame around the display, the overlays
     // without sRGB writes, one present, the statistics reset.
-    EXPECT_EQ(
-        DeviceCalls({"IsValidState", "BeginFrame", "SetActiveDisplay", "SetSRGBWrite", "EndFrame",
-                     "SetInvertProjection", "PresentFrame"}),
-        (std::vector<std::string>{"IsValidState 1", "BeginFrame", "SetActiveDisplay 0", "SetSRGBWrite 0",
-                                  "SetSRGBWrite 0", "EndFrame", "SetInvertProjection 0", "PresentFrame"}));
+    EXPECT_EQ(DeviceCalls({"IsValidState", "BeginFrame", "SetActiveDisplay", "SetSRGBWrite", "EndFrame",
+                           "SetInvertProjection", "PresentFrame"}),
+              (std::vector<std::string>{"IsValidState 1", "SetInvertProjection 0", "BeginFrame",
+                                        "SetActiveDisplay 0", "SetSRGBWrite 0", "SetSRGBWrite 0",
+                                        "SetInvertProjection 0", "EndFrame", "SetInvertProjection 0",
+                                        "PresentFrame"}));
     EXPECT_TRUE(WasPresentedOnce());
     EXPECT_FALSE(IsFrameRendered());
 }

@@ -18,8 +18,8 @@ namespace
 class FakeBuild : public PlayerLoadingHooks
 {
 public:
-    std::vector<std::string> paths{"Assets/Title.unity", "Assets/Board.unity", "Assets/Shop.unity",
-                                   "Assets/End.unity"};
+    std::vector<std::string> paths{"Assets/Title.scene", "Assets/Board.scene", "Assets/Shop.scene",
+                                   "Assets/End.scene"};
     int32_t FindSceneIndex(const char* nameOrPath) override
     {
         for (size_t i = 0; i < paths.size(); ++i)
@@ -106,9 +106,9 @@ TEST_F(SceneManagerTest, RequestsResolveThroughTheBuildsSceneList)
         bool reports;
     };
     const Row rows[] = {
-        {"Board", -1, true, "Assets/Board.unity", "level1", "sharedassets1.assets", 1, false},
-        {"Assets/Shop.unity", -1, true, "Assets/Shop.unity", "level2", "sharedassets2.assets", 2, false},
-        {"", 3, true, "Assets/End.unity", "level3", "sharedassets3.assets", 3, false},
+        {"Board", -1, true, "Assets/Board.scene", "level1", "sharedassets1.assets", 1, false},
+        {"Assets/Shop.scene", -1, true, "Assets/Shop.scene", "level2", "sharedassets2.assets", 2, false},
+        {"", 3, true, "Assets/End.scene", "level3", "sharedassets3.assets", 3, false},
         {"", 4, false, "", "", "", -1, false},
         {"", -7, false, "", "", "", -1, false},
         {"Dragon", -1, false, "", "", "", -1, true},

@@ -29,7 +29,7 @@ template <class Visitor> bool WalkData(Visitor& visitor, TypeTreeIterator node, 
     }
     else if (!child)
     {
-        if (!visitor.Leaf(at, n.m_ByteSize > 0 ? uint64_t(n.m_ByteSize) : 0))
+        if (!visitor.Leaf(at, n.m_ByteSize > 0 ? uint64_t(n.m_ByteSize) : 0, node))
             return false;
     }
     else
@@ -68,9 +68,11 @@ struct Swapper
         return true;
     }
 
-    bool Leaf(uint64_t& at, uint64_t width)
+    bool Leaf(uint64_t& at, uint64_t width, TypeTreeIterator node)
     {
-        if (width == 2 || width == 4 || width == 8)
+        // A packed colour's four bytes are r, g, b, a in either byte order.
+        bool colourWord = width == 4 && std::strcmp(node.GetFieldName(), "rgba") == 0;
+        if ((width == 2 || width == 4 || width == 8) && !colourWord)
         {
             if (!Reverse(at, width))
                 return false;
@@ -90,7 +92,7 @@ struct Unpadder
     uint64_t size;
     dynamic_array<uint8_t>& out;
 
-    bool Leaf(uint64_t& at, uint64_t width)
+    bool Leaf(uint64_t& at, uint64_t width, TypeTreeIterator = TypeTreeIterator())
     {
         if (at + width > size)
             return false;

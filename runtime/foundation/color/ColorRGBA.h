@@ -33,11 +33,23 @@ struct ColorRGBA
     static constexpr uint64_t kMinimumStreamSize = 4;
     static constexpr bool kHasNoReferences = true;
 
+    // The word's four bytes are r, g, b, a in either byte order: a reader of
+    // the other byte order puts back what it reversed.
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         uint32_t rgba = ToUInt32();
         transfer.Transfer(rgba, "rgba");
+        if constexpr (TransferFunction::IsReading())
+        {
+            bool reversed;
+            if constexpr (requires { TransferFunction::kSwapsScalars; })
+                reversed = TransferFunction::kSwapsScalars;
+            else
+                reversed = transfer.ConvertEndianess() && transfer.DidReadLastField();
+            if (reversed)
+                rgba = __builtin_bswap32(rgba);
+        }
         *this = FromUInt32(rgba);
     }
 };

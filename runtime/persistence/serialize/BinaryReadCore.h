@@ -20,6 +20,8 @@ public:
 
     BufferedStreamReader& GetReader() { return m_Reader; }
     static constexpr bool IsReading() { return true; }
+    // Multi-byte scalars are reversed after reading.
+    static constexpr bool kSwapsScalars = kSwap;
 
     template <class T> void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
 

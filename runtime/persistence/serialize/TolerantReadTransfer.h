@@ -59,6 +59,25 @@ public:
     int BeginArrayField(const char* name, const char* typeName, int32_t& count);
     void EndArrayField();
 
+    // The type name whose renamed fields apply below the current field (a
+    // script's fields are looked up under its class name); null outside a field.
+    const char* GetCurrentTypeName() const
+    {
+        return m_Fields.empty() ? nullptr : m_Fields.back().requestedType;
+    }
+    void SetCurrentTypeName(const char* typeName)
+    {
+        if (!m_Fields.empty())
+            m_Fields.back().requestedType = typeName;
+    }
+    // Whether count elements of at least elementSize bytes fit in what remains
+    // of the object after the open array's count; marks the reader corrupted
+    // when they cannot.
+    bool CheckedArrayCount(int32_t count, int32_t elementSize, const char* name)
+    {
+        return !m_Fields.empty() && CheckedCount(count, m_Fields.back().position + 4, elementSize, name);
+    }
+
     // ---- for converters: the current field as stored
     TypeTreeIterator GetStoredNode() const { return m_Fields.back().stored; }
     // Reads the current field's first n bytes at its stored position, in native order.

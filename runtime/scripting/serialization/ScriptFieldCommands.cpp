@@ -1,9 +1,13 @@
 #include "runtime/scripting/serialization/ScriptFieldCommands.h"
 
 #include <cstring>
+#include <set>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/threads/MainThread.h"
+#include "runtime/foundation/threads/Mutex.h"
+#include "runtime/persistence/serialize/FormerFieldNames.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/PravikScript.h"
@@ -13,6 +17,7 @@
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingLookups.h"
 #include "runtime/scripting/ScriptingManager.h"
+#include "runtime/scripting/serialization/ManagedFieldHelpers.h"
 #include "runtime/scripting/serialization/ScriptSerializationCache.h"
 
 namespace
@@ -53,6 +58,38 @@ void ReportDepthLimit(ScriptingClassPtr classWalked)
                            "'. There may be an object composition cycle in one or more of your serialized "
                            "classes.";
     ErrorStringObject(message.c_str(), instanceID);
+}
+
+// The tolerant reader finds a field renamed with FormerlySerializedAs under
+// its old name too, below the node of the class whose walk holds it. The
+// old names are kept here, as the rename table keeps the texts it is given.
+void RegisterFormerFieldName(const ScriptFieldDescriptor& descriptor, const ScriptClassWalk& walk)
+{
+    ScriptingClassPtr attributeClass = walk.classTable->formerlySerializedAsAttribute;
+    if (attributeClass == nullptr ||
+        !ScriptingFieldHasAttribute(walk.classWalked, descriptor.field, attributeClass))
+        return;
+    ScriptingObjectPtr attribute = ScriptingFieldGetAttribute(descriptor.field, attributeClass);
+    ScriptingFieldPtr nameField =
+        attribute != nullptr ? ScriptingClassGetFieldFromName(ScriptingObjectGetClass(attribute), "m_oldName")
+                             : nullptr;
+    if (nameField == nullptr)
+        return;
+    auto oldName = *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(attribute) +
+                                                          ScriptingFieldGetOffset(nameField));
+    EngineString text = ScriptingStringToStdString(oldName);
+    if (text.empty())
+        return;
+    static Mutex mutex;
+    static std::set<EngineString, std::less<EngineString>, LabelAllocator<EngineString, kMemSerialization>>
+        names;
+    AutoLock lock(mutex);
+    const char* typeName = ScriptingClassGetName(walk.scriptClass);
+    EngineString key = EngineString(typeName) + '\n' + descriptor.name + '\n' + text;
+    if (!names.insert(key).second)
+        return;
+    const EngineString& stored = *names.insert(text).first;
+    RegisterRenamedField(typeName, stored.c_str(), descriptor.name);
 }
 
 void AddSerializationCallbackCommand(const ScriptFieldVariant& variant, ScriptingMethodHandle interfaceMethod,
@@ -392,8 +429,11 @@ void BuildScriptFieldCommands(const ScriptFieldVariant& variant, const ScriptCla
     for (ScriptingFieldPtr field : fields)
     {
         ScriptFieldDescriptor descriptor;
-        if (InitScriptFieldDescriptor(descriptor, field, walk.classWalked, walk, list))
-            AddScriptFieldCommand(variant, descriptor, list);
+        if (!InitScriptFieldDescriptor(descriptor, field, walk.classWalked, walk, list))
+            continue;
+        if (variant.kind == kScriptTransferTolerantRead)
+            RegisterFormerFieldName(descriptor, walk);
+        AddScriptFieldCommand(variant, descriptor, list);
     }
     if (!isBaseClass)
         AddSerializationCallbackCommand(variant, table.serializationCallbackReceiverOnAfterDeserialize, walk,
@@ -614,20 +654,35 @@ void RunNestedArrayElements(const ScriptFieldCommand& command, ScriptTransferCon
     }
 }
 
-void NestedClassCommandInPlace(const ScriptFieldCommand& command, ScriptTransferContext& context)
+ScriptTransferContext GetNestedTransferContext(const ScriptFieldCommand& command,
+                                               const ScriptTransferContext& context)
 {
     ScriptTransferContext nested = context;
-    void* address = ScriptFieldAddress(context, command.info.offset);
     nested.klass = command.info.fieldClass;
     if (command.info.transferTypeCode == kScriptTypeValueType)
     {
         nested.hasObjectHeader = false;
-        nested.base = address;
+        nested.base = ScriptFieldAddress(context, command.info.offset);
     }
     else
     {
         nested.hasObjectHeader = true;
-        nested.base = GetOrCreateScriptFieldObject(command.info.fieldClass, address, true);
+        nested.base = GetOrCreateFieldObject(command.info, context, true).object;
     }
-    RunOwnedScriptFieldCommands(command, context, nested);
+    return nested;
+}
+
+void NestedClassCommandInPlace(const ScriptFieldCommand& command, ScriptTransferContext& context)
+{
+    RunOwnedScriptFieldCommands(command, context, GetNestedTransferContext(command, context));
+}
+
+void ReadArrayFieldCommand(const ScriptFieldCommand& command, ScriptTransferContext& context)
+{
+    ScriptArrayFieldAccessor accessor(context, command.info);
+    ScriptTransferContext elements = context;
+    elements.slot = context.base != nullptr ? accessor.Get() : ScriptArraySlot();
+    command.elementOperation(command, elements);
+    if (elements.slot.count != -1)
+        accessor.Set(elements.slot);
 }

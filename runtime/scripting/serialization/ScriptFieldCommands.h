@@ -222,6 +222,9 @@ struct ScriptFieldVariant
 extern const ScriptFieldVariant kScriptFieldWriteVariant;
 extern const ScriptFieldVariant kScriptFieldReadVariant;
 extern const ScriptFieldVariant kScriptFieldTypeTreeVariant;
+extern const ScriptFieldVariant kScriptFieldTolerantVariant;
+extern const ScriptFieldVariant kScriptFieldSwappedVariant;
+extern const ScriptFieldVariant kScriptFieldRemapVariant;
 
 // The entry every variant shares: the class's cached list when its script
 // cache has one for the variant, else a list built for this call, run
@@ -309,6 +312,12 @@ private:
 void RunNestedArrayElements(const ScriptFieldCommand& command, ScriptTransferContext& context,
                             const ScriptArraySlot& slot, ScriptingClassPtr elementClass);
 
-// The nested-class head of the write and native-read variants: a struct is
-// run in place, a class field's object (made and stored when null) as itself.
+// The context a nested-class head's commands run over: a struct field in
+// place, a class field's object (made and stored when null) as itself.
+ScriptTransferContext GetNestedTransferContext(const ScriptFieldCommand& command,
+                                               const ScriptTransferContext& context);
+// The nested-class head of the write and read variants: its commands over that context.
 void NestedClassCommandInPlace(const ScriptFieldCommand& command, ScriptTransferContext& context);
+// The array command of the read variants: the element operation over the
+// field's slot, which is set back unless the operation left no array.
+void ReadArrayFieldCommand(const ScriptFieldCommand& command, ScriptTransferContext& context);

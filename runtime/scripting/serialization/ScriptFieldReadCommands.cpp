@@ -241,16 +241,6 @@ void ReadNestedArrayElements(const ScriptFieldCommand& command, ScriptTransferCo
     RunNestedArrayElements(command, context, context.slot, command.info.transferClass);
 }
 
-void ReadArrayField(const ScriptFieldCommand& command, ScriptTransferContext& context)
-{
-    ScriptArrayFieldAccessor accessor(context, command.info);
-    ScriptTransferContext elements = context;
-    elements.slot = context.base != nullptr ? accessor.Get() : ScriptArraySlot();
-    command.elementOperation(command, elements);
-    if (elements.slot.count != -1)
-        accessor.Set(elements.slot);
-}
-
 void ReadCallback(const ScriptFieldCommand& command, ScriptTransferContext& context)
 {
     if (command.after)
@@ -340,7 +330,7 @@ const ScriptFieldVariant kScriptFieldReadVariant{
     kScriptTransferNativeRead,
     kPlainOperations.data(),
     kElementOperations.data(),
-    &ReadArrayField,
+    &ReadArrayFieldCommand,
     &NestedClassCommandInPlace,
     &ReadNestedArrayElements,
     &ReadCallback,

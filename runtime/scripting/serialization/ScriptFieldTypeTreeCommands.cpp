@@ -99,19 +99,8 @@ void ArrayFieldNodes(const ScriptFieldCommand& command, ScriptTransferContext& c
 
 void NestedClassNode(const ScriptFieldCommand& command, ScriptTransferContext& context)
 {
-    ScriptTransferContext nested = context;
-    nested.klass = command.info.fieldClass;
-    if (command.info.transferTypeCode == kScriptTypeValueType)
-    {
-        nested.hasObjectHeader = false;
-        nested.base = ScriptFieldAddress(context, command.info.offset);
-    }
-    else
-    {
-        nested.hasObjectHeader = true;
-        nested.base = GetOrCreateFieldObject(command.info, context, true).object;
-    }
-    TransferNestedClassTypeTree(Builder(context), command, context, nested, command.info.name,
+    TransferNestedClassTypeTree(Builder(context), command, context,
+                                GetNestedTransferContext(command, context), command.info.name,
                                 command.info.metaFlags, command.info.fieldClass);
 }
 

@@ -21,9 +21,8 @@ RuntimeStatic<ScriptSerializationHooks> g_Hooks("", "", kMemSerialization, kRunt
 
 // The variants a record holds, in the order they are built.
 const ScriptFieldVariant* const kCachedVariants[] = {
-    &kScriptFieldReadVariant,
-    &kScriptFieldWriteVariant,
-    &kScriptFieldTypeTreeVariant,
+    &kScriptFieldReadVariant,  &kScriptFieldWriteVariant,    &kScriptFieldTypeTreeVariant,
+    &kScriptFieldRemapVariant, &kScriptFieldTolerantVariant,
 };
 } // namespace
 

@@ -99,10 +99,8 @@ TEST_F(DisplaySurfaceRules, EachChangeRebuildsOnlyTheBuffersThatDependOnIt)
     RenderingSurfaceParams cache = srgb;
     cache.useTextureCache = 1;
     const Row rows[] = {
-        {"sample count", samples, {"target", "depth", "engine"}},
-        {"depth setting", depth, {"depth"}},
-        {"rendering size", size, {"target", "depth", "engine"}},
-        {"sRGB alone", srgb, {}},
+        {"sample count", samples, {"target", "depth", "engine"}}, {"depth setting", depth, {"depth"}},
+        {"rendering size", size, {"target", "depth", "engine"}},  {"sRGB alone", srgb, {}},
         {"texture cache", cache, {"target", "engine"}},
     };
     for (const Row& row : rows)

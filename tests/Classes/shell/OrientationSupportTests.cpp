@@ -16,9 +16,9 @@ TEST(OrientationSupport, QuarterAndHalfTurnsMoveBetweenTheFourOrientations)
     };
     const double pi = 3.14159265358979323846;
     const Row rows[] = {
-        {1, pi, 2},        {2, pi, 1},        {3, pi, 4},        {4, pi, 3},        {1, pi / 2, 3},
-        {2, pi / 2, 4},    {3, pi / 2, 2},    {4, pi / 2, 1},    {1, -pi / 2, 4},   {2, -pi / 2, 3},
-        {3, -pi / 2, 1},   {4, -pi / 2, 2},   {3, 0.0, 3},       {7, pi, 7},        {1, -pi, 2},
+        {1, pi, 2},      {2, pi, 1},      {3, pi, 4},     {4, pi, 3},      {1, pi / 2, 3},
+        {2, pi / 2, 4},  {3, pi / 2, 2},  {4, pi / 2, 1}, {1, -pi / 2, 4}, {2, -pi / 2, 3},
+        {3, -pi / 2, 1}, {4, -pi / 2, 2}, {3, 0.0, 3},    {7, pi, 7},      {1, -pi, 2},
     };
     for (const Row& row : rows)
         EXPECT_EQ(OrientationAfterTransform(row.from, UIKitAffineTransform::Rotation(row.angle)), row.to)
@@ -54,7 +54,7 @@ TEST(FramePacing, TheFrameIntervalQuantisesTheRateToSixtyOverAWholeNumber)
     {
         int rate, interval;
     };
-    for (const Row& row : {Row{60, 1}, Row{120, 1}, Row{45, 1}, Row{40, 1}, Row{30, 2}, Row{25, 2}, Row{20, 3},
-                           Row{1, 60}, Row{0, 1}, Row{-1, 1}})
+    for (const Row& row : {Row{60, 1}, Row{120, 1}, Row{45, 1}, Row{40, 1}, Row{30, 2}, Row{25, 2},
+                           Row{20, 3}, Row{1, 60}, Row{0, 1}, Row{-1, 1}})
         EXPECT_EQ(FrameIntervalForRate(row.rate), row.interval) << row.rate;
 }

@@ -139,8 +139,8 @@ TEST_F(AssetBundleManagerTest, AScenePairsWithTheFirstBundleThatProvidesIt)
     first->m_Container.emplace(EngineString("Assets/B/Level1.y"), AssetInfo());
     AssetBundle* second = MakeBundle("more");
     second->m_IsStreamedSceneAssetBundle = true;
-    second->m_Container.emplace(EngineString("Level1.unity"), AssetInfo());
-    second->m_Container.emplace(EngineString("Level2.unity"), AssetInfo());
+    second->m_Container.emplace(EngineString("Level1.scene"), AssetInfo());
+    second->m_Container.emplace(EngineString("Level2.scene"), AssetInfo());
 
     // The archive the scenes are served from.
     std::string archivePath = Path("levels.tavro");

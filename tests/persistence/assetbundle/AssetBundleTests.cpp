@@ -245,7 +245,7 @@ TEST_F(AssetBundleTest, TheSecondLayoutReadsEverythingButCompatibility)
     AssetInfo info;
     info.preloadSize = 1;
     info.asset = PPtr<Object>(FixtureReferences::Ref(0, 2));
-    stored.m_Container[EngineString("Assets/Level1.unity")] = info;
+    stored.m_Container[EngineString("Assets/Level1.scene")] = info;
     stored.m_MainAsset = info;
     stored.m_AssetBundleName = "levels";
     stored.m_Dependencies = {EngineString("shared")};

@@ -100,8 +100,8 @@ TEST(UIKitDeviceVersion, VersionsCompareNumericallyAndSetTheFlagsAtOrBelowThem)
         const char *a, *b;
         int sign;
     };
-    for (const Row& row : {Row{"8.10", "8.9", 1}, Row{"8.0", "8", 0}, Row{"7.1.2", "8.0", -1}, Row{"9", "9.0.0", 0},
-                           Row{"10.0", "9.3", 1}})
+    for (const Row& row : {Row{"8.10", "8.9", 1}, Row{"8.0", "8", 0}, Row{"7.1.2", "8.0", -1},
+                           Row{"9", "9.0.0", 0}, Row{"10.0", "9.3", 1}})
     {
         const int compared = UIKitCompareVersions(row.a, row.b);
         EXPECT_EQ((compared > 0) - (compared < 0), row.sign) << row.a << " " << row.b;

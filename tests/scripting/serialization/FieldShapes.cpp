@@ -28,6 +28,8 @@ constexpr uint32_t kSerializableClass = pravik::kTypePublic | pravik::kTypeSeria
 constexpr uint16_t kInterfaceMethod = pravik::kMethodPublic | pravik::kMethodVirtual;
 const pravik::ClassGetter kReceiver[] = {&pravik::ClassOf<TavroEngine::ISerializationCallbackReceiver>};
 const pravik::AttributeDecl kSerializeField[] = {PRAVIK_ATTRIBUTE(TavroEngine::SerializeField)};
+const pravik::AttributeDecl kFormerlyOldName[] = {PRAVIK_ATTRIBUTE(
+    TavroEngine::Serialization::FormerlySerializedAsAttribute, System::String::New("m_OldName"))};
 
 const pravik::EnumValue kMoodNames[] = {{"Calm", 0}, {"Angry", 1}};
 const pravik::EnumValue kRankNames[] = {{"Low", 0}, {"High", 1}};
@@ -111,6 +113,35 @@ pravik::FieldInfo kLinkAFields[] = {PRAVIK_FIELD(LinkA, m_Next, kPublic),
 pravik::FieldInfo kLinkBFields[] = {PRAVIK_FIELD(LinkB, m_Next, kPublic),
                                     PRAVIK_FIELD(LinkB, m_Depth, kPublic)};
 pravik::FieldInfo kChainFields[] = {PRAVIK_FIELD(Chain, m_Head, kPublic)};
+pravik::FieldInfo kLayoutOldFields[] = {
+    PRAVIK_FIELD(LayoutOld, m_Kept, kPublic),     PRAVIK_FIELD(LayoutOld, m_Removed, kPublic),
+    PRAVIK_FIELD(LayoutOld, m_OldName, kPublic),  PRAVIK_FIELD(LayoutOld, m_Ratio, kPublic),
+    PRAVIK_FIELD(LayoutOld, m_Label, kPublic),    PRAVIK_FIELD(LayoutOld, m_Count, kPublic),
+    PRAVIK_FIELD(LayoutOld, m_Word, kPublic),     PRAVIK_FIELD(LayoutOld, m_Big, kPublic),
+    PRAVIK_FIELD(LayoutOld, m_Position, kPublic), PRAVIK_FIELD(LayoutOld, m_Values, kPublic),
+    PRAVIK_FIELD(LayoutOld, m_Wide, kPublic),     PRAVIK_FIELD(LayoutOld, m_Inner, kPublic),
+    PRAVIK_FIELD(LayoutOld, m_Inners, kPublic),   PRAVIK_FIELD(LayoutOld, m_Mask, kPublic),
+    PRAVIK_FIELD(LayoutOld, m_Tint, kPublic),
+};
+pravik::FieldInfo kLayoutNewFields[] = {
+    PRAVIK_FIELD(LayoutNew, m_Kept, kPublic),
+    PRAVIK_FIELD_ATTR(LayoutNew, m_NewName, kPublic, kFormerlyOldName),
+    PRAVIK_FIELD(LayoutNew, m_Ratio, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Label, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Count, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Word, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Big, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Position, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Values, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Wide, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Inner, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Inners, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Mask, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Tint, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Added, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_Missing, kPublic),
+    PRAVIK_FIELD(LayoutNew, m_MissingArray, kPublic),
+};
 pravik::MethodInfo kStyleMethods[] = {
     PRAVIK_CTOR(StandInStyle, pravik::kMethodPublic),
     PRAVIK_METHOD(StandInStyle, InternalOnAfterDeserialize, pravik::kMethodPrivate),
@@ -183,6 +214,14 @@ PRAVIK_DEFINE_CLASS(LinkB, {.image = kImage,
                             .fields = kLinkBFields});
 PRAVIK_DEFINE_CLASS(Chain,
                     {.image = kImage, .nameSpace = "FieldShapes", .name = "Chain", .fields = kChainFields});
+PRAVIK_DEFINE_CLASS(LayoutOld, {.image = kImage,
+                                .nameSpace = "FieldShapes",
+                                .name = "LayoutOld",
+                                .fields = kLayoutOldFields});
+PRAVIK_DEFINE_CLASS(LayoutNew, {.image = kImage,
+                                .nameSpace = "FieldShapes",
+                                .name = "LayoutNew",
+                                .fields = kLayoutNewFields});
 PRAVIK_DEFINE_CLASS(StandInStyle, {.image = kImage,
                                    .nameSpace = "FieldShapes",
                                    .name = "StandInStyle",

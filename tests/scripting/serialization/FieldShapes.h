@@ -211,6 +211,51 @@ public:
     LinkA* m_Head;
 };
 
+// One script in two versions: what a stored level was written with, and what
+// reads it now (a field removed, one renamed, retyped fields, one added).
+class LayoutOld : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(LayoutOld, TavroEngine::PravikBehaviour)
+public:
+    int32_t m_Kept;
+    int32_t m_Removed;
+    int32_t m_OldName;
+    int32_t m_Ratio;
+    int32_t m_Label;
+    int32_t m_Count;
+    System::String* m_Word;
+    int64_t m_Big;
+    Vector3 m_Position;
+    pravik::Array<int32_t>* m_Values;
+    pravik::Array<int64_t>* m_Wide;
+    Inner* m_Inner;
+    pravik::Array<Inner*>* m_Inners;
+    LayerMask m_Mask;
+    Color32 m_Tint;
+};
+class LayoutNew : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(LayoutNew, TavroEngine::PravikBehaviour)
+public:
+    int32_t m_Kept;
+    int32_t m_NewName;               // stored as m_OldName
+    float m_Ratio;                   // was an int
+    System::String* m_Label;         // was an int
+    pravik::Array<int32_t>* m_Count; // was an int
+    int32_t m_Word;                  // was a string
+    int32_t m_Big;                   // was a 64-bit int: no converter
+    Vector3 m_Position;
+    pravik::Array<float>* m_Values; // was an int array
+    pravik::Array<int32_t>* m_Wide; // was a 64-bit array
+    Inner* m_Inner;
+    pravik::Array<Inner*>* m_Inners;
+    LayerMask m_Mask;
+    Color32 m_Tint;
+    int32_t m_Added;                                        // not stored
+    System::Collections::Generic::List<int32_t>* m_Missing; // not stored
+    pravik::Array<int32_t>* m_MissingArray;                 // not stored
+};
+
 // A stand-in for the GUI module's managed style: its constructor makes the
 // native record, the serializer tells it when a read has filled it.
 class StandInStyle : public pravik::Object

@@ -15,6 +15,7 @@
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikScript.h"
+#include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/scripting/serialization/FieldShapes.h"
@@ -27,7 +28,7 @@ using namespace FixtureLevel;
 
 class ScriptFieldLevel : public SceneTest
 {
-protected:
+public:
     std::vector<uint8_t> WriteLevel(bool typeTrees = false, bool bigEndian = false)
     {
         SerializedFileWriter::Settings settings;
@@ -61,13 +62,10 @@ protected:
     }
 };
 
-TEST_F(ScriptFieldLevel, ALoadedLevelReadsEveryFieldBackWithReferencesIntoTheLevel)
+// Loads the level and checks every value the fixture behaviours were written with.
+void ExpectFixtureValues(const std::vector<int32_t>& ids)
 {
-    std::vector<uint8_t> level = WriteLevel();
-    ASSERT_TRUE(WriteFile("level", level));
-    std::vector<int32_t> ids = LoadLevel("level");
-    ASSERT_EQ(ids.size(), 6u);
-
+    ASSERT_EQ(ids.size(), size_t(kObjectCount));
     Object* hero = FindLiveObjectByInstanceID(ids[kHero - 1]);
     auto* nested =
         dynamic_object_cast<PravikBehaviour>(FindLiveObjectByInstanceID(ids[kNestedBehaviour - 1]));
@@ -79,20 +77,28 @@ TEST_F(ScriptFieldLevel, ALoadedLevelReadsEveryFieldBackWithReferencesIntoTheLev
     auto* nestedFields = reinterpret_cast<Nested*>(nested->GetInstance());
     ASSERT_NE(nestedFields, nullptr);
     EXPECT_EQ(nestedFields->m_Point.x, 5);
+    EXPECT_EQ(nestedFields->m_Point.y, 2.5f);
     EXPECT_EQ(nestedFields->m_After, 1);
     ASSERT_NE(nestedFields->m_Target, nullptr);
     EXPECT_EQ(nestedFields->m_Target->GetInstanceID(), hero->GetInstanceID());
 
     auto* arrayFields = reinterpret_cast<Arrays*>(arrays->GetInstance());
     ASSERT_NE(arrayFields, nullptr);
+    ASSERT_NE(arrayFields->m_Ints, nullptr);
     ASSERT_EQ(arrayFields->m_Ints->Length(), 3u);
     EXPECT_EQ(arrayFields->m_Ints->Data()[2], 6);
     ASSERT_EQ(arrayFields->m_Inners->Length(), 2u);
     EXPECT_NE(arrayFields->m_Inners->Data()[1], nullptr);
+    EXPECT_EQ(ScriptingStringToStdString(
+                  reinterpret_cast<ScriptingStringPtr>(arrayFields->m_Inners->Data()[0]->m_Label)),
+              "first");
     ASSERT_EQ(arrayFields->m_Targets->get_Count(), 1);
     EXPECT_EQ(arrayFields->m_Targets->get_Item(0)->GetInstanceID(), hero->GetInstanceID());
+}
 
-    // Truncations and flipped bits of the level load without crashing.
+// Truncations and flipped bits of the level load without crashing.
+void LoadDamagedCopies(ScriptFieldLevel& test, const std::vector<uint8_t>& level, const char* prefix)
+{
     std::mt19937 random(77);
     for (int round = 0; round < 24; ++round)
     {
@@ -101,9 +107,38 @@ TEST_F(ScriptFieldLevel, ALoadedLevelReadsEveryFieldBackWithReferencesIntoTheLev
             damaged.resize(damaged.size() * size_t(round + 1) / 26);
         else
             damaged[random() % damaged.size()] ^= uint8_t(1u << (random() % 8));
-        std::string name = "damaged" + std::to_string(round);
-        ASSERT_TRUE(WriteFile(name.c_str(), damaged));
-        LoadLevel(name.c_str());
+        std::string name = prefix + std::to_string(round);
+        ASSERT_TRUE(test.WriteFile(name.c_str(), damaged));
+        test.LoadLevel(name.c_str());
+    }
+}
+
+TEST_F(ScriptFieldLevel, ALoadedLevelReadsEveryFieldBackWithReferencesIntoTheLevel)
+{
+    std::vector<uint8_t> level = WriteLevel();
+    ASSERT_TRUE(WriteFile("level", level));
+    ExpectFixtureValues(LoadLevel("level"));
+    LoadDamagedCopies(*this, level, "damaged");
+}
+
+// Stored trees send the behaviours through the tolerant reader, the other
+// byte order through the swapped reader (and the tolerant one when it has
+// trees too); all read the values the native read gives.
+TEST_F(ScriptFieldLevel, LevelsWithTreesAndInTheOtherByteOrderReadTheSameValues)
+{
+    const struct
+    {
+        const char* name;
+        bool trees;
+        bool bigEndian;
+    } cases[] = {{"trees", true, false}, {"bigendian", false, true}, {"bigendiantrees", true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> level = WriteLevel(c.trees, c.bigEndian);
+        ASSERT_TRUE(WriteFile(c.name, level));
+        ExpectFixtureValues(LoadLevel(c.name));
+        LoadDamagedCopies(*this, level, c.name);
     }
 }
 

@@ -15,7 +15,6 @@
 #include "tests/shaders/tintforge/MapShaderLookup.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/LiveDevice.h"
-#include "tests/support/gfx/RecordingGfxDevice.h"
 
 // A converted Tintforge pass on real OpenGL ES (Mesa llvmpipe through headless
 // EGL), in the ES 3 and the desktop-core context: its state set and variants
@@ -119,12 +118,10 @@ void DrawConvertedPass(int api)
     options.api = api;
     options.width = kSize;
     options.height = kSize;
-    LiveDevice live(options);
+    LiveDevice live(options, true);
     ASSERT_LIVE(live);
-    SetRealGfxDevice(live.device);
     GfxDevice& device = *live.device;
     {
-        ScopedCurrentGfxDevice current(&device);
         LiveLitShader shader(device);
         ASSERT_NE(shader.form, nullptr);
         Pass& pass = *shader.form->subShaders[0]->passes[0];
@@ -162,7 +159,6 @@ void DrawConvertedPass(int api)
         EXPECT_TRUE(shader.lookup.switched.empty());
         EXPECT_TRUE(shader.lookup.revalidated.empty());
     }
-    SetRealGfxDevice(nullptr);
 }
 } // namespace
 
