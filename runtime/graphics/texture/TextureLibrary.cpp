@@ -14,6 +14,11 @@ void ReloadTexturesForDevice(bool unload, bool upload)
     Texture::ReloadAllTextures(unload, upload, false);
 }
 
+void SetBackBufferActive()
+{
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+}
+
 // Surfaces are created again on their next use.
 void RecreateAllRenderTextures()
 {
@@ -24,6 +29,7 @@ void InstallDeviceHooks()
 {
     GfxDeviceHooks hooks = GetGfxDeviceHooks();
     hooks.reloadAllTextures = &ReloadTexturesForDevice;
+    hooks.setBackBufferActive = &SetBackBufferActive;
     hooks.recreateAllRenderTextures = &RecreateAllRenderTextures;
     SetGfxDeviceHooks(hooks);
     InstallTextureStreaming();
