@@ -1,6 +1,7 @@
 #include "runtime/gi/GILibrary.h"
 
 #include "runtime/gi/CameraRegistry.h"
+#include "runtime/gi/CameraRenderTextureHooks.h"
 #include "runtime/gi/SceneRenderingServices.h"
 #include "runtime/graphics/camera/CameraLibrary.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
@@ -11,6 +12,7 @@ void SupplyRenderingClasses()
     RegisterRendererClasses();
     RegisterCameraClasses();
     InstallSceneRenderingServices();
+    InstallCameraRenderTextureHooks();
     CameraRegistryLifetime lifetime;
     lifetime.create = &CreateCameraRegistry;
     lifetime.destroy = &DestroyCameraRegistry;
