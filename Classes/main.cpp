@@ -10,15 +10,18 @@
 #include "Classes/TavroAppController.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"
+#include "platform/uikit/UIKitHostWindow.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitRunLoop.h"
+#include "platform/uikit/UIKitScreen.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/player/Screenshot.h"
 
 // The player program: the application shell on the stand-in platform,
 // headless by default. Its own switches: "-bundle DIR" names the application
 // folder (its "Data" folder holds the game; the program's folder by default),
-// "-frames N" ends the application after N frames, "-screenshot FILE" writes
+// "-frames N" ends the application after N frames, "-window" shows the frames in
+// a window when the machine has a display, "-screenshot FILE" writes
 // the last of those frames as a PNG (with "-frames" 2 or more). The engine's own switches pass through.
 namespace
 {
@@ -27,6 +30,7 @@ struct HostOptions
     std::string bundle;
     long frames = -1;
     std::string screenshot;
+    bool window = false;
 };
 
 // The value after a switch, or empty.
@@ -95,6 +99,7 @@ HostOptions ReadHostOptions(int argc, char** argv)
             }
         }
     }
+    options.window = HasSwitch(argc, argv, "-window");
     return options;
 }
 } // namespace
@@ -110,6 +115,14 @@ int main(int argc, char** argv)
     TavroSetBuildFeatures();
     UIKitSetBundlePath(options.bundle.c_str());
 
+    if (options.window)
+    {
+        const UIKitScreen* screen = UIKitMainScreen();
+        if (!UIKitHostWindowOpen(int32_t(screen->width * screen->scale),
+                                 int32_t(screen->height * screen->scale), "Tavro player"))
+            std::fprintf(stderr, "Tavro player: no display for -window; running headless\n");
+    }
+
     TavroAppController controller;
     // The last frame is captured: the request is made as the frame before it ends.
     controller.SetFrameEndObserver(
@@ -122,6 +135,12 @@ int main(int argc, char** argv)
     UIKitRunLoop::Main().SetPassObserver(
         [&]
         {
+            // Closing the window ends the application as the last frame would.
+            if (!UIKitHostWindowPump())
+            {
+                UIKitApplicationTerminate();
+                return;
+            }
             if (options.frames > 0 && controller.FramesRun() >= uint64_t(options.frames))
             {
                 ConsolePrintf("Tavro player: %lu frames run.\n",
@@ -130,5 +149,6 @@ int main(int argc, char** argv)
             }
         });
     UIKitApplicationMain(argc, argv, &controller);
+    UIKitHostWindowClose();
     return 0;
 }
