@@ -227,13 +227,13 @@ void TavroSetPlayerPaused(int paused)
 void TavroNotifyWillPause()
 {
     g_PauseMessageDeferred = true;
-    QueueDeferredEvent(kDeferredApplicationPause, true);
+    TavroPostApplicationPause();
 }
 
 void TavroNotifyWillResume()
 {
     g_PauseMessageDeferred = true;
-    QueueDeferredEvent(kDeferredApplicationPause, false);
+    TavroPostApplicationResume();
 }
 
 int TavroGetPreferredRenderingAPIs(int maximum, int* apis)
