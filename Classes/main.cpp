@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"
@@ -19,7 +21,8 @@
 // headless by default. Its own switches: "-bundle DIR" names the application
 // folder (its "Data" folder holds the game; the program's folder by default),
 // "-frames N" ends the application after N frames, "-screenshot FILE" writes
-// the last of those frames as a PNG (with "-frames" 2 or more). The engine's own switches pass through.
+// the last of those frames as a PNG (with "-frames" 2 or more), "-input FILE"
+// replays a scripted input file. The engine's own switches pass through.
 namespace
 {
 struct HostOptions
@@ -27,6 +30,7 @@ struct HostOptions
     std::string bundle;
     long frames = -1;
     std::string screenshot;
+    std::string input;
 };
 
 // The value after a switch, or empty.
@@ -95,6 +99,12 @@ HostOptions ReadHostOptions(int argc, char** argv)
             }
         }
     }
+    if (HasSwitch(argc, argv, "-input"))
+    {
+        options.input = SwitchValue(argc, argv, "-input");
+        if (options.input.empty() || options.input[0] == '-')
+            Refuse("Tavro player: -input needs a file name%s", "");
+    }
     return options;
 }
 } // namespace
@@ -110,7 +120,21 @@ int main(int argc, char** argv)
     TavroSetBuildFeatures();
     UIKitSetBundlePath(options.bundle.c_str());
 
+    // A scripted input file is read whole before anything starts: a bad line
+    // refuses the run.
+    std::unique_ptr<InputScriptDriver> input;
+    if (!options.input.empty())
+    {
+        UIKitInputScript script;
+        std::string error;
+        if (!LoadInputScript(options.input, script, error))
+            Refuse("%s", error);
+        input = std::make_unique<InputScriptDriver>(std::move(script));
+    }
+
     TavroAppController controller;
+    if (input != nullptr)
+        controller.SetFrameStartObserver([&](uint64_t frame) { input->DeliverFrame(frame); });
     // The last frame is captured: the request is made as the frame before it ends.
     controller.SetFrameEndObserver(
         [&](uint64_t framesRun)

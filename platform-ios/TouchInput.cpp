@@ -401,6 +401,18 @@ void SetTouchInputShellHooks(const TouchInputShellHooks& hooks)
     g_ShellHooks = hooks;
 }
 
+void StartShellMotionSensors()
+{
+    if (g_ShellHooks.startMotionSensors != nullptr)
+        g_ShellHooks.startMotionSensors();
+}
+
+void ReadShellMotionSensors()
+{
+    if (g_ShellHooks.readMotionSensors != nullptr)
+        g_ShellHooks.readMotionSensors();
+}
+
 void TavroTouchesBegan(const UIKitTouchEvent& event)
 {
     ProcessTouchEvent(event);

@@ -68,8 +68,14 @@ struct TouchInputShellHooks
     UIKitView* (*gameView)() = nullptr;
     // The per-frame game-controller poll.
     void (*updateGameControllers)() = nullptr;
+    // The motion sensors: started with the engine's graphics, read once per
+    // frame before the touches.
+    void (*startMotionSensors)() = nullptr;
+    void (*readMotionSensors)() = nullptr;
 };
 void SetTouchInputShellHooks(const TouchInputShellHooks& hooks);
+void StartShellMotionSensors();
+void ReadShellMotionSensors();
 
 // UIKit's touch entry points: all four fold the changed touches in, taking
 // each touch's phase from the touch itself.
