@@ -2,10 +2,12 @@
 
 #include "runtime/gi/CameraRegistry.h"
 #include "runtime/gi/CameraRenderTextureHooks.h"
+#include "runtime/gi/RendererSceneCulling.h"
 #include "runtime/gi/SceneRenderingServices.h"
 #include "runtime/graphics/camera/CameraLibrary.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
+#include "runtime/graphics/shadows/ShadowCasterCulling.h"
 
 void SupplyRenderingClasses()
 {
@@ -13,6 +15,8 @@ void SupplyRenderingClasses()
     RegisterCameraClasses();
     InstallSceneRenderingServices();
     InstallCameraRenderTextureHooks();
+    InstallRendererSceneCulling();
+    InstallShadowCasterCulling();
     CameraRegistryLifetime lifetime;
     lifetime.create = &CreateCameraRegistry;
     lifetime.destroy = &DestroyCameraRegistry;

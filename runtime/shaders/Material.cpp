@@ -33,6 +33,11 @@ void SetMaterialFormHooks(const MaterialFormHooks& hooks)
     g_MaterialHooks = hooks;
 }
 
+const MaterialFormHooks& GetMaterialFormHooks()
+{
+    return g_MaterialHooks;
+}
+
 SharedMaterialData::SharedMaterialData(const SharedMaterialData& source)
     : ThreadSharedObject(), shader(source.shader), properties(kMemMaterial, source.properties),
       keywords(source.keywords), shadowCasterKey(source.shadowCasterKey), stateKey(source.stateKey),

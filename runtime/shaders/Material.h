@@ -23,8 +23,8 @@ class Texture;
 struct PassApplyContext;
 namespace Tintforge
 {
-struct ParsedShader;
-struct Pass;
+class ParsedShader;
+class Pass;
 } // namespace Tintforge
 
 // A material's rendering view, shared by reference count with render nodes
@@ -67,6 +67,7 @@ struct MaterialFormHooks
                                            Shader& shader) = nullptr;
 };
 void SetMaterialFormHooks(const MaterialFormHooks& hooks);
+const MaterialFormHooks& GetMaterialFormHooks();
 
 // A shader with values for its properties, enabled keywords, an optional
 // render queue and a few tags. The saved properties are what files store;

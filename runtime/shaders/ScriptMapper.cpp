@@ -200,8 +200,8 @@ Shader* FindShaderDependency(const EngineString& name, dynamic_array<PPtr<Shader
             if (shader == nullptr)
                 continue;
             ParseDependencyIfNeeded(*shader);
-            const EngineString& shaderName = shader->GetShaderName();
-            if (shaderName == name || (alias != nullptr && std::strcmp(alias, shaderName.c_str()) == 0))
+            const char* shaderName = shader->GetShaderName();
+            if (name == shaderName || (alias != nullptr && std::strcmp(alias, shaderName) == 0))
             {
                 result = shader;
                 break;

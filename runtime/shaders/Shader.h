@@ -7,11 +7,12 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/scripting/TextAsset.h"
+#include "runtime/shaders/ShaderLookup.h"
 
 namespace Tintforge
 {
-struct ParsedShader;
-struct Pass;
+class ParsedShader;
+class Pass;
 } // namespace Tintforge
 class Shader;
 
@@ -49,7 +50,7 @@ void SetShaderResourceFunc(ShaderResourceFunc function);
 // with. Compiled programs may come in an LZ4-compressed blob read by index
 // until the next parse. Main thread, except reading and the loading-thread
 // step after it.
-class Shader : public TextAsset
+class Shader : public TextAsset, public ShaderObject
 {
     DECLARE_OBJECT_CLASS(Shader, TextAsset, 48)
     DECLARE_OBJECT_SERIALIZE()
@@ -81,12 +82,16 @@ public:
         passIndex = m_ShadowCasterPassIndex;
         return m_ShadowCasterPass;
     }
-    const EngineString& GetShaderName() const { return m_ShaderName; }
+    // What the compiler reads of the asset.
+    const char* GetShaderName() const override { return m_ShaderName.c_str(); }
+    int32_t GetShaderInstanceID() const override { return GetInstanceID(); }
+    bool IsPersistentShader() const override { return IsPersistent(); }
+    Tintforge::ParsedShader* GetParsedShader() const override { return m_ParsedForm; }
 
     // Record `index` of the decompressed blob: a u32 count, then count
     // {u32 offset, u32 size} entries; offsets count from the blob's start.
     // False (null, 0) when the blob is empty or the record is not inside it.
-    bool GetSubProgramData(int index, const uint8_t*& data, size_t& size) const;
+    bool GetSubProgramData(int index, const uint8_t*& data, size_t& size) const override;
     const dynamic_array<uint8_t>& GetSubProgramBlob() const { return m_SubProgramBlob; }
 
     dynamic_array<PPtr<Shader>>& GetDependencies() { return *m_Dependencies; }

@@ -5,52 +5,10 @@
 
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
+#include "runtime/persistence/blobs/ShaderKeywordMap.h"
 
-// Shader keywords as small integers. One process-wide map turns a keyword name
-// into its index (dense, in registration order, at most 128); a set of
-// keywords is a 128-bit value that per-draw code tests and merges without
-// touching names. Main thread only: the map takes no lock.
-
-constexpr int kMaxShaderKeywords = 128;
-
-// The keywords registered first, always at these indices.
-enum BuiltinShaderKeyword : int32_t
-{
-    kKeywordSpot = 0,
-    kKeywordDirectional = 1,
-    kKeywordDirectionalCookie = 2,
-    kKeywordPoint = 3,
-    kKeywordPointCookie = 4,
-    kKeywordShadowsOff = 5,
-    kKeywordShadowsDepth = 6,
-    kKeywordShadowsScreen = 7,
-    kKeywordShadowsCube = 8,
-    kKeywordShadowsSoft = 9,
-    kKeywordShadowsSplitSpheres = 10,
-    kKeywordShadowsNative = 11,
-    kKeywordShadowsSingleCascade = 12,
-    kKeywordLightmapOff = 13,
-    kKeywordLightmapOn = 14,
-    kKeywordDirLightmapOff = 15,
-    kKeywordDirLightmapCombined = 16,
-    kKeywordDirLightmapSeparate = 17,
-    kKeywordDynamicLightmapOff = 18,
-    kKeywordDynamicLightmapOn = 19,
-    kKeywordFogLinear = 20,
-    kKeywordFogExp = 21,
-    kKeywordFogExp2 = 22,
-    kKeywordEmission = 23,
-    kKeywordVertexLightOn = 24,
-    kKeywordSoftParticlesOn = 25,
-    kKeywordHDRLightPrepassOn = 26,
-    kKeywordEnableLODFade = 27,
-    kKeywordHDROn = 28,
-    kKeywordLODFadePercentage = 29,
-    kKeywordLODFadeCrossfade = 30,
-    kKeywordETC1ExternalAlpha = 31,
-    kBuiltinShaderKeywordCount = 32,
-};
-extern const char* const kBuiltinShaderKeywordNames[kBuiltinShaderKeywordCount];
+// A set of keywords is a 128-bit value that per-draw code tests and merges
+// without touching names; the names map to indices through ShaderKeywordMap.
 
 // A set of keyword indices: index i is bit (i mod 64) of word (i div 64).
 // A plain 16-byte value, copied rather than shared.
@@ -79,26 +37,6 @@ private:
     static uint64_t Bit(int index) { return uint64_t(1) << (index & 63); }
 };
 static_assert(sizeof(ShaderKeywordSet) == 16, "a keyword set is two 64-bit words");
-
-// The process-wide name map; exists from the shader runtime's start-up (or
-// the first GetName) until its shutdown.
-class ShaderKeywordMap
-{
-public:
-    // Creates the map with the built-in names (once).
-    static void Initialize();
-    static void Cleanup();
-    static bool Exists();
-
-    // The index of a name, registering it when new. Past the limit a new name
-    // is not registered: it shares index 127, and the limit is reported once
-    // per distinct message. Creates the map when it does not exist.
-    static int32_t Create(const char* name);
-    // "" when no name has the index; creates the map when it does not exist.
-    static const char* GetName(int32_t index);
-    // Registered names.
-    static int Count();
-};
 
 using KeywordNames = std::vector<EngineString, LabelAllocator<EngineString, kMemShader>>;
 

@@ -5,6 +5,7 @@
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
+#include "runtime/shaders/ShaderAssetBinding.h"
 
 namespace
 {
@@ -21,5 +22,5 @@ void SupplyShaderClasses()
 
 EngineLibraryStartUp ShadersStartUp()
 {
-    return EngineLibraryStartUp{&SupplyShaderClasses, nullptr};
+    return EngineLibraryStartUp{&SupplyShaderClasses, &InstallShaderAssetBinding};
 }

@@ -97,8 +97,8 @@ protected:
         for (Material* material : m_Materials)
             DeleteObjectLocked(material);
         DeleteObjectLocked(m_Shader);
-        SetMaterialFormHooks(MaterialFormHooks());
-        SetShaderFormHooks(ShaderFormHooks());
+        SetMaterialFormHooks(m_SavedMaterialHooks);
+        SetShaderFormHooks(m_SavedShaderHooks);
         delete g_Form;
     }
     Material* Make()
@@ -113,6 +113,8 @@ protected:
         return material;
     }
 
+    ShaderFormHooks m_SavedShaderHooks = GetShaderFormHooks();
+    MaterialFormHooks m_SavedMaterialHooks = GetMaterialFormHooks();
     ShaderTestDevice m_Device;
     Shader* m_Shader = nullptr;
     std::vector<Material*> m_Materials;

@@ -11,6 +11,7 @@
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheReader.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
+#include "runtime/shaders/Material.h"
 #include "runtime/shaders/MaterialCacheList.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
@@ -153,7 +154,7 @@ protected:
     {
         for (Shader* shader : m_Shaders)
             DeleteObjectLocked(shader);
-        SetShaderFormHooks(ShaderFormHooks());
+        SetShaderFormHooks(m_SavedShaderHooks);
     }
     Shader* Make(const char* text)
     {
@@ -163,6 +164,8 @@ protected:
         return shader;
     }
 
+    ShaderFormHooks m_SavedShaderHooks = GetShaderFormHooks();
+    MaterialFormHooks m_SavedMaterialHooks = GetMaterialFormHooks();
     ShaderTestDevice m_Device;
     std::vector<Shader*> m_Shaders;
 };

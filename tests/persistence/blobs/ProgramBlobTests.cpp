@@ -83,8 +83,8 @@ TEST(ProgramBlob, ParsesEverySection)
     ProgramParameters* parameters = FullBlob().Parse();
     ASSERT_NE(parameters, nullptr);
     EXPECT_EQ(parameters->m_Format, 0x51u);
-    EXPECT_TRUE(parameters->HasKeyword(ShaderKeywordMap::Find("BLOB_KEY_A")));
-    EXPECT_TRUE(parameters->HasKeyword(ShaderKeywordMap::Find("BLOB_KEY_B")));
+    EXPECT_TRUE(parameters->HasKeyword(ShaderKeywordMap::Create("BLOB_KEY_A")));
+    EXPECT_TRUE(parameters->HasKeyword(ShaderKeywordMap::Create("BLOB_KEY_B")));
     ASSERT_EQ(parameters->m_Code.size(), 5u);
     EXPECT_EQ(parameters->m_Code[4], 5);
     EXPECT_EQ(parameters->m_Flags, 0x30u);
@@ -158,22 +158,28 @@ TEST(ProgramBlob, StringsArePaddedToFourBytes)
     EXPECT_EQ(huge.Parse(), nullptr);
 }
 
-TEST(ProgramBlob, KeywordMapIsLimited)
+// Past the map's limit a blob's new keyword is not registered: it shares the
+// last index, so the parameters still carry a keyword bit.
+TEST(ProgramBlob, KeywordsPastTheMapsLimitShareTheLastIndex)
 {
-    int first = ShaderKeywordMap::Create("LIMIT_TEST_0");
-    EXPECT_EQ(ShaderKeywordMap::Create("LIMIT_TEST_0"), first);
-    EXPECT_EQ(ShaderKeywordMap::Find("LIMIT_TEST_never"), -1);
+    ShaderKeywordMap::Cleanup();
+    ShaderKeywordMap::Initialize();
+    for (int i = ShaderKeywordMap::Count(); i < kMaxShaderKeywords; ++i)
+        ASSERT_EQ(ShaderKeywordMap::Create(("LIMIT_TEST_" + std::to_string(i)).c_str()), i);
     ReportCapture console;
-    int last = first;
-    int i = 1;
-    for (; last >= 0 && i < 200; ++i)
-        last = ShaderKeywordMap::Create(("LIMIT_TEST_" + std::to_string(i)).c_str());
-    EXPECT_EQ(last, -1);
-    std::string ignored = "LIMIT_TEST_" + std::to_string(i - 1);
-    EXPECT_TRUE(console.ConsoleContains("Maximum number (128) of shader keywords exceeded, keyword " +
-                                        ignored + " will be ignored."));
-    EXPECT_EQ(ShaderKeywordMap::Find(ignored.c_str()), -1);
-    EXPECT_EQ(ShaderKeywordMap::Create("LIMIT_TEST_0"), first); // known names still answer
+    BlobBuilder blob;
+    blob.Header().Word(2).String("LIMIT_TEST_OVER").String("FOG_EXP");
+    blob.Word(0).Word(0).Word(0).Word(0).Word(0);
+    ProgramParameters* parameters = blob.Parse();
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_TRUE(parameters->HasKeyword(kMaxShaderKeywords - 1));
+    EXPECT_TRUE(parameters->HasKeyword(kKeywordFogExp)); // known names still answer
+    EXPECT_EQ(ShaderKeywordMap::Count(), kMaxShaderKeywords);
+    EXPECT_TRUE(console.ConsoleContains("Maximum number (128) of shader keywords exceeded, keyword "
+                                        "LIMIT_TEST_OVER will be ignored."));
+    DestroyProgramParameters(parameters);
+    ShaderKeywordMap::Cleanup();
+    ShaderKeywordMap::Initialize();
 }
 
 // Every count and length the blob carries, set near the top of its 32 bits:
