@@ -315,3 +315,40 @@ TEST_F(CameraLevelTest, DamagedCopiesOfTheLevelReadWithoutCrashing)
         EXPECT_GT(OpenBitFlippedCopies(*file, open, random, 200), 0);
     }
 }
+
+TEST_F(CameraLevelTest, TheManagersFilesGraphicsSettingsReadBackTheSameInBothByteOrders)
+{
+    for (bool bigEndian : {false, true})
+    {
+        std::string what = bigEndian ? "big endian" : "little endian";
+        GraphicsSettings* stored =
+            static_cast<GraphicsSettings*>(CreateObjectOfClass(GraphicsSettings::kClassID));
+        stored->GetBuiltinShaderSettings(0).m_Mode = 0;
+        stored->GetBuiltinShaderSettings(1).m_Mode = 2;
+        stored->GetAlwaysIncludedShaders().push_back(ShaderReference(0));
+        stored->GetAlwaysIncludedShaders().push_back(ShaderReference(0));
+        stored->GetShaderSettings().useScreenSpaceShadows = true;
+        SerializedFileWriter::Settings settings;
+        settings.bigEndian = bigEndian;
+        SerializedFileWriter writer(settings);
+        writer.AddEngineObject(1, *stored);
+        dynamic_array<uint8_t> managers(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(managers)) << what;
+        DestroyObjectWithChecks(stored, true);
+
+        int32_t result = 0;
+        SerializedFile* file = OpenSerializedFileFromMemory(managers.data(), managers.size(), 0, result);
+        ASSERT_NE(file, nullptr) << what;
+        GraphicsSettings* read =
+            static_cast<GraphicsSettings*>(CreateObjectOfClass(GraphicsSettings::kClassID));
+        Object* target[1] = {read};
+        ReadEveryObjectInto(*file, target, 1);
+        file->Release();
+        EXPECT_EQ(read->GetBuiltinShaderSettings(0).m_Mode, 0) << what;
+        EXPECT_EQ(read->GetBuiltinShaderSettings(1).m_Mode, 2) << what;
+        EXPECT_EQ(read->GetBuiltinShaderSettings(2).m_Mode, 1) << what;
+        EXPECT_EQ(read->GetAlwaysIncludedShaders().size(), 2u) << what;
+        EXPECT_TRUE(read->UseScreenSpaceShadows()) << what;
+        DestroyObjectWithChecks(read, true);
+    }
+}
