@@ -49,6 +49,22 @@ void InstallCameraEnvironment()
         return quality != nullptr && !quality->GetLevels().empty() ? quality->GetCurrent().shadowDistance
                                                                    : 0.0f;
     };
+    environment.qualityShadows = []
+    {
+        QualitySettings* quality = GetQualitySettingsPtr();
+        return quality != nullptr && !quality->GetLevels().empty() ? quality->GetCurrent().shadows : 0;
+    };
+    environment.shadowProjection = []
+    {
+        QualitySettings* quality = GetQualitySettingsPtr();
+        return quality != nullptr && !quality->GetLevels().empty() ? quality->GetCurrent().shadowProjection
+                                                                   : 0;
+    };
+    environment.time = []
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetCurTime() : 0.0;
+    };
     SetCameraEnvironment(environment);
 }
 
