@@ -9,6 +9,7 @@
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/culling/CullingGeometry.h"
 #include "runtime/graphics/culling/Intersection.h"
+#include "tests/support/CullingViews.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedJobQueue.h"
 
@@ -16,20 +17,6 @@ namespace
 {
 constexpr int32_t kCamera = 41;
 constexpr int32_t kOtherCamera = 42;
-
-// A camera at the origin looking along +z, far plane 100.
-SceneCullingParameters ViewAlongZ()
-{
-    SceneCullingParameters parameters;
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1, 1, -1));
-    Plane planes[6];
-    ExtractProjectionPlanes(projection * flip, planes);
-    SetCullingPlanes(parameters, planes, 6);
-    return parameters;
-}
 
 struct Batch
 {
