@@ -28,6 +28,13 @@ bool DisplaySize(int32_t display, int32_t& width, int32_t& height)
     return true;
 }
 
+// The current quality level, or null before the settings exist.
+const QualitySetting* CurrentQuality()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && !quality->GetLevels().empty() ? &quality->GetCurrent() : nullptr;
+}
+
 void InstallCameraEnvironment()
 {
     CameraEnvironment environment;
@@ -44,10 +51,14 @@ void InstallCameraEnvironment()
         return time != nullptr ? time->GetInvDeltaTime() : 0.0f;
     };
     environment.shadowDistance = []
+    { return CurrentQuality() != nullptr ? CurrentQuality()->shadowDistance : 0.0f; };
+    environment.qualityShadows = [] { return CurrentQuality() != nullptr ? CurrentQuality()->shadows : 0; };
+    environment.shadowProjection = []
+    { return CurrentQuality() != nullptr ? CurrentQuality()->shadowProjection : 0; };
+    environment.time = []
     {
-        QualitySettings* quality = GetQualitySettingsPtr();
-        return quality != nullptr && !quality->GetLevels().empty() ? quality->GetCurrent().shadowDistance
-                                                                   : 0.0f;
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetCurTime() : 0.0;
     };
     SetCameraEnvironment(environment);
 }

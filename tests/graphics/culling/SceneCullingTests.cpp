@@ -9,6 +9,7 @@
 #include "runtime/graphics/culling/RendererLightLists.h"
 #include "runtime/graphics/culling/SceneCullingJobs.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
+#include "tests/support/CullingViews.h"
 #include "tests/support/ScopedJobQueue.h"
 
 namespace
@@ -35,18 +36,11 @@ AABB Box(float x, float y, float z, float e = 0.5f)
 // far terms at the camera's far distance 100, every layer visible.
 SceneCullingParameters CameraParameters()
 {
-    SceneCullingParameters parameters;
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1, 1, -1));
-    Plane planes[6];
-    ExtractProjectionPlanes(projection * flip, planes);
-    SetCullingPlanes(parameters, planes, 6);
+    SceneCullingParameters parameters = ViewAlongZ();
     parameters.cullingMask = 0xFFFFFFFFu;
     parameters.layerCullMode = kLayerCullPlanar;
     for (float& term : parameters.layerFarDistances)
-        term = planes[kPlaneFrustumFar].distance;
+        term = parameters.cullingPlanes[kPlaneFrustumFar].distance;
     return parameters;
 }
 
