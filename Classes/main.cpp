@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"
@@ -22,7 +24,8 @@
 // folder (its "Data" folder holds the game; the program's folder by default),
 // "-frames N" ends the application after N frames, "-window" shows the frames in
 // a window when the machine has a display, "-screenshot FILE" writes
-// the last of those frames as a PNG (with "-frames" 2 or more). The engine's own switches pass through.
+// the last of those frames as a PNG (with "-frames" 2 or more), "-input FILE"
+// replays a scripted input file. The engine's own switches pass through.
 namespace
 {
 struct HostOptions
@@ -31,6 +34,7 @@ struct HostOptions
     long frames = -1;
     std::string screenshot;
     bool window = false;
+    std::string input;
 };
 
 // The value after a switch, or empty.
@@ -100,6 +104,12 @@ HostOptions ReadHostOptions(int argc, char** argv)
         }
     }
     options.window = HasSwitch(argc, argv, "-window");
+    if (HasSwitch(argc, argv, "-input"))
+    {
+        options.input = SwitchValue(argc, argv, "-input");
+        if (options.input.empty() || options.input[0] == '-')
+            Refuse("Tavro player: -input needs a file name%s", "");
+    }
     return options;
 }
 } // namespace
@@ -123,7 +133,21 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "Tavro player: no display for -window; running headless\n");
     }
 
+    // A scripted input file is read whole before anything starts: a bad line
+    // refuses the run.
+    std::unique_ptr<InputScriptDriver> input;
+    if (!options.input.empty())
+    {
+        UIKitInputScript script;
+        std::string error;
+        if (!LoadInputScript(options.input, script, error))
+            Refuse("%s", error);
+        input = std::make_unique<InputScriptDriver>(std::move(script));
+    }
+
     TavroAppController controller;
+    if (input != nullptr)
+        controller.SetFrameStartObserver([&](uint64_t frame) { input->DeliverFrame(frame); });
     // The last frame is captured: the request is made as the frame before it ends.
     controller.SetFrameEndObserver(
         [&](uint64_t framesRun)

@@ -8,24 +8,10 @@ SubShader {
         ZTest Always
         Cull Off
         Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Bind "color" Color
-                "#version 300 es
-in highp vec4 _glesVertex;
-in mediump vec4 _glesColor;
-out mediump vec4 color;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 0 }
         }
         Program "fp" {
-            SubProgram "gles3 " {
-                "#version 300 es
-in mediump vec4 color;
-out mediump vec4 fragColor;
-void main() { fragColor = color; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 1 }
         }
     }
     Pass {
@@ -34,24 +20,10 @@ void main() { fragColor = color; }"
         ZTest Always
         Cull Off
         Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Bind "color" Color
-                "#version 300 es
-in highp vec4 _glesVertex;
-in mediump vec4 _glesColor;
-out mediump vec4 color;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 0 }
         }
         Program "fp" {
-            SubProgram "gles3 " {
-                "#version 300 es
-in mediump vec4 color;
-out mediump vec4 fragColor;
-void main() { fragColor = color; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 1 }
         }
     }
     Pass {
@@ -60,24 +32,10 @@ void main() { fragColor = color; }"
         ZTest Always
         Cull Off
         Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Bind "color" Color
-                "#version 300 es
-in highp vec4 _glesVertex;
-in mediump vec4 _glesColor;
-out mediump vec4 color;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 0 }
         }
         Program "fp" {
-            SubProgram "gles3 " {
-                "#version 300 es
-in mediump vec4 color;
-out mediump vec4 fragColor;
-void main() { fragColor = color; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 1 }
         }
     }
     Pass {
@@ -86,24 +44,10 @@ void main() { fragColor = color; }"
         ZTest Always
         Cull Off
         Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Bind "color" Color
-                "#version 300 es
-in highp vec4 _glesVertex;
-in mediump vec4 _glesColor;
-out mediump vec4 color;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 0 }
         }
         Program "fp" {
-            SubProgram "gles3 " {
-                "#version 300 es
-in mediump vec4 color;
-out mediump vec4 fragColor;
-void main() { fragColor = color; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 1 }
         }
     }
     Pass {
@@ -113,24 +57,10 @@ void main() { fragColor = color; }"
         Cull Off
         Stencil { Ref 0 Comp Always Pass Zero }
         Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Bind "color" Color
-                "#version 300 es
-in highp vec4 _glesVertex;
-in mediump vec4 _glesColor;
-out mediump vec4 color;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 0 }
         }
         Program "fp" {
-            SubProgram "gles3 " {
-                "#version 300 es
-in mediump vec4 color;
-out mediump vec4 fragColor;
-void main() { fragColor = color; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 1 }
         }
     }
     Pass {
@@ -140,24 +70,10 @@ void main() { fragColor = color; }"
         Cull Off
         Stencil { Ref 0 Comp Always Pass Zero }
         Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Bind "color" Color
-                "#version 300 es
-in highp vec4 _glesVertex;
-in mediump vec4 _glesColor;
-out mediump vec4 color;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 0 }
         }
         Program "fp" {
-            SubProgram "gles3 " {
-                "#version 300 es
-in mediump vec4 color;
-out mediump vec4 fragColor;
-void main() { fragColor = color; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 1 }
         }
     }
     Pass {
@@ -167,24 +83,10 @@ void main() { fragColor = color; }"
         Cull Off
         Stencil { Ref 0 Comp Always Pass Zero }
         Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Bind "color" Color
-                "#version 300 es
-in highp vec4 _glesVertex;
-in mediump vec4 _glesColor;
-out mediump vec4 color;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 0 }
         }
         Program "fp" {
-            SubProgram "gles3 " {
-                "#version 300 es
-in mediump vec4 color;
-out mediump vec4 fragColor;
-void main() { fragColor = color; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 1 }
         }
     }
     Pass {
@@ -194,24 +96,10 @@ void main() { fragColor = color; }"
         Cull Off
         Stencil { Ref 0 Comp Always Pass Zero }
         Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Bind "color" Color
-                "#version 300 es
-in highp vec4 _glesVertex;
-in mediump vec4 _glesColor;
-out mediump vec4 color;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 0 }
         }
         Program "fp" {
-            SubProgram "gles3 " {
-                "#version 300 es
-in mediump vec4 color;
-out mediump vec4 fragColor;
-void main() { fragColor = color; }"
-            }
+            SubProgram "gles3 " { GpuProgramIndex 1 }
         }
     }
 }

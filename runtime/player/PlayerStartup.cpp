@@ -47,6 +47,7 @@
 #include "runtime/scene/LoadSceneOperation.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scripting/ScriptingRuntime.h"
+#include "runtime/shaders/Shader.h"
 #include "runtime/shaders/ShaderRuntime.h"
 
 namespace
@@ -63,6 +64,13 @@ constexpr int kLastManagerSlot = kManagerSlotCount - 1;
 bool g_RuntimeInitialized = false;
 bool g_EngineGraphicsInitialized = false;
 bool g_ScriptingRuntimeStarted = false;
+
+// The shader code's built-in shaders (error and clear) come from the built-in
+// resource file.
+Shader* BuiltinShaderResource(const char* name)
+{
+    return static_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, name));
+}
 
 std::vector<Object*> LiveObjects()
 {
@@ -177,6 +185,8 @@ bool InitializeEngineGraphics()
     // device and its capabilities exist.
     GetObjectRegistry().PostInitializeAllClasses();
     InitializeBuiltinResources();
+    SetShaderResourceFunc(&BuiltinShaderResource);
+    Shader::LoadErrorShader();
     g_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
     return true;
@@ -317,9 +327,11 @@ bool CleanupEngineGraphics()
 {
     if (!g_EngineGraphicsInitialized)
         return true;
-    // The shader system's part: a later start sets the maximum LOD again.
-    Tintforge::ReleaseParseGlobals();
+    // The shader system's part: the error form goes, and a later start sets
+    // the maximum LOD again.
+    Shader::UnloadErrorForm();
     GetBuiltinResourceManager().UnloadAllResources();
+    SetShaderResourceFunc(nullptr);
     g_EngineGraphicsInitialized = false;
     return true;
 }

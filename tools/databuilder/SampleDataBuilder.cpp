@@ -10,6 +10,7 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
+#include "runtime/persistence/archive/Compressor.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
 #include "runtime/player/BuildSettings.h"
@@ -25,6 +26,7 @@
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "runtime/shaders/Shader.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
+#include "tools/shaderblobs/CompiledProgramWriter.h"
 
 #include "BuiltinShaderSources.h"
 
@@ -149,8 +151,67 @@ bool WriteFirstLevel(const std::string& folder, std::string& error)
     DestructAndFreeObject(camera);
     return written;
 }
-// The built-in resources: the error shader and the clear shader. Shaders are
-// written without compiled programs here; the device compiles their text.
+// A shader as the player reads it, with its compiled programs: the class's
+// own writer leaves the program blob out.
+struct StoredShader
+{
+    EngineString name;
+    EngineString script;
+    EngineString pathName;
+    uint32_t decompressedSize = 0;
+    dynamic_array<uint8_t> blob = dynamic_array<uint8_t>(kMemTempAlloc);
+    dynamic_array<PPtr<Shader>> dependencies = dynamic_array<PPtr<Shader>>(kMemTempAlloc);
+    bool baked = true;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(script, "m_Script", 0x4000001);
+        transfer.Transfer(pathName, "m_PathName", 1);
+        transfer.Transfer(decompressedSize, "decompressedSize");
+        transfer.Transfer(blob, "m_SubProgramBlob");
+        transfer.Align();
+        transfer.Transfer(dependencies, "m_Dependencies");
+        transfer.Transfer(baked, "m_ShaderIsBaked");
+        transfer.Align();
+    }
+};
+
+// OpenGL ES 3 programs; the mesh channels bound to the vertex inputs.
+constexpr uint32_t kProgramTypeES3 = 4;
+constexpr uint32_t kChannelVertex = 0;
+constexpr uint32_t kChannelColor = 2;
+constexpr uint32_t kTargetVertex = 0;
+constexpr uint32_t kTargetColor = 1;
+
+// The shader's blob: record 0 its vertex program, record 1 its fragment
+// program, both from one GLSL text; LZ4-compressed with its size kept.
+bool CompileBuiltinPrograms(const char* glsl, bool vertexColor, StoredShader& stored)
+{
+    CompiledSubProgram program;
+    program.programType = kProgramTypeES3;
+    program.code = glsl;
+    program.bindings.push_back({kChannelVertex, kTargetVertex});
+    if (vertexColor)
+        program.bindings.push_back({kChannelColor, kTargetColor});
+    const std::vector<uint8_t> vertex = WriteCompiledSubProgram(program);
+    program.bindings.clear();
+    const std::vector<uint8_t> blob = WriteIndexedProgramBlob({vertex, WriteCompiledSubProgram(program)});
+
+    ICompressor* compressor = CreateCompressor(kCompressionLz4, kMemTempAlloc);
+    if (compressor == nullptr)
+        return false;
+    uint64_t size = compressor->GetMaxCompressedSize(blob.size());
+    stored.blob.resize_uninitialized(size_t(size));
+    bool compressed = compressor->Compress(blob.data(), blob.size(), stored.blob.data(), size, 9);
+    DestroyCompressor(compressor, kMemTempAlloc);
+    stored.blob.resize_uninitialized(size_t(size));
+    stored.decompressedSize = uint32_t(blob.size());
+    return compressed;
+}
+
+// The built-in resources: the error shader and the clear shader, each with
+// its compiled programs.
 bool WriteDefaultResources(const std::string& folder, std::string& error)
 {
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
@@ -159,25 +220,26 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
         int64_t localIdentifier;
         const char* name;
         const char* text;
+        const char* program;
+        bool vertexColor;
     };
     const BuiltinShader shaders[] = {
-        {kErrorShaderLocal, "Internal-ErrorShader.shader", kErrorShaderSource},
-        {kClearShaderLocal, "Internal-Clear.shader", kClearShaderSource},
+        {kErrorShaderLocal, "Internal-ErrorShader.shader", kErrorShaderSource, kErrorShaderProgram, false},
+        {kClearShaderLocal, "Internal-Clear.shader", kClearShaderSource, kClearShaderProgram, true},
     };
-    std::vector<Shader*> made;
     for (const BuiltinShader& builtin : shaders)
     {
-        auto* shader =
-            static_cast<Shader*>(ProduceObject<Shader>(kMemBaseObject, kCreateObjectFromNonMainThread));
-        shader->SetName(builtin.name);
-        shader->AssignText(EngineString(builtin.text));
-        writer.AddEngineObject(builtin.localIdentifier, *shader);
-        made.push_back(shader);
+        StoredShader stored;
+        stored.name = builtin.name;
+        stored.script = builtin.text;
+        if (!CompileBuiltinPrograms(builtin.program, builtin.vertexColor, stored))
+        {
+            error = std::string("cannot compress the programs of ") + builtin.name;
+            return false;
+        }
+        writer.AddValue(builtin.localIdentifier, Shader::kClassID, "Shader", stored);
     }
-    bool written = Write(writer, folder, "tavro default resources", error);
-    for (Shader* shader : made)
-        DestructAndFreeObject(shader);
-    return written;
+    return Write(writer, folder, "tavro default resources", error);
 }
 } // namespace
 

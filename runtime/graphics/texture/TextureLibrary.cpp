@@ -19,6 +19,16 @@ void SetBackBufferActive()
     RenderTexture::SetActive(nullptr, 0, -1, 0);
 }
 
+// The colour format of the render texture under a texture ID; its depth
+// texture's ID answers the same render texture.
+int RenderTextureFormatOfTexture(int32_t texture)
+{
+    Texture* found = FindTextureByID(texture);
+    if (found == nullptr || !IsDerivedFrom(found->GetClassID(), RenderTexture::kClassID))
+        return -1;
+    return static_cast<RenderTexture*>(found)->GetColorFormat();
+}
+
 // Surfaces are created again on their next use.
 void RecreateAllRenderTextures()
 {
@@ -31,6 +41,7 @@ void InstallDeviceHooks()
     hooks.reloadAllTextures = &ReloadTexturesForDevice;
     hooks.setBackBufferActive = &SetBackBufferActive;
     hooks.recreateAllRenderTextures = &RecreateAllRenderTextures;
+    hooks.renderTextureFormatOfTexture = &RenderTextureFormatOfTexture;
     SetGfxDeviceHooks(hooks);
     InstallTextureStreaming();
 }

@@ -157,6 +157,13 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
                                             ? "Hidden/Internal-Clear"
                                             : "Hidden/InternalErrorShader");
     }
+    // Graphics start-up loaded the error shader through the built-in resources.
+    EXPECT_EQ(Shader::GetErrorShader(),
+              GetBuiltinResourceManager().GetResource(48, "Internal-ErrorShader.shader"));
+    EXPECT_NE(Shader::GetErrorForm(), nullptr);
+    ASSERT_NE(Shader::GetClearShader(), nullptr);
+    EXPECT_TRUE(Shader::GetClearShader()->IsSupported());
+    EXPECT_EQ(Shader::GetClearShader(), GetBuiltinResourceManager().GetResource(48, "Internal-Clear.shader"));
     EXPECT_EQ(g_SceneEvents, (std::vector<std::string>{"before 2 camera asleep", "after 2 camera awake"}));
     EXPECT_EQ(log.Console().find("Initialize engine version: "),
               log.Console().rfind("Initialize engine version: "));

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/texture/RenderTexture.h"
@@ -59,6 +60,23 @@ TEST_F(RenderTextureTest, CreateMakesColourAndDepthSurfacesAndEntersThemInTheReg
     texture->Release();
     EXPECT_FALSE(texture->IsCreated());
     EXPECT_EQ(RenderSurfaceRegistrySize(), 0u);
+}
+
+// The device asks the texture code for a render texture's format by texture ID
+// (random writes refuse the formats it cannot bind); other IDs answer -1.
+TEST_F(RenderTextureTest, TheDeviceFindsTheColourFormatOfARenderTexturesIDs)
+{
+    auto formatOf = GetGfxDeviceHooks().renderTextureFormatOfTexture;
+    ASSERT_NE(formatOf, nullptr);
+    TestObject<RenderTexture> texture;
+    texture->SetColorFormat(2);
+    Make(texture, 16, 16);
+    ASSERT_TRUE(texture->Create());
+    const TextureID color = texture->GetTextureID();
+    EXPECT_EQ(formatOf(color), texture->GetColorFormat());
+    EXPECT_EQ(formatOf(0), -1);
+    EXPECT_EQ(formatOf(color + 1000), -1);
+    texture->Release();
 }
 
 TEST_F(RenderTextureTest, CreateRefusesDescriptionsTheDeviceCannotMake)
