@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Classes/Tavro/DisplayManager.h"
+#include "Classes/Tavro/MotionSensors.h"
 #include "Classes/UI/TavroView.h"
 #include "Classes/UI/TavroViewControllerBaseiOS.h"
 #include "platform-ios/TavroEngine.h"
@@ -275,7 +276,7 @@ void TavroAppController::WillTerminate()
 {
     Print("-> applicationWillTerminate()");
     TavroShutdownEngine();
-    // Motion sensors have no stand-in to stop.
+    TavroStopMotionSensors();
 }
 
 void TavroAppController::DidReceiveMemoryWarning()
@@ -428,6 +429,16 @@ void TavroSetBuildFeatures()
 {
     g_GyroscopeEnabled = false;
     g_StylusTouchDetails = false;
+}
+
+bool TavroIsGyroscopeEnabled()
+{
+    return g_GyroscopeEnabled;
+}
+
+void TavroSetGyroscopeEnabled(bool enabled)
+{
+    g_GyroscopeEnabled = enabled;
 }
 
 void TavroShellInit()

@@ -236,5 +236,8 @@ void TavroAdoptMetalSelection(MetalDevice* device);
 // Process entry (main's steps, for the program and for tests).
 void TavroShellInit();
 void TavroSetBuildFeatures();
+// The gyroscope build feature (off in this program; tests turn it on).
+bool TavroIsGyroscopeEnabled();
+void TavroSetGyroscopeEnabled(bool enabled);
 // The system log: standard error here.
 bool TavroLogToSystemLog(int logType, const char* format, va_list arguments);

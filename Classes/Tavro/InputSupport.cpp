@@ -1,11 +1,13 @@
 #include "Classes/Tavro/InputSupport.h"
 
 #include "Classes/Tavro/GameControllers.h"
+#include "Classes/Tavro/MotionSensors.h"
 #include "Classes/TavroAppController.h"
 #include "Classes/UI/TavroView.h"
 #include "platform-ios/SensorInput.h"
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitGameController.h"
+#include "platform/uikit/UIKitMotion.h"
 #include "platform/uikit/UIKitRunLoop.h"
 #include "platform/uikit/UIKitTouch.h"
 
@@ -45,6 +47,8 @@ void InstallInputShellHooks()
     TouchInputShellHooks hooks;
     hooks.gameView = &GameViewForEngine;
     hooks.updateGameControllers = &TavroUpdateGameControllers;
+    hooks.startMotionSensors = &TavroStartMotionSensors;
+    hooks.readMotionSensors = &TavroReadMotionSensors;
     SetTouchInputShellHooks(hooks);
 }
 
@@ -52,6 +56,8 @@ void InputScriptDriver::DeliverFrame(uint64_t frame)
 {
     while (m_Next < m_Script.events.size() && uint64_t(m_Script.events[m_Next].frame) <= frame)
         Deliver(m_Script.events[m_Next++]);
+    // The frame's samples are handled on the sensor's thread before it runs.
+    UIKitMotionManager::WaitForPostedSamples();
 }
 
 void InputScriptDriver::Deliver(const UIKitScriptEvent& event)
@@ -66,6 +72,9 @@ void InputScriptDriver::Deliver(const UIKitScriptEvent& event)
         break;
     case UIKitScriptEventKind::kKey:
         TavroSetKeyState(TavroGetKeyCodeForName(event.text.c_str()), event.down);
+        break;
+    case UIKitScriptEventKind::kAccel:
+        UIKitMotionManager::PostAcceleration(event.values[0], event.values[1], event.values[2], UIKitNow());
         break;
     case UIKitScriptEventKind::kPadConnect:
         if (m_Pads.count(event.identifier) == 0)

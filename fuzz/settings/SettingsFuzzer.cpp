@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes as the stored data of one settings record, the time
-// manager's among them: the first byte picks the record and whether it is
+// manager's and the input manager's among them: the first byte picks the record and whether it is
 // stored under its own layout (the native reader) or under a changed one (the
 // tolerant reader); the rest are the object's bytes. The record is then repaired, woken, queried and written
 // back as start-up and the engine would.
@@ -16,6 +16,7 @@
 #include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/player/BuildSettings.h"
+#include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
@@ -61,6 +62,18 @@ void Exercise(ResourceManager& manager)
         manager.GetPathRange(manager.m_Container.begin()->first);
     if (!manager.m_DependentAssets.empty())
         manager.PreloadDependencies(manager.m_DependentAssets.front().m_Object.GetInstanceID());
+}
+
+// The stored axes evaluated and queried as a frame and its scripts would.
+void Exercise(InputManager& input)
+{
+    input.SetKeyState(KeyNameToCode("right"), true);
+    input.SetJoystickAxis(1, 0, 0.5f);
+    input.UpdateInputAxes();
+    input.GetAxis("Horizontal");
+    input.GetAxisRaw("Vertical");
+    input.GetButtonDown("Fire1");
+    input.InputEndOfFrame();
 }
 
 // A frame advances game time by at most the scale (100) times the first
@@ -130,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     bool changedLayout = (data[0] & 8) != 0;
-    switch ((data[0] & 7) % 5)
+    switch ((data[0] & 7) % 6)
     {
     case 0:
         Feed<BuildSettings>(changedLayout, data + 1, size - 1);
@@ -143,6 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 3:
         Feed<ResourceManager>(changedLayout, data + 1, size - 1);
+        break;
+    case 4:
+        Feed<InputManager>(changedLayout, data + 1, size - 1);
         break;
     default:
         Feed<TimeManager>(changedLayout, data + 1, size - 1);

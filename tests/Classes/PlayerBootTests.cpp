@@ -172,6 +172,32 @@ TEST_F(PlayerBoot, BadSwitchValuesStopTheProgramWithStatusOne)
     }
 }
 
+TEST_F(PlayerBoot, AnInputFileIsReplayedOrRefusedBeforeTheFirstFrame)
+{
+    const std::string good = m_Folder / "good.txt";
+    WriteBytes(good, {'1', ' ', 'k', 'e', 'y', ' ', '"', 'a', '"', ' ', 'd', 'o', 'w', 'n', '\n'});
+    RunResult run = RunCommand(std::string(TAVRO_PLAYER_PATH) + " -batchmode -frames 3 -bundle " +
+                               m_Folder.Path() + " -input " + good);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "Tavro player: 3 frames run."), 1u) << run.output;
+
+    const std::string bad = m_Folder / "bad.txt";
+    for (const char* text :
+         {"1 touch 1 began 0 0\n2 key \"no key\" down\n", "# fine\n3 accel 0 0 0\n2 touch 1 began 0 0\n"})
+    {
+        const std::string script(text);
+        WriteBytes(bad, std::vector<char>(script.begin(), script.end()));
+        run = RunCommand(std::string(TAVRO_PLAYER_PATH) + " -batchmode -frames 3 -bundle " + m_Folder.Path() +
+                         " -input " + bad);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(CountOf(run.output, bad + ":2: unknown key name") +
+                      CountOf(run.output, bad + ":3: the frame goes back"),
+                  1u)
+            << run.output;
+        EXPECT_EQ(CountOf(run.output, "Initialize engine version: "), 0u) << run.output;
+    }
+}
+
 TEST_F(PlayerBoot, WithoutTheGlobalManagersFileStartUpStopsWithStatusOne)
 {
     std::remove((Data() + "/globalgamemanagers").c_str());

@@ -93,3 +93,30 @@ TEST(TavroEngine, TheDigestIsMD5AndDisplayInfoStopsAtTheEighthIndex)
     EXPECT_TRUE(TavroIsMainDisplayIndex(0));
     EXPECT_FALSE(TavroIsMainDisplayIndex(1));
 }
+
+TEST(DeferredPlatformEvents, EventsOfOneKindMergeAndEveryFlagIsClearedByTheDelivery)
+{
+    ClearDeferredPlatformEvents();
+    for (int i = 0; i < 3; ++i)
+        TavroADBannerWasLoaded();
+    TavroPostDisplaysUpdated();
+    TavroADBannerWasClicked();
+    TavroADBannerFailed();
+    TavroInterstitialAdWasLoaded();
+    TavroInterstitialAdWasViewed();
+    TavroPostApplicationPause();
+    TavroPostApplicationResume();
+    for (int event = 0; event < kDeferredPlatformEventCount; ++event)
+        EXPECT_TRUE(IsDeferredPlatformEventPending(DeferredPlatformEvent(event))) << event;
+    // No engine assembly has these methods here: the managed events call
+    // nothing and their flags are cleared all the same.
+    DispatchDeferredPlatformEvents();
+    for (int event = 0; event < kDeferredPlatformEventCount; ++event)
+        EXPECT_FALSE(IsDeferredPlatformEventPending(DeferredPlatformEvent(event))) << event;
+    EXPECT_FALSE(IsDeferredPlatformEventPending(kDeferredPlatformEventCount));
+
+    // Posted after a delivery: waits for the next one.
+    TavroADBannerWasLoaded();
+    EXPECT_TRUE(IsDeferredPlatformEventPending(kDeferredBannerWasLoaded));
+    ClearDeferredPlatformEvents();
+}
