@@ -20,6 +20,8 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
+#include "runtime/graphics/renderloop/DrawBatcher.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/archive/ArchiveFileSystem.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
@@ -187,6 +189,15 @@ bool InitializeEngineGraphics()
     InitializeBuiltinResources();
     SetShaderResourceFunc(&BuiltinShaderResource);
     Shader::LoadErrorShader();
+    // The graphics settings' always-included shaders come with the engine's
+    // graphics; its preloaded variant collections are warmed up once.
+    if (GraphicsSettings* settings = GraphicsSettingsExists())
+    {
+        for (const ShaderReference& shader : settings->GetAlwaysIncludedShaders())
+            if (!shader.IsNull())
+                LoadObjectByInstanceID(shader.instanceID);
+        settings->WarmUpPreloadedShaders();
+    }
     g_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
     return true;
@@ -214,6 +225,8 @@ bool PlayerInitEngineGraphics()
         return false;
     }
     SetShaderTimeValues(-1.0f);
+    if (const BuildSettings* build = GetBuildSettingsPtr())
+        SetBuildDynamicBatchingEnabled(build->enableDynamicBatching);
     return true;
 }
 

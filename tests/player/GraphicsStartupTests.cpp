@@ -1,9 +1,13 @@
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
+#include "runtime/graphics/renderers/RenderingServices.h"
 #include "runtime/persistence/persistentmanager/PathNamePersistentManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/player/PlayerPlatformHooks.h"
@@ -84,4 +88,37 @@ TEST_F(GraphicsStartupTest, AnAcceptedDeviceStartsTheStatisticsReportBeforeTheMa
     EXPECT_NE(console.find("PlayerInitEngineGraphics: "), std::string::npos) << console;
     ExpectGraphicsPartStarted();
     EXPECT_EQ(m_Hooks.started, 1);
+}
+
+namespace
+{
+class WarmUpRecorder : public RenderingServices
+{
+public:
+    bool WarmUpShaderVariantCollection(int32_t collectionID) override
+    {
+        warmed.push_back(collectionID);
+        return true;
+    }
+    std::vector<int32_t> warmed;
+};
+} // namespace
+
+TEST_F(GraphicsStartupTest, TheGraphicsSettingsPreloadedCollectionsAreWarmedUpOnceInOrder)
+{
+    GraphicsSettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
+    settings.GetPreloadedShaders().push_back(ShaderVariantCollectionReference(41));
+    settings.GetPreloadedShaders().push_back(
+        ShaderVariantCollectionReference(0)); // an empty entry is passed over
+    settings.GetPreloadedShaders().push_back(ShaderVariantCollectionReference(17));
+    // An always-included shader that no longer resolves is passed over without a failure.
+    settings.GetAlwaysIncludedShaders().push_back(ShaderReference(0x7FFFFFF0));
+    SetManagerPtrInTable(kManagerGraphicsSettings, &settings);
+    WarmUpRecorder services;
+    SetRenderingServices(&services);
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_TRUE(InitializeEngineGraphics()); // the second call finds the engine's graphics started
+    EXPECT_EQ(services.warmed, (std::vector<int32_t>{41, 17}));
+    SetRenderingServices(nullptr);
+    SetManagerPtrInTable(kManagerGraphicsSettings, nullptr);
 }
