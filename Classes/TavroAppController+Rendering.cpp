@@ -5,6 +5,7 @@
 
 #include "Classes/Tavro/DisplayManager.h"
 #include "Classes/Tavro/GlesHelper.h"
+#include "Classes/Tavro/InputSupport.h"
 #include "Classes/Tavro/MetalHelper.h"
 #include "Classes/TavroAppController.h"
 #include "Classes/UI/TavroView.h"
@@ -165,6 +166,8 @@ void TavroAppController::Repaint()
 void TavroRunFrame()
 {
     TavroAppController* controller = GetAppController();
+    if (controller != nullptr)
+        controller->NotifyFrameStart();
     DisplayConnection* main = controller != nullptr ? controller->MainDisplay() : nullptr;
     TavroDisplaySurfaceBase* surface = main != nullptr ? main->Surface() : nullptr;
     ContextScope scope(surface);
@@ -264,4 +267,5 @@ void InstallShellHooks()
     hooks.releaseDisplaySurfaces = &TavroReleaseDisplaySurfaces;
     hooks.destroyPresentBlitProgram = &TavroDestroyPresentBlitProgram;
     TavroSetShellHooks(hooks);
+    InstallInputShellHooks();
 }

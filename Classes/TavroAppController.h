@@ -123,6 +123,17 @@ public:
         if (m_FrameEndObserver)
             m_FrameEndObserver(m_FramesRun);
     }
+    // Called before each frame step with the number of the frame about to
+    // run, from 1 (the host's scripted input).
+    void SetFrameStartObserver(std::function<void(uint64_t)> observer)
+    {
+        m_FrameStartObserver = std::move(observer);
+    }
+    void NotifyFrameStart()
+    {
+        if (m_FrameStartObserver)
+            m_FrameStartObserver(m_FramesRun + 1);
+    }
     // Called after each frame step with the frames run so far (the host's
     // bookkeeping).
     void SetFrameEndObserver(std::function<void(uint64_t)> observer)
@@ -162,6 +173,7 @@ private:
     std::function<void()> m_QuitHandler;
     uint64_t m_FramesRun = 0;
     std::function<void(uint64_t)> m_FrameEndObserver;
+    std::function<void(uint64_t)> m_FrameStartObserver;
 
     friend void TavroRunFrame();
 };

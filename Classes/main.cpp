@@ -5,21 +5,27 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"
+#include "platform/uikit/UIKitHostWindow.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitRunLoop.h"
+#include "platform/uikit/UIKitScreen.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/player/Screenshot.h"
 
 // The player program: the application shell on the stand-in platform,
 // headless by default. Its own switches: "-bundle DIR" names the application
 // folder (its "Data" folder holds the game; the program's folder by default),
-// "-frames N" ends the application after N frames, "-screenshot FILE" writes
-// the last of those frames as a PNG (with "-frames" 2 or more). The engine's own switches pass through.
+// "-frames N" ends the application after N frames, "-window" shows the frames in
+// a window when the machine has a display, "-screenshot FILE" writes
+// the last of those frames as a PNG (with "-frames" 2 or more), "-input FILE"
+// replays a scripted input file. The engine's own switches pass through.
 namespace
 {
 struct HostOptions
@@ -27,6 +33,8 @@ struct HostOptions
     std::string bundle;
     long frames = -1;
     std::string screenshot;
+    bool window = false;
+    std::string input;
 };
 
 // The value after a switch, or empty.
@@ -95,6 +103,13 @@ HostOptions ReadHostOptions(int argc, char** argv)
             }
         }
     }
+    options.window = HasSwitch(argc, argv, "-window");
+    if (HasSwitch(argc, argv, "-input"))
+    {
+        options.input = SwitchValue(argc, argv, "-input");
+        if (options.input.empty() || options.input[0] == '-')
+            Refuse("Tavro player: -input needs a file name%s", "");
+    }
     return options;
 }
 } // namespace
@@ -110,7 +125,29 @@ int main(int argc, char** argv)
     TavroSetBuildFeatures();
     UIKitSetBundlePath(options.bundle.c_str());
 
+    if (options.window)
+    {
+        const UIKitScreen* screen = UIKitMainScreen();
+        if (!UIKitHostWindowOpen(int32_t(screen->width * screen->scale),
+                                 int32_t(screen->height * screen->scale), "Tavro player"))
+            std::fprintf(stderr, "Tavro player: no display for -window; running headless\n");
+    }
+
+    // A scripted input file is read whole before anything starts: a bad line
+    // refuses the run.
+    std::unique_ptr<InputScriptDriver> input;
+    if (!options.input.empty())
+    {
+        UIKitInputScript script;
+        std::string error;
+        if (!LoadInputScript(options.input, script, error))
+            Refuse("%s", error);
+        input = std::make_unique<InputScriptDriver>(std::move(script));
+    }
+
     TavroAppController controller;
+    if (input != nullptr)
+        controller.SetFrameStartObserver([&](uint64_t frame) { input->DeliverFrame(frame); });
     // The last frame is captured: the request is made as the frame before it ends.
     controller.SetFrameEndObserver(
         [&](uint64_t framesRun)
@@ -122,6 +159,12 @@ int main(int argc, char** argv)
     UIKitRunLoop::Main().SetPassObserver(
         [&]
         {
+            // Closing the window ends the application as the last frame would.
+            if (!UIKitHostWindowPump())
+            {
+                UIKitApplicationTerminate();
+                return;
+            }
             if (options.frames > 0 && controller.FramesRun() >= uint64_t(options.frames))
             {
                 ConsolePrintf("Tavro player: %lu frames run.\n",
@@ -130,5 +173,6 @@ int main(int argc, char** argv)
             }
         });
     UIKitApplicationMain(argc, argv, &controller);
+    UIKitHostWindowClose();
     return 0;
 }

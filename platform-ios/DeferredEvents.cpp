@@ -1,79 +1,135 @@
 #include "platform-ios/DeferredEvents.h"
 
-#include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/scene/SceneQueries.h"
+#include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/ScriptingInvocation.h"
+#include "runtime/scripting/ScriptingLookups.h"
 
 namespace
 {
-struct DeferredEvent
-{
-    DeferredEventKind kind;
-    bool value;
-};
+bool g_Pending[kDeferredPlatformEventCount] = {};
 
-dynamic_array<DeferredEvent>& Queue()
+// The managed static method each of the first six flags calls.
+struct ManagedEvent
 {
-    static dynamic_array<DeferredEvent> queue(kMemManager);
-    return queue;
+    ScriptingMethodHandle EngineScriptingClassTable::*entry;
+    const char* nameSpace;
+    const char* className;
+    const char* methodName;
+};
+const ManagedEvent kManagedEvents[] = {
+    {&EngineScriptingClassTable::displayFireDisplaysUpdated, "TavroEngine", "Display", "FireDisplaysUpdated"},
+    {&EngineScriptingClassTable::adBannerViewFireBannerWasClicked, "TavroEngine.iOS", "ADBannerView",
+     "FireBannerWasClicked"},
+    {&EngineScriptingClassTable::adBannerViewFireBannerWasLoaded, "TavroEngine.iOS", "ADBannerView",
+     "FireBannerWasLoaded"},
+    {&EngineScriptingClassTable::adBannerViewFireBannerFailedToLoad, "TavroEngine.iOS", "ADBannerView",
+     "FireBannerFailedToLoad"},
+    {&EngineScriptingClassTable::adInterstitialAdFireInterstitialWasLoaded, "TavroEngine.iOS",
+     "ADInterstitialAd", "FireInterstitialWasLoaded"},
+    {&EngineScriptingClassTable::adInterstitialAdFireInterstitialWasViewed, "TavroEngine.iOS",
+     "ADInterstitialAd", "FireInterstitialWasViewed"},
+};
+static_assert(sizeof(kManagedEvents) / sizeof(kManagedEvents[0]) == kDeferredApplicationWillPause);
+
+// The method from the engine's class table, which reported what the engine
+// assembly lacks when it was built. Before anything built the table the one
+// method is looked up by itself: building the whole table for a display
+// notice would report every engine class a small assembly does not have.
+ScriptingMethodHandle ManagedEventMethod(const ManagedEvent& event)
+{
+    if (HasEngineScriptingClassTable())
+        return GetEngineScriptingClassTable().*event.entry;
+    return ScriptingFindMethodByNames("TavroEngine.dll", event.nameSpace, event.className, event.methodName);
 }
 
-void Deliver(const DeferredEvent& event)
+void SendApplicationPause(bool paused)
 {
-    switch (event.kind)
-    {
-    case kDeferredApplicationPause:
-    {
-        MessageData data;
-        data.type = MessageIdentifier::kBoolParameter;
-        data.boolValue = event.value;
-        SendMessageToEveryActiveGameObject(kOnApplicationPause, data);
-        break;
-    }
-    case kDeferredDisplaysUpdated:
-        // No managed display list in this build: nothing listens.
-        break;
-    }
+    MessageData data;
+    data.type = MessageIdentifier::kBoolParameter;
+    data.boolValue = paused;
+    SendMessageToEveryActiveGameObject(kOnApplicationPause, data);
 }
 } // namespace
 
-void QueueDeferredEvent(DeferredEventKind kind, bool value)
+void TavroPostDisplaysUpdated()
 {
-    Queue().push_back(DeferredEvent{kind, value});
+    g_Pending[kDeferredDisplaysUpdated] = true;
 }
 
-void DeliverDeferredEvents()
+void TavroADBannerWasClicked()
 {
-    // Events raised while delivering wait for the next frame.
-    dynamic_array<DeferredEvent> pending(kMemManager);
-    pending.swap(Queue());
-    for (const DeferredEvent& event : pending)
-        Deliver(event);
+    g_Pending[kDeferredBannerWasClicked] = true;
 }
 
-size_t GetDeferredEventCount()
+void TavroADBannerWasLoaded()
 {
-    return Queue().size();
+    g_Pending[kDeferredBannerWasLoaded] = true;
 }
 
-bool GetDeferredEvent(size_t index, DeferredEventKind& kind, bool& value)
+void TavroADBannerFailed()
 {
-    if (index >= Queue().size())
-        return false;
-    kind = Queue()[index].kind;
-    value = Queue()[index].value;
-    return true;
+    g_Pending[kDeferredBannerFailed] = true;
 }
 
-void ClearDeferredEvents()
+void TavroInterstitialAdWasLoaded()
 {
-    Queue().clear();
+    g_Pending[kDeferredInterstitialWasLoaded] = true;
+}
+
+void TavroInterstitialAdWasViewed()
+{
+    g_Pending[kDeferredInterstitialWasViewed] = true;
+}
+
+void TavroPostApplicationPause()
+{
+    g_Pending[kDeferredApplicationWillPause] = true;
+}
+
+void TavroPostApplicationResume()
+{
+    g_Pending[kDeferredApplicationWillResume] = true;
+}
+
+void DispatchDeferredPlatformEvents()
+{
+    for (int event = 0; event < kDeferredApplicationWillPause; ++event)
+    {
+        if (g_Pending[event])
+        {
+            // A missing method calls nothing; a managed exception is caught
+            // and logged by the invocation.
+            ScriptingInvocation invocation(ManagedEventMethod(kManagedEvents[event]));
+            ScriptingExceptionPtr exception = nullptr;
+            invocation.Invoke(&exception);
+        }
+        g_Pending[event] = false;
+    }
+    if (g_Pending[kDeferredApplicationWillPause])
+        SendApplicationPause(true);
+    g_Pending[kDeferredApplicationWillPause] = false;
+    if (g_Pending[kDeferredApplicationWillResume])
+        SendApplicationPause(false);
+    g_Pending[kDeferredApplicationWillResume] = false;
+}
+
+bool IsDeferredPlatformEventPending(DeferredPlatformEvent event)
+{
+    return event >= 0 && event < kDeferredPlatformEventCount && g_Pending[event];
+}
+
+void ClearDeferredPlatformEvents()
+{
+    for (bool& pending : g_Pending)
+        pending = false;
 }
 
 void InstallDeferredEventPlayerLoopService()
 {
     PlayerLoopServices services = GetPlayerLoopServices();
-    services.deliverDeferredEvents = &DeliverDeferredEvents;
+    services.deliverDeferredEvents = &DispatchDeferredPlatformEvents;
     SetPlayerLoopServices(services);
 }

@@ -1,22 +1,36 @@
 #pragma once
 
-#include <cstddef>
-
-// Events that shell callbacks raise outside a frame, delivered in order
-// inside the next frame (the player loop's deferred-event step). Main thread
-// only.
-enum DeferredEventKind : int
+// Platform callbacks that arrive where managed code must not run raise a
+// flag here; the player loop delivers every raised flag once per frame, after
+// the input update and before the fixed steps. Events of one kind raised
+// before the next delivery merge into one. Main thread only.
+enum DeferredPlatformEvent : int
 {
-    kDeferredApplicationPause, // "OnApplicationPause" with the value to every active game object
-    kDeferredDisplaysUpdated,  // the managed display list's "FireDisplaysUpdated"
+    kDeferredDisplaysUpdated,       // "FireDisplaysUpdated" of the managed display class
+    kDeferredBannerWasClicked,      // "FireBannerWasClicked" of the banner view
+    kDeferredBannerWasLoaded,       // "FireBannerWasLoaded"
+    kDeferredBannerFailed,          // "FireBannerFailedToLoad"
+    kDeferredInterstitialWasLoaded, // "FireInterstitialWasLoaded" of the interstitial
+    kDeferredInterstitialWasViewed, // "FireInterstitialWasViewed"
+    kDeferredApplicationWillPause,  // "OnApplicationPause" true to every active game object
+    kDeferredApplicationWillResume, // "OnApplicationPause" false
+    kDeferredPlatformEventCount,
 };
 
-void QueueDeferredEvent(DeferredEventKind kind, bool value);
-// Delivers and forgets every queued event.
-void DeliverDeferredEvents();
-size_t GetDeferredEventCount();
-// The kind and value of a queued event (tests).
-bool GetDeferredEvent(size_t index, DeferredEventKind& kind, bool& value);
-void ClearDeferredEvents();
+// The posting functions: each raises its flag.
+void TavroPostDisplaysUpdated();
+void TavroADBannerWasClicked();
+void TavroADBannerWasLoaded();
+void TavroADBannerFailed();
+void TavroInterstitialAdWasLoaded();
+void TavroInterstitialAdWasViewed();
+void TavroPostApplicationPause();
+void TavroPostApplicationResume();
+
+// Delivers the raised flags in the order above and clears every flag.
+void DispatchDeferredPlatformEvents();
+bool IsDeferredPlatformEventPending(DeferredPlatformEvent event);
+// Lowers every flag without delivering (tests).
+void ClearDeferredPlatformEvents();
 // Makes the player loop deliver them (at engine start-up).
 void InstallDeferredEventPlayerLoopService();

@@ -5,6 +5,7 @@
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/PlayerPrefs.h"
 #include "platform-ios/SystemInfo.h"
+#include "platform-ios/TouchInput.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/player/GraphicsModuleHooks.h"
@@ -62,6 +63,7 @@ public:
     // The views' rotation handling answers here once it is part of the build.
     void AttemptRotationToDeviceOrientation() override {}
     void SavePreferences() override { PlayerPrefs::Sync(); }
+    void ShutdownTouchInput() override { ::ShutdownTouchInput(); }
 };
 
 IPhonePlayerPlatform g_Platform;

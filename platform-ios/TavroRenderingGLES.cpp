@@ -406,7 +406,7 @@ bool TavroGLESFrameQuery(bool* recreate)
 
 void TavroUpdateDisplayList(int)
 {
-    QueueDeferredEvent(kDeferredDisplaysUpdated, true);
+    TavroPostDisplaysUpdated();
     // The managed display list would be rebuilt here; this build has none.
 }
 

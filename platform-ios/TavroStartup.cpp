@@ -12,6 +12,7 @@
 #include "platform-ios/ShellServices.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TavroShellHooks.h"
+#include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "runtime/foundation/containers/EngineString.h"
@@ -143,7 +144,8 @@ void TavroStartEngineGraphics()
         TavroGetShellHooks().notifyGfxInited();
     if (!PlayerInitEngineGraphics())
         FailStartUp("gfx intialization failed");
-    // Motion sensors and touches have no stand-in to start here.
+    StartShellMotionSensors();
+    InitTouchInput();
 }
 
 void TavroLoadFirstScene()
@@ -176,7 +178,10 @@ void TavroDeliverUIEvents()
 
 void TavroProcessFrameInput()
 {
-    // Motion sensors and touches have no stand-in; nothing to advance.
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    ReadShellMotionSensors();
+    UpdateTouchesForFrame();
 }
 
 void TavroRunPlayerLoop()
@@ -227,13 +232,13 @@ void TavroSetPlayerPaused(int paused)
 void TavroNotifyWillPause()
 {
     g_PauseMessageDeferred = true;
-    QueueDeferredEvent(kDeferredApplicationPause, true);
+    TavroPostApplicationPause();
 }
 
 void TavroNotifyWillResume()
 {
     g_PauseMessageDeferred = true;
-    QueueDeferredEvent(kDeferredApplicationPause, false);
+    TavroPostApplicationResume();
 }
 
 int TavroGetPreferredRenderingAPIs(int maximum, int* apis)

@@ -1,11 +1,14 @@
 #include "Classes/UI/TavroView.h"
 
+#include <vector>
+
 #include "Classes/Tavro/DisplayManager.h"
 #include "Classes/Tavro/MetalHelper.h"
 #include "Classes/TavroAppController.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/eagl/EAGLLayer.h"
+#include "platform/uikit/UIKitHostWindow.h"
 #include "platform/uikit/UIKitScreen.h"
 
 namespace
@@ -19,6 +22,20 @@ void* CreateLayerFor(int api)
     if (api == kApiMetal)
         return CreateMetalLayerForView();
     return nullptr;
+}
+
+// Each frame the main view presents is copied out to the host window (read in
+// the presenting context, which is current while the layer presents).
+void ShowInHostWindow(void*, EAGLLayer* layer)
+{
+    static std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0;
+    EAGLLayerGetDrawableSize(layer, &width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+    pixels.resize(size_t(width) * size_t(height) * 4);
+    if (EAGLLayerReadPixels(layer, pixels.data(), width, height))
+        UIKitHostWindowShow(pixels.data(), width, height);
 }
 
 void DestroyLayer(int api, void* layer)
@@ -63,6 +80,8 @@ TavroView::TavroView(const UIKitRect& frame, float scaleFactor) : TavroRendering
     SetContentScaleFactor(scaleFactor);
     if (LayerAPI() == kApiMetal)
         SetMetalLayerFramebufferOnly(Layer(), false);
+    else if (Layer() != nullptr && UIKitHostWindowIsOpen())
+        EAGLLayerSetPresentCallback(static_cast<EAGLLayer*>(Layer()), &ShowInHostWindow, nullptr);
     OnUpdateSurfaceSize(frame.width, frame.height);
 }
 

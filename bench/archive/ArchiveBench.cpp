@@ -1,7 +1,7 @@
 // Reading a 64 MB archive of LZ4 chunks through the archive reader, against
 // the limit (LZ4_decompress_safe over the same blocks in a plain loop) and
 // against the lz4 command-line tool decompressing a frame file of the same
-// data.
+// data. The read manager's thread runs, as in the player.
 #include "bench/support/BenchMain.h"
 #include <lz4.h>
 
@@ -15,6 +15,7 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
 #include "runtime/persistence/archive/ArchiveStorageWriter.h"
+#include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileAccessor.h"
 
 namespace
@@ -187,4 +188,5 @@ const BenchRatio kRatios[] = {
 };
 } // namespace
 
-TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp())
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, CreateAsyncReadManager, DestroyAsyncReadManager,
+                                 PersistenceStartUp())

@@ -54,17 +54,7 @@ void Exercise(RenderTexture& texture)
 
 template <class T> void Feed(bool bigEndian, const uint8_t* data, size_t size)
 {
-    T layout(kMemBaseObject, kCreateObjectFromNonMainThread);
-    TypeTree tree;
-    SerializedFileWriter::BuildValueTypeTree(layout, T::GetClassStringStatic(), tree);
-    T object(kMemBaseObject, kCreateObjectFromNonMainThread);
-    if (ReadStoredBytesInto(object, tree, data, size, bigEndian))
-    {
-        Exercise(object);
-        dynamic_array<uint8_t> written(kMemSerialization);
-        WriteValueBack(object, written);
-    }
-    object.ReleaseOnMainThread();
+    FeedStoredObject<T>(bigEndian, data, size, [](T& object) { Exercise(object); });
 }
 } // namespace
 

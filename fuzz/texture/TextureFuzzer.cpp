@@ -46,18 +46,12 @@ void Exercise(Texture3D& texture)
 
 template <class T> void Feed(bool bigEndian, const uint8_t* data, size_t size)
 {
-    T layout(kMemBaseObject, kCreateObjectFromNonMainThread);
-    TypeTree tree;
-    SerializedFileWriter::BuildValueTypeTree(layout, T::GetClassStringStatic(), tree);
-    T texture(kMemBaseObject, kCreateObjectFromNonMainThread);
-    if (ReadStoredBytesInto(texture, tree, data, size, bigEndian))
-    {
-        texture.CheckConsistency();
-        Exercise(texture);
-        dynamic_array<uint8_t> written(kMemSerialization);
-        WriteValueBack(texture, written);
-    }
-    texture.ReleaseOnMainThread();
+    FeedStoredObject<T>(bigEndian, data, size,
+                        [](T& texture)
+                        {
+                            texture.CheckConsistency();
+                            Exercise(texture);
+                        });
 }
 } // namespace
 

@@ -47,7 +47,33 @@ UIKitAffineTransform UIKitAffineTransform::Concat(const UIKitAffineTransform& o)
 
 UIKitView::UIKitView(const UIKitRect& frame)
 {
+    SetFrame(frame);
+}
+
+void UIKitView::SetFrame(const UIKitRect& frame)
+{
+    m_Origin[0] = frame.x;
+    m_Origin[1] = frame.y;
     m_Bounds = UIKitRect{0.0, 0.0, frame.width, frame.height};
+}
+
+void UIKitView::ConvertPoint(double x, double y, const UIKitView* other, double& outX, double& outY) const
+{
+    // Both into the window's coordinates, then into the other view's.
+    for (const UIKitView* view = this; view != nullptr && view->m_Superview != nullptr;
+         view = view->m_Superview)
+    {
+        x += view->m_Origin[0] - view->m_Bounds.x;
+        y += view->m_Origin[1] - view->m_Bounds.y;
+    }
+    for (const UIKitView* view = other; view != nullptr && view->m_Superview != nullptr;
+         view = view->m_Superview)
+    {
+        x -= view->m_Origin[0] - view->m_Bounds.x;
+        y -= view->m_Origin[1] - view->m_Bounds.y;
+    }
+    outX = x;
+    outY = y;
 }
 
 UIKitView::~UIKitView()

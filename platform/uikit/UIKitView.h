@@ -36,6 +36,14 @@ public:
 
     const UIKitRect& Bounds() const { return m_Bounds; }
     void SetBounds(const UIKitRect& bounds) { m_Bounds = bounds; }
+    // The frame: the origin in the superview's coordinates and the bounds' size.
+    UIKitRect Frame() const { return UIKitRect{m_Origin[0], m_Origin[1], m_Bounds.width, m_Bounds.height}; }
+    void SetFrame(const UIKitRect& frame);
+    // A point of this view in another view of the same window (or in the
+    // window's coordinates when other is null); transforms are not applied.
+    void ConvertPoint(double x, double y, const UIKitView* other, double& outX, double& outY) const;
+    bool IsHidden() const { return m_ViewHidden; }
+    void SetHidden(bool hidden) { m_ViewHidden = hidden; }
     float ContentScaleFactor() const { return m_ContentScale; }
     void SetContentScaleFactor(float scale) { m_ContentScale = scale; }
     const UIKitAffineTransform& Transform() const { return m_Transform; }
@@ -63,6 +71,8 @@ protected:
 
 private:
     UIKitRect m_Bounds;
+    double m_Origin[2] = {0.0, 0.0};
+    bool m_ViewHidden = false;
     float m_ContentScale = 1.0f;
     UIKitAffineTransform m_Transform;
     unsigned m_AutoresizingMask = 0;
@@ -85,15 +95,12 @@ public:
     UIKitViewController* RootViewController() const { return m_Root; }
     void SetRootViewController(UIKitViewController* controller);
     void MakeKeyAndVisible() { m_Visible = true; }
-    bool IsVisible() const { return m_Visible && !m_Hidden; }
-    void SetHidden(bool hidden) { m_Hidden = hidden; }
-    bool IsHidden() const { return m_Hidden; }
+    bool IsVisible() const { return m_Visible && !IsHidden(); }
 
 private:
     UIKitScreen* m_Screen = nullptr;
     UIKitViewController* m_Root = nullptr;
     bool m_Visible = false;
-    bool m_Hidden = false;
 };
 
 // A rotation in progress: its transform, and what runs when it ends.

@@ -342,6 +342,8 @@ public:
     bool IsInsideFrame() const { return m_InsideFrame; }
     bool IsThreadable() const { return m_IsThreadable; }
     bool IsRecording() const { return m_IsRecording; }
+    // Whether projections are flipped vertically (SetInvertProjection).
+    bool GetInvertProjection() const { return m_InvertProjection; }
 
     // Created through CreateDynamicVBO on first use.
     DynamicVBO& GetDynamicVBO();

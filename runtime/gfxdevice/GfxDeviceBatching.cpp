@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "runtime/gfxdevice/BatchVertexTransform.h"
 #include "runtime/gfxdevice/DynamicVBO.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 
@@ -8,16 +9,31 @@
 
 namespace
 {
-// The batch's vertex layout: the mesh's channels of the batch's mask, packed in
-// channel order into one stream of the batch's stride.
-VertexChannelsLayout MakeBatchLayout(const VertexStreamSource& source, ChannelMask mask, int stride)
+// The batch's vertex layout: the mesh's channels of the batch's mask plus the
+// channels the fill flags add (at their default formats), packed in channel
+// order into one stream of the batch's stride, as TransformBatchVertices
+// writes them.
+VertexChannelsLayout MakeBatchLayout(const VertexStreamSource& source, ChannelMask mask, int stride,
+                                     uint32_t flags)
 {
+    ChannelMask filled = 0;
+    filled |= (flags & kBatchFillNormal) != 0 ? kChannelMaskNormal : 0;
+    filled |= (flags & kBatchFillColor) != 0 ? kChannelMaskColor : 0;
+    filled |= (flags & kBatchFillTexCoord0) != 0 ? kChannelMaskTexCoord0 : 0;
+    filled |= (flags & kBatchFillTangent) != 0 ? kChannelMaskTangent : 0;
     VertexChannelsLayout layout = {};
     int offset = 0;
     for (int channel = 0; channel < kVertexChannelCount; ++channel)
     {
-        const ChannelInfo& info = source.channels[channel];
-        if ((mask & (1u << channel)) == 0 || !info.IsValid())
+        ChannelInfo info = source.channels[channel];
+        if ((filled & (1u << channel)) != 0 && !((mask & (1u << channel)) != 0 && info.IsValid()))
+        {
+            const ChannelFormatAndDimension& fill = kDefaultChannelFormats[channel];
+            info = ChannelInfo{0, 0, fill.format, fill.dimension};
+            if (channel == kVertexChannelTangent)
+                info.dimension = 4;
+        }
+        else if ((mask & (1u << channel)) == 0 || !info.IsValid())
             continue;
         int size = info.dimension * GetChannelFormatSize(ChannelFormat(info.format));
         if (offset + size > stride)
@@ -26,16 +42,6 @@ VertexChannelsLayout MakeBatchLayout(const VertexStreamSource& source, ChannelMa
         offset += size;
     }
     return layout;
-}
-
-void TransformChannel(uint8_t* vertex, const ChannelInfo& info, const Matrix4x4f& matrix, bool point)
-{
-    if (!info.IsValid() || info.format != kChannelFormatFloat || info.dimension < 3)
-        return;
-    Vector3f value;
-    std::memcpy(&value, vertex + info.offset, sizeof(value));
-    value = point ? matrix.MultiplyPoint3(value) : matrix.MultiplyVector3(value);
-    std::memcpy(vertex + info.offset, &value, sizeof(value));
 }
 } // namespace
 
@@ -64,67 +70,52 @@ void GfxDevice::BeginDynamicBatch(const VertexChannelsInfo& channels, int stride
 
 void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamSource& vertices,
                                  int firstVertex, int vertexCount, const uint16_t* indices, int indexCount,
-                                 uint32_t)
+                                 uint32_t flags)
 {
     DynamicBatchState& batch = m_DynamicBatch;
     if (!batch.open || vertexCount <= 0 || firstVertex < 0 ||
         uint32_t(firstVertex) + uint32_t(vertexCount) > vertices.vertexCount)
         return;
+    const bool strip = batch.type == kPrimitiveTriangleStrip;
     int batchIndices = batch.type == kPrimitiveQuads ? indexCount / 4 * 6 : indexCount;
+    if (strip)
+        batchIndices += (batch.indexCount > 0 ? 2 : 0) + (indexCount & 1);
     if (batch.vertexCount + vertexCount > batch.maxVertices ||
-        batch.indexCount + batchIndices > batch.maxIndices)
+        batch.indexCount + batchIndices > batch.maxIndices ||
+        GetBatchVertexSize(vertices, batch.channelMask, flags) != batch.stride)
         return;
     if (!batch.hasLayout)
     {
-        batch.layout = MakeBatchLayout(vertices, batch.channelMask, batch.stride);
+        batch.layout = MakeBatchLayout(vertices, batch.channelMask, batch.stride, flags);
         batch.hasLayout = true;
     }
 
-    uint16_t base = uint16_t(batch.vertexCount);
-    if (indices != nullptr && batch.indexWrite != nullptr)
+    if (indices != nullptr && batch.indexWrite != nullptr && indexCount > 0)
     {
         uint16_t* out = batch.indexWrite + batch.indexCount;
         if (batch.type == kPrimitiveQuads)
         {
+            // Each quad (a, b, c, d) becomes the triangles (a, b, c) and (a, c, d).
+            uint16_t corners[6];
             for (int q = 0; q + 3 < indexCount; q += 4)
             {
-                uint16_t a = uint16_t(indices[q] - firstVertex + base);
-                uint16_t b = uint16_t(indices[q + 1] - firstVertex + base);
-                uint16_t c = uint16_t(indices[q + 2] - firstVertex + base);
-                uint16_t d = uint16_t(indices[q + 3] - firstVertex + base);
-                *out++ = a, *out++ = b, *out++ = c;
-                *out++ = a, *out++ = c, *out++ = d;
+                const uint16_t* quad = indices + q;
+                corners[0] = quad[0], corners[1] = quad[1], corners[2] = quad[2];
+                corners[3] = quad[0], corners[4] = quad[2], corners[5] = quad[3];
+                out += CopyBatchIndices(out, corners, 6, firstVertex, batch.vertexCount, false);
             }
+            batch.indexCount += batchIndices;
         }
         else
         {
-            for (int i = 0; i < indexCount; ++i)
-                out[i] = uint16_t(indices[i] - firstVertex + base);
+            batch.indexCount += CopyBatchIndices(out, indices, indexCount, firstVertex, batch.vertexCount,
+                                                 strip && batch.indexCount > 0);
         }
-        batch.indexCount += batchIndices;
         batch.sourceIndexCount += indexCount;
     }
 
     uint8_t* out = batch.vertexWrite + size_t(batch.vertexCount) * size_t(batch.stride);
-    for (int v = 0; v < vertexCount; ++v)
-    {
-        uint8_t* vertex = out + size_t(v) * size_t(batch.stride);
-        for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        {
-            const ChannelInfo& to = batch.layout.channels[channel];
-            const ChannelInfo& from = vertices.channels[channel];
-            if (!to.IsValid() || !from.IsValid() || from.stream >= kMaxVertexStreams)
-                continue;
-            const StreamInfo& stream = vertices.streams[from.stream];
-            const uint8_t* source =
-                vertices.data + stream.offset + from.offset + size_t(firstVertex + v) * stream.stride;
-            std::memcpy(vertex + to.offset, source,
-                        size_t(to.dimension) * GetChannelFormatSize(ChannelFormat(to.format)));
-        }
-        TransformChannel(vertex, batch.layout.channels[kVertexChannelPosition], matrix, true);
-        TransformChannel(vertex, batch.layout.channels[kVertexChannelNormal], matrix, false);
-        TransformChannel(vertex, batch.layout.channels[kVertexChannelTangent], matrix, false);
-    }
+    TransformBatchVertices(out, matrix, vertices, firstVertex, vertexCount, batch.channelMask, flags);
     batch.vertexCount += vertexCount;
     ++batch.meshCount;
 }

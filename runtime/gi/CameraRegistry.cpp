@@ -5,12 +5,19 @@
 #include "runtime/gi/RendererScene.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scripting/PravikBehaviour.h"
+#include "runtime/scripting/ScriptBehaviourHooks.h"
 
 namespace
 {
 CameraRegistry* g_Registry = nullptr;
 CameraRegistry::CameraRenderStep g_RenderStep = nullptr;
-CameraRegistry::RenderObjectSender g_RenderObjectSender = nullptr;
+void SendRenderObject(PravikBehaviour& script)
+{
+    script.CallRenderObject();
+}
+
+CameraRegistry::RenderObjectSender g_RenderObjectSender = &SendRenderObject;
 bool (*g_DisplayActive)(int) = nullptr;
 
 Camera* Resolve(int32_t id)
@@ -70,7 +77,7 @@ void CameraRegistry::SetCameraRenderStep(CameraRenderStep step)
 
 void CameraRegistry::SetRenderObjectSender(RenderObjectSender sender)
 {
-    g_RenderObjectSender = sender;
+    g_RenderObjectSender = sender != nullptr ? sender : &SendRenderObject;
 }
 
 void CameraRegistry::SetDisplayActiveTest(bool (*isActive)(int display))
@@ -80,10 +87,7 @@ void CameraRegistry::SetDisplayActiveTest(bool (*isActive)(int display))
 
 CameraRegistry::CameraRegistry() = default;
 
-CameraRegistry::~CameraRegistry()
-{
-    m_RenderObjectScripts.clear();
-}
+CameraRegistry::~CameraRegistry() = default;
 
 bool CameraRegistry::Contains(const Camera& camera) const
 {
@@ -172,6 +176,9 @@ void CameraRegistry::RenderOne(int32_t id)
         return;
     if (g_RenderStep != nullptr)
         g_RenderStep(*camera);
+    // The end of the camera's render: the scripts draw their own things.
+    if (camera->GetEnabled())
+        CallRenderObjectScripts();
 }
 
 void CameraRegistry::RenderOffscreenCameras()
@@ -228,15 +235,17 @@ void CameraRegistry::RemoveRenderable(Renderable& renderable)
 
 void CameraRegistry::CallRenderObjectScripts()
 {
-    List<Behaviour> walk;
-    walk.splice_back(m_RenderObjectScripts);
+    // Each script goes back to the list before it is called, so that one
+    // removed or added by a call leaves the walk intact.
+    List<PravikBehaviour>& scripts = GetRenderObjectBehaviours();
+    List<PravikBehaviour> walk;
+    walk.splice_back(scripts);
     while (!walk.empty())
     {
-        ListNode<Behaviour>* node = walk.first();
-        m_RenderObjectScripts.push_back(*node);
-        Behaviour* script = node->GetData();
-        if (g_RenderObjectSender != nullptr && script->GetGameObjectPtr() != nullptr &&
-            script->GetGameObjectPtr()->IsActive())
+        ListNode<PravikBehaviour>* node = walk.first();
+        scripts.push_back(*node);
+        PravikBehaviour* script = node->GetData();
+        if (script->GetGameObjectPtr() != nullptr && script->GetGameObjectPtr()->IsActive())
             g_RenderObjectSender(*script);
     }
 }

@@ -5,10 +5,8 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
-#include "runtime/scene/IntrusiveList.h"
-
-class Behaviour;
 class Camera;
+class PravikBehaviour;
 struct RenderSurfaceBase;
 
 // Something a camera draws outside the renderer lists at a render queue.
@@ -30,8 +28,9 @@ public:
     // How one camera is culled and rendered; the render loop installs it
     // (tests script it). Null: cameras are listed but draw nothing.
     using CameraRenderStep = void (*)(Camera& camera);
-    // Sends "OnRenderObject" to a script behaviour (the scripting bridge's).
-    using RenderObjectSender = void (*)(Behaviour& script);
+    // Sends "OnRenderObject" to a script behaviour; by default the script
+    // bridge's call (start messages first when due). Tests script it.
+    using RenderObjectSender = void (*)(PravikBehaviour& script);
 
     CameraRegistry();
     ~CameraRegistry();
@@ -53,7 +52,8 @@ public:
                                         LabelAllocator<std::pair<const int, Renderable*>, kMemRenderer>>;
     const RenderableMap& GetRenderables() const { return m_Renderables; }
 
-    void AddRenderObjectScript(ListNode<Behaviour>& node) { m_RenderObjectScripts.push_back(node); }
+    // "OnRenderObject" to every script of the script bridge's list whose game
+    // object is active; scripts added meanwhile wait for the next call.
     void CallRenderObjectScripts();
 
     void UpdateImplicitAspects();
@@ -86,7 +86,6 @@ private:
     dynamic_array<int32_t> m_PendingRemovals = dynamic_array<int32_t>(kMemRenderer);
     bool m_Rendering = false;
     RenderableMap m_Renderables;
-    List<Behaviour> m_RenderObjectScripts;
 };
 
 // The registry (null outside the graphics settings' class lifetime).

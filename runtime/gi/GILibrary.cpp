@@ -1,16 +1,22 @@
 #include "runtime/gi/GILibrary.h"
 
 #include "runtime/gi/CameraRegistry.h"
+#include "runtime/gi/CameraRenderTextureHooks.h"
+#include "runtime/gi/RendererSceneCulling.h"
 #include "runtime/gi/SceneRenderingServices.h"
 #include "runtime/graphics/camera/CameraLibrary.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
+#include "runtime/graphics/shadows/ShadowCasterCulling.h"
 
 void SupplyRenderingClasses()
 {
     RegisterRendererClasses();
     RegisterCameraClasses();
     InstallSceneRenderingServices();
+    InstallCameraRenderTextureHooks();
+    InstallRendererSceneCulling();
+    InstallShadowCasterCulling();
     CameraRegistryLifetime lifetime;
     lifetime.create = &CreateCameraRegistry;
     lifetime.destroy = &DestroyCameraRegistry;

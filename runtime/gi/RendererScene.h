@@ -4,23 +4,9 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/math/AABB.h"
+#include "runtime/graphics/culling/SceneNode.h"
 
 class BaseRenderer;
-
-// One node of the renderer scene; 32 bytes.
-struct SceneNode
-{
-    BaseRenderer* renderer = nullptr;
-    int32_t layer = 0;
-    int32_t staticIndex = -1;
-    uint16_t lodField = 0;
-    uint16_t lodGroup = 0;
-    uint32_t lodMask = 0;
-    uint8_t hasWillRenderReceivers = 0;
-    uint8_t boundsDirty = 0;
-    uint8_t removalPending = 0;
-};
-static_assert(sizeof(SceneNode) == 32, "a scene node is 32 bytes");
 
 // Visibility bits of a node.
 enum SceneNodeVisibility : uint8_t

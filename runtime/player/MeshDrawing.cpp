@@ -1,9 +1,12 @@
 #include "runtime/player/MeshDrawing.h"
 
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/RenderingServices.h"
 
 namespace
 {
@@ -13,6 +16,17 @@ uint32_t ClampSubMesh(const Mesh& mesh, int32_t subMesh)
     if (count == 0 || subMesh < 0)
         return 0;
     return uint32_t(subMesh) < count ? uint32_t(subMesh) : count - 1;
+}
+
+// The camera being rendered, when it is still alive.
+const Camera* CurrentCamera()
+{
+    int32_t id = GetRenderingServices().GetCurrentCameraID();
+    if (id == 0)
+        return nullptr;
+    Object* object = FindLiveObjectByInstanceID(id);
+    return object != nullptr && object->GetClassID() == Camera::kClassID ? static_cast<const Camera*>(object)
+                                                                         : nullptr;
 }
 } // namespace
 
@@ -43,9 +57,9 @@ void DrawMeshWithMatrix(ChannelMask channels, Mesh& mesh, const Matrix4x4f& matr
 {
     GfxDevice& device = GetGfxDevice();
     Matrix4x4f savedWorld = device.GetWorldMatrix();
-    // The view stays the device's own: the player has no current camera to
-    // take a world-to-camera matrix from.
     Matrix4x4f savedView = device.GetViewMatrix();
+    if (const Camera* camera = CurrentCamera())
+        device.SetViewMatrix(camera->GetWorldToCameraMatrix());
     device.SetWorldMatrixAndType(matrix, transformType);
     if (subMesh < 0)
     {

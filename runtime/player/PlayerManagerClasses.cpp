@@ -3,8 +3,8 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
+#include "runtime/gi/GILibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
-#include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -12,6 +12,7 @@
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
+#include "runtime/player/PlayerRendering.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
@@ -67,6 +68,7 @@ void InstallPlayerHooks()
     InstallTextureHooks();
     InstallPlayerDebugBindingHooks();
     InstallShaderTimeSource();
+    InstallPlayerRendering();
 }
 } // namespace
 
@@ -81,6 +83,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         TextureStartUp(),
         MeshStartUp(),
         ShadersStartUp(),
+        GIStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
@@ -88,6 +91,6 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 
 void RegisterPlayerManagerClasses()
 {
-    RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
-                                 QualitySettings, ResourceManager, TimeManager>();
+    RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, QualitySettings,
+                                 ResourceManager, TimeManager>();
 }

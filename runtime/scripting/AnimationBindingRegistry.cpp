@@ -8,6 +8,14 @@ AnimationBindingRegistry* g_Registry = nullptr;
 AnimationPropertyBinding::~AnimationPropertyBinding() = default;
 AnimationBindingRegistry::~AnimationBindingRegistry() = default;
 
+int32_t AnimationPropertyBinding::BindValue(Object& target, const AnimationBindingRecord& binding,
+                                            BoundAnimationValue& bound) const
+{
+    bound.target = &target;
+    bound.value = binding.attribute;
+    return GetValueType();
+}
+
 AnimationBindingRegistry* GetAnimationBindingRegistry()
 {
     return g_Registry;

@@ -9,10 +9,12 @@ class Object;
 // each reading and writing one kind of animated value. The animation module
 // installs its registry at start-up; without it no binding is registered.
 
-// The bound-value record of an animation: the object the value belongs to.
+// The bound-value record of an animation: the object the value belongs to
+// and the 32-bit value its binding chose when it was bound.
 struct BoundAnimationValue
 {
     Object* target = nullptr;
+    uint32_t value = 0;
 };
 
 // What binding a curve's attribute produces (filled by the binding when it
@@ -36,6 +38,12 @@ public:
                                  AnimationBindingRecord& out) const = 0;
     // The kind of value (a message parameter code: 100001 is a boolean).
     virtual int32_t GetValueType() const = 0;
+    // Binds a generated record to its target before playback and answers the
+    // kind of value (a message parameter code, or a class ID for object
+    // references; -1 when nothing binds). By default the bound value is the
+    // record's attribute and the kind is GetValueType's.
+    virtual int32_t BindValue(Object& target, const AnimationBindingRecord& binding,
+                              BoundAnimationValue& bound) const;
     // Queries most bindings answer empty.
     virtual const char* GetSerializedPropertyPath(const AnimationBindingRecord&) const { return ""; }
     virtual int32_t GetObjectReferenceClassID(const AnimationBindingRecord&) const { return 0; }

@@ -129,6 +129,26 @@ TEST_F(PlayerBoot, TheLastFrameIsWrittenAsAnRGBPictureOfTheSurfaceSize)
     EXPECT_EQ(bytes[25], 2); // RGB
 }
 
+TEST_F(PlayerBoot, AWindowShowsTheFramesWhereADisplayExistsAndTheRunStaysHeadlessWhereNot)
+{
+    // SDL's frame-buffer-only driver stands in for a display; an unknown driver is a machine without one.
+    struct Case
+    {
+        const char* driver;
+        bool headless;
+    } cases[] = {{"dummy", false}, {"no-such-display", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.driver);
+        RunResult run = RunCommand(std::string("SDL_VIDEODRIVER=") + c.driver + " " + TAVRO_PLAYER_PATH +
+                                   " -batchmode -window -frames 3 -bundle " + m_Folder.Path());
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(CountOf(run.output, "Tavro player: 3 frames run."), 1u) << run.output;
+        EXPECT_EQ(CountOf(run.output, "no display for -window; running headless"), c.headless ? 1u : 0u)
+            << run.output;
+    }
+}
+
 TEST_F(PlayerBoot, AConsoleThatCannotTellItsPositionAlsoFeedsTheSystemLog)
 {
     RunResult run = RunCommandThroughPipe(std::string(TAVRO_PLAYER_PATH) + " -batchmode -frames 2 -bundle " +

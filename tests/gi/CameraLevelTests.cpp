@@ -14,6 +14,7 @@
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/scene/DestroyObject.h"
@@ -101,8 +102,9 @@ protected:
         mesh->SetVertices(vertices, 4);
         mesh->SetTriangles(indices, 6, 0);
         objects[kMesh] = mesh;
-        auto* texture =
-            static_cast<StandInRenderTexture*>(CreateObjectOfClass(StandInRenderTexture::kClassID));
+        auto* texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
+        texture->SetWidth(320);
+        texture->SetHeight(240);
         objects[kTexture] = texture;
 
         auto camera = [&](const char* name, float depth, Local object, Local transform, Local component)
@@ -210,6 +212,10 @@ TEST_F(CameraLevelTest, ALoadedLevelRendersOffscreenFirstThenByDepthAndItsRender
     Rectf rect = front->GetPixelRect();
     EXPECT_EQ(rect, Rectf(200, 0, 400, 600));
     EXPECT_FLOAT_EQ(front->GetAspect(), 400.0f / 600.0f);
+    // The mirror camera sees the whole of its loaded render texture.
+    Camera* mirror = Loaded<Camera>(kMirrorCamera);
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->GetPixelRect(), Rectf(0, 0, 320, 240));
 
     MeshRenderer* rock = Loaded<MeshRenderer>(kRockRenderer);
     MeshRenderer* tree = Loaded<MeshRenderer>(kTreeRenderer);
@@ -247,8 +253,7 @@ TEST_F(CameraLevelTest, EveryClassReadsBackTheSameInBothByteOrders)
         EXPECT_EQ(front->GetBackgroundColor(), ColorRGBAf(0.1f, 0.2f, 0.3f, 1.0f)) << what;
         EXPECT_EQ(back->GetCullingMask(), 0x00F0u) << what;
         EXPECT_EQ(mirror->GetRenderingPathSetting(), 3) << what;
-        EXPECT_EQ(mirror->GetTargetTextureID(), Loaded<StandInRenderTexture>(kTexture)->GetInstanceID())
-            << what;
+        EXPECT_EQ(mirror->GetTargetTextureID(), Loaded<RenderTexture>(kTexture)->GetInstanceID()) << what;
         EXPECT_EQ(mirror->GetStereoSeparation(), 0.022f) << what;
 
         MeshFilter* filter = Loaded<MeshFilter>(kTreeFilter);

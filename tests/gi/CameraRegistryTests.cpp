@@ -4,12 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "runtime/foundation/math/Rectf.h"
+#include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/gi/CameraRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scripting/PravikBehaviour.h"
+#include "runtime/scripting/ScriptBehaviourHooks.h"
 #include "tests/gi/GITestSupport.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -79,7 +85,7 @@ TEST_F(CameraRegistryTest, AddingTwiceKeepsOneEntryAndATargetTextureRendersFirst
     Camera& target = NewCamera("target", 5);
     GetCameraRegistry().AddCamera(a);
     EXPECT_EQ(GetCameraRegistry().GetCameraCount(), 2);
-    auto* texture = static_cast<StandInRenderTexture*>(CreateObjectOfClass(StandInRenderTexture::kClassID));
+    auto* texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
     target.SetTargetTexture(texture->GetInstanceID());
     EXPECT_EQ(GetCameraRegistry().GetOffscreenCameras().size(), 1u);
     EXPECT_EQ(Render(), (Log{"target", "a"}));
@@ -133,36 +139,111 @@ TEST_F(CameraRegistryTest, ACameraOfDisplayOneIsNeverRendered)
     EXPECT_EQ(g_Rendered, (Log{"main"}));
 }
 
-TEST_F(CameraRegistryTest, RenderObjectScriptsAddedDuringTheWalkWaitForTheNextCamera)
+TEST_F(CameraRegistryTest, RenderObjectScriptsGetTheMessageAfterEveryCameraAndLateOnesWaitForTheNext)
 {
-    GameObject* holder = CreateGameObject("holder", "Transform", nullptr);
-    m_Objects.push_back(holder);
-    Camera& camera = NewCamera("c", 0);
-    (void)camera;
-    ListNode<Behaviour> first{static_cast<Behaviour*>(&camera)};
-    Behaviour* second = AddComponentTo<Camera>(*holder);
-    ListNode<Behaviour> secondNode{second};
+    // Script behaviours without a script stand in for scripts with the method:
+    // the test links them into the script bridge's list itself.
+    auto script = [&](const char* name, bool active)
+    {
+        GameObject* holder = CreateGameObject(name, "Transform", nullptr);
+        m_Objects.push_back(holder);
+        auto* behaviour = AddComponentTo<PravikBehaviour>(*holder);
+        if (!active)
+            holder->SetActive(false);
+        return behaviour;
+    };
+    ListNode<PravikBehaviour> first{script("first", true)};
+    ListNode<PravikBehaviour> inactive{script("inactive", false)};
+    ListNode<PravikBehaviour> late{script("late", true)};
     static Log* calls = nullptr;
-    static ListNode<Behaviour>* toAdd = nullptr;
+    static ListNode<PravikBehaviour>* toAdd = nullptr;
     Log log;
     calls = &log;
-    toAdd = &secondNode;
+    toAdd = &late;
     CameraRegistry::SetRenderObjectSender(
-        [](Behaviour& script)
+        [](PravikBehaviour& behaviour)
         {
-            calls->push_back(script.GetName());
+            calls->push_back(behaviour.GetName());
             if (toAdd != nullptr)
             {
-                GetCameraRegistry().AddRenderObjectScript(*toAdd);
+                GetRenderObjectBehaviours().push_front(*toAdd);
                 toAdd = nullptr;
             }
         });
-    GetCameraRegistry().AddRenderObjectScript(first);
+    GetRenderObjectBehaviours().push_back(first);
+    GetRenderObjectBehaviours().push_back(inactive);
     GetCameraRegistry().CallRenderObjectScripts();
-    EXPECT_EQ(log, (Log{"c"}));
+    EXPECT_EQ(log, (Log{"first"}));
     GetCameraRegistry().CallRenderObjectScripts();
-    EXPECT_EQ(log, (Log{"c", "c", "holder"}));
+    EXPECT_EQ(log, (Log{"first", "late", "first"}));
+
+    // Every camera the registry renders ends with the scripts' message.
+    log.clear();
+    NewCamera("one", 0);
+    NewCamera("two", 1);
+    NewCamera("off", 2, false);
+    EXPECT_EQ(Render(), (Log{"one", "two"}));
+    EXPECT_EQ(log, (Log{"late", "first", "late", "first"}));
     CameraRegistry::SetRenderObjectSender(nullptr);
     first.RemoveFromList();
-    secondNode.RemoveFromList();
+    inactive.RemoveFromList();
+    late.RemoveFromList();
+}
+
+TEST_F(CameraRegistryTest, RenderTexturesSeeTheCurrentCameraAndEveryCameraLetsGoOfWhatGoesAway)
+{
+    const RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
+    ASSERT_NE(hooks.currentCamera, nullptr);
+    Camera& target = NewCamera("target", 0);
+    NewCamera("other", 1);
+    auto* texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
+    texture->SetWidth(128);
+    texture->SetHeight(64);
+    target.SetTargetTexture(texture->GetInstanceID());
+    target.SetHDR(true);
+
+    std::vector<Rectf> seen;
+    g_DuringRender = [&](Camera&)
+    {
+        RenderTextureCameraHooks::CurrentCamera current;
+        ASSERT_TRUE(hooks.currentCamera(current));
+        seen.push_back(current.pixelRect);
+        EXPECT_EQ(current.hdr, current.pixelRect.width == 128);
+    };
+    // Without a player the screen is 0 x 0.
+    EXPECT_EQ(Render(), (Log{"target", "other"}));
+    EXPECT_EQ(seen, (std::vector<Rectf>{Rectf(0, 0, 128, 64), Rectf(0, 0, 0, 0)}));
+
+    // The texture goes: its camera lets go of it and renders on screen again.
+    {
+        ReportCapture capture;
+        DestroyObjectWithChecks(texture, true);
+        EXPECT_EQ(capture.CountContaining("Releasing render texture that is set as Camera.targetTexture!"),
+                  1);
+    }
+    EXPECT_EQ(target.GetTargetTextureID(), 0);
+    EXPECT_TRUE(GetCameraRegistry().GetOffscreenCameras().empty());
+    g_DuringRender = nullptr;
+    EXPECT_EQ(Render(), (Log{"target", "other"}));
+
+    // A surface set with explicit target buffers goes: only its camera drops it.
+    RenderSurfaceBase color{};
+    RenderSurfaceBase depth{};
+    RenderSurfaceBase unrelated{};
+    RenderSurfaceBase* colors[1] = {&color};
+    target.SetTargetBuffers(0, 1, colors, &depth, nullptr);
+    {
+        ReportCapture capture;
+        hooks.surfaceDestroyed(&unrelated, nullptr);
+        EXPECT_EQ(target.GetTargetColorBuffer(0), &color);
+        hooks.surfaceDestroyed(&depth, nullptr);
+        EXPECT_EQ(capture.CountContaining("whose render buffer is set as Camera's target buffer"), 1);
+    }
+    EXPECT_EQ(target.GetTargetColorBuffer(0), nullptr);
+    EXPECT_EQ(target.GetTargetDepthBuffer(), nullptr);
+
+    int width = -1, height = -1;
+    hooks.screenSize(width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
 }

@@ -1,9 +1,11 @@
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
 #include "tests/support/TestMain.h"
 
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), GfxDeviceStartUp(), MeshStartUp(),
-                            GIStartUp())
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
+                            TextureStartUp(), MeshStartUp(), GIStartUp())

@@ -61,25 +61,20 @@ TEST(TavroEngine, AnAnnouncedPauseIsDeliveredInTheNextFrameAndNotAgainWhenThePau
 {
     BuildSettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
     SetManagerPtrInTable(kManagerBuildSettings, &settings);
-    ClearDeferredEvents();
+    ClearDeferredPlatformEvents();
     TavroNotifyWillPause();
-    ASSERT_EQ(GetDeferredEventCount(), 1u);
-    DeferredEventKind kind;
-    bool value = false;
-    ASSERT_TRUE(GetDeferredEvent(0, kind, value));
-    EXPECT_EQ(kind, kDeferredApplicationPause);
-    EXPECT_TRUE(value);
+    EXPECT_TRUE(IsDeferredPlatformEventPending(kDeferredApplicationWillPause));
+    EXPECT_FALSE(IsDeferredPlatformEventPending(kDeferredApplicationWillResume));
     TavroSetPlayerPaused(1);
     EXPECT_TRUE(TavroIsPlayerPaused());
-    EXPECT_EQ(GetDeferredEventCount(), 1u);
-    DeliverDeferredEvents();
-    EXPECT_EQ(GetDeferredEventCount(), 0u);
+    EXPECT_TRUE(IsDeferredPlatformEventPending(kDeferredApplicationWillPause));
+    DispatchDeferredPlatformEvents();
+    EXPECT_FALSE(IsDeferredPlatformEventPending(kDeferredApplicationWillPause));
     TavroNotifyWillResume();
     TavroSetPlayerPaused(0);
     EXPECT_FALSE(TavroIsPlayerPaused());
-    ASSERT_TRUE(GetDeferredEvent(0, kind, value));
-    EXPECT_FALSE(value);
-    ClearDeferredEvents();
+    EXPECT_TRUE(IsDeferredPlatformEventPending(kDeferredApplicationWillResume));
+    ClearDeferredPlatformEvents();
     SetPlayerPause(kPlayerRunning, false);
     SetManagerPtrInTable(kManagerBuildSettings, nullptr);
 }

@@ -1,7 +1,10 @@
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "runtime/player/GUIEventDelivery.h"
 #include "runtime/player/GUIEventManager.h"
 
 namespace
@@ -73,4 +76,45 @@ TEST_F(GUIEventQueueTest, TheLatestEventOfADisplayIsTheLastOneQueued)
     EXPECT_EQ(Queue().GetEventAt(1).type, 1);
     Queue().ClearEvents();
     EXPECT_EQ(Queue().GetEventCount(), 0);
+}
+
+namespace
+{
+// Stands for the immediate-mode GUI: notes every call and uses the events
+// its test names.
+class RecordingGUI : public GUIEventDispatcher
+{
+public:
+    void SetCurrentEvent(int32_t display, const InputEvent& event) override
+    {
+        calls.push_back("current " + std::to_string(display) + " " + event.commandName);
+    }
+    void DispatchEvent(InputEvent& event) override
+    {
+        calls.push_back(std::string("dispatch ") + event.commandName);
+        if (std::strncmp(event.commandName, "use", 3) == 0)
+            event.type = InputEvent::kUsed;
+    }
+    std::vector<std::string> calls;
+};
+} // namespace
+
+TEST_F(GUIEventQueueTest, TheGUITakesWhatItUsesAndLeavesTheRestForScripts)
+{
+    Queue().PushEvent(Event(0, 0, "use-down"));
+    Queue().PushEvent(Event(2, 1, "move"));
+    Queue().PushEvent(Event(3, 0, "drag"));
+    Queue().PushEvent(Event(1, 9, "use-up")); // a display the GUI does not draw
+    Queue().PushEvent(Event(1, 0, "use-up"));
+    RecordingGUI gui;
+    DeliverQueuedEventsToGUI(Queue(), gui);
+    const std::vector<std::string> expected = {
+        "current 0 use-up", "current 1 move",  "dispatch use-down",
+        "dispatch drag",    "dispatch use-up", "dispatch use-up",
+    };
+    EXPECT_EQ(gui.calls, expected);
+    ASSERT_EQ(Queue().GetEventCount(), 2);
+    EXPECT_STREQ(Queue().GetEventAt(0).commandName, "move"); // moves are never dispatched
+    EXPECT_STREQ(Queue().GetEventAt(1).commandName, "drag");
+    EXPECT_EQ(Queue().GetEventAt(1).type, 3); // the queued event is not the dispatched copy
 }

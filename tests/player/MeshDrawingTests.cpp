@@ -5,8 +5,14 @@
 
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/RenderingServices.h"
 #include "runtime/player/MeshDrawing.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 // Immediate mesh drawing through the device: the clamped sub-mesh, strips and
@@ -108,4 +114,60 @@ TEST_F(MeshDrawingTest, ADrawWithAMatrixLeavesTheDevicesMatricesAsTheyWere)
     DrawMeshWithMatrix(kChannelMaskPosition, *m_Mesh, mirrored, 0);
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"1/4 channels 1"}));
     EXPECT_TRUE(m_Device.IsFrontFaceClockwise());
+}
+
+namespace
+{
+// Names one camera as the one being rendered.
+class CurrentCameraServices : public RenderingServices
+{
+public:
+    int32_t GetCurrentCameraID() override { return current; }
+    int32_t current = 0;
+};
+} // namespace
+
+TEST_F(MeshDrawingTest, ADrawWithAMatrixViewsThroughTheCameraBeingRendered)
+{
+    GameObject* object = CreateGameObject("camera", "Transform", nullptr);
+    object->QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, 0.0f, 7.0f));
+    EngineString error;
+    Camera* camera = static_cast<Camera*>(AddComponentOfClass(*object, Camera::kClassID, nullptr, error));
+    ASSERT_NE(camera, nullptr) << error.c_str();
+    CurrentCameraServices services;
+    SetRenderingServices(&services);
+    Matrix4x4f view = Matrix4x4f::identity;
+    view[14] = -10.0f;
+    m_Device.SetViewMatrix(view);
+
+    // The current camera, then a camera ID that no longer resolves: the device's own view stays.
+    struct Case
+    {
+        int32_t current;
+        bool throughCamera;
+    } cases[] = {{camera->GetInstanceID(), true}, {0, false}, {0x7FFFFFF0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.current);
+        services.current = c.current;
+        m_Device.ClearCalls();
+        DrawMeshWithMatrix(kChannelMaskPosition, *m_Mesh, Matrix4x4f::identity, 0);
+        std::vector<std::string> views;
+        for (const RecordingGfxDevice::Call& call : m_Device.Calls())
+            if (call.name == "SetViewMatrix")
+                views.push_back(call.arguments);
+        if (c.throughCamera)
+        {
+            ASSERT_EQ(views.size(), 2u);
+            EXPECT_EQ(views[0], "t=0,0,7") << "the camera's world-to-camera matrix";
+        }
+        else
+        {
+            ASSERT_EQ(views.size(), 1u);
+        }
+        EXPECT_EQ(views.back(), "t=0,0,-10") << "the view is restored";
+        EXPECT_EQ(m_Device.GetViewMatrix()[14], -10.0f);
+    }
+    SetRenderingServices(nullptr);
+    DestroyGameObjectHierarchy(*object);
 }

@@ -19,10 +19,11 @@
 // Classes the sample scenes are made of, taking the class table's IDs.
 
 // A component that points at an asset and at another object, and notes
-// every awakening and level-change message (MeshFilter's ID).
+// every awakening and level-change message (under a component ID no library
+// the player starts implements).
 class LevelProbe : public Component
 {
-    DECLARE_OBJECT_CLASS(LevelProbe, Component, 33)
+    DECLARE_OBJECT_CLASS(LevelProbe, Component, 12)
     DECLARE_OBJECT_SERIALIZE()
 public:
     LevelProbe(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}

@@ -64,7 +64,9 @@ protected:
     static LevelProbe* ProbeOf(const char* name)
     {
         GameObject* gameObject = Find(name);
-        return gameObject != nullptr ? static_cast<LevelProbe*>(gameObject->FindComponentExact(33)) : nullptr;
+        return gameObject != nullptr
+                   ? static_cast<LevelProbe*>(gameObject->FindComponentExact(LevelProbe::kClassID))
+                   : nullptr;
     }
     int32_t SharedAsset(const char* file, int64_t local)
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "runtime/player/InputManager.h"
 #include "tests/player/SettingsTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
@@ -27,10 +28,26 @@ template <> void FillSample(ResourceManager& record)
     FillSampleResourceManager(record);
 }
 
+template <> void FillSample(InputManager& record)
+{
+    InputAxis axis("Steer");
+    axis.descriptiveName = "Steer right";
+    axis.descriptiveNegativeName = "Steer left";
+    axis.positiveButton = KeyNameToCode("joystick 4 button 7");
+    axis.altNegativeButton = KeyNameToCode("[+]");
+    axis.type = InputAxis::kJoystickAxis;
+    axis.axis = 27;
+    axis.joyNum = 11;
+    axis.gravity = 2.5f;
+    axis.invert = true;
+    record.GetAxes().push_back(axis);
+}
+
 template <class T> class SettingsRecord : public ::testing::Test
 {
 };
-using SettingsRecords = ::testing::Types<BuildSettings, PlayerSettings, QualitySettings, ResourceManager>;
+using SettingsRecords =
+    ::testing::Types<BuildSettings, PlayerSettings, QualitySettings, ResourceManager, InputManager>;
 TYPED_TEST_SUITE(SettingsRecord, SettingsRecords);
 
 TYPED_TEST(SettingsRecord, EveryReadVariantRestoresTheRecordByteForByte)

@@ -65,3 +65,22 @@ template <class T> void WriteValueBack(T& value, dynamic_array<uint8_t>& written
     value.Transfer(writer);
     writer.EndWriting();
 }
+
+// One fuzz step over an engine object: arbitrary bytes read as the stored
+// form of T under its own layout; an object that reads is handed to exercise
+// and written back; the object is released either way.
+template <class T, class Exercise>
+void FeedStoredObject(bool bigEndian, const uint8_t* data, size_t size, Exercise&& exercise)
+{
+    T layout(kMemBaseObject, kCreateObjectFromNonMainThread);
+    TypeTree tree;
+    SerializedFileWriter::BuildValueTypeTree(layout, T::GetClassStringStatic(), tree);
+    T object(kMemBaseObject, kCreateObjectFromNonMainThread);
+    if (ReadStoredBytesInto(object, tree, data, size, bigEndian))
+    {
+        exercise(object);
+        dynamic_array<uint8_t> written(kMemSerialization);
+        WriteValueBack(object, written);
+    }
+    object.ReleaseOnMainThread();
+}

@@ -4,6 +4,8 @@
 
 #include "runtime/foundation/callbacks/CallbackArray.h"
 
+class BaseRenderer;
+class Camera;
 class LoadedObjectQueue;
 class UnusedAssetCollector;
 
@@ -33,6 +35,9 @@ using PlayerPauseChangedFunction = void (*)(bool paused);
 // sees, in two lists.
 using CullingFinishedFunction = void (*)(const int32_t* visible, int32_t visibleCount,
                                          const int32_t* moreVisible, int32_t moreVisibleCount);
+// A camera's visible renderers of one renderer type: (the renderers, their
+// count, the camera).
+using VisibleRenderersFunction = void (*)(BaseRenderer* const* renderers, int32_t count, Camera* camera);
 
 // The process-wide record of callback arrays that subsystems hook into.
 // Later subsystems add their arrays here.
@@ -72,6 +77,9 @@ struct GlobalCallbacks
 
     // After each camera's culling (the renderer scene marks what it saw).
     CallbackArray<CullingFinishedFunction> cullingFinished;
+    // After each camera's culling, per renderer type (0 to 10): only types
+    // with an entry get their visible list built.
+    CallbackArray<VisibleRenderersFunction> visibleRenderersByType[11];
 
     // Never fails.
     static GlobalCallbacks& Get();

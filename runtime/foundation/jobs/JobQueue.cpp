@@ -735,10 +735,16 @@ void JobQueue::ReleaseUnfinishedWork()
 
 void CreateJobQueue()
 {
+    CreateJobQueueWithWorkers(SystemProcessorCount() - 1);
+}
+
+void CreateJobQueueWithWorkers(int workerCount)
+{
     if (g_JobQueue != nullptr)
         return;
-    int workers = SystemProcessorCount() - 1;
-    g_JobQueue = TavroNew<JobQueue>(kMemThread, workers < 128 ? workers : 128, -1, "Tavro Job System",
+    if (workerCount < 0)
+        workerCount = 0;
+    g_JobQueue = TavroNew<JobQueue>(kMemThread, workerCount < 128 ? workerCount : 128, -1, "Tavro Job System",
                                     "Worker Thread");
 }
 

@@ -97,6 +97,9 @@ private:
 // The global queue, created by graphics initialization and destroyed at
 // shutdown: min(processors - 1, 128) workers named "Worker Thread".
 void CreateJobQueue();
+// The global queue with the given number of workers (0: jobs run on the
+// threads that wait for them), when none exists yet.
+void CreateJobQueueWithWorkers(int workerCount);
 void DestroyJobQueue();
 JobQueue* GetJobQueue();
 int GetJobWorkerCount();

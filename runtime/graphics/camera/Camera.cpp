@@ -10,6 +10,7 @@
 #include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/graphics/renderers/RenderingServices.h"
+#include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/persistence/serialize/FormerFieldNames.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
@@ -211,8 +212,8 @@ void Camera::OnLoaded(int awakeMode)
 
 void Camera::ReleaseOnMainThread()
 {
-    if (!m_TargetTexture.IsNull())
-        GetRenderingServices().ReleaseRenderTexture(m_TargetTexture.instanceID);
+    if (RenderTexture* texture = PPtr<RenderTexture>(m_TargetTexture.instanceID).Get())
+        texture->Release();
     RemoveCameraFromLODGroupManagers(*this);
     Super::ReleaseOnMainThread();
 }
@@ -492,8 +493,12 @@ void Camera::RestoreMatrixState(const MatrixState& state)
 Rectf Camera::GetPixelRect() const
 {
     int32_t width = 0, height = 0;
-    if (!(m_TargetTexture.instanceID != 0 &&
-          GetRenderingServices().GetRenderTextureSize(m_TargetTexture.instanceID, width, height)))
+    if (RenderTexture* texture = PPtr<RenderTexture>(m_TargetTexture.instanceID).Get())
+    {
+        width = texture->GetWidth();
+        height = texture->GetHeight();
+    }
+    else
     {
         if (m_TargetColorBuffer[0] != nullptr)
         {

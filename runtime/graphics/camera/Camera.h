@@ -13,6 +13,8 @@
 #include "runtime/graphics/renderers/ObjectReference.h"
 #include "runtime/scene/Behaviour.h"
 
+struct CameraCullingParameters;
+struct CullResults;
 struct RenderSurfaceBase;
 
 // A layer mask as files store it: "BitField" {m_Bits}. A version-1 mask with
@@ -188,6 +190,13 @@ public:
 
     // "OnTransformChanged".
     void OnTransformChanged();
+
+    // ---- culling (CameraCulling.cpp)
+    void Cull(CullResults& results);
+    // Culls even a disabled camera; tag may be null.
+    void CullWithShader(const Object* replacementShader, const char* replacementTag, CullResults& results);
+    void CustomCull(const CameraCullingParameters& parameters, CullResults& results);
+    bool IsCulling() const { return m_IsCulling; }
 
 private:
     void MarkViewDirty()

@@ -6,7 +6,7 @@
 // the player's rendering path, the frame time and the quality level's shadow
 // distance. The player installs it at start-up; tests script it. A null
 // entry answers as a player without that part: a 0x0 screen, no extra
-// displays, forward rendering, no frame time, shadow distance 0.
+// displays, forward rendering, no frame time, shadow distance 0, no shadows.
 struct CameraEnvironment
 {
     void (*screenSize)(int32_t& width, int32_t& height) = nullptr;
@@ -15,6 +15,12 @@ struct CameraEnvironment
     int32_t (*playerRenderingPath)() = nullptr;
     float (*inverseFrameDeltaTime)() = nullptr;
     float (*shadowDistance)() = nullptr;
+    // The quality level's shadows setting (0: none) and shadow projection
+    // (0 close fit, 1 stable fit); null answers 0 for both.
+    int32_t (*qualityShadows)() = nullptr;
+    int32_t (*shadowProjection)() = nullptr;
+    // Seconds since start-up, for level-of-detail fades; null answers 0.
+    double (*time)() = nullptr;
 };
 
 const CameraEnvironment& GetCameraEnvironment();

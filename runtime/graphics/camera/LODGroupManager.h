@@ -4,6 +4,7 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/math/Vector3f.h"
+#include "runtime/graphics/culling/LODResults.h"
 
 class Camera;
 
@@ -20,14 +21,6 @@ struct LODGroupRecord
     // patterns 0x80000001 / 0x80000003 for an animated cross-fade.
     float lodFades[kMaxLODLevels] = {};
     int32_t forcedLODMask = 0;
-};
-
-// What culling keeps per manager: a mask byte and a fade per group.
-struct LODResultEntry
-{
-    const uint8_t* masks = nullptr;
-    const float* fades = nullptr;
-    int32_t groupCount = 0;
 };
 
 // A camera's last selection.
@@ -79,9 +72,6 @@ private:
     float m_FadeDuration = 0.5f;
     dynamic_array<CameraLODState*> m_CameraStates = dynamic_array<CameraLODState*>(kMemRenderer);
 };
-
-// A renderer's fade within its group (renderer mask, the group's mask and fade).
-float GetLODFade(uint32_t rendererMask, uint8_t groupMask, float groupFade);
 
 // The process-wide manager (null outside start-up and shutdown).
 LODGroupManager* GetLODGroupManager();

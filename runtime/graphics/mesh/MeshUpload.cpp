@@ -205,7 +205,11 @@ bool Mesh::CollectVertexStreams(MeshDrawBuffers& out, ChannelMask requestedChann
 
 DrawRange Mesh::GetSubMeshForRendering(uint32_t index, bool tessellationActive) const
 {
-    const SubMesh& subMesh = m_SharedData->subMeshes[index];
+    return GetSubMeshDrawRange(m_SharedData->subMeshes[index], tessellationActive);
+}
+
+DrawRange GetSubMeshDrawRange(const SubMesh& subMesh, bool tessellationActive)
+{
     DrawRange range;
     range.topology = subMesh.topology;
     range.firstIndexByte = subMesh.firstByte;

@@ -34,6 +34,10 @@ struct SubMesh
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+// The device range that draws a submesh: a strip as its triangle-list copy
+// while tessellation is active, quads as theirs while it is not.
+DrawRange GetSubMeshDrawRange(const SubMesh& subMesh, bool tessellationActive);
+
 // Four weights and four bone indices of one vertex (32 bytes).
 struct BoneInfluence
 {

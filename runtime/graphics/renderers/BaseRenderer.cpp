@@ -40,7 +40,7 @@ void BaseRenderer::GetLocalAABB(AABB& out)
     out = m_LocalAABB;
 }
 
-void BaseRenderer::RenderMultiple(const RenderBatchEntry*, int, const VertexChannelBindings*) {}
+void BaseRenderer::RenderMultiple(const RenderBatch&, const VertexChannelBindings*) {}
 
 int BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, int32_t valueA, int32_t valueB, int32_t tagID)
 {

@@ -15,12 +15,27 @@ class ThreadSharedObject;
 struct VertexChannelBindings;
 struct RenderNodeQueue;
 
-// One entry of a batch handed to RenderMultiple: the node's index in its queue
-// and the subset it draws.
+class BaseRenderer;
+
+// One entry of a run the draw batcher hands to a batched draw (88 bytes): where
+// the object is drawn, what draws it (the renderer, or the object of a render
+// node) and which subset.
 struct RenderBatchEntry
 {
-    int32_t nodeIndex;
-    int32_t subsetIndex;
+    Matrix4x4f worldMatrix;
+    BaseRenderer* renderer = nullptr;
+    int32_t nodeIndex = -1; // -1 for a renderer entry
+    int32_t subsetIndex = 0;
+    int32_t transformType = 0;
+};
+
+// A run of entries and whether it may be dynamically batched (the batcher's
+// flag and the build's setting).
+struct RenderBatch
+{
+    const RenderBatchEntry* entries = nullptr;
+    int count = 0;
+    bool allowDynamicBatching = false;
 };
 
 // What a renderer kind is, as the render nodes carry it.
@@ -49,8 +64,7 @@ public:
     // Appends a node; -1 when the renderer cannot be drawn.
     virtual int AddAsRenderNode(RenderNodeQueue& queue, int32_t valueA, int32_t valueB, int32_t tagID);
     virtual bool CanBatch() const { return false; }
-    virtual void RenderMultiple(const RenderBatchEntry* batch, int count,
-                                const VertexChannelBindings* channels);
+    virtual void RenderMultiple(const RenderBatch& batch, const VertexChannelBindings* channels);
     virtual void RendererBecameVisible() { m_IsVisible = 1; }
     virtual void RendererBecameInvisible() { m_IsVisible = 0; }
     virtual int GetLayer() const = 0;
@@ -113,7 +127,8 @@ struct RenderNode
 {
     using DrawFunction = void (*)(const RenderNodeQueue& queue, int nodeIndex,
                                   const VertexChannelBindings* channels, int subsetIndex);
-    using DrawBatchFunction = void (*)(const RenderNodeQueue& queue, const RenderBatchEntry* batch, int count,
+    // flags: 1 hands the first node's property sheet to the device as shared.
+    using DrawBatchFunction = void (*)(const RenderNodeQueue& queue, const RenderBatch& batch,
                                        const VertexChannelBindings* channels, int flags);
     using CleanupFunction = void (*)(RenderNodeQueue& queue, int nodeIndex);
 

@@ -4,14 +4,16 @@
 #include <cstring>
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/renderers/MeshDrawing.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 
 namespace
 {
-MeshRenderNodeCallbacks g_NodeCallbacks;
+MeshRenderNodeCallbacks g_NodeCallbacks{&DrawMeshNode, &RenderMeshNodeBatch};
 
 void MeshRendererOnMeshModified(Object* receiver, int, MessageData&)
 {
@@ -31,22 +33,6 @@ void MeshRendererClassInitialize()
     AddMessageHandler(MeshRenderer::kClassID, kOnDidModifyMesh, &MeshRendererOnMeshModified, 0);
 }
 
-void CleanupMeshNode(RenderNodeQueue& queue, int nodeIndex)
-{
-    RenderNode& node = queue.nodes[uint64_t(nodeIndex)];
-    if (node.customDataOffset < 0)
-        return;
-    MeshRenderNodeData data;
-    std::memcpy(&data, queue.At(uint32_t(node.customDataOffset)), sizeof(data));
-    if (data.meshData != nullptr)
-        ThreadSharedObject::Release(data.meshData, kMemVertexData);
-    if (data.renderingData != nullptr)
-        ThreadSharedObject::Release(data.renderingData, kMemVertexData);
-    if (data.additionalMeshData != nullptr)
-        ThreadSharedObject::Release(data.additionalMeshData, kMemVertexData);
-    if (data.additionalRenderingData != nullptr)
-        ThreadSharedObject::Release(data.additionalRenderingData, kMemVertexData);
-}
 } // namespace
 
 IMPLEMENT_OBJECT_CLASS(MeshRenderer, &MeshRendererClassInitialize, nullptr, nullptr)
@@ -155,23 +141,17 @@ void MeshRenderer::UpdateLocalAABB()
 
 void MeshRenderer::Render(int subsetIndex, const VertexChannelBindings* channels)
 {
-    if (m_CachedMesh == nullptr || g_NodeCallbacks.draw == nullptr)
+    if (m_CachedMesh == nullptr || !GfxDeviceExists())
         return;
-    // The drawing of one renderer goes through a one-node queue, so that it
-    // and the passes draw the same way.
-    RenderNodeQueue queue;
-    int node = AddAsRenderNode(queue, -1, -1, -1);
-    if (node >= 0)
-        g_NodeCallbacks.draw(queue, node, channels, subsetIndex);
-    queue.Cleanup();
+    if (m_CustomProperties != nullptr)
+        GetGfxDevice().ApplyPropertySheetShared(m_CustomProperties);
+    DrawMeshWithChannels(channels, *m_CachedMesh, subsetIndex, GetAdditionalVertexStreamsMesh());
 }
 
-void MeshRenderer::RenderMultiple(const RenderBatchEntry* batch, int count,
-                                  const VertexChannelBindings* channels)
+void MeshRenderer::RenderMultiple(const RenderBatch& batch, const VertexChannelBindings* channels)
 {
-    (void)batch;
-    (void)count;
-    (void)channels;
+    if (GfxDeviceExists())
+        RenderMeshRendererBatch(batch, channels, true);
 }
 
 int MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int32_t valueA, int32_t valueB, int32_t tagID)
@@ -201,7 +181,7 @@ int MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int32_t valueA, int32_
     node.customDataOffset = int32_t(offset);
     node.drawCallback = g_NodeCallbacks.draw;
     node.drawBatchCallback = g_NodeCallbacks.drawBatch;
-    node.cleanupCallback = &CleanupMeshNode;
+    node.cleanupCallback = &ReleaseMeshNodeData;
     return index;
 }
 

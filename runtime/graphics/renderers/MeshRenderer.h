@@ -22,8 +22,7 @@ public:
 
     bool CanBatch() const override { return true; }
     void Render(int subsetIndex, const VertexChannelBindings* channels) override;
-    void RenderMultiple(const RenderBatchEntry* batch, int count,
-                        const VertexChannelBindings* channels) override;
+    void RenderMultiple(const RenderBatch& batch, const VertexChannelBindings* channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int32_t valueA, int32_t valueB, int32_t tagID) override;
     int GetStaticBatchID() const override;
     int GetMeshSortValue() const override;
@@ -58,8 +57,8 @@ struct MeshRenderNodeData
     void* reserved;
 };
 
-// The node callbacks the mesh drawing installs; the drawing itself belongs to
-// the render loop, which installs them (null: the nodes draw nothing).
+// The node callbacks mesh render nodes carry: the mesh drawing's by default;
+// a test or a tool may install others (null: the nodes draw nothing).
 struct MeshRenderNodeCallbacks
 {
     RenderNode::DrawFunction draw = nullptr;

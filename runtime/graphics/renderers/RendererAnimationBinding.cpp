@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/graphics/renderers/RenderingServices.h"
@@ -15,14 +16,13 @@ constexpr const char kMaterialSlotPrefix[] = "m_Materials.Array.data[";
 constexpr const char kMaterialPropertyPrefix[] = "material.";
 constexpr int32_t kMaterialClassID = 21;
 
-AnimationBindingRegistry* g_Registry = nullptr;
 RendererAnimationBinding* g_SlotBinding = nullptr;
 RendererMaterialAnimationBinding* g_PropertyBinding = nullptr;
 FastPropertyName g_EmissionColor("_EmissionColor");
 
-Renderer* TargetRenderer(const BoundCurve& bound)
+Renderer* TargetRenderer(const BoundAnimationValue& bound)
 {
-    return static_cast<Renderer*>(bound.targetObject);
+    return static_cast<Renderer*>(bound.target);
 }
 
 // The component of a letter (-1 for none) and whether it names a colour.
@@ -47,21 +47,13 @@ int ComponentOfLetter(char c, bool& color)
 }
 } // namespace
 
-AnimationBindingRegistry* GetAnimationBindingRegistry()
-{
-    return g_Registry;
-}
-
-void SetAnimationBindingRegistry(AnimationBindingRegistry* registry)
-{
-    g_Registry = registry;
-}
-
 // ---- material slots
 
-bool RendererAnimationBinding::GenerateBinding(const char* attribute, uint32_t flags,
-                                               GenericBinding& out) const
+bool RendererAnimationBinding::GenerateBinding(const char* attribute, bool objectReferenceCurve,
+                                               AnimationBindingRecord& out) const
 {
+    if (attribute == nullptr)
+        return false;
     const char* open = std::strchr(attribute, '[');
     const char* close = std::strchr(attribute, ']');
     if (close == nullptr ||
@@ -70,21 +62,20 @@ bool RendererAnimationBinding::GenerateBinding(const char* attribute, uint32_t f
     // Negative slots are refused outright (not only -1), so that no slot
     // number can pass the count checks by wrapping.
     long slot = std::strtol(open + 1, nullptr, 10);
-    if (slot < 0 || slot > long(INT32_MAX) || (flags & 1u) == 0)
+    if (slot < 0 || slot > long(INT32_MAX) || !objectReferenceCurve)
         return false;
     out.attribute = uint32_t(slot);
+    out.isObjectReference = true;
     return true;
 }
 
-int32_t RendererAnimationBinding::BindValue(Object& target, const GenericBinding& binding,
-                                            BoundCurve& bound) const
+int32_t RendererAnimationBinding::GetValueType() const
 {
-    bound.value = binding.attribute;
-    bound.targetObject = &target;
     return kMaterialClassID;
 }
 
-void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const
+void RendererAnimationBinding::SetObjectReferenceValue(const BoundAnimationValue& bound,
+                                                       int32_t instanceID) const
 {
     Renderer* renderer = TargetRenderer(bound);
     // The slot is unsigned: a negative number in the path never passes.
@@ -92,7 +83,7 @@ void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int32_t ins
         renderer->SetMaterialAt(instanceID, int(bound.value));
 }
 
-int32_t RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+int32_t RendererAnimationBinding::GetObjectReferenceValue(const BoundAnimationValue& bound) const
 {
     Renderer* renderer = TargetRenderer(bound);
     if (bound.value < uint32_t(renderer->GetMaterialCount()))
@@ -102,10 +93,10 @@ int32_t RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
 
 // ---- material properties
 
-bool RendererMaterialAnimationBinding::GenerateBinding(const char* attribute, uint32_t flags,
-                                                       GenericBinding& out) const
+bool RendererMaterialAnimationBinding::GenerateBinding(const char* attribute, bool objectReferenceCurve,
+                                                       AnimationBindingRecord& out) const
 {
-    if ((flags & 1u) != 0 ||
+    if (attribute == nullptr || objectReferenceCurve ||
         std::strncmp(attribute, kMaterialPropertyPrefix, sizeof(kMaterialPropertyPrefix) - 1) != 0)
         return false;
     const char* rest = attribute + sizeof(kMaterialPropertyPrefix) - 1;
@@ -130,18 +121,23 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const char* attribute, ui
     return true;
 }
 
-int32_t RendererMaterialAnimationBinding::BindValue(Object& target, const GenericBinding& binding,
-                                                    BoundCurve& bound) const
+int32_t RendererMaterialAnimationBinding::GetValueType() const
+{
+    return MessageIdentifier::kFloatParameter;
+}
+
+int32_t RendererMaterialAnimationBinding::BindValue(Object& target, const AnimationBindingRecord& binding,
+                                                    BoundAnimationValue& bound) const
 {
     int32_t id = FastPropertyName::kNotInitialized;
     FastPropertyName::FindByNameHash(id, binding.attribute & kNameMask);
     uint32_t name = id == FastPropertyName::kNotInitialized ? kNameMask : (uint32_t(id) & kNameMask);
     bound.value = (binding.attribute & ~kNameMask) | name;
-    bound.targetObject = &target;
-    return kBoundFloatValue;
+    bound.target = &target;
+    return GetValueType();
 }
 
-float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
+float RendererMaterialAnimationBinding::GetFloatValue(const BoundAnimationValue& bound) const
 {
     Renderer* renderer = TargetRenderer(bound);
     const uint32_t key = bound.value;
@@ -183,7 +179,7 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
     return 0.0f;
 }
 
-void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void RendererMaterialAnimationBinding::SetFloatValue(const BoundAnimationValue& bound, float value) const
 {
     Renderer* renderer = TargetRenderer(bound);
     const uint32_t key = bound.value;
@@ -224,6 +220,13 @@ void RegisterRendererAnimationBindings()
 
 void UnregisterRendererAnimationBindings()
 {
+    if (g_SlotBinding == nullptr)
+        return;
+    if (AnimationBindingRegistry* registry = GetAnimationBindingRegistry())
+    {
+        registry->UnregisterBinding(Renderer::kClassID, kRendererMaterialSlotBindingType);
+        registry->UnregisterBinding(Renderer::kClassID, kRendererMaterialPropertyBindingType);
+    }
     TavroDelete(g_SlotBinding, kMemAnimation);
     TavroDelete(g_PropertyBinding, kMemAnimation);
     g_SlotBinding = nullptr;

@@ -83,12 +83,6 @@ bool RenderingServices::WarmUpShaderVariantCollection(int32_t)
     return false;
 }
 
-bool RenderingServices::GetRenderTextureSize(int32_t, int32_t&, int32_t&)
-{
-    return false;
-}
-void RenderingServices::ReleaseRenderTexture(int32_t) {}
-
 RenderingServices& GetRenderingServices()
 {
     return *g_Services;

@@ -13,8 +13,8 @@ class Transform;
 
 // What the renderers and cameras ask of the lighting layer above them (the
 // renderer scene, the camera registry and the light-probe and realtime-GI
-// services) and of the material and render-texture code that has not joined
-// the build yet. The lighting library installs its implementation at
+// services) and of the material code that has not joined the build
+// yet. The lighting library installs its implementation at
 // start-up; tests script one. The base answers as a build without them: no
 // scene (renderers stay outside, handle -1), no registry, no probes, no
 // materials.
@@ -78,11 +78,6 @@ public:
     virtual void SetMaterialShader(int32_t materialID, int32_t shaderID);
     // Warms a shader-variant collection up once; false when the ID does not resolve.
     virtual bool WarmUpShaderVariantCollection(int32_t collectionID);
-
-    // ---- render textures (until the render-texture code joins the build)
-    // Width and height of a render texture; false when the ID does not resolve.
-    virtual bool GetRenderTextureSize(int32_t textureID, int32_t& width, int32_t& height);
-    virtual void ReleaseRenderTexture(int32_t textureID);
 };
 
 // The installed services (the base when none is).

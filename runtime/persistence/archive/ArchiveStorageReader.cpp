@@ -8,6 +8,7 @@
 #include "runtime/persistence/archive/ArchiveRecordIO.h"
 #include "runtime/persistence/files/FileSystemTypes.h"
 #include "runtime/persistence/files/IFileAdapter.h"
+#include "runtime/persistence/files/LocalFileSystemHandler.h"
 #include "runtime/persistence/files/MemoryFile.h"
 #include "runtime/persistence/files/MultiBlocksMemoryFileData.h"
 #include "runtime/persistence/files/SingleBlockMemoryFileData.h"
@@ -65,7 +66,7 @@ ArchiveStorageReader::ArchiveStorageReader()
       m_CollectedDirectory(nullptr), m_DataSpaceSize(0), m_ArchiveSize(0), m_DirectoryReady(false),
       m_DirectoryBroken(false), m_DataStart(0), m_OpenCount(0), m_KnownSourceSize(0), m_LegacySizeSkip(false),
       m_Cache(kMemFile), m_NextStamp(0), m_Staging(kMemFile), m_StagedStart(0), m_NextStagedBlock(kNoBlock),
-      m_ReadAhead(0)
+      m_ReadAhead(0), m_ReadAheadBytes(kMemFile), m_ReadAheadStart(0), m_ReadAheadIssued(false)
 {
     m_Header.InitDefault();
     for (std::atomic<IDecompressor*>& decompressor : m_Decompressors)
@@ -74,6 +75,8 @@ ArchiveStorageReader::ArchiveStorageReader()
 
 ArchiveStorageReader::~ArchiveStorageReader()
 {
+    WaitForReadAhead();
+    ForgetReadAheadFile();
     FreeCollectedDirectory();
     for (ArchiveBlockCacheEntry* entry : m_Cache)
         FreeCacheEntry(entry);
@@ -148,6 +151,10 @@ void ArchiveStorageReader::Close()
     m_Cache.clear_dealloc();
     if (m_StagingLock.TryLock())
     {
+        WaitForReadAhead();
+        m_ReadAheadRequest.status = kAsyncReadIdle;
+        m_ReadAheadBytes.clear_dealloc();
+        ForgetReadAheadFile();
         m_Staging.clear_dealloc();
         m_StagedStart = 0;
         m_NextStagedBlock = kNoBlock;
@@ -755,22 +762,98 @@ int ArchiveStorageReader::StageStoredBytes(uint32_t block, const uint8_t*& bytes
     {
         m_ReadAhead = sequential ? (m_ReadAhead * 2 < kMaxReadAhead ? m_ReadAhead * 2 : kMaxReadAhead)
                                  : info.m_CompressedSize;
-        uint64_t window = m_ReadAhead > info.m_CompressedSize ? m_ReadAhead : info.m_CompressedSize;
-        uint64_t storedEnd = m_StoredBlockStarts.back();
-        if (window > storedEnd - start)
-            window = storedEnd - start;
-        m_Staging.resize_uninitialized(window);
-        uint64_t got = 0;
-        bool read = ReadStoredBytes(start, window, m_Staging.data(), got);
-        m_Staging.resize_uninitialized(read ? got : 0);
-        m_StagedStart = start;
-        if (!read)
-            return kDecodeReadFailed;
-        if (got < info.m_CompressedSize)
-            return kDecodeShort;
+        if (!TakeReadAheadWindow(start, info.m_CompressedSize))
+        {
+            uint64_t window = m_ReadAhead > info.m_CompressedSize ? m_ReadAhead : info.m_CompressedSize;
+            uint64_t storedEnd = m_StoredBlockStarts.back();
+            if (window > storedEnd - start)
+                window = storedEnd - start;
+            m_Staging.resize_uninitialized(window);
+            uint64_t got = 0;
+            bool read = ReadStoredBytes(start, window, m_Staging.data(), got);
+            m_Staging.resize_uninitialized(read ? got : 0);
+            m_StagedStart = start;
+            if (!read)
+                return kDecodeReadFailed;
+            if (got < info.m_CompressedSize)
+                return kDecodeShort;
+        }
+        if (sequential)
+            ReadAheadAfter(block);
     }
     bytes = m_Staging.data() + (start - m_StagedStart);
     return kDecodeOK;
+}
+
+bool ArchiveStorageReader::TakeReadAheadWindow(uint64_t start, uint64_t size)
+{
+    if (LoadRequestStatus(m_ReadAheadRequest) == kAsyncReadIdle)
+        return false;
+    WaitForReadAhead();
+    bool holds = LoadRequestStatus(m_ReadAheadRequest) == kAsyncReadDone && start >= m_ReadAheadStart &&
+                 start + size <= m_ReadAheadStart + m_ReadAheadBytes.size();
+    m_ReadAheadRequest.status = kAsyncReadIdle;
+    if (!holds)
+        return false;
+    m_Staging.swap(m_ReadAheadBytes);
+    m_StagedStart = m_ReadAheadStart;
+    return true;
+}
+
+void ArchiveStorageReader::ReadAheadAfter(uint32_t block)
+{
+    AsyncReadManager* manager = GetAsyncReadManager();
+    if (manager == nullptr || m_LegacySizeSkip ||
+        dynamic_cast<LocalFileSystemHandler*>(m_ArchiveEntry.m_Handler) == nullptr)
+        return;
+    uint64_t stagedEnd = m_StagedStart + m_Staging.size();
+    uint64_t blockCount = m_BlocksInfo.m_Blocks.size();
+    uint64_t next = block;
+    while (next < blockCount && m_StoredBlockStarts[next + 1] <= stagedEnd)
+        ++next;
+    if (next >= blockCount)
+        return;
+    uint64_t from = m_StoredBlockStarts[next];
+    uint64_t window = m_ReadAhead > m_BlocksInfo.m_Blocks[next].m_CompressedSize
+                          ? m_ReadAhead
+                          : m_BlocksInfo.m_Blocks[next].m_CompressedSize;
+    uint64_t storedEnd = m_StoredBlockStarts.back();
+    if (window > storedEnd - from)
+        window = storedEnd - from;
+    // The manager takes requests below 2 GiB; a source still arriving is read
+    // only as far as it goes, on this thread.
+    if (window == 0 || window >= (uint64_t(1) << 31) || !StoredBytesPresent(from, window))
+        return;
+    m_ReadAheadBytes.resize_uninitialized(window);
+    if (!m_ReadAheadIssued)
+        m_ReadAheadRequest.path = m_ArchiveEntry.Path();
+    m_ReadAheadRequest.buffer = m_ReadAheadBytes.data();
+    m_ReadAheadRequest.size = window;
+    m_ReadAheadRequest.offset = m_DataStart + from;
+    m_ReadAheadRequest.kind = kAsyncReadData;
+    m_ReadAheadStart = from;
+    m_ReadAheadIssued = true;
+    manager->Request(m_ReadAheadRequest);
+}
+
+void ArchiveStorageReader::WaitForReadAhead()
+{
+    if (LoadRequestStatus(m_ReadAheadRequest) != kAsyncReadQueued)
+        return;
+    // A read the manager's thread has not begun (a busy machine, or other
+    // files ahead in its queue) is done here rather than waited for.
+    if (AsyncReadManager* manager = GetAsyncReadManager())
+        if (!manager->TryPerformHere(m_ReadAheadRequest))
+            manager->WaitForRequest(m_ReadAheadRequest);
+}
+
+void ArchiveStorageReader::ForgetReadAheadFile()
+{
+    if (!m_ReadAheadIssued)
+        return;
+    m_ReadAheadIssued = false;
+    if (AsyncReadManager* manager = GetAsyncReadManager())
+        manager->CloseCachedFile(m_ReadAheadRequest.path.c_str());
 }
 
 int ArchiveStorageReader::DecodeStreamedWindow(ArchiveBlockCacheEntry& entry)

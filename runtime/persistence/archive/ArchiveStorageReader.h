@@ -11,6 +11,7 @@
 #include "runtime/persistence/archive/ArchiveDirectory.h"
 #include "runtime/persistence/archive/ArchiveStorageHeader.h"
 #include "runtime/persistence/archive/Compressor.h"
+#include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileAccessor.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
 
@@ -107,6 +108,16 @@ private:
     // Points bytes at the block's stored bytes in the staging buffer, reading
     // them (and, in order, some ahead) when they are not there yet.
     int StageStoredBytes(uint32_t block, const uint8_t*& bytes);
+    // Makes the read-ahead window the staged one when it holds [start, +size);
+    // false (the window dropped) otherwise. Under m_StagingLock.
+    bool TakeReadAheadWindow(uint64_t start, uint64_t size);
+    // Asks the read manager's thread for the window after the staged one,
+    // from the first block the staged window does not hold whole.
+    void ReadAheadAfter(uint32_t block);
+    void WaitForReadAhead();
+    // The manager's open file of the archive is closed once the archive is,
+    // so that a file rewritten at its path is never read through the old one.
+    void ForgetReadAheadFile();
     int DecodeStreamedWindow(ArchiveBlockCacheEntry& entry);
     void ReleaseCachedBlock(ArchiveBlockCacheEntry* entry);
     void FreeCacheEntry(ArchiveBlockCacheEntry* entry);
@@ -146,5 +157,12 @@ private:
     uint64_t m_StagedStart;
     uint32_t m_NextStagedBlock; // the block a read in order asks for next
     uint64_t m_ReadAhead;       // bytes the next window reads
+    // In order, the window after the staged one is read by the read manager's
+    // thread while the staged blocks decode, so the decoder does not wait for
+    // the file (a local file only, with a manager running; under m_StagingLock).
+    dynamic_array<uint8_t> m_ReadAheadBytes;
+    uint64_t m_ReadAheadStart;
+    AsyncReadRequest m_ReadAheadRequest;
+    bool m_ReadAheadIssued; // since the last close
     Mutex m_StagingLock;
 };

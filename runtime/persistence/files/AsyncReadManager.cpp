@@ -1,5 +1,7 @@
 #include "runtime/persistence/files/AsyncReadManager.h"
 
+#include <algorithm>
+
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/persistence/files/File.h"
@@ -66,6 +68,27 @@ void AsyncReadManager::WaitForRequest(AsyncReadRequest& request)
     request.waiting = false;
 }
 
+bool AsyncReadManager::TryPerformHere(AsyncReadRequest& request)
+{
+    {
+        AutoLock lock(m_Mutex);
+        AsyncReadRequest** it = std::find(m_Queue.begin(), m_Queue.end(), &request);
+        if (it == m_Queue.end() || request.kind != kAsyncReadData)
+            return false;
+        m_Queue.erase(it);
+    }
+    File file;
+    if (!file.Open(request.path.c_str(), kFileOpenRead, 0))
+    {
+        ReportCouldNotOpen(request.path);
+        Complete(request, kAsyncReadFailed);
+        return true;
+    }
+    Complete(request, ReadInto(file, request));
+    file.Close();
+    return true;
+}
+
 void AsyncReadManager::CloseCachedFile(const char* path)
 {
     AsyncReadRequest request;
@@ -108,29 +131,30 @@ void AsyncReadManager::Perform(AsyncReadRequest& request)
     case kAsyncReadData:
     {
         File* file = CachedFile(request.path);
-        if (file == nullptr)
-        {
-            Complete(request, kAsyncReadFailed);
-            return;
-        }
-        uint64_t count = file->ReadAt(request.offset, request.buffer, request.size);
-        if (int32_t(count) != int32_t(request.size))
-        {
-            ReportMessageFormat(
-                kLogModeError, 0, __LINE__,
-                "Read of %s failed: %llu of %llu bytes at offset %llu (the file is too short)",
-                request.path.c_str(), (unsigned long long)count, (unsigned long long)request.size,
-                (unsigned long long)request.offset);
-            Complete(request, kAsyncReadFailed);
-            return;
-        }
-        Complete(request, kAsyncReadDone);
+        Complete(request, file != nullptr ? ReadInto(*file, request) : kAsyncReadFailed);
         return;
     }
     default:
         Complete(request, kAsyncReadFailed);
         return;
     }
+}
+
+int32_t AsyncReadManager::ReadInto(File& file, AsyncReadRequest& request)
+{
+    uint64_t count = file.ReadAt(request.offset, request.buffer, request.size);
+    if (int32_t(count) == int32_t(request.size))
+        return kAsyncReadDone;
+    ReportMessageFormat(kLogModeError, 0, __LINE__,
+                        "Read of %s failed: %llu of %llu bytes at offset %llu (the file is too short)",
+                        request.path.c_str(), (unsigned long long)count, (unsigned long long)request.size,
+                        (unsigned long long)request.offset);
+    return kAsyncReadFailed;
+}
+
+void AsyncReadManager::ReportCouldNotOpen(const EngineString& path)
+{
+    ReportMessageFormat(kLogModeError, 0, __LINE__, "Could not open file %s for read", path.c_str());
 }
 
 void AsyncReadManager::Complete(AsyncReadRequest& request, int32_t status)
@@ -166,7 +190,7 @@ File* AsyncReadManager::CachedFile(const EngineString& path)
         m_Paths[slot] = path;
         return m_Files[slot];
     }
-    ReportMessageFormat(kLogModeError, 0, __LINE__, "Could not open file %s for read", path.c_str());
+    ReportCouldNotOpen(path);
     m_Stamps[slot] = 0;
     m_Paths[slot].clear();
     return nullptr;

@@ -67,6 +67,12 @@ public:
     // Blocks until the request is no longer queued (at once when it never was
     // or has completed).
     void WaitForRequest(AsyncReadRequest& request);
+    // A data request the thread has not picked up yet is taken off the queue
+    // and carried out on the calling thread, with the results and messages the
+    // thread would give (true). False when the thread already has it, or it is
+    // no longer queued: it is then the thread's to carry out. Waiting for a
+    // thread that a busy machine has not scheduled costs more than the read.
+    bool TryPerformHere(AsyncReadRequest& request);
     // Returns when the thread has closed its open file of that path (call it
     // before the file is deleted or rewritten).
     void CloseCachedFile(const char* path);
@@ -81,6 +87,8 @@ private:
     void Run();
     void Perform(AsyncReadRequest& request);
     void Complete(AsyncReadRequest& request, int32_t status);
+    static int32_t ReadInto(File& file, AsyncReadRequest& request);
+    static void ReportCouldNotOpen(const EngineString& path);
     File* CachedFile(const EngineString& path);
     void CloseCached(const EngineString& path);
     void CloseAllCached();

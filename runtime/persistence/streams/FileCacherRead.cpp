@@ -58,8 +58,11 @@ void FileCacherRead::Wait(AsyncReadRequest& request)
 {
     if (LoadRequestStatus(request) != kAsyncReadQueued)
         return;
+    // A read the manager's thread has not begun is done here rather than
+    // waited for.
     if (AsyncReadManager* manager = GetAsyncReadManager())
-        manager->WaitForRequest(request);
+        if (!manager->TryPerformHere(request))
+            manager->WaitForRequest(request);
 }
 
 void FileCacherRead::IssueBlock(int slot, int32_t block)

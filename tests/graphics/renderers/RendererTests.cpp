@@ -249,29 +249,30 @@ TEST_F(RendererTest, RenderNodesSnapshotTheRendererAndHoldTheirReferences)
 TEST_F(RendererTest, MaterialSlotBindingsParseTheSlotAndRefuseWhatIsNotOne)
 {
     RendererAnimationBinding binding;
-    GenericBinding out;
-    EXPECT_TRUE(binding.GenerateBinding("m_Materials.Array.data[2]", 1, out));
+    AnimationBindingRecord out;
+    EXPECT_TRUE(binding.GenerateBinding("m_Materials.Array.data[2]", true, out));
     EXPECT_EQ(out.attribute, 2u);
-    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[2]", 0, out));
-    EXPECT_TRUE(binding.GenerateBinding("m_Materials.Array.data[x]", 1, out));
+    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[2]", false, out));
+    EXPECT_TRUE(binding.GenerateBinding("m_Materials.Array.data[x]", true, out));
     EXPECT_EQ(out.attribute, 0u);
     // Negative slots never bind (they would pass the count checks by wrapping).
-    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[-5]", 1, out));
-    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[-1]", 1, out));
-    EXPECT_FALSE(binding.GenerateBinding("materials.Array.data[1]", 1, out));
+    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[-5]", true, out));
+    EXPECT_FALSE(binding.GenerateBinding("m_Materials.Array.data[-1]", true, out));
+    EXPECT_FALSE(binding.GenerateBinding("materials.Array.data[1]", true, out));
+    EXPECT_FALSE(binding.GenerateBinding(nullptr, true, out));
 
     MeshRenderer* renderer = Add<MeshRenderer>(NewObject("slots"));
     renderer->SetMaterialCount(2);
-    BoundCurve bound;
-    GenericBinding slot3;
+    BoundAnimationValue bound;
+    AnimationBindingRecord slot3;
     slot3.attribute = 3;
     EXPECT_EQ(binding.BindValue(*renderer, slot3, bound), 21);
-    binding.SetPPtrValue(bound, 99);
-    EXPECT_EQ(binding.GetPPtrValue(bound), 0);
+    binding.SetObjectReferenceValue(bound, 99);
+    EXPECT_EQ(binding.GetObjectReferenceValue(bound), 0);
     EXPECT_EQ(renderer->GetMaterial(1).instanceID, 0);
     bound.value = 1;
-    binding.SetPPtrValue(bound, 99);
-    EXPECT_EQ(binding.GetPPtrValue(bound), 99);
+    binding.SetObjectReferenceValue(bound, 99);
+    EXPECT_EQ(binding.GetObjectReferenceValue(bound), 99);
 }
 
 TEST_F(RendererTest, MaterialPropertyKeysAndTheirValues)
@@ -292,29 +293,30 @@ TEST_F(RendererTest, MaterialPropertyKeysAndTheirValues)
     };
     for (const Case& c : cases)
     {
-        GenericBinding out;
-        EXPECT_EQ(binding.GenerateBinding(c.path, 0, out), c.ok) << c.path;
+        AnimationBindingRecord out;
+        EXPECT_EQ(binding.GenerateBinding(c.path, false, out), c.ok) << c.path;
         if (c.ok)
             EXPECT_EQ(out.attribute & 0xF0000000u, c.flags) << c.path;
     }
-    GenericBinding reference;
-    EXPECT_FALSE(binding.GenerateBinding("material._Glossiness", 1, reference));
+    AnimationBindingRecord reference;
+    EXPECT_FALSE(binding.GenerateBinding("material._Glossiness", true, reference));
+    EXPECT_FALSE(binding.GenerateBinding(nullptr, false, reference));
 
     MeshRenderer* renderer = Add<MeshRenderer>(NewObject("animated"));
     renderer->SetMaterialCount(2);
     renderer->SetMaterialAt(5, 1);
-    GenericBinding red;
-    ASSERT_TRUE(binding.GenerateBinding("material._Color.r", 0, red));
-    BoundCurve bound;
-    EXPECT_EQ(binding.BindValue(*renderer, red, bound), kBoundFloatValue);
+    AnimationBindingRecord red;
+    ASSERT_TRUE(binding.GenerateBinding("material._Color.r", false, red));
+    BoundAnimationValue bound;
+    EXPECT_EQ(binding.BindValue(*renderer, red, bound), 100002);
     // No property block yet: the first material that has the colour answers.
     EXPECT_FLOAT_EQ(binding.GetFloatValue(bound), 0.25f);
     binding.SetFloatValue(bound, 0.9f);
     EXPECT_FLOAT_EQ(binding.GetFloatValue(bound), 0.9f);
 
-    GenericBinding emissionBlue;
-    ASSERT_TRUE(binding.GenerateBinding("material._EmissionColor.b", 0, emissionBlue));
-    BoundCurve emission;
+    AnimationBindingRecord emissionBlue;
+    ASSERT_TRUE(binding.GenerateBinding("material._EmissionColor.b", false, emissionBlue));
+    BoundAnimationValue emission;
     binding.BindValue(*renderer, emissionBlue, emission);
     binding.SetFloatValue(emission, 0.5f);
     EXPECT_TRUE(m_Services.emission.empty()); // no realtime lightmap
@@ -322,6 +324,47 @@ TEST_F(RendererTest, MaterialPropertyKeysAndTheirValues)
     binding.SetFloatValue(emission, 0.6f);
     ASSERT_EQ(m_Services.emission.size(), 1u);
     EXPECT_FLOAT_EQ(m_Services.emission[0], 0.6f);
+}
+
+TEST_F(RendererTest, BothBindingsRegisterWithTheAnimationRegistryForEveryRenderer)
+{
+    struct RecordingRegistry : AnimationBindingRegistry
+    {
+        void RegisterBinding(int32_t classID, int32_t customType, AnimationPropertyBinding* binding) override
+        {
+            calls.push_back("register " + std::to_string(classID) + " " + std::to_string(customType));
+            bindings.push_back(binding);
+        }
+        void UnregisterBinding(int32_t classID, int32_t customType) override
+        {
+            calls.push_back("unregister " + std::to_string(classID) + " " + std::to_string(customType));
+        }
+        std::vector<std::string> calls;
+        std::vector<AnimationPropertyBinding*> bindings;
+    } registry;
+    // The start-up had no animation module: the class registered nothing then.
+    SetAnimationBindingRegistry(&registry);
+    RegisterRendererAnimationBindings();
+    RegisterRendererAnimationBindings(); // once only
+    ASSERT_EQ(registry.calls, (std::vector<std::string>{"register 25 21", "register 25 22"}));
+    EXPECT_EQ(registry.bindings[0]->GetValueType(), 21);
+    EXPECT_EQ(registry.bindings[1]->GetValueType(), 100002);
+
+    // Through the registry's interface a slot curve swaps the material.
+    MeshRenderer* renderer = Add<MeshRenderer>(NewObject("registered"));
+    renderer->SetMaterialCount(1);
+    AnimationBindingRecord record;
+    ASSERT_TRUE(registry.bindings[0]->GenerateBinding("m_Materials.Array.data[0]", true, record));
+    BoundAnimationValue bound;
+    EXPECT_EQ(registry.bindings[0]->BindValue(*renderer, record, bound), 21);
+    registry.bindings[0]->SetObjectReferenceValue(bound, 42);
+    EXPECT_EQ(renderer->GetMaterial(0).instanceID, 42);
+    EXPECT_STREQ(registry.bindings[0]->GetSerializedPropertyPath(record), "");
+
+    UnregisterRendererAnimationBindings();
+    SetAnimationBindingRegistry(nullptr);
+    EXPECT_EQ(registry.calls, (std::vector<std::string>{"register 25 21", "register 25 22",
+                                                        "unregister 25 21", "unregister 25 22"}));
 }
 
 TEST_F(RendererTest, GraphicsSettingsChecksPassCountsAndRetargetsItsCachedMaterial)

@@ -1,7 +1,9 @@
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
 
 #include <thread>
+#include <unistd.h>
 
+#include "runtime/persistence/files/AsyncReadManager.h"
 #include "tests/persistence/archive/ArchiveTestSupport.h"
 
 namespace
@@ -576,5 +578,65 @@ TEST(ArchiveStorageReaderTest, BlocksPastTheSourceSoFarReadOnceTheFileGrows)
     ASSERT_TRUE(reader->Read(node->m_Offset + first, node->m_Size - first, read.data() + first, rest));
     EXPECT_EQ(first + rest, node->m_Size);
     EXPECT_EQ(read, nodes[0].data);
+}
+// With the read manager running, blocks read in order have the stored bytes
+// ahead read on its thread: every order of reads still gives the data, and an
+// archive replaced at its path after it was closed is read anew, not through
+// a file the manager kept open.
+TEST(ArchiveStorageReaderTest, ReadAheadOnTheReadThreadGivesTheDataInAnyOrder)
+{
+    struct ManagerScope
+    {
+        ManagerScope() { CreateAsyncReadManager(); }
+        ~ManagerScope() { DestroyAsyncReadManager(); }
+    } manager;
+    TemporaryFolder folder;
+    std::string path = folder / "ahead.tavro";
+    constexpr uint32_t kChunk = 16384;
+    auto makeData = [](uint32_t seed)
+    {
+        Bytes data;
+        for (uint32_t i = 0; i < 160; ++i)
+        {
+            Bytes piece = i % 9 == 4 ? NoiseBytes(kChunk, seed + i) : PatternBytes(kChunk, seed + i);
+            data.insert(data.end(), piece.begin(), piece.end());
+        }
+        return data;
+    };
+    WriterLayout layout;
+    layout.chunkSize = kChunk;
+    for (uint32_t round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<TestNode> nodes = {{"data", makeData(round * 1000), 0}};
+        unlink(path.c_str());
+        ASSERT_TRUE(WriteTestArchive(path, nodes, layout));
+        ReaderHandle reader;
+        ASSERT_EQ(reader->OpenArchive(path.c_str(), 0), 0);
+        const ArchiveNode* node = FindNode(*reader, "data");
+        ASSERT_NE(node, nullptr);
+        Bytes read;
+        ASSERT_TRUE(ReadNode(*reader, *node, read));
+        EXPECT_TRUE(read == nodes[0].data);
+
+        uint64_t chunks = node->m_Size / kChunk;
+        std::vector<uint64_t> order;
+        for (uint64_t i = 0; i < chunks; ++i)
+            order.push_back(chunks - 1 - i); // backwards
+        for (uint64_t i = 0; i < chunks; ++i)
+            order.push_back((i * 37) % chunks); // jumps
+        for (uint64_t i = chunks / 2; i < chunks; ++i)
+            order.push_back(i); // in order again from the middle
+        Bytes piece(kChunk);
+        for (uint64_t chunk : order)
+        {
+            uint64_t got = 0;
+            ASSERT_TRUE(reader->Read(node->m_Offset + chunk * kChunk, kChunk, piece.data(), got)) << chunk;
+            ASSERT_EQ(got, kChunk);
+            ASSERT_TRUE(std::equal(piece.begin(), piece.end(), nodes[0].data.begin() + long(chunk * kChunk)))
+                << chunk;
+        }
+        reader->Close();
+    }
 }
 } // namespace

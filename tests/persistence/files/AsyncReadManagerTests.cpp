@@ -166,6 +166,55 @@ TEST_F(AsyncReads, ManyThreadsQueueAndWait)
         EXPECT_EQ(count, 0);
 }
 
+// A data request the thread has not picked up is carried out on the caller;
+// one the thread already has is left to it. Which of the two a request meets
+// depends on the thread, so every request is checked for the same outcome:
+// its bytes, or for a missing file the thread's own failure and message.
+TEST_F(AsyncReads, QueuedReadsMayBeCarriedOutByTheCaller)
+{
+    std::string content(1 << 16, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = char('a' + (i * 7) % 26);
+    WriteTestFile(m_Folder / "big", content);
+    constexpr int kRequests = 32;
+    std::vector<std::string> buffers(kRequests, std::string(content.size(), '#'));
+    std::vector<AsyncReadRequest> requests(kRequests);
+    AsyncReadManager& manager = *GetAsyncReadManager();
+    for (int i = 0; i < kRequests; ++i)
+    {
+        requests[size_t(i)].path.assign(m_Folder / "big");
+        requests[size_t(i)].buffer = buffers[size_t(i)].data();
+        requests[size_t(i)].size = content.size() - uint64_t(i);
+        requests[size_t(i)].offset = uint64_t(i);
+        manager.Request(requests[size_t(i)]);
+    }
+    for (int i = kRequests - 1; i >= 0; --i)
+    {
+        AsyncReadRequest& request = requests[size_t(i)];
+        if (!manager.TryPerformHere(request))
+            manager.WaitForRequest(request);
+        EXPECT_EQ(request.status, kAsyncReadDone) << i;
+        EXPECT_EQ(buffers[size_t(i)].substr(0, content.size() - size_t(i)), content.substr(size_t(i))) << i;
+        // A finished request is not carried out again.
+        EXPECT_FALSE(manager.TryPerformHere(request));
+    }
+    AsyncReadRequest idle;
+    EXPECT_FALSE(manager.TryPerformHere(idle));
+    EXPECT_EQ(idle.status, kAsyncReadIdle);
+
+    ReportCapture capture;
+    char byte = 0;
+    AsyncReadRequest missing;
+    missing.path.assign(m_Folder / "missing");
+    missing.buffer = &byte;
+    missing.size = 1;
+    manager.Request(missing);
+    if (!manager.TryPerformHere(missing))
+        manager.WaitForRequest(missing);
+    EXPECT_EQ(missing.status, kAsyncReadFailed);
+    EXPECT_TRUE(capture.Contains("Could not open file"));
+}
+
 TEST_F(AsyncReads, TheThreadCarriesItsName)
 {
     // The system keeps the first 15 characters of a thread's name.

@@ -1,0 +1,99 @@
+#include "Classes/Tavro/InputSupport.h"
+
+#include "Classes/Tavro/GameControllers.h"
+#include "Classes/TavroAppController.h"
+#include "Classes/UI/TavroView.h"
+#include "platform-ios/SensorInput.h"
+#include "platform-ios/TouchInput.h"
+#include "platform/uikit/UIKitGameController.h"
+#include "platform/uikit/UIKitRunLoop.h"
+#include "platform/uikit/UIKitTouch.h"
+
+static_assert(int(UIKitPadElement::kButtonY) == int(UIKitGameController::kButtonY) &&
+                  int(UIKitPadElement::kPause) == int(UIKitGameController::kElementCount),
+              "the script's pad elements name the controller's elements in order");
+
+namespace
+{
+// The game view's touch handlers: every phase goes to the engine's matching
+// entry point.
+class GameViewTouches : public UIKitTouchResponder
+{
+public:
+    void TouchesBegan(const UIKitTouchEvent& event) override { TavroTouchesBegan(event); }
+    void TouchesMoved(const UIKitTouchEvent& event) override { TavroTouchesMoved(event); }
+    void TouchesEnded(const UIKitTouchEvent& event) override { TavroTouchesEnded(event); }
+    void TouchesCancelled(const UIKitTouchEvent& event) override { TavroTouchesCancelled(event); }
+};
+
+GameViewTouches g_GameViewTouches;
+
+UIKitView* GameViewForEngine()
+{
+    return TavroGetGLView();
+}
+
+bool IsKnownKeyName(const char* name)
+{
+    return TavroGetKeyCodeForName(name) != 0;
+}
+} // namespace
+
+void InstallInputShellHooks()
+{
+    UIKitTouchSource::Main().SetResponder(&g_GameViewTouches);
+    TouchInputShellHooks hooks;
+    hooks.gameView = &GameViewForEngine;
+    hooks.updateGameControllers = &TavroUpdateGameControllers;
+    SetTouchInputShellHooks(hooks);
+}
+
+void InputScriptDriver::DeliverFrame(uint64_t frame)
+{
+    while (m_Next < m_Script.events.size() && uint64_t(m_Script.events[m_Next].frame) <= frame)
+        Deliver(m_Script.events[m_Next++]);
+}
+
+void InputScriptDriver::Deliver(const UIKitScriptEvent& event)
+{
+    switch (event.kind)
+    {
+    case UIKitScriptEventKind::kTouch:
+        // A touch the source refuses (a second begin, an end of nothing) is
+        // what a device never sends; it is dropped.
+        UIKitTouchSource::Main().Touch(event.identifier, UIKitTouchPhase(event.phase), TavroGetGLView(),
+                                       event.values[0], event.values[1], UIKitNow());
+        break;
+    case UIKitScriptEventKind::kKey:
+        TavroSetKeyState(TavroGetKeyCodeForName(event.text.c_str()), event.down);
+        break;
+    case UIKitScriptEventKind::kPadConnect:
+        if (m_Pads.count(event.identifier) == 0)
+            m_Pads[event.identifier] = UIKitConnectGameController();
+        break;
+    case UIKitScriptEventKind::kPadDisconnect:
+        if (auto found = m_Pads.find(event.identifier); found != m_Pads.end())
+        {
+            UIKitDisconnectGameController(found->second);
+            m_Pads.erase(found);
+        }
+        break;
+    case UIKitScriptEventKind::kPadElement:
+        if (auto found = m_Pads.find(event.identifier); found != m_Pads.end())
+        {
+            if (event.element == UIKitPadElement::kPause)
+                found->second->PressPause();
+            else
+                found->second->SetElement(UIKitGameController::Element(event.element),
+                                          float(event.values[0]));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool LoadInputScript(const std::string& path, UIKitInputScript& script, std::string& error)
+{
+    return UIKitReadInputScript(path, &IsKnownKeyName, script, error);
+}

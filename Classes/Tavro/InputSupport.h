@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/uikit/UIKitInputScript.h"
+
+class UIKitGameController;
+
+// The shell's input plumbing: the game view's touches to the engine, the
+// engine's questions about the view, the sensors and the controllers, and a
+// scripted input file replayed frame by frame. Main thread only.
+
+// Installs the touch responder and the touch layer's shell functions (at launch).
+void InstallInputShellHooks();
+
+// Replays a scripted input file: before each frame, the events of that frame
+// go where the device's would (touches to the game view, keys to the engine,
+// samples to the motion manager, pads to the controller list, text to the
+// on-screen keyboard).
+class InputScriptDriver
+{
+public:
+    explicit InputScriptDriver(UIKitInputScript script) : m_Script(std::move(script)) {}
+    // The events of frame (from 1), once each.
+    void DeliverFrame(uint64_t frame);
+    size_t Delivered() const { return m_Next; }
+
+private:
+    void Deliver(const UIKitScriptEvent& event);
+
+    UIKitInputScript m_Script;
+    size_t m_Next = 0;
+    // The scripted pads by their numbers.
+    std::map<int64_t, UIKitGameController*> m_Pads;
+};
+
+// Reads the file; false with "FILE:LINE: reason" when it is refused.
+bool LoadInputScript(const std::string& path, UIKitInputScript& script, std::string& error);

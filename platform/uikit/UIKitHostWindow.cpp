@@ -1,0 +1,119 @@
+#include "platform/uikit/UIKitHostWindow.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/uikit/UIKitReport.h"
+
+namespace
+{
+SDL_Window* g_Window = nullptr;
+bool g_Closed = false;
+// The frame turned top row first, as the window surface wants it.
+std::vector<uint8_t> g_Rows;
+} // namespace
+
+bool UIKitHostWindowOpen(int32_t width, int32_t height, const char* title)
+{
+    if (g_Window != nullptr)
+        return true;
+    if (width <= 0 || height <= 0)
+    {
+        UIKitReport("Host window: no window of %d x %d pixels", int(width), int(height));
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        UIKitReport("Host window: no display (%s)", SDL_GetError());
+        return false;
+    }
+    g_Window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED,
+                                SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_SHOWN);
+    if (g_Window == nullptr)
+    {
+        UIKitReport("Host window: the window could not be made (%s)", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    g_Closed = false;
+    return true;
+}
+
+bool UIKitHostWindowIsOpen()
+{
+    return g_Window != nullptr;
+}
+
+void UIKitHostWindowClose()
+{
+    if (g_Window == nullptr)
+        return;
+    SDL_DestroyWindow(g_Window);
+    g_Window = nullptr;
+    g_Rows.clear();
+    g_Rows.shrink_to_fit();
+    g_Closed = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void UIKitHostWindowShow(const uint8_t* rgba, int32_t width, int32_t height)
+{
+    if (g_Window == nullptr || rgba == nullptr || width <= 0 || height <= 0)
+        return;
+    SDL_Surface* target = SDL_GetWindowSurface(g_Window);
+    if (target == nullptr)
+        return;
+    const size_t stride = size_t(width) * 4;
+    g_Rows.resize(stride * size_t(height));
+    for (int32_t row = 0; row < height; ++row)
+        SDL_memcpy(g_Rows.data() + size_t(row) * stride, rgba + size_t(height - 1 - row) * stride, stride);
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(g_Rows.data(), width, height, 32, int(stride),
+                                                            SDL_PIXELFORMAT_ABGR8888);
+    if (frame == nullptr)
+        return;
+    // The window's own surface may differ in format and size: the blit converts and stretches.
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    if (frame->w == target->w && frame->h == target->h)
+        SDL_BlitSurface(frame, nullptr, target, nullptr);
+    else
+        SDL_BlitScaled(frame, nullptr, target, nullptr);
+    SDL_FreeSurface(frame);
+    SDL_UpdateWindowSurface(g_Window);
+}
+
+bool UIKitHostWindowPump()
+{
+    if (g_Window == nullptr)
+        return !g_Closed;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+            g_Closed = true;
+    }
+    return !g_Closed;
+}
+
+bool UIKitHostWindowPixel(int32_t x, int32_t y, uint32_t* rgba)
+{
+    if (g_Window == nullptr || rgba == nullptr)
+        return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(g_Window);
+    if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
+        return false;
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
+    uint32_t value = 0;
+    SDL_memcpy(&value, row + size_t(x) * surface->format->BytesPerPixel,
+               size_t(surface->format->BytesPerPixel) < sizeof(value) ? surface->format->BytesPerPixel
+                                                                      : sizeof(value));
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(value, surface->format, &r, &g, &b, &a);
+    *rgba = (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | uint32_t(a);
+    return true;
+}

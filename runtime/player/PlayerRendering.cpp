@@ -1,0 +1,99 @@
+#include "runtime/player/PlayerRendering.h"
+
+#include "runtime/gi/CameraRegistry.h"
+#include "runtime/gi/RendererScene.h"
+#include "runtime/graphics/camera/CameraEnvironment.h"
+#include "runtime/graphics/renderers/Renderer.h"
+#include "runtime/player/PlayerLoop.h"
+#include "runtime/player/PlayerSettings.h"
+#include "runtime/player/QualitySettings.h"
+#include "runtime/player/ScreenManager.h"
+#include "runtime/player/TimeManager.h"
+
+namespace
+{
+void ScreenSize(int32_t& width, int32_t& height)
+{
+    ScreenManager* screen = GetScreenManager();
+    width = screen != nullptr ? screen->GetWidth() : 0;
+    height = screen != nullptr ? screen->GetHeight() : 0;
+}
+
+// The device drives one display, the screen.
+bool DisplaySize(int32_t display, int32_t& width, int32_t& height)
+{
+    if (display != 0)
+        return false;
+    ScreenSize(width, height);
+    return true;
+}
+
+void InstallCameraEnvironment()
+{
+    CameraEnvironment environment;
+    environment.screenSize = &ScreenSize;
+    environment.displaySize = &DisplaySize;
+    environment.playerRenderingPath = []
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? settings->GetMobileRenderingPath() : 1;
+    };
+    environment.inverseFrameDeltaTime = []
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+    };
+    environment.shadowDistance = []
+    {
+        QualitySettings* quality = GetQualitySettingsPtr();
+        return quality != nullptr && !quality->GetLevels().empty() ? quality->GetCurrent().shadowDistance
+                                                                   : 0.0f;
+    };
+    SetCameraEnvironment(environment);
+}
+
+// Frame start: renderers that changed join or refresh their nodes, removals
+// that waited on a lock land, and stale bounds are recomputed.
+void ApplyRendererUpdates()
+{
+    ProcessPendingRendererUpdates(true);
+    if (RendererScene* scene = GetRendererScenePtr())
+    {
+        scene->ProcessPendingRemovals();
+        scene->UpdateDirtyBounds();
+    }
+}
+
+// Off-screen cameras render first in a frame, so last frame's visibility is
+// rolled over here, once, before any camera culls.
+void RenderOffscreenCameras()
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->EndOfFrameVisibility();
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        registry->RenderOffscreenCameras();
+}
+
+void RenderDisplayCameras(int display)
+{
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        registry->RenderCameras(display);
+}
+
+void ReleaseIntermediateRenderers()
+{
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        registry->ClearAllIntermediateRenderers();
+}
+} // namespace
+
+void InstallPlayerRendering()
+{
+    InstallCameraEnvironment();
+    PlayerLoopServices services = GetPlayerLoopServices();
+    services.applyRendererUpdates = &ApplyRendererUpdates;
+    services.renderOffscreenCameras = &RenderOffscreenCameras;
+    services.renderDisplayCameras = &RenderDisplayCameras;
+    services.releaseTemporaryRenderers = &ReleaseIntermediateRenderers;
+    SetPlayerLoopServices(services);
+}

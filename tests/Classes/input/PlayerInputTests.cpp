@@ -1,0 +1,174 @@
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Classes/Tavro/InputSupport.h"
+#include "Classes/TavroAppController.h"
+#include "platform-ios/TavroEngine.h"
+#include "platform-ios/TouchInput.h"
+#include "platform/uikit/UIKitApplication.h"
+#include "platform/uikit/UIKitDeviceVersion.h"
+#include "platform/uikit/UIKitGameController.h"
+#include "platform/uikit/UIKitInfoPlist.h"
+#include "platform/uikit/UIKitRunLoop.h"
+#include "runtime/player/GUIEventDelivery.h"
+#include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/PlayerStartup.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tools/databuilder/SampleDataBuilder.h"
+
+// The sample booted headless with a scripted input file, the way the player
+// program runs it: what the frame sees of the touch, the emulated mouse, a
+// key and a controller is recorded where the immediate-mode GUI takes its
+// events, once per frame.
+namespace
+{
+struct ManualClock
+{
+    double now = 1000.0;
+};
+
+double Now(void* user)
+{
+    return static_cast<ManualClock*>(user)->now;
+}
+
+void WaitUntil(void* user, double time)
+{
+    ManualClock* clock = static_cast<ManualClock*>(user);
+    clock->now = std::max(clock->now, time);
+}
+
+const char* const kPhaseNames[] = {"Began", "Moved", "Stationary", "Ended", "Cancelled"};
+
+// Takes every event but the mouse moves, as a GUI with one control under the
+// whole screen would, and notes them.
+class RecordingGUI : public GUIEventDispatcher
+{
+public:
+    void SetCurrentEvent(int32_t, const InputEvent&) override {}
+    void DispatchEvent(InputEvent& event) override
+    {
+        taken += " " + std::to_string(event.type);
+        event.type = InputEvent::kUsed;
+    }
+    std::string taken;
+};
+
+std::map<uint64_t, std::string> g_Frames;
+uint64_t g_Frame = 0;
+
+std::string KeyState(const InputManager& input, const char* name)
+{
+    const int32_t code = KeyNameToCode(name);
+    if (input.GetKeyDown(code))
+        return "down";
+    if (input.GetKeyUp(code))
+        return "up";
+    return input.GetKey(code) ? "held" : "-";
+}
+
+// The frame seen from the GUI's place in the loop.
+void ObserveFrame()
+{
+    InputManager& input = *GetInputManagerPtr();
+    std::string seen = "touches";
+    for (uint32_t i = 0; i < GetTouchCount(); ++i)
+    {
+        Touch touch;
+        GetTouch(i, touch);
+        seen += std::string(" ") + kPhaseNames[touch.phase];
+    }
+    seen += "; mouse 0 " + KeyState(input, "mouse 0");
+    seen += " at " + std::to_string(int(input.GetMouseX())) + "," + std::to_string(int(input.GetMouseY()));
+    seen += std::string("; Fire1 ") + (input.GetButtonDown("Fire1") ? "down" : "-");
+    seen += "; space " + KeyState(input, "space");
+    seen += "; pad 1 A " + KeyState(input, "joystick 1 button 14");
+    seen += ", any A " + KeyState(input, "joystick button 14");
+    seen += "; events";
+    for (int32_t i = 0; i < GetGUIEventManager().GetEventCount(); ++i)
+        seen += " " + std::to_string(GetGUIEventManager().GetEventAt(i).type);
+    RecordingGUI gui;
+    DeliverQueuedEventsToGUI(GetGUIEventManager(), gui);
+    seen += "; GUI took" + gui.taken;
+    g_Frames[g_Frame] = seen;
+}
+} // namespace
+
+TEST(PlayerInput, AScriptedTouchKeyAndControllerReachTheFramesInOrder)
+{
+    TemporaryFolder folder;
+    {
+        std::string error;
+        ASSERT_TRUE(BuildSampleData(folder / "Data", error)) << error;
+    }
+    const std::string script = "# frames 1 and 2 run at start-up\n"
+                               "1 pad 1 connect\n"
+                               "3 touch 1 began 100 200\n"
+                               "3 key \"space\" down\n"
+                               "3 pad 1 a 1\n"
+                               "4 touch 1 moved 120 200\n"
+                               "4 pad 1 a 0\n"
+                               "5 touch 1 ended 120 200\n"
+                               "5 key \"space\" up\n";
+    UIKitInputScript parsed;
+    std::string error;
+    ASSERT_TRUE(UIKitParseInputScript("input.txt", script, nullptr, parsed, error)) << error;
+    InputScriptDriver driver(std::move(parsed));
+
+    ManualClock clock;
+    UIKitClock hooks{&Now, &WaitUntil, &clock};
+    UIKitSetClock(&hooks);
+    char program[] = "player_input_tests";
+    char* argv[] = {program, nullptr};
+    UIKitComputeSystemVersionFlags();
+    TavroParseCommandLine(1, argv);
+    UIKitSetBundlePath(folder.Path().c_str());
+
+    ReportCapture log;
+    TavroAppController controller;
+    controller.SetFrameStartObserver(
+        [&](uint64_t frame)
+        {
+            g_Frame = frame;
+            driver.DeliverFrame(frame);
+        });
+    GetPlayerLoopHooks().imguiProcessEvents = &ObserveFrame;
+    UIKitSetApplicationDelegate(&controller);
+    ASSERT_TRUE(controller.DidFinishLaunching(UIKitLaunchOptions()));
+    UIKitApplicationBecomeActive();
+    ASSERT_TRUE(UIKitRunLoop::Main().RunOnce(clock.now));
+    ASSERT_TRUE(TavroAppController::EngineReady()) << log.Console();
+    while (controller.FramesRun() < 6)
+        UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+
+    // The touch at (100, 200) in view points is (100, 280) in the 320 x 480
+    // screen's pixels from the bottom-left; the move takes it to (120, 280).
+    const std::map<uint64_t, std::string> expected = {
+        {2, "touches; mouse 0 - at 0,0; Fire1 -; space -; pad 1 A -, any A -; events; GUI took"},
+        {3, "touches Began; mouse 0 down at 100,280; Fire1 down; space down; pad 1 A down, any A down; "
+            "events 2 0; GUI took 0"},
+        {4, "touches Moved; mouse 0 held at 120,280; Fire1 -; space held; pad 1 A up, any A up; events 3; "
+            "GUI took 3"},
+        {5, "touches Ended; mouse 0 up at 120,280; Fire1 -; space up; pad 1 A -, any A -; events 1 1; "
+            "GUI took 1 1"},
+        {6, "touches; mouse 0 - at 120,280; Fire1 -; space -; pad 1 A -, any A -; events; GUI took"},
+    };
+    for (const auto& [frame, seen] : expected)
+        EXPECT_EQ(g_Frames[frame], seen) << "frame " << frame;
+    EXPECT_EQ(driver.Delivered(), 8u);
+    EXPECT_EQ(log.CountContaining("touch"), 0) << log.Console();
+
+    GetPlayerLoopHooks().imguiProcessEvents = nullptr;
+    controller.WillTerminate();
+    EXPECT_FALSE(IsRuntimeInitialized());
+    UIKitResetGameControllers();
+    UIKitRunLoop::Main().Reset();
+    UIKitSetClock(nullptr);
+    TavroResetRenderingSelection();
+}
