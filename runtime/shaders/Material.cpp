@@ -194,16 +194,19 @@ void Material::SetShader(Shader* shader)
     ClearPassCaches();
 }
 
-void Material::NotePropertyChanged(int32_t)
+void Material::NotePropertyChanged(int32_t name)
 {
-    if (m_Shader.Get() == nullptr || m_SharedData == nullptr ||
-        !(m_SharedData->flags & SharedMaterialData::kBuilt))
+    Shader* shader = m_Shader.Get();
+    if (shader == nullptr || m_SharedData == nullptr || !(m_SharedData->flags & SharedMaterialData::kBuilt))
         return;
     UnshareMaterialData();
-    m_SharedData->shader = m_Shader.Get();
+    m_SharedData->shader = shader;
     // Without the compiler's lists of state and shadow-caster properties every
     // change may move the keys.
-    m_SharedData->flags |= SharedMaterialData::kKeysStale;
+    Tintforge::ParsedShader* form = shader->GetParsedForm();
+    if (form == nullptr || g_MaterialHooks.movesKeys == nullptr ||
+        g_MaterialHooks.movesKeys(*form, *shader, name))
+        m_SharedData->flags |= SharedMaterialData::kKeysStale;
 }
 
 void Material::SetFloat(int32_t name, float value)

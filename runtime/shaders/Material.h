@@ -62,6 +62,9 @@ struct MaterialFormHooks
     Tintforge::Pass* (*pass)(Tintforge::ParsedShader& form, int subShader, int pass) = nullptr;
     uint32_t (*stateKey)(Tintforge::ParsedShader& form, const ShaderPropertySheet& properties,
                          const ShaderPropertySheet& global) = nullptr;
+    // Whether a change of the property can move the keys: it is among the
+    // properties the form's render state reads or its shadow caster uses.
+    bool (*movesKeys)(Tintforge::ParsedShader& form, Shader& shader, int32_t name) = nullptr;
     const VertexChannelsInfo* (*applyPass)(Tintforge::Pass& pass, uint32_t stateKey,
                                            const ShaderPropertySheet& properties, PassApplyContext& context,
                                            Shader& shader) = nullptr;

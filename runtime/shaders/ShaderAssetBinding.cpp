@@ -1,5 +1,7 @@
 #include "runtime/shaders/ShaderAssetBinding.h"
 
+#include <algorithm>
+
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApply.h"
 #include "runtime/shaders/PassApplyContext.h"
@@ -114,13 +116,21 @@ void InstallShaderAssetBinding()
     materials.stateKey = [](Tintforge::ParsedShader& form, const ShaderPropertySheet& properties,
                             const ShaderPropertySheet& global)
     {
-        // One key for the form: the first pass's, over the properties its state reads.
-        Tintforge::SubShader* active = form.GetActiveSubShader();
-        const uint32_t key = active != nullptr && !active->passes.empty()
-                                 ? uint32_t(active->passes[0]->state.ComputeStateKey(&properties, &global))
-                                 : 0u;
+        // One key for the form, over every property any pass's state reads.
+        const uint32_t key =
+            uint32_t(Tintforge::PassState::ComputeStateKeyOf(form.stateProperties, &properties, &global));
         form.CreateDeviceStatesForAllPasses(int32_t(key), &properties, &global);
         return key;
+    };
+    materials.movesKeys = [](Tintforge::ParsedShader& form, Shader& shader, int32_t name)
+    {
+        for (int32_t property : form.stateProperties)
+            if (property == name)
+                return true;
+        int shadowPass = 0;
+        const Tintforge::Pass* shadowCaster = shader.GetShadowCasterPass(shadowPass);
+        return shadowCaster != nullptr && std::binary_search(shadowCaster->usedProperties.begin(),
+                                                             shadowCaster->usedProperties.end(), name);
     };
     materials.applyPass = [](Tintforge::Pass& pass, uint32_t stateKey, const ShaderPropertySheet& properties,
                              PassApplyContext& context, Shader& shader) -> const VertexChannelsInfo*

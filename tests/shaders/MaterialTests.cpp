@@ -11,6 +11,7 @@
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/tintforge/ShaderTags.h"
 #include "tests/shaders/ShaderTestSupport.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -255,4 +256,49 @@ TEST_F(MaterialTest, StoredDuplicatesKeepTheFirstAndCaseVariantTagsShareOneEntry
     ASSERT_EQ(read->GetSavedProperties().m_TexEnvs.size(), 1u);
     EXPECT_FLOAT_EQ(read->GetSavedProperties().m_TexEnvs.begin()->second.m_Scale[0], 2.0f);
     EXPECT_EQ(read->GetTagMap().size(), 1u);
+}
+
+// On the compiler's own form: a material's state key covers the properties
+// every pass's render state reads, not only the first pass's; changing one
+// of them moves the key, changing any other property leaves it.
+TEST(MaterialStateKey, CoversTheStatePropertiesOfEveryPass)
+{
+    ShaderTestDevice device;
+    ReportCapture quiet; // text programs carry no program type
+    Shader* shader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
+    ASSERT_TRUE(shader->SetScript(EngineString(R"(Shader "Tests/Keyed" {
+Properties {
+    _ZTest ("ZTest", Float) = 4
+    _Cull ("Cull", Float) = 2
+    _Gloss ("Gloss", Float) = 0.5
+}
+SubShader {
+    Pass { ZTest [_ZTest] Program "vp" { SubProgram { "v" } } Program "fp" { SubProgram { "f" } } }
+    Pass { Cull [_Cull] Program "vp" { SubProgram { "v" } } Program "fp" { SubProgram { "f" } } }
+}
+})")));
+    Material* material = Material::CreateMaterial(shader, 0);
+    struct Case
+    {
+        const char* property;
+        float value;
+        bool movesKey;
+    };
+    const Case cases[] = {
+        {"_ZTest", 8.0f, true},  // the first pass's state
+        {"_Cull", 0.0f, true},   // the second pass's state
+        {"_Gloss", 0.9f, false}, // read by no state
+    };
+    for (const Case& c : cases)
+    {
+        material->UpdateStateKeys();
+        const uint32_t before = material->GetSharedMaterialData().stateKey;
+        material->SetFloat(PropertyID(c.property), c.value);
+        const bool stale = (material->GetSharedMaterialData().flags & SharedMaterialData::kKeysStale) != 0;
+        EXPECT_EQ(stale, c.movesKey) << c.property;
+        material->UpdateStateKeys();
+        EXPECT_EQ(material->GetSharedMaterialData().stateKey != before, c.movesKey) << c.property;
+    }
+    DeleteObjectLocked(material);
+    DeleteObjectLocked(shader);
 }

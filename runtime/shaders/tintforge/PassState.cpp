@@ -120,9 +120,15 @@ void PassState::CollectStateProperties(const ShaderPropertySheet* defaults,
 int32_t PassState::ComputeStateKey(const ShaderPropertySheet* material,
                                    const ShaderPropertySheet* global) const
 {
-    if (referencedProperties.empty())
+    return ComputeStateKeyOf(referencedProperties, material, global);
+}
+
+int32_t PassState::ComputeStateKeyOf(const dynamic_array<int32_t>& properties,
+                                     const ShaderPropertySheet* material, const ShaderPropertySheet* global)
+{
+    if (properties.empty())
         return 0;
-    size_t count = size_t(referencedProperties.size());
+    size_t count = size_t(properties.size());
     float stackValues[kStackKeyValues];
     float* values = stackValues;
     if (count > size_t(kStackKeyValues))
@@ -130,9 +136,9 @@ int32_t PassState::ComputeStateKey(const ShaderPropertySheet* material,
     for (size_t i = 0; i < count; ++i)
     {
         bool found = false;
-        float value = SheetFloat(material, referencedProperties[i], found);
+        float value = SheetFloat(material, properties[i], found);
         if (!found)
-            value = SheetFloat(global, referencedProperties[i], found);
+            value = SheetFloat(global, properties[i], found);
         values[i] = value;
     }
     uint32_t hash = MurmurHash2A(values, uint32_t(count * sizeof(float)), kMurmurSeedShaderProperties);

@@ -97,6 +97,10 @@ public:
                                 dynamic_array<int32_t>& shaderProperties);
     // 0 without referenced properties; else MurmurHash2A of their floats.
     int32_t ComputeStateKey(const ShaderPropertySheet* material, const ShaderPropertySheet* global) const;
+    // The same hash over any list of properties (a whole shader's state
+    // properties, for a material's key).
+    static int32_t ComputeStateKeyOf(const dynamic_array<int32_t>& properties,
+                                     const ShaderPropertySheet* material, const ShaderPropertySheet* global);
     // Makes the device states for `key` unless a set has it.
     void CreateDeviceStates(int32_t key, const ShaderPropertySheet* material,
                             const ShaderPropertySheet* global);

@@ -15,6 +15,7 @@
 #include "runtime/graphics/texture/Cubemap.h"
 #include "runtime/graphics/texture/ImageLoading.h"
 #include "runtime/graphics/texture/RenderTexture.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/graphics/texture/Texture3D.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "tests/graphics/texture/StoredTexture.h"
@@ -476,4 +477,59 @@ TEST(TextureLive, RenderTexturesAreRenderedIntoAndGrabFromTheActiveTarget)
               (std::vector<uint8_t>{0, 255, 0, 255}));
     target->Release();
     grab->Release();
+}
+
+// The pool of temporary render textures with real device textures: a
+// released texture lives through the frame limit and goes with its device
+// texture on the frame after; after a level load (limit 0) every released
+// texture goes at once, while a lent-out one stays.
+TEST(TextureLive, ReleasedPoolTexturesAgeOutWithTheirDeviceTextures)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    RenderTextureTempPool* pool = CreateRenderTextureTempPool();
+    struct Held
+    {
+        RenderTexture* texture;
+        int32_t instanceID;
+        TextureID textureID;
+    };
+    auto lend = [&](int size)
+    {
+        RenderTexture* texture = pool->GetTemporary(size, size, 0, kRTFormatDefault, 0, 0, 1);
+        EXPECT_NE(texture, nullptr);
+        EXPECT_TRUE(texture != nullptr && texture->IsCreated());
+        Held held{texture, texture != nullptr ? texture->GetInstanceID() : 0,
+                  texture != nullptr ? texture->GetTextureID() : TextureID()};
+        EXPECT_NE(TextureIDMapFind(held.textureID), 0);
+        return held;
+    };
+    auto gone = [](const Held& held) {
+        return FindLiveObjectByInstanceID(held.instanceID) == nullptr &&
+               TextureIDMapFind(held.textureID) == 0;
+    };
+    const Held aged = lend(16);
+    const Held afterLoad = lend(32);
+    const Held kept = lend(8);
+    if (::testing::Test::HasFailure())
+        return;
+
+    pool->ReleaseTemporary(aged.texture);
+    for (int frame = 0; frame < 15; ++frame)
+        pool->CollectUnused(15);
+    EXPECT_FALSE(gone(aged));
+    pool->CollectUnused(15);
+    EXPECT_TRUE(gone(aged));
+
+    pool->ReleaseTemporary(afterLoad.texture);
+    EXPECT_FALSE(gone(afterLoad));
+    pool->CollectUnused(0);
+    EXPECT_TRUE(gone(afterLoad));
+    EXPECT_FALSE(gone(kept));
+    EXPECT_TRUE(pool->GetFreeList().empty());
+    EXPECT_EQ(pool->GetLentOut().size(), 1u);
+
+    pool->DestroyAll();
+    EXPECT_TRUE(gone(kept));
+    DestroyRenderTextureTempPool();
 }
