@@ -4,7 +4,9 @@
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
 #include "runtime/gi/GILibrary.h"
+#include "runtime/graphics/camera/CameraLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/graphics/renderers/RenderersLibrary.h"
 #include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -83,6 +85,8 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         TextureStartUp(),
         MeshStartUp(),
         ShadersStartUp(),
+        RenderersStartUp(),
+        CameraStartUp(),
         GIStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };

@@ -6,10 +6,17 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/gfxdevice/GpuProgram.h"
+#include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
+#include "runtime/graphics/renderers/MeshFilter.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/persistence/archive/Compressor.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
@@ -24,6 +31,8 @@
 #include "runtime/scene/TagManager.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 #include "tools/shaderblobs/CompiledProgramWriter.h"
@@ -41,9 +50,27 @@ constexpr int64_t kClearShaderLocal = 68;
 constexpr const char* kFirstScenePath = "Assets/Scenes/Main.tavro";
 const int32_t kGraphicsAPIs[] = {11, 8};
 constexpr uint16_t kMainCameraTag = 5;
+constexpr const char* kGlobalAssetsFileName = "globalgamemanagers.assets";
+constexpr const char* kSharedAssetsFileName = "sharedassets0.assets";
+// Local identifiers of the assets: every assets file starts with its preload
+// list; the unlit shader in the global managers' assets, the cube's mesh and
+// material in the first scene's.
+constexpr int64_t kPreloadDataLocal = 1;
+constexpr int64_t kUnlitShaderLocal = 2;
+constexpr int64_t kCubeMeshLocal = 2;
+constexpr int64_t kCubeMaterialLocal = 3;
 
 // While it lives, the objects of the file being written are named by their
-// local identifiers: an instance ID is written as {0, the same number}.
+// references: an instance ID is written as {its file, its local identifier},
+// the file being the quotient by kFileStride (0 the file itself, n its
+// external file n) and the local identifier the remainder.
+constexpr int32_t kFileStride = 100000;
+
+int32_t Reference(int32_t file, int64_t local)
+{
+    return int32_t(file * kFileStride + local);
+}
+
 class LocalIdentifierReferences : public PersistenceHooks
 {
 public:
@@ -51,11 +78,66 @@ public:
     ~LocalIdentifierReferences() override { SetPersistenceHooks(m_Previous); }
     FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
     {
-        return FileAndPathID{0, instanceID};
+        return FileAndPathID{instanceID / kFileStride, instanceID % kFileStride};
     }
 
 private:
     PersistenceHooks* m_Previous;
+};
+
+// The objects of one file, made outside the instance-ID map (they exist only
+// to be written, each under its reference) and freed with the list, newest
+// first.
+class WrittenObjects
+{
+public:
+    WrittenObjects() = default;
+    WrittenObjects(const WrittenObjects&) = delete;
+    WrittenObjects& operator=(const WrittenObjects&) = delete;
+    ~WrittenObjects()
+    {
+        for (auto object = m_Objects.rbegin(); object != m_Objects.rend(); ++object)
+            DestructAndFreeObject(*object);
+    }
+
+    template <class T> T& Make(int32_t reference)
+    {
+        auto* object = static_cast<T*>(ProduceObject<T>(kMemBaseObject, kCreateObjectFromNonMainThread));
+        object->SetInstanceID(reference);
+        m_Objects.push_back(object);
+        return *object;
+    }
+
+    // An active game object of the file; the stored flags only: it must not
+    // join a live scene.
+    GameObject& MakeGameObject(int64_t local, const char* name, uint16_t tag)
+    {
+        GameObject& gameObject = Make<GameObject>(Reference(0, local));
+        gameObject.SetName(name);
+        gameObject.SetActive(true);
+        gameObject.GetActiveListNode().RemoveFromList();
+        gameObject.SetTag(tag);
+        gameObject.GetActiveListNode().RemoveFromList();
+        return gameObject;
+    }
+
+    template <class T> T& AddComponent(GameObject& gameObject, int64_t local)
+    {
+        T& component = Make<T>(Reference(0, local));
+        gameObject.AttachComponentNoNotify(&component);
+        gameObject.GetComponentContainerInternal().back().instanceID = component.GetInstanceID();
+        return component;
+    }
+
+    void AddTo(SerializedFileWriter& writer) const
+    {
+        for (Object* object : m_Objects)
+            if (object->GetInstanceID() < kFileStride)
+                writer.AddEngineObject(object->GetInstanceID(), *object);
+    }
+
+private:
+    std::vector<Object*> m_Objects;
 };
 
 bool Write(const SerializedFileWriter& writer, const std::string& folder, const char* name,
@@ -73,84 +155,6 @@ void AddManager(SerializedFileWriter& writer, int slot, Object& manager)
     writer.AddEngineObject(slot + 1, manager);
 }
 
-bool WriteGlobalManagers(const std::string& folder, std::string& error)
-{
-    constexpr ObjectCreationMode kMode = kCreateObjectFromNonMainThread;
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-
-    PlayerSettings player(kMemBaseObject, kMode);
-    player.Reset();
-    player.companyName = "Tavro Samples";
-    player.productName = "Tavro Sample";
-    AddManager(writer, kManagerPlayerSettings, player);
-    InputManager input(kMemBaseObject, kMode);
-    AddManager(writer, kManagerInputManager, input);
-    TagManager tags(kMemBaseObject, kMode);
-    AddManager(writer, kManagerTagManager, tags);
-    GraphicsSettings graphics(kMemBaseObject, kMode);
-    AddManager(writer, kManagerGraphicsSettings, graphics);
-    TimeManager time(kMemBaseObject, kMode);
-    time.Reset();
-    AddManager(writer, kManagerTimeManager, time);
-    DelayedCallManager delayed(kMemBaseObject, kMode);
-    AddManager(writer, kManagerDelayedCallManager, delayed);
-    BuildSettings build(kMemBaseObject, kMode);
-    build.scenes.push_back(kFirstScenePath);
-    build.m_Version = GetTavroVersionString();
-    build.isDebugBuild = false;
-    for (int32_t api : kGraphicsAPIs)
-        build.m_GraphicsAPIs.push_back(api);
-    AddManager(writer, kManagerBuildSettings, build);
-    QualitySettings quality(kMemBaseObject, kMode);
-    AddManager(writer, kManagerQualitySettings, quality);
-    ResourceManager resources(kMemBaseObject, kMode);
-    AddManager(writer, kManagerResourceManager, resources);
-    RuntimeInitializeOnLoadManager onLoad(kMemBaseObject, kMode);
-    AddManager(writer, kManagerRuntimeInitializeOnLoadManager, onLoad);
-    return Write(writer, folder, "globalgamemanagers", error);
-}
-
-// An assets file holding only its (empty) preload list.
-bool WritePreloadFile(const std::string& folder, const char* name, std::string& error)
-{
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    PreloadData preload(kMemBaseObject, kCreateObjectFromNonMainThread);
-    writer.AddValue(1, PreloadData::kClassID, "PreloadData", preload);
-    return Write(writer, folder, name, error);
-}
-
-bool WriteFirstLevel(const std::string& folder, std::string& error)
-{
-    constexpr int64_t kCameraLocal = 1;
-    constexpr int64_t kCameraTransformLocal = 2;
-    LocalIdentifierReferences references;
-    // Made outside the instance-ID map: they exist only to be written.
-    auto* camera =
-        static_cast<GameObject*>(ProduceObject<GameObject>(kMemBaseObject, kCreateObjectFromNonMainThread));
-    auto* transform =
-        static_cast<Transform*>(ProduceObject<Transform>(kMemBaseObject, kCreateObjectFromNonMainThread));
-    camera->SetInstanceID(int32_t(kCameraLocal));
-    transform->SetInstanceID(int32_t(kCameraTransformLocal));
-    camera->SetName("Main Camera");
-    // The stored flags only: the objects must not join a live scene.
-    camera->SetActive(true);
-    camera->GetActiveListNode().RemoveFromList();
-    camera->SetTag(kMainCameraTag);
-    camera->GetActiveListNode().RemoveFromList();
-    camera->AttachComponentNoNotify(transform);
-    camera->GetComponentContainerInternal().back().instanceID = int32_t(kCameraTransformLocal);
-
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    FileIdentifier shared;
-    shared.pathName = "sharedassets0.assets";
-    writer.AddExternal(shared);
-    writer.AddEngineObject(kCameraLocal, *camera);
-    writer.AddEngineObject(kCameraTransformLocal, *transform);
-    bool written = Write(writer, folder, "level0", error);
-    DestructAndFreeObject(transform);
-    DestructAndFreeObject(camera);
-    return written;
-}
 // A shader as the player reads it, with its compiled programs: the class's
 // own writer leaves the program blob out.
 struct StoredShader
@@ -177,26 +181,39 @@ struct StoredShader
     }
 };
 
-// OpenGL ES 3 programs; the mesh channels bound to the vertex inputs.
-constexpr uint32_t kProgramTypeES3 = 4;
+// The mesh channels bound to the vertex inputs.
 constexpr uint32_t kChannelVertex = 0;
 constexpr uint32_t kChannelColor = 2;
 constexpr uint32_t kTargetVertex = 0;
 constexpr uint32_t kTargetColor = 1;
 
-// The shader's blob: record 0 its vertex program, record 1 its fragment
-// program, both from one GLSL text; LZ4-compressed with its size kept.
-bool CompileBuiltinPrograms(const char* glsl, bool vertexColor, StoredShader& stored)
+// One program kind of a shader: its type and its GLSL text (both stages).
+struct ProgramText
 {
-    CompiledSubProgram program;
-    program.programType = kProgramTypeES3;
-    program.code = glsl;
-    program.bindings.push_back({kChannelVertex, kTargetVertex});
-    if (vertexColor)
-        program.bindings.push_back({kChannelColor, kTargetColor});
-    const std::vector<uint8_t> vertex = WriteCompiledSubProgram(program);
-    program.bindings.clear();
-    const std::vector<uint8_t> blob = WriteIndexedProgramBlob({vertex, WriteCompiledSubProgram(program)});
+    uint32_t programType;
+    const char* glsl;
+};
+
+// The shader's blob: per program kind, in order, a vertex record and a
+// fragment record from its one GLSL text (kind k's at 2k and 2k + 1, as the
+// text's "GpuProgramIndex" values name them); LZ4-compressed with its size
+// kept.
+bool CompilePrograms(std::initializer_list<ProgramText> texts, bool vertexColor, StoredShader& stored)
+{
+    std::vector<std::vector<uint8_t>> records;
+    for (const ProgramText& text : texts)
+    {
+        CompiledSubProgram program;
+        program.programType = text.programType;
+        program.code = text.glsl;
+        program.bindings.push_back({kChannelVertex, kTargetVertex});
+        if (vertexColor)
+            program.bindings.push_back({kChannelColor, kTargetColor});
+        records.push_back(WriteCompiledSubProgram(program));
+        program.bindings.clear();
+        records.push_back(WriteCompiledSubProgram(program));
+    }
+    const std::vector<uint8_t> blob = WriteIndexedProgramBlob(records);
 
     ICompressor* compressor = CreateCompressor(kCompressionLz4, kMemTempAlloc);
     if (compressor == nullptr)
@@ -208,6 +225,175 @@ bool CompileBuiltinPrograms(const char* glsl, bool vertexColor, StoredShader& st
     stored.blob.resize_uninitialized(size_t(size));
     stored.decompressedSize = uint32_t(blob.size());
     return compressed;
+}
+
+// The unlit shader the sample's material draws with, listed in the script
+// mapper under the name its text declares.
+bool WriteGlobalManagers(const std::string& folder, std::string& error)
+{
+    constexpr ObjectCreationMode kMode = kCreateObjectFromNonMainThread;
+    LocalIdentifierReferences references;
+    WrittenObjects assets;
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    FileIdentifier globalAssets;
+    globalAssets.pathName = kGlobalAssetsFileName;
+    writer.AddExternal(globalAssets);
+
+    PlayerSettings player(kMemBaseObject, kMode);
+    player.Reset();
+    player.companyName = "Tavro Samples";
+    player.productName = "Tavro Sample";
+    AddManager(writer, kManagerPlayerSettings, player);
+    InputManager input(kMemBaseObject, kMode);
+    AddManager(writer, kManagerInputManager, input);
+    TagManager tags(kMemBaseObject, kMode);
+    AddManager(writer, kManagerTagManager, tags);
+    ScriptMapper shaders(kMemBaseObject, kMode);
+    shaders.AddShader(&assets.Make<Shader>(Reference(1, kUnlitShaderLocal)),
+                      EngineString(kSampleUnlitShaderName));
+    AddManager(writer, kManagerScriptMapper, shaders);
+    GraphicsSettings graphics(kMemBaseObject, kMode);
+    AddManager(writer, kManagerGraphicsSettings, graphics);
+    TimeManager time(kMemBaseObject, kMode);
+    time.Reset();
+    AddManager(writer, kManagerTimeManager, time);
+    DelayedCallManager delayed(kMemBaseObject, kMode);
+    AddManager(writer, kManagerDelayedCallManager, delayed);
+    BuildSettings build(kMemBaseObject, kMode);
+    build.scenes.push_back(kFirstScenePath);
+    build.m_Version = GetTavroVersionString();
+    build.isDebugBuild = false;
+    for (int32_t api : kGraphicsAPIs)
+        build.m_GraphicsAPIs.push_back(api);
+    AddManager(writer, kManagerBuildSettings, build);
+    QualitySettings quality(kMemBaseObject, kMode);
+    AddManager(writer, kManagerQualitySettings, quality);
+    ResourceManager resources(kMemBaseObject, kMode);
+    AddManager(writer, kManagerResourceManager, resources);
+    RuntimeInitializeOnLoadManager onLoad(kMemBaseObject, kMode);
+    AddManager(writer, kManagerRuntimeInitializeOnLoadManager, onLoad);
+    return Write(writer, folder, "globalgamemanagers", error);
+}
+
+// The global managers' assets: the preload list (the unlit shader) and the
+// unlit shader with its OpenGL ES 3 and desktop core programs.
+bool WriteGlobalAssets(const std::string& folder, std::string& error)
+{
+    LocalIdentifierReferences references;
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    PreloadData preload(kMemBaseObject, kCreateObjectFromNonMainThread);
+    preload.m_Assets.push_back(PPtr<Object>(Reference(0, kUnlitShaderLocal)));
+    writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
+
+    StoredShader unlit;
+    unlit.name = kSampleUnlitShaderName;
+    unlit.script = kUnlitShaderSource;
+    if (!CompilePrograms(
+            {{kGpuProgramTypeGLES3, kUnlitShaderProgram}, {kGpuProgramTypeGLCore32, kUnlitShaderCoreProgram}},
+            false, unlit))
+    {
+        error = std::string("cannot compress the programs of ") + kSampleUnlitShaderName;
+        return false;
+    }
+    writer.AddValue(kUnlitShaderLocal, Shader::kClassID, "Shader", unlit);
+    return Write(writer, folder, kGlobalAssetsFileName, error);
+}
+
+// A cube of edge 1 around the origin: four vertices and two triangles per
+// face, so each face has its own normal; front faces wind clockwise seen from
+// outside.
+void BuildCube(Mesh& mesh)
+{
+    struct Face
+    {
+        Vector3f normal, u, v; // u x v = -normal
+    };
+    const Face faces[] = {
+        {Vector3f(0, 0, -1), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+        {Vector3f(0, 0, 1), Vector3f(-1, 0, 0), Vector3f(0, 1, 0)},
+        {Vector3f(-1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)},
+        {Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0)},
+        {Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)},
+        {Vector3f(0, -1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, -1)},
+    };
+    std::vector<Vector3f> positions, normals;
+    std::vector<uint32_t> triangles;
+    for (const Face& face : faces)
+    {
+        const uint32_t first = uint32_t(positions.size());
+        const Vector3f centre = face.normal * 0.5f, u = face.u * 0.5f, v = face.v * 0.5f;
+        for (const Vector3f& corner : {centre - u - v, centre - u + v, centre + u + v, centre + u - v})
+        {
+            positions.push_back(corner);
+            normals.push_back(face.normal);
+        }
+        for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
+            triangles.push_back(first + corner);
+    }
+    mesh.SetName("Cube");
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh.SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh.SetTriangles(triangles.data(), uint32_t(triangles.size()), 0);
+    mesh.RecalculateBounds();
+}
+
+// The first scene's assets: the preload list (the cube's mesh and material),
+// the mesh and the material of the unlit shader.
+bool WriteSharedAssets(const std::string& folder, std::string& error)
+{
+    LocalIdentifierReferences references;
+    WrittenObjects objects;
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    FileIdentifier globalAssets;
+    globalAssets.pathName = kGlobalAssetsFileName;
+    writer.AddExternal(globalAssets);
+
+    PreloadData preload(kMemBaseObject, kCreateObjectFromNonMainThread);
+    preload.m_Assets.push_back(PPtr<Object>(Reference(0, kCubeMeshLocal)));
+    preload.m_Assets.push_back(PPtr<Object>(Reference(0, kCubeMaterialLocal)));
+    writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
+
+    BuildCube(objects.Make<Mesh>(Reference(0, kCubeMeshLocal)));
+    Material& material = objects.Make<Material>(Reference(0, kCubeMaterialLocal));
+    material.SetName("Cube");
+    material.SetShader(&objects.Make<Shader>(Reference(1, kUnlitShaderLocal)));
+    material.GetSavedProperties().GetColorRef(FastPropertyName("_Color").index) = kSampleCubeColor.ToFloat();
+    objects.AddTo(writer);
+    return Write(writer, folder, kSharedAssetsFileName, error);
+}
+
+// The first scene: "Main Camera" (tagged MainCamera) clearing to a solid
+// colour, looking along +Z at "Cube" 2.5 units ahead, turned so that three
+// of its faces show.
+bool WriteFirstLevel(const std::string& folder, std::string& error)
+{
+    LocalIdentifierReferences references;
+    WrittenObjects objects;
+
+    GameObject& cameraObject = objects.MakeGameObject(1, "Main Camera", kMainCameraTag);
+    Transform& cameraTransform = objects.AddComponent<Transform>(cameraObject, 2);
+    cameraTransform.SetLocalPositionNoNotify(kSampleCameraPosition);
+    Camera& camera = objects.AddComponent<Camera>(cameraObject, 3);
+    camera.Reset();
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetBackgroundColor(kSampleClearColor.ToFloat());
+
+    GameObject& cube = objects.MakeGameObject(4, "Cube", 0);
+    Transform& cubeTransform = objects.AddComponent<Transform>(cube, 5);
+    cubeTransform.SetLocalPositionNoNotify(Vector3f(0, 0, 0));
+    cubeTransform.CopyLocalRotationAndScaleNoNotify(EulerToQuaternion(kSampleCubeRotation),
+                                                    Vector3f(1, 1, 1));
+    objects.AddComponent<MeshFilter>(cube, 6).SetSharedMeshID(Reference(1, kCubeMeshLocal));
+    MeshRenderer& renderer = objects.AddComponent<MeshRenderer>(cube, 7);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialAt(Reference(1, kCubeMaterialLocal), 0);
+
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    FileIdentifier shared;
+    shared.pathName = kSharedAssetsFileName;
+    writer.AddExternal(shared);
+    objects.AddTo(writer);
+    return Write(writer, folder, "level0", error);
 }
 
 // The built-in resources: the error shader and the clear shader, each with
@@ -232,7 +418,7 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
         StoredShader stored;
         stored.name = builtin.name;
         stored.script = builtin.text;
-        if (!CompileBuiltinPrograms(builtin.program, builtin.vertexColor, stored))
+        if (!CompilePrograms({{kGpuProgramTypeGLES3, builtin.program}}, builtin.vertexColor, stored))
         {
             error = std::string("cannot compress the programs of ") + builtin.name;
             return false;
@@ -250,10 +436,9 @@ bool BuildSampleData(const std::string& dataFolder, std::string& error)
         error = "cannot make " + dataFolder + ": " + std::strerror(errno);
         return false;
     }
-    return WriteGlobalManagers(dataFolder, error) &&
-           WritePreloadFile(dataFolder, "globalgamemanagers.assets", error) &&
-           WritePreloadFile(dataFolder, "sharedassets0.assets", error) &&
-           WriteFirstLevel(dataFolder, error) && WriteDefaultResources(dataFolder, error);
+    return WriteGlobalManagers(dataFolder, error) && WriteGlobalAssets(dataFolder, error) &&
+           WriteSharedAssets(dataFolder, error) && WriteFirstLevel(dataFolder, error) &&
+           WriteDefaultResources(dataFolder, error);
 }
 
 const char* const* GetSampleDataFileNames(int& count)

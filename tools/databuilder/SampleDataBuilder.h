@@ -2,15 +2,32 @@
 
 #include <string>
 
+#include "runtime/foundation/color/ColorRGBA.h"
+#include "runtime/foundation/math/Vector3f.h"
+
 // Writes the sample game's data folder through the engine's own serialized-file
 // writer and each class's transfer: "globalgamemanagers" (the manager of slot
-// i under local identifier i + 1), "globalgamemanagers.assets" and
-// "sharedassets0.assets" (each with its PreloadData) and "level0" (the first
-// scene: a "Main Camera" tagged MainCamera) and "tavro default resources" (the
-// error shader, local identifier 17, and the clear shader, 68, from
-// content/shaders). The engine's classes must be
-// registered. False with the reason in error when a file cannot be written.
+// i under local identifier i + 1; the script mapper lists the unlit shader),
+// "globalgamemanagers.assets" (its PreloadData, then the unlit shader from
+// content/shaders with its OpenGL ES 3 and desktop core programs),
+// "sharedassets0.assets" (its PreloadData, then the cube's mesh and its
+// material of the unlit shader), "level0" (the first scene: a "Main Camera"
+// tagged MainCamera with a Camera clearing to a solid colour, looking at a
+// "Cube" with a MeshFilter and a MeshRenderer) and "tavro default resources"
+// (the error shader, local identifier 17, and the clear shader, 68, from
+// content/shaders). The engine's classes must be registered. False with the
+// reason in error when a file cannot be written.
 bool BuildSampleData(const std::string& dataFolder, std::string& error);
 
 // The files the builder writes, in writing order.
 const char* const* GetSampleDataFileNames(int& count);
+
+// What the first scene shows. Colours are whole 8-bit values, so a frame
+// read back shows them exactly.
+inline constexpr const char* kSampleUnlitShaderName = "Sample/Unlit Color";
+inline constexpr ColorRGBA kSampleClearColor{32, 64, 96, 255};
+inline constexpr ColorRGBA kSampleCubeColor{240, 160, 16, 255};
+// The camera looks along +Z at the cube, whose centre is the origin.
+inline constexpr Vector3f kSampleCameraPosition{0.0f, 0.0f, -2.5f};
+// The cube's turn (Euler angles in radians): three faces face the camera.
+inline constexpr Vector3f kSampleCubeRotation{0.5f, 0.7f, 0.0f};

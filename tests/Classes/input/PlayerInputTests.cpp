@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,6 @@
 #include "runtime/player/PlayerStartup.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tools/databuilder/SampleDataBuilder.h"
 
 // The sample booted headless with a scripted input file, the way the player
 // program runs it: what the frame sees of the touch, the emulated mouse, a
@@ -102,11 +102,11 @@ void ObserveFrame()
 
 TEST(PlayerInput, AScriptedTouchKeyAndControllerReachTheFramesInOrder)
 {
+    // The builder program writes the data: in this process the engine starts only with the application.
     TemporaryFolder folder;
-    {
-        std::string error;
-        ASSERT_TRUE(BuildSampleData(folder / "Data", error)) << error;
-    }
+    ASSERT_EQ(std::system(
+                  (std::string(TAVRO_DATA_BUILDER_PATH) + " " + (folder / "Data") + " > /dev/null").c_str()),
+              0);
     const std::string script = "# frames 1 and 2 run at start-up\n"
                                "1 pad 1 connect\n"
                                "3 touch 1 began 100 200\n"

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,7 +32,6 @@
 #include "runtime/shaders/Shader.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tools/databuilder/SampleDataBuilder.h"
 
 // The whole life of the application in one process, as the system drives it,
 // on the data builder's sample and real OpenGL ES surfaces: launch without
@@ -108,11 +108,11 @@ void AfterAwake(uint32_t, LoadedObjectQueue*, int32_t loadKind)
 
 TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShellsOrder)
 {
+    // The builder program writes the data: in this process the engine starts only with the application.
     TemporaryFolder folder;
-    {
-        std::string error;
-        ASSERT_TRUE(BuildSampleData(folder / "Data", error)) << error;
-    }
+    ASSERT_EQ(std::system(
+                  (std::string(TAVRO_DATA_BUILDER_PATH) + " " + (folder / "Data") + " > /dev/null").c_str()),
+              0);
     ManualClock clock;
     UIKitClock hooks{&Now, &WaitUntil, &clock};
     UIKitSetClock(&hooks);
