@@ -11,6 +11,7 @@
 #include "platform-ios/TavroShellHooks.h"
 #include "platform/eagl/EAGLContext.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
@@ -18,6 +19,7 @@
 #include "runtime/gfxdevice/gles/GLESShell.h"
 #include "runtime/gfxdevice/gles/GLHeadersGLES.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
+#include "runtime/graphics/camera/Camera.h"
 #include "runtime/player/GraphicsModuleHooks.h"
 #include "runtime/player/Screenshot.h"
 
@@ -322,10 +324,23 @@ void TavroDestroySystemSurface(RenderSurfaceBase* color, RenderSurfaceBase* dept
 {
     if (GfxDeviceGLES* device = DeviceGLES())
         device->GetCallLayer().GL().glFinish();
-    // Cameras that draw into a display go back to the back buffer; there is
-    // no camera system in this build to redirect.
-    (void)color;
-    (void)depth;
+    // Cameras that draw into the display go back to the back buffer before
+    // its surfaces go.
+    if (color == nullptr && depth == nullptr)
+        return;
+    dynamic_array<Object*> cameras(kMemTempAlloc);
+    FindObjectsOfType(Camera::kClassID, cameras, false);
+    auto isDisplaySurface = [&](const RenderSurfaceBase* surface)
+    { return surface != nullptr && (surface == color || surface == depth); };
+    for (Object* object : cameras)
+    {
+        Camera* camera = static_cast<Camera*>(object);
+        bool drawsIntoDisplay = isDisplaySurface(camera->GetTargetDepthBuffer());
+        for (int i = 0; i < camera->GetTargetColorBufferCount(); ++i)
+            drawsIntoDisplay = drawsIntoDisplay || isDisplaySurface(camera->GetTargetColorBuffer(i));
+        if (drawsIntoDisplay)
+            camera->SetTargetBuffersFromTexture(0);
+    }
 }
 
 void TavroPreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
