@@ -4,9 +4,7 @@
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
 #include "runtime/gi/GILibrary.h"
-#include "runtime/graphics/camera/CameraLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
-#include "runtime/graphics/renderers/RenderersLibrary.h"
 #include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -85,8 +83,6 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         TextureStartUp(),
         MeshStartUp(),
         ShadersStartUp(),
-        RenderersStartUp(),
-        CameraStartUp(),
         GIStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
