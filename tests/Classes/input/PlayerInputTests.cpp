@@ -19,6 +19,7 @@
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/player/PlayerStartup.h"
+#include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -28,22 +29,6 @@
 // events, once per frame.
 namespace
 {
-struct ManualClock
-{
-    double now = 1000.0;
-};
-
-double Now(void* user)
-{
-    return static_cast<ManualClock*>(user)->now;
-}
-
-void WaitUntil(void* user, double time)
-{
-    ManualClock* clock = static_cast<ManualClock*>(user);
-    clock->now = std::max(clock->now, time);
-}
-
 const char* const kPhaseNames[] = {"Began", "Moved", "Stationary", "Ended", "Cancelled"};
 
 // Takes every event but the mouse moves, as a GUI with one control under the
@@ -104,9 +89,7 @@ TEST(PlayerInput, AScriptedTouchKeyAndControllerReachTheFramesInOrder)
 {
     // The builder program writes the data: in this process the engine starts only with the application.
     TemporaryFolder folder;
-    ASSERT_EQ(std::system(
-                  (std::string(TAVRO_DATA_BUILDER_PATH) + " " + (folder / "Data") + " > /dev/null").c_str()),
-              0);
+    ASSERT_TRUE(WriteSampleWithBuilder(TAVRO_DATA_BUILDER_PATH, folder));
     const std::string script = "# frames 1 and 2 run at start-up\n"
                                "1 pad 1 connect\n"
                                "3 touch 1 began 100 200\n"
@@ -121,14 +104,8 @@ TEST(PlayerInput, AScriptedTouchKeyAndControllerReachTheFramesInOrder)
     ASSERT_TRUE(UIKitParseInputScript("input.txt", script, nullptr, parsed, error)) << error;
     InputScriptDriver driver(std::move(parsed));
 
-    ManualClock clock;
-    UIKitClock hooks{&Now, &WaitUntil, &clock};
-    UIKitSetClock(&hooks);
-    char program[] = "player_input_tests";
-    char* argv[] = {program, nullptr};
-    UIKitComputeSystemVersionFlags();
-    TavroParseCommandLine(1, argv);
-    UIKitSetBundlePath(folder.Path().c_str());
+    ManualShellClock clock;
+    PrepareShellLaunch("player_input_tests", folder);
 
     ReportCapture log;
     TavroAppController controller;
@@ -169,6 +146,5 @@ TEST(PlayerInput, AScriptedTouchKeyAndControllerReachTheFramesInOrder)
     EXPECT_FALSE(IsRuntimeInitialized());
     UIKitResetGameControllers();
     UIKitRunLoop::Main().Reset();
-    UIKitSetClock(nullptr);
     TavroResetRenderingSelection();
 }

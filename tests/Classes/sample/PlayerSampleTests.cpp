@@ -24,6 +24,7 @@
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
+#include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/databuilder/SampleDataBuilder.h"
@@ -35,22 +36,6 @@
 // shader and with an empty mesh.
 namespace
 {
-struct ManualClock
-{
-    double now = 1000.0;
-};
-
-double Now(void* user)
-{
-    return static_cast<ManualClock*>(user)->now;
-}
-
-void WaitUntil(void* user, double time)
-{
-    ManualClock* clock = static_cast<ManualClock*>(user);
-    clock->now = std::max(clock->now, time);
-}
-
 template <class T> T* ComponentOf(const char* path)
 {
     Transform* transform = FindGameObjectWithPath(path);
@@ -62,17 +47,9 @@ TEST(PlayerSample, TheFirstSceneShowsTheCubeOfTheUnlitMaterialThroughTheMainCame
 {
     // The builder program writes the data: in this process the engine starts only with the application.
     TemporaryFolder folder;
-    ASSERT_EQ(std::system(
-                  (std::string(TAVRO_DATA_BUILDER_PATH) + " " + (folder / "Data") + " > /dev/null").c_str()),
-              0);
-    ManualClock clock;
-    UIKitClock hooks{&Now, &WaitUntil, &clock};
-    UIKitSetClock(&hooks);
-    char program[] = "player_sample_tests";
-    char* argv[] = {program, nullptr};
-    UIKitComputeSystemVersionFlags();
-    TavroParseCommandLine(1, argv);
-    UIKitSetBundlePath(folder.Path().c_str());
+    ASSERT_TRUE(WriteSampleWithBuilder(TAVRO_DATA_BUILDER_PATH, folder));
+    ManualShellClock clock;
+    PrepareShellLaunch("player_sample_tests", folder);
 
     ReportCapture log;
     TavroAppController controller;
@@ -153,6 +130,5 @@ TEST(PlayerSample, TheFirstSceneShowsTheCubeOfTheUnlitMaterialThroughTheMainCame
     controller.WillTerminate();
     TavroShutdownEngine();
     UIKitRunLoop::Main().Reset();
-    UIKitSetClock(nullptr);
     TavroResetRenderingSelection();
 }

@@ -30,6 +30,7 @@
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/shaders/Shader.h"
+#include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -40,22 +41,6 @@
 // object alive. Time comes from a hand-stepped clock.
 namespace
 {
-struct ManualClock
-{
-    double now = 1000.0;
-};
-
-double Now(void* user)
-{
-    return static_cast<ManualClock*>(user)->now;
-}
-
-void WaitUntil(void* user, double time)
-{
-    ManualClock* clock = static_cast<ManualClock*>(user);
-    clock->now = std::max(clock->now, time);
-}
-
 struct Pixel
 {
     int r, g, b;
@@ -110,17 +95,9 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
 {
     // The builder program writes the data: in this process the engine starts only with the application.
     TemporaryFolder folder;
-    ASSERT_EQ(std::system(
-                  (std::string(TAVRO_DATA_BUILDER_PATH) + " " + (folder / "Data") + " > /dev/null").c_str()),
-              0);
-    ManualClock clock;
-    UIKitClock hooks{&Now, &WaitUntil, &clock};
-    UIKitSetClock(&hooks);
-    char program[] = "player_startup_tests";
-    char* argv[] = {program, nullptr};
-    UIKitComputeSystemVersionFlags();
-    TavroParseCommandLine(1, argv);
-    UIKitSetBundlePath(folder.Path().c_str());
+    ASSERT_TRUE(WriteSampleWithBuilder(TAVRO_DATA_BUILDER_PATH, folder));
+    ManualShellClock clock;
+    PrepareShellLaunch("player_startup_tests", folder);
 
     ReportCapture log;
     TavroAppController controller;
@@ -226,6 +203,5 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     EXPECT_EQ(GetInstanceIDMap(), nullptr);
     TavroShutdownEngine();
     UIKitRunLoop::Main().Reset();
-    UIKitSetClock(nullptr);
     TavroResetRenderingSelection();
 }

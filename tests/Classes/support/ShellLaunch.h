@@ -1,0 +1,57 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform-ios/TavroEngine.h"
+#include "platform/uikit/UIKitApplication.h"
+#include "platform/uikit/UIKitDeviceVersion.h"
+#include "platform/uikit/UIKitRunLoop.h"
+#include "tests/support/TemporaryFolder.h"
+
+// What the in-process application tests share: a hand-stepped clock for the
+// run loop and display link, the sample written by the builder program (in
+// these processes the engine starts only with the application), and the
+// launch steps the player program's main takes before the application runs.
+
+// Installed while it lives; waiting moves it on to the time waited for.
+class ManualShellClock
+{
+public:
+    ManualShellClock() { UIKitSetClock(&m_Hooks); }
+    ~ManualShellClock() { UIKitSetClock(nullptr); }
+    ManualShellClock(const ManualShellClock&) = delete;
+    ManualShellClock& operator=(const ManualShellClock&) = delete;
+
+    double now = 1000.0;
+
+private:
+    static double Now(void* user) { return static_cast<ManualShellClock*>(user)->now; }
+    static void WaitUntil(void* user, double time)
+    {
+        ManualShellClock* clock = static_cast<ManualShellClock*>(user);
+        clock->now = std::max(clock->now, time);
+    }
+
+    UIKitClock m_Hooks{&Now, &WaitUntil, this};
+};
+
+// Runs the data builder program into folder/Data; true when it succeeded.
+inline bool WriteSampleWithBuilder(const char* builderPath, const TemporaryFolder& folder)
+{
+    return std::system((std::string(builderPath) + " " + (folder / "Data") + " > /dev/null").c_str()) == 0;
+}
+
+// The program's own launch steps: version flags, the command line (the
+// program name only) and the application folder.
+inline void PrepareShellLaunch(const char* programName, const TemporaryFolder& bundle)
+{
+    static std::string program;
+    static char* argv[2] = {};
+    program = programName;
+    argv[0] = program.data();
+    UIKitComputeSystemVersionFlags();
+    TavroParseCommandLine(1, argv);
+    UIKitSetBundlePath(bundle.Path().c_str());
+}
