@@ -19,33 +19,20 @@
 #include "runtime/shaders/tintforge/ShaderErrors.h"
 #include "tests/shaders/ShaderTestSupport.h"
 #include "tests/support/ReportCapture.h"
+#include "tools/databuilder/StoredShader.h"
 
 namespace
 {
 using Bytes = std::vector<uint8_t>;
 
 // A shader as a file stores it, every field free.
-struct StoredShader
+struct FreeStoredShader : StoredShader
 {
-    EngineString name = "stored";
-    EngineString script = "Shader \"Stored\" { SubShader { Pass { } } }";
-    EngineString pathName;
-    uint32_t decompressedSize = 0;
-    dynamic_array<uint8_t> blob = dynamic_array<uint8_t>(kMemTempAlloc);
-    dynamic_array<PPtr<Shader>> dependencies = dynamic_array<PPtr<Shader>>(kMemTempAlloc);
-    bool baked = false;
-
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    FreeStoredShader()
     {
-        transfer.Transfer(name, "m_Name");
-        transfer.Transfer(script, "m_Script", 0x4000001);
-        transfer.Transfer(pathName, "m_PathName", 1);
-        transfer.Transfer(decompressedSize, "decompressedSize");
-        transfer.Transfer(blob, "m_SubProgramBlob");
-        transfer.Align();
-        transfer.Transfer(dependencies, "m_Dependencies");
-        transfer.Transfer(baked, "m_ShaderIsBaked");
-        transfer.Align();
+        name = "stored";
+        script = "Shader \"Stored\" { SubShader { Pass { } } }";
+        baked = false;
     }
 };
 
@@ -189,7 +176,7 @@ TEST_F(ShaderAssetTest, WritingDropsTheBlobAndMarksTheShaderBaked)
     Shader* shader = Make("Shader \"Tests/Written\" { SubShader { Pass { } } }");
     shader->GetDependencies().push_back(PPtr<Shader>(1234));
     Bytes bytes = Write(*shader);
-    StoredShader stored;
+    FreeStoredShader stored;
     ASSERT_TRUE(Read(stored, bytes));
     EXPECT_EQ(stored.decompressedSize, 0u);
     EXPECT_TRUE(stored.blob.empty());
@@ -200,7 +187,7 @@ TEST_F(ShaderAssetTest, WritingDropsTheBlobAndMarksTheShaderBaked)
 
 TEST_F(ShaderAssetTest, AStoredBlobIsDecompressedAndReadByIndex)
 {
-    StoredShader stored;
+    FreeStoredShader stored;
     dynamic_array<uint8_t> blob = MakeBlob({"vertex program", "fragment"});
     stored.decompressedSize = uint32_t(blob.size());
     stored.blob = Compress(blob);
@@ -238,7 +225,7 @@ TEST_F(ShaderAssetTest, BlobRecordsOutsideTheBlobAreRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        StoredShader stored;
+        FreeStoredShader stored;
         dynamic_array<uint8_t> blob(kMemTempAlloc);
         for (uint32_t word : {c.count, c.offset, c.size, 0u})
             blob.insert(blob.end(), reinterpret_cast<uint8_t*>(&word), reinterpret_cast<uint8_t*>(&word) + 4);
@@ -272,7 +259,7 @@ TEST_F(ShaderAssetTest, ABlobThatDoesNotDecompressToItsSizeIsDroppedWithAnError)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        StoredShader stored;
+        FreeStoredShader stored;
         stored.decompressedSize = c.decompressedSize;
         stored.blob = Compress(blob);
         if (c.corrupt)
@@ -286,7 +273,7 @@ TEST_F(ShaderAssetTest, ABlobThatDoesNotDecompressToItsSizeIsDroppedWithAnError)
         EXPECT_TRUE(reports.Contains("blob"));
     }
     // A size of 0 drops the stored bytes without a word.
-    StoredShader stored;
+    FreeStoredShader stored;
     stored.blob = Compress(blob);
     Bytes bytes = Write(stored);
     ReportCapture reports;
@@ -299,7 +286,7 @@ TEST_F(ShaderAssetTest, ABlobThatDoesNotDecompressToItsSizeIsDroppedWithAnError)
 
 TEST_F(ShaderAssetTest, DamagedShaderBytesReadSafely)
 {
-    StoredShader stored;
+    FreeStoredShader stored;
     dynamic_array<uint8_t> blob = MakeBlob({"vertex", "fragment", "more"});
     stored.decompressedSize = uint32_t(blob.size());
     stored.blob = Compress(blob);

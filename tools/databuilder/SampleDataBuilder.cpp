@@ -34,6 +34,7 @@
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
+#include "tools/databuilder/StoredShader.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 #include "tools/shaderblobs/CompiledProgramWriter.h"
 
@@ -154,32 +155,6 @@ void AddManager(SerializedFileWriter& writer, int slot, Object& manager)
 {
     writer.AddEngineObject(slot + 1, manager);
 }
-
-// A shader as the player reads it, with its compiled programs: the class's
-// own writer leaves the program blob out.
-struct StoredShader
-{
-    EngineString name;
-    EngineString script;
-    EngineString pathName;
-    uint32_t decompressedSize = 0;
-    dynamic_array<uint8_t> blob = dynamic_array<uint8_t>(kMemTempAlloc);
-    dynamic_array<PPtr<Shader>> dependencies = dynamic_array<PPtr<Shader>>(kMemTempAlloc);
-    bool baked = true;
-
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        transfer.Transfer(script, "m_Script", 0x4000001);
-        transfer.Transfer(pathName, "m_PathName", 1);
-        transfer.Transfer(decompressedSize, "decompressedSize");
-        transfer.Transfer(blob, "m_SubProgramBlob");
-        transfer.Align();
-        transfer.Transfer(dependencies, "m_Dependencies");
-        transfer.Transfer(baked, "m_ShaderIsBaked");
-        transfer.Align();
-    }
-};
 
 // The mesh channels bound to the vertex inputs.
 constexpr uint32_t kChannelVertex = 0;

@@ -20,6 +20,7 @@
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/RenderTextureTestSupport.h"
+#include "tools/databuilder/StoredShader.h"
 #include "tools/shaderblobs/CompiledProgramWriter.h"
 
 // A stored shader with compiled OpenGL ES 3 programs and a material over it
@@ -94,28 +95,9 @@ void main() { fragColor = texture(_GrabTexture, gl_FragCoord.xy / 16.0).gbra; }
 )";
 
 // The shader as a file stores it, with its LZ4-compressed program blob.
-struct StoredShader
+struct FlatStoredShader : StoredShader
 {
-    EngineString name = "Flat";
-    EngineString script;
-    EngineString pathName;
-    uint32_t decompressedSize = 0;
-    dynamic_array<uint8_t> blob = dynamic_array<uint8_t>(kMemTempAlloc);
-    dynamic_array<PPtr<Shader>> dependencies = dynamic_array<PPtr<Shader>>(kMemTempAlloc);
-    bool baked = true;
-
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        transfer.Transfer(script, "m_Script", 0x4000001);
-        transfer.Transfer(pathName, "m_PathName", 1);
-        transfer.Transfer(decompressedSize, "decompressedSize");
-        transfer.Transfer(blob, "m_SubProgramBlob");
-        transfer.Align();
-        transfer.Transfer(dependencies, "m_Dependencies");
-        transfer.Transfer(baked, "m_ShaderIsBaked");
-        transfer.Align();
-    }
+    FlatStoredShader() { name = "Flat"; }
 };
 
 // An OpenGL ES 3 sub-program of the given text reading the given colours and
@@ -147,7 +129,7 @@ std::vector<uint8_t> ProgramRecord(const char* code, const std::vector<const cha
 Shader* LoadShader(const char* script, const std::vector<std::vector<uint8_t>>& records)
 {
     const std::vector<uint8_t> blob = WriteIndexedProgramBlob(records);
-    StoredShader stored;
+    FlatStoredShader stored;
     stored.script = script;
     ICompressor* compressor = CreateCompressor(kCompressionLz4, kMemTempAlloc);
     uint64_t size = compressor->GetMaxCompressedSize(blob.size());
