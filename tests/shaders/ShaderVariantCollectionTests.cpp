@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,7 +178,7 @@ TEST_F(ShaderVariantCollectionTest, TheStoredFormRoundTripsAndReadingWarmsUpAgai
     DeleteObjectLocked(copy);
 }
 
-TEST_F(ShaderVariantCollectionTest, EveryTruncationIsReportedAndNeverCrashes)
+TEST_F(ShaderVariantCollectionTest, TruncatedAndFlippedFormsAreReadSafely)
 {
     m_Collection->SetName("variants");
     m_Collection->AddVariant(m_Shader, EngineString("KEY_A"), 4);
@@ -190,6 +191,23 @@ TEST_F(ShaderVariantCollectionTest, EveryTruncationIsReportedAndNeverCrashes)
         const Bytes truncated(bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
         EXPECT_FALSE(Read(*copy, truncated)) << length;
         copy->WarmUp(); // whatever was read applies safely
+        DeleteObjectLocked(copy);
+    }
+    // Flipped bits may read as anything (a pass type out of range, a shader
+    // that does not resolve, a huge count); a warm-up of it stays safe.
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round)
+    {
+        Bytes flipped = bytes;
+        for (int flip = 0; flip < 3; ++flip)
+        {
+            const size_t bit = random() % (flipped.size() * 8);
+            flipped[bit / 8] ^= uint8_t(1u << (bit % 8));
+        }
+        auto* copy =
+            static_cast<ShaderVariantCollection*>(CreateObjectOfClass(ShaderVariantCollection::kClassID));
+        Read(*copy, flipped);
+        copy->WarmUp();
         DeleteObjectLocked(copy);
     }
 }
