@@ -1,9 +1,8 @@
-// Feeds arbitrary bytes as the stored data of one of the four asset classes
-// of shading: the first byte picks the class (shader, material, script
-// mapper, render texture) and the byte order; the rest are the object's bytes
-// under the class's own layout. An object that reads is loaded (a shader's
-// program records are fetched by index, a render texture is created on the
-// recording device) and written back.
+// Feeds arbitrary bytes as the stored data of one of the asset classes of
+// shading: the first byte picks the class (shader, material, script mapper,
+// render texture, or with bit 3 a shader-variant collection) and the byte order; the rest are the object's
+// bytes under the class's own layout. An object that reads is loaded (a shader's program records are fetched
+// by index, a render texture is created on the recording device) and written back.
 
 #include <cstdarg>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
+#include "runtime/shaders/ShaderVariantCollection.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 #include "tools/serializedfile/StoredBytesReader.h"
@@ -52,6 +52,11 @@ void Exercise(RenderTexture& texture)
     texture.Release();
 }
 
+void Exercise(ShaderVariantCollection& collection)
+{
+    collection.WarmUp();
+}
+
 template <class T> void Feed(bool bigEndian, const uint8_t* data, size_t size)
 {
     FeedStoredObject<T>(bigEndian, data, size, [](T& object) { Exercise(object); });
@@ -76,6 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const bool bigEndian = (data[0] & 4) != 0;
+    if ((data[0] & 8) != 0)
+    {
+        Feed<ShaderVariantCollection>(bigEndian, data + 1, size - 1);
+        return 0;
+    }
     switch (data[0] & 3)
     {
     case 0:

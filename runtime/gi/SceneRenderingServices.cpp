@@ -2,6 +2,7 @@
 
 #include "runtime/gi/CameraRegistry.h"
 #include "runtime/gi/RendererScene.h"
+#include "runtime/shaders/ShaderVariantCollection.h"
 
 namespace
 {
@@ -73,6 +74,16 @@ void SceneRenderingServices::SetCurrentCameraID(int32_t instanceID)
 {
     if (CameraRegistry* registry = GetCameraRegistryPtr())
         registry->SetCurrentCameraID(instanceID);
+}
+
+bool SceneRenderingServices::WarmUpShaderVariantCollection(int32_t collectionID)
+{
+    // Resolving loads the collection when it is not in memory yet.
+    ShaderVariantCollection* collection = PPtr<ShaderVariantCollection>(collectionID).Get();
+    if (collection == nullptr)
+        return false;
+    collection->WarmUp();
+    return true;
 }
 
 SceneRenderingServices& GetSceneRenderingServices()

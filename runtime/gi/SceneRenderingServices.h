@@ -21,6 +21,8 @@ public:
     bool IsCameraRegistered(const Camera& camera) override;
     int32_t GetCurrentCameraID() override;
     void SetCurrentCameraID(int32_t instanceID) override;
+
+    bool WarmUpShaderVariantCollection(int32_t collectionID) override;
 };
 
 // Installs the services (start-up; tests that script their own install theirs

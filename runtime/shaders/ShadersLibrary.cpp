@@ -6,6 +6,7 @@
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
 #include "runtime/shaders/ShaderAssetBinding.h"
+#include "runtime/shaders/ShaderVariantCollection.h"
 
 namespace
 {
@@ -17,7 +18,7 @@ void SupplyShaderClasses()
     ClassImplementation implementation;
     implementation.postInitialize = &InitializeBuiltinTextures;
     SetClassImplementation(kRenderSettingsClassID, implementation);
-    RegisterClassImplementations<Shader, ScriptMapper, Material>();
+    RegisterClassImplementations<Shader, ScriptMapper, Material, ShaderVariantCollection>();
 }
 
 EngineLibraryStartUp ShadersStartUp()

@@ -6,6 +6,8 @@
 
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gi/SceneRenderingServices.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/RenderingServices.h"
 #include "runtime/persistence/persistentmanager/PathNamePersistentManager.h"
@@ -14,6 +16,7 @@
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/ShaderRuntime.h"
+#include "runtime/shaders/ShaderVariantCollection.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
@@ -121,4 +124,24 @@ TEST_F(GraphicsStartupTest, TheGraphicsSettingsPreloadedCollectionsAreWarmedUpOn
     EXPECT_EQ(services.warmed, (std::vector<int32_t>{41, 17}));
     SetRenderingServices(nullptr);
     SetManagerPtrInTable(kManagerGraphicsSettings, nullptr);
+}
+
+// The lighting library's services resolve each preloaded collection and warm
+// it up; an ID that names no collection is a failure, not a crash.
+TEST_F(GraphicsStartupTest, ThePreloadedCollectionsAreResolvedAndWarmedUpByTheSceneServices)
+{
+    auto* collection =
+        static_cast<ShaderVariantCollection*>(CreateObjectOfClass(ShaderVariantCollection::kClassID));
+    GraphicsSettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
+    settings.GetPreloadedShaders().push_back(ShaderVariantCollectionReference(collection->GetInstanceID()));
+    settings.GetPreloadedShaders().push_back(ShaderVariantCollectionReference(0x7FFFFFF0));
+    RenderingServices& saved = GetRenderingServices();
+    SceneRenderingServices& services = GetSceneRenderingServices();
+    SetRenderingServices(&services);
+    settings.WarmUpPreloadedShaders();
+    EXPECT_TRUE(collection->IsWarmedUp());
+    EXPECT_FALSE(services.WarmUpShaderVariantCollection(0x7FFFFFF0));
+    EXPECT_TRUE(services.WarmUpShaderVariantCollection(collection->GetInstanceID()));
+    SetRenderingServices(&saved);
+    DeleteObjectLocked(collection);
 }

@@ -89,6 +89,7 @@ const ClassTableRow kClassTable[] = {
     {180, "AudioBehaviour",                  8,    true,  false},
     {198, "ParticleSystem",                  2,    false, true},
     {199, "ParticleSystemRenderer",          25,   false, true},
+    {201, "ShaderVariantCollection",         130,  false, false},
     {212, "SpriteRenderer",                  25,   false, true},
     {213, "Sprite",                          130,  false, false},
     {222, "CanvasRenderer",                  2,    false, true},
