@@ -117,12 +117,13 @@ TEST_F(GraphicsStartupTest, TheGraphicsSettingsPreloadedCollectionsAreWarmedUpOn
     // An always-included shader that no longer resolves is passed over without a failure.
     settings.GetAlwaysIncludedShaders().push_back(ShaderReference(0x7FFFFFF0));
     SetManagerPtrInTable(kManagerGraphicsSettings, &settings);
+    RenderingServices& saved = GetRenderingServices();
     WarmUpRecorder services;
     SetRenderingServices(&services);
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics()); // the second call finds the engine's graphics started
     EXPECT_EQ(services.warmed, (std::vector<int32_t>{41, 17}));
-    SetRenderingServices(nullptr);
+    SetRenderingServices(&saved);
     SetManagerPtrInTable(kManagerGraphicsSettings, nullptr);
 }
 

@@ -134,6 +134,7 @@ TEST_F(MeshDrawingTest, ADrawWithAMatrixViewsThroughTheCameraBeingRendered)
     EngineString error;
     Camera* camera = static_cast<Camera*>(AddComponentOfClass(*object, Camera::kClassID, nullptr, error));
     ASSERT_NE(camera, nullptr) << error.c_str();
+    RenderingServices& saved = GetRenderingServices();
     CurrentCameraServices services;
     SetRenderingServices(&services);
     Matrix4x4f view = Matrix4x4f::identity;
@@ -168,6 +169,6 @@ TEST_F(MeshDrawingTest, ADrawWithAMatrixViewsThroughTheCameraBeingRendered)
         EXPECT_EQ(views.back(), "t=0,0,-10") << "the view is restored";
         EXPECT_EQ(m_Device.GetViewMatrix()[14], -10.0f);
     }
-    SetRenderingServices(nullptr);
+    SetRenderingServices(&saved);
     DestroyGameObjectHierarchy(*object);
 }
