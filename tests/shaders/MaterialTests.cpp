@@ -12,31 +12,20 @@
 #include "runtime/shaders/tintforge/ShaderTags.h"
 #include "tests/shaders/ShaderTestSupport.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/StoredBytes.h"
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using Bytes = StoredBytes;
 
 template <class T> Bytes Write(T& value)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter cache(bytes);
-    BinaryWriteTransfer transfer(0);
-    transfer.SetupWrite(cache);
-    value.Transfer(transfer);
-    EXPECT_TRUE(transfer.EndWriting());
-    return Bytes(bytes.begin(), bytes.end());
+    return WriteStoredBytes(value);
 }
 
 template <class T> bool Read(T& value, const Bytes& bytes)
 {
-    MemoryCacheReader cache(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer(0);
-    transfer.GetReader().InitRead(cache, 0, bytes.size());
-    value.Transfer(transfer);
-    const bool sound = !transfer.GetReader().IsOutOfBounds();
-    transfer.GetReader().EndRead();
-    return sound;
+    return ReadStoredBytes(value, bytes);
 }
 
 // A material as a file stores it, every field free.

@@ -15,32 +15,21 @@
 #include "runtime/shaders/ShaderVariantCollection.h"
 #include "tests/shaders/ShaderTestSupport.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/StoredBytes.h"
 #include "tests/support/gfx/RenderTextureTestSupport.h"
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using Bytes = StoredBytes;
 
-Bytes Write(ShaderVariantCollection& collection)
+template <class T> Bytes Write(T& value)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter cache(bytes);
-    BinaryWriteTransfer transfer(0);
-    transfer.SetupWrite(cache);
-    collection.Transfer(transfer);
-    EXPECT_TRUE(transfer.EndWriting());
-    return Bytes(bytes.begin(), bytes.end());
+    return WriteStoredBytes(value);
 }
 
-bool Read(ShaderVariantCollection& collection, const Bytes& bytes)
+template <class T> bool Read(T& value, const Bytes& bytes)
 {
-    MemoryCacheReader cache(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer(0);
-    transfer.GetReader().InitRead(cache, 0, bytes.size());
-    collection.Transfer(transfer);
-    const bool sound = !transfer.GetReader().IsOutOfBounds();
-    transfer.GetReader().EndRead();
-    return sound;
+    return ReadStoredBytes(value, bytes);
 }
 
 // Every pass names itself by its stencil reference, which the device logs
