@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "fuzz/support/QuietRecordingDevice.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/texture/RenderTexture.h"
@@ -21,11 +22,6 @@
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 void Exercise(Shader& shader)
 {
     const uint8_t* data = nullptr;
@@ -67,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static RecordingGfxDevice* device = []
     {
-        SetConsoleOutputHook(&Quiet);
-        RegisterAllowedTypeConversions();
-        RecordingGfxDevice* recording = new RecordingGfxDevice();
-        recording->SetLogging(false);
-        SetCurrentGfxDevice(recording);
+        RecordingGfxDevice* recording = InstallQuietRecordingDevice();
         GetGraphicsCapabilities().hasRenderToTexture = true;
         GetGraphicsCapabilities().maxRenderTextureSize = 2048;
         GetGraphicsCapabilities().supportsRenderTextureFormat[0] = 1;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/support/QuietRecordingDevice.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/texture/Cubemap.h"
@@ -25,11 +26,6 @@
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 void Exercise(Texture2D& texture)
 {
     texture.UploadTexture(true);
@@ -59,11 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static RecordingGfxDevice* device = []
     {
-        SetConsoleOutputHook(&Quiet);
-        RegisterAllowedTypeConversions();
-        RecordingGfxDevice* recording = new RecordingGfxDevice();
-        recording->SetLogging(false);
-        SetCurrentGfxDevice(recording);
+        RecordingGfxDevice* recording = InstallQuietRecordingDevice();
         GetGraphicsCapabilities().maxTextureSize = 2048;
         GetGraphicsCapabilities().has3DTextures = true;
         return recording;
