@@ -11,10 +11,6 @@
 #include "platform/uikit/UIKitRunLoop.h"
 #include "platform/uikit/UIKitTouch.h"
 
-static_assert(int(UIKitPadElement::kButtonY) == int(UIKitGameController::kButtonY) &&
-                  int(UIKitPadElement::kPause) == int(UIKitGameController::kElementCount),
-              "the script's pad elements name the controller's elements in order");
-
 namespace
 {
 // The game view's touch handlers: every phase goes to the engine's matching
@@ -93,8 +89,7 @@ void InputScriptDriver::Deliver(const UIKitScriptEvent& event)
             if (event.element == UIKitPadElement::kPause)
                 found->second->PressPause();
             else
-                found->second->SetElement(UIKitGameController::Element(event.element),
-                                          float(event.values[0]));
+                found->second->SetElement(event.element, float(event.values[0]));
         }
         break;
     default:

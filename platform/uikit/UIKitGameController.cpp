@@ -34,10 +34,11 @@ void UIKitSetGameControllerFrameworkInstalled(bool installed)
 
 void UIKitGameController::SetElement(Element element, float value)
 {
-    if (element < 0 || element >= kElementCount)
+    const int index = int(element);
+    if (index < 0 || index >= kElementCount)
         return;
-    m_Elements[element].value = value;
-    m_Elements[element].pressed = value != 0.0f;
+    m_Elements[index].value = value;
+    m_Elements[index].pressed = value != 0.0f;
 }
 
 void UIKitGameController::PressPause()

@@ -17,6 +17,28 @@ extern const char* const
 bool UIKitLoadBundle(const char* path);
 void UIKitSetGameControllerFrameworkInstalled(bool installed);
 
+// The elements of a game controller's extended layout, then its pause button.
+enum class UIKitPadElement
+{
+    kLeftStickX,
+    kLeftStickY,
+    kRightStickX,
+    kRightStickY,
+    kDpadUp,
+    kDpadRight,
+    kDpadDown,
+    kDpadLeft,
+    kLeftShoulder,
+    kRightShoulder,
+    kLeftTrigger,
+    kRightTrigger,
+    kButtonA,
+    kButtonB,
+    kButtonX,
+    kButtonY,
+    kPause,
+};
+
 // An element: pressed, and its analog value (0..1 for buttons, −1..1 for axes).
 struct UIKitControllerElement
 {
@@ -27,26 +49,11 @@ struct UIKitControllerElement
 class UIKitGameController
 {
 public:
-    enum Element
-    {
-        kLeftStickX,
-        kLeftStickY,
-        kRightStickX,
-        kRightStickY,
-        kDpadUp,
-        kDpadRight,
-        kDpadDown,
-        kDpadLeft,
-        kLeftShoulder,
-        kRightShoulder,
-        kLeftTrigger,
-        kRightTrigger,
-        kButtonA,
-        kButtonB,
-        kButtonX,
-        kButtonY,
-        kElementCount,
-    };
+    // The elements of the extended layout, by their one list (the pause
+    // button, last there, is pressed rather than held).
+    using Element = UIKitPadElement;
+    using enum UIKitPadElement;
+    static constexpr int kElementCount = int(UIKitPadElement::kPause);
 
     bool HasExtendedGamepad() const { return m_Extended; }
     bool HasGamepad() const { return true; }
@@ -56,10 +63,10 @@ public:
         m_Extended = extended;
         m_Motion = motion;
     }
-    const UIKitControllerElement& GetElement(Element element) const { return m_Elements[element]; }
+    const UIKitControllerElement& GetElement(Element element) const { return m_Elements[int(element)]; }
     // The d-pad's two axes, from its four directions.
-    float DpadX() const { return m_Elements[kDpadRight].value - m_Elements[kDpadLeft].value; }
-    float DpadY() const { return m_Elements[kDpadUp].value - m_Elements[kDpadDown].value; }
+    float DpadX() const { return m_Elements[int(kDpadRight)].value - m_Elements[int(kDpadLeft)].value; }
+    float DpadY() const { return m_Elements[int(kDpadUp)].value - m_Elements[int(kDpadDown)].value; }
 
     // Motion: gravity, user acceleration, rotation rate (3 each), attitude (4).
     float gravity[3] = {0, 0, 0};

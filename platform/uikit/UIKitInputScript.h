@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/UIKitGameController.h"
+
 // A scripted input file: the device's input without a display, one event per
 // line, each line starting with the frame before whose tick it arrives:
 //   FRAME touch ID began|moved|stationary|ended|cancelled X Y   (view points)
@@ -24,28 +26,6 @@ enum class UIKitScriptEventKind
     kPadElement,
     kText,
     kKeyboard,
-};
-
-// The elements a scripted game controller has.
-enum class UIKitPadElement
-{
-    kLeftStickX,
-    kLeftStickY,
-    kRightStickX,
-    kRightStickY,
-    kDpadUp,
-    kDpadRight,
-    kDpadDown,
-    kDpadLeft,
-    kLeftShoulder,
-    kRightShoulder,
-    kLeftTrigger,
-    kRightTrigger,
-    kButtonA,
-    kButtonB,
-    kButtonX,
-    kButtonY,
-    kPause,
 };
 
 // The element's name in scripts ("a", "leftStickX", ...), or null.
