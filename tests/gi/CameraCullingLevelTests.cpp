@@ -21,6 +21,7 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/Transform.h"
 #include "tests/gi/GITestSupport.h"
+#include "tests/support/LevelFile.h"
 #include "tests/support/LevelReferences.h"
 #include "tests/support/LoadedObjects.h"
 #include "tests/support/ScopedJobQueue.h"
@@ -221,16 +222,8 @@ protected:
     Camera* LoadLevel(const BoxSpec* boxes = kBoxes, int count = int(std::size(kBoxes)))
     {
         dynamic_array<uint8_t> file = WriteLevel(boxes, count);
-        std::string path = m_Folder / "boxes";
-        FILE* out = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(out, nullptr);
-        std::fwrite(file.data(), 1, file.size(), out);
-        std::fclose(out);
-        LoadProgress progress;
-        dynamic_array<int32_t> ids(kMemTempAlloc);
-        GetPersistentManager().LoadFileCompletelyThreaded(path.c_str(), nullptr, &ids, -1,
-                                                          kLoadFilePreallocateAndNonPersistent, progress);
-        GetPersistentManager().IntegrateAllThreadedObjects();
+        const std::vector<int32_t> ids = StoreAndLoadLevel(m_Folder / "boxes", file);
+        EXPECT_FALSE(ids.empty());
         ProcessPendingRendererUpdates(true);
         Camera* camera = nullptr;
         for (int32_t id : ids)

@@ -21,6 +21,7 @@
 #include "runtime/scene/Transform.h"
 #include "tests/gi/GITestSupport.h"
 #include "tests/support/CorruptedFiles.h"
+#include "tests/support/LevelFile.h"
 #include "tests/support/LevelReferences.h"
 #include "tests/support/LoadedObjects.h"
 #include "tests/support/TemporaryFolder.h"
@@ -165,16 +166,8 @@ protected:
     void LoadLevel(const dynamic_array<uint8_t>& file, const char* name)
     {
         m_Path = m_Folder / name;
-        FILE* out = std::fopen(m_Path.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        std::fwrite(file.data(), 1, file.size(), out);
-        std::fclose(out);
-        LoadProgress progress;
-        dynamic_array<int32_t> ids(kMemTempAlloc);
-        GetPersistentManager().LoadFileCompletelyThreaded(m_Path.c_str(), nullptr, &ids, -1,
-                                                          kLoadFilePreallocateAndNonPersistent, progress);
-        GetPersistentManager().IntegrateAllThreadedObjects();
-        m_IDs.assign(ids.begin(), ids.end());
+        m_IDs = StoreAndLoadLevel(m_Path, file);
+        ASSERT_FALSE(m_IDs.empty());
     }
     template <class T> T* Loaded(int64_t local)
     {

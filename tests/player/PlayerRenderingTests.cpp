@@ -17,6 +17,7 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "tests/support/LevelFile.h"
 #include "tests/support/LevelReferences.h"
 #include "tests/support/LoadedObjects.h"
 #include "tests/support/TemporaryFolder.h"
@@ -95,17 +96,8 @@ protected:
         DestroyGameObjectHierarchy(*rock);
         DestroyObjectWithChecks(mesh, true);
 
-        std::string path = m_Folder / "level";
-        FILE* out = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        std::fwrite(file.data(), 1, file.size(), out);
-        std::fclose(out);
-        LoadProgress progress;
-        dynamic_array<int32_t> ids(kMemTempAlloc);
-        GetPersistentManager().LoadFileCompletelyThreaded(path.c_str(), nullptr, &ids, -1,
-                                                          kLoadFilePreallocateAndNonPersistent, progress);
-        GetPersistentManager().IntegrateAllThreadedObjects();
-        m_IDs.assign(ids.begin(), ids.end());
+        m_IDs = StoreAndLoadLevel(m_Folder / "level", file);
+        ASSERT_FALSE(m_IDs.empty());
     }
     template <class T> T* Loaded(int64_t local)
     {
