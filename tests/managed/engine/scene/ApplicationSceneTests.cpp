@@ -10,7 +10,11 @@
 
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Debug.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/core/Resources.h"
 #include "managed/engine/core/SceneManager.h"
+#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Throw.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -23,7 +27,9 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/Transform.h"
+#include "tests/managed/engine/RecordingApplicationHooks.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
+#include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 namespace SceneTests
@@ -132,6 +138,26 @@ TEST_F(ApplicationSceneTest, TheScreenListsNoResolutionsAsAnEmptyArray)
     EXPECT_EQ(resolutions->Length(), 0u);
 }
 
+TEST_F(ApplicationSceneTest, AResourceGameObjectAnswersAComponentTypeWithItsComponent)
+{
+    managed_tests::RecordingApplicationHooks hooks;
+    auto* mover = pravik::New<TavroEngine::GameObject>(String::New("mover"));
+    int32_t id = mover->GetInstanceID();
+    hooks.resources = {id};
+    EXPECT_EQ(Resources::Load(String::New("Prefabs\\Mover"), System::Type::Of<TavroEngine::Transform>()),
+              mover->get_transform());
+    EXPECT_EQ(Resources::Load(String::New("Prefabs/Mover")), mover);
+    EXPECT_EQ(Resources::Load(String::New("Prefabs/Mover"), System::Type::Of<PravikBehaviour>()), nullptr);
+    std::string found = "find Prefabs/Mover", dependencies = "dependencies " + std::to_string(id);
+    EXPECT_EQ(hooks.calls,
+              (std::vector<std::string>{found, dependencies, found, dependencies, found, dependencies}));
+
+    ReportCapture log;
+    Resources::UnloadAsset(mover);
+    EXPECT_TRUE(log.Contains("UnloadAsset can only be used on assets;"));
+    EXPECT_FALSE(TavroEngine::Object::op_Equality(mover, nullptr));
+}
+
 // A build of two levels, "Level0" and "Level1", each one root game object.
 class TwoLevelBuild : public PlayerLoadingHooks
 {
@@ -181,10 +207,10 @@ private:
 bool WriteLevel(const std::string& path, const char* rootName)
 {
     LocalReferences references;
-    auto* gameObject =
-        static_cast<GameObject*>(ProduceObject<GameObject>(kMemBaseObject, kCreateObjectFromNonMainThread));
+    auto* gameObject = static_cast<::GameObject*>(
+        ProduceObject<::GameObject>(kMemBaseObject, kCreateObjectFromNonMainThread));
     auto* transform =
-        static_cast<Transform*>(ProduceObject<Transform>(kMemBaseObject, kCreateObjectFromNonMainThread));
+        static_cast<::Transform*>(ProduceObject<::Transform>(kMemBaseObject, kCreateObjectFromNonMainThread));
     gameObject->SetInstanceID(1);
     transform->SetInstanceID(2);
     gameObject->SetName(rootName);
