@@ -8,6 +8,9 @@ using TableGetter = ScriptingBindingTable (*)();
 // clang-format off
 const TableGetter kBindingTables[] = {
     &GetAnimationCurveBindings,
+    &GetApplicationBindings,
+    &GetAssetBundleCreateRequestBindings,
+    &GetAsyncOperationBindings,
     &GetBehaviourBindings,
     &GetComponentBindings,
     &GetCoroutineBindings,
@@ -21,7 +24,12 @@ const TableGetter kBindingTables[] = {
     &GetQuaternionBindings,
     &GetRectOffsetBindings,
     &GetRectTransformBindings,
+    &GetResourcesBindings,
+    &GetSceneBindings,
+    &GetSceneManagerBindings,
+    &GetScreenBindings,
     &GetScriptableObjectBindings,
+    &GetSystemInfoBindings,
     &GetTextAssetBindings,
     &GetTransformBindings,
     &GetUnhandledExceptionHandlerBindings,

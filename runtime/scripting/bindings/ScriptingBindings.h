@@ -14,6 +14,9 @@ struct ScriptingBindingTable
 };
 
 ScriptingBindingTable GetAnimationCurveBindings();
+ScriptingBindingTable GetApplicationBindings();
+ScriptingBindingTable GetAssetBundleCreateRequestBindings();
+ScriptingBindingTable GetAsyncOperationBindings();
 ScriptingBindingTable GetBehaviourBindings();
 ScriptingBindingTable GetComponentBindings();
 ScriptingBindingTable GetCoroutineBindings();
@@ -27,7 +30,12 @@ ScriptingBindingTable GetPravikBehaviourBindings();
 ScriptingBindingTable GetQuaternionBindings();
 ScriptingBindingTable GetRectOffsetBindings();
 ScriptingBindingTable GetRectTransformBindings();
+ScriptingBindingTable GetResourcesBindings();
+ScriptingBindingTable GetSceneBindings();
+ScriptingBindingTable GetSceneManagerBindings();
+ScriptingBindingTable GetScreenBindings();
 ScriptingBindingTable GetScriptableObjectBindings();
+ScriptingBindingTable GetSystemInfoBindings();
 ScriptingBindingTable GetTextAssetBindings();
 ScriptingBindingTable GetTransformBindings();
 ScriptingBindingTable GetUnhandledExceptionHandlerBindings();
