@@ -13,6 +13,7 @@
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerRendering.h"
+#include "runtime/player/PlayerScriptBindingHooks.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
@@ -67,6 +68,7 @@ void InstallPlayerHooks()
     InstallAssetBundleBuildHooks();
     InstallTextureHooks();
     InstallPlayerDebugBindingHooks();
+    InstallPlayerScriptBindingHooks();
     InstallShaderTimeSource();
     InstallPlayerRendering();
 }

@@ -21,14 +21,18 @@ ScriptingBindingTable GetDebugBindings();
 ScriptingBindingTable GetDebugLogHandlerBindings();
 ScriptingBindingTable GetGameObjectBindings();
 ScriptingBindingTable GetGradientBindings();
+ScriptingBindingTable GetInputBindings();
 ScriptingBindingTable GetMatrix4x4Bindings();
 ScriptingBindingTable GetObjectBindings();
+ScriptingBindingTable GetPlayerPrefsBindings();
 ScriptingBindingTable GetPravikBehaviourBindings();
 ScriptingBindingTable GetQuaternionBindings();
+ScriptingBindingTable GetRandomBindings();
 ScriptingBindingTable GetRectOffsetBindings();
 ScriptingBindingTable GetRectTransformBindings();
 ScriptingBindingTable GetScriptableObjectBindings();
 ScriptingBindingTable GetTextAssetBindings();
+ScriptingBindingTable GetTimeBindings();
 ScriptingBindingTable GetTransformBindings();
 ScriptingBindingTable GetUnhandledExceptionHandlerBindings();
 
