@@ -14,6 +14,7 @@
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerRendering.h"
+#include "runtime/player/PlayerScriptBindingHooks.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
@@ -69,6 +70,7 @@ void InstallPlayerHooks()
     InstallPlayerApplicationBindingHooks();
     InstallTextureHooks();
     InstallPlayerDebugBindingHooks();
+    InstallPlayerScriptBindingHooks();
     InstallShaderTimeSource();
     InstallPlayerRendering();
 }
