@@ -169,8 +169,11 @@ TEST(Scene, HandlesAreEqualOnlyAsBoxedScenesWithTheSameHandle)
     EXPECT_FALSE(scene.Equals(nullptr));
     EXPECT_EQ(scene.GetHashCode(), 7);
     // No scene has the handle: no name, no build index.
-    EXPECT_EQ(scene.get_name(), nullptr);
-    EXPECT_EQ(scene.get_buildIndex(), -1);
+    for (int32_t handle : {7, 0, -1, 2147483647, -2147483647 - 1})
+    {
+        EXPECT_EQ(Scene{handle}.get_name(), nullptr) << handle;
+        EXPECT_EQ(Scene{handle}.get_buildIndex(), -1) << handle;
+    }
     EXPECT_EQ(SceneManager::GetActiveScene().get_handle(), 0);
 }
 

@@ -267,7 +267,9 @@ TEST_F(ApplicationSceneTest, LoadSceneOfASecondLevelCompletesInTheNextFrame)
 
     // A scene the build does not have starts nothing.
     EXPECT_EQ(SceneManager::LoadSceneAsyncNameIndexInternal(String::New("Level7"), -1, true, true), nullptr);
-    EXPECT_EQ(SceneManager::LoadSceneAsyncNameIndexInternal(nullptr, 5, true, true), nullptr);
+    for (int32_t index : {5, 2, -2, 2147483647, -2147483647 - 1})
+        EXPECT_EQ(SceneManager::LoadSceneAsyncNameIndexInternal(nullptr, index, true, true), nullptr)
+            << index;
 
     first->InternalDestroy();
     GetRuntimeSceneManager().UnloadAllScenes();
