@@ -11,6 +11,7 @@
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerRendering.h"
 #include "runtime/player/PlayerScriptBindingHooks.h"
@@ -66,6 +67,7 @@ void InstallShaderTimeSource()
 void InstallPlayerHooks()
 {
     InstallAssetBundleBuildHooks();
+    InstallPlayerApplicationBindingHooks();
     InstallTextureHooks();
     InstallPlayerDebugBindingHooks();
     InstallPlayerScriptBindingHooks();

@@ -8,6 +8,9 @@ using TableGetter = ScriptingBindingTable (*)();
 // clang-format off
 const TableGetter kBindingTables[] = {
     &GetAnimationCurveBindings,
+    &GetApplicationBindings,
+    &GetAssetBundleCreateRequestBindings,
+    &GetAsyncOperationBindings,
     &GetBehaviourBindings,
     &GetComponentBindings,
     &GetCoroutineBindings,
@@ -24,7 +27,12 @@ const TableGetter kBindingTables[] = {
     &GetRandomBindings,
     &GetRectOffsetBindings,
     &GetRectTransformBindings,
+    &GetResourcesBindings,
+    &GetSceneBindings,
+    &GetSceneManagerBindings,
+    &GetScreenBindings,
     &GetScriptableObjectBindings,
+    &GetSystemInfoBindings,
     &GetTextAssetBindings,
     &GetTimeBindings,
     &GetTransformBindings,

@@ -14,6 +14,9 @@ struct ScriptingBindingTable
 };
 
 ScriptingBindingTable GetAnimationCurveBindings();
+ScriptingBindingTable GetApplicationBindings();
+ScriptingBindingTable GetAssetBundleCreateRequestBindings();
+ScriptingBindingTable GetAsyncOperationBindings();
 ScriptingBindingTable GetBehaviourBindings();
 ScriptingBindingTable GetComponentBindings();
 ScriptingBindingTable GetCoroutineBindings();
@@ -30,7 +33,12 @@ ScriptingBindingTable GetQuaternionBindings();
 ScriptingBindingTable GetRandomBindings();
 ScriptingBindingTable GetRectOffsetBindings();
 ScriptingBindingTable GetRectTransformBindings();
+ScriptingBindingTable GetResourcesBindings();
+ScriptingBindingTable GetSceneBindings();
+ScriptingBindingTable GetSceneManagerBindings();
+ScriptingBindingTable GetScreenBindings();
 ScriptingBindingTable GetScriptableObjectBindings();
+ScriptingBindingTable GetSystemInfoBindings();
 ScriptingBindingTable GetTextAssetBindings();
 ScriptingBindingTable GetTimeBindings();
 ScriptingBindingTable GetTransformBindings();
