@@ -24,10 +24,11 @@ namespace
 {
 constexpr float kDirectionEpsilon = 1e-5f;
 
-// The managed side's pre-cull delegate, when scripting runs.
+// The managed side's pre-cull delegate, when scripting runs and has looked
+// the engine's managed classes up (without managed code it never does).
 void InvokePreCullDelegate(Camera& camera)
 {
-    if (GetScriptingManagerPtr() == nullptr)
+    if (GetScriptingManagerPtr() == nullptr || !HasEngineScriptingClassTable())
         return;
     ScriptingMethodHandle method = GetEngineScriptingClassTable().cameraFireOnPreCull;
     if (!method)
