@@ -279,17 +279,6 @@ void RenderLoop::AddForwardObjectsToDepthTextures(RenderLoop& loop,
                                                              restoreCamera);
 }
 
-void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& objects, bool opaque,
-                               bool leftovers, bool clearFirst, uint32_t flags)
-{
-    (void)loop;
-    (void)objects;
-    (void)opaque;
-    (void)leftovers;
-    (void)clearFirst;
-    (void)flags;
-}
-
 void RenderLoop::Run(RenderLoop& loop, int renderingPath, CullResults& cullResults,
                      ShadowMapCache* shadowMapCache, bool renderablesSuppressed)
 {

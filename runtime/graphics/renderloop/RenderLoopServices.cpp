@@ -1,5 +1,7 @@
 #include "runtime/graphics/renderloop/RenderLoopServices.h"
 
+#include <cstring>
+
 namespace
 {
 RenderLoopServices g_BaseServices;
@@ -25,6 +27,31 @@ void RenderLoopServices::RenderImageEffects(RenderLoop&, int32_t, bool) {}
 void RenderLoopServices::AddForwardObjectsToDepthTextures(RenderLoop&, const dynamic_array<RenderObject>&,
                                                           const RenderLoopDepthTextures&, bool, bool)
 {
+}
+
+void RenderLoopServices::GetAmbientSH(float sh[27])
+{
+    std::memset(sh, 0, sizeof(float) * 27);
+}
+
+void RenderLoopServices::ComputeForwardLightBlock(const CullResults&, const VisibleRendererRecord&, uint8_t,
+                                                  int32_t, const float ambientSH[27],
+                                                  ForwardLightBlock& block,
+                                                  dynamic_array<const VisibleLight*>& lights)
+{
+    block = ForwardLightBlock();
+    std::memcpy(block.sh, ambientSH, sizeof(block.sh));
+    block.lightsOffset = uint32_t(lights.size());
+}
+
+void RenderLoopServices::ComputeReflectionProbeBlend(const VisibleRendererRecord&, ReflectionProbeBlend& out)
+{
+    GetDefaultReflectionProbes(out);
+}
+
+void RenderLoopServices::SetShadowsOffKeywords(ShaderKeywordSet& keywords)
+{
+    ::SetShadowsOffKeywords(keywords);
 }
 
 RenderLoopServices& GetRenderLoopServices()
