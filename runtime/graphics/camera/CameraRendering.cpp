@@ -284,6 +284,8 @@ void Camera::Render(CullResults& results, PassApplyContext& context, const Camer
 
     m_CurrentTargetTexture = m_TargetTexture.instanceID;
     m_IsRendering = false;
+    // The GUI layer and the after-everything command buffers would follow;
+    // no camera holds either in this build.
 
     results.Sync();
     if ((flags & kRenderFlagKeepIntermediates) == 0)
@@ -298,8 +300,10 @@ void Camera::SetupRenderTarget()
 
 void Camera::CleanupAfterRender(CullResults&)
 {
-    // No command buffers, depth textures or temporary camera textures exist
-    // yet whose temporaries would go back to the pool here.
+    // The deferred paths' numbered targets go back to the pool. No command
+    // buffers, depth textures or other temporary camera textures exist yet
+    // whose temporaries would go with them.
+    RenderLoop::ReleaseTemporaries(*m_RenderLoop);
 }
 
 void Camera::SetupRender(PassApplyContext& context, const CameraRenderingParams& params, uint32_t flags)
