@@ -28,6 +28,7 @@
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingManager.h"
 #include "runtime/scripting/ScriptingWrappers.h"
+#include "runtime/shaders/ColorSpaceConversion.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/RenderTargetHelpers.h"
@@ -73,18 +74,6 @@ void SetKeyword(ShaderKeywordSet& keywords, int keyword, bool enabled)
         keywords.Disable(keyword);
 }
 
-// One sRGB channel to linear.
-float GammaToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 2.2f);
-}
-
 int32_t QualityAntiAliasing()
 {
     const CameraEnvironment& environment = GetCameraEnvironment();
@@ -102,23 +91,6 @@ bool MultisampleWithoutResolve()
 bool IsDeferredPath(int32_t path)
 {
     return path == Camera::kRenderPathLegacyDeferred || path == Camera::kRenderPathDeferred;
-}
-
-// The managed side's pre- and post-render delegates, when scripting runs and
-// has looked the engine's managed classes up (a player without managed code
-// never does, and has no delegates to call).
-void InvokeCameraDelegate(Camera& camera, ScriptingMethodHandle EngineScriptingClassTable::*entry)
-{
-    if (GetScriptingManagerPtr() == nullptr || !HasEngineScriptingClassTable())
-        return;
-    ScriptingMethodHandle method = GetEngineScriptingClassTable().*entry;
-    if (!method)
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.AddObject(ScriptingWrapperForObject(&camera));
-    invocation.SetObjectInstanceIDContextForException(camera.GetInstanceID());
-    ScriptingExceptionPtr exception = nullptr;
-    invocation.Invoke(&exception);
 }
 
 void SendToGameObject(Camera& camera, const MessageIdentifier& message)
@@ -192,6 +164,20 @@ void SetCameraRenderHooks(const CameraRenderHooks& hooks)
 double GetCameraClearSeconds()
 {
     return g_ClearSeconds;
+}
+
+void InvokeCameraDelegate(Camera& camera, ScriptingMethodHandle EngineScriptingClassTable::*entry)
+{
+    if (GetScriptingManagerPtr() == nullptr || !HasEngineScriptingClassTable())
+        return;
+    ScriptingMethodHandle method = GetEngineScriptingClassTable().*entry;
+    if (!method)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(ScriptingWrapperForObject(&camera));
+    invocation.SetObjectInstanceIDContextForException(camera.GetInstanceID());
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
 }
 
 void RegisterCameraKeywords()
@@ -437,7 +423,8 @@ void Camera::Clear(bool colorOnly)
 
     ColorRGBAf color = m_BackGroundColor;
     if (GetActiveColorSpace() == 1)
-        color = ColorRGBAf(GammaToLinear(color.r), GammaToLinear(color.g), GammaToLinear(color.b), color.a);
+        color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g),
+                           GammaToLinearSpace(color.b), color.a);
     const float values[4] = {color.r, color.g, color.b, color.a};
 
     device.SetScissorRect(RectfToRectInt(rect));

@@ -4,6 +4,7 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
+#include "runtime/scripting/EngineScriptingClassTable.h"
 
 class Camera;
 
@@ -39,3 +40,9 @@ double GetCameraClearSeconds();
 // The keywords camera set-up switches ("TAVRO_HDR_ON",
 // "TAVRO_COLORSPACE_GAMMA", "SOFTPARTICLES_ON"), registered with the class.
 void RegisterCameraKeywords();
+
+// Calls one of the managed camera delegates (pre-cull, pre-render,
+// post-render) with the camera, when scripting runs and has looked the
+// engine's managed classes up; a player without managed code never does and
+// has no delegates to call.
+void InvokeCameraDelegate(Camera& camera, ScriptingMethodHandle EngineScriptingClassTable::*entry);
