@@ -302,7 +302,6 @@ void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& object
 void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& objects, bool opaque,
                                bool leftovers, bool clearFirst, uint32_t flags)
 {
-    (void)flags; // the camera is set up again only after shadow maps, which this loop does not draw yet
     GfxDevice& device = GetGfxDevice();
     PassApplyContext& context = GetPassApplyContext();
     RenderLoopServices& services = GetRenderLoopServices();
@@ -335,6 +334,14 @@ void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& ob
     // Execute.
     services.SetShadowsOffKeywords(context.keywords);
     const ScissorState scissor = ScissorState::Save(device);
+    const Matrix4x4f& projection = loop.camera->GetProjectionMatrix();
+    const bool shadowsAllowed =
+        opaque && !vertexLitPath && projection.Get(2, 0) == 0.0f && projection.Get(2, 1) == 0.0f;
+    if (services.RenderForwardShadowMaps(loop, objects, shadowsAllowed))
+    {
+        loop.camera->SetupRenderWithFreshParams(context, flags | kRenderFlagSetTargetAndViewport);
+        services.SetShadowsOffKeywords(context.keywords);
+    }
     services.SetupLightmapGlobals(context);
     device.SetViewMatrix(loop.worldToCamera);
     if (clearFirst)

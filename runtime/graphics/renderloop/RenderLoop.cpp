@@ -109,6 +109,11 @@ void RenderLoop::Destroy(RenderLoop* loop)
     TavroDelete(loop, kMemRenderer);
 }
 
+void RenderLoop::RenderImageEffects(RenderLoop& loop, int32_t targetTextureID, bool opaqueOnly)
+{
+    GetRenderLoopServices().RenderImageEffects(loop, targetTextureID, opaqueOnly);
+}
+
 void RenderLoop::SetTemporary(RenderLoop& loop, int slot, RenderTexture* texture)
 {
     if (slot >= 0 && slot < kRenderLoopTemporarySlotCount)
@@ -298,7 +303,7 @@ void RenderLoop::Run(RenderLoop& loop, int renderingPath, CullResults& cullResul
 
     if (loop.camera->GetClearFlags() == kRenderLoopClearSkybox)
         loop.camera->RenderSkybox();
-    GetRenderLoopServices().RenderImageEffects(loop, loop.camera->GetTargetTextureID(), true);
+    RenderImageEffects(loop, loop.camera->GetTargetTextureID(), true);
 
     loop.queueMinimum = kQueueRangeOpaqueEnd;
     loop.queueMaximum = kQueueRangeTransparentEnd;

@@ -117,6 +117,9 @@ struct RenderLoop
     static void Run(RenderLoop& loop, int renderingPath, CullResults& cullResults,
                     ShadowMapCache* shadowMapCache, bool renderablesSuppressed);
     static ImageFilters& GetImageFilters(RenderLoop& loop) { return loop.imageFilters; }
+    // The camera's image effects of one list (opaque only: the after-opaque
+    // list), through the image-effect package.
+    static void RenderImageEffects(RenderLoop& loop, int32_t targetTextureID, bool opaqueOnly);
     // Slots outside [0, 15) are ignored (null).
     static void SetTemporary(RenderLoop& loop, int slot, RenderTexture* texture);
     static RenderTexture* GetTemporary(const RenderLoop& loop, int slot);

@@ -97,6 +97,15 @@ public:
 
     // ---- shadows (the shadow packages)
     virtual void SetShadowsOffKeywords(ShaderKeywordSet& keywords);
+    // Renders or reuses the shadow maps of the lights whose shadows fall on
+    // the objects (shadows allowed: an opaque list of a lit path, the camera
+    // without an oblique near plane); true when any shadowed light exists,
+    // after which the loop sets the camera up again. The base has none.
+    virtual bool RenderForwardShadowMaps(RenderLoop&, const dynamic_array<RenderObject>&, bool shadowsAllowed)
+    {
+        (void)shadowsAllowed;
+        return false;
+    }
 };
 
 // The installed services (the base when none is).

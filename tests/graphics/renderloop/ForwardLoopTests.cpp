@@ -82,7 +82,18 @@ public:
         return true;
     }
 
+    bool RenderForwardShadowMaps(RenderLoop&, const dynamic_array<RenderObject>& objects,
+                                 bool allowed) override
+    {
+        if (!logShadowMaps)
+            return false;
+        CurrentLog().push_back("shadow maps " + std::to_string(objects.size()) + (allowed ? " allowed" : ""));
+        return shadowedLights;
+    }
+
     std::map<std::string, Lighting> lighting;
+    bool logShadowMaps = false;
+    bool shadowedLights = false;
 };
 
 class ForwardLoop : public RenderLoopTest
@@ -258,5 +269,46 @@ TEST_F(ForwardLoop, SHAndProbeValuesReachTheDeviceOnlyWhenTheirBytesChange)
         m_Device.ClearCalls();
         Run();
         EXPECT_EQ(PropertyApplications(), c.applications) << c.name;
+    }
+}
+
+TEST_F(ForwardLoop, ShadowMapsComeBeforeTheClearAndTheCameraIsSetUpAgainAfterThem)
+{
+    Add("solid", MaterialOf("solid", {{kAlways, "solid"}}));
+    Add("glass", MaterialOf("glass", {{kAlways, "glass"}}, 3000));
+    m_Lighting.logShadowMaps = true;
+    Run();
+    EXPECT_EQ(LogWithout({"no lights", "apply", "solid", "glass", "image"}),
+              (Log{"shadow maps 1 allowed", "camera clear", "shadow maps 1"}));
+
+    struct Case
+    {
+        const char* name;
+        int path;
+        bool oblique;
+        Log log;
+    };
+    const Case cases[] = {
+        {"forward",
+         kRenderLoopPathForward,
+         false,
+         {"shadow maps 1 allowed", "camera setup 2", "camera clear", "shadow maps 1", "camera setup 2"}},
+        {"vertex lit: no shadows",
+         kRenderLoopPathVertexLit,
+         false,
+         {"shadow maps 1", "camera setup 2", "camera clear", "shadow maps 1", "camera setup 2"}},
+        {"an oblique near plane: no shadows",
+         kRenderLoopPathForward,
+         true,
+         {"shadow maps 1", "camera setup 2", "camera clear", "shadow maps 1", "camera setup 2"}},
+    };
+    m_Lighting.shadowedLights = true;
+    for (const Case& c : cases)
+    {
+        m_Camera.projection = Matrix4x4f::identity;
+        m_Camera.projection.Get(2, 0) = c.oblique ? 0.25f : 0.0f;
+        CurrentLog().clear();
+        Run(c.path);
+        EXPECT_EQ(LogWithout({"no lights", "apply", "solid", "glass", "image", "vertex"}), c.log) << c.name;
     }
 }
