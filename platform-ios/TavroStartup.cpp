@@ -8,6 +8,7 @@
 
 #include "platform-ios/DeferredEvents.h"
 #include "platform-ios/NativeTouchScreenKeyboard.h"
+#include "platform-ios/PlatformInputDelivery.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SendMessage.h"
 #include "platform-ios/ShellServices.h"
@@ -175,6 +176,7 @@ bool TavroEngineInitHook()
 void TavroDeliverUIEvents()
 {
     NativeTouchScreenKeyboard::ShowDeferredKeyboard();
+    DeliverHostWindowInput();
 }
 
 void TavroProcessFrameInput()

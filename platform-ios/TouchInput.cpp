@@ -396,6 +396,11 @@ void UpdateMouseFromTouches()
 }
 } // namespace
 
+UIKitView* GetShellGameView()
+{
+    return GameView();
+}
+
 void SetTouchInputShellHooks(const TouchInputShellHooks& hooks)
 {
     g_ShellHooks = hooks;

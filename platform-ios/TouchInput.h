@@ -74,6 +74,8 @@ struct TouchInputShellHooks
     void (*readMotionSensors)() = nullptr;
 };
 void SetTouchInputShellHooks(const TouchInputShellHooks& hooks);
+// The shell's game view, or null (none installed yet).
+UIKitView* GetShellGameView();
 void StartShellMotionSensors();
 void ReadShellMotionSensors();
 

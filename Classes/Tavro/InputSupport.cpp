@@ -7,10 +7,7 @@
 #include "Classes/UI/TavroView.h"
 #include "platform-ios/SensorInput.h"
 #include "platform-ios/TouchInput.h"
-#include "platform/uikit/UIKitGameController.h"
-#include "platform/uikit/UIKitKeyboard.h"
 #include "platform/uikit/UIKitMotion.h"
-#include "platform/uikit/UIKitRunLoop.h"
 #include "platform/uikit/UIKitTouch.h"
 
 namespace
@@ -54,59 +51,9 @@ void InstallInputShellHooks()
 void InputScriptDriver::DeliverFrame(uint64_t frame)
 {
     while (m_Next < m_Script.events.size() && uint64_t(m_Script.events[m_Next].frame) <= frame)
-        Deliver(m_Script.events[m_Next++]);
+        m_Delivery.Deliver(m_Script.events[m_Next++]);
     // The frame's samples are handled on the sensor's thread before it runs.
     UIKitMotionManager::WaitForPostedSamples();
-}
-
-void InputScriptDriver::Deliver(const UIKitScriptEvent& event)
-{
-    switch (event.kind)
-    {
-    case UIKitScriptEventKind::kTouch:
-        // A touch the source refuses (a second begin, an end of nothing) is
-        // what a device never sends; it is dropped.
-        UIKitTouchSource::Main().Touch(event.identifier, UIKitTouchPhase(event.phase), TavroGetGLView(),
-                                       event.values[0], event.values[1], UIKitNow());
-        break;
-    case UIKitScriptEventKind::kKey:
-        TavroSetKeyState(TavroGetKeyCodeForName(event.text.c_str()), event.down);
-        break;
-    case UIKitScriptEventKind::kAccel:
-        UIKitMotionManager::PostAcceleration(event.values[0], event.values[1], event.values[2], UIKitNow());
-        break;
-    case UIKitScriptEventKind::kPadConnect:
-        if (m_Pads.count(event.identifier) == 0)
-            m_Pads[event.identifier] = UIKitConnectGameController();
-        break;
-    case UIKitScriptEventKind::kPadDisconnect:
-        if (auto found = m_Pads.find(event.identifier); found != m_Pads.end())
-        {
-            UIKitDisconnectGameController(found->second);
-            m_Pads.erase(found);
-        }
-        break;
-    case UIKitScriptEventKind::kPadElement:
-        if (auto found = m_Pads.find(event.identifier); found != m_Pads.end())
-        {
-            if (event.element == UIKitPadElement::kPause)
-                found->second->PressPause();
-            else
-                found->second->SetElement(event.element, float(event.values[0]));
-        }
-        break;
-    case UIKitScriptEventKind::kText:
-        UIKitKeyboardType(event.text);
-        break;
-    case UIKitScriptEventKind::kKeyboard:
-        if (event.text == "done")
-            UIKitKeyboardTapDone();
-        else if (event.text == "cancel")
-            UIKitKeyboardTapCancel();
-        else
-            UIKitKeyboardReturn();
-        break;
-    }
 }
 
 bool LoadInputScript(const std::string& path, UIKitInputScript& script, std::string& error)

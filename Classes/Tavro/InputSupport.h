@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 
+#include "platform-ios/PlatformInputDelivery.h"
 #include "platform/uikit/UIKitInputScript.h"
-
-class UIKitGameController;
 
 // The shell's input plumbing: the game view's touches to the engine, the
 // engine's questions about the view, the sensors and the controllers, and a
@@ -16,9 +14,7 @@ class UIKitGameController;
 void InstallInputShellHooks();
 
 // Replays a scripted input file: before each frame, the events of that frame
-// go where the device's would (touches to the game view, keys to the engine,
-// samples to the motion manager, pads to the controller list, text to the
-// on-screen keyboard).
+// go where the device's would (PlatformInputDelivery).
 class InputScriptDriver
 {
 public:
@@ -28,12 +24,9 @@ public:
     size_t Delivered() const { return m_Next; }
 
 private:
-    void Deliver(const UIKitScriptEvent& event);
-
     UIKitInputScript m_Script;
     size_t m_Next = 0;
-    // The scripted pads by their numbers.
-    std::map<int64_t, UIKitGameController*> m_Pads;
+    PlatformInputDelivery m_Delivery;
 };
 
 // Reads the file; false with "FILE:LINE: reason" when it is refused.

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <vector>
 
+#include "platform/uikit/UIKitHostInput.h"
 #include "platform/uikit/UIKitReport.h"
+#include "platform/uikit/UIKitScreen.h"
 
 namespace
 {
@@ -12,6 +15,50 @@ SDL_Window* g_Window = nullptr;
 bool g_Closed = false;
 // The frame turned top row first, as the window surface wants it.
 std::vector<uint8_t> g_Rows;
+// The device's input from the window, and the controllers opened for it by
+// their instance IDs.
+UIKitHostInputState g_Input;
+std::vector<UIKitScriptEvent> g_Queued;
+std::map<SDL_JoystickID, SDL_GameController*> g_Controllers;
+bool g_ControllersStarted = false;
+
+void CloseControllers()
+{
+    for (auto& [id, controller] : g_Controllers)
+        SDL_GameControllerClose(controller);
+    g_Controllers.clear();
+    if (g_ControllersStarted)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    g_ControllersStarted = false;
+}
+
+// An added controller is opened so that its events come; its event then
+// names it by instance ID, as the others do. False when it cannot be opened.
+bool OpenAddedController(SDL_Event& event)
+{
+    SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
+    if (controller == nullptr)
+        return false;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (g_Controllers.count(id) != 0)
+    {
+        // SDL reports controllers present at start-up as added too.
+        SDL_GameControllerClose(controller);
+        return false;
+    }
+    g_Controllers[id] = controller;
+    event.cdevice.which = id;
+    return true;
+}
+
+void ForgetRemovedController(const SDL_Event& event)
+{
+    auto found = g_Controllers.find(event.cdevice.which);
+    if (found == g_Controllers.end())
+        return;
+    SDL_GameControllerClose(found->second);
+    g_Controllers.erase(found);
+}
 } // namespace
 
 bool UIKitHostWindowOpen(int32_t width, int32_t height, const char* title)
@@ -37,6 +84,10 @@ bool UIKitHostWindowOpen(int32_t width, int32_t height, const char* title)
         return false;
     }
     g_Closed = false;
+    g_Input = UIKitHostInputState();
+    g_Input.pointsPerPixel = UIKitMainScreen()->width / double(width);
+    // Without the controller subsystem the window still takes the mouse and the keys.
+    g_ControllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return true;
 }
 
@@ -49,6 +100,8 @@ void UIKitHostWindowClose()
 {
     if (g_Window == nullptr)
         return;
+    CloseControllers();
+    g_Queued.clear();
     SDL_DestroyWindow(g_Window);
     g_Window = nullptr;
     g_Rows.clear();
@@ -92,8 +145,22 @@ bool UIKitHostWindowPump()
         if (event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
             g_Closed = true;
+        if (event.type == SDL_CONTROLLERDEVICEADDED && !OpenAddedController(event))
+            continue;
+        UIKitScriptEvent input;
+        if (UIKitTranslateHostEvent(event, g_Input, input))
+            g_Queued.push_back(std::move(input));
+        if (event.type == SDL_CONTROLLERDEVICEREMOVED)
+            ForgetRemovedController(event);
     }
     return !g_Closed;
+}
+
+void UIKitHostWindowTakeInput(std::vector<UIKitScriptEvent>& events)
+{
+    events.insert(events.end(), std::make_move_iterator(g_Queued.begin()),
+                  std::make_move_iterator(g_Queued.end()));
+    g_Queued.clear();
 }
 
 bool UIKitHostWindowPixel(int32_t x, int32_t y, uint32_t* rgba)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/uikit/UIKitInputScript.h"
 
 // The window of the machine the player runs on, when it has a display: the
 // frames the main screen's layer presents are copied into it. Without a
@@ -18,7 +21,11 @@ void UIKitHostWindowClose();
 void UIKitHostWindowShow(const uint8_t* rgba, int32_t width, int32_t height);
 
 // Handles the window's pending events. False once the user has closed it.
+// What the events are to the device (a finger from the mouse, typed text,
+// controllers) is kept for UIKitHostWindowTakeInput.
 bool UIKitHostWindowPump();
+// The device events the pump made since the last take, in order.
+void UIKitHostWindowTakeInput(std::vector<UIKitScriptEvent>& events);
 
 // The colour of one pixel of what the window shows (top row first), as
 // 0xRRGGBBAA; false outside the window or while none is open.
