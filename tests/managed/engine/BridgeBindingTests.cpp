@@ -27,11 +27,18 @@ using namespace TavroEngine;
 constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
-// Bindings whose natives the physics bindings bring; not registered here
-// yet. Remove a row when its natives are in the bridge.
+// Bindings whose natives come with their engine components (physics,
+// skinned and trail renderers, blits, sprites); not registered here yet.
+// Remove a row when its natives are in the bridge.
 constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
+    "TavroEngine.Graphics::",
+    "TavroEngine.SkinnedMeshRenderer::",
+    "TavroEngine.Sprite::",
+    "TavroEngine.SpriteRenderer::",
+    "TavroEngine.Sprites.DataUtility::",
+    "TavroEngine.TrailRenderer::",
 };
 
 bool AwaitsNatives(std::string_view name)
