@@ -11,8 +11,8 @@
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/scene/DestroyObject.h"
-#include "runtime/scripting/ScriptingManager.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/bindings/ByteArrayResult.h"
 #include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
 #include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/shaders/BuiltinTextures.h"
@@ -37,17 +37,6 @@ Texture2D& ReadableSelf(ScriptingObjectPtr self)
             "scripts. You can make the texture readable in the Texture Import Settings.",
             texture.GetName());
     return texture;
-}
-
-ScriptingArrayPtr NewByteArray(const dynamic_array<uint8_t>& bytes)
-{
-    static ScriptingClassPtr s_Byte = nullptr;
-    if (s_Byte == nullptr)
-        s_Byte = ScriptingClassFromName(ScriptingGetCorlib(), "System", "Byte");
-    ScriptingArrayPtr array = ScriptingNewArray(s_Byte, 1, uint32_t(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(ScriptingArrayElementPtr(array, 0, 1), bytes.data(), bytes.size());
-    return array;
 }
 
 // ---- Texture
@@ -215,7 +204,7 @@ ScriptingArrayPtr Encode(ScriptingObjectPtr self, int kind, int quality)
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     if (!texture.EncodeTo(bytes, kind, quality))
         return nullptr;
-    return NewByteArray(bytes);
+    return NewManagedByteArray(bytes.data(), bytes.size());
 }
 ScriptingArrayPtr Texture2D_EncodeToPNG(ScriptingObjectPtr self)
 {

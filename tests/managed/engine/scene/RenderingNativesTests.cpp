@@ -7,11 +7,15 @@
 #include "managed/engine/rendering/GL.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Mesh.h"
+#include "managed/engine/rendering/RenderTexture.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "managed/engine/rendering/Shader.h"
 #include "managed/engine/rendering/Texture2D.h"
+#include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/texture/RenderTexture.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
@@ -319,10 +323,87 @@ TEST_F(RenderingNatives, GLTakesFourModesAndStacksFifteenSaves)
     EXPECT_EQ(reports.CountContaining("Matrix stack empty"), 3);
 }
 
-TEST_F(RenderingNatives, CameraListsCheckTheirArray)
+TEST_F(RenderingNatives, CameraListsCheckTheirArrayAndClearWhatIsPastTheCameras)
 {
     EXPECT_EQ(RaisedClass([] { Camera::GetAllCameras(nullptr); }), "NullReferenceException");
+    int32_t count = Camera::get_allCamerasCount();
+    auto* cameras = pravik::Array<Camera*>::New(uint32_t(count + 2));
+    for (uint32_t i = 0; i < cameras->Length(); ++i)
+        cameras->Data()[i] = static_cast<Camera*>(pravik::AllocateObject(pravik::ClassOf<Camera>()));
+    EXPECT_EQ(Camera::GetAllCameras(cameras), count);
+    EXPECT_EQ(cameras->Data()[count], nullptr);
+    EXPECT_EQ(cameras->Data()[count + 1], nullptr);
+}
+
+TEST_F(RenderingNatives, TheMainCameraIsTheEnabledOneTaggedMainCamera)
+{
     EXPECT_EQ(Camera::get_main(), nullptr);
+    GameObject* untagged = CreateGameObject("side", "Transform", "Camera", nullptr);
+    GameObject* tagged = CreateGameObject("main", "Transform", "Camera", nullptr);
+    tagged->SetTag(5);
+    Camera* main = Camera::get_main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->m_CachedPtr.m_value, tagged->QueryComponent<::Camera>());
+    tagged->QueryComponent<::Camera>()->SetEnabled(false);
+    EXPECT_EQ(Camera::get_main(), nullptr);
+    DestroyGameObjectHierarchy(*tagged);
+    DestroyGameObjectHierarchy(*untagged);
+}
+
+TEST_F(RenderingNatives, MouseRayCastsFindNothingWithoutPhysics)
+{
+    GameObject* holder = CreateGameObject("eye", "Transform", "Camera", nullptr);
+    auto* camera = pravik::Cast<Camera>(
+        reinterpret_cast<pravik::Object*>(ScriptingWrapperForObject(holder->QueryComponent<::Camera>())));
+    TavroEngine::Ray ray(Vector3(0, 0, 0), Vector3(0, 0, 1));
+    EXPECT_EQ(camera->RaycastTry(ray, 100.0f, -1), nullptr);
+    EXPECT_EQ(camera->RaycastTry2D(ray, 100.0f, -1), nullptr);
+    DestroyGameObjectHierarchy(*holder);
+}
+
+TEST_F(RenderingNatives, JpegQualityIsClampedToZeroToAHundred)
+{
+    auto* texture = pravik::New<TavroEngine::Texture2D>(8, 8);
+    auto bytes = [&](int32_t quality)
+    {
+        pravik::Array<uint8_t>* encoded = texture->EncodeToJPG(quality);
+        return encoded ? std::string(reinterpret_cast<const char*>(encoded->Data()), encoded->Length())
+                       : std::string();
+    };
+    std::string best = bytes(100);
+    ASSERT_FALSE(best.empty());
+    EXPECT_EQ(bytes(250), best);
+    EXPECT_EQ(bytes(-5), bytes(0));
+}
+
+TEST_F(RenderingNatives, LoadImageWorksOnAnUnreadableTexture)
+{
+    auto* source = pravik::New<TavroEngine::Texture2D>(4, 2);
+    pravik::Array<uint8_t>* png = source->EncodeToPNG();
+    auto* target = pravik::New<TavroEngine::Texture2D>(1, 1);
+    target->Apply(false, true);
+    EXPECT_TRUE(target->LoadImage(png));
+    EXPECT_EQ(target->get_width(), 4);
+}
+
+TEST_F(RenderingNatives, TemporaryDepthBitsChooseTheDepthFormat)
+{
+    CreateRenderTextureTempPool();
+    struct Case
+    {
+        int32_t bits, format;
+    };
+    for (Case c : {Case{24, 2}, Case{16, 1}, Case{0, 0}, Case{-1, 0}})
+    {
+        TavroEngine::RenderTexture* temporary = TavroEngine::RenderTexture::GetTemporary(
+            32, 16, c.bits, TavroEngine::RenderTextureFormat::ARGB32);
+        ASSERT_NE(temporary, nullptr) << c.bits;
+        EXPECT_EQ(Native<::RenderTexture>(temporary)->GetDepthFormat(), c.format) << c.bits;
+        EXPECT_EQ(temporary->get_width(), 32);
+        TavroEngine::RenderTexture::ReleaseTemporary(temporary);
+    }
+    TavroEngine::RenderTexture::ReleaseTemporary(nullptr);
+    DestroyRenderTextureTempPool();
 }
 
 } // namespace
