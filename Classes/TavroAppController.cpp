@@ -7,6 +7,7 @@
 
 #include "Classes/Tavro/DisplayManager.h"
 #include "Classes/Tavro/MotionSensors.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/TavroView.h"
 #include "Classes/UI/TavroViewControllerBaseiOS.h"
 #include "platform-ios/TavroEngine.h"
@@ -193,6 +194,7 @@ bool TavroAppController::DidFinishLaunching(const UIKitLaunchOptions& options)
     m_MainDisplay->CreateWithWindowAndView(m_Window, m_TavroView);
     CreateUI();
     PreStartTavro();
+    KeyboardDelegate::Initialize();
     return true;
 }
 

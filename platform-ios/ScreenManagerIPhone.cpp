@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform-ios/DeviceInfo.h"
+#include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/PlayerPrefs.h"
 #include "platform-ios/SystemInfo.h"
 #include "platform-ios/TouchInput.h"
@@ -64,6 +65,7 @@ public:
     void AttemptRotationToDeviceOrientation() override {}
     void SavePreferences() override { PlayerPrefs::Sync(); }
     void ShutdownTouchInput() override { ::ShutdownTouchInput(); }
+    void HideKeyboard() override { NativeTouchScreenKeyboard::Hide(); }
 };
 
 IPhonePlayerPlatform g_Platform;

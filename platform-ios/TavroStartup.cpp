@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform-ios/DeferredEvents.h"
+#include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SendMessage.h"
 #include "platform-ios/ShellServices.h"
@@ -173,7 +174,7 @@ bool TavroEngineInitHook()
 
 void TavroDeliverUIEvents()
 {
-    // No on-screen keyboard stand-in: nothing waits to be shown.
+    NativeTouchScreenKeyboard::ShowDeferredKeyboard();
 }
 
 void TavroProcessFrameInput()

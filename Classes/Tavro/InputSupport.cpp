@@ -3,10 +3,12 @@
 #include "Classes/Tavro/GameControllers.h"
 #include "Classes/Tavro/MotionSensors.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/TavroView.h"
 #include "platform-ios/SensorInput.h"
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitGameController.h"
+#include "platform/uikit/UIKitKeyboard.h"
 #include "platform/uikit/UIKitMotion.h"
 #include "platform/uikit/UIKitRunLoop.h"
 #include "platform/uikit/UIKitTouch.h"
@@ -46,6 +48,7 @@ void InstallInputShellHooks()
     hooks.startMotionSensors = &TavroStartMotionSensors;
     hooks.readMotionSensors = &TavroReadMotionSensors;
     SetTouchInputShellHooks(hooks);
+    InstallKeyboardShellFunctions();
 }
 
 void InputScriptDriver::DeliverFrame(uint64_t frame)
@@ -92,7 +95,16 @@ void InputScriptDriver::Deliver(const UIKitScriptEvent& event)
                 found->second->SetElement(event.element, float(event.values[0]));
         }
         break;
-    default:
+    case UIKitScriptEventKind::kText:
+        UIKitKeyboardType(event.text);
+        break;
+    case UIKitScriptEventKind::kKeyboard:
+        if (event.text == "done")
+            UIKitKeyboardTapDone();
+        else if (event.text == "cancel")
+            UIKitKeyboardTapCancel();
+        else
+            UIKitKeyboardReturn();
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Classes/TavroAppController.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/TavroView.h"
 #include "Classes/UI/TavroViewControllerBaseiOS.h"
@@ -109,11 +110,15 @@ void TavroAppController::OrientInterface(int orientation)
         return;
     if (EngineReady())
         TavroFinishRendering();
+    KeyboardDelegate::StartReorientation();
+    UIKitTransactionBegin();
     const int old = int(m_CurOrientation);
     InterfaceWillChangeOrientationTo(orientation);
     TransitionToViewController(CreateRootViewControllerForOrientation(orientation));
     InterfaceDidChangeOrientationFrom(old);
     UIKitSetStatusBarOrientation(orientation);
+    UIKitTransactionCommit();
+    KeyboardDelegate::FinishReorientation();
 }
 
 void TavroAppController::CheckOrientationRequest()

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Classes/TavroAppController.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"
@@ -52,6 +53,7 @@ void WillRotateHandler(UIKitViewController* self, int orientation, double durati
     UIKitSetAnimationsEnabled(TavroGetUseAnimatedAutorotation());
     if (TavroAppController* controller = GetAppController())
         controller->InterfaceWillChangeOrientationTo(orientation);
+    KeyboardDelegate::StartReorientation();
     TavroPostViewControllerNotification("kTavroInterfaceWillChangeOrientation");
     UIKitViewController::BaseWillRotate(self, orientation, duration);
 }
@@ -62,6 +64,7 @@ void DidRotateHandler(UIKitViewController* self, int fromOrientation)
         self->View()->LayoutSubviews();
     if (TavroAppController* controller = GetAppController())
         controller->InterfaceDidChangeOrientationFrom(fromOrientation);
+    KeyboardDelegate::FinishReorientation();
     UIKitSetAnimationsEnabled(true);
     TavroPostViewControllerNotification("kTavroInterfaceDidChangeOrientation");
     UIKitViewController::BaseDidRotate(self, fromOrientation);
@@ -78,6 +81,7 @@ void WillTransitionHandler(UIKitViewController* self, double width, double heigh
     if ((self->SupportedInterfaceOrientations() & (1u << ClampInterfaceOrientation(target))) == 0)
         return; // not even the base implementation runs
     UIKitSetAnimationsEnabled(TavroGetUseAnimatedAutorotation());
+    KeyboardDelegate::StartReorientation();
     if (TavroAppController* controller = GetAppController())
         controller->InterfaceWillChangeOrientationTo(target);
     if (coordinator != nullptr)
@@ -89,6 +93,7 @@ void WillTransitionHandler(UIKitViewController* self, double width, double heigh
                     self->View()->LayoutSubviews();
                 if (TavroAppController* controller = GetAppController())
                     controller->InterfaceDidChangeOrientationFrom(current);
+                KeyboardDelegate::FinishReorientation();
                 UIKitSetAnimationsEnabled(true);
             });
     }

@@ -23,6 +23,7 @@ struct ApplicationState
     bool animations = true;
     bool orientationNotifications = false;
     int statusBarOrientation = 1;
+    double statusBarHeight = 20.0;
     std::string openedURL;
 };
 
@@ -121,6 +122,16 @@ void UIKitSetStatusBarOrientation(int orientation)
 int UIKitGetStatusBarOrientation()
 {
     return g_State.statusBarOrientation;
+}
+
+void UIKitSetStatusBarHeight(double points)
+{
+    g_State.statusBarHeight = points;
+}
+
+double UIKitGetStatusBarHeight()
+{
+    return g_State.statusBarHeight;
 }
 
 void UIKitSetAnimationsEnabled(bool enabled)

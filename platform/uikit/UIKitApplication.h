@@ -60,6 +60,9 @@ void UIKitSetIgnoringInteractionEvents(bool ignoring);
 // The interface orientation of the status bar (1 to 4).
 void UIKitSetStatusBarOrientation(int orientation);
 int UIKitGetStatusBarOrientation();
+// The status bar's height in points (20 until the host or a test sets it).
+void UIKitSetStatusBarHeight(double points);
+double UIKitGetStatusBarHeight();
 
 // Whether view changes animate (UIView's animations switch).
 void UIKitSetAnimationsEnabled(bool enabled);

@@ -76,8 +76,82 @@ void UIKitView::ConvertPoint(double x, double y, const UIKitView* other, double&
     outY = y;
 }
 
+namespace
+{
+UIKitView* g_FirstResponder = nullptr;
+int g_TransactionDepth = 0;
+int g_TransactionCommits = 0;
+} // namespace
+
+UIKitRect UIKitView::ConvertRectFromWindow(const UIKitRect& rect) const
+{
+    double originX = 0.0, originY = 0.0;
+    ConvertPoint(0.0, 0.0, nullptr, originX, originY);
+    return UIKitRect{rect.x - originX, rect.y - originY, rect.width, rect.height};
+}
+
+bool UIKitView::BecomeFirstResponder()
+{
+    if (g_FirstResponder == this)
+        return true;
+    if (!CanBecomeFirstResponder() || !ShouldBecomeFirstResponder())
+        return false;
+    UIKitView* previous = g_FirstResponder;
+    g_FirstResponder = this;
+    if (previous != nullptr)
+        previous->DidResignFirstResponder();
+    DidBecomeFirstResponder();
+    return true;
+}
+
+bool UIKitView::ResignFirstResponder()
+{
+    if (g_FirstResponder != this)
+        return false;
+    g_FirstResponder = nullptr;
+    DidResignFirstResponder();
+    return true;
+}
+
+bool UIKitView::IsFirstResponder() const
+{
+    return g_FirstResponder == this;
+}
+
+UIKitView* UIKitFirstResponder()
+{
+    return g_FirstResponder;
+}
+
+void UIKitTransactionBegin()
+{
+    ++g_TransactionDepth;
+}
+
+void UIKitTransactionCommit()
+{
+    if (g_TransactionDepth == 0)
+        return;
+    if (--g_TransactionDepth == 0)
+        ++g_TransactionCommits;
+}
+
+int UIKitTransactionDepth()
+{
+    return g_TransactionDepth;
+}
+
+int UIKitTransactionCommitCount()
+{
+    return g_TransactionCommits;
+}
+
 UIKitView::~UIKitView()
 {
+    // A subclass that cares resigns in its own destructor; here the view
+    // only stops being the responder.
+    if (g_FirstResponder == this)
+        g_FirstResponder = nullptr;
     RemoveFromSuperview();
     for (UIKitView* view : m_Subviews)
         view->m_Superview = nullptr;

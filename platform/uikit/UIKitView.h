@@ -66,8 +66,24 @@ public:
 
     virtual void LayoutSubviews() {}
 
+    // A rectangle of the window's coordinates in this view's (transforms are
+    // not applied).
+    UIKitRect ConvertRectFromWindow(const UIKitRect& rect) const;
+
+    // The first responder: the one view the keyboard types into. Only views
+    // that can become it do; becoming it takes the place of the previous one.
+    virtual bool CanBecomeFirstResponder() const { return false; }
+    bool BecomeFirstResponder();
+    bool ResignFirstResponder();
+    bool IsFirstResponder() const;
+
 protected:
     void SetLayer(void* layer) { m_Layer = layer; }
+    // A view that can become first responder may still refuse (its delegate
+    // says no); then hears that it did, or that it no longer is.
+    virtual bool ShouldBecomeFirstResponder() { return true; }
+    virtual void DidBecomeFirstResponder() {}
+    virtual void DidResignFirstResponder() {}
 
 private:
     UIKitRect m_Bounds;
@@ -184,6 +200,17 @@ private:
     int m_InterfaceOrientation = 1;
     bool m_FullScreenLayout = false;
 };
+
+// The view that is first responder, or null.
+UIKitView* UIKitFirstResponder();
+
+// Core Animation transactions: what changes between the begin and the
+// outermost commit appears at once. Nothing animates here; the depth and the
+// count of outermost commits are kept for tests.
+void UIKitTransactionBegin();
+void UIKitTransactionCommit();
+int UIKitTransactionDepth();
+int UIKitTransactionCommitCount();
 
 // The system's attempt to rotate the interface to the device's orientation.
 void UIKitAttemptRotationToDeviceOrientation();

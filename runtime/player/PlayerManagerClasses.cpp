@@ -11,8 +11,10 @@
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerRendering.h"
+#include "runtime/player/PlayerScriptBindingHooks.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
@@ -78,8 +80,10 @@ void InstallPlayerHooks()
 {
     InstallScriptPassQualityOptions();
     InstallAssetBundleBuildHooks();
+    InstallPlayerApplicationBindingHooks();
     InstallTextureHooks();
     InstallPlayerDebugBindingHooks();
+    InstallPlayerScriptBindingHooks();
     InstallShaderTimeSource();
     InstallPlayerRendering();
 }

@@ -28,6 +28,8 @@ void PlayerPlatformHooks::ShutdownHardwareStatistics() {}
 
 void PlayerPlatformHooks::ShutdownTouchInput() {}
 
+void PlayerPlatformHooks::HideKeyboard() {}
+
 PlayerPlatformHooks& GetPlayerPlatformHooks()
 {
     return *g_Hooks;

@@ -28,6 +28,8 @@ public:
     virtual void ShutdownHardwareStatistics();
     // Player shutdown, once the managed runtime is gone.
     virtual void ShutdownTouchInput();
+    // A single-scene load is taking over: the on-screen keyboard closes.
+    virtual void HideKeyboard();
 };
 
 // The installed hooks (the base implementation when none is).

@@ -11,6 +11,7 @@
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/player/BuildSettings.h"
+#include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/DelayedCallManager.h"
@@ -36,6 +37,7 @@ class PlayerSceneLoadingHooks : public PlayerLoadingHooks
 public:
     void DestroyPreviousLevel() override { UnloadCurrentScene(); }
     void PostLevelLoad() override { AfterSceneLoad(); }
+    void HideKeyboard() override { GetPlayerPlatformHooks().HideKeyboard(); }
     void DidFinishLoadingLevel() override
     {
         if (TimeManager* time = GetTimeManagerPtr())

@@ -27,10 +27,11 @@ using namespace TavroEngine;
 constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
-// Bindings whose natives come with their engine components (physics,
-// skinned and trail renderers, blits, sprites); not registered here yet.
+// Bindings whose natives are not in the bridge yet (the physics bindings,
+// the asset loads of bundles, skinned and trail renderers, blits, sprites).
 // Remove a row when its natives are in the bridge.
 constexpr std::string_view kAwaitingNatives[] = {
+    "TavroEngine.AssetBundleRequest::",
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
     "TavroEngine.Graphics::",

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/containers/EngineString.h"
+
+// The engine's side of the on-screen keyboard: one object per managed
+// keyboard, made and freed by the scripting bindings, forwarding to the
+// shell's keyboard. The first showing waits for the next frame's UI step.
+// Main thread only.
+
+// The shell's flat keyboard interface, installed by the shell at launch. A
+// missing function does nothing or answers false ("" for the text).
+struct TouchScreenKeyboardShellFunctions
+{
+    void (*create)(uint32_t keyboardType, int autocorrection, int multiline, int secure, int alert,
+                   const char* text, const char* placeholder) = nullptr;
+    void (*show)() = nullptr;
+    void (*hide)() = nullptr;
+    void (*setText)(const char* text) = nullptr;
+    const char* (*getText)() = nullptr;
+    bool (*isActive)() = nullptr;
+    bool (*isDone)() = nullptr;
+    bool (*wasCanceled)() = nullptr;
+    void (*setInputHidden)(int hide) = nullptr;
+};
+void SetTouchScreenKeyboardShellFunctions(const TouchScreenKeyboardShellFunctions& functions);
+
+class NativeTouchScreenKeyboard
+{
+public:
+    // Opens the shell keyboard with these settings; it shows at the next frame.
+    // text may be null.
+    NativeTouchScreenKeyboard(int32_t keyboardType, bool autocorrection, bool multiline, bool secure,
+                              bool alert, const char* text, const char* placeholder);
+    // The shell keyboard stays as it is.
+    ~NativeTouchScreenKeyboard() = default;
+
+    bool IsActive() const;
+    bool IsDone() const;
+    bool WasCanceled() const;
+    EngineString GetText() const;
+    void SetText(const EngineString& text);
+    void SetActive(bool active);
+
+    static void SetInputHidden(bool hidden);
+    // Also what a completed scene load calls: a level change closes the keyboard.
+    static void Hide();
+    // The frame's UI step: the pending first showing.
+    static void ShowDeferredKeyboard();
+    static bool ShowPending();
+
+    int32_t KeyboardType() const { return m_KeyboardType; }
+    const EngineString& Placeholder() const { return m_Placeholder; }
+    bool Autocorrection() const { return m_Autocorrection; }
+    bool Multiline() const { return m_Multiline; }
+    bool Secure() const { return m_Secure; }
+    bool Alert() const { return m_Alert; }
+
+private:
+    int32_t m_KeyboardType;
+    EngineString m_Placeholder;
+    bool m_Autocorrection;
+    bool m_Multiline;
+    bool m_Secure;
+    bool m_Alert;
+};

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform-ios/NativeTouchScreenKeyboard.h"
+#include "platform-ios/ScreenManagerIPhone.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/persistence/loading/LoadingHooks.h"
+#include "runtime/player/SceneUnload.h"
+
+// The engine's keyboard object over a recording shell keyboard.
+namespace
+{
+std::vector<std::string> g_Calls;
+std::string g_Text;
+bool g_Active = false;
+
+TouchScreenKeyboardShellFunctions RecordingShell()
+{
+    TouchScreenKeyboardShellFunctions shell;
+    shell.create = [](uint32_t type, int autocorrection, int multiline, int secure, int alert,
+                      const char* text, const char* placeholder)
+    {
+        g_Calls.push_back("create " + std::to_string(type) + " " + std::to_string(autocorrection) +
+                          std::to_string(multiline) + std::to_string(secure) + std::to_string(alert) + " " +
+                          (text != nullptr ? text : "(null)") + " " + placeholder);
+    };
+    shell.show = [] { g_Calls.push_back("show"); };
+    shell.hide = [] { g_Calls.push_back("hide"); };
+    shell.setText = [](const char* text) { g_Text = text; };
+    shell.getText = [] { return g_Text.c_str(); };
+    shell.isActive = [] { return g_Active; };
+    shell.isDone = [] { return true; };
+    shell.wasCanceled = [] { return false; };
+    shell.setInputHidden = [](int hide) { g_Calls.push_back("hide input " + std::to_string(hide)); };
+    return shell;
+}
+
+class NativeKeyboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Calls.clear();
+        g_Text.clear();
+        g_Active = false;
+        SetTouchScreenKeyboardShellFunctions(RecordingShell());
+    }
+    void TearDown() override
+    {
+        NativeTouchScreenKeyboard::ShowDeferredKeyboard();
+        SetTouchScreenKeyboardShellFunctions(TouchScreenKeyboardShellFunctions());
+    }
+};
+
+TEST_F(NativeKeyboardTest, OpensAtOnceAndShowsAtTheNextFrame)
+{
+    NativeTouchScreenKeyboard* keyboard =
+        TavroNew<NativeTouchScreenKeyboard>(kMemInput, 3, true, false, true, false, nullptr, "mail");
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"create 3 1010 (null) mail"}));
+    EXPECT_EQ(keyboard->Placeholder(), "mail");
+    EXPECT_TRUE(NativeTouchScreenKeyboard::ShowPending());
+    NativeTouchScreenKeyboard::ShowDeferredKeyboard();
+    NativeTouchScreenKeyboard::ShowDeferredKeyboard(); // once only
+    EXPECT_FALSE(NativeTouchScreenKeyboard::ShowPending());
+    EXPECT_EQ(g_Calls.size(), 2u);
+    EXPECT_EQ(g_Calls.back(), "show");
+    // Freeing the object leaves the shell keyboard as it is.
+    TavroDelete(keyboard, kMemInput);
+    EXPECT_EQ(g_Calls.size(), 2u);
+}
+
+TEST_F(NativeKeyboardTest, ForwardsTheQueriesAndChanges)
+{
+    NativeTouchScreenKeyboard keyboard(0, false, true, false, true, "Hi", "");
+    EXPECT_EQ(g_Calls.front(), "create 0 0101 Hi ");
+    keyboard.SetText(EngineString("typed"));
+    EXPECT_EQ(keyboard.GetText(), "typed");
+    EXPECT_FALSE(keyboard.IsActive());
+    g_Active = true;
+    EXPECT_TRUE(keyboard.IsActive());
+    EXPECT_TRUE(keyboard.IsDone());
+    EXPECT_FALSE(keyboard.WasCanceled());
+    keyboard.SetActive(true);
+    keyboard.SetActive(false);
+    NativeTouchScreenKeyboard::SetInputHidden(true);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"create 0 0101 Hi ", "show", "hide", "hide input 1"}));
+}
+
+TEST_F(NativeKeyboardTest, WithoutAShellEverythingAnswersNeutrally)
+{
+    SetTouchScreenKeyboardShellFunctions(TouchScreenKeyboardShellFunctions());
+    NativeTouchScreenKeyboard keyboard(0, true, false, false, false, "Hi", nullptr);
+    EXPECT_EQ(keyboard.GetText(), "");
+    EXPECT_FALSE(keyboard.IsActive());
+    EXPECT_FALSE(keyboard.IsDone());
+    EXPECT_FALSE(keyboard.WasCanceled());
+    keyboard.SetActive(true);
+    NativeTouchScreenKeyboard::Hide();
+    NativeTouchScreenKeyboard::ShowDeferredKeyboard();
+    EXPECT_TRUE(g_Calls.empty());
+}
+
+TEST_F(NativeKeyboardTest, ASingleSceneLoadClosesTheKeyboard)
+{
+    RegisterPlayerPlatform();
+    InstallPlayerLoadingHooks();
+    GetPlayerLoadingHooks().HideKeyboard();
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"hide"}));
+}
+} // namespace
