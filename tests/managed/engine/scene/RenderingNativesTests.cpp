@@ -21,6 +21,7 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/ScriptingWrappers.h"
+#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/shaders/Material.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
@@ -271,6 +272,26 @@ TEST_F(RenderingNatives, AnUnreadableTextureRaisesNamingIt)
         RaisedMessage([&] { texture->GetPixels32(); }, "TavroException"),
         "Texture 'Atlas' is not readable, the texture memory can not be accessed from scripts. You can make "
         "the texture readable in the Texture Import Settings.");
+}
+
+TEST_F(RenderingNatives, BlockFormatsReadBackAtLeastTheirBlockSize)
+{
+    auto* texture = pravik::New<TavroEngine::Texture2D>(1, 1, TextureFormat(10), false);
+    pravik::Array<Color32>* read = texture->GetPixels32();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Length(), 16u);
+}
+
+// The permission never comes back, so no other test of this program reads the screen.
+TEST_F(RenderingNatives, ScreenReadsStopForGoodOnceForbidden)
+{
+    auto* texture = pravik::New<TavroEngine::Texture2D>(4, 4);
+    ForbidScreenRead();
+    EXPECT_FALSE(IsScreenReadAllowed());
+    EXPECT_EQ(
+        RaisedMessage([&] { texture->ReadPixels(TavroEngine::Rect(0, 0, 4, 4), 0, 0); }, "SecurityException"),
+        "Reading from the screen is not allowed when you have used a downloaded texture without proper "
+        "crossdomain.xml authorization");
 }
 
 TEST_F(RenderingNatives, PropertyIDsAreStableAndNullIsMinusOne)
