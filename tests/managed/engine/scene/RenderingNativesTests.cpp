@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "managed/engine/rendering/Camera.h"
+#include "managed/engine/rendering/CullingGroup.h"
 #include "managed/engine/rendering/GL.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Mesh.h"
@@ -11,7 +12,9 @@
 #include "managed/engine/rendering/Renderer.h"
 #include "managed/engine/rendering/Shader.h"
 #include "managed/engine/rendering/Texture2D.h"
+#include "runtime/foundation/jobs/BackgroundJobQueue.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CullingGroup.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/texture/RenderTexture.h"
@@ -369,6 +372,29 @@ TEST_F(RenderingNatives, TheMainCameraIsTheEnabledOneTaggedMainCamera)
     EXPECT_EQ(Camera::get_main(), nullptr);
     DestroyGameObjectHierarchy(*tagged);
     DestroyGameObjectHierarchy(*untagged);
+}
+
+TEST_F(RenderingNatives, AGroupLeftToTheFinaliserIsReportedAndFreedOnTheMainThread)
+{
+    auto* group = static_cast<TavroEngine::CullingGroup*>(
+        pravik::AllocateObject(pravik::ClassOf<TavroEngine::CullingGroup>()));
+    int32_t before = CullingGroupManager::GetGroupCount();
+    group->m_Ptr.m_value = CreateCullingGroup();
+    ASSERT_EQ(CullingGroupManager::GetGroupCount(), before + 1);
+    ReportCapture reports;
+    group->Finalize();
+    EXPECT_TRUE(
+        reports.Contains("Culling group was not disposed. You have to call Dispose explicitly from the main "
+                         "thread. This will likely result in a crash."));
+    EXPECT_EQ(group->m_Ptr.m_value, nullptr);
+    EXPECT_EQ(CullingGroupManager::GetGroupCount(), before + 1); // queued, not yet freed
+    BackgroundJobQueue::Get().ExecuteMainThreadCallbacks();
+    EXPECT_EQ(CullingGroupManager::GetGroupCount(), before);
+
+    group->m_Ptr.m_value = CreateCullingGroup();
+    group->Dispose();
+    group->Dispose(); // finds a zero handle
+    EXPECT_EQ(CullingGroupManager::GetGroupCount(), before);
 }
 
 TEST_F(RenderingNatives, MouseRayCastsFindNothingWithoutPhysics)
