@@ -30,6 +30,7 @@ using managed_tests::RaisedMessage;
 // Bindings whose natives are not in the bridge yet (the physics bindings,
 // the asset loads of bundles, skinned and trail renderers, blits, sprites).
 // Remove a row when its natives are in the bridge.
+// clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.AssetBundleRequest::",
     "TavroEngine.Collider::",
@@ -41,6 +42,7 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Sprites.DataUtility::",
     "TavroEngine.TrailRenderer::",
 };
+// clang-format on
 
 bool AwaitsNatives(std::string_view name)
 {
