@@ -21,6 +21,7 @@
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/shaders/ShaderRuntime.h"
 #include "runtime/shaders/ShadersLibrary.h"
 
@@ -63,9 +64,21 @@ void InstallShaderTimeSource()
     SetShaderTimeSource(source);
 }
 
+// Passes drawn from script may need soft vegetation of the current quality level.
+void InstallScriptPassQualityOptions()
+{
+    SetScriptPassQualityOptionsSource(
+        []() -> uint32_t
+        {
+            QualitySettings* quality = GetQualitySettingsPtr();
+            return quality != nullptr && quality->GetCurrent().softVegetation ? 1u : 0u;
+        });
+}
+
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
+    InstallScriptPassQualityOptions();
     InstallAssetBundleBuildHooks();
     InstallPlayerApplicationBindingHooks();
     InstallTextureHooks();
@@ -88,6 +101,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         MeshStartUp(),
         ShadersStartUp(),
         GIStartUp(),
+        RenderingBindingsStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
