@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderloop/DrawBatcher.h"
 #include "runtime/shaders/ShaderKeywords.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
@@ -72,4 +73,40 @@ void SetShadowsOffKeywords(ShaderKeywordSet& keywords)
     for (int index = kKeywordShadowsOff; index <= kKeywordShadowsSingleCascade; ++index)
         keywords.Disable(index);
     keywords.Enable(kKeywordShadowsOff);
+}
+
+bool ForwardLightCastsShadows(const VisibleLight& light)
+{
+    return light.light != nullptr && light.light->shadowType != kShadowsNone && light.shadowsPossible != 0;
+}
+
+const ForwardShadowedLight* ForwardShadowReceivers::Find(const VisibleLight* light) const
+{
+    if (light == nullptr)
+        return nullptr;
+    if (main.light == light)
+        return &main;
+    for (const ForwardShadowedLight& record : additional)
+    {
+        if (record.light == light)
+            return &record;
+    }
+    return nullptr;
+}
+
+void ForwardShadowReceivers::AddReceiverBounds(const AABB& bounds, const VisibleLight& light, float viewDepth,
+                                               float shadowDistance)
+{
+    const MinMaxAABB box(bounds);
+    if (ForwardShadowedLight* record = const_cast<ForwardShadowedLight*>(Find(&light)))
+    {
+        record->receiverBounds.Encapsulate(box.m_Min);
+        record->receiverBounds.Encapsulate(box.m_Max);
+        return;
+    }
+    if (light.lightType != kLightDirectional && viewDepth - light.light->range > shadowDistance)
+        return;
+    ForwardShadowedLight& added = additional.emplace_back();
+    added.light = &light;
+    added.receiverBounds = box;
 }

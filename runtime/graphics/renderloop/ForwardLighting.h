@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/math/AABB.h"
+#include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/math/Vector4f.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
 
+class RenderTexture;
 class ShaderPropertySheet;
 class DrawBatcher;
 struct ShaderKeywordSet;
@@ -63,3 +67,35 @@ void SetReflectionProbeParameters(DrawBatcher& batcher, const ReflectionProbeBle
 // Turns every shadow keyword off and "SHADOWS_OFF" on: what receivers see
 // while no shadow map is bound.
 void SetShadowsOffKeywords(ShaderKeywordSet& keywords);
+
+// One light whose shadows fall on objects of a forward call: the bounds of
+// the receivers it shades (empty until one is added) and what the shadow
+// packages fill in for it.
+struct ForwardShadowedLight
+{
+    const VisibleLight* light = nullptr;
+    RenderTexture* shadowMap = nullptr; // or the screen-space texture that replaces it
+    Matrix4x4f shadowMatrix = Matrix4x4f::identity;
+    MinMaxAABB receiverBounds = MinMaxAABB(Vector3f(1e30f, 1e30f, 1e30f), Vector3f(-1e30f, -1e30f, -1e30f));
+    void* cacheEntry = nullptr;
+    void* jobData = nullptr;
+    bool releaseAfterPass = false;
+};
+
+// The shadowed lights one forward call gathers from its receivers.
+struct ForwardShadowReceivers
+{
+    ForwardShadowedLight main;
+    dynamic_array<ForwardShadowedLight> additional = dynamic_array<ForwardShadowedLight>(kMemTempAlloc);
+
+    bool IsEmpty() const { return main.light == nullptr && additional.empty(); }
+    // Grows the light's record by the bounds, making one unless the light is
+    // local and its whole sphere lies beyond the shadow distance (viewDepth:
+    // of the light's position).
+    void AddReceiverBounds(const AABB& bounds, const VisibleLight& light, float viewDepth,
+                           float shadowDistance);
+    const ForwardShadowedLight* Find(const VisibleLight* light) const;
+};
+
+// Whether a light throws shadows on forward receivers.
+bool ForwardLightCastsShadows(const VisibleLight& light);

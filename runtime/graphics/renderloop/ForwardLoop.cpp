@@ -6,6 +6,7 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/culling/CullResults.h"
+#include "runtime/graphics/culling/CullingNodeTests.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
 #include "runtime/graphics/renderloop/DrawBatcher.h"
 #include "runtime/graphics/renderloop/ForwardLighting.h"
@@ -26,16 +27,29 @@ constexpr int kCameraEventBeforeForwardAlpha = 16;
 constexpr int kCameraEventAfterForwardAlpha = 17;
 constexpr uint16_t kNoLightmap = 0xFFFE;
 
+// Where the build looks for shadow receivers.
+struct ForwardReceiverSearch
+{
+    bool shadowsAllowed = false;
+    bool localLightShadows = false;
+    float shadowDistance = 0.0f;
+    const ShadowCullData* cullData = nullptr;
+    const Matrix4x4f* worldToCamera = nullptr;
+    ForwardShadowReceivers* receivers = nullptr;
+};
+
 // Each object's light block, computed when the build first asks for the
-// object's additional pixel lights (after the light lists' fence).
+// object's additional pixel lights (after the light lists' fence), and the
+// shadowed lights its receivers meet.
 class ForwardLightBlocks : public ForwardLightLists
 {
 public:
     ForwardLightBlocks(const CullResults& results, const RenderObject* objects, int count,
                        bool vertexLitForced, int32_t pixelLightCount, uint8_t lightmapFlags,
-                       const float ambient[27])
+                       const float ambient[27], const ForwardReceiverSearch& search)
         : m_Results(results), m_Objects(objects), m_VertexLitForced(vertexLitForced),
-          m_PixelLightCount(pixelLightCount), m_LightmapFlags(lightmapFlags), m_Ambient(ambient)
+          m_PixelLightCount(pixelLightCount), m_LightmapFlags(lightmapFlags), m_Ambient(ambient),
+          m_Search(search)
     {
         ForwardLightBlock ambientOnly;
         std::memcpy(ambientOnly.sh, ambient, sizeof(ambientOnly.sh));
@@ -50,13 +64,17 @@ public:
         const RenderObject& object = m_Objects[objectIndex];
         uint8_t flags = (object.lightmapIndices & 0xFFFF) < kNoLightmap ? kForwardLightmapped : 0;
         const Tintforge::ParsedShader* form = GetShaderForm(object);
-        if (form != nullptr && (object.subShader & 0x7FFF) == kSubShaderChosenLater)
-            ChooseForwardSubShader(*form, m_VertexLitForced, flags);
+        int subShader = object.subShader & 0x7FFF;
+        if (form != nullptr && subShader == kSubShaderChosenLater)
+            subShader = ChooseForwardSubShader(*form, m_VertexLitForced, flags);
         flags |= uint8_t(m_LightmapFlags & 0x18);
         ForwardLightBlock& block = m_Blocks[uint64_t(objectIndex)];
-        if (object.visibleRenderer != nullptr)
-            GetRenderLoopServices().ComputeForwardLightBlock(m_Results, *object.visibleRenderer, flags,
-                                                             m_PixelLightCount, m_Ambient, block, m_Lights);
+        if (object.visibleRenderer == nullptr)
+            return 0;
+        GetRenderLoopServices().ComputeForwardLightBlock(m_Results, *object.visibleRenderer, flags,
+                                                         m_PixelLightCount, m_Ambient, block, m_Lights);
+        if (form != nullptr)
+            AddReceiver(object, *form, subShader, block);
         return block.additionalPixelLightCount;
     }
 
@@ -67,12 +85,56 @@ public:
     }
 
 private:
+    float ViewDepth(const Vector3f& p) const
+    {
+        const float* view = m_Search.worldToCamera->GetPtr();
+        return -(view[2] * p.x + view[6] * p.y + view[10] * p.z + view[14]);
+    }
+
+    // The object's bounds join the records of the lights that shadow it.
+    void AddReceiver(const RenderObject& object, const Tintforge::ParsedShader& form, int subShader,
+                     const ForwardLightBlock& block) const
+    {
+        const VisibleRendererRecord& visible = *object.visibleRenderer;
+        if (!m_Search.shadowsAllowed || m_Search.cullData == nullptr ||
+            !visible.renderer->GetReceiveShadows() ||
+            !IsInShadowCullVolume(*m_Search.cullData, visible.transform.worldAABB))
+            return;
+        ForwardShadowReceivers& receivers = *m_Search.receivers;
+        const AABB& bounds = visible.transform.worldAABB;
+        if (block.mainLight != nullptr && ForwardLightCastsShadows(*block.mainLight))
+        {
+            if (receivers.main.light == nullptr)
+            {
+                receivers.main.light = block.mainLight;
+                receivers.main.receiverBounds = MinMaxAABB(bounds);
+            }
+            else
+                receivers.AddReceiverBounds(bounds, *block.mainLight,
+                                            ViewDepth(block.mainLight->light->position),
+                                            m_Search.shadowDistance);
+        }
+        const bool additionalShadows = m_Search.localLightShadows && subShader >= 0 &&
+                                       subShader < int(form.subShaders.size()) &&
+                                       form.subShaders[size_t(subShader)]->forwardAddNeedsShadows;
+        if (!additionalShadows)
+            return;
+        const VisibleLight* const* lights = GetLights(block);
+        for (int32_t i = 0; i < block.additionalPixelLightCount; ++i)
+        {
+            if (lights[i] != receivers.main.light && ForwardLightCastsShadows(*lights[i]))
+                receivers.AddReceiverBounds(bounds, *lights[i], ViewDepth(lights[i]->light->position),
+                                            m_Search.shadowDistance);
+        }
+    }
+
     const CullResults& m_Results;
     const RenderObject* m_Objects;
     bool m_VertexLitForced;
     int32_t m_PixelLightCount;
     uint8_t m_LightmapFlags;
     const float* m_Ambient;
+    ForwardReceiverSearch m_Search;
     mutable dynamic_array<ForwardLightBlock> m_Blocks = dynamic_array<ForwardLightBlock>(kMemTempAlloc);
     mutable dynamic_array<const VisibleLight*> m_Lights = dynamic_array<const VisibleLight*>(kMemTempAlloc);
 };
@@ -317,9 +379,19 @@ void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& ob
     float ambient[27];
     services.GetAmbientSH(ambient);
     const int count = int(objects.size());
+    const Matrix4x4f& projection = loop.camera->GetProjectionMatrix();
+    ForwardShadowReceivers receivers;
+    ForwardReceiverSearch search;
+    search.shadowsAllowed =
+        opaque && !vertexLitPath && projection.Get(2, 0) == 0.0f && projection.Get(2, 1) == 0.0f;
+    search.localLightShadows = search.shadowsAllowed && quality.localLightShadows;
+    search.shadowDistance = vertexLitPath ? 0.0f : quality.shadowDistance;
+    search.cullData = loop.shadowCullData;
+    search.worldToCamera = &loop.worldToCamera;
+    search.receivers = &receivers;
     ForwardLightBlocks blocks(results, objects.data(), count, vertexLitPath,
                               vertexLitPath ? 0 : quality.pixelLightCount,
-                              services.GetLightmapSettingsFlags(), ambient);
+                              services.GetLightmapSettingsFlags(), ambient, search);
     dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
     entries.reserve(uint64_t(count) * 2);
     BuildForwardPassEntries(objects.data(), count, settings, blocks, entries);
@@ -334,10 +406,7 @@ void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& ob
     // Execute.
     services.SetShadowsOffKeywords(context.keywords);
     const ScissorState scissor = ScissorState::Save(device);
-    const Matrix4x4f& projection = loop.camera->GetProjectionMatrix();
-    const bool shadowsAllowed =
-        opaque && !vertexLitPath && projection.Get(2, 0) == 0.0f && projection.Get(2, 1) == 0.0f;
-    if (services.RenderForwardShadowMaps(loop, objects, shadowsAllowed))
+    if (!receivers.IsEmpty() && services.RenderForwardShadowMaps(loop, receivers))
     {
         loop.camera->SetupRenderWithFreshParams(context, flags | kRenderFlagSetTargetAndViewport);
         services.SetShadowsOffKeywords(context.keywords);

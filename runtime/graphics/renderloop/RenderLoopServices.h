@@ -21,6 +21,8 @@ struct ForwardQuality
     int32_t pixelLightCount = 4;
     float shadowDistance = 0.0f;
     bool softVegetation = false;
+    // The build's setting: additional lights may throw shadows too.
+    bool localLightShadows = false;
 };
 
 // The depth and depth-normals textures a deferred path leaves for the
@@ -97,15 +99,12 @@ public:
 
     // ---- shadows (the shadow packages)
     virtual void SetShadowsOffKeywords(ShaderKeywordSet& keywords);
-    // Renders or reuses the shadow maps of the lights whose shadows fall on
-    // the objects (shadows allowed: an opaque list of a lit path, the camera
-    // without an oblique near plane); true when any shadowed light exists,
-    // after which the loop sets the camera up again. The base has none.
-    virtual bool RenderForwardShadowMaps(RenderLoop&, const dynamic_array<RenderObject>&, bool shadowsAllowed)
-    {
-        (void)shadowsAllowed;
-        return false;
-    }
+    // Renders or reuses the shadow maps of the lights the forward call found
+    // falling on its receivers (caching them in the camera's shadow-map
+    // cache, dropping those it cannot shadow); true when any shadowed light
+    // is left, after which the loop sets the camera up again. Called only
+    // with shadowed lights. The base has no shadow maps.
+    virtual bool RenderForwardShadowMaps(RenderLoop&, ForwardShadowReceivers&) { return false; }
 };
 
 // The installed services (the base when none is).

@@ -31,6 +31,7 @@ public:
         std::vector<const VisibleLight*> pixelLights;
         float shValue = 0.0f;
         float probeWeight = 1.0f;
+        const VisibleLight* mainLight = nullptr;
     };
 
     void ComputeForwardLightBlock(const CullResults&, const VisibleRendererRecord& visible, uint8_t, int32_t,
@@ -44,6 +45,7 @@ public:
         if (found == lighting.end())
             return;
         block.sh[0] = found->second.shValue;
+        block.mainLight = found->second.mainLight;
         block.additionalPixelLightCount = int32_t(found->second.pixelLights.size());
         block.boundaryFade = 0.5f;
         for (const VisibleLight* light : found->second.pixelLights)
@@ -82,18 +84,24 @@ public:
         return true;
     }
 
-    bool RenderForwardShadowMaps(RenderLoop&, const dynamic_array<RenderObject>& objects,
-                                 bool allowed) override
+    bool RenderForwardShadowMaps(RenderLoop&, ForwardShadowReceivers& receivers) override
     {
-        if (!logShadowMaps)
-            return false;
-        CurrentLog().push_back("shadow maps " + std::to_string(objects.size()) + (allowed ? " allowed" : ""));
-        return shadowedLights;
+        std::string line = "shadow maps";
+        if (receivers.main.light != nullptr)
+            line += " main z " + std::to_string(int(receivers.main.receiverBounds.m_Max.z));
+        line += " additional " + std::to_string(receivers.additional.size());
+        CurrentLog().push_back(line);
+        return true;
+    }
+    ForwardQuality GetForwardQuality() override
+    {
+        ForwardQuality quality;
+        quality.shadowDistance = 50.0f;
+        quality.localLightShadows = true;
+        return quality;
     }
 
     std::map<std::string, Lighting> lighting;
-    bool logShadowMaps = false;
-    bool shadowedLights = false;
 };
 
 class ForwardLoop : public RenderLoopTest
@@ -272,14 +280,34 @@ TEST_F(ForwardLoop, SHAndProbeValuesReachTheDeviceOnlyWhenTheirBytesChange)
     }
 }
 
-TEST_F(ForwardLoop, ShadowMapsComeBeforeTheClearAndTheCameraIsSetUpAgainAfterThem)
+TEST_F(ForwardLoop, ReceiversGatherTheShadowedLightsWhoseMapsComeBeforeTheClear)
 {
-    Add("solid", MaterialOf("solid", {{kAlways, "solid"}}));
+    LightRecord sunRecord, nearRecord, farRecord;
+    sunRecord.shadowType = nearRecord.shadowType = farRecord.shadowType = kShadowsHard;
+    nearRecord.position = Vector3f(0, 0, 8);
+    farRecord.position = Vector3f(0, 0, 70); // 70 - 10 is beyond the shadow distance of 50
+    VisibleLight sun, nearPoint, farPoint;
+    sun.light = &sunRecord;
+    sun.lightType = kLightDirectional;
+    nearPoint.light = &nearRecord;
+    farPoint.light = &farRecord;
+    for (VisibleLight* light : {&sun, &nearPoint, &farPoint})
+        light->shadowsPossible = 1;
+    nearPoint.lightType = farPoint.lightType = kLightPoint;
+    Material* lit = MaterialOf("lit", {{kBase, "base"}, {kAdd, "add"}});
+    lit->GetShader()->GetParsedForm()->subShaders[0]->forwardAddNeedsShadows = true;
+    Add("near", lit, Vector3f(0, 0, 5));
+    Add("far", lit, Vector3f(0, 0, 9));
+    Add("unshadowed", lit, Vector3f(0, 0, 20)).m_ReceiveShadows = 0;
     Add("glass", MaterialOf("glass", {{kAlways, "glass"}}, 3000));
-    m_Lighting.logShadowMaps = true;
-    Run();
-    EXPECT_EQ(LogWithout({"no lights", "apply", "solid", "glass", "image"}),
-              (Log{"shadow maps 1 allowed", "camera clear", "shadow maps 1"}));
+    for (const char* name : {"near", "far", "unshadowed"})
+    {
+        m_Lighting.lighting[name].mainLight = &sun;
+        m_Lighting.lighting[name].pixelLights = {&nearPoint, &farPoint};
+    }
+    ShadowCullData cullData;
+    cullData.useSphereCulling = true;
+    m_Scene.results.shadowCullData = &cullData;
 
     struct Case
     {
@@ -289,26 +317,23 @@ TEST_F(ForwardLoop, ShadowMapsComeBeforeTheClearAndTheCameraIsSetUpAgainAfterThe
         Log log;
     };
     const Case cases[] = {
-        {"forward",
+        {"forward: the sun over both receivers, the near point light",
          kRenderLoopPathForward,
          false,
-         {"shadow maps 1 allowed", "camera setup 2", "camera clear", "shadow maps 1", "camera setup 2"}},
-        {"vertex lit: no shadows",
-         kRenderLoopPathVertexLit,
-         false,
-         {"shadow maps 1", "camera setup 2", "camera clear", "shadow maps 1", "camera setup 2"}},
-        {"an oblique near plane: no shadows",
-         kRenderLoopPathForward,
-         true,
-         {"shadow maps 1", "camera setup 2", "camera clear", "shadow maps 1", "camera setup 2"}},
+         {"shadow maps main z 9 additional 1", "camera setup 2", "camera clear"}},
+        {"vertex lit: no shadows", kRenderLoopPathVertexLit, false, {"camera clear"}},
+        {"an oblique near plane: no shadows", kRenderLoopPathForward, true, {"camera clear"}},
     };
-    m_Lighting.shadowedLights = true;
     for (const Case& c : cases)
     {
         m_Camera.projection = Matrix4x4f::identity;
         m_Camera.projection.Get(2, 0) = c.oblique ? 0.25f : 0.0f;
         CurrentLog().clear();
         Run(c.path);
-        EXPECT_EQ(LogWithout({"no lights", "apply", "solid", "glass", "image", "vertex"}), c.log) << c.name;
+        EXPECT_EQ(LogWithout({"no lights", "apply", "near", "far", "unshadowed", "glass", "base", "add",
+                              "scissor", "vertex"}),
+                  c.log)
+            << c.name;
     }
+    m_Scene.results.shadowCullData = nullptr;
 }
