@@ -22,7 +22,6 @@
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/graphics/renderers/RenderingServices.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
-#include "runtime/graphics/renderloop/RenderLoopServices.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/ScriptingInvocation.h"
@@ -265,7 +264,7 @@ void Camera::Render(CullResults& results, PassApplyContext& context, const Camer
         // Lens flares would draw first; no camera holds a flare layer in this build.
         if (results.replacementShader == nullptr && g_RenderHooks.renderObjectScripts != nullptr)
             g_RenderHooks.renderObjectScripts(*this);
-        GetRenderLoopServices().RenderImageEffects(*m_RenderLoop, m_TargetTexture.instanceID, false);
+        RenderLoop::RenderImageEffects(*m_RenderLoop, m_TargetTexture.instanceID, false);
     }
 
     m_CurrentTargetTexture = m_TargetTexture.instanceID;

@@ -111,7 +111,7 @@ protected:
         m_Textures.push_back(texture);
         return texture;
     }
-    // The device calls of interest, in order, with the camera's own events between them.
+    // A render with the fixture's results and the camera's own parameters.
     void Render(uint32_t flags) { m_Camera->Render(m_Results, m_Context, nullptr, flags); }
 
     ScopedGraphicsCaps m_Caps;
