@@ -10,6 +10,7 @@
 #include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SendMessage.h"
+#include "platform-ios/ShellBindingHooks.h"
 #include "platform-ios/ShellServices.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TavroShellHooks.h"
@@ -102,6 +103,7 @@ void TavroParseCommandLine(int argc, char** argv)
         ConsolePrintf("   %s\n", "engine intialization failed");
         std::exit(1);
     }
+    InstallShellApplicationBindingHooks();
     InstallSendMessagePlayerLoopService();
     InstallDeferredEventPlayerLoopService();
     PlayerLoopServices services = GetPlayerLoopServices();
