@@ -1,7 +1,10 @@
 #include "platform-ios/ShellBindingHooks.h"
 
 #include "platform-ios/PlayerPrefs.h"
+#include "platform-ios/SystemInfo.h"
 #include "platform-ios/TouchInput.h"
+#include "platform/uikit/UIKitApplication.h"
+#include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/scripting/bindings/InputBindingHooks.h"
 #include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
 
@@ -47,12 +50,53 @@ public:
     void Save() override { PlayerPrefs::Sync(); }
 };
 
+ShellOpenedURLList& OpenedURLs()
+{
+    static ShellOpenedURLList urls;
+    return urls;
+}
+
+// The player answers everything the engine knows; the device's own facts
+// come from the shell's system queries.
+class ShellApplicationBindingHooks final : public PlayerApplicationBindingHooks
+{
+public:
+    void OpenURL(const char* url) override
+    {
+        OpenedURLs().emplace_back(url != nullptr ? url : "");
+        UIKitOpenURL(url);
+    }
+    int32_t GetSystemLanguage() override { return ::GetSystemLanguage(); }
+    int32_t GetInternetReachability() override { return ::GetInternetReachability(); }
+    EngineString GetOperatingSystem() override { return GetOperatingSystemName(); }
+    EngineString GetProcessorType() override { return GetProcessorTypeName(); }
+    int32_t GetPhysicalMemoryMB() override { return ::GetPhysicalMemoryMB(); }
+    EngineString GetDeviceModel() override { return ::GetDeviceModel(); }
+    EngineString GetDeviceUniqueIdentifier() override { return ::GetDeviceUniqueIdentifier(); }
+};
+
 ShellTouchBindingHooks g_TouchHooks;
 ShellPlayerPrefsBindingHooks g_PrefsHooks;
+ShellApplicationBindingHooks g_ApplicationHooks;
 } // namespace
 
 void InstallShellBindingHooks()
 {
     SetTouchBindingHooks(&g_TouchHooks);
     SetPlayerPrefsBindingHooks(&g_PrefsHooks);
+}
+
+void InstallShellApplicationBindingHooks()
+{
+    SetApplicationBindingHooks(&g_ApplicationHooks);
+}
+
+const ShellOpenedURLList& GetShellOpenedURLs()
+{
+    return OpenedURLs();
+}
+
+void ClearShellOpenedURLs()
+{
+    OpenedURLs().clear();
 }

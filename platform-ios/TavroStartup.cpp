@@ -11,6 +11,7 @@
 #include "platform-ios/PlatformInputDelivery.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SendMessage.h"
+#include "platform-ios/ShellBindingHooks.h"
 #include "platform-ios/ShellServices.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TavroShellHooks.h"
@@ -103,6 +104,7 @@ void TavroParseCommandLine(int argc, char** argv)
         ConsolePrintf("   %s\n", "engine intialization failed");
         std::exit(1);
     }
+    InstallShellApplicationBindingHooks();
     InstallSendMessagePlayerLoopService();
     InstallDeferredEventPlayerLoopService();
     PlayerLoopServices services = GetPlayerLoopServices();

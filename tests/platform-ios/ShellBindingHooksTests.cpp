@@ -1,11 +1,19 @@
-// The shell's side of the preference and touch natives: the user-defaults
-// store behind the preference hooks, and no touch before the touch layer
-// publishes one.
+// The shell's side of the preference, touch and application natives: the
+// user-defaults store behind the preference hooks, no touch before the touch
+// layer publishes one, and the device's facts and URL requests answered by
+// the shell instead of the player's neutral values.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform-ios/DeviceInfo.h"
 #include "platform-ios/ShellBindingHooks.h"
+#include "platform-ios/SystemInfo.h"
 #include "platform/uikit/ApplicationFolders.h"
+#include "platform/uikit/DeviceFacts.h"
+#include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UserDefaults.h"
+#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
 #include "runtime/scripting/bindings/InputBindingHooks.h"
 #include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
 #include "tests/support/TemporaryFolder.h"
@@ -40,5 +48,80 @@ TEST(ShellBindingHooks, PreferencesLiveInTheUserDefaultsAcrossAReopen)
     SetTouchBindingHooks(nullptr);
     UIKitUserDefaults::CloseStandard();
     UIKitSetFolderOverride(kUIKitFolderConfig, nullptr);
+}
+
+TEST(ShellApplicationBindingHooks, DeviceFactsComeFromThePlatform)
+{
+    TemporaryFolder folder;
+    UIKitSetFolderOverride(kUIKitFolderConfig, folder.Path().c_str());
+    UIKitSetMachineModelOverride("iPhone7,2");
+    ResetDeviceInfoCachesForTesting();
+    InstallShellApplicationBindingHooks();
+    ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
+
+    const std::string architecture = UIKitMachineArchitecture();
+    struct Fact
+    {
+        const char* name;
+        std::string answer;
+        std::string expected;
+    };
+    const Fact facts[] = {
+        {"operating system", std::string(hooks.GetOperatingSystem()),
+         UIKitSystemName() + " " + UIKitSystemVersion()},
+        {"processor type", std::string(hooks.GetProcessorType()),
+         architecture.empty() ? "UNKNOWN" : architecture},
+        {"device model", std::string(hooks.GetDeviceModel()), "iPhone7,2"},
+        // The vendor identifier, kept in the config folder across runs.
+        {"unique identifier", std::string(hooks.GetDeviceUniqueIdentifier()), UIKitVendorIdentifier()},
+        {"memory", std::to_string(hooks.GetPhysicalMemoryMB()),
+         std::to_string(UIKitPhysicalMemoryBytes() / (1024u * 1024u))},
+        {"reachability", std::to_string(hooks.GetInternetReachability()),
+         std::to_string(UIKitInternetReachability())},
+        {"language", std::to_string(hooks.GetSystemLanguage()),
+         std::to_string(SystemLanguageFromCode(TavroGetPreferredLanguage()))},
+    };
+    for (const Fact& fact : facts)
+        EXPECT_EQ(fact.answer, fact.expected) << fact.name;
+    EXPECT_FALSE(UIKitVendorIdentifier().empty());
+    EXPECT_GT(hooks.GetPhysicalMemoryMB(), 0);
+
+    // Without the engine's managers the player's answers stay neutral.
+    EXPECT_EQ(hooks.GetScreenWidth(), 0);
+    EXPECT_FALSE(hooks.SupportsRenderTextures());
+
+    SetApplicationBindingHooks(nullptr);
+    EXPECT_EQ(GetApplicationBindingHooks().GetDeviceModel(), "");
+    EXPECT_EQ(GetApplicationBindingHooks().GetSystemLanguage(),
+              ApplicationBindingHooks::kSystemLanguageUnknown);
+    UIKitSetMachineModelOverride(nullptr);
+    ResetDeviceInfoCachesForTesting();
+    UIKitSetFolderOverride(kUIKitFolderConfig, nullptr);
+}
+
+TEST(ShellApplicationBindingHooks, RequestedURLsAreRecordedInOrderAndNothingIsOpened)
+{
+    ClearShellOpenedURLs();
+    InstallShellApplicationBindingHooks();
+    ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
+    hooks.OpenURL("https://example.org/a?b=1");
+    hooks.OpenURL("");
+    hooks.OpenURL(nullptr);
+    hooks.OpenURL("mailto:someone@example.org");
+
+    const ShellOpenedURLList& opened = GetShellOpenedURLs();
+    ASSERT_EQ(opened.size(), 4u);
+    EXPECT_EQ(opened[0], "https://example.org/a?b=1");
+    EXPECT_EQ(opened[1], "");
+    EXPECT_EQ(opened[2], "");
+    EXPECT_EQ(opened[3], "mailto:someone@example.org");
+    // The platform stand-in saw the last request and opened nothing.
+    EXPECT_EQ(UIKitLastOpenedURL(), "mailto:someone@example.org");
+
+    ClearShellOpenedURLs();
+    EXPECT_TRUE(GetShellOpenedURLs().empty());
+    SetApplicationBindingHooks(nullptr);
+    GetApplicationBindingHooks().OpenURL("ignored"); // the neutral answers record nothing
+    EXPECT_TRUE(GetShellOpenedURLs().empty());
 }
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "Classes/Tavro/DisplayManager.h"
 #include "Classes/TavroAppController.h"
+#include "platform-ios/DeviceInfo.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/eagl/EAGLLayer.h"
 #include "platform/uikit/UIKitApplication.h"
@@ -29,6 +30,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
 #include "runtime/shaders/Shader.h"
 #include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"
@@ -112,6 +114,9 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     EXPECT_EQ(GetManagerFromTable(kManagerTimeManager), nullptr);
     EXPECT_EQ(TavroSelectedRenderingAPI(), kApiOpenGLES3);
     EXPECT_EQ(controller.MainDisplay()->Surface(), nullptr);
+    // The device facts scripts read are the shell's, in place of the player's neutral ones.
+    EXPECT_STREQ(GetApplicationBindingHooks().GetDeviceModel().c_str(), TavroGetDeviceModel());
+    EXPECT_NE(GetApplicationBindingHooks().GetOperatingSystem(), "");
 
     // The first activation only schedules the second stage, once.
     UIKitApplicationBecomeActive();
