@@ -3,6 +3,7 @@
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/LocalFileSystemiPhone.h"
 #include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ShellBindingHooks.h"
 #include "platform/uikit/UIKitReport.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -30,4 +31,5 @@ void RegisterShellServices()
     SetLocalFileSystemHooks(hooks);
     UIKitSetReportCallback(&ReportFromPlatform);
     RegisterPlayerPlatform();
+    InstallShellBindingHooks();
 }

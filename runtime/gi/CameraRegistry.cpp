@@ -4,9 +4,13 @@
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/gi/RendererScene.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRendering.h"
+#include "runtime/graphics/culling/CullResults.h"
+#include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/ScriptBehaviourHooks.h"
+#include "runtime/shaders/PassApplyContext.h"
 
 namespace
 {
@@ -46,7 +50,45 @@ bool IsDisplayActive(int display)
 {
     return g_DisplayActive != nullptr ? g_DisplayActive(display) : display == 0;
 }
+
+// The scripts draw their own things after each camera's flares.
+void RenderObjectScriptsForCamera(Camera&)
+{
+    if (g_Registry != nullptr)
+        g_Registry->CallRenderObjectScripts();
+}
+
+void CollectRenderables(dynamic_array<RenderLoopCamera::RenderableCall>& out)
+{
+    if (g_Registry == nullptr)
+        return;
+    for (const auto& [queue, renderable] : g_Registry->GetRenderables())
+        out.push_back(RenderLoopCamera::RenderableCall{queue, renderable});
+}
+
+void CallRenderable(Camera& camera, void* renderable, int32_t queue)
+{
+    static_cast<Renderable*>(renderable)->RenderRenderable(camera, queue);
+}
 } // namespace
+
+void CullAndRenderCamera(Camera& camera)
+{
+    CullResults results;
+    camera.Cull(results);
+    if (camera.GetEnabled())
+        camera.RenderWithCullResults(results, GetPassApplyContext(), Camera::kRenderFlagSetTargetAndViewport);
+}
+
+void InstallCameraRendering()
+{
+    CameraRegistry::SetCameraRenderStep(&CullAndRenderCamera);
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.renderObjectScripts = &RenderObjectScriptsForCamera;
+    hooks.collectRenderables = &CollectRenderables;
+    hooks.callRenderable = &CallRenderable;
+    SetCameraRenderHooks(hooks);
+}
 
 CameraRegistry* GetCameraRegistryPtr()
 {
@@ -176,9 +218,6 @@ void CameraRegistry::RenderOne(int32_t id)
         return;
     if (g_RenderStep != nullptr)
         g_RenderStep(*camera);
-    // The end of the camera's render: the scripts draw their own things.
-    if (camera->GetEnabled())
-        CallRenderObjectScripts();
 }
 
 void CameraRegistry::RenderOffscreenCameras()
@@ -218,6 +257,7 @@ void CameraRegistry::SkipFrame()
 
 void CameraRegistry::ClearAllIntermediateRenderers()
 {
+    ClearIntermediateRenderers(GetGlobalIntermediateRenderers(), 0);
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ClearIntermediateRenderers(0);
 }

@@ -25,8 +25,9 @@ public:
 class CameraRegistry
 {
 public:
-    // How one camera is culled and rendered; the render loop installs it
-    // (tests script it). Null: cameras are listed but draw nothing.
+    // How one camera is culled and rendered; start-up installs
+    // CullAndRenderCamera (tests script it). Null: cameras are listed but
+    // draw nothing.
     using CameraRenderStep = void (*)(Camera& camera);
     // Sends "OnRenderObject" to a script behaviour; by default the script
     // bridge's call (start messages first when due). Tests script it.
@@ -44,6 +45,8 @@ public:
     void RenderOffscreenCameras();
     void RenderCameras(int display);
     void SkipFrame();
+    // The frame's end: the global intermediate renderers go (the cameras'
+    // own lists went at the end of each camera's render).
     void ClearAllIntermediateRenderers();
 
     void AddRenderable(Renderable& renderable, int renderQueue);
@@ -87,6 +90,14 @@ private:
     bool m_Rendering = false;
     RenderableMap m_Renderables;
 };
+
+// The registry's step for one camera: a cull into fresh results and, when the
+// camera is still enabled, its render into its target with the global pass
+// context.
+void CullAndRenderCamera(Camera& camera);
+// Start-up: the step above, and what a camera render reaches through the
+// registry (the scripts' "OnRenderObject", the renderables among the queues).
+void InstallCameraRendering();
 
 // The registry (null outside the graphics settings' class lifetime).
 CameraRegistry* GetCameraRegistryPtr();

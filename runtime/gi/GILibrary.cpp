@@ -17,6 +17,7 @@ void SupplyRenderingClasses()
     InstallCameraRenderTextureHooks();
     InstallRendererSceneCulling();
     InstallShadowCasterCulling();
+    InstallCameraRendering();
     CameraRegistryLifetime lifetime;
     lifetime.create = &CreateCameraRegistry;
     lifetime.destroy = &DestroyCameraRegistry;

@@ -11,14 +11,17 @@
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/InputManager.h"
+#include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerRendering.h"
+#include "runtime/player/PlayerScriptBindingHooks.h"
 #include "runtime/player/PlayerSettings.h"
 #include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/player/TimeManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/shaders/ShaderRuntime.h"
 #include "runtime/shaders/ShadersLibrary.h"
 
@@ -61,12 +64,26 @@ void InstallShaderTimeSource()
     SetShaderTimeSource(source);
 }
 
+// Passes drawn from script may need soft vegetation of the current quality level.
+void InstallScriptPassQualityOptions()
+{
+    SetScriptPassQualityOptionsSource(
+        []() -> uint32_t
+        {
+            QualitySettings* quality = GetQualitySettingsPtr();
+            return quality != nullptr && quality->GetCurrent().softVegetation ? 1u : 0u;
+        });
+}
+
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
+    InstallScriptPassQualityOptions();
     InstallAssetBundleBuildHooks();
+    InstallPlayerApplicationBindingHooks();
     InstallTextureHooks();
     InstallPlayerDebugBindingHooks();
+    InstallPlayerScriptBindingHooks();
     InstallShaderTimeSource();
     InstallPlayerRendering();
 }
@@ -84,6 +101,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         MeshStartUp(),
         ShadersStartUp(),
         GIStartUp(),
+        RenderingBindingsStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;

@@ -60,6 +60,10 @@ void InstallCameraEnvironment()
         TimeManager* time = GetTimeManagerPtr();
         return time != nullptr ? time->GetCurTime() : 0.0;
     };
+    environment.qualityAntiAliasing = []
+    { return CurrentQuality() != nullptr ? CurrentQuality()->antiAliasing : 0; };
+    environment.billboardsFaceCameraPosition = []
+    { return CurrentQuality() != nullptr && CurrentQuality()->billboardsFaceCameraPosition; };
     SetCameraEnvironment(environment);
 }
 

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "tests/support/TemporaryFolder.h"
+#include "tools/databuilder/SampleDataBuilder.h"
 
 namespace
 {
@@ -127,6 +129,57 @@ TEST_F(PlayerBoot, TheLastFrameIsWrittenAsAnRGBPictureOfTheSurfaceSize)
     EXPECT_EQ(bigEndian(20), 480u);
     EXPECT_EQ(bytes[24], 8); // bits per channel
     EXPECT_EQ(bytes[25], 2); // RGB
+}
+
+// A PNG file decoded to 8-bit RGBA rows, top row first; empty when it does not decode.
+struct Picture
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+
+    static Picture Read(const std::string& path)
+    {
+        Picture picture;
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str()))
+            return picture;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+            return picture;
+        picture.width = image.width;
+        picture.height = image.height;
+        picture.pixels = std::move(pixels);
+        return picture;
+    }
+    std::string At(uint32_t x, uint32_t y) const
+    {
+        const uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    }
+};
+
+std::string Rgb(const ColorRGBA& color)
+{
+    return std::to_string(color.r) + "," + std::to_string(color.g) + "," + std::to_string(color.b);
+}
+
+TEST_F(PlayerBoot, TheFrameShowsTheCubeInTheMaterialColourOverTheCameraClearColour)
+{
+    const std::string picture = m_Folder / "frame.png";
+    RunResult run = RunCommand(std::string(TAVRO_PLAYER_PATH) + " -batchmode -frames 4 -screenshot " +
+                               picture + " -bundle " + m_Folder.Path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Picture frame = Picture::Read(picture);
+    ASSERT_EQ(frame.width, 320u) << run.output;
+    ASSERT_EQ(frame.height, 480u);
+    // The cube's centre is the middle of the view; nothing covers the corners.
+    EXPECT_EQ(frame.At(160, 240), Rgb(kSampleCubeColor));
+    for (uint32_t y : {0u, frame.height - 1})
+        for (uint32_t x : {0u, frame.width - 1})
+            EXPECT_EQ(frame.At(x, y), Rgb(kSampleClearColor)) << x << "," << y;
 }
 
 TEST_F(PlayerBoot, AWindowShowsTheFramesWhereADisplayExistsAndTheRunStaysHeadlessWhereNot)

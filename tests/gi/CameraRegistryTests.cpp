@@ -8,6 +8,7 @@
 #include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/gi/CameraRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
@@ -139,7 +140,7 @@ TEST_F(CameraRegistryTest, ACameraOfDisplayOneIsNeverRendered)
     EXPECT_EQ(g_Rendered, (Log{"main"}));
 }
 
-TEST_F(CameraRegistryTest, RenderObjectScriptsGetTheMessageAfterEveryCameraAndLateOnesWaitForTheNext)
+TEST_F(CameraRegistryTest, RenderObjectScriptsGetTheMessageThroughTheCameraRenderAndLateOnesWaitForTheNext)
 {
     // Script behaviours without a script stand in for scripts with the method:
     // the test links them into the script bridge's list itself.
@@ -177,13 +178,12 @@ TEST_F(CameraRegistryTest, RenderObjectScriptsGetTheMessageAfterEveryCameraAndLa
     GetCameraRegistry().CallRenderObjectScripts();
     EXPECT_EQ(log, (Log{"first", "late", "first"}));
 
-    // Every camera the registry renders ends with the scripts' message.
+    // A camera's render reaches the same scripts through the hook start-up installed.
     log.clear();
-    NewCamera("one", 0);
-    NewCamera("two", 1);
-    NewCamera("off", 2, false);
-    EXPECT_EQ(Render(), (Log{"one", "two"}));
-    EXPECT_EQ(log, (Log{"late", "first", "late", "first"}));
+    const CameraRenderHooks& hooks = GetCameraRenderHooks();
+    ASSERT_NE(hooks.renderObjectScripts, nullptr);
+    hooks.renderObjectScripts(NewCamera("one", 0));
+    EXPECT_EQ(log, (Log{"late", "first"}));
     CameraRegistry::SetRenderObjectSender(nullptr);
     first.RemoveFromList();
     inactive.RemoveFromList();

@@ -38,6 +38,8 @@ using CullingFinishedFunction = void (*)(const int32_t* visible, int32_t visible
 // A camera's visible renderers of one renderer type: (the renderers, their
 // count, the camera).
 using VisibleRenderersFunction = void (*)(BaseRenderer* const* renderers, int32_t count, Camera* camera);
+// A camera about to render.
+using CameraRenderFunction = void (*)(Camera& camera);
 
 // The process-wide record of callback arrays that subsystems hook into.
 // Later subsystems add their arrays here.
@@ -74,6 +76,15 @@ struct GlobalCallbacks
     CallbackArray<PlainCallbackFunction> afterSceneObjectsDestroyed;
     // The player paused (true) or resumed (false).
     CallbackArray<PlayerPauseChangedFunction> playerPauseChanged;
+
+    // Once a scene load that replaces the loaded scenes has destroyed the
+    // previous scenes' objects (the temporary render textures go right after).
+    CallbackArray<PlainCallbackFunction> afterSceneReplacement;
+
+    // Before each camera renders, and before each stand-alone camera render
+    // (reflection probe faces, renders with a replacement shader).
+    CallbackArray<CameraRenderFunction> beforeCameraRender;
+    CallbackArray<CameraRenderFunction> beforeStandaloneCameraRender;
 
     // After each camera's culling (the renderer scene marks what it saw).
     CallbackArray<CullingFinishedFunction> cullingFinished;

@@ -8,7 +8,9 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/camera/CameraEnvironment.h"
+#include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
+#include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/graphics/renderers/RenderingServices.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/persistence/serialize/FormerFieldNames.h"
@@ -35,6 +37,7 @@ void CameraClassInitialize()
     RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
     AddMessageHandler(Camera::kClassID, kOnTransformChanged, &CameraOnTransformChanged,
                       MessageIdentifier::kIntParameter);
+    RegisterCameraKeywords();
 }
 
 // Files store the viewport as a version-2 "Rectf".
@@ -105,9 +108,20 @@ void SetCameraEnvironment(const CameraEnvironment& environment)
 IMPLEMENT_OBJECT_CLASS(Camera, &CameraClassInitialize, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(Camera)
 
-Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode), m_ReplacementTag() {}
+// Every camera owns its render loop and its list of intermediate renderers
+// for the whole of its life.
+Camera::Camera(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_ReplacementTag(),
+      m_IntermediateRenderers(TavroNew<IntermediateRenderers>(kMemRenderer))
+{
+    CreateRenderLoop();
+}
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    TavroDelete(m_IntermediateRenderers, kMemRenderer);
+    DestroyRenderLoop();
+}
 
 template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)
 {

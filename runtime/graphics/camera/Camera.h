@@ -15,7 +15,21 @@
 
 struct CameraCullingParameters;
 struct CullResults;
+struct PassApplyContext;
 struct RenderSurfaceBase;
+class IntermediateRenderers;
+class RenderLoopCamera;
+struct RenderLoop;
+class RenderTexture;
+
+// What one camera render draws with: the view, the projection and the
+// position they were taken at. Passed by value.
+struct CameraRenderingParams
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f position;
+};
 
 // A layer mask as files store it: "BitField" {m_Bits}. A version-1 mask with
 // bit 5 set also takes bits 16 to 31.
@@ -56,6 +70,21 @@ public:
         kRenderPathForward = 1,
         kRenderPathLegacyDeferred = 2,
         kRenderPathDeferred = 3,
+    };
+    // The flags of a camera render, handed on to its set-up and its loop.
+    enum RenderFlags : uint32_t
+    {
+        // Effects, flares, the GUI layer and the last command buffers run even
+        // for a disabled camera.
+        kRenderFlagExplicit = 1,
+        kRenderFlagSetTargetAndViewport = 2,
+        kRenderFlagPrepareImageFilters = 4,
+        kRenderFlagStandalone = 8,
+        kRenderFlagAfterOpaqueTexture = 16,
+        // Neither "OnPreRender" nor "OnPostRender", no scripting delegates, no GUI layer.
+        kRenderFlagNoMessages = 32,
+        kRenderFlagKeepIntermediates = 64,
+        kRenderFlagNoTargetCopy = 128,
     };
     static constexpr int kMaxTargetBuffers = 8;
     static constexpr int kCameraEventCount = 23;
@@ -191,6 +220,38 @@ public:
     // "OnTransformChanged".
     void OnTransformChanged();
 
+    // ---- rendering (CameraRendering.cpp)
+    // Draws the culled view: target, matrices, the render loop, then the
+    // scripts' own drawing; params may be null (taken from the camera).
+    void Render(CullResults& results, PassApplyContext& context, const CameraRenderingParams* params,
+                uint32_t flags);
+    void RenderWithCullResults(CullResults& results, PassApplyContext& context, uint32_t flags)
+    {
+        Render(results, context, nullptr, flags);
+    }
+    void SetupRender(PassApplyContext& context, const CameraRenderingParams& params, uint32_t flags);
+    void SetupRenderWithFreshParams(PassApplyContext& context, uint32_t flags);
+    void DoRender(CullResults& results, uint32_t flags);
+    CameraRenderingParams MakeRenderingParams() const;
+    // The clear the render loops start their opaque pass with.
+    void Clear(bool colorOnly);
+    void RenderSkybox();
+    // Stereo output needs a VR device, which this system never has.
+    void RenderStereo(uint32_t) {}
+    // Destroys the camera's intermediate renderers from first on.
+    void ClearIntermediateRenderers(int first);
+    IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+    RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // The texture drawn into during a render (null: the back buffer or the
+    // camera's target buffers); the target texture outside a render.
+    RenderTexture* GetCurrentTargetTexture() const;
+    bool GetEffectiveHDR() const { return m_EffectiveHDR; }
+    bool NeedsIntermediateTexture() const;
+    bool RendersDirectlyToBackBuffer() const;
+    // Command-buffer built-in target 2 is the current render target texture
+    // (its instance ID; 0 for none); the other indices are the loop's.
+    int32_t GetCameraTargetForCommandBuffer(int index) const;
+
     // ---- culling (CameraCulling.cpp)
     void Cull(CullResults& results);
     // Culls even a disabled camera; tag may be null.
@@ -211,6 +272,13 @@ private:
     }
     void BuildProjection(Matrix4x4f& out, float nearPlane, float farPlane) const;
     bool IsRegistered() const;
+    // Binds the current target (or the camera's buffers); whether the first
+    // colour surface bound is the back buffer.
+    bool SetActiveTargets();
+    void SetupRenderTarget();
+    void CleanupAfterRender(CullResults& results);
+    void CreateRenderLoop();
+    void DestroyRenderLoop();
 
     // Serialized.
     uint32_t m_ClearFlags = kClearSkybox;
@@ -263,6 +331,11 @@ private:
     int32_t m_TargetColorBufferCount = 1;
     RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
     int32_t m_TargetBufferTextures[kMaxTargetBuffers] = {};
+
+    RenderLoopCamera* m_LoopCamera = nullptr;
+    RenderLoop* m_RenderLoop = nullptr;
+    IntermediateRenderers* m_IntermediateRenderers = nullptr;
+    int32_t m_CurrentTargetTexture = 0;
 
     bool m_IsRendering = false;
     bool m_IsCulling = false;

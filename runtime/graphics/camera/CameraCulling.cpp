@@ -7,6 +7,7 @@
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraEnvironment.h"
+#include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/CullingGroup.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/graphics/culling/CullingGeometry.h"
@@ -14,30 +15,11 @@
 #include "runtime/graphics/culling/SceneCullingServices.h"
 #include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/scene/GameObject.h"
-#include "runtime/scripting/EngineScriptingClassTable.h"
-#include "runtime/scripting/ScriptingInvocation.h"
-#include "runtime/scripting/ScriptingManager.h"
-#include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/shaders/tintforge/ShaderTags.h"
 
 namespace
 {
 constexpr float kDirectionEpsilon = 1e-5f;
-
-// The managed side's pre-cull delegate, when scripting runs.
-void InvokePreCullDelegate(Camera& camera)
-{
-    if (GetScriptingManagerPtr() == nullptr)
-        return;
-    ScriptingMethodHandle method = GetEngineScriptingClassTable().cameraFireOnPreCull;
-    if (!method)
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.AddObject(ScriptingWrapperForObject(&camera));
-    invocation.SetObjectInstanceIDContextForException(camera.GetInstanceID());
-    ScriptingExceptionPtr exception = nullptr;
-    invocation.Invoke(&exception);
-}
 
 int32_t EnvironmentValue(int32_t (*query)())
 {
@@ -82,7 +64,7 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
         return;
     MessageData message;
     SendMessageToGameObject(kOnPreCull, message);
-    InvokePreCullDelegate(*this);
+    InvokeCameraDelegate(*this, &EngineScriptingClassTable::cameraFireOnPreCull);
     GameObject* gameObject = GetGameObjectPtr();
     const bool active = gameObject != nullptr && gameObject->IsActive() && GetEnabled();
     if (!active && (parameters.flags & CameraCullingParameters::kCullEvenWhenDisabled) == 0)

@@ -6,7 +6,8 @@
 // the player's rendering path, the frame time and the quality level's shadow
 // distance. The player installs it at start-up; tests script it. A null
 // entry answers as a player without that part: a 0x0 screen, no extra
-// displays, forward rendering, no frame time, shadow distance 0, no shadows.
+// displays, forward rendering, no frame time, shadow distance 0, no shadows,
+// no anti-aliasing, billboards facing the view plane.
 struct CameraEnvironment
 {
     void (*screenSize)(int32_t& width, int32_t& height) = nullptr;
@@ -21,6 +22,10 @@ struct CameraEnvironment
     int32_t (*shadowProjection)() = nullptr;
     // Seconds since start-up, for level-of-detail fades; null answers 0.
     double (*time)() = nullptr;
+    // The quality level's anti-aliasing sample count (0, 2, 4 or 8).
+    int32_t (*qualityAntiAliasing)() = nullptr;
+    // The quality level's "billboardsFaceCameraPosition".
+    bool (*billboardsFaceCameraPosition)() = nullptr;
 };
 
 const CameraEnvironment& GetCameraEnvironment();

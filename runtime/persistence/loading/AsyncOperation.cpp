@@ -52,12 +52,15 @@ void AsyncOperation::CancelCompletionCallback()
         m_ReleaseCallback(m_UserData);
 }
 
+int32_t PriorityFromScript(int32_t priority)
+{
+    if (priority >= 0)
+        return priority;
+    ErrorString("Priority can't be set to negative value");
+    return 0;
+}
+
 void SetPriorityFromScript(AsyncOperation& operation, int32_t priority)
 {
-    if (priority < 0)
-    {
-        priority = 0;
-        ErrorString("Priority can't be set to negative value");
-    }
-    operation.SetPriority(priority);
+    operation.SetPriority(PriorityFromScript(priority));
 }

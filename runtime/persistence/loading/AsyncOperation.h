@@ -78,3 +78,6 @@ template <class T, class... Args> T* CreateAsyncOperation(MemLabelId label, Args
 // What the script binding's priority setter does before SetPriority: a
 // negative priority becomes 0 and is reported.
 void SetPriorityFromScript(AsyncOperation& operation, int32_t priority);
+// The priority SetPriorityFromScript passes on, reported as it does (for a
+// binding that must report before it looks at its operation).
+int32_t PriorityFromScript(int32_t priority);

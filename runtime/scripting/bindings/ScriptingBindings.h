@@ -14,6 +14,9 @@ struct ScriptingBindingTable
 };
 
 ScriptingBindingTable GetAnimationCurveBindings();
+ScriptingBindingTable GetApplicationBindings();
+ScriptingBindingTable GetAssetBundleCreateRequestBindings();
+ScriptingBindingTable GetAsyncOperationBindings();
 ScriptingBindingTable GetBehaviourBindings();
 ScriptingBindingTable GetComponentBindings();
 ScriptingBindingTable GetCoroutineBindings();
@@ -21,14 +24,23 @@ ScriptingBindingTable GetDebugBindings();
 ScriptingBindingTable GetDebugLogHandlerBindings();
 ScriptingBindingTable GetGameObjectBindings();
 ScriptingBindingTable GetGradientBindings();
+ScriptingBindingTable GetInputBindings();
 ScriptingBindingTable GetMatrix4x4Bindings();
 ScriptingBindingTable GetObjectBindings();
+ScriptingBindingTable GetPlayerPrefsBindings();
 ScriptingBindingTable GetPravikBehaviourBindings();
 ScriptingBindingTable GetQuaternionBindings();
+ScriptingBindingTable GetRandomBindings();
 ScriptingBindingTable GetRectOffsetBindings();
 ScriptingBindingTable GetRectTransformBindings();
+ScriptingBindingTable GetResourcesBindings();
+ScriptingBindingTable GetSceneBindings();
+ScriptingBindingTable GetSceneManagerBindings();
+ScriptingBindingTable GetScreenBindings();
 ScriptingBindingTable GetScriptableObjectBindings();
+ScriptingBindingTable GetSystemInfoBindings();
 ScriptingBindingTable GetTextAssetBindings();
+ScriptingBindingTable GetTimeBindings();
 ScriptingBindingTable GetTransformBindings();
 ScriptingBindingTable GetUnhandledExceptionHandlerBindings();
 

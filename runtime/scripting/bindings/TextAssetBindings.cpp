@@ -5,6 +5,7 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/TextAsset.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/bindings/ByteArrayResult.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 
 namespace
@@ -21,15 +22,7 @@ ScriptingArrayPtr TextAsset_get_bytes(ScriptingObjectPtr self)
 {
     const TextAsset& asset = GetBindingReceiver<TextAsset>(self);
     const EngineString& bytes = asset.GetScript();
-    ScriptingClassPtr byteClass = nullptr;
-    if (ScriptingManager* manager = GetScriptingManagerPtr())
-        byteClass = manager->GetCoreScriptingClasses().byteClass;
-    if (byteClass == nullptr)
-        byteClass = ScriptingClassFromName(ScriptingGetCorlib(), "System", "Byte");
-    ScriptingArrayPtr array = ScriptingNewArray(byteClass, 1, uint32_t(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(ScriptingArrayElementPtr(array, 0, 1), bytes.data(), bytes.size());
-    return array;
+    return NewManagedByteArray(bytes.data(), bytes.size());
 }
 
 const ScriptingBindingEntry kTextAssetBindings[] = {

@@ -27,12 +27,22 @@ using namespace TavroEngine;
 constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
-// Bindings whose natives the physics bindings bring; not registered here
-// yet. Remove a row when its natives are in the bridge.
+// Bindings whose natives are not in the bridge yet (the physics bindings,
+// the asset loads of bundles, skinned and trail renderers, blits, sprites).
+// Remove a row when its natives are in the bridge.
+// clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
+    "TavroEngine.AssetBundleRequest::",
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
+    "TavroEngine.Graphics::",
+    "TavroEngine.SkinnedMeshRenderer::",
+    "TavroEngine.Sprite::",
+    "TavroEngine.SpriteRenderer::",
+    "TavroEngine.Sprites.DataUtility::",
+    "TavroEngine.TrailRenderer::",
 };
+// clang-format on
 
 bool AwaitsNatives(std::string_view name)
 {

@@ -8,11 +8,6 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
-#include "runtime/persistence/archive/Compressor.h"
-#include "runtime/persistence/serialize/BinaryReadTransfer.h"
-#include "runtime/persistence/serialize/BinaryWriteTransfer.h"
-#include "runtime/persistence/streams/MemoryCacheReader.h"
-#include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/shaders/GrabPasses.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
@@ -20,8 +15,7 @@
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/RenderTextureTestSupport.h"
-#include "tools/databuilder/StoredShader.h"
-#include "tools/shaderblobs/CompiledProgramWriter.h"
+#include "tests/support/gfx/StoredShaderFixture.h"
 
 // A stored shader with compiled OpenGL ES 3 programs and a material over it
 // on real OpenGL ES (Mesa llvmpipe through headless EGL): the material's
@@ -94,72 +88,10 @@ void main() { fragColor = texture(_GrabTexture, gl_FragCoord.xy / 16.0).gbra; }
 #endif
 )";
 
-// The shader as a file stores it, with its LZ4-compressed program blob.
-struct FlatStoredShader : StoredShader
-{
-    FlatStoredShader() { name = "Flat"; }
-};
-
-// An OpenGL ES 3 sub-program of the given text reading the given colours and
-// textures.
-std::vector<uint8_t> ProgramRecord(const char* code, const std::vector<const char*>& colors,
-                                   const std::vector<const char*>& textures)
-{
-    CompiledSubProgram program;
-    program.programType = 4; // OpenGL ES 3
-    program.code = code;
-    program.bindings.push_back({0, 0});
-    for (const char* name : colors)
-    {
-        CompiledSubProgram::Parameter color;
-        color.name = name;
-        program.groups[0].parameters.push_back(color);
-    }
-    for (const char* name : textures)
-    {
-        CompiledSubProgram::Resource texture;
-        texture.name = name;
-        texture.index = uint32_t(program.resources.size());
-        texture.extra = CompiledSubProgram::TextureExtra(2, int(program.resources.size()));
-        program.resources.push_back(texture);
-    }
-    return WriteCompiledSubProgram(program);
-}
-
-Shader* LoadShader(const char* script, const std::vector<std::vector<uint8_t>>& records)
-{
-    const std::vector<uint8_t> blob = WriteIndexedProgramBlob(records);
-    FlatStoredShader stored;
-    stored.script = script;
-    ICompressor* compressor = CreateCompressor(kCompressionLz4, kMemTempAlloc);
-    uint64_t size = compressor->GetMaxCompressedSize(blob.size());
-    stored.blob.resize_uninitialized(size_t(size));
-    EXPECT_TRUE(compressor->Compress(blob.data(), blob.size(), stored.blob.data(), size, 9));
-    DestroyCompressor(compressor, kMemTempAlloc);
-    stored.blob.resize_uninitialized(size_t(size));
-    stored.decompressedSize = uint32_t(blob.size());
-
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer write(0);
-    write.SetupWrite(writer);
-    stored.Transfer(write);
-    EXPECT_TRUE(write.EndWriting());
-
-    Shader* shader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
-    MemoryCacheReader reader(bytes.data(), bytes.size());
-    BinaryReadTransfer read(0);
-    read.GetReader().InitRead(reader, 0, bytes.size());
-    shader->Transfer(read);
-    read.GetReader().EndRead();
-    shader->OnLoaded(4);
-    return shader;
-}
-
 Shader* LoadFlatShader()
 {
-    const std::vector<uint8_t> record = ProgramRecord(kFlatProgram, {"_Color"}, {});
-    return LoadShader(kFlatShader, {record, record});
+    const std::vector<uint8_t> record = StoredProgramRecord(kFlatProgram, {"_Color"}, {});
+    return LoadStoredShader(kFlatShader, {record, record});
 }
 
 // One triangle over the whole target.
@@ -255,9 +187,9 @@ TEST(MaterialLive, AGrabPassCopiesWhatWasDrawnForTheNextPassToSample)
     CreateRenderTextureTempPool();
     ScopedCameraHooks camera;
     camera.Set(Rectf(0, 0, kSize, kSize), true);
-    const std::vector<uint8_t> flat = ProgramRecord(kFlatProgram, {"_Color"}, {});
-    const std::vector<uint8_t> turn = ProgramRecord(kTurnProgram, {}, {"_GrabTexture"});
-    Shader* shader = LoadShader(kGrabShader, {flat, flat, turn, turn});
+    const std::vector<uint8_t> flat = StoredProgramRecord(kFlatProgram, {"_Color"}, {});
+    const std::vector<uint8_t> turn = StoredProgramRecord(kTurnProgram, {}, {"_GrabTexture"});
+    Shader* shader = LoadStoredShader(kGrabShader, {flat, flat, turn, turn});
     ASSERT_TRUE(shader->IsSupported());
     Material* material = Material::CreateMaterial(shader, 0);
     ASSERT_EQ(material->GetPassCount(), 3);

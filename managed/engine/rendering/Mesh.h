@@ -1,0 +1,83 @@
+#pragma once
+// TavroEngine.Mesh: meshes built and changed from script. Every array member
+// copies (getters return new arrays, setters copy the elements in). The list
+// setters hand the list itself to the engine, which copies exactly its count
+// of items out of its item array, so a caller can refill one list every frame
+// without an array allocation or a managed copy.
+#include "managed/engine/core/Object.h"
+#include "managed/engine/math/BoneWeight.h"
+#include "managed/engine/math/Bounds.h"
+#include "managed/engine/math/Color32.h"
+#include "managed/engine/math/Matrix4x4.h"
+#include "managed/engine/math/Vector2.h"
+#include "managed/engine/math/Vector4.h"
+#include "platform/pravik/Collections/List.h"
+
+namespace TavroEngine
+{
+
+class Mesh : public Object
+{
+    PRAVIK_OBJECT(Mesh, Object)
+public:
+    template <typename T> using List = System::Collections::Generic::List<T>;
+    template <typename T> using Array = pravik::Array<T>;
+
+    // An empty engine mesh tied to this object.
+    void Ctor();
+
+    void Clear(bool keepVertexLayout);
+    void Clear() { Clear(true); }
+
+    Array<Vector3>* get_vertices();
+    void set_vertices(Array<Vector3>* value);
+    void SetVertices(List<Vector3>* inVertices) { SetVerticesInternal(inVertices); }
+    Array<Vector3>* get_normals();
+    void set_normals(Array<Vector3>* value);
+    void SetNormals(List<Vector3>* inNormals) { SetNormalsInternal(inNormals); }
+    Array<Vector4>* get_tangents();
+    void set_tangents(Array<Vector4>* value);
+    void SetTangents(List<Vector4>* inTangents) { SetTangentsInternal(inTangents); }
+    Array<Vector2>* get_uv();
+    void set_uv(Array<Vector2>* value);
+    Array<Vector2>* get_uv2();
+    void set_uv2(Array<Vector2>* value);
+    void set_uv3(Array<Vector2>* value);
+    // Two components per coordinate; a null list raises NullReferenceException.
+    void SetUVs(int32_t channel, List<Vector2>* uvs);
+    Bounds get_bounds();
+    void set_bounds(Bounds value);
+    void set_colors(Array<Color>* value);
+    Array<Color32>* get_colors32();
+    void set_colors32(Array<Color32>* value);
+    void SetColors(List<Color32>* inColors) { SetColors32Internal(inColors); }
+    void RecalculateBounds();
+    void RecalculateNormals();
+    Array<int32_t>* get_triangles();
+    // Leaves the mesh with one sub-mesh holding the triangles.
+    void set_triangles(Array<int32_t>* value);
+    Array<int32_t>* GetTriangles(int32_t submesh);
+    void SetTriangles(Array<int32_t>* triangles, int32_t submesh);
+    void SetTriangles(List<int32_t>* triangles, int32_t submesh) { SetTrianglesInternal(triangles, submesh); }
+    Array<int32_t>* GetIndices(int32_t submesh);
+    int32_t get_subMeshCount();
+    void set_subMeshCount(int32_t value);
+    Array<BoneWeight>* get_boneWeights();
+    void set_boneWeights(Array<BoneWeight>* value);
+    Array<Matrix4x4>* get_bindposes();
+    void set_bindposes(Array<Matrix4x4>* value);
+    void MarkDynamic();
+    int32_t get_blendShapeCount();
+
+    static void Internal_Create(Mesh* mono);
+    // A list's item array, null for null.
+    static pravik::Object* ExtractListData(pravik::Object* list);
+    void SetVerticesInternal(pravik::Object* vertices);
+    void SetNormalsInternal(pravik::Object* normals);
+    void SetTangentsInternal(pravik::Object* tangents);
+    void SetColors32Internal(pravik::Object* colors);
+    void SetTrianglesInternal(pravik::Object* triangles, int32_t submesh);
+    void SetUVsInternal(pravik::Object* uvs, int32_t channel, int32_t dim, int32_t arraySize);
+};
+
+} // namespace TavroEngine

@@ -1,0 +1,357 @@
+// The forward and vertex-lit loop's execution: each sorted pass entry is
+// drawn with as few state changes as the draw-state key and the light block
+// allow, consecutive compatible draws going to the batcher together.
+#include <cstring>
+
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/culling/CullResults.h"
+#include "runtime/graphics/renderers/BaseRenderer.h"
+#include "runtime/graphics/renderloop/DrawBatcher.h"
+#include "runtime/graphics/renderloop/ForwardLighting.h"
+#include "runtime/graphics/renderloop/ForwardPassSort.h"
+#include "runtime/graphics/renderloop/ForwardRendering.h"
+#include "runtime/graphics/renderloop/RenderLoop.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/shaders/PassApplyContext.h"
+#include "runtime/shaders/Shader.h"
+#include "runtime/shaders/tintforge/ParsedShader.h"
+#include "runtime/shaders/tintforge/ShaderTags.h"
+
+namespace
+{
+constexpr int kCameraEventBeforeForwardOpaque = 10;
+constexpr int kCameraEventAfterForwardOpaque = 11;
+constexpr int kCameraEventBeforeForwardAlpha = 16;
+constexpr int kCameraEventAfterForwardAlpha = 17;
+constexpr uint16_t kNoLightmap = 0xFFFE;
+
+// Each object's light block, computed when the build first asks for the
+// object's additional pixel lights (after the light lists' fence).
+class ForwardLightBlocks : public ForwardLightLists
+{
+public:
+    ForwardLightBlocks(const CullResults& results, const RenderObject* objects, int count,
+                       bool vertexLitForced, int32_t pixelLightCount, uint8_t lightmapFlags,
+                       const float ambient[27])
+        : m_Results(results), m_Objects(objects), m_VertexLitForced(vertexLitForced),
+          m_PixelLightCount(pixelLightCount), m_LightmapFlags(lightmapFlags), m_Ambient(ambient)
+    {
+        ForwardLightBlock ambientOnly;
+        std::memcpy(ambientOnly.sh, ambient, sizeof(ambientOnly.sh));
+        m_Blocks.resize_initialized(uint64_t(count), ambientOnly);
+        m_Lights.reserve(uint64_t(count) * 2);
+    }
+
+    JobHandle GetFence() const override { return m_Results.lightListFence; }
+
+    int GetAdditionalPixelLightCount(int objectIndex) const override
+    {
+        const RenderObject& object = m_Objects[objectIndex];
+        uint8_t flags = (object.lightmapIndices & 0xFFFF) < kNoLightmap ? kForwardLightmapped : 0;
+        const Tintforge::ParsedShader* form = GetShaderForm(object);
+        if (form != nullptr && (object.subShader & 0x7FFF) == kSubShaderChosenLater)
+            ChooseForwardSubShader(*form, m_VertexLitForced, flags);
+        flags |= uint8_t(m_LightmapFlags & 0x18);
+        ForwardLightBlock& block = m_Blocks[uint64_t(objectIndex)];
+        if (object.visibleRenderer != nullptr)
+            GetRenderLoopServices().ComputeForwardLightBlock(m_Results, *object.visibleRenderer, flags,
+                                                             m_PixelLightCount, m_Ambient, block, m_Lights);
+        return block.additionalPixelLightCount;
+    }
+
+    const ForwardLightBlock& GetBlock(int objectIndex) const { return m_Blocks[uint64_t(objectIndex)]; }
+    const VisibleLight* const* GetLights(const ForwardLightBlock& block) const
+    {
+        return m_Lights.data() + block.lightsOffset;
+    }
+
+private:
+    const CullResults& m_Results;
+    const RenderObject* m_Objects;
+    bool m_VertexLitForced;
+    int32_t m_PixelLightCount;
+    uint8_t m_LightmapFlags;
+    const float* m_Ambient;
+    mutable dynamic_array<ForwardLightBlock> m_Blocks = dynamic_array<ForwardLightBlock>(kMemTempAlloc);
+    mutable dynamic_array<const VisibleLight*> m_Lights = dynamic_array<const VisibleLight*>(kMemTempAlloc);
+};
+
+// What decides whether two consecutive entries can share the applied pass.
+// The pass itself is part of it: two passes of one material never share.
+struct ForwardDrawKey
+{
+    const Tintforge::Pass* pass = nullptr;
+    const Material* material = nullptr;
+    const Shader* shader = nullptr;
+    const ShaderPropertySheet* customProperties = nullptr;
+    uint32_t subShaderWord = 0;
+    uint32_t lightmapIndices = 0;
+    float lodFade = 0.0f;
+
+    bool SameAs(const ForwardDrawKey& other) const
+    {
+        return pass == other.pass && material == other.material && shader == other.shader &&
+               customProperties == other.customProperties && subShaderWord == other.subShaderWord &&
+               lightmapIndices == other.lightmapIndices && LODFadeValuesEqual(lodFade, other.lodFade);
+    }
+};
+
+bool ShaderForbidsBatching(const Shader* shader, float lodFade)
+{
+    const Tintforge::ParsedShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
+    if (form == nullptr)
+        return false;
+    return form->disableBatching == 1 || (form->disableBatching == 2 && lodFade != 0.0f);
+}
+
+// The camera registry's renderables in queue order, each called once per
+// forward call, when the first object of a later queue is reached or at the end.
+class RenderableCalls
+{
+public:
+    RenderableCalls(RenderLoop& loop) : m_Loop(loop)
+    {
+        if (!loop.renderablesSuppressed)
+            loop.camera->CollectRenderables(m_Calls);
+    }
+    // Those whose queue is within the loop's range and not above queue.
+    void CallUpTo(int32_t queue)
+    {
+        for (; m_Next < m_Calls.size(); ++m_Next)
+        {
+            const RenderLoopCamera::RenderableCall& call = m_Calls[m_Next];
+            if (call.queue > queue || call.queue >= m_Loop.queueMaximum)
+                break;
+            if (call.queue >= m_Loop.queueMinimum)
+                m_Loop.camera->CallRenderable(call.renderable, call.queue);
+        }
+    }
+    void CallRest() { CallUpTo(m_Loop.queueMaximum - 1); }
+
+private:
+    RenderLoop& m_Loop;
+    dynamic_array<RenderLoopCamera::RenderableCall> m_Calls =
+        dynamic_array<RenderLoopCamera::RenderableCall>(kMemTempAlloc);
+    uint64_t m_Next = 0;
+};
+
+struct ScissorState
+{
+    bool enabled;
+    RectInt rect;
+
+    static ScissorState Save(const GfxDevice& device)
+    {
+        return ScissorState{device.IsScissorEnabled(), device.GetScissorRect()};
+    }
+    void Restore(GfxDevice& device) const
+    {
+        if (enabled)
+            device.SetScissorRect(rect);
+        else
+            device.DisableScissor();
+    }
+};
+
+void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                           const dynamic_array<ForwardPassEntry>& entries, const ForwardLightBlocks& blocks,
+                           const float ambient[27], bool leftovers, const ScissorState& scissor)
+{
+    GfxDevice& device = GetGfxDevice();
+    PassApplyContext& context = GetPassApplyContext();
+    RenderLoopServices& services = GetRenderLoopServices();
+
+    DrawBatcher batcher(device);
+    float cachedSH[27];
+    std::memcpy(cachedSH, ambient, sizeof(cachedSH));
+    SetSHParameters(batcher, cachedSH);
+    ReflectionProbeBlend cachedProbes;
+    services.GetDefaultReflectionProbes(cachedProbes);
+    SetReflectionProbeParameters(batcher, cachedProbes);
+    LightmapSTSetter lightmapST(batcher, nullptr);
+    RenderableCalls renderables(loop);
+
+    int32_t currentQueue = -1;
+    bool havePrevious = false;
+    ForwardDrawKey previousKey;
+    const ForwardLightBlock* previousBlock = nullptr;
+    DrawBatcherPass currentPass;
+
+    for (const ForwardPassEntry& entry : entries)
+    {
+        const RenderObject& object = objects[uint64_t(entry.objectIndex)];
+        const VisibleRendererRecord& visible = *object.visibleRenderer;
+        BaseRenderer& renderer = *visible.renderer;
+        Material& material = *object.material;
+        const int lightMode = entry.GetLightMode();
+        const ForwardLightBlock& block = blocks.GetBlock(entry.objectIndex);
+        const VisibleLight* const* lights = blocks.GetLights(block);
+
+        if (object.renderQueue > currentQueue)
+        {
+            batcher.Flush();
+            renderables.CallUpTo(object.renderQueue);
+            currentQueue = object.renderQueue;
+        }
+
+        ForwardDrawKey key;
+        key.pass = entry.pass;
+        key.material = &material;
+        key.shader = object.shader;
+        key.customProperties = renderer.GetCustomProperties();
+        key.subShaderWord = uint32_t(object.subShader);
+        key.lightmapIndices = object.lightmapIndices;
+        key.lodFade = visible.lodFade;
+        const bool staticallyBatched = object.staticBatchID != 0;
+        const bool forceFlush =
+            !staticallyBatched && ((entry.flags & ForwardPassEntry::kSeveralPasses) != 0 || leftovers);
+
+        bool passChanged = true;
+        if (lightMode != Tintforge::kLightModeForwardAdd && havePrevious && key.SameAs(previousKey) &&
+            ForwardLightBlocksEqual(block, lights, *previousBlock, blocks.GetLights(*previousBlock)))
+        {
+            if (forceFlush || ShaderForbidsBatching(object.shader, visible.lodFade))
+                batcher.Flush();
+            passChanged = false;
+        }
+        else
+        {
+            batcher.Flush();
+            previousKey = key;
+            previousBlock = &block;
+            havePrevious = true;
+            SetLODFadeState(device, context, visible.lodFade);
+            SetOddNegativeScaleSign(device, (object.subShader & kSubShaderMirrored) != 0);
+        }
+
+        lightmapST.SetForRenderer(renderer, staticallyBatched);
+
+        const float* sh = lightMode == Tintforge::kLightModeForwardBase ? block.sh : ambient;
+        if (std::memcmp(sh, cachedSH, sizeof(cachedSH)) != 0)
+        {
+            std::memcpy(cachedSH, sh, sizeof(cachedSH));
+            SetSHParameters(batcher, cachedSH);
+        }
+        ReflectionProbeBlend probes;
+        services.ComputeReflectionProbeBlend(visible, probes);
+        if (std::memcmp(&probes, &cachedProbes, sizeof(probes)) != 0)
+        {
+            cachedProbes = probes;
+            SetReflectionProbeParameters(batcher, cachedProbes);
+        }
+
+        if (object.shader == nullptr)
+            continue;
+        if (lightMode == Tintforge::kLightModeForwardAdd)
+        {
+            for (int32_t i = 0; i < block.additionalPixelLightCount; ++i)
+            {
+                const VisibleLight& light = *lights[i];
+                const float fade = i == block.additionalPixelLightCount - 1 ? block.boundaryFade : 1.0f;
+                services.SetupForwardAddLight(batcher, context, light, fade);
+                const bool scissored =
+                    light.lightType != kLightDirectional && services.SetLightScissorRect(loop, light);
+                currentPass.channels =
+                    material.ApplyPass(*entry.pass, context, *object.shader, entry.GetPassIndex());
+                batcher.DrawRendererNow(renderer, visible.transform.worldMatrix,
+                                        visible.transform.transformType, object.subsetIndex, currentPass);
+                if (scissored)
+                    scissor.Restore(device);
+            }
+            continue;
+        }
+
+        if (passChanged)
+        {
+            switch (lightMode)
+            {
+            case Tintforge::kLightModeVertex:
+            case Tintforge::kLightModeVertexLM:
+            case Tintforge::kLightModeVertexLMRGBM:
+                device.SetWorldMatrix(Matrix4x4f::identity);
+                services.SetupObjectLightmaps(batcher, context, object);
+                services.SetupVertexLitLights(batcher, block, lights);
+                break;
+            case Tintforge::kLightModeForwardBase:
+                services.SetupForwardBaseLights(batcher, context, block, lights);
+                services.SetupObjectLightmaps(batcher, context, object);
+                break;
+            default:
+                services.SetVertexLights(batcher, nullptr, 0);
+                services.SetupObjectLightmaps(batcher, context, object);
+                break;
+            }
+            currentPass.channels =
+                material.ApplyPass(*entry.pass, context, *object.shader, entry.GetPassIndex());
+            currentPass.flags = DrawBatcherPass::kCanBatch;
+        }
+        batcher.AddRenderer(renderer, visible.transform.worldMatrix, visible.transform.transformType,
+                            object.subsetIndex, currentPass);
+        if (lightMode == Tintforge::kLightModeForwardBase)
+            services.SetShadowsOffKeywords(context.keywords);
+    }
+
+    batcher.Flush();
+    renderables.CallRest();
+    scissor.Restore(device);
+    device.SetViewMatrix(loop.worldToCamera);
+}
+} // namespace
+
+void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& objects, bool opaque,
+                               bool leftovers, bool clearFirst, uint32_t flags)
+{
+    GfxDevice& device = GetGfxDevice();
+    PassApplyContext& context = GetPassApplyContext();
+    RenderLoopServices& services = GetRenderLoopServices();
+    const CullResults& results = *loop.cullResults;
+
+    // Build.
+    const ForwardQuality quality = services.GetForwardQuality();
+    const bool vertexLitPath = results.renderPath == kRenderLoopPathVertexLit;
+    ForwardBuildSettings settings;
+    settings.availableOptions = quality.softVegetation ? kForwardOptionSoftVegetation : 0;
+    settings.rgbmUsable = false; // no device reports the RGBM lightmap capability
+    settings.vertexLitForced = vertexLitPath;
+    float ambient[27];
+    services.GetAmbientSH(ambient);
+    const int count = int(objects.size());
+    ForwardLightBlocks blocks(results, objects.data(), count, vertexLitPath,
+                              vertexLitPath ? 0 : quality.pixelLightCount,
+                              services.GetLightmapSettingsFlags(), ambient);
+    dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
+    entries.reserve(uint64_t(count) * 2);
+    BuildForwardPassEntries(objects.data(), count, settings, blocks, entries);
+
+    // Sort (it runs while the target is cleared).
+    ForwardSortContext sortContext;
+    sortContext.objects = objects.data();
+    sortContext.distanceStep = ForwardSortUsesDistance(loop.camera->GetOpaqueSortMode(), false);
+    ForwardPassSorter sorter;
+    sorter.Sort(entries.data(), int(entries.size()), sortContext, opaque);
+
+    // Execute.
+    services.SetShadowsOffKeywords(context.keywords);
+    const ScissorState scissor = ScissorState::Save(device);
+    const Matrix4x4f& projection = loop.camera->GetProjectionMatrix();
+    const bool shadowsAllowed =
+        opaque && !vertexLitPath && projection.Get(2, 0) == 0.0f && projection.Get(2, 1) == 0.0f;
+    if (services.RenderForwardShadowMaps(loop, objects, shadowsAllowed))
+    {
+        loop.camera->SetupRenderWithFreshParams(context, flags | kRenderFlagSetTargetAndViewport);
+        services.SetShadowsOffKeywords(context.keywords);
+    }
+    services.SetupLightmapGlobals(context);
+    device.SetViewMatrix(loop.worldToCamera);
+    if (clearFirst)
+        loop.camera->Clear(false);
+    loop.camera->ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque
+                                              : kCameraEventBeforeForwardAlpha);
+    sorter.Wait();
+
+    ExecuteForwardEntries(loop, objects, entries, blocks, ambient, leftovers, scissor);
+
+    loop.camera->ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque
+                                              : kCameraEventAfterForwardAlpha);
+}

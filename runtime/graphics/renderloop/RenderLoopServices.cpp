@@ -1,0 +1,65 @@
+#include "runtime/graphics/renderloop/RenderLoopServices.h"
+
+#include <cstring>
+
+namespace
+{
+RenderLoopServices g_BaseServices;
+RenderLoopServices* g_Services = nullptr;
+} // namespace
+
+RenderLoopServices::~RenderLoopServices() = default;
+
+bool RenderLoopServices::RenderDeferredShading(RenderLoop&, dynamic_array<RenderObject>&,
+                                               dynamic_array<RenderObject>&, RenderLoopDepthTextures&)
+{
+    return false;
+}
+
+bool RenderLoopServices::RenderPrePassLighting(RenderLoop&, dynamic_array<RenderObject>&,
+                                               dynamic_array<RenderObject>&, RenderLoopDepthTextures&)
+{
+    return false;
+}
+
+void RenderLoopServices::RenderImageEffects(RenderLoop&, int32_t, bool) {}
+
+void RenderLoopServices::AddForwardObjectsToDepthTextures(RenderLoop&, const dynamic_array<RenderObject>&,
+                                                          const RenderLoopDepthTextures&, bool, bool)
+{
+}
+
+void RenderLoopServices::GetAmbientSH(float sh[27])
+{
+    std::memset(sh, 0, sizeof(float) * 27);
+}
+
+void RenderLoopServices::ComputeForwardLightBlock(const CullResults&, const VisibleRendererRecord&, uint8_t,
+                                                  int32_t, const float ambientSH[27],
+                                                  ForwardLightBlock& block,
+                                                  dynamic_array<const VisibleLight*>& lights)
+{
+    block = ForwardLightBlock();
+    std::memcpy(block.sh, ambientSH, sizeof(block.sh));
+    block.lightsOffset = uint32_t(lights.size());
+}
+
+void RenderLoopServices::ComputeReflectionProbeBlend(const VisibleRendererRecord&, ReflectionProbeBlend& out)
+{
+    GetDefaultReflectionProbes(out);
+}
+
+void RenderLoopServices::SetShadowsOffKeywords(ShaderKeywordSet& keywords)
+{
+    ::SetShadowsOffKeywords(keywords);
+}
+
+RenderLoopServices& GetRenderLoopServices()
+{
+    return g_Services != nullptr ? *g_Services : g_BaseServices;
+}
+
+void SetRenderLoopServices(RenderLoopServices* services)
+{
+    g_Services = services;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/graphics/renderloop/ForwardLighting.h"
+#include "runtime/graphics/renderloop/RenderObject.h"
+
+class DrawBatcher;
+class RenderTexture;
+struct CullResults;
+struct PassApplyContext;
+struct RenderLoop;
+struct ShaderKeywordSet;
+struct VisibleLight;
+struct VisibleRendererRecord;
+
+// What the forward loop reads of the current quality level.
+struct ForwardQuality
+{
+    int32_t pixelLightCount = 4;
+    float shadowDistance = 0.0f;
+    bool softVegetation = false;
+};
+
+// The depth and depth-normals textures a deferred path leaves for the
+// forward-rendered objects to be added to (both null for the forward paths).
+struct RenderLoopDepthTextures
+{
+    RenderTexture* depth = nullptr;
+    RenderTexture* depthNormals = nullptr;
+};
+
+// What the render loop hands to the rendering packages that live above it or
+// come later (the deferred paths, image effects, the depth and replacement
+// passes, the scene's fog). The package that builds one installs its
+// implementation at start-up; tests script one. The base answers as a build
+// without them: no deferred renderer (its paths draw forward, as a camera
+// does when its deferred path cannot run), no image effects, no depth passes,
+// no fog.
+class RenderLoopServices
+{
+public:
+    virtual ~RenderLoopServices();
+
+    // ---- deferred paths
+    // Draws the opaque objects with deferred shading; objects without a
+    // deferred pass go to leftovers. False when the path cannot run here (the
+    // loop then draws the list forward).
+    virtual bool RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                       dynamic_array<RenderObject>& leftovers, RenderLoopDepthTextures& out);
+    // The same for the legacy pre-pass lighting path.
+    virtual bool RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                       dynamic_array<RenderObject>& leftovers, RenderLoopDepthTextures& out);
+
+    // ---- image effects: the camera's filters of one list
+    virtual void RenderImageEffects(RenderLoop& loop, int32_t targetTextureID, bool opaqueOnly);
+
+    // ---- depth textures: runs the depth and depth-normals passes over the
+    // objects (called only with a depth texture and objects to add).
+    virtual void AddForwardObjectsToDepthTextures(RenderLoop& loop,
+                                                  const dynamic_array<RenderObject>& objects,
+                                                  const RenderLoopDepthTextures& textures, bool skipDepth,
+                                                  bool restoreCamera);
+
+    // ---- the scene's fog (the render settings)
+    virtual bool GetFog() { return false; }
+    virtual void SetFog(bool) {}
+
+    // ---- the quality level
+    virtual ForwardQuality GetForwardQuality() { return ForwardQuality(); }
+
+    // ---- forward lighting (the lighting service)
+    // The scene's ambient as 27 SH floats (black without render settings).
+    virtual void GetAmbientSH(float sh[27]);
+    // The lightmap settings' two lighting-data flags, as object flag bits 3 and 4.
+    virtual uint8_t GetLightmapSettingsFlags() { return 0; }
+    // One object's lights; light pointers are appended to lights from
+    // block.lightsOffset on. The base gives the ambient and no lights.
+    virtual void ComputeForwardLightBlock(const CullResults& results, const VisibleRendererRecord& visible,
+                                          uint8_t objectFlags, int32_t pixelLightCount,
+                                          const float ambientSH[27], ForwardLightBlock& block,
+                                          dynamic_array<const VisibleLight*>& lights);
+    virtual void GetDefaultReflectionProbes(ReflectionProbeBlend& out) { out = ReflectionProbeBlend(); }
+    virtual void ComputeReflectionProbeBlend(const VisibleRendererRecord& visible, ReflectionProbeBlend& out);
+    virtual void SetupLightmapGlobals(PassApplyContext&) {}
+    virtual void SetupObjectLightmaps(DrawBatcher&, PassApplyContext&, const RenderObject&) {}
+    virtual void SetupVertexLitLights(DrawBatcher&, const ForwardLightBlock&, const VisibleLight* const*) {}
+    virtual void SetupForwardBaseLights(DrawBatcher&, PassApplyContext&, const ForwardLightBlock&,
+                                        const VisibleLight* const*)
+    {
+    }
+    virtual void SetVertexLights(DrawBatcher&, const VisibleLight* const*, int32_t) {}
+    virtual void SetupForwardAddLight(DrawBatcher&, PassApplyContext&, const VisibleLight&, float) {}
+    // Restricts drawing to the light's screen rectangle; true when it did.
+    virtual bool SetLightScissorRect(RenderLoop&, const VisibleLight&) { return false; }
+
+    // ---- shadows (the shadow packages)
+    virtual void SetShadowsOffKeywords(ShaderKeywordSet& keywords);
+    // Renders or reuses the shadow maps of the lights whose shadows fall on
+    // the objects (shadows allowed: an opaque list of a lit path, the camera
+    // without an oblique near plane); true when any shadowed light exists,
+    // after which the loop sets the camera up again. The base has none.
+    virtual bool RenderForwardShadowMaps(RenderLoop&, const dynamic_array<RenderObject>&, bool shadowsAllowed)
+    {
+        (void)shadowsAllowed;
+        return false;
+    }
+};
+
+// The installed services (the base when none is).
+RenderLoopServices& GetRenderLoopServices();
+// Installs services; null restores the base. The caller keeps ownership.
+void SetRenderLoopServices(RenderLoopServices* services);

@@ -1,0 +1,251 @@
+// Natives of the managed TavroEngine.Screen, TavroEngine.SystemInfo and
+// TavroEngine.AssetBundleCreateRequest.
+#include <cstring>
+
+#include "runtime/persistence/assetbundle/AssetBundleLoadFromAsyncOperation.h"
+#include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingWrappers.h"
+#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/HandleReceiver.h"
+#include "runtime/scripting/bindings/ScriptingBindings.h"
+
+namespace
+{
+// Render-texture formats are 0 to 21.
+constexpr uint32_t kRenderTextureFormatCount = 22;
+
+// Facts that do not change while the process runs, asked once of the hooks
+// installed when they were first read (installing hooks forgets them).
+struct DeviceFacts
+{
+    ApplicationBindingHooks* askedOf = nullptr;
+    uint32_t installCount = 0;
+    bool memoryRead = false;
+    int32_t physicalMemoryMB = 0;
+    bool modelRead = false;
+    EngineString deviceModel;
+    bool identifierRead = false;
+    EngineString deviceUniqueIdentifier;
+};
+DeviceFacts g_Facts;
+
+DeviceFacts& CurrentFacts()
+{
+    uint32_t installCount = GetApplicationBindingHooksInstallCount();
+    if (g_Facts.askedOf == nullptr || g_Facts.installCount != installCount)
+    {
+        g_Facts = DeviceFacts();
+        g_Facts.askedOf = &GetApplicationBindingHooks();
+        g_Facts.installCount = installCount;
+    }
+    return g_Facts;
+}
+
+// ---- Screen
+
+ScriptingArrayPtr Screen_get_resolutions()
+{
+    dynamic_array<ScreenResolutionRecord> resolutions(kMemTempAlloc);
+    GetApplicationBindingHooks().GetResolutions(resolutions);
+    ScriptingClassPtr resolutionClass = GetEngineScriptingClassTable().resolution;
+    if (resolutionClass == nullptr)
+        ScriptingRaiseInvalidOperationException("The managed Resolution class is missing.");
+    ScriptingArrayPtr array =
+        ScriptingNewArray(resolutionClass, sizeof(ScreenResolutionRecord), uint32_t(resolutions.size()));
+    if (!resolutions.empty())
+        std::memcpy(ScriptingArrayElementPtr(array, 0, sizeof(ScreenResolutionRecord)), resolutions.data(),
+                    resolutions.size() * sizeof(ScreenResolutionRecord));
+    return array;
+}
+
+void Screen_SetResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t preferredRefreshRate)
+{
+    GetApplicationBindingHooks().RequestResolution(width, height, fullScreen != 0, preferredRefreshRate);
+}
+
+int32_t Screen_get_width()
+{
+    return GetApplicationBindingHooks().GetScreenWidth();
+}
+
+int32_t Screen_get_height()
+{
+    return GetApplicationBindingHooks().GetScreenHeight();
+}
+
+float Screen_get_dpi()
+{
+    return GetApplicationBindingHooks().GetScreenDPI();
+}
+
+int32_t Screen_get_fullScreen()
+{
+    return GetApplicationBindingHooks().IsFullScreen() ? 1 : 0;
+}
+
+int32_t Screen_get_orientation()
+{
+    return GetApplicationBindingHooks().GetScreenOrientation();
+}
+
+void Screen_set_sleepTimeout(int32_t seconds)
+{
+    GetApplicationBindingHooks().SetSleepTimeout(seconds);
+}
+
+#define SCREEN_ROW(name)                                                                                     \
+    {                                                                                                        \
+        "TavroEngine.Screen::" #name, reinterpret_cast<const void*>(&Screen_##name)                          \
+    }
+const ScriptingBindingEntry kScreenBindings[] = {
+    SCREEN_ROW(get_resolutions), SCREEN_ROW(SetResolution),    SCREEN_ROW(get_width),
+    SCREEN_ROW(get_height),      SCREEN_ROW(get_dpi),          SCREEN_ROW(get_fullScreen),
+    SCREEN_ROW(get_orientation), SCREEN_ROW(set_sleepTimeout),
+};
+#undef SCREEN_ROW
+
+// ---- SystemInfo
+
+ScriptingStringPtr SystemInfo_get_operatingSystem()
+{
+    return ScriptingNewString(GetApplicationBindingHooks().GetOperatingSystem().c_str());
+}
+
+ScriptingStringPtr SystemInfo_get_processorType()
+{
+    EngineString name = GetApplicationBindingHooks().GetProcessorType();
+    return ScriptingNewString(name.empty() ? "UNKNOWN" : name.c_str());
+}
+
+int32_t SystemInfo_get_systemMemorySize()
+{
+    DeviceFacts& facts = CurrentFacts();
+    if (!facts.memoryRead)
+    {
+        facts.physicalMemoryMB = facts.askedOf->GetPhysicalMemoryMB();
+        facts.memoryRead = true;
+    }
+    return facts.physicalMemoryMB;
+}
+
+int32_t SystemInfo_get_graphicsDeviceType()
+{
+    return GetApplicationBindingHooks().GetGraphicsDeviceType();
+}
+
+int32_t SystemInfo_get_graphicsShaderLevel()
+{
+    return GetApplicationBindingHooks().GetGraphicsShaderLevel();
+}
+
+int32_t SystemInfo_get_supportsRenderTextures()
+{
+    return GetApplicationBindingHooks().SupportsRenderTextures() ? 1 : 0;
+}
+
+int32_t SystemInfo_get_supportsImageEffects()
+{
+    ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
+    return hooks.SupportsRenderTextures() && hooks.GetNPOTRenderTextureSupport() > 0 ? 1 : 0;
+}
+
+int32_t SystemInfo_get_supportsComputeShaders()
+{
+    return GetApplicationBindingHooks().SupportsComputeShaders() ? 1 : 0;
+}
+
+int32_t SystemInfo_SupportsRenderTextureFormat(int32_t format)
+{
+    if (uint32_t(format) >= kRenderTextureFormatCount)
+        ScriptingRaiseArgumentException(
+            "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+    ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
+    return hooks.SupportsRenderTextures() && hooks.SupportsRenderTextureFormat(format) ? 1 : 0;
+}
+
+ScriptingStringPtr SystemInfo_get_deviceUniqueIdentifier()
+{
+    DeviceFacts& facts = CurrentFacts();
+    if (!facts.identifierRead)
+    {
+        facts.deviceUniqueIdentifier = facts.askedOf->GetDeviceUniqueIdentifier();
+        facts.identifierRead = true;
+    }
+    return ScriptingNewString(facts.deviceUniqueIdentifier.c_str());
+}
+
+ScriptingStringPtr SystemInfo_get_deviceModel()
+{
+    DeviceFacts& facts = CurrentFacts();
+    if (!facts.modelRead)
+    {
+        facts.deviceModel = facts.askedOf->GetDeviceModel();
+        facts.modelRead = true;
+    }
+    return ScriptingNewString(facts.deviceModel.c_str());
+}
+
+#define SYSTEM_INFO_ROW(name)                                                                                \
+    {                                                                                                        \
+        "TavroEngine.SystemInfo::" #name, reinterpret_cast<const void*>(&SystemInfo_##name)                  \
+    }
+const ScriptingBindingEntry kSystemInfoBindings[] = {
+    SYSTEM_INFO_ROW(get_operatingSystem),
+    SYSTEM_INFO_ROW(get_processorType),
+    SYSTEM_INFO_ROW(get_systemMemorySize),
+    SYSTEM_INFO_ROW(get_graphicsDeviceType),
+    SYSTEM_INFO_ROW(get_graphicsShaderLevel),
+    SYSTEM_INFO_ROW(get_supportsRenderTextures),
+    SYSTEM_INFO_ROW(get_supportsImageEffects),
+    SYSTEM_INFO_ROW(get_supportsComputeShaders),
+    SYSTEM_INFO_ROW(SupportsRenderTextureFormat),
+    SYSTEM_INFO_ROW(get_deviceUniqueIdentifier),
+    SYSTEM_INFO_ROW(get_deviceModel),
+};
+#undef SYSTEM_INFO_ROW
+
+// ---- AssetBundleCreateRequest
+
+// Null when the operation is no bundle load.
+AssetBundleLoadFromAsyncOperation* BundleLoadOf(ScriptingObjectPtr self)
+{
+    return dynamic_cast<AssetBundleLoadFromAsyncOperation*>(&GetHandleReceiver<AsyncOperation>(self));
+}
+
+ScriptingObjectPtr AssetBundleCreateRequest_get_assetBundle(ScriptingObjectPtr self)
+{
+    AssetBundleLoadFromAsyncOperation* load = BundleLoadOf(self);
+    int32_t bundle = load != nullptr ? load->GetAssetBundleInstanceID() : 0;
+    return bundle != 0 ? ScriptingWrapperForInstanceID(bundle) : nullptr;
+}
+
+void AssetBundleCreateRequest_DisableCompatibilityChecks(ScriptingObjectPtr self)
+{
+    if (AssetBundleLoadFromAsyncOperation* load = BundleLoadOf(self))
+        load->DisableCompatibilityChecks();
+}
+
+const ScriptingBindingEntry kAssetBundleCreateRequestBindings[] = {
+    {"TavroEngine.AssetBundleCreateRequest::get_assetBundle",
+     reinterpret_cast<const void*>(&AssetBundleCreateRequest_get_assetBundle)},
+    {"TavroEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
+     reinterpret_cast<const void*>(&AssetBundleCreateRequest_DisableCompatibilityChecks)},
+};
+} // namespace
+
+ScriptingBindingTable GetAssetBundleCreateRequestBindings()
+{
+    return {kAssetBundleCreateRequestBindings,
+            int(sizeof(kAssetBundleCreateRequestBindings) / sizeof(kAssetBundleCreateRequestBindings[0]))};
+}
+
+ScriptingBindingTable GetScreenBindings()
+{
+    return {kScreenBindings, int(sizeof(kScreenBindings) / sizeof(kScreenBindings[0]))};
+}
+
+ScriptingBindingTable GetSystemInfoBindings()
+{
+    return {kSystemInfoBindings, int(sizeof(kSystemInfoBindings) / sizeof(kSystemInfoBindings[0]))};
+}

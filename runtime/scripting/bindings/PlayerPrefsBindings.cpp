@@ -1,0 +1,122 @@
+// Natives of the managed TavroEngine.PlayerPrefs: keys and strings turned
+// into UTF-8 (a null one reads as empty), everything else done by the store
+// the shell installs.
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
+#include "runtime/scripting/bindings/ScriptingBindings.h"
+
+namespace
+{
+PlayerPrefsBindingHooks g_DefaultHooks;
+PlayerPrefsBindingHooks* g_Hooks = &g_DefaultHooks;
+
+int32_t PlayerPrefs_TrySetInt(ScriptingStringPtr key, int32_t value)
+{
+    return g_Hooks->SetInt(ScriptingStringToUTF8(&key), value) ? 1 : 0;
+}
+
+int32_t PlayerPrefs_TrySetFloat(ScriptingStringPtr key, float value)
+{
+    return g_Hooks->SetFloat(ScriptingStringToUTF8(&key), value) ? 1 : 0;
+}
+
+int32_t PlayerPrefs_TrySetSetString(ScriptingStringPtr key, ScriptingStringPtr value)
+{
+    return g_Hooks->SetString(ScriptingStringToUTF8(&key), ScriptingStringToUTF8(&value)) ? 1 : 0;
+}
+
+int32_t PlayerPrefs_GetInt(ScriptingStringPtr key, int32_t defaultValue)
+{
+    return g_Hooks->GetInt(ScriptingStringToUTF8(&key), defaultValue);
+}
+
+float PlayerPrefs_GetFloat(ScriptingStringPtr key, float defaultValue)
+{
+    return g_Hooks->GetFloat(ScriptingStringToUTF8(&key), defaultValue);
+}
+
+ScriptingStringPtr PlayerPrefs_GetString(ScriptingStringPtr key, ScriptingStringPtr defaultValue)
+{
+    EngineString text = g_Hooks->GetString(ScriptingStringToUTF8(&key), ScriptingStringToUTF8(&defaultValue));
+    return ScriptingNewStringFromBytes(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+int32_t PlayerPrefs_HasKey(ScriptingStringPtr key)
+{
+    return g_Hooks->HasKey(ScriptingStringToUTF8(&key)) ? 1 : 0;
+}
+
+void PlayerPrefs_DeleteKey(ScriptingStringPtr key)
+{
+    g_Hooks->DeleteKey(ScriptingStringToUTF8(&key));
+}
+
+void PlayerPrefs_DeleteAll()
+{
+    g_Hooks->DeleteAll();
+}
+
+void PlayerPrefs_Save()
+{
+    g_Hooks->Save();
+}
+
+#define PREFS_BINDING(name)                                                                                  \
+    {                                                                                                        \
+        "TavroEngine.PlayerPrefs::" #name, reinterpret_cast<const void*>(&PlayerPrefs_##name)                \
+    }
+const ScriptingBindingEntry kPlayerPrefsBindings[] = {
+    PREFS_BINDING(TrySetInt), PREFS_BINDING(TrySetFloat), PREFS_BINDING(TrySetSetString),
+    PREFS_BINDING(GetInt),    PREFS_BINDING(GetFloat),    PREFS_BINDING(GetString),
+    PREFS_BINDING(HasKey),    PREFS_BINDING(DeleteKey),   PREFS_BINDING(DeleteAll),
+    PREFS_BINDING(Save),
+};
+#undef PREFS_BINDING
+} // namespace
+
+bool PlayerPrefsBindingHooks::SetInt(std::string_view, int32_t)
+{
+    return false;
+}
+bool PlayerPrefsBindingHooks::SetFloat(std::string_view, float)
+{
+    return false;
+}
+bool PlayerPrefsBindingHooks::SetString(std::string_view, std::string_view)
+{
+    return false;
+}
+int32_t PlayerPrefsBindingHooks::GetInt(std::string_view, int32_t defaultValue)
+{
+    return defaultValue;
+}
+float PlayerPrefsBindingHooks::GetFloat(std::string_view, float defaultValue)
+{
+    return defaultValue;
+}
+EngineString PlayerPrefsBindingHooks::GetString(std::string_view, std::string_view defaultValue)
+{
+    return EngineString(defaultValue);
+}
+bool PlayerPrefsBindingHooks::HasKey(std::string_view)
+{
+    return false;
+}
+void PlayerPrefsBindingHooks::DeleteKey(std::string_view) {}
+void PlayerPrefsBindingHooks::DeleteAll() {}
+void PlayerPrefsBindingHooks::Save() {}
+
+void SetPlayerPrefsBindingHooks(PlayerPrefsBindingHooks* hooks)
+{
+    g_Hooks = hooks != nullptr ? hooks : &g_DefaultHooks;
+}
+
+PlayerPrefsBindingHooks& GetPlayerPrefsBindingHooks()
+{
+    return *g_Hooks;
+}
+
+ScriptingBindingTable GetPlayerPrefsBindings()
+{
+    return {kPlayerPrefsBindings, int(sizeof(kPlayerPrefsBindings) / sizeof(kPlayerPrefsBindings[0]))};
+}

@@ -1,0 +1,236 @@
+// Natives of the managed TavroEngine.SceneManagement.SceneManager,
+// TavroEngine.SceneManagement.Scene, TavroEngine.AsyncOperation and
+// TavroEngine.Resources.
+#include <algorithm>
+
+#include "runtime/foundation/object/PPtr.h"
+#include "runtime/persistence/loading/AsyncOperation.h"
+#include "runtime/persistence/loading/LoadingHooks.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/LoadSceneOperation.h"
+#include "runtime/scene/RuntimeSceneManager.h"
+#include "runtime/scripting/ComponentSearch.h"
+#include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingObjectLifetime.h"
+#include "runtime/scripting/ScriptingWrappers.h"
+#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/HandleReceiver.h"
+#include "runtime/scripting/bindings/ScriptingBindings.h"
+
+namespace
+{
+// ---- SceneManagement.SceneManager
+
+SceneRecord* FindOpenScene(int32_t handle)
+{
+    RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr();
+    return scenes != nullptr ? scenes->FindScene(handle) : nullptr;
+}
+
+// The managed Scene is one 32-bit handle; 0 when no scene is active.
+void SceneManager_INTERNAL_CALL_GetActiveScene(int32_t* scene)
+{
+    RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr();
+    SceneRecord* active = scenes != nullptr ? scenes->GetActiveScene() : nullptr;
+    *scene = active != nullptr ? active->GetHandle() : 0;
+}
+
+// The new managed operation owns the reference the scene manager handed out.
+ScriptingObjectPtr SceneManager_LoadSceneAsyncNameIndexInternal(ScriptingStringPtr sceneName,
+                                                                int32_t buildIndex, int32_t isAdditive,
+                                                                int32_t mustCompleteNextFrame)
+{
+    EngineString name = ScriptingStringToUTF8(&sceneName);
+    ScriptingClassPtr operationClass = GetEngineScriptingClassTable().asyncOperation;
+    if (operationClass == nullptr)
+        return nullptr;
+    LoadSceneOperation* operation =
+        RequestSceneLoad(sceneName != nullptr ? name.c_str() : nullptr, buildIndex,
+                         isAdditive != 0 ? kLoadSceneAdditive : kLoadSceneSingle, mustCompleteNextFrame != 0);
+    if (operation == nullptr)
+        return nullptr;
+    ScriptingObjectPtr managed = ScriptingNewObject(operationClass);
+    if (managed == nullptr)
+    {
+        operation->Release();
+        return nullptr;
+    }
+    *ScriptingHandleFieldAddress(managed) = static_cast<AsyncOperation*>(operation);
+    return managed;
+}
+
+const ScriptingBindingEntry kSceneManagerBindings[] = {
+    {"TavroEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene",
+     reinterpret_cast<const void*>(&SceneManager_INTERNAL_CALL_GetActiveScene)},
+    {"TavroEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal",
+     reinterpret_cast<const void*>(&SceneManager_LoadSceneAsyncNameIndexInternal)},
+};
+
+// ---- SceneManagement.Scene
+
+ScriptingStringPtr Scene_GetNameInternal(int32_t handle)
+{
+    SceneRecord* scene = FindOpenScene(handle);
+    return scene != nullptr ? ScriptingNewString(scene->GetName().c_str()) : nullptr;
+}
+
+int32_t Scene_GetBuildIndexInternal(int32_t handle)
+{
+    SceneRecord* scene = FindOpenScene(handle);
+    return scene != nullptr ? scene->GetBuildIndex() : -1;
+}
+
+const ScriptingBindingEntry kSceneBindings[] = {
+    {"TavroEngine.SceneManagement.Scene::GetNameInternal",
+     reinterpret_cast<const void*>(&Scene_GetNameInternal)},
+    {"TavroEngine.SceneManagement.Scene::GetBuildIndexInternal",
+     reinterpret_cast<const void*>(&Scene_GetBuildIndexInternal)},
+};
+
+// ---- AsyncOperation
+
+// The field is cleared with the release, so that a second release raises
+// "GetRef" instead of dropping a reference this object no longer holds.
+void AsyncOperation_InternalDestroy(ScriptingObjectPtr self)
+{
+    AsyncOperation& operation = GetHandleReceiver<AsyncOperation>(self);
+    *ScriptingHandleFieldAddress(self) = nullptr;
+    operation.Release();
+}
+
+int32_t AsyncOperation_get_isDone(ScriptingObjectPtr self)
+{
+    return GetHandleReceiver<AsyncOperation>(self).IsDone() ? 1 : 0;
+}
+
+float AsyncOperation_get_progress(ScriptingObjectPtr self)
+{
+    return GetHandleReceiver<AsyncOperation>(self).GetProgress();
+}
+
+int32_t AsyncOperation_get_priority(ScriptingObjectPtr self)
+{
+    return GetHandleReceiver<AsyncOperation>(self).GetPriority();
+}
+
+// The negative value is reported before the operation is looked at.
+void AsyncOperation_set_priority(ScriptingObjectPtr self, int32_t priority)
+{
+    int32_t used = PriorityFromScript(priority);
+    GetHandleReceiver<AsyncOperation>(self).SetPriority(used);
+}
+
+int32_t AsyncOperation_get_allowSceneActivation(ScriptingObjectPtr self)
+{
+    return GetHandleReceiver<AsyncOperation>(self).GetAllowSceneActivation() ? 1 : 0;
+}
+
+void AsyncOperation_set_allowSceneActivation(ScriptingObjectPtr self, int32_t allow)
+{
+    GetHandleReceiver<AsyncOperation>(self).SetAllowSceneActivation(allow != 0);
+}
+
+#define ASYNC_ROW(name)                                                                                      \
+    {                                                                                                        \
+        "TavroEngine.AsyncOperation::" #name, reinterpret_cast<const void*>(&AsyncOperation_##name)          \
+    }
+const ScriptingBindingEntry kAsyncOperationBindings[] = {
+    ASYNC_ROW(InternalDestroy),
+    ASYNC_ROW(get_isDone),
+    ASYNC_ROW(get_progress),
+    ASYNC_ROW(get_priority),
+    ASYNC_ROW(set_priority),
+    ASYNC_ROW(get_allowSceneActivation),
+    ASYNC_ROW(set_allowSceneActivation),
+};
+#undef ASYNC_ROW
+
+// ---- Resources
+
+// Procedural materials that a loaded resource queued are computed before the
+// resource is handed out.
+void FinishProceduralMaterials()
+{
+    LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
+    if (!hooks.HasProceduralMaterialSystem())
+        return;
+    while (hooks.HasPendingProceduralWork())
+        hooks.UpdateProceduralMaterials(false);
+}
+
+// The first entry stored under the path that is of the type, or the first
+// such component of an entry that is a game object.
+ScriptingObjectPtr FindResource(const char* path, ScriptingObjectPtr type)
+{
+    ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
+    ScriptingClassPtr wanted = ScriptingClassFromTypeObject(type);
+    dynamic_array<int32_t> entries(kMemTempAlloc);
+    hooks.FindResources(path, entries);
+    for (int32_t instanceID : entries)
+    {
+        Object* object = PPtr<Object>(instanceID);
+        if (object == nullptr)
+            continue;
+        hooks.PreloadResourceDependencies(instanceID);
+        ScriptingObjectPtr wrapper = ScriptingWrapperForObject(object);
+        if (wrapper != nullptr && wanted != nullptr &&
+            ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), wanted))
+            return wrapper;
+        if (GameObject* gameObject = dynamic_object_cast<GameObject>(object))
+        {
+            ComponentSearchRequest search;
+            search.gameObject = gameObject;
+            search.type = type;
+            search.single = true;
+            search.includeInactive = true;
+            search.arrayOfSearchType = true;
+            if (ScriptingObjectPtr component = FindComponentsByType(search))
+                return component;
+        }
+    }
+    return nullptr;
+}
+
+ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr systemTypeInstance)
+{
+    if (systemTypeInstance == nullptr)
+        ScriptingRaiseNullException("(null)");
+    EngineString text = ScriptingStringToUTF8(&path);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    ScriptingObjectPtr result = FindResource(text.c_str(), systemTypeInstance);
+    FinishProceduralMaterials();
+    return result;
+}
+
+void Resources_UnloadAsset(ScriptingObjectPtr assetToUnload)
+{
+    UnloadAssetFromScript(static_cast<Object*>(ScriptingObjectGetCachedPtr(assetToUnload)));
+}
+
+const ScriptingBindingEntry kResourcesBindings[] = {
+    {"TavroEngine.Resources::Load", reinterpret_cast<const void*>(&Resources_Load)},
+    {"TavroEngine.Resources::UnloadAsset", reinterpret_cast<const void*>(&Resources_UnloadAsset)},
+};
+} // namespace
+
+ScriptingBindingTable GetAsyncOperationBindings()
+{
+    return {kAsyncOperationBindings,
+            int(sizeof(kAsyncOperationBindings) / sizeof(kAsyncOperationBindings[0]))};
+}
+
+ScriptingBindingTable GetResourcesBindings()
+{
+    return {kResourcesBindings, int(sizeof(kResourcesBindings) / sizeof(kResourcesBindings[0]))};
+}
+
+ScriptingBindingTable GetSceneBindings()
+{
+    return {kSceneBindings, int(sizeof(kSceneBindings) / sizeof(kSceneBindings[0]))};
+}
+
+ScriptingBindingTable GetSceneManagerBindings()
+{
+    return {kSceneManagerBindings, int(sizeof(kSceneManagerBindings) / sizeof(kSceneManagerBindings[0]))};
+}

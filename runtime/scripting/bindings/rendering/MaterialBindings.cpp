@@ -1,0 +1,246 @@
+// Natives of the managed TavroEngine.Shader, TavroEngine.Material and
+// TavroEngine.SortingLayer, and the immediate-mode pass that Material.SetPass
+// makes current for GL drawing.
+#include <cstdio>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/scene/TagManager.h"
+#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/bindings/rendering/ImmediatePass.h"
+#include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/shaders/PassApplyContext.h"
+#include "runtime/shaders/ScriptMapper.h"
+#include "runtime/shaders/Shader.h"
+#include "runtime/shaders/tintforge/ParsedShader.h"
+
+namespace
+{
+constexpr uint32_t kSoftVegetationOption = 1;
+
+ScriptPassQualityOptionsSource g_QualityOptions = nullptr;
+ImmediatePass g_ImmediatePass;
+
+Material& Self(ScriptingObjectPtr self)
+{
+    return GetBindingReceiver<Material>(self);
+}
+
+int32_t PropertyID(ScriptingStringPtr name)
+{
+    if (name == nullptr)
+        return -1;
+    EngineString text = ScriptingStringToUTF8(&name);
+    FastPropertyName property(text.c_str());
+    return property.index;
+}
+
+// ---- Shader
+
+ScriptingObjectPtr Shader_Find(ScriptingStringPtr name)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    if (mapper == nullptr || name == nullptr)
+        return nullptr;
+    return BindingWrapperOf(mapper->FindShader(ScriptingStringToUTF8(&name)));
+}
+int32_t Shader_get_isSupported(ScriptingObjectPtr self)
+{
+    return GetBindingReceiver<Shader>(self).IsSupported() ? 1 : 0;
+}
+int32_t Shader_PropertyToID(ScriptingStringPtr name)
+{
+    return PropertyID(name);
+}
+
+// ---- Material
+
+ScriptingObjectPtr Material_get_shader(ScriptingObjectPtr self)
+{
+    return BindingWrapperOf(Self(self).GetShader());
+}
+void Material_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, int32_t name, const ColorRGBAf* color)
+{
+    Self(self).SetColor(name, *color);
+}
+void Material_INTERNAL_CALL_GetColor(ScriptingObjectPtr self, int32_t name, ColorRGBAf* out)
+{
+    *out = Self(self).GetColor(name);
+}
+void Material_SetTexture(ScriptingObjectPtr self, int32_t name, ScriptingObjectPtr texture)
+{
+    Self(self).SetTexture(name, OptionalBindingObject<Texture>(texture));
+}
+ScriptingObjectPtr Material_GetTexture(ScriptingObjectPtr self, int32_t name)
+{
+    return BindingWrapperOf(Self(self).GetTexture(name));
+}
+void Material_Internal_GetTextureScaleAndOffset(ScriptingObjectPtr self, ScriptingStringPtr name,
+                                                Vector4f* out)
+{
+    Material& material = Self(self);
+    *out = material.GetTextureScaleAndOffset(PropertyID(name));
+}
+void Material_INTERNAL_CALL_SetTextureOffset(ScriptingObjectPtr self, ScriptingStringPtr name,
+                                             const Vector2f* offset)
+{
+    Material& material = Self(self);
+    int32_t id = PropertyID(name);
+    Vector4f current = material.GetTextureScaleAndOffset(id);
+    material.SetTextureScaleAndOffset(id, Vector2f(current.x, current.y), *offset);
+}
+void Material_INTERNAL_CALL_SetTextureScale(ScriptingObjectPtr self, ScriptingStringPtr name,
+                                            const Vector2f* scale)
+{
+    Material& material = Self(self);
+    int32_t id = PropertyID(name);
+    Vector4f current = material.GetTextureScaleAndOffset(id);
+    material.SetTextureScaleAndOffset(id, *scale, Vector2f(current.z, current.w));
+}
+void Material_SetFloat(ScriptingObjectPtr self, int32_t name, float value)
+{
+    Self(self).SetFloat(name, value);
+}
+int32_t Material_HasProperty(ScriptingObjectPtr self, int32_t name)
+{
+    return Self(self).HasProperty(name) ? 1 : 0;
+}
+int32_t Material_get_passCount(ScriptingObjectPtr self)
+{
+    return Self(self).GetPassCount();
+}
+
+// Whether the current quality level offers every option the pass needs.
+bool QualityAllows(Material& material, int pass)
+{
+    Shader* shader = material.GetShader();
+    const MaterialFormHooks& hooks = GetMaterialFormHooks();
+    if (shader == nullptr || shader->GetParsedForm() == nullptr || hooks.pass == nullptr)
+        return true;
+    Tintforge::Pass* chosen = hooks.pass(*shader->GetParsedForm(), 0, pass);
+    uint32_t required = chosen != nullptr && chosen->requiresSoftVegetation != 0 ? kSoftVegetationOption : 0;
+    uint32_t available = g_QualityOptions != nullptr ? g_QualityOptions() : 0;
+    return (required & ~available) == 0;
+}
+
+int32_t Material_SetPass(ScriptingObjectPtr self, int32_t pass)
+{
+    Material& material = Self(self);
+    int passCount = material.GetPassCount();
+    if (pass < 0 || pass >= passCount)
+    {
+        char message[1024];
+        std::snprintf(message, sizeof(message),
+                      "Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.",
+                      pass, material.GetName(), passCount);
+        ErrorStringObject(message, material.GetInstanceID());
+        return 0;
+    }
+    if (!QualityAllows(material, pass))
+        return 0;
+    Shader* shader = material.GetShader();
+    g_ImmediatePass.shaderID = shader != nullptr ? shader->GetInstanceID() : 0;
+    g_ImmediatePass.channels = material.SetPass(pass, GetPassApplyContext());
+    return g_ImmediatePass.channels != nullptr ? 1 : 0;
+}
+int32_t Material_get_renderQueue(ScriptingObjectPtr self)
+{
+    return Self(self).GetRenderQueue();
+}
+void Material_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shaderObject)
+{
+    Shader& shader = GetBindingReceiver<Shader>(shaderObject);
+    Material* material = Material::CreateMaterial(&shader, 0);
+    ScriptingTieWrapper(self, material);
+}
+void Material_Internal_CreateWithMaterial(ScriptingObjectPtr self, ScriptingObjectPtr sourceObject)
+{
+    Material& source = GetBindingReceiver<Material>(sourceObject);
+    Material* material = Material::CreateMaterialCopy(source, 0);
+    ScriptingTieWrapper(self, material);
+}
+void Material_EnableKeyword(ScriptingObjectPtr self, ScriptingStringPtr keyword)
+{
+    Material& material = Self(self);
+    material.EnableKeyword(ScriptingStringToUTF8(&keyword).c_str());
+}
+void Material_DisableKeyword(ScriptingObjectPtr self, ScriptingStringPtr keyword)
+{
+    Material& material = Self(self);
+    material.DisableKeyword(ScriptingStringToUTF8(&keyword).c_str());
+}
+
+// ---- SortingLayer
+
+int32_t SortingLayer_GetLayerValueFromID(int32_t id)
+{
+    if (id == 0)
+        return 0;
+    TagManager* tags = GetTagManager();
+    return tags != nullptr ? tags->SortingLayerIndexOfID(uint32_t(id)) : 0;
+}
+
+const ScriptingBindingEntry kShaderBindings[] = {
+    {"TavroEngine.Shader::Find", reinterpret_cast<const void*>(&Shader_Find)},
+    {"TavroEngine.Shader::get_isSupported", reinterpret_cast<const void*>(&Shader_get_isSupported)},
+    {"TavroEngine.Shader::PropertyToID", reinterpret_cast<const void*>(&Shader_PropertyToID)},
+};
+
+#define MATERIAL_BINDING(name)                                                                               \
+    {                                                                                                        \
+        "TavroEngine.Material::" #name, reinterpret_cast<const void*>(&Material_##name)                      \
+    }
+const ScriptingBindingEntry kMaterialBindings[] = {
+    MATERIAL_BINDING(get_shader),
+    MATERIAL_BINDING(INTERNAL_CALL_SetColor),
+    MATERIAL_BINDING(INTERNAL_CALL_GetColor),
+    MATERIAL_BINDING(SetTexture),
+    MATERIAL_BINDING(GetTexture),
+    MATERIAL_BINDING(Internal_GetTextureScaleAndOffset),
+    MATERIAL_BINDING(INTERNAL_CALL_SetTextureOffset),
+    MATERIAL_BINDING(INTERNAL_CALL_SetTextureScale),
+    MATERIAL_BINDING(SetFloat),
+    MATERIAL_BINDING(HasProperty),
+    MATERIAL_BINDING(get_passCount),
+    MATERIAL_BINDING(SetPass),
+    MATERIAL_BINDING(get_renderQueue),
+    MATERIAL_BINDING(Internal_CreateWithShader),
+    MATERIAL_BINDING(Internal_CreateWithMaterial),
+    MATERIAL_BINDING(EnableKeyword),
+    MATERIAL_BINDING(DisableKeyword),
+};
+#undef MATERIAL_BINDING
+
+const ScriptingBindingEntry kSortingLayerBindings[] = {
+    {"TavroEngine.SortingLayer::GetLayerValueFromID",
+     reinterpret_cast<const void*>(&SortingLayer_GetLayerValueFromID)},
+};
+} // namespace
+
+void SetScriptPassQualityOptionsSource(ScriptPassQualityOptionsSource source)
+{
+    g_QualityOptions = source;
+}
+
+ImmediatePass& GetImmediatePass()
+{
+    return g_ImmediatePass;
+}
+
+ScriptingBindingTable GetShaderBindings()
+{
+    return {kShaderBindings, int(sizeof(kShaderBindings) / sizeof(kShaderBindings[0]))};
+}
+
+ScriptingBindingTable GetMaterialBindings()
+{
+    return {kMaterialBindings, int(sizeof(kMaterialBindings) / sizeof(kMaterialBindings[0]))};
+}
+
+ScriptingBindingTable GetSortingLayerBindings()
+{
+    return {kSortingLayerBindings, int(sizeof(kSortingLayerBindings) / sizeof(kSortingLayerBindings[0]))};
+}

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/graphics/culling/CullResults.h"
+#include "runtime/graphics/renderers/BaseRenderer.h"
+#include "runtime/graphics/renderloop/RenderLoop.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/shaders/Shader.h"
+#include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/StoredShaderFixture.h"
+
+// A camera's render through the render loop on real OpenGL ES (Mesa llvmpipe
+// through headless EGL): a unit cube drawn by the forward loop with an unlit
+// material of one ALWAYS pass, read back pixel by pixel.
+namespace
+{
+constexpr int kSize = 32;
+
+const char* const kUnlitShader = R"(Shader "Tests/Unlit" {
+Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+SubShader {
+    Pass {
+        Tags { "LightMode" = "Always" }
+        Cull Off
+        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
+        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
+    }
+}
+})";
+
+const char* const kUnlitProgram = R"(#version 300 es
+uniform highp vec4 _Color;
+uniform highp mat4 glstate_matrix_mvp;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+)";
+
+// The 36 corners of the unit cube's 12 triangles, centred on the origin.
+std::vector<float> CubeTriangles()
+{
+    const float c[8][3] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
+                           {-0.5f, 0.5f, -0.5f},  {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
+                           {0.5f, 0.5f, 0.5f},    {-0.5f, 0.5f, 0.5f}};
+    const int faces[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 3, 7},
+                             {1, 5, 6, 2}, {3, 2, 6, 7}, {4, 5, 1, 0}};
+    std::vector<float> out;
+    for (const auto& face : faces)
+    {
+        for (int corner : {face[0], face[1], face[2], face[0], face[2], face[3]})
+            out.insert(out.end(), c[corner], c[corner] + 3);
+    }
+    return out;
+}
+
+// Draws the cube from its own vertex buffer.
+class CubeRenderer : public BaseRenderer
+{
+public:
+    CubeRenderer(GfxDevice& device, int32_t material)
+        : BaseRenderer(kRendererMesh), m_Device(device), m_Material(material)
+    {
+        const std::vector<float> positions = CubeTriangles();
+        m_Buffer = device.CreateVertexBuffer();
+        device.UpdateBuffer(m_Buffer, 0, 0, positions.size() * sizeof(float), positions.data());
+    }
+    ~CubeRenderer() override { m_Device.DeleteBuffer(m_Buffer); }
+
+    void Render(int, const VertexChannelBindings*) override
+    {
+        VertexChannelsLayout layout = {};
+        layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        VertexStream stream{m_Buffer, 12};
+        DrawRange range;
+        range.vertexCount = 36;
+        range.instanceCount = 1;
+        m_Device.DrawBuffers(nullptr, &stream, 1, &range, 1, m_Device.GetVertexDeclaration(layout),
+                             1u << kVertexChannelPosition);
+        ++draws;
+    }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    MaterialReference GetMaterial(int) const override { return MaterialReference(m_Material); }
+    void UpdateTransformInfo() override {}
+
+    int draws = 0;
+
+private:
+    GfxDevice& m_Device;
+    int32_t m_Material;
+    VertexBuffer* m_Buffer = nullptr;
+};
+
+// A camera three units in front of the origin looking at it along +z, clearing
+// to a solid colour.
+class LiveCamera : public RenderLoopCamera
+{
+public:
+    explicit LiveCamera(GfxDevice& device) : m_Device(device)
+    {
+        m_WorldToCamera = Matrix4x4f::identity;
+        m_WorldToCamera.Get(2, 2) = -1.0f;
+        m_WorldToCamera.Get(2, 3) = -3.0f;
+        m_Projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    }
+
+    const Matrix4x4f& GetWorldToCameraMatrix() const override { return m_WorldToCamera; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    Vector3f GetCameraPosition() const override { return Vector3f(0, 0, -3); }
+    RectInt GetPixelRectRounded() const override { return RectInt{0, 0, kSize, kSize}; }
+    bool GetOrthographic() const override { return false; }
+    int32_t GetTransparencySortMode() const override { return 0; }
+    int32_t GetOpaqueSortMode() const override { return 0; }
+    uint32_t GetClearFlags() const override { return 2; }
+    int32_t GetTargetTextureID() const override { return 0; }
+    void Clear(bool) override
+    {
+        const float color[4] = {32 / 255.0f, 64 / 255.0f, 96 / 255.0f, 1.0f};
+        m_Device.Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, color, 1.0f, 0);
+    }
+    void RenderSkybox() override {}
+    void SetupRenderWithFreshParams(PassApplyContext&, uint32_t) override {}
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_WorldToCamera;
+    Matrix4x4f m_Projection;
+};
+
+bool PixelIs(const std::vector<uint8_t>& pixels, int x, int y, const uint8_t (&expected)[4])
+{
+    const uint8_t* p = &pixels[size_t(y * kSize + x) * 4];
+    return p[0] == expected[0] && p[1] == expected[1] && p[2] == expected[2] && p[3] == expected[3];
+}
+} // namespace
+
+TEST(RenderLoopLive, TheForwardLoopDrawsAnUnlitCubeOverTheCamerasClearColour)
+{
+    HeadlessGLES::Options options;
+    options.width = kSize;
+    options.height = kSize;
+    LiveDevice live(options, true);
+    ASSERT_LIVE(live);
+    GfxDevice& device = *live.device;
+    const std::vector<uint8_t> record = StoredProgramRecord(kUnlitProgram, {"_Color"}, {});
+    Shader* shader = LoadStoredShader(kUnlitShader, {record, record});
+    ASSERT_TRUE(shader->IsSupported());
+    Material* material = Material::CreateMaterial(shader, 0);
+    int32_t color = -1;
+    FastPropertyName::Init(color, "_Color");
+    material->SetColor(color, ColorRGBAf(240 / 255.0f, 160 / 255.0f, 16 / 255.0f, 1.0f));
+
+    LiveCamera camera(device);
+    CubeRenderer cube(device, material->GetInstanceID());
+    RenderLoop* loop = RenderLoop::Create(camera);
+    CullResults results;
+    VisibleRendererRecord visible;
+    visible.transform.worldMatrix = Matrix4x4f::identity;
+    visible.transform.worldAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    visible.transform.localAABB = visible.transform.worldAABB;
+    visible.renderer = &cube;
+    results.visibleRenderers.push_back(visible);
+
+    // What the camera's set-up does before the loop runs.
+    device.SetViewport(RectInt{0, 0, kSize, kSize});
+    device.SetProjectionMatrix(camera.GetProjectionMatrix());
+    RenderLoop::Run(*loop, kRenderLoopPathForward, results, nullptr, false);
+    EXPECT_EQ(cube.draws, 1);
+
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    const uint8_t cubeColor[4] = {240, 160, 16, 255};
+    const uint8_t clearColor[4] = {32, 64, 96, 255};
+    EXPECT_TRUE(PixelIs(pixels, kSize / 2, kSize / 2, cubeColor));
+    EXPECT_TRUE(PixelIs(pixels, 0, 0, clearColor));
+    EXPECT_TRUE(PixelIs(pixels, kSize - 1, kSize - 1, clearColor));
+
+    RenderLoop::Destroy(loop);
+    DeleteObjectLocked(material);
+    DeleteObjectLocked(shader);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/persistence/archive/Compressor.h"
+#include "runtime/persistence/serialize/BinaryReadTransfer.h"
+#include "runtime/persistence/serialize/BinaryWriteTransfer.h"
+#include "runtime/persistence/streams/MemoryCacheReader.h"
+#include "runtime/persistence/streams/MemoryCacheWriter.h"
+#include "runtime/shaders/Shader.h"
+#include "tools/databuilder/StoredShader.h"
+#include "tools/shaderblobs/CompiledProgramWriter.h"
+
+// Shaders with compiled OpenGL ES 3 programs, read as a file stores them, for
+// the tests that draw on real GL. The test links the shader library and the
+// shader-blob writer.
+
+// An OpenGL ES 3 sub-program of the given text reading the given colours and
+// textures.
+inline std::vector<uint8_t> StoredProgramRecord(const char* code, const std::vector<const char*>& colors,
+                                                const std::vector<const char*>& textures)
+{
+    CompiledSubProgram program;
+    program.programType = 4; // OpenGL ES 3
+    program.code = code;
+    program.bindings.push_back({0, 0});
+    for (const char* name : colors)
+    {
+        CompiledSubProgram::Parameter color;
+        color.name = name;
+        program.groups[0].parameters.push_back(color);
+    }
+    for (const char* name : textures)
+    {
+        CompiledSubProgram::Resource texture;
+        texture.name = name;
+        texture.index = uint32_t(program.resources.size());
+        texture.extra = CompiledSubProgram::TextureExtra(2, int(program.resources.size()));
+        program.resources.push_back(texture);
+    }
+    return WriteCompiledSubProgram(program);
+}
+
+// The shader of the script with the records as its LZ4-compressed program
+// blob, written and read back through the stored form.
+inline Shader* LoadStoredShader(const char* script, const std::vector<std::vector<uint8_t>>& records)
+{
+    const std::vector<uint8_t> blob = WriteIndexedProgramBlob(records);
+    StoredShader stored;
+    stored.name = "Stored";
+    stored.script = script;
+    ICompressor* compressor = CreateCompressor(kCompressionLz4, kMemTempAlloc);
+    uint64_t size = compressor->GetMaxCompressedSize(blob.size());
+    stored.blob.resize_uninitialized(size_t(size));
+    EXPECT_TRUE(compressor->Compress(blob.data(), blob.size(), stored.blob.data(), size, 9));
+    DestroyCompressor(compressor, kMemTempAlloc);
+    stored.blob.resize_uninitialized(size_t(size));
+    stored.decompressedSize = uint32_t(blob.size());
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter writer(bytes);
+    BinaryWriteTransfer write(0);
+    write.SetupWrite(writer);
+    stored.Transfer(write);
+    EXPECT_TRUE(write.EndWriting());
+
+    Shader* shader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
+    MemoryCacheReader reader(bytes.data(), bytes.size());
+    BinaryReadTransfer read(0);
+    read.GetReader().InitRead(reader, 0, bytes.size());
+    shader->Transfer(read);
+    read.GetReader().EndRead();
+    shader->OnLoaded(4);
+    return shader;
+}
