@@ -19,6 +19,7 @@
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/player/PlayerStartup.h"
+#include "tests/Classes/support/FrameInput.h"
 #include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
@@ -29,8 +30,6 @@
 // events, once per frame.
 namespace
 {
-const char* const kPhaseNames[] = {"Began", "Moved", "Stationary", "Ended", "Cancelled"};
-
 // Takes every event but the mouse moves, as a GUI with one control under the
 // whole screen would, and notes them.
 class RecordingGUI : public GUIEventDispatcher
@@ -48,33 +47,17 @@ public:
 std::map<uint64_t, std::string> g_Frames;
 uint64_t g_Frame = 0;
 
-std::string KeyState(const InputManager& input, const char* name)
-{
-    const int32_t code = KeyNameToCode(name);
-    if (input.GetKeyDown(code))
-        return "down";
-    if (input.GetKeyUp(code))
-        return "up";
-    return input.GetKey(code) ? "held" : "-";
-}
-
 // The frame seen from the GUI's place in the loop.
 void ObserveFrame()
 {
     InputManager& input = *GetInputManagerPtr();
-    std::string seen = "touches";
-    for (uint32_t i = 0; i < GetTouchCount(); ++i)
-    {
-        Touch touch;
-        GetTouch(i, touch);
-        seen += std::string(" ") + kPhaseNames[touch.phase];
-    }
-    seen += "; mouse 0 " + KeyState(input, "mouse 0");
+    std::string seen = FrameTouches();
+    seen += "; mouse 0 " + FrameKeyState(input, "mouse 0");
     seen += " at " + std::to_string(int(input.GetMouseX())) + "," + std::to_string(int(input.GetMouseY()));
     seen += std::string("; Fire1 ") + (input.GetButtonDown("Fire1") ? "down" : "-");
-    seen += "; space " + KeyState(input, "space");
-    seen += "; pad 1 A " + KeyState(input, "joystick 1 button 14");
-    seen += ", any A " + KeyState(input, "joystick button 14");
+    seen += "; space " + FrameKeyState(input, "space");
+    seen += "; pad 1 A " + FrameKeyState(input, "joystick 1 button 14");
+    seen += ", any A " + FrameKeyState(input, "joystick button 14");
     seen += "; events";
     for (int32_t i = 0; i < GetGUIEventManager().GetEventCount(); ++i)
         seen += " " + std::to_string(GetGUIEventManager().GetEventAt(i).type);
@@ -116,13 +99,7 @@ TEST(PlayerInput, AScriptedTouchKeyAndControllerReachTheFramesInOrder)
             driver.DeliverFrame(frame);
         });
     GetPlayerLoopHooks().imguiProcessEvents = &ObserveFrame;
-    UIKitSetApplicationDelegate(&controller);
-    ASSERT_TRUE(controller.DidFinishLaunching(UIKitLaunchOptions()));
-    UIKitApplicationBecomeActive();
-    ASSERT_TRUE(UIKitRunLoop::Main().RunOnce(clock.now));
-    ASSERT_TRUE(TavroAppController::EngineReady()) << log.Console();
-    while (controller.FramesRun() < 6)
-        UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    ASSERT_TRUE(LaunchAndRunFrames(controller, clock, 6, log));
 
     // The touch at (100, 200) in view points is (100, 280) in the 320 x 480
     // screen's pixels from the bottom-left; the move takes it to (120, 280).
@@ -142,9 +119,7 @@ TEST(PlayerInput, AScriptedTouchKeyAndControllerReachTheFramesInOrder)
     EXPECT_EQ(log.CountContaining("touch"), 0) << log.Console();
 
     GetPlayerLoopHooks().imguiProcessEvents = nullptr;
-    controller.WillTerminate();
+    EndLaunchedApplication(controller);
     EXPECT_FALSE(IsRuntimeInitialized());
     UIKitResetGameControllers();
-    UIKitRunLoop::Main().Reset();
-    TavroResetRenderingSelection();
 }

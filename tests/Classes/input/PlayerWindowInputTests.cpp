@@ -17,8 +17,10 @@
 #include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/player/PlayerStartup.h"
+#include "tests/Classes/support/FrameInput.h"
 #include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/SDLTestEvents.h"
 #include "tests/support/TemporaryFolder.h"
 
 // The sample booted with a host window (SDL's frame-buffer-only driver stands
@@ -28,27 +30,13 @@
 // next frame's tick, as a scripted event of that frame would.
 namespace
 {
-const char* const kPhaseNames[] = {"Began", "Moved", "Stationary", "Ended", "Cancelled"};
-
 std::map<uint64_t, std::string> g_Frames;
 uint64_t g_Frame = 0;
 
 void ObserveFrame()
 {
     InputManager& input = *GetInputManagerPtr();
-    std::string seen = "touches";
-    for (uint32_t i = 0; i < GetTouchCount(); ++i)
-    {
-        Touch touch;
-        GetTouch(i, touch);
-        seen += std::string(" ") + kPhaseNames[touch.phase];
-    }
-    const int32_t mouse = KeyNameToCode("mouse 0");
-    seen += "; mouse 0 ";
-    seen += input.GetKeyDown(mouse) ? "down"
-            : input.GetKeyUp(mouse) ? "up"
-            : input.GetKey(mouse)   ? "held"
-                                    : "-";
+    std::string seen = FrameTouches() + "; mouse 0 " + FrameKeyState(input, "mouse 0");
     seen += " at " + std::to_string(int(input.GetMouseX())) + "," + std::to_string(int(input.GetMouseY()));
     g_Frames[g_Frame] = seen;
 }
@@ -58,24 +46,6 @@ void Push(SDL_Event event)
     SDL_PushEvent(&event);
 }
 
-SDL_Event Mouse(Uint32 type, int x, int y)
-{
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION)
-    {
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = SDL_BUTTON_LMASK;
-    }
-    else
-    {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    return e;
-}
 } // namespace
 
 TEST(PlayerWindowInput, TheMouseIsOneFingerAndTypingReachesTheKeyboard)
@@ -97,37 +67,25 @@ TEST(PlayerWindowInput, TheMouseIsOneFingerAndTypingReachesTheKeyboard)
             g_Frame = frame;
             // Taken by the window now, seen by the next frame.
             if (frame == 2)
-                Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
+                Push(sdltest::Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
             if (frame == 3)
-                Push(Mouse(SDL_MOUSEMOTION, 120, 200));
+                Push(sdltest::Mouse(SDL_MOUSEMOTION, 120, 200));
             if (frame == 4)
-                Push(Mouse(SDL_MOUSEBUTTONUP, 120, 200));
+                Push(sdltest::Mouse(SDL_MOUSEBUTTONUP, 120, 200));
             if (frame == 6)
                 keyboard =
                     TavroNew<NativeTouchScreenKeyboard>(kMemInput, 0, true, false, false, false, "", "");
             if (frame == 7)
             {
-                SDL_Event text{};
-                text.type = SDL_TEXTINPUT;
-                SDL_strlcpy(text.text.text, "typed", sizeof(text.text.text));
-                Push(text);
-                SDL_Event key{};
-                key.type = SDL_KEYDOWN;
-                key.key.keysym.sym = SDLK_RETURN;
-                Push(key);
+                Push(sdltest::Text("typed"));
+                Push(sdltest::Key(SDLK_RETURN));
             }
             if (frame == 9 && keyboard != nullptr)
                 typed = std::string(keyboard->GetText().c_str()) + (keyboard->IsDone() ? " done" : " open");
             UIKitHostWindowPump();
         });
     GetPlayerLoopHooks().imguiProcessEvents = &ObserveFrame;
-    UIKitSetApplicationDelegate(&controller);
-    ASSERT_TRUE(controller.DidFinishLaunching(UIKitLaunchOptions()));
-    UIKitApplicationBecomeActive();
-    ASSERT_TRUE(UIKitRunLoop::Main().RunOnce(clock.now));
-    ASSERT_TRUE(TavroAppController::EngineReady()) << log.Console();
-    while (controller.FramesRun() < 9)
-        UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    ASSERT_TRUE(LaunchAndRunFrames(controller, clock, 9, log));
 
     // The press at (100, 200) in the window is (100, 280) in the 320 x 480
     // screen's pixels from the bottom-left.
@@ -144,10 +102,8 @@ TEST(PlayerWindowInput, TheMouseIsOneFingerAndTypingReachesTheKeyboard)
 
     GetPlayerLoopHooks().imguiProcessEvents = nullptr;
     TavroDelete(keyboard, kMemInput);
-    controller.WillTerminate();
+    EndLaunchedApplication(controller);
     EXPECT_FALSE(IsRuntimeInitialized());
     UIKitHostWindowClose();
     unsetenv("SDL_VIDEODRIVER");
-    UIKitRunLoop::Main().Reset();
-    TavroResetRenderingSelection();
 }

@@ -74,14 +74,9 @@ TEST(PlayerKeyboard, AScriptedTextAndDoneReachTheKeyboardAndASceneLoadClosesIt)
                 load = RequestSceneLoad(nullptr, 0, kLoadSceneSingle, true);
             driver.DeliverFrame(frame);
         });
-    UIKitSetApplicationDelegate(&controller);
-    ASSERT_TRUE(controller.DidFinishLaunching(UIKitLaunchOptions()));
+    ASSERT_EQ(KeyboardDelegate::Existing(), nullptr);
+    ASSERT_TRUE(LaunchAndRunFrames(controller, clock, 12, log));
     ASSERT_NE(KeyboardDelegate::Existing(), nullptr); // made at launch
-    UIKitApplicationBecomeActive();
-    ASSERT_TRUE(UIKitRunLoop::Main().RunOnce(clock.now));
-    ASSERT_TRUE(TavroAppController::EngineReady()) << log.Console();
-    while (controller.FramesRun() < 12)
-        UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
 
     // Each line is what the frame's start sees, after the UI step before it.
     const std::map<uint64_t, std::string> expected = {
@@ -100,8 +95,6 @@ TEST(PlayerKeyboard, AScriptedTextAndDoneReachTheKeyboardAndASceneLoadClosesIt)
     EXPECT_EQ(driver.Delivered(), 4u);
 
     TavroDelete(keyboard, kMemInput);
-    controller.WillTerminate();
+    EndLaunchedApplication(controller);
     EXPECT_FALSE(IsRuntimeInitialized());
-    UIKitRunLoop::Main().Reset();
-    TavroResetRenderingSelection();
 }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "Classes/TavroAppController.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
 #include "platform/uikit/UIKitRunLoop.h"
+#include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
 // What the in-process application tests share: a hand-stepped clock for the
@@ -54,4 +59,31 @@ inline void PrepareShellLaunch(const char* programName, const TemporaryFolder& b
     UIKitComputeSystemVersionFlags();
     TavroParseCommandLine(1, argv);
     UIKitSetBundlePath(bundle.Path().c_str());
+}
+
+// Launches the controller as the application is launched (did finish
+// launching, the first activation, the pass that starts the engine), then
+// runs the run loop until that many frames have run.
+inline ::testing::AssertionResult LaunchAndRunFrames(TavroAppController& controller,
+                                                     const ManualShellClock& clock, uint64_t frames,
+                                                     const ReportCapture& log)
+{
+    UIKitSetApplicationDelegate(&controller);
+    if (!controller.DidFinishLaunching(UIKitLaunchOptions()))
+        return ::testing::AssertionFailure() << "the launch was refused";
+    UIKitApplicationBecomeActive();
+    if (!UIKitRunLoop::Main().RunOnce(clock.now) || !TavroAppController::EngineReady())
+        return ::testing::AssertionFailure() << "the engine did not start: " << log.Console();
+    while (controller.FramesRun() < frames)
+        UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    return ::testing::AssertionSuccess();
+}
+
+// Ends the launched application; the run loop and the rendering selection are
+// then as a new process has them.
+inline void EndLaunchedApplication(TavroAppController& controller)
+{
+    controller.WillTerminate();
+    UIKitRunLoop::Main().Reset();
+    TavroResetRenderingSelection();
 }

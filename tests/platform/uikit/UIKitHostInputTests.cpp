@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,50 +10,19 @@
 #include "platform/uikit/UIKitHostWindow.h"
 #include "platform/uikit/UIKitScreen.h"
 #include "platform/uikit/UIKitTouch.h"
+#include "tests/support/SDLTestEvents.h"
 
 namespace
 {
-SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT)
-{
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION)
-    {
-        e.motion.x = x;
-        e.motion.y = y;
-    }
-    else
-    {
-        e.button.button = button;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    return e;
-}
+using sdltest::Key;
+using sdltest::Mouse;
+using sdltest::Text;
 
 SDL_Event Window(Uint8 what)
 {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = what;
-    return e;
-}
-
-SDL_Event Text(const char* text)
-{
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, text, sizeof(e.text.text) - 1);
-    return e;
-}
-
-SDL_Event Key(SDL_Keycode key, Uint16 mod = 0, Uint8 repeat = 0)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    e.key.keysym.mod = mod;
-    e.key.repeat = repeat;
     return e;
 }
 
