@@ -20,7 +20,9 @@ template <> Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMod
                                kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
     if (memory == nullptr)
         return nullptr;
-    Transform* transform = new (memory) Transform(label, mode);
+    Transform* transform =
+        chunk != nullptr ? new (memory) Transform(label, mode, TransformStorage::MatricesOf(chunk, memory))
+                         : new (memory) Transform(label, mode);
     transform->m_StorageChunk = chunk;
     return transform;
 }
@@ -114,14 +116,27 @@ uint8_t ClassifyLocalScale(const Vector3f& s)
     return kUniformScaleTransformType;
 }
 
-Transform::Transform(MemLabelId label, ObjectCreationMode mode)
-    : Component(label, mode), m_CachedWorldMatrix(Matrix4x4f::identity), m_LocalRotation(0, 0, 0, 1),
-      m_LocalPosition(0, 0, 0), m_LocalScale(1, 1, 1), m_Children(label)
+Transform::Transform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode, nullptr) {}
+
+Transform::Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* placedMatrices)
+    : Component(label, mode), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0), m_LocalScale(1, 1, 1),
+      m_Children(label)
 {
+    if (placedMatrices != nullptr)
+        m_PlacedMatricesOffset =
+            int16_t((reinterpret_cast<char*>(placedMatrices) - reinterpret_cast<char*>(this)) / 16);
+    else
+        m_OwnMatrices =
+            static_cast<Matrix4x4f*>(TAVRO_MALLOC_ALIGNED(label, TransformStorage::kMatrixPairBytes, 64));
+    WorldSlot() = Matrix4x4f::identity;
     m_SceneRootNode.owner = this;
 }
 
-Transform::~Transform() = default;
+Transform::~Transform()
+{
+    if (m_OwnMatrices != nullptr)
+        TAVRO_FREE(GetMemoryLabel(), m_OwnMatrices);
+}
 
 template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
 {

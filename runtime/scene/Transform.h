@@ -150,7 +150,7 @@ public:
     {
         if (!m_WorldCacheValid)
             UpdateWorldMatrixCache();
-        out = m_CachedWorldMatrix;
+        out = WorldSlot();
         return m_CachedWorldType;
     }
     Matrix4x4f GetLocalToWorldMatrix();
@@ -184,16 +184,27 @@ private:
     void ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type);
     bool IsOnFatherCycle() const;
     static uint8_t CombineTransformType(uint8_t bits, const Transform* t);
+    // Made by ProduceObject<Transform> with a matrix pair of the storage.
+    Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* placedMatrices);
+    Matrix4x4f* Matrices()
+    {
+        if (m_PlacedMatricesOffset != 0)
+            return reinterpret_cast<Matrix4x4f*>(reinterpret_cast<char*>(this) +
+                                                 ptrdiff_t(m_PlacedMatricesOffset) * 16);
+        return m_OwnMatrices;
+    }
+    Matrix4x4f& WorldSlot() { return Matrices()[0]; }
+    Matrix4x4f& LocalSlot() { return Matrices()[1]; }
     // The local matrix of the current local values, rebuilt only after one of
     // them (or the scale class) changed.
     const Matrix4x4f& GetCachedLocalMatrix()
     {
         if (!m_LocalMatrixValid)
         {
-            GetLocalMatrix(m_CachedLocalMatrix);
+            GetLocalMatrix(LocalSlot());
             m_LocalMatrixValid = 1;
         }
-        return m_CachedLocalMatrix;
+        return LocalSlot();
     }
     // Every store to a local value (or to the scale class) passes here.
     void LocalValuesChanged()
@@ -202,12 +213,12 @@ private:
         m_WorldSlotHoldsLocal = 0;
     }
 
-    // What the world-matrix update reads sits together, in the order it is
-    // read: the flags and the father on the object's first cache line (after
-    // the 48 bytes of Object and Component), then the cached world matrix and
-    // the cached local matrix on a line each (the class is 64-byte aligned for
-    // this). A root reads two lines, a child three, so that an update over
-    // transforms made one after another streams through little memory.
+    // What the world-matrix update reads of the transform itself sits on the
+    // object's first cache line (after the 48 bytes of Object and Component):
+    // the flags, where the matrix pair lies and the father. The pair (world,
+    // then local, a line each) lies apart: in the storage chunk's array for a
+    // transform placed there, so that the matrices of transforms made one
+    // after another lie in a row, or else in a block of the transform's own.
     uint8_t m_WorldCacheValid = 0;
     uint8_t m_LocalMatrixValid = 0;
     // The world slot holds the local matrix of the current local values (a
@@ -215,10 +226,10 @@ private:
     uint8_t m_WorldSlotHoldsLocal = 0;
     uint8_t m_CachedWorldType = 0;
     uint8_t m_LocalType = 0;
-    uint8_t m_PendingChanges = kPositionRotationScaleChanged;
+    // The distance from the transform to its pair in the storage's chunk, in
+    // steps of 16 bytes; 0 when the pair is m_OwnMatrices.
+    int16_t m_PlacedMatricesOffset = 0;
     Transform* m_Father = nullptr;
-    alignas(64) Matrix4x4f m_CachedWorldMatrix;
-    Matrix4x4f m_CachedLocalMatrix;
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
@@ -228,6 +239,8 @@ private:
     // The TransformStorage chunk holding this transform, null when it lives in
     // a block of its own.
     void* m_StorageChunk = nullptr;
+    Matrix4x4f* m_OwnMatrices = nullptr;
+    uint8_t m_PendingChanges = kPositionRotationScaleChanged;
 
     friend Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMode mode);
     friend bool DestroyStoredTransform(Object* object);

@@ -8,10 +8,13 @@
 
 namespace
 {
-constexpr size_t kSlotBytes =
-    (sizeof(Transform) + alignof(Transform) - 1) / alignof(Transform) * alignof(Transform);
+// Whole lines, so that every transform's first line (all the world-matrix
+// update reads of the object itself) is one cache line.
+constexpr size_t kSlotAlign = alignof(Transform) > 64 ? alignof(Transform) : 64;
+constexpr size_t kSlotBytes = (sizeof(Transform) + kSlotAlign - 1) / kSlotAlign * kSlotAlign;
 
-// The head of a chunk; its slots follow from the next 64-byte line on.
+// The head of a chunk; the matrix pairs follow from the next 64-byte line on,
+// then the slots.
 struct alignas(64) Chunk
 {
     Chunk* previous; // in the list of chunks with a free slot
@@ -22,7 +25,13 @@ struct alignas(64) Chunk
     bool listed;
 };
 
-constexpr uint32_t kSlotsPerChunk = uint32_t((TransformStorage::kChunkBytes - sizeof(Chunk)) / kSlotBytes);
+constexpr uint32_t kSlotsPerChunk = uint32_t((TransformStorage::kChunkBytes - sizeof(Chunk)) /
+                                             (kSlotBytes + TransformStorage::kMatrixPairBytes));
+static_assert(sizeof(Chunk) % 64 == 0 && TransformStorage::kMatrixPairBytes == 2 * sizeof(Matrix4x4f),
+              "matrix pairs start on a line of their own and hold two matrices");
+// A slot's pair lies before it within the chunk, in reach of the transform's
+// 16-bit offset in steps of 16 bytes.
+static_assert(TransformStorage::kChunkBytes / 16 <= 32768, "pairs lie within a transform's offset reach");
 static_assert(kSlotsPerChunk >= 16, "a chunk holds a useful number of transforms");
 
 struct Storage
@@ -62,9 +71,14 @@ Storage& GetStorage()
     return *storage;
 }
 
-uint8_t* FirstSlot(Chunk* chunk)
+uint8_t* FirstPair(Chunk* chunk)
 {
     return reinterpret_cast<uint8_t*>(chunk) + sizeof(Chunk);
+}
+
+uint8_t* FirstSlot(Chunk* chunk)
+{
+    return FirstPair(chunk) + size_t(kSlotsPerChunk) * TransformStorage::kMatrixPairBytes;
 }
 } // namespace
 
@@ -96,6 +110,13 @@ void* TransformStorage::Place(MemLabelId label, void*& chunkOut)
     ++storage.placed;
     chunkOut = chunk;
     return slot;
+}
+
+Matrix4x4f* TransformStorage::MatricesOf(void* chunkIn, void* slot)
+{
+    Chunk* chunk = static_cast<Chunk*>(chunkIn);
+    size_t index = size_t(static_cast<uint8_t*>(slot) - FirstSlot(chunk)) / kSlotBytes;
+    return reinterpret_cast<Matrix4x4f*>(FirstPair(chunk) + index * kMatrixPairBytes);
 }
 
 void TransformStorage::Release(void* chunkIn, void* slot)

@@ -5,22 +5,30 @@
 
 #include "runtime/foundation/memory/MemoryLabels.h"
 
+class Matrix4x4f;
+
 // Memory for the transforms made under the base-object label, packed into
 // chunks in the order they are made: a walk over transforms made one after
 // another (a world-matrix update, a scene loaded in file order) then reads
 // memory in order instead of hopping between blocks scattered among the other
-// objects. Chunks are blocks of the label's own allocator, so the label's
-// statistics count them; the chunk whose last transform goes is freed at once.
-// Any thread may place and release (one lock).
+// objects. Each slot has a pair of matrices (world, then local) in an array of
+// the chunk's own, slot by slot, so that an update over transforms made in a
+// row streams through their matrices as a flat loop over matrices does.
+// Chunks are blocks of the label's own allocator, so the label's statistics
+// count them; the chunk whose last transform goes is freed at once. Any thread
+// may place and release (one lock).
 class TransformStorage
 {
 public:
     static constexpr size_t kChunkBytes = 64 * 1024;
+    static constexpr size_t kMatrixPairBytes = 128;
 
     // A slot for one transform made under label, or null: the storage takes
     // only the base-object label, and gives null also when the allocator has
     // no memory left. chunk receives what Release needs.
     static void* Place(MemLabelId label, void*& chunk);
+    // The matrix pair of a slot Place handed out from chunk (64-byte aligned).
+    static Matrix4x4f* MatricesOf(void* chunk, void* slot);
     // Gives back a slot Place handed out (its object already destroyed).
     static void Release(void* chunk, void* slot);
 

@@ -258,14 +258,14 @@ void Transform::ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type)
 {
     if (m_WorldCacheValid)
     {
-        out = m_CachedWorldMatrix;
+        out = WorldSlot();
         type = m_CachedWorldType;
         return;
     }
     // The product grows from this transform's local matrix upwards, in the
     // transform's own cache slot: two slots take turns as source and target.
     Matrix4x4f spare;
-    Matrix4x4f* m = &m_CachedWorldMatrix;
+    Matrix4x4f* m = &WorldSlot();
     Matrix4x4f* other = &spare;
     *m = GetCachedLocalMatrix();
     m_WorldSlotHoldsLocal = m_Father == nullptr;
@@ -274,7 +274,7 @@ void Transform::ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type)
     {
         if (f->m_WorldCacheValid)
         {
-            MultiplyMatrices4x4(&f->m_CachedWorldMatrix, m, other);
+            MultiplyMatrices4x4(&f->WorldSlot(), m, other);
             std::swap(m, other);
             accumulated |= f->m_CachedWorldType;
             break;
@@ -283,11 +283,11 @@ void Transform::ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type)
         std::swap(m, other);
         accumulated |= f->m_LocalType;
     }
-    if (m != &m_CachedWorldMatrix)
-        m_CachedWorldMatrix = *m;
+    if (m != &WorldSlot())
+        WorldSlot() = *m;
     m_CachedWorldType = CombineTransformType(accumulated, this);
     m_WorldCacheValid = 1;
-    out = m_CachedWorldMatrix;
+    out = WorldSlot();
     type = m_CachedWorldType;
 }
 
@@ -299,13 +299,13 @@ void Transform::UpdateWorldMatrixCache()
     {
         if (!m_WorldSlotHoldsLocal)
         {
-            GetLocalMatrix(m_CachedWorldMatrix);
+            GetLocalMatrix(WorldSlot());
             m_WorldSlotHoldsLocal = 1;
         }
     }
     else if (father->m_WorldCacheValid)
     {
-        MultiplyMatrices4x4(&father->m_CachedWorldMatrix, &GetCachedLocalMatrix(), &m_CachedWorldMatrix);
+        MultiplyMatrices4x4(&father->WorldSlot(), &GetCachedLocalMatrix(), &WorldSlot());
         m_WorldSlotHoldsLocal = 0;
         type = uint8_t(type | father->m_CachedWorldType);
     }
@@ -352,14 +352,13 @@ void Transform::UpdateWorldMatrixChain()
         uint8_t type = x->m_LocalType;
         if (base != nullptr)
         {
-            MultiplyMatrices4x4(&base->m_CachedWorldMatrix, &x->GetCachedLocalMatrix(),
-                                &x->m_CachedWorldMatrix);
+            MultiplyMatrices4x4(&base->WorldSlot(), &x->GetCachedLocalMatrix(), &x->WorldSlot());
             x->m_WorldSlotHoldsLocal = 0;
             type = uint8_t(type | base->m_CachedWorldType);
         }
         else if (!x->m_WorldSlotHoldsLocal)
         {
-            x->GetLocalMatrix(x->m_CachedWorldMatrix);
+            x->GetLocalMatrix(x->WorldSlot());
             x->m_WorldSlotHoldsLocal = 1;
         }
         x->m_CachedWorldType = CombineTransformType(type, x);

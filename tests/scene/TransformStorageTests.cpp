@@ -114,3 +114,66 @@ TEST_F(TransformStorageTest, ThreadsPlaceAndReleaseTogether)
     EXPECT_EQ(TransformStorage::GetPlacedCount(), placedBefore);
     EXPECT_EQ(TransformStorage::GetChunkCount(), chunksBefore);
 }
+
+TEST_F(TransformStorageTest, SlotsPlacedInARowHaveTheirMatrixPairsInARowApartFromEverySlot)
+{
+    std::vector<std::pair<void*, void*>> placed;
+    for (int i = 0; i < 40; ++i)
+    {
+        void* chunk = nullptr;
+        void* slot = TransformStorage::Place(kMemBaseObject, chunk);
+        ASSERT_NE(slot, nullptr);
+        placed.emplace_back(chunk, slot);
+    }
+    int inRow = 0;
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        char* pair = reinterpret_cast<char*>(TransformStorage::MatricesOf(placed[i].first, placed[i].second));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(pair) % 64, 0u);
+        for (auto& [chunk, slot] : placed)
+        {
+            char* s = static_cast<char*>(slot);
+            bool apart = pair + TransformStorage::kMatrixPairBytes <= s || s + sizeof(Transform) <= pair;
+            EXPECT_TRUE(apart);
+        }
+        if (i > 0 && placed[i].first == placed[i - 1].first)
+        {
+            char* previous = reinterpret_cast<char*>(
+                TransformStorage::MatricesOf(placed[i - 1].first, placed[i - 1].second));
+            inRow += pair - previous == ptrdiff_t(TransformStorage::kMatrixPairBytes) ? 1 : 0;
+        }
+    }
+    EXPECT_GE(inRow, 30);
+    for (auto& [chunk, slot] : placed)
+        TransformStorage::Release(chunk, slot);
+}
+
+// A chain mixing placed transforms and one with a block of its own: each keeps
+// its matrices apart, and the world matrices are the products all the same.
+TEST_F(TransformStorageTest, PlacedAndOwnMatricesMixInOneChain)
+{
+    Transform* root = NewTransform();
+    Transform* own = NewTransform(kMemTransform);
+    Transform* leaf = NewTransform();
+    own->SetParent(root, kLocalPositionStays | kDisableTransformMessages);
+    leaf->SetParent(own, kLocalPositionStays | kDisableTransformMessages);
+    root->SetLocalPosition(Vector3f(1, 0, 0));
+    own->SetLocalScale(Vector3f(2, 2, 2));
+    own->SetLocalPosition(Vector3f(0, 1, 0));
+    leaf->SetLocalPosition(Vector3f(0, 0, 1));
+    Matrix4x4f world;
+    leaf->GetWorldMatrixCached(world);
+    EXPECT_FLOAT_EQ(world.Get(0, 3), 1.0f);
+    EXPECT_FLOAT_EQ(world.Get(1, 3), 1.0f);
+    EXPECT_FLOAT_EQ(world.Get(2, 3), 2.0f);
+    EXPECT_FLOAT_EQ(world.Get(0, 0), 2.0f);
+    own->GetWorldMatrixCached(world);
+    EXPECT_FLOAT_EQ(world.Get(1, 3), 1.0f);
+    root->SetLocalPosition(Vector3f(5, 0, 0));
+    leaf->GetWorldMatrixCached(world);
+    EXPECT_FLOAT_EQ(world.Get(0, 3), 5.0f);
+    leaf->SetParent(nullptr, kLocalPositionStays | kDisableTransformMessages);
+    own->SetParent(nullptr, kLocalPositionStays | kDisableTransformMessages);
+    for (Transform* t : {leaf, own, root})
+        DeleteObjectLocked(t);
+}

@@ -61,7 +61,7 @@ public:
     {
         if (count <= capacity())
             return;
-        if (owns_data())
+        if (owns_data() && m_Data != nullptr)
         {
             m_Data = static_cast<T*>(LabelledRealloc(MemLabelId(m_Label), m_Data, count * sizeof(T),
                                                      MemAlignment(kAlign), 0, "", __LINE__));

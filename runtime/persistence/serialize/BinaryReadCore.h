@@ -143,10 +143,10 @@ void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* nam
     }
     else
     {
-        SerializeResize(container, uint64_t(count), m_MemLabel);
         if constexpr (Traits::kContiguous && SerializeBasicType<Element>::kIsBasic &&
                       !std::is_same_v<Element, bool>)
         {
+            SerializeResizeForOverwrite(container, uint64_t(count), m_MemLabel);
             if (count != 0)
             {
                 m_Reader.Read(&container[0], uint64_t(count) * sizeof(Element));
@@ -157,6 +157,7 @@ void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* nam
         }
         else if constexpr (std::is_same_v<Element, bool> && !Traits::kContiguous)
         {
+            SerializeResize(container, uint64_t(count), m_MemLabel);
             for (int32_t i = 0; i < count; ++i)
             {
                 bool value = false;
@@ -166,6 +167,7 @@ void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* nam
         }
         else
         {
+            SerializeResize(container, uint64_t(count), m_MemLabel);
             for (Element& element : container)
                 Transfer(element, "data");
         }

@@ -177,6 +177,18 @@ template <class C> void SerializeResize(C& container, uint64_t count, MemLabelId
 {
     container.resize(count);
 }
+// The same for a container of plain values that a bulk read fills at once:
+// an engine array skips clearing the values first.
+template <class T> void SerializeResizeForOverwrite(dynamic_array<T>& array, uint64_t count, MemLabelId label)
+{
+    if (array.capacity() == 0)
+        array.set_label(label);
+    array.resize_uninitialized(count, false);
+}
+template <class C> void SerializeResizeForOverwrite(C& container, uint64_t count, MemLabelId label)
+{
+    SerializeResize(container, count, label);
+}
 
 // Shorthand for class code: TRANSFER(m_Field) transfers it under its own name.
 #define TRANSFER(field) transfer.Transfer(field, #field)

@@ -123,6 +123,30 @@ void ReportCorruptMetadata(const std::string& path, const char* what)
     ErrorFormat("The file '%s' is corrupted! Its metadata is invalid: %s.", path.c_str(), what);
 }
 
+// Classes stored under a number of their own in older files, and the number
+// they have now.
+const struct
+{
+    uint16_t from;
+    uint16_t to;
+} kRenumbered[] = {
+    {241, 240},
+    {243, 273},
+    {245, 272},
+    {1012, 1011},
+};
+
+// Whether an object of the class may need its class ID patched after loading.
+bool NeedsClassPatch(uint16_t classID)
+{
+    if (classID == kPravikBehaviourClassID)
+        return true;
+    for (const auto& row : kRenumbered)
+        if (classID == row.from)
+            return true;
+    return false;
+}
+
 // Bytes an object entry occupies at least, for refusing counts that cannot fit.
 uint64_t ObjectEntrySize(int32_t version)
 {
@@ -335,45 +359,76 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
         ReportCorruptMetadata(path, "the object count does not fit");
         return false;
     }
-    m_Objects.reserve(uint64_t(objectCount));
+    m_Objects.resize_uninitialized(uint64_t(objectCount));
+    SerializedObjectInfo* entries = m_Objects.data();
+    // Entries of the current layout in this machine's byte order are decoded
+    // straight from the bytes while a whole entry remains; the cursor takes the
+    // rest (and every other layout), so a table cut short fails the same way.
+    const bool direct = version >= 14 && !cursor.Swapped();
+    const uint64_t directBytes = version >= 15 ? 25 : 24;
+    const uint8_t* const metadataBegin = metadata;
+    int64_t previousIdentifier = 0;
+    m_NeedsClassPatch = false;
     for (int32_t i = 0; i < objectCount; ++i)
     {
         SerializedObjectInfo info;
-        if (version >= 14)
+        uint32_t byteStart = 0;
+        const uint8_t*& at = cursor.At();
+        const uint8_t* aligned = at + ((4 - uint64_t(at - metadataBegin) % 4) % 4);
+        if (direct && aligned <= cursor.End() && uint64_t(cursor.End() - aligned) >= directBytes)
         {
-            cursor.Align4();
-            info.localIdentifier = cursor.Read<int64_t>();
+            std::memcpy(&info.localIdentifier, aligned, 8);
+            std::memcpy(&byteStart, aligned + 8, 4);
+            std::memcpy(&info.byteSize, aligned + 12, 4);
+            std::memcpy(&info.typeID, aligned + 16, 4);
+            std::memcpy(&info.classID, aligned + 20, 2);
+            std::memcpy(&info.scriptTypeIndex, aligned + 22, 2);
+            info.stripped = version >= 15 ? aligned[24] : 0;
+            at = aligned + directBytes;
         }
         else
         {
-            info.localIdentifier = cursor.Read<int32_t>();
-        }
-        uint32_t byteStart = cursor.Read<uint32_t>();
-        info.byteSize = cursor.Read<uint32_t>();
-        info.typeID = cursor.Read<uint32_t>();
-        info.classID = cursor.Read<uint16_t>();
-        int16_t scriptTypeIndex = cursor.Read<int16_t>();
-        info.scriptTypeIndex = version >= 11 ? scriptTypeIndex : int16_t(-1);
-        if (version >= 15)
-            info.stripped = cursor.Read<uint8_t>();
-        if (cursor.Failed())
-        {
-            ReportCorruptMetadata(path, "it ends inside the object table");
-            return false;
+            if (version >= 14)
+            {
+                cursor.Align4();
+                info.localIdentifier = cursor.Read<int64_t>();
+            }
+            else
+            {
+                info.localIdentifier = cursor.Read<int32_t>();
+            }
+            byteStart = cursor.Read<uint32_t>();
+            info.byteSize = cursor.Read<uint32_t>();
+            info.typeID = cursor.Read<uint32_t>();
+            info.classID = cursor.Read<uint16_t>();
+            int16_t scriptTypeIndex = cursor.Read<int16_t>();
+            info.scriptTypeIndex = version >= 11 ? scriptTypeIndex : int16_t(-1);
+            if (version >= 15)
+                info.stripped = cursor.Read<uint8_t>();
+            if (cursor.Failed())
+            {
+                m_Objects.resize_uninitialized(uint64_t(i));
+                ReportCorruptMetadata(path, "it ends inside the object table");
+                return false;
+            }
         }
         uint64_t start = uint64_t(byteStart) + dataOffset;
         if (start > 0xFFFFFFFFu || start + info.byteSize > 0xFFFFFFFFu || start + info.byteSize > dataLimit)
         {
+            m_Objects.resize_uninitialized(uint64_t(i));
             ReportCorruptMetadata(path, "an object's data lies beyond the object data");
             return false;
         }
-        if (!m_Objects.empty() && m_Objects.back().localIdentifier >= info.localIdentifier)
+        if (i != 0 && previousIdentifier >= info.localIdentifier)
         {
+            m_Objects.resize_uninitialized(uint64_t(i));
             ReportCorruptMetadata(path, "the object table is not in ascending order");
             return false;
         }
+        previousIdentifier = info.localIdentifier;
         info.byteStart = uint32_t(start);
-        m_Objects.push_back(info);
+        m_NeedsClassPatch = m_NeedsClassPatch || NeedsClassPatch(info.classID);
+        entries[i] = info;
     }
 
     if (!m_Objects.empty() && !m_HasTypeTrees && (m_Options & kSerializedFileOptionBuiltinResources) == 0)
@@ -498,16 +553,8 @@ bool SerializedFile::ExtractScriptTypes()
 
 void SerializedFile::PatchClassIDs()
 {
-    static const struct
-    {
-        uint16_t from;
-        uint16_t to;
-    } kRenumbered[] = {
-        {241, 240},
-        {243, 273},
-        {245, 272},
-        {1012, 1011},
-    };
+    if (!m_NeedsClassPatch)
+        return;
     for (SerializedObjectInfo& info : m_Objects)
     {
         if (info.classID == kPravikBehaviourClassID && info.scriptTypeIndex >= 0 &&

@@ -120,6 +120,8 @@ private:
 
     TypeTable m_Types;
     dynamic_array<SerializedObjectInfo> m_Objects;
+    // Whether an object's class may need patching after the metadata is read.
+    bool m_NeedsClassPatch = true;
     // The entry after the one Find answered last: objects are mostly read in
     // table order, and then the next lookup needs no search. Any value is a
     // valid hint (it is checked), so threads may race on it.
