@@ -1,8 +1,10 @@
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 
+#include <iterator>
+
 namespace
 {
-using TableGetter = ScriptingBindingTable (*)();
+using TableGetter = ScriptingBindingTableGetter;
 
 // One row per managed class, in case-insensitive order of the class names.
 // clang-format off
@@ -47,9 +49,14 @@ void AddScriptingBridgeBindingTables()
     if (s_Added)
         return;
     s_Added = true;
-    for (TableGetter getter : kBindingTables)
+    AddScriptingBindingTables(kBindingTables, static_cast<int>(std::size(kBindingTables)));
+}
+
+void AddScriptingBindingTables(const ScriptingBindingTableGetter* getters, int count)
+{
+    for (int i = 0; i < count; ++i)
     {
-        ScriptingBindingTable table = getter();
+        ScriptingBindingTable table = getters[i]();
         AddScriptingBindingTable(table.entries, table.count);
     }
 }

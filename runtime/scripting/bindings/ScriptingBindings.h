@@ -44,5 +44,9 @@ ScriptingBindingTable GetTimeBindings();
 ScriptingBindingTable GetTransformBindings();
 ScriptingBindingTable GetUnhandledExceptionHandlerBindings();
 
+using ScriptingBindingTableGetter = ScriptingBindingTable (*)();
+// Adds each getter's table to the engine's binding registry.
+void AddScriptingBindingTables(const ScriptingBindingTableGetter* getters, int count);
+
 // Adds every table above to the engine's binding registry, once per process.
 void AddScriptingBridgeBindingTables();

@@ -7,6 +7,7 @@
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Throw.h"
+#include "tests/managed/engine/TestHelpers.h"
 
 namespace managed_tests
 {
@@ -222,11 +223,7 @@ pravik::Object* ComponentTransform(pravik::Object* self)
     return self;
 }
 
-struct Row
-{
-    const char* name;
-    const void* function;
-};
+using Row = managed_tests::NativeRow;
 #define ROW(name, fn)                                                                                        \
     {                                                                                                        \
         name, reinterpret_cast<const void*>(&fn)                                                             \
@@ -274,8 +271,7 @@ NativeRecord& RecordingNatives()
     if (!s_Registered)
     {
         s_Registered = true;
-        for (const Row& row : kRows)
-            pravik_add_internal_call(row.name, row.function);
+        managed_tests::AddNativeRows(kRows);
     }
     g_Record = NativeRecord();
     return g_Record;

@@ -1,12 +1,28 @@
 #pragma once
 // What the managed engine tests share: catching the class library's
 // exceptions.
+#include <cstddef>
 #include <string>
 
 #include "platform/pravik/Exception.h"
+#include "platform/pravik/Pravik.h"
 
 namespace managed_tests
 {
+
+// A recording native: the binding it answers and the function that answers.
+struct NativeRow
+{
+    const char* name;
+    const void* function;
+};
+
+// Adds the rows to the runtime's internal calls; a program adds each table once.
+template <size_t N> void AddNativeRows(const NativeRow (&rows)[N])
+{
+    for (const NativeRow& row : rows)
+        pravik_add_internal_call(row.name, row.function);
+}
 
 // The class name of the managed exception the call raised, or "none".
 template <typename F> std::string RaisedClass(F&& call)

@@ -1,8 +1,10 @@
 #include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 
+#include <iterator>
+
 namespace
 {
-using TableGetter = ScriptingBindingTable (*)();
+using TableGetter = ScriptingBindingTableGetter;
 
 // One row per managed class, in case-insensitive order of the class names.
 // clang-format off
@@ -29,11 +31,7 @@ void AddRenderingBindingTables()
     if (s_Added)
         return;
     s_Added = true;
-    for (TableGetter getter : kBindingTables)
-    {
-        ScriptingBindingTable table = getter();
-        AddScriptingBindingTable(table.entries, table.count);
-    }
+    AddScriptingBindingTables(kBindingTables, static_cast<int>(std::size(kBindingTables)));
 }
 } // namespace
 

@@ -60,11 +60,7 @@ void Register()
     if (!s_Registered)
     {
         s_Registered = true;
-        const struct
-        {
-            const char* name;
-            const void* function;
-        } rows[] = {
+        const managed_tests::NativeRow rows[] = {
             {"TavroEngine.PlayerPrefs::TrySetInt", reinterpret_cast<const void*>(&TrySetInt)},
             {"TavroEngine.PlayerPrefs::TrySetFloat", reinterpret_cast<const void*>(&TrySetFloat)},
             {"TavroEngine.PlayerPrefs::TrySetSetString", reinterpret_cast<const void*>(&TrySetString)},
@@ -72,8 +68,7 @@ void Register()
             {"TavroEngine.PlayerPrefs::GetFloat", reinterpret_cast<const void*>(&GetFloat)},
             {"TavroEngine.PlayerPrefs::GetString", reinterpret_cast<const void*>(&GetString)},
         };
-        for (const auto& row : rows)
-            pravik_add_internal_call(row.name, row.function);
+        managed_tests::AddNativeRows(rows);
     }
     g_Calls.clear();
     g_Accept = true;

@@ -8,6 +8,7 @@
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/String.h"
+#include "tests/managed/engine/TestHelpers.h"
 
 namespace managed_tests
 {
@@ -194,11 +195,7 @@ void LeaveUntouched(pravik::Object*, Vector4&)
     Record("Sprites.DataUtility::INTERNAL_CALL_GetInnerUV");
 }
 
-struct Row
-{
-    const char* name;
-    const void* function;
-};
+using Row = managed_tests::NativeRow;
 #define ROW(name, fn)                                                                                        \
     {                                                                                                        \
         name, reinterpret_cast<const void*>(&fn)                                                             \
@@ -243,8 +240,7 @@ RenderingRecord& RenderingNatives()
     if (!s_Registered)
     {
         s_Registered = true;
-        for (const Row& row : kRows)
-            pravik_add_internal_call(row.name, row.function);
+        managed_tests::AddNativeRows(kRows);
     }
     g_Record = RenderingRecord();
     return g_Record;
