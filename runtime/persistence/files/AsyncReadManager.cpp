@@ -68,14 +68,21 @@ void AsyncReadManager::WaitForRequest(AsyncReadRequest& request)
     request.waiting = false;
 }
 
+bool AsyncReadManager::TakeQueuedData(AsyncReadRequest& request)
+{
+    AsyncReadRequest** it = std::find(m_Queue.begin(), m_Queue.end(), &request);
+    if (it == m_Queue.end() || request.kind != kAsyncReadData)
+        return false;
+    m_Queue.erase(it);
+    return true;
+}
+
 bool AsyncReadManager::TryPerformHere(AsyncReadRequest& request)
 {
     {
         AutoLock lock(m_Mutex);
-        AsyncReadRequest** it = std::find(m_Queue.begin(), m_Queue.end(), &request);
-        if (it == m_Queue.end() || request.kind != kAsyncReadData)
+        if (!TakeQueuedData(request))
             return false;
-        m_Queue.erase(it);
     }
     File file;
     if (!file.Open(request.path.c_str(), kFileOpenRead, 0))
@@ -92,10 +99,8 @@ bool AsyncReadManager::TryPerformHere(AsyncReadRequest& request)
 bool AsyncReadManager::Withdraw(AsyncReadRequest& request)
 {
     AutoLock lock(m_Mutex);
-    AsyncReadRequest** it = std::find(m_Queue.begin(), m_Queue.end(), &request);
-    if (it == m_Queue.end() || request.kind != kAsyncReadData)
+    if (!TakeQueuedData(request))
         return false;
-    m_Queue.erase(it);
     __atomic_store_n(&request.status, int32_t(kAsyncReadIdle), __ATOMIC_RELEASE);
     return true;
 }

@@ -90,6 +90,8 @@ public:
 private:
     static void* ThreadEntry(void* self);
     void Run();
+    // Takes a data request the thread has not picked up off the queue (under m_Mutex).
+    bool TakeQueuedData(AsyncReadRequest& request);
     void Perform(AsyncReadRequest& request);
     void Complete(AsyncReadRequest& request, int32_t status);
     static int32_t ReadInto(File& file, AsyncReadRequest& request);

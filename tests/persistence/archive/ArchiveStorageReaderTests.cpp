@@ -8,6 +8,13 @@
 
 namespace
 {
+// The read manager's thread runs while it lives, as in the player.
+struct ReadManagerScope
+{
+    ReadManagerScope() { CreateAsyncReadManager(); }
+    ~ReadManagerScope() { DestroyAsyncReadManager(); }
+};
+
 std::vector<TestNode> SampleNodes()
 {
     return {{"level0", PatternBytes(20000, 1), 4},
@@ -587,11 +594,7 @@ TEST(ArchiveStorageReaderTest, BlocksPastTheSourceSoFarReadOnceTheFileGrows)
 // a file the manager kept open.
 TEST(ArchiveStorageReaderTest, ReadAheadOnTheReadThreadGivesTheDataInAnyOrder)
 {
-    struct ManagerScope
-    {
-        ManagerScope() { CreateAsyncReadManager(); }
-        ~ManagerScope() { DestroyAsyncReadManager(); }
-    } manager;
+    ReadManagerScope manager;
     TemporaryFolder folder;
     std::string path = folder / "ahead.tavro";
     constexpr uint32_t kChunk = 16384;
@@ -648,11 +651,7 @@ TEST(ArchiveStorageReaderTest, ReadAheadOnTheReadThreadGivesTheDataInAnyOrder)
 // to the cut and then short, never wrong.
 TEST(ArchiveStorageReaderTest, DamagedOrCutArchivesReadAheadFailCleanly)
 {
-    struct ManagerScope
-    {
-        ManagerScope() { CreateAsyncReadManager(); }
-        ~ManagerScope() { DestroyAsyncReadManager(); }
-    } manager;
+    ReadManagerScope manager;
     TemporaryFolder folder;
     constexpr uint32_t kChunk = 8192;
     constexpr uint64_t kChunks = 64;

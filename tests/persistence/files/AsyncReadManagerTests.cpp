@@ -257,8 +257,10 @@ TEST_F(AsyncReads, QueuedReadsMayBeWithdrawn)
     manager.Request(last);
     manager.WaitForRequest(last);
     for (int i = 0; i < kRequests; ++i)
-        if (LoadRequestStatus(requests[size_t(i)]) == kAsyncReadIdle)
-            EXPECT_EQ(buffers[size_t(i)], std::string(content.size(), '#')) << i;
+    {
+        bool withdrawn = LoadRequestStatus(requests[size_t(i)]) == kAsyncReadIdle;
+        EXPECT_TRUE(!withdrawn || buffers[size_t(i)] == std::string(content.size(), '#')) << i;
+    }
     AsyncReadRequest idle;
     EXPECT_FALSE(manager.Withdraw(idle));
 }
