@@ -115,7 +115,7 @@ TEST_F(TransformStorageTest, ThreadsPlaceAndReleaseTogether)
     EXPECT_EQ(TransformStorage::GetChunkCount(), chunksBefore);
 }
 
-TEST_F(TransformStorageTest, SlotsPlacedInARowHaveTheirMatrixPairsInARowApartFromEverySlot)
+TEST_F(TransformStorageTest, SlotsPlacedInARowHaveTheirMatricesInRowsApartFromEverySlot)
 {
     std::vector<std::pair<void*, void*>> placed;
     for (int i = 0; i < 40; ++i)
@@ -128,19 +128,24 @@ TEST_F(TransformStorageTest, SlotsPlacedInARowHaveTheirMatrixPairsInARowApartFro
     int inRow = 0;
     for (size_t i = 0; i < placed.size(); ++i)
     {
-        char* pair = reinterpret_cast<char*>(TransformStorage::MatricesOf(placed[i].first, placed[i].second));
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(pair) % 64, 0u);
+        char* world =
+            reinterpret_cast<char*>(TransformStorage::WorldMatrixOf(placed[i].first, placed[i].second));
+        char* local = world + TransformStorage::kLocalMatrixDistance;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(world) % 64, 0u);
         for (auto& [chunk, slot] : placed)
         {
             char* s = static_cast<char*>(slot);
-            bool apart = pair + TransformStorage::kMatrixPairBytes <= s || s + sizeof(Transform) <= pair;
-            EXPECT_TRUE(apart);
+            for (char* m : {world, local})
+                EXPECT_TRUE(m + sizeof(Matrix4x4f) <= s || s + sizeof(Transform) <= m);
+            // No local matrix of one slot lies on the world matrix of another.
+            char* otherWorld = reinterpret_cast<char*>(TransformStorage::WorldMatrixOf(chunk, slot));
+            EXPECT_TRUE(local + sizeof(Matrix4x4f) <= otherWorld || otherWorld + sizeof(Matrix4x4f) <= local);
         }
         if (i > 0 && placed[i].first == placed[i - 1].first)
         {
             char* previous = reinterpret_cast<char*>(
-                TransformStorage::MatricesOf(placed[i - 1].first, placed[i - 1].second));
-            inRow += pair - previous == ptrdiff_t(TransformStorage::kMatrixPairBytes) ? 1 : 0;
+                TransformStorage::WorldMatrixOf(placed[i - 1].first, placed[i - 1].second));
+            inRow += world - previous == ptrdiff_t(sizeof(Matrix4x4f)) ? 1 : 0;
         }
     }
     EXPECT_GE(inRow, 30);
