@@ -22,7 +22,7 @@ template <> Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMod
         return nullptr;
     if (chunk == nullptr)
         return new (memory) Transform(label, mode);
-    return new (memory) Transform(label, mode, chunk, TransformStorage::WorldMatrixOf(chunk, memory));
+    return new (memory) Transform(label, mode, TransformStorage::WorldMatrixOf(chunk, memory));
 }
 
 bool DestroyStoredTransform(Object* object)
@@ -32,9 +32,9 @@ bool DestroyStoredTransform(Object* object)
     if (typeid(*object) != typeid(Transform))
         return false;
     Transform* transform = static_cast<Transform*>(object);
-    void* chunk = transform->m_StorageChunk;
-    if (chunk == nullptr)
+    if (!transform->m_Placed)
         return false;
+    void* chunk = TransformStorage::ChunkOf(transform, transform->m_WorldMatrix);
     transform->~Transform();
     TransformStorage::Release(chunk, transform);
     return true;
@@ -114,15 +114,18 @@ uint8_t ClassifyLocalScale(const Vector3f& s)
     return kUniformScaleTransformType;
 }
 
-Transform::Transform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode, nullptr, nullptr) {}
+Transform::Transform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode, nullptr) {}
 
-Transform::Transform(MemLabelId label, ObjectCreationMode mode, void* storageChunk,
-                     Matrix4x4f* placedWorldMatrix)
-    : Component(label, mode), m_Children(label), m_StorageChunk(storageChunk), m_LocalRotation(0, 0, 0, 1),
-      m_LocalPosition(0, 0, 0), m_LocalScale(1, 1, 1)
+Transform::Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* placedWorldMatrix)
+    : Component(label, mode), m_Children(label), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0),
+      m_LocalScale(1, 1, 1)
 {
+    // Room for one child in place; a second moves the list to a block.
+    m_Children.assign_external(&m_InlineChild, &m_InlineChild + 1);
+    m_Children.resize_uninitialized(0);
     if (placedWorldMatrix != nullptr)
     {
+        m_Placed = 1;
         m_WorldMatrix = placedWorldMatrix;
         m_LocalMatrixStep = int16_t(TransformStorage::kLocalMatrixDistance / 16);
     }
@@ -138,7 +141,7 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode, void* storageChu
 
 Transform::~Transform()
 {
-    if (m_StorageChunk == nullptr)
+    if (!m_Placed)
         TAVRO_FREE(GetMemoryLabel(), m_WorldMatrix);
 }
 

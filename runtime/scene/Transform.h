@@ -193,7 +193,7 @@ private:
     bool IsOnFatherCycle() const;
     static uint8_t CombineTransformType(uint8_t bits, const Transform* t);
     // Made by ProduceObject<Transform> in a slot of the storage's chunk.
-    Transform(MemLabelId label, ObjectCreationMode mode, void* storageChunk, Matrix4x4f* placedWorldMatrix);
+    Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* placedWorldMatrix);
     Matrix4x4f& WorldSlot() { return *m_WorldMatrix; }
     Matrix4x4f& LocalSlot()
     {
@@ -236,6 +236,8 @@ private:
     uint8_t m_WorldSlotHoldsLocal = 0;
     uint8_t m_CachedWorldType = 0;
     uint8_t m_LocalType = 0;
+    // Lives in a slot of TransformStorage.
+    uint8_t m_Placed = 0;
     // The distance from the world matrix to the local one, in steps of 16
     // bytes.
     int16_t m_LocalMatrixStep = 0;
@@ -244,9 +246,9 @@ private:
     // In the storage's chunk for a placed transform, else in a block of the
     // transform's own.
     Matrix4x4f* m_WorldMatrix = nullptr;
-    // The TransformStorage chunk holding this transform, null when it lives in
-    // a block of its own.
-    void* m_StorageChunk = nullptr;
+    // The storage of m_Children while there is one child at most, so that a
+    // walk down a chain reads no block apart from the transforms.
+    Transform* m_InlineChild = nullptr;
 
     // Read only when the local matrix is rebuilt or a value is asked for.
     Quaternionf m_LocalRotation;

@@ -121,6 +121,16 @@ Matrix4x4f* TransformStorage::WorldMatrixOf(void* chunkIn, void* slot)
     return reinterpret_cast<Matrix4x4f*>(FirstWorldMatrix(chunk) + index * sizeof(Matrix4x4f));
 }
 
+void* TransformStorage::ChunkOf(void* slot, const Matrix4x4f* worldMatrix)
+{
+    // The slot lies (first slot - first matrix) + index * (slot - matrix)
+    // bytes past its world matrix.
+    constexpr size_t kFirstSlotOffset = sizeof(Chunk) + size_t(kSlotsPerChunk) * 2 * sizeof(Matrix4x4f);
+    size_t apart = size_t(static_cast<uint8_t*>(slot) - reinterpret_cast<const uint8_t*>(worldMatrix));
+    size_t index = (apart - (kFirstSlotOffset - sizeof(Chunk))) / (kSlotBytes - sizeof(Matrix4x4f));
+    return static_cast<uint8_t*>(slot) - kFirstSlotOffset - index * kSlotBytes;
+}
+
 void TransformStorage::Release(void* chunkIn, void* slot)
 {
     Chunk* chunk = static_cast<Chunk*>(chunkIn);

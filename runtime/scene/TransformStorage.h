@@ -38,6 +38,8 @@ public:
     // The world matrix of a slot Place handed out from chunk (64-byte
     // aligned); its local matrix lies kLocalMatrixDistance bytes further.
     static Matrix4x4f* WorldMatrixOf(void* chunk, void* slot);
+    // The chunk of a slot Place handed out, from the slot and its world matrix.
+    static void* ChunkOf(void* slot, const Matrix4x4f* worldMatrix);
     // Gives back a slot Place handed out (its object already destroyed).
     static void Release(void* chunk, void* slot);
 
