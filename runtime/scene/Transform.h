@@ -6,6 +6,7 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/math/Matrix3x3f.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -155,6 +156,9 @@ public:
             // nothing to compute (its type is the one cached with it).
             if (m_Father == nullptr && m_WorldSlotHoldsLocal)
                 m_WorldCacheValid = 1;
+            else if (m_Father != nullptr && m_Father->m_WorldCacheValid && m_LocalMatrixValid &&
+                     ((m_LocalType | m_Father->m_CachedWorldType) & kOddNegativeScaleTransformType) == 0)
+                MultiplyByValidFather();
             else
                 UpdateWorldMatrixCache();
         }
@@ -188,6 +192,18 @@ private:
     // Makes the world cache valid: the one-step cases (a root, or a father
     // whose cache is valid) without a walk, the rest through the chain.
     void UpdateWorldMatrixCache();
+    // The product straight into the world slot, for a transform whose father's
+    // cache and own local matrix are valid and whose chain mirrors nothing.
+    void MultiplyByValidFather()
+    {
+        MultiplyMatrices4x4(m_Father->m_WorldMatrix, &LocalSlot(), m_WorldMatrix);
+        m_WorldSlotHoldsLocal = 0;
+        uint8_t type = uint8_t(m_LocalType | m_Father->m_CachedWorldType);
+        if (type & kNonUniformScaleTransformType)
+            type &= uint8_t(~kUniformScaleTransformType);
+        m_CachedWorldType = type;
+        m_WorldCacheValid = 1;
+    }
     void UpdateWorldMatrixChain();
     void ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type);
     bool IsOnFatherCycle() const;
