@@ -20,11 +20,9 @@ template <> Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMod
                                kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
     if (memory == nullptr)
         return nullptr;
-    Transform* transform =
-        chunk != nullptr ? new (memory) Transform(label, mode, TransformStorage::MatricesOf(chunk, memory))
-                         : new (memory) Transform(label, mode);
-    transform->m_StorageChunk = chunk;
-    return transform;
+    if (chunk == nullptr)
+        return new (memory) Transform(label, mode);
+    return new (memory) Transform(label, mode, TransformStorage::WorldMatrixOf(chunk, memory));
 }
 
 bool DestroyStoredTransform(Object* object)
@@ -34,9 +32,9 @@ bool DestroyStoredTransform(Object* object)
     if (typeid(*object) != typeid(Transform))
         return false;
     Transform* transform = static_cast<Transform*>(object);
-    void* chunk = transform->m_StorageChunk;
-    if (chunk == nullptr)
+    if (!transform->m_Placed)
         return false;
+    void* chunk = TransformStorage::ChunkOf(transform, transform->m_WorldMatrix);
     transform->~Transform();
     TransformStorage::Release(chunk, transform);
     return true;
@@ -118,24 +116,33 @@ uint8_t ClassifyLocalScale(const Vector3f& s)
 
 Transform::Transform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode, nullptr) {}
 
-Transform::Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* placedMatrices)
-    : Component(label, mode), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0), m_LocalScale(1, 1, 1),
-      m_Children(label)
+Transform::Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* placedWorldMatrix)
+    : Component(label, mode), m_Children(label), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0),
+      m_LocalScale(1, 1, 1)
 {
-    if (placedMatrices != nullptr)
-        m_PlacedMatricesOffset =
-            int16_t((reinterpret_cast<char*>(placedMatrices) - reinterpret_cast<char*>(this)) / 16);
+    // Room for one child in place; a second moves the list to a block.
+    m_Children.assign_external(&m_InlineChild, &m_InlineChild + 1);
+    m_Children.resize_uninitialized(0);
+    if (placedWorldMatrix != nullptr)
+    {
+        m_Placed = 1;
+        m_WorldMatrix = placedWorldMatrix;
+        m_LocalMatrixStep = int16_t(TransformStorage::kLocalMatrixDistance / 16);
+    }
     else
-        m_OwnMatrices =
+    {
+        m_WorldMatrix =
             static_cast<Matrix4x4f*>(TAVRO_MALLOC_ALIGNED(label, TransformStorage::kMatrixPairBytes, 64));
+        m_LocalMatrixStep = int16_t(sizeof(Matrix4x4f) / 16);
+    }
     WorldSlot() = Matrix4x4f::identity;
     m_SceneRootNode.owner = this;
 }
 
 Transform::~Transform()
 {
-    if (m_OwnMatrices != nullptr)
-        TAVRO_FREE(GetMemoryLabel(), m_OwnMatrices);
+    if (!m_Placed)
+        TAVRO_FREE(GetMemoryLabel(), m_WorldMatrix);
 }
 
 template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)

@@ -6,11 +6,13 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/math/Matrix3x3f.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/Component.h"
 #include "runtime/scene/SceneRoots.h"
+#include "runtime/scene/TransformStorage.h"
 
 // Bits announcing what changed about a transform (the value "OnTransformChanged" carries).
 enum TransformChangeBits : uint32_t
@@ -149,8 +151,18 @@ public:
     uint8_t GetWorldMatrixCached(Matrix4x4f& out)
     {
         if (!m_WorldCacheValid)
-            UpdateWorldMatrixCache();
-        out = WorldSlot();
+        {
+            // A root whose world slot still holds its local matrix has
+            // nothing to compute (its type is the one cached with it).
+            if (m_Father == nullptr && m_WorldSlotHoldsLocal)
+                m_WorldCacheValid = 1;
+            else if (m_Father != nullptr && m_Father->m_WorldCacheValid && m_LocalMatrixValid &&
+                     ((m_LocalType | m_Father->m_CachedWorldType) & kOddNegativeScaleTransformType) == 0)
+                MultiplyByValidFather();
+            else
+                UpdateWorldMatrixCache();
+        }
+        out = *m_WorldMatrix;
         return m_CachedWorldType;
     }
     Matrix4x4f GetLocalToWorldMatrix();
@@ -180,21 +192,30 @@ private:
     // Makes the world cache valid: the one-step cases (a root, or a father
     // whose cache is valid) without a walk, the rest through the chain.
     void UpdateWorldMatrixCache();
+    // The product straight into the world slot, for a transform whose father's
+    // cache and own local matrix are valid and whose chain mirrors nothing.
+    void MultiplyByValidFather()
+    {
+        MultiplyMatrices4x4(m_Father->m_WorldMatrix, &LocalSlot(), m_WorldMatrix);
+        m_WorldSlotHoldsLocal = 0;
+        uint8_t type = uint8_t(m_LocalType | m_Father->m_CachedWorldType);
+        if (type & kNonUniformScaleTransformType)
+            type &= uint8_t(~kUniformScaleTransformType);
+        m_CachedWorldType = type;
+        m_WorldCacheValid = 1;
+    }
     void UpdateWorldMatrixChain();
     void ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type);
     bool IsOnFatherCycle() const;
     static uint8_t CombineTransformType(uint8_t bits, const Transform* t);
-    // Made by ProduceObject<Transform> with a matrix pair of the storage.
-    Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* placedMatrices);
-    Matrix4x4f* Matrices()
+    // Made by ProduceObject<Transform> in a slot of the storage's chunk.
+    Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* placedWorldMatrix);
+    Matrix4x4f& WorldSlot() { return *m_WorldMatrix; }
+    Matrix4x4f& LocalSlot()
     {
-        if (m_PlacedMatricesOffset != 0)
-            return reinterpret_cast<Matrix4x4f*>(reinterpret_cast<char*>(this) +
-                                                 ptrdiff_t(m_PlacedMatricesOffset) * 16);
-        return m_OwnMatrices;
+        return *reinterpret_cast<Matrix4x4f*>(reinterpret_cast<char*>(m_WorldMatrix) +
+                                              ptrdiff_t(m_LocalMatrixStep) * 16);
     }
-    Matrix4x4f& WorldSlot() { return Matrices()[0]; }
-    Matrix4x4f& LocalSlot() { return Matrices()[1]; }
     // The local matrix of the current local values, rebuilt only after one of
     // them (or the scale class) changed.
     const Matrix4x4f& GetCachedLocalMatrix()
@@ -213,34 +234,43 @@ private:
         m_WorldSlotHoldsLocal = 0;
     }
 
-    // What the world-matrix update reads of the transform itself sits on the
-    // object's first cache line (after the 48 bytes of Object and Component):
-    // the flags, where the matrix pair lies and the father. The pair (world,
-    // then local, a line each) lies apart: in the storage chunk's array for a
-    // transform placed there, so that the matrices of transforms made one
-    // after another lie in a row, or else in a block of the transform's own.
-    uint8_t m_WorldCacheValid = 0;
+    // Cold for the world-matrix update: the rest of the object's first cache
+    // line (after the 48 bytes of Object and Component).
+    uint8_t m_PendingChanges = kPositionRotationScaleChanged;
+    SceneRootList* m_Scene = nullptr;
+
+    // All that the world-matrix update and the invalidation walk read of the
+    // transform itself shares one cache line: the flags, where the matrix pair
+    // lies, the father and the children. The matrices (a line each) lie
+    // apart: in the storage chunk's arrays for a transform placed there, so
+    // that the matrices of transforms made one after another lie in a row, or
+    // else in a block of the transform's own (world, then local).
+    alignas(64) uint8_t m_WorldCacheValid = 0;
     uint8_t m_LocalMatrixValid = 0;
     // The world slot holds the local matrix of the current local values (a
     // root's world matrix is its local matrix, so a root needs no local slot).
     uint8_t m_WorldSlotHoldsLocal = 0;
     uint8_t m_CachedWorldType = 0;
     uint8_t m_LocalType = 0;
-    // The distance from the transform to its pair in the storage's chunk, in
-    // steps of 16 bytes; 0 when the pair is m_OwnMatrices.
-    int16_t m_PlacedMatricesOffset = 0;
+    // Lives in a slot of TransformStorage.
+    uint8_t m_Placed = 0;
+    // The distance from the world matrix to the local one, in steps of 16
+    // bytes.
+    int16_t m_LocalMatrixStep = 0;
     Transform* m_Father = nullptr;
+    TransformList m_Children;
+    // In the storage's chunk for a placed transform, else in a block of the
+    // transform's own.
+    Matrix4x4f* m_WorldMatrix = nullptr;
+    // The storage of m_Children while there is one child at most, so that a
+    // walk down a chain reads no block apart from the transforms.
+    Transform* m_InlineChild = nullptr;
+
+    // Read only when the local matrix is rebuilt or a value is asked for.
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
-    TransformList m_Children;
     SceneRootNode m_SceneRootNode;
-    SceneRootList* m_Scene = nullptr;
-    // The TransformStorage chunk holding this transform, null when it lives in
-    // a block of its own.
-    void* m_StorageChunk = nullptr;
-    Matrix4x4f* m_OwnMatrices = nullptr;
-    uint8_t m_PendingChanges = kPositionRotationScaleChanged;
 
     friend Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMode mode);
     friend bool DestroyStoredTransform(Object* object);

@@ -13,8 +13,8 @@ namespace
 constexpr size_t kSlotAlign = alignof(Transform) > 64 ? alignof(Transform) : 64;
 constexpr size_t kSlotBytes = (sizeof(Transform) + kSlotAlign - 1) / kSlotAlign * kSlotAlign;
 
-// The head of a chunk; the matrix pairs follow from the next 64-byte line on,
-// then the slots.
+// The head of a chunk; the world matrices follow from the next 64-byte line
+// on, then the local matrices, then the slots.
 struct alignas(64) Chunk
 {
     Chunk* previous; // in the list of chunks with a free slot
@@ -25,14 +25,16 @@ struct alignas(64) Chunk
     bool listed;
 };
 
-constexpr uint32_t kSlotsPerChunk = uint32_t((TransformStorage::kChunkBytes - sizeof(Chunk)) /
-                                             (kSlotBytes + TransformStorage::kMatrixPairBytes));
-static_assert(sizeof(Chunk) % 64 == 0 && TransformStorage::kMatrixPairBytes == 2 * sizeof(Matrix4x4f),
-              "matrix pairs start on a line of their own and hold two matrices");
-// A slot's pair lies before it within the chunk, in reach of the transform's
-// 16-bit offset in steps of 16 bytes.
-static_assert(TransformStorage::kChunkBytes / 16 <= 32768, "pairs lie within a transform's offset reach");
-static_assert(kSlotsPerChunk >= 16, "a chunk holds a useful number of transforms");
+constexpr uint32_t kSlotsPerChunk = TransformStorage::kSlotsPerChunk;
+static_assert(sizeof(Chunk) % 64 == 0 && sizeof(Matrix4x4f) == 64 &&
+                  TransformStorage::kMatrixPairBytes == 2 * sizeof(Matrix4x4f),
+              "matrices start on a line of their own, one a line");
+static_assert(sizeof(Chunk) + size_t(kSlotsPerChunk) * (2 * sizeof(Matrix4x4f) + kSlotBytes) <=
+                  TransformStorage::kChunkBytes,
+              "the slots and their matrices fit in a chunk");
+// A slot's world matrix lies before it within the chunk, in reach of the
+// transform's 16-bit offset in steps of 16 bytes.
+static_assert(TransformStorage::kChunkBytes / 16 <= 32768, "matrices lie within a transform's offset reach");
 
 struct Storage
 {
@@ -71,14 +73,14 @@ Storage& GetStorage()
     return *storage;
 }
 
-uint8_t* FirstPair(Chunk* chunk)
+uint8_t* FirstWorldMatrix(Chunk* chunk)
 {
     return reinterpret_cast<uint8_t*>(chunk) + sizeof(Chunk);
 }
 
 uint8_t* FirstSlot(Chunk* chunk)
 {
-    return FirstPair(chunk) + size_t(kSlotsPerChunk) * TransformStorage::kMatrixPairBytes;
+    return FirstWorldMatrix(chunk) + size_t(kSlotsPerChunk) * 2 * sizeof(Matrix4x4f);
 }
 } // namespace
 
@@ -112,11 +114,21 @@ void* TransformStorage::Place(MemLabelId label, void*& chunkOut)
     return slot;
 }
 
-Matrix4x4f* TransformStorage::MatricesOf(void* chunkIn, void* slot)
+Matrix4x4f* TransformStorage::WorldMatrixOf(void* chunkIn, void* slot)
 {
     Chunk* chunk = static_cast<Chunk*>(chunkIn);
     size_t index = size_t(static_cast<uint8_t*>(slot) - FirstSlot(chunk)) / kSlotBytes;
-    return reinterpret_cast<Matrix4x4f*>(FirstPair(chunk) + index * kMatrixPairBytes);
+    return reinterpret_cast<Matrix4x4f*>(FirstWorldMatrix(chunk) + index * sizeof(Matrix4x4f));
+}
+
+void* TransformStorage::ChunkOf(void* slot, const Matrix4x4f* worldMatrix)
+{
+    // The slot lies (first slot - first matrix) + index * (slot - matrix)
+    // bytes past its world matrix.
+    constexpr size_t kFirstSlotOffset = sizeof(Chunk) + size_t(kSlotsPerChunk) * 2 * sizeof(Matrix4x4f);
+    size_t apart = size_t(static_cast<uint8_t*>(slot) - reinterpret_cast<const uint8_t*>(worldMatrix));
+    size_t index = (apart - (kFirstSlotOffset - sizeof(Chunk))) / (kSlotBytes - sizeof(Matrix4x4f));
+    return static_cast<uint8_t*>(slot) - kFirstSlotOffset - index * kSlotBytes;
 }
 
 void TransformStorage::Release(void* chunkIn, void* slot)

@@ -1,11 +1,16 @@
 #include "SceneTest.h"
 
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/RectTransform.h"
 #include "runtime/scene/TransformStorage.h"
 
 namespace
@@ -115,7 +120,7 @@ TEST_F(TransformStorageTest, ThreadsPlaceAndReleaseTogether)
     EXPECT_EQ(TransformStorage::GetChunkCount(), chunksBefore);
 }
 
-TEST_F(TransformStorageTest, SlotsPlacedInARowHaveTheirMatrixPairsInARowApartFromEverySlot)
+TEST_F(TransformStorageTest, SlotsPlacedInARowHaveTheirMatricesInRowsApartFromEverySlot)
 {
     std::vector<std::pair<void*, void*>> placed;
     for (int i = 0; i < 40; ++i)
@@ -128,19 +133,24 @@ TEST_F(TransformStorageTest, SlotsPlacedInARowHaveTheirMatrixPairsInARowApartFro
     int inRow = 0;
     for (size_t i = 0; i < placed.size(); ++i)
     {
-        char* pair = reinterpret_cast<char*>(TransformStorage::MatricesOf(placed[i].first, placed[i].second));
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(pair) % 64, 0u);
+        char* world =
+            reinterpret_cast<char*>(TransformStorage::WorldMatrixOf(placed[i].first, placed[i].second));
+        char* local = world + TransformStorage::kLocalMatrixDistance;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(world) % 64, 0u);
         for (auto& [chunk, slot] : placed)
         {
             char* s = static_cast<char*>(slot);
-            bool apart = pair + TransformStorage::kMatrixPairBytes <= s || s + sizeof(Transform) <= pair;
-            EXPECT_TRUE(apart);
+            for (char* m : {world, local})
+                EXPECT_TRUE(m + sizeof(Matrix4x4f) <= s || s + sizeof(Transform) <= m);
+            // No local matrix of one slot lies on the world matrix of another.
+            char* otherWorld = reinterpret_cast<char*>(TransformStorage::WorldMatrixOf(chunk, slot));
+            EXPECT_TRUE(local + sizeof(Matrix4x4f) <= otherWorld || otherWorld + sizeof(Matrix4x4f) <= local);
         }
         if (i > 0 && placed[i].first == placed[i - 1].first)
         {
             char* previous = reinterpret_cast<char*>(
-                TransformStorage::MatricesOf(placed[i - 1].first, placed[i - 1].second));
-            inRow += pair - previous == ptrdiff_t(TransformStorage::kMatrixPairBytes) ? 1 : 0;
+                TransformStorage::WorldMatrixOf(placed[i - 1].first, placed[i - 1].second));
+            inRow += world - previous == ptrdiff_t(sizeof(Matrix4x4f)) ? 1 : 0;
         }
     }
     EXPECT_GE(inRow, 30);
@@ -176,4 +186,215 @@ TEST_F(TransformStorageTest, PlacedAndOwnMatricesMixInOneChain)
     own->SetParent(nullptr, kLocalPositionStays | kDisableTransformMessages);
     for (Transform* t : {leaf, own, root})
         DeleteObjectLocked(t);
+}
+
+TEST_F(TransformStorageTest, ASlotsChunkIsFoundFromTheSlotAndItsWorldMatrix)
+{
+    std::vector<std::pair<void*, void*>> placed;
+    for (uint32_t i = 0; i < TransformStorage::kSlotsPerChunk + 10; ++i)
+    {
+        void* chunk = nullptr;
+        void* slot = TransformStorage::Place(kMemBaseObject, chunk);
+        ASSERT_NE(slot, nullptr);
+        placed.emplace_back(chunk, slot);
+    }
+    for (auto& [chunk, slot] : placed)
+        EXPECT_EQ(TransformStorage::ChunkOf(slot, TransformStorage::WorldMatrixOf(chunk, slot)), chunk);
+    for (auto& [chunk, slot] : placed)
+        TransformStorage::Release(chunk, slot);
+}
+
+namespace
+{
+Matrix4x4f WorldOf(Transform& t)
+{
+    Matrix4x4f world;
+    t.GetWorldMatrixCached(world);
+    return world;
+}
+
+// The product of the local matrices from the root down, built apart from any cache.
+Matrix4x4f ProductOfLocals(Transform& t)
+{
+    Matrix4x4f local;
+    t.GetLocalMatrix(local);
+    if (t.GetParent() == nullptr)
+        return local;
+    Matrix4x4f father = ProductOfLocals(*t.GetParent());
+    Matrix4x4f world;
+    MultiplyMatrices4x4(&father, &local, &world);
+    return world;
+}
+
+std::vector<Transform*> ChildrenOf(const Transform& t)
+{
+    return std::vector<Transform*>(t.GetChildrenInternal().begin(), t.GetChildrenInternal().end());
+}
+
+// Runs one script of hierarchy changes on a father, a child with a
+// grandchild and a new father, and returns every event and world position it
+// saw. With spread, the child and the grandchild are made more than a chunk's
+// worth of transforms after the fathers, so that no two of them share a chunk.
+std::vector<std::string> RunHierarchyScript(bool spread)
+{
+    std::vector<Transform*> fillers;
+    GameObject& father = MakeRecordedObject("F");
+    GameObject& newFather = MakeRecordedObject("N");
+    if (spread)
+        for (uint32_t i = 0; i < TransformStorage::kSlotsPerChunk; ++i)
+            fillers.push_back(static_cast<Transform*>(
+                CreateObjectOfClass(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+    GameObject& child = MakeRecordedObject("C");
+    GameObject& grandchild = MakeRecordedObject("G");
+    Transform& f = TransformOf(father);
+    Transform& n = TransformOf(newFather);
+    Transform& c = TransformOf(child);
+    Transform& g = TransformOf(grandchild);
+    f.SetLocalPosition(Vector3f(1, 0, 0));
+    f.SetLocalScale(Vector3f(2, 2, 2));
+    n.SetLocalRotation(AxisAngleToQuaternion(Vector3f::yAxis, 0.5f));
+    n.SetLocalPosition(Vector3f(0, 3, 0));
+    c.SetParent(&f, kLocalPositionStays);
+    g.SetParent(&c, kLocalPositionStays);
+    c.SetLocalPosition(Vector3f(0, 1, 0));
+    g.SetLocalPosition(Vector3f(0, 0, 1));
+    std::vector<std::string> seen;
+    auto look = [&](const char* step)
+    {
+        for (Transform* t : {&f, &n, &c, &g})
+        {
+            Matrix4x4f world = WorldOf(*t);
+            EXPECT_TRUE(CompareApproximately(world, ProductOfLocals(*t), 1e-4f)) << step;
+            Vector3f p = world.GetPosition();
+            char line[96];
+            std::snprintf(line, sizeof(line), "%s %s %.3f %.3f %.3f", step, t->GetName(), p.x, p.y, p.z);
+            seen.push_back(line);
+        }
+        for (const std::string& event : Events())
+            seen.push_back(std::string(step) + " " + event);
+        ClearEvents();
+    };
+    look("built");
+    c.SetParent(&n);
+    look("moved keeping the world");
+    f.SetLocalPosition(Vector3f(5, 0, 0));
+    look("old father moved");
+    n.SetLocalScale(Vector3f(1, 2, 1));
+    look("new father scaled");
+    c.SetParent(&f, kLocalPositionStays);
+    look("moved back keeping the local");
+    for (Transform* filler : fillers)
+        DeleteObjectLocked(filler);
+    return seen;
+}
+} // namespace
+
+// Where a transform lies (beside its father in one chunk or in another chunk)
+// changes neither the messages a reparenting sends nor the world matrices
+// that follow it.
+TEST_F(TransformStorageTest, ReparentingAcrossChunksSendsAndComputesWhatItDoesWithinOne)
+{
+    std::vector<std::string> near = RunHierarchyScript(false);
+    DestroyAllGameObjects();
+    ClearEvents();
+    std::vector<std::string> far = RunHierarchyScript(true);
+    EXPECT_EQ(far, near);
+    EXPECT_GT(near.size(), 20u);
+}
+
+// A transform keeps its first child in place and moves its list to a block at
+// the second: the order of the children, the fathers and the world matrices
+// hold through every step, and destroying a game object in the middle of a
+// chain takes its subtree, frees its slots and leaves the rest computing.
+TEST_F(TransformStorageTest, DestroyingInTheMiddleOfAChainLeavesTheRestWhole)
+{
+    uint64_t placedBefore = TransformStorage::GetPlacedCount();
+    GameObject& root = MakeObject("R");
+    GameObject& middle = MakeObject("M");
+    GameObject& leaf = MakeObject("L");
+    Transform& r = TransformOf(root);
+    Transform& m = TransformOf(middle);
+    TransformOf(middle).SetParent(&r, kLocalPositionStays);
+    TransformOf(leaf).SetParent(&m, kLocalPositionStays);
+    r.SetLocalPosition(Vector3f(1, 2, 3));
+    m.SetLocalScale(Vector3f(3, 3, 3));
+    TransformOf(leaf).SetLocalPosition(Vector3f(1, 0, 0));
+    EXPECT_TRUE(CompareApproximately(WorldOf(TransformOf(leaf)), ProductOfLocals(TransformOf(leaf)), 1e-4f));
+
+    // Siblings of the middle one: one in place, then a block, then fewer again.
+    std::vector<Transform*> siblings{&m};
+    for (const char* name : {"S1", "S2", "S3"})
+    {
+        Transform& s = TransformOf(MakeObject(name));
+        s.SetParent(&r, kLocalPositionStays);
+        s.SetLocalPosition(Vector3f(0, float(siblings.size()), 0));
+        siblings.push_back(&s);
+        EXPECT_EQ(ChildrenOf(r), siblings);
+    }
+    siblings[2]->SetSiblingIndex(0, true);
+    EXPECT_EQ(ChildrenOf(r), (std::vector<Transform*>{siblings[2], siblings[0], siblings[1], siblings[3]}));
+    for (Transform* s : siblings)
+        EXPECT_TRUE(CompareApproximately(WorldOf(*s), ProductOfLocals(*s), 1e-4f)) << s->GetName();
+
+    DestroyObjectWithChecks(&middle, false);
+    EXPECT_EQ(ChildrenOf(r), (std::vector<Transform*>{siblings[2], siblings[1], siblings[3]}));
+    EXPECT_EQ(TransformStorage::GetPlacedCount(), placedBefore + 4);
+    r.SetLocalPosition(Vector3f(-1, 0, 0));
+    for (Transform* s : {siblings[1], siblings[2], siblings[3]})
+    {
+        EXPECT_FALSE(s->IsWorldCacheValid());
+        EXPECT_TRUE(CompareApproximately(WorldOf(*s), ProductOfLocals(*s), 1e-4f)) << s->GetName();
+        s->SetParent(nullptr, kLocalPositionStays);
+    }
+    EXPECT_EQ(r.GetChildCount(), 0);
+
+    // The freed slots are taken again; a child of the emptied root is kept in place again.
+    Transform& again = TransformOf(MakeObject("A"));
+    again.SetParent(&r, kLocalPositionStays);
+    again.SetLocalPosition(Vector3f(0, 0, 4));
+    EXPECT_EQ(ChildrenOf(r), std::vector<Transform*>{&again});
+    EXPECT_EQ(again.GetParent(), &r);
+    EXPECT_TRUE(CompareApproximately(WorldOf(again), ProductOfLocals(again), 1e-4f));
+    DestroyAllGameObjects();
+    EXPECT_EQ(TransformStorage::GetPlacedCount(), placedBefore);
+}
+
+// Transforms of blocks of their own (another label, or a class of its own)
+// take children in place and in blocks as placed ones do, in both directions.
+TEST_F(TransformStorageTest, TransformsMadeOutsideTheStorageHoldAndJoinHierarchies)
+{
+    Transform* own = NewTransform(kMemTransform);
+    GameObject& rectObject = *CreateGameObject("Rect", "RectTransform", nullptr);
+    Transform& rect = TransformOf(rectObject);
+    ASSERT_NE(dynamic_cast<RectTransform*>(&rect), nullptr);
+    std::vector<Transform*> placed;
+    for (int i = 0; i < 3; ++i)
+    {
+        placed.push_back(NewTransform());
+        placed.back()->SetLocalPosition(Vector3f(float(i), 1, 0));
+    }
+    own->SetLocalScale(Vector3f(2, 2, 2));
+    own->SetLocalPosition(Vector3f(0, 0, 7));
+    for (Transform* t : placed)
+        t->SetParent(own, kLocalPositionStays | kDisableTransformMessages);
+    EXPECT_EQ(ChildrenOf(*own), placed);
+    // An own-block transform in the middle: placed father, own child, placed grandchild.
+    own->SetParent(placed[0], kLocalPositionStays | kDisableTransformMessages);
+    EXPECT_EQ(own->GetParent(), nullptr); // a father cannot become its own child's child
+    rect.SetParent(placed[1], kLocalPositionStays | kDisableTransformMessages);
+    placed[2]->SetParent(&rect, kLocalPositionStays | kDisableTransformMessages);
+    EXPECT_EQ(ChildrenOf(*own), (std::vector<Transform*>{placed[0], placed[1]}));
+    for (Transform* t : {own, placed[0], placed[1], &rect, placed[2]})
+        EXPECT_TRUE(CompareApproximately(WorldOf(*t), ProductOfLocals(*t), 1e-4f)) << t->GetClassName();
+    own->SetLocalPosition(Vector3f(0, 0, -7));
+    EXPECT_FALSE(placed[2]->IsWorldCacheValid());
+    EXPECT_TRUE(CompareApproximately(WorldOf(*placed[2]), ProductOfLocals(*placed[2]), 1e-4f));
+    placed[2]->SetParent(nullptr, kLocalPositionStays | kDisableTransformMessages);
+    rect.SetParent(nullptr, kLocalPositionStays | kDisableTransformMessages);
+    for (Transform* t : placed)
+        t->SetParent(nullptr, kLocalPositionStays | kDisableTransformMessages);
+    EXPECT_EQ(own->GetChildCount(), 0);
+    for (Transform* t : placed)
+        DeleteObjectLocked(t);
+    DeleteObjectLocked(own);
 }
