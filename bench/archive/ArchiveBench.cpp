@@ -2,6 +2,18 @@
 // the limit (LZ4_decompress_safe over the same blocks in a plain loop) and
 // against the lz4 command-line tool decompressing a frame file of the same
 // data. The read manager's thread runs, as in the player.
+//
+// The plain loop is the floor the reader is held to, so it gets exactly the
+// reader's work minus the reader: it decodes the very stored blocks of the
+// archive file (taken out of it byte for byte, one contiguous piece as the
+// file lays them out), block after block in data order, into one caller
+// buffer of the reader's read size at the offsets the reader's reads put
+// them. Both sides thus touch the same output lines and the same amount of
+// stored bytes per iteration, and neither input is hotter than the other:
+// 20-odd MB of stored bytes, well past the core's caches, live in the loop's
+// memory and in the page cache respectively. What the loop does not do is
+// what an archive read costs on top: open and close the archive, find each
+// block, and get its stored bytes out of the file.
 #include "bench/support/BenchMain.h"
 #include <lz4.h>
 
@@ -50,7 +62,9 @@ struct Fixture
     std::string folder;
     std::string archivePath;
     std::string framePath;
-    std::vector<std::vector<uint8_t>> storedBlocks;
+    // The archive's blocks as the file stores them, back to back.
+    std::vector<uint8_t> storedBytes;
+    std::vector<uint64_t> storedStarts; // block count + 1
     std::vector<uint32_t> blockSizes;
     uint32_t crc = 0;
 
@@ -72,17 +86,7 @@ struct Fixture
         uint32_t written = 0;
         writer.Finish(written);
 
-        // The same blocks as stored bytes, for the plain decode loop.
-        for (uint64_t offset = 0; offset < data.size(); offset += kChunkSize)
-        {
-            int size = int(std::min<uint64_t>(kChunkSize, data.size() - offset));
-            std::vector<uint8_t> block(LZ4_compressBound(size));
-            int stored = LZ4_compress_default(reinterpret_cast<const char*>(data.data() + offset),
-                                              reinterpret_cast<char*>(block.data()), size, int(block.size()));
-            block.resize(size_t(stored));
-            storedBlocks.push_back(std::move(block));
-            blockSizes.push_back(uint32_t(size));
-        }
+        TakeStoredBlocks();
 
         std::string raw = folder + "/bench.bin";
         FILE* file = std::fopen(raw.c_str(), "wb");
@@ -92,6 +96,30 @@ struct Fixture
         if (std::system(command.c_str()) != 0)
             std::fprintf(stderr, "lz4 could not make the frame file\n");
         std::remove(raw.c_str());
+    }
+    void TakeStoredBlocks()
+    {
+        ArchiveStorageReader* reader = TavroNew<ArchiveStorageReader>(kMemFile);
+        if (reader->OpenArchive(archivePath.c_str(), 0) == 0)
+        {
+            storedStarts.push_back(0);
+            for (const ArchiveBlockInfo& block : reader->GetBlocksInfo().m_Blocks)
+            {
+                storedStarts.push_back(storedStarts.back() + block.m_CompressedSize);
+                blockSizes.push_back(block.m_UncompressedSize);
+            }
+            storedBytes.resize(storedStarts.back());
+            FILE* file = std::fopen(archivePath.c_str(), "rb");
+            bool read = file != nullptr &&
+                        fseeko(file, off_t(reader->GetHeader().DataPosition()), SEEK_SET) == 0 &&
+                        std::fread(storedBytes.data(), 1, storedBytes.size(), file) == storedBytes.size();
+            if (file != nullptr)
+                std::fclose(file);
+            if (!read)
+                std::fprintf(stderr, "could not take the stored blocks out of %s\n", archivePath.c_str());
+            reader->Close();
+        }
+        ThreadSharedObject::Release(reader, kMemFile);
     }
     ~Fixture()
     {
@@ -134,6 +162,12 @@ void ArchiveReaderReadsEveryNode(benchmark::State& state)
             }
         benchmark::DoNotOptimize(total);
         reader->Close();
+        if (total != kArchiveSize)
+        {
+            state.SkipWithError("the archive did not read whole");
+            ThreadSharedObject::Release(reader, kMemFile);
+            break;
+        }
         ThreadSharedObject::Release(reader, kMemFile);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kArchiveSize));
@@ -142,16 +176,24 @@ void ArchiveReaderReadsEveryNode(benchmark::State& state)
 void Lz4DecompressSafeLoop(benchmark::State& state)
 {
     Fixture& fixture = GetFixture();
-    std::vector<uint8_t> output(kChunkSize);
+    std::vector<uint8_t> buffer(kReadPiece);
+    if (fixture.blockSizes.empty())
+        state.SkipWithError("no stored blocks");
     for (auto _ : state)
     {
         uint64_t total = 0;
-        for (size_t i = 0; i < fixture.storedBlocks.size(); ++i)
+        for (size_t i = 0; i < fixture.blockSizes.size(); ++i)
         {
-            const std::vector<uint8_t>& block = fixture.storedBlocks[i];
-            int produced = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()),
-                                               reinterpret_cast<char*>(output.data()), int(block.size()),
-                                               int(fixture.blockSizes[i]));
+            uint64_t start = fixture.storedStarts[i];
+            int produced =
+                LZ4_decompress_safe(reinterpret_cast<const char*>(fixture.storedBytes.data() + start),
+                                    reinterpret_cast<char*>(buffer.data() + total % kReadPiece),
+                                    int(fixture.storedStarts[i + 1] - start), int(fixture.blockSizes[i]));
+            if (produced != int(fixture.blockSizes[i]))
+            {
+                state.SkipWithError("a block did not decode");
+                break;
+            }
             total += uint64_t(produced);
         }
         benchmark::DoNotOptimize(total);

@@ -1,6 +1,22 @@
 // Small-object allocation (batches of 64 blocks of 16-256 bytes, freed in
 // reverse order) through the memory manager against the C library heap, on one
 // thread and on eight.
+//
+// The one-thread ratios time the C library heap beside each allocator, in the
+// same benchmark: blocks of batches of each side alternate (which side goes
+// first alternates too) and each side's time is its own sum. Timed as two
+// separate runs, seconds apart, the ratios came out up to twice too high or
+// too low: the processors of this machine (virtual ones) do not run at one
+// speed. A plain arithmetic loop takes 100 ms on some and 280 ms on others,
+// which ones changes within a minute, and a one-thread run takes the speed of
+// the processor it lands on (a separate run of malloc/free took 455 or 890 ns
+// per batch by that alone, in any order and heap state: with address layout
+// randomisation off, and as the first run of a fresh process, too). Timed
+// alternately in one thread, both sides see the same processor at the same
+// moment, and the C heap serves operator new's blocks from the same thread
+// cache in the same state as its own. The eight-thread runs cover every
+// processor at once, so they stay separate runs of their own.
+#include <chrono>
 #include <cstdlib>
 
 #include "bench/support/BenchMain.h"
@@ -10,6 +26,10 @@
 namespace
 {
 constexpr int kBatch = 64;
+// Batches timed at a stretch on each side of a paired benchmark: long enough
+// that reading the clock costs well under one percent, short enough that both
+// sides see the same moment of the machine.
+constexpr int kPairBatches = 16;
 
 size_t SizeOf(int i)
 {
@@ -28,75 +48,166 @@ struct EngineThreadScope
     }
 };
 
-void BM_SystemMalloc(benchmark::State& state)
+void MallocBatch(void** blocks)
+{
+    for (int i = 0; i < kBatch; ++i)
+        blocks[i] = std::malloc(SizeOf(i));
+    benchmark::DoNotOptimize(blocks);
+    for (int i = kBatch - 1; i >= 0; --i)
+        std::free(blocks[i]);
+}
+
+void OperatorNewBatch(void** blocks)
+{
+    for (int i = 0; i < kBatch; ++i)
+        blocks[i] = ::operator new(SizeOf(i));
+    benchmark::DoNotOptimize(blocks);
+    for (int i = kBatch - 1; i >= 0; --i)
+        ::operator delete(blocks[i]);
+}
+
+// Engine code names its label as a constant, and so does each batch.
+template <MemLabelId Label> void LabelledBatch(void** blocks)
+{
+    for (int i = 0; i < kBatch; ++i)
+        blocks[i] = TAVRO_MALLOC(Label, SizeOf(i));
+    benchmark::DoNotOptimize(blocks);
+    for (int i = kBatch - 1; i >= 0; --i)
+        TAVRO_FREE(Label, blocks[i]);
+}
+
+// Runs run with the batch of the label (one of those the benchmarks use).
+template <class Run> void WithLabelledBatch(MemLabelId label, Run run)
+{
+    switch (label)
+    {
+    case kMemTempAlloc:
+        run(LabelledBatch<kMemTempAlloc>);
+        break;
+    case kMemTempJobAlloc:
+        run(LabelledBatch<kMemTempJobAlloc>);
+        break;
+    default:
+        run(LabelledBatch<kMemDefault>);
+        break;
+    }
+}
+
+template <class Batch> void RunBatches(benchmark::State& state, Batch batch)
 {
     void* blocks[kBatch];
     for (auto _ : state)
-    {
-        for (int i = 0; i < kBatch; ++i)
-            blocks[i] = std::malloc(SizeOf(i));
-        benchmark::DoNotOptimize(blocks);
-        for (int i = kBatch - 1; i >= 0; --i)
-            std::free(blocks[i]);
-    }
+        batch(blocks);
     state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void BM_SystemMalloc(benchmark::State& state)
+{
+    RunBatches(state, MallocBatch);
+}
+
+void BM_OperatorNew(benchmark::State& state)
+{
+    RunBatches(state, OperatorNewBatch);
 }
 
 void BM_LabelledAlloc(benchmark::State& state)
 {
     EngineThreadScope scope;
     MemLabelId label = MemLabelId(state.range(0));
-    void* blocks[kBatch];
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kBatch; ++i)
-            blocks[i] = TAVRO_MALLOC(label, SizeOf(i));
-        benchmark::DoNotOptimize(blocks);
-        for (int i = kBatch - 1; i >= 0; --i)
-            TAVRO_FREE(label, blocks[i]);
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    WithLabelledBatch(label, [&](auto batch) { RunBatches(state, batch); });
     state.SetLabel(GetMemoryLabelName(label));
 }
 
-void BM_OperatorNew(benchmark::State& state)
+template <class Batch> double TimeBatches(Batch batch, void** blocks)
+{
+    auto start = std::chrono::steady_clock::now();
+    for (int b = 0; b < kPairBatches; ++b)
+        batch(blocks);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The allocator's time per batch is the iteration time; the C heap's, timed
+// beside it, is the counter "malloc_ns".
+template <class Batch> void RunBesideMalloc(benchmark::State& state, Batch batch)
 {
     void* blocks[kBatch];
+    double mallocSeconds = 0;
+    bool mallocFirst = true;
     for (auto _ : state)
     {
-        for (int i = 0; i < kBatch; ++i)
-            blocks[i] = ::operator new(SizeOf(i));
-        benchmark::DoNotOptimize(blocks);
-        for (int i = kBatch - 1; i >= 0; --i)
-            ::operator delete(blocks[i]);
+        double own;
+        if (mallocFirst)
+        {
+            mallocSeconds += TimeBatches(MallocBatch, blocks);
+            own = TimeBatches(batch, blocks);
+        }
+        else
+        {
+            own = TimeBatches(batch, blocks);
+            mallocSeconds += TimeBatches(MallocBatch, blocks);
+        }
+        mallocFirst = !mallocFirst;
+        state.SetIterationTime(own / kPairBatches);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
+    state.counters["malloc_ns"] = mallocSeconds * 1e9 / kPairBatches / double(state.iterations());
+}
+
+void BM_OperatorNewBesideMalloc(benchmark::State& state)
+{
+    RunBesideMalloc(state, OperatorNewBatch);
+}
+
+void BM_LabelledAllocBesideMalloc(benchmark::State& state)
+{
+    EngineThreadScope scope;
+    MemLabelId label = MemLabelId(state.range(0));
+    WithLabelledBatch(label, [&](auto batch) { RunBesideMalloc(state, batch); });
+    state.SetLabel(GetMemoryLabelName(label));
+}
+
+// The paired runs count only their own side's time against the minimum run
+// time, and spend as long again on the C heap's side (their names carry the
+// minimum: "min_time:0.016").
+constexpr double kPairMinSeconds = 0.5 / kPairBatches / 2;
+
+BenchRatio Beside(const char* title, const char* measured, double goal, BenchGoal kind = BenchGoal::kAtMost)
+{
+    return BenchRatio{title, measured, "malloc_ns", goal, kind, BenchTime::kReal, true};
 }
 
 const BenchRatio kRatios[] = {
-    {"operator new/delete (label 8) vs glibc, 1 thread", "BM_OperatorNew/real_time/threads:1",
-     "BM_SystemMalloc/real_time/threads:1", 1.15},
+    Beside("operator new/delete (label 8) vs glibc, 1 thread",
+           "BM_OperatorNewBesideMalloc/min_time:0.016/manual_time", 1.15),
     {"operator new/delete (label 8) vs glibc, 8 threads", "BM_OperatorNew/real_time/threads:8",
      "BM_SystemMalloc/real_time/threads:8", 1.15},
-    {"default heap (label 5) vs glibc, 1 thread", "BM_LabelledAlloc/5/real_time/threads:1",
-     "BM_SystemMalloc/real_time/threads:1", 1.5},
+    Beside("default heap (label 5) vs glibc, 1 thread",
+           "BM_LabelledAllocBesideMalloc/5/min_time:0.016/manual_time", 1.5),
     {"default heap (label 5) vs glibc, 8 threads", "BM_LabelledAlloc/5/real_time/threads:8",
      "BM_SystemMalloc/real_time/threads:8", 2.0},
     {"default heap (label 5), 8 threads vs 1, cost per operation", "BM_LabelledAlloc/5/real_time/threads:8",
      "BM_LabelledAlloc/5/real_time/threads:1", 1.0, BenchGoal::kAtMost, BenchTime::kCpu},
     {"glibc, 8 threads vs 1, cost per operation (for comparison)", "BM_SystemMalloc/real_time/threads:8",
      "BM_SystemMalloc/real_time/threads:1", 0, BenchGoal::kAtMost, BenchTime::kCpu},
-    {"temporary stack (label 1) vs glibc, 1 thread", "BM_LabelledAlloc/1/real_time/threads:1",
-     "BM_SystemMalloc/real_time/threads:1", 2.0, BenchGoal::kAtLeastFaster},
+    Beside("temporary stack (label 1) vs glibc, 1 thread",
+           "BM_LabelledAllocBesideMalloc/1/min_time:0.016/manual_time", 2.0, BenchGoal::kAtLeastFaster),
     {"temporary stack (label 1) vs glibc, 8 threads", "BM_LabelledAlloc/1/real_time/threads:8",
      "BM_SystemMalloc/real_time/threads:8", 0, BenchGoal::kAtLeastFaster},
-    {"job scratch (label 2) vs glibc, 1 thread", "BM_LabelledAlloc/2/real_time/threads:1",
-     "BM_SystemMalloc/real_time/threads:1", 0},
+    Beside("job scratch (label 2) vs glibc, 1 thread",
+           "BM_LabelledAllocBesideMalloc/2/min_time:0.016/manual_time", 0),
     {"job scratch (label 2) vs glibc, 8 threads", "BM_LabelledAlloc/2/real_time/threads:8",
      "BM_SystemMalloc/real_time/threads:8", 2.0},
 };
 } // namespace
 
+BENCHMARK(BM_OperatorNewBesideMalloc)->UseManualTime()->MinTime(kPairMinSeconds);
+BENCHMARK(BM_LabelledAllocBesideMalloc)
+    ->Arg(kMemDefault)
+    ->Arg(kMemTempAlloc)
+    ->Arg(kMemTempJobAlloc)
+    ->UseManualTime()
+    ->MinTime(kPairMinSeconds);
 BENCHMARK(BM_SystemMalloc)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_OperatorNew)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_LabelledAlloc)

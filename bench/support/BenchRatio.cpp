@@ -32,6 +32,7 @@ struct Timing
 {
     double real = 0; // nanoseconds per iteration
     double cpu = 0;
+    std::map<std::string, double> counters;
 };
 
 // The console table as usual; besides, the median of every run (or the single
@@ -53,8 +54,10 @@ public:
             if (!median && !single)
                 continue;
             double scale = NanosecondsPerUnit(run.time_unit);
-            m_Timings[run.run_name.str()] =
-                Timing{run.GetAdjustedRealTime() * scale, run.GetAdjustedCPUTime() * scale};
+            Timing timing{run.GetAdjustedRealTime() * scale, run.GetAdjustedCPUTime() * scale, {}};
+            for (const auto& [name, counter] : run.counters)
+                timing.counters[name] = counter.value;
+            m_Timings[run.run_name.str()] = std::move(timing);
         }
     }
 
@@ -84,11 +87,16 @@ void PrintRatios(const RatioReporter& reporter, const BenchRatio* ratios, size_t
     {
         const BenchRatio& ratio = ratios[i];
         const Timing* measured = reporter.Find(ratio.measured);
-        const Timing* reference = reporter.Find(ratio.reference);
+        const Timing* reference = ratio.referenceIsCounter ? measured : reporter.Find(ratio.reference);
         if (measured == nullptr || reference == nullptr)
             continue;
         double m = ratio.time == BenchTime::kReal ? measured->real : measured->cpu;
         double r = ratio.time == BenchTime::kReal ? reference->real : reference->cpu;
+        if (ratio.referenceIsCounter)
+        {
+            auto counter = measured->counters.find(ratio.reference);
+            r = counter != measured->counters.end() ? counter->second : 0;
+        }
         if (m <= 0 || r <= 0)
             continue;
         if (!header)
@@ -109,8 +117,11 @@ void PrintRatios(const RatioReporter& reporter, const BenchRatio* ratios, size_t
                         faster ? "faster" : "the time", faster ? "at least" : "at most", ratio.goal,
                         met ? "met" : "MISSED");
         }
-        std::printf("      %s / %s%s\n", ratio.measured, ratio.reference,
-                    ratio.time == BenchTime::kCpu ? " (cpu time)" : "");
+        if (ratio.referenceIsCounter)
+            std::printf("      %s / its %s (timed beside it)\n", ratio.measured, ratio.reference);
+        else
+            std::printf("      %s / %s%s\n", ratio.measured, ratio.reference,
+                        ratio.time == BenchTime::kCpu ? " (cpu time)" : "");
     }
     std::fflush(stdout);
 }

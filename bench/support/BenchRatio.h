@@ -25,6 +25,12 @@ enum class BenchGoal
 
 // One ratio between two runs, named as the table names them
 // ("BM_OperatorNew/real_time/threads:8"), without the aggregate suffix.
+//
+// A ratio may instead take its reference from a counter of the measured run
+// itself (nanoseconds per iteration): a benchmark that times its reference
+// beside its own work, alternately in the same thread, compares the two under
+// the same conditions even where the machine's speed changes from one moment
+// or processor to the next. Then reference is the counter's name.
 struct BenchRatio
 {
     const char* title;
@@ -33,6 +39,7 @@ struct BenchRatio
     double goal; // 0: printed without a goal
     BenchGoal kind = BenchGoal::kAtMost;
     BenchTime time = BenchTime::kReal;
+    bool referenceIsCounter = false;
 };
 
 // Initialises the library from the command line (adding five repetitions and

@@ -1,5 +1,6 @@
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -21,9 +22,15 @@ constexpr uint64_t kStreamInputSize = 0x20000;
 // Bytes a stream decoder must be offered at once to begin (LZMA: its properties).
 constexpr uint64_t kStreamStartBytes = 5;
 // Whole blocks read one after another stage the stored bytes of the blocks
-// ahead too, in windows that double up to this size; a read elsewhere starts
-// again from one block.
-constexpr uint64_t kMaxReadAhead = 256 << 10;
+// ahead too, in windows of whole blocks that grow fourfold up to this size; a
+// read elsewhere starts again from one block. Each window read ahead costs a
+// wake of the read manager's thread, so a window spans several blocks; but
+// the window being decoded, the one being read and the caller's output all
+// stay in a core's cache only while windows are small: past a few hundred KB
+// the decoder's input comes from memory again, and the read costs more than
+// it hides.
+constexpr uint64_t kMaxReadAhead = 192 << 10;
+constexpr uint64_t kReadAheadGrowth = 4;
 constexpr uint64_t kStreamWindowFloor = 8 << 20;
 constexpr uint64_t kLegacySizeFieldOffset = 5; // the 8 size bytes follow the 5 property bytes
 constexpr uint64_t kLegacySizeFieldLength = 8;
@@ -39,6 +46,17 @@ enum DecodeStatus : int
     kDecodeFailed = -1,
     kDecodeReadFailed = -2,
 };
+// Sizes a staging buffer for a window it is about to be read over, so what it
+// held is not kept: growing copies nothing, and goes to capacity at once.
+void SizeWindowBuffer(dynamic_array<uint8_t>& buffer, uint64_t size, uint64_t capacity)
+{
+    if (buffer.capacity() < size)
+    {
+        buffer.clear_dealloc();
+        buffer.reserve(capacity > size ? capacity : size);
+    }
+    buffer.resize_uninitialized(size);
+}
 } // namespace
 
 // One decoded block (or window of a streamed block) shared through the cache.
@@ -482,12 +500,16 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t offset, uint64
         status = DecodeWholeBlockInto(block, buffer);
         if (status == kDecodeOK)
             count = size;
+        ReportDecodeFailure(block, status);
         return status >= 0;
     }
     if (entry == nullptr)
         entry = LoadBlock(block, status);
     if (entry == nullptr)
+    {
+        ReportDecodeFailure(block, status);
         return status >= 0;
+    }
 
     uint8_t* out = static_cast<uint8_t*>(buffer);
     uint64_t copied = 0;
@@ -511,7 +533,15 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t offset, uint64
     }
     ReleaseCachedBlock(entry);
     count = copied;
+    ReportDecodeFailure(block, status);
     return status >= 0;
+}
+
+void ArchiveStorageReader::ReportDecodeFailure(uint32_t block, int status) const
+{
+    if (status == kDecodeFailed)
+        ErrorFormat("Block %u of the archive file '%s' cannot be decoded: its data is damaged", block,
+                    m_ArchiveEntry.Path());
 }
 
 IDecompressor* ArchiveStorageReader::GetDecompressor(uint32_t kind)
@@ -760,15 +790,14 @@ int ArchiveStorageReader::StageStoredBytes(uint32_t block, const uint8_t*& bytes
     m_NextStagedBlock = block + 1;
     if (start < m_StagedStart || end > m_StagedStart + m_Staging.size())
     {
-        m_ReadAhead = sequential ? (m_ReadAhead * 2 < kMaxReadAhead ? m_ReadAhead * 2 : kMaxReadAhead)
-                                 : info.m_CompressedSize;
+        m_ReadAhead = sequential
+                          ? (m_ReadAhead * kReadAheadGrowth < kMaxReadAhead ? m_ReadAhead * kReadAheadGrowth
+                                                                            : kMaxReadAhead)
+                          : info.m_CompressedSize;
         if (!TakeReadAheadWindow(start, info.m_CompressedSize))
         {
-            uint64_t window = m_ReadAhead > info.m_CompressedSize ? m_ReadAhead : info.m_CompressedSize;
-            uint64_t storedEnd = m_StoredBlockStarts.back();
-            if (window > storedEnd - start)
-                window = storedEnd - start;
-            m_Staging.resize_uninitialized(window);
+            uint64_t window = WindowEnd(block, m_ReadAhead) - start;
+            SizeWindowBuffer(m_Staging, window, window);
             uint64_t got = 0;
             bool read = ReadStoredBytes(start, window, m_Staging.data(), got);
             m_Staging.resize_uninitialized(read ? got : 0);
@@ -783,6 +812,14 @@ int ArchiveStorageReader::StageStoredBytes(uint32_t block, const uint8_t*& bytes
     }
     bytes = m_Staging.data() + (start - m_StagedStart);
     return kDecodeOK;
+}
+
+uint64_t ArchiveStorageReader::WindowEnd(uint32_t block, uint64_t size) const
+{
+    const uint64_t* starts = m_StoredBlockStarts.data();
+    const uint64_t* last = starts + m_BlocksInfo.m_Blocks.size();
+    const uint64_t* end = std::upper_bound(starts + block + 1, last + 1, starts[block] + size) - 1;
+    return end > starts + block ? *end : starts[block + 1];
 }
 
 bool ArchiveStorageReader::TakeReadAheadWindow(uint64_t start, uint64_t size)
@@ -814,17 +851,12 @@ void ArchiveStorageReader::ReadAheadAfter(uint32_t block)
     if (next >= blockCount)
         return;
     uint64_t from = m_StoredBlockStarts[next];
-    uint64_t window = m_ReadAhead > m_BlocksInfo.m_Blocks[next].m_CompressedSize
-                          ? m_ReadAhead
-                          : m_BlocksInfo.m_Blocks[next].m_CompressedSize;
-    uint64_t storedEnd = m_StoredBlockStarts.back();
-    if (window > storedEnd - from)
-        window = storedEnd - from;
+    uint64_t window = WindowEnd(uint32_t(next), m_ReadAhead) - from;
     // The manager takes requests below 2 GiB; a source still arriving is read
     // only as far as it goes, on this thread.
     if (window == 0 || window >= (uint64_t(1) << 31) || !StoredBytesPresent(from, window))
         return;
-    m_ReadAheadBytes.resize_uninitialized(window);
+    SizeWindowBuffer(m_ReadAheadBytes, window, kMaxReadAhead);
     if (!m_ReadAheadIssued)
         m_ReadAheadRequest.path = m_ArchiveEntry.Path();
     m_ReadAheadRequest.buffer = m_ReadAheadBytes.data();
@@ -841,9 +873,10 @@ void ArchiveStorageReader::WaitForReadAhead()
     if (LoadRequestStatus(m_ReadAheadRequest) != kAsyncReadQueued)
         return;
     // A read the manager's thread has not begun (a busy machine, or other
-    // files ahead in its queue) is done here rather than waited for.
+    // files ahead in its queue) is taken back rather than waited for: the
+    // window is then read here through the archive's own open file.
     if (AsyncReadManager* manager = GetAsyncReadManager())
-        if (!manager->TryPerformHere(m_ReadAheadRequest))
+        if (!manager->Withdraw(m_ReadAheadRequest))
             manager->WaitForRequest(m_ReadAheadRequest);
 }
 

@@ -99,6 +99,9 @@ private:
     bool StoredBytesPresent(uint64_t position, uint64_t size);
     bool ReadFromBlock(uint32_t block, uint64_t offset, uint64_t size, void* buffer, uint64_t& count);
 
+    // A block whose stored bytes are all there but do not decode is reported
+    // (the read then fails); short data is not, it may yet arrive.
+    void ReportDecodeFailure(uint32_t block, int status) const;
     IDecompressor* GetDecompressor(uint32_t kind);
     ArchiveBlockCacheEntry* FindCachedBlock(uint32_t block, uint64_t offset);
     ArchiveBlockCacheEntry* LoadBlock(uint32_t block, int& status);
@@ -108,6 +111,10 @@ private:
     // Points bytes at the block's stored bytes in the staging buffer, reading
     // them (and, in order, some ahead) when they are not there yet.
     int StageStoredBytes(uint32_t block, const uint8_t*& bytes);
+    // The end of a window of at most size stored bytes from the start of
+    // block on, in whole blocks (a block cut at the end would be read again
+    // by the next window), and at least the block itself.
+    uint64_t WindowEnd(uint32_t block, uint64_t size) const;
     // Makes the read-ahead window the staged one when it holds [start, +size);
     // false (the window dropped) otherwise. Under m_StagingLock.
     bool TakeReadAheadWindow(uint64_t start, uint64_t size);

@@ -89,6 +89,17 @@ bool AsyncReadManager::TryPerformHere(AsyncReadRequest& request)
     return true;
 }
 
+bool AsyncReadManager::Withdraw(AsyncReadRequest& request)
+{
+    AutoLock lock(m_Mutex);
+    AsyncReadRequest** it = std::find(m_Queue.begin(), m_Queue.end(), &request);
+    if (it == m_Queue.end() || request.kind != kAsyncReadData)
+        return false;
+    m_Queue.erase(it);
+    __atomic_store_n(&request.status, int32_t(kAsyncReadIdle), __ATOMIC_RELEASE);
+    return true;
+}
+
 void AsyncReadManager::CloseCachedFile(const char* path)
 {
     AsyncReadRequest request;

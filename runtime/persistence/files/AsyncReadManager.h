@@ -73,6 +73,11 @@ public:
     // no longer queued: it is then the thread's to carry out. Waiting for a
     // thread that a busy machine has not scheduled costs more than the read.
     bool TryPerformHere(AsyncReadRequest& request);
+    // A data request the thread has not picked up yet is taken off the queue
+    // and left idle, unread (true), for a caller that can read it more
+    // cheaply itself. False when the thread already has it, or it is no
+    // longer queued: it is then the thread's to carry out.
+    bool Withdraw(AsyncReadRequest& request);
     // Returns when the thread has closed its open file of that path (call it
     // before the file is deleted or rewritten).
     void CloseCachedFile(const char* path);

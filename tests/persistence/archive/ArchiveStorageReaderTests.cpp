@@ -146,8 +146,10 @@ TEST(ArchiveStorageReaderTest, DamagedCompressedBlockFailsAndFreesItsEntry)
     ASSERT_EQ(reader->ReadHeader(archive.Entry(), 0), 0);
     Bytes buffer(4000);
     uint64_t count = 0;
+    ReportCapture log;
     for (int attempt = 0; attempt < 3; ++attempt)
         EXPECT_FALSE(reader->Read(0, 4000, buffer.data(), count));
+    EXPECT_EQ(log.CountContaining("Block 0 of the archive file"), 3);
     ASSERT_TRUE(reader->Read(4000, 4000, buffer.data(), count));
     EXPECT_EQ(buffer, data);
     EXPECT_LE(reader->GetCacheEntryCount(), 1u);
@@ -636,6 +638,79 @@ TEST(ArchiveStorageReaderTest, ReadAheadOnTheReadThreadGivesTheDataInAnyOrder)
             ASSERT_TRUE(std::equal(piece.begin(), piece.end(), nodes[0].data.begin() + long(chunk * kChunk)))
                 << chunk;
         }
+        reader->Close();
+    }
+}
+
+// Read in order with the read manager running, a block whose stored bytes are
+// damaged fails the read that reaches it, with an error, and the blocks after
+// it read right again; a file cut short before it was opened reads right up
+// to the cut and then short, never wrong.
+TEST(ArchiveStorageReaderTest, DamagedOrCutArchivesReadAheadFailCleanly)
+{
+    struct ManagerScope
+    {
+        ManagerScope() { CreateAsyncReadManager(); }
+        ~ManagerScope() { DestroyAsyncReadManager(); }
+    } manager;
+    TemporaryFolder folder;
+    constexpr uint32_t kChunk = 8192;
+    constexpr uint64_t kChunks = 64;
+    constexpr uint64_t kDamaged = 37;
+    std::vector<TestNode> nodes = {{"data", PatternBytes(kChunk * kChunks, 9), 0}};
+    WriterLayout layout;
+    layout.blocksInfoAtStart = true;
+    layout.chunkSize = kChunk;
+    struct Case
+    {
+        const char* name;
+        bool damage; // else cut in the middle of the damaged block
+    };
+    for (const Case& c : {Case{"damaged block", true}, Case{"cut file", false}})
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = folder / (std::string(c.name) + ".tavro");
+        ASSERT_TRUE(WriteTestArchive(path, nodes, layout));
+        uint64_t blockStart = 0;
+        uint64_t blockSize = 0;
+        {
+            ReaderHandle probe;
+            ASSERT_EQ(probe->OpenArchive(path.c_str(), 0), 0);
+            const dynamic_array<ArchiveBlockInfo>& blocks = probe->GetBlocksInfo().m_Blocks;
+            ASSERT_EQ(blocks.size(), kChunks);
+            blockStart = probe->GetHeader().DataPosition();
+            for (uint64_t i = 0; i < kDamaged; ++i)
+                blockStart += blocks[i].m_CompressedSize;
+            blockSize = blocks[kDamaged].m_CompressedSize;
+            probe->Close();
+        }
+        Bytes file = ReadWholeFile(path);
+        if (c.damage)
+            std::fill(file.begin() + long(blockStart), file.begin() + long(blockStart + blockSize), 0xFF);
+        else
+            file.resize(blockStart + blockSize / 2);
+        ASSERT_TRUE(WriteWholeFile(path, file));
+
+        ReportCapture log;
+        ReaderHandle reader;
+        ASSERT_EQ(reader->OpenArchive(path.c_str(), 0), 0);
+        Bytes piece(kChunk);
+        for (uint64_t chunk = 0; chunk < kChunks; ++chunk)
+        {
+            uint64_t got = 0;
+            bool read = reader->Read(chunk * kChunk, kChunk, piece.data(), got);
+            bool right = got == kChunk &&
+                         std::equal(piece.begin(), piece.end(), nodes[0].data.begin() + long(chunk * kChunk));
+            if (chunk < kDamaged)
+                ASSERT_TRUE(read && right) << chunk;
+            else if (c.damage && chunk == kDamaged)
+                ASSERT_FALSE(read) << chunk;
+            else if (c.damage)
+                ASSERT_TRUE(read && right) << chunk;
+            else
+                ASSERT_TRUE(read && got == 0) << chunk;
+        }
+        EXPECT_EQ(log.CountContaining("cannot be decoded"), c.damage ? 1 : 0);
         reader->Close();
     }
 }

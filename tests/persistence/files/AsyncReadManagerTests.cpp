@@ -215,6 +215,54 @@ TEST_F(AsyncReads, QueuedReadsMayBeCarriedOutByTheCaller)
     EXPECT_TRUE(capture.Contains("Could not open file"));
 }
 
+// A queued read taken back before the thread begins it is left idle and
+// unread, and the thread never touches its buffer afterwards (the owner may
+// free it at once); one the thread already has is carried out as usual.
+TEST_F(AsyncReads, QueuedReadsMayBeWithdrawn)
+{
+    std::string content(1 << 16, 'w');
+    WriteTestFile(m_Folder / "withdrawn", content);
+    constexpr int kRequests = 32;
+    std::vector<std::string> buffers(kRequests, std::string(content.size(), '#'));
+    std::vector<AsyncReadRequest> requests(kRequests);
+    AsyncReadManager& manager = *GetAsyncReadManager();
+    for (int i = 0; i < kRequests; ++i)
+    {
+        requests[size_t(i)].path.assign(m_Folder / "withdrawn");
+        requests[size_t(i)].buffer = buffers[size_t(i)].data();
+        requests[size_t(i)].size = content.size();
+        manager.Request(requests[size_t(i)]);
+    }
+    for (int i = kRequests - 1; i >= 0; --i)
+    {
+        AsyncReadRequest& request = requests[size_t(i)];
+        if (manager.Withdraw(request))
+        {
+            EXPECT_EQ(LoadRequestStatus(request), kAsyncReadIdle) << i;
+            buffers[size_t(i)].assign(content.size(), '#');
+            continue;
+        }
+        manager.WaitForRequest(request);
+        EXPECT_EQ(LoadRequestStatus(request), kAsyncReadDone) << i;
+        EXPECT_EQ(buffers[size_t(i)], content) << i;
+        EXPECT_FALSE(manager.Withdraw(request));
+    }
+    // Every request is finished or withdrawn; a read queued now is the last
+    // one the thread does, and withdrawn buffers stay as they were left.
+    AsyncReadRequest last;
+    std::string lastBuffer(content.size(), '#');
+    last.path.assign(m_Folder / "withdrawn");
+    last.buffer = lastBuffer.data();
+    last.size = content.size();
+    manager.Request(last);
+    manager.WaitForRequest(last);
+    for (int i = 0; i < kRequests; ++i)
+        if (LoadRequestStatus(requests[size_t(i)]) == kAsyncReadIdle)
+            EXPECT_EQ(buffers[size_t(i)], std::string(content.size(), '#')) << i;
+    AsyncReadRequest idle;
+    EXPECT_FALSE(manager.Withdraw(idle));
+}
+
 TEST_F(AsyncReads, TheThreadCarriesItsName)
 {
     // The system keeps the first 15 characters of a thread's name.
