@@ -87,12 +87,13 @@ TEST_F(UnusedAssetTest, WhatTheSceneReachesStaysAndTheRestGoes)
     GameObject& holder = *CreateGameObject("Holder", "Transform", "MeshRenderer", nullptr);
     auto* renderer = static_cast<TestRenderer*>(holder.FindComponentExact(TestRenderer::kClassID));
     renderer->m_Materials.push_back(PPtr<Object>(material->GetInstanceID()));
+    int32_t unusedID = unused->GetInstanceID();
 
     UnloadUnusedAssetsNow(false);
     EXPECT_TRUE(Alive(used->GetInstanceID()));
     EXPECT_TRUE(Alive(material->GetInstanceID()));
     EXPECT_TRUE(Alive(kept->GetInstanceID()));
-    EXPECT_FALSE(Alive(unused->GetInstanceID()));
+    EXPECT_FALSE(Alive(unusedID));
     EXPECT_TRUE(Alive(holder.GetInstanceID()));
 
     int32_t usedID = used->GetInstanceID();
@@ -162,8 +163,8 @@ TEST_F(UnusedAssetTest, TheManagedHeapKeepsWhatItHoldsOnlyWhenIncluded)
 
     scripting.calls.clear();
     UnloadUnusedAssetsNow(false);
-    EXPECT_FALSE(Alive(mesh->GetInstanceID()));
-    EXPECT_FALSE(Alive(statics->GetInstanceID()));
+    EXPECT_FALSE(Alive(scripting.heldByBehaviour));
+    EXPECT_FALSE(Alive(scripting.heldByStatics));
     EXPECT_TRUE(scripting.calls.empty());
 }
 
