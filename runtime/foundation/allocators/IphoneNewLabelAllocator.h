@@ -34,6 +34,10 @@ public:
         std::free(ptr);
         return true;
     }
+    // False for every block of the C heap, and true only for addresses in the
+    // span of the foreign heap's ranges: one comparison against two fixed
+    // values, for delete's inline path.
+    bool MayBeForeign(const void* ptr) const { return ptr >= m_ForeignSpan.begin && ptr < m_ForeignSpan.end; }
     // True for a C heap block: any address of the user address space outside
     // the foreign heap and the calling thread's stack. The memory manager asks
     // every other allocator first (see MemoryManager::FindOwningAllocator).
@@ -44,12 +48,7 @@ public:
 
 private:
     // One comparison against the span of all ranges decides nearly every call.
-    bool IsForeign(const void* ptr) const
-    {
-        if (ptr < m_ForeignSpan.begin || ptr >= m_ForeignSpan.end)
-            return false;
-        return IsForeignInSpan(ptr);
-    }
+    bool IsForeign(const void* ptr) const { return MayBeForeign(ptr) && IsForeignInSpan(ptr); }
     bool IsForeignInSpan(const void* ptr) const;
 
     AddressRange m_ForeignSpan = {};

@@ -22,8 +22,7 @@ size_t OverflowSize(MemLabelId label, const void* ptr)
 StackAllocator::StackAllocator(size_t blockSize, MemLabelId overflowLabel, const char* name)
     : BaseAllocator(name), m_OverflowLabel(overflowLabel)
 {
-    m_Block = static_cast<char*>(LowLevelAllocator::Malloc(blockSize));
-    m_BlockSize = m_Block != nullptr ? blockSize : 0;
+    SetBlock(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)), blockSize);
     AddReserved(m_BlockSize);
 }
 
@@ -36,9 +35,21 @@ void* StackAllocator::Allocate(size_t size, int align)
 {
     if (align < 1)
         align = 1;
+    // A block of no bytes still takes one, so that its address lies inside
+    // the block even when it is the last (the memory manager's fast path
+    // asks for one byte already).
     if (m_Block != nullptr)
-        if (void* user = AllocateInBlock(size, align))
+    {
+        if (void* user = AllocateInBlock(size != 0 ? size : 1, align))
+        {
+            if (size == 0)
+            {
+                HeaderOf(user)->sizeAndFreed = 0;
+                RegisterResize(1, 0);
+            }
             return user;
+        }
+    }
     // Silent on failure: the memory manager then serves the request elsewhere.
     void* ptr = LabelledAlloc(m_OverflowLabel, size, MemAlignment(OverflowAlign(align)),
                               kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
@@ -91,12 +102,14 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int align)
     }
     Header* header = HeaderOf(ptr);
     size_t oldSize = header->sizeAndFreed >> 1;
-    char* blockEnd = m_Block + m_BlockSize;
+    char* blockEnd = m_End;
     size_t freeBehindTop = size_t(blockEnd - FreeStart());
     bool aligned = (reinterpret_cast<uintptr_t>(ptr) & uintptr_t(align - 1)) == 0;
     if ((size <= oldSize || ptr == m_Top) && aligned && size < oldSize + freeBehindTop && size < kMaxRequest)
     {
         header->sizeAndFreed = uint32_t(size) * 2;
+        if (ptr == m_Top)
+            m_FreeStart = FreeStartAbove(m_Top);
         RegisterResize(oldSize, size);
         return ptr;
     }
@@ -134,8 +147,7 @@ bool StackAllocator::Resize(size_t newSize)
         return false;
     LowLevelAllocator::Free(m_Block);
     RemoveReserved(m_BlockSize);
-    m_Block = block;
-    m_BlockSize = newSize;
+    SetBlock(block, newSize);
     AddReserved(m_BlockSize);
     return true;
 }

@@ -65,17 +65,24 @@ private:
     {
         return (value + align - 1) & ~uintptr_t(align - 1);
     }
+    // The free space always starts on this alignment (the header's, padded to
+    // the usual alignment of requests), so that the usual bump rounds nothing
+    // on its way from one free start to the next: the next request's address
+    // waits only for this one's load, add and store.
+    static constexpr size_t kFreeStartAlign = 16;
     // The header holds a pointer: a request aligned below that is served at
     // the header's own alignment, so that the header is never misaligned.
     template <class Align> void* Bump(size_t size, Align alignment)
     {
         size_t align = alignment < alignof(Header) ? alignof(Header) : size_t(alignment);
-        uintptr_t a = RoundUp(reinterpret_cast<uintptr_t>(FreeStart()), align);
+        uintptr_t a = reinterpret_cast<uintptr_t>(m_FreeStart);
+        if (align > kFreeStartAlign)
+            a = RoundUp(a, align);
         size_t headerSpace = RoundUp(sizeof(Header), align);
-        uintptr_t end = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
+        uintptr_t end = reinterpret_cast<uintptr_t>(m_End);
         if (size >= kMaxRequest || a >= end)
             return nullptr;
-        size_t need = RoundUp(size + headerSpace, align);
+        size_t need = RoundUp(size + headerSpace, kFreeStartAlign);
         if (need > end - a)
             return nullptr;
         char* user = reinterpret_cast<char*>(a + headerSpace);
@@ -83,6 +90,7 @@ private:
         header->previousTop = m_Top;
         header->sizeAndFreed = uint32_t(size) * 2;
         m_Top = user;
+        m_FreeStart = reinterpret_cast<char*>(a + need);
         CountAllocation(1);
         AddUsed(size);
         return user;
@@ -94,11 +102,25 @@ private:
     bool InBlock(const void* ptr) const
     {
         const char* p = static_cast<const char*>(ptr);
-        return p >= m_Block && p < m_Block + m_BlockSize;
+        return p >= m_Block && p < m_End;
     }
-    char* FreeStart() const
+    char* FreeStart() const { return m_FreeStart; }
+    // Where the free space begins with top as the top block (null: none).
+    char* FreeStartAbove(char* top) const
     {
-        return m_Top == nullptr ? m_Block : m_Top + (HeaderOf(m_Top)->sizeAndFreed >> 1);
+        if (top == nullptr)
+            return m_Block;
+        return reinterpret_cast<char*>(
+            RoundUp(reinterpret_cast<uintptr_t>(top) + (HeaderOf(top)->sizeAndFreed >> 1), kFreeStartAlign));
+    }
+    // The block's usable bytes end on the free start's alignment, so that a
+    // rounded free start never passes the end.
+    void SetBlock(char* block, size_t size)
+    {
+        m_Block = block;
+        m_BlockSize = block != nullptr ? size : 0;
+        m_FreeStart = m_Block;
+        m_End = m_Block + (m_BlockSize & ~(kFreeStartAlign - 1));
     }
     void FreeInBlock(void* ptr)
     {
@@ -116,12 +138,17 @@ private:
         while (top != nullptr && (HeaderOf(top)->sizeAndFreed & 1) != 0)
             top = HeaderOf(top)->previousTop;
         m_Top = top;
+        m_FreeStart = FreeStartAbove(top);
     }
 
+    // The bump reads these three only: the top block, where the next one may
+    // start and the end of the usable bytes.
+    char* m_Top = nullptr;
+    char* m_FreeStart = nullptr;
+    char* m_End = nullptr;
     char* m_Block = nullptr;
     size_t m_BlockSize = 0;
     MemLabelId m_OverflowLabel;
-    char* m_Top = nullptr;
     size_t m_OverflowLive = 0;
     size_t m_OverflowPeak = 0;
 };

@@ -210,13 +210,16 @@ template <class LLAlloc> struct TavroDefaultAllocator<LLAlloc>::ThreadCache
     std::atomic<int64_t> allocations{0}; // each also brings or takes its bookkeeping
     // Leaves this thread found lately, by 8 KiB granule (tables stay while
     // caches are on, so a leaf once found stays valid). A 64 KiB run spans
-    // eight leaves, and a thread frees into runs of every class.
+    // eight leaves, a thread frees into runs of every class, and runs taken
+    // one after another lie one after another: indexed by the granule's low
+    // bits, the entries cover 2 MiB of consecutive runs without two sharing
+    // an entry (64 entries made the sixteen classes' runs take turns).
     struct RecentLeaf
     {
         uintptr_t key;
         const uint64_t* leaf;
     };
-    static constexpr unsigned kRecentLeaves = 64;
+    static constexpr unsigned kRecentLeaves = 256;
     RecentLeaf recentLeaves[kRecentLeaves] = {};
 
     void Change(std::atomic<int64_t>& field, int64_t by)
@@ -425,7 +428,8 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::IsInBitmap(const v
 
 // The same through the thread's recent leaves: one load instead of the walk.
 template <class LLAlloc>
-bool TavroDefaultAllocator<LLAlloc>::IsInBitmap(ThreadCache& cache, const void* ptr) const
+[[gnu::always_inline]] inline bool TavroDefaultAllocator<LLAlloc>::IsInBitmap(ThreadCache& cache,
+                                                                              const void* ptr) const
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
     if ((address & 15) != 0)
@@ -522,7 +526,8 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::EnableThreadCaches
 }
 
 template <class LLAlloc>
-typename TavroDefaultAllocator<LLAlloc>::ThreadCache* TavroDefaultAllocator<LLAlloc>::CallingThreadCache()
+[[gnu::always_inline]] inline typename TavroDefaultAllocator<LLAlloc>::ThreadCache*
+TavroDefaultAllocator<LLAlloc>::CallingThreadCache()
 {
     CacheEntry& entry = t_ThreadCaches.entries[m_CacheSlot];
     ThreadCache* cache = static_cast<ThreadCache*>(entry.cache);
@@ -532,7 +537,8 @@ typename TavroDefaultAllocator<LLAlloc>::ThreadCache* TavroDefaultAllocator<LLAl
 }
 
 template <class LLAlloc>
-typename TavroDefaultAllocator<LLAlloc>::ThreadCache* TavroDefaultAllocator<LLAlloc>::MakeThreadCache()
+[[gnu::noinline]] typename TavroDefaultAllocator<LLAlloc>::ThreadCache*
+TavroDefaultAllocator<LLAlloc>::MakeThreadCache()
 {
     ThreadCacheTable& table = t_ThreadCaches;
     if (table.ended)
@@ -851,38 +857,51 @@ template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::MakeBlock(size_t 
     return user;
 }
 
-// The peak is noted when a bin is refilled (the shared heap's own blocks note
-// theirs as they are made).
 template <class LLAlloc>
-void* TavroDefaultAllocator<LLAlloc>::AllocateFromCache(ThreadCache& cache, size_t size)
+[[gnu::always_inline]] inline void
+TavroDefaultAllocator<LLAlloc>::TakeFromBin(ThreadCache& cache, int sizeClass, void* user, size_t size)
 {
-    int sizeClass = SizeClassOf(size);
-    void* user = cache.bins[sizeClass];
-    bool refilled = false;
-    if (user == nullptr)
-    {
-        if (!RefillBin(cache, sizeClass))
-            return MakeBlock(size, kDefaultAlign);
-        user = cache.bins[sizeClass];
-        refilled = true;
-    }
     cache.bins[sizeClass] = *static_cast<void**>(user);
     --cache.counts[sizeClass];
     StoreHeader(user, (uint64_t(size) * 2) | kClassBlockBit);
     cache.Change(cache.used, int64_t(size));
     cache.Change(cache.allocations, 1);
-    if (refilled)
-        NotePeakOfCaches();
+}
+
+// The peak is noted when a bin is refilled (the shared heap's own blocks note
+// theirs as they are made).
+template <class LLAlloc>
+[[gnu::noinline]] void* TavroDefaultAllocator<LLAlloc>::AllocateAfterRefill(ThreadCache& cache, size_t size)
+{
+    int sizeClass = SizeClassOf(size);
+    if (!RefillBin(cache, sizeClass))
+        return MakeBlock(size, kDefaultAlign);
+    void* user = cache.bins[sizeClass];
+    TakeFromBin(cache, sizeClass, user, size);
+    NotePeakOfCaches();
     return user;
 }
 
-// ptr is a live class block of this heap.
-template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::FreeIntoCache(ThreadCache& cache, void* ptr)
+// Inline in every caller: the refill and the flush are the only calls left.
+template <class LLAlloc>
+[[gnu::always_inline]] inline void* TavroDefaultAllocator<LLAlloc>::AllocateFromCache(ThreadCache& cache,
+                                                                                      size_t size)
 {
-    uint64_t header = ReadHeader(ptr);
+    int sizeClass = SizeClassOf(size);
+    void* user = cache.bins[sizeClass];
+    if (user == nullptr) [[unlikely]]
+        return AllocateAfterRefill(cache, size);
+    TakeFromBin(cache, sizeClass, user, size);
+    return user;
+}
+
+template <class LLAlloc>
+[[gnu::always_inline]] inline bool TavroDefaultAllocator<LLAlloc>::FreeIntoCache(ThreadCache& cache,
+                                                                                 void* ptr, uint64_t header)
+{
     size_t size = SizeOf(header);
     int sizeClass = SizeClassOf(size == 0 ? 1 : size);
-    if (cache.counts[sizeClass] >= kBinCapacity)
+    if (cache.counts[sizeClass] >= kBinCapacity) [[unlikely]]
         FlushBin(cache, sizeClass, kBinCapacity / 2);
     StoreHeader(ptr, header | kCachedBit);
     *static_cast<void**>(ptr) = cache.bins[sizeClass];
@@ -893,7 +912,38 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::FreeIntoCache(Thre
     return true;
 }
 
+// ptr is a live class block of this heap.
+template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::FreeIntoCache(ThreadCache& cache, void* ptr)
+{
+    return FreeIntoCache(cache, ptr, ReadHeader(ptr));
+}
+
+// The small paths come in two: the usual case calls nothing (so it saves no
+// registers), and anything else (no cache yet, an empty or full bin, a leaf
+// not found lately) goes to the whole path, which answers the same.
+template <class LLAlloc>
+[[gnu::always_inline]] inline typename TavroDefaultAllocator<LLAlloc>::ThreadCache*
+TavroDefaultAllocator<LLAlloc>::CallingThreadCacheIfMade()
+{
+    ThreadCache* cache = static_cast<ThreadCache*>(t_ThreadCaches.entries[m_CacheSlot].cache);
+    return cache != nullptr && cache->owner.load(std::memory_order_relaxed) == this ? cache : nullptr;
+}
+
 template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::AllocateSmall(size_t size)
+{
+    ThreadCache* cache = CallingThreadCacheIfMade();
+    if (cache == nullptr) [[unlikely]]
+        return AllocateSmallInFull(size);
+    int sizeClass = SizeClassOf(size);
+    void* user = cache->bins[sizeClass];
+    if (user == nullptr) [[unlikely]]
+        return AllocateSmallInFull(size);
+    TakeFromBin(*cache, sizeClass, user, size);
+    return user;
+}
+
+template <class LLAlloc>
+[[gnu::noinline]] void* TavroDefaultAllocator<LLAlloc>::AllocateSmallInFull(size_t size)
 {
     ThreadCache* cache = CallingThreadCache();
     return cache != nullptr ? AllocateFromCache(*cache, size) : nullptr;
@@ -901,12 +951,42 @@ template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::AllocateSmall(siz
 
 template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::TryDeallocateSmall(void* ptr)
 {
+    ThreadCache* cache = CallingThreadCacheIfMade();
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (cache == nullptr || (address & 15) != 0) [[unlikely]]
+        return TryDeallocateSmallInFull(ptr);
+    uintptr_t key = address >> 13;
+    const typename ThreadCache::RecentLeaf& recent = cache->recentLeaves[key % ThreadCache::kRecentLeaves];
+    if (recent.key != key || recent.leaf == nullptr) [[unlikely]]
+        return TryDeallocateSmallInFull(ptr);
+    if (((LoadShared(&recent.leaf[(address >> 9) & 15]) >> ((address >> 4) & 31)) & 1) == 0)
+        return false;
+    uint64_t header = ReadHeader(ptr);
+    if ((header & (kCachedBit | kClassBlockBit)) != kClassBlockBit)
+        return false;
+    size_t size = SizeOf(header);
+    int sizeClass = SizeClassOf(size == 0 ? 1 : size);
+    if (cache->counts[sizeClass] >= kBinCapacity) [[unlikely]]
+        return TryDeallocateSmallInFull(ptr);
+    StoreHeader(ptr, header | kCachedBit);
+    *static_cast<void**>(ptr) = cache->bins[sizeClass];
+    cache->bins[sizeClass] = ptr;
+    ++cache->counts[sizeClass];
+    cache->Change(cache->used, -int64_t(size));
+    cache->Change(cache->allocations, -1);
+    return true;
+}
+
+template <class LLAlloc>
+[[gnu::noinline]] bool TavroDefaultAllocator<LLAlloc>::TryDeallocateSmallInFull(void* ptr)
+{
     ThreadCache* cache = CallingThreadCache();
     if (cache == nullptr || !IsInBitmap(*cache, ptr))
         return false;
-    if ((ReadHeader(ptr) & (kCachedBit | kClassBlockBit)) != kClassBlockBit)
+    uint64_t header = ReadHeader(ptr);
+    if ((header & (kCachedBit | kClassBlockBit)) != kClassBlockBit)
         return false;
-    return FreeIntoCache(*cache, ptr);
+    return FreeIntoCache(*cache, ptr, header);
 }
 
 template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t size, int align)

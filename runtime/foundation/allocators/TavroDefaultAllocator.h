@@ -150,9 +150,17 @@ private:
     void NotePeakOfCaches();
 
     ThreadCache* CallingThreadCache();
+    // The calling thread's cache when it has one already, or null.
+    ThreadCache* CallingThreadCacheIfMade();
+    void* AllocateSmallInFull(size_t size);
+    bool TryDeallocateSmallInFull(void* ptr);
     ThreadCache* MakeThreadCache();
     void* AllocateFromCache(ThreadCache& cache, size_t size);
+    void* AllocateAfterRefill(ThreadCache& cache, size_t size);
+    void TakeFromBin(ThreadCache& cache, int sizeClass, void* user, size_t size);
     bool FreeIntoCache(ThreadCache& cache, void* ptr);
+    // The same with ptr's header already read.
+    bool FreeIntoCache(ThreadCache& cache, void* ptr, uint64_t header);
     // Gives blocks of one size class back, keeping keep of them.
     void FlushBin(ThreadCache& cache, int sizeClass, uint32_t keep);
     void FlushCache(ThreadCache& cache);

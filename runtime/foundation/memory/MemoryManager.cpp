@@ -82,13 +82,21 @@ MemoryManager::MemoryManager()
         m_CustomSlots[k] = uintptr_t(k + 1);
 }
 
+namespace
+{
+[[gnu::noinline]] MemoryManager& MakeMemoryManager()
+{
+    TavroLinkGlobalNewDelete();
+    g_Manager = NewInStaticArea<MemoryManager>();
+    return *g_Manager;
+}
+} // namespace
+
+// Small, so that the entry points of this file take it inline.
 MemoryManager& GetMemoryManager()
 {
-    if (g_Manager == nullptr)
-    {
-        TavroLinkGlobalNewDelete();
-        g_Manager = NewInStaticArea<MemoryManager>();
-    }
+    if (g_Manager == nullptr) [[unlikely]]
+        return MakeMemoryManager();
     return *g_Manager;
 }
 
@@ -454,10 +462,17 @@ void MemoryManager::OutOfMemory(uint64_t size, int32_t align, MemLabelId label, 
     ReportMessage(text.c_str(), 0, file, line, kLogModeOutOfMemory, 0);
 }
 
+// The thread cache's path is taken here, before the manager's routine, so
+// that a small block costs one call into the heap.
 void* LabelledAllocThroughManager(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options,
                                   const char* file, int32_t line)
 {
-    return GetMemoryManager().Allocate(size, AlignmentBytes(align), label, options, file, line);
+    MemoryManager& manager = GetMemoryManager();
+    if (size - 1 < DefaultHeap::kLargestCachedSize && AlignmentBytes(align) <= 16)
+        if (DefaultHeap* heap = manager.GetCachedHeap(label))
+            if (void* ptr = heap->AllocateSmall(size_t(size)))
+                return ptr;
+    return manager.Allocate(size, AlignmentBytes(align), label, options, file, line);
 }
 
 void* LabelledAllocNoOptions(MemLabelId label, uint64_t size, MemAlignment align, const char* file,
@@ -474,7 +489,11 @@ void* LabelledRealloc(MemLabelId label, void* ptr, uint64_t size, MemAlignment a
 
 void LabelledFreeThroughManager(MemLabelId label, void* ptr)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    MemoryManager& manager = GetMemoryManager();
+    if (DefaultHeap* heap = manager.GetCachedHeap(label))
+        if (ptr != nullptr && heap->TryDeallocateSmall(ptr))
+            return;
+    manager.Deallocate(ptr, label);
 }
 
 TempAllocString FormatTempString(const char* format, ...)

@@ -147,6 +147,13 @@ public:
     // Frame maintenance of the calling thread's stack allocator alone.
     void ThreadTempFrameMaintenance();
 
+    // The heap with thread caches that serves the label, or null: the entry
+    // points try its cache first for small blocks.
+    TavroDefaultAllocator<LowLevelAllocator>* GetCachedHeap(MemLabelId label) const
+    {
+        return unsigned(label) < unsigned(kMemLabelCount) ? m_CachedHeaps[label] : nullptr;
+    }
+
     // The label's allocator; none for an empty custom slot or an unknown label.
     BaseAllocator* GetAllocator(MemLabelId label);
     BaseAllocator* FindOwningAllocator(const void* ptr);

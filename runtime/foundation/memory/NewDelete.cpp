@@ -16,6 +16,13 @@
 
 void TavroLinkGlobalNewDelete() {}
 
+// new and delete call the C heap through its address in the global offset
+// table rather than through a stub that jumps there: one jump less on each.
+#if defined(__GNUC__) && !defined(__clang__)
+extern "C" void* malloc(std::size_t size) noexcept __attribute__((noplt));
+extern "C" void free(void* ptr) noexcept __attribute__((noplt));
+#endif
+
 namespace
 {
 [[gnu::noinline, gnu::cold]] void* NewThroughManager(std::size_t size, int32_t align, const char* file)
@@ -28,27 +35,38 @@ namespace
     return ptr;
 }
 
+// malloc(0) gives a block of its own, as new of zero bytes must.
 inline void* NewThrowing(std::size_t size, int32_t align, const char* file)
 {
     if (align <= 16 && g_NewDeleteAllocator.load(std::memory_order_acquire) != nullptr)
-        if (void* ptr = std::malloc(size != 0 ? size : 4))
+        if (void* ptr = std::malloc(size))
             return ptr;
     return NewThroughManager(size, align, file);
 }
 
-[[gnu::noinline, gnu::cold]] void DeleteThroughManager(void* ptr) noexcept
-{
-    LabelledFreeNoExcept(kMemNewDelete, ptr);
-}
-
-inline void Delete(void* ptr) noexcept
+// Everything that is not plainly a C heap block: null, a block that may be the
+// bootstrap heap's, any block before set-up or after shutdown.
+[[gnu::noinline, gnu::cold]] void DeleteOtherwise(void* ptr) noexcept
 {
     if (ptr == nullptr)
         return;
     if (IphoneNewLabelAllocator* heap = g_NewDeleteAllocator.load(std::memory_order_acquire))
         if (heap->TryDeallocate(ptr))
             return;
-    DeleteThroughManager(ptr);
+    LabelledFreeNoExcept(kMemNewDelete, ptr);
+}
+
+// The usual case calls free and nothing else (a tail call, no registers
+// kept); null goes there too, as free takes it.
+inline void Delete(void* ptr) noexcept
+{
+    IphoneNewLabelAllocator* heap = g_NewDeleteAllocator.load(std::memory_order_acquire);
+    if (heap != nullptr && !heap->MayBeForeign(ptr))
+    {
+        std::free(ptr);
+        return;
+    }
+    DeleteOtherwise(ptr);
 }
 
 int32_t AlignOf(std::align_val_t align)

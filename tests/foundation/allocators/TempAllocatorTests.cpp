@@ -86,6 +86,40 @@ TEST(StackAllocator, SmallAlignmentsKeepTheHeadersAligned)
     EXPECT_EQ(stack.GetAllocatedMemorySize(), 0u);
 }
 
+// The block's usable bytes end on a 16-byte step: a block that is not a
+// multiple of 16 is filled up to its last whole step, and nothing handed out
+// (not even a block of no bytes) starts at or beyond the end.
+TEST(StackAllocator, TheLastBytesOfTheBlockAreHandedOutExactlyOnce)
+{
+    StackAllocator stack(1000, kMemTempOverflow, "STACK");
+    char* first = static_cast<char*>(stack.Allocate(976, 16)); // 16 of header + 976 = 992
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(stack.GetNumberOfAllocations(), 1);
+    void* beyond = stack.Allocate(1, 16);
+    void* empty = stack.Allocate(0, 16);
+    EXPECT_EQ(stack.GetNumberOfAllocations(), 1); // both went to the overflow label
+    EXPECT_TRUE(stack.Contains(beyond));
+    EXPECT_TRUE(stack.Contains(empty));
+    stack.Deallocate(empty);
+    stack.Deallocate(beyond);
+    EXPECT_EQ(stack.GetOverflowBytesLive(), 0u);
+    stack.Deallocate(first);
+    EXPECT_TRUE(stack.IsEmpty());
+
+    // The top grows in place as far as the last whole step and no further.
+    char* top = static_cast<char*>(stack.Allocate(10, 16));
+    EXPECT_EQ(top, first);
+    EXPECT_EQ(stack.Reallocate(top, 960, 16), top);
+    void* after = stack.Allocate(0, 16); // 16 bytes are left: too few for a header and a byte
+    EXPECT_EQ(stack.GetNumberOfAllocations(), 1);
+    stack.Deallocate(after);
+    char* moved = static_cast<char*>(stack.Reallocate(top, 990, 16));
+    EXPECT_NE(moved, top);
+    stack.Deallocate(moved);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 0u);
+}
+
 TEST(StackAllocator, OverflowGoesToTheOverflowLabelAndIsFreedThroughTheStack)
 {
     StackAllocator stack(4096, kMemTempOverflow, "STACK");
