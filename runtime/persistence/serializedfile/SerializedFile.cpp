@@ -161,6 +161,7 @@ SerializedFile::SerializedFile() : m_Objects(kMemSerialization), m_ScriptTypes(k
 
 SerializedFile::~SerializedFile()
 {
+    UnpinBlock();
     for (auto& entry : m_Types)
         if (entry.second.typeTree != nullptr)
             TavroDelete(entry.second.typeTree, kMemTypeTree);
@@ -190,6 +191,7 @@ int32_t SerializedFile::Open(const char* path, ResourceImageGroup* resourceImage
 int32_t SerializedFile::OpenCache(CacheReaderBase* cache, ResourceImageGroup* resourceImages,
                                   uint32_t options, uint32_t baseOffset, int64_t size)
 {
+    UnpinBlock();
     if (m_Cache != nullptr)
         TavroDelete(m_Cache, kMemFile);
     m_Cache = cache;
@@ -662,6 +664,43 @@ SerializedType& SerializedFile::GetOrCreateType(int32_t typeKey)
     return m_Types[typeKey];
 }
 
+SerializedType& SerializedFile::TypeOf(const SerializedObjectInfo& info)
+{
+    int32_t key = int32_t(info.typeID);
+    if (m_LastType == nullptr || m_LastTypeKey != key)
+    {
+        m_LastType = &GetOrCreateType(key);
+        m_LastTypeKey = key;
+    }
+    return *m_LastType;
+}
+
+void SerializedFile::PinBlockAt(uint64_t position, uint64_t size)
+{
+    // Kept only while the whole object lies in what the block held when it was
+    // locked: a stream that grows since then is asked again.
+    if (m_PinnedBlock >= 0 && position / m_PinnedBlockSize == uint64_t(m_PinnedBlock) &&
+        position + size <=
+            uint64_t(m_PinnedBlock) * m_PinnedBlockSize + uint64_t(m_PinnedEnd - m_PinnedStart))
+        return;
+    UnpinBlock();
+    uint64_t blockSize = m_Cache->GetCacheSize();
+    if (blockSize == 0 || position / blockSize > uint64_t(INT32_MAX))
+        return;
+    m_PinnedBlockSize = blockSize;
+    m_PinnedBlock = int32_t(position / blockSize);
+    m_Cache->LockCacheBlock(m_PinnedBlock, m_PinnedStart, m_PinnedEnd);
+}
+
+void SerializedFile::UnpinBlock()
+{
+    if (m_PinnedBlock >= 0 && m_Cache != nullptr)
+        m_Cache->UnlockCacheBlock(m_PinnedBlock);
+    m_PinnedBlock = -1;
+    m_PinnedStart = nullptr;
+    m_PinnedEnd = nullptr;
+}
+
 void SerializedFile::ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected,
                                         uint64_t read) const
 {
@@ -692,7 +731,7 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
     if (info == nullptr)
         return true;
 
-    SerializedType& type = GetOrCreateType(int32_t(info->typeID));
+    SerializedType& type = TypeOf(*info);
     if (m_HasTypeTrees && type.typeTree != nullptr && target.GetClassID() == int32_t(info->typeID) &&
         type.compareState == -1)
     {
@@ -732,7 +771,12 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
     else
     {
         BinaryReadTransfer transfer(flags, target.GetMemoryLabel());
-        transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
+        PinBlockAt(start, info->byteSize);
+        if (m_PinnedBlock >= 0)
+            transfer.GetReader().InitReadInLockedBlock(*m_Cache, start, info->byteSize, m_PinnedBlock,
+                                                       m_PinnedStart, m_PinnedEnd);
+        else
+            transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
         transfer.GetReader().AttachResourceImages(m_ResourceImages);
         target.ReadNative(transfer);
         clean = !transfer.GetReader().IsOutOfBounds();

@@ -103,6 +103,10 @@ private:
     void PatchClassIDs();
     const SerializedObjectInfo* Find(int64_t localIdentifier) const;
     void ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected, uint64_t read) const;
+    SerializedType& TypeOf(const SerializedObjectInfo& info);
+    // Keeps the cache block that holds position locked for the native reads.
+    void PinBlockAt(uint64_t position, uint64_t size);
+    void UnpinBlock();
 
     CacheReaderBase* m_Cache = nullptr;
     uint32_t m_BaseOffset = 0;
@@ -126,6 +130,17 @@ private:
     // table order, and then the next lookup needs no search. Any value is a
     // valid hint (it is checked), so threads may race on it.
     mutable std::atomic<uint64_t> m_FindHint{0};
+    // The type record the last object read used: objects of one type mostly
+    // follow each other, and then the record is not looked up again. Records
+    // stay where they are until the file is destroyed.
+    int32_t m_LastTypeKey = 0;
+    SerializedType* m_LastType = nullptr;
+    // The cache block the last native read started in, kept locked so that the
+    // next small object in it needs no lock of its own (-1: none).
+    int32_t m_PinnedBlock = -1;
+    uint8_t* m_PinnedStart = nullptr;
+    uint8_t* m_PinnedEnd = nullptr;
+    uint64_t m_PinnedBlockSize = 0;
     dynamic_array<LocalSerializedObjectIdentifier> m_ScriptTypes;
     std::deque<FileIdentifier, LabelAllocator<FileIdentifier, kMemSerialization>> m_Externals;
 };

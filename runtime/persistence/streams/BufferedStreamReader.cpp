@@ -7,14 +7,19 @@
 
 BufferedStreamReader::~BufferedStreamReader()
 {
-    if (m_Cache != nullptr && m_Block >= 0)
-        m_Cache->UnlockCacheBlock(m_Block);
+    ReleaseBlock();
 }
 
-void BufferedStreamReader::InitRead(CacheReaderBase& cache, uint64_t start, uint64_t size)
+void BufferedStreamReader::ReleaseBlock()
 {
-    if (m_Cache != nullptr && m_Block >= 0)
+    if (m_Cache != nullptr && m_Block >= 0 && !m_BlockBorrowed)
         m_Cache->UnlockCacheBlock(m_Block);
+    m_BlockBorrowed = false;
+}
+
+void BufferedStreamReader::StartRange(CacheReaderBase& cache, uint64_t start, uint64_t size)
+{
+    ReleaseBlock();
     m_Cache = &cache;
     m_BlockSize = cache.GetCacheSize();
     if (m_BlockSize == 0)
@@ -23,7 +28,32 @@ void BufferedStreamReader::InitRead(CacheReaderBase& cache, uint64_t start, uint
     m_RangeStart = start;
     m_RangeEnd = start + size < start ? UINT64_MAX : start + size;
     m_OutOfBounds = 0;
+}
+
+void BufferedStreamReader::InitRead(CacheReaderBase& cache, uint64_t start, uint64_t size)
+{
+    StartRange(cache, start, size);
     LoadBlock();
+    SetPosition(start);
+}
+
+void BufferedStreamReader::InitReadInLockedBlock(CacheReaderBase& cache, uint64_t start, uint64_t size,
+                                                 int32_t block, uint8_t* blockStart, uint8_t* blockEnd)
+{
+    StartRange(cache, start, size);
+    if (block != m_Block)
+    {
+        // Not the block the range starts in: nothing to borrow.
+        LoadBlock();
+        SetPosition(start);
+        return;
+    }
+    m_BlockBorrowed = true;
+    m_BlockStart = blockStart;
+    m_BlockLength = blockStart != nullptr && blockEnd > blockStart ? uint64_t(blockEnd - blockStart) : 0;
+    uint64_t blockBase = uint64_t(m_Block) * m_BlockSize;
+    uint64_t rangeInBlock = m_RangeEnd > blockBase ? m_RangeEnd - blockBase : 0;
+    m_BlockLength = std::min(m_BlockLength, rangeInBlock);
     SetPosition(start);
 }
 
@@ -52,8 +82,7 @@ uint64_t BufferedStreamReader::EndRead()
         return 0;
     uint64_t position = GetPosition();
     CheckBounds(position, 0);
-    if (m_Cache != nullptr && m_Block >= 0)
-        m_Cache->UnlockCacheBlock(m_Block);
+    ReleaseBlock();
     m_Block = -1;
     m_BlockStart = nullptr;
     m_BlockLength = 0;
@@ -88,8 +117,7 @@ void BufferedStreamReader::SetPosition(uint64_t position)
     int32_t block = int32_t(position / m_BlockSize);
     if (block != m_Block)
     {
-        if (m_Block >= 0)
-            m_Cache->UnlockCacheBlock(m_Block);
+        ReleaseBlock();
         m_Block = block;
         LockBlock(block);
     }

@@ -26,6 +26,12 @@ public:
 
     // Readable range is [start, start + size) of the cache's data.
     void InitRead(CacheReaderBase& cache, uint64_t start, uint64_t size);
+    // The same when the caller already holds the lock on the block the range
+    // starts in (a file that reads many small objects in order keeps one block
+    // locked across them): the reader starts in that block without locking it
+    // and never unlocks it; blocks it moves to later are locked as usual.
+    void InitReadInLockedBlock(CacheReaderBase& cache, uint64_t start, uint64_t size, int32_t block,
+                               uint8_t* blockStart, uint8_t* blockEnd);
     // Ends reading and returns the final absolute position.
     uint64_t EndRead();
 
@@ -85,6 +91,9 @@ public:
 private:
     void LoadBlock();
     void LockBlock(int32_t block);
+    // Lets go of the current block unless it belongs to the caller.
+    void ReleaseBlock();
+    void StartRange(CacheReaderBase& cache, uint64_t start, uint64_t size);
     void ReadOutOfLine(void* destination, uint64_t length);
     bool ReportBounds(uint64_t position, uint64_t length);
 
@@ -97,5 +106,6 @@ private:
     uint64_t m_RangeStart = 0;
     uint64_t m_RangeEnd = 0;
     uint8_t m_OutOfBounds = 0;
+    bool m_BlockBorrowed = false; // the current block's lock is the caller's
     ResourceImageGroup* m_ResourceImages = nullptr;
 };
