@@ -135,10 +135,21 @@ void BM_ReadSerializedFile(benchmark::State& state)
             file->Release();
             break;
         }
+        // The class record is looked up once per run of objects of one class.
+        const RTTI* record = nullptr;
         for (const SerializedObjectInfo& info : file->GetObjects())
         {
-            Object* object = CreateObjectOfClass(info.classID, int32_t(info.localIdentifier * 2),
-                                                 kMemBaseObject, kCreateObjectFromNonMainThread);
+            if (record == nullptr || record->classID != info.classID)
+                record = GetObjectRegistry().FindClassRecord(info.classID);
+            Object* object = record != nullptr
+                                 ? CreateObjectOfClassRecord(*record, int32_t(info.localIdentifier * 2),
+                                                             kMemBaseObject, kCreateObjectFromNonMainThread)
+                                 : nullptr;
+            if (object == nullptr)
+            {
+                state.SkipWithError("a stored class is not registered");
+                break;
+            }
             bool didTolerantRead = false;
             file->ReadObject(info.localIdentifier, true, 1, nullptr, &didTolerantRead, *object);
             tolerant = tolerant || didTolerantRead;

@@ -371,6 +371,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     const uint8_t* const metadataBegin = metadata;
     int64_t previousIdentifier = 0;
     m_NeedsClassPatch = false;
+    // Entries of one class mostly follow each other: the patch test runs once per run of them.
+    int32_t testedClassID = -1;
     for (int32_t i = 0; i < objectCount; ++i)
     {
         SerializedObjectInfo info;
@@ -429,7 +431,11 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
         }
         previousIdentifier = info.localIdentifier;
         info.byteStart = uint32_t(start);
-        m_NeedsClassPatch = m_NeedsClassPatch || NeedsClassPatch(info.classID);
+        if (int32_t(info.classID) != testedClassID)
+        {
+            testedClassID = info.classID;
+            m_NeedsClassPatch = m_NeedsClassPatch || NeedsClassPatch(info.classID);
+        }
         entries[i] = info;
     }
 
@@ -678,27 +684,23 @@ SerializedType& SerializedFile::TypeOf(const SerializedObjectInfo& info)
 void SerializedFile::PinBlockAt(uint64_t position, uint64_t size)
 {
     // Kept only while the whole object lies in what the block held when it was
-    // locked: a stream that grows since then is asked again.
-    if (m_PinnedBlock >= 0 && position / m_PinnedBlockSize == uint64_t(m_PinnedBlock) &&
-        position + size <=
-            uint64_t(m_PinnedBlock) * m_PinnedBlockSize + uint64_t(m_PinnedEnd - m_PinnedStart))
+    // locked: a stream that has grown since is asked again.
+    if (m_Held.Holds(position, size))
         return;
     UnpinBlock();
     uint64_t blockSize = m_Cache->GetCacheSize();
     if (blockSize == 0 || position / blockSize > uint64_t(INT32_MAX))
         return;
-    m_PinnedBlockSize = blockSize;
-    m_PinnedBlock = int32_t(position / blockSize);
-    m_Cache->LockCacheBlock(m_PinnedBlock, m_PinnedStart, m_PinnedEnd);
+    m_Held.blockSize = blockSize;
+    m_Held.index = int32_t(position / blockSize);
+    m_Cache->LockCacheBlock(m_Held.index, m_Held.start, m_Held.end);
 }
 
 void SerializedFile::UnpinBlock()
 {
-    if (m_PinnedBlock >= 0 && m_Cache != nullptr)
-        m_Cache->UnlockCacheBlock(m_PinnedBlock);
-    m_PinnedBlock = -1;
-    m_PinnedStart = nullptr;
-    m_PinnedEnd = nullptr;
+    if (m_Held.index >= 0 && m_Cache != nullptr)
+        m_Cache->UnlockCacheBlock(m_Held.index);
+    m_Held = HeldCacheBlock();
 }
 
 void SerializedFile::ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected,
@@ -772,11 +774,7 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
     {
         BinaryReadTransfer transfer(flags, target.GetMemoryLabel());
         PinBlockAt(start, info->byteSize);
-        if (m_PinnedBlock >= 0)
-            transfer.GetReader().InitReadInLockedBlock(*m_Cache, start, info->byteSize, m_PinnedBlock,
-                                                       m_PinnedStart, m_PinnedEnd);
-        else
-            transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
+        transfer.GetReader().InitReadInLockedBlock(*m_Cache, start, info->byteSize, m_Held);
         transfer.GetReader().AttachResourceImages(m_ResourceImages);
         target.ReadNative(transfer);
         clean = !transfer.GetReader().IsOutOfBounds();

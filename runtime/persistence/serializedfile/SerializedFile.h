@@ -7,6 +7,7 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
+#include "runtime/persistence/streams/BufferedStreamReader.h"
 
 class CacheReaderBase;
 class Object;
@@ -136,11 +137,8 @@ private:
     int32_t m_LastTypeKey = 0;
     SerializedType* m_LastType = nullptr;
     // The cache block the last native read started in, kept locked so that the
-    // next small object in it needs no lock of its own (-1: none).
-    int32_t m_PinnedBlock = -1;
-    uint8_t* m_PinnedStart = nullptr;
-    uint8_t* m_PinnedEnd = nullptr;
-    uint64_t m_PinnedBlockSize = 0;
+    // next small object in it needs no lock of its own.
+    HeldCacheBlock m_Held;
     dynamic_array<LocalSerializedObjectIdentifier> m_ScriptTypes;
     std::deque<FileIdentifier, LabelAllocator<FileIdentifier, kMemSerialization>> m_Externals;
 };

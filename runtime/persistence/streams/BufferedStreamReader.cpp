@@ -17,7 +17,7 @@ void BufferedStreamReader::ReleaseBlock()
     m_BlockBorrowed = false;
 }
 
-void BufferedStreamReader::StartRange(CacheReaderBase& cache, uint64_t start, uint64_t size)
+void BufferedStreamReader::InitRead(CacheReaderBase& cache, uint64_t start, uint64_t size)
 {
     ReleaseBlock();
     m_Cache = &cache;
@@ -28,33 +28,34 @@ void BufferedStreamReader::StartRange(CacheReaderBase& cache, uint64_t start, ui
     m_RangeStart = start;
     m_RangeEnd = start + size < start ? UINT64_MAX : start + size;
     m_OutOfBounds = 0;
-}
-
-void BufferedStreamReader::InitRead(CacheReaderBase& cache, uint64_t start, uint64_t size)
-{
-    StartRange(cache, start, size);
     LoadBlock();
     SetPosition(start);
 }
 
 void BufferedStreamReader::InitReadInLockedBlock(CacheReaderBase& cache, uint64_t start, uint64_t size,
-                                                 int32_t block, uint8_t* blockStart, uint8_t* blockEnd)
+                                                 const HeldCacheBlock& held)
 {
-    StartRange(cache, start, size);
-    if (block != m_Block)
+    const uint64_t base = held.Base();
+    if (held.index < 0 || held.blockSize == 0 || start < base || start - base >= held.blockSize)
     {
         // Not the block the range starts in: nothing to borrow.
-        LoadBlock();
-        SetPosition(start);
+        InitRead(cache, start, size);
         return;
     }
+    ReleaseBlock();
+    m_Cache = &cache;
+    m_BlockSize = held.blockSize;
+    m_Block = held.index;
+    m_RangeStart = start;
+    m_RangeEnd = start + size < start ? UINT64_MAX : start + size;
+    m_OutOfBounds = 0;
     m_BlockBorrowed = true;
-    m_BlockStart = blockStart;
-    m_BlockLength = blockStart != nullptr && blockEnd > blockStart ? uint64_t(blockEnd - blockStart) : 0;
-    uint64_t blockBase = uint64_t(m_Block) * m_BlockSize;
-    uint64_t rangeInBlock = m_RangeEnd > blockBase ? m_RangeEnd - blockBase : 0;
-    m_BlockLength = std::min(m_BlockLength, rangeInBlock);
-    SetPosition(start);
+    m_BlockStart = held.start;
+    m_BlockLength = held.start != nullptr && held.end > held.start ? uint64_t(held.end - held.start) : 0;
+    // Clipped to the range like a first block, so reads past it meet the range check.
+    m_BlockLength = std::min(m_BlockLength, m_RangeEnd - base);
+    if (!CheckBounds(start, 0))
+        m_Offset = int64_t(start - base);
 }
 
 void BufferedStreamReader::LockBlock(int32_t block)

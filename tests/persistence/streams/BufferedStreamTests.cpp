@@ -57,6 +57,18 @@ private:
     uint64_t m_BlockSize;
 };
 
+// A block of the cache locked the way a caller holds one for its readers; the
+// lock is not counted.
+HeldCacheBlock Hold(CountingCache& cache, int32_t block, uint64_t blockSize)
+{
+    HeldCacheBlock held;
+    held.index = block;
+    held.blockSize = blockSize;
+    cache.LockCacheBlock(block, held.start, held.end);
+    cache.locks = 0;
+    return held;
+}
+
 dynamic_array<uint8_t> Ramp(uint64_t size)
 {
     dynamic_array<uint8_t> bytes(kMemSerialization);
@@ -258,27 +270,24 @@ TEST(BufferedStreamReader, ABlockTheCallerHoldsIsNeitherLockedNorUnlocked)
     const uint64_t kBlock = 256;
     dynamic_array<uint8_t> bytes = Ramp(4 * kBlock);
     CountingCache cache(bytes, kBlock);
-    uint8_t* start = nullptr;
-    uint8_t* end = nullptr;
-    cache.LockCacheBlock(1, start, end);
-    cache.locks = 0;
+    HeldCacheBlock held = Hold(cache, 1, kBlock);
     struct Case
     {
         uint64_t from;
         uint64_t size;
-        int32_t heldBlock;
         int expectedLocks; // the locks the reader takes itself
     } cases[] = {
-        {kBlock + 10, 40, 1, 0},    // wholly inside the held block
-        {2 * kBlock - 8, 20, 1, 1}, // runs on into the next block
-        {3 * kBlock + 4, 8, 1, 1},  // the held block is not where the range starts
-        {kBlock, kBlock, 1, 0},     // exactly the held block
+        {kBlock + 10, 40, 0},    // wholly inside the held block
+        {2 * kBlock - 8, 20, 1}, // runs on into the next block
+        {3 * kBlock + 4, 8, 1},  // the held block is not where the range starts
+        {kBlock - 4, 8, 2},      // starts just before it: its own locks on both blocks
+        {kBlock, kBlock, 0},     // exactly the held block
     };
     for (const Case& c : cases)
     {
         cache.locks = cache.unlocks = 0;
         BufferedStreamReader reader;
-        reader.InitReadInLockedBlock(cache, c.from, c.size, c.heldBlock, start, end);
+        reader.InitReadInLockedBlock(cache, c.from, c.size, held);
         std::vector<uint8_t> out(c.size);
         reader.Read(out.data(), c.size);
         EXPECT_EQ(0, std::memcmp(out.data(), bytes.data() + c.from, c.size)) << c.from;
@@ -295,12 +304,9 @@ TEST(BufferedStreamReader, AHeldBlockIsStillClippedToTheRange)
     const uint64_t kBlock = 256;
     dynamic_array<uint8_t> bytes = Ramp(2 * kBlock);
     CountingCache cache(bytes, kBlock);
-    uint8_t* start = nullptr;
-    uint8_t* end = nullptr;
-    cache.LockCacheBlock(0, start, end);
-    cache.locks = 0;
+    HeldCacheBlock held = Hold(cache, 0, kBlock);
     BufferedStreamReader reader;
-    reader.InitReadInLockedBlock(cache, 16, 8, 0, start, end);
+    reader.InitReadInLockedBlock(cache, 16, 8, held);
     uint64_t value = 0;
     reader.Read(&value, 8);
     EXPECT_EQ(0, std::memcmp(&value, bytes.data() + 16, 8));
