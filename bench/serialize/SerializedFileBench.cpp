@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/foundation/containers/inline_dynamic_array.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/NamedObject.h"
 #include "runtime/foundation/object/PPtr.h"
@@ -29,6 +30,7 @@
 
 // An engine object of the sample record's shape (a name, scalars that need
 // alignment, an array and a reference), standing in for the text-asset row.
+// Like engine classes with short lists, it keeps a few indices inside itself.
 class SampleRecordObject : public NamedObject
 {
     DECLARE_OBJECT_CLASS(SampleRecordObject, NamedObject, 49)
@@ -41,7 +43,7 @@ public:
     bool m_Enabled = true;
     int32_t m_Layer = 0;
     float m_Position[3] = {0, 0, 0};
-    dynamic_array<uint16_t> m_Indices;
+    inline_dynamic_array<uint16_t, 8> m_Indices;
     PPtr<Object> m_Target;
 };
 
@@ -133,10 +135,21 @@ void BM_ReadSerializedFile(benchmark::State& state)
             file->Release();
             break;
         }
+        // The class record is looked up once per run of objects of one class.
+        const RTTI* record = nullptr;
         for (const SerializedObjectInfo& info : file->GetObjects())
         {
-            Object* object = CreateObjectOfClass(info.classID, int32_t(info.localIdentifier * 2),
-                                                 kMemBaseObject, kCreateObjectFromNonMainThread);
+            if (record == nullptr || record->classID != info.classID)
+                record = GetObjectRegistry().FindClassRecord(info.classID);
+            Object* object = record != nullptr
+                                 ? CreateObjectOfClassRecord(*record, int32_t(info.localIdentifier * 2),
+                                                             kMemBaseObject, kCreateObjectFromNonMainThread)
+                                 : nullptr;
+            if (object == nullptr)
+            {
+                state.SkipWithError("a stored class is not registered");
+                break;
+            }
             bool didTolerantRead = false;
             file->ReadObject(info.localIdentifier, true, 1, nullptr, &didTolerantRead, *object);
             tolerant = tolerant || didTolerantRead;

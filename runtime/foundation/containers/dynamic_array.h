@@ -150,12 +150,15 @@ public:
     }
 
     // Refers to [first, last) without owning it.
-    void assign_external(T* first, T* last)
+    void assign_external(T* first, T* last) { assign_external(first, last, uint64_t(last - first)); }
+    // The same with room for capacity elements from first: the array grows in
+    // place up to it before it copies into storage of its own.
+    void assign_external(T* first, T* last, uint64_t capacity)
     {
         clear_dealloc();
         m_Data = first;
         m_Size = uint64_t(last - first);
-        m_Capacity = m_Size | kNotOwnedBit;
+        m_Capacity = (capacity > m_Size ? capacity : m_Size) | kNotOwnedBit;
     }
 
     void resize_initialized(uint64_t count, const T& value = T(), bool grow = false)

@@ -2,7 +2,7 @@
 
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/object/EditorExtension.h"
-#include "runtime/foundation/object/SharedString.h"
+#include "runtime/foundation/object/ObjectName.h"
 
 // Base of the named assets: adds the serialized name m_Name.
 //
@@ -18,18 +18,18 @@ public:
     ~NamedObject() override;
 
     const char* GetName() const override { return m_Name.c_str(); }
-    // Assigns only when the text differs; the new name is allocated under the
-    // object's own memory label.
+    // Assigns only when the text differs; a name too long to be kept inside
+    // the object is allocated under the object's own memory label.
     void SetName(const char* name) override;
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 protected:
-    SharedString m_Name;
+    ObjectName m_Name;
 };
 
-// The name moves as a "string" field; a name read from a stream is stored
-// under the String label.
+// The name moves as a "string" field; a name read from a stream that is too
+// long to be kept inside the object is stored under the String label.
 template <class TransferFunction> void NamedObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);

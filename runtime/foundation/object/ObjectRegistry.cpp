@@ -252,9 +252,15 @@ void CollectDerivedClassIDs(int32_t classID, dynamic_array<int32_t>& out, bool o
 Object* CreateObjectOfClass(int32_t classID, int32_t instanceID, MemLabelId label, ObjectCreationMode mode)
 {
     const RTTI* record = GetObjectRegistry().FindClassRecord(classID);
-    if (record == nullptr || record->factory == nullptr)
+    return record != nullptr ? CreateObjectOfClassRecord(*record, instanceID, label, mode) : nullptr;
+}
+
+Object* CreateObjectOfClassRecord(const RTTI& record, int32_t instanceID, MemLabelId label,
+                                  ObjectCreationMode mode)
+{
+    if (record.factory == nullptr)
         return nullptr;
-    Object* object = record->factory(label, mode);
+    Object* object = record.factory(label, mode);
     if (object == nullptr)
         return nullptr;
     if (instanceID != 0)

@@ -121,6 +121,10 @@ void CollectDerivedClassIDs(int32_t classID, dynamic_array<int32_t>& out, bool o
 // instanceID 0 gives the object a fresh run-time ID; any other ID is stored
 // as is. The creation mode says whether and how the object enters the map.
 Object* CreateObjectOfClass(int32_t classID, int32_t instanceID, MemLabelId label, ObjectCreationMode mode);
+// The same through a class record the caller found once (a loader making many
+// objects of one class); null for an abstract class.
+Object* CreateObjectOfClassRecord(const RTTI& record, int32_t instanceID, MemLabelId label,
+                                  ObjectCreationMode mode);
 inline Object* CreateObjectOfClass(int32_t classID)
 {
     return CreateObjectOfClass(classID, 0, kMemBaseObject, kCreateObjectDefault);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/containers/inline_dynamic_array.h"
 
 // How the transfer variants see a field's C++ type: a basic scalar with its
 // common type name, a string, a container of elements, a pair, or a struct
@@ -62,6 +63,12 @@ template <class T> struct SerializeContainer<dynamic_array<T>>
     static constexpr bool kContiguous = true;
     using Element = T;
     static const char* GetTypeString() { return "vector"; }
+};
+
+// Stored exactly like a dynamic_array: the room inside is not part of the form.
+template <class T, uint64_t N>
+struct SerializeContainer<inline_dynamic_array<T, N>> : SerializeContainer<dynamic_array<T>>
+{
 };
 
 template <class T, class A> struct SerializeContainer<std::vector<T, A>>
@@ -165,13 +172,18 @@ template <class T> constexpr bool SerializeMayHoldReferences()
 }
 
 // Resizes a sequence container for reading; new elements are value-initialized.
-// An engine array that holds no storage yet takes the label of the object being
-// read, so its memory is accounted to that object.
+// An engine array that holds no storage of its own yet takes the label of the
+// object being read, so its memory is accounted to that object.
 template <class T> void SerializeResize(dynamic_array<T>& array, uint64_t count, MemLabelId label)
 {
-    if (array.capacity() == 0)
+    if (array.capacity() == 0 || !array.owns_data())
         array.set_label(label);
     array.resize_initialized(count, T(), false);
+}
+template <class T, uint64_t N>
+void SerializeResize(inline_dynamic_array<T, N>& array, uint64_t count, MemLabelId label)
+{
+    SerializeResize(static_cast<dynamic_array<T>&>(array), count, label);
 }
 template <class C> void SerializeResize(C& container, uint64_t count, MemLabelId)
 {
@@ -181,9 +193,14 @@ template <class C> void SerializeResize(C& container, uint64_t count, MemLabelId
 // an engine array skips clearing the values first.
 template <class T> void SerializeResizeForOverwrite(dynamic_array<T>& array, uint64_t count, MemLabelId label)
 {
-    if (array.capacity() == 0)
+    if (array.capacity() == 0 || !array.owns_data())
         array.set_label(label);
     array.resize_uninitialized(count, false);
+}
+template <class T, uint64_t N>
+void SerializeResizeForOverwrite(inline_dynamic_array<T, N>& array, uint64_t count, MemLabelId label)
+{
+    SerializeResizeForOverwrite(static_cast<dynamic_array<T>&>(array), count, label);
 }
 template <class C> void SerializeResizeForOverwrite(C& container, uint64_t count, MemLabelId label)
 {

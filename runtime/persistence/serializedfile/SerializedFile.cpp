@@ -161,6 +161,7 @@ SerializedFile::SerializedFile() : m_Objects(kMemSerialization), m_ScriptTypes(k
 
 SerializedFile::~SerializedFile()
 {
+    UnpinBlock();
     for (auto& entry : m_Types)
         if (entry.second.typeTree != nullptr)
             TavroDelete(entry.second.typeTree, kMemTypeTree);
@@ -190,6 +191,7 @@ int32_t SerializedFile::Open(const char* path, ResourceImageGroup* resourceImage
 int32_t SerializedFile::OpenCache(CacheReaderBase* cache, ResourceImageGroup* resourceImages,
                                   uint32_t options, uint32_t baseOffset, int64_t size)
 {
+    UnpinBlock();
     if (m_Cache != nullptr)
         TavroDelete(m_Cache, kMemFile);
     m_Cache = cache;
@@ -369,6 +371,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     const uint8_t* const metadataBegin = metadata;
     int64_t previousIdentifier = 0;
     m_NeedsClassPatch = false;
+    // Entries of one class mostly follow each other: the patch test runs once per run of them.
+    int32_t testedClassID = -1;
     for (int32_t i = 0; i < objectCount; ++i)
     {
         SerializedObjectInfo info;
@@ -427,7 +431,11 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
         }
         previousIdentifier = info.localIdentifier;
         info.byteStart = uint32_t(start);
-        m_NeedsClassPatch = m_NeedsClassPatch || NeedsClassPatch(info.classID);
+        if (int32_t(info.classID) != testedClassID)
+        {
+            testedClassID = info.classID;
+            m_NeedsClassPatch = m_NeedsClassPatch || NeedsClassPatch(info.classID);
+        }
         entries[i] = info;
     }
 
@@ -662,6 +670,39 @@ SerializedType& SerializedFile::GetOrCreateType(int32_t typeKey)
     return m_Types[typeKey];
 }
 
+SerializedType& SerializedFile::TypeOf(const SerializedObjectInfo& info)
+{
+    int32_t key = int32_t(info.typeID);
+    if (m_LastType == nullptr || m_LastTypeKey != key)
+    {
+        m_LastType = &GetOrCreateType(key);
+        m_LastTypeKey = key;
+    }
+    return *m_LastType;
+}
+
+void SerializedFile::PinBlockAt(uint64_t position, uint64_t size)
+{
+    // Kept only while the whole object lies in what the block held when it was
+    // locked: a stream that has grown since is asked again.
+    if (m_Held.Holds(position, size))
+        return;
+    UnpinBlock();
+    uint64_t blockSize = m_Cache->GetCacheSize();
+    if (blockSize == 0 || position / blockSize > uint64_t(INT32_MAX))
+        return;
+    m_Held.blockSize = blockSize;
+    m_Held.index = int32_t(position / blockSize);
+    m_Cache->LockCacheBlock(m_Held.index, m_Held.start, m_Held.end);
+}
+
+void SerializedFile::UnpinBlock()
+{
+    if (m_Held.index >= 0 && m_Cache != nullptr)
+        m_Cache->UnlockCacheBlock(m_Held.index);
+    m_Held = HeldCacheBlock();
+}
+
 void SerializedFile::ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected,
                                         uint64_t read) const
 {
@@ -692,7 +733,7 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
     if (info == nullptr)
         return true;
 
-    SerializedType& type = GetOrCreateType(int32_t(info->typeID));
+    SerializedType& type = TypeOf(*info);
     if (m_HasTypeTrees && type.typeTree != nullptr && target.GetClassID() == int32_t(info->typeID) &&
         type.compareState == -1)
     {
@@ -732,7 +773,8 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
     else
     {
         BinaryReadTransfer transfer(flags, target.GetMemoryLabel());
-        transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
+        PinBlockAt(start, info->byteSize);
+        transfer.GetReader().InitReadInLockedBlock(*m_Cache, start, info->byteSize, m_Held);
         transfer.GetReader().AttachResourceImages(m_ResourceImages);
         target.ReadNative(transfer);
         clean = !transfer.GetReader().IsOutOfBounds();

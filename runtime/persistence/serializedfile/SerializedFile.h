@@ -7,6 +7,7 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
+#include "runtime/persistence/streams/BufferedStreamReader.h"
 
 class CacheReaderBase;
 class Object;
@@ -103,6 +104,10 @@ private:
     void PatchClassIDs();
     const SerializedObjectInfo* Find(int64_t localIdentifier) const;
     void ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected, uint64_t read) const;
+    SerializedType& TypeOf(const SerializedObjectInfo& info);
+    // Keeps the cache block that holds position locked for the native reads.
+    void PinBlockAt(uint64_t position, uint64_t size);
+    void UnpinBlock();
 
     CacheReaderBase* m_Cache = nullptr;
     uint32_t m_BaseOffset = 0;
@@ -126,6 +131,14 @@ private:
     // table order, and then the next lookup needs no search. Any value is a
     // valid hint (it is checked), so threads may race on it.
     mutable std::atomic<uint64_t> m_FindHint{0};
+    // The type record the last object read used: objects of one type mostly
+    // follow each other, and then the record is not looked up again. Records
+    // stay where they are until the file is destroyed.
+    int32_t m_LastTypeKey = 0;
+    SerializedType* m_LastType = nullptr;
+    // The cache block the last native read started in, kept locked so that the
+    // next small object in it needs no lock of its own.
+    HeldCacheBlock m_Held;
     dynamic_array<LocalSerializedObjectIdentifier> m_ScriptTypes;
     std::deque<FileIdentifier, LabelAllocator<FileIdentifier, kMemSerialization>> m_Externals;
 };

@@ -7,14 +7,19 @@
 
 BufferedStreamReader::~BufferedStreamReader()
 {
-    if (m_Cache != nullptr && m_Block >= 0)
+    ReleaseBlock();
+}
+
+void BufferedStreamReader::ReleaseBlock()
+{
+    if (m_Cache != nullptr && m_Block >= 0 && !m_BlockBorrowed)
         m_Cache->UnlockCacheBlock(m_Block);
+    m_BlockBorrowed = false;
 }
 
 void BufferedStreamReader::InitRead(CacheReaderBase& cache, uint64_t start, uint64_t size)
 {
-    if (m_Cache != nullptr && m_Block >= 0)
-        m_Cache->UnlockCacheBlock(m_Block);
+    ReleaseBlock();
     m_Cache = &cache;
     m_BlockSize = cache.GetCacheSize();
     if (m_BlockSize == 0)
@@ -25,6 +30,32 @@ void BufferedStreamReader::InitRead(CacheReaderBase& cache, uint64_t start, uint
     m_OutOfBounds = 0;
     LoadBlock();
     SetPosition(start);
+}
+
+void BufferedStreamReader::InitReadInLockedBlock(CacheReaderBase& cache, uint64_t start, uint64_t size,
+                                                 const HeldCacheBlock& held)
+{
+    const uint64_t base = held.Base();
+    if (held.index < 0 || held.blockSize == 0 || start < base || start - base >= held.blockSize)
+    {
+        // Not the block the range starts in: nothing to borrow.
+        InitRead(cache, start, size);
+        return;
+    }
+    ReleaseBlock();
+    m_Cache = &cache;
+    m_BlockSize = held.blockSize;
+    m_Block = held.index;
+    m_RangeStart = start;
+    m_RangeEnd = start + size < start ? UINT64_MAX : start + size;
+    m_OutOfBounds = 0;
+    m_BlockBorrowed = true;
+    m_BlockStart = held.start;
+    m_BlockLength = held.start != nullptr && held.end > held.start ? uint64_t(held.end - held.start) : 0;
+    // Clipped to the range like a first block, so reads past it meet the range check.
+    m_BlockLength = std::min(m_BlockLength, m_RangeEnd - base);
+    if (!CheckBounds(start, 0))
+        m_Offset = int64_t(start - base);
 }
 
 void BufferedStreamReader::LockBlock(int32_t block)
@@ -52,8 +83,7 @@ uint64_t BufferedStreamReader::EndRead()
         return 0;
     uint64_t position = GetPosition();
     CheckBounds(position, 0);
-    if (m_Cache != nullptr && m_Block >= 0)
-        m_Cache->UnlockCacheBlock(m_Block);
+    ReleaseBlock();
     m_Block = -1;
     m_BlockStart = nullptr;
     m_BlockLength = 0;
@@ -88,8 +118,7 @@ void BufferedStreamReader::SetPosition(uint64_t position)
     int32_t block = int32_t(position / m_BlockSize);
     if (block != m_Block)
     {
-        if (m_Block >= 0)
-            m_Cache->UnlockCacheBlock(m_Block);
+        ReleaseBlock();
         m_Block = block;
         LockBlock(block);
     }

@@ -7,6 +7,25 @@
 
 struct ResourceImageGroup;
 
+// A block of a cache that its caller holds locked (index -1: none), as
+// LockCacheBlock gave it, with the cache's block size.
+struct HeldCacheBlock
+{
+    int32_t index = -1;
+    uint64_t blockSize = 0;
+    uint8_t* start = nullptr;
+    uint8_t* end = nullptr;
+
+    uint64_t Base() const { return uint64_t(index) * blockSize; }
+    // Whether [position, position + size) lies in the bytes the block holds.
+    bool Holds(uint64_t position, uint64_t size) const
+    {
+        uint64_t base = Base();
+        return index >= 0 && position >= base && position + size >= position &&
+               position + size <= base + uint64_t(end - start);
+    }
+};
+
 // A read cursor over one block of a CacheReaderBase at a time, bounded to one
 // absolute byte range. Scalar reads inside the current block are one compare
 // and one copy; everything else goes out of line. Reads outside the data never
@@ -26,6 +45,12 @@ public:
 
     // Readable range is [start, start + size) of the cache's data.
     void InitRead(CacheReaderBase& cache, uint64_t start, uint64_t size);
+    // The same when the caller already holds the lock on the block the range
+    // starts in (a file that reads many small objects in order keeps one block
+    // locked across them): the reader starts in that block without locking it
+    // and never unlocks it; blocks it moves to later are locked as usual.
+    void InitReadInLockedBlock(CacheReaderBase& cache, uint64_t start, uint64_t size,
+                               const HeldCacheBlock& held);
     // Ends reading and returns the final absolute position.
     uint64_t EndRead();
 
@@ -85,6 +110,8 @@ public:
 private:
     void LoadBlock();
     void LockBlock(int32_t block);
+    // Lets go of the current block unless it belongs to the caller.
+    void ReleaseBlock();
     void ReadOutOfLine(void* destination, uint64_t length);
     bool ReportBounds(uint64_t position, uint64_t length);
 
@@ -97,5 +124,6 @@ private:
     uint64_t m_RangeStart = 0;
     uint64_t m_RangeEnd = 0;
     uint8_t m_OutOfBounds = 0;
+    bool m_BlockBorrowed = false; // the current block's lock is the caller's
     ResourceImageGroup* m_ResourceImages = nullptr;
 };

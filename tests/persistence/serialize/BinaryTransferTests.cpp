@@ -302,3 +302,69 @@ TEST(BinaryTransfers, StreamingInfoIsOffsetSizeAndPaddedPath)
     EXPECT_STREQ(node.FirstChild().GetTypeName(), "unsigned int");
     EXPECT_STREQ(node.Child(2).GetTypeName(), "string");
 }
+
+namespace
+{
+template <class Indices, class Weights> struct Lists
+{
+    Indices m_Indices;
+    Weights m_Weights;
+    static const char* GetTypeString() { return "ShortLists"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Indices);
+        transfer.Align();
+        TRANSFER(m_Weights);
+    }
+};
+using ShortLists = Lists<inline_dynamic_array<uint16_t, 4>, inline_dynamic_array<float, 2>>;
+using PlainLists = Lists<dynamic_array<uint16_t>, dynamic_array<float>>;
+} // namespace
+
+TEST(BinaryTransfer, ArraysWithRoomInsideStoreLikeAnyArray)
+{
+    for (uint16_t count : {uint16_t(0), uint16_t(2), uint16_t(4), uint16_t(9)})
+    {
+        ShortLists lists;
+        PlainLists plain;
+        for (uint16_t i = 0; i < count; ++i)
+        {
+            lists.m_Indices.push_back(uint16_t(i * 3));
+            plain.m_Indices.push_back(uint16_t(i * 3));
+            lists.m_Weights.push_back(float(i) / 2);
+            plain.m_Weights.push_back(float(i) / 2);
+        }
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(WriteValueToBytes(lists, bytes));
+        // The same bytes and the same layout as plain arrays give.
+        dynamic_array<uint8_t> plainBytes(kMemSerialization);
+        ASSERT_TRUE(WriteValueToBytes(plain, plainBytes));
+        ASSERT_EQ(bytes.size(), plainBytes.size());
+        EXPECT_EQ(0, std::memcmp(bytes.data(), plainBytes.data(), bytes.size())) << count;
+        TypeTree tree;
+        GenerateTypeTreeOf(lists, "ShortLists", tree);
+        TypeTree plainTree;
+        GenerateTypeTreeOf(plain, "ShortLists", plainTree);
+        EXPECT_TRUE(TypeTree::Equals(tree.Root(), plainTree.Root()));
+        for (int way = 0; way < 2; ++way)
+        {
+            ShortLists back;
+            back.m_Indices.push_back(77); // replaced by what is read
+            bool ok = way == 0 ? ReadValueFromBytes(back, bytes.data(), bytes.size(), 0, false, kMemAnimation)
+                               : ReadValueTolerant(back, "ShortLists", tree, bytes.data(), bytes.size(), 0,
+                                                   kMemAnimation);
+            ASSERT_TRUE(ok) << count;
+            ASSERT_EQ(back.m_Indices.size(), count);
+            ASSERT_EQ(back.m_Weights.size(), count);
+            for (uint16_t i = 0; i < count; ++i)
+            {
+                EXPECT_EQ(back.m_Indices[i], i * 3);
+                EXPECT_EQ(back.m_Weights[i], float(i) / 2);
+            }
+            EXPECT_EQ(back.m_Indices.is_inline(), count <= 4);
+            // Storage of its own made by the read is the reading object's.
+            if (count > 4)
+                EXPECT_EQ(back.m_Indices.get_label(), kMemAnimation);
+        }
+    }
+}

@@ -99,6 +99,50 @@ bool SameRecord(const SampleRecord& a, const SampleRecord& b)
            std::memcmp(a.m_Position, b.m_Position, sizeof(a.m_Position)) == 0;
 }
 
+// A block cache over a file's bytes that hands out blocks only up to the
+// bytes that have arrived so far (a stream still coming in), counting the
+// locks held; the count left when the cache is destroyed goes to heldAtEnd.
+class ArrivingCache : public CacheReaderBase
+{
+public:
+    ArrivingCache(const dynamic_array<uint8_t>& bytes, uint64_t blockSize, int& heldAtEnd)
+        : m_Bytes(bytes), m_BlockSize(blockSize), m_HeldAtEnd(heldAtEnd), arrived(bytes.size())
+    {
+    }
+    ~ArrivingCache() override { m_HeldAtEnd = held; }
+
+    void DirectRead(void* destination, uint64_t position, uint64_t size) override
+    {
+        std::memcpy(destination, m_Bytes.data() + position, size);
+    }
+    void LockCacheBlock(int32_t block, uint8_t*& start, uint8_t*& end) override
+    {
+        ++held;
+        uint64_t offset = uint64_t(block) * m_BlockSize;
+        if (offset >= arrived)
+        {
+            start = end = nullptr;
+            return;
+        }
+        start = const_cast<uint8_t*>(m_Bytes.data()) + offset;
+        end = start + std::min(m_BlockSize, arrived - offset);
+    }
+    void UnlockCacheBlock(int32_t) override { --held; }
+    uint64_t GetCacheSize() const override { return m_BlockSize; }
+    std::string GetPathName() const override { return "arriving"; }
+    uint64_t GetStreamLength() const override { return m_Bytes.size(); }
+
+    int held = 0;
+
+private:
+    const dynamic_array<uint8_t>& m_Bytes;
+    uint64_t m_BlockSize;
+    int& m_HeldAtEnd;
+
+public:
+    uint64_t arrived;
+};
+
 class SerializedFileReader : public ::testing::Test
 {
 protected:
@@ -486,5 +530,50 @@ TEST_F(SerializedFileReader, LookupsInAnyOrderFindTheirEntries)
         EXPECT_EQ(file->GetObjectEntry(absent), nullptr) << absent;
         ASSERT_NE(file->GetObjectEntry(4), nullptr);
         EXPECT_EQ(file->GetObjectEntry(4)->localIdentifier, 4);
+    }
+}
+
+TEST_F(SerializedFileReader, ObjectsReadInOrderShareBlocksAndLeaveNoneLocked)
+{
+    const int count = 200;
+    dynamic_array<uint8_t> bytes = SampleFile(SerializedFileWriter::Settings(), count);
+    int heldAtEnd = -1;
+    {
+        ArrivingCache* cache = TavroNew<ArrivingCache>(kMemFile, bytes, 1024, heldAtEnd);
+        FilePtr file(TavroNew<SerializedFile>(kMemSerialization));
+        ASSERT_EQ(file->OpenCache(cache, nullptr, 0), 0);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < count; ++i)
+            {
+                int index = pass == 0 ? i : count - 1 - i;
+                SampleRecord back;
+                ValueReadTarget<SampleRecord> target(back, kSampleRecordClassID, "SampleRecord");
+                ASSERT_TRUE(file->ReadObject(index + 1, true, 1, nullptr, nullptr, target));
+                EXPECT_TRUE(SameRecord(back, MakeSampleRecord(index))) << index;
+                // At most the block the file keeps for the next object.
+                EXPECT_LE(cache->held, 1);
+            }
+    }
+    EXPECT_EQ(heldAtEnd, 0);
+}
+
+TEST_F(SerializedFileReader, BytesThatArriveAfterABlockWasKeptAreRead)
+{
+    dynamic_array<uint8_t> bytes = SampleFile(SerializedFileWriter::Settings(), 3);
+    int heldAtEnd = -1;
+    ArrivingCache* cache = TavroNew<ArrivingCache>(kMemFile, bytes, 1 << 16, heldAtEnd);
+    FilePtr file(TavroNew<SerializedFile>(kMemSerialization));
+    ASSERT_EQ(file->OpenCache(cache, nullptr, 0), 0);
+    const SerializedObjectInfo* second = file->GetObjectEntry(2);
+    ASSERT_NE(second, nullptr);
+    // The first object has arrived, the second only half.
+    cache->arrived = second->byteStart + second->byteSize / 2;
+    for (int i = 0; i < 2; ++i)
+    {
+        SampleRecord back;
+        ValueReadTarget<SampleRecord> target(back, kSampleRecordClassID, "SampleRecord");
+        ASSERT_TRUE(file->ReadObject(i + 1, true, 1, nullptr, nullptr, target));
+        EXPECT_TRUE(SameRecord(back, MakeSampleRecord(i))) << i;
+        cache->arrived = bytes.size();
     }
 }

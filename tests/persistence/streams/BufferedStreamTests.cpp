@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <vector>
 
 #include "runtime/persistence/streams/BlockMemoryCacheWriter.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
@@ -41,7 +42,7 @@ public:
         start = const_cast<uint8_t*>(m_Bytes.data()) + offset;
         end = start + std::min(m_BlockSize, m_Bytes.size() - offset);
     }
-    void UnlockCacheBlock(int32_t) override {}
+    void UnlockCacheBlock(int32_t) override { ++unlocks; }
     uint64_t GetCacheSize() const override { return m_BlockSize; }
     std::string GetPathName() const override { return "counting"; }
     uint64_t GetStreamLength() const override { return m_Bytes.size(); }
@@ -49,11 +50,24 @@ public:
     int directReads = 0;
     uint64_t directBytes = 0;
     int locks = 0;
+    int unlocks = 0;
 
 private:
     const dynamic_array<uint8_t>& m_Bytes;
     uint64_t m_BlockSize;
 };
+
+// A block of the cache locked the way a caller holds one for its readers; the
+// lock is not counted.
+HeldCacheBlock Hold(CountingCache& cache, int32_t block, uint64_t blockSize)
+{
+    HeldCacheBlock held;
+    held.index = block;
+    held.blockSize = blockSize;
+    cache.LockCacheBlock(block, held.start, held.end);
+    cache.locks = 0;
+    return held;
+}
 
 dynamic_array<uint8_t> Ramp(uint64_t size)
 {
@@ -249,4 +263,58 @@ TEST(BufferedStreamReader, EndingAReaderThatNeverStartedIsHarmless)
 {
     BufferedStreamReader reader;
     EXPECT_EQ(reader.EndRead(), 0u);
+}
+
+TEST(BufferedStreamReader, ABlockTheCallerHoldsIsNeitherLockedNorUnlocked)
+{
+    const uint64_t kBlock = 256;
+    dynamic_array<uint8_t> bytes = Ramp(4 * kBlock);
+    CountingCache cache(bytes, kBlock);
+    HeldCacheBlock held = Hold(cache, 1, kBlock);
+    struct Case
+    {
+        uint64_t from;
+        uint64_t size;
+        int expectedLocks; // the locks the reader takes itself
+    } cases[] = {
+        {kBlock + 10, 40, 0},    // wholly inside the held block
+        {2 * kBlock - 8, 20, 1}, // runs on into the next block
+        {3 * kBlock + 4, 8, 1},  // the held block is not where the range starts
+        {kBlock - 4, 8, 2},      // starts just before it: its own locks on both blocks
+        {kBlock, kBlock, 0},     // exactly the held block
+    };
+    for (const Case& c : cases)
+    {
+        cache.locks = cache.unlocks = 0;
+        BufferedStreamReader reader;
+        reader.InitReadInLockedBlock(cache, c.from, c.size, held);
+        std::vector<uint8_t> out(c.size);
+        reader.Read(out.data(), c.size);
+        EXPECT_EQ(0, std::memcmp(out.data(), bytes.data() + c.from, c.size)) << c.from;
+        EXPECT_EQ(reader.EndRead(), c.from + c.size);
+        EXPECT_FALSE(reader.IsOutOfBounds()) << c.from;
+        EXPECT_EQ(cache.locks, c.expectedLocks) << c.from;
+        EXPECT_EQ(cache.unlocks, c.expectedLocks) << c.from;
+    }
+}
+
+TEST(BufferedStreamReader, AHeldBlockIsStillClippedToTheRange)
+{
+    ReportCapture log;
+    const uint64_t kBlock = 256;
+    dynamic_array<uint8_t> bytes = Ramp(2 * kBlock);
+    CountingCache cache(bytes, kBlock);
+    HeldCacheBlock held = Hold(cache, 0, kBlock);
+    BufferedStreamReader reader;
+    reader.InitReadInLockedBlock(cache, 16, 8, held);
+    uint64_t value = 0;
+    reader.Read(&value, 8);
+    EXPECT_EQ(0, std::memcmp(&value, bytes.data() + 16, 8));
+    uint8_t beyond = 7;
+    reader.Read(&beyond, 1);
+    EXPECT_EQ(beyond, 0);
+    EXPECT_TRUE(reader.IsOutOfBounds());
+    EXPECT_EQ(log.CountContaining(kOutOfBounds), 1);
+    reader.EndRead();
+    EXPECT_EQ(cache.unlocks, 0);
 }

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/foundation/allocators/BaseAllocator.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/CommonStrings.h"
+#include "runtime/foundation/object/ObjectName.h"
+
+namespace
+{
+int LiveBlocks(MemLabelId label)
+{
+    return GetMemoryManager().GetAllocator(label)->GetNumberOfAllocations();
+}
+} // namespace
+
+TEST(ObjectName, EachKindOfNameGoesWhereItCostsLeast)
+{
+    const std::string longest(ObjectName::kInlineCapacity - 1, 'k');
+    const std::string tooLong(ObjectName::kInlineCapacity, 'k');
+    const struct
+    {
+        const char* text;
+        bool inside;
+        bool builtIn;
+        int blocks;
+    } cases[] = {
+        {"", false, true, 0},
+        {"GameObject", false, true, 0},
+        {"record_4711", true, false, 0},
+        {longest.c_str(), true, false, 0},
+        {tooLong.c_str(), false, false, 1},
+        {"A name far too long to be kept inside any object", false, false, 1},
+    };
+    for (const auto& c : cases)
+    {
+        int before = LiveBlocks(kMemAnimation);
+        {
+            ObjectName name;
+            name.Assign(c.text, kMemAnimation);
+            EXPECT_STREQ(name.c_str(), c.text);
+            EXPECT_EQ(name.IsInline(), c.inside) << c.text;
+            EXPECT_EQ(IsCommonString(name.c_str()), c.builtIn) << c.text;
+            EXPECT_EQ(LiveBlocks(kMemAnimation), before + c.blocks) << c.text;
+            if (c.blocks != 0)
+                EXPECT_EQ(name.GetShared().GetHeapLabel(), kMemAnimation);
+        }
+        EXPECT_EQ(LiveBlocks(kMemAnimation), before) << c.text;
+    }
+}
+
+TEST(ObjectName, ReassigningMovesBetweenTheFormsAndKeepsItsOwnText)
+{
+    int before = LiveBlocks(kMemString);
+    ObjectName name;
+    const char* sequence[] = {"Short one",     "A considerably longer name for a thing", "Transform",
+                              "Back to short", "Another quite long name for the test",   "",
+                              "Last"};
+    for (const char* text : sequence)
+    {
+        name.Assign(text, kMemString);
+        EXPECT_STREQ(name.c_str(), text);
+        // Its own text, inside or shared, survives being assigned again.
+        name.Assign(name.c_str(), kMemString);
+        EXPECT_STREQ(name.c_str(), text);
+    }
+    name.Assign(nullptr, kMemString);
+    EXPECT_STREQ(name.c_str(), "");
+    EXPECT_EQ(LiveBlocks(kMemString), before);
+
+    name.Assign("Gatehouse lever, northern wall", kMemString);
+    ObjectName copy(name);
+    EXPECT_EQ(copy.c_str(), name.c_str()) << "a long name is shared by copies";
+    EXPECT_EQ(name.GetShared().GetReferenceCount(), 2u);
+    name.Assign("Gate", 4, kMemString);
+    ObjectName other(name);
+    EXPECT_NE(other.c_str(), name.c_str());
+    EXPECT_STREQ(other.c_str(), "Gate");
+    EXPECT_EQ(copy.GetShared().GetReferenceCount(), 1u);
+}
