@@ -111,12 +111,19 @@ void BM_OperatorNew(benchmark::State& state)
     RunBatches(state, OperatorNewBatch);
 }
 
-void BM_LabelledAlloc(benchmark::State& state)
+// Runs the case with the batch of the label the benchmark's argument names, on
+// a thread set up as engine threads are.
+template <class Run> void RunLabelled(benchmark::State& state, Run run)
 {
     EngineThreadScope scope;
     MemLabelId label = MemLabelId(state.range(0));
-    WithLabelledBatch(label, [&](auto batch) { RunBatches(state, batch); });
+    WithLabelledBatch(label, [&](auto batch) { run(state, batch); });
     state.SetLabel(GetMemoryLabelName(label));
+}
+
+void BM_LabelledAlloc(benchmark::State& state)
+{
+    RunLabelled(state, [](benchmark::State& s, auto batch) { RunBatches(s, batch); });
 }
 
 template <class Batch> double TimeBatches(Batch batch, void** blocks)
@@ -161,10 +168,7 @@ void BM_OperatorNewBesideMalloc(benchmark::State& state)
 
 void BM_LabelledAllocBesideMalloc(benchmark::State& state)
 {
-    EngineThreadScope scope;
-    MemLabelId label = MemLabelId(state.range(0));
-    WithLabelledBatch(label, [&](auto batch) { RunBesideMalloc(state, batch); });
-    state.SetLabel(GetMemoryLabelName(label));
+    RunLabelled(state, [](benchmark::State& s, auto batch) { RunBesideMalloc(s, batch); });
 }
 
 // The paired runs count only their own side's time against the minimum run
