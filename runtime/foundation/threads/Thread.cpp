@@ -42,7 +42,7 @@ ThreadSchedulingPlatform& Scheduling()
 }
 
 // The platform keeps at most 15 characters of a thread name.
-void NameCallingThread(const char* name)
+void NameThread(pthread_t thread, const char* name)
 {
     using SetNameFunction = int (*)(pthread_t, const char*);
     static SetNameFunction setName =
@@ -52,7 +52,7 @@ void NameCallingThread(const char* name)
     char shortName[16];
     std::strncpy(shortName, name, sizeof(shortName) - 1);
     shortName[sizeof(shortName) - 1] = '\0';
-    setName(pthread_self(), shortName);
+    setName(thread, shortName);
 }
 } // namespace
 
@@ -65,8 +65,6 @@ void* Thread::StartRoutine(void* argument)
 {
     Thread* self = static_cast<Thread*>(argument);
     GetMemoryManager().ThreadInitialize(0);
-    if (self->m_Name != nullptr)
-        NameCallingThread(self->m_Name);
     void* result = self->m_Entry(self->m_UserData);
     self->m_Running.store(0, std::memory_order_seq_cst);
     GetMemoryManager().ThreadCleanup();
@@ -94,6 +92,10 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int pr
         ErrorFormat("Error creating thread: %d", result);
         return;
     }
+    // Named by its maker, so that the name is there from the moment Run
+    // returns (the thread itself may not have begun by then).
+    if (m_Name != nullptr)
+        NameThread(m_Thread, m_Name);
     int policy = 0;
     int priority = 0;
     if (Scheduling().GetSchedule(m_Thread, policy, priority))
