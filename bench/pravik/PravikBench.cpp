@@ -1,6 +1,7 @@
 // Costs of the managed runtime's hot paths: allocation, a full collection
 // with a million live objects, and a call through a method's invoker against
 // a direct C++ call.
+#include <chrono>
 #include <cstdlib>
 
 #include "bench/support/BenchRatio.h"
@@ -60,6 +61,54 @@ void MallocSmallBlock(benchmark::State& state)
     }
 }
 BENCHMARK(MallocSmallBlock);
+
+// The same two timed beside each other in one thread, 256 of each side at a
+// stretch and the side that goes first alternating: this machine's processors
+// do not all run at one speed, and two separate runs can land on different
+// ones. An iteration is one stretch of the managed side; the malloc side's
+// time per stretch is the counter "malloc_ns".
+constexpr int kPairStretch = 256;
+
+template <class Work> double TimeStretch(Work work)
+{
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPairStretch; ++i)
+        work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void AllocateSmallObjectBesideMalloc(benchmark::State& state)
+{
+    auto managed = [] { benchmark::DoNotOptimize(pravik::New<bench::Particle>()); };
+    auto system = []
+    {
+        void* p = std::malloc(sizeof(bench::Particle));
+        benchmark::DoNotOptimize(p);
+        std::free(p);
+    };
+    double mallocSeconds = 0;
+    bool mallocFirst = true;
+    for (auto _ : state)
+    {
+        double own;
+        if (mallocFirst)
+        {
+            mallocSeconds += TimeStretch(system);
+            own = TimeStretch(managed);
+        }
+        else
+        {
+            own = TimeStretch(managed);
+            mallocSeconds += TimeStretch(system);
+        }
+        mallocFirst = !mallocFirst;
+        state.SetIterationTime(own);
+    }
+    state.counters["malloc_ns"] = mallocSeconds * 1e9 / double(state.iterations());
+}
+// Only the managed side counts against the minimum time; the run takes as long
+// again on the malloc side (the name carries the minimum).
+BENCHMARK(AllocateSmallObjectBesideMalloc)->UseManualTime()->MinTime(0.25);
 
 void FullCollectionOfAMillionLiveObjects(benchmark::State& state)
 {
@@ -152,7 +201,11 @@ void InvokeByHandleNoResult(benchmark::State& state)
 BENCHMARK(InvokeByHandleNoResult);
 
 const BenchRatio kRatios[] = {
-    {"small managed object allocation vs malloc+free", "AllocateSmallObject", "MallocSmallBlock", 1.5},
+    {"small managed object allocation vs malloc+free",
+     "AllocateSmallObjectBesideMalloc/min_time:0.250/manual_time", "malloc_ns", 1.5, BenchGoal::kAtMost,
+     BenchTime::kReal, true},
+    {"small managed object allocation vs malloc+free, separate runs", "AllocateSmallObject",
+     "MallocSmallBlock", 0},
     {"invoke by handle, Int32 result, vs direct call", "InvokeByHandle", "DirectCall", 5.0},
     {"invoke by handle, Int32 result boxed, vs direct call", "InvokeByHandleBoxed", "DirectCall", 0},
     {"invoke by handle, no result, vs direct call", "InvokeByHandleNoResult", "DirectCallNoResult", 0},
