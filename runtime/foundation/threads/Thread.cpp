@@ -65,6 +65,8 @@ void* Thread::StartRoutine(void* argument)
 {
     Thread* self = static_cast<Thread*>(argument);
     GetMemoryManager().ThreadInitialize(0);
+    if (self->m_Name != nullptr)
+        NameThread(pthread_self(), self->m_Name);
     void* result = self->m_Entry(self->m_UserData);
     self->m_Running.store(0, std::memory_order_seq_cst);
     GetMemoryManager().ThreadCleanup();
@@ -92,8 +94,9 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int pr
         ErrorFormat("Error creating thread: %d", result);
         return;
     }
-    // Named by its maker, so that the name is there from the moment Run
-    // returns (the thread itself may not have begun by then).
+    // Named by its maker too, so that the name is there from the moment Run
+    // returns (the thread itself may not have begun by then), as it is from
+    // the moment its entry begins.
     if (m_Name != nullptr)
         NameThread(m_Thread, m_Name);
     int policy = 0;
