@@ -16,10 +16,10 @@
 // moment, and the C heap serves operator new's blocks from the same thread
 // cache in the same state as its own. The eight-thread runs cover every
 // processor at once, so they stay separate runs of their own.
-#include <chrono>
 #include <cstdlib>
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/TimedBeside.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/MainThread.h"
 
@@ -126,39 +126,14 @@ void BM_LabelledAlloc(benchmark::State& state)
     RunLabelled(state, [](benchmark::State& s, auto batch) { RunBatches(s, batch); });
 }
 
-template <class Batch> double TimeBatches(Batch batch, void** blocks)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (int b = 0; b < kPairBatches; ++b)
-        batch(blocks);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The allocator's time per batch is the iteration time; the C heap's, timed
 // beside it, is the counter "malloc_ns".
 template <class Batch> void RunBesideMalloc(benchmark::State& state, Batch batch)
 {
     void* blocks[kBatch];
-    double mallocSeconds = 0;
-    bool mallocFirst = true;
-    for (auto _ : state)
-    {
-        double own;
-        if (mallocFirst)
-        {
-            mallocSeconds += TimeBatches(MallocBatch, blocks);
-            own = TimeBatches(batch, blocks);
-        }
-        else
-        {
-            own = TimeBatches(batch, blocks);
-            mallocSeconds += TimeBatches(MallocBatch, blocks);
-        }
-        mallocFirst = !mallocFirst;
-        state.SetIterationTime(own / kPairBatches);
-    }
+    RunBeside(
+        state, kPairBatches, kPairBatches, "malloc_ns", [&] { batch(blocks); }, [&] { MallocBatch(blocks); });
     state.SetItemsProcessed(state.iterations() * kBatch);
-    state.counters["malloc_ns"] = mallocSeconds * 1e9 / kPairBatches / double(state.iterations());
 }
 
 void BM_OperatorNewBesideMalloc(benchmark::State& state)

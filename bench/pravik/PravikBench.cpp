@@ -1,10 +1,10 @@
 // Costs of the managed runtime's hot paths: allocation, a full collection
 // with a million live objects, and a call through a method's invoker against
 // a direct C++ call.
-#include <chrono>
 #include <cstdlib>
 
 #include "bench/support/BenchRatio.h"
+#include "bench/support/TimedBeside.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
@@ -63,48 +63,18 @@ void MallocSmallBlock(benchmark::State& state)
 BENCHMARK(MallocSmallBlock);
 
 // The same two timed beside each other in one thread, 256 of each side at a
-// stretch and the side that goes first alternating: this machine's processors
-// do not all run at one speed, and two separate runs can land on different
-// ones. An iteration is one stretch of the managed side; the malloc side's
-// time per stretch is the counter "malloc_ns".
-constexpr int kPairStretch = 256;
-
-template <class Work> double TimeStretch(Work work)
-{
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kPairStretch; ++i)
-        work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
+// stretch: an iteration is one stretch of the managed side, and the malloc
+// side's time per stretch is the counter "malloc_ns".
 void AllocateSmallObjectBesideMalloc(benchmark::State& state)
 {
-    auto managed = [] { benchmark::DoNotOptimize(pravik::New<bench::Particle>()); };
-    auto system = []
-    {
-        void* p = std::malloc(sizeof(bench::Particle));
-        benchmark::DoNotOptimize(p);
-        std::free(p);
-    };
-    double mallocSeconds = 0;
-    bool mallocFirst = true;
-    for (auto _ : state)
-    {
-        double own;
-        if (mallocFirst)
+    RunBeside(
+        state, 256, 1, "malloc_ns", [] { benchmark::DoNotOptimize(pravik::New<bench::Particle>()); },
+        []
         {
-            mallocSeconds += TimeStretch(system);
-            own = TimeStretch(managed);
-        }
-        else
-        {
-            own = TimeStretch(managed);
-            mallocSeconds += TimeStretch(system);
-        }
-        mallocFirst = !mallocFirst;
-        state.SetIterationTime(own);
-    }
-    state.counters["malloc_ns"] = mallocSeconds * 1e9 / double(state.iterations());
+            void* p = std::malloc(sizeof(bench::Particle));
+            benchmark::DoNotOptimize(p);
+            std::free(p);
+        });
 }
 // Only the managed side counts against the minimum time; the run takes as long
 // again on the malloc side (the name carries the minimum).

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+// Times a measured piece of work and its reference beside each other in one
+// thread: a stretch of each side in turn, the side that goes first
+// alternating. This machine's processors do not all run at one speed, and two
+// separate runs can land on different ones; timed alternately, both sides see
+// the same processor at the same moment. Each side runs stretch times in a
+// row; an iteration's (manual) time is the measured side's stretch divided by
+// units, and the reference's time over as many units, in nanoseconds, is the
+// counter named counter (a BenchRatio whose referenceIsCounter is set reads it).
+template <class Measured, class Reference>
+void RunBeside(benchmark::State& state, int stretch, int units, const char* counter, Measured measured,
+               Reference reference)
+{
+    auto timeStretch = [stretch](auto& work)
+    {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < stretch; ++i)
+            work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double referenceSeconds = 0;
+    bool referenceFirst = true;
+    for (auto _ : state)
+    {
+        double own;
+        if (referenceFirst)
+        {
+            referenceSeconds += timeStretch(reference);
+            own = timeStretch(measured);
+        }
+        else
+        {
+            own = timeStretch(measured);
+            referenceSeconds += timeStretch(reference);
+        }
+        referenceFirst = !referenceFirst;
+        state.SetIterationTime(own / units);
+    }
+    state.counters[counter] = referenceSeconds * 1e9 / units / double(state.iterations());
+}
