@@ -58,9 +58,10 @@ public:
 
     // Tables of the page table: top (bits 25-31), second (18-24), third (13-17)
     // and leaf (bitmap over bits 4-12, 8 KiB per leaf).
-    // ThreadSanitizer's heap gives every size class a 16 GiB span of its own,
-    // more distinct high halves than the system heap ever uses.
-#if defined(__SANITIZE_THREAD__)
+    // The sanitizers' heaps give every size class a span of its own (16 GiB
+    // under ThreadSanitizer, 64 GiB under AddressSanitizer), more distinct high
+    // halves than the system heap ever uses.
+#if defined(__SANITIZE_THREAD__) || defined(TAVRO_SANITIZER_HEAP)
     static constexpr int kRegionCount = 128;
 #else
     static constexpr int kRegionCount = 5;
