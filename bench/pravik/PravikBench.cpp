@@ -43,8 +43,25 @@ PRAVIK_DEFINE_CLASS(bench::Particle, {.image = "Bench.dll", .name = "Particle", 
 namespace
 {
 
+// A fresh process's collector heap is memory nobody has touched yet: the first
+// pass through it pays the page faults of start-up, which on this kind of
+// machine can cost more than the allocations themselves. One pass through the
+// heap before the first timing, so that allocation is timed warm, as malloc's
+// reuse of one block is from the start.
+void WarmCollectorHeap()
+{
+    static bool warm = false;
+    if (warm)
+        return;
+    warm = true;
+    int64_t count = 2 * pravik_gc_get_heap_size() / int64_t(sizeof(bench::Particle));
+    for (int64_t i = 0; i < count; ++i)
+        benchmark::DoNotOptimize(pravik::New<bench::Particle>());
+}
+
 void AllocateSmallObject(benchmark::State& state)
 {
+    WarmCollectorHeap();
     for (auto _ : state)
         benchmark::DoNotOptimize(pravik::New<bench::Particle>());
 }
@@ -67,6 +84,7 @@ BENCHMARK(MallocSmallBlock);
 // side's time per stretch is the counter "malloc_ns".
 void AllocateSmallObjectBesideMalloc(benchmark::State& state)
 {
+    WarmCollectorHeap();
     RunBeside(
         state, 256, 1, "malloc_ns", [] { benchmark::DoNotOptimize(pravik::New<bench::Particle>()); },
         []

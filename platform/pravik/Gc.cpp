@@ -57,11 +57,10 @@ void EnsureInit()
                    });
 }
 
-void* AllocSlow(size_t size)
+void* AllocSlow(size_t size, size_t granules)
 {
     if (void** heads = t_freeListHeads)
     {
-        size_t granules = (size + g_extraBytes + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES;
         if (granules < GC_TINY_FREELISTS)
         {
             void* p;

@@ -23,7 +23,13 @@ void EnsureInit();
 // from that thread's own free lists (inline, without the collector's lock);
 // the rest, and a list's refill, from AllocSlow.
 void* Alloc(size_t size);
-void* AllocSlow(size_t size);
+// The same for an object of a fixed size that nothing points past the end of
+// (an instance of a class, never an array or a string, whose elements a loop
+// may walk to one past the last): it fills its block exactly, without the
+// byte the collector adds so that such a pointer still keeps a block alive.
+void* AllocExact(size_t size);
+// The refill of `granules`' list (or a block too large for any list).
+void* AllocSlow(size_t size, size_t granules);
 // Zeroed memory that is never scanned (strings, arrays of primitives).
 void* AllocPointerFree(size_t size);
 // Scanned memory that is never collected; released with Free.
@@ -52,10 +58,9 @@ extern thread_local constinit void** t_freeListHeads;
 // still keeps a block alive): 1, or 0 when interior pointers are not honoured.
 extern size_t g_extraBytes;
 
-inline void* Alloc(size_t size)
+inline void* AllocGranules(size_t size, size_t granules)
 {
     void** heads = t_freeListHeads;
-    size_t granules = (size + g_extraBytes + kGranuleBytes - 1) / kGranuleBytes;
     if (heads != nullptr && granules < kFreeListCount)
     {
         void* block = heads[granules];
@@ -68,7 +73,17 @@ inline void* Alloc(size_t size)
             return block;
         }
     }
-    return AllocSlow(size);
+    return AllocSlow(size, granules);
+}
+
+inline void* Alloc(size_t size)
+{
+    return AllocGranules(size, (size + g_extraBytes + kGranuleBytes - 1) / kGranuleBytes);
+}
+
+inline void* AllocExact(size_t size)
+{
+    return AllocGranules(size, (size + kGranuleBytes - 1) / kGranuleBytes);
 }
 
 void Collect();

@@ -81,9 +81,14 @@ Object* AllocateObject(ClassInfo* klass, size_t size)
         // Abstract classes and interfaces have no instances.
         ThrowInvalidOperation("Cannot create an instance of an abstract class or interface.");
     }
-    if (size == 0)
-        size = klass->shape.instanceSize;
-    void* memory = klass->shape.pointerFree ? gc::AllocPointerFree(size) : gc::Alloc(size);
+    void* memory;
+    if (klass->shape.pointerFree)
+        memory = gc::AllocPointerFree(size != 0 ? size : klass->shape.instanceSize);
+    else if (size == 0)
+        memory = gc::AllocExact(klass->shape.instanceSize); // an instance: nothing follows its fields
+    else
+        memory = gc::Alloc(size); // a string's or an array's elements run to its end
+
     Object* obj = klass->shape.construct(memory);
     obj->m_Class = klass;
     if (klass->decl.needsFinalizer)

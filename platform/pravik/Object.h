@@ -171,7 +171,7 @@ template <typename T> T* AllocateInstance(ClassInfo* klass)
         if (!klass->decl.needsFinalizer && !klass->shape.pointerFree &&
             klass->shape.instanceSize == sizeof(T))
         {
-            T* obj = ::new (gc::Alloc(sizeof(T))) T;
+            T* obj = ::new (gc::AllocExact(sizeof(T))) T;
             obj->Object::m_Class = klass;
             return obj;
         }

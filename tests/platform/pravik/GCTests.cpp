@@ -4,6 +4,8 @@
 #include <gc/gc.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -132,6 +134,81 @@ TEST(Finalizers, RunForUnreachableObjectsOfClassesThatNeedThem)
     EXPECT_LE(g_finalized.load(), 100);
 }
 
+// Threads and collections. A collection stops every attached thread with a
+// signal, except threads that told the collector they are blocked (their
+// stacks are scanned from where they blocked). Under ThreadSanitizer a thread
+// takes a signal only in its own code or a blocking wait, never while it
+// waits for a lock inside the sanitizer's runtime, and only one per wait; so
+// no thread here waits unblocked (for the collector's lock, a join, an event)
+// while another may collect.
+
+// Runs `work` with this (attached) thread marked blocked.
+template <class Work> void Blocked(Work work)
+{
+    GC_do_blocking(
+        [](void* w) -> void*
+        {
+            (*static_cast<Work*>(w))();
+            return nullptr;
+        },
+        &work);
+}
+
+// A one-shot event.
+class Event
+{
+public:
+    void Set()
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Set = true;
+        m_Changed.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Set; });
+    }
+    // Waits without blocking: the thread stays one that a collection stops
+    // with a signal.
+    void Poll()
+    {
+        for (;;)
+        {
+            {
+                std::lock_guard lock(m_Mutex);
+                if (m_Set)
+                    return;
+            }
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Set = false;
+};
+
+// Runs `work` on a new thread, which starts it once this thread is blocked
+// waiting for its end.
+template <class Work> void OnAWorker(Work work)
+{
+    Event blocked;
+    std::thread worker(
+        [&]
+        {
+            blocked.Wait();
+            work();
+        });
+    Blocked(
+        [&]
+        {
+            blocked.Set();
+            worker.join();
+        });
+}
+
 TEST(Threads, AttachIsIdempotentAndDetachForgetsTheThread)
 {
     PravikThread* main = pravik_thread_current();
@@ -139,7 +216,7 @@ TEST(Threads, AttachIsIdempotentAndDetachForgetsTheThread)
     EXPECT_EQ(pravik_thread_attach(pravik_domain_get()), main);
     bool sawNullBefore = false, sawSameTwice = false, sawNullAfter = false;
     int32_t health = 0;
-    std::thread worker(
+    OnAWorker(
         [&]
         {
             sawNullBefore = pravik_thread_current() == nullptr;
@@ -154,7 +231,6 @@ TEST(Threads, AttachIsIdempotentAndDetachForgetsTheThread)
             pravik_thread_detach(t);
             sawNullAfter = pravik_thread_current() == nullptr;
         });
-    worker.join();
     EXPECT_TRUE(sawNullBefore);
     EXPECT_TRUE(sawSameTwice);
     EXPECT_TRUE(sawNullAfter);
@@ -163,11 +239,12 @@ TEST(Threads, AttachIsIdempotentAndDetachForgetsTheThread)
 
 TEST(Threads, ObjectsOnAnAttachedThreadsStackSurviveCollectionsFromAnother)
 {
-    std::atomic<bool> ready{false}, collected{false};
+    Event started, ready, collected;
     bool intact = false;
     std::thread worker(
         [&]
         {
+            started.Wait();
             pravik_thread_attach(pravik_domain_get());
             auto* list = pravik::Array<game::Enemy*>::New(64);
             for (int i = 0; i < 64; ++i)
@@ -175,9 +252,10 @@ TEST(Threads, ObjectsOnAnAttachedThreadsStackSurviveCollectionsFromAnother)
                 (*list)[i] = pravik::New<game::Enemy>();
                 (*list)[i]->m_Health = i;
             }
-            ready = true;
-            while (!collected)
-                std::this_thread::yield();
+            ready.Set();
+            // Running, not blocked: the collection stops this thread and
+            // scans its stack and registers as they are.
+            collected.Poll();
             intact = true;
             for (int i = 0; i < 64; ++i)
                 intact = intact && (*list)[i]->m_Health == i;
@@ -187,18 +265,25 @@ TEST(Threads, ObjectsOnAnAttachedThreadsStackSurviveCollectionsFromAnother)
             for (int i = 0; i < 64; ++i)
                 intact = intact && (*list)[i]->m_Health == i;
         });
-    while (!ready)
-        std::this_thread::yield();
+    Blocked(
+        [&]
+        {
+            started.Set();
+            ready.Wait();
+        });
     pravik_gc_collect();
-    collected = true;
-    worker.join(); // the thread detaches itself on exit
+    Blocked(
+        [&]
+        {
+            collected.Set();
+            worker.join(); // the thread detaches itself on exit
+        });
     EXPECT_TRUE(intact);
 }
 
 // An attached thread takes small blocks from its own free lists. The blocks
 // still waiting in a list are reachable through it, so a collection never
-// hands them out a second time; every block comes out zeroed and at least as
-// large as the collector itself would have made it.
+// hands them out a second time; every block comes out zeroed and large enough.
 TEST(Allocation, ThreadFreeListBlocksSurviveCollectionsAndComeOutZeroed)
 {
     constexpr int kRounds = 20;
@@ -216,7 +301,7 @@ TEST(Allocation, ThreadFreeListBlocksSurviveCollectionsAndComeOutZeroed)
             // from the collector's own path share the same pool of memory.
             auto* e = static_cast<game::Enemy*>(pravik_object_new(pravik::ClassOf<game::Enemy>()));
             zeroed = zeroed && e->m_Health == 0 && e->m_Name == nullptr && e->m_Loot == nullptr;
-            sized = sized && GC_size(e) >= sizeof(game::Enemy) + 1;
+            sized = sized && GC_size(e) >= sizeof(game::Enemy);
             e->m_Health = next;
             void* raw = GC_MALLOC(sizeof(game::Enemy));
             unique = unique && seen.insert(e).second && seen.insert(raw).second;
@@ -244,7 +329,7 @@ TEST(Allocation, ThreadFreeListBlocksSurviveCollectionsAndComeOutZeroed)
 TEST(Allocation, ThreadsGetNewListsEachTimeTheyAttach)
 {
     bool ok = true;
-    std::thread worker(
+    OnAWorker(
         [&]
         {
             auto* kept = static_cast<pravik::Array<game::Enemy*>*>(nullptr);
@@ -270,8 +355,141 @@ TEST(Allocation, ThreadsGetNewListsEachTimeTheyAttach)
                 ok = ok && (*kept)[cycle]->m_Health == cycle;
             pravik_gchandle_free(handle);
         });
-    worker.join();
     EXPECT_TRUE(ok);
+}
+
+// Words that the collector scans (static data), holding only a pointer just
+// past the end of an array.
+void* g_pastTheEnd[50];
+
+__attribute__((noinline)) uint32_t ArrayHeldPastItsEnd(int slot)
+{
+    auto* a = pravik::Array<pravik::Object*>::New(2);
+    g_pastTheEnd[slot] = a->end();
+    return pravik_gchandle_new_weakref(a);
+}
+
+// An instance fills its block exactly; an array or a string, whose elements a
+// loop walks to one past the last, keeps the collector's extra byte, so that a
+// pointer just past its end still keeps it alive.
+TEST(Allocation, InstancesFillTheirBlocksAndArraysKeepTheirEndReachable)
+{
+    static_assert(sizeof(TavroEngine::Object) == 32);
+    EXPECT_EQ(GC_size(pravik::New<TavroEngine::Object>()), 32u);
+    EXPECT_EQ(GC_size(pravik_object_new(pravik::ClassOf<TavroEngine::Object>())), 32u);
+    for (uint32_t n = 0; n < 8; ++n)
+    {
+        auto* refs = pravik::Array<pravik::Object*>::New(n);
+        auto* ints = pravik::Array<int32_t>::New(n);
+        EXPECT_GT(GC_size(refs),
+                  size_t(reinterpret_cast<char*>(refs->end()) - reinterpret_cast<char*>(refs)));
+        EXPECT_GT(GC_size(ints),
+                  size_t(reinterpret_cast<char*>(ints->end()) - reinterpret_cast<char*>(ints)));
+        System::String* text = pravik::Str(std::string(n, 'x').c_str());
+        EXPECT_GT(GC_size(text), size_t(reinterpret_cast<const char*>(text->Chars() + text->Length() + 1) -
+                                        reinterpret_cast<char*>(text)));
+    }
+
+    std::vector<uint32_t> weak;
+    for (int i = 0; i < 50; ++i)
+        weak.push_back(ArrayHeldPastItsEnd(i));
+    ClobberStack();
+    pravik_gc_collect();
+    for (uint32_t h : weak)
+        EXPECT_NE(pravik_gchandle_get_target(h), nullptr);
+    // Without those pointers the arrays go (a stray word may keep one or two).
+    for (void*& p : g_pastTheEnd)
+        p = nullptr;
+    pravik_gc_collect();
+    int cleared = 0;
+    for (uint32_t h : weak)
+        cleared += pravik_gchandle_get_target(h) == nullptr;
+    EXPECT_GE(cleared, 45);
+    for (uint32_t h : weak)
+        pravik_gchandle_free(h);
+}
+
+// Objects taken from a worker's own lists, some with finalizers, handed to the
+// main thread and dropped there after the worker has gone: they are collected
+// and finalized like any other.
+TEST(Allocation, ObjectsMadeOnOneThreadAndDroppedOnAnotherAreCollected)
+{
+    g_finalized = 0;
+    std::vector<uint32_t> strong, weak;
+    OnAWorker(
+        [&]
+        {
+            pravik_thread_attach(pravik_domain_get());
+            for (int i = 0; i < 50; ++i)
+            {
+                auto* e = pravik::New<game::Enemy>();
+                e->m_Health = i;
+                strong.push_back(pravik_gchandle_new(e, false));
+                weak.push_back(pravik_gchandle_new_weakref(e));
+                auto* t = pravik::New<Tracked>();
+                t->m_Self = t;
+                strong.push_back(pravik_gchandle_new(t, false));
+            }
+            ClobberStack();
+            // The thread detaches as it exits.
+        });
+    pravik_gc_collect();
+    bool intact = g_finalized == 0;
+    for (int i = 0; i < 50; ++i)
+        intact =
+            intact && static_cast<game::Enemy*>(pravik_gchandle_get_target(strong[2 * i]))->m_Health == i;
+    EXPECT_TRUE(intact);
+    for (uint32_t h : strong)
+        pravik_gchandle_free(h);
+    ClobberStack();
+    for (int i = 0; i < 3 && g_finalized < 45; ++i)
+        pravik_gc_collect();
+    int cleared = 0;
+    for (uint32_t h : weak)
+        cleared += pravik_gchandle_get_target(h) == nullptr;
+    EXPECT_GE(cleared, 45);
+    EXPECT_GE(g_finalized.load(), 45);
+    for (uint32_t h : weak)
+        pravik_gchandle_free(h);
+}
+
+// The blocks still waiting in a thread's list stay reserved while the thread is
+// attached; once it exits they are garbage like any other.
+TEST(Allocation, AThreadThatExitsGivesBackTheBlocksWaitingInItsLists)
+{
+    constexpr size_t kGranules = sizeof(TavroEngine::Object) / pravik::gc::kGranuleBytes;
+    // The collector clears a link once its block is unreachable; the links
+    // live in memory it does not scan and hold the address hidden.
+    std::vector<GC_hidden_pointer> links;
+    links.reserve(50);
+    bool keptWhileAttached = false;
+    OnAWorker(
+        [&]
+        {
+            pravik_thread_attach(pravik_domain_get());
+            pravik::New<TavroEngine::Object>(); // fills the list of its size
+            void* waiting = pravik::gc::t_freeListHeads[kGranules];
+            while (links.size() < 50 && reinterpret_cast<uintptr_t>(waiting) > pravik::gc::kFreeListCount + 1)
+            {
+                links.push_back(GC_HIDE_POINTER(waiting));
+                GC_general_register_disappearing_link(reinterpret_cast<void**>(&links.back()), waiting);
+                waiting = *static_cast<void**>(waiting);
+            }
+            pravik_gc_collect();
+            keptWhileAttached = true;
+            for (GC_hidden_pointer link : links)
+                keptWhileAttached = keptWhileAttached && link != 0;
+        });
+    ASSERT_EQ(links.size(), 50u);
+    EXPECT_TRUE(keptWhileAttached);
+    ClobberStack();
+    pravik_gc_collect();
+    int cleared = 0;
+    for (GC_hidden_pointer link : links)
+        cleared += link == 0;
+    EXPECT_GE(cleared, 45);
+    for (GC_hidden_pointer& link : links)
+        GC_unregister_disappearing_link(reinterpret_cast<void**>(&link));
 }
 
 } // namespace
