@@ -173,6 +173,13 @@ public:
     uint8_t GetLocalMatrix(Matrix4x4f& out) const;
     bool IsWorldCacheValid() const { return m_WorldCacheValid != 0; }
     uint8_t GetCachedWorldType() const { return m_CachedWorldType; }
+    // The TransformStorage chunk (TransformStorage::kChunkBytes from here)
+    // that holds this transform and its matrices, or null when it has a block
+    // of its own.
+    const void* GetStorageChunk() const
+    {
+        return m_Placed ? TransformStorage::ChunkOf(const_cast<Transform*>(this), m_WorldMatrix) : nullptr;
+    }
 
     // ---- change notification
     void NotifyChanged(uint32_t bits);
