@@ -44,6 +44,7 @@ TEST_F(TransformStorageTest, TransformsMadeInARowLieInARowAndTheirChunksGoWithTh
             ++inRow;
     }
     EXPECT_GE(slot, sizeof(Transform));
+    EXPECT_EQ(slot, Transform::StorageSlotBytes());
     EXPECT_GT(inRow, 590);
     // Each lies inside the chunk it names; neighbours in a row share one.
     int sharing = 0;
