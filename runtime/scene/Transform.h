@@ -152,6 +152,7 @@ public:
     {
         if (!m_WorldCacheValid)
         {
+            PrefetchAheadInStorage();
             // A root whose world slot still holds its local matrix has
             // nothing to compute (its type is the one cached with it).
             if (m_Father == nullptr && m_WorldSlotHoldsLocal)
@@ -173,6 +174,20 @@ public:
     uint8_t GetLocalMatrix(Matrix4x4f& out) const;
     bool IsWorldCacheValid() const { return m_WorldCacheValid != 0; }
     uint8_t GetCachedWorldType() const { return m_CachedWorldType; }
+    // The bytes of a slot of TransformStorage: whole cache lines, so that the
+    // line the world-matrix update reads of each transform is one line.
+    static constexpr size_t StorageSlotBytes()
+    {
+        constexpr size_t align = alignof(Transform) > 64 ? alignof(Transform) : 64;
+        return (sizeof(Transform) + align - 1) / align * align;
+    }
+    // The TransformStorage chunk (TransformStorage::kChunkBytes from here)
+    // that holds this transform and its matrices, or null when it has a block
+    // of its own.
+    const void* GetStorageChunk() const
+    {
+        return m_Placed ? TransformStorage::ChunkOf(const_cast<Transform*>(this), m_WorldMatrix) : nullptr;
+    }
 
     // ---- change notification
     void NotifyChanged(uint32_t bits);
@@ -205,6 +220,28 @@ private:
         m_WorldCacheValid = 1;
     }
     void UpdateWorldMatrixChain();
+    // Transforms made one after another lie in neighbouring slots, and an
+    // update over them (a scene refreshed in the order it was made or loaded)
+    // asks for them in that order: the line it reads of the transform a few
+    // slots on and that slot's matrices are asked of memory now, so that they
+    // arrive by the time the update gets there, across the page boundaries
+    // the processor's own prefetch stops at. Prefetches never fault, so a
+    // slot past the chunk's end or not in use costs only the fetch.
+    void PrefetchAheadInStorage() const
+    {
+        // Not asked whether this transform is placed: for one with a block
+        // of its own the fetches are merely wasted (and GCC 12 drops a
+        // branch that holds nothing but prefetches). The addresses, in other
+        // objects or none, are made as integers, as pointer arithmetic past
+        // this object would be undefined.
+        constexpr uintptr_t kSlotsAhead = 24;
+        uintptr_t line = reinterpret_cast<uintptr_t>(&m_WorldCacheValid) + kSlotsAhead * StorageSlotBytes();
+        uintptr_t world = reinterpret_cast<uintptr_t>(m_WorldMatrix) + kSlotsAhead * sizeof(Matrix4x4f);
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+        __builtin_prefetch(reinterpret_cast<const void*>(world), 1);
+        __builtin_prefetch(
+            reinterpret_cast<const void*>(world + uintptr_t(ptrdiff_t(m_LocalMatrixStep) * 16)));
+    }
     void ComputeWorldMatrixDeep(Matrix4x4f& out, uint8_t& type);
     bool IsOnFatherCycle() const;
     static uint8_t CombineTransformType(uint8_t bits, const Transform* t);

@@ -10,8 +10,7 @@ namespace
 {
 // Whole lines, so that every transform's first line (all the world-matrix
 // update reads of the object itself) is one cache line.
-constexpr size_t kSlotAlign = alignof(Transform) > 64 ? alignof(Transform) : 64;
-constexpr size_t kSlotBytes = (sizeof(Transform) + kSlotAlign - 1) / kSlotAlign * kSlotAlign;
+constexpr size_t kSlotBytes = Transform::StorageSlotBytes();
 
 // The head of a chunk; the world matrices follow from the next 64-byte line
 // on, then the local matrices, then the slots.

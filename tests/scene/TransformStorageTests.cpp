@@ -44,7 +44,20 @@ TEST_F(TransformStorageTest, TransformsMadeInARowLieInARowAndTheirChunksGoWithTh
             ++inRow;
     }
     EXPECT_GE(slot, sizeof(Transform));
+    EXPECT_EQ(slot, Transform::StorageSlotBytes());
     EXPECT_GT(inRow, 590);
+    // Each lies inside the chunk it names; neighbours in a row share one.
+    int sharing = 0;
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        auto* chunk = static_cast<const char*>(made[i]->GetStorageChunk());
+        ASSERT_NE(chunk, nullptr);
+        auto* at = reinterpret_cast<const char*>(made[i]);
+        EXPECT_TRUE(at > chunk && at + sizeof(Transform) <= chunk + TransformStorage::kChunkBytes);
+        if (i > 0 && made[i - 1]->GetStorageChunk() == chunk)
+            ++sharing;
+    }
+    EXPECT_GT(sharing, 590);
     for (Transform* t : made)
         DeleteObjectLocked(t);
     EXPECT_EQ(TransformStorage::GetPlacedCount(), placedBefore);
@@ -76,6 +89,7 @@ TEST_F(TransformStorageTest, TransformsOfOtherLabelsAndOtherClassesKeepBlocksOfT
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->GetMemoryLabel(), kMemTransform);
     EXPECT_EQ(TransformStorage::GetPlacedCount(), placedBefore);
+    EXPECT_EQ(own->GetStorageChunk(), nullptr);
     // The destroyer leaves every object it did not place to the usual path.
     EXPECT_FALSE(GetClassDestroyer(Transform::kClassID)(own));
     DeleteObjectLocked(own);
