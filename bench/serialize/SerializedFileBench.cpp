@@ -179,6 +179,16 @@ void BM_ReadSerializedFileBesideMemcpy(benchmark::State& state)
     int64_t read = 0;
     bool tolerant = false;
     std::string error;
+    // One read first, untimed, so that the runs compare reads of a file the
+    // system holds in memory into a heap that has grown once.
+    auto deleteProduced = [&]
+    {
+        for (Object* object : produced)
+            DeleteObjectLocked(object);
+        produced.clear();
+    };
+    ReadWholeFile(bench, produced, tolerant, error);
+    deleteProduced();
     RunBeside(
         state, 1, 1, "memcpy_ns",
         [&]
@@ -192,12 +202,7 @@ void BM_ReadSerializedFileBesideMemcpy(benchmark::State& state)
             benchmark::DoNotOptimize(destination.data());
             benchmark::ClobberMemory();
         },
-        [&]
-        {
-            for (Object* object : produced)
-                DeleteObjectLocked(object);
-            produced.clear();
-        });
+        deleteProduced);
     DestroyAsyncReadManager();
     if (!error.empty())
         state.SkipWithError(error.c_str());
@@ -207,9 +212,9 @@ void BM_ReadSerializedFileBesideMemcpy(benchmark::State& state)
     state.counters["objects/s"] = benchmark::Counter(double(read), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench.size));
 }
-// Only the read counts against the minimum time; the memcpy side adds a
-// twentieth or so.
-BENCHMARK(BM_ReadSerializedFileBesideMemcpy)->Unit(benchmark::kMillisecond)->UseManualTime();
+// A fixed count of reads per repetition: a repetition's figure is then the
+// mean of as many reads whatever the first one cost.
+BENCHMARK(BM_ReadSerializedFileBesideMemcpy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 void SupplyBenchClasses()
 {
@@ -217,8 +222,9 @@ void SupplyBenchClasses()
 }
 
 const BenchRatio kRatios[] = {
-    {"serialized-file read vs memcpy of the same bytes", "BM_ReadSerializedFileBesideMemcpy/manual_time",
-     "memcpy_ns", 10.0, BenchGoal::kAtMost, BenchTime::kReal, true},
+    {"serialized-file read vs memcpy of the same bytes",
+     "BM_ReadSerializedFileBesideMemcpy/iterations:8/manual_time", "memcpy_ns", 10.0, BenchGoal::kAtMost,
+     BenchTime::kReal, true},
 };
 } // namespace
 

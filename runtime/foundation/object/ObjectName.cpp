@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/object/CommonStrings.h"
 
 void ObjectName::Assign(const char* chars, MemLabelId label)
@@ -9,6 +10,22 @@ void ObjectName::Assign(const char* chars, MemLabelId label)
     if (chars == nullptr)
         chars = "";
     Assign(chars, std::strlen(chars), label);
+}
+
+void ObjectName::AssignStored(const char* chars, size_t length, MemLabelId label)
+{
+    if (const void* zero = std::memchr(chars, 0, length))
+        length = size_t(static_cast<const char*>(zero) - chars);
+    if (length < kInlineCapacity)
+    {
+        char text[kInlineCapacity];
+        std::memcpy(text, chars, length);
+        text[length] = '\0';
+        Assign(text, length, label);
+        return;
+    }
+    EngineString text(chars, length);
+    Assign(text.c_str(), length, label);
 }
 
 void ObjectName::Assign(const char* chars, size_t length, MemLabelId label)
