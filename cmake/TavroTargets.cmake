@@ -39,7 +39,9 @@ function(tavro_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
-# Adds AddressSanitizer to a target in the Sanitize build.
+# Adds AddressSanitizer to a target in the Sanitize build. Only executables take
+# it: a library built with it would ask every program that links it (tools, the
+# player, the managed runtime's tests) for the sanitizer's runtime.
 function(tavro_enable_asan target)
   if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
     target_compile_options(${target} PRIVATE -fsanitize=address)

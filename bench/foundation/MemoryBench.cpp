@@ -16,6 +16,16 @@
 // moment, and the C heap serves operator new's blocks from the same thread
 // cache in the same state as its own. The eight-thread runs cover every
 // processor at once, so they stay separate runs of their own.
+//
+// What an operation costs on eight threads against one is measured on the same
+// eight threads in one benchmark: phases where all eight run their batches
+// together alternate with phases where each of the eight in turn runs alone,
+// the others waiting. A separate one-thread run took the speed of whichever
+// processor it landed on (the ratio swung from 0.81x to 1.30x between runs);
+// the turns alone average over the same processors as the phase together.
+#include <time.h>
+
+#include <barrier>
 #include <cstdlib>
 
 #include "bench/support/BenchMain.h"
@@ -146,6 +156,79 @@ void BM_LabelledAllocBesideMalloc(benchmark::State& state)
     RunLabelled(state, [](benchmark::State& s, auto batch) { RunBesideMalloc(s, batch); });
 }
 
+// Batches each thread times at a stretch in a phase: a couple of
+// milliseconds, long beside the wake-up of the threads that waited.
+constexpr int kPhaseBatches = 2048;
+constexpr int kSharedThreads = 8;
+
+// The thread's own processor time: on a machine that other work shares, a
+// thread of the eight is now and then taken off its processor, the one alone
+// seldom, and what an operation costs is what its thread spends on it.
+double ThreadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double TimePhase(void (*batch)(void**), void** blocks)
+{
+    double start = ThreadSeconds();
+    for (int i = 0; i < kPhaseBatches; ++i)
+        batch(blocks);
+    return ThreadSeconds() - start;
+}
+
+// Each iteration is a phase together and a round of turns alone, which goes
+// first alternating; the iteration's (manual) time is the thread's batches
+// together, and the counter "alone_ns" its batches alone, averaged over the
+// threads. The library reports a threaded run's time per iteration of all
+// threads (the mean thread's time over the thread count): so is the counter.
+void RunTogetherAndAlone(benchmark::State& state, void (*batch)(void**))
+{
+    static std::barrier<> gate(kSharedThreads);
+    const int me = state.thread_index();
+    void* blocks[kBatch];
+    batch(blocks); // the thread's caches are made before the first phase
+    double aloneSeconds = 0;
+    bool togetherFirst = true;
+    for (auto _ : state)
+    {
+        double together = 0;
+        for (int phase = 0; phase < 2; ++phase)
+        {
+            gate.arrive_and_wait();
+            if ((phase == 0) == togetherFirst)
+            {
+                together = TimePhase(batch, blocks);
+                continue;
+            }
+            for (int turn = 0; turn < kSharedThreads; ++turn)
+            {
+                if (turn == me)
+                    aloneSeconds += TimePhase(batch, blocks);
+                gate.arrive_and_wait();
+            }
+        }
+        togetherFirst = !togetherFirst;
+        state.SetIterationTime(together);
+    }
+    gate.arrive_and_wait(); // no thread leaves while another still waits for it
+    state.counters["alone_ns"] = benchmark::Counter(
+        aloneSeconds * 1e9 / double(state.iterations()) / kSharedThreads, benchmark::Counter::kAvgThreads);
+    state.SetItemsProcessed(state.iterations() * kPhaseBatches * kBatch);
+}
+
+void BM_SystemMallocTogetherAndAlone(benchmark::State& state)
+{
+    RunTogetherAndAlone(state, MallocBatch);
+}
+
+void BM_LabelledAllocTogetherAndAlone(benchmark::State& state)
+{
+    RunLabelled(state, [](benchmark::State& s, auto batch) { RunTogetherAndAlone(s, batch); });
+}
+
 // The paired runs count only their own side's time against the minimum run
 // time, and spend as long again on the C heap's side (their names carry the
 // minimum: "min_time:0.016").
@@ -165,10 +248,12 @@ const BenchRatio kRatios[] = {
            "BM_LabelledAllocBesideMalloc/5/min_time:0.016/manual_time", 1.5),
     {"default heap (label 5) vs glibc, 8 threads", "BM_LabelledAlloc/5/real_time/threads:8",
      "BM_SystemMalloc/real_time/threads:8", 2.0},
-    {"default heap (label 5), 8 threads vs 1, cost per operation", "BM_LabelledAlloc/5/real_time/threads:8",
-     "BM_LabelledAlloc/5/real_time/threads:1", 1.0, BenchGoal::kAtMost, BenchTime::kCpu},
-    {"glibc, 8 threads vs 1, cost per operation (for comparison)", "BM_SystemMalloc/real_time/threads:8",
-     "BM_SystemMalloc/real_time/threads:1", 0, BenchGoal::kAtMost, BenchTime::kCpu},
+    {"default heap (label 5), 8 threads vs 1, cost per operation",
+     "BM_LabelledAllocTogetherAndAlone/5/min_time:0.020/manual_time/threads:8", "alone_ns", 1.0,
+     BenchGoal::kAtMost, BenchTime::kReal, true},
+    {"glibc, 8 threads vs 1, cost per operation (for comparison)",
+     "BM_SystemMallocTogetherAndAlone/min_time:0.020/manual_time/threads:8", "alone_ns", 0,
+     BenchGoal::kAtMost, BenchTime::kReal, true},
     Beside("temporary stack (label 1) vs glibc, 1 thread",
            "BM_LabelledAllocBesideMalloc/1/min_time:0.016/manual_time", 2.0, BenchGoal::kAtLeastFaster),
     {"temporary stack (label 1) vs glibc, 8 threads", "BM_LabelledAlloc/1/real_time/threads:8",
@@ -188,6 +273,14 @@ BENCHMARK(BM_LabelledAllocBesideMalloc)
     ->UseManualTime()
     ->MinTime(kPairMinSeconds);
 BENCHMARK(BM_SystemMalloc)->Threads(1)->Threads(8)->UseRealTime();
+// The phases together count against the minimum run time, the turns alone
+// (eight times as long) do not.
+BENCHMARK(BM_SystemMallocTogetherAndAlone)->Threads(kSharedThreads)->UseManualTime()->MinTime(0.02);
+BENCHMARK(BM_LabelledAllocTogetherAndAlone)
+    ->Arg(kMemDefault)
+    ->Threads(kSharedThreads)
+    ->UseManualTime()
+    ->MinTime(0.02);
 BENCHMARK(BM_OperatorNew)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_LabelledAlloc)
     ->Arg(kMemDefault)

@@ -107,7 +107,7 @@ protected:
         FILE* file = std::fopen(PathOf("level0").c_str(), "wb");
         if (file == nullptr)
             return false;
-        bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         return std::fclose(file) == 0 && written;
     }
     // The level as a scene load reads it: every object, scene objects made

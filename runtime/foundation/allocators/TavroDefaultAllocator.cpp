@@ -32,8 +32,9 @@ constexpr int kDefaultAlign = 16;
 // 64 KiB serves 240 (256 bytes) to 2046 (16 bytes) blocks with one trip to
 // the system; its slots are carved a refill at a time, so that memory is
 // first touched just before it is used and a run taken for a few blocks costs
-// address space, not pages.
-constexpr size_t kRunBytes = 65536;
+// address space, not pages. Every run takes the same bytes from the system, so
+// that an empty one can serve any class.
+constexpr size_t kRunBytes = TavroDefaultAllocator<LowLevelAllocator>::kRunBytes;
 constexpr size_t kRunHeadBytes = 64;
 constexpr size_t kRunBlockExtra = 16; // the spare word and the header
 
@@ -236,10 +237,9 @@ TavroDefaultAllocator<LLAlloc>::TavroDefaultAllocator(const char* name) : BaseAl
 template <class LLAlloc> TavroDefaultAllocator<LLAlloc>::~TavroDefaultAllocator()
 {
     // Cached blocks go back to their runs, and runs left without live blocks
-    // to the system; the threads free their caches.
+    // (the kept ones with them) to the system; the threads free their caches.
     {
         AutoLock lock(CacheListMutex());
-        ClassRun* released = nullptr;
         {
             AutoLock heapLock(m_Mutex);
             for (ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
@@ -249,14 +249,14 @@ template <class LLAlloc> TavroDefaultAllocator<LLAlloc>::~TavroDefaultAllocator(
                     while (void* user = cache->bins[c])
                     {
                         cache->bins[c] = *static_cast<void**>(user);
-                        ReturnToRun(user, released);
+                        ReturnToRun(user);
                     }
                     cache->counts[c] = 0;
                 }
                 cache->owner.store(nullptr, std::memory_order_relaxed);
             }
         }
-        FreeRuns(released);
+        ReleaseKeptRuns(0);
         m_Caches = nullptr;
         if (m_CacheSlot >= 0)
             g_UsedCacheSlots &= ~(1u << m_CacheSlot);
@@ -647,6 +647,18 @@ uint32_t TavroDefaultAllocator<LLAlloc>::CarveRun(ClassRun* run, uint32_t wanted
     uintptr_t leafKey = ~uintptr_t(0);
     uint64_t* leaf = nullptr;
     uint32_t count = 0;
+    // Slots recorded before the run was last emptied keep their words and
+    // bits: they only join the list.
+    for (; count < wanted && run->carved < run->recorded; ++count, ++run->carved, spare += stride)
+    {
+        void* user = spare + kRunBlockExtra;
+        *static_cast<void**>(user) = nullptr;
+        if (head == nullptr)
+            head = user;
+        else
+            *static_cast<void**>(tail) = user;
+        tail = user;
+    }
     for (; count < wanted && run->carved < run->blockCount; ++count, ++run->carved, spare += stride)
     {
         void* user = spare + kRunBlockExtra;
@@ -673,6 +685,7 @@ uint32_t TavroDefaultAllocator<LLAlloc>::CarveRun(ClassRun* run, uint32_t wanted
         Indices at = Split(user);
         StoreShared(&leaf[at.word], leaf[at.word] | uint64_t(1) << at.bit);
         ++leaf[16];
+        run->recorded = run->carved + 1;
     }
     return count;
 }
@@ -680,14 +693,98 @@ uint32_t TavroDefaultAllocator<LLAlloc>::CarveRun(ClassRun* run, uint32_t wanted
 template <class LLAlloc>
 typename TavroDefaultAllocator<LLAlloc>::ClassRun* TavroDefaultAllocator<LLAlloc>::MakeRun(int sizeClass)
 {
-    uint32_t count = BlocksPerRun(sizeClass);
-    size_t bytes = kRunHeadBytes + count * StrideOf(sizeClass);
     static_assert(sizeof(ClassRun) <= kRunHeadBytes, "a run's head fits before its first slot");
-    void* raw = LLAlloc::Malloc(bytes);
+    void* raw = LLAlloc::Malloc(kRunBytes);
     if (raw == nullptr)
         return nullptr;
-    return new (raw)
-        ClassRun{nullptr, nullptr, nullptr, nullptr, 0, 0, count, uint32_t(bytes), sizeClass, false};
+    ClassRun* run = new (raw) ClassRun{};
+    run->blockCount = BlocksPerRun(sizeClass);
+    run->bytes = uint32_t(kRunBytes);
+    run->sizeClass = sizeClass;
+    return run;
+}
+
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::DropKept(ClassRun* run)
+{
+    KeptList& kept = m_Kept[run->sizeClass];
+    (run->previous != nullptr ? run->previous->next : kept.first) = run->next;
+    (run->next != nullptr ? run->next->previous : kept.last) = run->previous;
+    run->previous = run->next = nullptr;
+}
+
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::KeepRun(ClassRun* run)
+{
+    KeptList& kept = m_Kept[run->sizeClass];
+    run->previous = nullptr;
+    run->next = kept.first;
+    if (kept.first != nullptr)
+        kept.first->previous = run;
+    else
+        kept.last = run;
+    kept.first = run;
+    m_KeptBytes.store(m_KeptBytes.load(std::memory_order_relaxed) + run->bytes, std::memory_order_relaxed);
+}
+
+// A run of the class itself is carved again from its first slot, its slots
+// still recorded (following its list of free blocks would take a cache miss
+// per block); one of another class has its slots unrecorded and is headed for
+// the new class.
+template <class LLAlloc>
+typename TavroDefaultAllocator<LLAlloc>::ClassRun* TavroDefaultAllocator<LLAlloc>::TakeKeptRun(int sizeClass)
+{
+    int from = sizeClass;
+    for (int c = 0; m_Kept[from].first == nullptr; ++c)
+    {
+        if (c == kClassCount)
+            return nullptr;
+        from = c;
+    }
+    ClassRun* run = m_Kept[from].first;
+    DropKept(run);
+    m_KeptBytes.store(m_KeptBytes.load(std::memory_order_relaxed) - run->bytes, std::memory_order_relaxed);
+    if (from != sizeClass)
+    {
+        ForgetRun(run, run->recorded);
+        run->recorded = 0;
+        run->blockCount = BlocksPerRun(sizeClass);
+        run->sizeClass = sizeClass;
+    }
+    run->freeHead = run->freeTail = nullptr;
+    run->freeCount = 0;
+    run->carved = 0;
+    return run;
+}
+
+// The most recently emptied runs of each class stay longest: they are the
+// ones most likely still in the processor's caches.
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ReleaseKeptRuns(size_t keep)
+{
+    ClassRun* released = nullptr;
+    {
+        AutoLock lock(m_Mutex);
+        bool any = true;
+        while (any && m_KeptBytes.load(std::memory_order_relaxed) > keep)
+        {
+            any = false;
+            for (int c = 0; c < kClassCount && m_KeptBytes.load(std::memory_order_relaxed) > keep; ++c)
+            {
+                ClassRun* run = m_Kept[c].last;
+                if (run == nullptr)
+                    continue;
+                DropKept(run);
+                any = true;
+                ForgetRun(run, run->recorded);
+                m_KeptBytes.store(m_KeptBytes.load(std::memory_order_relaxed) - run->bytes,
+                                  std::memory_order_relaxed);
+                m_RunBytes -= run->bytes;
+                RemoveReserved(run->bytes);
+                RemoveBookkeeping(kRunHeadBytes);
+                run->next = released;
+                released = run;
+            }
+        }
+    }
+    FreeRuns(released);
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ListRun(ClassRun* run)
@@ -700,7 +797,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ListRun(ClassRun* 
     run->listed = true;
 }
 
-template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ReturnToRun(void* user, ClassRun*& released)
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ReturnToRun(void* user)
 {
     ClassRun* run;
     std::memcpy(&run, static_cast<char*>(user) - kRunBlockExtra, sizeof(run));
@@ -712,11 +809,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ReturnToRun(void* 
     {
         if (run->listed)
             UnlinkRun(run);
-        ForgetRun(run, run->carved);
-        RemoveReserved(run->bytes);
-        RemoveBookkeeping(kRunHeadBytes);
-        run->next = released;
-        released = run;
+        KeepRun(run);
     }
     else if (!run->listed)
     {
@@ -734,8 +827,37 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FreeRuns(ClassRun*
     }
 }
 
+// A bin given a whole run's blocks would hand most of them back at its next
+// free, so a refill takes no more than it wants.
+template <class LLAlloc>
+uint32_t TavroDefaultAllocator<LLAlloc>::TakeFreeBlocks(ClassRun* run, uint32_t wanted, void*& head,
+                                                        void*& tail)
+{
+    void* first = run->freeHead;
+    void* last = run->freeTail;
+    uint32_t taken = run->freeCount;
+    if (taken > wanted)
+    {
+        last = first;
+        for (taken = 1; taken < wanted; ++taken)
+            last = *static_cast<void**>(last);
+    }
+    run->freeHead = *static_cast<void**>(last);
+    if (run->freeHead == nullptr)
+        run->freeTail = nullptr;
+    run->freeCount -= taken;
+    *static_cast<void**>(last) = nullptr;
+    if (head == nullptr)
+        head = first;
+    else
+        *static_cast<void**>(tail) = first;
+    tail = last;
+    return taken;
+}
+
 // Blocks that came home are taken before slots are carved, so that runs empty
-// out and go back; a fresh run is made only when the listed ones have neither.
+// out; a kept run is taken only when the listed ones have neither, and a fresh
+// run made only when none is kept.
 template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCache& cache, int sizeClass)
 {
     void* head = nullptr;
@@ -743,23 +865,25 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCa
     uint32_t count = 0;
     {
         AutoLock lock(m_Mutex);
-        while (count < kRefillCount && m_Runs[sizeClass] != nullptr)
+        while (count < kRefillCount)
         {
             ClassRun* run = m_Runs[sizeClass];
-            if (run->freeCount != 0)
+            if (run == nullptr)
             {
-                if (head == nullptr)
-                    head = run->freeHead;
-                else
-                    *static_cast<void**>(tail) = run->freeHead;
-                tail = run->freeTail;
-                count += run->freeCount;
-                run->freeHead = run->freeTail = nullptr;
-                run->freeCount = 0;
+                run = count == 0 ? TakeKeptRun(sizeClass) : nullptr;
+                if (run == nullptr)
+                    break;
+                ListRun(run);
             }
+            // All of a run's free blocks when the bin holds them, else as
+            // many as a refill wants (each one more a cache miss).
+            if (run->freeCount != 0)
+                count += TakeFreeBlocks(
+                    run, count + run->freeCount <= kBinCapacity ? run->freeCount : kRefillCount - count, head,
+                    tail);
             if (count < kRefillCount)
                 count += CarveRun(run, kRefillCount - count, head, tail);
-            if (run->carved == run->blockCount)
+            if (run->freeCount == 0 && run->carved == run->blockCount)
                 UnlinkRun(run);
         }
     }
@@ -775,6 +899,7 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCa
             {
                 AddReserved(run->bytes);
                 AddBookkeeping(kRunHeadBytes);
+                m_RunBytes += run->bytes;
                 if (run->carved < run->blockCount)
                     ListRun(run);
             }
@@ -793,18 +918,14 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCa
 template <class LLAlloc>
 void TavroDefaultAllocator<LLAlloc>::FlushBin(ThreadCache& cache, int sizeClass, uint32_t keep)
 {
-    ClassRun* released = nullptr;
+    AutoLock lock(m_Mutex);
+    while (cache.counts[sizeClass] > keep)
     {
-        AutoLock lock(m_Mutex);
-        while (cache.counts[sizeClass] > keep)
-        {
-            void* user = cache.bins[sizeClass];
-            cache.bins[sizeClass] = *static_cast<void**>(user);
-            --cache.counts[sizeClass];
-            ReturnToRun(user, released);
-        }
+        void* user = cache.bins[sizeClass];
+        cache.bins[sizeClass] = *static_cast<void**>(user);
+        --cache.counts[sizeClass];
+        ReturnToRun(user);
     }
-    FreeRuns(released);
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FlushCache(ThreadCache& cache)
@@ -817,15 +938,11 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FlushCache(ThreadC
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FreeClassBlockWithoutCache(void* user)
 {
     uint64_t header = ReadHeader(user);
-    ClassRun* released = nullptr;
-    {
-        AutoLock lock(m_Mutex);
-        m_EndedUsed.fetch_sub(int64_t(SizeOf(header)), std::memory_order_relaxed);
-        m_EndedAllocations.fetch_sub(1, std::memory_order_relaxed);
-        StoreHeader(user, header | kCachedBit);
-        ReturnToRun(user, released);
-    }
-    FreeRuns(released);
+    AutoLock lock(m_Mutex);
+    m_EndedUsed.fetch_sub(int64_t(SizeOf(header)), std::memory_order_relaxed);
+    m_EndedAllocations.fetch_sub(1, std::memory_order_relaxed);
+    StoreHeader(user, header | kCachedBit);
+    ReturnToRun(user);
 }
 
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::NotePeakOfCaches()
@@ -844,6 +961,12 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::NotePeakOfCaches()
 template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::MakeBlock(size_t size, int align)
 {
     void* raw = LLAlloc::Malloc(RawSize(size, align));
+    if (raw == nullptr && GetKeptRunBytes() != 0)
+    {
+        // The system has no memory for it: the kept runs go back first.
+        ReleaseKeptRuns(0);
+        raw = LLAlloc::Malloc(RawSize(size, align));
+    }
     if (raw == nullptr)
         return nullptr;
     void* user = WriteHeader(raw, size, align, 0);
@@ -1170,10 +1293,20 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ThreadCleanup()
         FlushCache(*cache);
 }
 
+// Kept runs beyond the floor, or beyond a quarter of the run bytes in use,
+// go back to the system once a frame.
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FrameMaintenance(bool cleanup)
 {
     if (cleanup)
         ThreadCleanup();
+    if (GetKeptRunBytes() <= kKeptRunFloor)
+        return;
+    size_t inUse;
+    {
+        AutoLock lock(m_Mutex);
+        inUse = m_RunBytes - GetKeptRunBytes();
+    }
+    ReleaseKeptRuns(inUse / 4 > kKeptRunFloor ? inUse / 4 : kKeptRunFloor);
 }
 
 template class TavroDefaultAllocator<LowLevelAllocator>;

@@ -19,10 +19,18 @@
 // recorded in the page table until its run is released; its header marks it cached
 // while it is free (in a thread's cache or back in its run), so ownership
 // answers stay exact. A thread's cache gives blocks back to their runs in
-// batches, at thread exit and at shutdown; a run goes back to the system when
-// its last block comes home. The caches' statistics are kept per thread and
-// summed when read. With caches on, tables are never freed while the heap
-// lives, so that a free may walk them without the mutex.
+// batches, at thread exit and at shutdown. A run whose last block comes home
+// is kept, empty, for the next refill of its class (its slots stay carved and
+// recorded, all marked cached) or of any other class (then carved anew), so
+// that a heap that frees many objects and makes as many again reuses its runs
+// instead of taking fresh pages from the system. Kept runs count as reserved,
+// not as allocated. Between two frame maintenances the kept runs never exceed
+// what the heap held at its busiest (a run is made only when none is kept); at
+// each frame maintenance the heap keeps at most the larger of kKeptRunFloor and
+// a quarter of the run bytes in use, and gives the rest back; at shutdown, all
+// of them. The caches' statistics are kept per thread and summed when read.
+// With caches on, tables are never freed while the heap lives, so that a free
+// may walk them without the mutex.
 template <class LLAlloc> class TavroDefaultAllocator final : public BaseAllocator
 {
 public:
@@ -40,6 +48,13 @@ public:
     bool TryDeallocateSmall(void* ptr);
     static constexpr size_t kLargestCachedSize = 256;
     static constexpr int kClassCount = 16;
+    // What one run takes from the system, and the kept runs' bytes a frame
+    // maintenance leaves however little is in use.
+    static constexpr size_t kRunBytes = 65536;
+    static constexpr size_t kKeptRunFloor = 32 * kRunBytes;
+
+    // The bytes of the empty runs kept for reuse (part of the reserved bytes).
+    size_t GetKeptRunBytes() const { return m_KeptBytes.load(std::memory_order_relaxed); }
 
     void* Allocate(size_t size, int align) override;
     void* Reallocate(void* ptr, size_t size, int align) override;
@@ -58,9 +73,10 @@ public:
 
     // Tables of the page table: top (bits 25-31), second (18-24), third (13-17)
     // and leaf (bitmap over bits 4-12, 8 KiB per leaf).
-    // ThreadSanitizer's heap gives every size class a 16 GiB span of its own,
-    // more distinct high halves than the system heap ever uses.
-#if defined(__SANITIZE_THREAD__)
+    // The sanitizers' heaps give every size class a span of its own (16 GiB
+    // under ThreadSanitizer, 64 GiB under AddressSanitizer), more distinct high
+    // halves than the system heap ever uses.
+#if defined(__SANITIZE_THREAD__) || defined(TAVRO_SANITIZER_HEAP)
     static constexpr int kRegionCount = 128;
 #else
     static constexpr int kRegionCount = 5;
@@ -82,7 +98,8 @@ private:
         void* freeHead; // blocks back home, linked through their first word
         void* freeTail;
         uint32_t freeCount;
-        uint32_t carved; // slots handed out so far, from the first
+        uint32_t carved;   // slots handed out so far, from the first
+        uint32_t recorded; // slots with their words written and their bit set, from the first
         uint32_t blockCount;
         uint32_t bytes; // taken from the system, this head included
         int32_t sizeClass;
@@ -132,17 +149,27 @@ private:
     // Writes and records up to wanted more slots of run as cached blocks,
     // appended to the list head..tail; answers how many.
     uint32_t CarveRun(ClassRun* run, uint32_t wanted, void*& head, void*& tail);
+    // Moves up to wanted (at least one) of run's free blocks to the end of the
+    // list head..tail; answers how many.
+    uint32_t TakeFreeBlocks(ClassRun* run, uint32_t wanted, void*& head, void*& tail);
     void ListRun(ClassRun* run);
     void UnlinkRun(ClassRun* run);
     // A fresh run of the class, nothing carved; null when the system has none.
     ClassRun* MakeRun(int sizeClass);
+    // Under m_Mutex: an emptied run joins the kept ones of its class.
+    void KeepRun(ClassRun* run);
+    void DropKept(ClassRun* run);
+    // Under m_Mutex: a kept run for the class, its own or another class's
+    // carved anew; null when none is kept.
+    ClassRun* TakeKeptRun(int sizeClass);
+    // Gives back kept runs until at most keep bytes of them are left.
+    void ReleaseKeptRuns(size_t keep);
     // Fills the empty bin of the class from runs with free blocks, or from a
     // fresh run; false when the system has no memory for one.
     bool RefillBin(ThreadCache& cache, int sizeClass);
     // Under m_Mutex: user (cached) goes back to its run; a run whose blocks are
-    // all home is unrecorded and pushed on released, for the caller to free
-    // once the mutex is released.
-    void ReturnToRun(void* user, ClassRun*& released);
+    // all home is kept.
+    void ReturnToRun(void* user);
     static void FreeRuns(ClassRun* released);
     // A class block freed on a thread without a cache.
     void FreeClassBlockWithoutCache(void* user);
@@ -181,6 +208,17 @@ private:
     int m_CacheSlot = -1;               // the process-wide slot of this heap's caches; -1: none
     ThreadCache* m_Caches = nullptr;    // every thread's cache of this heap
     ClassRun* m_Runs[kClassCount] = {}; // runs with free blocks, by class, under m_Mutex
+    // Empty runs by the class they were carved for, the last emptied first;
+    // and the bytes of every run. Under m_Mutex (the kept bytes are read
+    // without it).
+    struct KeptList
+    {
+        ClassRun* first;
+        ClassRun* last;
+    };
+    KeptList m_Kept[kClassCount] = {};
+    std::atomic<size_t> m_KeptBytes{0};
+    size_t m_RunBytes = 0;
     // The shares of threads that ended, and of class blocks freed without a
     // cache: signed, as a block made on one thread may be freed on another.
     std::atomic<int64_t> m_EndedUsed{0};

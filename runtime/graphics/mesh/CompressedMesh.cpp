@@ -90,7 +90,8 @@ template <class T> void UnpackIntegers(const PackedBitVectorInt& vector, T* outp
 {
     if (vector.m_BitSize == 0 || vector.m_Data.size() < PackedBytes(vector.m_NumItems, vector.m_BitSize))
     {
-        std::memset(output, 0, sizeof(T) * vector.m_NumItems);
+        if (vector.m_NumItems != 0)
+            std::memset(output, 0, sizeof(T) * vector.m_NumItems);
         return;
     }
     for (uint32_t i = 0; i < vector.m_NumItems; ++i)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -178,8 +179,9 @@ TEST(TavroDefaultAllocatorCaches, FreedBlocksWaitInTheThreadsCacheAndComeBackAtI
             EXPECT_EQ(heap.GetAllocatedMemorySize(), 33u);
             heap.Deallocate(again);
         });
-    worker.join(); // the cache goes back with the thread
-    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    worker.join(); // the cache goes back with the thread, and the two runs it emptied are kept
+    EXPECT_EQ(heap.GetKeptRunBytes(), 2 * DefaultHeap::kRunBytes);
+    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes());
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
     EXPECT_EQ(heap.GetPeakAllocatedMemorySize(), 240u);
@@ -206,10 +208,11 @@ TEST(TavroDefaultAllocatorCaches, BlocksFreedOnAnotherThreadAndFullBinsFlushInBa
             for (void* p : blocks)
                 heap.Deallocate(p);
             EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
-            // A bin holds a bounded number of blocks: the rest went back already.
-            EXPECT_LE(heap.GetReservedMemorySize(), reservedWhileLive / 4);
+            // A bin holds a bounded number of blocks: the rest went back
+            // already, their runs kept for reuse.
+            EXPECT_LE(heap.GetReservedMemorySize() - heap.GetKeptRunBytes(), reservedWhileLive / 4);
             heap.ThreadCleanup(); // as the memory manager does when a thread ends
-            EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+            EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes());
         });
     consumer.join();
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
@@ -272,7 +275,7 @@ TEST(TavroDefaultAllocatorCaches, ManyBlocksWithoutFreesAreOwnedOneByOne)
         });
     worker.join();
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
-    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes());
 }
 
 // A class block moves when it changes size: into another class, out of the
@@ -315,7 +318,7 @@ TEST(TavroDefaultAllocatorCaches, ReallocateMovesClassBlocksWithTheirBytes)
         });
     worker.join();
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
-    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes());
 }
 
 namespace
@@ -350,7 +353,7 @@ TEST(TavroDefaultAllocatorCaches, ABlockFreedAfterTheThreadsCachesWentGoesHomeTo
     worker.join();
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
-    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes());
     g_LateFreeHeap = nullptr;
 }
 
@@ -394,7 +397,7 @@ TEST(TavroDefaultAllocatorCaches, AFreerEndingBeforeTheMakerLeavesExactCounts)
     changed.notify_all();
     maker.join();
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
-    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes());
 }
 
 // Statistics and ownership asked while other threads allocate and free.
@@ -435,7 +438,7 @@ TEST(TavroDefaultAllocatorCaches, StatisticsReadWhileThreadsAllocate)
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 64u);
     heap.Deallocate(mine);
     heap.ThreadCleanup();
-    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes());
 }
 
 // A heap that goes while a thread still holds cached blocks gives them back
@@ -467,4 +470,259 @@ TEST(TavroDefaultAllocatorCaches, AHeapGoingBeforeAThreadTakesItsCachedBlocks)
     }
     changed.notify_all();
     worker.join();
+}
+
+// A run whose last block came home is kept: it owns no block, counts as
+// reserved, and serves the next refill of its class at the same addresses.
+TEST(TavroDefaultAllocatorCaches, AnEmptiedRunServesItsClassAgainAtTheSameAddresses)
+{
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    std::thread worker(
+        [&]
+        {
+            std::vector<char*> first;
+            for (int i = 0; i < 3000; ++i) // 48-byte blocks, 1023 to a run: three runs
+                first.push_back(static_cast<char*>(heap.Allocate(48, 16)));
+            const size_t reservedWhileLive = heap.GetReservedMemorySize();
+            for (char* p : first)
+                heap.Deallocate(p);
+            heap.ThreadCleanup();
+            EXPECT_EQ(heap.GetKeptRunBytes(), 3 * DefaultHeap::kRunBytes);
+            EXPECT_EQ(heap.GetReservedMemorySize(), reservedWhileLive);
+            EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+            EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+            for (char* p : first)
+            {
+                ASSERT_FALSE(heap.Contains(p));
+                ASSERT_FALSE(heap.TryDeallocate(p));
+            }
+
+            std::vector<char*> sorted(first);
+            std::sort(sorted.begin(), sorted.end());
+            std::vector<char*> again;
+            for (int i = 0; i < 3000; ++i)
+            {
+                char* p = static_cast<char*>(heap.Allocate(40, 16));
+                std::memset(p, i & 0xFF, 40);
+                again.push_back(p);
+            }
+            EXPECT_EQ(heap.GetReservedMemorySize(), reservedWhileLive); // no run was made
+            EXPECT_EQ(heap.GetKeptRunBytes(), 0u);
+            EXPECT_EQ(heap.GetAllocatedMemorySize(), 3000u * 40);
+            // The three runs' 3069 slots hold both sets: all but the 69
+            // slots never handed out before come back.
+            int reused = 0;
+            for (int i = 0; i < 3000; ++i)
+            {
+                char* p = again[size_t(i)];
+                reused += std::binary_search(sorted.begin(), sorted.end(), p) ? 1 : 0;
+                EXPECT_TRUE(heap.Contains(p));
+                EXPECT_EQ(heap.GetPtrSize(p), 40u);
+                EXPECT_EQ(static_cast<unsigned char>(p[39]), unsigned(i & 0xFF));
+            }
+            EXPECT_GE(reused, 3000 - 69);
+            for (char* p : again)
+                heap.Deallocate(p);
+        });
+    worker.join();
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(heap.GetKeptRunBytes(), 3 * DefaultHeap::kRunBytes);
+    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes());
+}
+
+// A kept run of one class serves another when that class has none: carved for
+// the new size, its old blocks no longer answered for.
+TEST(TavroDefaultAllocatorCaches, AnEmptiedRunIsCarvedAnewForAnotherClass)
+{
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    std::thread worker(
+        [&]
+        {
+            std::vector<char*> small;
+            for (int i = 0; i < 1000; ++i) // 16-byte blocks: one run
+                small.push_back(static_cast<char*>(heap.Allocate(16, 16)));
+            const char* lowest = *std::min_element(small.begin(), small.end());
+            for (char* p : small)
+                heap.Deallocate(p);
+            heap.ThreadCleanup();
+            ASSERT_EQ(heap.GetKeptRunBytes(), DefaultHeap::kRunBytes);
+            const size_t reserved = heap.GetReservedMemorySize();
+
+            // The first slot's user bytes lie 80 bytes into the run.
+            const char* runBegin = lowest - 80;
+            std::vector<char*> large;
+            for (int i = 0; i < 200; ++i)
+            {
+                char* p = static_cast<char*>(heap.Allocate(200, 16));
+                ASSERT_GE(p, runBegin);
+                ASSERT_LE(p + 200, runBegin + DefaultHeap::kRunBytes);
+                std::memset(p, i, 200);
+                large.push_back(p);
+            }
+            EXPECT_EQ(heap.GetReservedMemorySize(), reserved);
+            EXPECT_EQ(heap.GetKeptRunBytes(), 0u);
+            EXPECT_EQ(heap.GetNumberOfAllocations(), 200);
+            EXPECT_EQ(heap.GetAllocatedMemorySize(), 200u * 200);
+            std::vector<char*> sorted(large);
+            std::sort(sorted.begin(), sorted.end());
+            for (int i = 0; i < 200; ++i)
+            {
+                char* p = large[size_t(i)];
+                EXPECT_TRUE(heap.Contains(p));
+                EXPECT_EQ(heap.GetPtrSize(p), 200u);
+                for (int k = 0; k < 200; k += 37)
+                    ASSERT_EQ(static_cast<unsigned char>(p[k]), unsigned(i));
+            }
+            for (char* p : small)
+            {
+                if (std::binary_search(sorted.begin(), sorted.end(), p))
+                    continue;
+                ASSERT_FALSE(heap.Contains(p));
+                ASSERT_FALSE(heap.TryDeallocate(p));
+            }
+            for (char* p : large)
+                EXPECT_TRUE(heap.TryDeallocate(p));
+            heap.ThreadCleanup();
+            EXPECT_EQ(heap.GetKeptRunBytes(), DefaultHeap::kRunBytes);
+        });
+    worker.join();
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(heap.GetReservedMemorySize(), DefaultHeap::kRunBytes);
+}
+
+namespace
+{
+// 256-byte blocks: 240 fill a run.
+constexpr int kBlocksPerLargestRun = 240;
+
+// Makes runs full runs of 256-byte blocks on a thread of its own, then frees
+// the blocks of the emptied runs (those at the highest addresses), and ends
+// the thread; the rest stay live and are returned.
+std::vector<void*> FillAndEmptyRuns(DefaultHeap& heap, int runs, int emptied)
+{
+    std::vector<void*> blocks;
+    std::thread worker(
+        [&]
+        {
+            for (int i = 0; i < runs * kBlocksPerLargestRun; ++i)
+                blocks.push_back(heap.Allocate(256, 16));
+            std::sort(blocks.begin(), blocks.end());
+            for (size_t i = size_t(runs - emptied) * kBlocksPerLargestRun; i < blocks.size(); ++i)
+                heap.Deallocate(blocks[i]);
+            blocks.resize(size_t(runs - emptied) * kBlocksPerLargestRun);
+        });
+    worker.join();
+    return blocks;
+}
+} // namespace
+
+// Between frame maintenances every emptied run is kept; a maintenance keeps
+// at most the larger of the floor and a quarter of the run bytes in use.
+TEST(TavroDefaultAllocatorCaches, AFrameMaintenanceGivesBackTheKeptRunsBeyondTheBound)
+{
+    struct Case
+    {
+        int runs;
+        int emptied;
+        size_t keptAfter; // in runs
+    };
+    const size_t floorRuns = DefaultHeap::kKeptRunFloor / DefaultHeap::kRunBytes;
+    const Case cases[] = {
+        {100, 100, floorRuns},                     // nothing in use: the floor
+        {260, 100, 160 / 4},                       // a quarter of the 160 runs in use, above the floor
+        {40, 20, 20},                              // under the floor: all kept
+        {floorRuns + 1, floorRuns + 1, floorRuns}, // one run over the floor
+    };
+    for (const Case& c : cases)
+    {
+        DefaultHeap heap("CACHED");
+        heap.EnableThreadCaches();
+        std::vector<void*> live = FillAndEmptyRuns(heap, c.runs, c.emptied);
+        ASSERT_EQ(heap.GetKeptRunBytes(), size_t(c.emptied) * DefaultHeap::kRunBytes) << c.runs;
+        const size_t liveReserved = heap.GetReservedMemorySize() - heap.GetKeptRunBytes();
+        EXPECT_EQ(liveReserved, size_t(c.runs - c.emptied) * DefaultHeap::kRunBytes);
+        heap.FrameMaintenance(false);
+        EXPECT_EQ(heap.GetKeptRunBytes(), c.keptAfter * DefaultHeap::kRunBytes) << c.runs;
+        EXPECT_EQ(heap.GetReservedMemorySize(), liveReserved + heap.GetKeptRunBytes());
+        EXPECT_EQ(heap.GetNumberOfAllocations(), int(live.size()));
+        EXPECT_EQ(heap.GetAllocatedMemorySize(), live.size() * 256);
+        for (void* p : live)
+            ASSERT_TRUE(heap.Contains(p));
+        for (void* p : live)
+            heap.Deallocate(p); // on this thread: into its cache, flushed below
+        heap.ThreadCleanup();
+        EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+        EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes());
+    }
+}
+
+// Threads make and free blocks of changing classes (so kept runs are taken
+// back by their class and by others) and end, while this thread reads the
+// statistics, asks about a block of its own and trims the kept runs.
+TEST(TavroDefaultAllocatorCaches, StatisticsReadWhileThreadsEmptyAndRetakeRuns)
+{
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    void* mine = heap.Allocate(1000, 16); // a block of its own, outside the runs
+    std::atomic<int> running{4};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                std::vector<void*> blocks(1500);
+                for (int round = 0; round < 12; ++round)
+                {
+                    size_t size = size_t(16 * (1 + (round * 5 + t * 3) % 16));
+                    for (void*& p : blocks)
+                    {
+                        p = heap.Allocate(size, 16);
+                        std::memset(p, t, 16);
+                    }
+                    for (void* p : blocks)
+                        heap.Deallocate(p);
+                    heap.ThreadCleanup();
+                }
+                running.fetch_sub(1);
+            });
+    bool sawMine = true;
+    while (running.load() != 0)
+    {
+        (void)(heap.GetAllocatedMemorySize() + heap.GetReservedMemorySize() + heap.GetKeptRunBytes());
+        sawMine = sawMine && heap.Contains(mine) && heap.GetNumberOfAllocations() >= 1;
+        heap.FrameMaintenance(false);
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_TRUE(sawMine);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 1);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 1000u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes() + 1000 + 23);
+    heap.Deallocate(mine);
+}
+
+namespace
+{
+size_t SystemHeapInUse()
+{
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+} // namespace
+
+// Kept runs left when the threads ended go back to the system with the heap.
+TEST(TavroDefaultAllocatorShutdown, KeptRunsGoBackToTheSystemWithTheHeap)
+{
+    const size_t before = SystemHeapInUse();
+    {
+        DefaultHeap heap("CACHED");
+        heap.EnableThreadCaches();
+        std::vector<void*> live = FillAndEmptyRuns(heap, 100, 100);
+        EXPECT_TRUE(live.empty());
+        EXPECT_EQ(heap.GetKeptRunBytes(), 100 * DefaultHeap::kRunBytes);
+    }
+    // Far less than the 6.4 MB of runs: what is left is the C library's own.
+    EXPECT_LT(SystemHeapInUse(), before + 1024 * 1024);
 }
