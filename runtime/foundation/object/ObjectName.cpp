@@ -14,16 +14,30 @@ void ObjectName::Assign(const char* chars, MemLabelId label)
 
 void ObjectName::AssignStored(const char* chars, size_t length, MemLabelId label)
 {
-    if (const void* zero = std::memchr(chars, 0, length))
-        length = size_t(static_cast<const char*>(zero) - chars);
     if (length < kInlineCapacity)
     {
+        // Copied up to the first zero in one pass: stored names are mostly short.
         char text[kInlineCapacity];
-        std::memcpy(text, chars, length);
-        text[length] = '\0';
-        Assign(text, length, label);
+        size_t n = 0;
+        while (n < length && chars[n] != '\0')
+        {
+            text[n] = chars[n];
+            ++n;
+        }
+        text[n] = '\0';
+        if (n != 0 && FindCommonString(text, n) == nullptr)
+        {
+            std::memcpy(m_Inline, text, n + 1);
+            if (!m_Shared.IsBuiltIn())
+                m_Shared = SharedString();
+            return;
+        }
+        m_Shared.Assign(text, label);
+        m_Inline[0] = '\0';
         return;
     }
+    if (const void* zero = std::memchr(chars, 0, length))
+        length = size_t(static_cast<const char*>(zero) - chars);
     EngineString text(chars, length);
     Assign(text.c_str(), length, label);
 }

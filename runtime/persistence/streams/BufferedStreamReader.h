@@ -137,27 +137,11 @@ private:
     static void CopyBytes(uint8_t* out, const uint8_t* in, uint64_t length)
     {
         if (length > 16)
-        {
             std::memcpy(out, in, length);
-        }
         else if (length >= 8)
-        {
-            uint64_t head;
-            uint64_t tail;
-            std::memcpy(&head, in, 8);
-            std::memcpy(&tail, in + length - 8, 8);
-            std::memcpy(out, &head, 8);
-            std::memcpy(out + length - 8, &tail, 8);
-        }
+            CopyHeadAndTail<uint64_t>(out, in, length);
         else if (length >= 4)
-        {
-            uint32_t head;
-            uint32_t tail;
-            std::memcpy(&head, in, 4);
-            std::memcpy(&tail, in + length - 4, 4);
-            std::memcpy(out, &head, 4);
-            std::memcpy(out + length - 4, &tail, 4);
-        }
+            CopyHeadAndTail<uint32_t>(out, in, length);
         else if (length != 0)
         {
             uint8_t first = in[0];
@@ -167,6 +151,16 @@ private:
             out[length / 2] = middle;
             out[length - 1] = last;
         }
+    }
+    // sizeof(Word) <= length <= 2 * sizeof(Word).
+    template <class Word> static void CopyHeadAndTail(uint8_t* out, const uint8_t* in, uint64_t length)
+    {
+        Word head;
+        Word tail;
+        std::memcpy(&head, in, sizeof(Word));
+        std::memcpy(&tail, in + length - sizeof(Word), sizeof(Word));
+        std::memcpy(out, &head, sizeof(Word));
+        std::memcpy(out + length - sizeof(Word), &tail, sizeof(Word));
     }
 
     void LoadBlock();
