@@ -1,12 +1,14 @@
 // Reading a 50 MB serialized file of about 620,000 small objects as the loading
 // thread reads one: each object produced through the class registry under its
 // persistent instance ID (left to integration to register) and read through its
-// transfer, with the memory manager up; against a plain memcpy of the same
-// bytes (the limit).
+// transfer, with the memory manager up; against a plain memcpy of the file's
+// own bytes (the limit), timed beside the read in the same thread.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/TimedBeside.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/containers/inline_dynamic_array.h"
@@ -15,6 +17,7 @@
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
+#include "runtime/persistence/files/FileAccessor.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
@@ -118,75 +121,102 @@ BenchFile& GetBenchFile()
     return file;
 }
 
-void BM_ReadSerializedFile(benchmark::State& state)
+// One read of the whole file: every object made through its class record and
+// read through its transfer. The objects are kept in produced.
+bool ReadWholeFile(const BenchFile& bench, std::vector<Object*>& produced, bool& tolerant, std::string& error)
+{
+    SerializedFile* file = TavroNew<SerializedFile>(kMemSerialization);
+    if (file->Open(bench.path.c_str(), nullptr, kSerializedFileCacheBlockSize, 0, 0) != 0)
+    {
+        error = "open failed";
+        file->Release();
+        return false;
+    }
+    // The class record is looked up once per run of objects of one class.
+    const RTTI* record = nullptr;
+    for (const SerializedObjectInfo& info : file->GetObjects())
+    {
+        if (record == nullptr || record->classID != info.classID)
+            record = GetObjectRegistry().FindClassRecord(info.classID);
+        Object* object = record != nullptr
+                             ? CreateObjectOfClassRecord(*record, int32_t(info.localIdentifier * 2),
+                                                         kMemBaseObject, kCreateObjectFromNonMainThread)
+                             : nullptr;
+        if (object == nullptr)
+        {
+            error = "a stored class is not registered";
+            file->Release();
+            return false;
+        }
+        bool didTolerantRead = false;
+        file->ReadObject(info.localIdentifier, true, 1, nullptr, &didTolerantRead, *object);
+        tolerant = tolerant || didTolerantRead;
+        produced.push_back(object);
+    }
+    file->Release();
+    return true;
+}
+
+// The read and a memcpy of the file's own bytes, timed alternately in one
+// thread (the reference's time per read is the counter memcpy_ns); the objects
+// a read made are deleted, untimed, before the next.
+void BM_ReadSerializedFileBesideMemcpy(benchmark::State& state)
 {
     BenchFile& bench = GetBenchFile();
     CreateAsyncReadManager();
     std::vector<Object*> produced;
     produced.reserve(size_t(bench.objects));
+    std::vector<uint8_t> source(bench.size);
+    std::vector<uint8_t> destination(bench.size);
+    {
+        FileAccessor file;
+        uint64_t count = 0;
+        if (!file.Open(bench.path.c_str(), kFileOpenRead) ||
+            !file.ReadAt(0, bench.size, source.data(), count) || count != bench.size)
+            state.SkipWithError("the file's bytes could not be read");
+        file.Close();
+    }
     int64_t read = 0;
     bool tolerant = false;
-    for (auto _ : state)
+    std::string error;
+    // One read first, untimed, so that the runs compare reads of a file the
+    // system holds in memory into a heap that has grown once.
+    auto deleteProduced = [&]
     {
-        SerializedFile* file = TavroNew<SerializedFile>(kMemSerialization);
-        if (file->Open(bench.path.c_str(), nullptr, kSerializedFileCacheBlockSize, 0, 0) != 0)
-        {
-            state.SkipWithError("open failed");
-            file->Release();
-            break;
-        }
-        // The class record is looked up once per run of objects of one class.
-        const RTTI* record = nullptr;
-        for (const SerializedObjectInfo& info : file->GetObjects())
-        {
-            if (record == nullptr || record->classID != info.classID)
-                record = GetObjectRegistry().FindClassRecord(info.classID);
-            Object* object = record != nullptr
-                                 ? CreateObjectOfClassRecord(*record, int32_t(info.localIdentifier * 2),
-                                                             kMemBaseObject, kCreateObjectFromNonMainThread)
-                                 : nullptr;
-            if (object == nullptr)
-            {
-                state.SkipWithError("a stored class is not registered");
-                break;
-            }
-            bool didTolerantRead = false;
-            file->ReadObject(info.localIdentifier, true, 1, nullptr, &didTolerantRead, *object);
-            tolerant = tolerant || didTolerantRead;
-            produced.push_back(object);
-        }
-        read += int64_t(file->GetObjects().size());
-        file->Release();
-        state.PauseTiming();
         for (Object* object : produced)
             DeleteObjectLocked(object);
         produced.clear();
-        state.ResumeTiming();
-    }
+    };
+    ReadWholeFile(bench, produced, tolerant, error);
+    deleteProduced();
+    // The objects of the last read are deleted, untimed, before the next.
+    RunBesidePrepared(
+        state, 1, 1, "memcpy_ns", deleteProduced,
+        [&]
+        {
+            if (error.empty() && ReadWholeFile(bench, produced, tolerant, error))
+                read += int64_t(produced.size());
+        },
+        NothingToPrepare{},
+        [&]
+        {
+            std::memcpy(destination.data(), source.data(), source.size());
+            benchmark::DoNotOptimize(destination.data());
+            benchmark::ClobberMemory();
+        });
+    deleteProduced();
     DestroyAsyncReadManager();
-    if (tolerant)
+    if (!error.empty())
+        state.SkipWithError(error.c_str());
+    else if (tolerant)
         state.SkipWithError("the objects were read through the tolerant reader");
+    state.counters["objects"] = double(bench.objects);
     state.counters["objects/s"] = benchmark::Counter(double(read), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench.size));
 }
-BENCHMARK(BM_ReadSerializedFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_MemcpySameBytes(benchmark::State& state)
-{
-    BenchFile& bench = GetBenchFile();
-    std::vector<uint8_t> source(bench.size, 1);
-    std::vector<uint8_t> destination(bench.size);
-    for (auto _ : state)
-    {
-        std::memcpy(destination.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["objects/s"] =
-        benchmark::Counter(double(bench.objects) * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench.size));
-}
-BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count of reads per repetition: a repetition's figure is then the
+// mean of as many reads whatever the first one cost.
+BENCHMARK(BM_ReadSerializedFileBesideMemcpy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 void SupplyBenchClasses()
 {
@@ -194,8 +224,9 @@ void SupplyBenchClasses()
 }
 
 const BenchRatio kRatios[] = {
-    {"serialized-file read vs memcpy of the same bytes", "BM_ReadSerializedFile/real_time",
-     "BM_MemcpySameBytes/real_time", 10.0},
+    {"serialized-file read vs memcpy of the same bytes",
+     "BM_ReadSerializedFileBesideMemcpy/iterations:8/manual_time", "memcpy_ns", 10.0, BenchGoal::kAtMost,
+     BenchTime::kReal, true},
 };
 } // namespace
 

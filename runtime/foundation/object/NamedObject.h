@@ -33,6 +33,14 @@ protected:
 template <class TransferFunction> void NamedObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    if constexpr (requires { transfer.TransferStringChars([](const char*, size_t) {}, ""); })
+    {
+        // A reader that hands over the stored characters fills the name in place.
+        transfer.TransferStringChars([this](const char* chars, size_t length)
+                                     { m_Name.AssignStored(chars, length, kMemString); },
+                                     "m_Name");
+        return;
+    }
     EngineString name(m_Name.c_str());
     transfer.Transfer(name, "m_Name");
     if constexpr (TransferFunction::IsReading())

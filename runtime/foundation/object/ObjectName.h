@@ -22,6 +22,9 @@ public:
     void Assign(const char* chars, MemLabelId label);
     // The same for length characters that hold no NUL.
     void Assign(const char* chars, size_t length, MemLabelId label);
+    // The same for length stored characters, not terminated, that make the
+    // name up to their first NUL (as a string read from a stream does).
+    void AssignStored(const char* chars, size_t length, MemLabelId label);
 
     bool IsInline() const { return m_Inline[0] != '\0'; }
     // The shared form (the built-in empty string while the name is inside).

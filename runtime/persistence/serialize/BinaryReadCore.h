@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/utility/EndianSwap.h"
@@ -52,6 +53,33 @@ public:
             instanceID = FileAndLocalIDToInstanceID(reference);
         else
             instanceID = reference.fileID;
+    }
+
+    // Reads a "string" field as Transfer does and hands its characters, not
+    // terminated, to take(const char* chars, size_t length) instead of
+    // filling a string: a reader whose destination is no string (an object's
+    // name) is spared building one. The characters come straight from the
+    // stream's block when they lie in one.
+    template <class Take> void TransferStringChars(Take&& take, const char* name)
+    {
+        int32_t count = 0;
+        ReadBasic(count);
+        if (!CheckedCount(count, 1, name))
+        {
+            take("", 0);
+            return;
+        }
+        if (const uint8_t* chars = m_Reader.Borrow(uint64_t(count)))
+        {
+            take(reinterpret_cast<const char*>(chars), size_t(count));
+        }
+        else
+        {
+            EngineString text(size_t(count), '\0');
+            m_Reader.Read(text.data(), uint64_t(count));
+            take(text.data(), size_t(count));
+        }
+        Align();
     }
 
     // Whether a count read from the stream can be honoured: not negative and
@@ -149,7 +177,7 @@ void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* nam
             SerializeResizeForOverwrite(container, uint64_t(count), m_MemLabel);
             if (count != 0)
             {
-                m_Reader.Read(&container[0], uint64_t(count) * sizeof(Element));
+                m_Reader.ReadVariable(&container[0], uint64_t(count) * sizeof(Element));
                 if constexpr (kSwap && sizeof(Element) > 1)
                     for (Element& element : container)
                         SwapEndianBytes(element);

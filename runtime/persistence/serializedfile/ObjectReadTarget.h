@@ -6,7 +6,7 @@
 
 // Reads a serialized file's object data into an engine object through its
 // transfer redirects.
-class ObjectReadTarget : public SerializedObjectTarget
+class ObjectReadTarget final : public SerializedObjectTarget
 {
 public:
     explicit ObjectReadTarget(Object& object) : m_Object(object) {}

@@ -722,8 +722,10 @@ void SerializedFile::ReportSizeMismatch(SerializedObjectTarget& target, uint32_t
                 target.GetClassName(), int(read), int(expected));
 }
 
-bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode,
-                                TypeTree** storedTree, bool* didTolerantRead, SerializedObjectTarget& target)
+// The target's type is known here, so a final adapter's calls need no virtual hop.
+template <class Target>
+bool SerializedFile::ReadInto(int64_t localIdentifier, bool persistent, int32_t threadedMode,
+                              TypeTree** storedTree, bool* didTolerantRead, Target& target)
 {
     if (didTolerantRead != nullptr)
         *didTolerantRead = false;
@@ -734,8 +736,8 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
         return true;
 
     SerializedType& type = TypeOf(*info);
-    if (m_HasTypeTrees && type.typeTree != nullptr && target.GetClassID() == int32_t(info->typeID) &&
-        type.compareState == -1)
+    if (type.compareState == -1 && m_HasTypeTrees && type.typeTree != nullptr &&
+        target.GetClassID() == int32_t(info->typeID))
     {
         TypeTree current(kMemTypeTree);
         target.GenerateTypeTree(current, m_Options | 0x2000);
@@ -790,10 +792,16 @@ bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_
 }
 
 bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode,
+                                TypeTree** storedTree, bool* didTolerantRead, SerializedObjectTarget& target)
+{
+    return ReadInto(localIdentifier, persistent, threadedMode, storedTree, didTolerantRead, target);
+}
+
+bool SerializedFile::ReadObject(int64_t localIdentifier, bool persistent, int32_t threadedMode,
                                 TypeTree** storedTree, bool* didTolerantRead, Object& object)
 {
     ObjectReadTarget target(object);
-    return ReadObject(localIdentifier, persistent, threadedMode, storedTree, didTolerantRead, target);
+    return ReadInto(localIdentifier, persistent, threadedMode, storedTree, didTolerantRead, target);
 }
 
 void ReportSerializedFileOpenFailure(int32_t result, const char* path)

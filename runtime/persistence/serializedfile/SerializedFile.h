@@ -103,6 +103,9 @@ private:
     bool ExtractScriptTypes();
     void PatchClassIDs();
     const SerializedObjectInfo* Find(int64_t localIdentifier) const;
+    template <class Target>
+    bool ReadInto(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
+                  bool* didTolerantRead, Target& target);
     void ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected, uint64_t read) const;
     SerializedType& TypeOf(const SerializedObjectInfo& info);
     // Keeps the cache block that holds position locked for the native reads.

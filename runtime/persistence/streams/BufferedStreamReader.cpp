@@ -27,6 +27,7 @@ void BufferedStreamReader::InitRead(CacheReaderBase& cache, uint64_t start, uint
     m_Block = int32_t(start / m_BlockSize);
     m_RangeStart = start;
     m_RangeEnd = start + size < start ? UINT64_MAX : start + size;
+    m_KnownStreamLength = cache.GetStreamLength();
     m_OutOfBounds = 0;
     LoadBlock();
     SetPosition(start);
@@ -52,6 +53,8 @@ void BufferedStreamReader::InitReadInLockedBlock(CacheReaderBase& cache, uint64_
     m_BlockBorrowed = true;
     m_BlockStart = held.start;
     m_BlockLength = held.start != nullptr && held.end > held.start ? uint64_t(held.end - held.start) : 0;
+    // What the held block holds is in the stream.
+    m_KnownStreamLength = base + m_BlockLength;
     // Clipped to the range like a first block, so reads past it meet the range check.
     m_BlockLength = std::min(m_BlockLength, m_RangeEnd - base);
     if (!CheckBounds(start, 0))
@@ -97,7 +100,8 @@ bool BufferedStreamReader::ReportBounds(uint64_t position, uint64_t length)
         return true;
     uint64_t end = position + length;
     bool overflow = end < position;
-    bool failures[3] = {overflow || end > m_Cache->GetStreamLength(), overflow || end > m_RangeEnd,
+    const uint64_t streamLength = m_Cache->GetStreamLength();
+    bool failures[3] = {overflow || end > streamLength, overflow || end > m_RangeEnd,
                         position < m_RangeStart};
     for (bool failed : failures)
     {
@@ -108,6 +112,8 @@ bool BufferedStreamReader::ReportBounds(uint64_t position, uint64_t length)
         ReportMessage(message.c_str(), 0, "", __LINE__, 0x8011, 0);
         m_OutOfBounds = 1;
     }
+    if (m_OutOfBounds == 0)
+        m_KnownStreamLength = streamLength; // it had grown
     return m_OutOfBounds != 0;
 }
 

@@ -64,6 +64,31 @@ public:
         }
         ReadOutOfLine(destination, length);
     }
+    // Read for a length known only at run time (a list's elements): a short
+    // one is copied inline rather than through a call.
+    void ReadVariable(void* destination, uint64_t length)
+    {
+        if (uint64_t(m_Offset) + length <= m_BlockLength && m_Offset >= 0)
+        {
+            CopyBytes(static_cast<uint8_t*>(destination), m_BlockStart + m_Offset, length);
+            m_Offset += int64_t(length);
+            return;
+        }
+        ReadOutOfLine(destination, length);
+    }
+    // The next length bytes where they lie in the locked block, the cursor
+    // moved past them; null (the cursor unmoved) when they do not all lie in
+    // it. They stay valid while the reader stays in the block.
+    const uint8_t* Borrow(uint64_t length)
+    {
+        if (uint64_t(m_Offset) + length <= m_BlockLength && m_Offset >= 0)
+        {
+            const uint8_t* bytes = m_BlockStart + m_Offset;
+            m_Offset += int64_t(length);
+            return bytes;
+        }
+        return nullptr;
+    }
     // At most one block size.
     void ReadSlow(void* destination, uint64_t length);
     void Skip(uint64_t length);
@@ -85,7 +110,7 @@ public:
     {
         uint64_t end = position + length;
         if (m_OutOfBounds == 0 && end >= position && position >= m_RangeStart && end <= m_RangeEnd &&
-            end <= m_Cache->GetStreamLength())
+            end <= m_KnownStreamLength)
             return false;
         return ReportBounds(position, length);
     }
@@ -108,6 +133,36 @@ public:
     ResourceImageGroup* GetResourceImages() const { return m_ResourceImages; }
 
 private:
+    // Lengths up to 16 as two copies of fixed width that may overlap.
+    static void CopyBytes(uint8_t* out, const uint8_t* in, uint64_t length)
+    {
+        if (length > 16)
+            std::memcpy(out, in, length);
+        else if (length >= 8)
+            CopyHeadAndTail<uint64_t>(out, in, length);
+        else if (length >= 4)
+            CopyHeadAndTail<uint32_t>(out, in, length);
+        else if (length != 0)
+        {
+            uint8_t first = in[0];
+            uint8_t middle = in[length / 2];
+            uint8_t last = in[length - 1];
+            out[0] = first;
+            out[length / 2] = middle;
+            out[length - 1] = last;
+        }
+    }
+    // sizeof(Word) <= length <= 2 * sizeof(Word).
+    template <class Word> static void CopyHeadAndTail(uint8_t* out, const uint8_t* in, uint64_t length)
+    {
+        Word head;
+        Word tail;
+        std::memcpy(&head, in, sizeof(Word));
+        std::memcpy(&tail, in + length - sizeof(Word), sizeof(Word));
+        std::memcpy(out, &head, sizeof(Word));
+        std::memcpy(out + length - sizeof(Word), &tail, sizeof(Word));
+    }
+
     void LoadBlock();
     void LockBlock(int32_t block);
     // Lets go of the current block unless it belongs to the caller.
@@ -123,6 +178,9 @@ private:
     uint64_t m_BlockSize = 0;
     uint64_t m_RangeStart = 0;
     uint64_t m_RangeEnd = 0;
+    // A length the stream is known to have reached (it may have grown since):
+    // checks within it need not ask the cache, checks beyond it ask again.
+    uint64_t m_KnownStreamLength = 0;
     uint8_t m_OutOfBounds = 0;
     bool m_BlockBorrowed = false; // the current block's lock is the caller's
     ResourceImageGroup* m_ResourceImages = nullptr;

@@ -31,6 +31,7 @@ FileCacherRead::~FileCacherRead()
         TAVRO_FREE(kMemFile, slot.buffer);
     }
     Wait(m_DirectRequest);
+    Wait(m_SharedRequest);
     if (AsyncReadManager* manager = GetAsyncReadManager())
         manager->CloseCachedFile(m_Path.c_str());
     if (m_Opened)
@@ -142,19 +143,42 @@ void FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t s
         ReportMessage("m_FileSize - position < size", 0, "", __LINE__, 0x8011, 0);
     // The read manager takes requests below 2 GiB; larger reads go in pieces.
     const uint64_t kPiece = uint64_t(1) << 30;
+    // A large piece is shared: the manager's thread copies its second half
+    // while this thread copies the first (a thread the machine has not
+    // scheduled leaves its half to this one as well).
+    const uint64_t kShared = uint64_t(1) << 20;
+    const bool canShare = GetAsyncReadManager() != nullptr;
     uint8_t* out = static_cast<uint8_t*>(destination);
+    auto setUp = [this](AsyncReadRequest& request, uint8_t* buffer, uint64_t offset, uint64_t bytes)
+    {
+        request.path = m_Path;
+        request.buffer = buffer;
+        request.size = bytes;
+        request.offset = offset;
+        request.kind = kAsyncReadData;
+    };
+    // A short read leaves no stale bytes behind.
+    auto finish = [this](AsyncReadRequest& request)
+    {
+        Wait(request);
+        if (LoadRequestStatus(request) == kAsyncReadFailed)
+            std::memset(request.buffer, 0, size_t(request.size));
+    };
     while (size > 0)
     {
         uint64_t n = std::min(size, kPiece);
-        m_DirectRequest.path = m_Path;
-        m_DirectRequest.buffer = out;
-        m_DirectRequest.size = n;
-        m_DirectRequest.offset = position;
-        m_DirectRequest.kind = kAsyncReadData;
+        uint64_t second = canShare && n >= kShared ? (n / 2) & ~uint64_t(4095) : 0;
+        uint64_t first = n - second;
+        if (second != 0)
+        {
+            setUp(m_SharedRequest, out + first, position + first, second);
+            Issue(m_SharedRequest);
+        }
+        setUp(m_DirectRequest, out, position, first);
         Issue(m_DirectRequest);
-        Wait(m_DirectRequest);
-        if (LoadRequestStatus(m_DirectRequest) == kAsyncReadFailed)
-            std::memset(out, 0, size_t(n)); // a short read leaves no stale bytes behind
+        finish(m_DirectRequest);
+        if (second != 0)
+            finish(m_SharedRequest);
         out += n;
         position += n;
         size -= n;

@@ -52,7 +52,8 @@ private:
     EngineString m_Path;
     Slot m_Slots[2];
     AsyncReadRequest m_DirectRequest;
-    FileAccessor m_File; // only without a read manager
+    AsyncReadRequest m_SharedRequest; // the half of a large direct read given to the manager
+    FileAccessor m_File;              // only without a read manager
     bool m_Opened = false;
     int32_t m_BlockReads = 0;
 };

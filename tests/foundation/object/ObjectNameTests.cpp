@@ -79,3 +79,39 @@ TEST(ObjectName, ReassigningMovesBetweenTheFormsAndKeepsItsOwnText)
     EXPECT_STREQ(other.c_str(), "Gate");
     EXPECT_EQ(copy.GetShared().GetReferenceCount(), 1u);
 }
+
+TEST(ObjectName, StoredCharactersMakeTheNameUpToTheirFirstZero)
+{
+    // Stored characters are not terminated: each case's bytes run on into
+    // characters that must not become part of the name.
+    const std::string longest(ObjectName::kInlineCapacity - 1, 'k');
+    const std::string tooLong(ObjectName::kInlineCapacity + 9, 'k');
+    const struct
+    {
+        std::string stored;
+        const char* expected;
+        bool inside;
+        bool builtIn;
+    } cases[] = {
+        {"", "", false, true},
+        {"GameObject", "GameObject", false, true},
+        {"record_4711", "record_4711", true, false},
+        {std::string("ab\0cd", 5), "ab", true, false},
+        {std::string("\0cd", 3), "", false, true},
+        {longest, longest.c_str(), true, false},
+        {tooLong, tooLong.c_str(), false, false},
+        {tooLong + std::string("\0tail", 5), tooLong.c_str(), false, false},
+    };
+    int before = LiveBlocks(kMemString);
+    for (const auto& c : cases)
+    {
+        std::string bytes = c.stored + "#trailing bytes";
+        ObjectName name;
+        name.Assign("A previous name too long to be kept inside", kMemString);
+        name.AssignStored(bytes.data(), c.stored.size(), kMemString);
+        EXPECT_STREQ(name.c_str(), c.expected) << c.expected;
+        EXPECT_EQ(name.IsInline(), c.inside) << c.expected;
+        EXPECT_EQ(IsCommonString(name.c_str()), c.builtIn) << c.expected;
+    }
+    EXPECT_EQ(LiveBlocks(kMemString), before);
+}

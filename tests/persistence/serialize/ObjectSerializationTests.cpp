@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/foundation/object/CommonStrings.h"
+#include "runtime/persistence/serialize/BinaryReadTransfer.h"
 #include "runtime/persistence/serialize/CopySerialized.h"
 #include "runtime/persistence/serialize/IDCollectorFunctor.h"
 #include "runtime/persistence/serialize/ObjectSerialization.h"
+#include "runtime/persistence/streams/MemoryCacherReadBlocks.h"
 #include "runtime/persistence/typetree/TypeTree.h"
 #include "tests/persistence/serialize/TestObjects.h"
 #include "tests/support/ReportCapture.h"
@@ -112,6 +120,78 @@ TEST_F(ObjectSerialization, ReadingTooFewBytesIsReported)
     ReportCapture log;
     EXPECT_FALSE(ReadObjectFromVector(*asset, bytes, 0x4000));
     EXPECT_TRUE(log.Contains("Error while reading serialized data."));
+}
+
+namespace
+{
+// Reads an object's binary form through blocks of blockSize bytes (a multiple
+// of four, as the reader aligns within a block), so that stored strings may
+// start in one block and end in the next; false when the reader went out of
+// bounds or stopped short.
+bool ReadThroughBlocks(Object& object, const dynamic_array<uint8_t>& bytes, uint64_t blockSize)
+{
+    std::vector<std::vector<uint8_t>> blocks;
+    std::vector<uint8_t*> pointers;
+    for (uint64_t at = 0; at < bytes.size(); at += blockSize)
+        blocks.emplace_back(bytes.begin() + at,
+                            bytes.begin() + std::min<uint64_t>(at + blockSize, bytes.size()));
+    for (auto& block : blocks)
+        pointers.push_back(block.data());
+    MemoryCacherReadBlocks cache(pointers.data(), int32_t(bytes.size()), blockSize);
+    BinaryReadTransfer transfer(0, object.GetMemoryLabel());
+    transfer.GetReader().InitRead(cache, 0, bytes.size());
+    object.VirtualRedirectTransfer(transfer);
+    bool clean = !transfer.GetReader().IsOutOfBounds();
+    return transfer.GetReader().EndRead() == bytes.size() && clean;
+}
+} // namespace
+
+TEST_F(ObjectSerialization, StoredNamesReadTheSameWhereverTheBlocksEnd)
+{
+    const std::string inside(ObjectName::kInlineCapacity - 1, 'n');
+    const std::string shared(ObjectName::kInlineCapacity + 17, 's');
+    const char* names[] = {"", "GameObject", "record_4711", inside.c_str(), shared.c_str()};
+    TestTextAsset* source = Make<TestTextAsset>();
+    TestTextAsset* target = Make<TestTextAsset>();
+    for (const char* name : names)
+    {
+        source->SetName(name);
+        source->m_Value = 41;
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(WriteObjectToVector(*source, bytes, 0));
+        for (uint64_t blockSize : {uint64_t(4096), uint64_t(8), uint64_t(12)})
+        {
+            target->SetName("stale");
+            target->m_Value = 0;
+            EXPECT_TRUE(ReadThroughBlocks(*target, bytes, blockSize)) << name << " " << blockSize;
+            EXPECT_STREQ(target->GetName(), name) << blockSize;
+            EXPECT_EQ(IsCommonString(target->GetName()),
+                      *name == '\0' || std::strcmp(name, "GameObject") == 0)
+                << name;
+            EXPECT_EQ(target->m_Value, 41) << name << " " << blockSize;
+        }
+    }
+
+    // A stored zero ends the name; what follows it is skipped, not read as the next field.
+    source->SetName("abXcd");
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(WriteObjectToVector(*source, bytes, 0));
+    bytes[4 + 2] = 0;
+    for (uint64_t blockSize : {uint64_t(4096), uint64_t(8)})
+    {
+        EXPECT_TRUE(ReadThroughBlocks(*target, bytes, blockSize));
+        EXPECT_STREQ(target->GetName(), "ab");
+        EXPECT_EQ(target->m_Value, 41);
+    }
+
+    // A count that cannot fit leaves the name empty and the stream corrupted.
+    const int32_t huge = 0x7FFFFFF0;
+    std::memcpy(bytes.data(), &huge, 4);
+    ReportCapture log;
+    target->SetName("stale");
+    EXPECT_FALSE(ReadThroughBlocks(*target, bytes, 4096));
+    EXPECT_STREQ(target->GetName(), "");
+    EXPECT_TRUE(log.Contains("'m_Name'"));
 }
 
 TEST_F(ObjectSerialization, CollectsReferencesMarkedForCollectionThroughCycles)

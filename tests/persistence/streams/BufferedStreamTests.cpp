@@ -95,6 +95,34 @@ TEST(BufferedStreamReader, ReadsAcrossABlockBoundary)
     EXPECT_FALSE(reader.IsOutOfBounds());
 }
 
+TEST(BufferedStreamReader, ReadsOfAnyShortLengthCopyExactlyTheirBytes)
+{
+    // Every length up to a little past the inline copies, at every start near a block end.
+    const uint64_t kBlock = 32;
+    dynamic_array<uint8_t> bytes = Ramp(3 * kBlock);
+    CountingCache cache(bytes, kBlock);
+    for (uint64_t start = kBlock - 20; start < kBlock + 4; ++start)
+        for (uint64_t length = 0; length <= 20; ++length)
+        {
+            BufferedStreamReader reader;
+            reader.InitRead(cache, 0, bytes.size());
+            reader.SetPosition(start);
+            uint8_t out[24];
+            std::memset(out, 0xEE, sizeof(out));
+            reader.ReadVariable(out + 1, length);
+            EXPECT_EQ(0, std::memcmp(out + 1, bytes.data() + start, length)) << start << " " << length;
+            EXPECT_EQ(out[0], 0xEE);
+            EXPECT_EQ(out[1 + length], 0xEE) << start << " " << length;
+            EXPECT_EQ(reader.GetPosition(), start + length);
+            // Borrowed bytes are the stream's own, and only while they lie in the block.
+            const uint8_t* borrowed = reader.Borrow(length);
+            if (borrowed != nullptr)
+                EXPECT_EQ(0, std::memcmp(borrowed, bytes.data() + start + length, length));
+            if ((start + length) % kBlock + length > kBlock)
+                EXPECT_EQ(borrowed, nullptr) << start << " " << length;
+        }
+}
+
 TEST(BufferedStreamReader, LargeReadsGoStraightToTheCache)
 {
     const uint64_t kBlock = 256;

@@ -88,6 +88,39 @@ TEST_P(FileCacherReadTest, DirectReadPastTheEndIsReported)
     EXPECT_TRUE(log.Contains("m_FileSize - position < size"));
 }
 
+// A direct read large enough to be shared between this thread and the read
+// manager's gives the file's bytes wherever each half was copied; one that
+// runs past the end leaves zeros, not stale bytes, in the half it spoils.
+TEST_P(FileCacherReadTest, LargeDirectReadsGiveTheFileBytesInBothHalves)
+{
+    std::vector<uint8_t> large(3 * 1024 * 1024 + 777);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = uint8_t(i * 29 + i / 4093);
+    std::string path = m_Folder / "large.bin";
+    ASSERT_TRUE(WriteBytesToFile(large.data(), large.size(), path.c_str()));
+    FileCacherRead cache(path.c_str(), 7168);
+    std::vector<uint8_t> out(large.size() - 5, 0xEE);
+    cache.DirectRead(out.data(), 5, out.size());
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), large.begin() + 5));
+
+    ReportCapture log;
+    std::fill(out.begin(), out.end(), 0xEE);
+    cache.DirectRead(out.data(), 1024, out.size());
+    EXPECT_TRUE(log.Contains("m_FileSize - position < size"));
+    // Each half holds either the file's bytes or zeros.
+    const size_t inFile = large.size() - 1024;
+    EXPECT_TRUE(std::all_of(out.begin() + inFile, out.end(), [](uint8_t b) { return b == 0; }));
+    for (size_t i = 0; i < inFile; ++i)
+        if (out[i] != large[1024 + i] && out[i] != 0)
+        {
+            ADD_FAILURE() << "stale byte at " << i;
+            break;
+        }
+    if (GetParam())
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + out.size() / 2, large.begin() + 1024))
+            << "the half read in full is kept";
+}
+
 // Reads of several blocks at once: each request fills a piece, the next piece
 // is read ahead, and every block of a piece is served from it. A file of 3
 // blocks and 100 bytes in pieces of 2 blocks takes two reads; in pieces of 8
