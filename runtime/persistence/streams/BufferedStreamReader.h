@@ -58,7 +58,10 @@ public:
     {
         if (uint64_t(m_Offset) + length <= m_BlockLength && m_Offset >= 0)
         {
-            std::memcpy(destination, m_BlockStart + m_Offset, length);
+            // Before the first block the reader has no block at all, and an
+            // empty read must not hand the C library its null start.
+            if (length != 0)
+                std::memcpy(destination, m_BlockStart + m_Offset, length);
             m_Offset += int64_t(length);
             return;
         }
