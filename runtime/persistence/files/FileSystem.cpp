@@ -65,14 +65,18 @@ FileSystem::~FileSystem()
     TavroDelete(m_Local, kMemFile);
 }
 
+// Handlers are registered on the main thread (an archive mounted) while other
+// threads (the read thread, the cache's index thread) look paths up.
 void FileSystem::RegisterHandler(FileSystemHandler* handler)
 {
+    AutoLock lock(m_Mutex);
     if (handler != nullptr)
         m_Handlers.push_back(handler);
 }
 
 void FileSystem::UnregisterHandler(FileSystemHandler* handler)
 {
+    AutoLock lock(m_Mutex);
     for (uint64_t i = m_Handlers.size(); i-- > 0;)
         if (m_Handlers[i] == handler)
             m_Handlers.erase(m_Handlers.begin() + i);
@@ -80,6 +84,7 @@ void FileSystem::UnregisterHandler(FileSystemHandler* handler)
 
 FileSystemHandler* FileSystem::FindHandler(const char* path)
 {
+    AutoLock lock(m_Mutex);
     for (uint64_t i = m_Handlers.size(); i-- > 0;)
         if (m_Handlers[i]->IsHandled(path))
             return m_Handlers[i];
@@ -88,6 +93,7 @@ FileSystemHandler* FileSystem::FindHandler(const char* path)
 
 EngineString FileSystem::ToAbsolutePath(const char* path)
 {
+    AutoLock lock(m_Mutex);
     for (uint64_t i = m_Handlers.size(); i-- > 0;)
         if (m_Handlers[i]->IsAbsolute(path))
             return EngineString(path);
@@ -96,6 +102,7 @@ EngineString FileSystem::ToAbsolutePath(const char* path)
 
 bool FileSystem::IsAbsolutePath(const char* path)
 {
+    AutoLock lock(m_Mutex);
     for (uint64_t i = m_Handlers.size(); i-- > 0;)
         if (m_Handlers[i]->IsAbsolute(path))
             return true;
