@@ -136,22 +136,24 @@ private:
 #define PRAVIK_DEFINE_CLASS(Type, ...)                                                                       \
     ::pravik::ClassInfo Type::s_Class{::pravik::WithParent<Type>(::pravik::ClassDecl __VA_ARGS__),           \
                                       ::pravik::ShapeOfClass<Type>()};                                       \
-    static ::pravik::ClassRegistrar PRAVIK_CAT(s_pravikRegistrar, __LINE__)(&Type::s_Class)
+    static ::pravik::ClassRegistrar PRAVIK_CAT(s_pravikRegistrar, __COUNTER__)(&Type::s_Class)
 
 // Next to a value type or enum, in its own namespace (header).
 #define PRAVIK_VALUE_TYPE(Type) ::pravik::ClassInfo* PravikClassOf(Type const*)
 #define PRAVIK_ENUM(Type) ::pravik::ClassInfo* PravikClassOf(Type const*)
 
-// In a .cpp file, inside the value type's namespace.
-#define PRAVIK_DEFINE_VALUE_TYPE(Type, ...)                                                                  \
-    static ::pravik::ClassInfo PRAVIK_CAT(s_pravikValueClass, __LINE__){                                     \
+// In a .cpp file, inside the value type's namespace. The records are named by
+// a number of the unit's own (__COUNTER__, not the line: several sources can
+// make one unit of compilation, see tavro_unity).
+#define PRAVIK_DEFINE_VALUE_TYPE(Type, ...) PRAVIK_DEFINE_VALUE_TYPE_(__COUNTER__, Type, __VA_ARGS__)
+#define PRAVIK_DEFINE_VALUE_TYPE_(id, Type, ...)                                                             \
+    static ::pravik::ClassInfo PRAVIK_CAT(s_pravikValueClass, id){                                           \
         ::pravik::ValueDecl<Type>(::pravik::ClassDecl __VA_ARGS__), ::pravik::ShapeOfClass<Type>()};         \
     ::pravik::ClassInfo* PravikClassOf(Type const*)                                                          \
     {                                                                                                        \
-        return &PRAVIK_CAT(s_pravikValueClass, __LINE__);                                                    \
+        return &PRAVIK_CAT(s_pravikValueClass, id);                                                          \
     }                                                                                                        \
-    static ::pravik::ClassRegistrar PRAVIK_CAT(s_pravikRegistrar,                                            \
-                                               __LINE__)(&PRAVIK_CAT(s_pravikValueClass, __LINE__))
+    static ::pravik::ClassRegistrar PRAVIK_CAT(s_pravikRegistrar, id)(&PRAVIK_CAT(s_pravikValueClass, id))
 #define PRAVIK_DEFINE_ENUM(Type, ...) PRAVIK_DEFINE_VALUE_TYPE(Type, __VA_ARGS__)
 
 // Field and method rows.
