@@ -119,7 +119,7 @@ function(tavro_library name)
 endfunction()
 
 # tavro_test(<name> DEPS <targets>... [ENGINE_MAIN | OWN_MAIN] [EXCLUDE <subfolders>...]
-#            [TSAN <filter>])
+#            [TSAN <filter>] [SOAK <filter>])
 # One GoogleTest executable from every .cpp below the calling folder, less the
 # EXCLUDE subfolders. ENGINE_MAIN takes the one engine test main
 # (tests/support/TestMain.cpp: the engine starts as the player starts it, with
@@ -128,8 +128,10 @@ endfunction()
 # TSAN names the program's threaded tests (a GoogleTest filter): the
 # ThreadSanitizer tree builds only the programs that have them, each from the
 # sources that hold them (see tavro_tsan_sources), and scripts/tsan runs them.
+# SOAK names the program's tests that take over five seconds (a GoogleTest
+# filter): CTest labels them "soak", so `ctest -LE soak` leaves them out.
 function(tavro_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN;ENGINE_MAIN" "TSAN" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;ENGINE_MAIN" "TSAN;SOAK" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(folder ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
@@ -159,7 +161,22 @@ function(tavro_test name)
       tavro_tsan_test(${name} "${ARG_TSAN}")
     endif()
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    tavro_discover_tests(${name} "${ARG_SOAK}")
+  endif()
+endfunction()
+
+# tavro_discover_tests(<program> [<soak filter>])
+# Registers a GoogleTest program's tests with CTest; the tests the soak filter
+# takes carry the label "soak".
+function(tavro_discover_tests target)
+  set(soak "${ARGN}")
+  if(soak)
+    gtest_discover_tests(${target} TEST_FILTER "-${soak}" TEST_LIST ${target}_quick_tests
+                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${target} TEST_FILTER "${soak}" TEST_LIST ${target}_soak_tests
+                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS soak)
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
 
