@@ -15,13 +15,6 @@
 
 namespace
 {
-constexpr uint8_t kStoreDiscard = 1;
-
-RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
-{
-    return static_cast<RenderSurfaceGLES*>(surface);
-}
-
 bool IsDesktopLevel(int level)
 {
     return level >= 6 && level <= 13;

@@ -11,13 +11,6 @@
 namespace
 {
 constexpr uint8_t kLoadDontCare = 2;
-constexpr uint8_t kStoreDiscard = 1;
-
-RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
-{
-    return static_cast<RenderSurfaceGLES*>(surface);
-}
-
 bool IsFailed(const RenderSurfaceBase* surface)
 {
     return surface != nullptr && (surface->flags & kSurfaceCreateFailed) != 0;

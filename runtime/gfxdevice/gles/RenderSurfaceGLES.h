@@ -13,6 +13,15 @@ struct RenderSurfaceGLES : RenderSurfaceBase
 };
 static_assert(sizeof(RenderSurfaceGLES) == 44, "the OpenGL ES surface record is 44 bytes");
 
+// Every surface this device hands out is its own record.
+inline RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
+{
+    return static_cast<RenderSurfaceGLES*>(surface);
+}
+
+// The store action that lets the contents go (RenderSurfaceBase::storeAction).
+constexpr uint8_t kStoreDiscard = 1;
+
 // Surface flag bits read by the OpenGL ES device.
 enum RenderSurfaceFlagsGLES : int32_t
 {

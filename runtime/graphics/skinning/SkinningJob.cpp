@@ -14,8 +14,6 @@
 namespace
 {
 constexpr size_t kHeaderSize = (sizeof(SkinningJobInfo) + 63) & ~size_t(63);
-// Vector loads of the last vertex may reach this far past a buffer's end.
-constexpr size_t kLoadSlack = 16;
 
 std::atomic<bool> s_BoneIndexWarningGiven{false};
 
@@ -156,8 +154,8 @@ void DeformSkinnedMesh(SkinningJobInfo& info)
     if (info.blendShapeCount > 0)
     {
         const size_t bytes = size_t(info.vertexCount) * size_t(info.sourceStride);
-        blended = TAVRO_MALLOC_ALIGNED(kMemTempAlloc, bytes + kLoadSlack, 16);
-        memset(static_cast<uint8_t*>(blended) + bytes, 0, kLoadSlack);
+        blended = TAVRO_MALLOC_ALIGNED(kMemTempAlloc, bytes + kSkinningLoadSlack, 16);
+        memset(static_cast<uint8_t*>(blended) + bytes, 0, kSkinningLoadSlack);
         ApplyBlendShapes(info, blended);
         if (info.boneCount > 0)
             skinned.source = blended;

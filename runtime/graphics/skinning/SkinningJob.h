@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/foundation/jobs/JobTypes.h"
@@ -9,6 +10,9 @@
 class Mesh;
 class SharedMeshData;
 struct BlendShapeData;
+
+// Vector loads of the last vertex may reach this far past a buffer's end.
+constexpr size_t kSkinningLoadSlack = 16;
 
 // One CPU deformation of a skinned mesh: blend shapes added to the rest pose,
 // then every vertex moved by the weighted sum of its bones' matrices. The

@@ -8,9 +8,6 @@
 // the kernels' declarations of them.
 namespace
 {
-// Vector loads of the last vertex may reach this far past a buffer's end.
-constexpr size_t kLoadSlack = 16;
-
 // The weighted sum of a vertex's bone matrices, column by column; one bone
 // is taken unweighted.
 template <int kBones> void BlendMatrix(const SkinningJobInfo& info, int vertex, float out[16])
@@ -81,7 +78,7 @@ template <int kBones, bool kNormals, bool kTangents> void SkinVerticesVariant(co
     const size_t sourceBytes = size_t(info.sourceStride);
     const size_t destinationBytes = size_t(info.destinationStride);
     size_t span = sourceBytes > destinationBytes ? sourceBytes : destinationBytes;
-    span += kLoadSlack;
+    span += kSkinningLoadSlack;
     uint8_t* in = static_cast<uint8_t*>(TAVRO_MALLOC_ALIGNED(kMemTempAlloc, span * 2, 16));
     uint8_t* out = in + span;
     memset(in, 0, span * 2);
