@@ -10,6 +10,12 @@
 # folder sets on it) compiles alone. The batches are written at the end of the
 # folder's CMakeLists, once it has set its source properties.
 function(_tavro_unity target)
+  # A folder whose sources cannot share units at all sets UNITY_BUILD OFF.
+  get_property(unity_set TARGET ${target} PROPERTY UNITY_BUILD SET)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity_set AND NOT unity)
+    return()
+  endif()
   get_target_property(sources ${target} SOURCES)
   # Batches are cut from the folder's whole list, and a source that compiles
   # alone (or that the ThreadSanitizer tree leaves out) leaves a gap in its
