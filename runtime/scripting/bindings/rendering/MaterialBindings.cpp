@@ -11,6 +11,7 @@
 #include "runtime/scripting/bindings/rendering/ImmediatePass.h"
 #include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
 #include "runtime/scripting/bindings/rendering/RenderingBindings.h"
+#include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/ScriptMapper.h"
@@ -21,8 +22,17 @@ namespace
 {
 constexpr uint32_t kSoftVegetationOption = 1;
 
-ScriptPassQualityOptionsSource g_QualityOptions = nullptr;
 ImmediatePass g_ImmediatePass;
+
+// What the current quality level makes available to passes drawn from script;
+// nothing before the settings exist, so passes that need an option are refused.
+uint32_t CurrentQualityOptions()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && !quality->GetLevels().empty() && quality->GetCurrent().softVegetation
+               ? kSoftVegetationOption
+               : 0;
+}
 
 Material& Self(ScriptingObjectPtr self)
 {
@@ -122,7 +132,7 @@ bool QualityAllows(Material& material, int pass)
         return true;
     Tintforge::Pass* chosen = hooks.pass(*shader->GetParsedForm(), 0, pass);
     uint32_t required = chosen != nullptr && chosen->requiresSoftVegetation != 0 ? kSoftVegetationOption : 0;
-    uint32_t available = g_QualityOptions != nullptr ? g_QualityOptions() : 0;
+    uint32_t available = CurrentQualityOptions();
     return (required & ~available) == 0;
 }
 
@@ -219,11 +229,6 @@ const ScriptingBindingEntry kSortingLayerBindings[] = {
      reinterpret_cast<const void*>(&SortingLayer_GetLayerValueFromID)},
 };
 } // namespace
-
-void SetScriptPassQualityOptionsSource(ScriptPassQualityOptionsSource source)
-{
-    g_QualityOptions = source;
-}
 
 ImmediatePass& GetImmediatePass()
 {
