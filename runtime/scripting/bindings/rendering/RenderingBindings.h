@@ -30,4 +30,3 @@ ScriptingBindingTable GetTexture2DBindings();
 // authorization check.
 bool IsScreenReadAllowed();
 void ForbidScreenRead();
-
