@@ -1,5 +1,6 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
@@ -16,7 +17,6 @@
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/GraphicsModuleHooks.h"
 #include "runtime/settings/InputManager.h"

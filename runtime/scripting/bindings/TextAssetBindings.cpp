@@ -1,9 +1,9 @@
 // Natives of the managed TavroEngine.TextAsset.
 #include <cstring>
 
+#include "runtime/persistence/TextAsset.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/TextAsset.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
 #include "runtime/scripting/bindings/ByteArrayResult.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/color/ColorRGBA.h"
 #include "runtime/foundation/color/ColorRGBAf.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -12,8 +14,6 @@
 #include "runtime/graphics/mesh/VertexData.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 
 namespace
 {

@@ -1,15 +1,15 @@
 // Natives of the managed TavroEngine.Camera.
 #include <cmath>
 
+#include "runtime/bindings/rendering/CameraRaycast.h"
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/gi/CameraRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/scripting/bindings/rendering/CameraRaycast.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 
 namespace
 {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/graphics/image/TextureFormat.h"
 #include "runtime/graphics/texture/ImageLoading.h"
@@ -13,8 +15,6 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
 #include "runtime/scripting/bindings/ByteArrayResult.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/shaders/BuiltinTextures.h"
 
 namespace

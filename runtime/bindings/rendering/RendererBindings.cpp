@@ -1,10 +1,10 @@
 // Natives of the managed TavroEngine.Renderer.
 #include <algorithm>
 
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/shaders/Material.h"
 
 namespace

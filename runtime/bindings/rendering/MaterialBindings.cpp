@@ -3,14 +3,14 @@
 // makes current for GL drawing.
 #include <cstdio>
 
+#include "runtime/bindings/rendering/ImmediatePass.h"
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/scene/TagManager.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/scripting/bindings/rendering/ImmediatePass.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"

@@ -1,11 +1,11 @@
 // Natives of the managed TavroEngine.GL and TavroEngine.Gizmos.
+#include "runtime/bindings/rendering/ImmediatePass.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/MatrixStack.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/rendering/ImmediatePass.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/shaders/RenderTargetHelpers.h"
 
 namespace

@@ -2,10 +2,10 @@
 // the engine group.
 #include <atomic>
 
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/graphics/camera/CullingGroup.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 
 namespace
 {
