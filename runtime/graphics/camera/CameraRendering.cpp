@@ -304,7 +304,7 @@ void Camera::SetupRender(PassApplyContext& context, const CameraRenderingParams&
     if (path == kRenderPathDeferred)
         m_EffectiveHDR = m_EffectiveHDR && caps.hasDeferredShading;
     SetKeyword(context.keywords, HDRKeyword(), m_EffectiveHDR);
-    SetKeyword(context.keywords, GammaKeyword(), GetActiveColorSpace() != 1);
+    SetKeyword(context.keywords, GammaKeyword(), GetActiveColorSpace() != ActiveColorSpace::kLinear);
 
     // Image effects draw the camera into the filters' texture and post-process
     // it into the target afterwards.
@@ -421,7 +421,7 @@ void Camera::Clear(bool colorOnly)
         rect = Rectf(0, 0, float(current->GetWidth()), float(current->GetHeight()));
 
     ColorRGBAf color = m_BackGroundColor;
-    if (GetActiveColorSpace() == 1)
+    if (GetActiveColorSpace() == ActiveColorSpace::kLinear)
         color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g),
                            GammaToLinearSpace(color.b), color.a);
     const float values[4] = {color.r, color.g, color.b, color.a};

@@ -344,7 +344,7 @@ void RenderTexture::SetSRGBReadWrite(bool sRGB)
     GfxDevice* device = GetTextureDevice();
     const int defaultHDR =
         device != nullptr ? device->GetDefaultHDRRenderTextureFormat() : kRTFormatHalfColor;
-    m_SRGB = sRGB && GetActiveColorSpace() == 1 && m_ColorFormat != defaultHDR;
+    m_SRGB = sRGB && GetActiveColorSpace() == ActiveColorSpace::kLinear && m_ColorFormat != defaultHDR;
 }
 
 void RenderTexture::SetShadowSamplingMode(int mode)
