@@ -361,7 +361,8 @@ bool Camera::SetActiveTargets()
     {
         RenderSurface* color = current->GetColorSurface();
         RenderTexture* textures[1] = {current};
-        RenderTexture::SetActiveSurfaces(1, &color, current->GetDepthSurface(), textures, 0, -1, 1);
+        RenderTexture::SetActiveSurfaces(1, &color, current->GetDepthSurface(), textures, 0, -1,
+                                         RenderTargetFlags::kKeepViewport);
         firstBound = color;
     }
     else
@@ -370,7 +371,8 @@ bool Camera::SetActiveTargets()
         const int count = m_TargetColorBufferCount > 0 ? m_TargetColorBufferCount : 1;
         for (int i = 0; i < count; ++i)
             textures[i] = PPtr<RenderTexture>(m_TargetBufferTextures[i]).Get();
-        RenderTexture::SetActiveSurfaces(count, colors, depth, textures, 0, -1, 1);
+        RenderTexture::SetActiveSurfaces(count, colors, depth, textures, 0, -1,
+                                         RenderTargetFlags::kKeepViewport);
         m_CurrentTargetTexture = textures[0] != nullptr ? textures[0]->GetInstanceID() : 0;
         firstBound = colors[0];
     }

@@ -254,7 +254,7 @@ int32_t RenderTexture_get_format(ScriptingObjectPtr self)
 }
 void RenderTexture_set_active(ScriptingObjectPtr texture)
 {
-    RenderTexture::SetActive(OptionalBindingObject<RenderTexture>(texture), 0, -1, 0);
+    RenderTexture::SetActive(OptionalBindingObject<RenderTexture>(texture), 0, -1, RenderTargetFlags::kNone);
 }
 
 const ScriptingBindingEntry kTextureBindings[] = {
