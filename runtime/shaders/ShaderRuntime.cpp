@@ -96,7 +96,7 @@ void SetShaderTimeValues(float t, float deltaTime, float smoothDeltaTime)
                                             std::fmod(t * 3.0f, kPi), std::fmod(t * 4.0f, kPi));
     values.GetVector(kVecDeltaTime) = Vector4f(dt, 1.0f / dt, sdt, 1.0f / sdt);
 
-    if (GetActiveColorSpace() == 1)
+    if (GetActiveColorSpace() == ActiveColorSpace::kLinear)
     {
         const float grey = 0.214041144f;
         const float doubled = 4.5947938f;

@@ -39,9 +39,8 @@ void CullingGroup_FinalizerFailure(ScriptingObjectPtr self)
 }
 
 const ScriptingBindingEntry kCullingGroupBindings[] = {
-    {"TavroEngine.CullingGroup::Dispose", reinterpret_cast<const void*>(&CullingGroup_Dispose)},
-    {"TavroEngine.CullingGroup::FinalizerFailure",
-     reinterpret_cast<const void*>(&CullingGroup_FinalizerFailure)},
+    TAVRO_BINDING(CullingGroup, Dispose),
+    TAVRO_BINDING(CullingGroup, FinalizerFailure),
 };
 } // namespace
 

@@ -194,39 +194,33 @@ int32_t SortingLayer_GetLayerValueFromID(int32_t id)
 }
 
 const ScriptingBindingEntry kShaderBindings[] = {
-    {"TavroEngine.Shader::Find", reinterpret_cast<const void*>(&Shader_Find)},
-    {"TavroEngine.Shader::get_isSupported", reinterpret_cast<const void*>(&Shader_get_isSupported)},
-    {"TavroEngine.Shader::PropertyToID", reinterpret_cast<const void*>(&Shader_PropertyToID)},
+    TAVRO_BINDING(Shader, Find),
+    TAVRO_BINDING(Shader, get_isSupported),
+    TAVRO_BINDING(Shader, PropertyToID),
 };
 
-#define MATERIAL_BINDING(name)                                                                               \
-    {                                                                                                        \
-        "TavroEngine.Material::" #name, reinterpret_cast<const void*>(&Material_##name)                      \
-    }
 const ScriptingBindingEntry kMaterialBindings[] = {
-    MATERIAL_BINDING(get_shader),
-    MATERIAL_BINDING(INTERNAL_CALL_SetColor),
-    MATERIAL_BINDING(INTERNAL_CALL_GetColor),
-    MATERIAL_BINDING(SetTexture),
-    MATERIAL_BINDING(GetTexture),
-    MATERIAL_BINDING(Internal_GetTextureScaleAndOffset),
-    MATERIAL_BINDING(INTERNAL_CALL_SetTextureOffset),
-    MATERIAL_BINDING(INTERNAL_CALL_SetTextureScale),
-    MATERIAL_BINDING(SetFloat),
-    MATERIAL_BINDING(HasProperty),
-    MATERIAL_BINDING(get_passCount),
-    MATERIAL_BINDING(SetPass),
-    MATERIAL_BINDING(get_renderQueue),
-    MATERIAL_BINDING(Internal_CreateWithShader),
-    MATERIAL_BINDING(Internal_CreateWithMaterial),
-    MATERIAL_BINDING(EnableKeyword),
-    MATERIAL_BINDING(DisableKeyword),
+    TAVRO_BINDING(Material, get_shader),
+    TAVRO_BINDING(Material, INTERNAL_CALL_SetColor),
+    TAVRO_BINDING(Material, INTERNAL_CALL_GetColor),
+    TAVRO_BINDING(Material, SetTexture),
+    TAVRO_BINDING(Material, GetTexture),
+    TAVRO_BINDING(Material, Internal_GetTextureScaleAndOffset),
+    TAVRO_BINDING(Material, INTERNAL_CALL_SetTextureOffset),
+    TAVRO_BINDING(Material, INTERNAL_CALL_SetTextureScale),
+    TAVRO_BINDING(Material, SetFloat),
+    TAVRO_BINDING(Material, HasProperty),
+    TAVRO_BINDING(Material, get_passCount),
+    TAVRO_BINDING(Material, SetPass),
+    TAVRO_BINDING(Material, get_renderQueue),
+    TAVRO_BINDING(Material, Internal_CreateWithShader),
+    TAVRO_BINDING(Material, Internal_CreateWithMaterial),
+    TAVRO_BINDING(Material, EnableKeyword),
+    TAVRO_BINDING(Material, DisableKeyword),
 };
-#undef MATERIAL_BINDING
 
 const ScriptingBindingEntry kSortingLayerBindings[] = {
-    {"TavroEngine.SortingLayer::GetLayerValueFromID",
-     reinterpret_cast<const void*>(&SortingLayer_GetLayerValueFromID)},
+    TAVRO_BINDING(SortingLayer, GetLayerValueFromID),
 };
 } // namespace
 
