@@ -205,7 +205,7 @@ function(tavro_test name)
   # the build (the folder may still set its properties).
   set(exclude "")
   set(all_sources ${sources})
-  if(TAVRO_TSAN AND ARG_TSAN)
+  if(TAVRO_TSAN AND ARG_TSAN AND TAVRO_TSAN_SOURCES)
     tavro_tsan_sources(sources "${ARG_TSAN}" ${sources})
   elseif(TAVRO_TSAN)
     set(exclude EXCLUDE_FROM_ALL)
