@@ -105,7 +105,11 @@ void Shape::SetLocalPose(const Pose& pose)
 
 void Shape::SetFlags(uint32_t flags)
 {
+    bool simulationChanged = ((m_Flags ^ flags) & kShapeSimulation) != 0;
     m_Flags = flags;
+    // Contacts Bullet already keeps for this shape would go on being solved.
+    if (simulationChanged && m_Actor != nullptr && m_Actor->m_Scene != nullptr)
+        m_Actor->RebuildCompound();
 }
 
 void Shape::SetMaterial(Material* material)

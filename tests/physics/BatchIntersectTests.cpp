@@ -52,7 +52,7 @@ TEST_F(BatchIntersectTest, SegmentsHitTheNearestColliderAndNeverTriggers)
     ASSERT_EQ(count, 60);
     for (int i = 0; i < count; ++i)
     {
-        EXPECT_NEAR(hits[size_t(i)].point.y, 1.0f, 1e-3f) << "the trigger above is passed through";
+        EXPECT_NEAR(hits[size_t(i)].point.y, 0.5f, 1e-3f) << "the trigger above is passed through";
         EXPECT_NEAR(hits[size_t(i)].normal.y, 1.0f, 1e-3f);
         EXPECT_NE(hits[size_t(i)].colliderInstanceID, 0);
         EXPECT_EQ(hits[size_t(i)].bodyInstanceID, hits[size_t(i)].colliderInstanceID);

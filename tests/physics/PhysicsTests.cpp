@@ -260,3 +260,42 @@ TEST_F(PhysicsTest, TheDefaultMaterialFeedsKitMaterialZero)
     EXPECT_EQ(zero->GetDynamicFriction(), 0.6f);
     DestroyObjectWithChecks(material, true);
 }
+
+TEST_F(PhysicsTest, InterpolatedBodiesSitBetweenTheirLastTwoPosesUnlessTeleported)
+{
+    GameObject& gameObject = Make("body", Vector3f(0, 10, 0));
+    Add<SphereCollider>(gameObject);
+    Rigidbody& body = Add<Rigidbody>(gameObject);
+    body.SetUseGravity(false);
+    body.SetInterpolation(1);
+    body.SetVelocity(Vector3f(10, 0, 0));
+    Step(1, 0.1f);
+    EXPECT_NEAR(gameObject.FindTransform()->GetPosition().x, 1.0f, 1e-4f) << "the step writes the pose back";
+    m_Manager->Interpolate(0.05f, 0.1f);
+    EXPECT_NEAR(gameObject.FindTransform()->GetPosition().x, 0.5f, 1e-4f);
+    body.SetInterpolation(2);
+    m_Manager->Interpolate(0.05f, 0.1f);
+    EXPECT_NEAR(gameObject.FindTransform()->GetPosition().x, 1.5f, 1e-4f) << "extrapolated by the velocity";
+    body.SetPosition(Vector3f(5, 10, 0));
+    m_Manager->Interpolate(0.05f, 0.1f);
+    EXPECT_NEAR(gameObject.FindTransform()->GetPosition().x, 1.5f, 1e-4f) << "a teleported body waits a step";
+}
+
+TEST_F(PhysicsTest, AKinematicBodyFollowsItsTransformAndPushes)
+{
+    GameObject& mover = Make("mover", Vector3f(0, 0, 0));
+    Add<BoxCollider>(mover);
+    Rigidbody& kinematic = Add<Rigidbody>(mover);
+    kinematic.SetIsKinematic(true);
+    GameObject& ball = Make("ball", Vector3f(1.2f, 0, 0));
+    Add<SphereCollider>(ball);
+    Rigidbody& free = Add<Rigidbody>(ball);
+    free.SetUseGravity(false);
+    for (int i = 0; i < 20; ++i)
+    {
+        mover.FindTransform()->SetPosition(Vector3f(float(i + 1) * 0.05f, 0, 0));
+        Step();
+    }
+    EXPECT_NEAR(kinematic.GetPosition().x, 1.0f, 1e-4f);
+    EXPECT_GT(ball.FindTransform()->GetPosition().x, 1.4f) << "the moving box pushed the ball";
+}
