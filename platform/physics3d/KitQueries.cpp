@@ -1,3 +1,5 @@
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +17,9 @@ constexpr float kLongestRay = 1e15f;
 // Keeps the nearest hit of one shape's ray test.
 struct NearestResult : public btCollisionWorld::RayResultCallback
 {
+    // The GJK cast lands on the surface where the sub-simplex one stops up to
+    // a centimetre short on slanted rays.
+    NearestResult() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
         (void)normalInWorldSpace; // every path of rayTestSingle gives it in world space

@@ -12,6 +12,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {
@@ -764,6 +765,34 @@ void Rigidbody::OnTransformChanged(uint32_t mask)
     if (m_InScene)
         m_Actor->SetKinematicTarget(pose);
     m_StateFlags |= 1;
+}
+
+bool Rigidbody::OnAnimatorMove(const Vector3f& deltaPosition, const Quaternionf& rotation, float gravityWeight)
+{
+    if (m_Actor == nullptr)
+        return false;
+    if (m_IsKinematic)
+    {
+        SetPosition(GetPosition() + deltaPosition);
+        SetRotation(rotation);
+        return true;
+    }
+    TimeManager* time = GetTimeManagerPtr();
+    Vector3f desired = deltaPosition * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    Quaternionf frame = FromKit(m_Actor->GetGlobalPose().q);
+    Vector3f current = Inverse(frame) * FromKit(m_Actor->GetLinearVelocity());
+    Vector3f wanted = Inverse(frame) * desired;
+    Vector3f local(wanted.x, gravityWeight * current.y + (1 - gravityWeight) * wanted.y, wanted.z);
+    PhysicsManager* manager = FindPhysicsManager();
+    if (manager != nullptr && !(m_Actor->GetRigidBodyFlags() & physkit::kRigidBodyDisableGravity))
+    {
+        // The gravity the animation takes over is cancelled as an acceleration:
+        // as a plain force it would be right only for a mass of 1.
+        AddForce(-(1 - gravityWeight) * manager->GetGravity(), kAcceleration);
+    }
+    SetVelocity(frame * local);
+    MoveRotation(rotation);
+    return true;
 }
 
 template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& transfer)

@@ -115,6 +115,11 @@ public:
     void ClearKinematicTargetFlag() { m_StateFlags &= ~1; }
 
     static bool IsUnitQuaternion(const Quaternionf& q);
+    // An animator's root motion ("OnAnimatorMoveBuiltin"): the move of this
+    // frame, the rotation to take and how much gravity still acts (0..1).
+    // False when the body has no actor and the animator must move the
+    // transform itself.
+    bool OnAnimatorMove(const Vector3f& deltaPosition, const Quaternionf& rotation, float gravityWeight);
     // "OnTransformChanged" (change bits).
     void OnTransformChanged(uint32_t mask);
 

@@ -11,6 +11,8 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
+#include "runtime/physics/PhysicsModule.h"
+#include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerRendering.h"
 #include "runtime/player/PlayerScriptBindingHooks.h"
@@ -101,6 +103,7 @@ void InstallPlayerHooks()
     InstallPlayerScriptBindingHooks();
     InstallShaderTimeSource();
     InstallPlayerRendering();
+    InstallPhysicsLoopHooks();
 }
 } // namespace
 
@@ -112,7 +115,8 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         GfxDeviceStartUp(),         GfxDeviceGLESStartUp(),
         TextureStartUp(),           MeshStartUp(),
         ShadersStartUp(),           GIStartUp(),
-        RenderingBindingsStartUp(), EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        RenderingBindingsStartUp(), PhysicsStartUp(),
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }

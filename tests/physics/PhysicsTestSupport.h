@@ -28,6 +28,10 @@ protected:
         m_Manager = dynamic_object_cast<PhysicsManager>(CreateObjectOfClass(PhysicsManager::kClassID));
         ASSERT_NE(m_Manager, nullptr);
         SetManagerPtrInTable(kManagerPhysicsManager, m_Manager);
+        // As a load awakes it: the scene takes this manager's gravity and
+        // default material, whatever a test before left there.
+        m_Manager->OnLoaded(0);
+        GetPhysicsScene()->SetSimulationEventCallback(m_Manager);
     }
     void TearDown() override
     {

@@ -299,3 +299,18 @@ TEST_F(PhysicsTest, AKinematicBodyFollowsItsTransformAndPushes)
     EXPECT_NEAR(kinematic.GetPosition().x, 1.0f, 1e-4f);
     EXPECT_GT(ball.FindTransform()->GetPosition().x, 1.4f) << "the moving box pushed the ball";
 }
+
+TEST_F(PhysicsTest, RootMotionCancelsGravityWhateverTheMass)
+{
+    for (float mass : {1.0f, 8.0f})
+    {
+        GameObject& gameObject = Make("walker", Vector3f(0, 10, 0));
+        Add<SphereCollider>(gameObject);
+        Rigidbody& body = Add<Rigidbody>(gameObject);
+        body.SetMass(mass);
+        // No animated move, and the animation takes over all of gravity.
+        ASSERT_TRUE(body.OnAnimatorMove(Vector3f::zero, Quaternionf::identity, 0.0f));
+        Step(1, 0.1f);
+        EXPECT_NEAR(body.GetVelocity().y, 0.0f, 1e-4f) << "mass " << mass;
+    }
+}
