@@ -57,9 +57,95 @@ void Barycentric(const Shape& shape, const btTransform& world, const btVector3& 
     v = float((d00 * d21 - d01 * d20) / denominator);
 }
 
+// Boxes and spheres are met in closed form: exact, and cheaper than a convex
+// cast. A ray that starts inside meets the shape at its origin (distance 0).
+bool RaycastPrimitive(const Shape& shape, const btTransform& world, const btVector3& from, const btVector3& to,
+                      float length, RaycastHit& hit)
+{
+    const Geometry& g = shape.GetGeometry();
+    btVector3 direction = (to - from) / length;
+    float distance = 0;
+    btVector3 normal;
+    if (g.type == kGeometrySphere)
+    {
+        btVector3 offset = from - world.getOrigin();
+        btScalar b = offset.dot(direction);
+        btScalar c = offset.length2() - btScalar(g.radius) * g.radius;
+        if (c > 0 && b > 0)
+            return false;
+        btScalar discriminant = b * b - c;
+        if (discriminant < 0)
+            return false;
+        btScalar t = -b - btSqrt(discriminant);
+        if (t > length)
+            return false;
+        distance = t > 0 ? float(t) : 0.0f;
+        normal = distance > 0 ? (offset + direction * t) / g.radius : -direction;
+    }
+    else
+    {
+        btVector3 origin = world.invXform(from);
+        btVector3 local = world.getBasis().transpose() * direction;
+        btVector3 half = ToBullet(g.halfExtents);
+        btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+        int enterAxis = -1;
+        btScalar enterSign = 0;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (btFabs(local[axis]) < btScalar(1e-12))
+            {
+                if (btFabs(origin[axis]) > half[axis])
+                    return false;
+                continue;
+            }
+            btScalar near = (-half[axis] - origin[axis]) / local[axis];
+            btScalar far = (half[axis] - origin[axis]) / local[axis];
+            btScalar sign = -1;
+            if (near > far)
+            {
+                std::swap(near, far);
+                sign = 1;
+            }
+            if (near > enter)
+            {
+                enter = near;
+                enterAxis = axis;
+                enterSign = sign;
+            }
+            leave = std::min(leave, far);
+            if (enter > leave || leave < 0)
+                return false;
+        }
+        if (enter > length)
+            return false;
+        if (enter > 0 && enterAxis >= 0)
+        {
+            distance = float(enter);
+            btVector3 localNormal(0, 0, 0);
+            localNormal[enterAxis] = enterSign;
+            normal = world.getBasis() * localNormal;
+        }
+        else
+        {
+            distance = 0;
+            normal = -direction;
+        }
+    }
+    hit.shape = const_cast<Shape*>(&shape);
+    hit.actor = shape.GetActor();
+    hit.position = FromBullet(from + direction * distance);
+    hit.normal = FromBullet(normal);
+    hit.distance = distance;
+    hit.faceIndex = 0xFFFFFFFFu;
+    hit.u = hit.v = 0;
+    return true;
+}
+
 bool RaycastBulletShape(const Shape& shape, const btTransform& world, const btVector3& from, const btVector3& to,
                         float length, RaycastHit& hit, uint32_t hitFlags)
 {
+    if (shape.GetGeometryType() == kGeometryBox || shape.GetGeometryType() == kGeometrySphere)
+        return RaycastPrimitive(shape, world, from, to, length, hit);
     NearestResult result;
     btTransform fromTransform(btQuaternion::getIdentity(), from);
     btTransform toTransform(btQuaternion::getIdentity(), to);
