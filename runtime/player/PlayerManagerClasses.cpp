@@ -11,6 +11,8 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
+#include "runtime/physics/PhysicsModule.h"
+#include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerRendering.h"
 #include "runtime/player/PlayerScriptBindingHooks.h"
@@ -47,6 +49,7 @@ void InstallPlayerHooks()
     InstallPlayerDebugBindingHooks();
     InstallPlayerScriptBindingHooks();
     InstallPlayerRendering();
+    InstallPhysicsLoopHooks();
 }
 } // namespace
 
@@ -64,6 +67,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         ShadersStartUp(),
         GIStartUp(),
         RenderingBindingsStartUp(),
+        PhysicsStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
