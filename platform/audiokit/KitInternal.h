@@ -215,6 +215,7 @@ struct KitChannel : FMOD::Channel
     float current[8]{}, next[8]{};
     double streamFraction = 0.0;
     bool windowPrimed = false;
+    bool nextReal = false;
 };
 
 struct Listener

@@ -336,25 +336,22 @@ bool RenderStream(KitChannel& channel, float* out, unsigned frames, int outChann
     KitSound& sound = *channel.sound;
     const int sourceChannels = sound.channels;
     std::lock_guard<std::mutex> guard(sound.ringLock);
-    auto advance = [&]() -> bool {
-        std::memcpy(channel.current, channel.next, sizeof(channel.current));
+    // current is the frame being heard, next the one after it; a next that
+    // never arrived from a finished decoder ends the voice once reached.
+    auto fill = [&]() {
         if (PopFrame(sound, channel.next))
-        {
-            channel.position += 1.0;
-            if (sound.lengthFrames != 0xFFFFFFFFu && sound.lengthFrames > 0 && channel.position >= sound.lengthFrames)
-                channel.position -= sound.lengthFrames;
             return true;
-        }
         std::memset(channel.next, 0, sizeof(channel.next));
-        return !sound.decoderAtEnd;
+        return !sound.decoderAtEnd; // a starving stream plays silence
     };
     if (!channel.windowPrimed)
     {
         channel.windowPrimed = true;
-        if (!PopFrame(sound, channel.next) && sound.decoderAtEnd)
-            return true;
         channel.streamFraction = 0.0;
-        advance();
+        if (!fill())
+            return true;
+        std::memcpy(channel.current, channel.next, sizeof(channel.current));
+        channel.nextReal = fill();
     }
     for (unsigned done = 0; done < frames; ++done)
     {
@@ -370,12 +367,13 @@ bool RenderStream(KitChannel& channel, float* out, unsigned frames, int outChann
         while (channel.streamFraction >= 1.0)
         {
             channel.streamFraction -= 1.0;
-            bool more = advance();
-            if (!more && sound.ringCount == 0)
-            {
-                // The last decoded frame has been heard.
+            channel.position += 1.0;
+            if (sound.lengthFrames != 0xFFFFFFFFu && sound.lengthFrames > 0 && channel.position >= sound.lengthFrames)
+                channel.position -= sound.lengthFrames;
+            if (!channel.nextReal)
                 return true;
-            }
+            std::memcpy(channel.current, channel.next, sizeof(channel.current));
+            channel.nextReal = fill();
         }
     }
     return false;
