@@ -1,5 +1,7 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
+#include "runtime/audio/AudioEffectWrapper.h"
+#include "runtime/audio/AudioLibrary.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
@@ -11,6 +13,7 @@
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/BuildSettings.h"
 #include "runtime/player/InputManager.h"
+#include "runtime/player/NativePlugins.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerRendering.h"
@@ -75,9 +78,20 @@ void InstallScriptPassQualityOptions()
         });
 }
 
+// The audio manager finds native effect definitions in the player's plug-in list.
+void InstallAudioPluginSource()
+{
+    AudioPluginSource source;
+    source.getPluginCount = [] { return int(GetNativePluginCount()); };
+    source.getDefinitions = [](int plugin, NativeAudioEffectDefinition*** definitions)
+    { return int(GetPluginAudioEffectDefinitions(plugin, definitions)); };
+    SetAudioPluginSource(source);
+}
+
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
+    InstallAudioPluginSource();
     InstallScriptPassQualityOptions();
     InstallAssetBundleBuildHooks();
     InstallPlayerApplicationBindingHooks();
@@ -101,6 +115,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         MeshStartUp(),
         ShadersStartUp(),
         GIStartUp(),
+        AudioStartUp(),
         RenderingBindingsStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
