@@ -24,6 +24,7 @@
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
+#include "runtime/settings/PlayerSettings.h"
 
 namespace
 {
@@ -331,7 +332,9 @@ bool AudioManager::InitOutput()
     if (!InitCheck(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... "))
         return false;
     // The session category the kit's iOS driver takes: record, solo, ambient.
-    bool recording = false, overrideMusic = false;
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    const bool recording = settings != nullptr && settings->prepareIOSForRecording;
+    const bool overrideMusic = settings != nullptr && settings->overrideIPodMusic;
     IOSDriverData driverData{recording ? 4 : overrideMusic ? 2 : 1, false, !overrideMusic};
     if (m_FMODSystem->init(m_VirtualVoiceCount, FMOD_INIT_NORMAL, &driverData) != FMOD_OK)
     {
