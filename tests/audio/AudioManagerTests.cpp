@@ -219,6 +219,7 @@ TEST_F(AudioManagerTest, PendingStartsBecomeDSPClockTicks)
 {
     Start();
     RecordingSource now, absolute, delayed;
+    Render(2000);
     manager->SetPlayerPause(true);
     Render(48000);
     manager->SetPlayerPause(false);
@@ -231,7 +232,7 @@ TEST_F(AudioManagerTest, PendingStartsBecomeDSPClockTicks)
     ASSERT_EQ(absolute.scheduled.size(), 1u);
     EXPECT_EQ(absolute.scheduled[0], 72000u + 48000u);
     ASSERT_EQ(delayed.scheduled.size(), 1u);
-    EXPECT_EQ(delayed.scheduled[0], 50000u + 24000u);
+    EXPECT_EQ(delayed.scheduled[0], 52000u + 24000u);
     for (RecordingSource* source : {&now, &absolute, &delayed})
     {
         EXPECT_EQ(source->updates3D, 1);
@@ -291,14 +292,35 @@ TEST_F(AudioManagerTest, AThirdNestedConfigurationChangeIsRefused)
               1);
 }
 
-TEST_F(AudioManagerTest, ADeviceListChangeKeepsTheDeviceAndDispatches)
+TEST_F(AudioManagerTest, ADeviceListChangeOnTheDefaultDeviceRebuildsTheSystem)
 {
     Start();
+    g_Calls = 0;
+    AudioManager::SetConfigurationChangedHandler([](bool deviceWasChanged) { g_Calls += deviceWasChanged ? 10 : 1; });
+    ReportCapture reports;
+    audiokit::SignalDeviceListChanged(manager->GetFMODSystem());
+    manager->Update();
+    EXPECT_TRUE(reports.Contains("Default audio device was changed, but the audio system failed to initialize it "
+                                 "(No errors.). Attempting to reset sound system."));
+    // The same update rebuilds the system and tells of the new configuration.
+    EXPECT_EQ(g_Calls, 1);
+    EXPECT_NE(manager->GetFMODSystem(), nullptr);
+}
+
+TEST_F(AudioManagerTest, ADeviceListChangeKeepsAChosenDeviceAndDispatches)
+{
+    audiokit::SetReportedDriverCount(2);
+    Start();
+    FMOD_GUID second{};
+    manager->GetFMODSystem()->getDriverInfo(1, nullptr, 0, &second);
+    ASSERT_TRUE(manager->SetOutputDevice(&second));
+    manager->Update();
     g_Calls = 0;
     AudioManager::SetConfigurationChangedHandler([](bool deviceWasChanged) { g_Calls += deviceWasChanged ? 10 : 1; });
     audiokit::SignalDeviceListChanged(manager->GetFMODSystem());
     manager->Update();
     EXPECT_EQ(g_Calls, 10);
+    audiokit::SetReportedDriverCount(1);
 }
 
 TEST_F(AudioManagerTest, OutputDevicesAreFoundByIdentifier)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audiokit/AudioKit.h"
 #include "runtime/audio/AudioModule.h"
 #include "runtime/audio/VideoTextureRegistry.h"
 
