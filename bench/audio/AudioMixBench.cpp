@@ -21,7 +21,11 @@ constexpr unsigned kBlock = 1024;
 std::vector<uint8_t> VoiceWave(int voice)
 {
     std::vector<uint8_t> out;
-    auto put = [&](uint32_t v, int n) { for (int i = 0; i < n; ++i) out.push_back(uint8_t(v >> (8 * i))); };
+    auto put = [&](uint32_t v, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            out.push_back(uint8_t(v >> (8 * i)));
+    };
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     put(36 + kFrames * 2, 4);
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -77,11 +81,13 @@ void MixBesideFlatLoop(benchmark::State& state)
     }
     std::vector<float> mixed(kBlock * 2), flat(kBlock * 2);
     unsigned position = 0;
-    auto render = [&] {
+    auto render = [&]
+    {
         audiokit::RenderManual(system, mixed.data(), kBlock);
         benchmark::DoNotOptimize(mixed.data());
     };
-    auto flatLoop = [&] {
+    auto flatLoop = [&]
+    {
         std::fill(flat.begin(), flat.end(), 0.0f);
         for (int v = 0; v < kVoices; ++v)
         {
@@ -108,8 +114,8 @@ void MixBesideFlatLoop(benchmark::State& state)
 }
 
 const BenchRatio kRatios[] = {
-    {"manual render of 32 voices vs flat loop", "MixBesideFlatLoop/manual_time", "flat_ns", 1.5, BenchGoal::kAtMost,
-     BenchTime::kReal, true},
+    {"manual render of 32 voices vs flat loop", "MixBesideFlatLoop/manual_time", "flat_ns", 1.5,
+     BenchGoal::kAtMost, BenchTime::kReal, true},
 };
 } // namespace
 

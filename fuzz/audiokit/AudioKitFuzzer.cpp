@@ -13,7 +13,8 @@ namespace
 {
 FMOD::System* System()
 {
-    static FMOD::System* system = [] {
+    static FMOD::System* system = []
+    {
         FMOD::System* s = nullptr;
         FMOD::System_Create(&s);
         s->setOutput(FMOD_OUTPUTTYPE_MANUAL);
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         info.cbsize = sizeof(info);
         info.length = unsigned(size);
         FMOD::Sound* sound = nullptr;
-        if (system->createSound(reinterpret_cast<const char*>(data), mode | FMOD_OPENMEMORY, &info, &sound) != FMOD_OK)
+        if (system->createSound(reinterpret_cast<const char*>(data), mode | FMOD_OPENMEMORY, &info, &sound) !=
+            FMOD_OK)
             continue;
         int count = 0;
         sound->getNumSubSounds(&count);

@@ -242,8 +242,8 @@ typedef void* (*FMOD_MEMORY_ALLOCCALLBACK)(unsigned int size, FMOD_MEMORY_TYPE t
 typedef void* (*FMOD_MEMORY_REALLOCCALLBACK)(void* ptr, unsigned int size, FMOD_MEMORY_TYPE type);
 typedef void (*FMOD_MEMORY_FREECALLBACK)(void* ptr, FMOD_MEMORY_TYPE type);
 
-typedef FMOD_RESULT (*FMOD_FILE_OPENCALLBACK)(const char* name, int unicode, unsigned int* filesize, void** handle,
-                                              void** userdata);
+typedef FMOD_RESULT (*FMOD_FILE_OPENCALLBACK)(const char* name, int unicode, unsigned int* filesize,
+                                              void** handle, void** userdata);
 typedef FMOD_RESULT (*FMOD_FILE_CLOSECALLBACK)(void* handle, void* userdata);
 typedef FMOD_RESULT (*FMOD_FILE_READCALLBACK)(void* handle, void* buffer, unsigned int sizebytes,
                                               unsigned int* bytesread, void* userdata);
@@ -267,11 +267,11 @@ typedef FMOD_RESULT (*FMOD_SOUND_NONBLOCKCALLBACK)(FMOD::Sound* sound, FMOD_RESU
 struct FMOD_CREATESOUNDEXINFO
 {
     int cbsize;
-    unsigned int length;        // bytes of an OPENMEMORY/OPENUSER sound, or of the file slice
-    unsigned int fileoffset;    // start of the sound inside its file
-    int numchannels;            // OPENUSER / OPENRAW
-    int defaultfrequency;       // OPENUSER / OPENRAW
-    FMOD_SOUND_FORMAT format;   // OPENUSER / OPENRAW
+    unsigned int length;           // bytes of an OPENMEMORY/OPENUSER sound, or of the file slice
+    unsigned int fileoffset;       // start of the sound inside its file
+    int numchannels;               // OPENUSER / OPENRAW
+    int defaultfrequency;          // OPENUSER / OPENRAW
+    FMOD_SOUND_FORMAT format;      // OPENUSER / OPENRAW
     unsigned int decodebuffersize; // frames per stream refill; 0 = the kit's choice
     int initialsubsound;
     int numsubsounds;
@@ -279,7 +279,7 @@ struct FMOD_CREATESOUNDEXINFO
     FMOD_SOUND_PCMREADCALLBACK pcmreadcallback;
     FMOD_SOUND_PCMSETPOSCALLBACK pcmsetposcallback;
     FMOD_SOUND_NONBLOCKCALLBACK nonblockcallback;
-    void* userdata; // the sound's user data from creation on
+    void* userdata;                     // the sound's user data from creation on
     FMOD_SOUND_TYPE suggestedsoundtype; // tried first; 0 = guess
     int reserved1;
     FMOD_FILE_OPENCALLBACK useropen; // file hooks of this sound only
@@ -520,7 +520,8 @@ public:
     FMOD_RESULT setParameter(int index, float value);
     FMOD_RESULT getParameter(int index, float* value, char* valuestr, int valuestrlen);
     FMOD_RESULT getNumParameters(int* numparams);
-    FMOD_RESULT getInfo(char* name, unsigned int* version, int* channels, int* configwidth, int* configheight);
+    FMOD_RESULT getInfo(char* name, unsigned int* version, int* channels, int* configwidth,
+                        int* configheight);
     FMOD_RESULT setUserData(void* userdata);
     FMOD_RESULT getUserData(void** userdata);
 

@@ -148,12 +148,17 @@ int BytesPerSample(FMOD_SOUND_FORMAT format)
 {
     switch (format)
     {
-    case FMOD_SOUND_FORMAT_PCM8: return 1;
-    case FMOD_SOUND_FORMAT_PCM16: return 2;
-    case FMOD_SOUND_FORMAT_PCM24: return 3;
+    case FMOD_SOUND_FORMAT_PCM8:
+        return 1;
+    case FMOD_SOUND_FORMAT_PCM16:
+        return 2;
+    case FMOD_SOUND_FORMAT_PCM24:
+        return 3;
     case FMOD_SOUND_FORMAT_PCM32:
-    case FMOD_SOUND_FORMAT_PCMFLOAT: return 4;
-    default: return 0;
+    case FMOD_SOUND_FORMAT_PCMFLOAT:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -176,8 +181,14 @@ void KitFree(void* ptr, FMOD_MEMORY_TYPE type)
         std::free(ptr);
 }
 
-bool KitMemoryLocked() { return g_Systems.load() > 0; }
-void KitSystemCreated(int delta) { g_Systems.fetch_add(delta); }
+bool KitMemoryLocked()
+{
+    return g_Systems.load() > 0;
+}
+void KitSystemCreated(int delta)
+{
+    g_Systems.fetch_add(delta);
+}
 
 FMOD_RESULT EnterCallSlow(const char* operation, const char* format, ...)
 {

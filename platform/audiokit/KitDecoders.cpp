@@ -49,7 +49,10 @@ public:
             m_Position = position;
         return result;
     }
-    FMOD_RESULT SeekStart() { return m_Hooks.seek != nullptr ? m_Hooks.seek(m_Handle, m_Offset, m_User) : FMOD_OK; }
+    FMOD_RESULT SeekStart()
+    {
+        return m_Hooks.seek != nullptr ? m_Hooks.seek(m_Handle, m_Offset, m_User) : FMOD_OK;
+    }
 
 private:
     FileHooks m_Hooks;
@@ -127,15 +130,27 @@ FMOD_RESULT ReadAt(KitFile& file, uint32_t position, void* buffer, uint32_t size
     return got == size ? FMOD_OK : FMOD_ERR_FILE_BAD;
 }
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint64_t U64(const uint8_t* p) { return uint64_t(U32(p)) | uint64_t(U32(p + 4)) << 32; }
+uint32_t U32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t U16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint64_t U64(const uint8_t* p)
+{
+    return uint64_t(U32(p)) | uint64_t(U32(p + 4)) << 32;
+}
 
 // Raw interleaved PCM from a byte range of a file.
 class RawDecoder : public Decoder
 {
 public:
-    RawDecoder(std::unique_ptr<KitFile> file, uint32_t offset, uint32_t size) : m_File(std::move(file)), m_Offset(offset), m_Bytes(size) {}
+    RawDecoder(std::unique_ptr<KitFile> file, uint32_t offset, uint32_t size)
+        : m_File(std::move(file)), m_Offset(offset), m_Bytes(size)
+    {
+    }
     FMOD_RESULT Read(void* buffer, uint32_t frames, uint32_t* got) override
     {
         *got = 0;
@@ -173,7 +188,9 @@ class UserDecoder : public Decoder
 {
 public:
     explicit UserDecoder(KitSound* sound, FMOD_SOUND_PCMREADCALLBACK read, FMOD_SOUND_PCMSETPOSCALLBACK seek)
-        : m_Sound(sound), m_ReadCallback(read), m_SeekCallback(seek) {}
+        : m_Sound(sound), m_ReadCallback(read), m_SeekCallback(seek)
+    {
+    }
     FMOD_RESULT Read(void* buffer, uint32_t frames, uint32_t* got) override
     {
         uint32_t frameBytes = uint32_t(channels * BytesPerSample(format));
@@ -251,7 +268,8 @@ public:
         while (done < wanted)
         {
             int section = 0;
-            long n = ov_read(&m_Vorbis, out + done, int(std::min<uint64_t>(wanted - done, 1 << 20)), 0, 2, 1, &section);
+            long n = ov_read(&m_Vorbis, out + done, int(std::min<uint64_t>(wanted - done, 1 << 20)), 0, 2, 1,
+                             &section);
             if (n == 0)
                 break;
             if (n < 0)
@@ -274,9 +292,12 @@ private:
     static int SeekThunk(void* self, ogg_int64_t offset, int whence)
     {
         VorbisDecoder* decoder = static_cast<VorbisDecoder*>(self);
-        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? decoder->m_Position : decoder->m_File->Size();
+        int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? decoder->m_Position
+                                            : decoder->m_File->Size();
         int64_t target = base + offset;
-        if (target < 0 || target > int64_t(decoder->m_File->Size()) || decoder->m_File->Seek(uint32_t(target)) != FMOD_OK)
+        if (target < 0 || target > int64_t(decoder->m_File->Size()) ||
+            decoder->m_File->Seek(uint32_t(target)) != FMOD_OK)
             return -1;
         decoder->m_Position = target;
         return 0;
@@ -386,9 +407,12 @@ private:
     static off_t SeekThunk(void* self, off_t offset, int whence)
     {
         MpegDecoder* decoder = static_cast<MpegDecoder*>(self);
-        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? decoder->m_Position : decoder->m_File->Size();
+        int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? decoder->m_Position
+                                            : decoder->m_File->Size();
         int64_t target = base + offset;
-        if (target < 0 || target > int64_t(decoder->m_File->Size()) || decoder->m_File->Seek(uint32_t(target)) != FMOD_OK)
+        if (target < 0 || target > int64_t(decoder->m_File->Size()) ||
+            decoder->m_File->Seek(uint32_t(target)) != FMOD_OK)
             return -1;
         decoder->m_Position = target;
         return off_t(target);
@@ -398,7 +422,10 @@ private:
     mpg123_handle* m_Handle = nullptr;
 };
 
-bool ValidFormat(uint32_t format) { return format >= FMOD_SOUND_FORMAT_PCM8 && format <= FMOD_SOUND_FORMAT_PCMFLOAT; }
+bool ValidFormat(uint32_t format)
+{
+    return format >= FMOD_SOUND_FORMAT_PCM8 && format <= FMOD_SOUND_FORMAT_PCMFLOAT;
+}
 
 // A wave file: the format and data chunks of a RIFF "WAVE" file.
 FMOD_RESULT OpenWave(std::unique_ptr<KitFile>& file, std::unique_ptr<Decoder>& decoder)
@@ -447,8 +474,8 @@ FMOD_RESULT OpenWave(std::unique_ptr<KitFile>& file, std::unique_ptr<Decoder>& d
                 format = FMOD_SOUND_FORMAT_PCM32;
             else if (tag == 3 && bits == 32)
                 format = FMOD_SOUND_FORMAT_PCMFLOAT;
-            if (format == FMOD_SOUND_FORMAT_NONE || channels < 1 || channels > 8 || rate < 1000 || rate > 384000 ||
-                blockAlign != channels * BytesPerSample(format))
+            if (format == FMOD_SOUND_FORMAT_NONE || channels < 1 || channels > 8 || rate < 1000 ||
+                rate > 384000 || blockAlign != channels * BytesPerSample(format))
                 return FMOD_ERR_FORMAT;
             // A data chunk that claims more than the file holds is a truncated file.
             if (uint64_t(body) + size > file->Size())
@@ -494,7 +521,8 @@ FMOD_RESULT OpenBank(KitFile& file, std::vector<BankRecord>& records)
         const uint8_t* r = table.data() + size_t(i) * kBankRecordBytes;
         BankRecord record{FMOD_SOUND_FORMAT(U32(r)), int(U32(r + 4)), int(U32(r + 8)), U32(r + 12), 0, 0};
         uint64_t offset = U64(r + 16), size = U64(r + 24);
-        if (!ValidFormat(U32(r)) || U32(r + 4) < 1 || U32(r + 4) > 8 || U32(r + 8) < 1000 || U32(r + 8) > 384000)
+        if (!ValidFormat(U32(r)) || U32(r + 4) < 1 || U32(r + 4) > 8 || U32(r + 8) < 1000 ||
+            U32(r + 8) > 384000)
             return FMOD_ERR_FORMAT;
         if (uint64_t(record.frames) * record.channels * BytesPerSample(record.format) != size)
             return FMOD_ERR_FORMAT;
@@ -545,7 +573,8 @@ FMOD_RESULT OpenKitFile(const char* nameOrData, FMOD_MODE mode, const FMOD_CREAT
     if (nameOrData == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     FileHooks hooks = systemHooks;
-    if (info != nullptr && info->useropen != nullptr && info->userclose != nullptr && info->userread != nullptr)
+    if (info != nullptr && info->useropen != nullptr && info->userclose != nullptr &&
+        info->userread != nullptr)
         hooks = FileHooks{info->useropen, info->userclose, info->userread, info->userseek};
     if (hooks.open != nullptr && hooks.close != nullptr && hooks.read != nullptr)
     {
@@ -606,7 +635,8 @@ FMOD_RESULT OpenDecoder(std::unique_ptr<KitFile>& file, FMOD_MODE mode, const FM
             !ValidFormat(info->format))
             return FMOD_ERR_INVALID_PARAM;
         uint32_t size = file->Size();
-        decoder = MakeRawDecoder(std::move(file), 0, size, info->format, info->numchannels, info->defaultfrequency);
+        decoder =
+            MakeRawDecoder(std::move(file), 0, size, info->format, info->numchannels, info->defaultfrequency);
         decoder->type = FMOD_SOUND_TYPE_RAW;
         return FMOD_OK;
     }
@@ -655,7 +685,8 @@ float ReadSampleFloat(const uint8_t* data, FMOD_SOUND_FORMAT format, size_t inde
 {
     switch (format)
     {
-    case FMOD_SOUND_FORMAT_PCM8: return float(int8_t(data[index])) * (1.0f / 128.0f);
+    case FMOD_SOUND_FORMAT_PCM8:
+        return float(int8_t(data[index])) * (1.0f / 128.0f);
     case FMOD_SOUND_FORMAT_PCM16:
     {
         int16_t v;
@@ -680,7 +711,8 @@ float ReadSampleFloat(const uint8_t* data, FMOD_SOUND_FORMAT format, size_t inde
         std::memcpy(&v, data + index * 4, 4);
         return v;
     }
-    default: return 0.0f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -688,8 +720,16 @@ std::vector<uint8_t> WriteSoundBank(const std::vector<BankEntry>& entries)
 {
     std::vector<uint8_t> bytes;
     bytes.reserve(kBankHeaderBytes + kBankRecordBytes * entries.size());
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i))); };
-    auto put64 = [&](uint64_t v) { put32(uint32_t(v)); put32(uint32_t(v >> 32)); };
+    auto put32 = [&](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto put64 = [&](uint64_t v)
+    {
+        put32(uint32_t(v));
+        put32(uint32_t(v >> 32));
+    };
     for (char c : {'T', 'V', 'S', 'B'})
         bytes.push_back(uint8_t(c));
     put32(1);

@@ -32,7 +32,8 @@ void KitSystemCreated(int delta);
 
 // Trace and fault injection: a non-zero answer is the injected result.
 extern std::atomic<bool> g_ControlActive;
-FMOD_RESULT EnterCallSlow(const char* operation, const char* format, ...) __attribute__((format(printf, 2, 3)));
+FMOD_RESULT EnterCallSlow(const char* operation, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 #define KIT_CALL(operation, ...)                                                                             \
     do                                                                                                       \
     {                                                                                                        \
@@ -128,7 +129,7 @@ struct KitSound : FMOD::Sound
     bool stream = false;
     std::unique_ptr<Decoder> decoder;
     std::mutex ringLock;
-    std::vector<float> ring; // capacity frames x channels
+    std::vector<float> ring;              // capacity frames x channels
     uint32_t ringRead = 0, ringCount = 0; // in frames
     bool decoderAtEnd = false;
     bool decoderFailed = false;
@@ -279,12 +280,30 @@ struct KitSystem : FMOD::System
     void StopThreads();
 };
 
-inline KitSystem* Impl(FMOD::System* p) { return static_cast<KitSystem*>(p); }
-inline KitSound* Impl(FMOD::Sound* p) { return static_cast<KitSound*>(p); }
-inline KitChannel* Impl(FMOD::Channel* p) { return static_cast<KitChannel*>(p); }
-inline KitGroup* Impl(FMOD::ChannelGroup* p) { return static_cast<KitGroup*>(p); }
-inline KitDSP* Impl(FMOD::DSP* p) { return static_cast<KitDSP*>(p); }
-inline KitConnection* Impl(FMOD::DSPConnection* p) { return static_cast<KitConnection*>(p); }
+inline KitSystem* Impl(FMOD::System* p)
+{
+    return static_cast<KitSystem*>(p);
+}
+inline KitSound* Impl(FMOD::Sound* p)
+{
+    return static_cast<KitSound*>(p);
+}
+inline KitChannel* Impl(FMOD::Channel* p)
+{
+    return static_cast<KitChannel*>(p);
+}
+inline KitGroup* Impl(FMOD::ChannelGroup* p)
+{
+    return static_cast<KitGroup*>(p);
+}
+inline KitDSP* Impl(FMOD::DSP* p)
+{
+    return static_cast<KitDSP*>(p);
+}
+inline KitConnection* Impl(FMOD::DSPConnection* p)
+{
+    return static_cast<KitConnection*>(p);
+}
 
 // Sound creation steps the system and the loader thread share.
 FMOD_RESULT LoadSound(KitSound* sound, std::unique_ptr<KitFile> file);

@@ -42,7 +42,10 @@ bool FeedsFrom(const KitDSP* start, const KitDSP* from)
     return false;
 }
 
-bool CheckFloat(float value) { return std::isfinite(value); }
+bool CheckFloat(float value)
+{
+    return std::isfinite(value);
+}
 
 FMOD_RESULT ReadExactly(KitFile& file, uint32_t position, void* buffer, uint32_t size)
 {
@@ -58,10 +61,15 @@ uint32_t ToFrames(const KitSound& sound, uint32_t value, FMOD_TIMEUNIT unit, boo
     *ok = true;
     switch (unit)
     {
-    case FMOD_TIMEUNIT_PCM: return value;
-    case FMOD_TIMEUNIT_MS: return uint32_t(uint64_t(value) * uint64_t(sound.frequency) / 1000);
-    case FMOD_TIMEUNIT_PCMBYTES: return sound.FrameBytes() != 0 ? value / sound.FrameBytes() : 0;
-    default: *ok = false; return 0;
+    case FMOD_TIMEUNIT_PCM:
+        return value;
+    case FMOD_TIMEUNIT_MS:
+        return uint32_t(uint64_t(value) * uint64_t(sound.frequency) / 1000);
+    case FMOD_TIMEUNIT_PCMBYTES:
+        return sound.FrameBytes() != 0 ? value / sound.FrameBytes() : 0;
+    default:
+        *ok = false;
+        return 0;
     }
 }
 } // namespace
@@ -114,7 +122,8 @@ FMOD_RESULT LoadSound(KitSound* sound, std::unique_ptr<KitFile> file)
     if (sound->mode & FMOD_CREATESTREAM)
     {
         sound->stream = true;
-        uint32_t capacity = std::max(sound->decodeFrames * 2, sound->system->bufferLength * 4 + sound->decodeFrames);
+        uint32_t capacity =
+            std::max(sound->decodeFrames * 2, sound->system->bufferLength * 4 + sound->decodeFrames);
         sound->ring.assign(size_t(capacity) * sound->channels, 0.0f);
         sound->decoder = std::move(decoder);
     }
@@ -146,11 +155,13 @@ FMOD_RESULT LoadSound(KitSound* sound, std::unique_ptr<KitFile> file)
             std::memcpy(sound->data, bytes.data(), bytes.size());
             sound->dataBytes = uint32_t(bytes.size());
         }
-        sound->reportCompressed = (sound->mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0 &&
-                                  (sound->type == FMOD_SOUND_TYPE_OGGVORBIS || sound->type == FMOD_SOUND_TYPE_MPEG);
+        sound->reportCompressed =
+            (sound->mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0 &&
+            (sound->type == FMOD_SOUND_TYPE_OGGVORBIS || sound->type == FMOD_SOUND_TYPE_MPEG);
     }
     sound->loopStart = 0;
-    sound->loopEnd = sound->lengthFrames > 0 && sound->lengthFrames != 0xFFFFFFFFu ? sound->lengthFrames - 1 : 0;
+    sound->loopEnd =
+        sound->lengthFrames > 0 && sound->lengthFrames != 0xFFFFFFFFu ? sound->lengthFrames - 1 : 0;
     return FMOD_OK;
 }
 
@@ -170,7 +181,8 @@ namespace FMOD
 FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo,
                                 Sound** sound)
 {
-    KIT_CALL("System::createSound", "%s, 0x%X", (mode & FMOD_OPENMEMORY) || name_or_data == nullptr ? "<memory>" : name_or_data, mode);
+    KIT_CALL("System::createSound", "%s, 0x%X",
+             (mode & FMOD_OPENMEMORY) || name_or_data == nullptr ? "<memory>" : name_or_data, mode);
     KitSystem* s = Impl(this);
     if (sound == nullptr)
         return FMOD_ERR_INVALID_PARAM;
@@ -313,8 +325,8 @@ FMOD_RESULT Sound::getSystemObject(System** system)
     return FMOD_OK;
 }
 
-FMOD_RESULT Sound::lock(unsigned int offset, unsigned int length, void** ptr1, void** ptr2, unsigned int* len1,
-                        unsigned int* len2)
+FMOD_RESULT Sound::lock(unsigned int offset, unsigned int length, void** ptr1, void** ptr2,
+                        unsigned int* len1, unsigned int* len2)
 {
     KIT_CALL("Sound::lock", "%u, %u", offset, length);
     KitSound* k = Impl(this);
@@ -351,7 +363,8 @@ FMOD_RESULT Sound::unlock(void* ptr1, void*, unsigned int, unsigned int)
 
 FMOD_RESULT Sound::setDefaults(float frequency, float volume, float pan, int priority)
 {
-    KIT_CALL("Sound::setDefaults", "%g, %g, %g, %d", double(frequency), double(volume), double(pan), priority);
+    KIT_CALL("Sound::setDefaults", "%g, %g, %g, %d", double(frequency), double(volume), double(pan),
+             priority);
     if (!CheckFloat(frequency) || !CheckFloat(volume) || !CheckFloat(pan))
         return FMOD_ERR_INVALID_FLOAT;
     if (priority < 0 || priority > 256)
@@ -394,11 +407,20 @@ FMOD_RESULT Sound::getLength(unsigned int* length, FMOD_TIMEUNIT lengthtype)
         return FMOD_ERR_NOTREADY;
     switch (lengthtype)
     {
-    case FMOD_TIMEUNIT_PCM: *length = k->lengthFrames; break;
-    case FMOD_TIMEUNIT_PCMBYTES: *length = uint32_t(std::min<uint64_t>(uint64_t(k->lengthFrames) * k->FrameBytes(), 0xFFFFFFFFu)); break;
-    case FMOD_TIMEUNIT_MS: *length = k->frequency > 0 ? uint32_t(double(k->lengthFrames) * 1000.0 / k->frequency) : 0; break;
-    case FMOD_TIMEUNIT_RAWBYTES: *length = k->dataBytes; break;
-    default: return FMOD_ERR_INVALID_PARAM;
+    case FMOD_TIMEUNIT_PCM:
+        *length = k->lengthFrames;
+        break;
+    case FMOD_TIMEUNIT_PCMBYTES:
+        *length = uint32_t(std::min<uint64_t>(uint64_t(k->lengthFrames) * k->FrameBytes(), 0xFFFFFFFFu));
+        break;
+    case FMOD_TIMEUNIT_MS:
+        *length = k->frequency > 0 ? uint32_t(double(k->lengthFrames) * 1000.0 / k->frequency) : 0;
+        break;
+    case FMOD_TIMEUNIT_RAWBYTES:
+        *length = k->dataBytes;
+        break;
+    default:
+        return FMOD_ERR_INVALID_PARAM;
     }
     return FMOD_OK;
 }
@@ -551,7 +573,7 @@ FMOD_RESULT Sound::getUserData(void** userdata)
     KitChannel* c = Impl(this);                                                                              \
     std::lock_guard<std::recursive_mutex> guard_(c->system->lock);                                           \
     if (c->state == ChannelState::kFree)                                                                     \
-        return FMOD_ERR_INVALID_HANDLE
+    return FMOD_ERR_INVALID_HANDLE
 
 namespace FMOD
 {
@@ -747,12 +769,19 @@ FMOD_RESULT Channel::getPosition(unsigned int* position, FMOD_TIMEUNIT postype)
     uint32_t frame = uint32_t(c->position);
     switch (postype)
     {
-    case FMOD_TIMEUNIT_PCM: *position = frame; break;
-    case FMOD_TIMEUNIT_PCMBYTES: *position = c->sound != nullptr ? frame * c->sound->FrameBytes() : 0; break;
-    case FMOD_TIMEUNIT_MS:
-        *position = c->sound != nullptr && c->sound->frequency > 0 ? uint32_t(double(frame) * 1000.0 / c->sound->frequency) : 0;
+    case FMOD_TIMEUNIT_PCM:
+        *position = frame;
         break;
-    default: return FMOD_ERR_INVALID_PARAM;
+    case FMOD_TIMEUNIT_PCMBYTES:
+        *position = c->sound != nullptr ? frame * c->sound->FrameBytes() : 0;
+        break;
+    case FMOD_TIMEUNIT_MS:
+        *position = c->sound != nullptr && c->sound->frequency > 0
+                        ? uint32_t(double(frame) * 1000.0 / c->sound->frequency)
+                        : 0;
+        break;
+    default:
+        return FMOD_ERR_INVALID_PARAM;
     }
     return FMOD_OK;
 }
@@ -1356,7 +1385,8 @@ FMOD_RESULT DSP::setParameter(int index, float value)
     if (!CheckFloat(value))
         return FMOD_ERR_INVALID_FLOAT;
     std::lock_guard<std::recursive_mutex> guard(d->system->lock);
-    return d->description.setparameter != nullptr ? d->description.setparameter(&d->state, index, value) : FMOD_OK;
+    return d->description.setparameter != nullptr ? d->description.setparameter(&d->state, index, value)
+                                                  : FMOD_OK;
 }
 
 FMOD_RESULT DSP::getParameter(int index, float* value, char* valuestr, int)
@@ -1365,8 +1395,9 @@ FMOD_RESULT DSP::getParameter(int index, float* value, char* valuestr, int)
     if (index < 0 || index >= d->description.numparameters)
         return FMOD_ERR_INVALID_PARAM;
     std::lock_guard<std::recursive_mutex> guard(d->system->lock);
-    return d->description.getparameter != nullptr ? d->description.getparameter(&d->state, index, value, valuestr)
-                                                  : FMOD_OK;
+    return d->description.getparameter != nullptr
+               ? d->description.getparameter(&d->state, index, value, valuestr)
+               : FMOD_OK;
 }
 
 FMOD_RESULT DSP::getNumParameters(int* numparams)
@@ -1377,7 +1408,8 @@ FMOD_RESULT DSP::getNumParameters(int* numparams)
     return FMOD_OK;
 }
 
-FMOD_RESULT DSP::getInfo(char* name, unsigned int* version, int* channels, int* configwidth, int* configheight)
+FMOD_RESULT DSP::getInfo(char* name, unsigned int* version, int* channels, int* configwidth,
+                         int* configheight)
 {
     KIT_CALL("DSP::getInfo", "%s", "");
     KitDSP* d = Impl(this);

@@ -89,9 +89,15 @@ void SetWaveWriterPath(const std::string& path)
     g_WavePath = path;
 }
 
-void SetReportedDriverCount(int count) { g_ReportedDrivers.store(std::max(0, count)); }
+void SetReportedDriverCount(int count)
+{
+    g_ReportedDrivers.store(std::max(0, count));
+}
 
-void SignalDeviceListChanged(FMOD::System* system) { Impl(system)->deviceListChanged.store(true); }
+void SignalDeviceListChanged(FMOD::System* system)
+{
+    Impl(system)->deviceListChanged.store(true);
+}
 
 struct KitSystem::Output
 {
@@ -153,7 +159,8 @@ void ChannelGains(const KitSystem& system, const KitChannel& channel, int source
 {
     float volume = channel.mute ? 0.0f : channel.volume;
     float left, right;
-    auto panGains = [&](float pan, float& l, float& r) {
+    auto panGains = [&](float pan, float& l, float& r)
+    {
         pan = std::clamp(pan, -1.0f, 1.0f);
         if (sourceChannels == 1)
         {
@@ -171,7 +178,8 @@ void ChannelGains(const KitSystem& system, const KitChannel& channel, int source
     if (channel.mode & FMOD_3D)
     {
         const Listener& listener = system.listener;
-        FMOD_VECTOR d{channel.pos.x - listener.pos.x, channel.pos.y - listener.pos.y, channel.pos.z - listener.pos.z};
+        FMOD_VECTOR d{channel.pos.x - listener.pos.x, channel.pos.y - listener.pos.y,
+                      channel.pos.z - listener.pos.z};
         // right = up x forward, the engine's left-handed frame
         FMOD_VECTOR u = listener.up, f = listener.forward;
         FMOD_VECTOR r{u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x};
@@ -199,7 +207,8 @@ void ChannelGains(const KitSystem& system, const KitChannel& channel, int source
 }
 
 // Adds one source frame to one output frame.
-inline void AddFrame(float* out, int outChannels, const float* frame, int sourceChannels, const float gains[2][2])
+inline void AddFrame(float* out, int outChannels, const float* frame, int sourceChannels,
+                     const float gains[2][2])
 {
     if (outChannels == 1)
     {
@@ -255,10 +264,12 @@ bool RenderSample(KitChannel& channel, float* out, unsigned frames, int outChann
         if (step == 1.0 && fraction == 0.0)
         {
             unsigned n = std::min<unsigned>(frames - done, limit - index);
-            if (out != nullptr && sound.format == FMOD_SOUND_FORMAT_PCM16 && sourceChannels <= 2 && outChannels >= 2)
+            if (out != nullptr && sound.format == FMOD_SOUND_FORMAT_PCM16 && sourceChannels <= 2 &&
+                outChannels >= 2)
             {
                 // The common case: 16-bit samples at the mixing rate.
-                const int16_t* samples = reinterpret_cast<const int16_t*>(sound.data) + size_t(index) * sourceChannels;
+                const int16_t* samples =
+                    reinterpret_cast<const int16_t*>(sound.data) + size_t(index) * sourceChannels;
                 float* o = out + size_t(done) * outChannels;
                 if (sourceChannels == 1)
                 {
@@ -286,7 +297,8 @@ bool RenderSample(KitChannel& channel, float* out, unsigned frames, int outChann
                 for (unsigned i = 0; i < n; ++i)
                 {
                     for (int c = 0; c < sourceChannels; ++c)
-                        frame[c] = ReadSampleFloat(sound.data, sound.format, size_t(index + i) * sourceChannels + c);
+                        frame[c] =
+                            ReadSampleFloat(sound.data, sound.format, size_t(index + i) * sourceChannels + c);
                     AddFrame(out + size_t(done + i) * outChannels, outChannels, frame, sourceChannels, gains);
                 }
             }
@@ -338,7 +350,8 @@ bool RenderStream(KitChannel& channel, float* out, unsigned frames, int outChann
     std::lock_guard<std::mutex> guard(sound.ringLock);
     // current is the frame being heard, next the one after it; a next that
     // never arrived from a finished decoder ends the voice once reached.
-    auto fill = [&]() {
+    auto fill = [&]()
+    {
         if (PopFrame(sound, channel.next))
             return true;
         std::memset(channel.next, 0, sizeof(channel.next));
@@ -368,7 +381,8 @@ bool RenderStream(KitChannel& channel, float* out, unsigned frames, int outChann
         {
             channel.streamFraction -= 1.0;
             channel.position += 1.0;
-            if (sound.lengthFrames != 0xFFFFFFFFu && sound.lengthFrames > 0 && channel.position >= sound.lengthFrames)
+            if (sound.lengthFrames != 0xFFFFFFFFu && sound.lengthFrames > 0 &&
+                channel.position >= sound.lengthFrames)
                 channel.position -= sound.lengthFrames;
             if (!channel.nextReal)
                 return true;
@@ -384,7 +398,8 @@ uint64_t DelayTick(const KitChannel& channel, int type)
     return uint64_t(channel.delayHi[type]) << 32 | channel.delayLo[type];
 }
 
-void MixChannel(KitSystem& system, KitChannel& channel, float* in, unsigned length, uint64_t clock, int outChannels)
+void MixChannel(KitSystem& system, KitChannel& channel, float* in, unsigned length, uint64_t clock,
+                int outChannels)
 {
     if (channel.state != ChannelState::kPlaying || channel.sound == nullptr || channel.paused)
         return;
@@ -451,7 +466,8 @@ float* ProcessDSP(KitSystem& system, KitDSP& dsp, unsigned length, uint64_t cloc
     float* in = dsp.in.data();
     std::fill(in, in + count, 0.0f);
     for (KitConnection* connection : dsp.inputs)
-        Accumulate(in, ProcessDSP(system, *connection->input, length, clock, outChannels), count, connection->mix);
+        Accumulate(in, ProcessDSP(system, *connection->input, length, clock, outChannels), count,
+                   connection->mix);
     if (dsp.group != nullptr)
     {
         for (KitChannel* channel : system.channels)
@@ -505,7 +521,8 @@ void KitSystem::RefillStreams(bool all)
                 if (sound->decoderAtEnd)
                     break;
                 room = capacity - sound->ringCount;
-                loop = sound->streamChannel != nullptr ? sound->streamChannel->loop : (sound->mode & FMOD_LOOP_NORMAL) != 0;
+                loop = sound->streamChannel != nullptr ? sound->streamChannel->loop
+                                                       : (sound->mode & FMOD_LOOP_NORMAL) != 0;
             }
             uint32_t chunk = std::min(room, sound->decodeFrames);
             if (chunk == 0 || (!all && room < sound->decodeFrames && room < capacity / 2))
@@ -526,7 +543,8 @@ void KitSystem::RefillStreams(bool all)
                 seekedToStart = false;
             if (result == FMOD_OK)
                 continue;
-            if (result == FMOD_ERR_FILE_EOF && loop && !seekedToStart && sound->decoder->SeekFrame(0) == FMOD_OK)
+            if (result == FMOD_ERR_FILE_EOF && loop && !seekedToStart &&
+                sound->decoder->SeekFrame(0) == FMOD_OK)
             {
                 seekedToStart = true; // an empty loop must not spin
                 continue;
@@ -589,11 +607,13 @@ void MixerThreadMain(KitSystem* system)
     std::vector<float> block(size_t(system->bufferLength) * channels);
     auto period = std::chrono::duration<double>(double(system->bufferLength) / system->sampleRate);
     auto deadline = std::chrono::steady_clock::now();
-    auto mixOne = [&]() {
+    auto mixOne = [&]()
+    {
         std::lock_guard<std::recursive_mutex> guard(system->lock);
         system->MixBlock(block.data());
     };
-    auto toPCM = [&]() {
+    auto toPCM = [&]()
+    {
         out.pcm.resize(block.size());
         for (size_t i = 0; i < block.size(); ++i)
             out.pcm[i] = int16_t(std::lrint(std::clamp(block[i], -1.0f, 1.0f) * 32767.0f));
@@ -651,7 +671,8 @@ void LoaderThreadMain(KitSystem* system)
         KitSound* sound;
         {
             std::unique_lock<std::mutex> wait(system->threadWake);
-            system->wakeCondition.wait(wait, [&] { return system->quit.load() || !system->loadQueue.empty(); });
+            system->wakeCondition.wait(wait,
+                                       [&] { return system->quit.load() || !system->loadQueue.empty(); });
             if (system->loadQueue.empty())
                 return;
             sound = system->loadQueue.front();
@@ -659,8 +680,9 @@ void LoaderThreadMain(KitSystem* system)
             system->loading = sound;
         }
         std::unique_ptr<KitFile> file;
-        FMOD_RESULT result = OpenKitFile(sound->memoryData != nullptr ? sound->memoryData : sound->name.c_str(),
-                                         sound->mode, sound->hasInfo ? &sound->info : nullptr, system->fileHooks, file);
+        FMOD_RESULT result =
+            OpenKitFile(sound->memoryData != nullptr ? sound->memoryData : sound->name.c_str(), sound->mode,
+                        sound->hasInfo ? &sound->info : nullptr, system->fileHooks, file);
         if (result == FMOD_OK)
             result = LoadSound(sound, std::move(file));
         sound->openState.store(result == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR);
@@ -681,11 +703,13 @@ void AssignVoices(KitSystem& system, std::vector<KitChannel*>* changed)
         if (channel->state == ChannelState::kPlaying)
             playing.push_back(channel);
     auto audibility = [](const KitChannel* c) { return c->mute ? 0.0f : c->volume * c->rolloffGain; };
-    std::stable_sort(playing.begin(), playing.end(), [&](const KitChannel* a, const KitChannel* b) {
-        if (a->priority != b->priority)
-            return a->priority < b->priority;
-        return audibility(a) > audibility(b);
-    });
+    std::stable_sort(playing.begin(), playing.end(),
+                     [&](const KitChannel* a, const KitChannel* b)
+                     {
+                         if (a->priority != b->priority)
+                             return a->priority < b->priority;
+                         return audibility(a) > audibility(b);
+                     });
     for (size_t i = 0; i < playing.size(); ++i)
     {
         bool isVirtual = int(i) >= system.softwareChannels;
@@ -734,8 +758,9 @@ FMOD_RESULT System::setOutput(FMOD_OUTPUTTYPE output)
     std::lock_guard<std::recursive_mutex> guard(s->lock);
     if (s->initialized)
         return FMOD_ERR_INITIALIZED;
-    if (output != FMOD_OUTPUTTYPE_AUTODETECT && output != FMOD_OUTPUTTYPE_NOSOUND && output != FMOD_OUTPUTTYPE_WAVWRITER &&
-        output != FMOD_OUTPUTTYPE_MANUAL && output != FMOD_OUTPUTTYPE_OPENAL)
+    if (output != FMOD_OUTPUTTYPE_AUTODETECT && output != FMOD_OUTPUTTYPE_NOSOUND &&
+        output != FMOD_OUTPUTTYPE_WAVWRITER && output != FMOD_OUTPUTTYPE_MANUAL &&
+        output != FMOD_OUTPUTTYPE_OPENAL)
         return FMOD_ERR_INVALID_PARAM;
     s->requestedOutput = output;
     return FMOD_OK;
@@ -866,7 +891,8 @@ FMOD_RESULT System::setSoftwareChannels(int numsoftwarechannels)
 FMOD_RESULT System::setSoftwareFormat(int samplerate, FMOD_SOUND_FORMAT format, int numoutputchannels,
                                       int maxinputchannels, FMOD_DSP_RESAMPLER resamplemethod)
 {
-    KIT_CALL("System::setSoftwareFormat", "%d, %d, %d, %d", samplerate, int(format), numoutputchannels, maxinputchannels);
+    KIT_CALL("System::setSoftwareFormat", "%d, %d, %d, %d", samplerate, int(format), numoutputchannels,
+             maxinputchannels);
     KitSystem* s = Impl(this);
     std::lock_guard<std::recursive_mutex> guard(s->lock);
     if (s->initialized)
@@ -1181,8 +1207,8 @@ FMOD_RESULT System::update()
             isVirtual = channel->isVirtual;
         }
         if (callback != nullptr)
-            callback(channel, FMOD_CHANNEL_CALLBACKTYPE_VIRTUALVOICE, reinterpret_cast<void*>(intptr_t(isVirtual)),
-                     nullptr);
+            callback(channel, FMOD_CHANNEL_CALLBACKTYPE_VIRTUALVOICE,
+                     reinterpret_cast<void*>(intptr_t(isVirtual)), nullptr);
     }
     if (s->deviceListChanged.exchange(false) && s->systemCallback != nullptr)
         s->systemCallback(this, FMOD_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);
@@ -1191,7 +1217,8 @@ FMOD_RESULT System::update()
 
 FMOD_RESULT System::set3DSettings(float dopplerscale, float distancefactor, float rolloffscale)
 {
-    KIT_CALL("System::set3DSettings", "%g, %g, %g", double(dopplerscale), double(distancefactor), double(rolloffscale));
+    KIT_CALL("System::set3DSettings", "%g, %g, %g", double(dopplerscale), double(distancefactor),
+             double(rolloffscale));
     if (!std::isfinite(dopplerscale) || !std::isfinite(distancefactor) || !std::isfinite(rolloffscale))
         return FMOD_ERR_INVALID_FLOAT;
     if (dopplerscale < 0 || distancefactor <= 0 || rolloffscale < 0)
@@ -1247,8 +1274,9 @@ FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* pos
 FMOD_RESULT System::setStreamBufferSize(unsigned int filebuffersize, FMOD_TIMEUNIT filebuffersizetype)
 {
     KIT_CALL("System::setStreamBufferSize", "%u, %u", filebuffersize, filebuffersizetype);
-    if (filebuffersize == 0 || (filebuffersizetype != FMOD_TIMEUNIT_RAWBYTES && filebuffersizetype != FMOD_TIMEUNIT_PCM &&
-                                filebuffersizetype != FMOD_TIMEUNIT_MS))
+    if (filebuffersize == 0 ||
+        (filebuffersizetype != FMOD_TIMEUNIT_RAWBYTES && filebuffersizetype != FMOD_TIMEUNIT_PCM &&
+         filebuffersizetype != FMOD_TIMEUNIT_MS))
         return FMOD_ERR_INVALID_PARAM;
     std::lock_guard<std::recursive_mutex> guard(Impl(this)->lock);
     Impl(this)->streamBufferSize = filebuffersize;

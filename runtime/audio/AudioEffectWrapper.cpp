@@ -20,7 +20,10 @@ FMOD_RESULT EffectStateOf(FMOD_DSP_STATE* dspState, AudioEffectState*& state)
     return state != nullptr ? FMOD_OK : FMOD_ERR_INVALID_HANDLE;
 }
 
-FMOD_RESULT EffectAnswer(int answer) { return answer != 0 ? FMOD_ERR_UNSUPPORTED : FMOD_OK; }
+FMOD_RESULT EffectAnswer(int answer)
+{
+    return answer != 0 ? FMOD_ERR_UNSUPPORTED : FMOD_OK;
+}
 
 void RefreshEffectState(AudioEffectState& state)
 {
@@ -93,7 +96,8 @@ FMOD_RESULT WrapperRead(FMOD_DSP_STATE* dspState, float* in, float* out, unsigne
             std::memset(state->sideChainBuffer, 0, sizeof(float) * length * unsigned(inChannels));
     }
     AudioEffectProcessCallback process = state->wrapper->GetDefinition().process;
-    FMOD_RESULT answer = process != nullptr ? EffectAnswer(process(state, in, out, length, inChannels, outChannels)) : FMOD_OK;
+    FMOD_RESULT answer =
+        process != nullptr ? EffectAnswer(process(state, in, out, length, inChannels, outChannels)) : FMOD_OK;
     state->previousDSPTick = state->currentDSPTick;
     if (sideChainValid)
         std::memset(state->sideChainBuffer, 0, sizeof(float) * length * unsigned(inChannels));
@@ -128,10 +132,17 @@ FMOD_RESULT WrapperGetParameter(FMOD_DSP_STATE* dspState, int index, float* valu
 }
 } // namespace
 
-void SetAudioPluginSource(const AudioPluginSource& source) { g_PluginSource = source; }
-const AudioPluginSource& GetAudioPluginSource() { return g_PluginSource; }
+void SetAudioPluginSource(const AudioPluginSource& source)
+{
+    g_PluginSource = source;
+}
+const AudioPluginSource& GetAudioPluginSource()
+{
+    return g_PluginSource;
+}
 
-AudioEffectWrapper::AudioEffectWrapper(const NativeAudioEffectDefinition& definition) : m_Definition(definition)
+AudioEffectWrapper::AudioEffectWrapper(const NativeAudioEffectDefinition& definition)
+    : m_Definition(definition)
 {
     std::memcpy(m_Description.name, definition.name, 32);
     m_Description.name[31] = 0;

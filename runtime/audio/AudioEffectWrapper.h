@@ -26,11 +26,12 @@ struct NativeAudioEffectParameterDefinition
 static_assert(sizeof(NativeAudioEffectParameterDefinition) == 64);
 
 using AudioEffectCallback = int (*)(AudioEffectState* state);
-using AudioEffectProcessCallback = int (*)(AudioEffectState* state, float* inBuffer, float* outBuffer, unsigned length,
-                                           int inChannels, int outChannels);
+using AudioEffectProcessCallback = int (*)(AudioEffectState* state, float* inBuffer, float* outBuffer,
+                                           unsigned length, int inChannels, int outChannels);
 using AudioEffectSetPositionCallback = int (*)(AudioEffectState* state, unsigned position);
 using AudioEffectSetFloatCallback = int (*)(AudioEffectState* state, int index, float value);
-using AudioEffectGetFloatCallback = int (*)(AudioEffectState* state, int index, float* value, char* valueText);
+using AudioEffectGetFloatCallback = int (*)(AudioEffectState* state, int index, float* value,
+                                            char* valueText);
 
 struct NativeAudioEffectDefinition
 {
@@ -63,7 +64,8 @@ struct AudioSpatializerData
     float reverbZoneMix;
     float spread;
     float stereoPan;
-    int (*distanceAttenuation)(AudioEffectState* state, float distanceIn, float attenuationIn, float* attenuationOut);
+    int (*distanceAttenuation)(AudioEffectState* state, float distanceIn, float attenuationIn,
+                               float* attenuationOut);
 };
 
 class AudioEffectWrapper;
@@ -115,7 +117,6 @@ public:
     ~AudioEffectWrapper() = default;
 
 private:
-
     std::atomic<int> m_RefCount{1};
     NativeAudioEffectDefinition m_Definition;
     std::vector<NativeAudioEffectParameterDefinition> m_Parameters;

@@ -5,7 +5,13 @@
 
 namespace
 {
-void SupplyAudioClasses() { RegisterClassImplementations<AudioManager>(); }
+void SupplyAudioClasses()
+{
+    RegisterClassImplementations<AudioManager>();
+}
 } // namespace
 
-EngineLibraryStartUp AudioStartUp() { return EngineLibraryStartUp{&SupplyAudioClasses, nullptr}; }
+EngineLibraryStartUp AudioStartUp()
+{
+    return EngineLibraryStartUp{&SupplyAudioClasses, nullptr};
+}

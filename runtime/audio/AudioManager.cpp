@@ -41,10 +41,14 @@ MemLabelId AudioKitLabel(FMOD_MEMORY_TYPE type)
     switch (type & 0xFFFF)
     {
     case 1:
-    case 2: return kMemFMODStream;
-    case 4: return kMemFMODSample;
-    case 8: return kMemFMODExtraDSP;
-    default: return kMemFMOD;
+    case 2:
+        return kMemFMODStream;
+    case 4:
+        return kMemFMODSample;
+    case 8:
+        return kMemFMODExtraDSP;
+    default:
+        return kMemFMOD;
     }
 }
 
@@ -58,7 +62,10 @@ void* AudioKitRealloc(void* ptr, unsigned size, FMOD_MEMORY_TYPE type)
     return LabelledRealloc(AudioKitLabel(type), ptr, size, kDefaultMemAlignment, 1, "", __LINE__);
 }
 
-void AudioKitFree(void* ptr, FMOD_MEMORY_TYPE type) { LabelledFree(AudioKitLabel(type), ptr); }
+void AudioKitFree(void* ptr, FMOD_MEMORY_TYPE type)
+{
+    LabelledFree(AudioKitLabel(type), ptr);
+}
 
 FMOD_RESULT AudioKitFileOpen(const char* name, int, unsigned* filesize, void** handle, void**)
 {
@@ -102,11 +109,13 @@ FMOD_RESULT AudioKitFileSeek(void* handle, unsigned position, void*)
 {
     if (handle == nullptr)
         return FMOD_ERR_INTERNAL;
-    return static_cast<FileAccessor*>(handle)->Seek(int64_t(position), kFileSeekBegin) ? FMOD_OK : FMOD_ERR_FILE_BAD;
+    return static_cast<FileAccessor*>(handle)->Seek(int64_t(position), kFileSeekBegin) ? FMOD_OK
+                                                                                       : FMOD_ERR_FILE_BAD;
 }
 
 // The master DSP: counts DSP ticks and passes its input through.
-int MasterDSPProcessThunk(AudioEffectState* state, float* in, float* out, unsigned length, int inChannels, int)
+int MasterDSPProcessThunk(AudioEffectState* state, float* in, float* out, unsigned length, int inChannels,
+                          int)
 {
     auto* clock = static_cast<AudioDSPClockState*>(state->effectData);
     __atomic_fetch_add(&clock->dspTick, uint64_t(length), __ATOMIC_RELAXED);
@@ -114,7 +123,10 @@ int MasterDSPProcessThunk(AudioEffectState* state, float* in, float* out, unsign
     return 0;
 }
 
-bool SameDevice(const FMOD_GUID& a, const FMOD_GUID& b) { return std::memcmp(&a, &b, sizeof(FMOD_GUID)) == 0; }
+bool SameDevice(const FMOD_GUID& a, const FMOD_GUID& b)
+{
+    return std::memcmp(&a, &b, sizeof(FMOD_GUID)) == 0;
+}
 
 struct IOSDriverData
 {
@@ -124,7 +136,10 @@ struct IOSDriverData
 };
 } // namespace
 
-AudioDSPClockState& GetAudioDSPClockState() { return g_DSPClock; }
+AudioDSPClockState& GetAudioDSPClockState()
+{
+    return g_DSPClock;
+}
 
 Mutex& GetAudioDataMutex()
 {
@@ -142,8 +157,14 @@ AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode) : GlobalGa
 
 AudioManager::~AudioManager() = default;
 
-AudioManager& GetAudioManager() { return *static_cast<AudioManager*>(GetManagerFromTable(kManagerAudioManager)); }
-AudioManager* GetAudioManagerPtr() { return static_cast<AudioManager*>(GetManagerFromTable(kManagerAudioManager)); }
+AudioManager& GetAudioManager()
+{
+    return *static_cast<AudioManager*>(GetManagerFromTable(kManagerAudioManager));
+}
+AudioManager* GetAudioManagerPtr()
+{
+    return static_cast<AudioManager*>(GetManagerFromTable(kManagerAudioManager));
+}
 
 template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
 {
@@ -220,8 +241,8 @@ bool AudioManager::InitFMOD()
             m_FMODSystem = nullptr;
             return false;
         }
-        m_FMODSystem->setFileSystem(AudioKitFileOpen, AudioKitFileClose, AudioKitFileRead, AudioKitFileSeek, nullptr,
-                                    nullptr, -1);
+        m_FMODSystem->setFileSystem(AudioKitFileOpen, AudioKitFileClose, AudioKitFileRead, AudioKitFileSeek,
+                                    nullptr, nullptr, -1);
     }
     unsigned version = 0;
     AUDIO_MANAGER_REPORT(m_FMODSystem->getVersion(&version), "m_FMODSystem->getVersion(&version)");
@@ -233,10 +254,13 @@ bool AudioManager::InitFMOD()
         m_DisableAudio = true; // audio stays off from now on
         return false;
     }
-    if (!InitCheck(m_FMODSystem->setStreamBufferSize(64000, FMOD_TIMEUNIT_RAWBYTES), "FMOD failed to initialize ... ") ||
+    if (!InitCheck(m_FMODSystem->setStreamBufferSize(64000, FMOD_TIMEUNIT_RAWBYTES),
+                   "FMOD failed to initialize ... ") ||
         !InitCheck(m_FMODSystem->setCallback(SystemCallback), "FMOD failed to setup system callbacks ... ") ||
-        !InitCheck(m_FMODSystem->set3DRolloffCallback(RolloffCallback), "FMOD failed to setup channel callbacks ... ") ||
-        !InitCheck(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster), "FMOD failed to setup channel groups ... "))
+        !InitCheck(m_FMODSystem->set3DRolloffCallback(RolloffCallback),
+                   "FMOD failed to setup channel callbacks ... ") ||
+        !InitCheck(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster),
+                   "FMOD failed to setup channel groups ... "))
         return false;
 
     int rate = 0;
@@ -262,10 +286,13 @@ bool AudioManager::InitFMOD()
                              "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)");
 
     const char* const kGroupStep = "FMOD failed to setup channel groups ... ";
-    if (!InitCheck(m_FMODSystem->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume), kGroupStep) ||
+    if (!InitCheck(m_FMODSystem->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume),
+                   kGroupStep) ||
         !InitCheck(m_FMODSystem->createChannelGroup("FX_UseVol", &m_ChannelGroup_FX_UseVolume), kGroupStep) ||
-        !InitCheck(m_FMODSystem->createChannelGroup("NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVolume), kGroupStep) ||
-        !InitCheck(m_FMODSystem->createChannelGroup("NoFX_UseVol", &m_ChannelGroup_NoFX_UseVolume), kGroupStep) ||
+        !InitCheck(m_FMODSystem->createChannelGroup("NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVolume),
+                   kGroupStep) ||
+        !InitCheck(m_FMODSystem->createChannelGroup("NoFX_UseVol", &m_ChannelGroup_NoFX_UseVolume),
+                   kGroupStep) ||
         !InitCheck(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_FX_IgnoreVolume), kGroupStep) ||
         !InitCheck(m_ChannelGroup_FX_IgnoreVolume->addGroup(m_ChannelGroup_FX_UseVolume), kGroupStep) ||
         !InitCheck(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume), kGroupStep) ||
@@ -288,7 +315,8 @@ bool AudioManager::InitOutput()
     int drivers = 0;
     if (!InitCheck(m_FMODSystem->getNumDrivers(&drivers), "FMOD failed to get number of drivers ... "))
         return false;
-    if (drivers == 0 && !InitCheck(m_FMODSystem->setOutput(FMOD_OUTPUTTYPE_NOSOUND), "FMOD failed to initialize nosound device ... "))
+    if (drivers == 0 && !InitCheck(m_FMODSystem->setOutput(FMOD_OUTPUTTYPE_NOSOUND),
+                                   "FMOD failed to initialize nosound device ... "))
         return false;
     int driver = 0;
     m_FMODSystem->getDriver(&driver);
@@ -306,30 +334,35 @@ bool AudioManager::InitOutput()
         m_ActiveSpeakerMode = int(m_DriverSpeakerMode);
     if (m_FMODSystem->setSpeakerMode(FMOD_SPEAKERMODE(m_ActiveSpeakerMode)) != FMOD_OK)
     {
-        WarningString("FMOD could not set speaker mode to the one specified in the project settings. Falling back to "
-                      "stereo.");
-        if (!InitCheck(m_FMODSystem->setSpeakerMode(FMOD_SPEAKERMODE_STEREO), "FMOD failed to set speaker mode ... "))
+        WarningString(
+            "FMOD could not set speaker mode to the one specified in the project settings. Falling back to "
+            "stereo.");
+        if (!InitCheck(m_FMODSystem->setSpeakerMode(FMOD_SPEAKERMODE_STEREO),
+                       "FMOD failed to set speaker mode ... "))
             return false;
     }
     if (m_DefaultDSPBufferLength == 0)
         m_FMODSystem->getDSPBufferSize(&m_DefaultDSPBufferLength, nullptr);
     int bufferCount = 0;
-    if (!InitCheck(m_FMODSystem->getDSPBufferSize(nullptr, &bufferCount), "FMOD failed to get number of DSP buffers"))
+    if (!InitCheck(m_FMODSystem->getDSPBufferSize(nullptr, &bufferCount),
+                   "FMOD failed to get number of DSP buffers"))
         return false;
     unsigned length = m_DSPBufferSize != 0 ? unsigned(m_DSPBufferSize) : m_DefaultDSPBufferLength;
-    if (!InitCheck(m_FMODSystem->setDSPBufferSize(length, bufferCount), "FMOD failed to set DSP Buffer size ... "))
+    if (!InitCheck(m_FMODSystem->setDSPBufferSize(length, bufferCount),
+                   "FMOD failed to set DSP Buffer size ... "))
         return false;
     int currentRate = 0;
     FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_PCM16;
     FMOD_DSP_RESAMPLER resampler = FMOD_DSP_RESAMPLER_LINEAR;
     m_FMODSystem->getSoftwareFormat(&currentRate, &format, nullptr, nullptr, &resampler, nullptr);
-    FMOD_RESULT result = m_FMODSystem->setSoftwareFormat(m_ActiveSampleRate != 0 ? m_ActiveSampleRate : currentRate,
-                                                         format, 0, 8, resampler);
+    FMOD_RESULT result = m_FMODSystem->setSoftwareFormat(
+        m_ActiveSampleRate != 0 ? m_ActiveSampleRate : currentRate, format, 0, 8, resampler);
     if (result == FMOD_ERR_INVALID_PARAM)
         result = m_FMODSystem->setSoftwareFormat(currentRate, format, 0, 8, resampler);
     if (!InitCheck(result, "FMOD failed to get driver capabilities ... "))
         return false;
-    if (!InitCheck(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... "))
+    if (!InitCheck(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount),
+                   "FMOD failed to set software channel count ... "))
         return false;
     // The session category the kit's iOS driver takes: record, solo, ambient.
     PlayerSettings* settings = GetPlayerSettingsPtr();
@@ -340,7 +373,8 @@ bool AudioManager::InitOutput()
     {
         ErrorString("FMOD failed to initialize the output device, attempting to initialize the null output.");
         m_FMODSystem->setOutput(FMOD_OUTPUTTYPE_NOSOUND);
-        if (!InitCheck(m_FMODSystem->init(m_VirtualVoiceCount, FMOD_INIT_NORMAL, &driverData), "FMOD failed to initialize ... "))
+        if (!InitCheck(m_FMODSystem->init(m_VirtualVoiceCount, FMOD_INIT_NORMAL, &driverData),
+                       "FMOD failed to initialize ... "))
             return false;
     }
     return true;
@@ -350,7 +384,9 @@ void AudioManager::RerouteReverbs()
 {
     AUDIO_MANAGER_REPORT(m_FMODSystem->update(), "m_FMODSystem->update()");
     FMOD::DSP *dspMaster = nullptr, *dspMasterParent = nullptr, *dspTarget = nullptr;
-    if (AUDIO_MANAGER_REPORT(m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster), "m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster)") != FMOD_OK || dspMaster == nullptr)
+    if (AUDIO_MANAGER_REPORT(m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster),
+                             "m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster)") != FMOD_OK ||
+        dspMaster == nullptr)
         return;
     if (dspMaster->getOutput(0, &dspMasterParent, nullptr) != FMOD_OK || dspMasterParent == nullptr)
         return;
@@ -359,7 +395,8 @@ void AudioManager::RerouteReverbs()
     if (dspTarget->getInput(0, &dspTarget, nullptr) != FMOD_OK || dspTarget == nullptr)
         return;
     int numInputs = 0;
-    if (AUDIO_MANAGER_REPORT(dspMasterParent->getNumInputs(&numInputs), "dspMasterParent->getNumInputs(&numInputs)") != FMOD_OK)
+    if (AUDIO_MANAGER_REPORT(dspMasterParent->getNumInputs(&numInputs),
+                             "dspMasterParent->getNumInputs(&numInputs)") != FMOD_OK)
         return;
     for (int n = numInputs - 1; n >= 0; --n)
     {
@@ -372,8 +409,10 @@ void AudioManager::RerouteReverbs()
                              "dspToBeRerouted->getInfo(namebuf, NULL, NULL, NULL, NULL)");
         if (std::strcmp(namebuf, "SFX Reverb") != 0)
             continue;
-        AUDIO_MANAGER_REPORT(dspToBeRerouted->disconnectAll(false, true), "dspToBeRerouted->disconnectAll(false, true)");
-        AUDIO_MANAGER_REPORT(dspTarget->addInput(dspToBeRerouted, nullptr), "dspTarget->addInput(dspToBeRerouted, NULL)");
+        AUDIO_MANAGER_REPORT(dspToBeRerouted->disconnectAll(false, true),
+                             "dspToBeRerouted->disconnectAll(false, true)");
+        AUDIO_MANAGER_REPORT(dspTarget->addInput(dspToBeRerouted, nullptr),
+                             "dspTarget->addInput(dspToBeRerouted, NULL)");
     }
 }
 
@@ -381,9 +420,11 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
-    for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr; node = m_Sources.Next(node))
+    for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr;
+         node = m_Sources.Next(node))
         node->GetData()->ReleaseForRebuild();
-    for (AudioListNode<AudioManagedListener>* node = m_Listeners.First(); node != nullptr; node = m_Listeners.Next(node))
+    for (AudioListNode<AudioManagedListener>* node = m_Listeners.First(); node != nullptr;
+         node = m_Listeners.Next(node))
         node->GetData()->ReleaseFilters();
     FMOD::ChannelGroup** groups[] = {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
                                      &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume};
@@ -413,9 +454,11 @@ void AudioManager::ReinitializeFMOD()
         return;
     CloseFMOD();
     InitFMOD();
-    for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr; node = m_Sources.Next(node))
+    for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr;
+         node = m_Sources.Next(node))
         node->GetData()->RebuildAfterReinitialize();
-    for (AudioListNode<AudioManagedListener>* node = m_Listeners.First(); node != nullptr; node = m_Listeners.Next(node))
+    for (AudioListNode<AudioManagedListener>* node = m_Listeners.First(); node != nullptr;
+         node = m_Listeners.Next(node))
         node->GetData()->ReattachFilters();
     m_ConfigurationChanged = true;
     DispatchConfigurationChanged();
@@ -448,13 +491,15 @@ void AudioManager::ApplySettings()
     }
     else if (m_ActiveVirtualizeEffects != m_VirtualizeEffects)
     {
-        for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr; node = m_Sources.Next(node))
+        for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr;
+             node = m_Sources.Next(node))
             node->GetData()->UpdateEffectActivity(true);
         m_ActiveVirtualizeEffects = m_VirtualizeEffects;
     }
     m_AppliedVolume = m_Volume;
     if (m_ChannelGroup_FX_UseVolume != nullptr)
-        AUDIO_MANAGER_REPORT(m_ChannelGroup_FX_UseVolume->setVolume(m_Volume), "m_ChannelGroup_FX_UseVolume->setVolume(m_Volume)");
+        AUDIO_MANAGER_REPORT(m_ChannelGroup_FX_UseVolume->setVolume(m_Volume),
+                             "m_ChannelGroup_FX_UseVolume->setVolume(m_Volume)");
     if (m_ChannelGroup_NoFX_UseVolume != nullptr)
         AUDIO_MANAGER_REPORT(m_ChannelGroup_NoFX_UseVolume->setVolume(m_Volume),
                              "m_ChannelGroup_NoFX_UseVolume->setVolume(m_Volume)");
@@ -485,7 +530,8 @@ void AudioManager::Update()
     if (m_FMODSystem == nullptr)
         return;
     StartPendingSources();
-    for (AudioListNode<AudioManagedListener>* node = m_Listeners.First(); node != nullptr; node = m_Listeners.Next(node))
+    for (AudioListNode<AudioManagedListener>* node = m_Listeners.First(); node != nullptr;
+         node = m_Listeners.Next(node))
         node->GetData()->Update();
     for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr;)
     {
@@ -512,9 +558,11 @@ void AudioManager::Update()
 
 void AudioManager::FixedUpdate()
 {
-    for (AudioListNode<AudioManagedListener>* node = m_Listeners.First(); node != nullptr; node = m_Listeners.Next(node))
+    for (AudioListNode<AudioManagedListener>* node = m_Listeners.First(); node != nullptr;
+         node = m_Listeners.Next(node))
         node->GetData()->FixedUpdate();
-    for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr; node = m_Sources.Next(node))
+    for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr;
+         node = m_Sources.Next(node))
         node->GetData()->FixedUpdate();
 }
 
@@ -573,7 +621,8 @@ void AudioManager::UpdatePauseBookkeeping()
         m_PausedDSPTicks += GetDSPClock() - m_PauseStartTick;
         m_PauseStartTick = 0;
     }
-    for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr; node = m_Sources.Next(node))
+    for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr;
+         node = m_Sources.Next(node))
         node->GetData()->UpdatePauseState();
 }
 
@@ -602,7 +651,8 @@ int AudioManager::GetNumOutputDrivers() const
     if (m_FMODSystem == nullptr)
         return 0;
     int numDrivers = 0;
-    AUDIO_MANAGER_REPORT(m_FMODSystem->getNumDrivers(&numDrivers), "m_FMODSystem->getNumDrivers (&numDrivers)");
+    AUDIO_MANAGER_REPORT(m_FMODSystem->getNumDrivers(&numDrivers),
+                         "m_FMODSystem->getNumDrivers (&numDrivers)");
     return numDrivers;
 }
 
@@ -621,11 +671,13 @@ bool AudioManager::SetOutputDevice(const FMOD_GUID* identifier)
         return false;
     char name[64];
     FMOD_GUID guid{};
-    if (m_FMODSystem->getDriverInfo(current, name, sizeof(name), &guid) == FMOD_OK && SameDevice(guid, *identifier))
+    if (m_FMODSystem->getDriverInfo(current, name, sizeof(name), &guid) == FMOD_OK &&
+        SameDevice(guid, *identifier))
         return true;
     for (int driver = 0; driver < numDrivers; ++driver)
     {
-        if (m_FMODSystem->getDriverInfo(driver, name, sizeof(name), &guid) != FMOD_OK || !SameDevice(guid, *identifier))
+        if (m_FMODSystem->getDriverInfo(driver, name, sizeof(name), &guid) != FMOD_OK ||
+            !SameDevice(guid, *identifier))
             continue;
         FMOD_RESULT result = m_FMODSystem->setDriver(driver);
         if (result == FMOD_OK)
@@ -649,16 +701,31 @@ void AudioManager::SetPreferredOutputDevice(const FMOD_GUID* identifier)
     m_PreferredDevice = identifier != nullptr ? *identifier : FMOD_GUID{};
 }
 
-void AudioManager::AddSource(AudioManagedSource& source) { m_Sources.PushBack(source.m_SourceNode); }
-void AudioManager::RemoveSource(AudioManagedSource& source) { source.m_SourceNode.RemoveFromList(); }
+void AudioManager::AddSource(AudioManagedSource& source)
+{
+    m_Sources.PushBack(source.m_SourceNode);
+}
+void AudioManager::RemoveSource(AudioManagedSource& source)
+{
+    source.m_SourceNode.RemoveFromList();
+}
 void AudioManager::AddPendingStart(AudioManagedSource& source, double startValue)
 {
     source.m_PendingStartValue = startValue;
     m_PendingStarts.PushBack(source.m_PendingStartNode);
 }
-void AudioManager::RemovePendingStart(AudioManagedSource& source) { source.m_PendingStartNode.RemoveFromList(); }
-void AudioManager::AddListener(AudioManagedListener& listener) { m_Listeners.PushBack(listener.m_ListenerNode); }
-void AudioManager::RemoveListener(AudioManagedListener& listener) { listener.m_ListenerNode.RemoveFromList(); }
+void AudioManager::RemovePendingStart(AudioManagedSource& source)
+{
+    source.m_PendingStartNode.RemoveFromList();
+}
+void AudioManager::AddListener(AudioManagedListener& listener)
+{
+    m_Listeners.PushBack(listener.m_ListenerNode);
+}
+void AudioManager::RemoveListener(AudioManagedListener& listener)
+{
+    listener.m_ListenerNode.RemoveFromList();
+}
 AudioManagedListener* AudioManager::GetActiveListener() const
 {
     AudioListNode<AudioManagedListener>* last = m_Listeners.Last();
@@ -691,13 +758,15 @@ void AudioManager::DispatchConfigurationChanged()
             g_ConfigurationChangedHandler(deviceWasChanged);
     }
     else
-        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have "
+        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore "
+                    "the calls have "
                     "been aborted after two recursions. Use the deviceWasChanged argument to only call "
                     "AudioSettings.SetConfiguration in response to device changes.");
     --m_ConfigurationChangedDepth;
 }
 
-FMOD_RESULT AudioManager::SystemCallback(FMOD::System* system, FMOD_SYSTEM_CALLBACKTYPE type, void*, void* data2)
+FMOD_RESULT AudioManager::SystemCallback(FMOD::System* system, FMOD_SYSTEM_CALLBACKTYPE type, void*,
+                                         void* data2)
 {
     if (int(type) == 7)
         return data2 != nullptr ? FMOD_ERR_INVALID_PARAM : FMOD_OK;
@@ -719,10 +788,11 @@ FMOD_RESULT AudioManager::SystemCallback(FMOD::System* system, FMOD_SYSTEM_CALLB
     }
     else
     {
-        ReportMessageFormat(kLogModeWarningWithPosition, 0, __LINE__,
-                            "Default audio device was changed, but the audio system failed to initialize it (%s). "
-                            "Attempting to reset sound system.",
-                            FMOD_ErrorString(result));
+        ReportMessageFormat(
+            kLogModeWarningWithPosition, 0, __LINE__,
+            "Default audio device was changed, but the audio system failed to initialize it (%s). "
+            "Attempting to reset sound system.",
+            FMOD_ErrorString(result));
         manager->m_ResetRequested = true;
     }
     return FMOD_OK;
@@ -753,7 +823,8 @@ AudioEffectWrapper** AudioManager::GetEffectWrappers(int& count)
     for (int plugin = 0; plugin < pluginCount; ++plugin)
     {
         NativeAudioEffectDefinition** definitions = nullptr;
-        const int definitionCount = plugins.getDefinitions != nullptr ? plugins.getDefinitions(plugin, &definitions) : 0;
+        const int definitionCount =
+            plugins.getDefinitions != nullptr ? plugins.getDefinitions(plugin, &definitions) : 0;
         for (int d = 0; d < definitionCount; ++d)
         {
             if (definitions == nullptr || definitions[d] == nullptr)
@@ -792,7 +863,8 @@ AudioEffectWrapper* AudioManager::FindSpatializerWrapper()
     int count = 0;
     AudioEffectWrapper** wrappers = GetEffectWrappers(count);
     for (int i = 0; i < count; ++i)
-        if (wrappers[i]->IsSpatializer() && std::strcmp(wrappers[i]->GetName(), m_SpatializerPlugin.c_str()) == 0)
+        if (wrappers[i]->IsSpatializer() &&
+            std::strcmp(wrappers[i]->GetName(), m_SpatializerPlugin.c_str()) == 0)
             return wrappers[i];
     return nullptr;
 }

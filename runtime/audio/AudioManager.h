@@ -57,7 +57,8 @@ public:
     bool IsPaused(bool ignoreListenerPause) const;
     uint64_t GetDSPClock() const;
     uint64_t GetPausedDSPTicks() const { return m_PausedDSPTicks; }
-    void UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
+    void UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                        const Vector3f& up);
     int GetNumOutputDrivers() const;
     bool SetOutputDevice(const FMOD_GUID* identifier);
     void SetPreferredOutputDevice(const FMOD_GUID* identifier);
@@ -93,7 +94,8 @@ public:
     void DispatchConfigurationChanged();
 
     // The system callback and the rolloff hook the kit calls.
-    static FMOD_RESULT SystemCallback(FMOD::System* system, FMOD_SYSTEM_CALLBACKTYPE type, void* data1, void* data2);
+    static FMOD_RESULT SystemCallback(FMOD::System* system, FMOD_SYSTEM_CALLBACKTYPE type, void* data1,
+                                      void* data2);
     static float RolloffCallback(FMOD::Channel* channel, float distance);
 
     // Serialized settings.

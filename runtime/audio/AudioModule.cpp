@@ -29,13 +29,19 @@ struct AudioTypeByExtension
     int type;
 };
 const AudioTypeByExtension kAudioTypes[] = {
-    {"aif", 2}, {"aiff", 2}, {"it", 5}, {"mod", 11}, {"mp2", 12}, {"mp3", 12}, {"ogg", 14},
-    {"s3m", 17}, {"wav", 20}, {"xm", 21},
+    {"aif", 2},  {"aiff", 2}, {"it", 5},   {"mod", 11}, {"mp2", 12},
+    {"mp3", 12}, {"ogg", 14}, {"s3m", 17}, {"wav", 20}, {"xm", 21},
 };
 } // namespace
 
-IAudioModule* GetAudioModule() { return g_AudioModule; }
-void SetAudioModule(IAudioModule* module) { g_AudioModule = module; }
+IAudioModule* GetAudioModule()
+{
+    return g_AudioModule;
+}
+void SetAudioModule(IAudioModule* module)
+{
+    g_AudioModule = module;
+}
 
 void CreateAudioModule()
 {
@@ -105,11 +111,26 @@ void AudioModule::Update()
         sounds->Update();
 }
 
-void AudioModule::OnApplicationQuit() { VideoTextureRegistry::Get().BroadcastQuit(); }
-void AudioModule::BeforeRender() { VideoTextureRegistry::Get().BroadcastFrame(); }
-void AudioModule::OnSceneLoad() { VideoTextureRegistry::Get().BroadcastSceneLoad(); }
-void AudioModule::VideoTextureBroadcastA() { VideoTextureRegistry::Get().BroadcastA(); }
-void AudioModule::VideoTextureBroadcastB() { VideoTextureRegistry::Get().BroadcastB(); }
+void AudioModule::OnApplicationQuit()
+{
+    VideoTextureRegistry::Get().BroadcastQuit();
+}
+void AudioModule::BeforeRender()
+{
+    VideoTextureRegistry::Get().BroadcastFrame();
+}
+void AudioModule::OnSceneLoad()
+{
+    VideoTextureRegistry::Get().BroadcastSceneLoad();
+}
+void AudioModule::VideoTextureBroadcastA()
+{
+    VideoTextureRegistry::Get().BroadcastA();
+}
+void AudioModule::VideoTextureBroadcastB()
+{
+    VideoTextureRegistry::Get().BroadcastB();
+}
 
 bool AudioModule::IsSupportedAudioFile(const char* name)
 {

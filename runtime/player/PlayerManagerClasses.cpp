@@ -121,13 +121,19 @@ void InstallPlayerHooks()
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(),       SceneStartUp(),
-        SettingsStartUp(),          ScriptingStartUp(),
-        GfxDeviceStartUp(),         GfxDeviceGLESStartUp(),
-        TextureStartUp(),           MeshStartUp(),
-        ShadersStartUp(),           GIStartUp(),
+        PersistenceStartUp(),
+        SceneStartUp(),
+        SettingsStartUp(),
+        ScriptingStartUp(),
+        GfxDeviceStartUp(),
+        GfxDeviceGLESStartUp(),
+        TextureStartUp(),
+        MeshStartUp(),
+        ShadersStartUp(),
+        GIStartUp(),
         AudioStartUp(),
-        RenderingBindingsStartUp(), EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        RenderingBindingsStartUp(),
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }

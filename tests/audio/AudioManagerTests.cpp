@@ -23,7 +23,8 @@ struct RecordingSource : AudioManagedSource
     void UpdateEffectActivity(bool force) override { effectUpdates += force ? 1 : 0; }
     void ReleaseForRebuild() override { ++releases; }
     void RebuildAfterReinitialize() override { ++rebuilds; }
-    int fixedUpdates = 0, updates = 0, updates3D = 0, pauseUpdates = 0, effectUpdates = 0, releases = 0, rebuilds = 0;
+    int fixedUpdates = 0, updates = 0, updates3D = 0, pauseUpdates = 0, effectUpdates = 0, releases = 0,
+        rebuilds = 0;
     std::vector<uint64_t> scheduled;
 };
 
@@ -163,8 +164,9 @@ TEST_F(AudioManagerTest, ARefusedSpeakerModeFallsBackToStereoWithAWarning)
     audiokit::InjectFault("System::setSpeakerMode", FMOD_ERR_INVALID_SPEAKER, 1);
     ReportCapture reports;
     Start();
-    EXPECT_TRUE(reports.Contains("FMOD could not set speaker mode to the one specified in the project settings. "
-                                 "Falling back to stereo."));
+    EXPECT_TRUE(
+        reports.Contains("FMOD could not set speaker mode to the one specified in the project settings. "
+                         "Falling back to stereo."));
     FMOD_SPEAKERMODE mode{};
     manager->GetFMODSystem()->getSpeakerMode(&mode);
     EXPECT_EQ(mode, FMOD_SPEAKERMODE_STEREO);
@@ -184,7 +186,8 @@ TEST_F(AudioManagerTest, AFailedOutputInitIsRetriedOnceWithoutSound)
     audiokit::InjectFault("System::init", FMOD_ERR_OUTPUT_INIT, 1);
     ReportCapture reports;
     Start();
-    EXPECT_TRUE(reports.Contains("FMOD failed to initialize the output device, attempting to initialize the null output."));
+    EXPECT_TRUE(reports.Contains(
+        "FMOD failed to initialize the output device, attempting to initialize the null output."));
     ASSERT_NE(manager->GetFMODSystem(), nullptr);
     FMOD_OUTPUTTYPE output{};
     manager->GetFMODSystem()->getOutput(&output);
@@ -198,7 +201,8 @@ TEST_F(AudioManagerTest, AnOutputThatNeverStartsDisablesAudioForGood)
     Start();
     EXPECT_EQ(manager->GetFMODSystem(), nullptr);
     EXPECT_TRUE(manager->m_DisableAudio);
-    EXPECT_TRUE(reports.Contains(std::string("FMOD failed to initialize ... ") + FMOD_ErrorString(FMOD_ERR_OUTPUT_INIT)));
+    EXPECT_TRUE(reports.Contains(std::string("FMOD failed to initialize ... ") +
+                                 FMOD_ErrorString(FMOD_ERR_OUTPUT_INIT)));
     EXPECT_EQ(manager->GetLastErrorCode(), FMOD_ERR_OUTPUT_INIT);
 }
 
@@ -287,21 +291,24 @@ TEST_F(AudioManagerTest, AThirdNestedConfigurationChangeIsRefused)
     manager->MarkConfigurationChanged(true);
     manager->DispatchConfigurationChanged();
     EXPECT_EQ(g_Calls, 2);
-    EXPECT_EQ(reports.CountContaining("It appears that OnAudioConfigurationChanged is being called recursively and "
-                                      "therefore the calls have been aborted after two recursions."),
-              1);
+    EXPECT_EQ(
+        reports.CountContaining("It appears that OnAudioConfigurationChanged is being called recursively and "
+                                "therefore the calls have been aborted after two recursions."),
+        1);
 }
 
 TEST_F(AudioManagerTest, ADeviceListChangeOnTheDefaultDeviceRebuildsTheSystem)
 {
     Start();
     g_Calls = 0;
-    AudioManager::SetConfigurationChangedHandler([](bool deviceWasChanged) { g_Calls += deviceWasChanged ? 10 : 1; });
+    AudioManager::SetConfigurationChangedHandler([](bool deviceWasChanged)
+                                                 { g_Calls += deviceWasChanged ? 10 : 1; });
     ReportCapture reports;
     audiokit::SignalDeviceListChanged(manager->GetFMODSystem());
     manager->Update();
-    EXPECT_TRUE(reports.Contains("Default audio device was changed, but the audio system failed to initialize it "
-                                 "(No errors.). Attempting to reset sound system."));
+    EXPECT_TRUE(
+        reports.Contains("Default audio device was changed, but the audio system failed to initialize it "
+                         "(No errors.). Attempting to reset sound system."));
     // The same update rebuilds the system and tells of the new configuration.
     EXPECT_EQ(g_Calls, 1);
     EXPECT_NE(manager->GetFMODSystem(), nullptr);
@@ -316,7 +323,8 @@ TEST_F(AudioManagerTest, ADeviceListChangeKeepsAChosenDeviceAndDispatches)
     ASSERT_TRUE(manager->SetOutputDevice(&second));
     manager->Update();
     g_Calls = 0;
-    AudioManager::SetConfigurationChangedHandler([](bool deviceWasChanged) { g_Calls += deviceWasChanged ? 10 : 1; });
+    AudioManager::SetConfigurationChangedHandler([](bool deviceWasChanged)
+                                                 { g_Calls += deviceWasChanged ? 10 : 1; });
     audiokit::SignalDeviceListChanged(manager->GetFMODSystem());
     manager->Update();
     EXPECT_EQ(g_Calls, 10);
@@ -349,7 +357,10 @@ namespace
 {
 int g_Processed = 0;
 std::vector<NativeAudioEffectDefinition*> g_Definitions;
-int PluginCount() { return 2; }
+int PluginCount()
+{
+    return 2;
+}
 int PluginDefinitions(int plugin, NativeAudioEffectDefinition*** definitions)
 {
     // Both plug-ins offer the same definitions.
@@ -414,7 +425,8 @@ TEST_F(AudioManagerTest, ASideChainIsClearedUnlessItsProducerKeptUp)
     Start();
     NativeAudioEffectDefinition target = MakeDefinition("Target", 1);
     g_Processed = 0;
-    target.process = [](AudioEffectState* state, float*, float*, unsigned, int, int) -> int {
+    target.process = [](AudioEffectState* state, float*, float*, unsigned, int, int) -> int
+    {
         g_Processed = int(state->sideChainBuffer[0]);
         return 0;
     };

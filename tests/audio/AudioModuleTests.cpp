@@ -70,8 +70,9 @@ TEST(VideoTextureRegistryTest, BroadcastsVisitTexturesInOrder)
     module.OnSceneLoad();
     module.VideoTextureBroadcastA();
     module.VideoTextureBroadcastB();
-    std::vector<std::string> expected = {"1.stop", "1.release", "1.detach", "2.stop", "2.release", "2.detach",
-                                         "1.frame", "1.scene", "2.scene", "1.a", "2.a", "1.b", "2.b"};
+    std::vector<std::string> expected = {"1.stop",   "1.release", "1.detach", "2.stop",  "2.release",
+                                         "2.detach", "1.frame",   "1.scene",  "2.scene", "1.a",
+                                         "2.a",      "1.b",       "2.b"};
     EXPECT_EQ(g_Calls, expected);
     EXPECT_EQ(first.m_StateFlags, 1u);
     EXPECT_EQ(second.m_StateFlags, 0u);

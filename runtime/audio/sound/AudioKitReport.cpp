@@ -10,8 +10,8 @@ FMOD_RESULT ReportKitCall(FMOD_RESULT result, const char* file, int line, const 
 {
     if (result == FMOD_OK)
         return result;
-    TempAllocString text =
-        FormatTempString("%s(%d) : Error executing %s (%s)", file, line, expression, FMOD_ErrorString(result));
+    TempAllocString text = FormatTempString("%s(%d) : Error executing %s (%s)", file, line, expression,
+                                            FMOD_ErrorString(result));
     ReportMessage(text.c_str(), 0, file, line, kLogModeKitCall, 0);
     return result;
 }

@@ -10,7 +10,8 @@ void MainThreadCheck(const char* function)
 {
     if (CurrentThreadIsMainThread())
         return;
-    ReportMessageFormat(kLogModeError, 0, __LINE__, "Function %s may only be called from main thread!", function);
+    ReportMessageFormat(kLogModeError, 0, __LINE__, "Function %s may only be called from main thread!",
+                        function);
     // The debug break; without a debugger to take it, the process ends here.
     std::raise(SIGTRAP);
     std::abort();

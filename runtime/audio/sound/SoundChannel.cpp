@@ -52,7 +52,8 @@ void SoundChannelInstance::ParameterBuffer::Apply(FMOD::Channel* channel)
     }
     if (pending & kReverb)
     {
-        SOUND_CHANNEL_REPORT(channel->setReverbProperties(&reverb), "channel->setReverbProperties(&reverbproperties)");
+        SOUND_CHANNEL_REPORT(channel->setReverbProperties(&reverb),
+                             "channel->setReverbProperties(&reverbproperties)");
         pending &= uint16_t(~kReverb);
     }
     static const char* const kDelayTexts[FMOD_DELAYTYPE_MAX] = {
@@ -69,7 +70,8 @@ void SoundChannelInstance::ParameterBuffer::Apply(FMOD::Channel* channel)
         const uint16_t bits = uint16_t(DelayHiBit(type) | DelayLoBit(type));
         if (pendingDelay & bits)
         {
-            SOUND_CHANNEL_REPORT(channel->setDelay(FMOD_DELAYTYPE(type), delayHi[type], delayLo[type]), kDelayTexts[type]);
+            SOUND_CHANNEL_REPORT(channel->setDelay(FMOD_DELAYTYPE(type), delayHi[type], delayLo[type]),
+                                 kDelayTexts[type]);
             pendingDelay &= uint16_t(~bits);
         }
     }
@@ -81,12 +83,14 @@ void SoundChannelInstance::ParameterBuffer::Apply(FMOD::Channel* channel)
     // A velocity waits for a position to travel with.
     if (pending & kPosition3D)
     {
-        SOUND_CHANNEL_REPORT(channel->set3DAttributes(&position, &velocity), "channel->set3DAttributes(&pos, &vel)");
+        SOUND_CHANNEL_REPORT(channel->set3DAttributes(&position, &velocity),
+                             "channel->set3DAttributes(&pos, &vel)");
         pending &= uint16_t(~(kPosition3D | kVelocity3D));
     }
     if (pending & kDopplerLevel)
     {
-        SOUND_CHANNEL_REPORT(channel->set3DDopplerLevel(dopplerLevel), "channel->set3DDopplerLevel(dopplerlevel)");
+        SOUND_CHANNEL_REPORT(channel->set3DDopplerLevel(dopplerLevel),
+                             "channel->set3DDopplerLevel(dopplerlevel)");
         pending &= uint16_t(~kDopplerLevel);
     }
     if (pending & (kMinDistance | kMaxDistance))
@@ -109,7 +113,8 @@ void SoundChannelInstance::ParameterBuffer::Apply(FMOD::Channel* channel)
 
 // Voice --------------------------------------------------------------------
 
-SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool paused) : m_Handle(handle), m_Paused(paused)
+SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool paused)
+    : m_Handle(handle), m_Paused(paused)
 {
     MainThreadCheck("SoundChannelInstance::SoundChannelInstance(SoundHandle, bool)");
     std::memset(static_cast<void*>(&m_Buffer), 0, sizeof(m_Buffer));
@@ -152,7 +157,8 @@ SoundChannelInstance::~SoundChannelInstance()
 
 FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel)
 {
-    MainThreadCheck("FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR *, const FMOD_VECTOR *)");
+    MainThreadCheck(
+        "FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR *, const FMOD_VECTOR *)");
     uint16_t bits = 0;
     if (pos != nullptr)
     {
@@ -171,13 +177,15 @@ FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* pos, const 
         return FMOD_OK;
     }
     m_Buffer.pending &= uint16_t(~bits);
-    return SOUND_CHANNEL_REPORT(m_FMODChannel->set3DAttributes(pos, vel), "m_FMODChannel->set3DAttributes(pos, vel)");
+    return SOUND_CHANNEL_REPORT(m_FMODChannel->set3DAttributes(pos, vel),
+                                "m_FMODChannel->set3DAttributes(pos, vel)");
 }
 
 FMOD_RESULT SoundChannelInstance::set3DDopplerLevel(float dopplerlevel)
 {
     BUFFERED_SET(ParameterBuffer::kDopplerLevel, m_Buffer.dopplerLevel = dopplerlevel,
-                 m_FMODChannel->set3DDopplerLevel(dopplerlevel), "m_FMODChannel->set3DDopplerLevel(dopplerlevel)");
+                 m_FMODChannel->set3DDopplerLevel(dopplerlevel),
+                 "m_FMODChannel->set3DDopplerLevel(dopplerlevel)");
 }
 
 FMOD_RESULT SoundChannelInstance::set3DMinMaxDistance(float minDist, float maxDist)
@@ -203,19 +211,21 @@ FMOD_RESULT SoundChannelInstance::set3DMinMaxDistance(float minDist, float maxDi
 FMOD_RESULT SoundChannelInstance::set3DPanLevel(float panlevel)
 {
     BUFFERED_SET(ParameterBuffer::kPanLevel3D, m_Buffer.panLevel = panlevel,
-                 m_FMODChannel->set3DPanLevel(std::clamp(panlevel, 0.0f, 1.0f)), "m_FMODChannel->set3DPanLevel(panlevel)");
+                 m_FMODChannel->set3DPanLevel(std::clamp(panlevel, 0.0f, 1.0f)),
+                 "m_FMODChannel->set3DPanLevel(panlevel)");
 }
 
 FMOD_RESULT SoundChannelInstance::set3DSpread(float spread)
 {
     BUFFERED_SET(ParameterBuffer::kSpread3D, m_Buffer.spread = spread,
-                 m_FMODChannel->set3DSpread(std::clamp(spread, 0.0f, 360.0f)), "m_FMODChannel->set3DSpread(spread)");
+                 m_FMODChannel->set3DSpread(std::clamp(spread, 0.0f, 360.0f)),
+                 "m_FMODChannel->set3DSpread(spread)");
 }
 
 FMOD_RESULT SoundChannelInstance::setChannelGroup(FMOD::ChannelGroup* group)
 {
-    BUFFERED_SET(ParameterBuffer::kChannelGroup, m_Buffer.channelGroup = group, m_FMODChannel->setChannelGroup(group),
-                 "m_FMODChannel->setChannelGroup(group)");
+    BUFFERED_SET(ParameterBuffer::kChannelGroup, m_Buffer.channelGroup = group,
+                 m_FMODChannel->setChannelGroup(group), "m_FMODChannel->setChannelGroup(group)");
 }
 
 FMOD_RESULT SoundChannelInstance::setDelay(FMOD_DELAYTYPE delaytype, unsigned delayhi, unsigned delaylo)
@@ -225,7 +235,8 @@ FMOD_RESULT SoundChannelInstance::setDelay(FMOD_DELAYTYPE delaytype, unsigned de
         return FMOD_ERR_INVALID_PARAM;
     m_Buffer.delayHi[delaytype] = delayhi;
     m_Buffer.delayLo[delaytype] = delaylo;
-    const uint16_t bits = uint16_t(ParameterBuffer::DelayHiBit(delaytype) | ParameterBuffer::DelayLoBit(delaytype));
+    const uint16_t bits =
+        uint16_t(ParameterBuffer::DelayHiBit(delaytype) | ParameterBuffer::DelayLoBit(delaytype));
     if (m_FMODChannel == nullptr)
     {
         m_Buffer.pendingDelay |= bits;
@@ -245,18 +256,20 @@ FMOD_RESULT SoundChannelInstance::setMute(bool mute)
 
 FMOD_RESULT SoundChannelInstance::setPan(float pan)
 {
-    BUFFERED_SET(ParameterBuffer::kPan, m_Buffer.pan = pan, m_FMODChannel->setPan(pan), "m_FMODChannel->setPan(pan)");
+    BUFFERED_SET(ParameterBuffer::kPan, m_Buffer.pan = pan, m_FMODChannel->setPan(pan),
+                 "m_FMODChannel->setPan(pan)");
 }
 
 FMOD_RESULT SoundChannelInstance::setPriority(int priority)
 {
-    BUFFERED_SET(ParameterBuffer::kPriority, m_Buffer.priority = priority, m_FMODChannel->setPriority(priority),
-                 "m_FMODChannel->setPriority(priority)");
+    BUFFERED_SET(ParameterBuffer::kPriority, m_Buffer.priority = priority,
+                 m_FMODChannel->setPriority(priority), "m_FMODChannel->setPriority(priority)");
 }
 
 FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* reverbproperties)
 {
-    MainThreadCheck("FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES *)");
+    MainThreadCheck(
+        "FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES *)");
     if (reverbproperties != nullptr)
         m_Buffer.reverb = *reverbproperties;
     if (m_FMODChannel == nullptr)
@@ -299,7 +312,8 @@ FMOD_RESULT SoundChannelInstance::SetPositionPCM(unsigned position_pcm)
 
 FMOD_RESULT SoundChannelInstance::getDelay(FMOD_DELAYTYPE delaytype, unsigned* delayhi, unsigned* delaylo)
 {
-    MainThreadCheck("FMOD_RESULT SoundChannelInstance::getDelay(FMOD_DELAYTYPE, unsigned int *, unsigned int *)");
+    MainThreadCheck(
+        "FMOD_RESULT SoundChannelInstance::getDelay(FMOD_DELAYTYPE, unsigned int *, unsigned int *)");
     if (delaytype < 0 || delaytype >= FMOD_DELAYTYPE_MAX)
         return FMOD_ERR_INVALID_PARAM;
     if (delayhi != nullptr)
@@ -387,8 +401,10 @@ void SoundChannelInstance::SetFMODChannel(FMOD::Channel* fmodchannel)
     if (fmodchannel == nullptr)
         return;
     SOUND_CHANNEL_REPORT(fmodchannel->setUserData(&m_UserData), "fmodchannel->setUserData(&m_UserData)");
-    SOUND_CHANNEL_REPORT(fmodchannel->setCallback(FMODChannelCallback), "fmodchannel->setCallback(FMODChannelCallback)");
-    SOUND_CHANNEL_REPORT(fmodchannel->getFrequency(&m_BaseFrequency), "fmodchannel->getFrequency(&m_BaseFrequency)");
+    SOUND_CHANNEL_REPORT(fmodchannel->setCallback(FMODChannelCallback),
+                         "fmodchannel->setCallback(FMODChannelCallback)");
+    SOUND_CHANNEL_REPORT(fmodchannel->getFrequency(&m_BaseFrequency),
+                         "fmodchannel->getFrequency(&m_BaseFrequency)");
     ApplyBufferedParameters();
 }
 
@@ -432,8 +448,8 @@ void SoundChannelInstance::Update()
         m_Buffer.pending &= uint16_t(~ParameterBuffer::kPositionPCM);
 }
 
-FMOD_RESULT SoundChannelInstance::FMODChannelCallback(FMOD::Channel* channel, FMOD_CHANNEL_CALLBACKTYPE type, void*,
-                                                      void*)
+FMOD_RESULT SoundChannelInstance::FMODChannelCallback(FMOD::Channel* channel, FMOD_CHANNEL_CALLBACKTYPE type,
+                                                      void*, void*)
 {
     MainThreadCheck("static FMOD_RESULT SoundChannelInstance::FMODChannelCallback(FMOD_CHANNEL *, "
                     "FMOD_CHANNEL_CALLBACKTYPE, void *, void *)");

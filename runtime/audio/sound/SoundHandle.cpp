@@ -108,7 +108,8 @@ SoundHandleAPI* SoundHandle::operator->() const
 
 namespace SoundHandleDetail
 {
-Instance::Instance(FMOD_MODE mode, SampleClip* clip, int loadState) : m_LoadState(loadState), m_Mode(mode), m_Clip(clip)
+Instance::Instance(FMOD_MODE mode, SampleClip* clip, int loadState)
+    : m_LoadState(loadState), m_Mode(mode), m_Clip(clip)
 {
     m_UserData = SoundUserDataGeneric{GetSoundInstanceUserDataTag(), this, GetSoundInstanceUserDataText()};
     m_SharedData = SharedData::Create(this, kMemAudio);
@@ -140,7 +141,10 @@ Instance::~Instance()
     m_ManagerNode.RemoveFromList();
 }
 
-int32_t Instance::ClipInstanceID() const { return m_Clip != nullptr ? m_Clip->GetClipInstanceID() : 0; }
+int32_t Instance::ClipInstanceID() const
+{
+    return m_Clip != nullptr ? m_Clip->GetClipInstanceID() : 0;
+}
 
 void Instance::LinkSibling(Instance* other)
 {
@@ -288,8 +292,8 @@ SoundChannel Instance::CreateChannel(SoundHandle& handle, bool paused)
             m_Channels.PushBack(voice->m_InstanceNode);
             return channel;
         }
-        ReportMessageFormat(kLogModeError, ClipInstanceID(), __LINE__, "Sound could not be played. FMOD Error: %s",
-                            FMOD_ErrorString(result));
+        ReportMessageFormat(kLogModeError, ClipInstanceID(), __LINE__,
+                            "Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result));
         TavroDelete(voice, kMemAudio);
         return SoundChannel();
     }
@@ -304,7 +308,10 @@ SoundChannel Instance::CreateChannel(SoundHandle& handle, bool paused)
 
 namespace
 {
-const SoundHandle::Instance* AsInstance(const SoundHandleAPI* api) { return static_cast<const SoundHandle::Instance*>(api); }
+const SoundHandle::Instance* AsInstance(const SoundHandleAPI* api)
+{
+    return static_cast<const SoundHandle::Instance*>(api);
+}
 } // namespace
 
 int SoundHandleAPI::GetLoadState() const
@@ -372,15 +379,17 @@ bool LockSoundSamples(const SoundHandle::Instance* instance, unsigned& count, un
     const int32_t clipID = instance->ClipInstanceID();
     if (instance->m_Mode & FMOD_CREATESTREAM)
     {
-        ErrorStringObject(writing ? "Cannot set data on streamed samples. If the AudioClip was created via AudioClip.Create "
-                                    "and no PCM read callback was provided, the 'stream' argument must be false. For a "
-                                    "disk-based AudioClip changing the load type to DecompressOnLoad on the AudioClip "
-                                    "will allow modification of the data."
-                                  : "Cannot get data from streamed samples. If the AudioClip was created via "
-                                    "AudioClip.Create and no PCM read callback was provided, the 'stream' argument must "
-                                    "be false. For a disk-based AudioClip changing the load type to DecompressOnLoad on "
-                                    "the AudioClip will allow modification of the data.",
-                          clipID);
+        ErrorStringObject(
+            writing
+                ? "Cannot set data on streamed samples. If the AudioClip was created via AudioClip.Create "
+                  "and no PCM read callback was provided, the 'stream' argument must be false. For a "
+                  "disk-based AudioClip changing the load type to DecompressOnLoad on the AudioClip "
+                  "will allow modification of the data."
+                : "Cannot get data from streamed samples. If the AudioClip was created via "
+                  "AudioClip.Create and no PCM read callback was provided, the 'stream' argument must "
+                  "be false. For a disk-based AudioClip changing the load type to DecompressOnLoad on "
+                  "the AudioClip will allow modification of the data.",
+            clipID);
         return false;
     }
     int bits = 0;
@@ -389,11 +398,12 @@ bool LockSoundSamples(const SoundHandle::Instance* instance, unsigned& count, un
     if (locked.format != FMOD_SOUND_FORMAT_PCM8 && locked.format != FMOD_SOUND_FORMAT_PCM16 &&
         locked.format != FMOD_SOUND_FORMAT_PCM24 && locked.format != FMOD_SOUND_FORMAT_PCMFLOAT)
     {
-        ErrorStringObject(writing ? "Cannot set data on compressed samples. Changing the load type to DecompressOnLoad on "
-                                    "the AudioClip will fix this."
-                                  : "Cannot get data on compressed samples. Changing the load type to DecompressOnLoad on "
-                                    "the AudioClip will fix this.",
-                          clipID);
+        ErrorStringObject(
+            writing ? "Cannot set data on compressed samples. Changing the load type to DecompressOnLoad on "
+                      "the AudioClip will fix this."
+                    : "Cannot get data on compressed samples. Changing the load type to DecompressOnLoad on "
+                      "the AudioClip will fix this.",
+            clipID);
         return false;
     }
     unsigned clipSampleCount = 0;
@@ -408,7 +418,8 @@ bool LockSoundSamples(const SoundHandle::Instance* instance, unsigned& count, un
                                 int(count - clipSampleCount));
         else
             ReportMessageFormat(kLogModeWarningWithPosition, clipID, __LINE__,
-                                "Data longer than the AudioClip: %s. %i sample(s) copied", name, int(clipSampleCount));
+                                "Data longer than the AudioClip: %s. %i sample(s) copied", name,
+                                int(clipSampleCount));
         count = clipSampleCount;
     }
     locked.bytesPerSample = bits / 8;
@@ -421,13 +432,15 @@ bool LockSoundSamples(const SoundHandle::Instance* instance, unsigned& count, un
                                                  &locked.ptr2, &locked.len1, &locked.len2);
     if (result != FMOD_OK)
     {
-        SOUND_HANDLE_REPORT(result, "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)");
+        SOUND_HANDLE_REPORT(
+            result, "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)");
         return false;
     }
     return true;
 }
 
-void ReadSamplePiece(const uint8_t* from, unsigned bytes, int bytesPerSample, FMOD_SOUND_FORMAT format, float* to)
+void ReadSamplePiece(const uint8_t* from, unsigned bytes, int bytesPerSample, FMOD_SOUND_FORMAT format,
+                     float* to)
 {
     const unsigned count = bytes / unsigned(bytesPerSample);
     for (unsigned i = 0; i < count; ++i)
@@ -435,7 +448,9 @@ void ReadSamplePiece(const uint8_t* from, unsigned bytes, int bytesPerSample, FM
         const uint8_t* p = from + size_t(i) * bytesPerSample;
         switch (format)
         {
-        case FMOD_SOUND_FORMAT_PCM8: to[i] = float(int8_t(p[0])) * 0.0078125f; break;
+        case FMOD_SOUND_FORMAT_PCM8:
+            to[i] = float(int8_t(p[0])) * 0.0078125f;
+            break;
         case FMOD_SOUND_FORMAT_PCM16:
         {
             int16_t v;
@@ -449,12 +464,15 @@ void ReadSamplePiece(const uint8_t* from, unsigned bytes, int bytesPerSample, FM
             to[i] = float(v) * (1.0f / 8388608.0f);
             break;
         }
-        default: std::memcpy(&to[i], p, 4); break;
+        default:
+            std::memcpy(&to[i], p, 4);
+            break;
         }
     }
 }
 
-void WriteSamplePiece(const float* from, unsigned bytes, int bytesPerSample, FMOD_SOUND_FORMAT format, uint8_t* to)
+void WriteSamplePiece(const float* from, unsigned bytes, int bytesPerSample, FMOD_SOUND_FORMAT format,
+                      uint8_t* to)
 {
     const unsigned count = bytes / unsigned(bytesPerSample);
     for (unsigned i = 0; i < count; ++i)
@@ -462,7 +480,9 @@ void WriteSamplePiece(const float* from, unsigned bytes, int bytesPerSample, FMO
         uint8_t* p = to + size_t(i) * bytesPerSample;
         switch (format)
         {
-        case FMOD_SOUND_FORMAT_PCM8: p[0] = uint8_t(int8_t(SoundHandleQuantize(from[i], 128.0f, 127))); break;
+        case FMOD_SOUND_FORMAT_PCM8:
+            p[0] = uint8_t(int8_t(SoundHandleQuantize(from[i], 128.0f, 127)));
+            break;
         case FMOD_SOUND_FORMAT_PCM16:
         {
             int16_t v = int16_t(SoundHandleQuantize(from[i], 32768.0f, 32767));
@@ -477,7 +497,9 @@ void WriteSamplePiece(const float* from, unsigned bytes, int bytesPerSample, FMO
             p[2] = uint8_t(v >> 16);
             break;
         }
-        default: std::memcpy(p, &from[i], 4); break;
+        default:
+            std::memcpy(p, &from[i], 4);
+            break;
         }
     }
 }
@@ -500,10 +522,11 @@ bool SoundHandleAPI::GetData(float* data, unsigned count, unsigned offset) const
     }
     else
     {
-        ReadSamplePiece(static_cast<const uint8_t*>(locked.ptr1), locked.len1, locked.bytesPerSample, locked.format, data);
+        ReadSamplePiece(static_cast<const uint8_t*>(locked.ptr1), locked.len1, locked.bytesPerSample,
+                        locked.format, data);
         if (locked.ptr2 != nullptr)
-            ReadSamplePiece(static_cast<const uint8_t*>(locked.ptr2), locked.len2, locked.bytesPerSample, locked.format,
-                            data + locked.len1 / unsigned(locked.bytesPerSample));
+            ReadSamplePiece(static_cast<const uint8_t*>(locked.ptr2), locked.len2, locked.bytesPerSample,
+                            locked.format, data + locked.len1 / unsigned(locked.bytesPerSample));
     }
     SOUND_HANDLE_REPORT(instance->m_Sound->unlock(locked.ptr1, locked.ptr2, locked.len1, locked.len2),
                         "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
@@ -517,10 +540,11 @@ bool SoundHandleAPI::SetData(const float* data, unsigned count, unsigned offset)
     LockedSamples locked;
     if (!LockSoundSamples(instance, count, offset, true, locked))
         return false;
-    WriteSamplePiece(data, locked.len1, locked.bytesPerSample, locked.format, static_cast<uint8_t*>(locked.ptr1));
+    WriteSamplePiece(data, locked.len1, locked.bytesPerSample, locked.format,
+                     static_cast<uint8_t*>(locked.ptr1));
     if (locked.ptr2 != nullptr)
-        WriteSamplePiece(data + locked.len1 / unsigned(locked.bytesPerSample), locked.len2, locked.bytesPerSample,
-                         locked.format, static_cast<uint8_t*>(locked.ptr2));
+        WriteSamplePiece(data + locked.len1 / unsigned(locked.bytesPerSample), locked.len2,
+                         locked.bytesPerSample, locked.format, static_cast<uint8_t*>(locked.ptr2));
     SOUND_HANDLE_REPORT(instance->m_Sound->unlock(locked.ptr1, locked.ptr2, locked.len1, locked.len2),
                         "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
     return true;

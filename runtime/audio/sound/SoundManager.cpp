@@ -25,7 +25,10 @@ double SoundManagerSeconds()
 }
 } // namespace
 
-SoundManager* GetSoundManager() { return g_SoundManager; }
+SoundManager* GetSoundManager()
+{
+    return g_SoundManager;
+}
 
 FMOD::Sound* GetFSBSubSound(FMOD::Sound* sound, int index)
 {
@@ -64,11 +67,14 @@ FMOD_RESULT CreateFMODSoundInstance(FMOD::System* system, SoundHandle::Instance*
             ownInfo.suggestedsoundtype = FMOD_SOUND_TYPE_FSB;
         exinfo = &ownInfo;
     }
-    SoundHandle::Instance* instance = TavroNew<SoundHandle::Instance>(
-        kMemAudio, mode, clip, (mode & FMOD_NONBLOCKING) ? SoundHandle::kLoadStateContainerOpening : SoundHandle::kLoadStateSoundOpening);
+    SoundHandle::Instance* instance =
+        TavroNew<SoundHandle::Instance>(kMemAudio, mode, clip,
+                                        (mode & FMOD_NONBLOCKING) ? SoundHandle::kLoadStateContainerOpening
+                                                                  : SoundHandle::kLoadStateSoundOpening);
     exinfo->userdata = &instance->m_UserData;
     FMOD::Sound* sound = nullptr;
-    FMOD_RESULT result = system != nullptr ? system->createSound(nameOrData, mode, exinfo, &sound) : FMOD_ERR_UNINITIALIZED;
+    FMOD_RESULT result =
+        system != nullptr ? system->createSound(nameOrData, mode, exinfo, &sound) : FMOD_ERR_UNINITIALIZED;
     if (result == FMOD_ERR_FORMAT)
     {
         exinfo->suggestedsoundtype = FMOD_SOUND_TYPE_UNKNOWN;
@@ -77,7 +83,8 @@ FMOD_RESULT CreateFMODSoundInstance(FMOD::System* system, SoundHandle::Instance*
     if (result != FMOD_OK)
     {
         // A file name is text; data in memory is not, and is named by its kind.
-        const char* shownName = (mode & (FMOD_OPENMEMORY | FMOD_OPENUSER)) || nameOrData == nullptr ? "<memory>" : nameOrData;
+        const char* shownName =
+            (mode & (FMOD_OPENMEMORY | FMOD_OPENUSER)) || nameOrData == nullptr ? "<memory>" : nameOrData;
         ReportMessageFormat(kLogModeError, clip != nullptr ? clip->GetClipInstanceID() : 0, __LINE__,
                             "Error: Cannot create FMOD::Sound instance for resource %s, (%s)", shownName,
                             FMOD_ErrorString(result));
@@ -109,7 +116,8 @@ SoundManager::~SoundManager()
             m_System->update();
         if (SoundManagerSeconds() - start > kSoundFlushTimeoutSeconds)
         {
-            ErrorString("The audio kit did not finish loading its sounds in time; they are released unfinished.");
+            ErrorString(
+                "The audio kit did not finish loading its sounds in time; they are released unfinished.");
             while (AudioListNode<SoundHandle::Instance>* node = m_Loading.First())
                 DisposeSound(node->GetData());
             break;
@@ -127,26 +135,31 @@ SoundManager::~SoundManager()
     m_ModifiedClips.Clear();
 }
 
-SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSoundIndex, FMOD_MODE mode, uint32_t flags,
-                                    SampleClip* clip)
+SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSoundIndex, FMOD_MODE mode,
+                                    uint32_t flags, SampleClip* clip)
 {
-    MainThreadCheck("SoundHandle SoundManager::GetHandle(const StreamedResource &, int, FMOD_MODE, UInt32, SampleClip *)");
+    MainThreadCheck("SoundHandle SoundManager::GetHandle(const StreamedResource &, int, FMOD_MODE, UInt32, "
+                    "SampleClip *)");
     SoundHandle::Instance* instance = nullptr;
-    if (CreateFMODSoundInstance(m_System, &instance, resource.m_Source.c_str(), mode, clip, unsigned(resource.m_Size),
-                                unsigned(resource.m_Offset), nullptr) != FMOD_OK)
+    if (CreateFMODSoundInstance(m_System, &instance, resource.m_Source.c_str(), mode, clip,
+                                unsigned(resource.m_Size), unsigned(resource.m_Offset), nullptr) != FMOD_OK)
         return SoundHandle();
-    return IntegrateFMODSound(instance, resource, flags, subSoundIndex, SoundHandle::kLoadStateContainerOpening);
+    return IntegrateFMODSound(instance, resource, flags, subSoundIndex,
+                              SoundHandle::kLoadStateContainerOpening);
 }
 
-SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance, const StreamedResource& resource,
-                                             uint32_t flags, int subSoundIndex, int state)
+SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance,
+                                             const StreamedResource& resource, uint32_t flags,
+                                             int subSoundIndex, int state)
 {
-    MainThreadCheck("SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance *, const StreamedResource &, "
-                    "UInt32, int, SoundHandle::LoadState)");
+    MainThreadCheck(
+        "SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance *, const StreamedResource &, "
+        "UInt32, int, SoundHandle::LoadState)");
     if (state == SoundHandle::kLoadStateContainerOpening && !(instance->m_Mode & FMOD_NONBLOCKING))
     {
         // A blocking open has completed already.
-        instance->m_Sound = instance->m_FSB != nullptr ? GetFSBSubSound(instance->m_FSB, subSoundIndex) : nullptr;
+        instance->m_Sound =
+            instance->m_FSB != nullptr ? GetFSBSubSound(instance->m_FSB, subSoundIndex) : nullptr;
         if (instance->m_Sound == nullptr)
         {
             instance->m_Sound = instance->m_FSB;
@@ -166,30 +179,37 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance, co
     else
         m_Loading.PushBack(instance->m_ManagerNode);
     if (instance->m_Clip != nullptr && (instance->m_FSB != nullptr || instance->m_Sound != nullptr))
-        ApplyCompressedClipLoopPoints(instance->m_Clip, instance->m_FSB != nullptr ? instance->m_FSB : instance->m_Sound);
+        ApplyCompressedClipLoopPoints(instance->m_Clip,
+                                      instance->m_FSB != nullptr ? instance->m_FSB : instance->m_Sound);
     return SoundHandle(instance);
 }
 
-SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags, SampleClip* clip)
+SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags,
+                                                 SampleClip* clip)
 {
-    MainThreadCheck("SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance *, UInt32, SampleClip *)");
+    MainThreadCheck(
+        "SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance *, UInt32, SampleClip *)");
     FMOD::Sound* sound = instance->m_FSB != nullptr ? instance->m_FSB : instance->m_Sound;
     if (sound == nullptr)
         return SoundHandle();
-    for (AudioListNode<SoundHandle::Instance>* node = m_Loaded.First(); node != nullptr; node = m_Loaded.Next(node))
+    for (AudioListNode<SoundHandle::Instance>* node = m_Loaded.First(); node != nullptr;
+         node = m_Loaded.Next(node))
         if (node->GetData()->m_Sound == sound)
             return SoundHandle(node->GetData());
     instance->m_Clip = clip;
     instance->m_FSB = sound;
     instance->m_Sound = nullptr;
-    return IntegrateFMODSound(instance, StreamedResource(), flags, -1, SoundHandle::kLoadStateContainerOpening);
+    return IntegrateFMODSound(instance, StreamedResource(), flags, -1,
+                              SoundHandle::kLoadStateContainerOpening);
 }
 
-FMOD_RESULT SoundManager::CreateSoundInternal(const char* nameOrData, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo,
-                                              SoundHandle& handle, uint32_t flags, SampleClip* clip)
+FMOD_RESULT SoundManager::CreateSoundInternal(const char* nameOrData, FMOD_MODE mode,
+                                              FMOD_CREATESOUNDEXINFO* exinfo, SoundHandle& handle,
+                                              uint32_t flags, SampleClip* clip)
 {
-    MainThreadCheck("FMOD_RESULT SoundManager::CreateSoundInternal(const char *, FMOD_MODE, FMOD_CREATESOUNDEXINFO *, "
-                    "SoundHandle &, UInt32, SampleClip *)");
+    MainThreadCheck(
+        "FMOD_RESULT SoundManager::CreateSoundInternal(const char *, FMOD_MODE, FMOD_CREATESOUNDEXINFO *, "
+        "SoundHandle &, UInt32, SampleClip *)");
     SoundHandle::Instance* instance = nullptr;
     FMOD_RESULT result = CreateFMODSoundInstance(m_System, &instance, nameOrData, mode, clip, 0, 0, exinfo);
     if (result != FMOD_OK)
@@ -252,7 +272,8 @@ void SoundManager::StartDeferredChannels(SoundHandle::Instance* instance)
             WarningStringObject("Ran out of virtual channels. Sound will not be played.", clipID);
         else if (result == FMOD_ERR_NOTREADY)
             ReportMessageFormat(kLogModeWarningWithPosition, clipID, __LINE__,
-                                "Streaming system overload -- deferring playback. FMOD Error: %s", FMOD_ErrorString(result));
+                                "Streaming system overload -- deferring playback. FMOD Error: %s",
+                                FMOD_ErrorString(result));
         else
             ReportMessageFormat(kLogModeError, clipID, __LINE__, "Sound could not be played. FMOD Error: %s",
                                 FMOD_ErrorString(result));
@@ -295,7 +316,8 @@ void SoundManager::Update()
         AudioListNode<SoundHandle::Instance>* next = m_Disposed.Next(node);
         SoundHandle::Instance* instance = node->GetData();
         ++disposeVisited;
-        if (instance->m_LoadState == SoundHandle::kLoadStateLoaded || instance->m_LoadState == SoundHandle::kLoadStateFailed)
+        if (instance->m_LoadState == SoundHandle::kLoadStateLoaded ||
+            instance->m_LoadState == SoundHandle::kLoadStateFailed)
             DestroyInstance(instance);
         else
             ++stillLoading;
@@ -327,7 +349,8 @@ void SoundManager::FlushDisposedSounds()
         {
             // The kit never finished these loads: stop waiting and release them
             // unfinished rather than hang the main thread.
-            ErrorString("The audio kit did not finish loading disposed sounds in time; they are released unfinished.");
+            ErrorString("The audio kit did not finish loading disposed sounds in time; they are released "
+                        "unfinished.");
             while (AudioListNode<SoundHandle::Instance>* node = m_Disposed.First())
                 DestroyInstance(node->GetData());
             break;

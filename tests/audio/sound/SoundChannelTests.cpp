@@ -10,7 +10,8 @@
 
 namespace
 {
-void PrintReportToStandardError(const char* message, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*)
+void PrintReportToStandardError(const char* message, int32_t, const char*, int32_t, uint32_t, int32_t,
+                                int32_t, void*)
 {
     std::fprintf(stderr, "%s\n", message);
 }
@@ -63,11 +64,16 @@ TEST_F(SoundTest, ValuesSetWhileLoadingReachTheKitInApplyOrderThenVolumePitchAnd
     audiokit::SetTraceEnabled(true);
     UpdateUntilSettled(handle);
     std::vector<std::string> calls = ChannelCalls();
-    std::vector<std::string> expected = {
-        "Channel::setUserData(data)", "Channel::setCallback()", "Channel::getFrequency()",
-        "Channel::setPriority(7)",    "Channel::setDelay(1, 0, 960)", "Channel::setPan(0.25)",
-        "Channel::set3DMinMaxDistance(5, 2)", "Channel::setVolume(1)", "Channel::setFrequency(48000)",
-        "Channel::setPaused(1)"};
+    std::vector<std::string> expected = {"Channel::setUserData(data)",
+                                         "Channel::setCallback()",
+                                         "Channel::getFrequency()",
+                                         "Channel::setPriority(7)",
+                                         "Channel::setDelay(1, 0, 960)",
+                                         "Channel::setPan(0.25)",
+                                         "Channel::set3DMinMaxDistance(5, 2)",
+                                         "Channel::setVolume(1)",
+                                         "Channel::setFrequency(48000)",
+                                         "Channel::setPaused(1)"};
     ASSERT_GE(calls.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + long(expected.size())), expected);
     ASSERT_NE(channel->GetFMODChannel(), nullptr);
@@ -88,15 +94,17 @@ TEST_F(SoundTest, AnAttachedVoiceClampsWhatItPassesButKeepsWhatItWasGiven)
     channel->set3DMinMaxDistance(std::nanf(""), 3.0f);
     channel->set3DPanLevel(4.0f);
     channel->set3DSpread(-10.0f);
-    std::vector<std::string> expected = {"Channel::set3DMinMaxDistance(5, 5)", "Channel::set3DMinMaxDistance(0, 3)",
-                                         "Channel::set3DPanLevel(1)", "Channel::set3DSpread(0)"};
+    std::vector<std::string> expected = {"Channel::set3DMinMaxDistance(5, 5)",
+                                         "Channel::set3DMinMaxDistance(0, 3)", "Channel::set3DPanLevel(1)",
+                                         "Channel::set3DSpread(0)"};
     EXPECT_EQ(ChannelCalls(), expected);
     EXPECT_EQ(channel->m_Buffer.panLevel, 4.0f);
 }
 
 TEST_F(SoundTest, AVelocityAloneWaitsForAPosition)
 {
-    SoundHandle handle = manager.GetHandle(OneSecond(), 0, FMOD_LOOP_OFF | FMOD_3D | FMOD_NONBLOCKING, 0, &clip);
+    SoundHandle handle =
+        manager.GetHandle(OneSecond(), 0, FMOD_LOOP_OFF | FMOD_3D | FMOD_NONBLOCKING, 0, &clip);
     SoundChannel channel = handle.CreateChannel(true);
     FMOD_VECTOR velocity{1, 2, 3};
     channel->set3DAttributes(nullptr, &velocity);
@@ -150,7 +158,9 @@ TEST_F(SoundTest, CallbacksOfChannelsWithAnotherTagAreIgnored)
     kit.system->playSound(FMOD_CHANNEL_FREE, sound, true, &foreign);
     SoundUserDataGeneric other{0x12345678u, &clip, "other"};
     foreign->setUserData(&other);
-    EXPECT_EQ(SoundChannelInstance::FMODChannelCallback(foreign, FMOD_CHANNEL_CALLBACKTYPE_END, nullptr, nullptr), FMOD_OK);
+    EXPECT_EQ(
+        SoundChannelInstance::FMODChannelCallback(foreign, FMOD_CHANNEL_CALLBACKTYPE_END, nullptr, nullptr),
+        FMOD_OK);
     void* user = nullptr;
     foreign->getUserData(&user);
     EXPECT_EQ(user, &other);

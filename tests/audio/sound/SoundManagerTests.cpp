@@ -48,9 +48,9 @@ TEST_F(SoundTest, AFileThatCannotOpenLeavesNoInstanceAndOneError)
     SoundHandle handle = manager.GetHandle(resource, 0, FMOD_LOOP_OFF | FMOD_2D, 0, &clip);
     EXPECT_TRUE(handle.IsNull());
     ASSERT_EQ(reports.Count(), 1u);
-    EXPECT_EQ(reports.Reports()[0].message,
-              "Error: Cannot create FMOD::Sound instance for resource " + std::string(resource.m_Source.c_str()) +
-                  ", (" + FMOD_ErrorString(FMOD_ERR_FORMAT) + ")");
+    EXPECT_EQ(reports.Reports()[0].message, "Error: Cannot create FMOD::Sound instance for resource " +
+                                                std::string(resource.m_Source.c_str()) + ", (" +
+                                                FMOD_ErrorString(FMOD_ERR_FORMAT) + ")");
     EXPECT_EQ(reports.Reports()[0].instanceID, 4242);
     EXPECT_EQ(manager.m_Loaded.Size() + manager.m_Loading.Size(), 0u);
 }
@@ -96,7 +96,8 @@ TEST_F(SoundTest, ASecondPlaybackOfAStreamOpensASibling)
 
 TEST_F(SoundTest, AVoiceStoppedBeforeItsSoundLoadedIsNeverStartedAndTheSoundIsDisposed)
 {
-    SoundHandle handle = manager.GetHandle(OneSecond(), 0, FMOD_LOOP_OFF | FMOD_2D | FMOD_NONBLOCKING, 0, &clip);
+    SoundHandle handle =
+        manager.GetHandle(OneSecond(), 0, FMOD_LOOP_OFF | FMOD_2D | FMOD_NONBLOCKING, 0, &clip);
     SoundChannel channel = handle.CreateChannel(true);
     channel->Stop();
     EXPECT_TRUE(channel->m_StoppedWhileDeferred);
@@ -153,7 +154,8 @@ TEST_F(SoundTest, GetDataOfMoreFramesThanTheSoundHoldsCopiesWhatThereIs)
         int16_t v = int16_t(i * 100);
         std::memcpy(&pcm[i * 2], &v, 2);
     }
-    SoundHandle handle = manager.GetHandle(WriteSound(WaveFile(pcm, 2, 48000, 16)), 0, FMOD_LOOP_OFF | FMOD_2D, 0, &clip);
+    SoundHandle handle =
+        manager.GetHandle(WriteSound(WaveFile(pcm, 2, 48000, 16)), 0, FMOD_LOOP_OFF | FMOD_2D, 0, &clip);
     std::vector<float> data(200, -7.0f);
     ReportCapture reports;
     EXPECT_TRUE(handle->GetData(data.data(), 100, 0));
@@ -171,8 +173,9 @@ TEST_F(SoundTest, SetDataClampsFullScaleAndTurnsNaNToZero)
         int32_t stored;
     };
     const Case cases[] = {
-        {8, 1.0f, 127}, {8, -1.0f, -128}, {16, 1.0f, 32767}, {16, -1.0f, -32768}, {16, 0.5f, 16384},
-        {24, 1.0f, 8388607}, {24, -0.25f, -2097152}, {16, std::nanf(""), 0}, {16, 3.0f, 32767},
+        {8, 1.0f, 127},         {8, -1.0f, -128},       {16, 1.0f, 32767},
+        {16, -1.0f, -32768},    {16, 0.5f, 16384},      {24, 1.0f, 8388607},
+        {24, -0.25f, -2097152}, {16, std::nanf(""), 0}, {16, 3.0f, 32767},
     };
     for (const Case& c : cases)
     {
@@ -194,12 +197,14 @@ TEST_F(SoundTest, SetDataClampsFullScaleAndTurnsNaNToZero)
 TEST_F(SoundTest, SamplesOfUnsupportedFormatsAndStreamsAreRefused)
 {
     ReportCapture reports;
-    SoundHandle pcm32 = manager.GetHandle(WriteSound(WaveFile(std::vector<uint8_t>(16, 0), 1, 48000, 32), "int.wav"), 0,
-                                          FMOD_LOOP_OFF | FMOD_2D, 0, &clip);
+    SoundHandle pcm32 =
+        manager.GetHandle(WriteSound(WaveFile(std::vector<uint8_t>(16, 0), 1, 48000, 32), "int.wav"), 0,
+                          FMOD_LOOP_OFF | FMOD_2D, 0, &clip);
     float data[4] = {};
     EXPECT_FALSE(pcm32->SetData(data, 4, 0));
     EXPECT_EQ(reports.CountContaining("Cannot set data on compressed samples."), 1);
-    SoundHandle stream = manager.GetHandle(OneSecond(), 0, FMOD_LOOP_OFF | FMOD_2D | FMOD_CREATESTREAM, 0, &clip);
+    SoundHandle stream =
+        manager.GetHandle(OneSecond(), 0, FMOD_LOOP_OFF | FMOD_2D | FMOD_CREATESTREAM, 0, &clip);
     EXPECT_FALSE(stream->GetData(data, 4, 0));
     EXPECT_EQ(reports.CountContaining("Cannot get data from streamed samples."), 1);
 }
@@ -220,7 +225,8 @@ TEST_F(SoundTest, TheDestructorReleasesEverySoundAndVoice)
     auto second = std::make_unique<SoundManager>(kit.system);
     SoundHandle handle = second->GetHandle(OneSecond(), 0, FMOD_LOOP_NORMAL | FMOD_2D, 0, &clip);
     SoundChannel channel = handle.CreateChannel(false);
-    SoundHandle loading = second->GetHandle(OneSecond(), 0, FMOD_LOOP_OFF | FMOD_2D | FMOD_NONBLOCKING, 0, &clip);
+    SoundHandle loading =
+        second->GetHandle(OneSecond(), 0, FMOD_LOOP_OFF | FMOD_2D | FMOD_NONBLOCKING, 0, &clip);
     second.reset();
     EXPECT_TRUE(channel.IsNull());
     EXPECT_TRUE(handle.IsNull());

@@ -36,7 +36,12 @@ struct SoundTest : ::testing::Test
     SoundManager manager{kit.system};
     TemporaryFolder folder;
 
-    void TearDown() override { audiokit::ClearFaults(); audiokit::SetTraceEnabled(false); audiokit::TakeTrace(); }
+    void TearDown() override
+    {
+        audiokit::ClearFaults();
+        audiokit::SetTraceEnabled(false);
+        audiokit::TakeTrace();
+    }
 
     StreamedResource WriteSound(const std::vector<uint8_t>& bytes, const std::string& name = "sound.wav")
     {
@@ -48,7 +53,11 @@ struct SoundTest : ::testing::Test
         resource.m_Size = bytes.size();
         return resource;
     }
-    StreamedResource OneSecond(int channels = 1) { return WriteSound(kittest::WaveFile(kittest::ConstantPCM16(48000, channels, 8192), channels, 48000, 16)); }
+    StreamedResource OneSecond(int channels = 1)
+    {
+        return WriteSound(
+            kittest::WaveFile(kittest::ConstantPCM16(48000, channels, 8192), channels, 48000, 16));
+    }
     // Runs the manager until the instance has left the loading states.
     void UpdateUntilSettled(const SoundHandle& handle)
     {

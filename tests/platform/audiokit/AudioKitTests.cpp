@@ -199,7 +199,9 @@ TEST_F(ManualTest, AnAddedDSPSeesEveryBlockAndCanBeBypassed)
     FMOD_DSP_DESCRIPTION description{};
     std::strcpy(description.name, "Doubler");
     description.userdata = &counter;
-    description.read = [](FMOD_DSP_STATE* state, float* in, float* out, unsigned length, int inchannels, int) -> FMOD_RESULT {
+    description.read = [](FMOD_DSP_STATE* state, float* in, float* out, unsigned length, int inchannels,
+                          int) -> FMOD_RESULT
+    {
         void* user = nullptr;
         state->instance->getUserData(&user);
         Counter* c = static_cast<Counter*>(user);
@@ -291,7 +293,8 @@ TEST_F(ManualTest, ABankHoldsItsSubSounds)
     FMOD_CREATESOUNDEXINFO info = MemoryInfo(bank);
     info.suggestedsoundtype = FMOD_SOUND_TYPE_FSB;
     FMOD::Sound* container = nullptr;
-    ASSERT_EQ(kit.system->createSound(reinterpret_cast<const char*>(bank.data()), FMOD_OPENMEMORY, &info, &container),
+    ASSERT_EQ(kit.system->createSound(reinterpret_cast<const char*>(bank.data()), FMOD_OPENMEMORY, &info,
+                                      &container),
               FMOD_OK);
     int count = 0;
     container->getNumSubSounds(&count);
@@ -320,16 +323,19 @@ TEST_F(ManualTest, AWrongTypeHintIsAFormatError)
     FMOD_CREATESOUNDEXINFO info = MemoryInfo(wave);
     info.suggestedsoundtype = FMOD_SOUND_TYPE_FSB;
     FMOD::Sound* sound = nullptr;
-    EXPECT_EQ(kit.system->createSound(reinterpret_cast<const char*>(wave.data()), FMOD_OPENMEMORY, &info, &sound),
-              FMOD_ERR_FORMAT);
+    EXPECT_EQ(
+        kit.system->createSound(reinterpret_cast<const char*>(wave.data()), FMOD_OPENMEMORY, &info, &sound),
+        FMOD_ERR_FORMAT);
     EXPECT_EQ(sound, nullptr);
     info.suggestedsoundtype = FMOD_SOUND_TYPE_UNKNOWN;
-    EXPECT_EQ(kit.system->createSound(reinterpret_cast<const char*>(wave.data()), FMOD_OPENMEMORY, &info, &sound),
-              FMOD_OK);
+    EXPECT_EQ(
+        kit.system->createSound(reinterpret_cast<const char*>(wave.data()), FMOD_OPENMEMORY, &info, &sound),
+        FMOD_OK);
     sound->release();
     info.cbsize = 100;
-    EXPECT_EQ(kit.system->createSound(reinterpret_cast<const char*>(wave.data()), FMOD_OPENMEMORY, &info, &sound),
-              FMOD_ERR_INVALID_PARAM);
+    EXPECT_EQ(
+        kit.system->createSound(reinterpret_cast<const char*>(wave.data()), FMOD_OPENMEMORY, &info, &sound),
+        FMOD_ERR_INVALID_PARAM);
 }
 
 TEST_F(ManualTest, AUserSampleIsFilledByItsReadCallback)
@@ -340,7 +346,8 @@ TEST_F(ManualTest, AUserSampleIsFilledByItsReadCallback)
     info.defaultfrequency = 48000;
     info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
     info.length = 64 * 4;
-    info.pcmreadcallback = [](FMOD::Sound*, void* data, unsigned length) -> FMOD_RESULT {
+    info.pcmreadcallback = [](FMOD::Sound*, void* data, unsigned length) -> FMOD_RESULT
+    {
         for (unsigned i = 0; i < length / 4; ++i)
             static_cast<float*>(data)[i] = 0.25f;
         return FMOD_OK;
@@ -372,7 +379,8 @@ TEST_F(ManualTest, OggVorbisDecodes)
     ogg_stream_state os;
     ogg_stream_init(&os, 1);
     std::vector<uint8_t> file;
-    auto flush = [&](bool all) {
+    auto flush = [&](bool all)
+    {
         ogg_page page;
         while (all ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page))
         {
@@ -470,8 +478,9 @@ TEST_F(ManualTest, TrackerMusicIsAFormatError)
     std::memcpy(xm.data(), "Extended Module: song", 21);
     FMOD_CREATESOUNDEXINFO info = MemoryInfo(xm);
     FMOD::Sound* sound = nullptr;
-    EXPECT_EQ(kit.system->createSound(reinterpret_cast<const char*>(xm.data()), FMOD_OPENMEMORY, &info, &sound),
-              FMOD_ERR_FORMAT);
+    EXPECT_EQ(
+        kit.system->createSound(reinterpret_cast<const char*>(xm.data()), FMOD_OPENMEMORY, &info, &sound),
+        FMOD_ERR_FORMAT);
 }
 
 TEST(AudioKitBadInput, DamagedFilesFailCleanly)
@@ -516,7 +525,8 @@ TEST(AudioKitBadInput, DamagedFilesFailCleanly)
     {
         FMOD_CREATESOUNDEXINFO info = MemoryInfo(c.bytes);
         FMOD::Sound* sound = nullptr;
-        EXPECT_EQ(kit.system->createSound(reinterpret_cast<const char*>(c.bytes.data()), FMOD_OPENMEMORY, &info, &sound),
+        EXPECT_EQ(kit.system->createSound(reinterpret_cast<const char*>(c.bytes.data()), FMOD_OPENMEMORY,
+                                          &info, &sound),
                   c.expected)
             << c.what;
         EXPECT_EQ(sound, nullptr) << c.what;
@@ -528,8 +538,8 @@ TEST(AudioKitBadInput, DamagedFilesFailCleanly)
             std::vector<uint8_t> bytes(source->begin(), source->begin() + long(cut));
             FMOD_CREATESOUNDEXINFO info = MemoryInfo(bytes);
             FMOD::Sound* sound = nullptr;
-            if (kit.system->createSound(reinterpret_cast<const char*>(bytes.data()), FMOD_OPENMEMORY, &info, &sound) ==
-                FMOD_OK)
+            if (kit.system->createSound(reinterpret_cast<const char*>(bytes.data()), FMOD_OPENMEMORY, &info,
+                                        &sound) == FMOD_OK)
                 sound->release();
         }
 }
@@ -560,7 +570,8 @@ TEST(AudioKitControls, MemoryHooksCanOnlyChangeWithoutASystem)
 {
     FMOD::System* system = nullptr;
     FMOD::System_Create(&system);
-    EXPECT_EQ(FMOD::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, FMOD_MEMORY_ALL), FMOD_ERR_INITIALIZED);
+    EXPECT_EQ(FMOD::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, FMOD_MEMORY_ALL),
+              FMOD_ERR_INITIALIZED);
     system->release();
     EXPECT_EQ(FMOD::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, FMOD_MEMORY_ALL), FMOD_OK);
 }
@@ -617,7 +628,8 @@ TEST(AudioKitThreads, MixerStreamAndLoaderThreadsRunBesideTheCaller)
     };
     static Done done;
     done.count = 0;
-    info.nonblockcallback = [](FMOD::Sound*, FMOD_RESULT) -> FMOD_RESULT {
+    info.nonblockcallback = [](FMOD::Sound*, FMOD_RESULT) -> FMOD_RESULT
+    {
         std::lock_guard<std::mutex> guard(done.lock);
         ++done.count;
         done.changed.notify_all();
@@ -627,8 +639,8 @@ TEST(AudioKitThreads, MixerStreamAndLoaderThreadsRunBesideTheCaller)
     ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(wave.data()),
                                   FMOD_OPENMEMORY | FMOD_CREATESTREAM | FMOD_LOOP_NORMAL, &info, &stream),
               FMOD_OK);
-    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(wave.data()), FMOD_OPENMEMORY | FMOD_NONBLOCKING,
-                                  &info, &loaded),
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(wave.data()),
+                                  FMOD_OPENMEMORY | FMOD_NONBLOCKING, &info, &loaded),
               FMOD_OK);
     {
         std::unique_lock<std::mutex> wait(done.lock);

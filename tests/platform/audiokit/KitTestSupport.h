@@ -19,7 +19,8 @@ inline void Put(std::vector<uint8_t>& out, uint32_t value, int bytes)
 }
 
 // A RIFF wave file around the given PCM bytes.
-inline std::vector<uint8_t> WaveFile(const std::vector<uint8_t>& pcm, int channels, int rate, int bits, int tag = 1)
+inline std::vector<uint8_t> WaveFile(const std::vector<uint8_t>& pcm, int channels, int rate, int bits,
+                                     int tag = 1)
 {
     std::vector<uint8_t> out;
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
@@ -78,7 +79,8 @@ struct ManualSystem
     {
         FMOD_CREATESOUNDEXINFO info = MemoryInfo(bytes);
         FMOD::Sound* sound = nullptr;
-        system->createSound(reinterpret_cast<const char*>(bytes.data()), mode | FMOD_OPENMEMORY, &info, &sound);
+        system->createSound(reinterpret_cast<const char*>(bytes.data()), mode | FMOD_OPENMEMORY, &info,
+                            &sound);
         return sound;
     }
 };
