@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "runtime/audio/AudioEffectWrapper.h"
+#include "runtime/audio/sound/AudioCallbacks.h"
 #include "runtime/audio/sound/AudioKitReport.h"
 #include "runtime/audio/sound/SampleClip.h"
 #include "runtime/audio/sound/SoundChannel.h"
 #include "runtime/audio/sound/SoundManager.h"
-#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/ClassTable.h"
@@ -753,7 +753,7 @@ void AudioManager::DispatchConfigurationChanged()
     const int depth = m_ConfigurationChangedDepth++;
     if (depth <= 1)
     {
-        GlobalCallbacks::Get().audioConfigurationChanged.Invoke();
+        AudioCallbacks::Get().audioConfigurationChanged.Invoke();
         if (g_ConfigurationChangedHandler != nullptr)
             g_ConfigurationChangedHandler(deviceWasChanged);
     }

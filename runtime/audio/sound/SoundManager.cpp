@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cmath>
 
+#include "runtime/audio/sound/AudioCallbacks.h"
 #include "runtime/audio/sound/AudioKitReport.h"
 #include "runtime/audio/sound/MainThreadCheck.h"
 #include "runtime/audio/sound/SoundChannel.h"
-#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/Thread.h"
@@ -100,14 +100,14 @@ FMOD_RESULT CreateFMODSoundInstance(FMOD::System* system, SoundHandle::Instance*
 
 SoundManager::SoundManager(FMOD::System* system) : m_System(system)
 {
-    GlobalCallbacks::Get().exitPlayMode.Register(&SoundManager::OnExitPlayModeStatic);
+    AudioCallbacks::Get().exitPlayMode.Register(&SoundManager::OnExitPlayModeStatic);
     g_SoundManager = this;
 }
 
 SoundManager::~SoundManager()
 {
     MainThreadCheck("SoundManager::~SoundManager()");
-    GlobalCallbacks::Get().exitPlayMode.Unregister(&SoundManager::OnExitPlayModeStatic);
+    AudioCallbacks::Get().exitPlayMode.Unregister(&SoundManager::OnExitPlayModeStatic);
     const double start = SoundManagerSeconds();
     while (!m_Loading.IsEmpty())
     {

@@ -92,14 +92,6 @@ struct GlobalCallbacks
     // with an entry get their visible list built.
     CallbackArray<VisibleRenderersFunction> visibleRenderersByType[11];
 
-    // Leaving play mode: run-time changes to assets are undone.
-    CallbackArray<PlainCallbackFunction> exitPlayMode;
-    // The managed state was rebuilt (script buffers and animator state are
-    // made anew).
-    CallbackArray<PlainCallbackFunction> managedStateRebuilt;
-    // The audio output configuration changed (a rebuild or a device switch).
-    CallbackArray<PlainCallbackFunction> audioConfigurationChanged;
-
     // Never fails.
     static GlobalCallbacks& Get();
 };
