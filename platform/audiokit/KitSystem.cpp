@@ -1376,6 +1376,8 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool pa
         s->EndChannel(previous);
     if (channelid >= 0 && channelid < int(s->channels.size()))
         s->EndChannel(s->channels[size_t(channelid)]);
+    // The stream refill lock comes before the kit's lock, as everywhere.
+    std::lock_guard<std::mutex> streams(s->streamMutex);
     std::lock_guard<std::recursive_mutex> guard(s->lock);
     KitChannel* target = nullptr;
     if (channelid >= 0)
@@ -1422,7 +1424,6 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool pa
     if (k->stream)
     {
         k->streamChannel = &c;
-        std::lock_guard<std::mutex> streams(s->streamMutex);
         std::lock_guard<std::mutex> ring(k->ringLock);
         if (k->decoder != nullptr && (k->ringCount != 0 || k->decoderAtEnd || k->decoderFailed))
         {
