@@ -498,16 +498,18 @@ void KitSystem::MixBlock(float* destination)
 void KitSystem::RefillStreams(bool all)
 {
     std::lock_guard<std::mutex> streams(streamMutex);
-    std::vector<KitSound*> list;
+    std::vector<std::pair<KitSound*, bool>> list; // with whether it loops
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
         for (KitSound* sound : sounds)
             if (sound->stream && sound->decoder != nullptr && sound->openState.load() == FMOD_OPENSTATE_READY)
-                list.push_back(sound);
+                list.emplace_back(sound, sound->streamChannel != nullptr
+                                             ? sound->streamChannel->loop
+                                             : (sound->mode & FMOD_LOOP_NORMAL) != 0);
     }
     // Sounds leave the list only under streamMutex, so these stay alive.
     std::vector<uint8_t> raw;
-    for (KitSound* sound : list)
+    for (auto [sound, loop] : list)
     {
         const uint32_t capacity = uint32_t(sound->ring.size() / sound->channels);
         const uint32_t frameBytes = uint32_t(sound->channels * BytesPerSample(sound->decoder->format));
@@ -515,14 +517,11 @@ void KitSystem::RefillStreams(bool all)
         for (;;)
         {
             uint32_t room;
-            bool loop;
             {
                 std::lock_guard<std::mutex> ring(sound->ringLock);
                 if (sound->decoderAtEnd)
                     break;
                 room = capacity - sound->ringCount;
-                loop = sound->streamChannel != nullptr ? sound->streamChannel->loop
-                                                       : (sound->mode & FMOD_LOOP_NORMAL) != 0;
             }
             uint32_t chunk = std::min(room, sound->decodeFrames);
             if (chunk == 0 || (!all && room < sound->decodeFrames && room < capacity / 2))
