@@ -502,7 +502,7 @@ void KitSystem::RefillStreams(bool all)
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
         for (KitSound* sound : sounds)
-            if (sound->stream && sound->decoder != nullptr && sound->openState.load() == FMOD_OPENSTATE_READY)
+            if (sound->openState.load() == FMOD_OPENSTATE_READY && sound->stream && sound->decoder != nullptr)
                 list.emplace_back(sound, sound->streamChannel != nullptr
                                              ? sound->streamChannel->loop
                                              : (sound->mode & FMOD_LOOP_NORMAL) != 0);
