@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/color/ColorRGBA.h"
 #include "runtime/foundation/color/ColorRGBAf.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -12,8 +14,6 @@
 #include "runtime/graphics/mesh/VertexData.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 
 namespace
 {
@@ -412,65 +412,55 @@ int32_t Mesh_get_blendShapeCount(ScriptingObjectPtr self)
     return int32_t(Self(self).GetBlendShapes().shapes.size());
 }
 
-#define MESH_FILTER_BINDING(name)                                                                            \
-    {                                                                                                        \
-        "TavroEngine.MeshFilter::" #name, reinterpret_cast<const void*>(&MeshFilter_##name)                  \
-    }
 const ScriptingBindingEntry kMeshFilterBindings[] = {
-    MESH_FILTER_BINDING(get_mesh),
-    MESH_FILTER_BINDING(set_mesh),
-    MESH_FILTER_BINDING(get_sharedMesh),
-    MESH_FILTER_BINDING(set_sharedMesh),
+    TAVRO_BINDING(MeshFilter, get_mesh),
+    TAVRO_BINDING(MeshFilter, set_mesh),
+    TAVRO_BINDING(MeshFilter, get_sharedMesh),
+    TAVRO_BINDING(MeshFilter, set_sharedMesh),
 };
-#undef MESH_FILTER_BINDING
 
-#define MESH_BINDING(name)                                                                                   \
-    {                                                                                                        \
-        "TavroEngine.Mesh::" #name, reinterpret_cast<const void*>(&Mesh_##name)                              \
-    }
 const ScriptingBindingEntry kMeshBindings[] = {
-    MESH_BINDING(Internal_Create),
-    MESH_BINDING(Clear),
-    MESH_BINDING(get_vertices),
-    MESH_BINDING(set_vertices),
-    MESH_BINDING(SetVerticesInternal),
-    MESH_BINDING(get_normals),
-    MESH_BINDING(set_normals),
-    MESH_BINDING(SetNormalsInternal),
-    MESH_BINDING(get_tangents),
-    MESH_BINDING(set_tangents),
-    MESH_BINDING(SetTangentsInternal),
-    MESH_BINDING(get_uv),
-    MESH_BINDING(set_uv),
-    MESH_BINDING(get_uv2),
-    MESH_BINDING(set_uv2),
-    MESH_BINDING(set_uv3),
-    MESH_BINDING(ExtractListData),
-    MESH_BINDING(SetUVsInternal),
-    MESH_BINDING(INTERNAL_get_bounds),
-    MESH_BINDING(INTERNAL_set_bounds),
-    MESH_BINDING(set_colors),
-    MESH_BINDING(get_colors32),
-    MESH_BINDING(set_colors32),
-    MESH_BINDING(SetColors32Internal),
-    MESH_BINDING(RecalculateBounds),
-    MESH_BINDING(RecalculateNormals),
-    MESH_BINDING(get_triangles),
-    MESH_BINDING(set_triangles),
-    MESH_BINDING(GetTriangles),
-    MESH_BINDING(SetTriangles),
-    MESH_BINDING(SetTrianglesInternal),
-    MESH_BINDING(GetIndices),
-    MESH_BINDING(get_subMeshCount),
-    MESH_BINDING(set_subMeshCount),
-    MESH_BINDING(get_boneWeights),
-    MESH_BINDING(set_boneWeights),
-    MESH_BINDING(get_bindposes),
-    MESH_BINDING(set_bindposes),
-    MESH_BINDING(MarkDynamic),
-    MESH_BINDING(get_blendShapeCount),
+    TAVRO_BINDING(Mesh, Internal_Create),
+    TAVRO_BINDING(Mesh, Clear),
+    TAVRO_BINDING(Mesh, get_vertices),
+    TAVRO_BINDING(Mesh, set_vertices),
+    TAVRO_BINDING(Mesh, SetVerticesInternal),
+    TAVRO_BINDING(Mesh, get_normals),
+    TAVRO_BINDING(Mesh, set_normals),
+    TAVRO_BINDING(Mesh, SetNormalsInternal),
+    TAVRO_BINDING(Mesh, get_tangents),
+    TAVRO_BINDING(Mesh, set_tangents),
+    TAVRO_BINDING(Mesh, SetTangentsInternal),
+    TAVRO_BINDING(Mesh, get_uv),
+    TAVRO_BINDING(Mesh, set_uv),
+    TAVRO_BINDING(Mesh, get_uv2),
+    TAVRO_BINDING(Mesh, set_uv2),
+    TAVRO_BINDING(Mesh, set_uv3),
+    TAVRO_BINDING(Mesh, ExtractListData),
+    TAVRO_BINDING(Mesh, SetUVsInternal),
+    TAVRO_BINDING(Mesh, INTERNAL_get_bounds),
+    TAVRO_BINDING(Mesh, INTERNAL_set_bounds),
+    TAVRO_BINDING(Mesh, set_colors),
+    TAVRO_BINDING(Mesh, get_colors32),
+    TAVRO_BINDING(Mesh, set_colors32),
+    TAVRO_BINDING(Mesh, SetColors32Internal),
+    TAVRO_BINDING(Mesh, RecalculateBounds),
+    TAVRO_BINDING(Mesh, RecalculateNormals),
+    TAVRO_BINDING(Mesh, get_triangles),
+    TAVRO_BINDING(Mesh, set_triangles),
+    TAVRO_BINDING(Mesh, GetTriangles),
+    TAVRO_BINDING(Mesh, SetTriangles),
+    TAVRO_BINDING(Mesh, SetTrianglesInternal),
+    TAVRO_BINDING(Mesh, GetIndices),
+    TAVRO_BINDING(Mesh, get_subMeshCount),
+    TAVRO_BINDING(Mesh, set_subMeshCount),
+    TAVRO_BINDING(Mesh, get_boneWeights),
+    TAVRO_BINDING(Mesh, set_boneWeights),
+    TAVRO_BINDING(Mesh, get_bindposes),
+    TAVRO_BINDING(Mesh, set_bindposes),
+    TAVRO_BINDING(Mesh, MarkDynamic),
+    TAVRO_BINDING(Mesh, get_blendShapeCount),
 };
-#undef MESH_BINDING
 } // namespace
 
 ScriptingBindingTable GetMeshFilterBindings()

@@ -1,15 +1,15 @@
 // Natives of the managed TavroEngine.Camera.
 #include <cmath>
 
+#include "runtime/bindings/rendering/CameraRaycast.h"
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/gi/CameraRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/scripting/bindings/rendering/CameraRaycast.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 
 namespace
 {
@@ -215,45 +215,40 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, co
     return BindingWrapperOf(g_Raycasts.raycast2D(normalized, distance, mask));
 }
 
-#define CAMERA_BINDING(name)                                                                                 \
-    {                                                                                                        \
-        "TavroEngine.Camera::" #name, reinterpret_cast<const void*>(&Camera_##name)                          \
-    }
 const ScriptingBindingEntry kCameraBindings[] = {
-    CAMERA_BINDING(get_fieldOfView),
-    CAMERA_BINDING(set_fieldOfView),
-    CAMERA_BINDING(get_nearClipPlane),
-    CAMERA_BINDING(get_farClipPlane),
-    CAMERA_BINDING(get_orthographicSize),
-    CAMERA_BINDING(get_orthographic),
-    CAMERA_BINDING(set_orthographic),
-    CAMERA_BINDING(set_transparencySortMode),
-    CAMERA_BINDING(get_depth),
-    CAMERA_BINDING(get_aspect),
-    CAMERA_BINDING(get_cullingMask),
-    CAMERA_BINDING(get_eventMask),
-    CAMERA_BINDING(INTERNAL_get_rect),
-    CAMERA_BINDING(INTERNAL_set_rect),
-    CAMERA_BINDING(INTERNAL_get_pixelRect),
-    CAMERA_BINDING(get_targetTexture),
-    CAMERA_BINDING(get_pixelWidth),
-    CAMERA_BINDING(get_pixelHeight),
-    CAMERA_BINDING(INTERNAL_get_projectionMatrix),
-    CAMERA_BINDING(INTERNAL_set_projectionMatrix),
-    CAMERA_BINDING(INTERNAL_CALL_ResetProjectionMatrix),
-    CAMERA_BINDING(get_clearFlags),
-    CAMERA_BINDING(INTERNAL_CALL_ScreenToWorldPoint),
-    CAMERA_BINDING(INTERNAL_CALL_ScreenToViewportPoint),
-    CAMERA_BINDING(INTERNAL_CALL_ScreenPointToRay),
-    CAMERA_BINDING(get_main),
-    CAMERA_BINDING(get_allCamerasCount),
-    CAMERA_BINDING(GetAllCameras),
-    CAMERA_BINDING(get_depthTextureMode),
-    CAMERA_BINDING(set_depthTextureMode),
-    CAMERA_BINDING(INTERNAL_CALL_RaycastTry),
-    CAMERA_BINDING(INTERNAL_CALL_RaycastTry2D),
+    TAVRO_BINDING(Camera, get_fieldOfView),
+    TAVRO_BINDING(Camera, set_fieldOfView),
+    TAVRO_BINDING(Camera, get_nearClipPlane),
+    TAVRO_BINDING(Camera, get_farClipPlane),
+    TAVRO_BINDING(Camera, get_orthographicSize),
+    TAVRO_BINDING(Camera, get_orthographic),
+    TAVRO_BINDING(Camera, set_orthographic),
+    TAVRO_BINDING(Camera, set_transparencySortMode),
+    TAVRO_BINDING(Camera, get_depth),
+    TAVRO_BINDING(Camera, get_aspect),
+    TAVRO_BINDING(Camera, get_cullingMask),
+    TAVRO_BINDING(Camera, get_eventMask),
+    TAVRO_BINDING(Camera, INTERNAL_get_rect),
+    TAVRO_BINDING(Camera, INTERNAL_set_rect),
+    TAVRO_BINDING(Camera, INTERNAL_get_pixelRect),
+    TAVRO_BINDING(Camera, get_targetTexture),
+    TAVRO_BINDING(Camera, get_pixelWidth),
+    TAVRO_BINDING(Camera, get_pixelHeight),
+    TAVRO_BINDING(Camera, INTERNAL_get_projectionMatrix),
+    TAVRO_BINDING(Camera, INTERNAL_set_projectionMatrix),
+    TAVRO_BINDING(Camera, INTERNAL_CALL_ResetProjectionMatrix),
+    TAVRO_BINDING(Camera, get_clearFlags),
+    TAVRO_BINDING(Camera, INTERNAL_CALL_ScreenToWorldPoint),
+    TAVRO_BINDING(Camera, INTERNAL_CALL_ScreenToViewportPoint),
+    TAVRO_BINDING(Camera, INTERNAL_CALL_ScreenPointToRay),
+    TAVRO_BINDING(Camera, get_main),
+    TAVRO_BINDING(Camera, get_allCamerasCount),
+    TAVRO_BINDING(Camera, GetAllCameras),
+    TAVRO_BINDING(Camera, get_depthTextureMode),
+    TAVRO_BINDING(Camera, set_depthTextureMode),
+    TAVRO_BINDING(Camera, INTERNAL_CALL_RaycastTry),
+    TAVRO_BINDING(Camera, INTERNAL_CALL_RaycastTry2D),
 };
-#undef CAMERA_BINDING
 } // namespace
 
 void SetCameraRaycastServices(const CameraRaycastServices& services)

@@ -3,14 +3,15 @@
 // makes current for GL drawing.
 #include <cstdio>
 
+#include "runtime/bindings/rendering/ImmediatePass.h"
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/scene/TagManager.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/scripting/bindings/rendering/ImmediatePass.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
+#include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/ScriptMapper.h"
@@ -21,8 +22,17 @@ namespace
 {
 constexpr uint32_t kSoftVegetationOption = 1;
 
-ScriptPassQualityOptionsSource g_QualityOptions = nullptr;
 ImmediatePass g_ImmediatePass;
+
+// What the current quality level makes available to passes drawn from script;
+// nothing before the settings exist, so passes that need an option are refused.
+uint32_t CurrentQualityOptions()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && !quality->GetLevels().empty() && quality->GetCurrent().softVegetation
+               ? kSoftVegetationOption
+               : 0;
+}
 
 Material& Self(ScriptingObjectPtr self)
 {
@@ -122,7 +132,7 @@ bool QualityAllows(Material& material, int pass)
         return true;
     Tintforge::Pass* chosen = hooks.pass(*shader->GetParsedForm(), 0, pass);
     uint32_t required = chosen != nullptr && chosen->requiresSoftVegetation != 0 ? kSoftVegetationOption : 0;
-    uint32_t available = g_QualityOptions != nullptr ? g_QualityOptions() : 0;
+    uint32_t available = CurrentQualityOptions();
     return (required & ~available) == 0;
 }
 
@@ -184,46 +194,35 @@ int32_t SortingLayer_GetLayerValueFromID(int32_t id)
 }
 
 const ScriptingBindingEntry kShaderBindings[] = {
-    {"TavroEngine.Shader::Find", reinterpret_cast<const void*>(&Shader_Find)},
-    {"TavroEngine.Shader::get_isSupported", reinterpret_cast<const void*>(&Shader_get_isSupported)},
-    {"TavroEngine.Shader::PropertyToID", reinterpret_cast<const void*>(&Shader_PropertyToID)},
+    TAVRO_BINDING(Shader, Find),
+    TAVRO_BINDING(Shader, get_isSupported),
+    TAVRO_BINDING(Shader, PropertyToID),
 };
 
-#define MATERIAL_BINDING(name)                                                                               \
-    {                                                                                                        \
-        "TavroEngine.Material::" #name, reinterpret_cast<const void*>(&Material_##name)                      \
-    }
 const ScriptingBindingEntry kMaterialBindings[] = {
-    MATERIAL_BINDING(get_shader),
-    MATERIAL_BINDING(INTERNAL_CALL_SetColor),
-    MATERIAL_BINDING(INTERNAL_CALL_GetColor),
-    MATERIAL_BINDING(SetTexture),
-    MATERIAL_BINDING(GetTexture),
-    MATERIAL_BINDING(Internal_GetTextureScaleAndOffset),
-    MATERIAL_BINDING(INTERNAL_CALL_SetTextureOffset),
-    MATERIAL_BINDING(INTERNAL_CALL_SetTextureScale),
-    MATERIAL_BINDING(SetFloat),
-    MATERIAL_BINDING(HasProperty),
-    MATERIAL_BINDING(get_passCount),
-    MATERIAL_BINDING(SetPass),
-    MATERIAL_BINDING(get_renderQueue),
-    MATERIAL_BINDING(Internal_CreateWithShader),
-    MATERIAL_BINDING(Internal_CreateWithMaterial),
-    MATERIAL_BINDING(EnableKeyword),
-    MATERIAL_BINDING(DisableKeyword),
+    TAVRO_BINDING(Material, get_shader),
+    TAVRO_BINDING(Material, INTERNAL_CALL_SetColor),
+    TAVRO_BINDING(Material, INTERNAL_CALL_GetColor),
+    TAVRO_BINDING(Material, SetTexture),
+    TAVRO_BINDING(Material, GetTexture),
+    TAVRO_BINDING(Material, Internal_GetTextureScaleAndOffset),
+    TAVRO_BINDING(Material, INTERNAL_CALL_SetTextureOffset),
+    TAVRO_BINDING(Material, INTERNAL_CALL_SetTextureScale),
+    TAVRO_BINDING(Material, SetFloat),
+    TAVRO_BINDING(Material, HasProperty),
+    TAVRO_BINDING(Material, get_passCount),
+    TAVRO_BINDING(Material, SetPass),
+    TAVRO_BINDING(Material, get_renderQueue),
+    TAVRO_BINDING(Material, Internal_CreateWithShader),
+    TAVRO_BINDING(Material, Internal_CreateWithMaterial),
+    TAVRO_BINDING(Material, EnableKeyword),
+    TAVRO_BINDING(Material, DisableKeyword),
 };
-#undef MATERIAL_BINDING
 
 const ScriptingBindingEntry kSortingLayerBindings[] = {
-    {"TavroEngine.SortingLayer::GetLayerValueFromID",
-     reinterpret_cast<const void*>(&SortingLayer_GetLayerValueFromID)},
+    TAVRO_BINDING(SortingLayer, GetLayerValueFromID),
 };
 } // namespace
-
-void SetScriptPassQualityOptionsSource(ScriptPassQualityOptionsSource source)
-{
-    g_QualityOptions = source;
-}
 
 ImmediatePass& GetImmediatePass()
 {

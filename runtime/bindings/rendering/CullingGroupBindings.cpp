@@ -2,10 +2,10 @@
 // the engine group.
 #include <atomic>
 
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/graphics/camera/CullingGroup.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 
 namespace
 {
@@ -39,9 +39,8 @@ void CullingGroup_FinalizerFailure(ScriptingObjectPtr self)
 }
 
 const ScriptingBindingEntry kCullingGroupBindings[] = {
-    {"TavroEngine.CullingGroup::Dispose", reinterpret_cast<const void*>(&CullingGroup_Dispose)},
-    {"TavroEngine.CullingGroup::FinalizerFailure",
-     reinterpret_cast<const void*>(&CullingGroup_FinalizerFailure)},
+    TAVRO_BINDING(CullingGroup, Dispose),
+    TAVRO_BINDING(CullingGroup, FinalizerFailure),
 };
 } // namespace
 

@@ -1,10 +1,10 @@
 // Natives of the managed TavroEngine.Renderer.
 #include <algorithm>
 
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/shaders/Material.h"
 
 namespace
@@ -69,24 +69,19 @@ void Renderer_set_sortingOrder(ScriptingObjectPtr self, int32_t order)
     Self(self).SetSortingOrder(int16_t(uint16_t(uint32_t(order) & 0xFFFFu)));
 }
 
-#define RENDERER_BINDING(name)                                                                               \
-    {                                                                                                        \
-        "TavroEngine.Renderer::" #name, reinterpret_cast<const void*>(&Renderer_##name)                      \
-    }
 const ScriptingBindingEntry kRendererBindings[] = {
-    RENDERER_BINDING(set_enabled),
-    RENDERER_BINDING(get_material),
-    RENDERER_BINDING(set_material),
-    RENDERER_BINDING(get_sharedMaterial),
-    RENDERER_BINDING(set_materials),
+    TAVRO_BINDING(Renderer, set_enabled),
+    TAVRO_BINDING(Renderer, get_material),
+    TAVRO_BINDING(Renderer, set_material),
+    TAVRO_BINDING(Renderer, get_sharedMaterial),
+    TAVRO_BINDING(Renderer, set_materials),
     {"TavroEngine.Renderer::set_sharedMaterials", reinterpret_cast<const void*>(&Renderer_set_materials)},
-    RENDERER_BINDING(INTERNAL_get_bounds),
-    RENDERER_BINDING(set_sortingLayerName),
-    RENDERER_BINDING(get_sortingLayerID),
-    RENDERER_BINDING(get_sortingOrder),
-    RENDERER_BINDING(set_sortingOrder),
+    TAVRO_BINDING(Renderer, INTERNAL_get_bounds),
+    TAVRO_BINDING(Renderer, set_sortingLayerName),
+    TAVRO_BINDING(Renderer, get_sortingLayerID),
+    TAVRO_BINDING(Renderer, get_sortingOrder),
+    TAVRO_BINDING(Renderer, set_sortingOrder),
 };
-#undef RENDERER_BINDING
 } // namespace
 
 ScriptingBindingTable GetRendererBindings()

@@ -1,4 +1,4 @@
-#include "runtime/scripting/TextAsset.h"
+#include "runtime/persistence/TextAsset.h"
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"

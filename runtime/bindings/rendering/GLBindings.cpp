@@ -1,11 +1,11 @@
 // Natives of the managed TavroEngine.GL and TavroEngine.Gizmos.
+#include "runtime/bindings/rendering/ImmediatePass.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/MatrixStack.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/rendering/ImmediatePass.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/shaders/RenderTargetHelpers.h"
 
 namespace
@@ -77,13 +77,9 @@ void Gizmos_DrawCube(const void*, const void*) {}
 void Gizmos_SetValue(const void*) {}
 
 const ScriptingBindingEntry kGLBindings[] = {
-    {"TavroEngine.GL::Vertex3", reinterpret_cast<const void*>(&GL_Vertex3)},
-    {"TavroEngine.GL::TexCoord2", reinterpret_cast<const void*>(&GL_TexCoord2)},
-    {"TavroEngine.GL::Begin", reinterpret_cast<const void*>(&GL_Begin)},
-    {"TavroEngine.GL::End", reinterpret_cast<const void*>(&GL_End)},
-    {"TavroEngine.GL::LoadOrtho", reinterpret_cast<const void*>(&GL_LoadOrtho)},
-    {"TavroEngine.GL::PushMatrix", reinterpret_cast<const void*>(&GL_PushMatrix)},
-    {"TavroEngine.GL::PopMatrix", reinterpret_cast<const void*>(&GL_PopMatrix)},
+    TAVRO_BINDING(GL, Vertex3),   TAVRO_BINDING(GL, TexCoord2), TAVRO_BINDING(GL, Begin),
+    TAVRO_BINDING(GL, End),       TAVRO_BINDING(GL, LoadOrtho), TAVRO_BINDING(GL, PushMatrix),
+    TAVRO_BINDING(GL, PopMatrix),
 };
 const ScriptingBindingEntry kGizmosBindings[] = {
     {"TavroEngine.Gizmos::INTERNAL_CALL_DrawWireCube", reinterpret_cast<const void*>(&Gizmos_DrawCube)},

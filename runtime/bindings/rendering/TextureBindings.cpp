@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/graphics/image/TextureFormat.h"
 #include "runtime/graphics/texture/ImageLoading.h"
@@ -13,8 +15,6 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
 #include "runtime/scripting/bindings/ByteArrayResult.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindingSupport.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/shaders/BuiltinTextures.h"
 
 namespace
@@ -254,52 +254,38 @@ int32_t RenderTexture_get_format(ScriptingObjectPtr self)
 }
 void RenderTexture_set_active(ScriptingObjectPtr texture)
 {
-    RenderTexture::SetActive(OptionalBindingObject<RenderTexture>(texture), 0, -1, 0);
+    RenderTexture::SetActive(OptionalBindingObject<RenderTexture>(texture), 0, -1, RenderTargetFlags::kNone);
 }
 
-#define TEXTURE_BINDING(name)                                                                                \
-    {                                                                                                        \
-        "TavroEngine.Texture::" #name, reinterpret_cast<const void*>(&Texture_##name)                        \
-    }
 const ScriptingBindingEntry kTextureBindings[] = {
-    TEXTURE_BINDING(Internal_GetWidth), TEXTURE_BINDING(Internal_GetHeight), TEXTURE_BINDING(get_filterMode),
-    TEXTURE_BINDING(set_filterMode),    TEXTURE_BINDING(get_anisoLevel),     TEXTURE_BINDING(set_anisoLevel),
-    TEXTURE_BINDING(get_wrapMode),      TEXTURE_BINDING(set_wrapMode),       TEXTURE_BINDING(get_mipMapBias),
-    TEXTURE_BINDING(set_mipMapBias),
+    TAVRO_BINDING(Texture, Internal_GetWidth), TAVRO_BINDING(Texture, Internal_GetHeight),
+    TAVRO_BINDING(Texture, get_filterMode),    TAVRO_BINDING(Texture, set_filterMode),
+    TAVRO_BINDING(Texture, get_anisoLevel),    TAVRO_BINDING(Texture, set_anisoLevel),
+    TAVRO_BINDING(Texture, get_wrapMode),      TAVRO_BINDING(Texture, set_wrapMode),
+    TAVRO_BINDING(Texture, get_mipMapBias),    TAVRO_BINDING(Texture, set_mipMapBias),
 };
-#undef TEXTURE_BINDING
 
-#define TEXTURE2D_BINDING(name)                                                                              \
-    {                                                                                                        \
-        "TavroEngine.Texture2D::" #name, reinterpret_cast<const void*>(&Texture2D_##name)                    \
-    }
 const ScriptingBindingEntry kTexture2DBindings[] = {
-    TEXTURE2D_BINDING(Internal_Create),
-    TEXTURE2D_BINDING(get_format),
-    TEXTURE2D_BINDING(get_whiteTexture),
-    TEXTURE2D_BINDING(get_blackTexture),
-    TEXTURE2D_BINDING(INTERNAL_CALL_GetPixelBilinear),
-    TEXTURE2D_BINDING(SetPixels),
-    TEXTURE2D_BINDING(SetAllPixels32),
-    TEXTURE2D_BINDING(LoadImage),
-    TEXTURE2D_BINDING(GetPixels32),
-    TEXTURE2D_BINDING(Apply),
-    TEXTURE2D_BINDING(INTERNAL_CALL_ReadPixels),
-    TEXTURE2D_BINDING(EncodeToPNG),
-    TEXTURE2D_BINDING(EncodeToJPG),
+    TAVRO_BINDING(Texture2D, Internal_Create),
+    TAVRO_BINDING(Texture2D, get_format),
+    TAVRO_BINDING(Texture2D, get_whiteTexture),
+    TAVRO_BINDING(Texture2D, get_blackTexture),
+    TAVRO_BINDING(Texture2D, INTERNAL_CALL_GetPixelBilinear),
+    TAVRO_BINDING(Texture2D, SetPixels),
+    TAVRO_BINDING(Texture2D, SetAllPixels32),
+    TAVRO_BINDING(Texture2D, LoadImage),
+    TAVRO_BINDING(Texture2D, GetPixels32),
+    TAVRO_BINDING(Texture2D, Apply),
+    TAVRO_BINDING(Texture2D, INTERNAL_CALL_ReadPixels),
+    TAVRO_BINDING(Texture2D, EncodeToPNG),
+    TAVRO_BINDING(Texture2D, EncodeToJPG),
 };
-#undef TEXTURE2D_BINDING
 
-#define RENDER_TEXTURE_BINDING(name)                                                                         \
-    {                                                                                                        \
-        "TavroEngine.RenderTexture::" #name, reinterpret_cast<const void*>(&RenderTexture_##name)            \
-    }
 const ScriptingBindingEntry kRenderTextureBindings[] = {
-    RENDER_TEXTURE_BINDING(GetTemporary),      RENDER_TEXTURE_BINDING(ReleaseTemporary),
-    RENDER_TEXTURE_BINDING(Internal_GetWidth), RENDER_TEXTURE_BINDING(Internal_GetHeight),
-    RENDER_TEXTURE_BINDING(get_format),        RENDER_TEXTURE_BINDING(set_active),
+    TAVRO_BINDING(RenderTexture, GetTemporary),      TAVRO_BINDING(RenderTexture, ReleaseTemporary),
+    TAVRO_BINDING(RenderTexture, Internal_GetWidth), TAVRO_BINDING(RenderTexture, Internal_GetHeight),
+    TAVRO_BINDING(RenderTexture, get_format),        TAVRO_BINDING(RenderTexture, set_active),
 };
-#undef RENDER_TEXTURE_BINDING
 } // namespace
 
 bool IsScreenReadAllowed()

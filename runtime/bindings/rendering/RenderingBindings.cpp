@@ -1,4 +1,4 @@
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 
 #include <iterator>
 

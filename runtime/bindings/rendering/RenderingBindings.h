@@ -30,9 +30,3 @@ ScriptingBindingTable GetTexture2DBindings();
 // authorization check.
 bool IsScreenReadAllowed();
 void ForbidScreenRead();
-
-// What the current quality level makes available to passes drawn from
-// script (bit 0: soft vegetation). Without a source nothing is available, so
-// passes that need an option are refused.
-using ScriptPassQualityOptionsSource = uint32_t (*)();
-void SetScriptPassQualityOptionsSource(ScriptPassQualityOptionsSource source);
