@@ -74,6 +74,13 @@ HostOptions ReadHostOptions(int argc, char** argv)
     struct stat info;
     if (stat(options.bundle.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         Refuse("Tavro player: -bundle names no folder: \"%s\"", options.bundle);
+    // Start-up changes into the data folder and reads the bundle path again
+    // from there: a relative one is made absolute while it still means what was typed.
+    if (char* absolute = realpath(options.bundle.c_str(), nullptr))
+    {
+        options.bundle = absolute;
+        std::free(absolute);
+    }
     if (HasSwitch(argc, argv, "-frames"))
     {
         std::string text = SwitchValue(argc, argv, "-frames");

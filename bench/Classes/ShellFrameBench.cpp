@@ -59,13 +59,25 @@ const BenchRatio kRatios[] = {
 BENCHMARK(ShellFrameStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BareClearAndPresent)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-int main(int argc, char** argv)
+namespace
 {
-    char folder[] = "/tmp/tavro-shell-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return 1;
+// The sample's folder, removed with everything in it however the run ends.
+struct SampleFolder
+{
+    std::string path;
+    ~SampleFolder()
+    {
+        if (path.empty())
+            return;
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
+int RunBenchmarks(int argc, char** argv, const std::string& folder)
+{
     std::string error;
-    if (!BuildSampleData(std::string(folder) + "/Data", error))
+    if (!BuildSampleData(folder + "/Data", error))
     {
         std::fprintf(stderr, "The sample data could not be built: %s\n", error.c_str());
         return 1;
@@ -73,17 +85,32 @@ int main(int argc, char** argv)
     UIKitComputeSystemVersionFlags();
     char* engineArguments[] = {argv[0], nullptr};
     TavroParseCommandLine(1, engineArguments);
-    UIKitSetBundlePath(folder);
+    UIKitSetBundlePath(folder.c_str());
     TavroAppController controller;
     g_Controller = &controller;
     UIKitSetApplicationDelegate(&controller);
     controller.DidFinishLaunching(UIKitLaunchOptions());
     UIKitApplicationBecomeActive();
     UIKitRunLoop::Main().RunOnce(UIKitNow());
-    if (!TavroAppController::EngineReady())
-        return 1;
-    const int code = RunBenchmarksWithRatios(argc, argv, kRatios);
+    int code = 1;
+    if (TavroAppController::EngineReady())
+        code = RunBenchmarksWithRatios(argc, argv, kRatios);
+    // The application ends as a process's does: the run loop's timers and the
+    // rendering selection go with the controller, before anything else runs.
     controller.WillTerminate();
-    std::filesystem::remove_all(folder);
+    UIKitRunLoop::Main().Reset();
+    TavroResetRenderingSelection();
+    g_Controller = nullptr;
     return code;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    char pattern[] = "/tmp/tavro-shell-bench-XXXXXX";
+    SampleFolder folder;
+    if (mkdtemp(pattern) == nullptr)
+        return 1;
+    folder.path = pattern;
+    return RunBenchmarks(argc, argv, folder.path);
 }

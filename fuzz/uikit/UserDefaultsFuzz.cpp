@@ -6,20 +6,17 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/uikit/UIKitReport.h"
 #include "platform/uikit/UserDefaults.h"
-#include "runtime/foundation/logging/Logging.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
+void Quiet(const char*) {}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SetConsoleOutputHook(Quiet);
+    UIKitSetReportCallback(&Quiet);
     std::string path = "/tmp/tavro-fuzz-defaults-" + std::to_string(getpid());
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
@@ -29,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         UIKitUserDefaults store(path.c_str());
         UIKitUserDefaults::Value value;
-        for (const EngineString& key : store.Keys())
+        for (const std::string& key : store.Keys())
             store.Get(key, value);
     }
     unlink(path.c_str());

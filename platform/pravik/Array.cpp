@@ -17,11 +17,18 @@ static pravik::ClassRegistrar s_arrayRegistrar(&Array::s_Class);
 
 Array* Array::New(pravik::ClassInfo* elementClass, uint32_t length)
 {
+    return New(elementClass, length, nullptr);
+}
+
+Array* Array::New(pravik::ClassInfo* elementClass, uint32_t length,
+                  pravik::Object* (*construct)(void* memory))
+{
     if (length > 0x7FFFFFC7u)
         pravik::ThrowOverflow("Arithmetic operation resulted in an overflow.");
     pravik::ClassInfo* arrayClass = pravik::ArrayClassOf(elementClass);
     size_t size = 32 + static_cast<size_t>(length) * pravik::ArrayElementSize(elementClass);
-    auto* a = static_cast<Array*>(pravik::AllocateObject(arrayClass, size));
+    auto* a = static_cast<Array*>(construct != nullptr ? pravik::AllocateObject(arrayClass, size, construct)
+                                                       : pravik::AllocateObject(arrayClass, size));
     a->m_Length = length;
     return a;
 }

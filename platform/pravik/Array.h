@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 
 #include "platform/pravik/Marshal.h"
 #include "platform/pravik/Throw.h"
@@ -22,6 +23,9 @@ public:
 
     // A new zeroed array of `length` elements of the class.
     static Array* New(pravik::ClassInfo* elementClass, uint32_t length);
+    // The same, the C++ object made by `construct` (a typed view's own).
+    static Array* New(pravik::ClassInfo* elementClass, uint32_t length,
+                      pravik::Object* (*construct)(void* memory));
 
     uint32_t Length() const { return m_Length; }
     int32_t get_Length() const { return static_cast<int32_t>(m_Length); }
@@ -53,9 +57,11 @@ public:
         return pravik::ArrayClassOf(pravik::ElementClassOf<T>());
     }
 
+    // Made as an ArrayOf<T>, the type it is used as; the class record is the
+    // same as for an array made through Array::New.
     static ArrayOf* New(uint32_t length)
     {
-        return static_cast<ArrayOf*>(Array::New(pravik::ElementClassOf<T>(), length));
+        return static_cast<ArrayOf*>(Array::New(pravik::ElementClassOf<T>(), length, &Construct));
     }
     static ArrayOf* New(std::initializer_list<T> items)
     {
@@ -77,6 +83,9 @@ public:
     }
     T* begin() { return Data(); }
     T* end() { return Data() + m_Length; }
+
+private:
+    static pravik::Object* Construct(void* memory) { return ::new (memory) ArrayOf; }
 };
 
 static_assert(offsetof(Array, m_Bounds) == 16);

@@ -76,7 +76,13 @@ int32_t Object::GetHashCode()
 Object* AllocateObject(ClassInfo* klass, size_t size)
 {
     Linked(klass);
-    if (!klass->shape.construct)
+    return AllocateObject(klass, size, klass->shape.construct);
+}
+
+Object* AllocateObject(ClassInfo* klass, size_t size, Object* (*construct)(void* memory))
+{
+    Linked(klass);
+    if (!klass->shape.construct || !construct)
     {
         // Abstract classes and interfaces have no instances.
         ThrowInvalidOperation("Cannot create an instance of an abstract class or interface.");
@@ -89,7 +95,7 @@ Object* AllocateObject(ClassInfo* klass, size_t size)
     else
         memory = gc::Alloc(size); // a string's or an array's elements run to its end
 
-    Object* obj = klass->shape.construct(memory);
+    Object* obj = construct(memory);
     obj->m_Class = klass;
     if (klass->decl.needsFinalizer)
         gc::RegisterFinalizer(obj, &RunFinalizer);

@@ -52,7 +52,7 @@ public:
     Object() {}
 
 private:
-    friend Object* AllocateObject(ClassInfo* klass, size_t size);
+    friend Object* AllocateObject(ClassInfo* klass, size_t size, Object* (*construct)(void* memory));
     template <typename T> friend T* AllocateInstance(ClassInfo* klass);
     ClassInfo* m_Class;
 };
@@ -147,6 +147,10 @@ template <typename T> T* FromObject(Object* o)
 // no managed constructor run. Raises OutOfMemoryException on exhaustion.
 // `size` 0 means the class's instance size (strings and arrays pass theirs).
 Object* AllocateObject(ClassInfo* klass, size_t size);
+// The same with the C++ object made by `construct` instead of the class's own
+// constructor: a typed view of the class (System::ArrayOf<T>) is made as the
+// type it is used as.
+Object* AllocateObject(ClassInfo* klass, size_t size, Object* (*construct)(void* memory));
 inline Object* AllocateObject(ClassInfo* klass)
 {
     return AllocateObject(klass, 0);

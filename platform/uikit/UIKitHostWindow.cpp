@@ -70,6 +70,12 @@ bool UIKitHostWindowOpen(int32_t width, int32_t height, const char* title)
         UIKitReport("Host window: no window of %d x %d pixels", int(width), int(height));
         return false;
     }
+    // The frames arrive as pixels and are copied into the window's surface.
+    // SDL would otherwise back that surface with a GL context of its own,
+    // which on X collides with the engine's context at the first frame shown
+    // (BadAccess on glXMakeCurrent): the window asks for a plain surface,
+    // over whatever the environment says.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         UIKitReport("Host window: no display (%s)", SDL_GetError());

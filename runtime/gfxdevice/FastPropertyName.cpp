@@ -32,12 +32,41 @@ struct EarlyRequest
 };
 
 // Constant-initialised, so static initialisers of any file may queue into it.
+// Past its fixed capacity it grows on the C heap (the memory manager may not
+// exist yet): names read from outside data before start-up (a fuzzer's
+// inputs) can be any number, and never end the process.
 struct EarlyQueue
 {
     EarlyRequest requests[FastPropertyName::kEarlyQueueCapacity];
     int count;
+    EarlyRequest* overflow;
+    size_t overflowCount;
+    size_t overflowCapacity;
 };
 EarlyQueue g_EarlyQueue;
+
+// Queues one request; false when the C heap has no room for it.
+bool QueueEarly(int32_t* id, const char* name)
+{
+    if (g_EarlyQueue.count < FastPropertyName::kEarlyQueueCapacity)
+    {
+        g_EarlyQueue.requests[g_EarlyQueue.count++] = EarlyRequest{id, name};
+        return true;
+    }
+    if (g_EarlyQueue.overflowCount == g_EarlyQueue.overflowCapacity)
+    {
+        const size_t capacity = g_EarlyQueue.overflowCapacity != 0
+                                    ? g_EarlyQueue.overflowCapacity * 2
+                                    : size_t(FastPropertyName::kEarlyQueueCapacity);
+        void* grown = std::realloc(g_EarlyQueue.overflow, capacity * sizeof(EarlyRequest));
+        if (grown == nullptr)
+            return false;
+        g_EarlyQueue.overflow = static_cast<EarlyRequest*>(grown);
+        g_EarlyQueue.overflowCapacity = capacity;
+    }
+    g_EarlyQueue.overflow[g_EarlyQueue.overflowCount++] = EarlyRequest{id, name};
+    return true;
+}
 
 NameMap* g_NameMap = nullptr;
 NameList* g_NameList = nullptr;
@@ -94,7 +123,12 @@ void InitializeRegistry(void*)
     // Queued variables receive their identifiers now, numbered in queue order.
     for (int i = 0; i < g_EarlyQueue.count; ++i)
         FastPropertyName::Init(*g_EarlyQueue.requests[i].id, g_EarlyQueue.requests[i].name);
+    for (size_t i = 0; i < g_EarlyQueue.overflowCount; ++i)
+        FastPropertyName::Init(*g_EarlyQueue.overflow[i].id, g_EarlyQueue.overflow[i].name);
+    std::free(g_EarlyQueue.overflow);
     g_EarlyQueue.count = 0;
+    g_EarlyQueue.overflow = nullptr;
+    g_EarlyQueue.overflowCount = g_EarlyQueue.overflowCapacity = 0;
 }
 
 void CleanupRegistry(void*)
@@ -125,15 +159,11 @@ void FastPropertyName::Init(int32_t& id, const char* name)
     std::lock_guard<std::mutex> lock(RegistryMutex());
     if (g_NameMap == nullptr)
     {
-        // Runs before the memory manager and the log exist: a full queue is a
-        // programming error that stops the program, like a full static table.
-        if (g_EarlyQueue.count >= kEarlyQueueCapacity)
-        {
-            std::fprintf(stderr, "Too many property names registered before start-up (%d)\n",
-                         kEarlyQueueCapacity);
-            std::abort();
-        }
-        g_EarlyQueue.requests[g_EarlyQueue.count++] = EarlyRequest{&id, name};
+        // Runs before the memory manager and the log exist: a request the C
+        // heap has no room for leaves the identifier unset, reported on stderr.
+        if (!QueueEarly(&id, name))
+            std::fprintf(stderr, "Property name '%s' could not be queued before start-up: out of memory\n",
+                         name);
         return;
     }
     id = RegisterLocked(name);

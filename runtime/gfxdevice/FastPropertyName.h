@@ -20,7 +20,8 @@ struct FastPropertyName
     static constexpr uint32_t kBuiltinTextureMask = 0xC0000000u;
     static constexpr uint32_t kKindMask = 0xC0000000u;
     static constexpr uint32_t kIndexMask = 0x3FFFFFFFu;
-    // Registrations that may arrive before the registry exists.
+    // Registrations that may arrive before the registry exists held without
+    // allocating; more go on the C heap.
     static constexpr int kEarlyQueueCapacity = 500;
 
     // Registers or looks up name and stores its identifier in id. Before the

@@ -240,6 +240,20 @@ intptr_t TextureIDMapFind(TextureID texture)
     return found != g_Setup.textureMap->end() ? found->second : 0;
 }
 
+void TextureIDMapForEach(void (*visit)(TextureID texture, intptr_t record))
+{
+    if (g_Setup.textureMap == nullptr)
+        return;
+    for (const auto& [texture, record] : *g_Setup.textureMap)
+        visit(texture, record);
+}
+
+void TextureIDMapClear()
+{
+    if (g_Setup.textureMap != nullptr)
+        g_Setup.textureMap->clear();
+}
+
 size_t TextureIDMapSize()
 {
     return g_Setup.textureMap != nullptr ? g_Setup.textureMap->size() : 0;

@@ -71,6 +71,10 @@ void TextureIDMapErase(TextureID texture);
 // 0 when absent.
 intptr_t TextureIDMapFind(TextureID texture);
 size_t TextureIDMapSize();
+// Every entry in turn (visit must not change the map), then none: a device
+// that ends frees the records it made.
+void TextureIDMapForEach(void (*visit)(TextureID texture, intptr_t record));
+void TextureIDMapClear();
 size_t TextureIDMapBucketCount();
 
 // Which render texture owns a surface (any surface pointer but -1 and -2).

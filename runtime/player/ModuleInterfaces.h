@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "runtime/audio/AudioModuleInterface.h"
 #include "runtime/foundation/math/Vector3f.h"
 
 // The optional modules the engine core reaches only through interface objects
@@ -9,17 +10,8 @@
 // its slot null and every caller skips its work, so a build without it needs
 // no other change. The registry never owns, deletes or clears an interface.
 
-// What the frame loop, the pause and the quit ask of the audio module.
-class IAudioModule
-{
-public:
-    virtual ~IAudioModule() = default;
-    virtual void FixedUpdate() = 0;
-    virtual void Update() = 0;
-    virtual void BeforeRender() = 0;
-    virtual void SetPausedForPlayer(bool paused) = 0;
-    virtual void OnApplicationQuit() = 0;
-};
+// The audio module's object (IAudioModule) and its slot live with the audio
+// module, which sits below the player.
 
 // The text module gives back its caches when every object is destroyed.
 class ITextRenderingModule
@@ -72,7 +64,6 @@ class IStereoDisplayModule;
     SLOT(IEnlightenRuntimeManager, EnlightenRuntimeManager)                                                  \
     SLOT(ITextRenderingModule, TextRenderingModule)                                                          \
     SLOT(IRenderExtensionModule, RenderExtensionModule)                                                      \
-    SLOT(IAudioModule, AudioModule)                                                                          \
     SLOT(ICullingExtensionModule, CullingExtensionModule)                                                    \
     SLOT(IFrameTimingOverride, FrameTimingOverride)                                                          \
     SLOT(IParticlesModule, ParticlesModule)                                                                  \

@@ -1,9 +1,9 @@
 #include "runtime/player/PhysicsLoopHooks.h"
 
+#include "runtime/bindings/rendering/CameraRaycast.h"
 #include "runtime/physics/PhysXRaycast.h"
 #include "runtime/physics/PhysicsLoop.h"
 #include "runtime/player/PlayerLoopHooks.h"
-#include "runtime/scripting/bindings/rendering/CameraRaycast.h"
 
 namespace
 {

@@ -1,5 +1,7 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
+#include "runtime/audio/AudioEffectWrapper.h"
+#include "runtime/audio/AudioLibrary.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
@@ -10,6 +12,7 @@
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
+#include "runtime/player/NativePlugins.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/PhysicsLoopHooks.h"
@@ -40,10 +43,21 @@ public:
 
 PlayerGraphicsModules g_GraphicsModules;
 
+// The audio manager finds native effect definitions in the player's plug-in list.
+void InstallAudioPluginSource()
+{
+    AudioPluginSource source;
+    source.getPluginCount = [] { return int(GetNativePluginCount()); };
+    source.getDefinitions = [](int plugin, NativeAudioEffectDefinition*** definitions)
+    { return int(GetPluginAudioEffectDefinitions(plugin, definitions)); };
+    SetAudioPluginSource(source);
+}
+
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
     SetGraphicsModuleHooks(&g_GraphicsModules);
+    InstallAudioPluginSource();
     InstallAssetBundleBuildHooks();
     InstallPlayerApplicationBindingHooks();
     InstallPlayerDebugBindingHooks();
@@ -66,6 +80,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         MeshStartUp(),
         ShadersStartUp(),
         GIStartUp(),
+        AudioStartUp(),
         RenderingBindingsStartUp(),
         PhysicsStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},

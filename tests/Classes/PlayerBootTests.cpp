@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,58 @@ void WriteBytes(const std::string& path, const std::vector<char>& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
+
+// An X server of the test's own (Xvfb at 1024 x 768 x 24) on a display number
+// it picks itself; stopped when the object ends. Number() is empty when it
+// did not start.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_Server = fork();
+        if (m_Server == 0)
+        {
+            close(ready[0]);
+            const std::string descriptor = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // The server writes its display number once it takes connections.
+        char text[32] = {};
+        size_t got = 0;
+        ssize_t count;
+        while (got + 1 < sizeof(text) && (count = read(ready[0], text + got, sizeof(text) - 1 - got)) > 0)
+        {
+            got += size_t(count);
+            if (text[got - 1] == '\n')
+                break;
+        }
+        close(ready[0]);
+        for (size_t i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i)
+            m_Number += text[i];
+    }
+    ~VirtualDisplay()
+    {
+        if (m_Server <= 0)
+            return;
+        kill(m_Server, SIGTERM);
+        waitpid(m_Server, nullptr, 0);
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    const std::string& Number() const { return m_Number; }
+
+private:
+    pid_t m_Server = -1;
+    std::string m_Number;
+};
 
 // A sample application folder: the builder's "Data" inside a folder of the test's own.
 class PlayerBoot : public ::testing::Test
@@ -199,6 +252,41 @@ TEST_F(PlayerBoot, AWindowShowsTheFramesWhereADisplayExistsAndTheRunStaysHeadles
         EXPECT_EQ(CountOf(run.output, "Tavro player: 3 frames run."), 1u) << run.output;
         EXPECT_EQ(CountOf(run.output, "no display for -window; running headless"), c.headless ? 1u : 0u)
             << run.output;
+    }
+}
+
+// Under a real X server SDL would accelerate the window's surface with a GL
+// context of its own, which collides with the engine's at the first frame
+// shown: the host window turns that off itself, whatever the environment says.
+TEST_F(PlayerBoot, AWindowOnAnXServerShowsItsFrames)
+{
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Number().empty()) << "Xvfb did not start (scripts/setup installs it)";
+    RunResult run =
+        RunCommand("env -u SDL_FRAMEBUFFER_ACCELERATION -u SDL_VIDEODRIVER DISPLAY=:" + display.Number() +
+                   " " + TAVRO_PLAYER_PATH + " -batchmode -window -frames 5 -bundle " + m_Folder.Path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "Tavro player: 5 frames run."), 1u) << run.output;
+    EXPECT_EQ(CountOf(run.output, "running headless"), 0u) << run.output;
+    EXPECT_EQ(CountOf(run.output, "X Error"), 0u) << run.output;
+}
+
+// Start-up changes into the data folder: a bundle path relative to the folder
+// the player was started in still names the same folder.
+TEST_F(PlayerBoot, ABundlePathRelativeToTheStartingFolderBoots)
+{
+    const std::string path = m_Folder.Path();
+    const size_t slash = path.rfind('/');
+    ASSERT_NE(slash, std::string::npos);
+    const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+    for (const std::string& relative : {path.substr(slash + 1), std::string(".")})
+    {
+        SCOPED_TRACE(relative);
+        const std::string from = relative == "." ? path : parent;
+        RunResult run = RunCommand("cd '" + from + "' && " + TAVRO_PLAYER_PATH +
+                                   " -batchmode -frames 2 -bundle " + relative);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(CountOf(run.output, "Tavro player: 2 frames run."), 1u) << run.output;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "runtime/foundation/system/Checksums.h"
@@ -29,6 +30,26 @@ struct EarlyNames
     }
 };
 EarlyNames g_EarlyNames;
+
+// More early registrations than the queue holds without allocating, as
+// outside data read before start-up can make: every one is kept.
+struct ManyEarlyNames
+{
+    static constexpr int kCount = 3 * FastPropertyName::kEarlyQueueCapacity;
+    char names[kCount][24] = {};
+    int32_t ids[kCount] = {};
+
+    ManyEarlyNames()
+    {
+        for (int i = 0; i < kCount; ++i)
+        {
+            std::snprintf(names[i], sizeof(names[i]), "_EarlyMany%d", i);
+            ids[i] = -1;
+            FastPropertyName::Init(ids[i], names[i]);
+        }
+    }
+};
+ManyEarlyNames g_ManyEarlyNames;
 
 int32_t Register(const char* name)
 {
@@ -112,6 +133,15 @@ TEST(FastPropertyName, StaticRegistrationsAreQueuedUntilTheRegistryStarts)
     EXPECT_EQ(g_EarlyNames.second, g_EarlyNames.first + 1);
     EXPECT_STREQ(FastPropertyName::GetName(g_EarlyNames.first), "_EarlyQueuedFirst");
     EXPECT_EQ(Register("_EarlyQueuedSecond"), g_EarlyNames.second);
+}
+
+TEST(FastPropertyName, EarlyRegistrationsPastTheQueuesCapacityAreAllKept)
+{
+    for (int i = 0; i < ManyEarlyNames::kCount; ++i)
+    {
+        ASSERT_NE(g_ManyEarlyNames.ids[i], -1) << i;
+        EXPECT_STREQ(FastPropertyName::GetName(g_ManyEarlyNames.ids[i]), g_ManyEarlyNames.names[i]) << i;
+    }
 }
 
 TEST(FastPropertyName, NameHashIsTheLow28BitsOfCrc32)

@@ -103,7 +103,9 @@ TEST(DeviceInfo, BackupFlagRules)
     std::string path = scratch / "file";
     WriteTestFile(path, "x");
     if (!UIKitSetExcludedFromBackup(path.c_str(), false) && (errno == ENOTSUP || errno == EOPNOTSUPP))
+    {
         GTEST_SKIP() << "extended attributes are not supported here";
+    }
 
     // Mask 1 with values 0 changes nothing and succeeds; no exclusion bit in the mask: nothing.
     EXPECT_TRUE(SetFileBackupFlags(path.c_str(), 1, 0));

@@ -69,7 +69,9 @@ TEST_F(ScriptMessages, ArgumentsAreConvertedToTheParameter)
         EXPECT_TRUE(SendMessageToGameObject(target, row.method, row.argument(), 0)) << row.method;
         EXPECT_EQ(EventsOf("target"), row.received) << row.method;
         if (row.received.empty())
+        {
             EXPECT_EQ(ManagedEvents(), (Events{std::string("InvokeMember ") + row.method}));
+        }
     }
 }
 

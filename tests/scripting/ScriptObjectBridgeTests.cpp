@@ -53,7 +53,9 @@ TEST_F(ScriptWrappers, AScriptBehaviourIsItsScriptInstanceAndWithoutOneHasNoWrap
     EXPECT_EQ(ScriptingWrapperForObject(walker), walker->GetInstance());
     PravikBehaviour* broken = AddScript(hero, Class<game::NotAScript>());
     if (broken != nullptr) // the add may be refused outright
+    {
         EXPECT_EQ(ScriptingWrapperForObject(broken), nullptr);
+    }
 }
 
 // Both threads ask at once; the tie under the object mutex leaves one wrapper.

@@ -133,6 +133,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_ConstantBuffers.Clear();
     DataBufferPoolGLES::Destroy();
     ClearSparseTexturesGLES();
+    // Textures whose owners outlive the device (or never delete them) keep
+    // records in the map: they end with the device, their GL names with its context.
+    TextureIDMapForEach([](TextureID, intptr_t record)
+                        { TavroDelete(reinterpret_cast<TextureRecordGLES*>(record), kMemGfxDevice); });
+    TextureIDMapClear();
     ReleaseTextureUploadScratchGLES();
     m_VertexDeclarations.Clear();
     if (GetGraphicsCapabilities().gles.hasSamplerObjects)

@@ -168,7 +168,14 @@ int64_t UploadTextureImagesGLES(GfxDeviceGLES& device, uint32_t texture, int dim
             }
             else if (mode == kUploadDecompress)
             {
-                DecompressTextureImage(format, w, h, mip, source, size, w, h, buffer);
+                // A format without a software decoder (EAC) is reported and
+                // nothing is sent: the scratch memory holds no pixels of it.
+                if (!DecompressTextureImage(format, w, h, mip, source, size, w, h, buffer))
+                {
+                    ErrorFormat("Texture format %d cannot be decompressed: the texture is not uploaded",
+                                int(format));
+                    return total;
+                }
                 if (format == kTexFormatDXT3 || format == kTexFormatDXT5)
                     ReversePixelBytes(buffer, int64_t(w) * h);
                 pixels = buffer;

@@ -476,7 +476,13 @@ GlslText GenerateTFSkinVertexText(int glesLevel, int bonesPerVertex, ChannelMask
     if (methodKind == TFMethod::kUniformBuffer)
         text += "uniform MtxBlock { vec4 bones[max_bone_count*3]; } Matrices;\n";
     else if (methodKind == TFMethod::kTexture)
-        text += "uniform sampler2D bones;\n";
+    {
+        // An ES vertex program's samplers default to lowp (10 bits on a
+        // phone): the bones need the full float precision of the other paths.
+        text += "uniform";
+        text += q;
+        text += "sampler2D bones;\n";
+    }
     else
         text += "uniform vec4 bones[max_bone_count*3];\n";
     text += "#define GET_MATRIX(idx) ";

@@ -131,6 +131,21 @@ int64_t CalculateImageSize(int width, int height, TextureFormat format)
     return h * w * GetBytesPerPixel(format);
 }
 
+int FirstLevelShortOfWholeBlocks(int width, int height, TextureFormat format, int count)
+{
+    if (GetTextureFormatBlockSize(format) != 4)
+        return -1;
+    const int64_t blockBytes = CalculateImageSize(4, 4, format);
+    for (int level = 0; level < count; ++level)
+    {
+        const int w = std::max(1, width >> level);
+        const int h = std::max(1, height >> level);
+        if (CalculateImageSize(w, h, format) < CeilDiv(w, 4) * CeilDiv(h, 4) * blockBytes)
+            return level;
+    }
+    return -1;
+}
+
 int CalculateMipMapCount(int width, int height, int depth)
 {
     int largest = std::max(width, std::max(height, depth));

@@ -85,6 +85,11 @@ private:
 int64_t CalculateImageSize(int width, int height, TextureFormat format);
 int CalculateMipMapCount(int width, int height, int depth = 1);
 int64_t CalculateMipMapsSize(int width, int height, TextureFormat format, int count);
+// The stored form sizes ETC and EAC levels by the table above, which gives a
+// level whose sides are not multiples of 4 fewer bytes than the whole 4 x 4
+// blocks a device takes (10 x 6 ETC2: 30 bytes, not 48). The first of `count`
+// levels that cannot hold its blocks, or -1 when every level can.
+int FirstLevelShortOfWholeBlocks(int width, int height, TextureFormat format, int count);
 int64_t CalculateMipChainSize(int width, int height, TextureFormat format);
 
 // data holds a whole mip chain (level 0 first, each level's depth slices one

@@ -144,32 +144,50 @@ void JpegDecoder::ReadHeader()
     m_Height = int32_t(context.decompress.image_height);
 }
 
-bool JpegDecoder::DecodeImage(uint8_t* data, int rowBytes, bool flipVertically, TextureFormat format)
+namespace
 {
-    if (m_Failed || m_Context == nullptr || data == nullptr)
-        return false;
-    J_COLOR_SPACE space;
-    int components;
+// The library's output colour space and its components for a texture format; false for formats it cannot
+// write.
+bool OutputFor(TextureFormat format, J_COLOR_SPACE& space, int& components)
+{
     switch (format)
     {
     case kTexFormatRGB24:
         space = JCS_RGB, components = 3;
-        break;
+        return true;
     case kTexFormatRGBA32:
         space = JCS_EXT_RGBA, components = 4;
-        break;
+        return true;
     case kTexFormatARGB32:
         space = JCS_EXT_ARGB, components = 4;
-        break;
+        return true;
     case kTexFormatBGR24:
         space = JCS_EXT_BGR, components = 3;
-        break;
+        return true;
     case kTexFormatBGRA32:
         space = JCS_EXT_BGRA, components = 4;
-        break;
+        return true;
     default:
         return false;
     }
+}
+} // namespace
+
+bool JpegDecoder::DecodeImage(uint8_t* data, int rowBytes, bool flipVertically, TextureFormat format)
+{
+    if (m_Failed || m_Context == nullptr || data == nullptr)
+        return false;
+    J_COLOR_SPACE chosenSpace = JCS_UNKNOWN;
+    int chosenComponents = 0;
+    if (!OutputFor(format, chosenSpace, chosenComponents))
+        return false;
+    // What the rows below read lives across the jump point: volatile, so that
+    // a longjmp back finds it in memory, never in a register it overwrote.
+    const volatile J_COLOR_SPACE space = chosenSpace;
+    const volatile int components = chosenComponents;
+    uint8_t* const volatile rows = data;
+    const volatile int stride = rowBytes;
+    const volatile bool flip = flipVertically;
     Context& context = *m_Context;
     jpeg_decompress_struct& decompress = context.decompress;
     if (setjmp(context.jump) != 0)
@@ -181,7 +199,7 @@ bool JpegDecoder::DecodeImage(uint8_t* data, int rowBytes, bool flipVertically, 
     decompress.out_color_space = space;
     if (!jpeg_start_decompress(&decompress) || int(decompress.output_width) != m_Width ||
         int(decompress.output_height) != m_Height || decompress.output_components != components ||
-        int64_t(m_Width) * components > rowBytes)
+        int64_t(m_Width) * components > stride)
     {
         Destroy();
         Fail();
@@ -190,7 +208,7 @@ bool JpegDecoder::DecodeImage(uint8_t* data, int rowBytes, bool flipVertically, 
     while (decompress.output_scanline < decompress.output_height)
     {
         const int64_t row = decompress.output_scanline;
-        JSAMPROW pointer = data + int64_t(rowBytes) * (flipVertically ? m_Height - 1 - row : row);
+        JSAMPROW pointer = rows + int64_t(stride) * (flip ? m_Height - 1 - row : row);
         jpeg_read_scanlines(&decompress, &pointer, 1);
     }
     jpeg_finish_decompress(&decompress);

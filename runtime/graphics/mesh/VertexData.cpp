@@ -1,7 +1,9 @@
 #include "runtime/graphics/mesh/VertexData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/math/Vector3f.h"
@@ -388,7 +390,7 @@ uint8_t* VertexData::GetChannelDataPtr(int channel, uint32_t firstVertex) const
 void VertexData::SetupFromReadChannels(ChannelInfo* channels, uint32_t channelCount)
 {
     m_ReadFailed = false;
-    std::memset(m_Channels, 0, sizeof(m_Channels));
+    std::fill(std::begin(m_Channels), std::end(m_Channels), ChannelInfo());
     if (channelCount == 0)
     {
         // Written before channel records existed: bit 5 (the tangent) moves up two places.
@@ -436,7 +438,7 @@ void VertexData::SetupFromReadChannels(ChannelInfo* channels, uint32_t channelCo
     }
     if (m_ReadFailed)
     {
-        std::memset(m_Channels, 0, sizeof(m_Channels));
+        std::fill(std::begin(m_Channels), std::end(m_Channels), ChannelInfo());
         m_CurrentChannels = 0;
         m_VertexCount = 0;
         ComputeLayout(0, 0, kChannelMaskAll, kSingleStreamLayout, kDefaultChannelFormats);
@@ -466,7 +468,7 @@ void VertexData::SetupFromReadChannels(ChannelInfo* channels, uint32_t channelCo
             m_ReadFailed = true;
     if (m_ReadFailed)
     {
-        std::memset(m_Channels, 0, sizeof(m_Channels));
+        std::fill(std::begin(m_Channels), std::end(m_Channels), ChannelInfo());
         m_CurrentChannels = 0;
         m_VertexCount = 0;
         ComputeLayout(0, 0, kChannelMaskAll, kSingleStreamLayout, kDefaultChannelFormats);

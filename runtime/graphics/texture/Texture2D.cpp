@@ -9,6 +9,7 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/graphics/image/Image.h"
 #include "runtime/graphics/texture/TextureUpload.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
@@ -311,6 +312,21 @@ bool Texture2D::ReadDataHeader(int width, int height, int64_t imageSize, Texture
             "Texture '%s' is corrupted: %dx%d, format %d, %d mips, %d images of %lld bytes and "
             "%u bytes of image data do not describe a texture",
             GetName(), width, height, int(format), mipCount, imageCount, (long long)imageSize, byteCount);
+        m_DataWidth = m_DataHeight = m_GLWidth = m_GLHeight = 0;
+        m_MipCount = 1;
+        return false;
+    }
+    // The stored layout stays as it is; a level too short for the device's
+    // whole blocks would be uploaded short (GL refuses it) and read past its bytes.
+    if (const int level = empty ? -1 : FirstLevelShortOfWholeBlocks(width, height, format, mipCount);
+        level >= 0)
+    {
+        ReportMessageFormat(
+            kLogModeError, GetInstanceID(), __LINE__,
+            "Texture '%s' is refused: it is %dx%d in format %d, whose level %d (%dx%d) does not "
+            "hold whole 4x4 blocks; ETC and EAC levels need sides that are multiples of 4",
+            GetName(), width, height, int(format), level, std::max(1, width >> level),
+            std::max(1, height >> level));
         m_DataWidth = m_DataHeight = m_GLWidth = m_GLHeight = 0;
         m_MipCount = 1;
         return false;

@@ -75,7 +75,9 @@ TEST(InlineDynamicArray, CopiesAndMovesNeverShareTheRoomInside)
         EXPECT_TRUE(source.empty());
         EXPECT_TRUE(source.is_inline());
         if (heapStorage != nullptr)
+        {
             EXPECT_EQ(moved.data(), heapStorage) << "storage of its own changes hands";
+        }
         else
             EXPECT_TRUE(moved.is_inline());
 

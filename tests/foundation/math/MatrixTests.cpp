@@ -155,7 +155,9 @@ TEST(Matrix4x4f, InvertAffineRejectsTinyDeterminantsAndAgreesWithGeneral)
         Matrix4x4f out = Matrix4x4f::identity;
         EXPECT_EQ(InvertMatrixAffine(m, out), c.invertible) << c.determinant;
         if (c.invertible)
+        {
             EXPECT_FLOAT_EQ(out.Get(0, 0), 1.0f / c.determinant);
+        }
         else
             ExpectAllZero(out);
     }

@@ -44,7 +44,9 @@ TEST(ObjectName, EachKindOfNameGoesWhereItCostsLeast)
             EXPECT_EQ(IsCommonString(name.c_str()), c.builtIn) << c.text;
             EXPECT_EQ(LiveBlocks(kMemAnimation), before + c.blocks) << c.text;
             if (c.blocks != 0)
+            {
                 EXPECT_EQ(name.GetShared().GetHeapLabel(), kMemAnimation);
+            }
         }
         EXPECT_EQ(LiveBlocks(kMemAnimation), before) << c.text;
     }

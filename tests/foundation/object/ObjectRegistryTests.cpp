@@ -310,7 +310,9 @@ TEST(ClassTableSupply, DeclarationsAreHeldAgainstTheirRows)
         implementation.isStandIn = row.standIn;
         EXPECT_EQ(CheckClassDeclaration(row.classID, implementation), row.report == nullptr) << row.name;
         if (row.report != nullptr)
+        {
             EXPECT_EQ(log.CountContaining(row.report), 1) << row.report;
+        }
         else
             EXPECT_EQ(log.Count(), 0u) << row.name;
     }

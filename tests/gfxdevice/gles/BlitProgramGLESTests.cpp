@@ -150,7 +150,9 @@ TEST(BlitProgramGLES, DrawRectSetsTheUvRectangleAndRestoresViewportAndScissor)
         EXPECT_EQ(device.GetViewport(), (RectInt{1, 2, 30, 40}));
         EXPECT_EQ(device.IsScissorEnabled(), scissor);
         if (scissor)
+        {
             EXPECT_EQ(device.GetScissorRect(), (RectInt{3, 4, 5, 6}));
+        }
         const std::vector<GLRecorder::Call> viewports = recorded.recorder.Calls("glViewport");
         ASSERT_EQ(viewports.size(), 2u);
         EXPECT_EQ(viewports[0].Int(2), 32);

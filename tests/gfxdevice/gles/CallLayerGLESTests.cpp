@@ -46,7 +46,9 @@ TEST(CallLayerGLES, ExtensionFallbacksFillEmptySlotsOnlyWithTheirExtension)
             RecordedLayer recorded(driver, 1);
             void* slot = recorded.layer.GL().GetSlot(c.slot);
             if (reported)
+            {
                 EXPECT_EQ(slot, recorded.recorder.Lookup(c.exportedName)) << c.exportedName;
+            }
             else
                 EXPECT_EQ(slot, nullptr) << c.exportedName;
         }

@@ -407,7 +407,9 @@ TEST(ComputeGLES, KernelUniformsPickTheirCallByShapeAndRefuseShortData)
         compute.device->SetComputeUniform(compute.program, c.desc, c.floats * 4, data);
         const std::vector<GLRecorder::Call>& calls = compute.recorder.Calls();
         if (c.call[0] == '\0')
+        {
             EXPECT_TRUE(calls.empty()) << c.floats;
+        }
         else
         {
             ASSERT_EQ(calls.size(), 1u) << c.call;
@@ -417,7 +419,9 @@ TEST(ComputeGLES, KernelUniformsPickTheirCallByShapeAndRefuseShortData)
             EXPECT_EQ(calls[0].Int(2), c.desc.arraySize);
         }
         if (c.message[0] != '\0')
+        {
             EXPECT_EQ(log.CountContaining(c.message), 1) << c.message;
+        }
         else
             EXPECT_EQ(log.Count(), 0u) << c.call;
     }

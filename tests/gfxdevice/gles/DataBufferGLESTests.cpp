@@ -28,7 +28,9 @@ TEST(DataBufferGLES, AcquireReusesAFreeBufferSmallerThanOneAndAHalfTimes)
         free->Release();
         DataBufferGLES* taken = pool.Acquire(1000, 0, false);
         if (size == 1499)
+        {
             EXPECT_EQ(taken, free) << "1499 < 1500";
+        }
         else
             EXPECT_NE(taken, free) << "1500 is not below 1.5 times 1000";
         taken->Release();

@@ -166,8 +166,9 @@ TEST(GpuSkinningGLES, ProgramTextsAreGeneratedExactly)
     EXPECT_NE(desktop.find(" mat4 localToWorldMatrix = GET_MATRIX(in_boneIndices);\n"), std::string::npos);
     std::string texture = GenerateTFSkinVertexText(2, 4, 1, TFMethod::kTexture, 8).c_str();
     EXPECT_NE(
-        texture.find("uniform sampler2D bones;\n#define GET_MATRIX(idx) mat4(textureLod(bones, vec2(0.166, "
-                     "(float(idx) * max_bone_count_inv) + half_texel), 0.0), "),
+        texture.find(
+            "uniform highp sampler2D bones;\n#define GET_MATRIX(idx) mat4(textureLod(bones, vec2(0.166, "
+            "(float(idx) * max_bone_count_inv) + half_texel), 0.0), "),
         std::string::npos);
     EXPECT_NE(texture.find("\t\tlocalToWorldMatrix += GET_MATRIX(in_boneIndices.w) * in_boneWeights[3] ;\n "),
               std::string::npos);

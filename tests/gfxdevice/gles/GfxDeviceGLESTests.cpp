@@ -255,6 +255,25 @@ TEST(GfxDeviceGLES, TexturesBindThroughTheUnitCache)
     EXPECT_EQ(recorded.recorder.Count("glDeleteTextures"), 1u) << "the native texture is left alone";
 }
 
+// Textures whose owners never delete them before the device ends (a device
+// lost at shutdown) leave their records in the map: they end with the device.
+TEST(GfxDeviceGLES, TheTextureRecordsLeftInTheMapEndWithTheDevice)
+{
+    GLRecorder recorder(GLRecorder::ES3Driver());
+    GetGraphicsCapabilities() = GraphicsCapabilities();
+    CreateTextureIDMap();
+    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(GfxDeviceGLES::Create(kGfxRendererOpenGLES3x));
+    const uint8_t pixels[16] = {};
+    for (int i = 0; i < 3; ++i)
+        device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, pixels, 16, 2, 2, kTexFormatRGBA32, 1,
+                                0, 0, ColorSpace(0));
+    device->RegisterNativeTexture(device->CreateTextureID(), 77, kTexDim2D);
+    EXPECT_EQ(TextureIDMapSize(), 4u);
+    TavroDelete(device, kMemGfxDevice);
+    EXPECT_EQ(TextureIDMapSize(), 0u) << "every record went with the device";
+    ResetGfxDeviceSetup();
+}
+
 TEST(GfxDeviceGLES, VertexDeclarationsArePerLayout)
 {
     RecordedDevice recorded;

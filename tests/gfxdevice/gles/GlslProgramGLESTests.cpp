@@ -30,13 +30,6 @@ struct RealRecordedDevice : RecordedDevice
     }
 };
 
-GlslGpuProgramGLES* MakeProgram(GfxDeviceGLES& device, const std::string& text,
-                                GpuProgramCreateOutput& output)
-{
-    return TavroNew<GlslGpuProgramGLES>(kMemShader, device, reinterpret_cast<const uint8_t*>(text.data()),
-                                        text.size(), output);
-}
-
 const char kSimpleProgram[] =
     "#version 300 es\n"
     "uniform highp vec4 _Color;\n"

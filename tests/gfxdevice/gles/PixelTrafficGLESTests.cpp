@@ -97,8 +97,10 @@ TEST(RenderTargetCopiesGLES, FormatFacts)
                   c.hasClass)
             << std::hex << c.internalFormat;
         if (c.hasClass)
+        {
             EXPECT_EQ(std::make_pair(color, alpha), std::make_pair(c.color, c.alpha))
                 << std::hex << c.internalFormat;
+        }
     }
     int color = 0;
     EXPECT_FALSE(GetFormatChannelClassGLES(3, &color, nullptr));
@@ -402,4 +404,28 @@ TEST(TextureUploadsGLES, UndecodableFormatsDecompressWithOneWarningPerUpload)
     for (size_t at = console.find("WARNING"); at != std::string::npos; at = console.find("WARNING", at + 1))
         ++warnings;
     EXPECT_EQ(warnings, 1u) << console;
+}
+
+TEST(TextureUploadsGLES, AFormatWithoutASoftwareDecoderIsReportedAndNothingIsSent)
+{
+    for (TextureFormat format : {kTexFormatEAC_R, kTexFormatEAC_RG_Signed})
+    {
+        SCOPED_TRACE(int(format));
+        ReportCapture capture;
+        RecordedDevice recorded;
+        GfxDeviceGLES& device = *recorded.device;
+        GetGraphicsCapabilities().supportsTextureFormat[format] = 0;
+        const int64_t size = CalculateMipMapsSize(8, 8, format, 2);
+        std::vector<uint8_t> data(size_t(size), 0x5A);
+        const TextureID texture = device.CreateTextureID();
+        recorded.recorder.Clear();
+        device.UploadTexture2D(texture, kTexDim2D, data.data(), int(size), 8, 8, format, 2, 0, 0,
+                               ColorSpace(0));
+        EXPECT_EQ(recorded.recorder.Count("glTexSubImage2D") + recorded.recorder.Count("glTexImage2D") +
+                      recorded.recorder.Count("glCompressedTexImage2D") +
+                      recorded.recorder.Count("glCompressedTexSubImage2D"),
+                  0u);
+        EXPECT_EQ(capture.CountContaining("cannot be decompressed: the texture is not uploaded"), 1)
+            << capture.Console();
+    }
 }

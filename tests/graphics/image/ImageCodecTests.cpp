@@ -169,7 +169,9 @@ TEST(ImageCodecs, JpegDecodesInEveryOutputOrder)
         EXPECT_NEAR(pixels[c.g], 100, 3) << int(c.format);
         EXPECT_NEAR(pixels[c.b], 50, 3) << int(c.format);
         if (c.a >= 0)
+        {
             EXPECT_EQ(pixels[c.a], 255);
+        }
     }
     bool ok = true;
     Decode<JpegDecoder>(jpeg, kTexFormatRGB565, true, &ok);

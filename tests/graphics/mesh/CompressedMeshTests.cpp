@@ -39,7 +39,9 @@ TEST(PackedBitVector, FloatBitSizesFollowTheRange)
         for (size_t i = 0; i < out.size(); ++i)
         {
             if (packed.m_BitSize == 0)
+            {
                 EXPECT_EQ(out[i], packed.m_Start);
+            }
             else
                 EXPECT_NEAR(out[i], row.values[i], 1e-2f);
         }

@@ -160,7 +160,9 @@ TEST_F(MeshDrawingTest, DynamicBatchingFollowsTheVertexAndAttributeCaps)
         EXPECT_EQ(m_Device.Draws().size(), c.batched ? 1u : 2u) << c.name;
         EXPECT_EQ(DynamicBatches(), c.batched ? 1 : 0) << c.name;
         if (c.batched && !m_Device.Draws().empty())
+        {
             EXPECT_EQ(m_Device.Draws()[0].ranges[0].vertexCount, uint32_t(2 * c.vertices)) << c.name;
+        }
     }
 }
 

@@ -343,7 +343,9 @@ TEST_F(RendererTest, MaterialPropertyKeysAndTheirValues)
         AnimationBindingRecord out;
         EXPECT_EQ(binding.GenerateBinding(c.path, false, out), c.ok) << c.path;
         if (c.ok)
+        {
             EXPECT_EQ(out.attribute & 0xF0000000u, c.flags) << c.path;
+        }
     }
     AnimationBindingRecord reference;
     EXPECT_FALSE(binding.GenerateBinding("material._Glossiness", true, reference));

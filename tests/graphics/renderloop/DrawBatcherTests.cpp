@@ -154,7 +154,7 @@ TEST_F(DrawBatcherTest, TableEntriesUseTheirCallbacksAndNothingWithoutATable)
     for (int i = 0; i < 3; ++i)
     {
         RenderNode& node = table.nodes.emplace_back();
-        std::memset(&node, 0, sizeof(node));
+        std::memset(static_cast<void*>(&node), 0, sizeof(node));
         node.worldMatrix = Translation(float(i));
         node.flags = i == 2 ? 0 : 1;
         node.batchKind = 1;

@@ -172,7 +172,9 @@ TEST_P(SkinningVariantTest, DeformsByTheBlendedMatrix)
                 EXPECT_EQ(vertex[9], -1.0f) << "tangent w is copied";
             }
             if (stride == 48)
+            {
                 EXPECT_EQ(destination[size_t(v * stride + 47)], 0xEE);
+            }
         }
     }
 }

@@ -27,7 +27,9 @@ TEST(Texture3D, CreationChecksSizesFormatAndTotalSize)
         TestObject<Texture3D> volume;
         EXPECT_EQ(volume->InitTexture(c.width, c.height, c.depth, c.format, false), c.message == nullptr);
         if (c.message != nullptr)
+        {
             EXPECT_TRUE(reports.Contains(c.message)) << c.message;
+        }
         else
             EXPECT_EQ(volume->GetDataSize(), 1u << 28);
     }

@@ -135,7 +135,9 @@ TEST(TextureCompression, BlocksDecodeCloseToThePixelsWithEdgeBlocksRepeatingTheB
         EXPECT_LE(LargestError(decoded, pixels, false), kTolerance)
             << c.format << " " << c.width << "x" << c.height;
         if (dxt5)
+        {
             EXPECT_LE(LargestError(decoded, pixels, true), kTolerance) << c.width << "x" << c.height;
+        }
         else
             for (size_t i = 3; i < decoded.size(); i += 4)
                 ASSERT_EQ(decoded[i], 255) << "DXT1 keeps no alpha";

@@ -66,7 +66,9 @@ TEST(TextureCorruption, DamagedTextureFilesReadSafely)
                                {
                                    ExpectConsistent(read);
                                    if (read.GetTextureData() != nullptr)
+                                   {
                                        EXPECT_EQ(read.GetImageCount(), 6);
+                                   }
                                });
 
     TestObject<Texture3D> volume;
@@ -76,10 +78,12 @@ TEST(TextureCorruption, DamagedTextureFilesReadSafely)
         [](const Texture3D& read)
         {
             if (read.GetData() != nullptr)
+            {
                 EXPECT_EQ(int64_t(read.GetDataSize()),
                           Texture3D::CalculateTexture3DSize(read.GetDataWidth(), read.GetDataHeight(),
                                                             read.GetDepth(), read.GetFormat(),
                                                             read.CountMipmaps()));
+            }
         });
 }
 
@@ -103,7 +107,9 @@ TEST(TextureCorruption, DamagedImageBytesLoadAsAPictureOrTheErrorPicture)
             SharedTextureData* pixels = texture->GetTextureData();
             EXPECT_TRUE(pixels != nullptr && pixels->HasBytes());
             if (!decoded)
+            {
                 EXPECT_EQ(texture->GetDataWidth(), 8);
+            }
             return decoded;
         };
         for (size_t size = 0; size < bytes->size(); size += 3)

@@ -701,13 +701,21 @@ TEST(ArchiveStorageReaderTest, DamagedOrCutArchivesReadAheadFailCleanly)
             bool right = got == kChunk &&
                          std::equal(piece.begin(), piece.end(), nodes[0].data.begin() + long(chunk * kChunk));
             if (chunk < kDamaged)
+            {
                 ASSERT_TRUE(read && right) << chunk;
+            }
             else if (c.damage && chunk == kDamaged)
+            {
                 ASSERT_FALSE(read) << chunk;
+            }
             else if (c.damage)
+            {
                 ASSERT_TRUE(read && right) << chunk;
+            }
             else
+            {
                 ASSERT_TRUE(read && got == 0) << chunk;
+            }
         }
         EXPECT_EQ(log.CountContaining("cannot be decoded"), c.damage ? 1 : 0);
         reader->Close();

@@ -156,7 +156,9 @@ TEST_F(CopyMove, RenameAcrossDevicesFallsBackToCopyAndDelete)
     // folder's device there is no crossing to test.
     struct stat a, b;
     if (stat("/dev/shm", &b) != 0 || stat(m_Folder.Path().c_str(), &a) != 0 || a.st_dev == b.st_dev)
+    {
         GTEST_SKIP() << "no second device available";
+    }
     TemporaryFolder second("/dev/shm");
     std::string other = second.Path();
     ASSERT_TRUE(DirectoryExistsAtPath(other.c_str()));

@@ -364,7 +364,9 @@ TEST(BinaryTransfer, ArraysWithRoomInsideStoreLikeAnyArray)
             EXPECT_EQ(back.m_Indices.is_inline(), count <= 4);
             // Storage of its own made by the read is the reading object's.
             if (count > 4)
+            {
                 EXPECT_EQ(back.m_Indices.get_label(), kMemAnimation);
+            }
         }
     }
 }

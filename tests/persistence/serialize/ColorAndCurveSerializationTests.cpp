@@ -63,9 +63,13 @@ TEST(GradientSerialization, EveryReadRepairsMissingKeys)
     {
         Holder<Gradient> loaded;
         if (variant == 0)
+        {
             ASSERT_TRUE(ReadValueFromBytes(loaded, bytes.data(), bytes.size()));
+        }
         else if (variant == 1)
+        {
             ASSERT_TRUE(ReadValueTolerant(loaded, "Holder", tree, bytes.data(), bytes.size()));
+        }
         else
         {
             // The other byte order: keys reversed as 32-bit words, times as 16-bit words.

@@ -117,9 +117,13 @@ TEST(BufferedStreamReader, ReadsOfAnyShortLengthCopyExactlyTheirBytes)
             // Borrowed bytes are the stream's own, and only while they lie in the block.
             const uint8_t* borrowed = reader.Borrow(length);
             if (borrowed != nullptr)
+            {
                 EXPECT_EQ(0, std::memcmp(borrowed, bytes.data() + start + length, length));
+            }
             if ((start + length) % kBlock + length > kBlock)
+            {
                 EXPECT_EQ(borrowed, nullptr) << start << " " << length;
+            }
         }
 }
 

@@ -117,8 +117,10 @@ TEST_P(FileCacherReadTest, LargeDirectReadsGiveTheFileBytesInBothHalves)
             break;
         }
     if (GetParam())
+    {
         EXPECT_TRUE(std::equal(out.begin(), out.begin() + out.size() / 2, large.begin() + 1024))
             << "the half read in full is kept";
+    }
 }
 
 // Reads of several blocks at once: each request fills a piece, the next piece

@@ -180,7 +180,9 @@ TEST(TypeTree, BothStoredFormsRoundTripInBothByteOrders)
         EXPECT_EQ(back.GetNodeCount(), tree.GetNodeCount());
         EXPECT_STREQ(back.Root().Child(1).GetFieldName(), "m_Odd Name");
         if (c.version != 3)
+        {
             EXPECT_EQ(back.GetNodes()[2].m_MetaFlag, 0x4000u) << c.version;
+        }
         else
             EXPECT_EQ(back.GetNodes()[2].m_MetaFlag, 0u) << "version 3 keeps no meta flags";
         EXPECT_EQ(back.GetByteOffset(back.Root()), -1);

@@ -454,33 +454,47 @@ TEST(Allocation, ObjectsMadeOnOneThreadAndDroppedOnAnotherAreCollected)
 }
 
 // The blocks still waiting in a thread's list stay reserved while the thread is
-// attached; once it exits they are garbage like any other.
+// attached; once it exits they are garbage like any other. A refill promises
+// the thread at least one block, not how many: the collector hands over the
+// free objects of one heap block, however few a partly used one has. So
+// threads attach, take a refill and exit until 50 waiting blocks were seen.
 TEST(Allocation, AThreadThatExitsGivesBackTheBlocksWaitingInItsLists)
 {
     constexpr size_t kGranules = sizeof(TavroEngine::Object) / pravik::gc::kGranuleBytes;
+    constexpr size_t kLinks = 50;
     // The collector clears a link once its block is unreachable; the links
     // live in memory it does not scan and hold the address hidden.
     std::vector<GC_hidden_pointer> links;
-    links.reserve(50);
-    bool keptWhileAttached = false;
-    OnAWorker(
-        [&]
-        {
-            pravik_thread_attach(pravik_domain_get());
-            pravik::New<TavroEngine::Object>(); // fills the list of its size
-            void* waiting = pravik::gc::t_freeListHeads[kGranules];
-            while (links.size() < 50 && reinterpret_cast<uintptr_t>(waiting) > pravik::gc::kFreeListCount + 1)
+    links.reserve(kLinks);
+    bool keptWhileAttached = true;
+    for (size_t thread = 0; thread < kLinks && links.size() < kLinks; ++thread)
+    {
+        const size_t first = links.size();
+        OnAWorker(
+            [&]
             {
-                links.push_back(GC_HIDE_POINTER(waiting));
-                GC_general_register_disappearing_link(reinterpret_cast<void**>(&links.back()), waiting);
-                waiting = *static_cast<void**>(waiting);
-            }
-            pravik_gc_collect();
-            keptWhileAttached = true;
-            for (GC_hidden_pointer link : links)
-                keptWhileAttached = keptWhileAttached && link != 0;
-        });
-    ASSERT_EQ(links.size(), 50u);
+                pravik_thread_attach(pravik_domain_get());
+                // Each allocation that finds the list empty refills it; one
+                // that hands over a single block leaves it empty again.
+                auto waitingBlock = [&] { return pravik::gc::t_freeListHeads[kGranules]; };
+                auto isBlock = [](void* head)
+                { return reinterpret_cast<uintptr_t>(head) > pravik::gc::kFreeListCount + 1; };
+                for (int allocation = 0; allocation < 10000 && (allocation == 0 || !isBlock(waitingBlock()));
+                     ++allocation)
+                    pravik::New<TavroEngine::Object>();
+                for (void* waiting = waitingBlock(); links.size() < kLinks && isBlock(waiting);
+                     waiting = *static_cast<void**>(waiting))
+                {
+                    links.push_back(GC_HIDE_POINTER(waiting));
+                    GC_general_register_disappearing_link(reinterpret_cast<void**>(&links.back()), waiting);
+                }
+                pravik_gc_collect();
+                for (size_t i = first; i < links.size(); ++i)
+                    keptWhileAttached = keptWhileAttached && links[i] != 0;
+            });
+        EXPECT_GT(links.size(), first) << "a refill hands the thread at least one block";
+    }
+    ASSERT_EQ(links.size(), kLinks);
     EXPECT_TRUE(keptWhileAttached);
     ClobberStack();
     pravik_gc_collect();

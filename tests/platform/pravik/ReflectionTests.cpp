@@ -338,6 +338,10 @@ bool Heard::terminating = false;
 
 TEST(UnhandledExceptions, TheDomainEventReachesItsHandlers)
 {
+    // The suite runs many times in one process (scripts/stress): each run hears afresh.
+    Heard::calls = 0;
+    Heard::sender = Heard::exception = nullptr;
+    Heard::terminating = false;
     auto* thrown = pravik::NewException<System::InvalidOperationException>("lost");
     EXPECT_FALSE(pravik_raise_unhandled_exception(reinterpret_cast<PravikObject*>(thrown), true));
 

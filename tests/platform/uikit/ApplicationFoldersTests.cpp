@@ -112,7 +112,9 @@ TEST(ApplicationFolders, BackupExclusionIsAnExtendedAttribute)
     if (!UIKitSetExcludedFromBackup(path.c_str(), true))
     {
         if (errno == ENOTSUP || errno == EOPNOTSUPP)
+        {
             GTEST_SKIP() << "extended attributes are not supported here";
+        }
         FAIL() << "setxattr failed";
     }
     unsigned char value = 0;

@@ -14,7 +14,8 @@ template <class F> inline F Resolve(const char* signature)
 {
     const void* function = pravik_resolve_internal_call(signature);
     EXPECT_NE(function, nullptr) << signature;
-    return reinterpret_cast<F>(function);
+    // A function pointer is made from an object pointer without its const.
+    return reinterpret_cast<F>(const_cast<void*>(function));
 }
 
 // The managed exception's class name and message ("" when nothing was thrown).

@@ -37,7 +37,9 @@ protected:
     {
         Tintforge::ParsedShader* form = lit->Parse(text);
         if (form == nullptr)
+        {
             EXPECT_FALSE(lit->errors.IsEmpty()) << what << " at " << where;
+        }
         lit->Parse("");
         int before = LiveShaderHeapAllocations();
         lit->Parse(text);

@@ -112,7 +112,9 @@ TEST_F(LitShader, PassStateKeepsInheritedValuesAndPropertyReferences)
     {
         hasRef = hasRef || MainPass().usedProperties[i] == ID("_Ref");
         if (i > 0)
+        {
             EXPECT_LT(MainPass().usedProperties[i - 1], MainPass().usedProperties[i]);
+        }
     }
     EXPECT_TRUE(hasRef);
     // The shadow caster's "Offset 1, 1" converts to no bias.

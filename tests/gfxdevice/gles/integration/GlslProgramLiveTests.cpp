@@ -384,7 +384,6 @@ void SkinWithEveryMethod(int api)
     SetRealGfxDevice(live.device);
     GraphicsCapsGLES& caps = GetGraphicsCapabilities().gles;
     const GraphicsCapsGLES saved = caps;
-    const bool es = caps.glesLevel >= 1 && caps.glesLevel <= 4;
     struct Method
     {
         const char* name;
@@ -403,11 +402,10 @@ void SkinWithEveryMethod(int api)
         SCOPED_TRACE(method.name);
         caps.maxVertexUniformComponents = method.vertexUniformComponents;
         caps.usesUniformBuffers = method.uniformBuffers;
-        // An ES vertex program samples its (default lowp) bone texture at
-        // reduced precision on Mesa; desktop GLSL has no precisions.
-        double tolerance = es && method.kind == TFMethod::kTexture ? 1e-3 : 1e-5;
-        SkinAndCompare(*live.device, false, method.kind, tolerance);
-        SkinAndCompare(*live.device, true, method.kind, tolerance);
+        // Every path, the ES bone texture's highp sampler included, holds the
+        // same precision.
+        SkinAndCompare(*live.device, false, method.kind, 1e-5);
+        SkinAndCompare(*live.device, true, method.kind, 1e-5);
     }
     caps = saved;
     EXPECT_EQ(GetTFSkinProgramCount() - programsBefore, 6u);

@@ -20,6 +20,7 @@
 #include "runtime/persistence/files/FileUtilities.h"
 #include "tests/graphics/texture/StoredTexture.h"
 #include "tests/graphics/texture/TextureTestSupport.h"
+#include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -330,12 +331,14 @@ TEST(TextureLive, SoftwareETCDecodesMatchTheGPUTexelForTexel)
         int mismatches = 0;
         for (size_t i = 0; i < decoded.size(); i += 4)
             if (std::memcmp(&decoded[i], &sampled[i], 4) != 0 && ++mismatches <= 3)
+            {
                 ADD_FAILURE() << "format " << c.format << " texel (" << (i / 4) % kSize << ", "
                               << (i / 4) / kSize << "): decoded " << int(decoded[i]) << ","
                               << int(decoded[i + 1]) << "," << int(decoded[i + 2]) << ","
                               << int(decoded[i + 3]) << " sampled " << int(sampled[i]) << ","
                               << int(sampled[i + 1]) << "," << int(sampled[i + 2]) << ","
                               << int(sampled[i + 3]);
+            }
         EXPECT_EQ(mismatches, 0) << "format " << c.format;
     }
 }
@@ -532,4 +535,40 @@ TEST(TextureLive, ReleasedPoolTexturesAgeOutWithTheirDeviceTextures)
     pool->DestroyAll();
     EXPECT_TRUE(gone(kept));
     DestroyRenderTextureTempPool();
+}
+
+// The stored form sizes ETC levels by the image-size table: a 20 x 12 ETC2
+// texture's level 1 (10 x 6) has 30 bytes where OpenGL ES takes 48 (3 x 2
+// blocks). Such a texture is refused at load with one error, never uploaded
+// short; the same texture without mips holds whole blocks and is uploaded.
+TEST(TextureLive, AnETC2TextureWithALevelShortOfWholeBlocksIsRefusedAtLoad)
+{
+    LiveGLES live;
+    ASSERT_LIVE(live);
+    ASSERT_NE(GetGraphicsCapabilities().supportsTextureFormat[kTexFormatETC2_RGB], 0);
+    const EntryPointsGLES& gl = live.device->GetCallLayer().GL();
+    for (int mips : {CalculateMipMapCount(20, 12), 1})
+    {
+        SCOPED_TRACE(mips);
+        StoredTexture2D stored;
+        stored.width = 20;
+        stored.height = 12;
+        stored.format = kTexFormatETC2_RGB;
+        stored.mipCount = mips;
+        stored.imageSize = int32_t(CalculateMipMapsSize(20, 12, kTexFormatETC2_RGB, mips));
+        stored.pixels.assign(size_t(stored.imageSize), 0x35);
+        while (gl.glGetError() != GL_NO_ERROR)
+        {
+        }
+        ReportCapture reports;
+        TestObject<Texture2D> texture;
+        ReadObjectFromFile(StoredFileOf(stored), *texture);
+        texture->OnLoaded(kAwakeFromLoadFromFile);
+        const bool refused = mips > 1;
+        EXPECT_EQ(reports.Count(), refused ? 1u : 0u) << reports.Console();
+        EXPECT_EQ(reports.CountContaining("level 1 (10x6) does not hold whole 4x4 blocks"), refused ? 1 : 0)
+            << reports.Console();
+        EXPECT_EQ(texture->IsUploaded(), !refused);
+        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    }
 }

@@ -1,0 +1,7 @@
+#include "runtime/audio/sound/AudioCallbacks.h"
+
+AudioCallbacks& AudioCallbacks::Get()
+{
+    static AudioCallbacks callbacks;
+    return callbacks;
+}

@@ -1,0 +1,5 @@
+#include "runtime/audio/AudioLibrary.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "tests/support/TestMain.h"
+
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), AudioStartUp())
