@@ -36,13 +36,15 @@ void SetUp()
         for (int z = 0; z < 32; ++z)
         {
             GameObject* gameObject = CreateGameObject("box", "Transform", nullptr);
-            gameObject->FindTransform()->SetPosition(Vector3f(float(x) * 2, float((x + z) % 3), float(z) * 2));
+            gameObject->FindTransform()->SetPosition(
+                Vector3f(float(x) * 2, float((x + z) % 3), float(z) * 2));
             EngineString error;
             AddComponentWithRequirements(*gameObject, BoxCollider::kClassID, nullptr, error);
         }
     }
     uint32_t seed = 12345;
-    auto next = [&seed] {
+    auto next = [&seed]
+    {
         seed = seed * 1664525u + 1013904223u;
         return float(seed >> 8) / float(1u << 24);
     };
@@ -94,4 +96,5 @@ const BenchRatio kRatios[] = {
 
 BENCHMARK(BM_RaycastBesideBullet)->UseManualTime();
 
-TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(), PhysicsStartUp())
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
+                                 PhysicsStartUp())

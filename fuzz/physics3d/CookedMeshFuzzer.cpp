@@ -32,12 +32,13 @@ struct Inline : physkit::CpuDispatcher
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static physkit::Foundation* foundation =
-        physkit::CreateFoundation(physkit::kKitVersion, {&Allocate, &Deallocate, nullptr}, {&Report, nullptr});
+    static physkit::Foundation* foundation = physkit::CreateFoundation(
+        physkit::kKitVersion, {&Allocate, &Deallocate, nullptr}, {&Report, nullptr});
     static physkit::Physics* physics =
         physkit::CreatePhysics(physkit::kKitVersion, *foundation, physkit::TolerancesScale());
     static Inline dispatcher;
-    static physkit::Scene* scene = [] {
+    static physkit::Scene* scene = []
+    {
         physkit::SceneDesc desc;
         desc.cpuDispatcher = &dispatcher;
         return physics->CreateScene(desc);

@@ -97,7 +97,8 @@ void Shape::SetLocalPose(const Pose& pose)
     m_LocalPose = pose;
     if (m_Actor != nullptr && m_ChildIndex >= 0)
     {
-        m_Actor->m_Compound->updateChildTransform(m_ChildIndex, ChildTransform(m_Actor->m_CenterOfMass, pose), true);
+        m_Actor->m_Compound->updateChildTransform(m_ChildIndex, ChildTransform(m_Actor->m_CenterOfMass, pose),
+                                                  true);
         if (m_Actor->m_Scene != nullptr)
             m_Actor->m_Scene->GetBulletWorld()->updateSingleAabb(m_Actor->m_Body);
     }
@@ -241,7 +242,8 @@ void Actor::RebuildCompound()
     for (size_t i = 0; i < m_Shapes.size(); ++i)
     {
         m_Shapes[i]->m_ChildIndex = int(i);
-        m_Compound->addChildShape(ChildTransform(m_CenterOfMass, m_Shapes[i]->m_LocalPose), m_Shapes[i]->m_BulletShape);
+        m_Compound->addChildShape(ChildTransform(m_CenterOfMass, m_Shapes[i]->m_LocalPose),
+                                  m_Shapes[i]->m_BulletShape);
     }
     if (m_Scene != nullptr && m_Body->getBroadphaseHandle() != nullptr)
     {
@@ -255,7 +257,8 @@ void Actor::RebuildCompound()
 void Actor::RefreshChildTransforms()
 {
     for (size_t i = 0; i < m_Shapes.size(); ++i)
-        m_Compound->updateChildTransform(int(i), ChildTransform(m_CenterOfMass, m_Shapes[i]->m_LocalPose), false);
+        m_Compound->updateChildTransform(int(i), ChildTransform(m_CenterOfMass, m_Shapes[i]->m_LocalPose),
+                                         false);
     m_Compound->recalculateLocalAabb();
 }
 
@@ -294,7 +297,8 @@ void RigidDynamic::SetMassSpaceInertiaTensor(const Vec3& inertia)
 {
     if (!(inertia.x >= 0 && inertia.y >= 0 && inertia.z >= 0))
     {
-        KIT_REPORT(kErrorInvalidParameter, "RigidDynamic::setMassSpaceInertiaTensor: components must be non-negative");
+        KIT_REPORT(kErrorInvalidParameter,
+                   "RigidDynamic::setMassSpaceInertiaTensor: components must be non-negative");
         return;
     }
     m_Inertia = inertia;
@@ -420,7 +424,8 @@ void RigidDynamic::SetKinematicTarget(const Pose& target)
 {
     if (!(m_Flags & kRigidBodyKinematic) || m_Scene == nullptr)
     {
-        KIT_REPORT(kErrorInvalidOperation, "RigidDynamic::setKinematicTarget: body must be kinematic and in a scene");
+        KIT_REPORT(kErrorInvalidOperation,
+                   "RigidDynamic::setKinematicTarget: body must be kinematic and in a scene");
         return;
     }
     m_Target = target;
@@ -518,7 +523,8 @@ bool ShapeMass(const Shape& shape, float& volume, btVector3& inertia, btVector3&
     {
         btVector3 e = 2 * ToBullet(g.halfExtents);
         volume = float(e.x() * e.y() * e.z());
-        inertia.setValue(volume / 12 * (e.y() * e.y() + e.z() * e.z()), volume / 12 * (e.x() * e.x() + e.z() * e.z()),
+        inertia.setValue(volume / 12 * (e.y() * e.y() + e.z() * e.z()),
+                         volume / 12 * (e.x() * e.x() + e.z() * e.z()),
                          volume / 12 * (e.x() * e.x() + e.y() * e.y()));
         return true;
     }
@@ -529,7 +535,8 @@ bool ShapeMass(const Shape& shape, float& volume, btVector3& inertia, btVector3&
         float sphere = 4.0f / 3.0f * kPi * r * r * r;
         volume = cylinder + sphere;
         float axial = cylinder * r * r / 2 + sphere * 0.4f * r * r;
-        float across = cylinder * (3 * r * r + l * l) / 12 + sphere * (0.4f * r * r + l * l / 4 + 3 * l * r / 8);
+        float across =
+            cylinder * (3 * r * r + l * l) / 12 + sphere * (0.4f * r * r + l * l / 4 + 3 * l * r / 8);
         inertia.setValue(axial, across, across);
         return true;
     }
@@ -541,7 +548,8 @@ bool ShapeMass(const Shape& shape, float& volume, btVector3& inertia, btVector3&
         btVector3 e = maximum - minimum;
         localCenter = (minimum + maximum) * 0.5f;
         volume = float(e.x() * e.y() * e.z());
-        inertia.setValue(volume / 12 * (e.y() * e.y() + e.z() * e.z()), volume / 12 * (e.x() * e.x() + e.z() * e.z()),
+        inertia.setValue(volume / 12 * (e.y() * e.y() + e.z() * e.z()),
+                         volume / 12 * (e.x() * e.x() + e.z() * e.z()),
                          volume / 12 * (e.x() * e.x() + e.y() * e.y()));
         return volume > 0;
     }
@@ -551,7 +559,8 @@ bool ShapeMass(const Shape& shape, float& volume, btVector3& inertia, btVector3&
 }
 } // namespace
 
-bool SetMassAndUpdateInertia(RigidDynamic& actor, float mass, const Vec3* massLocalPose, bool simulationShapesOnly)
+bool SetMassAndUpdateInertia(RigidDynamic& actor, float mass, const Vec3* massLocalPose,
+                             bool simulationShapesOnly)
 {
     if (!(mass > 0))
         return false;
@@ -576,13 +585,15 @@ bool SetMassAndUpdateInertia(RigidDynamic& actor, float mass, const Vec3* massLo
             btVector3 center;
             if (!ShapeMass(*shapes[i], part.volume, part.inertia, center) || !(part.volume > 0))
                 continue;
-            part.pose = ToBullet(shapes[i]->GetLocalPose()) * btTransform(btQuaternion::getIdentity(), center);
+            part.pose =
+                ToBullet(shapes[i]->GetLocalPose()) * btTransform(btQuaternion::getIdentity(), center);
             total += part.volume;
             weighted += part.pose.getOrigin() * part.volume;
             parts.push_back(part);
         }
     }
-    btVector3 com = massLocalPose != nullptr ? ToBullet(*massLocalPose) : (total > 0 ? weighted / total : weighted);
+    btVector3 com =
+        massLocalPose != nullptr ? ToBullet(*massLocalPose) : (total > 0 ? weighted / total : weighted);
     if (total <= 0)
     {
         actor.SetCMassLocalPose(Pose{Quat{}, FromBullet(com)});
@@ -599,8 +610,9 @@ bool SetMassAndUpdateInertia(RigidDynamic& actor, float mass, const Vec3* massLo
         btMatrix3x3 rotated = r * local * r.transpose();
         btVector3 d = part.pose.getOrigin() - com;
         float d2 = float(d.dot(d));
-        btMatrix3x3 shift(d2 - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(), d2 - d.y() * d.y(),
-                          -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(), d2 - d.z() * d.z());
+        btMatrix3x3 shift(d2 - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(),
+                          d2 - d.y() * d.y(), -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(),
+                          d2 - d.z() * d.z());
         for (int row = 0; row < 3; ++row)
             tensor[row] += (rotated[row] + shift[row] * part.volume) * density;
     }

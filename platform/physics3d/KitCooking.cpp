@@ -50,8 +50,8 @@ bool FinitePoint(const Vec3& v)
 // Reads count points after offset into a new block; null when a value is not finite.
 Vec3* ReadPoints(const uint8_t* bytes, size_t offset, uint32_t count)
 {
-    auto* points = static_cast<Vec3*>(GetFoundation()->Allocate(sizeof(Vec3) * (count == 0 ? 1 : count), "MeshVertices",
-                                                                __FILE__, __LINE__));
+    auto* points = static_cast<Vec3*>(GetFoundation()->Allocate(sizeof(Vec3) * (count == 0 ? 1 : count),
+                                                                "MeshVertices", __FILE__, __LINE__));
     if (points == nullptr)
         return nullptr;
     for (uint32_t i = 0; i < count; ++i)
@@ -89,7 +89,8 @@ bool Cooking::CookTriangleMesh(const TriangleMeshDesc& desc, std::vector<uint8_t
     if (desc.points == nullptr || desc.pointCount == 0 || desc.triangleCount == 0 ||
         (desc.indices16 == nullptr && desc.indices32 == nullptr))
     {
-        KIT_REPORT(kErrorInvalidParameter, "Cooking::cookTriangleMesh: the mesh has no vertices or triangles");
+        KIT_REPORT(kErrorInvalidParameter,
+                   "Cooking::cookTriangleMesh: the mesh has no vertices or triangles");
         return false;
     }
     for (uint32_t i = 0; i < desc.pointCount; ++i)
@@ -160,8 +161,9 @@ bool Cooking::CookConvexMesh(const ConvexMeshDesc& desc, std::vector<uint8_t>& o
     }
     if (count > kMaxConvexVertices)
     {
-        KIT_REPORT(kErrorInvalidParameter, "Cooking::cookConvexMesh: the hull has %u vertices, at most %u are allowed",
-                   count, kMaxConvexVertices);
+        KIT_REPORT(kErrorInvalidParameter,
+                   "Cooking::cookConvexMesh: the hull has %u vertices, at most %u are allowed", count,
+                   kMaxConvexVertices);
         return false;
     }
     out.insert(out.end(), kConvexMagic, kConvexMagic + 4);
@@ -187,18 +189,20 @@ TriangleMesh* CreateTriangleMesh(const uint8_t* bytes, size_t length)
     uint32_t version = GetUInt32(bytes + 4);
     if (version != kCookedFormatVersion)
     {
-        KIT_REPORT(kErrorInvalidParameter, "createTriangleMesh: cooked format version %u is not supported", version);
+        KIT_REPORT(kErrorInvalidParameter, "createTriangleMesh: cooked format version %u is not supported",
+                   version);
         return nullptr;
     }
     uint32_t vertexCount = GetUInt32(bytes + 12);
     uint32_t triangleCount = GetUInt32(bytes + 16);
     // Sizes in 64 bits: the counts come from the data and must not wrap.
-    uint64_t needed = uint64_t(kTriangleHeaderBytes) + uint64_t(vertexCount) * 12 + uint64_t(triangleCount) * 12;
+    uint64_t needed =
+        uint64_t(kTriangleHeaderBytes) + uint64_t(vertexCount) * 12 + uint64_t(triangleCount) * 12;
     if (vertexCount == 0 || triangleCount == 0 || needed != uint64_t(length))
     {
         KIT_REPORT(kErrorInvalidParameter,
-                   "createTriangleMesh: %u vertices and %u triangles do not fit the %zu bytes of data", vertexCount,
-                   triangleCount, length);
+                   "createTriangleMesh: %u vertices and %u triangles do not fit the %zu bytes of data",
+                   vertexCount, triangleCount, length);
         return nullptr;
     }
     size_t indexOffset = kTriangleHeaderBytes + size_t(vertexCount) * 12;
@@ -208,8 +212,9 @@ TriangleMesh* CreateTriangleMesh(const uint8_t* bytes, size_t length)
         uint32_t index = GetUInt32(bytes + indexOffset + i * 4);
         if (index >= vertexCount)
         {
-            KIT_REPORT(kErrorInvalidParameter, "createTriangleMesh: index %u of triangle %zu is past the %u vertices",
-                       index, i / 3, vertexCount);
+            KIT_REPORT(kErrorInvalidParameter,
+                       "createTriangleMesh: index %u of triangle %zu is past the %u vertices", index, i / 3,
+                       vertexCount);
             return nullptr;
         }
     }
@@ -273,7 +278,8 @@ ConvexMesh* CreateConvexMesh(const uint8_t* bytes, size_t length)
     uint32_t version = GetUInt32(bytes + 4);
     if (version != kCookedFormatVersion)
     {
-        KIT_REPORT(kErrorInvalidParameter, "createConvexMesh: cooked format version %u is not supported", version);
+        KIT_REPORT(kErrorInvalidParameter, "createConvexMesh: cooked format version %u is not supported",
+                   version);
         return nullptr;
     }
     uint32_t vertexCount = GetUInt32(bytes + 12);

@@ -52,7 +52,8 @@ void LightTask::RemoveReference()
         m_Dispatcher->SubmitTask(*this);
 }
 
-Foundation* CreateFoundation(uint32_t version, const AllocatorCallback& allocator, const ErrorCallback& errors)
+Foundation* CreateFoundation(uint32_t version, const AllocatorCallback& allocator,
+                             const ErrorCallback& errors)
 {
     if (g_Foundation != nullptr || version != kKitVersion || allocator.allocate == nullptr ||
         allocator.deallocate == nullptr || errors.report == nullptr)

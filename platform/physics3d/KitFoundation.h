@@ -88,7 +88,8 @@ private:
 
 // One foundation per process; null when one exists already, the version is not
 // the kit's or a callback is missing.
-Foundation* CreateFoundation(uint32_t version, const AllocatorCallback& allocator, const ErrorCallback& errors);
+Foundation* CreateFoundation(uint32_t version, const AllocatorCallback& allocator,
+                             const ErrorCallback& errors);
 // The live foundation, or null.
 Foundation* GetFoundation();
 
@@ -152,7 +153,10 @@ public:
     // Copies up to capacity materials, lowest index first; the number copied.
     uint32_t GetMaterials(Material** out, uint32_t capacity) const;
     Material* GetDefaultMaterial() const { return m_Materials[0]; }
-    Material* GetMaterial(uint16_t index) const { return index < m_MaterialSlots ? m_Materials[index] : nullptr; }
+    Material* GetMaterial(uint16_t index) const
+    {
+        return index < m_MaterialSlots ? m_Materials[index] : nullptr;
+    }
 
     Scene* CreateScene(const SceneDesc& desc);
     RigidStatic* CreateRigidStatic(const Pose& pose);

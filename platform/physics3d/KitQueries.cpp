@@ -35,8 +35,8 @@ struct NearestResult : public btCollisionWorld::RayResultCallback
     int triangle = -1;
 };
 
-void Barycentric(const Shape& shape, const btTransform& world, const btVector3& point, uint32_t triangle, float& u,
-                 float& v)
+void Barycentric(const Shape& shape, const btTransform& world, const btVector3& point, uint32_t triangle,
+                 float& u, float& v)
 {
     const TriangleMesh* mesh = shape.GetGeometry().triangleMesh;
     u = v = 0;
@@ -59,8 +59,8 @@ void Barycentric(const Shape& shape, const btTransform& world, const btVector3& 
 
 // Boxes and spheres are met in closed form: exact, and cheaper than a convex
 // cast. A ray that starts inside meets the shape at its origin (distance 0).
-bool RaycastPrimitive(const Shape& shape, const btTransform& world, const btVector3& from, const btVector3& to,
-                      float length, RaycastHit& hit)
+bool RaycastPrimitive(const Shape& shape, const btTransform& world, const btVector3& from,
+                      const btVector3& to, float length, RaycastHit& hit)
 {
     const Geometry& g = shape.GetGeometry();
     btVector3 direction = (to - from) / length;
@@ -141,15 +141,16 @@ bool RaycastPrimitive(const Shape& shape, const btTransform& world, const btVect
     return true;
 }
 
-bool RaycastBulletShape(const Shape& shape, const btTransform& world, const btVector3& from, const btVector3& to,
-                        float length, RaycastHit& hit, uint32_t hitFlags)
+bool RaycastBulletShape(const Shape& shape, const btTransform& world, const btVector3& from,
+                        const btVector3& to, float length, RaycastHit& hit, uint32_t hitFlags)
 {
     if (shape.GetGeometryType() == kGeometryBox || shape.GetGeometryType() == kGeometrySphere)
         return RaycastPrimitive(shape, world, from, to, length, hit);
     NearestResult result;
     btTransform fromTransform(btQuaternion::getIdentity(), from);
     btTransform toTransform(btQuaternion::getIdentity(), to);
-    btCollisionWorld::rayTestSingle(fromTransform, toTransform, shape.GetActor() != nullptr ? shape.GetActor()->GetBulletBody() : nullptr,
+    btCollisionWorld::rayTestSingle(fromTransform, toTransform,
+                                    shape.GetActor() != nullptr ? shape.GetActor()->GetBulletBody() : nullptr,
                                     shape.GetBulletShape(), world, result);
     if (!result.hasHit())
         return false;

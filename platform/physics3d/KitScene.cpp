@@ -18,7 +18,10 @@ template <class T> struct KitAllocator
     using value_type = T;
     KitAllocator() = default;
     template <class U> KitAllocator(const KitAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(GetFoundation()->Allocate(n * sizeof(T), "Reports", __FILE__, __LINE__)); }
+    T* allocate(size_t n)
+    {
+        return static_cast<T*>(GetFoundation()->Allocate(n * sizeof(T), "Reports", __FILE__, __LINE__));
+    }
     void deallocate(T* p, size_t) { GetFoundation()->Deallocate(p); }
     template <class U> bool operator==(const KitAllocator<U>&) const { return true; }
 };
@@ -104,8 +107,9 @@ bool ContactAddedCallback(btManifoldPoint& point, const btCollisionObjectWrapper
     {
         point.m_combinedFriction = Material::Combine(m0->GetDynamicFriction(), m0->GetFrictionCombineMode(),
                                                      m1->GetDynamicFriction(), m1->GetFrictionCombineMode());
-        point.m_combinedRestitution = Material::Combine(m0->GetRestitution(), m0->GetRestitutionCombineMode(),
-                                                        m1->GetRestitution(), m1->GetRestitutionCombineMode());
+        point.m_combinedRestitution =
+            Material::Combine(m0->GetRestitution(), m0->GetRestitutionCombineMode(), m1->GetRestitution(),
+                              m1->GetRestitutionCombineMode());
     }
     return true;
 }
@@ -113,7 +117,10 @@ bool ContactAddedCallback(btManifoldPoint& point, const btCollisionObjectWrapper
 // Records whether two shapes overlap (any point at or below zero distance).
 struct OverlapResult : public btManifoldResult
 {
-    OverlapResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
+    OverlapResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+        : btManifoldResult(a, b)
+    {
+    }
     void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override
     {
         if (depth <= 0)
@@ -128,7 +135,8 @@ bool ShapesOverlap(btCollisionWorld& world, const Shape& a, const btTransform& t
     btCollisionObjectWrapper wrapA(nullptr, a.GetBulletShape(), a.GetActor()->GetBulletBody(), ta, -1, -1);
     btCollisionObjectWrapper wrapB(nullptr, b.GetBulletShape(), b.GetActor()->GetBulletBody(), tb, -1, -1);
     btDispatcher* dispatcher = world.getDispatcher();
-    btCollisionAlgorithm* algorithm = dispatcher->findAlgorithm(&wrapA, &wrapB, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    btCollisionAlgorithm* algorithm =
+        dispatcher->findAlgorithm(&wrapA, &wrapB, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
     if (algorithm == nullptr)
         return false;
     OverlapResult result(&wrapA, &wrapB);
@@ -142,8 +150,8 @@ btTransform ShapeWorldTransform(const Shape& shape)
 {
     const Actor* actor = shape.GetActor();
     return actor->GetBulletBody()->getWorldTransform() *
-           static_cast<btCompoundShape*>(actor->GetBulletBody()->getCollisionShape())->getChildTransform(
-               shape.GetChildIndex());
+           static_cast<btCompoundShape*>(actor->GetBulletBody()->getCollisionShape())
+               ->getChildTransform(shape.GetChildIndex());
 }
 
 // The step as a task of the dispatcher.
@@ -170,8 +178,8 @@ struct BoundsCallback : public btBroadphaseAabbCallback
         for (int i = 0; i < compound->getNumChildShapes(); ++i)
         {
             btVector3 childMin, childMax;
-            compound->getChildShape(i)->getAabb(object->getWorldTransform() * compound->getChildTransform(i), childMin,
-                                                childMax);
+            compound->getChildShape(i)->getAabb(object->getWorldTransform() * compound->getChildTransform(i),
+                                                childMin, childMax);
             if (TestAabbAgainstAabb2(childMin, childMax, minimum, maximum))
                 visit(context, actor, ShapeOf(compound->getChildShape(i)));
         }
@@ -199,8 +207,8 @@ struct Scene::Internals
     };
     using PairMap = std::map<ShapePair, PairState, std::less<ShapePair>,
                              KitAllocator<std::pair<const ShapePair, PairState>>>;
-    PairMap contacts;     // touching simulation pairs after the last step
-    PairMap triggers;     // overlapping (trigger, other) pairs after the last step
+    PairMap contacts; // touching simulation pairs after the last step
+    PairMap triggers; // overlapping (trigger, other) pairs after the last step
     // Reports gathered by the step, handed out by the fetch.
     std::vector<ContactPair, KitAllocator<ContactPair>> contactReports;
     std::vector<ContactPairHeader, KitAllocator<ContactPairHeader>> contactHeaders;
@@ -249,8 +257,8 @@ Scene::Scene(const SceneDesc& desc)
 {
     m_Internals = KitNew<Internals>("SceneInternals");
     m_Internals->stepTask.scene = this;
-    m_World = new btDiscreteDynamicsWorld(&m_Internals->dispatcher, &m_Internals->broadphase, &m_Internals->solver,
-                                          &m_Internals->configuration);
+    m_World = new btDiscreteDynamicsWorld(&m_Internals->dispatcher, &m_Internals->broadphase,
+                                          &m_Internals->solver, &m_Internals->configuration);
     m_FilterShader = desc.filterShader != nullptr ? desc.filterShader : &DefaultSimulationFilterShader;
     m_EventCallback = desc.eventCallback;
     m_Dispatcher = desc.cpuDispatcher;
@@ -597,10 +605,12 @@ void Scene::GatherTriggerReports()
             } context{this, trigger, triggerTransform, &current};
             VisitShapesInBounds(
                 FromBullet(minimum), FromBullet(maximum), kQueryStatic | kQueryDynamic,
-                [](void* raw, Actor* other, Shape* shape) {
+                [](void* raw, Actor* other, Shape* shape)
+                {
                     auto& c = *static_cast<Context*>(raw);
                     Actor* self = c.trigger->GetActor();
-                    if (other == self || (shape->GetFlags() & kShapeTrigger) || !(shape->GetFlags() & kShapeSimulation))
+                    if (other == self || (shape->GetFlags() & kShapeTrigger) ||
+                        !(shape->GetFlags() & kShapeSimulation))
                         return;
                     if (!IsMoving(self) && !IsMoving(other))
                         return;
@@ -646,8 +656,8 @@ void Scene::GatherTriggerReports()
     in.triggers.swap(current);
 }
 
-void Scene::VisitShapesInBounds(const Vec3& minimum, const Vec3& maximum, uint32_t queryFlags, ShapeVisitor visit,
-                                void* context) const
+void Scene::VisitShapesInBounds(const Vec3& minimum, const Vec3& maximum, uint32_t queryFlags,
+                                ShapeVisitor visit, void* context) const
 {
     BoundsCallback callback;
     callback.minimum = ToBullet(minimum);
@@ -676,7 +686,8 @@ uint32_t Scene::OverlapBox(const Vec3& halfExtents, const Pose& pose, OverlapHit
     } context{out, capacity, 0, &filter, callback};
     VisitShapesInBounds(
         FromBullet(minimum), FromBullet(maximum), filter.flags,
-        [](void* raw, Actor* actor, Shape* shape) {
+        [](void* raw, Actor* actor, Shape* shape)
+        {
             auto& c = *static_cast<Context*>(raw);
             if (!(shape->GetFlags() & kShapeSceneQuery) || c.count >= c.capacity)
                 return;

@@ -325,10 +325,16 @@ struct QueryFilterData
 class RaycastCallback
 {
 public:
-    RaycastCallback(RaycastHit* touches, uint32_t maxTouches) : m_Touches(touches), m_MaxTouches(maxTouches) {}
+    RaycastCallback(RaycastHit* touches, uint32_t maxTouches) : m_Touches(touches), m_MaxTouches(maxTouches)
+    {
+    }
     virtual ~RaycastCallback() = default;
     // False stops the query.
-    virtual bool ProcessTouches(const RaycastHit* buffer, uint32_t count) { (void)buffer, (void)count; return false; }
+    virtual bool ProcessTouches(const RaycastHit* buffer, uint32_t count)
+    {
+        (void)buffer, (void)count;
+        return false;
+    }
     virtual void FinalizeQuery() {}
 
     bool hasBlock = false;
@@ -412,8 +418,9 @@ public:
                         const QueryFilterData& filter, QueryFilterCallback* callback) const;
     // The shapes whose world bounds overlap the box; only reads the broad phase,
     // so any thread may call it while the scene is not stepping.
-    template <class Visit> void ForEachShapeInBounds(const Vec3& minimum, const Vec3& maximum, uint32_t queryFlags,
-                                                     Visit&& visit) const;
+    template <class Visit>
+    void ForEachShapeInBounds(const Vec3& minimum, const Vec3& maximum, uint32_t queryFlags,
+                              Visit&& visit) const;
     void Release();
 
     btDiscreteDynamicsWorld* GetBulletWorld() const { return m_World; }
@@ -422,8 +429,8 @@ public:
     void RunStep();
     // Internal: the actors and shapes the broad phase found in a box.
     using ShapeVisitor = void (*)(void* context, Actor* actor, Shape* shape);
-    void VisitShapesInBounds(const Vec3& minimum, const Vec3& maximum, uint32_t queryFlags, ShapeVisitor visit,
-                             void* context) const;
+    void VisitShapesInBounds(const Vec3& minimum, const Vec3& maximum, uint32_t queryFlags,
+                             ShapeVisitor visit, void* context) const;
     // Internal: a shape leaves (reports name it removed).
     void OnShapeRemoved(Shape* shape);
     void OnActorRemoved(Actor* actor);
@@ -455,11 +462,13 @@ private:
 };
 
 template <class Visit>
-void Scene::ForEachShapeInBounds(const Vec3& minimum, const Vec3& maximum, uint32_t queryFlags, Visit&& visit) const
+void Scene::ForEachShapeInBounds(const Vec3& minimum, const Vec3& maximum, uint32_t queryFlags,
+                                 Visit&& visit) const
 {
     VisitShapesInBounds(
         minimum, maximum, queryFlags,
-        [](void* context, Actor* actor, Shape* shape) { (*static_cast<Visit*>(context))(actor, shape); }, &visit);
+        [](void* context, Actor* actor, Shape* shape) { (*static_cast<Visit*>(context))(actor, shape); },
+        &visit);
 }
 
 // ---- single-shape queries

@@ -12,8 +12,8 @@
 IMPLEMENT_OBJECT_CLASS(BoxCollider, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)
 
-void GetCenteredWorldMatrix(const Transform& transform, const Vector3f& center, const Quaternionf& extraRotation,
-                            Matrix4x4f& matrix)
+void GetCenteredWorldMatrix(const Transform& transform, const Vector3f& center,
+                            const Quaternionf& extraRotation, Matrix4x4f& matrix)
 {
     matrix.SetTR(transform.TransformPoint(center), transform.GetRotation() * extraRotation);
 }

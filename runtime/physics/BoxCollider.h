@@ -33,5 +33,5 @@ private:
 
 // The shape's pose with a centre: the transform applied to the centre, the
 // transform's world rotation times the extra rotation.
-void GetCenteredWorldMatrix(const Transform& transform, const Vector3f& center, const Quaternionf& extraRotation,
-                            Matrix4x4f& matrix);
+void GetCenteredWorldMatrix(const Transform& transform, const Vector3f& center,
+                            const Quaternionf& extraRotation, Matrix4x4f& matrix);

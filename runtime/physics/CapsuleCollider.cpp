@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/physics/BoxCollider.h"
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"

@@ -251,9 +251,10 @@ bool Collider::ComputeLocalPose(const Transform& bodyTransform, Matrix4x4f& matr
     matrix *= world;
     if (IsFiniteMatrix(matrix))
         return true;
-    EngineString text = EngineString("Infinity or NaN floating point numbers appear when calculating the transform "
-                                     "matrix for a Collider. ") +
-                        FormatHierarchyPathForLog(const_cast<Collider*>(this));
+    EngineString text =
+        EngineString("Infinity or NaN floating point numbers appear when calculating the transform "
+                     "matrix for a Collider. ") +
+        FormatHierarchyPathForLog(const_cast<Collider*>(this));
     ReportMessage(text.c_str(), 0, "", __LINE__, kLogModeError, GetInstanceID());
     return false;
 }
@@ -329,7 +330,8 @@ void Collider::CreateShape(const physkit::Geometry& geometry, physkit::Actor& ac
                            bool collisionsDisabled, Rigidbody* body)
 {
     m_Shape = actor.CreateShape(geometry, ResolveKitMaterial(),
-                                physkit::kShapeSimulation | physkit::kShapeSceneQuery | physkit::kShapeVisualization);
+                                physkit::kShapeSimulation | physkit::kShapeSceneQuery |
+                                    physkit::kShapeVisualization);
     if (m_Shape == nullptr)
         return;
     m_Shape->userData = this;
@@ -375,8 +377,9 @@ void Collider::WriteShapeFlags()
         flags |= physkit::kShapeSceneQuery;
         physkit::Actor* actor = m_Shape->GetActor();
         physkit::GeometryType type = m_Shape->GetGeometryType();
-        bool kinematic = actor->IsDynamic() &&
-                         (static_cast<physkit::RigidDynamic*>(actor)->GetRigidBodyFlags() & physkit::kRigidBodyKinematic);
+        bool kinematic =
+            actor->IsDynamic() &&
+            (static_cast<physkit::RigidDynamic*>(actor)->GetRigidBodyFlags() & physkit::kRigidBodyKinematic);
         // A concave shape on a moving body stays out of the simulation.
         if (actor->IsDynamic() && !kinematic &&
             (type == physkit::kGeometryTriangleMesh || type == physkit::kGeometryHeightField))
@@ -391,7 +394,8 @@ void Collider::SetMaterial(int32_t instanceID)
 {
     if (!SupportsMaterial())
         ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__,
-                            "Setting the Material property is not supported for Colliders of type %s.", GetClassName());
+                            "Setting the Material property is not supported for Colliders of type %s.",
+                            GetClassName());
     m_Material = PPtr<PhysicMaterial>(instanceID);
     if (m_Shape != nullptr)
         m_Shape->SetMaterial(ResolveKitMaterial());
@@ -414,7 +418,8 @@ void Collider::OnLayersChanged()
     uint32_t layer = GetGameObject().GetLayer() & 0xFF;
     for (bool simulation : {true, false})
     {
-        physkit::FilterData data = simulation ? m_Shape->GetSimulationFilterData() : m_Shape->GetQueryFilterData();
+        physkit::FilterData data =
+            simulation ? m_Shape->GetSimulationFilterData() : m_Shape->GetQueryFilterData();
         data.word0 = (data.word0 & ~0xFFu) | layer;
         data.word1 = uint32_t(address);
         data.word3 = uint32_t(address >> 32);
@@ -471,10 +476,9 @@ bool Collider::Raycast(const PhysicsRay& ray, RaycastHit& hit, float maxDistance
     if (std::isinf(maxDistance))
         maxDistance = std::numeric_limits<float>::max();
     physkit::RaycastHit kitHit;
-    if (!physkit::RaycastShape(*m_Shape, m_Shape->GetWorldPose(), ToKit(ray.origin), ToKit(ray.direction),
-                               maxDistance, physkit::kHitPosition | physkit::kHitDistance | physkit::kHitNormal |
-                                                physkit::kHitUV,
-                               kitHit) ||
+    if (!physkit::RaycastShape(
+            *m_Shape, m_Shape->GetWorldPose(), ToKit(ray.origin), ToKit(ray.direction), maxDistance,
+            physkit::kHitPosition | physkit::kHitDistance | physkit::kHitNormal | physkit::kHitUV, kitHit) ||
         !(kitHit.distance > 0))
         return false;
     ConvertRaycastHit(kitHit, hit);

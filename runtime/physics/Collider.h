@@ -11,7 +11,6 @@
 #include "runtime/scene/Component.h"
 #include "runtime/scene/collision/IPhysXRaycast.h"
 
-
 class Rigidbody;
 class Transform;
 

@@ -143,7 +143,8 @@ void ConvertRaycastHit(const physkit::RaycastHit& kitHit, RaycastHit& hit)
 
 // ---- the manager's queries
 
-bool PhysicsManager::RaycastTest(const PhysicsRay& ray, uint32_t layerMask, int triggerInteraction, float maxDistance)
+bool PhysicsManager::RaycastTest(const PhysicsRay& ray, uint32_t layerMask, int triggerInteraction,
+                                 float maxDistance)
 {
     physkit::Scene* scene = GetPhysicsScene();
     if (scene == nullptr)
@@ -157,18 +158,19 @@ bool PhysicsManager::RaycastTest(const PhysicsRay& ray, uint32_t layerMask, int 
     return hits.hasBlock;
 }
 
-bool PhysicsManager::Raycast(const PhysicsRay& ray, RaycastHit& hit, uint32_t layerMask, int triggerInteraction,
-                             float maxDistance)
+bool PhysicsManager::Raycast(const PhysicsRay& ray, RaycastHit& hit, uint32_t layerMask,
+                             int triggerInteraction, float maxDistance)
 {
     physkit::Scene* scene = GetPhysicsScene();
     if (scene == nullptr)
         return false;
     CastFilter filter(physkit::kHitBlock, layerMask, QueryHitsTriggers(triggerInteraction));
     physkit::QueryFilterData data;
-    data.flags = physkit::kQueryStatic | physkit::kQueryDynamic | physkit::kQueryPrefilter | physkit::kQueryPostfilter;
+    data.flags =
+        physkit::kQueryStatic | physkit::kQueryDynamic | physkit::kQueryPrefilter | physkit::kQueryPostfilter;
     physkit::RaycastCallback hits(nullptr, 0);
-    scene->Raycast(ToKit(ray.origin), ToKit(ray.direction), KitDistance(maxDistance), hits, kRaycastHitFlags, data,
-                   &filter);
+    scene->Raycast(ToKit(ray.origin), ToKit(ray.direction), KitDistance(maxDistance), hits, kRaycastHitFlags,
+                   data, &filter);
     if (!hits.hasBlock)
         return false;
     ConvertRaycastHit(hits.block, hit);
@@ -185,10 +187,11 @@ const dynamic_array<RaycastHit>& PhysicsManager::RaycastAll(const PhysicsRay& ra
         return results;
     CastFilter filter(physkit::kHitTouch, layerMask, QueryHitsTriggers(triggerInteraction));
     physkit::QueryFilterData data;
-    data.flags = physkit::kQueryStatic | physkit::kQueryDynamic | physkit::kQueryPrefilter | physkit::kQueryPostfilter;
+    data.flags =
+        physkit::kQueryStatic | physkit::kQueryDynamic | physkit::kQueryPrefilter | physkit::kQueryPostfilter;
     ::RaycastCallback hits(m_QueryBuffers->raycastHits, PhysicsQueryBuffers::kCapacity, results);
-    scene->Raycast(ToKit(ray.origin), ToKit(ray.direction), KitDistance(maxDistance), hits, kRaycastHitFlags, data,
-                   &filter);
+    scene->Raycast(ToKit(ray.origin), ToKit(ray.direction), KitDistance(maxDistance), hits, kRaycastHitFlags,
+                   data, &filter);
     // The last, partly filled buffer stays with the callback.
     hits.ProcessTouches(m_QueryBuffers->raycastHits, hits.nbTouches);
     return results;
@@ -200,7 +203,8 @@ void CreatePhysXRaycast()
 {
     if (g_Raycast != nullptr)
         return;
-    g_Raycast = new (LabelledAlloc(kMemPhysics, sizeof(PhysXRaycast), kDefaultMemAlignment, 0, "", __LINE__)) PhysXRaycast();
+    g_Raycast = new (LabelledAlloc(kMemPhysics, sizeof(PhysXRaycast), kDefaultMemAlignment, 0, "", __LINE__))
+        PhysXRaycast();
     SetPhysXRaycast(g_Raycast);
 }
 
@@ -229,7 +233,8 @@ void PhysXRaycast::RaycastAll(const PhysicsRay& ray, uint32_t layerMask, int tri
     PhysicsManager* manager = FindPhysicsManager();
     if (manager == nullptr)
         return;
-    const dynamic_array<RaycastHit>& results = manager->RaycastAll(ray, layerMask, triggerInteraction, maxDistance);
+    const dynamic_array<RaycastHit>& results =
+        manager->RaycastAll(ray, layerMask, triggerInteraction, maxDistance);
     hits.insert(hits.end(), results.begin(), results.end());
 }
 
@@ -242,9 +247,9 @@ GameObject* PhysXRaycast::GetHitGameObject(const RaycastHit& hit)
     return hit.collider->GetGameObjectPtr();
 }
 
-int PhysXRaycast::BatchIntersect(const BatchSegment* segments, int segmentCount, BatchHit* hits, uint32_t layerMask,
-                                 bool includeDynamic, int colliderCapacity, int triggerInteraction,
-                                 bool acceptInitialOverlaps)
+int PhysXRaycast::BatchIntersect(const BatchSegment* segments, int segmentCount, BatchHit* hits,
+                                 uint32_t layerMask, bool includeDynamic, int colliderCapacity,
+                                 int triggerInteraction, bool acceptInitialOverlaps)
 {
     physkit::Scene* scene = GetPhysicsScene();
     if (colliderCapacity < 1 || scene == nullptr || segmentCount <= 0)
@@ -265,12 +270,14 @@ int PhysXRaycast::BatchIntersect(const BatchSegment* segments, int segmentCount,
     candidates.resize_uninitialized(uint64_t(colliderCapacity));
     heightFields.resize_uninitialized(uint64_t(colliderCapacity));
     bool hitTriggers = QueryHitsTriggers(triggerInteraction);
-    CollectBroadphaseTerrain collector(layerMask, hitTriggers, candidates.data(), colliderCapacity, heightFields.data());
+    CollectBroadphaseTerrain collector(layerMask, hitTriggers, candidates.data(), colliderCapacity,
+                                       heightFields.data());
     uint32_t flags = physkit::kQueryStatic | (includeDynamic ? physkit::kQueryDynamic : 0u);
     physkit::FilterData none;
     // Only the broad phase is read, so workers may run this side by side.
     scene->ForEachShapeInBounds(ToKit(boxMin), ToKit(boxMax), flags,
-                                [&](physkit::Actor* actor, physkit::Shape* shape) {
+                                [&](physkit::Actor* actor, physkit::Shape* shape)
+                                {
                                     if (shape->GetFlags() & physkit::kShapeSceneQuery)
                                         collector.PreFilter(none, shape, actor);
                                 });

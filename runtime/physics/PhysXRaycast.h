@@ -22,7 +22,8 @@ public:
     }
     physkit::QueryHitType PreFilter(const physkit::FilterData& queryData, const physkit::Shape* shape,
                                     const physkit::Actor* actor) override;
-    physkit::QueryHitType PostFilter(const physkit::FilterData& queryData, const physkit::RaycastHit& hit) override;
+    physkit::QueryHitType PostFilter(const physkit::FilterData& queryData,
+                                     const physkit::RaycastHit& hit) override;
 
 protected:
     physkit::QueryHitType m_HitType;

@@ -43,8 +43,8 @@ void PhysicMaterial::Reset()
     m_Bounciness = 0;
 }
 
-void PhysicMaterial::SetValues(float dynamicFriction, float staticFriction, float bounciness, int frictionCombine,
-                               int bounceCombine)
+void PhysicMaterial::SetValues(float dynamicFriction, float staticFriction, float bounciness,
+                               int frictionCombine, int bounceCombine)
 {
     m_DynamicFriction = dynamicFriction;
     m_StaticFriction = staticFriction;
@@ -61,11 +61,13 @@ void PhysicMaterial::OnLoaded(int awakeMode)
         return;
     if (m_KitMaterial == nullptr)
     {
-        m_KitMaterial = physics->CreateMaterial(m_StaticFriction, m_DynamicFriction, std::clamp(m_Bounciness, 0.0f, 1.0f));
+        m_KitMaterial = physics->CreateMaterial(m_StaticFriction, m_DynamicFriction,
+                                                std::clamp(m_Bounciness, 0.0f, 1.0f));
         if (m_KitMaterial == nullptr)
-            ReportMessage("Could not create Material. Maybe you have too many materials in your scene. Only 65535 are "
-                          "allowed.",
-                          0, "", __LINE__, kLogModeError, GetInstanceID());
+            ReportMessage(
+                "Could not create Material. Maybe you have too many materials in your scene. Only 65535 are "
+                "allowed.",
+                0, "", __LINE__, kLogModeError, GetInstanceID());
     }
     ApplyTo(nullptr);
     PhysicsManager* manager = FindPhysicsManager();

@@ -17,8 +17,8 @@
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
-#include "runtime/scene/Transform.h"
 #include "runtime/scene/TransferInstantiation.h"
+#include "runtime/scene/Transform.h"
 
 namespace
 {
@@ -86,8 +86,9 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_Gravity(0, -9.81f, 0)
 {
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, 0xFFFFFFFFu);
-    m_QueryBuffers = new (LabelledAlloc(kMemPhysics, sizeof(PhysicsQueryBuffers), kDefaultMemAlignment, 0, "", __LINE__))
-        PhysicsQueryBuffers();
+    m_QueryBuffers =
+        new (LabelledAlloc(kMemPhysics, sizeof(PhysicsQueryBuffers), kDefaultMemAlignment, 0, "", __LINE__))
+            PhysicsQueryBuffers();
     if (GetPhysicsSDK() == nullptr)
         return;
     ApplyDefaultMaterial();
@@ -118,7 +119,8 @@ void PhysicsManager::ReleaseOnMainThread()
             list.begin_node()->RemoveFromList();
     while (!m_DeferredMessages.empty())
         m_DeferredMessages.begin_node()->RemoveFromList();
-    if (physkit::Scene* scene = GetPhysicsScene(); scene != nullptr && scene->GetSimulationEventCallback() == this)
+    if (physkit::Scene* scene = GetPhysicsScene();
+        scene != nullptr && scene->GetSimulationEventCallback() == this)
         scene->SetSimulationEventCallback(nullptr);
     Super::ReleaseOnMainThread();
 }
@@ -255,8 +257,9 @@ void PhysicsManager::SetRigidbodyDepth(int depth, ListNode<Rigidbody>& node)
     if (depth >= kOrderingLists - 1)
     {
         if (depth > kOrderingLists - 1)
-            ReportMessage("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange",
-                          0, "", __LINE__, kLogModeError, 0);
+            ReportMessage(
+                "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange", 0,
+                "", __LINE__, kLogModeError, 0);
         depth = kOrderingLists - 1;
     }
     m_OrderingLists[depth].push_back(node);
@@ -274,8 +277,8 @@ void PhysicsManager::Simulate(float timeStep)
     physkit::Scene* scene = GetPhysicsScene();
     if (scene == nullptr || !(timeStep > 0))
         return;
-    for (ListNode<InterpolatedBody>* n = m_InterpolatedBodies.begin_node(); n != m_InterpolatedBodies.end_node();
-         n = n->next)
+    for (ListNode<InterpolatedBody>* n = m_InterpolatedBodies.begin_node();
+         n != m_InterpolatedBodies.end_node(); n = n->next)
     {
         InterpolatedBody& entry = *n->GetData();
         entry.skip = 0;
@@ -324,8 +327,8 @@ void PhysicsManager::WriteBackBody(Rigidbody& body)
 
 void PhysicsManager::ResetInterpolatedTransforms()
 {
-    for (ListNode<InterpolatedBody>* n = m_InterpolatedBodies.begin_node(); n != m_InterpolatedBodies.end_node();
-         n = n->next)
+    for (ListNode<InterpolatedBody>* n = m_InterpolatedBodies.begin_node();
+         n != m_InterpolatedBodies.end_node(); n = n->next)
     {
         Rigidbody& body = *n->GetData()->body;
         if (body.GetActor() == nullptr || body.GetActor()->IsSleeping() || body.GetGameObjectPtr() == nullptr)
@@ -345,12 +348,13 @@ void PhysicsManager::Interpolate(float elapsed, float fixedTimeStep)
     if (registry != nullptr)
         SetMessageHandledByClass(*registry, Rigidbody::kClassID, kOnTransformChanged.messageID, false);
     float t = fixedTimeStep > 0 ? std::clamp(elapsed / fixedTimeStep, 0.0f, 1.0f) : 1.0f;
-    for (ListNode<InterpolatedBody>* n = m_InterpolatedBodies.begin_node(); n != m_InterpolatedBodies.end_node();
-         n = n->next)
+    for (ListNode<InterpolatedBody>* n = m_InterpolatedBodies.begin_node();
+         n != m_InterpolatedBodies.end_node(); n = n->next)
     {
         InterpolatedBody& entry = *n->GetData();
         physkit::RigidDynamic* actor = entry.body->GetActor();
-        if (entry.skip != 0 || actor == nullptr || actor->IsSleeping() || entry.body->GetGameObjectPtr() == nullptr)
+        if (entry.skip != 0 || actor == nullptr || actor->IsSleeping() ||
+            entry.body->GetGameObjectPtr() == nullptr)
             continue;
         physkit::Pose pose = actor->GetGlobalPose();
         Vector3f position = FromKit(pose.p);
@@ -404,7 +408,8 @@ void PhysicsManager::OnTrigger(const physkit::TriggerPair*, uint32_t) {}
 
 void PhysicsManager::OnContact(const physkit::ContactPairHeader&, const physkit::ContactPair*, uint32_t) {}
 
-bool PhysicsManager::GetIgnoreColliderCollision(const physkit::FilterData& a, const physkit::FilterData& b) const
+bool PhysicsManager::GetIgnoreColliderCollision(const physkit::FilterData& a,
+                                                const physkit::FilterData& b) const
 {
     Collider* first = ColliderFromFilterWords(a.word1, a.word3);
     Collider* second = ColliderFromFilterWords(b.word1, b.word3);

@@ -105,15 +105,18 @@ public:
     // ---- registrations of the components
     void SetRigidbodyDepth(int depth, ListNode<Rigidbody>& node);
     void AddInterpolatedBody(InterpolatedBody& body) { m_InterpolatedBodies.push_back(body.node); }
-    void QueueColliderMessage(DeferredColliderMessage& message) { m_DeferredMessages.push_back(message.node); }
+    void QueueColliderMessage(DeferredColliderMessage& message)
+    {
+        m_DeferredMessages.push_back(message.node);
+    }
 
     // ---- queries
     bool RaycastTest(const PhysicsRay& ray, uint32_t layerMask, int triggerInteraction, float maxDistance);
     bool Raycast(const PhysicsRay& ray, RaycastHit& hit, uint32_t layerMask, int triggerInteraction,
                  float maxDistance);
     // The manager's result list, valid until the next call.
-    const dynamic_array<RaycastHit>& RaycastAll(const PhysicsRay& ray, uint32_t layerMask, int triggerInteraction,
-                                                float maxDistance);
+    const dynamic_array<RaycastHit>& RaycastAll(const PhysicsRay& ray, uint32_t layerMask,
+                                                int triggerInteraction, float maxDistance);
     // Whether the second filter words' collider is ignored by the first's.
     bool GetIgnoreColliderCollision(const physkit::FilterData& a, const physkit::FilterData& b) const;
 

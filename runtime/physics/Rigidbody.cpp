@@ -53,7 +53,9 @@ int CollectColliders(physkit::Actor& actor, dynamic_array<Collider*>& out)
 IMPLEMENT_OBJECT_CLASS(Rigidbody, &InitializeRigidbody, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)
 
-Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode) : Component(label, mode), m_OrderingNode(this) {}
+Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode) : Component(label, mode), m_OrderingNode(this)
+{
+}
 
 Rigidbody::~Rigidbody()
 {
@@ -319,8 +321,9 @@ void Rigidbody::UpdateInterpolationRegistration()
     }
     PhysicsManager* manager = FindPhysicsManager();
     if (m_InterpolationEntry == nullptr)
-        m_InterpolationEntry = new (LabelledAlloc(kMemPhysics, sizeof(InterpolatedBody), kDefaultMemAlignment, 0, "", __LINE__))
-            InterpolatedBody(this);
+        m_InterpolationEntry =
+            new (LabelledAlloc(kMemPhysics, sizeof(InterpolatedBody), kDefaultMemAlignment, 0, "", __LINE__))
+                InterpolatedBody(this);
     if (manager != nullptr && !m_InterpolationEntry->node.IsInList())
         manager->AddInterpolatedBody(*m_InterpolationEntry);
 }
@@ -375,7 +378,8 @@ void Rigidbody::UpdateMassDistribution()
     {
         physkit::Pose savedCenter = m_Actor->GetCMassLocalPose();
         physkit::Vec3 savedInertia = m_Actor->GetMassSpaceInertiaTensor();
-        physkit::SetMassAndUpdateInertia(*m_Actor, m_Mass, m_AutomaticCenterOfMass ? nullptr : &savedCenter.p, true);
+        physkit::SetMassAndUpdateInertia(*m_Actor, m_Mass, m_AutomaticCenterOfMass ? nullptr : &savedCenter.p,
+                                         true);
         if (!m_AutomaticInertia)
         {
             physkit::Pose center = m_Actor->GetCMassLocalPose();
@@ -559,8 +563,8 @@ void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
     constexpr float kSmallest = 1.1920929e-7f;
     if (!(tensor.x > kSmallest && tensor.y > kSmallest && tensor.z > kSmallest))
     {
-        ReportMessage("Inertia tensor must be larger then zero in all coordinates.", 0, "", __LINE__, kLogModeError,
-                      GetInstanceID());
+        ReportMessage("Inertia tensor must be larger then zero in all coordinates.", 0, "", __LINE__,
+                      kLogModeError, GetInstanceID());
         return;
     }
     if (m_Actor != nullptr)
@@ -641,7 +645,8 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
     if (!IsUnitQuaternion(rotation))
     {
-        ReportMessage("Rotation quaternions must be unit length.", 0, "", __LINE__, kLogModeError, GetInstanceID());
+        ReportMessage("Rotation quaternions must be unit length.", 0, "", __LINE__, kLogModeError,
+                      GetInstanceID());
         return;
     }
     if (m_Actor == nullptr)
@@ -678,7 +683,8 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
     if (!IsUnitQuaternion(rotation))
     {
-        ReportMessage("Rotation quaternions must be unit length.", 0, "", __LINE__, kLogModeError, GetInstanceID());
+        ReportMessage("Rotation quaternions must be unit length.", 0, "", __LINE__, kLogModeError,
+                      GetInstanceID());
         return;
     }
     if (m_Actor == nullptr)
@@ -739,7 +745,8 @@ void Rigidbody::OnTransformChanged(uint32_t mask)
     if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
         return;
     PhysicsManager* manager = FindPhysicsManager();
-    if (!m_IsKinematic && !m_Actor->IsSleeping() && manager != nullptr && !manager->GetTransformMessagesEnabled())
+    if (!m_IsKinematic && !m_Actor->IsSleeping() && manager != nullptr &&
+        !manager->GetTransformMessagesEnabled())
         return;
     Transform& transform = *GetGameObject().FindTransform();
     physkit::Pose pose = m_Actor->GetGlobalPose();
@@ -767,7 +774,8 @@ void Rigidbody::OnTransformChanged(uint32_t mask)
     m_StateFlags |= 1;
 }
 
-bool Rigidbody::OnAnimatorMove(const Vector3f& deltaPosition, const Quaternionf& rotation, float gravityWeight)
+bool Rigidbody::OnAnimatorMove(const Vector3f& deltaPosition, const Quaternionf& rotation,
+                               float gravityWeight)
 {
     if (m_Actor == nullptr)
         return false;
@@ -810,7 +818,8 @@ template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& tra
         transfer.Transfer(m_IsKinematic, "m_IsKinematic");
         transfer.Transfer(m_Interpolate, "m_Interpolate");
         transfer.Align();
-        if (TransferFunction::IsReading() && transfer.FieldVersionAtMost(1) && !transfer.FieldVersionEquals(2))
+        if (TransferFunction::IsReading() && transfer.FieldVersionAtMost(1) &&
+            !transfer.FieldVersionEquals(2))
         {
             bool freezeRotation = false;
             transfer.Transfer(freezeRotation, "m_FreezeRotation");

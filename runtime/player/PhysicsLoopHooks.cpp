@@ -13,7 +13,8 @@ GameObject* CameraRaycast3D(const Ray& ray, float distance, uint32_t layerMask, 
     if (raycast == nullptr)
         return nullptr;
     RaycastHit hit;
-    if (!raycast->Raycast(PhysicsRay{ray.origin, ray.direction}, layerMask, triggerInteraction, &hit, distance))
+    if (!raycast->Raycast(PhysicsRay{ray.origin, ray.direction}, layerMask, triggerInteraction, &hit,
+                          distance))
         return nullptr;
     return raycast->GetHitGameObject(hit);
 }

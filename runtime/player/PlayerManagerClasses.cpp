@@ -11,11 +11,11 @@
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/NativePlugins.h"
-#include "runtime/player/PlayerApplicationBindingHooks.h"
-#include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/PhysicsLoopHooks.h"
+#include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerRendering.h"
 #include "runtime/player/PlayerScriptBindingHooks.h"
@@ -70,20 +70,13 @@ void InstallPlayerHooks()
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(),
-        SettingsStartUp(),
-        SceneStartUp(),
-        ScriptingStartUp(),
-        GfxDeviceStartUp(),
-        GfxDeviceGLESStartUp(),
-        TextureStartUp(),
-        MeshStartUp(),
-        ShadersStartUp(),
-        GIStartUp(),
-        AudioStartUp(),
-        RenderingBindingsStartUp(),
-        PhysicsStartUp(),
-        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        PersistenceStartUp(), SettingsStartUp(),
+        SceneStartUp(),       ScriptingStartUp(),
+        GfxDeviceStartUp(),   GfxDeviceGLESStartUp(),
+        TextureStartUp(),     MeshStartUp(),
+        ShadersStartUp(),     GIStartUp(),
+        AudioStartUp(),       RenderingBindingsStartUp(),
+        PhysicsStartUp(),     EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }

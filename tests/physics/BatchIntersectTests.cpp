@@ -35,11 +35,13 @@ protected:
         BoxCollider& trigger = StaticBox(Vector3f(0, 3, 0), Vector3f(20, 0.5f, 20));
         trigger.SetIsTrigger(true);
     }
-    int Run(const std::vector<BatchSegment>& segments, std::vector<BatchHit>& hits, bool initialOverlaps = false)
+    int Run(const std::vector<BatchSegment>& segments, std::vector<BatchHit>& hits,
+            bool initialOverlaps = false)
     {
         hits.assign(segments.size(), BatchHit());
-        return GetPhysXRaycast()->BatchIntersect(segments.data(), int(segments.size()), hits.data(), 0xFFFFFFFFu,
-                                                 true, 64, kQueryTriggerCollide, initialOverlaps);
+        return GetPhysXRaycast()->BatchIntersect(segments.data(), int(segments.size()), hits.data(),
+                                                 0xFFFFFFFFu, true, 64, kQueryTriggerCollide,
+                                                 initialOverlaps);
     }
 };
 
@@ -57,8 +59,8 @@ TEST_F(BatchIntersectTest, SegmentsHitTheNearestColliderAndNeverTriggers)
         EXPECT_NE(hits[size_t(i)].colliderInstanceID, 0);
         EXPECT_EQ(hits[size_t(i)].bodyInstanceID, hits[size_t(i)].colliderInstanceID);
     }
-    EXPECT_EQ(GetPhysXRaycast()->BatchIntersect(segments.data(), int(segments.size()), hits.data(), 0xFFFFFFFFu,
-                                                true, 0, 0, false),
+    EXPECT_EQ(GetPhysXRaycast()->BatchIntersect(segments.data(), int(segments.size()), hits.data(),
+                                                0xFFFFFFFFu, true, 0, 0, false),
               0);
 }
 
@@ -85,10 +87,12 @@ TEST_F(BatchIntersectTest, FourWorkersFindWhatOneThreadFinds)
     JobHandle handle;
     SubmitParallelJob(
         handle,
-        [](void* data, unsigned index) {
+        [](void* data, unsigned index)
+        {
             Work& w = (*static_cast<std::vector<Work>*>(data))[index];
-            w.count = GetPhysXRaycast()->BatchIntersect(w.segments->data(), int(w.segments->size()), w.hits.data(),
-                                                        0xFFFFFFFFu, true, 64, kQueryTriggerCollide, false);
+            w.count =
+                GetPhysXRaycast()->BatchIntersect(w.segments->data(), int(w.segments->size()), w.hits.data(),
+                                                  0xFFFFFFFFu, true, 64, kQueryTriggerCollide, false);
         },
         &work, unsigned(work.size()));
     WaitForJob(handle);

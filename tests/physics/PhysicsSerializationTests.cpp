@@ -134,8 +134,8 @@ TEST_F(PhysicsTest, ComponentsAndMaterialsReadBackWhatTheyWrote)
     EXPECT_EQ(materialRead->GetKitMaterial()->GetRestitution(), 0.0f);
     EXPECT_EQ(materialRead->GetKitMaterial()->GetFrictionCombineMode(), 2);
 
-    for (Object* object : std::initializer_list<Object*>{body, bodyRead, box, boxRead, capsule, capsuleRead, material,
-                                                         materialRead})
+    for (Object* object : std::initializer_list<Object*>{body, bodyRead, box, boxRead, capsule, capsuleRead,
+                                                         material, materialRead})
         DestroyObjectWithChecks(object, true);
 }
 
@@ -154,7 +154,8 @@ TEST_F(PhysicsTest, DamagedCopiesOfAPhysicsLevelReadWithoutCrashing)
     writer.AddEngineObject(5, sphere);
     dynamic_array<uint8_t> level(kMemTempAlloc);
     ASSERT_TRUE(writer.Write(level));
-    auto open = [](const uint8_t* bytes, uint64_t size) {
+    auto open = [](const uint8_t* bytes, uint64_t size)
+    {
         int32_t result = 0;
         SerializedFile* file = OpenSerializedFileFromMemory(bytes, size, 0, result);
         if (file == nullptr)

@@ -41,7 +41,9 @@ protected:
         m_Objects.clear();
         SetManagerPtrInTable(kManagerPhysicsManager, nullptr);
         DestroyObjectWithChecks(m_Manager, true);
-        EXPECT_EQ(GetPhysicsScene()->GetNbActors(physkit::Scene::kStaticActors | physkit::Scene::kDynamicActors), 0u);
+        EXPECT_EQ(
+            GetPhysicsScene()->GetNbActors(physkit::Scene::kStaticActors | physkit::Scene::kDynamicActors),
+            0u);
     }
 
     GameObject& Make(const char* name, const Vector3f& position)

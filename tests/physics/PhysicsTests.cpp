@@ -85,7 +85,8 @@ TEST_F(PhysicsTest, RaycastAllReturnsEveryColliderOnTheRay)
         m_Manager->RaycastAll(PhysicsRay{Vector3f(0, -5, 0), Vector3f(0, 1, 0)}, 0xFFFFFFFFu, 0, INFINITY);
     EXPECT_EQ(hits.size(), 300u);
     dynamic_array<RaycastHit> copy(kMemTempAlloc);
-    GetPhysXRaycast()->RaycastAll(PhysicsRay{Vector3f(0, -5, 0), Vector3f(0, 1, 0)}, 0xFFFFFFFFu, 0, copy, 11.0f);
+    GetPhysXRaycast()->RaycastAll(PhysicsRay{Vector3f(0, -5, 0), Vector3f(0, 1, 0)}, 0xFFFFFFFFu, 0, copy,
+                                  11.0f);
     EXPECT_EQ(copy.size(), 4u) << "boxes at 0, 2, 4 and 6 lie within 11 of the origin";
 }
 
@@ -95,11 +96,15 @@ TEST_F(PhysicsTest, TriggersFollowTheInteraction)
     trigger.SetIsTrigger(true);
     RaycastHit hit;
     m_Manager->SetQueriesHitTriggers(false);
-    EXPECT_FALSE(m_Manager->Raycast(Down(Vector3f(0, 10, 0)), hit, 0xFFFFFFFFu, kQueryTriggerUseGlobal, INFINITY));
-    EXPECT_TRUE(m_Manager->Raycast(Down(Vector3f(0, 10, 0)), hit, 0xFFFFFFFFu, kQueryTriggerCollide, INFINITY));
+    EXPECT_FALSE(
+        m_Manager->Raycast(Down(Vector3f(0, 10, 0)), hit, 0xFFFFFFFFu, kQueryTriggerUseGlobal, INFINITY));
+    EXPECT_TRUE(
+        m_Manager->Raycast(Down(Vector3f(0, 10, 0)), hit, 0xFFFFFFFFu, kQueryTriggerCollide, INFINITY));
     m_Manager->SetQueriesHitTriggers(true);
-    EXPECT_TRUE(m_Manager->Raycast(Down(Vector3f(0, 10, 0)), hit, 0xFFFFFFFFu, kQueryTriggerUseGlobal, INFINITY));
-    EXPECT_FALSE(m_Manager->Raycast(Down(Vector3f(0, 10, 0)), hit, 0xFFFFFFFFu, kQueryTriggerIgnore, INFINITY));
+    EXPECT_TRUE(
+        m_Manager->Raycast(Down(Vector3f(0, 10, 0)), hit, 0xFFFFFFFFu, kQueryTriggerUseGlobal, INFINITY));
+    EXPECT_FALSE(
+        m_Manager->Raycast(Down(Vector3f(0, 10, 0)), hit, 0xFFFFFFFFu, kQueryTriggerIgnore, INFINITY));
     EXPECT_FALSE(trigger.GetShape()->GetFlags() & physkit::kShapeSimulation);
 }
 
@@ -229,7 +234,8 @@ TEST_F(PhysicsTest, TooDeepHierarchiesAreOrderedInTheLastList)
     Rigidbody& body = Add<Rigidbody>(Make("deep", Vector3f::zero));
     ReportCapture capture;
     m_Manager->SetRigidbodyDepth(70, body.GetOrderingNode());
-    EXPECT_TRUE(capture.Contains("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"));
+    EXPECT_TRUE(capture.Contains(
+        "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"));
 }
 
 TEST_F(PhysicsTest, TheDefaultContactOffsetMustBePositive)

@@ -121,7 +121,8 @@ void DestroyMessageHandlerRegistry();
 MessageHandlerRegistry* GetMessageHandlerRegistry();
 
 // Sets or clears the (message, class) bit of the registry's matrix.
-inline void SetMessageHandledByClass(MessageHandlerRegistry& registry, int32_t classID, int messageID, bool handled)
+inline void SetMessageHandledByClass(MessageHandlerRegistry& registry, int32_t classID, int messageID,
+                                     bool handled)
 {
     registry.SetCanHandleMessage(classID, messageID, handled);
 }

@@ -55,9 +55,9 @@ class IPhysXRaycast
 public:
     virtual ~IPhysXRaycast() = default;
     // Safe on job workers while the scene is not stepping: only reads it.
-    virtual int BatchIntersect(const BatchSegment* segments, int segmentCount, BatchHit* hits, uint32_t layerMask,
-                               bool includeDynamic, int colliderCapacity, int triggerInteraction,
-                               bool acceptInitialOverlaps) = 0;
+    virtual int BatchIntersect(const BatchSegment* segments, int segmentCount, BatchHit* hits,
+                               uint32_t layerMask, bool includeDynamic, int colliderCapacity,
+                               int triggerInteraction, bool acceptInitialOverlaps) = 0;
     virtual bool Raycast(const PhysicsRay& ray, uint32_t layerMask, int triggerInteraction, RaycastHit* hit,
                          float maxDistance) = 0;
     virtual void RaycastAll(const PhysicsRay& ray, uint32_t layerMask, int triggerInteraction,

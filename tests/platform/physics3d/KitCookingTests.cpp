@@ -59,12 +59,14 @@ TEST_F(KitCookingTest, ACookedMeshIsHitWithItsTriangle)
     actor->CreateShape(geometry, nullptr, kShapeSimulation | kShapeSceneQuery);
     m_Scene->AddActor(*actor);
     RaycastCallback hits(nullptr, 0);
-    ASSERT_TRUE(m_Scene->Raycast({-1.5f, 5, 1.5f}, {0, -1, 0}, 10, hits, kHitNormal | kHitUV, QueryFilterData(), nullptr));
+    ASSERT_TRUE(m_Scene->Raycast({-1.5f, 5, 1.5f}, {0, -1, 0}, 10, hits, kHitNormal | kHitUV,
+                                 QueryFilterData(), nullptr));
     EXPECT_EQ(hits.block.faceIndex, 1u);
     EXPECT_NEAR(hits.block.distance, 5, 1e-4f);
     EXPECT_GE(hits.block.u, 0.0f);
     EXPECT_LE(hits.block.u + hits.block.v, 1.0f);
-    ASSERT_TRUE(m_Scene->Raycast({1.9f, 5, -1.9f}, {0, -1, 0}, 10, hits, kHitNormal, QueryFilterData(), nullptr));
+    ASSERT_TRUE(
+        m_Scene->Raycast({1.9f, 5, -1.9f}, {0, -1, 0}, 10, hits, kHitNormal, QueryFilterData(), nullptr));
     EXPECT_EQ(hits.block.faceIndex, 0u) << "the scale reaches the corner";
     actor->Release();
     mesh->Release();

@@ -51,7 +51,8 @@ protected:
 
     void SetUp() override
     {
-        m_Foundation = physkit::CreateFoundation(physkit::kKitVersion, {&Allocate, &Deallocate, this}, {&Report, this});
+        m_Foundation =
+            physkit::CreateFoundation(physkit::kKitVersion, {&Allocate, &Deallocate, this}, {&Report, this});
         ASSERT_NE(m_Foundation, nullptr);
         m_Physics = physkit::CreatePhysics(physkit::kKitVersion, *m_Foundation, physkit::TolerancesScale());
         ASSERT_NE(m_Physics, nullptr);
@@ -74,13 +75,15 @@ protected:
     physkit::RigidStatic* AddStaticBox(physkit::Vec3 position, physkit::Vec3 half)
     {
         physkit::RigidStatic* actor = m_Physics->CreateRigidStatic(physkit::Pose{{}, position});
-        actor->CreateShape(physkit::Geometry::Box(half), nullptr, physkit::kShapeSimulation | physkit::kShapeSceneQuery);
+        actor->CreateShape(physkit::Geometry::Box(half), nullptr,
+                           physkit::kShapeSimulation | physkit::kShapeSceneQuery);
         m_Scene->AddActor(*actor);
         m_Owned.push_back(actor);
         return actor;
     }
 
-    physkit::RigidDynamic* AddDynamic(physkit::Vec3 position, const physkit::Geometry& geometry, float mass = 1)
+    physkit::RigidDynamic* AddDynamic(physkit::Vec3 position, const physkit::Geometry& geometry,
+                                      float mass = 1)
     {
         physkit::RigidDynamic* actor = m_Physics->CreateRigidDynamic(physkit::Pose{{}, position});
         actor->CreateShape(geometry, nullptr, physkit::kShapeSimulation | physkit::kShapeSceneQuery);

@@ -40,7 +40,8 @@ TEST_F(KitTest, ARayDownHitsTheTopOfABox)
 {
     AddStaticBox({0, 0, 0}, {0.5f, 0.5f, 0.5f});
     RaycastCallback hits(nullptr, 0);
-    ASSERT_TRUE(m_Scene->Raycast({0, 10, 0}, {0, -1, 0}, 100, hits, kHitNormal | kHitDistance, QueryFilterData(), nullptr));
+    ASSERT_TRUE(m_Scene->Raycast({0, 10, 0}, {0, -1, 0}, 100, hits, kHitNormal | kHitDistance,
+                                 QueryFilterData(), nullptr));
     EXPECT_NEAR(hits.block.distance, 9.5f, 1e-4f);
     EXPECT_NEAR(hits.block.position.y, 0.5f, 1e-4f);
     EXPECT_NEAR(hits.block.normal.x, 0.0f, 1e-4f);
@@ -55,7 +56,8 @@ TEST_F(KitTest, RaysOfInfiniteLengthAreCut)
 {
     AddStaticBox({0, 0, 0}, {0.5f, 0.5f, 0.5f});
     RaycastCallback hits(nullptr, 0);
-    ASSERT_TRUE(m_Scene->Raycast({0, 10, 0}, {0, -1, 0}, INFINITY, hits, kHitNormal, QueryFilterData(), nullptr));
+    ASSERT_TRUE(
+        m_Scene->Raycast({0, 10, 0}, {0, -1, 0}, INFINITY, hits, kHitNormal, QueryFilterData(), nullptr));
     EXPECT_NEAR(hits.block.distance, 9.5f, 1e-2f);
 }
 

@@ -15,7 +15,8 @@ uint16_t ReportEverything(uint32_t attributes0, const FilterData&, uint32_t attr
     return kFilterDefault;
 }
 
-uint16_t SuppressWord2(uint32_t, const FilterData& data0, uint32_t, const FilterData& data1, uint16_t& pairFlags)
+uint16_t SuppressWord2(uint32_t, const FilterData& data0, uint32_t, const FilterData& data1,
+                       uint16_t& pairFlags)
 {
     if ((data0.word2 | data1.word2) & 16)
         return kFilterSuppress;
@@ -25,7 +26,10 @@ uint16_t SuppressWord2(uint32_t, const FilterData& data0, uint32_t, const Filter
 
 struct Recorder : SimulationEventCallback
 {
-    void OnTrigger(const TriggerPair* pairs, uint32_t count) override { triggers.insert(triggers.end(), pairs, pairs + count); }
+    void OnTrigger(const TriggerPair* pairs, uint32_t count) override
+    {
+        triggers.insert(triggers.end(), pairs, pairs + count);
+    }
     void OnContact(const ContactPairHeader&, const ContactPair* pairs, uint32_t count) override
     {
         contacts.insert(contacts.end(), pairs, pairs + count);

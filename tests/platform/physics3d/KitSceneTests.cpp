@@ -8,12 +8,14 @@ using namespace physkit;
 
 TEST(KitFoundation, OneFoundationOfTheKitsVersion)
 {
-    auto allocate = [](void*, size_t size, const char*, const char*, int) { return std::aligned_alloc(16, (size + 15) / 16 * 16); };
+    auto allocate = [](void*, size_t size, const char*, const char*, int)
+    { return std::aligned_alloc(16, (size + 15) / 16 * 16); };
     auto deallocate = [](void*, void* p) { std::free(p); };
     auto report = [](void*, int, const char*, const char*, int) {};
     EXPECT_EQ(CreateFoundation(kKitVersion + 1, {allocate, deallocate, nullptr}, {report, nullptr}), nullptr);
     EXPECT_EQ(CreateFoundation(kKitVersion, {allocate, nullptr, nullptr}, {report, nullptr}), nullptr);
-    Foundation* foundation = CreateFoundation(kKitVersion, {allocate, deallocate, nullptr}, {report, nullptr});
+    Foundation* foundation =
+        CreateFoundation(kKitVersion, {allocate, deallocate, nullptr}, {report, nullptr});
     ASSERT_NE(foundation, nullptr);
     EXPECT_EQ(CreateFoundation(kKitVersion, {allocate, deallocate, nullptr}, {report, nullptr}), nullptr);
     foundation->Release();
@@ -64,7 +66,8 @@ TEST_F(KitTest, TheHigherCombineModeDecides)
                 {kCombineAverage, kCombineMultiply, 0.16f},
                 {kCombineMax, kCombineMin, 0.8f}};
     for (const Row& row : rows)
-        EXPECT_NEAR(Material::Combine(0.2f, row.modeA, 0.8f, row.modeB), row.expected, 1e-6f) << row.modeA << row.modeB;
+        EXPECT_NEAR(Material::Combine(0.2f, row.modeA, 0.8f, row.modeB), row.expected, 1e-6f)
+            << row.modeA << row.modeB;
 }
 
 TEST_F(KitTest, MaterialsStopAtTheLimit)
@@ -96,7 +99,8 @@ TEST_F(KitTest, ACapsuleLiesAlongItsXAxis)
     m_Owned.push_back(actor);
     RaycastCallback hits(nullptr, 0);
     EXPECT_TRUE(m_Scene->Raycast({1.3f, 5, 0}, {0, -1, 0}, 10, hits, kHitNormal, QueryFilterData(), nullptr));
-    EXPECT_FALSE(m_Scene->Raycast({0, 5, 1.3f}, {0, -1, 0}, 10, hits, kHitNormal, QueryFilterData(), nullptr));
+    EXPECT_FALSE(
+        m_Scene->Raycast({0, 5, 1.3f}, {0, -1, 0}, 10, hits, kHitNormal, QueryFilterData(), nullptr));
 }
 
 TEST_F(KitTest, MassFollowsTheShapesAndShiftsTheCompound)
@@ -178,10 +182,12 @@ TEST_F(KitTest, AStepRunsOnAnotherThread)
         void SubmitTask(Task& task) override
         {
             std::lock_guard<std::mutex> lock(mutex);
-            threads.emplace_back([&task] {
-                task.Run();
-                task.Release();
-            });
+            threads.emplace_back(
+                [&task]
+                {
+                    task.Run();
+                    task.Release();
+                });
         }
         uint32_t GetWorkerCount() const override { return 1; }
         std::mutex mutex;
