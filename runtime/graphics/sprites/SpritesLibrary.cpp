@@ -2,10 +2,11 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/graphics/sprites/Sprite.h"
+#include "runtime/graphics/sprites/SpriteRenderer.h"
 
 void RegisterSpriteClasses()
 {
-    RegisterClassImplementations<Sprite>();
+    RegisterClassImplementations<Sprite, SpriteRenderer>();
 }
 
 EngineLibraryStartUp SpritesStartUp()
