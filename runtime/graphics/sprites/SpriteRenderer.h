@@ -6,6 +6,7 @@
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/graphics/sprites/Sprite.h"
+#include "runtime/graphics/sprites/SpriteMaterialSource.h"
 
 class Material;
 class ShaderPropertySheet;
@@ -74,10 +75,6 @@ int GetSpriteVertexStride(ChannelMask spriteChannels);
 // resources): looked up whenever the loaded scenes are replaced.
 void LoadDefaultSpriteMaterial();
 Material* GetDefaultSpriteMaterial();
-// How the built-in material is found: the player installs the built-in
-// resources' lookup; without one there is no default material.
-using SpriteMaterialResourceFunc = Material* (*)(const char* name);
-void SetSpriteMaterialResourceFunc(SpriteMaterialResourceFunc func);
 
 // The sprite renderer class's start-up and shutdown.
 void SpriteRendererClassInitialize();
