@@ -20,6 +20,9 @@ const TableGetter kBindingTables[] = {
     &GetRenderTextureBindings,
     &GetShaderBindings,
     &GetSortingLayerBindings,
+    &GetSpriteBindings,
+    &GetSpriteRendererBindings,
+    &GetSpriteDataUtilityBindings,
     &GetTextureBindings,
     &GetTexture2DBindings,
 };

@@ -22,6 +22,9 @@ ScriptingBindingTable GetRendererBindings();
 ScriptingBindingTable GetRenderTextureBindings();
 ScriptingBindingTable GetShaderBindings();
 ScriptingBindingTable GetSortingLayerBindings();
+ScriptingBindingTable GetSpriteBindings();
+ScriptingBindingTable GetSpriteRendererBindings();
+ScriptingBindingTable GetSpriteDataUtilityBindings();
 ScriptingBindingTable GetTextureBindings();
 ScriptingBindingTable GetTexture2DBindings();
 
