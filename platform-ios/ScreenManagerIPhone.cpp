@@ -9,8 +9,8 @@
 #include "platform-ios/TouchInput.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/player/GraphicsModuleHooks.h"
 #include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/settings/GraphicsModuleHooks.h"
 
 namespace
 {

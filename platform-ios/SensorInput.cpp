@@ -1,7 +1,7 @@
 #include "platform-ios/SensorInput.h"
 
 #include "platform-ios/TouchInput.h"
-#include "runtime/player/InputKeyNames.h"
+#include "runtime/settings/InputKeyNames.h"
 
 namespace
 {

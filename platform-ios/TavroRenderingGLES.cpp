@@ -20,8 +20,8 @@
 #include "runtime/gfxdevice/gles/GLHeadersGLES.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/player/GraphicsModuleHooks.h"
 #include "runtime/player/Screenshot.h"
+#include "runtime/settings/GraphicsModuleHooks.h"
 
 // The Metal records (TavroRenderingMTL.cpp).
 RenderSurfaceBase* TavroCreateMetalPlaceholderSurface(RenderSurfaceBase* existing, bool color,

@@ -24,17 +24,17 @@
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
-#include "runtime/player/BuildSettings.h"
-#include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
 #include "runtime/player/PlayerPlatformHooks.h"
-#include "runtime/player/PlayerSettings.h"
 #include "runtime/player/PlayerSplash.h"
 #include "runtime/player/PlayerStartup.h"
-#include "runtime/player/QualitySettings.h"
 #include "runtime/player/ScreenManager.h"
 #include "runtime/scene/SceneQueries.h"
+#include "runtime/settings/BuildSettings.h"
+#include "runtime/settings/InputManager.h"
+#include "runtime/settings/PlayerSettings.h"
+#include "runtime/settings/QualitySettings.h"
 
 // Defined with the rendering glue: the device, its shell interface and its end.
 bool TavroCreateGraphicsDevice();

@@ -13,11 +13,11 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerManagerClasses.h"
-#include "runtime/player/TimeManager.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/Behaviour.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "runtime/foundation/object/Object.h"
 #include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
-#include "runtime/player/BuildSettings.h"
 #include "runtime/scripting/ScriptingApi.h"
+#include "runtime/settings/BuildSettings.h"
 
 namespace
 {

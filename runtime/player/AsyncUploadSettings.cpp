@@ -2,7 +2,7 @@
 
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
-#include "runtime/player/QualitySettings.h"
+#include "runtime/settings/QualitySettings.h"
 
 void ApplyAsyncUploadQualitySettings()
 {

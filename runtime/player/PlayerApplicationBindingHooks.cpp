@@ -3,11 +3,11 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
-#include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/player/ScreenManager.h"
 #include "runtime/player/Screenshot.h"
+#include "runtime/settings/InputManager.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "runtime/player/PlayerDebugBindingHooks.h"
 
-#include "runtime/player/BuildSettings.h"
 #include "runtime/scripting/bindings/DebugBindingHooks.h"
+#include "runtime/settings/BuildSettings.h"
 
 namespace
 {

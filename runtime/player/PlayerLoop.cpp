@@ -15,16 +15,16 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/loading/PreloadManager.h"
-#include "runtime/player/BuildSettings.h"
 #include "runtime/player/GUIEventManager.h"
-#include "runtime/player/InputManager.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/PlayerLoopHooks.h"
-#include "runtime/player/QualitySettings.h"
 #include "runtime/player/ScreenManager.h"
-#include "runtime/player/TimeManager.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scene/DelayedCallManager.h"
+#include "runtime/settings/BuildSettings.h"
+#include "runtime/settings/InputManager.h"
+#include "runtime/settings/QualitySettings.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {

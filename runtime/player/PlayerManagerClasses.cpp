@@ -5,28 +5,42 @@
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
 #include "runtime/gi/GILibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
-#include "runtime/player/BuildSettings.h"
-#include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerRendering.h"
 #include "runtime/player/PlayerScriptBindingHooks.h"
-#include "runtime/player/PlayerSettings.h"
-#include "runtime/player/QualitySettings.h"
 #include "runtime/player/ResourceManager.h"
-#include "runtime/player/TimeManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/scripting/bindings/rendering/RenderingBindings.h"
+#include "runtime/settings/BuildSettings.h"
+#include "runtime/settings/GraphicsModuleHooks.h"
+#include "runtime/settings/InputManager.h"
+#include "runtime/settings/PlayerSettings.h"
+#include "runtime/settings/QualitySettings.h"
+#include "runtime/settings/SettingsLibrary.h"
+#include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/ShaderRuntime.h"
 #include "runtime/shaders/ShadersLibrary.h"
 
 namespace
 {
+// The settings hand the current quality level's texture values to the texture
+// module above them; the other modules' parts answer as the base does.
+class PlayerGraphicsModules : public GraphicsModuleHooks
+{
+public:
+    void SetAnisotropicFilteringMode(int32_t mode) override { Texture::SetAnisotropicFiltering(mode); }
+    void SetMasterTextureLimit(int32_t limit) override { Texture::SetMasterTextureLimit(limit, true); }
+};
+
+PlayerGraphicsModules g_GraphicsModules;
+
 // The texture code reads the current quality level's upload buffer through the player.
 void InstallTextureHooks()
 {
@@ -78,6 +92,7 @@ void InstallScriptPassQualityOptions()
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
+    SetGraphicsModuleHooks(&g_GraphicsModules);
     InstallScriptPassQualityOptions();
     InstallAssetBundleBuildHooks();
     InstallPlayerApplicationBindingHooks();
@@ -92,23 +107,17 @@ void InstallPlayerHooks()
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(),
-        SceneStartUp(),
-        ScriptingStartUp(),
-        GfxDeviceStartUp(),
-        GfxDeviceGLESStartUp(),
-        TextureStartUp(),
-        MeshStartUp(),
-        ShadersStartUp(),
-        GIStartUp(),
-        RenderingBindingsStartUp(),
-        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        PersistenceStartUp(),       SceneStartUp(),
+        SettingsStartUp(),          ScriptingStartUp(),
+        GfxDeviceStartUp(),         GfxDeviceGLESStartUp(),
+        TextureStartUp(),           MeshStartUp(),
+        ShadersStartUp(),           GIStartUp(),
+        RenderingBindingsStartUp(), EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }
 
 void RegisterPlayerManagerClasses()
 {
-    RegisterClassImplementations<PlayerSettings, InputManager, BuildSettings, QualitySettings,
-                                 ResourceManager, TimeManager>();
+    RegisterClassImplementations<ResourceManager>();
 }

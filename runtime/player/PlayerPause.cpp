@@ -7,12 +7,12 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/strings/VersionNumber.h"
 #include "runtime/persistence/loading/PreloadManager.h"
-#include "runtime/player/BuildSettings.h"
-#include "runtime/player/InputManager.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/ScreenManager.h"
-#include "runtime/player/TimeManager.h"
 #include "runtime/scene/SceneQueries.h"
+#include "runtime/settings/BuildSettings.h"
+#include "runtime/settings/InputManager.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {

@@ -13,11 +13,6 @@ ScreenManager* PlayerPlatformHooks::CreateScreenManager()
     return nullptr;
 }
 
-int32_t PlayerPlatformHooks::GetPreferenceInt(const char*, int32_t defaultValue)
-{
-    return defaultValue;
-}
-
 void PlayerPlatformHooks::AttemptRotationToDeviceOrientation() {}
 
 void PlayerPlatformHooks::SavePreferences() {}
@@ -38,4 +33,5 @@ PlayerPlatformHooks& GetPlayerPlatformHooks()
 void SetPlayerPlatformHooks(PlayerPlatformHooks* hooks)
 {
     g_Hooks = hooks != nullptr ? hooks : &g_BaseHooks;
+    SetSettingsPlatformHooks(g_Hooks);
 }

@@ -2,23 +2,24 @@
 
 #include <cstdint>
 
+#include "runtime/settings/SettingsPlatformHooks.h"
+
 class ScreenManager;
 
 // What the player asks of the platform layer above it: the platform's screen
-// manager, the stored preferences, the shell's interface rotation, the
-// hardware statistics report and touch input. The platform layer installs its
-// implementation at start-up; until then, and whenever none is installed, the
-// base answers: no screen manager, every preference at its default, nothing
-// to rotate, report or shut down.
-class PlayerPlatformHooks
+// manager, the shell's interface rotation, the hardware statistics report and
+// touch input, besides the stored preferences the settings below ask for. The
+// platform layer installs its implementation at start-up; until then, and
+// whenever none is installed, the base answers: no screen manager, every
+// preference at its default, nothing to rotate, report or shut down.
+class PlayerPlatformHooks : public SettingsPlatformHooks
 {
 public:
-    virtual ~PlayerPlatformHooks();
+    ~PlayerPlatformHooks() override;
 
     // A new screen manager of the platform's kind, made with TavroNew under
     // kMemManager (ReleaseScreenManager frees it so), or null.
     virtual ScreenManager* CreateScreenManager();
-    virtual int32_t GetPreferenceInt(const char* key, int32_t defaultValue);
     // The allowed orientations changed: the shell re-evaluates its interface rotation.
     virtual void AttemptRotationToDeviceOrientation();
     // Writes the preferences to storage (player shutdown).
@@ -34,6 +35,6 @@ public:
 
 // The installed hooks (the base implementation when none is).
 PlayerPlatformHooks& GetPlayerPlatformHooks();
-// Installs hooks; null restores the base. The caller keeps ownership and must
-// uninstall before destroying them.
+// Installs hooks, and with them the settings' part; null restores the base.
+// The caller keeps ownership and must uninstall before destroying them.
 void SetPlayerPlatformHooks(PlayerPlatformHooks* hooks);

@@ -5,10 +5,10 @@
 #include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/player/PlayerLoop.h"
-#include "runtime/player/PlayerSettings.h"
-#include "runtime/player/QualitySettings.h"
 #include "runtime/player/ScreenManager.h"
-#include "runtime/player/TimeManager.h"
+#include "runtime/settings/PlayerSettings.h"
+#include "runtime/settings/QualitySettings.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {

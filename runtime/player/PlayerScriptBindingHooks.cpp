@@ -1,9 +1,9 @@
 #include "runtime/player/PlayerScriptBindingHooks.h"
 
-#include "runtime/player/InputManager.h"
-#include "runtime/player/TimeManager.h"
 #include "runtime/scripting/bindings/InputBindingHooks.h"
 #include "runtime/scripting/bindings/TimeBindingHooks.h"
+#include "runtime/settings/InputManager.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {

@@ -10,16 +10,16 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/loading/LoadingHooks.h"
-#include "runtime/player/BuildSettings.h"
 #include "runtime/player/PlayerPlatformHooks.h"
-#include "runtime/player/QualitySettings.h"
-#include "runtime/player/TimeManager.h"
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/ScriptingApi.h"
+#include "runtime/settings/BuildSettings.h"
+#include "runtime/settings/QualitySettings.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {

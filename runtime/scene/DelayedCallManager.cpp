@@ -5,6 +5,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {
@@ -17,19 +18,23 @@ IMPLEMENT_OBJECT_CLASS(DelayedCallManager, nullptr, nullptr, nullptr)
 DelayedCallClock::~DelayedCallClock() = default;
 double DelayedCallClock::GetFixedTime()
 {
-    return 0.0;
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFixedTime() : 0.0;
 }
 double DelayedCallClock::GetFrameTime()
 {
-    return 0.0;
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFrameTime() : 0.0;
 }
 double DelayedCallClock::GetCurrentTime()
 {
-    return 0.0;
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
 }
 int32_t DelayedCallClock::GetFrameCount()
 {
-    return 0;
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFrameCount() : 0;
 }
 
 DelayedCallClock& GetDelayedCallClock()

@@ -25,8 +25,9 @@ enum DelayedCallModeFlags : uint32_t
     kDelayedCallEndOfFrame = 32,
 };
 
-// What the delayed calls read of the time manager. The time manager installs
-// its implementation; until then every time and the frame counter are 0.
+// What the delayed calls read of game time: the base reads the time manager in
+// its slot (every time and the frame counter 0 without one); tests install
+// clocks of their own.
 class DelayedCallClock
 {
 public:

@@ -8,7 +8,7 @@
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/UserDefaults.h"
 #include "runtime/player/PlayerPlatformHooks.h"
-#include "runtime/player/QualitySettings.h"
+#include "runtime/settings/QualitySettings.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace

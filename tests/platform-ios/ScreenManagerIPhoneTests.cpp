@@ -6,10 +6,10 @@
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SystemInfo.h"
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/player/GraphicsModuleHooks.h"
 #include "runtime/player/PlayerPlatformHooks.h"
-#include "runtime/player/PlayerSettings.h"
-#include "runtime/player/QualitySettings.h"
+#include "runtime/settings/GraphicsModuleHooks.h"
+#include "runtime/settings/PlayerSettings.h"
+#include "runtime/settings/QualitySettings.h"
 #include "tests/support/ReportCapture.h"
 
 namespace

@@ -7,8 +7,8 @@
 #include "platform-ios/DeferredEvents.h"
 #include "platform-ios/TavroEngine.h"
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/player/BuildSettings.h"
 #include "runtime/player/PlayerPause.h"
+#include "runtime/settings/BuildSettings.h"
 
 // The engine's side of the shell interface: what it answers the shell from
 // the settings, and the pause hand-shake.

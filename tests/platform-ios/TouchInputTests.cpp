@@ -14,8 +14,8 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/player/GUIEventManager.h"
-#include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/settings/InputManager.h"
 #include "tests/support/ReportCapture.h"
 
 namespace

@@ -5,9 +5,9 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
-#include "runtime/player/BuildSettings.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "tests/player/SettingsTestSupport.h"
+#include "runtime/settings/BuildSettings.h"
+#include "tests/player/ManagersTestSupport.h"
 
 namespace bundlehooks
 {

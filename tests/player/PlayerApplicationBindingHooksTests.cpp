@@ -5,9 +5,9 @@
 
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/player/InputManager.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/ResourceManager.h"
+#include "runtime/settings/InputManager.h"
 
 namespace
 {

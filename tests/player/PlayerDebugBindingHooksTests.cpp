@@ -5,8 +5,8 @@
 #include <csignal>
 
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/player/BuildSettings.h"
 #include "runtime/scripting/bindings/DebugBindingHooks.h"
+#include "runtime/settings/BuildSettings.h"
 
 namespace
 {

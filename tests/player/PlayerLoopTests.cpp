@@ -11,7 +11,7 @@
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerLoopHooks.h"
-#include "runtime/player/TimeManager.h"
+#include "runtime/settings/TimeManager.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 

@@ -5,10 +5,10 @@
 
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/player/InputManager.h"
-#include "runtime/player/TimeManager.h"
 #include "runtime/scripting/bindings/InputBindingHooks.h"
 #include "runtime/scripting/bindings/TimeBindingHooks.h"
+#include "runtime/settings/InputManager.h"
+#include "runtime/settings/TimeManager.h"
 #include "tests/support/ReportCapture.h"
 
 namespace

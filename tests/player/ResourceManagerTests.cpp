@@ -10,7 +10,7 @@
 #include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scripting/PravikScript.h"
-#include "tests/player/SettingsTestSupport.h"
+#include "tests/player/ManagersTestSupport.h"
 #include "tests/support/LoadedObjects.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"

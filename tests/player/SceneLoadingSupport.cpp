@@ -9,10 +9,10 @@
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/player/SceneUnload.h"
-#include "runtime/player/TimeManager.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/TagManager.h"
 #include "runtime/scene/TransferInstantiation.h"
+#include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 

@@ -9,14 +9,14 @@
 #include "runtime/foundation/threads/Thread.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
-#include "runtime/player/BuildSettings.h"
-#include "runtime/player/QualitySettings.h"
 #include "runtime/player/SceneUnload.h"
-#include "runtime/player/TimeManager.h"
 #include "runtime/scene/BatchDelete.h"
 #include "runtime/scene/LoadSceneOperation.h"
 #include "runtime/scene/RuntimeSceneManager.h"
-#include "tests/player/SettingsTestSupport.h"
+#include "runtime/settings/BuildSettings.h"
+#include "runtime/settings/QualitySettings.h"
+#include "runtime/settings/TimeManager.h"
+#include "tests/player/ManagersTestSupport.h"
 
 namespace
 {

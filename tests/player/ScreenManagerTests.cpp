@@ -8,7 +8,7 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/player/ScreenManager.h"
-#include "tests/player/SettingsTestSupport.h"
+#include "tests/player/ManagersTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/ScreenManager.h"
 #include "runtime/player/Screenshot.h"
-#include "tests/player/SettingsTestSupport.h"
+#include "tests/player/ManagersTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "runtime/player/InputManager.h"
-#include "tests/player/SettingsTestSupport.h"
+#include "runtime/settings/InputManager.h"
+#include "tests/player/ManagersTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
 // Each settings record, written and read back through every read variant the

@@ -13,10 +13,10 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
-#include "runtime/player/InputManager.h"
 #include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
-#include "tests/player/SettingsTestSupport.h"
+#include "runtime/settings/InputManager.h"
+#include "tests/player/ManagersTestSupport.h"
 #include "tests/support/LoadedObjects.h"
 #include "tests/support/ReportCapture.h"
 

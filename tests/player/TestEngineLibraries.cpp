@@ -1,8 +1,8 @@
 #include <vector>
 
 #include "runtime/player/PlayerManagerClasses.h"
+#include "tests/player/ManagersTestSupport.h"
 #include "tests/player/SceneLoadingSupport.h"
-#include "tests/player/SettingsTestSupport.h"
 #include "tests/support/TestMain.h"
 
 // The player's tests start every library the player starts. The level tests'

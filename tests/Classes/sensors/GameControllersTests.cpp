@@ -8,7 +8,7 @@
 #include "platform/uikit/UIKitGameController.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/player/InputManager.h"
+#include "runtime/settings/InputManager.h"
 
 namespace
 {

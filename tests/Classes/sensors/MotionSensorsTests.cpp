@@ -7,7 +7,7 @@
 #include "platform/uikit/UIKitMotion.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/player/PlayerSettings.h"
+#include "runtime/settings/PlayerSettings.h"
 
 TEST(SensorRotation, VectorsTurnIntoTheInterfaceOrientation)
 {

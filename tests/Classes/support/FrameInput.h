@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform-ios/TouchInput.h"
-#include "runtime/player/InputManager.h"
+#include "runtime/settings/InputManager.h"
 
 // What a frame shows scripts of the input, in the words the in-process
 // application tests compare.

@@ -12,12 +12,11 @@
 #include "runtime/persistence/serialize/SerializeTraits.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
-#include "runtime/player/BuildSettings.h"
-#include "runtime/player/GraphicsModuleHooks.h"
-#include "runtime/player/PlayerPlatformHooks.h"
-#include "runtime/player/PlayerSettings.h"
-#include "runtime/player/QualitySettings.h"
-#include "runtime/player/ResourceManager.h"
+#include "runtime/settings/BuildSettings.h"
+#include "runtime/settings/GraphicsModuleHooks.h"
+#include "runtime/settings/PlayerSettings.h"
+#include "runtime/settings/QualitySettings.h"
+#include "runtime/settings/SettingsPlatformHooks.h"
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
@@ -84,24 +83,19 @@ private:
     GraphicsModuleHooks* m_Previous;
 };
 
-// Preferences from a table, rotation requests counted, and a screen manager
-// factory of the test's choice. Installed while it lives.
-class RecordingPlatform : public PlayerPlatformHooks
+// Preferences from a table. Installed while it lives.
+class RecordingPreferences : public SettingsPlatformHooks
 {
 public:
-    RecordingPlatform();
-    ~RecordingPlatform() override;
+    RecordingPreferences();
+    ~RecordingPreferences() override;
 
-    ScreenManager* CreateScreenManager() override { return factory != nullptr ? factory() : nullptr; }
     int32_t GetPreferenceInt(const char* key, int32_t defaultValue) override;
-    void AttemptRotationToDeviceOrientation() override { ++rotationRequests; }
 
     std::map<std::string, int32_t> preferences;
-    int rotationRequests = 0;
-    ScreenManager* (*factory)() = nullptr;
 
 private:
-    PlayerPlatformHooks* m_Previous;
+    SettingsPlatformHooks* m_Previous;
 };
 
 // While it lives, writing an instance ID file * 10000 + path stores the file
@@ -141,7 +135,6 @@ constexpr int64_t kPlayerScriptLocalID = 203;
 void FillSampleBuildSettings(BuildSettings& settings);
 void FillSamplePlayerSettings(PlayerSettings& settings);
 void FillSampleQualitySettings(QualitySettings& settings);
-void FillSampleResourceManager(ResourceManager& manager);
 
 // The layout tree and the bytes of a value, as the writer stores them.
 template <class T>
@@ -154,11 +147,6 @@ void BuildRecord(T& value, const char* className, TypeTree& tree, dynamic_array<
     value.Transfer(writer);
     writer.EndWriting();
 }
-
-// The whole global managers file: the four sample records in their slots, the
-// other managers the first start-up step needs, and the assets the records
-// refer to.
-std::vector<uint8_t> WriteSampleManagersFile();
 
 // The writer's whole file.
 std::vector<uint8_t> WrittenFile(const SerializedFileWriter& writer);

@@ -1,4 +1,4 @@
-#include "runtime/player/TimeManager.h"
+#include "runtime/settings/TimeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,6 @@
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
-#include "runtime/scene/DelayedCallManager.h"
 
 namespace
 {
@@ -30,46 +29,9 @@ double Now()
     return g_Clock();
 }
 
-// What the delayed calls read of game time.
-class TimeManagerDelayedCallClock : public DelayedCallClock
-{
-public:
-    double GetFixedTime() override
-    {
-        TimeManager* time = GetTimeManagerPtr();
-        return time != nullptr ? time->GetFixedTime() : 0.0;
-    }
-    double GetFrameTime() override
-    {
-        TimeManager* time = GetTimeManagerPtr();
-        return time != nullptr ? time->GetFrameTime() : 0.0;
-    }
-    double GetCurrentTime() override
-    {
-        TimeManager* time = GetTimeManagerPtr();
-        return time != nullptr ? time->GetCurTime() : 0.0;
-    }
-    int32_t GetFrameCount() override
-    {
-        TimeManager* time = GetTimeManagerPtr();
-        return time != nullptr ? time->GetFrameCount() : 0;
-    }
-};
-TimeManagerDelayedCallClock g_DelayedCallClock;
-
-void TimeManagerClassInitialize()
-{
-    SetDelayedCallClock(&g_DelayedCallClock);
-}
-
-void TimeManagerClassCleanup()
-{
-    if (&GetDelayedCallClock() == &g_DelayedCallClock)
-        SetDelayedCallClock(nullptr);
-}
 } // namespace
 
-IMPLEMENT_OBJECT_CLASS(TimeManager, &TimeManagerClassInitialize, nullptr, &TimeManagerClassCleanup)
+IMPLEMENT_OBJECT_CLASS(TimeManager, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
 
 TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)

@@ -1,4 +1,4 @@
-#include "runtime/player/PlayerSettings.h"
+#include "runtime/settings/PlayerSettings.h"
 
 #include "runtime/foundation/color/ColorSpace.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -12,7 +12,7 @@
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
-#include "runtime/player/GraphicsModuleHooks.h"
+#include "runtime/settings/GraphicsModuleHooks.h"
 
 // The former field names the tolerant reader maps ("enableHWStatistics" and
 // the rest) are rows of the engine's rename table, registered with it.

@@ -1,4 +1,4 @@
-#include "runtime/player/InputKeyNames.h"
+#include "runtime/settings/InputKeyNames.h"
 
 #include <cstdio>
 #include <cstring>

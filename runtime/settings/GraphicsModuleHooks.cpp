@@ -1,6 +1,4 @@
-#include "runtime/player/GraphicsModuleHooks.h"
-
-#include "runtime/graphics/texture/Texture.h"
+#include "runtime/settings/GraphicsModuleHooks.h"
 
 namespace
 {
@@ -20,15 +18,9 @@ bool GraphicsModuleHooks::SupportsLinearColorSpace()
     return false;
 }
 
-void GraphicsModuleHooks::SetAnisotropicFilteringMode(int32_t mode)
-{
-    Texture::SetAnisotropicFiltering(mode);
-}
+void GraphicsModuleHooks::SetAnisotropicFilteringMode(int32_t) {}
 
-void GraphicsModuleHooks::SetMasterTextureLimit(int32_t limit)
-{
-    Texture::SetMasterTextureLimit(limit, true);
-}
+void GraphicsModuleHooks::SetMasterTextureLimit(int32_t) {}
 
 bool GraphicsModuleHooks::LODManagerExists()
 {

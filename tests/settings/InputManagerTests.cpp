@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/player/InputManager.h"
-#include "tests/player/SettingsTestSupport.h"
+#include "runtime/settings/InputManager.h"
+#include "tests/settings/support/SettingsTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/StoredBytesReader.h"
 

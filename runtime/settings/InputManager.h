@@ -9,7 +9,7 @@
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/object/GameManager.h"
 #include "runtime/persistence/serialize/SerializeTraits.h"
-#include "runtime/player/InputKeyNames.h"
+#include "runtime/settings/InputKeyNames.h"
 
 class InputManager;
 

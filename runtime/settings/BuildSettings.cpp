@@ -1,4 +1,4 @@
-#include "runtime/player/BuildSettings.h"
+#include "runtime/settings/BuildSettings.h"
 
 #include <algorithm>
 #include <cstring>

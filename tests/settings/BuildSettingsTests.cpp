@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/foundation/strings/VersionNumber.h"
-#include "runtime/player/BuildSettings.h"
-#include "tests/player/SettingsTestSupport.h"
+#include "runtime/settings/BuildSettings.h"
+#include "tests/settings/support/SettingsTestSupport.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "runtime/player/InputManager.h"
+#include "runtime/settings/InputManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
-#include "runtime/player/TimeManager.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {

@@ -1,10 +1,9 @@
-#include "tests/player/SettingsTestSupport.h"
+#include "tests/settings/support/SettingsTestSupport.h"
 
 #include <cstdio>
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
 #include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
@@ -12,9 +11,7 @@
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
-#include "runtime/player/InputManager.h"
-#include "runtime/scripting/PravikScript.h"
-#include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
+#include "runtime/settings/InputManager.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 
 IMPLEMENT_STAND_IN_CLASS(TextureStandIn, nullptr, nullptr, nullptr)
@@ -69,17 +66,17 @@ void RecordingGraphicsModules::UpdateCameraAspectRatios()
     calls.push_back("camera aspects");
 }
 
-RecordingPlatform::RecordingPlatform() : m_Previous(&GetPlayerPlatformHooks())
+RecordingPreferences::RecordingPreferences() : m_Previous(&GetSettingsPlatformHooks())
 {
-    SetPlayerPlatformHooks(this);
+    SetSettingsPlatformHooks(this);
 }
 
-RecordingPlatform::~RecordingPlatform()
+RecordingPreferences::~RecordingPreferences()
 {
-    SetPlayerPlatformHooks(m_Previous);
+    SetSettingsPlatformHooks(m_Previous);
 }
 
-int32_t RecordingPlatform::GetPreferenceInt(const char* key, int32_t defaultValue)
+int32_t RecordingPreferences::GetPreferenceInt(const char* key, int32_t defaultValue)
 {
     auto found = preferences.find(key);
     return found != preferences.end() ? found->second : defaultValue;
@@ -115,11 +112,6 @@ Hash128 HashOf(uint8_t seed)
     return hash;
 }
 
-template <class T> void AddEmptyManager(SerializedFileWriter& writer, int slot)
-{
-    T manager(kMemBaseObject, kCreateObjectFromNonMainThread);
-    AddGlobalManager(writer, slot, manager);
-}
 } // namespace
 
 void FillSampleBuildSettings(BuildSettings& settings)
@@ -176,49 +168,6 @@ void FillSampleQualitySettings(QualitySettings& settings)
     settings.m_CurrentQuality = 2;
     settings.m_StrippedMaximumLODLevel = 1;
     settings.m_QualitySettings[1].maximumLODLevel = 3;
-}
-
-void FillSampleResourceManager(ResourceManager& manager)
-{
-    manager.m_Container.insert(
-        {"prefabs/player", PPtr<Object>(FixtureReferences::Ref(0, kPlayerPrefabLocalID))});
-    manager.m_Container.insert(
-        {"prefabs/player", PPtr<Object>(FixtureReferences::Ref(0, kPlayerScriptLocalID))});
-    manager.m_Container.insert({"ui/title", PPtr<Object>(FixtureReferences::Ref(0, kTitlePrefabLocalID))});
-    ResourceManager::Dependency player;
-    player.m_Object = PPtr<Object>(FixtureReferences::Ref(0, kPlayerPrefabLocalID));
-    player.m_Dependencies.push_back(PPtr<Object>(FixtureReferences::Ref(0, kCursorTextureLocalID)));
-    player.m_Dependencies.push_back(PPtr<Object>(FixtureReferences::Ref(0, kPlayerScriptLocalID)));
-    manager.m_DependentAssets.push_back(player);
-}
-
-std::vector<uint8_t> WriteSampleManagersFile()
-{
-    FixtureReferences references;
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-
-    PlayerSettings player(kMemBaseObject, kCreateObjectFromNonMainThread);
-    FillSamplePlayerSettings(player);
-    AddGlobalManager(writer, kManagerPlayerSettings, player);
-    AddEmptyManager<InputManager>(writer, kManagerInputManager);
-    AddEmptyManager<GraphicsSettings>(writer, kManagerGraphicsSettings);
-    BuildSettings build(kMemBaseObject, kCreateObjectFromNonMainThread);
-    FillSampleBuildSettings(build);
-    AddGlobalManager(writer, kManagerBuildSettings, build);
-    QualitySettings quality(kMemBaseObject, kCreateObjectFromNonMainThread);
-    FillSampleQualitySettings(quality);
-    AddGlobalManager(writer, kManagerQualitySettings, quality);
-    ResourceManager resources(kMemBaseObject, kCreateObjectFromNonMainThread);
-    FillSampleResourceManager(resources);
-    AddGlobalManager(writer, kManagerResourceManager, resources);
-    AddEmptyManager<RuntimeInitializeOnLoadManager>(writer, kManagerRuntimeInitializeOnLoadManager);
-
-    AddStandIn<TextureStandIn>(writer, kCursorTextureLocalID, "cursor");
-    AddStandIn<MaterialStandIn>(writer, kTitlePrefabLocalID, "title");
-    AddStandIn<MaterialStandIn>(writer, kPlayerPrefabLocalID, "player");
-    AddStandIn<PravikScript>(writer, kPlayerScriptLocalID, "PlayerScript");
-
-    return WrittenFile(writer);
 }
 
 std::vector<uint8_t> WrittenFile(const SerializedFileWriter& writer)

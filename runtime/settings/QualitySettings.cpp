@@ -1,4 +1,4 @@
-#include "runtime/player/QualitySettings.h"
+#include "runtime/settings/QualitySettings.h"
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -8,8 +8,8 @@
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
-#include "runtime/player/GraphicsModuleHooks.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/settings/GraphicsModuleHooks.h"
+#include "runtime/settings/SettingsPlatformHooks.h"
 
 IMPLEMENT_OBJECT_CLASS(QualitySettings, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
@@ -155,7 +155,7 @@ void QualitySettings::CheckConsistency()
 void QualitySettings::OnLoaded(int awakeMode)
 {
     Super::OnLoaded(awakeMode);
-    int32_t preferred = GetPlayerPlatformHooks().GetPreferenceInt(kQualityPreferenceKey, m_CurrentQuality);
+    int32_t preferred = GetSettingsPlatformHooks().GetPreferenceInt(kQualityPreferenceKey, m_CurrentQuality);
     m_CurrentQuality = ClampIndex(preferred, m_QualitySettings.size());
     ApplyQualitySettings();
 }

@@ -8,8 +8,8 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
-#include "runtime/player/PlayerSettings.h"
-#include "tests/player/SettingsTestSupport.h"
+#include "runtime/settings/PlayerSettings.h"
+#include "tests/settings/support/SettingsTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
 namespace

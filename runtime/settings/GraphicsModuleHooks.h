@@ -3,14 +3,13 @@
 #include <cstdint>
 
 // What the settings managers and the screen manager ask of, and hand to, the
-// graphics modules below the player that this build does not have yet: the
-// graphics device and its capabilities, the texture module, the
-// level-of-detail manager and the camera registry. Each module takes over its
-// part with direct calls when it joins the build; until then the installed
-// implementation answers (tests install recorders), and the base answers as
-// a build without those modules would: no device, no linear colour space, no
-// level-of-detail manager, no cameras, and values handed over go nowhere,
-// except the two texture values, which the texture module takes directly.
+// graphics modules above the settings: the graphics device and its
+// capabilities, the texture module, the level-of-detail manager and the
+// camera registry. The player installs the texture module's part; the
+// installed implementation answers (tests install recorders), and the base
+// answers as a build without those modules would: no device, no linear colour
+// space, no level-of-detail manager, no cameras, and values handed over go
+// nowhere.
 class GraphicsModuleHooks
 {
 public:

@@ -5,8 +5,8 @@
 
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/graphics/texture/TextureHooks.h"
-#include "runtime/player/QualitySettings.h"
-#include "tests/player/SettingsTestSupport.h"
+#include "runtime/settings/QualitySettings.h"
+#include "tests/settings/support/SettingsTestSupport.h"
 
 namespace
 {
@@ -162,7 +162,7 @@ TEST(QualitySettings, ThePreferenceOverridesTheCurrentLevelWithinTheLevels)
     const Row rows[] = {{true, 9, 5}, {true, -1, 0}, {true, 1, 1}, {false, 0, 2}};
     for (const Row& row : rows)
     {
-        RecordingPlatform platform;
+        RecordingPreferences platform;
         RecordingGraphicsModules modules;
         if (row.stored)
             platform.preferences[QualitySettings::kQualityPreferenceKey] = row.preference;
