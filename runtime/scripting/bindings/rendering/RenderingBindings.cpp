@@ -25,6 +25,7 @@ const TableGetter kBindingTables[] = {
     &GetSpriteDataUtilityBindings,
     &GetTextureBindings,
     &GetTexture2DBindings,
+    &GetTrailRendererBindings,
 };
 // clang-format on
 

@@ -27,6 +27,7 @@ ScriptingBindingTable GetSpriteRendererBindings();
 ScriptingBindingTable GetSpriteDataUtilityBindings();
 ScriptingBindingTable GetTextureBindings();
 ScriptingBindingTable GetTexture2DBindings();
+ScriptingBindingTable GetTrailRendererBindings();
 
 // Whether reading the screen back into textures is allowed: set at start-up,
 // cleared for good once a texture comes from a download that failed its
