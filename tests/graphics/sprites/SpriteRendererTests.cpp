@@ -12,6 +12,7 @@
 #include "runtime/scene/Transform.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedColorSpace.h"
+#include "tests/support/StoredBytes.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 namespace
@@ -287,4 +288,31 @@ TEST_F(SpriteRendererTest, TheAnimationBindingSwapsSpritesOnly)
     EXPECT_EQ(renderer->m_BoundsDirty, 1);
     EXPECT_EQ(renderer->GetSpriteID(), b->GetInstanceID());
     EXPECT_NE(renderer->GetCustomProperties(), nullptr);
+}
+
+TEST_F(SpriteRendererTest, StoredFormKeepsSpriteTintAndFlips)
+{
+    Sprite* sprite = NewQuadSprite();
+    SpriteRenderer* renderer = NewRenderer(sprite);
+    renderer->SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    renderer->SetFlipY(true);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter cache(bytes);
+        BinaryWriteTransfer transfer(0);
+        transfer.SetupWrite(cache);
+        renderer->Transfer(transfer);
+        ASSERT_TRUE(transfer.EndWriting());
+    }
+    SpriteRenderer* copy = NewRenderer(nullptr);
+    MemoryCacheReader cache(bytes.data(), bytes.size());
+    BinaryReadTransfer transfer(0);
+    transfer.GetReader().InitRead(cache, 0, bytes.size());
+    copy->Transfer(transfer);
+    EXPECT_FALSE(transfer.GetReader().IsOutOfBounds());
+    transfer.GetReader().EndRead();
+    EXPECT_EQ(copy->GetSpriteID(), sprite->GetInstanceID());
+    EXPECT_EQ(copy->GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_FALSE(copy->GetFlipX());
+    EXPECT_TRUE(copy->GetFlipY());
 }
