@@ -183,7 +183,7 @@ void TavroDeliverUIEvents()
 
 void TavroProcessFrameInput()
 {
-    if (GetPlayerPause() != kPlayerRunning)
+    if (GetPlayerPause() != PlayerPauseState::kRunning)
         return;
     ReadShellMotionSensors();
     UpdateTouchesForFrame();
@@ -222,7 +222,7 @@ void TavroSetPlayerFocus(bool focus)
 
 bool TavroIsPlayerPaused()
 {
-    return GetPlayerPause() == kPlayerPaused;
+    return GetPlayerPause() == PlayerPauseState::kPaused;
 }
 
 void TavroSetPlayerPaused(int paused)
@@ -230,7 +230,7 @@ void TavroSetPlayerPaused(int paused)
     if (!g_PauseMessageDeferred)
         SendPauseMessageNow(paused == 1);
     g_PauseMessageDeferred = false;
-    SetPlayerPause(paused != 0 ? kPlayerPaused : kPlayerRunning, true);
+    SetPlayerPause(paused != 0 ? PlayerPauseState::kPaused : PlayerPauseState::kRunning, true);
     GetPlayerPlatformHooks().SavePreferences();
 }
 

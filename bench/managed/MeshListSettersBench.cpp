@@ -9,6 +9,7 @@
 
 #include "bench/graphics/PeerRatio.h"
 #include "managed/engine/rendering/Mesh.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
 #include "runtime/graphics/mesh/Mesh.h"
@@ -17,7 +18,6 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/rendering/RenderingBindings.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 

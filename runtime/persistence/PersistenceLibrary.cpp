@@ -3,12 +3,13 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/persistence/TextAsset.h"
 #include "runtime/persistence/assetbundle/AssetBundle.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 
 void RegisterPersistenceClasses()
 {
-    RegisterClassImplementations<PreloadData, AssetBundle>();
+    RegisterClassImplementations<PreloadData, AssetBundle, TextAsset>();
 }
 
 EngineLibraryStartUp PersistenceStartUp()

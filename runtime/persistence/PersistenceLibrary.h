@@ -1,8 +1,8 @@
 #pragma once
 
 // Supplies the implementations of the persistence library's classes (the
-// preload table and the asset bundle) to the class table; start-up calls it before the classes are
-// registered, so that the linker cannot leave any of them out.
+// preload table, the asset bundle and the text asset) to the class table; start-up calls it before the
+// classes are registered, so that the linker cannot leave any of them out.
 void RegisterPersistenceClasses();
 
 #include "runtime/foundation/startup/EngineStartUp.h"

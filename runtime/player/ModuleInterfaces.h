@@ -52,27 +52,25 @@ public:
 class IAnimationStateSyncModule;
 class IKinrovaAnimation;
 class IEnlightenRuntimeManager;
-class IPhysics2DManager;
-class IPhysXRaycast;
 class IRenderExtensionModule;
 class ICullingExtensionModule;
 class IParticlesModule;
 class IStereoDisplayModule;
 
 // The slots, one row each: the interface and the name its accessors carry
-// (GetAudioModule / SetAudioModule, ...). Two slots live with their readers
+// (GetAudioModule / SetAudioModule, ...). Some slots live with their readers
 // below the player: the immediate-mode GUI's with the scripting bridge's
-// message dispatch (GetIMGUIModule, runtime/scripting/ScriptBehaviourHooks.h)
-// and the physics module's with the collision meshes (GetPhysicsModule,
-// runtime/scene/collision/IPhysics.h).
+// message dispatch (GetIMGUIModule, runtime/scripting/ScriptBehaviourHooks.h),
+// the physics module's with the collision meshes (GetPhysicsModule,
+// runtime/scene/collision/IPhysics.h), and the 3-D scene queries' and the 2-D
+// physics manager's beside it (GetPhysXRaycast, GetPhysics2DManager,
+// runtime/scene/collision/IPhysXRaycast.h).
 #define TAVRO_OPTIONAL_MODULE_SLOTS(SLOT)                                                                    \
     SLOT(IAnimationStateSyncModule, AnimationStateSyncModule)                                                \
     SLOT(IKinrovaAnimation, KinrovaAnimation)                                                                \
     SLOT(IRenderNotificationModule, RenderNotificationModule)                                                \
     SLOT(IEnlightenRuntimeManager, EnlightenRuntimeManager)                                                  \
-    SLOT(IPhysics2DManager, Physics2DManager)                                                                \
     SLOT(ITextRenderingModule, TextRenderingModule)                                                          \
-    SLOT(IPhysXRaycast, PhysXRaycast)                                                                        \
     SLOT(IRenderExtensionModule, RenderExtensionModule)                                                      \
     SLOT(IAudioModule, AudioModule)                                                                          \
     SLOT(ICullingExtensionModule, CullingExtensionModule)                                                    \

@@ -16,7 +16,7 @@
 
 namespace
 {
-int32_t g_PlayerPauseState = kPlayerRunning;
+PlayerPauseState g_PlayerPauseState = PlayerPauseState::kRunning;
 PlayerInputHooks g_InputHooks;
 
 bool ShouldSendFocusMessages()
@@ -32,22 +32,22 @@ void BroadcastToActiveGameObjects(const MessageIdentifier& message, MessageData&
 }
 } // namespace
 
-void SetAudioPausedForPlayer(int32_t state)
+void SetAudioPausedForPlayer(PlayerPauseState state)
 {
     IAudioModule* audio = GetAudioModule();
     if (audio == nullptr)
         return;
-    bool paused = state != kPlayerRunning;
+    bool paused = state != PlayerPauseState::kRunning;
     if (!paused)
         if (IRenderNotificationModule* notification = GetRenderNotificationModule())
             paused = notification->KeepAudioPausedOnResume();
     audio->SetPausedForPlayer(paused);
 }
 
-void SetPlayerPause(int32_t state, bool runCallbacks)
+void SetPlayerPause(PlayerPauseState state, bool runCallbacks)
 {
     if (state == g_PlayerPauseState ||
-        (state == kPlayerPausedAudioOnly && g_PlayerPauseState == kPlayerPaused))
+        (state == PlayerPauseState::kPausedAudioOnly && g_PlayerPauseState == PlayerPauseState::kPaused))
         return;
     if (GetBuildSettingsPtr() == nullptr)
         return;
@@ -55,26 +55,26 @@ void SetPlayerPause(int32_t state, bool runCallbacks)
     SetAudioPausedForPlayer(state);
     if (TimeManager* time = GetTimeManagerPtr())
         time->RequestFirstFrameAfterReset();
-    if (state == kPlayerPaused)
+    if (state == PlayerPauseState::kPaused)
     {
         if (ScreenManager* screen = GetScreenManager())
             screen->SetCursorInside(false);
     }
-    else if (state == kPlayerRunning && g_InputHooks.onResume != nullptr)
+    else if (state == PlayerPauseState::kRunning && g_InputHooks.onResume != nullptr)
     {
         g_InputHooks.onResume();
     }
     g_PlayerPauseState = state;
-    if (state != kPlayerPausedAudioOnly && runCallbacks)
-        GlobalCallbacks::Get().playerPauseChanged.Invoke(state == kPlayerPaused);
+    if (state != PlayerPauseState::kPausedAudioOnly && runCallbacks)
+        GlobalCallbacks::Get().playerPauseChanged.Invoke(state == PlayerPauseState::kPaused);
 }
 
-int32_t GetPlayerPause()
+PlayerPauseState GetPlayerPause()
 {
     return g_PlayerPauseState;
 }
 
-void SetPlayerPauseStateDirect(int32_t state)
+void SetPlayerPauseStateDirect(PlayerPauseState state)
 {
     g_PlayerPauseState = state;
 }

@@ -5,25 +5,25 @@
 // The player's pause state, its focus and the quit handshake in which
 // scripts may still cancel the quit. Main thread only.
 
-enum PlayerPauseState : int32_t
+enum class PlayerPauseState : int32_t
 {
-    kPlayerRunning = 0,
+    kRunning = 0,
     // Audio paused and frame timing restarted, nothing else (refused while paused).
-    kPlayerPausedAudioOnly = 1,
-    kPlayerPaused = 2,
+    kPausedAudioOnly = 1,
+    kPaused = 2,
 };
 
-void SetPlayerPause(int32_t state, bool runCallbacks);
-int32_t GetPlayerPause();
+void SetPlayerPause(PlayerPauseState state, bool runCallbacks);
+PlayerPauseState GetPlayerPause();
 // Player shutdown sets the state while it asks the scripts; nothing else runs.
-void SetPlayerPauseStateDirect(int32_t state);
+void SetPlayerPauseStateDirect(PlayerPauseState state);
 // Broadcasts "OnApplicationFocus" to every active game object, for data
 // built after "2.6.1f3".
 void SetPlayerFocus(bool focus);
 // Broadcasts "OnApplicationQuit"; true when quitting proceeds (forced, or no
 // handler cleared the input manager's quit request).
 bool SendApplicationQuitMessage(bool force);
-void SetAudioPausedForPlayer(int32_t state);
+void SetAudioPausedForPlayer(PlayerPauseState state);
 
 // What the pause asks of the platform input: its resume and focus-lost
 // steps. Either may be null.

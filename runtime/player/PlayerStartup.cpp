@@ -272,10 +272,10 @@ AsyncOperation* PlayerLoadFirstScene(bool asynchronous)
 
 bool PlayerCleanup(bool force)
 {
-    SetPlayerPauseStateDirect(kPlayerPaused);
+    SetPlayerPauseStateDirect(PlayerPauseState::kPaused);
     if (!SendApplicationQuitMessage(force))
     {
-        SetPlayerPauseStateDirect(kPlayerRunning);
+        SetPlayerPauseStateDirect(PlayerPauseState::kRunning);
         return false;
     }
     GlobalCallbacks::Get().playerQuit.Invoke();

@@ -20,7 +20,6 @@ IMPLEMENT_OBJECT_SERIALIZE(ResourceManager)
 
 namespace
 {
-constexpr int32_t kPravikScriptClassID = 115;
 
 // The class of an object without loading it: the live object's, else the one
 // its file records; -1 when neither knows it.
@@ -94,7 +93,7 @@ void ResourceManager::CollectDependencies(int32_t root, WalkMode mode)
             continue;
         }
         int32_t dependency = top.record->m_Dependencies[top.next++].GetInstanceID();
-        if (mode == kLoadAll || ClassIDWithoutLoading(dependency) == kPravikScriptClassID)
+        if (mode == kLoadAll || ClassIDWithoutLoading(dependency) == ClassID::kPravikScript)
             InstanceIDToObject(dependency);
         enter(dependency);
     }

@@ -119,7 +119,7 @@ bool CheckScriptBehaviour(GameObject& gameObject, ScriptingClassPtr scriptClass,
     {
         for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         {
-            if (!IsDerivedFrom(gameObject.GetComponentClassIDAt(i), kPravikBehaviourClassID))
+            if (!IsDerivedFrom(gameObject.GetComponentClassIDAt(i), ClassID::kPravikBehaviour))
                 continue;
             ScriptingClassPtr existing = hooks.GetBehaviourScriptClass(gameObject.GetComponentAt(i));
             if (existing == nullptr || !hooks.IsSubclassOf(existing, single))
@@ -172,9 +172,9 @@ bool CheckScriptBehaviour(GameObject& gameObject, ScriptingClassPtr scriptClass,
         Object* requiredScript = hooks.FindScriptForClass(type);
         if (requiredScript == nullptr)
             continue;
-        if (!CheckRequiredNotAbstract(gameObject, kPravikBehaviourClassID, error) ||
-            !CanAddComponent(gameObject, kPravikBehaviourClassID, hooks.GetScriptClass(requiredScript), toAdd,
-                             pending, error))
+        if (!CheckRequiredNotAbstract(gameObject, ClassID::kPravikBehaviour, error) ||
+            !CanAddComponent(gameObject, ClassID::kPravikBehaviour, hooks.GetScriptClass(requiredScript),
+                             toAdd, pending, error))
             return false;
     }
     return true;
@@ -256,7 +256,7 @@ Component* AddComponentByName(GameObject& gameObject, const char* className, Eng
     if (classID >= 0 && IsDerivedFrom(classID, Component::kClassID))
         return AddComponentWithRequirements(gameObject, classID, nullptr, error);
     if (ScriptingClassPtr scriptClass = Scripting().FindScriptClassByName(className))
-        return AddComponentWithRequirements(gameObject, kPravikBehaviourClassID, scriptClass, error);
+        return AddComponentWithRequirements(gameObject, ClassID::kPravikBehaviour, scriptClass, error);
     if (classID < 0)
         SetError(error, "Can't add component because class '%s' doesn't exist!", className);
     else
@@ -279,7 +279,7 @@ Component* AddComponentForScript(GameObject* gameObject, ScriptingClassPtr type)
     {
         if (hooks.FindScriptForClass(type) == nullptr)
             hooks.CreateScriptForClass(type);
-        component = AddComponentWithRequirements(*gameObject, kPravikBehaviourClassID, type, error);
+        component = AddComponentWithRequirements(*gameObject, ClassID::kPravikBehaviour, type, error);
     }
     else
     {
@@ -394,7 +394,7 @@ bool CanAddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr 
         if (!CanAddComponent(gameObject, requiredClass, nullptr, toAdd, pending, error))
             return false;
     }
-    if (classID == kPravikBehaviourClassID &&
+    if (classID == ClassID::kPravikBehaviour &&
         !CheckScriptBehaviour(gameObject, scriptClass, toAdd, pending, error))
         return false;
 
@@ -428,7 +428,7 @@ Component* ProduceAndAttachComponent(GameObject& gameObject, int32_t classID, Sc
     component->Reset();
     gameObject.AddComponentInternal(component);
 
-    if (classID == kPravikBehaviourClassID)
+    if (classID == ClassID::kPravikBehaviour)
     {
         int32_t instanceID = component->GetInstanceID();
         Scripting().SetScript(component, scriptClass, script);
@@ -457,7 +457,7 @@ Component* ProduceAndAttachComponent(GameObject& gameObject, int32_t classID, Sc
 
 Component* DynamicCastToPravikBehaviour(Object* object)
 {
-    if (object == nullptr || !IsDerivedFrom(object->GetClassID(), kPravikBehaviourClassID))
+    if (object == nullptr || !IsDerivedFrom(object->GetClassID(), ClassID::kPravikBehaviour))
         return nullptr;
     return static_cast<Component*>(object);
 }

@@ -46,7 +46,7 @@ Object* ProduceEmptyCopy(Object& source, CloneRemapTable& table)
     Object* copy = CreateObjectOfClass(source.GetClassID(), 0, kMemBaseObject, kCreateObjectDefaultNoLock);
     if (copy == nullptr)
         return nullptr;
-    if (IsDerivedFrom(source.GetClassID(), kPravikBehaviourClassID))
+    if (IsDerivedFrom(source.GetClassID(), ClassID::kPravikBehaviour))
         GetLifetimeScriptingHooks().CopyScriptReference(static_cast<Component*>(&source),
                                                         static_cast<Component*>(copy));
     table.push_back(ClonePair{source.GetInstanceID(), copy->GetInstanceID()});

@@ -19,9 +19,6 @@
 
 namespace
 {
-// The asset bundle has no class record in this build, so a derived-from test
-// on its ID never fires; the guard compares the ID itself.
-constexpr int32_t kAssetBundleClassID = 142;
 // Delayed destruction: frame and fixed time bases, carried out at shutdown.
 constexpr uint32_t kDelayedDestroyModeFlags = 67;
 
@@ -40,7 +37,7 @@ bool IsAlive(int32_t instanceID)
 
 bool IsScriptBehaviour(const Object& object)
 {
-    return IsDerivedFrom(object.GetClassID(), kPravikBehaviourClassID);
+    return IsDerivedFrom(object.GetClassID(), ClassID::kPravikBehaviour);
 }
 
 void DestroyComponentWithChecks(Component& component, bool force)
@@ -216,7 +213,9 @@ void DestroyObjectWithChecks(Object* object, bool force)
         DestroyComponentWithChecks(*static_cast<Component*>(object), force);
     else if (IsDerivedFrom(classID, GameObject::kClassID))
         DestroyGameObjectWithChecks(*static_cast<GameObject*>(object));
-    else if (classID == kAssetBundleClassID)
+    // The asset bundle may have no class record in the build, where a
+    // derived-from test on its ID never fires; the guard compares the ID itself.
+    else if (classID == ClassID::kAssetBundle)
         ReportDestroyError(
             "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to "
             "destroy an AssetBundle.",

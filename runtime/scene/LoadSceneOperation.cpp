@@ -1,4 +1,5 @@
 #include "runtime/scene/LoadSceneOperation.h"
+#include "runtime/foundation/object/ClassTable.h"
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -17,12 +18,6 @@
 
 namespace
 {
-constexpr int32_t kGlobalGameManagerClassID = 6;
-constexpr int32_t kMaterialClassID = 21;
-constexpr int32_t kSpriteClassID = 213;
-constexpr int32_t kClass74 = 74;
-constexpr int32_t kTextureClassID = 27;
-constexpr int32_t kMeshClassID = 43;
 constexpr float kLoadProgressWeight = 0.9f;
 constexpr float kScenePerformedProgress = 0.9f;
 // Object flag bit 16 (hide flag 4): spared by the teardown of the previous level.
@@ -32,9 +27,9 @@ constexpr int kKeepAcrossLevelHideFlag = 4;
 // the scene's own objects, which wake with the scene.
 bool IsSceneObjectClass(int32_t classID)
 {
-    return !IsDerivedFrom(classID, kMaterialClassID) && !IsDerivedFrom(classID, kSpriteClassID) &&
-           !IsDerivedFrom(classID, kClass74) && !IsDerivedFrom(classID, kTextureClassID) &&
-           !IsDerivedFrom(classID, kMeshClassID);
+    return !IsDerivedFrom(classID, ClassID::kMaterial) && !IsDerivedFrom(classID, ClassID::kSprite) &&
+           !IsDerivedFrom(classID, ClassID::kAnimationClip) && !IsDerivedFrom(classID, ClassID::kTexture) &&
+           !IsDerivedFrom(classID, ClassID::kMesh);
 }
 
 // The shared assets' PreloadData (local identifier 1), read on this thread
@@ -115,7 +110,7 @@ void LoadSceneOperation::Perform()
         manager.GetObjectsAndClassIDsOfPath(m_Path.c_str(), identifiers, classIDs);
         for (uint64_t i = 0; i < identifiers.size(); ++i)
         {
-            if (IsDerivedFrom(classIDs[i], kGlobalGameManagerClassID))
+            if (IsDerivedFrom(classIDs[i], ClassID::kGlobalGameManager))
                 continue;
             if (IsSceneObjectClass(classIDs[i]))
                 scenePositions.push_back(sceneObjects.size());

@@ -110,7 +110,7 @@ void RectTransform::ResetAfterAddComponent()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    Component* renderer = gameObject->FindComponentDerived(kSpriteRendererClassID);
+    Component* renderer = gameObject->FindComponentDerived(ClassID::kSpriteRenderer);
     if (renderer == nullptr)
         return;
     SpriteSize sprite;

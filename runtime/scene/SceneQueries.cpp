@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int32_t kCameraClassID = 20;
 constexpr uint16_t kMainCameraTag = 5;
 
 void CollectInChildren(GameObject& gameObject, bool includeInactive, int32_t classID,
@@ -77,7 +76,7 @@ Component* FindMainCamera()
         GameObject* gameObject = node->GetData();
         if (gameObject->GetTag() != kMainCameraTag)
             continue;
-        Component* camera = gameObject->FindComponentExact(kCameraClassID);
+        Component* camera = gameObject->FindComponentExact(ClassID::kCamera);
         if (camera != nullptr && IsDerivedFrom(camera->GetClassID(), Behaviour::kClassID) &&
             static_cast<Behaviour*>(camera)->GetEnabled())
             return camera;
@@ -93,7 +92,7 @@ void GetComponentsInChildren(GameObject& gameObject, bool includeInactive, int32
 
 Component* GetComponentOfClassOrScript(GameObject& gameObject, int32_t classID, ScriptingClassPtr scriptClass)
 {
-    if (classID != kPravikBehaviourClassID)
+    if (classID != ClassID::kPravikBehaviour)
         return gameObject.FindComponentDerived(classID);
     if (scriptClass == nullptr)
         return nullptr;
@@ -162,7 +161,7 @@ EngineString ObjectToString(Object* object)
     if (object == nullptr)
         return EngineString("null");
     EngineString type;
-    if (object->GetClassID() == kPravikBehaviourClassID)
+    if (object->GetClassID() == ClassID::kPravikBehaviour)
     {
         ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
         ScriptingClassPtr scriptClass = hooks.GetBehaviourScriptClass(static_cast<Component*>(object));

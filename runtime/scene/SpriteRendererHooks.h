@@ -1,10 +1,9 @@
 #pragma once
 
 #include "runtime/foundation/math/Vector2f.h"
+#include "runtime/foundation/object/ClassTable.h"
 
 class Component;
-
-constexpr int kSpriteRendererClassID = 212;
 
 // What a rect transform added next to a sprite renderer reads of its sprite:
 // the sprite rectangle's size, its pixels per unit and the minimum corner of

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int32_t kAssetBundleClassID = 142;
 constexpr uint32_t kReferenceWalkFlags = 0x2002000;
 constexpr int kLastGlobalManagerSlot = 22;
 constexpr uint32_t kObjectKeepBit = 1u << 19; // hide flag 32: never unload
@@ -177,7 +176,7 @@ void UnusedAssetCollector::FindLiveObjects()
         int32_t classID = int32_t(entry.flags & kClassIDMask);
         bool persistent = (entry.flags & kPersistentBit) != 0;
         if ((!persistent && (classID == GameObject::kClassID || classID == Transform::kClassID)) ||
-            classID == kAssetBundleClassID)
+            classID == ClassID::kAssetBundle)
         {
             entry = m_Entries.back();
             m_Entries.pop_back();
@@ -187,7 +186,7 @@ void UnusedAssetCollector::FindLiveObjects()
         if (!persistent && IsDerivedFrom(classID, Component::kClassID))
         {
             // A script behaviour is a root only on a game object; a lone one is an asset.
-            root = root || classID != kPravikBehaviourClassID ||
+            root = root || classID != ClassID::kPravikBehaviour ||
                    static_cast<Component*>(entry.object)->GetGameObjectPtr() != nullptr;
         }
         if (root)
@@ -214,7 +213,7 @@ void UnusedAssetCollector::ProcessEntry(int32_t index)
     Object& object = *entry.object;
     int32_t classID = int32_t(entry.flags & kClassIDMask);
     bool persistent = (entry.flags & kPersistentBit) != 0;
-    if (classID == kPravikBehaviourClassID)
+    if (classID == ClassID::kPravikBehaviour)
     {
         Component& behaviour = static_cast<Component&>(object);
         if (persistent && behaviour.GetGameObjectPtr() != nullptr)
@@ -282,7 +281,7 @@ void UnusedAssetCollector::CollectUnmarked(dynamic_array<int32_t>& out, dynamic_
             continue;
         int32_t instanceID = entry.object->GetInstanceID();
         out.push_back(instanceID);
-        if (int32_t(entry.flags & kClassIDMask) == kPravikBehaviourClassID)
+        if (int32_t(entry.flags & kClassIDMask) == ClassID::kPravikBehaviour)
             scripts.push_back(instanceID);
     }
 }

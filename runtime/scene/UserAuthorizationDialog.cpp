@@ -30,7 +30,7 @@ Component* UpdateUserAuthorizationDialog(UserAuthorizationState& state)
             state.dialogInstanceID = dialog->GetInstanceID();
             dialog->SetHideFlags(kDialogHideFlags);
         }
-        return dialog->FindComponentExact(kPravikBehaviourClassID);
+        return dialog->FindComponentExact(ClassID::kPravikBehaviour);
     }
     if (dialog != nullptr)
     {

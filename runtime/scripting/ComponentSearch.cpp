@@ -43,14 +43,14 @@ struct Matcher
             return IsDerivedFrom(componentClassID, classID);
         case MatchKind::ScriptClass:
         {
-            if (componentClassID != kPravikBehaviourClassID)
+            if (componentClassID != ClassID::kPravikBehaviour)
                 return false;
             ScriptingClassPtr script = static_cast<PravikBehaviour*>(component)->GetScriptClass();
             return script != nullptr && ScriptingClassHasParent(script, klass);
         }
         case MatchKind::Interface:
         {
-            ScriptingClassPtr own = componentClassID == kPravikBehaviourClassID
+            ScriptingClassPtr own = componentClassID == ClassID::kPravikBehaviour
                                         ? static_cast<PravikBehaviour*>(component)->GetScriptClass()
                                         : ScriptingClassIDToScriptingClass(componentClassID);
             return own != nullptr && ScriptingClassIsSubclassOf(own, klass);
@@ -237,7 +237,7 @@ ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const char* name)
             return nullptr;
         for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         {
-            if (!IsDerivedFrom(gameObject.GetComponentClassIDAt(i), kPravikBehaviourClassID))
+            if (!IsDerivedFrom(gameObject.GetComponentClassIDAt(i), ClassID::kPravikBehaviour))
                 continue;
             auto* behaviour = static_cast<PravikBehaviour*>(gameObject.GetComponentAt(i));
             if (behaviour != nullptr && behaviour->GetScriptClassName() == name)
@@ -248,7 +248,7 @@ ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const char* name)
     }
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        if (!IsDerivedFrom(gameObject.GetComponentClassIDAt(i), kPravikBehaviourClassID))
+        if (!IsDerivedFrom(gameObject.GetComponentClassIDAt(i), ClassID::kPravikBehaviour))
             continue;
         auto* behaviour = static_cast<PravikBehaviour*>(gameObject.GetComponentAt(i));
         if (behaviour == nullptr || behaviour->GetInstance() == nullptr)

@@ -24,8 +24,6 @@
 
 namespace
 {
-// The game object class that carries cameras.
-constexpr int32_t kCameraClassID = 20;
 // The queued start call: eligible at frame start, after fixed steps and after Update.
 constexpr uint32_t kStartCallMode = 7;
 constexpr float kStartCallDelay = -10.0f;
@@ -417,7 +415,7 @@ void PravikBehaviour::OnLoaded(int awakeMode)
 Component* PravikBehaviour::FindCamera() const
 {
     GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr ? gameObject->FindComponentDerived(kCameraClassID) : nullptr;
+    return gameObject != nullptr ? gameObject->FindComponentDerived(ClassID::kCamera) : nullptr;
 }
 
 void PravikBehaviour::AddToManager()
@@ -684,7 +682,7 @@ void PravikBehaviour::WillDestroy()
 
 PravikBehaviour* DynamicCastToScriptBehaviour(Object* object)
 {
-    if (object == nullptr || !IsDerivedFrom(object->GetClassID(), kPravikBehaviourClassID))
+    if (object == nullptr || !IsDerivedFrom(object->GetClassID(), ClassID::kPravikBehaviour))
         return nullptr;
     return static_cast<PravikBehaviour*>(object);
 }

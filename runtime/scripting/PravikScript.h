@@ -2,8 +2,8 @@
 
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/system/Hash128.h"
+#include "runtime/persistence/TextAsset.h"
 #include "runtime/scripting/ScriptingTypes.h"
-#include "runtime/scripting/TextAsset.h"
 
 class PravikScriptCache;
 

@@ -5,11 +5,10 @@
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
-#include "runtime/scripting/TextAsset.h"
 
 void RegisterScriptingClasses()
 {
-    RegisterClassImplementations<TextAsset, PravikBehaviour, PravikScript, PravikManager,
+    RegisterClassImplementations<PravikBehaviour, PravikScript, PravikManager,
                                  RuntimeInitializeOnLoadManager>();
 }
 

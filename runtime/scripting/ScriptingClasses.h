@@ -2,8 +2,8 @@
 
 #include "runtime/foundation/startup/EngineStartUp.h"
 
-// Supplies the code of the scripting bridge's engine classes (TextAsset,
-// PravikBehaviour, PravikScript, PravikManager, RuntimeInitializeOnLoadManager) to the class registry; the
+// Supplies the code of the scripting bridge's engine classes (PravikBehaviour,
+// PravikScript, PravikManager, RuntimeInitializeOnLoadManager) to the class registry; the
 // start-up calls it before the classes are registered, so that the linker
 // cannot leave any of them out.
 void RegisterScriptingClasses();

@@ -24,7 +24,7 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* name, Scripting
     // The count is read again at every step: handlers add and remove components.
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        if (gameObject.GetComponentClassIDAt(i) != kPravikBehaviourClassID)
+        if (gameObject.GetComponentClassIDAt(i) != ClassID::kPravikBehaviour)
             continue;
         PravikBehaviour* behaviour = static_cast<PravikBehaviour*>(gameObject.GetComponentAt(i));
         if (behaviour == nullptr || behaviour->GetInstance() == nullptr)

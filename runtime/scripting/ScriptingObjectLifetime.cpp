@@ -20,7 +20,6 @@
 
 namespace
 {
-constexpr int32_t kAssetBundleClassID = 142;
 // The hide flag whose objects searches never see.
 constexpr int kHideFlagDontSave = 4;
 
@@ -112,7 +111,7 @@ void UnloadAssetFromScript(Object* object)
         int32_t type = behaviour->GetScriptType();
         scriptable = type == kScriptTypeScriptableObject || type == 2;
     }
-    if (!scriptable && (IsDerivedFrom(classID, GameObject::kClassID) || classID == kAssetBundleClassID ||
+    if (!scriptable && (IsDerivedFrom(classID, GameObject::kClassID) || classID == ClassID::kAssetBundle ||
                         IsDerivedFrom(classID, Component::kClassID)))
     {
         ErrorStringObject(

@@ -18,7 +18,7 @@ ScriptingObjectPtr ScriptingWrapperForObject(Object* object)
         if (ScriptingObjectPtr cached = object->GetCachedScriptingObject())
             return cached;
     }
-    if (object->GetClassID() == kPravikBehaviourClassID)
+    if (object->GetClassID() == ClassID::kPravikBehaviour)
         return nullptr;
     ScriptingObjectPtr wrapper = ScriptingNewWrapperForClassID(object->GetClassID());
     if (wrapper == nullptr)
@@ -74,7 +74,7 @@ int32_t ScriptingClassToClassID(ScriptingClassPtr klass)
             continue;
         // A script class named like an engine class is no engine class: the
         // walk goes on to its bases.
-        if (managedIsScript == IsDerivedFrom(id, kPravikBehaviourClassID))
+        if (managedIsScript == IsDerivedFrom(id, ClassID::kPravikBehaviour))
             return id;
     }
     return -1;

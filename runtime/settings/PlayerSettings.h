@@ -11,8 +11,8 @@
 #include "runtime/persistence/serialize/SerializeTraits.h"
 
 // A reference to a 2-D texture, held as its instance ID and stored as
-// "PPtr<Texture2D>". (The texture classes are not in this build yet; once they
-// are, a PPtr<Texture2D> takes its place with the same stored form.)
+// "PPtr<Texture2D>": the settings do not link the texture library of the
+// graphics stack, so they cannot name Texture2D; the stored form is the same.
 struct TextureReference
 {
     int32_t instanceID = 0;

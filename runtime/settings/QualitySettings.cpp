@@ -208,6 +208,14 @@ float GetCurrentShadowDistance()
     return settings.GetLevels().empty() ? 0.0f : settings.GetCurrent().shadowDistance;
 }
 
+int32_t GetCurrentAsyncUploadBufferSize()
+{
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr && !settings->GetLevels().empty()
+               ? settings->GetCurrent().asyncUploadBufferSize
+               : 4;
+}
+
 void ApplyQualitySettings()
 {
     if (QualitySettings* settings = GetQualitySettingsPtr())

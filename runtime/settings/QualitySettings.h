@@ -93,6 +93,8 @@ QualitySettings& GetQualitySettings();
 QualitySettings* GetQualitySettingsPtr();
 // The current level's shadow distance.
 float GetCurrentShadowDistance();
+// The current level's upload buffer size in megabytes (4 before the settings exist).
+int32_t GetCurrentAsyncUploadBufferSize();
 // The current level to the modules that own its values (also after every scene load).
 void ApplyQualitySettings();
 

@@ -6,7 +6,7 @@
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/object/PPtr.h"
-#include "runtime/scripting/TextAsset.h"
+#include "runtime/persistence/TextAsset.h"
 #include "runtime/shaders/ShaderLookup.h"
 
 namespace Tintforge

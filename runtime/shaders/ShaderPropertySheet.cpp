@@ -104,7 +104,7 @@ int ShaderPropertySheet::AddNewProperty(int32_t name, PropertyType type, uint8_t
 
 bool ShaderPropertySheet::ColorSpaceIsLinear() const
 {
-    return GetActiveColorSpace() == 1;
+    return GetActiveColorSpace() == ActiveColorSpace::kLinear;
 }
 
 int ShaderPropertySheet::FindOrAddFlagged(PropertyType type, int32_t name, bool color, bool& added,

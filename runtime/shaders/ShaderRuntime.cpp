@@ -8,13 +8,12 @@
 #include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/ShaderKeywords.h"
 #include "runtime/shaders/tintforge/ParseDriver.h"
 
 namespace
 {
-ShaderTimeSource g_TimeSource;
-
 int32_t g_GlobalMaximumLOD = std::numeric_limits<int32_t>::max();
 bool g_GlobalMaximumLODSet = false;
 
@@ -52,11 +51,6 @@ float ClampDelta(float value)
     return value;
 }
 
-float ReadOr0(float (*read)())
-{
-    return read != nullptr ? read() : 0.0f;
-}
-
 float FloatFromBits(uint32_t bits)
 {
     float value;
@@ -65,25 +59,31 @@ float FloatFromBits(uint32_t bits)
 }
 } // namespace
 
-void SetShaderTimeSource(const ShaderTimeSource& source)
+ShaderTime GetShaderTime()
 {
-    g_TimeSource = source;
-}
-
-const ShaderTimeSource& GetShaderTimeSource()
-{
-    return g_TimeSource;
+    ShaderTime time;
+    if (const TimeManager* manager = GetTimeManagerPtr())
+    {
+        time.currentTime = float(manager->GetTimeSinceLevelLoad());
+        time.deltaTime = manager->GetDeltaTime();
+        time.smoothDeltaTime = manager->GetSmoothDeltaTime();
+    }
+    return time;
 }
 
 void SetShaderTimeValues(float t)
 {
+    const ShaderTime time = GetShaderTime();
+    SetShaderTimeValues(t < 0.0f ? time.currentTime : t, time.deltaTime, time.smoothDeltaTime);
+}
+
+void SetShaderTimeValues(float t, float deltaTime, float smoothDeltaTime)
+{
     GfxDevice* device = CurrentGfxDevice();
     if (device == nullptr)
         return;
-    if (t < 0.0f)
-        t = ReadOr0(g_TimeSource.currentTime);
-    float dt = ClampDelta(ReadOr0(g_TimeSource.deltaTime));
-    float sdt = ClampDelta(ReadOr0(g_TimeSource.smoothDeltaTime));
+    float dt = ClampDelta(deltaTime);
+    float sdt = ClampDelta(smoothDeltaTime);
     constexpr float kPi = 3.14159274f;
 
     BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
@@ -96,7 +96,7 @@ void SetShaderTimeValues(float t)
                                             std::fmod(t * 3.0f, kPi), std::fmod(t * 4.0f, kPi));
     values.GetVector(kVecDeltaTime) = Vector4f(dt, 1.0f / dt, sdt, 1.0f / sdt);
 
-    if (GetActiveColorSpace() == 1)
+    if (GetActiveColorSpace() == ActiveColorSpace::kLinear)
     {
         const float grey = 0.214041144f;
         const float doubled = 4.5947938f;

@@ -7,24 +7,23 @@
 // colour-space values written once per frame, and the global maximum shader
 // level of detail.
 
-// What the shader runtime reads of game time. The player installs it (the time
-// manager lives above this library); without one, time and both deltas read 0.
-struct ShaderTimeSource
+// What the shader runtime reads of game time, in seconds: the time manager's
+// time since the level loaded (its two parts added), its delta time and its
+// smoothed delta time; all 0 without a time manager.
+struct ShaderTime
 {
-    // Seconds: the current time (its two parts added), the delta time and the
-    // smoothed delta time.
-    float (*currentTime)() = nullptr;
-    float (*deltaTime)() = nullptr;
-    float (*smoothDeltaTime)() = nullptr;
+    float currentTime = 0.0f;
+    float deltaTime = 0.0f;
+    float smoothDeltaTime = 0.0f;
 };
-void SetShaderTimeSource(const ShaderTimeSource& source);
-const ShaderTimeSource& GetShaderTimeSource();
+ShaderTime GetShaderTime();
 
 // Writes the device's built-in time vectors ("_Time", "_SinTime", "_CosTime",
 // "_PiTime", "tavro_DeltaTime") and colour-space vectors. A negative time
-// reads the installed time source; deltas are clamped to 0.005 .. 0.2. Main
-// thread; nothing without a device.
+// reads the time manager's; the deltas are the time manager's, or the ones
+// given, clamped to 0.005 .. 0.2. Main thread; nothing without a device.
 void SetShaderTimeValues(float time);
+void SetShaderTimeValues(float time, float deltaTime, float smoothDeltaTime);
 
 namespace Tintforge
 {

@@ -8,16 +8,11 @@
 #include "runtime/shaders/ShaderAssetBinding.h"
 #include "runtime/shaders/ShaderVariantCollection.h"
 
-namespace
-{
-constexpr int32_t kRenderSettingsClassID = 104;
-} // namespace
-
 void SupplyShaderClasses()
 {
     ClassImplementation implementation;
     implementation.postInitialize = &InitializeBuiltinTextures;
-    SetClassImplementation(kRenderSettingsClassID, implementation);
+    SetClassImplementation(ClassID::kRenderSettings, implementation);
     RegisterClassImplementations<Shader, ScriptMapper, Material, ShaderVariantCollection>();
 }
 

@@ -75,7 +75,7 @@ TEST(TavroEngine, AnAnnouncedPauseIsDeliveredInTheNextFrameAndNotAgainWhenThePau
     EXPECT_FALSE(TavroIsPlayerPaused());
     EXPECT_TRUE(IsDeferredPlatformEventPending(kDeferredApplicationWillResume));
     ClearDeferredPlatformEvents();
-    SetPlayerPause(kPlayerRunning, false);
+    SetPlayerPause(PlayerPauseState::kRunning, false);
     SetManagerPtrInTable(kManagerBuildSettings, nullptr);
 }
 

@@ -94,7 +94,7 @@ protected:
         DestroyObjectWithChecks(m_Listener, true);
         LevelProbeBroadcastObserver() = nullptr;
         GlobalCallbacks::Get().playerPauseChanged.Unregister(&OnPauseChanged);
-        SetPlayerPause(kPlayerRunning, false);
+        SetPlayerPause(PlayerPauseState::kRunning, false);
         SetAudioModule(nullptr);
         for (int slot :
              {kManagerBuildSettings, kManagerPlayerSettings, kManagerInputManager, kManagerTimeManager})
@@ -116,19 +116,19 @@ protected:
 
 TEST_F(PlayerPauseTest, PausingTwiceRunsTheCallbacksOnceAndAudioOnlyPauseIsRefusedWhilePaused)
 {
-    SetPlayerPause(kPlayerPaused, true);
-    SetPlayerPause(kPlayerPaused, true);
-    SetPlayerPause(kPlayerPausedAudioOnly, true);
-    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
-    SetPlayerPause(kPlayerRunning, true);
+    SetPlayerPause(PlayerPauseState::kPaused, true);
+    SetPlayerPause(PlayerPauseState::kPaused, true);
+    SetPlayerPause(PlayerPauseState::kPausedAudioOnly, true);
+    EXPECT_EQ(GetPlayerPause(), PlayerPauseState::kPaused);
+    SetPlayerPause(PlayerPauseState::kRunning, true);
     EXPECT_EQ(g_Events,
               (std::vector<std::string>{"audio paused", "callback paused", "audio on", "callback resumed"}));
 }
 
 TEST_F(PlayerPauseTest, AnAudioOnlyPausePausesAudioAndRunsNoCallbacks)
 {
-    SetPlayerPause(kPlayerPausedAudioOnly, true);
-    EXPECT_EQ(GetPlayerPause(), kPlayerPausedAudioOnly);
+    SetPlayerPause(PlayerPauseState::kPausedAudioOnly, true);
+    EXPECT_EQ(GetPlayerPause(), PlayerPauseState::kPausedAudioOnly);
     EXPECT_EQ(g_Events, (std::vector<std::string>{"audio paused"}));
 }
 
@@ -136,8 +136,8 @@ TEST_F(PlayerPauseTest, AnAudioOnlyPausePausesAudioAndRunsNoCallbacks)
 // step of the scale.
 TEST_F(PlayerPauseTest, ResumingRestartsTheFrameTiming)
 {
-    SetPlayerPause(kPlayerPaused, false);
-    SetPlayerPause(kPlayerRunning, false);
+    SetPlayerPause(PlayerPauseState::kPaused, false);
+    SetPlayerPause(PlayerPauseState::kRunning, false);
     m_Time->Update(); // clears the first frame
     m_Time->Update();
     EXPECT_FLOAT_EQ(m_Time->GetDeltaTime(), 0.02f);
@@ -146,9 +146,9 @@ TEST_F(PlayerPauseTest, ResumingRestartsTheFrameTiming)
 TEST_F(PlayerPauseTest, BeforeTheBuildSettingsAreLoadedPauseAndFocusChangeNothing)
 {
     SetManagerPtrInTable(kManagerBuildSettings, nullptr);
-    SetPlayerPause(kPlayerPaused, true);
+    SetPlayerPause(PlayerPauseState::kPaused, true);
     SetPlayerFocus(false);
-    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_EQ(GetPlayerPause(), PlayerPauseState::kRunning);
     EXPECT_TRUE(g_Events.empty());
     SetManagerPtrInTable(kManagerBuildSettings, m_Build);
 }
@@ -193,7 +193,7 @@ TEST_F(PlayerPauseTest, APlayerCleanupRefusedByAScriptLeavesThePlayerRunning)
     g_CancelQuit = true;
     int32_t listener = m_Listener->GetInstanceID();
     EXPECT_FALSE(PlayerCleanup(false));
-    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_EQ(GetPlayerPause(), PlayerPauseState::kRunning);
     EXPECT_NE(FindLiveObjectByInstanceID(listener), nullptr);
 }
 

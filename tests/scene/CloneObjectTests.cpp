@@ -141,7 +141,7 @@ TEST_F(CloneTest, AScriptBehaviourCopyTakesItsSourcesScript)
     script->scriptClass = AsScriptClass(tower);
     auto* copy = static_cast<GameObject*>(DuplicateObject(&holder));
     auto* copyScript =
-        static_cast<ScriptBehaviourStandIn*>(copy->FindComponentExact(kPravikBehaviourClassID));
+        static_cast<ScriptBehaviourStandIn*>(copy->FindComponentExact(ClassID::kPravikBehaviour));
     ASSERT_NE(copyScript, nullptr);
     EXPECT_EQ(copyScript->scriptClass, AsScriptClass(tower));
     EXPECT_EQ(scripting.calls, Strings({"copy script"}));

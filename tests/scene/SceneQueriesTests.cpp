@@ -118,9 +118,9 @@ TEST_F(SceneQueryTest, AScriptLookupMatchesTheScriptsClass)
     GameObject& holder = MakeObject("Holder");
     auto* script = static_cast<ScriptBehaviourStandIn*>(Add(holder, "PravikBehaviour"));
     script->scriptClass = AsScriptClass(tower);
-    EXPECT_EQ(GetComponentOfClassOrScript(holder, kPravikBehaviourClassID, AsScriptClass(tower)), script);
-    EXPECT_EQ(GetComponentOfClassOrScript(holder, kPravikBehaviourClassID, AsScriptClass(other)), nullptr);
-    EXPECT_EQ(GetComponentOfClassOrScript(holder, kPravikBehaviourClassID, nullptr), nullptr);
+    EXPECT_EQ(GetComponentOfClassOrScript(holder, ClassID::kPravikBehaviour, AsScriptClass(tower)), script);
+    EXPECT_EQ(GetComponentOfClassOrScript(holder, ClassID::kPravikBehaviour, AsScriptClass(other)), nullptr);
+    EXPECT_EQ(GetComponentOfClassOrScript(holder, ClassID::kPravikBehaviour, nullptr), nullptr);
     EXPECT_EQ(GetComponentOfClassOrScript(holder, Component::kClassID, nullptr), holder.FindTransform());
 }
 

@@ -5,9 +5,9 @@
 #include <random>
 
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/persistence/TextAsset.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
-#include "runtime/scripting/TextAsset.h"
 #include "tests/scripting/ScriptingTestSupport.h"
 #include "tests/support/CorruptedFiles.h"
 #include "tools/serializedfile/MemorySerializedFile.h"

@@ -6,8 +6,8 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/object/ScriptingTie.h"
+#include "runtime/persistence/TextAsset.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/TextAsset.h"
 #include "tests/scripting/EngineAssembly.h"
 
 namespace

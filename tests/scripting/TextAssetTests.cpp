@@ -6,11 +6,11 @@
 #include <string>
 
 #include "runtime/foundation/object/ScriptingTie.h"
+#include "runtime/persistence/TextAsset.h"
 #include "runtime/persistence/serialize/ObjectSerialization.h"
 #include "runtime/persistence/serialize/TransferUtility.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/TextAsset.h"
 #include "tests/scripting/ScriptingTestSupport.h"
 #include "tests/scripting/TypeTreeOutline.h"
 #include "tools/serializedfile/MemorySerializedFile.h"

@@ -135,13 +135,13 @@ TEST(PlayerSettings, TheDesiredColourSpaceIsLinearOnlyWhereTheDeviceSupportsIt)
 TEST(PlayerSettings, TheEnginesColourSpaceQueryReadsTheLoadedSettings)
 {
     RecordingGraphicsModules modules;
-    EXPECT_EQ(GetActiveColorSpace(), -1); // nothing loaded yet
+    EXPECT_EQ(GetActiveColorSpace(), ActiveColorSpace::kUnknown); // nothing loaded yet
     PlayerSettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
     settings.m_ActiveColorSpace = 1;
     SetManagerPtrInTable(kManagerPlayerSettings, &settings);
-    EXPECT_EQ(GetActiveColorSpace(), 0);
+    EXPECT_EQ(GetActiveColorSpace(), ActiveColorSpace::kGamma);
     modules.linearColorSpace = true;
-    EXPECT_EQ(GetActiveColorSpace(), 1);
+    EXPECT_EQ(GetActiveColorSpace(), ActiveColorSpace::kLinear);
     SetManagerPtrInTable(kManagerPlayerSettings, nullptr);
 }
 

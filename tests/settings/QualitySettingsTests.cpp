@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/settings/QualitySettings.h"
 #include "tests/settings/support/SettingsTestSupport.h"
 
@@ -209,14 +208,12 @@ TEST(QualitySettings, TheShadowDistanceOfTheCurrentLevelIsNeverNegative)
 
 TEST(QualitySettings, TheTextureCodeReadsTheCurrentLevelsUploadBuffer)
 {
-    const TextureHooks& hooks = GetTextureHooks();
-    ASSERT_NE(hooks.asyncUploadBufferSize, nullptr);
-    EXPECT_EQ(hooks.asyncUploadBufferSize(), 4);
+    EXPECT_EQ(GetCurrentAsyncUploadBufferSize(), 4);
     QualitySettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
     settings.Reset();
     settings.m_QualitySettings[size_t(settings.m_CurrentQuality)].asyncUploadBufferSize = 12;
     SetManagerPtrInTable(kManagerQualitySettings, &settings);
-    EXPECT_EQ(hooks.asyncUploadBufferSize(), 12);
+    EXPECT_EQ(GetCurrentAsyncUploadBufferSize(), 12);
     SetManagerPtrInTable(kManagerQualitySettings, nullptr);
 }
 

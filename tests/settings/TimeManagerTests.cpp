@@ -71,20 +71,18 @@ protected:
 };
 TEST_F(TimeManagerTest, TheShaderRuntimeReadsItsTimeFromTheManager)
 {
-    const ShaderTimeSource& source = GetShaderTimeSource();
-    ASSERT_NE(source.currentTime, nullptr);
     Object* previous = GetManagerFromTable(kManagerTimeManager);
     SetManagerPtrInTable(kManagerTimeManager, m_Time);
     Frame(0.0);
     Frame(0.01);
     Frame(0.03);
-    EXPECT_EQ(source.currentTime(), float(m_Time->GetTimeSinceLevelLoad()));
-    EXPECT_GT(source.currentTime(), 0.0f);
-    EXPECT_EQ(source.deltaTime(), m_Time->GetDeltaTime());
-    EXPECT_EQ(source.smoothDeltaTime(), m_Time->GetSmoothDeltaTime());
+    EXPECT_EQ(GetShaderTime().currentTime, float(m_Time->GetTimeSinceLevelLoad()));
+    EXPECT_GT(GetShaderTime().currentTime, 0.0f);
+    EXPECT_EQ(GetShaderTime().deltaTime, m_Time->GetDeltaTime());
+    EXPECT_EQ(GetShaderTime().smoothDeltaTime, m_Time->GetSmoothDeltaTime());
     SetManagerPtrInTable(kManagerTimeManager, nullptr);
-    EXPECT_EQ(source.currentTime(), 0.0f);
-    EXPECT_EQ(source.deltaTime(), 0.0f);
+    EXPECT_EQ(GetShaderTime().currentTime, 0.0f);
+    EXPECT_EQ(GetShaderTime().deltaTime, 0.0f);
     SetManagerPtrInTable(kManagerTimeManager, previous);
 }
 } // namespace

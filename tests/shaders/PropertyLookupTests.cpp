@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/graphics/texture/Texture2D.h"
+#include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 #include "runtime/shaders/ShaderRuntime.h"
@@ -242,26 +245,21 @@ float FloatFromBits(uint32_t bits)
     return value;
 }
 
-// The time source a test installs: fixed values.
-float g_Time = 0.0f, g_Delta = 0.0f, g_SmoothDelta = 0.0f;
+// The deltas a test hands over: fixed values.
+float g_Delta = 0.0f, g_SmoothDelta = 0.0f;
+
+// The clock the time manager follows in these tests.
+double g_ClockNow = 0.0;
+double TestClock()
+{
+    return g_ClockNow;
+}
 
 class ShaderTimeValues : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Saved = GetShaderTimeSource();
-        ShaderTimeSource source;
-        source.currentTime = [] { return g_Time; };
-        source.deltaTime = [] { return g_Delta; };
-        source.smoothDeltaTime = [] { return g_SmoothDelta; };
-        SetShaderTimeSource(source);
-    }
-    void TearDown() override { SetShaderTimeSource(m_Saved); }
-
     const Vector4f& Vector(int index) { return m_Device.Device().GetBuiltinParamValues().vectors[index]; }
 
-    ShaderTimeSource m_Saved;
     ShaderTestDevice m_Device;
 };
 
@@ -269,7 +267,7 @@ TEST_F(ShaderTimeValues, TimeVectorsFromAnOverride)
 {
     g_Delta = 0.02f;
     g_SmoothDelta = 0.04f;
-    SetShaderTimeValues(8.0f);
+    SetShaderTimeValues(8.0f, g_Delta, g_SmoothDelta);
     EXPECT_EQ(Vector(70), Vector4f(0.4f, 8, 16, 24));
     EXPECT_EQ(Vector(71), Vector4f(std::sin(1.0f), std::sin(2.0f), std::sin(4.0f), std::sin(8.0f)));
     EXPECT_EQ(Vector(72), Vector4f(std::cos(1.0f), std::cos(2.0f), std::cos(4.0f), std::cos(8.0f)));
@@ -278,10 +276,24 @@ TEST_F(ShaderTimeValues, TimeVectorsFromAnOverride)
                                    std::fmod(32.0f, pi)));
     EXPECT_EQ(Vector(74), Vector4f(0.02f, 1.0f / 0.02f, 0.04f, 1.0f / 0.04f));
 
-    // A negative time reads the source.
-    g_Time = 2.0f;
+    // A negative time reads the time manager's: its second frame after a reset
+    // advances one step of the scale, here 2 seconds.
+    SetTimeManagerClock(&TestClock);
+    auto* time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
+    ASSERT_NE(time, nullptr);
+    time->SetTimeScale(100.0f);
+    time->ResetTime(true);
+    g_ClockNow += 0.5;
+    time->Update();
+    g_ClockNow += 0.5;
+    time->Update();
+    SetManagerPtrInTable(kManagerTimeManager, time);
+    ASSERT_EQ(GetShaderTime().currentTime, 2.0f);
     SetShaderTimeValues(-1.0f);
     EXPECT_EQ(Vector(70), Vector4f(0.1f, 2, 4, 6));
+    SetManagerPtrInTable(kManagerTimeManager, nullptr);
+    DeleteObjectLocked(time);
+    SetTimeManagerClock(nullptr);
 }
 
 TEST_F(ShaderTimeValues, DeltasAreClamped)
@@ -298,7 +310,7 @@ TEST_F(ShaderTimeValues, DeltasAreClamped)
     {
         g_Delta = c.delta;
         g_SmoothDelta = c.delta;
-        SetShaderTimeValues(1.0f);
+        SetShaderTimeValues(1.0f, g_Delta, g_SmoothDelta);
         EXPECT_EQ(Vector(74), Vector4f(c.published, c.reciprocal, c.published, c.reciprocal)) << c.delta;
     }
 }

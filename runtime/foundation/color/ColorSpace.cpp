@@ -3,7 +3,7 @@
 namespace
 {
 ColorSpaceSource g_Source;
-int g_CachedColorSpace = -1;
+ActiveColorSpace g_CachedColorSpace = ActiveColorSpace::kUnknown;
 } // namespace
 
 void SetColorSpaceSource(const ColorSpaceSource& source)
@@ -11,17 +11,17 @@ void SetColorSpaceSource(const ColorSpaceSource& source)
     g_Source = source;
 }
 
-int GetActiveColorSpace()
+ActiveColorSpace GetActiveColorSpace()
 {
     if (g_Source.playerSettingsLoaded == nullptr || !g_Source.playerSettingsLoaded())
-        return -1;
+        return ActiveColorSpace::kUnknown;
     bool linear = g_Source.deviceRendersLinear != nullptr && g_Source.deviceRendersLinear();
     int setting = g_Source.activeColorSpaceSetting != nullptr ? g_Source.activeColorSpaceSetting() : 0;
-    g_CachedColorSpace = linear ? setting : 0;
+    g_CachedColorSpace = linear ? ActiveColorSpace(setting) : ActiveColorSpace::kGamma;
     return g_CachedColorSpace;
 }
 
-int GetCachedColorSpace()
+ActiveColorSpace GetCachedColorSpace()
 {
     return g_CachedColorSpace;
 }

@@ -1,6 +1,17 @@
 #pragma once
 
-// The project's active colour space: 0 gamma, 1 linear, -1 unknown yet.
+#include <cstdint>
+
+// The project's active colour space, numbered as the settings store it (a
+// texture's colour space on the device takes the same numbers).
+enum class ActiveColorSpace : int32_t
+{
+    kUnknown = -1,
+    kGamma = 0,
+    kLinear = 1,
+};
+
+// The active colour space is unknown until the settings are loaded.
 //
 // The player settings and the graphics device answer through a source they
 // install; without one (or before the settings are loaded) the answer is -1
@@ -13,6 +24,6 @@ struct ColorSpaceSource
 };
 
 void SetColorSpaceSource(const ColorSpaceSource& source);
-int GetActiveColorSpace();
+ActiveColorSpace GetActiveColorSpace();
 // The last value GetActiveColorSpace computed.
-int GetCachedColorSpace();
+ActiveColorSpace GetCachedColorSpace();

@@ -20,9 +20,114 @@ struct ClassTableRow
     bool secondFlag;
 };
 
-// The script behaviour's ID: the libraries below the scripting bridge, which
-// owns the class, tell script behaviours by it.
-constexpr int32_t kPravikBehaviourClassID = 114;
+// The rows of the table of classes (ClassTable.cpp), in ascending class ID:
+// ID, name, base, whether it is abstract, and the second flag. They are the one
+// place a class ID is written down; code names an ID as ClassID::k<name>.
+// clang-format off
+#define TAVRO_CLASS_TABLE(ROW)                                                      \
+    /*  ID   name                            base                  abstract  second */  \
+    ROW(0,   Object,                         None,                 true,  false)    \
+    ROW(1,   GameObject,                     EditorExtension,      false, false)    \
+    ROW(2,   Component,                      EditorExtension,      false, false)    \
+    ROW(3,   LevelGameManager,               GameManager,          true,  false)    \
+    ROW(4,   Transform,                      Component,            false, false)    \
+    ROW(5,   TimeManager,                    GlobalGameManager,    false, false)    \
+    ROW(6,   GlobalGameManager,              GameManager,          true,  false)    \
+    ROW(8,   Behaviour,                      Component,            true,  false)    \
+    ROW(9,   GameManager,                    Object,               true,  false)    \
+    ROW(11,  AudioManager,                   GlobalGameManager,    false, false)    \
+    ROW(12,  ParticleAnimator,               Component,            false, false)    \
+    ROW(13,  InputManager,                   GlobalGameManager,    false, false)    \
+    ROW(18,  EditorExtension,                Object,               false, false)    \
+    ROW(19,  Physics2DSettings,              GlobalGameManager,    false, false)    \
+    ROW(20,  Camera,                         Behaviour,            false, true)     \
+    ROW(21,  Material,                       NamedObject,          false, false)    \
+    ROW(23,  MeshRenderer,                   Renderer,             false, true)     \
+    ROW(25,  Renderer,                       Component,            true,  false)    \
+    ROW(27,  Texture,                        NamedObject,          true,  false)    \
+    ROW(28,  Texture2D,                      Texture,              false, false)    \
+    ROW(30,  GraphicsSettings,               GlobalGameManager,    false, false)    \
+    ROW(33,  MeshFilter,                     Component,            false, false)    \
+    ROW(43,  Mesh,                           NamedObject,          false, false)    \
+    ROW(47,  QualitySettings,                GlobalGameManager,    false, false)    \
+    ROW(48,  Shader,                         TextAsset,            false, false)    \
+    ROW(49,  TextAsset,                      NamedObject,          false, false)    \
+    ROW(50,  Rigidbody2D,                    Component,            false, true)     \
+    ROW(53,  Collider2D,                     Behaviour,            true,  false)    \
+    ROW(54,  Rigidbody,                      Component,            false, true)     \
+    ROW(55,  PhysicsManager,                 GlobalGameManager,    false, false)    \
+    ROW(56,  Collider,                       Component,            true,  false)    \
+    ROW(58,  CircleCollider2D,               Collider2D,           false, true)     \
+    ROW(60,  PolygonCollider2D,              Collider2D,           false, true)     \
+    ROW(61,  BoxCollider2D,                  Collider2D,           false, true)     \
+    ROW(62,  PhysicsMaterial2D,              NamedObject,          false, false)    \
+    ROW(64,  MeshCollider,                   Collider,             false, true)     \
+    ROW(65,  BoxCollider,                    Collider,             false, true)     \
+    ROW(68,  EdgeCollider2D,                 Collider2D,           false, true)     \
+    ROW(78,  TagManager,                     GlobalGameManager,    false, false)    \
+    ROW(81,  AudioListener,                  AudioBehaviour,       false, false)    \
+    ROW(82,  AudioSource,                    AudioBehaviour,       false, false)    \
+    ROW(83,  AudioClip,                      SampleClip,           false, false)    \
+    ROW(84,  RenderTexture,                  Texture,              false, false)    \
+    ROW(88,  ParticleEmitter,                Component,            true,  false)    \
+    ROW(89,  Cubemap,                        Texture2D,            false, false)    \
+    ROW(92,  GUILayer,                       Behaviour,            false, false)    \
+    ROW(93,  RuntimeAnimatorController,      NamedObject,          true,  false)    \
+    ROW(94,  ScriptMapper,                   GlobalGameManager,    false, false)    \
+    ROW(95,  Animator,                       DirectorPlayer,       false, false)    \
+    ROW(96,  TrailRenderer,                  Renderer,             false, false)    \
+    ROW(98,  DelayedCallManager,             GlobalGameManager,    false, false)    \
+    ROW(104, RenderSettings,                 LevelGameManager,     false, false)    \
+    ROW(114, PravikBehaviour,                Behaviour,            false, true)     \
+    ROW(115, PravikScript,                   TextAsset,            false, false)    \
+    ROW(116, PravikManager,                  GlobalGameManager,    false, false)    \
+    ROW(117, Texture3D,                      Texture,              false, false)    \
+    ROW(124, FlareLayer,                     Behaviour,            false, false)    \
+    ROW(128, Font,                           NamedObject,          false, false)    \
+    ROW(129, PlayerSettings,                 GlobalGameManager,    false, false)    \
+    ROW(130, NamedObject,                    EditorExtension,      true,  false)    \
+    ROW(134, PhysicMaterial,                 NamedObject,          false, false)    \
+    ROW(135, SphereCollider,                 Collider,             false, true)     \
+    ROW(136, CapsuleCollider,                Collider,             false, true)     \
+    ROW(137, SkinnedMeshRenderer,            Renderer,             false, false)    \
+    ROW(141, BuildSettings,                  GlobalGameManager,    false, false)    \
+    ROW(142, AssetBundle,                    NamedObject,          false, false)    \
+    ROW(147, ResourceManager,                GlobalGameManager,    false, false)    \
+    ROW(148, NetworkView,                    Behaviour,            false, false)    \
+    ROW(149, NetworkManager,                 GlobalGameManager,    false, false)    \
+    ROW(150, PreloadData,                    NamedObject,          false, false)    \
+    ROW(155, MasterServerInterface,          GlobalGameManager,    false, false)    \
+    ROW(157, LightmapSettings,               LevelGameManager,     false, false)    \
+    ROW(180, AudioBehaviour,                 Behaviour,            true,  false)    \
+    ROW(198, ParticleSystem,                 Component,            false, true)     \
+    ROW(199, ParticleSystemRenderer,         Renderer,             false, true)     \
+    ROW(201, ShaderVariantCollection,        NamedObject,          false, false)    \
+    ROW(212, SpriteRenderer,                 Renderer,             false, true)     \
+    ROW(213, Sprite,                         NamedObject,          false, false)    \
+    ROW(222, CanvasRenderer,                 Component,            false, true)     \
+    ROW(223, Canvas,                         Behaviour,            false, true)     \
+    ROW(224, RectTransform,                  Transform,            false, true)     \
+    ROW(225, CanvasGroup,                    Behaviour,            false, true)     \
+    ROW(258, LightProbes,                    NamedObject,          false, false)    \
+    ROW(271, SampleClip,                     NamedObject,          false, false)    \
+    ROW(300, RuntimeInitializeOnLoadManager, GlobalGameManager,    false, false)    \
+    ROW(320, DirectorPlayer,                 Behaviour,            true,  false)
+// clang-format on
+
+namespace ClassID
+{
+#define TAVRO_CLASS_ID(classID, name, base, isAbstract, secondFlag) constexpr int32_t k##name = classID;
+TAVRO_CLASS_TABLE(TAVRO_CLASS_ID)
+#undef TAVRO_CLASS_ID
+// Object's base.
+constexpr int32_t kNone = -1;
+// IDs of the file format that this build registers no class for: tests by them
+// find no object, and objects of them are told apart by ID alone.
+constexpr int32_t kAnimationClip = 74;
+constexpr int32_t kClass156 = 156; // its own queue when loaded objects are woken; unnamed in the format
+// Procedural textures follow their materials' reloads, not the textures'.
+constexpr int32_t kProceduralTexture = 186;
+} // namespace ClassID
 
 // The rows in ascending class ID (Object included).
 const ClassTableRow* GetClassTable();

@@ -71,6 +71,19 @@ public:
         uint64_t bit = uint64_t(classID) + uint64_t(m_ClassCount) * uint64_t(messageID);
         return (m_CanHandle[bit >> 5] >> (bit & 31)) & 1u;
     }
+    // Switches one (class, message) bit at run time; the physics turns the
+    // transform messages of its classes off while it writes transforms. IDs
+    // outside the matrix are ignored.
+    void SetCanHandleMessage(int32_t classID, int messageID, bool handled)
+    {
+        if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageID) >= uint32_t(m_MessageCount))
+            return;
+        uint64_t bit = uint64_t(classID) + uint64_t(m_ClassCount) * uint64_t(messageID);
+        if (handled)
+            m_CanHandleBits[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_CanHandleBits[bit >> 5] &= ~(1u << (bit & 31));
+    }
     // Own handler; else default handler for a message sent to scripts, asking
     // its can-handle test.
     bool WillHandleMessage(Object* receiver, int32_t classID, int messageID) const;
@@ -106,3 +119,9 @@ MessageHandlerRegistry& CreateMessageHandlerRegistry();
 void DestroyMessageHandlerRegistry();
 // Null before creation and after destruction.
 MessageHandlerRegistry* GetMessageHandlerRegistry();
+
+// Sets or clears the (message, class) bit of the registry's matrix.
+inline void SetMessageHandledByClass(MessageHandlerRegistry& registry, int32_t classID, int messageID, bool handled)
+{
+    registry.SetCanHandleMessage(classID, messageID, handled);
+}

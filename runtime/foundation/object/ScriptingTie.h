@@ -33,6 +33,12 @@ struct ScriptingBindingEntry
     const char* name; // "TavroEngine.Input::GetKeyInt"
     const void* function;
 };
+// The entry of the managed method TavroEngine.<Class>::<method>, whose native
+// is the function Class_method.
+#define TAVRO_BINDING(Class, method)                                                                         \
+    {                                                                                                        \
+        "TavroEngine." #Class "::" #method, reinterpret_cast<const void*>(&Class##_##method)                 \
+    }
 // Keeps the table pointer (the table must outlive start-up). At most 64 tables.
 bool AddScriptingBindingTable(const ScriptingBindingEntry* entries, int count);
 // Registers every binding of every added table, once per process.

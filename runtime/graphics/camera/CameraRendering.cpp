@@ -304,7 +304,7 @@ void Camera::SetupRender(PassApplyContext& context, const CameraRenderingParams&
     if (path == kRenderPathDeferred)
         m_EffectiveHDR = m_EffectiveHDR && caps.hasDeferredShading;
     SetKeyword(context.keywords, HDRKeyword(), m_EffectiveHDR);
-    SetKeyword(context.keywords, GammaKeyword(), GetActiveColorSpace() != 1);
+    SetKeyword(context.keywords, GammaKeyword(), GetActiveColorSpace() != ActiveColorSpace::kLinear);
 
     // Image effects draw the camera into the filters' texture and post-process
     // it into the target afterwards.
@@ -361,7 +361,8 @@ bool Camera::SetActiveTargets()
     {
         RenderSurface* color = current->GetColorSurface();
         RenderTexture* textures[1] = {current};
-        RenderTexture::SetActiveSurfaces(1, &color, current->GetDepthSurface(), textures, 0, -1, 1);
+        RenderTexture::SetActiveSurfaces(1, &color, current->GetDepthSurface(), textures, 0, -1,
+                                         RenderTargetFlags::kKeepViewport);
         firstBound = color;
     }
     else
@@ -370,7 +371,8 @@ bool Camera::SetActiveTargets()
         const int count = m_TargetColorBufferCount > 0 ? m_TargetColorBufferCount : 1;
         for (int i = 0; i < count; ++i)
             textures[i] = PPtr<RenderTexture>(m_TargetBufferTextures[i]).Get();
-        RenderTexture::SetActiveSurfaces(count, colors, depth, textures, 0, -1, 1);
+        RenderTexture::SetActiveSurfaces(count, colors, depth, textures, 0, -1,
+                                         RenderTargetFlags::kKeepViewport);
         m_CurrentTargetTexture = textures[0] != nullptr ? textures[0]->GetInstanceID() : 0;
         firstBound = colors[0];
     }
@@ -421,7 +423,7 @@ void Camera::Clear(bool colorOnly)
         rect = Rectf(0, 0, float(current->GetWidth()), float(current->GetHeight()));
 
     ColorRGBAf color = m_BackGroundColor;
-    if (GetActiveColorSpace() == 1)
+    if (GetActiveColorSpace() == ActiveColorSpace::kLinear)
         color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g),
                            GammaToLinearSpace(color.b), color.a);
     const float values[4] = {color.r, color.g, color.b, color.a};

@@ -167,6 +167,60 @@ bool ReadCompressedRectangle(const uint8_t* data, int width, int height, Texture
     return true;
 }
 
+// The layout of a format whose pixels are read and written one by one; null,
+// with the error, for any other.
+const TextureFormatLayout* PixelLayout(TextureFormat format, const char* unsupported)
+{
+    const TextureFormatLayout* layout = FindTextureFormatLayout(format);
+    if (layout == nullptr)
+        ErrorString(unsupported);
+    return layout;
+}
+
+// The layout's channels in the order r, g, b, a.
+template <class Visit> void ForEachChannel(const TextureFormatLayout& layout, Visit visit)
+{
+    visit(0, layout.red);
+    visit(1, layout.green);
+    visit(2, layout.blue);
+    visit(3, layout.alpha);
+}
+
+// An integer pixel as the little-endian word of its size that its layout describes.
+uint32_t LoadWord(const uint8_t* p, int bytes)
+{
+    uint32_t word = 0;
+    for (int i = 0; i < bytes; ++i)
+        word |= uint32_t(p[i]) << (8 * i);
+    return word;
+}
+void StoreWord(uint8_t* p, int bytes, uint32_t word)
+{
+    for (int i = 0; i < bytes; ++i)
+        p[i] = uint8_t(word >> (8 * i));
+}
+uint32_t FieldMaximum(TextureFormatChannel channel)
+{
+    return (1u << channel.bits) - 1u;
+}
+uint32_t Field(uint32_t word, TextureFormatChannel channel)
+{
+    return (word >> channel.shift) & FieldMaximum(channel);
+}
+
+// A float or half component of a pixel by its index.
+float LoadComponent(const uint8_t* p, const TextureFormatLayout& layout, int index)
+{
+    return layout.IsHalf() ? Half(p, index) : LoadFloat(p, index);
+}
+void StoreComponent(uint8_t* p, const TextureFormatLayout& layout, int index, float value)
+{
+    if (layout.IsHalf())
+        Store16(p + 2 * index, FloatToHalf(value));
+    else
+        StoreFloat(p, index, value);
+}
+
 float ToLinear(float v)
 {
     if (v <= 0.04045f)
@@ -186,195 +240,73 @@ uint16_t FloatToHalf(float value)
 
 ColorRGBAf PixelToColor(const uint8_t* p, TextureFormat format)
 {
-    switch (format)
-    {
-    case kTexFormatAlpha8:
-        return ColorRGBAf(1, 1, 1, p[0] / 255.0f);
-    case kTexFormatARGB4444:
-    {
-        uint32_t w = Load16(p);
-        return ColorRGBAf(((w >> 8) & 15) / 15.0f, ((w >> 4) & 15) / 15.0f, (w & 15) / 15.0f,
-                          (w >> 12) / 15.0f);
-    }
-    case kTexFormatRGBA4444:
-    {
-        uint32_t w = Load16(p);
-        return ColorRGBAf((w >> 12) / 15.0f, ((w >> 8) & 15) / 15.0f, ((w >> 4) & 15) / 15.0f,
-                          (w & 15) / 15.0f);
-    }
-    case kTexFormatRGB24:
-        return ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1);
-    case kTexFormatBGR24:
-        return ColorRGBAf(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, 1);
-    case kTexFormatRGBA32:
-        return ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
-    case kTexFormatARGB32:
-        return ColorRGBAf(p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f, p[0] / 255.0f);
-    case kTexFormatBGRA32:
-        return ColorRGBAf(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, p[3] / 255.0f);
-    case kTexFormatABGR32:
-        return ColorRGBAf(p[3] / 255.0f, p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f);
-    case kTexFormatRGB565:
-    {
-        uint32_t w = Load16(p);
-        return ColorRGBAf((w >> 11) / 31.0f, ((w >> 5) & 63) / 63.0f, (w & 31) / 31.0f, 1);
-    }
-    case kTexFormatRHalf:
-        return ColorRGBAf(Half(p, 0), 1, 1, 1);
-    case kTexFormatRGHalf:
-        return ColorRGBAf(Half(p, 0), Half(p, 1), 1, 1);
-    case kTexFormatRGBAHalf:
-        return ColorRGBAf(Half(p, 0), Half(p, 1), Half(p, 2), Half(p, 3));
-    case kTexFormatRFloat:
-        return ColorRGBAf(LoadFloat(p, 0), 1, 1, 1);
-    case kTexFormatRGFloat:
-        return ColorRGBAf(LoadFloat(p, 0), LoadFloat(p, 1), 1, 1);
-    case kTexFormatRGBFloat:
-        return ColorRGBAf(LoadFloat(p, 0), LoadFloat(p, 1), LoadFloat(p, 2), 1);
-    case kTexFormatRGBAFloat:
-        return ColorRGBAf(LoadFloat(p, 0), LoadFloat(p, 1), LoadFloat(p, 2), LoadFloat(p, 3));
-    case kTexFormatARGBFloat:
-        return ColorRGBAf(LoadFloat(p, 1), LoadFloat(p, 2), LoadFloat(p, 3), LoadFloat(p, 0));
-    default:
-        ErrorString(kMessageA);
+    const TextureFormatLayout* layout = PixelLayout(format, kMessageA);
+    if (layout == nullptr)
         return ColorRGBAf();
+    float values[4]; // r, g, b, a; absent channels are 1
+    if (layout->IsInteger())
+    {
+        uint32_t word = LoadWord(p, layout->bytesPerPixel);
+        ForEachChannel(
+            *layout, [&](int c, TextureFormatChannel channel)
+            { values[c] = channel.bits == 0 ? 1.0f : Field(word, channel) / float(FieldMaximum(channel)); });
     }
+    else
+        ForEachChannel(*layout, [&](int c, TextureFormatChannel channel)
+                       { values[c] = channel.bits == 0 ? 1.0f : LoadComponent(p, *layout, channel.shift); });
+    return ColorRGBAf(values[0], values[1], values[2], values[3]);
 }
 
 ColorRGBA PixelToColor32(const uint8_t* p, TextureFormat format)
 {
-    auto expand4 = [](uint32_t v) { return uint8_t(v * 17); };
-    switch (format)
-    {
-    case kTexFormatAlpha8:
-        return ColorRGBA(255, 255, 255, p[0]);
-    case kTexFormatARGB4444:
-    {
-        uint32_t w = Load16(p);
-        return ColorRGBA(expand4((w >> 8) & 15), expand4((w >> 4) & 15), expand4(w & 15), expand4(w >> 12));
-    }
-    case kTexFormatRGBA4444:
-    {
-        uint32_t w = Load16(p);
-        return ColorRGBA(expand4(w >> 12), expand4((w >> 8) & 15), expand4((w >> 4) & 15), expand4(w & 15));
-    }
-    case kTexFormatRGB24:
-        return ColorRGBA(p[0], p[1], p[2], 255);
-    case kTexFormatBGR24:
-        return ColorRGBA(p[2], p[1], p[0], 255);
-    case kTexFormatRGBA32:
-        return ColorRGBA(p[0], p[1], p[2], p[3]);
-    case kTexFormatARGB32:
-        return ColorRGBA(p[1], p[2], p[3], p[0]);
-    case kTexFormatBGRA32:
-        return ColorRGBA(p[2], p[1], p[0], p[3]);
-    case kTexFormatABGR32:
-        return ColorRGBA(p[3], p[2], p[1], p[0]);
-    case kTexFormatRGB565:
-    {
-        uint32_t w = Load16(p);
-        uint32_t r = w >> 11, g = (w >> 5) & 63, b = w & 31;
-        return ColorRGBA(uint8_t((r << 3) | (r >> 2)), uint8_t((g << 2) | (g >> 4)),
-                         uint8_t((b << 3) | (b >> 2)), 255);
-    }
-    case kTexFormatARGBFloat:
-    case kTexFormatRHalf:
-    case kTexFormatRGHalf:
-    case kTexFormatRGBAHalf:
-    case kTexFormatRFloat:
-    case kTexFormatRGFloat:
-    case kTexFormatRGBAFloat:
-    case kTexFormatRGBFloat:
-    {
-        ColorRGBAf c = PixelToColor(p, format);
-        return ColorRGBA(uint8_t(ToField(c.r, 255)), uint8_t(ToField(c.g, 255)), uint8_t(ToField(c.b, 255)),
-                         uint8_t(ToField(c.a, 255)));
-    }
-    default:
-        ErrorString(kMessageA);
+    const TextureFormatLayout* layout = PixelLayout(format, kMessageA);
+    if (layout == nullptr)
         return ColorRGBA();
+    uint8_t values[4]; // r, g, b, a; absent channels are 255
+    if (layout->IsInteger())
+    {
+        uint32_t word = LoadWord(p, layout->bytesPerPixel);
+        ForEachChannel(*layout,
+                       [&](int c, TextureFormatChannel channel) {
+                           values[c] = channel.bits == 0
+                                           ? 255
+                                           : WidenChannelTo8Bits(Field(word, channel), channel.bits);
+                       });
     }
+    else
+    {
+        ColorRGBAf color = PixelToColor(p, format);
+        const float components[4] = {color.r, color.g, color.b, color.a};
+        for (int c = 0; c < 4; ++c)
+            values[c] = uint8_t(ToField(components[c], 255));
+    }
+    return ColorRGBA(values[0], values[1], values[2], values[3]);
 }
 
 void PixelFromColor(uint8_t* p, const ColorRGBAf& c, TextureFormat format)
 {
-    uint8_t r = uint8_t(ToField(c.r, 255)), g = uint8_t(ToField(c.g, 255));
-    uint8_t b = uint8_t(ToField(c.b, 255)), a = uint8_t(ToField(c.a, 255));
-    switch (format)
+    const TextureFormatLayout* layout = PixelLayout(format, kMessageB);
+    if (layout == nullptr)
+        return;
+    const float components[4] = {c.r, c.g, c.b, c.a};
+    if (layout->IsInteger())
     {
-    case kTexFormatAlpha8:
-        p[0] = a;
-        return;
-    case kTexFormatARGB4444:
-        Store16(p, uint16_t(ToField(c.a, 15) << 12 | ToField(c.r, 15) << 8 | ToField(c.g, 15) << 4 |
-                            ToField(c.b, 15)));
-        return;
-    case kTexFormatRGBA4444:
-        Store16(p, uint16_t(ToField(c.r, 15) << 12 | ToField(c.g, 15) << 8 | ToField(c.b, 15) << 4 |
-                            ToField(c.a, 15)));
-        return;
-    case kTexFormatRGB24:
-        p[0] = r, p[1] = g, p[2] = b;
-        return;
-    case kTexFormatBGR24:
-        p[0] = b, p[1] = g, p[2] = r;
-        return;
-    case kTexFormatRGBA32:
-        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
-        return;
-    case kTexFormatARGB32:
-        p[0] = a, p[1] = r, p[2] = g, p[3] = b;
-        return;
-    case kTexFormatBGRA32:
-        p[0] = b, p[1] = g, p[2] = r, p[3] = a;
-        return;
-    case kTexFormatABGR32:
-        p[0] = a, p[1] = b, p[2] = g, p[3] = r;
-        return;
-    case kTexFormatRGB565:
-        Store16(p, uint16_t(ToField(c.r, 31) << 11 | ToField(c.g, 63) << 5 | ToField(c.b, 31)));
-        return;
-    case kTexFormatRHalf:
-        Store16(p, FloatToHalf(c.r));
-        return;
-    case kTexFormatRGHalf:
-        Store16(p, FloatToHalf(c.r));
-        Store16(p + 2, FloatToHalf(c.g));
-        return;
-    case kTexFormatRGBAHalf:
-        Store16(p, FloatToHalf(c.r));
-        Store16(p + 2, FloatToHalf(c.g));
-        Store16(p + 4, FloatToHalf(c.b));
-        Store16(p + 6, FloatToHalf(c.a));
-        return;
-    case kTexFormatRFloat:
-        StoreFloat(p, 0, c.r);
-        return;
-    case kTexFormatRGFloat:
-        StoreFloat(p, 0, c.r);
-        StoreFloat(p, 1, c.g);
-        return;
-    case kTexFormatRGBFloat:
-        StoreFloat(p, 0, c.r);
-        StoreFloat(p, 1, c.g);
-        StoreFloat(p, 2, c.b);
-        return;
-    case kTexFormatRGBAFloat:
-        StoreFloat(p, 0, c.r);
-        StoreFloat(p, 1, c.g);
-        StoreFloat(p, 2, c.b);
-        StoreFloat(p, 3, c.a);
-        return;
-    case kTexFormatARGBFloat:
-        StoreFloat(p, 0, c.a);
-        StoreFloat(p, 1, c.r);
-        StoreFloat(p, 2, c.g);
-        StoreFloat(p, 3, c.b);
-        return;
-    default:
-        ErrorString(kMessageB);
-        return;
+        uint32_t word = 0;
+        ForEachChannel(*layout,
+                       [&](int index, TextureFormatChannel channel)
+                       {
+                           if (channel.bits != 0)
+                               word |= ToField(components[index], FieldMaximum(channel)) << channel.shift;
+                       });
+        StoreWord(p, layout->bytesPerPixel, word);
     }
+    else
+        ForEachChannel(*layout,
+                       [&](int index, TextureFormatChannel channel)
+                       {
+                           if (channel.bits != 0)
+                               StoreComponent(p, *layout, channel.shift, components[index]);
+                       });
 }
 
 bool IsDecodableCompressedFormat(TextureFormat format)

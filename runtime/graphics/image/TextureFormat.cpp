@@ -81,52 +81,6 @@ constexpr FormatFacts kFormatFacts[kTexFormatTotalCount] = {
 };
 // clang-format on
 
-constexpr int kInt = kTextureFormatKindInteger;
-constexpr int kFloat = kTextureFormatKindFloat;
-constexpr int kHalf = kTextureFormatKindHalf;
-
-constexpr TextureFormatChannel Bits(int count, int shift)
-{
-    return TextureFormatChannel{count, shift, int32_t(((1u << count) - 1u) << shift)};
-}
-constexpr TextureFormatChannel Component(int index)
-{
-    return TextureFormatChannel{1, index, 1 << index};
-}
-constexpr TextureFormatChannel kNone{0, 0, 0};
-
-struct LayoutRow
-{
-    int32_t format;
-    TextureFormatLayout layout;
-};
-
-// clang-format off
-constexpr LayoutRow kLayouts[] = {
-    {kTexFormatAlpha8,    {kInt,    1, {}, Bits(8, 0),   kNone,        kNone,        kNone}},
-    {kTexFormatARGB4444,  {kInt,    2, {}, Bits(4, 12),  Bits(4, 8),   Bits(4, 4),   Bits(4, 0)}},
-    {kTexFormatRGB24,     {kInt,    3, {}, kNone,        Bits(8, 0),   Bits(8, 8),   Bits(8, 16)}},
-    {kTexFormatARGB32,    {kInt,    4, {}, Bits(8, 0),   Bits(8, 8),   Bits(8, 16),  Bits(8, 24)}},
-    {kTexFormatARGBFloat, {kFloat, 16, {}, Component(0), Component(1), Component(2), Component(3)}},
-    {kTexFormatRGB565,    {kInt,    2, {}, kNone,        Bits(5, 11),  Bits(6, 5),   Bits(5, 0)}},
-    {kTexFormatBGR24,     {kInt,    3, {}, kNone,        Bits(8, 16),  Bits(8, 8),   Bits(8, 0)}},
-    {kTexFormatRGBA4444,  {kInt,    2, {}, Bits(4, 0),   Bits(4, 12),  Bits(4, 8),   Bits(4, 4)}},
-    {kTexFormatBGRA32,    {kInt,    4, {}, Bits(8, 24),  Bits(8, 16),  Bits(8, 8),   Bits(8, 0)}},
-    {kTexFormatRHalf,     {kHalf,   2, {}, kNone,        Component(0), kNone,        kNone}},
-    {kTexFormatRGHalf,    {kHalf,   4, {}, kNone,        Component(0), Component(1), kNone}},
-    {kTexFormatRGBAHalf,  {kHalf,   8, {}, Component(3), Component(0), Component(1), Component(2)}},
-    {kTexFormatRFloat,    {kFloat,  4, {}, kNone,        Component(0), kNone,        kNone}},
-    {kTexFormatRGFloat,   {kFloat,  8, {}, kNone,        Component(0), Component(1), kNone}},
-    {kTexFormatRGBAFloat, {kFloat, 16, {}, Component(3), Component(0), Component(1), Component(2)}},
-    {kTexFormatRGBFloat,  {kFloat, 12, {}, kNone,        Component(0), Component(1), Component(2)}},
-    {kTexFormatABGR32,    {kInt,    4, {}, Bits(8, 0),   Bits(8, 24),  Bits(8, 16),  Bits(8, 8)}},
-};
-// clang-format on
-
-// RGBA32's layout, also that of every number without a row of its own.
-constexpr TextureFormatLayout kDefaultLayout = {kInt,       4,          {},         Bits(8, 24),
-                                                Bits(8, 0), Bits(8, 8), Bits(8, 16)};
-
 const FormatFacts* Facts(TextureFormat format)
 {
     if (format < 0 || format >= kTexFormatTotalCount)
@@ -223,10 +177,9 @@ int GetASTCBlockEdge(TextureFormat format)
 
 const TextureFormatLayout& GetTextureFormatLayout(TextureFormat format)
 {
-    for (const LayoutRow& row : kLayouts)
-        if (row.format == format)
-            return row.layout;
-    return kDefaultLayout;
+    const TextureFormatLayout* layout = FindTextureFormatLayout(format);
+    // RGBA32's layout is also that of every number without a row of its own.
+    return layout != nullptr ? *layout : *FindTextureFormatLayout(kTexFormatRGBA32);
 }
 
 int MipLevelForSizeRatio(int srcWidth, int srcHeight, int dstWidth, int dstHeight)

@@ -115,11 +115,75 @@ struct TextureFormatLayout
     TextureFormatChannel green;
     TextureFormatChannel blue;
 
-    bool IsInteger() const { return (kind & 0xFF) != 0; }
-    bool IsFloat() const { return ((kind >> 8) & 0xFF) != 0; }
-    bool IsHalf() const { return ((kind >> 16) & 0xFF) != 0; }
+    constexpr bool IsInteger() const { return (kind & 0xFF) != 0; }
+    constexpr bool IsFloat() const { return ((kind >> 8) & 0xFF) != 0; }
+    constexpr bool IsHalf() const { return ((kind >> 16) & 0xFF) != 0; }
 };
 static_assert(sizeof(TextureFormatLayout) == 17 * 4, "17 32-bit values per format");
+
+namespace TextureFormatLayouts
+{
+constexpr int kInt = kTextureFormatKindInteger;
+constexpr int kFloat = kTextureFormatKindFloat;
+constexpr int kHalf = kTextureFormatKindHalf;
+
+constexpr TextureFormatChannel Bits(int count, int shift)
+{
+    return TextureFormatChannel{count, shift, int32_t(((1u << count) - 1u) << shift)};
+}
+constexpr TextureFormatChannel Component(int index)
+{
+    return TextureFormatChannel{1, index, 1 << index};
+}
+constexpr TextureFormatChannel kNone{0, 0, 0};
+
+struct LayoutRow
+{
+    TextureFormat format;
+    TextureFormatLayout layout;
+};
+
+// The layout of every format whose pixels are read and written one by one: the
+// one description of them, from which the blitter's converters and the pixel
+// reads and writes are made.
+// clang-format off
+constexpr LayoutRow kLayouts[] = {
+    {kTexFormatAlpha8,    {kInt,    1, {}, Bits(8, 0),   kNone,        kNone,        kNone}},
+    {kTexFormatARGB4444,  {kInt,    2, {}, Bits(4, 12),  Bits(4, 8),   Bits(4, 4),   Bits(4, 0)}},
+    {kTexFormatRGB24,     {kInt,    3, {}, kNone,        Bits(8, 0),   Bits(8, 8),   Bits(8, 16)}},
+    {kTexFormatRGBA32,    {kInt,    4, {}, Bits(8, 24),  Bits(8, 0),   Bits(8, 8),   Bits(8, 16)}},
+    {kTexFormatARGB32,    {kInt,    4, {}, Bits(8, 0),   Bits(8, 8),   Bits(8, 16),  Bits(8, 24)}},
+    {kTexFormatARGBFloat, {kFloat, 16, {}, Component(0), Component(1), Component(2), Component(3)}},
+    {kTexFormatRGB565,    {kInt,    2, {}, kNone,        Bits(5, 11),  Bits(6, 5),   Bits(5, 0)}},
+    {kTexFormatBGR24,     {kInt,    3, {}, kNone,        Bits(8, 16),  Bits(8, 8),   Bits(8, 0)}},
+    {kTexFormatRGBA4444,  {kInt,    2, {}, Bits(4, 0),   Bits(4, 12),  Bits(4, 8),   Bits(4, 4)}},
+    {kTexFormatBGRA32,    {kInt,    4, {}, Bits(8, 24),  Bits(8, 16),  Bits(8, 8),   Bits(8, 0)}},
+    {kTexFormatRHalf,     {kHalf,   2, {}, kNone,        Component(0), kNone,        kNone}},
+    {kTexFormatRGHalf,    {kHalf,   4, {}, kNone,        Component(0), Component(1), kNone}},
+    {kTexFormatRGBAHalf,  {kHalf,   8, {}, Component(3), Component(0), Component(1), Component(2)}},
+    {kTexFormatRFloat,    {kFloat,  4, {}, kNone,        Component(0), kNone,        kNone}},
+    {kTexFormatRGFloat,   {kFloat,  8, {}, kNone,        Component(0), Component(1), kNone}},
+    {kTexFormatRGBAFloat, {kFloat, 16, {}, Component(3), Component(0), Component(1), Component(2)}},
+    {kTexFormatRGBFloat,  {kFloat, 12, {}, kNone,        Component(0), Component(1), Component(2)}},
+    {kTexFormatABGR32,    {kInt,    4, {}, Bits(8, 0),   Bits(8, 24),  Bits(8, 16),  Bits(8, 8)}},
+};
+// clang-format on
+} // namespace TextureFormatLayouts
+
+// The layout of a format with a row of its own, or null.
+constexpr const TextureFormatLayout* FindTextureFormatLayout(TextureFormat format)
+{
+    for (const TextureFormatLayouts::LayoutRow& row : TextureFormatLayouts::kLayouts)
+        if (row.format == format)
+            return &row.layout;
+    return nullptr;
+}
+
+// An integer channel of n bits widened to 8 by repeating its bits (4 bits: v * 17).
+constexpr uint8_t WidenChannelTo8Bits(uint32_t value, int bits)
+{
+    return bits >= 8 ? uint8_t(value) : uint8_t((value << (8 - bits)) | (value >> (2 * bits - 8)));
+}
 
 int GetBytesPerPixel(TextureFormat format);
 constexpr int GetMaxBytesPerPixel()
@@ -141,6 +205,7 @@ bool IsFloatTextureFormat(TextureFormat format);
 bool IsPixelTextureFormat(TextureFormat format);
 // ASTC block edge for 48-59, 0 otherwise.
 int GetASTCBlockEdge(TextureFormat format);
+// A format without a row of its own reads as RGBA32.
 const TextureFormatLayout& GetTextureFormatLayout(TextureFormat format);
 
 // The source mip level whose size is closest to a destination size.

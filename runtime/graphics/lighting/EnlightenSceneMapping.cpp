@@ -1,4 +1,5 @@
 #include "runtime/graphics/lighting/EnlightenSceneMapping.h"
+#include "runtime/foundation/object/ClassTable.h"
 
 #include <algorithm>
 
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr int32_t kRendererClassID = 25;
 
 template <class T> void AppendAll(dynamic_array<T>& to, const dynamic_array<T>& from)
 {
@@ -167,7 +167,7 @@ EnlightenSceneMapping::FindRendererInformation(int32_t rendererInstanceID) const
 void CollectSceneRenderers(dynamic_array<Object*>& out)
 {
     dynamic_array<Object*> all(kMemTempAlloc);
-    FindObjectsOfType(kRendererClassID, all, false);
+    FindObjectsOfType(ClassID::kRenderer, all, false);
     for (Object* object : all)
         if (!object->IsPersistent())
             out.push_back(object);

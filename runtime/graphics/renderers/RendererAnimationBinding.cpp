@@ -1,4 +1,5 @@
 #include "runtime/graphics/renderers/RendererAnimationBinding.h"
+#include "runtime/foundation/object/ClassTable.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,6 @@ namespace
 {
 constexpr const char kMaterialSlotPrefix[] = "m_Materials.Array.data[";
 constexpr const char kMaterialPropertyPrefix[] = "material.";
-constexpr int32_t kMaterialClassID = 21;
 
 RendererAnimationBinding* g_SlotBinding = nullptr;
 RendererMaterialAnimationBinding* g_PropertyBinding = nullptr;
@@ -73,7 +73,7 @@ bool RendererAnimationBinding::GenerateBinding(const char* attribute, bool objec
 
 int32_t RendererAnimationBinding::GetValueType() const
 {
-    return kMaterialClassID;
+    return ClassID::kMaterial;
 }
 
 void RendererAnimationBinding::SetObjectReferenceValue(const BoundAnimationValue& bound,

@@ -294,7 +294,7 @@ void RenderLoop::Run(RenderLoop& loop, int renderingPath, CullResults& cullResul
     Prepare(loop, renderablesSuppressed, cullResults.replacementShader != nullptr);
     BuildRenderObjects(loop);
 
-    device.SetSRGBWrite(GetActiveColorSpace() == kRenderLoopLinearColorSpace);
+    device.SetSRGBWrite(GetActiveColorSpace() == ActiveColorSpace::kLinear);
 
     RenderLoopDepthTextures depthTextures;
     loop.queueMinimum = 0;

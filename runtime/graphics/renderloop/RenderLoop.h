@@ -89,17 +89,11 @@ enum RenderLoopPath : int32_t
 };
 
 inline constexpr uint32_t kRenderLoopClearSkybox = 1;
-inline constexpr int kRenderLoopLinearColorSpace = 1;
 // Render flags the loops pass when they set the camera up again.
 inline constexpr uint32_t kRenderFlagSetTargetAndViewport = 2;
 inline constexpr uint32_t kRenderFlagUseAfterOpaqueTexture = 16;
 inline constexpr uint32_t kRenderFlagNoTargetCopy = 128;
 
-// Turns one camera's culled renderers into opaque and transparent render
-// objects and draws them: the opaque list by the camera's rendering path,
-// then the skybox and the opaque-only image effects, then the transparent
-// list through the forward loop. One per camera, created and destroyed with
-// it; main thread.
 // The replacement subshader for one material (-1: none matches): the first
 // subshader of the replacement shader whose value of the tag equals the
 // material's (the material shader's own value when the material has none).
@@ -107,6 +101,11 @@ inline constexpr uint32_t kRenderFlagNoTargetCopy = 128;
 int GetReplacementSubShaderIndex(const Tintforge::ParsedShader& replacement, int32_t replacementTag,
                                  int32_t materialTagValue, const Tintforge::ParsedShader* materialShader);
 
+// Turns one camera's culled renderers into opaque and transparent render
+// objects and draws them: the opaque list by the camera's rendering path,
+// then the skybox and the opaque-only image effects, then the transparent
+// list through the forward loop. One per camera, created and destroyed with
+// it; main thread.
 struct RenderLoop
 {
     static RenderLoop* Create(RenderLoopCamera& camera);

@@ -344,7 +344,7 @@ void RenderTexture::SetSRGBReadWrite(bool sRGB)
     GfxDevice* device = GetTextureDevice();
     const int defaultHDR =
         device != nullptr ? device->GetDefaultHDRRenderTextureFormat() : kRTFormatHalfColor;
-    m_SRGB = sRGB && GetActiveColorSpace() == 1 && m_ColorFormat != defaultHDR;
+    m_SRGB = sRGB && GetActiveColorSpace() == ActiveColorSpace::kLinear && m_ColorFormat != defaultHDR;
 }
 
 void RenderTexture::SetShadowSamplingMode(int mode)
@@ -365,7 +365,7 @@ RenderTexture* RenderTexture::EnsureCreated(RenderTexture* texture)
 
 void RenderTexture::ReleaseAll()
 {
-    SetActive(nullptr, 0, -1, 0);
+    SetActive(nullptr, 0, -1, RenderTargetFlags::kNone);
     for (RenderTexture* texture = g_First; texture != nullptr; texture = texture->m_Next)
         texture->Release();
 }
@@ -376,7 +376,7 @@ void RenderTexture::Release()
     {
         ErrorStringObject("Releasing render texture that is set to be RenderTexture.active!",
                           GetInstanceID());
-        SetActive(nullptr, 0, -1, 0);
+        SetActive(nullptr, 0, -1, RenderTargetFlags::kNone);
     }
     DestroySurfaces();
 }

@@ -28,6 +28,29 @@ struct RenderTextureCameraHooks
 void SetRenderTextureCameraHooks(const RenderTextureCameraHooks& hooks);
 const RenderTextureCameraHooks& GetRenderTextureCameraHooks();
 
+// How RenderTexture::SetActive binds a target; any of them together.
+enum class RenderTargetFlags : uint32_t
+{
+    kNone = 0,
+    kKeepViewport = 1,
+    // Handed on to the set-up as its flag 8, which no device of this system reads.
+    kSetupFlag8 = 2,
+    kDontLoadColor = 4,
+    // The depth need not be loaded, and bound multisampled textures resolve
+    // even when they stay bound.
+    kDontLoadDepth = 8,
+    // The device binds the set-up even when it is the one already bound.
+    kForceRebind = 16,
+};
+constexpr RenderTargetFlags operator|(RenderTargetFlags a, RenderTargetFlags b)
+{
+    return RenderTargetFlags(uint32_t(a) | uint32_t(b));
+}
+constexpr bool HasFlag(RenderTargetFlags flags, RenderTargetFlags flag)
+{
+    return (uint32_t(flags) & uint32_t(flag)) != 0;
+}
+
 // A texture the device renders into. It holds the description of its surfaces
 // and, once created, the device surfaces: colour, for multisampled textures
 // without automatic resolve a resolve surface, and depth. Creation is lazy
@@ -103,14 +126,14 @@ public:
     void UpdateTexelSizeAndMipCount(bool useMips);
 
     // --- the active render target ---
-    // Flags: 1 keep the viewport; 4 colour need not be loaded; 8 depth need
-    // not be loaded, and bound multisampled textures resolve even when they
-    // stay bound. Null is the back buffer; face -1 none.
-    static bool SetActive(RenderTexture* texture, int mipLevel = 0, int face = -1, uint32_t flags = 0);
+    // Null is the back buffer; face -1 none.
+    static bool SetActive(RenderTexture* texture, int mipLevel = 0, int face = -1,
+                          RenderTargetFlags flags = RenderTargetFlags::kNone);
     static bool SetActiveSurfaces(int count, RenderSurface* const* colorSurfaces, RenderSurface* depthSurface,
-                                  RenderTexture* const* textures, int mipLevel, int face, uint32_t flags);
+                                  RenderTexture* const* textures, int mipLevel, int face,
+                                  RenderTargetFlags flags);
     static bool ActivateRenderTargetSetup(RenderTargetSetup& setup, RenderTexture* const* textures,
-                                          uint32_t flags);
+                                          RenderTargetFlags flags);
     static RenderTexture* GetActive(int index = 0);
     void ResolveAntiAliasedSurface();
     // Copies a rectangle of the active target into this texture.

@@ -14,22 +14,19 @@
 
 namespace
 {
-constexpr uint32_t kFlagKeepViewport = 1;
-constexpr uint32_t kFlagDontLoadColor = 4;
-constexpr uint32_t kFlagDontLoadDepth = 8;
 constexpr uint8_t kLoadActionDontCare = 2;
 
 // The caller's flags as the setup's flags word has them.
-uint32_t SetupFlagsFor(uint32_t flags)
+uint32_t SetupFlagsFor(RenderTargetFlags flags)
 {
     uint32_t result = 0;
-    if (flags & 4)
+    if (HasFlag(flags, RenderTargetFlags::kDontLoadColor))
         result |= 1;
-    if (flags & 8)
+    if (HasFlag(flags, RenderTargetFlags::kDontLoadDepth))
         result |= 2;
-    if (flags & 2)
+    if (HasFlag(flags, RenderTargetFlags::kSetupFlag8))
         result |= 8;
-    if (flags & 16)
+    if (HasFlag(flags, RenderTargetFlags::kForceRebind))
         result |= 16;
     return result;
 }
@@ -45,7 +42,7 @@ RectInt RoundRect(const Rectf& rect)
 }
 } // namespace
 
-bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, uint32_t flags)
+bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, RenderTargetFlags flags)
 {
     GfxDevice* device = GetTextureDevice();
     if (device == nullptr)
@@ -70,7 +67,7 @@ bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, ui
 
 bool RenderTexture::SetActiveSurfaces(int count, RenderSurface* const* colorSurfaces,
                                       RenderSurface* depthSurface, RenderTexture* const* textures,
-                                      int mipLevel, int face, uint32_t flags)
+                                      int mipLevel, int face, RenderTargetFlags flags)
 {
     GfxDevice* device = GetTextureDevice();
     if (device == nullptr)
@@ -92,7 +89,7 @@ bool RenderTexture::SetActiveSurfaces(int count, RenderSurface* const* colorSurf
         if (surface != nullptr)
         {
             setup.colorLoadAction[i] =
-                (flags & kFlagDontLoadColor) ? kLoadActionDontCare : surface->loadAction;
+                HasFlag(flags, RenderTargetFlags::kDontLoadColor) ? kLoadActionDontCare : surface->loadAction;
             setup.colorStoreAction[i] = surface->storeAction;
             surface->loadAction = 0;
             surface->storeAction = 0;
@@ -104,7 +101,8 @@ bool RenderTexture::SetActiveSurfaces(int count, RenderSurface* const* colorSurf
     setup.depth = depth;
     if (depth != nullptr)
     {
-        setup.depthLoadAction = (flags & kFlagDontLoadDepth) ? kLoadActionDontCare : depth->loadAction;
+        setup.depthLoadAction =
+            HasFlag(flags, RenderTargetFlags::kDontLoadDepth) ? kLoadActionDontCare : depth->loadAction;
         setup.depthStoreAction = depth->storeAction;
         depth->loadAction = 0;
         depth->storeAction = 0;
@@ -120,7 +118,7 @@ bool RenderTexture::SetActiveSurfaces(int count, RenderSurface* const* colorSurf
 }
 
 bool RenderTexture::ActivateRenderTargetSetup(RenderTargetSetup& setup, RenderTexture* const* textures,
-                                              uint32_t flags)
+                                              RenderTargetFlags flags)
 {
     GfxDevice* device = GetTextureDevice();
     if (device == nullptr)
@@ -149,7 +147,7 @@ bool RenderTexture::ActivateRenderTargetSetup(RenderTargetSetup& setup, RenderTe
         bool staysBound = false;
         for (int j = 0; j < setup.colorCount; ++j)
             staysBound = staysBound || setup.color[j] == active;
-        if (!staysBound || (flags & kFlagDontLoadDepth))
+        if (!staysBound || HasFlag(flags, RenderTargetFlags::kDontLoadDepth))
             owner->ResolveAntiAliasedSurface();
     }
 
@@ -157,7 +155,7 @@ bool RenderTexture::ActivateRenderTargetSetup(RenderTargetSetup& setup, RenderTe
 
     RenderSurface* color = setup.color[0];
     const bool backBuffer = color == nullptr || color->backBuffer;
-    if (!(flags & kFlagKeepViewport))
+    if (!HasFlag(flags, RenderTargetFlags::kKeepViewport))
     {
         RectInt viewport;
         if (backBuffer)

@@ -48,7 +48,7 @@ RenderTexture* RenderTextureTempPool::GetTemporary(int width, int height, int de
         format = defaultHDR;
     else if (format == kRTFormatDefault)
         format = device != nullptr ? device->GetDefaultRenderTextureFormat() : kRTFormatColor;
-    const bool sRGB = readWrite != 1 && GetActiveColorSpace() == 1 && format != defaultHDR;
+    const bool sRGB = readWrite != 1 && GetActiveColorSpace() == ActiveColorSpace::kLinear && format != defaultHDR;
     const bool cube = (flags & kCubemap) != 0;
 
     if (width < 1 || height < 1)

@@ -118,7 +118,7 @@ void Texture::Reset()
 
 int Texture::GetActiveTextureColorSpace() const
 {
-    return GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
+    return GetActiveColorSpace() == ActiveColorSpace::kLinear ? m_ColorSpace : 0;
 }
 
 void Texture::ApplySettings()
@@ -211,7 +211,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
     CollectTextures(textures);
     for (Object* object : textures)
     {
-        if (object->GetClassID() == kProceduralTextureClassID)
+        if (object->GetClassID() == ClassID::kProceduralTexture)
             continue;
         Texture* texture = static_cast<Texture*>(object);
         texture->UnloadFromGfxDevice(false);
@@ -232,7 +232,7 @@ void Texture::ReloadAllTextures(bool unload, bool reload, bool unloadArgument)
     for (int32_t id : ids)
     {
         Texture* texture = dynamic_object_cast<Texture>(InstanceIDToObject(id));
-        if (texture == nullptr || texture->GetClassID() == kProceduralTextureClassID)
+        if (texture == nullptr || texture->GetClassID() == ClassID::kProceduralTexture)
             continue;
         if (unload)
             texture->UnloadFromGfxDevice(unloadArgument);

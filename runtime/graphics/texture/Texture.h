@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/NamedObject.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
 #include "runtime/graphics/image/Image.h"
@@ -11,8 +12,6 @@ class SharedTextureData;
 
 // Usage mode whose 2-D uploads keep the data's pixel scale (padded, not scaled).
 constexpr int kTexUsagePadded = 6;
-// Procedural textures follow their materials' reloads, not the textures'.
-constexpr int32_t kProceduralTextureClassID = 186;
 
 // The abstract base of every texture kind: the sampling settings, the device
 // texture ID the texture uploads into and is bound by, the usage mode and the

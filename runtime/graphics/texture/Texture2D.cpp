@@ -18,6 +18,7 @@
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
+#include "runtime/settings/QualitySettings.h"
 
 IMPLEMENT_OBJECT_CLASS(Texture2D, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
@@ -371,9 +372,8 @@ void Texture2D::OnLoaded(int awakeMode)
         GfxDevice* device = GetTextureDevice();
         if (device != nullptr && m_AsyncUpload.IsPending())
         {
-            const TextureHooks& hooks = GetTextureHooks();
-            int bufferSize = hooks.asyncUploadBufferSize != nullptr ? hooks.asyncUploadBufferSize() : 4;
-            device->WaitForAsyncUpload(m_AsyncUpload.request, int(m_AsyncUpload.seenCompletions), bufferSize);
+            device->WaitForAsyncUpload(m_AsyncUpload.request, int(m_AsyncUpload.seenCompletions),
+                                       GetCurrentAsyncUploadBufferSize());
         }
         m_AsyncUpload = AsyncUploadHandle();
         DropCPUData();

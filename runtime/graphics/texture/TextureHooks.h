@@ -70,14 +70,12 @@ struct AsyncUploadHandle
     bool IsPending() const { return request != nullptr; }
 };
 
-// What the texture code asks of the layers above it: the player's quality
-// settings, the asynchronous uploader, and the sprites and procedural
-// materials that follow texture reloads. The player installs them at
-// start-up; a missing function answers neutrally.
+// What the texture code asks of the layers above it: the asynchronous
+// uploader, and the sprites and procedural materials that follow texture
+// reloads. The player installs them at start-up; a missing function answers
+// neutrally.
 struct TextureHooks
 {
-    // The current quality level's upload buffer size in megabytes (4 when none).
-    int (*asyncUploadBufferSize)() = nullptr;
     // Queues a streamed texture's upload; false when there is no uploader.
     bool (*submitStreamUpload)(const TextureStreamRequest& request, AsyncUploadHandle& handle) = nullptr;
     // Every texture was unloaded and/or uploaded again (both after a change of

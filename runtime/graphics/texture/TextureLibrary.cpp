@@ -16,7 +16,7 @@ void ReloadTexturesForDevice(bool unload, bool upload)
 
 void SetBackBufferActive()
 {
-    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    RenderTexture::SetActive(nullptr, 0, -1, RenderTargetFlags::kNone);
 }
 
 // The colour format of the render texture under a texture ID; its depth

@@ -1,4 +1,5 @@
 #include "runtime/persistence/assetbundle/AssetBundleManager.h"
+#include "runtime/foundation/object/ClassTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr int32_t kScriptClassID = 115;
 constexpr char kStreamedScenePrefix[] = "BuildPlayer-";
 
 RuntimeStatic<AssetBundleManager> g_AssetBundleManager("AssetBundle", "AssetBundleManager", kMemManager,
@@ -161,13 +161,13 @@ void AssetBundleManager::CollectPreloadData(AssetBundle* bundle,
     for (int32_t instanceID : candidates)
     {
         int32_t classID = manager.GetSerializedClassID(instanceID);
-        if (classID != kScriptClassID && mode == kCollectScriptsOnly)
+        if (classID != ClassID::kPravikScript && mode == kCollectScriptsOnly)
             continue;
         SerializedObjectIdentifier identifier;
         manager.InstanceIDToSerializedObjectIdentifier(instanceID, identifier);
         records.push_back(PreloadSortRecord{instanceID, identifier.serializedFileIndex,
                                             identifier.localIdentifierInFile,
-                                            classID == kScriptClassID ? -1 : 0});
+                                            classID == ClassID::kPravikScript ? -1 : 0});
     }
     std::stable_sort(records.begin(), records.end(),
                      [](const PreloadSortRecord& a, const PreloadSortRecord& b)

@@ -1,4 +1,5 @@
 #include "runtime/persistence/loading/PreloadManagerOperation.h"
+#include "runtime/foundation/object/ClassTable.h"
 
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/loading/LoadingHooks.h"
@@ -7,9 +8,6 @@
 
 namespace
 {
-constexpr int32_t kClass74 = 74;
-constexpr int32_t kTextureClassID = 27;
-constexpr int32_t kMeshClassID = 43;
 constexpr float kLoadProgressWeight = 0.9f;
 } // namespace
 
@@ -29,8 +27,8 @@ void LoadOperation::OnObjectLoaded(Object* object, void* integrationQueue)
         return;
     }
     int32_t classID = object->GetClassID();
-    if (IsDerivedFrom(classID, kClass74) || IsDerivedFrom(classID, kTextureClassID) ||
-        IsDerivedFrom(classID, kMeshClassID))
+    if (IsDerivedFrom(classID, ClassID::kAnimationClip) || IsDerivedFrom(classID, ClassID::kTexture) ||
+        IsDerivedFrom(classID, ClassID::kMesh))
         queue.PushObject(object->GetInstanceID());
 }
 

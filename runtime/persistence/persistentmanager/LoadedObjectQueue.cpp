@@ -9,16 +9,6 @@
 
 namespace
 {
-constexpr int32_t kAnimatorClassID = 95;
-constexpr int32_t kClass156 = 156;
-constexpr int32_t kRigidbody2DClassID = 50;
-constexpr int32_t kRigidbodyClassID = 54;
-constexpr int32_t kCollider2DClassID = 53;
-constexpr int32_t kGameObjectClassID = 1;
-constexpr int32_t kCanvasClassID = 223;
-constexpr int32_t kRectTransformClassID = 224;
-constexpr int32_t kComponentClassID = 2;
-constexpr int32_t kGameManagerClassID = 9;
 
 enum ClassTest
 {
@@ -37,16 +27,16 @@ struct KindRow
     int queue;
 };
 const KindRow kKindTable[] = {
-    {kExactly, kAnimatorClassID, 0, 8},
-    {kExactly, kPravikBehaviourClassID, 0, 9},
-    {kExactly, kClass156, 0, 1},
-    {kExactlyEither, kRigidbody2DClassID, kRigidbodyClassID, 5},
-    {kDerivedFrom, kCollider2DClassID, 0, 6},
-    {kExactly, kGameObjectClassID, 0, 7},
-    {kExactly, kCanvasClassID, 0, 3},
-    {kExactly, kRectTransformClassID, 0, 4},
-    {kDerivedFrom, kComponentClassID, 0, 7},
-    {kDerivedFrom, kGameManagerClassID, 0, 0},
+    {kExactly, ClassID::kAnimator, 0, 8},
+    {kExactly, ClassID::kPravikBehaviour, 0, 9},
+    {kExactly, ClassID::kClass156, 0, 1},
+    {kExactlyEither, ClassID::kRigidbody2D, ClassID::kRigidbody, 5},
+    {kDerivedFrom, ClassID::kCollider2D, 0, 6},
+    {kExactly, ClassID::kGameObject, 0, 7},
+    {kExactly, ClassID::kCanvas, 0, 3},
+    {kExactly, ClassID::kRectTransform, 0, 4},
+    {kDerivedFrom, ClassID::kComponent, 0, 7},
+    {kDerivedFrom, ClassID::kGameManager, 0, 0},
     {kAnything, 0, 0, 2},
 };
 
@@ -162,7 +152,7 @@ void SetLoadedObjectExecutionOrderFunction(LoadedObjectExecutionOrderFunction fu
 int32_t GetScriptExecutionOrder(int32_t instanceID)
 {
     Object* object = FindLiveObjectByInstanceID(instanceID);
-    if (object == nullptr || !IsDerivedFrom(object->GetClassID(), kPravikBehaviourClassID) ||
+    if (object == nullptr || !IsDerivedFrom(object->GetClassID(), ClassID::kPravikBehaviour) ||
         g_ExecutionOrderFunction == nullptr)
         return 0;
     return g_ExecutionOrderFunction(object);

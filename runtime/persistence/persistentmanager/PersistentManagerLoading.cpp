@@ -74,7 +74,7 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t stream, i
         return nullptr;
     }
 
-    if (scriptType.localIdentifier != 0 && IsDerivedFrom(classID, kPravikBehaviourClassID))
+    if (scriptType.localIdentifier != 0 && IsDerivedFrom(classID, ClassID::kPravikBehaviour))
     {
         int32_t savedIndex = m_CurrentReadFileIndex;
         m_CurrentReadFileIndex = stream;

@@ -27,7 +27,7 @@ void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t flags)
     const RTTI* record = GetObjectRegistry().FindClassRecord(object.GetClassID());
     int32_t size = record != nullptr ? record->size : 0;
     TypeTreeBuildTransfer transfer(tree, flags, &object, size);
-    if (object.GetClassID() == kPravikBehaviourClassID && g_ScriptRangeFunction != nullptr)
+    if (object.GetClassID() == ClassID::kPravikBehaviour && g_ScriptRangeFunction != nullptr)
     {
         ScriptRange range = g_ScriptRangeFunction(object);
         transfer.SetScriptRange(range.start, range.size);

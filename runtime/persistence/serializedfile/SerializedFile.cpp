@@ -139,7 +139,7 @@ const struct
 // Whether an object of the class may need its class ID patched after loading.
 bool NeedsClassPatch(uint16_t classID)
 {
-    if (classID == kPravikBehaviourClassID)
+    if (classID == ClassID::kPravikBehaviour)
         return true;
     for (const auto& row : kRenumbered)
         if (classID == row.from)
@@ -514,7 +514,7 @@ bool SerializedFile::ExtractScriptTypes()
 {
     for (SerializedObjectInfo& info : m_Objects)
     {
-        if (info.classID != kPravikBehaviourClassID)
+        if (info.classID != ClassID::kPravikBehaviour)
             continue;
         auto type = m_Types.find(int32_t(info.typeID));
         if (type == m_Types.end() || type->second.typeTree == nullptr)
@@ -565,7 +565,7 @@ void SerializedFile::PatchClassIDs()
         return;
     for (SerializedObjectInfo& info : m_Objects)
     {
-        if (info.classID == kPravikBehaviourClassID && info.scriptTypeIndex >= 0 &&
+        if (info.classID == ClassID::kPravikBehaviour && info.scriptTypeIndex >= 0 &&
             uint64_t(info.scriptTypeIndex) < m_ScriptTypes.size())
         {
             const LocalSerializedObjectIdentifier& script = m_ScriptTypes[uint64_t(info.scriptTypeIndex)];
@@ -706,7 +706,7 @@ void SerializedFile::UnpinBlock()
 void SerializedFile::ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected,
                                         uint64_t read) const
 {
-    if (target.GetClassID() == kPravikBehaviourClassID)
+    if (target.GetClassID() == ClassID::kPravikBehaviour)
     {
         std::string script = "script unknown or not yet loaded";
         if (const char* name = target.GetScriptClassName())

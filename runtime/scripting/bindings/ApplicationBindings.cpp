@@ -163,29 +163,24 @@ int32_t Application_get_internetReachability()
     return g_Hooks->GetInternetReachability();
 }
 
-#define APPLICATION_ROW(name)                                                                                \
-    {                                                                                                        \
-        "TavroEngine.Application::" #name, reinterpret_cast<const void*>(&Application_##name)                \
-    }
 const ScriptingBindingEntry kApplicationBindings[] = {
-    APPLICATION_ROW(Quit),
-    APPLICATION_ROW(get_levelCount),
-    APPLICATION_ROW(CanStreamedLevelBeLoadedByName),
-    APPLICATION_ROW(get_isPlaying),
-    APPLICATION_ROW(get_isEditor),
-    APPLICATION_ROW(get_isWebPlayer),
-    APPLICATION_ROW(get_platform),
-    APPLICATION_ROW(CaptureScreenshot),
-    APPLICATION_ROW(get_dataPath),
-    APPLICATION_ROW(get_persistentDataPath),
-    APPLICATION_ROW(get_tavroVersion),
-    APPLICATION_ROW(OpenURL),
-    APPLICATION_ROW(set_targetFrameRate),
-    APPLICATION_ROW(get_systemLanguage),
-    APPLICATION_ROW(SetLogCallbackDefined),
-    APPLICATION_ROW(get_internetReachability),
+    TAVRO_BINDING(Application, Quit),
+    TAVRO_BINDING(Application, get_levelCount),
+    TAVRO_BINDING(Application, CanStreamedLevelBeLoadedByName),
+    TAVRO_BINDING(Application, get_isPlaying),
+    TAVRO_BINDING(Application, get_isEditor),
+    TAVRO_BINDING(Application, get_isWebPlayer),
+    TAVRO_BINDING(Application, get_platform),
+    TAVRO_BINDING(Application, CaptureScreenshot),
+    TAVRO_BINDING(Application, get_dataPath),
+    TAVRO_BINDING(Application, get_persistentDataPath),
+    TAVRO_BINDING(Application, get_tavroVersion),
+    TAVRO_BINDING(Application, OpenURL),
+    TAVRO_BINDING(Application, set_targetFrameRate),
+    TAVRO_BINDING(Application, get_systemLanguage),
+    TAVRO_BINDING(Application, SetLogCallbackDefined),
+    TAVRO_BINDING(Application, get_internetReachability),
 };
-#undef APPLICATION_ROW
 } // namespace
 
 void SetApplicationBindingHooks(ApplicationBindingHooks* hooks)

@@ -28,10 +28,9 @@ int32_t Behaviour_get_isActiveAndEnabled(ScriptingObjectPtr self)
 }
 
 const ScriptingBindingEntry kBehaviourBindings[] = {
-    {"TavroEngine.Behaviour::get_enabled", reinterpret_cast<const void*>(&Behaviour_get_enabled)},
-    {"TavroEngine.Behaviour::set_enabled", reinterpret_cast<const void*>(&Behaviour_set_enabled)},
-    {"TavroEngine.Behaviour::get_isActiveAndEnabled",
-     reinterpret_cast<const void*>(&Behaviour_get_isActiveAndEnabled)},
+    TAVRO_BINDING(Behaviour, get_enabled),
+    TAVRO_BINDING(Behaviour, set_enabled),
+    TAVRO_BINDING(Behaviour, get_isActiveAndEnabled),
 };
 
 // ---- PravikBehaviour
@@ -147,32 +146,20 @@ void Coroutine_ReleaseCoroutine(ScriptingObjectPtr self)
 }
 
 const ScriptingBindingEntry kPravikBehaviourBindings[] = {
-    {"TavroEngine.PravikBehaviour::Internal_CancelInvokeAll",
-     reinterpret_cast<const void*>(&PravikBehaviour_Internal_CancelInvokeAll)},
-    {"TavroEngine.PravikBehaviour::Internal_IsInvokingAll",
-     reinterpret_cast<const void*>(&PravikBehaviour_Internal_IsInvokingAll)},
-    {"TavroEngine.PravikBehaviour::Invoke", reinterpret_cast<const void*>(&PravikBehaviour_Invoke)},
-    {"TavroEngine.PravikBehaviour::InvokeRepeating",
-     reinterpret_cast<const void*>(&PravikBehaviour_InvokeRepeating)},
-    {"TavroEngine.PravikBehaviour::CancelInvoke",
-     reinterpret_cast<const void*>(&PravikBehaviour_CancelInvoke)},
-    {"TavroEngine.PravikBehaviour::IsInvoking", reinterpret_cast<const void*>(&PravikBehaviour_IsInvoking)},
-    {"TavroEngine.PravikBehaviour::StartCoroutine_Auto",
-     reinterpret_cast<const void*>(&PravikBehaviour_StartCoroutine_Auto)},
-    {"TavroEngine.PravikBehaviour::StartCoroutine",
-     reinterpret_cast<const void*>(&PravikBehaviour_StartCoroutine)},
-    {"TavroEngine.PravikBehaviour::StopCoroutine",
-     reinterpret_cast<const void*>(&PravikBehaviour_StopCoroutine)},
-    {"TavroEngine.PravikBehaviour::StopCoroutineViaEnumerator_Auto",
-     reinterpret_cast<const void*>(&PravikBehaviour_StopCoroutineViaEnumerator_Auto)},
-    {"TavroEngine.PravikBehaviour::StopCoroutine_Auto",
-     reinterpret_cast<const void*>(&PravikBehaviour_StopCoroutine_Auto)},
-    {"TavroEngine.PravikBehaviour::StopAllCoroutines",
-     reinterpret_cast<const void*>(&PravikBehaviour_StopAllCoroutines)},
-    {"TavroEngine.PravikBehaviour::get_useGUILayout",
-     reinterpret_cast<const void*>(&PravikBehaviour_get_useGUILayout)},
-    {"TavroEngine.PravikBehaviour::set_useGUILayout",
-     reinterpret_cast<const void*>(&PravikBehaviour_set_useGUILayout)},
+    TAVRO_BINDING(PravikBehaviour, Internal_CancelInvokeAll),
+    TAVRO_BINDING(PravikBehaviour, Internal_IsInvokingAll),
+    TAVRO_BINDING(PravikBehaviour, Invoke),
+    TAVRO_BINDING(PravikBehaviour, InvokeRepeating),
+    TAVRO_BINDING(PravikBehaviour, CancelInvoke),
+    TAVRO_BINDING(PravikBehaviour, IsInvoking),
+    TAVRO_BINDING(PravikBehaviour, StartCoroutine_Auto),
+    TAVRO_BINDING(PravikBehaviour, StartCoroutine),
+    TAVRO_BINDING(PravikBehaviour, StopCoroutine),
+    TAVRO_BINDING(PravikBehaviour, StopCoroutineViaEnumerator_Auto),
+    TAVRO_BINDING(PravikBehaviour, StopCoroutine_Auto),
+    TAVRO_BINDING(PravikBehaviour, StopAllCoroutines),
+    TAVRO_BINDING(PravikBehaviour, get_useGUILayout),
+    TAVRO_BINDING(PravikBehaviour, set_useGUILayout),
 };
 
 void ScriptableObject_Internal_CreateScriptableObject(ScriptingObjectPtr self)
@@ -191,16 +178,13 @@ ScriptingObjectPtr ScriptableObject_CreateInstanceFromType(ScriptingObjectPtr ty
 }
 
 const ScriptingBindingEntry kScriptableObjectBindings[] = {
-    {"TavroEngine.ScriptableObject::Internal_CreateScriptableObject",
-     reinterpret_cast<const void*>(&ScriptableObject_Internal_CreateScriptableObject)},
-    {"TavroEngine.ScriptableObject::CreateInstance",
-     reinterpret_cast<const void*>(&ScriptableObject_CreateInstance)},
-    {"TavroEngine.ScriptableObject::CreateInstanceFromType",
-     reinterpret_cast<const void*>(&ScriptableObject_CreateInstanceFromType)},
+    TAVRO_BINDING(ScriptableObject, Internal_CreateScriptableObject),
+    TAVRO_BINDING(ScriptableObject, CreateInstance),
+    TAVRO_BINDING(ScriptableObject, CreateInstanceFromType),
 };
 
 const ScriptingBindingEntry kCoroutineBindings[] = {
-    {"TavroEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&Coroutine_ReleaseCoroutine)},
+    TAVRO_BINDING(Coroutine, ReleaseCoroutine),
 };
 } // namespace
 

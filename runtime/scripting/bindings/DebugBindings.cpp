@@ -56,9 +56,8 @@ int32_t Debug_get_isDebugBuild()
 }
 
 const ScriptingBindingEntry kDebugBindings[] = {
-    {"TavroEngine.Debug::INTERNAL_CALL_DrawLine",
-     reinterpret_cast<const void*>(&Debug_INTERNAL_CALL_DrawLine)},
-    {"TavroEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_get_isDebugBuild)},
+    TAVRO_BINDING(Debug, INTERNAL_CALL_DrawLine),
+    TAVRO_BINDING(Debug, get_isDebugBuild),
 };
 
 // ---- DebugLogHandler
@@ -78,10 +77,8 @@ void DebugLogHandler_Internal_LogException(ScriptingExceptionPtr exception, Scri
 }
 
 const ScriptingBindingEntry kDebugLogHandlerBindings[] = {
-    {"TavroEngine.DebugLogHandler::Internal_Log",
-     reinterpret_cast<const void*>(&DebugLogHandler_Internal_Log)},
-    {"TavroEngine.DebugLogHandler::Internal_LogException",
-     reinterpret_cast<const void*>(&DebugLogHandler_Internal_LogException)},
+    TAVRO_BINDING(DebugLogHandler, Internal_Log),
+    TAVRO_BINDING(DebugLogHandler, Internal_LogException),
 };
 
 // ---- UnhandledExceptionHandler
@@ -95,8 +92,7 @@ void UnhandledExceptionHandler_NativeUnhandledExceptionHandler()
 }
 
 const ScriptingBindingEntry kUnhandledExceptionHandlerBindings[] = {
-    {"TavroEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
-     reinterpret_cast<const void*>(&UnhandledExceptionHandler_NativeUnhandledExceptionHandler)},
+    TAVRO_BINDING(UnhandledExceptionHandler, NativeUnhandledExceptionHandler),
 };
 } // namespace
 

@@ -94,16 +94,12 @@ void Screen_set_sleepTimeout(int32_t seconds)
     GetApplicationBindingHooks().SetSleepTimeout(seconds);
 }
 
-#define SCREEN_ROW(name)                                                                                     \
-    {                                                                                                        \
-        "TavroEngine.Screen::" #name, reinterpret_cast<const void*>(&Screen_##name)                          \
-    }
 const ScriptingBindingEntry kScreenBindings[] = {
-    SCREEN_ROW(get_resolutions), SCREEN_ROW(SetResolution),    SCREEN_ROW(get_width),
-    SCREEN_ROW(get_height),      SCREEN_ROW(get_dpi),          SCREEN_ROW(get_fullScreen),
-    SCREEN_ROW(get_orientation), SCREEN_ROW(set_sleepTimeout),
+    TAVRO_BINDING(Screen, get_resolutions), TAVRO_BINDING(Screen, SetResolution),
+    TAVRO_BINDING(Screen, get_width),       TAVRO_BINDING(Screen, get_height),
+    TAVRO_BINDING(Screen, get_dpi),         TAVRO_BINDING(Screen, get_fullScreen),
+    TAVRO_BINDING(Screen, get_orientation), TAVRO_BINDING(Screen, set_sleepTimeout),
 };
-#undef SCREEN_ROW
 
 // ---- SystemInfo
 
@@ -186,24 +182,19 @@ ScriptingStringPtr SystemInfo_get_deviceModel()
     return ScriptingNewString(facts.deviceModel.c_str());
 }
 
-#define SYSTEM_INFO_ROW(name)                                                                                \
-    {                                                                                                        \
-        "TavroEngine.SystemInfo::" #name, reinterpret_cast<const void*>(&SystemInfo_##name)                  \
-    }
 const ScriptingBindingEntry kSystemInfoBindings[] = {
-    SYSTEM_INFO_ROW(get_operatingSystem),
-    SYSTEM_INFO_ROW(get_processorType),
-    SYSTEM_INFO_ROW(get_systemMemorySize),
-    SYSTEM_INFO_ROW(get_graphicsDeviceType),
-    SYSTEM_INFO_ROW(get_graphicsShaderLevel),
-    SYSTEM_INFO_ROW(get_supportsRenderTextures),
-    SYSTEM_INFO_ROW(get_supportsImageEffects),
-    SYSTEM_INFO_ROW(get_supportsComputeShaders),
-    SYSTEM_INFO_ROW(SupportsRenderTextureFormat),
-    SYSTEM_INFO_ROW(get_deviceUniqueIdentifier),
-    SYSTEM_INFO_ROW(get_deviceModel),
+    TAVRO_BINDING(SystemInfo, get_operatingSystem),
+    TAVRO_BINDING(SystemInfo, get_processorType),
+    TAVRO_BINDING(SystemInfo, get_systemMemorySize),
+    TAVRO_BINDING(SystemInfo, get_graphicsDeviceType),
+    TAVRO_BINDING(SystemInfo, get_graphicsShaderLevel),
+    TAVRO_BINDING(SystemInfo, get_supportsRenderTextures),
+    TAVRO_BINDING(SystemInfo, get_supportsImageEffects),
+    TAVRO_BINDING(SystemInfo, get_supportsComputeShaders),
+    TAVRO_BINDING(SystemInfo, SupportsRenderTextureFormat),
+    TAVRO_BINDING(SystemInfo, get_deviceUniqueIdentifier),
+    TAVRO_BINDING(SystemInfo, get_deviceModel),
 };
-#undef SYSTEM_INFO_ROW
 
 // ---- AssetBundleCreateRequest
 
@@ -227,10 +218,8 @@ void AssetBundleCreateRequest_DisableCompatibilityChecks(ScriptingObjectPtr self
 }
 
 const ScriptingBindingEntry kAssetBundleCreateRequestBindings[] = {
-    {"TavroEngine.AssetBundleCreateRequest::get_assetBundle",
-     reinterpret_cast<const void*>(&AssetBundleCreateRequest_get_assetBundle)},
-    {"TavroEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
-     reinterpret_cast<const void*>(&AssetBundleCreateRequest_DisableCompatibilityChecks)},
+    TAVRO_BINDING(AssetBundleCreateRequest, get_assetBundle),
+    TAVRO_BINDING(AssetBundleCreateRequest, DisableCompatibilityChecks),
 };
 } // namespace
 

@@ -145,32 +145,27 @@ void Input_INTERNAL_set_compositionCursorPos(const Vector2f& position)
     g_Input->SetCompositionCursorPos(position);
 }
 
-#define INPUT_BINDING(name)                                                                                  \
-    {                                                                                                        \
-        "TavroEngine.Input::" #name, reinterpret_cast<const void*>(&Input_##name)                            \
-    }
 const ScriptingBindingEntry kInputBindings[] = {
-    INPUT_BINDING(GetKeyInt),
-    INPUT_BINDING(GetKeyDownInt),
-    INPUT_BINDING(GetAxis),
-    INPUT_BINDING(GetAxisRaw),
-    INPUT_BINDING(GetButtonDown),
-    INPUT_BINDING(GetMouseButton),
-    INPUT_BINDING(GetMouseButtonDown),
-    INPUT_BINDING(GetMouseButtonUp),
-    INPUT_BINDING(INTERNAL_get_mousePosition),
-    INPUT_BINDING(INTERNAL_get_mouseScrollDelta),
-    INPUT_BINDING(get_mousePresent),
-    INPUT_BINDING(get_anyKeyDown),
-    INPUT_BINDING(get_inputString),
-    INPUT_BINDING(INTERNAL_CALL_GetTouch),
-    INPUT_BINDING(get_touchCount),
-    INPUT_BINDING(get_multiTouchEnabled),
-    INPUT_BINDING(set_imeCompositionMode),
-    INPUT_BINDING(get_compositionString),
-    INPUT_BINDING(INTERNAL_set_compositionCursorPos),
+    TAVRO_BINDING(Input, GetKeyInt),
+    TAVRO_BINDING(Input, GetKeyDownInt),
+    TAVRO_BINDING(Input, GetAxis),
+    TAVRO_BINDING(Input, GetAxisRaw),
+    TAVRO_BINDING(Input, GetButtonDown),
+    TAVRO_BINDING(Input, GetMouseButton),
+    TAVRO_BINDING(Input, GetMouseButtonDown),
+    TAVRO_BINDING(Input, GetMouseButtonUp),
+    TAVRO_BINDING(Input, INTERNAL_get_mousePosition),
+    TAVRO_BINDING(Input, INTERNAL_get_mouseScrollDelta),
+    TAVRO_BINDING(Input, get_mousePresent),
+    TAVRO_BINDING(Input, get_anyKeyDown),
+    TAVRO_BINDING(Input, get_inputString),
+    TAVRO_BINDING(Input, INTERNAL_CALL_GetTouch),
+    TAVRO_BINDING(Input, get_touchCount),
+    TAVRO_BINDING(Input, get_multiTouchEnabled),
+    TAVRO_BINDING(Input, set_imeCompositionMode),
+    TAVRO_BINDING(Input, get_compositionString),
+    TAVRO_BINDING(Input, INTERNAL_set_compositionCursorPos),
 };
-#undef INPUT_BINDING
 } // namespace
 
 bool InputBindingHooks::GetKey(int32_t)

@@ -13,7 +13,7 @@ void Matrix4x4_INTERNAL_CALL_TRS(const Vector3f& position, const Quaternionf& ro
 }
 
 const ScriptingBindingEntry kMatrix4x4Bindings[] = {
-    {"TavroEngine.Matrix4x4::INTERNAL_CALL_TRS", reinterpret_cast<const void*>(&Matrix4x4_INTERNAL_CALL_TRS)},
+    TAVRO_BINDING(Matrix4x4, INTERNAL_CALL_TRS),
 };
 } // namespace
 

@@ -202,28 +202,23 @@ int32_t Object_DoesObjectWithInstanceIDExist(int32_t instanceID)
     return GetPersistenceHooks().IsObjectAvailable(instanceID) ? 1 : 0;
 }
 
-#define OBJECT_BINDING(name)                                                                                 \
-    {                                                                                                        \
-        "TavroEngine.Object::" #name, reinterpret_cast<const void*>(&Object_##name)                          \
-    }
 const ScriptingBindingEntry kObjectBindings[] = {
-    OBJECT_BINDING(Internal_CloneSingle),
-    OBJECT_BINDING(INTERNAL_CALL_Internal_InstantiateSingle),
-    OBJECT_BINDING(Destroy),
+    TAVRO_BINDING(Object, Internal_CloneSingle),
+    TAVRO_BINDING(Object, INTERNAL_CALL_Internal_InstantiateSingle),
+    TAVRO_BINDING(Object, Destroy),
     {"TavroEngine.Object::DestroyObject", reinterpret_cast<const void*>(&Object_Destroy)},
-    OBJECT_BINDING(DestroyImmediate),
-    OBJECT_BINDING(FindObjectsOfType),
+    TAVRO_BINDING(Object, DestroyImmediate),
+    TAVRO_BINDING(Object, FindObjectsOfType),
     {"TavroEngine.Object::FindSceneObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType)},
-    OBJECT_BINDING(FindObjectsOfTypeIncludingAssets),
-    OBJECT_BINDING(get_name),
-    OBJECT_BINDING(set_name),
-    OBJECT_BINDING(DontDestroyOnLoad),
-    OBJECT_BINDING(get_hideFlags),
-    OBJECT_BINDING(set_hideFlags),
-    OBJECT_BINDING(ToString),
-    OBJECT_BINDING(DoesObjectWithInstanceIDExist),
+    TAVRO_BINDING(Object, FindObjectsOfTypeIncludingAssets),
+    TAVRO_BINDING(Object, get_name),
+    TAVRO_BINDING(Object, set_name),
+    TAVRO_BINDING(Object, DontDestroyOnLoad),
+    TAVRO_BINDING(Object, get_hideFlags),
+    TAVRO_BINDING(Object, set_hideFlags),
+    TAVRO_BINDING(Object, ToString),
+    TAVRO_BINDING(Object, DoesObjectWithInstanceIDExist),
 };
-#undef OBJECT_BINDING
 
 // ---- Component
 
@@ -274,22 +269,17 @@ void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr na
     SendMessageUpwardsFromGameObject(owner, ScriptingStringToUTF8(&name).c_str(), value, options);
 }
 
-#define COMPONENT_BINDING(name)                                                                              \
-    {                                                                                                        \
-        "TavroEngine.Component::" #name, reinterpret_cast<const void*>(&Component_##name)                    \
-    }
 const ScriptingBindingEntry kComponentBindings[] = {
-    COMPONENT_BINDING(get_transform),
-    COMPONENT_BINDING(get_gameObject),
-    COMPONENT_BINDING(GetComponentFastPath),
-    COMPONENT_BINDING(GetComponent),
-    COMPONENT_BINDING(GetComponentsForListInternal),
+    TAVRO_BINDING(Component, get_transform),
+    TAVRO_BINDING(Component, get_gameObject),
+    TAVRO_BINDING(Component, GetComponentFastPath),
+    TAVRO_BINDING(Component, GetComponent),
+    TAVRO_BINDING(Component, GetComponentsForListInternal),
     {"TavroEngine.Component::CompareTag", reinterpret_cast<const void*>(&CompareTag<&OwnerOf>)},
-    COMPONENT_BINDING(SendMessageUpwards),
+    TAVRO_BINDING(Component, SendMessageUpwards),
     {"TavroEngine.Component::SendMessage", reinterpret_cast<const void*>(&SendMessage<&OwnerOf>)},
     {"TavroEngine.Component::BroadcastMessage", reinterpret_cast<const void*>(&BroadcastMessage<&OwnerOf>)},
 };
-#undef COMPONENT_BINDING
 
 // ---- GameObject
 
@@ -395,32 +385,27 @@ ScriptingObjectPtr GameObject_Find(ScriptingStringPtr name)
     return found != nullptr ? ScriptingWrapperForObject(found->GetGameObjectPtr()) : nullptr;
 }
 
-#define GAME_OBJECT_BINDING(name)                                                                            \
-    {                                                                                                        \
-        "TavroEngine.GameObject::" #name, reinterpret_cast<const void*>(&GameObject_##name)                  \
-    }
 const ScriptingBindingEntry kGameObjectBindings[] = {
-    GAME_OBJECT_BINDING(GetComponent),
-    GAME_OBJECT_BINDING(GetComponentFastPath),
-    GAME_OBJECT_BINDING(GetComponentInChildren),
-    GAME_OBJECT_BINDING(GetComponentInParent),
-    GAME_OBJECT_BINDING(GetComponentsInternal),
-    GAME_OBJECT_BINDING(get_transform),
-    GAME_OBJECT_BINDING(get_layer),
-    GAME_OBJECT_BINDING(set_layer),
-    GAME_OBJECT_BINDING(SetActive),
-    GAME_OBJECT_BINDING(get_activeSelf),
-    GAME_OBJECT_BINDING(get_activeInHierarchy),
-    GAME_OBJECT_BINDING(get_tag),
-    GAME_OBJECT_BINDING(set_tag),
+    TAVRO_BINDING(GameObject, GetComponent),
+    TAVRO_BINDING(GameObject, GetComponentFastPath),
+    TAVRO_BINDING(GameObject, GetComponentInChildren),
+    TAVRO_BINDING(GameObject, GetComponentInParent),
+    TAVRO_BINDING(GameObject, GetComponentsInternal),
+    TAVRO_BINDING(GameObject, get_transform),
+    TAVRO_BINDING(GameObject, get_layer),
+    TAVRO_BINDING(GameObject, set_layer),
+    TAVRO_BINDING(GameObject, SetActive),
+    TAVRO_BINDING(GameObject, get_activeSelf),
+    TAVRO_BINDING(GameObject, get_activeInHierarchy),
+    TAVRO_BINDING(GameObject, get_tag),
+    TAVRO_BINDING(GameObject, set_tag),
     {"TavroEngine.GameObject::CompareTag", reinterpret_cast<const void*>(&CompareTag<&Self>)},
     {"TavroEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&SendMessage<&Self>)},
     {"TavroEngine.GameObject::BroadcastMessage", reinterpret_cast<const void*>(&BroadcastMessage<&Self>)},
-    GAME_OBJECT_BINDING(Internal_AddComponentWithType),
-    GAME_OBJECT_BINDING(Internal_CreateGameObject),
-    GAME_OBJECT_BINDING(Find),
+    TAVRO_BINDING(GameObject, Internal_AddComponentWithType),
+    TAVRO_BINDING(GameObject, Internal_CreateGameObject),
+    TAVRO_BINDING(GameObject, Find),
 };
-#undef GAME_OBJECT_BINDING
 } // namespace
 
 ScriptingBindingTable GetObjectBindings()

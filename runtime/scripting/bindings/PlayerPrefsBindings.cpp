@@ -61,17 +61,13 @@ void PlayerPrefs_Save()
     g_Hooks->Save();
 }
 
-#define PREFS_BINDING(name)                                                                                  \
-    {                                                                                                        \
-        "TavroEngine.PlayerPrefs::" #name, reinterpret_cast<const void*>(&PlayerPrefs_##name)                \
-    }
 const ScriptingBindingEntry kPlayerPrefsBindings[] = {
-    PREFS_BINDING(TrySetInt), PREFS_BINDING(TrySetFloat), PREFS_BINDING(TrySetSetString),
-    PREFS_BINDING(GetInt),    PREFS_BINDING(GetFloat),    PREFS_BINDING(GetString),
-    PREFS_BINDING(HasKey),    PREFS_BINDING(DeleteKey),   PREFS_BINDING(DeleteAll),
-    PREFS_BINDING(Save),
+    TAVRO_BINDING(PlayerPrefs, TrySetInt),       TAVRO_BINDING(PlayerPrefs, TrySetFloat),
+    TAVRO_BINDING(PlayerPrefs, TrySetSetString), TAVRO_BINDING(PlayerPrefs, GetInt),
+    TAVRO_BINDING(PlayerPrefs, GetFloat),        TAVRO_BINDING(PlayerPrefs, GetString),
+    TAVRO_BINDING(PlayerPrefs, HasKey),          TAVRO_BINDING(PlayerPrefs, DeleteKey),
+    TAVRO_BINDING(PlayerPrefs, DeleteAll),       TAVRO_BINDING(PlayerPrefs, Save),
 };
-#undef PREFS_BINDING
 } // namespace
 
 bool PlayerPrefsBindingHooks::SetInt(std::string_view, int32_t)

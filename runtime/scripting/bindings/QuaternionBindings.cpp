@@ -27,12 +27,9 @@ void Quaternion_INTERNAL_CALL_Internal_FromEulerRad(const Vector3f& euler, Quate
 }
 
 const ScriptingBindingEntry kQuaternionBindings[] = {
-    {"TavroEngine.Quaternion::INTERNAL_CALL_Inverse",
-     reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Inverse)},
-    {"TavroEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
-     reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Internal_ToEulerRad)},
-    {"TavroEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
-     reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Internal_FromEulerRad)},
+    TAVRO_BINDING(Quaternion, INTERNAL_CALL_Inverse),
+    TAVRO_BINDING(Quaternion, INTERNAL_CALL_Internal_ToEulerRad),
+    TAVRO_BINDING(Quaternion, INTERNAL_CALL_Internal_FromEulerRad),
 };
 } // namespace
 

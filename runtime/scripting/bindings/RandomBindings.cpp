@@ -49,9 +49,9 @@ void Random_GetRandomUnitCircle(Vector2f& result)
 }
 
 const ScriptingBindingEntry kRandomBindings[] = {
-    {"TavroEngine.Random::Range", reinterpret_cast<const void*>(&Random_Range)},
-    {"TavroEngine.Random::RandomRangeInt", reinterpret_cast<const void*>(&Random_RandomRangeInt)},
-    {"TavroEngine.Random::GetRandomUnitCircle", reinterpret_cast<const void*>(&Random_GetRandomUnitCircle)},
+    TAVRO_BINDING(Random, Range),
+    TAVRO_BINDING(Random, RandomRangeInt),
+    TAVRO_BINDING(Random, GetRandomUnitCircle),
 };
 } // namespace
 

@@ -131,20 +131,15 @@ void AsyncOperation_set_allowSceneActivation(ScriptingObjectPtr self, int32_t al
     GetHandleReceiver<AsyncOperation>(self).SetAllowSceneActivation(allow != 0);
 }
 
-#define ASYNC_ROW(name)                                                                                      \
-    {                                                                                                        \
-        "TavroEngine.AsyncOperation::" #name, reinterpret_cast<const void*>(&AsyncOperation_##name)          \
-    }
 const ScriptingBindingEntry kAsyncOperationBindings[] = {
-    ASYNC_ROW(InternalDestroy),
-    ASYNC_ROW(get_isDone),
-    ASYNC_ROW(get_progress),
-    ASYNC_ROW(get_priority),
-    ASYNC_ROW(set_priority),
-    ASYNC_ROW(get_allowSceneActivation),
-    ASYNC_ROW(set_allowSceneActivation),
+    TAVRO_BINDING(AsyncOperation, InternalDestroy),
+    TAVRO_BINDING(AsyncOperation, get_isDone),
+    TAVRO_BINDING(AsyncOperation, get_progress),
+    TAVRO_BINDING(AsyncOperation, get_priority),
+    TAVRO_BINDING(AsyncOperation, set_priority),
+    TAVRO_BINDING(AsyncOperation, get_allowSceneActivation),
+    TAVRO_BINDING(AsyncOperation, set_allowSceneActivation),
 };
-#undef ASYNC_ROW
 
 // ---- Resources
 
@@ -209,8 +204,8 @@ void Resources_UnloadAsset(ScriptingObjectPtr assetToUnload)
 }
 
 const ScriptingBindingEntry kResourcesBindings[] = {
-    {"TavroEngine.Resources::Load", reinterpret_cast<const void*>(&Resources_Load)},
-    {"TavroEngine.Resources::UnloadAsset", reinterpret_cast<const void*>(&Resources_UnloadAsset)},
+    TAVRO_BINDING(Resources, Load),
+    TAVRO_BINDING(Resources, UnloadAsset),
 };
 } // namespace
 

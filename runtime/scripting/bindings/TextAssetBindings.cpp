@@ -1,9 +1,9 @@
 // Natives of the managed TavroEngine.TextAsset.
 #include <cstring>
 
+#include "runtime/persistence/TextAsset.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/TextAsset.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
 #include "runtime/scripting/bindings/ByteArrayResult.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
@@ -26,8 +26,8 @@ ScriptingArrayPtr TextAsset_get_bytes(ScriptingObjectPtr self)
 }
 
 const ScriptingBindingEntry kTextAssetBindings[] = {
-    {"TavroEngine.TextAsset::get_text", reinterpret_cast<const void*>(&TextAsset_get_text)},
-    {"TavroEngine.TextAsset::get_bytes", reinterpret_cast<const void*>(&TextAsset_get_bytes)},
+    TAVRO_BINDING(TextAsset, get_text),
+    TAVRO_BINDING(TextAsset, get_bytes),
 };
 } // namespace
 

@@ -48,21 +48,16 @@ float Time_get_realtimeSinceStartup()
     return static_cast<float>(g_Hooks->GetRealtimeSinceStartup());
 }
 
-#define TIME_BINDING(name)                                                                                   \
-    {                                                                                                        \
-        "TavroEngine.Time::" #name, reinterpret_cast<const void*>(&Time_##name)                              \
-    }
 const ScriptingBindingEntry kTimeBindings[] = {
-    TIME_BINDING(get_time),
-    TIME_BINDING(get_deltaTime),
-    TIME_BINDING(get_unscaledTime),
-    TIME_BINDING(get_unscaledDeltaTime),
-    TIME_BINDING(get_maximumDeltaTime),
-    TIME_BINDING(get_timeScale),
-    TIME_BINDING(set_timeScale),
-    TIME_BINDING(get_realtimeSinceStartup),
+    TAVRO_BINDING(Time, get_time),
+    TAVRO_BINDING(Time, get_deltaTime),
+    TAVRO_BINDING(Time, get_unscaledTime),
+    TAVRO_BINDING(Time, get_unscaledDeltaTime),
+    TAVRO_BINDING(Time, get_maximumDeltaTime),
+    TAVRO_BINDING(Time, get_timeScale),
+    TAVRO_BINDING(Time, set_timeScale),
+    TAVRO_BINDING(Time, get_realtimeSinceStartup),
 };
-#undef TIME_BINDING
 } // namespace
 
 double TimeBindingHooks::GetTime()

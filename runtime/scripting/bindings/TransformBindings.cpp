@@ -148,38 +148,33 @@ ScriptingObjectPtr Transform_GetChild(ScriptingObjectPtr self, int32_t index)
     return WrapperOf(transform.GetChild(index));
 }
 
-#define TRANSFORM_BINDING(name)                                                                              \
-    {                                                                                                        \
-        "TavroEngine.Transform::" #name, reinterpret_cast<const void*>(&Transform_##name)                    \
-    }
 const ScriptingBindingEntry kTransformBindings[] = {
-    TRANSFORM_BINDING(INTERNAL_get_position),
-    TRANSFORM_BINDING(INTERNAL_set_position),
-    TRANSFORM_BINDING(INTERNAL_get_localPosition),
-    TRANSFORM_BINDING(INTERNAL_set_localPosition),
-    TRANSFORM_BINDING(INTERNAL_get_localEulerAngles),
-    TRANSFORM_BINDING(INTERNAL_set_localEulerAngles),
-    TRANSFORM_BINDING(INTERNAL_get_rotation),
-    TRANSFORM_BINDING(INTERNAL_set_rotation),
-    TRANSFORM_BINDING(INTERNAL_get_localRotation),
-    TRANSFORM_BINDING(INTERNAL_set_localRotation),
-    TRANSFORM_BINDING(INTERNAL_get_localScale),
-    TRANSFORM_BINDING(INTERNAL_set_localScale),
-    TRANSFORM_BINDING(get_parentInternal),
-    TRANSFORM_BINDING(set_parentInternal),
-    TRANSFORM_BINDING(SetParent),
-    TRANSFORM_BINDING(INTERNAL_get_worldToLocalMatrix),
-    TRANSFORM_BINDING(INTERNAL_get_localToWorldMatrix),
-    TRANSFORM_BINDING(INTERNAL_CALL_TransformDirection),
-    TRANSFORM_BINDING(INTERNAL_CALL_TransformPoint),
-    TRANSFORM_BINDING(INTERNAL_CALL_InverseTransformPoint),
-    TRANSFORM_BINDING(get_childCount),
-    TRANSFORM_BINDING(SetAsFirstSibling),
-    TRANSFORM_BINDING(Find),
-    TRANSFORM_BINDING(IsChildOf),
-    TRANSFORM_BINDING(GetChild),
+    TAVRO_BINDING(Transform, INTERNAL_get_position),
+    TAVRO_BINDING(Transform, INTERNAL_set_position),
+    TAVRO_BINDING(Transform, INTERNAL_get_localPosition),
+    TAVRO_BINDING(Transform, INTERNAL_set_localPosition),
+    TAVRO_BINDING(Transform, INTERNAL_get_localEulerAngles),
+    TAVRO_BINDING(Transform, INTERNAL_set_localEulerAngles),
+    TAVRO_BINDING(Transform, INTERNAL_get_rotation),
+    TAVRO_BINDING(Transform, INTERNAL_set_rotation),
+    TAVRO_BINDING(Transform, INTERNAL_get_localRotation),
+    TAVRO_BINDING(Transform, INTERNAL_set_localRotation),
+    TAVRO_BINDING(Transform, INTERNAL_get_localScale),
+    TAVRO_BINDING(Transform, INTERNAL_set_localScale),
+    TAVRO_BINDING(Transform, get_parentInternal),
+    TAVRO_BINDING(Transform, set_parentInternal),
+    TAVRO_BINDING(Transform, SetParent),
+    TAVRO_BINDING(Transform, INTERNAL_get_worldToLocalMatrix),
+    TAVRO_BINDING(Transform, INTERNAL_get_localToWorldMatrix),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_TransformDirection),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_TransformPoint),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_InverseTransformPoint),
+    TAVRO_BINDING(Transform, get_childCount),
+    TAVRO_BINDING(Transform, SetAsFirstSibling),
+    TAVRO_BINDING(Transform, Find),
+    TAVRO_BINDING(Transform, IsChildOf),
+    TAVRO_BINDING(Transform, GetChild),
 };
-#undef TRANSFORM_BINDING
 
 // ---- RectTransform
 
@@ -233,24 +228,19 @@ void RectTransform_INTERNAL_set_pivot(ScriptingObjectPtr self, const Vector2f* v
     Rect(self).SetPivot(*value);
 }
 
-#define RECT_BINDING(name)                                                                                   \
-    {                                                                                                        \
-        "TavroEngine.RectTransform::" #name, reinterpret_cast<const void*>(&RectTransform_##name)            \
-    }
 const ScriptingBindingEntry kRectTransformBindings[] = {
-    RECT_BINDING(INTERNAL_get_rect),
-    RECT_BINDING(INTERNAL_get_anchorMin),
-    RECT_BINDING(INTERNAL_set_anchorMin),
-    RECT_BINDING(INTERNAL_get_anchorMax),
-    RECT_BINDING(INTERNAL_set_anchorMax),
-    RECT_BINDING(INTERNAL_get_anchoredPosition),
-    RECT_BINDING(INTERNAL_set_anchoredPosition),
-    RECT_BINDING(INTERNAL_get_sizeDelta),
-    RECT_BINDING(INTERNAL_set_sizeDelta),
-    RECT_BINDING(INTERNAL_get_pivot),
-    RECT_BINDING(INTERNAL_set_pivot),
+    TAVRO_BINDING(RectTransform, INTERNAL_get_rect),
+    TAVRO_BINDING(RectTransform, INTERNAL_get_anchorMin),
+    TAVRO_BINDING(RectTransform, INTERNAL_set_anchorMin),
+    TAVRO_BINDING(RectTransform, INTERNAL_get_anchorMax),
+    TAVRO_BINDING(RectTransform, INTERNAL_set_anchorMax),
+    TAVRO_BINDING(RectTransform, INTERNAL_get_anchoredPosition),
+    TAVRO_BINDING(RectTransform, INTERNAL_set_anchoredPosition),
+    TAVRO_BINDING(RectTransform, INTERNAL_get_sizeDelta),
+    TAVRO_BINDING(RectTransform, INTERNAL_set_sizeDelta),
+    TAVRO_BINDING(RectTransform, INTERNAL_get_pivot),
+    TAVRO_BINDING(RectTransform, INTERNAL_set_pivot),
 };
-#undef RECT_BINDING
 } // namespace
 
 ScriptingBindingTable GetTransformBindings()

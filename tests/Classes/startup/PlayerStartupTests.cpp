@@ -188,14 +188,14 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     // pauses; ticks then run nothing until the application is active again.
     UIKitApplicationResignActive();
     EXPECT_EQ(int(controller.FramesRun()), framesBefore + 1);
-    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    EXPECT_EQ(GetPlayerPause(), PlayerPauseState::kPaused);
     UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
     UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
     EXPECT_EQ(int(controller.FramesRun()), framesBefore + 1);
     EXPECT_TRUE(controller.HasSnapshotView());
     UIKitApplicationBecomeActive();
     EXPECT_FALSE(controller.HasSnapshotView());
-    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_EQ(GetPlayerPause(), PlayerPauseState::kRunning);
     UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
     EXPECT_EQ(int(controller.FramesRun()), framesBefore + 2);
 

@@ -177,17 +177,17 @@ TEST(Gradient, RepairGivesTwoKeysOfEachKind)
 TEST(ColorSpace, UnknownUntilTheSettingsAnswer)
 {
     SetColorSpaceSource(ColorSpaceSource());
-    EXPECT_EQ(GetActiveColorSpace(), -1);
+    EXPECT_EQ(GetActiveColorSpace(), ActiveColorSpace::kUnknown);
     static bool linearDevice = true;
     ColorSpaceSource source;
     source.playerSettingsLoaded = [] { return true; };
     source.activeColorSpaceSetting = [] { return 1; };
     source.deviceRendersLinear = [] { return linearDevice; };
     SetColorSpaceSource(source);
-    EXPECT_EQ(GetActiveColorSpace(), 1);
-    EXPECT_EQ(GetCachedColorSpace(), 1);
+    EXPECT_EQ(GetActiveColorSpace(), ActiveColorSpace::kLinear);
+    EXPECT_EQ(GetCachedColorSpace(), ActiveColorSpace::kLinear);
     linearDevice = false;
-    EXPECT_EQ(GetActiveColorSpace(), 0);
-    EXPECT_EQ(GetCachedColorSpace(), 0);
+    EXPECT_EQ(GetActiveColorSpace(), ActiveColorSpace::kGamma);
+    EXPECT_EQ(GetCachedColorSpace(), ActiveColorSpace::kGamma);
     SetColorSpaceSource(ColorSpaceSource());
 }

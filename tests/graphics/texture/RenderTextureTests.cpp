@@ -339,7 +339,7 @@ TEST_F(RenderTextureTest, AMultisampledTextureResolvesWhenItStopsBeingTheTarget)
     RenderTexture::SetActive(texture.Get());
     RenderTexture::SetActive(texture.Get());
     EXPECT_EQ(m_Device.Device().CountCalls("ResolveColorSurface"), 0);
-    RenderTexture::SetActive(texture.Get(), 0, -1, 8);
+    RenderTexture::SetActive(texture.Get(), 0, -1, RenderTargetFlags::kDontLoadDepth);
     EXPECT_EQ(m_Device.Device().CountCalls("ResolveColorSurface"), 1);
     RenderTexture::SetActive(nullptr);
     EXPECT_EQ(m_Device.Device().CountCalls("ResolveColorSurface"), 2);

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/graphics/texture/TextureUpload.h"
+#include "runtime/settings/QualitySettings.h"
 #include "tests/graphics/texture/StoredTexture.h"
 #include "tests/graphics/texture/TextureTestSupport.h"
 #include "tests/support/ReportCapture.h"
@@ -314,8 +316,10 @@ struct FakeUploader
             handle.seenCompletions = completions;
             return true;
         };
-        hooks.asyncUploadBufferSize = [] { return 16; };
         SetTextureHooks(hooks);
+        m_Quality.Reset();
+        m_Quality.m_QualitySettings[size_t(m_Quality.m_CurrentQuality)].asyncUploadBufferSize = 16;
+        SetManagerPtrInTable(kManagerQualitySettings, &m_Quality);
         m_SavedDevice = GetGfxDeviceHooks();
         GfxDeviceHooks device = m_SavedDevice;
         device.processAsyncUploads = [](int, int bufferSize)
@@ -328,10 +332,13 @@ struct FakeUploader
     }
     ~FakeUploader()
     {
+        SetManagerPtrInTable(kManagerQualitySettings, nullptr);
         SetTextureHooks(TextureHooks());
         SetGfxDeviceHooks(m_SavedDevice);
     }
     GfxDeviceHooks m_SavedDevice;
+    // The current quality level's upload buffer is the one the uploader counts.
+    QualitySettings m_Quality{kMemBaseObject, kCreateObjectFromNonMainThread};
 };
 
 TEST(Texture2D, StreamedTexturesAskTheUploaderAndWaitForIt)

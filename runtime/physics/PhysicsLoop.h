@@ -1,0 +1,13 @@
+#pragma once
+
+// The 3-D physics' steps of the player loop, reading the time manager
+// directly. The player installs them into its loop hooks.
+
+// Before the fixed-step loop while the time scale is near zero: nothing to do.
+void PhysicsPaused();
+// In the first fixed step of a frame, before FixedUpdate.
+void PhysicsBeforeFixedSteps();
+// In every fixed step, after FixedUpdate: one step of the fixed time step.
+void PhysicsFixedStep();
+// Once per frame after the fixed steps: interpolation.
+void PhysicsAfterFixedSteps();

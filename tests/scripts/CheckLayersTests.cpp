@@ -1,0 +1,181 @@
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TemporaryFolder.h"
+
+namespace
+{
+// The map CMake would write for a small tree: "low" at the bottom; "mid" links
+// it and passes it on, and links "hidden" privately; "sub" is a library in a
+// folder of mid's own and links mid; "top" links mid; the managed library links
+// top; "tool" is a program built from a folder of top's.
+const char* const kMap = "library low STATIC_LIBRARY runtime/low\n"
+                         "links low Threads::Threads\n"
+                         "passes low Threads::Threads\n"
+                         "library hidden STATIC_LIBRARY runtime/hidden\n"
+                         "links hidden\n"
+                         "passes hidden\n"
+                         "library mid STATIC_LIBRARY runtime/mid\n"
+                         "links mid low hidden\n"
+                         "passes mid low $<LINK_ONLY:hidden>\n"
+                         "library sub STATIC_LIBRARY runtime/mid/sub\n"
+                         "links sub mid\n"
+                         "passes sub mid\n"
+                         "library top STATIC_LIBRARY runtime/top\n"
+                         "links top mid\n"
+                         "passes top mid\n"
+                         "library tool EXECUTABLE runtime/top/tool\n"
+                         "links tool top\n"
+                         "passes tool\n"
+                         "library managed STATIC_LIBRARY managed/engine\n"
+                         "links managed top\n"
+                         "passes managed top\n";
+
+// The clean tree: every library's header and source, each including only what
+// its links give it.
+const char* const kCleanFiles[][2] = {
+    {"runtime/low/Low.h", "#pragma once\n#include <cstdint>\n"},
+    {"runtime/low/Low.cpp", "#include \"runtime/low/Low.h\"\n"},
+    {"runtime/hidden/Hidden.h", "#pragma once\n"},
+    {"runtime/mid/Mid.h", "#pragma once\n#include \"runtime/low/Low.h\"\n"},
+    {"runtime/mid/Mid.cpp", "#include \"runtime/mid/Mid.h\"\n#include \"runtime/hidden/Hidden.h\"\n"},
+    {"runtime/mid/sub/Sub.h", "#pragma once\n#include \"runtime/mid/Mid.h\"\n"},
+    {"runtime/top/Top.cpp", "#include \"runtime/mid/Mid.h\"\n#include \"runtime/low/Low.h\"\n"},
+    {"runtime/top/tool/Main.cpp", "#include \"runtime/top/Top.h\"\n"},
+    {"runtime/top/Top.h", "#pragma once\n#include \"GeneratedTable.h\"\n"},
+    {"managed/engine/Wrapper.cpp", "#include \"managed/engine/Wrapper.h\"\n"},
+    {"managed/engine/Wrapper.h", "#pragma once\n"},
+    // In no library; harmless while nothing includes it and it includes nothing.
+    {"runtime/loose/Loose.h", "#pragma once\n"},
+};
+
+struct CheckResult
+{
+    int status;
+    std::string output;
+};
+
+CheckResult RunCheck(const TemporaryFolder& tree)
+{
+    std::string command = std::string(TAVRO_CHECK_LAYERS) + " --map '" + tree / "layer-map.txt" +
+                          "' --root '" + tree.Path() + "' 2>&1";
+    CheckResult result{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        result.output.append(buffer, got);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+void WriteTreeFile(const TemporaryFolder& tree, const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(tree / path).parent_path());
+    WriteTestFile(tree / path, bytes);
+}
+
+void WriteCleanTree(const TemporaryFolder& tree)
+{
+    WriteTestFile(tree / "layer-map.txt", kMap);
+    for (const auto& file : kCleanFiles)
+        WriteTreeFile(tree, file[0], file[1]);
+}
+
+struct IncludeCase
+{
+    const char* name;
+    const char* file; // added to the clean tree
+    const char* contents;
+    const char* refusal; // what the report says; null when the tree passes
+};
+
+const IncludeCase kIncludeCases[] = {
+    {"UpwardInclude", "runtime/low/Up.cpp", "#include \"runtime/mid/Mid.h\"\n",
+     "runtime/low/Up.cpp:1: includes \"runtime/mid/Mid.h\" of mid, which low does not reach through its "
+     "links"},
+    {"SideInclude", "runtime/hidden/Side.cpp", "#include \"runtime/low/Low.h\"\n",
+     "includes \"runtime/low/Low.h\" of low, which hidden does not reach through its links"},
+    {"PrivateLinkIsNotPassedOn", "runtime/top/Secret.cpp", "#include \"runtime/hidden/Hidden.h\"\n",
+     "of hidden, which top does not reach through its links"},
+    {"ParentIncludesItsSubLibrary", "runtime/mid/Down.cpp", "#include \"runtime/mid/sub/Sub.h\"\n",
+     "of sub, which mid does not reach through its links"},
+    {"RelativeUpwardInclude", "runtime/low/Relative.cpp", "#include \"../top/Top.h\"\n",
+     "includes \"runtime/top/Top.h\" of top, which low does not reach through its links"},
+    {"ProgramIncludesBesideItsLibrary", "runtime/top/tool/Other.cpp",
+     "#include \"managed/engine/Wrapper.h\"\n", "of managed, which tool does not reach through its links"},
+    {"ManagedIncludesTheEngine", "managed/engine/Native.cpp", "#include \"runtime/low/Low.h\"\n",
+     "managed/engine/Native.cpp:1: includes \"runtime/low/Low.h\": managed code reaches the engine by "
+     "binding name only"},
+    {"HeaderOfNoLibrary", "runtime/top/Loose.cpp", "#include \"runtime/loose/Loose.h\"\n",
+     "includes \"runtime/loose/Loose.h\", which is in no library of the build"},
+    {"SourceOfNoLibrary", "runtime/loose/Other.h", "#pragma once\n#include \"runtime/low/Low.h\"\n",
+     "runtime/loose/Other.h:2: is in no library of the build"},
+    {"IncludeThroughPassedLinks", "runtime/mid/sub/Deep.cpp", "#include \"runtime/low/Low.h\"\n", nullptr},
+    {"ProgramIncludesItsLibrary", "runtime/top/tool/Extra.cpp", "#include \"runtime/mid/Mid.h\"\n", nullptr},
+    {"SystemAndGeneratedHeaders", "runtime/low/Plain.cpp", "#include <vector>\n#include \"LowTables.h\"\n",
+     nullptr},
+};
+
+void PrintTo(const IncludeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CheckLayersIncludeTest : public testing::TestWithParam<IncludeCase>
+{
+};
+
+TEST(CheckLayersTest, CleanTreePasses)
+{
+    TemporaryFolder tree;
+    WriteCleanTree(tree);
+    CheckResult result = RunCheck(tree);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+}
+
+TEST_P(CheckLayersIncludeTest, JudgesTheIncludeByTheLinks)
+{
+    const IncludeCase& c = GetParam();
+    TemporaryFolder tree;
+    WriteCleanTree(tree);
+    WriteTreeFile(tree, c.file, c.contents);
+    CheckResult result = RunCheck(tree);
+    if (c.refusal == nullptr)
+    {
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(result.output, "");
+    }
+    else
+    {
+        EXPECT_EQ(result.status, 1) << result.output;
+        EXPECT_NE(result.output.find(c.refusal), std::string::npos) << result.output;
+        // The heading and the one refused include: the clean tree's own pass.
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 2) << result.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Includes, CheckLayersIncludeTest, testing::ValuesIn(kIncludeCases),
+                         [](const testing::TestParamInfo<IncludeCase>& info)
+                         { return std::string(info.param.name); });
+
+TEST(CheckLayersTest, MissingMapIsAnError)
+{
+    TemporaryFolder tree;
+    WriteCleanTree(tree);
+    std::filesystem::remove(tree / "layer-map.txt");
+    CheckResult result = RunCheck(tree);
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_NE(result.output.find("no layer map at"), std::string::npos) << result.output;
+}
+} // namespace
