@@ -212,7 +212,7 @@ int GetSpriteVertexStride(ChannelMask spriteChannels)
 uint32_t ConvertSpriteColor(const ColorRGBAf& color)
 {
     ColorRGBAf c = color;
-    if (GetActiveColorSpace() == 1)
+    if (GetActiveColorSpace() == ActiveColorSpace::kLinear)
     {
         c.r = SpriteLinearChannel(c.r);
         c.g = SpriteLinearChannel(c.g);
