@@ -3,7 +3,7 @@
 #include "runtime/physics/PhysXRaycast.h"
 #include "runtime/physics/PhysicsLoop.h"
 #include "runtime/player/PlayerLoopHooks.h"
-#include "runtime/scripting/bindings/rendering/CameraRaycast.h"
+#include "runtime/bindings/rendering/CameraRaycast.h"
 
 namespace
 {
