@@ -8,11 +8,13 @@
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
 #include "runtime/graphics/shadows/ShadowCasterCulling.h"
+#include "runtime/graphics/sprites/SpritesLibrary.h"
 
 void SupplyRenderingClasses()
 {
     RegisterRendererClasses();
     RegisterCameraClasses();
+    RegisterSpriteClasses();
     InstallSceneRenderingServices();
     InstallCameraRenderTextureHooks();
     InstallRendererSceneCulling();

@@ -22,6 +22,7 @@
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderloop/DrawBatcher.h"
+#include "runtime/graphics/sprites/SpriteMaterialSource.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/archive/ArchiveFileSystem.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
@@ -49,6 +50,7 @@
 #include "runtime/scripting/ScriptingRuntime.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/TimeManager.h"
+#include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
 #include "runtime/shaders/ShaderRuntime.h"
 
@@ -72,6 +74,12 @@ bool g_ScriptingRuntimeStarted = false;
 Shader* BuiltinShaderResource(const char* name)
 {
     return static_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, name));
+}
+
+// The sprite renderer's default material is a built-in resource as well.
+Material* BuiltinSpriteMaterialResource(const char* name)
+{
+    return static_cast<Material*>(GetBuiltinResourceManager().GetResource(Material::kClassID, name));
 }
 
 std::vector<Object*> LiveObjects()
@@ -188,6 +196,7 @@ bool InitializeEngineGraphics()
     GetObjectRegistry().PostInitializeAllClasses();
     InitializeBuiltinResources();
     SetShaderResourceFunc(&BuiltinShaderResource);
+    SetSpriteMaterialResourceFunc(&BuiltinSpriteMaterialResource);
     Shader::LoadErrorShader();
     // The graphics settings' always-included shaders come with the engine's
     // graphics; its preloaded variant collections are warmed up once.

@@ -47,6 +47,8 @@ const char* const kFileNames[] = {"globalgamemanagers", "globalgamemanagers.asse
 // Local identifiers of the built-in resources the builder provides.
 constexpr int64_t kErrorShaderLocal = 17;
 constexpr int64_t kClearShaderLocal = 68;
+constexpr int64_t kSpritesShaderLocal = 10753;
+constexpr int64_t kSpritesMaterialLocal = 10754;
 // Build settings: the one scene, and OpenGL ES 3 before OpenGL ES 2.
 constexpr const char* kFirstScenePath = "Assets/Scenes/Main.tavro";
 const int32_t kGraphicsAPIs[] = {11, 8};
@@ -161,6 +163,18 @@ constexpr uint32_t kChannelVertex = 0;
 constexpr uint32_t kChannelColor = 2;
 constexpr uint32_t kTargetVertex = 0;
 constexpr uint32_t kTargetColor = 1;
+constexpr uint32_t kChannelTexCoord0 = 3;
+constexpr uint32_t kTargetTexCoord0 = 4;
+constexpr uint32_t kTextureDimension2D = 2;
+
+// What a shader's programs read beyond the position: the vertex colour, and
+// for sprites a texture coordinate and "_MainTex".
+enum ProgramInputs
+{
+    kPositionOnly,
+    kVertexColor,
+    kSpriteInputs,
+};
 
 // One program kind of a shader: its type and its GLSL text (both stages).
 struct ProgramText
@@ -173,7 +187,7 @@ struct ProgramText
 // fragment record from its one GLSL text (kind k's at 2k and 2k + 1, as the
 // text's "GpuProgramIndex" values name them); LZ4-compressed with its size
 // kept.
-bool CompilePrograms(std::initializer_list<ProgramText> texts, bool vertexColor, StoredShader& stored)
+bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inputs, StoredShader& stored)
 {
     std::vector<std::vector<uint8_t>> records;
     for (const ProgramText& text : texts)
@@ -182,10 +196,15 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, bool vertexColor,
         program.programType = text.programType;
         program.code = text.glsl;
         program.bindings.push_back({kChannelVertex, kTargetVertex});
-        if (vertexColor)
+        if (inputs != kPositionOnly)
             program.bindings.push_back({kChannelColor, kTargetColor});
+        if (inputs == kSpriteInputs)
+            program.bindings.push_back({kChannelTexCoord0, kTargetTexCoord0});
         records.push_back(WriteCompiledSubProgram(program));
         program.bindings.clear();
+        if (inputs == kSpriteInputs)
+            program.resources.push_back({"_MainTex", CompiledSubProgram::kTexture, 0,
+                                         CompiledSubProgram::TextureExtra(kTextureDimension2D, 0)});
         records.push_back(WriteCompiledSubProgram(program));
     }
     const std::vector<uint8_t> blob = WriteIndexedProgramBlob(records);
@@ -265,7 +284,7 @@ bool WriteGlobalAssets(const std::string& folder, std::string& error)
     unlit.script = kUnlitShaderSource;
     if (!CompilePrograms(
             {{kGpuProgramTypeGLES3, kUnlitShaderProgram}, {kGpuProgramTypeGLCore32, kUnlitShaderCoreProgram}},
-            false, unlit))
+            kPositionOnly, unlit))
     {
         error = std::string("cannot compress the programs of ") + kSampleUnlitShaderName;
         return false;
@@ -371,8 +390,8 @@ bool WriteFirstLevel(const std::string& folder, std::string& error)
     return Write(writer, folder, "level0", error);
 }
 
-// The built-in resources: the error shader and the clear shader, each with
-// its compiled programs.
+// The built-in resources: the error, clear and default sprite shaders, each
+// with its compiled programs, and the default sprite material.
 bool WriteDefaultResources(const std::string& folder, std::string& error)
 {
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
@@ -382,24 +401,35 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
         const char* name;
         const char* text;
         const char* program;
-        bool vertexColor;
+        ProgramInputs inputs;
     };
     const BuiltinShader shaders[] = {
-        {kErrorShaderLocal, "Internal-ErrorShader.shader", kErrorShaderSource, kErrorShaderProgram, false},
-        {kClearShaderLocal, "Internal-Clear.shader", kClearShaderSource, kClearShaderProgram, true},
+        {kErrorShaderLocal, "Internal-ErrorShader.shader", kErrorShaderSource, kErrorShaderProgram, kPositionOnly},
+        {kClearShaderLocal, "Internal-Clear.shader", kClearShaderSource, kClearShaderProgram, kVertexColor},
+        {kSpritesShaderLocal, "Sprites-Default.shader", kSpritesShaderSource, kSpritesShaderProgram,
+         kSpriteInputs},
     };
     for (const BuiltinShader& builtin : shaders)
     {
         StoredShader stored;
         stored.name = builtin.name;
         stored.script = builtin.text;
-        if (!CompilePrograms({{kGpuProgramTypeGLES3, builtin.program}}, builtin.vertexColor, stored))
+        if (!CompilePrograms({{kGpuProgramTypeGLES3, builtin.program}}, builtin.inputs, stored))
         {
             error = std::string("cannot compress the programs of ") + builtin.name;
             return false;
         }
         writer.AddValue(builtin.localIdentifier, Shader::kClassID, "Shader", stored);
     }
+    // The sprite renderer's default material, over the sprite shader.
+    // The shader is already in the file: its stand-in only lends the material
+    // its reference and is not written.
+    LocalIdentifierReferences references;
+    WrittenObjects written, referenced;
+    Material& sprites = written.Make<Material>(Reference(0, kSpritesMaterialLocal));
+    sprites.SetName("Sprites-Default");
+    sprites.SetShader(&referenced.Make<Shader>(Reference(0, kSpritesShaderLocal)));
+    written.AddTo(writer);
     return Write(writer, folder, "tavro default resources", error);
 }
 } // namespace

@@ -20,8 +20,12 @@ const TableGetter kBindingTables[] = {
     &GetRenderTextureBindings,
     &GetShaderBindings,
     &GetSortingLayerBindings,
+    &GetSpriteBindings,
+    &GetSpriteRendererBindings,
+    &GetSpriteDataUtilityBindings,
     &GetTextureBindings,
     &GetTexture2DBindings,
+    &GetTrailRendererBindings,
 };
 // clang-format on
 

@@ -22,8 +22,12 @@ ScriptingBindingTable GetRendererBindings();
 ScriptingBindingTable GetRenderTextureBindings();
 ScriptingBindingTable GetShaderBindings();
 ScriptingBindingTable GetSortingLayerBindings();
+ScriptingBindingTable GetSpriteBindings();
+ScriptingBindingTable GetSpriteRendererBindings();
+ScriptingBindingTable GetSpriteDataUtilityBindings();
 ScriptingBindingTable GetTextureBindings();
 ScriptingBindingTable GetTexture2DBindings();
+ScriptingBindingTable GetTrailRendererBindings();
 
 // Whether reading the screen back into textures is allowed: set at start-up,
 // cleared for good once a texture comes from a download that failed its

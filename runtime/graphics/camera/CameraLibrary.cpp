@@ -2,10 +2,31 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/renderers/RenderingServices.h"
+#include "runtime/graphics/renderers/TrailRenderer.h"
+
+namespace
+{
+// The view a trail's strip is built for: the given camera, or the one
+// rendering now.
+bool CameraViewForTrails(Camera* camera, TrailCameraView& out)
+{
+    if (camera == nullptr)
+        camera = PPtr<Camera>(GetRenderingServices().GetCurrentCameraID()).Get();
+    if (camera == nullptr)
+        return false;
+    out.worldToCamera = camera->GetWorldToCameraMatrix();
+    out.cameraToWorld = camera->GetCameraToWorldMatrix();
+    out.worldToClip = camera->GetWorldToClipMatrix();
+    out.cullingMask = camera->GetCullingMask();
+    return true;
+}
+} // namespace
 
 void RegisterCameraClasses()
 {
     RegisterClassImplementations<Camera>();
+    SetTrailCameraViewSource(&CameraViewForTrails);
 }
 
 EngineLibraryStartUp CameraStartUp()

@@ -43,6 +43,9 @@ enum RendererType : uint8_t
 {
     kRendererUnknown = 0,
     kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererSprite = 4,
+    kRendererTrail = 6,
     kRendererParticleSystem = 8,
     kRendererIntermediate = 10,
 };

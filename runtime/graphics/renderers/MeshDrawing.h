@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "runtime/foundation/math/Vector2f.h"
+#include "runtime/foundation/math/Vector3f.h"
 #include "runtime/gfxdevice/VertexChannels.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
 
@@ -60,11 +62,25 @@ bool CanDynamicBatch(const SharedMeshData& mesh, ChannelMask filledChannels, int
 // min(subset, submesh count - 1); 0 for a mesh without submeshes.
 int ClampSubMeshIndex(const SharedMeshData& mesh, int subsetIndex);
 
-// A sprite vertex as sprite meshes keep it (20 bytes).
+// A sprite vertex as sprite meshes keep it (20 bytes): its position in the
+// sprite's local units and its texture coordinate. Files of data version 2
+// store the position only; the texture coordinate is computed at load.
 struct SpriteVertex
 {
-    float position[3];
-    float uv[2];
+    Vector3f pos;
+    Vector2f uv;
+
+    static const char* GetTypeString() { return "SpriteVertex"; }
+    static constexpr uint64_t kMinimumStreamSize = 12;
+    static constexpr bool kHasNoReferences = true;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(pos, "pos", 0x200000);
+        if constexpr (TransferFunction::IsReading())
+            if (transfer.FieldVersionEquals(1))
+                transfer.Transfer(uv, "uv");
+    }
 };
 static_assert(sizeof(SpriteVertex) == 20, "a sprite vertex is 20 bytes");
 

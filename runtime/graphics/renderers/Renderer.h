@@ -59,7 +59,7 @@ public:
     bool IsInScene() const { return m_SceneHandle != -1; }
     // The renderer scene tells a renderer whose node it moved.
     void SetSceneHandle(int32_t handle) { m_SceneHandle = handle; }
-    void ResetMaterials() { SetMaterialCount(1); }
+    virtual void ResetMaterials() { SetMaterialCount(1); }
 
     // ---- dirty marks
     void MarkBoundsDirty();

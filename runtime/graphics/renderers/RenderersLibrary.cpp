@@ -5,10 +5,11 @@
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/renderers/Renderer.h"
+#include "runtime/graphics/renderers/TrailRenderer.h"
 
 void RegisterRendererClasses()
 {
-    RegisterClassImplementations<Renderer, MeshRenderer, MeshFilter, GraphicsSettings>();
+    RegisterClassImplementations<Renderer, MeshRenderer, MeshFilter, TrailRenderer, GraphicsSettings>();
 }
 
 EngineLibraryStartUp RenderersStartUp()

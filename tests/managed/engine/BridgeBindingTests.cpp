@@ -28,7 +28,7 @@ constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
 // Bindings whose natives are not in the bridge yet (the physics bindings,
-// the asset loads of bundles, skinned and trail renderers, blits, sprites).
+// the asset loads of bundles, skinned renderers, blits).
 // Remove a row when its natives are in the bridge.
 // clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
@@ -37,10 +37,6 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Collider2D::",
     "TavroEngine.Graphics::",
     "TavroEngine.SkinnedMeshRenderer::",
-    "TavroEngine.Sprite::",
-    "TavroEngine.SpriteRenderer::",
-    "TavroEngine.Sprites.DataUtility::",
-    "TavroEngine.TrailRenderer::",
 };
 // clang-format on
 
