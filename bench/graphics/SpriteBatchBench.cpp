@@ -142,7 +142,8 @@ BENCHMARK(SpriteBatchBesideMeshBatch)->Unit(benchmark::kMicrosecond)->UseManualT
 
 const BenchRatio kRatios[] = {
     {"RenderMultiple of 2,000 quad sprites vs the dynamic batch of the same quads as meshes",
-     "SpriteBatchBesideMeshBatch/manual_time", "mesh_batch_ns", 1.0, BenchGoal::kAtMost, BenchTime::kReal, true},
+     "SpriteBatchBesideMeshBatch/manual_time", "mesh_batch_ns", 1.0, BenchGoal::kAtMost, BenchTime::kReal,
+     true},
 };
 } // namespace
 

@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     outputs.indices = &indices;
     outputs.tightRect = &tight;
     outputs.uvTransform = &uvTransform;
-    GenerateSpriteOutlineFromPixels(pixels.data(), w, h, rect, Vector2f(0.5f, -0.25f), threshold, holes, extrude,
-                                    false, 100.0f, detail, outputs);
+    GenerateSpriteOutlineFromPixels(pixels.data(), w, h, rect, Vector2f(0.5f, -0.25f), threshold, holes,
+                                    extrude, false, 100.0f, detail, outputs);
 
     if (indices.size() % 3 != 0)
         __builtin_trap();

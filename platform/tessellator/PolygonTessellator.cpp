@@ -61,7 +61,7 @@ void GLAPIENTRY OnVertex(void* vertexData, void* data)
     }
 }
 
-void GLAPIENTRY OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** outData, void* data)
+void GLAPIENTRY OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** outData, void* data)
 {
     Tess& tess = *static_cast<Tess*>(data);
     tess.vertices.push_back(Tess::Vertex{{coords[0], coords[1], 0.0}, -1});

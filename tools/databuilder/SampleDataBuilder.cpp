@@ -404,7 +404,8 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
         ProgramInputs inputs;
     };
     const BuiltinShader shaders[] = {
-        {kErrorShaderLocal, "Internal-ErrorShader.shader", kErrorShaderSource, kErrorShaderProgram, kPositionOnly},
+        {kErrorShaderLocal, "Internal-ErrorShader.shader", kErrorShaderSource, kErrorShaderProgram,
+         kPositionOnly},
         {kClearShaderLocal, "Internal-Clear.shader", kClearShaderSource, kClearShaderProgram, kVertexColor},
         {kSpritesShaderLocal, "Sprites-Default.shader", kSpritesShaderSource, kSpritesShaderProgram,
          kSpriteInputs},

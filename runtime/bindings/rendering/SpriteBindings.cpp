@@ -1,12 +1,12 @@
 // Natives of the managed TavroEngine.Sprite, TavroEngine.SpriteRenderer and
 // TavroEngine.Sprites.DataUtility.
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/math/AABB.h"
 #include "runtime/foundation/math/Rectf.h"
 #include "runtime/graphics/sprites/Sprite.h"
 #include "runtime/graphics/sprites/SpriteRenderer.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/bindings/rendering/RenderingBindingSupport.h"
-#include "runtime/bindings/rendering/RenderingBindings.h"
 
 namespace
 {
@@ -31,7 +31,8 @@ ScriptingObjectPtr Sprite_INTERNAL_CALL_Create(ScriptingObjectPtr textureObject,
                                         double(rect->height), width, height);
     Sprite* sprite =
         static_cast<Sprite*>(CreateObjectOfClass(Sprite::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    sprite->CreateFromTexture(texture, *rect, *pivot, pixelsPerUnit, extrude, meshType, *border, false, nullptr);
+    sprite->CreateFromTexture(texture, *rect, *pivot, pixelsPerUnit, extrude, meshType, *border, false,
+                              nullptr);
     sprite->OnLoaded(0);
     return BindingWrapperOf(sprite);
 }
@@ -104,9 +105,9 @@ void DataUtility_Internal_GetMinSize(ScriptingObjectPtr sprite, Vector2f* out)
         "TavroEngine.Sprite::" #name, reinterpret_cast<const void*>(&Sprite_##name)                          \
     }
 const ScriptingBindingEntry kSpriteBindings[] = {
-    SPRITE_BINDING(INTERNAL_CALL_Create),  SPRITE_BINDING(INTERNAL_get_bounds),
-    SPRITE_BINDING(INTERNAL_get_rect),     SPRITE_BINDING(get_pixelsPerUnit),
-    SPRITE_BINDING(get_texture),           SPRITE_BINDING(INTERNAL_get_textureRect),
+    SPRITE_BINDING(INTERNAL_CALL_Create), SPRITE_BINDING(INTERNAL_get_bounds),
+    SPRITE_BINDING(INTERNAL_get_rect),    SPRITE_BINDING(get_pixelsPerUnit),
+    SPRITE_BINDING(get_texture),          SPRITE_BINDING(INTERNAL_get_textureRect),
     SPRITE_BINDING(INTERNAL_get_border),
 };
 #undef SPRITE_BINDING
@@ -136,7 +137,8 @@ ScriptingBindingTable GetSpriteBindings()
 
 ScriptingBindingTable GetSpriteRendererBindings()
 {
-    return {kSpriteRendererBindings, int(sizeof(kSpriteRendererBindings) / sizeof(kSpriteRendererBindings[0]))};
+    return {kSpriteRendererBindings,
+            int(sizeof(kSpriteRendererBindings) / sizeof(kSpriteRendererBindings[0]))};
 }
 
 ScriptingBindingTable GetSpriteDataUtilityBindings()

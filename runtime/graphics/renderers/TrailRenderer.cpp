@@ -189,8 +189,8 @@ void TrailRenderer::UpdateTrail(float now)
     {
         Transform* transform = GetBoundsTransform();
         const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
-        if (m_Count == 0 ||
-            SqrMagnitude(position - m_Points[uint64_t(m_Head)].position) > m_MinVertexDistance * m_MinVertexDistance)
+        if (m_Count == 0 || SqrMagnitude(position - m_Points[uint64_t(m_Head)].position) >
+                                m_MinVertexDistance * m_MinVertexDistance)
             AddSample(position, now);
         if (m_Count > 0)
         {
@@ -229,12 +229,14 @@ void TrailRenderer::UpdateTransformInfo()
     // The local box: the world box in the space of the transform's position
     // and rotation, scale left out.
     const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
-    const Quaternionf inverse = Inverse(transform != nullptr ? transform->GetRotation() : Quaternionf::identity);
+    const Quaternionf inverse =
+        Inverse(transform != nullptr ? transform->GetRotation() : Quaternionf::identity);
     Matrix3x3f rotation;
     QuaternionToMatrix3x3(inverse, rotation);
     Vector3f localExtent;
     for (int row = 0; row < 3; ++row)
-        localExtent[row] = std::fabs(rotation.Get(row, 0)) * extent.x + std::fabs(rotation.Get(row, 1)) * extent.y +
+        localExtent[row] = std::fabs(rotation.Get(row, 0)) * extent.x +
+                           std::fabs(rotation.Get(row, 1)) * extent.y +
                            std::fabs(rotation.Get(row, 2)) * extent.z;
     m_LocalAABB = AABB(RotateVectorByQuat(inverse, centre - position), localExtent);
 }
@@ -325,14 +327,15 @@ void TrailRenderer::Render(int, const VertexChannelBindings* channels)
     device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
     BaseRenderer* self = this;
     GlobalCallbacks::Get().visibleRenderersByType[kRendererTrail].Invoke(&self, int32_t(1),
-                                                                        static_cast<Camera*>(nullptr));
+                                                                         static_cast<Camera*>(nullptr));
     if (m_CustomProperties != nullptr)
         device.ApplyPropertySheetShared(m_CustomProperties);
     DynamicVBO& vbo = device.GetDynamicVBO();
     if (!vbo.IsHandleValid(m_Chunk))
         return;
     const DynamicVBOSubRange range = TrailRange(*this);
-    vbo.DrawChunk(m_Chunk, *channels, kTrailChannels, device.GetVertexDeclaration(TrailVertexLayout()), &range, 1);
+    vbo.DrawChunk(m_Chunk, *channels, kTrailChannels, device.GetVertexDeclaration(TrailVertexLayout()),
+                  &range, 1);
 }
 
 void TrailRenderer::RenderMultiple(const RenderBatch& batch, const VertexChannelBindings* channels)

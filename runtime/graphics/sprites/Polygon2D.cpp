@@ -24,15 +24,16 @@ template <class Point> void RemoveRedundantVertices(dynamic_array<Point>& points
 {
     // A window (a, m, b) slides along the outline; m goes while it lies on a-b.
     for (uint64_t a = 0; a + 2 < points.size(); ++a)
-        while (a + 2 < points.size() &&
-               IsPointNearSegment(PositionOf(points[a + 1]), PositionOf(points[a]), PositionOf(points[a + 2])))
+        while (a + 2 < points.size() && IsPointNearSegment(PositionOf(points[a + 1]), PositionOf(points[a]),
+                                                           PositionOf(points[a + 2])))
             points.erase(points.begin() + a + 1);
     // The wrap-around at both ends.
     if (points.size() >= 3 &&
         IsPointNearSegment(PositionOf(points[0]), PositionOf(points.back()), PositionOf(points[1])))
         points.erase(points.begin());
-    if (points.size() >= 3 && IsPointNearSegment(PositionOf(points.back()),
-                                                 PositionOf(points[points.size() - 2]), PositionOf(points[0])))
+    if (points.size() >= 3 &&
+        IsPointNearSegment(PositionOf(points.back()), PositionOf(points[points.size() - 2]),
+                           PositionOf(points[0])))
         points.pop_back();
 }
 } // namespace

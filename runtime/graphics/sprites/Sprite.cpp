@@ -34,7 +34,8 @@ struct SpriteRectField
 
 bool TextureKeepsPixels(const Texture2D* texture)
 {
-    return texture != nullptr && texture->GetTextureData() != nullptr && texture->GetTextureData()->HasBytes();
+    return texture != nullptr && texture->GetTextureData() != nullptr &&
+           texture->GetTextureData()->HasBytes();
 }
 } // namespace
 
@@ -99,12 +100,23 @@ void SpriteRenderData::RefreshUVs(bool force, const Vector2f& pivot, const Rectf
         const float U = (p.x * T.x + T.y) / W, V = (p.y * T.z + T.w) / H;
         switch (rotation)
         {
-        case 0: vertex.uv = Vector2f(U, V); break;
-        case 1: vertex.uv = Vector2f(left + (right - U), V); break;
-        case 2: vertex.uv = Vector2f(U, bottom + (top - V)); break;
-        case 3: vertex.uv = Vector2f(left + (right - U), bottom + (top - V)); break;
-        case 4: vertex.uv = Vector2f((p.y * T.x + T.y) / W, (p.x * T.z + T.w) / H); break;
-        default: break; // an unknown packing leaves the uvs as they are
+        case 0:
+            vertex.uv = Vector2f(U, V);
+            break;
+        case 1:
+            vertex.uv = Vector2f(left + (right - U), V);
+            break;
+        case 2:
+            vertex.uv = Vector2f(U, bottom + (top - V));
+            break;
+        case 3:
+            vertex.uv = Vector2f(left + (right - U), bottom + (top - V));
+            break;
+        case 4:
+            vertex.uv = Vector2f((p.y * T.x + T.y) / W, (p.x * T.z + T.w) / H);
+            break;
+        default:
+            break; // an unknown packing leaves the uvs as they are
         }
     }
     uvUpdatePending = false;
@@ -137,7 +149,8 @@ void SpriteRenderData::GenerateTightMesh(const Rectf& spriteRect, const Vector2f
     outputs.indices = &shared.indices;
     outputs.tightRect = &resultRect;
     outputs.uvTransform = &uvTransform;
-    GenerateSpriteOutline(texture, spriteRect, offset, 0, true, extrude, isPolygon, pixelsPerUnit, -1.0f, outputs);
+    GenerateSpriteOutline(texture, spriteRect, offset, 0, true, extrude, isPolygon, pixelsPerUnit, -1.0f,
+                          outputs);
 }
 
 template <class TransferFunction> void SpriteRenderData::Transfer(TransferFunction& transfer)
@@ -197,8 +210,9 @@ void Sprite::OnLoaded(int awakeMode)
             valid = shared->indices[i] < shared->vertices.size();
         if (!valid)
         {
-            ErrorStringObject("Sprite mesh indices do not form triangles of its vertices; the mesh is dropped.",
-                              GetInstanceID());
+            ErrorStringObject(
+                "Sprite mesh indices do not form triangles of its vertices; the mesh is dropped.",
+                GetInstanceID());
             m_RD.MakeDataUnique();
             m_RD.AccessSharedData().vertices.clear();
             m_RD.AccessSharedData().indices.clear();
@@ -214,9 +228,9 @@ Vector2f Sprite::GetPivotOfTextureRect() const
                     (t.y + t.height * 0.5f + m_Offset.y - t.y) / t.height);
 }
 
-void Sprite::CreateFromTexture(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsPerUnit,
-                               uint32_t extrude, int meshType, const Vector4f& border, bool isPolygon,
-                               Polygon2D* outline)
+void Sprite::CreateFromTexture(Texture2D* texture, const Rectf& rect, const Vector2f& pivot,
+                               float pixelsPerUnit, uint32_t extrude, int meshType, const Vector4f& border,
+                               bool isPolygon, Polygon2D* outline)
 {
     const bool tight = (meshType == 1 && rect.width >= float(kSpriteMinimumTightSize) &&
                         rect.height >= float(kSpriteMinimumTightSize) && TextureKeepsPixels(texture)) ||
@@ -292,7 +306,8 @@ Vector4f Sprite::GetInnerUV() const
                     (R.y + R.height - (b.w - (r.height - (O.y + R.height)))) * ih);
 }
 
-void Sprite::BuildPhysicsOutline(float alphaThreshold, bool holes, int extrude, Polygon2D& outline, float detail)
+void Sprite::BuildPhysicsOutline(float alphaThreshold, bool holes, int extrude, Polygon2D& outline,
+                                 float detail)
 {
     if (m_IsPolygon)
     {
@@ -302,8 +317,8 @@ void Sprite::BuildPhysicsOutline(float alphaThreshold, bool holes, int extrude, 
         path.clear();
         if (shared != nullptr)
         {
-            BuildOutlineFromMeshBoundary(shared->vertices.data(), shared->vertices.size(), shared->indices.data(),
-                                         shared->indices.size(), path);
+            BuildOutlineFromMeshBoundary(shared->vertices.data(), shared->vertices.size(),
+                                         shared->indices.data(), shared->indices.size(), path);
             ThreadSharedObject::Release(shared, kMemSprites);
         }
         return;

@@ -60,8 +60,8 @@ struct SpriteRenderData
     void RefreshUVs(bool force, const Vector2f& pivot, const Rectf& spriteRect);
     void GenerateQuadMesh(const Rectf& spriteRect, const Vector2f& offset, float pixelsPerUnit);
     // Replaces the mesh only when the generator produced triangles.
-    void GenerateTightMesh(const Rectf& spriteRect, const Vector2f& offset, uint32_t extrude, Rectf& resultRect,
-                           bool isPolygon, Polygon2D* outline, float pixelsPerUnit);
+    void GenerateTightMesh(const Rectf& spriteRect, const Vector2f& offset, uint32_t extrude,
+                           Rectf& resultRect, bool isPolygon, Polygon2D* outline, float pixelsPerUnit);
 
     uint32_t GetPackingRotation() const { return (settingsRaw & kSpritePackingRotationMask) >> 2; }
 

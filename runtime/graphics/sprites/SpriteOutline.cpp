@@ -13,7 +13,8 @@
 namespace
 {
 // The eight lattice directions in the tracer's order.
-constexpr int kOutlineDirections[8][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
+constexpr int kOutlineDirections[8][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1},
+                                          {1, 0},  {1, 1},   {0, 1},  {-1, 1}};
 constexpr float kOutlineTiny = 0.00001f;
 constexpr int kOutlineUlps = 10;
 constexpr float kAutoDetailScale = 0.00040690103f;
@@ -247,15 +248,19 @@ bool ClipInside(const SpriteOutlinePoint& p, ClipSide side, float bound)
 {
     switch (side)
     {
-    case kClipMinX: return p.x >= bound;
-    case kClipMaxX: return p.x <= bound;
-    case kClipMinY: return p.y >= bound;
-    default: return p.y <= bound;
+    case kClipMinX:
+        return p.x >= bound;
+    case kClipMaxX:
+        return p.x <= bound;
+    case kClipMinY:
+        return p.y >= bound;
+    default:
+        return p.y <= bound;
     }
 }
 
-SpriteOutlinePoint ClipCrossing(const SpriteOutlinePoint& first, const SpriteOutlinePoint& second, ClipSide side,
-                                float bound)
+SpriteOutlinePoint ClipCrossing(const SpriteOutlinePoint& first, const SpriteOutlinePoint& second,
+                                ClipSide side, float bound)
 {
     float s = (second.y - first.y) / (second.x - first.x);
     double e = double(first.y) - double(first.x) * double(s);
@@ -330,8 +335,8 @@ float AutoOutlineDetail(const dynamic_array<SpriteOutlinePath>& paths, float tot
 
 template <class ReadPixels>
 void GenerateOutline(int textureWidth, int textureHeight, ReadPixels readPixels, const Rectf& rect,
-                     const Vector2f& offset, int alphaThreshold, bool holes, uint32_t extrude, bool useOutline,
-                     float pixelsPerUnit, float detail, const SpriteOutlineOutputs& outputs)
+                     const Vector2f& offset, int alphaThreshold, bool holes, uint32_t extrude,
+                     bool useOutline, float pixelsPerUnit, float detail, const SpriteOutlineOutputs& outputs)
 {
     int x0, y0, x1, y1;
     if (!GetSpriteMeshPixelRect(rect, textureWidth, textureHeight, x0, y0, x1, y1))
@@ -477,15 +482,16 @@ int64_t CornerBitmap::FindLowestSet() const
 
 // ---- steps
 
-bool GetSpriteMeshPixelRect(const Rectf& rect, int textureWidth, int textureHeight, int& x0, int& y0,
-                            int& x1, int& y1)
+bool GetSpriteMeshPixelRect(const Rectf& rect, int textureWidth, int textureHeight, int& x0, int& y0, int& x1,
+                            int& y1)
 {
     // The far edges are summed in float, as the rectangle holds them.
     double fx0 = std::floor(double(rect.x)), fy0 = std::floor(double(rect.y));
     double fx1 = double(std::ceil(rect.x + rect.width));
     double fy1 = double(std::ceil(rect.y + rect.height));
     // Not-a-number edges fail every comparison below and are refused as well.
-    if (!(fx0 >= 0.0 && fy0 >= 0.0 && fy1 <= double(textureHeight) + 1.0 && fx1 <= double(textureWidth) + 1.0))
+    if (!(fx0 >= 0.0 && fy0 >= 0.0 && fy1 <= double(textureHeight) + 1.0 &&
+          fx1 <= double(textureWidth) + 1.0))
         return false;
     if (!(fx1 >= fx0 && fy1 >= fy0))
         return false; // a negative size
@@ -958,20 +964,21 @@ bool TessellateOutlines(const dynamic_array<SpriteOutlinePath>& paths, bool snap
 }
 
 void GenerateSpriteOutlineFromPixels(const ColorRGBA* pixels, int textureWidth, int textureHeight,
-                                     const Rectf& rect, const Vector2f& offset, int alphaThreshold, bool holes,
-                                     uint32_t extrude, bool useOutline, float pixelsPerUnit, float detail,
-                                     const SpriteOutlineOutputs& outputs)
+                                     const Rectf& rect, const Vector2f& offset, int alphaThreshold,
+                                     bool holes, uint32_t extrude, bool useOutline, float pixelsPerUnit,
+                                     float detail, const SpriteOutlineOutputs& outputs)
 {
     auto read = [&](dynamic_array<ColorRGBA>& out)
     {
         if (pixels == nullptr)
             return false;
         out.assign_external(const_cast<ColorRGBA*>(pixels),
-                            const_cast<ColorRGBA*>(pixels) + uint64_t(textureWidth) * uint64_t(textureHeight));
+                            const_cast<ColorRGBA*>(pixels) +
+                                uint64_t(textureWidth) * uint64_t(textureHeight));
         return true;
     };
-    GenerateOutline(textureWidth, textureHeight, read, rect, offset, alphaThreshold, holes, extrude, useOutline,
-                    pixelsPerUnit, detail, outputs);
+    GenerateOutline(textureWidth, textureHeight, read, rect, offset, alphaThreshold, holes, extrude,
+                    useOutline, pixelsPerUnit, detail, outputs);
 }
 
 void GenerateSpriteOutline(Texture2D* texture, const Rectf& rect, const Vector2f& offset, int alphaThreshold,
@@ -988,6 +995,6 @@ void GenerateSpriteOutline(Texture2D* texture, const Rectf& rect, const Vector2f
         out.resize_uninitialized(uint64_t(width) * uint64_t(height));
         return texture->GetPixels32(0, out.data(), width * height);
     };
-    GenerateOutline(width, height, read, rect, offset, alphaThreshold, holes, extrude, useOutline, pixelsPerUnit,
-                    detail, outputs);
+    GenerateOutline(width, height, read, rect, offset, alphaThreshold, holes, extrude, useOutline,
+                    pixelsPerUnit, detail, outputs);
 }

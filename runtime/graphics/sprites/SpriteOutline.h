@@ -66,7 +66,7 @@ struct SpriteOutlinePath
     dynamic_array<SpriteOutlinePoint> points;
     int width = 0, height = 0; // of the pixel rectangle
     char sign = kOutlineOuter;
-    float area = 0.0f; // absolute traced area
+    float area = 0.0f;                                        // absolute traced area
     float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f; // clip bounds
     dynamic_array<SpriteOutlinePoint> savedPoints;
     dynamic_array<int> recompute; // points whose normal, sign and cost are stale
@@ -75,8 +75,8 @@ struct SpriteOutlinePath
 // The pixel rectangle of a sprite rectangle: false when it leaves the texture
 // (x0 < 0, y0 < 0, or its far edges more than one pixel beyond); the far
 // edges are clamped to the texture.
-bool GetSpriteMeshPixelRect(const Rectf& rect, int textureWidth, int textureHeight, int& x0, int& y0,
-                            int& x1, int& y1);
+bool GetSpriteMeshPixelRect(const Rectf& rect, int textureWidth, int textureHeight, int& x0, int& y0, int& x1,
+                            int& y1);
 
 // The corner bitmap of pixels whose alpha exceeds threshold, dilated by
 // extrude pixels (city-block distance).
@@ -125,6 +125,6 @@ void GenerateSpriteOutline(Texture2D* texture, const Rectf& rect, const Vector2f
 // The same over pixels already read (textureWidth x textureHeight, rows from
 // the bottom); null pixels stand for a texture that could not be read.
 void GenerateSpriteOutlineFromPixels(const ColorRGBA* pixels, int textureWidth, int textureHeight,
-                                     const Rectf& rect, const Vector2f& offset, int alphaThreshold, bool holes,
-                                     uint32_t extrude, bool useOutline, float pixelsPerUnit, float detail,
-                                     const SpriteOutlineOutputs& outputs);
+                                     const Rectf& rect, const Vector2f& offset, int alphaThreshold,
+                                     bool holes, uint32_t extrude, bool useOutline, float pixelsPerUnit,
+                                     float detail, const SpriteOutlineOutputs& outputs);

@@ -87,7 +87,8 @@ VertexChannelsLayout SpriteVertexLayout(ChannelMask channels)
     if (normals)
         layout.channels[kVertexChannelNormal] = ChannelInfo{0, 12, kChannelFormatFloat, 3};
     layout.channels[kVertexChannelColor] = ChannelInfo{0, uint8_t(normals ? 24 : 12), kChannelFormatColor, 4};
-    layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, uint8_t(normals ? 28 : 16), kChannelFormatFloat, 2};
+    layout.channels[kVertexChannelTexCoord0] =
+        ChannelInfo{0, uint8_t(normals ? 28 : 16), kChannelFormatFloat, 2};
     if ((channels & kChannelMaskTangent) != 0)
         layout.channels[kVertexChannelTangent] = ChannelInfo{0, 36, kChannelFormatFloat, 4};
     return layout;
@@ -113,14 +114,14 @@ void DrawSpriteAlone(GfxDevice& device, const SharedSpriteRenderData& data, cons
     DynamicVBO& vbo = device.GetDynamicVBO();
     const uint32_t vertexCount = uint32_t(data.vertices.size()), indexCount = uint32_t(data.indices.size());
     DynamicVBOChunkHandle chunk;
-    if (!vbo.GetChunk(uint32_t(GetSpriteVertexStride(spriteChannels)), vertexCount, indexCount, kPrimitiveTriangles,
-                      chunk) ||
+    if (!vbo.GetChunk(uint32_t(GetSpriteVertexStride(spriteChannels)), vertexCount, indexCount,
+                      kPrimitiveTriangles, chunk) ||
         chunk.vertices == nullptr || chunk.indices == nullptr)
         return;
     uint8_t* vertices = static_cast<uint8_t*>(chunk.vertices);
     uint16_t* indices = chunk.indices;
-    WriteSpriteBatchVertices(vertices, indices, spriteChannels, matrix, data.vertices.data(), int(vertexCount),
-                             data.indices.data(), int(indexCount), color, 0);
+    WriteSpriteBatchVertices(vertices, indices, spriteChannels, matrix, data.vertices.data(),
+                             int(vertexCount), data.indices.data(), int(indexCount), color, 0);
     vbo.ReleaseChunk(chunk, vertexCount, indexCount);
     if (sheet != nullptr)
         device.ApplyPropertySheetShared(sheet);
@@ -229,8 +230,8 @@ void SetSpriteProperties(ShaderPropertySheet& sheet, const SpriteRenderData& ren
                          kTextureDimension2D);
     Vector4f texelSize(0, 0, 0, 0);
     if (texture != nullptr)
-        texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetDataWidth()),
-                             float(texture->GetDataHeight()));
+        texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
+                             float(texture->GetDataWidth()), float(texture->GetDataHeight()));
     sheet.SetVector(g_SpriteMainTexTexelSize.index, texelSize, false);
     if (Texture2D* alpha = renderData.alphaTexture)
         sheet.SetTextureByID(g_SpriteAlphaTex.index, alpha->GetTextureID(), kTextureDimension2D);
@@ -365,9 +366,10 @@ void SpriteRenderer::Render(int subsetIndex, const VertexChannelBindings* channe
     if (subsetIndex >= 1)
     {
         GameObject* gameObject = GetGameObjectPtr();
-        WarningFormat("%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset "
-                      "the SpriteRenderer's material list.",
-                      gameObject != nullptr ? gameObject->GetName() : "");
+        WarningFormat(
+            "%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset "
+            "the SpriteRenderer's material list.",
+            gameObject != nullptr ? gameObject->GetName() : "");
         return;
     }
     if (channels == nullptr || !GfxDeviceExists())
@@ -393,8 +395,8 @@ void SpriteRenderer::RenderMultiple(const RenderBatch& batch, const VertexChanne
     VertexDeclaration* declaration = device.GetVertexDeclaration(SpriteVertexLayout(spriteChannels));
     ShaderPropertySheet* firstSheet =
         batch.entries[0].renderer != nullptr ? batch.entries[0].renderer->GetCustomProperties() : nullptr;
-    GeometryJobData* jobs =
-        static_cast<GeometryJobData*>(TAVRO_MALLOC(kMemTempAlloc, sizeof(GeometryJobData) * kJobsPerBatchDraw));
+    GeometryJobData* jobs = static_cast<GeometryJobData*>(
+        TAVRO_MALLOC(kMemTempAlloc, sizeof(GeometryJobData) * kJobsPerBatchDraw));
 
     int e = 0;
     while (e < batch.count)
@@ -425,9 +427,10 @@ void SpriteRenderer::RenderMultiple(const RenderBatch& batch, const VertexChanne
                 if (groupVertices == 0)
                 {
                     // A sprite that fills a draw on its own is drawn on its own.
-                    DrawSpriteAlone(device, *data,
-                                    FlippedWorldMatrix(entry.worldMatrix, renderer->m_FlipX, renderer->m_FlipY),
-                                    ConvertSpriteColor(renderer->m_Color), spriteChannels, *channels, firstSheet);
+                    DrawSpriteAlone(
+                        device, *data,
+                        FlippedWorldMatrix(entry.worldMatrix, renderer->m_FlipX, renderer->m_FlipY),
+                        ConvertSpriteColor(renderer->m_Color), spriteChannels, *channels, firstSheet);
                     ++e;
                 }
                 ThreadSharedObject::Release(data, kMemSprites);
@@ -435,8 +438,7 @@ void SpriteRenderer::RenderMultiple(const RenderBatch& batch, const VertexChanne
             }
             if (open == nullptr)
             {
-                open = static_cast<SpriteBatchJob*>(
-                    TAVRO_MALLOC(kMemTempJobAlloc, sizeof(SpriteBatchJob)));
+                open = static_cast<SpriteBatchJob*>(TAVRO_MALLOC(kMemTempJobAlloc, sizeof(SpriteBatchJob)));
                 open->output = GeometryJobOutput();
                 open->channels = spriteChannels;
                 open->baseVertex = uint32_t(groupVertices);
@@ -469,7 +471,8 @@ void SpriteRenderer::RenderMultiple(const RenderBatch& batch, const VertexChanne
             continue;
         }
         DynamicVBOChunkHandle chunk;
-        device.ScheduleDynamicVBOGeometryJobs(&WriteSpriteGeometryJob, jobs, jobCount, kPrimitiveTriangles, &chunk);
+        device.ScheduleDynamicVBOGeometryJobs(&WriteSpriteGeometryJob, jobs, jobCount, kPrimitiveTriangles,
+                                              &chunk);
         device.EndGeometryJob(handle);
         if (firstSheet != nullptr)
             device.ApplyPropertySheetShared(firstSheet);

@@ -100,17 +100,20 @@ TEST(Polygon2DTest, NearSegmentMeasuresToTheSegmentNotTheLine)
 
 TEST(Polygon2DTest, RedundantVerticesOnASideGoAndNearbyOnesStay)
 {
-    dynamic_array<Vector2f> square = MakePath({Vector2f(0, 0), Vector2f(1, 0), Vector2f(2, 0), Vector2f(2, 2), Vector2f(0, 2)});
+    dynamic_array<Vector2f> square =
+        MakePath({Vector2f(0, 0), Vector2f(1, 0), Vector2f(2, 0), Vector2f(2, 2), Vector2f(0, 2)});
     RemoveRedundantOutlineVertices(square);
     ASSERT_EQ(square.size(), 4u);
     EXPECT_EQ(square[1], Vector2f(2, 0));
 
-    dynamic_array<Vector2f> bumped = MakePath({Vector2f(0, 0), Vector2f(1, -0.001f), Vector2f(2, 0), Vector2f(2, 2), Vector2f(0, 2)});
+    dynamic_array<Vector2f> bumped =
+        MakePath({Vector2f(0, 0), Vector2f(1, -0.001f), Vector2f(2, 0), Vector2f(2, 2), Vector2f(0, 2)});
     RemoveRedundantOutlineVertices(bumped);
     EXPECT_EQ(bumped.size(), 5u);
 
     // A vertex in the middle of the closing side goes by the wrap-around.
-    dynamic_array<Vector2f> wrapped = MakePath({Vector2f(0, 1), Vector2f(0, 0), Vector2f(2, 0), Vector2f(2, 2), Vector2f(0, 2)});
+    dynamic_array<Vector2f> wrapped =
+        MakePath({Vector2f(0, 1), Vector2f(0, 0), Vector2f(2, 0), Vector2f(2, 2), Vector2f(0, 2)});
     RemoveRedundantOutlineVertices(wrapped);
     EXPECT_EQ(wrapped.size(), 4u);
 

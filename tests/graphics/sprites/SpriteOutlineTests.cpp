@@ -57,7 +57,8 @@ bool Covered(const Mesh2D& mesh, Vector2f p)
         Vector2f a(mesh.vertices[mesh.indices[t]].pos.x, mesh.vertices[mesh.indices[t]].pos.y);
         Vector2f b(mesh.vertices[mesh.indices[t + 1]].pos.x, mesh.vertices[mesh.indices[t + 1]].pos.y);
         Vector2f c(mesh.vertices[mesh.indices[t + 2]].pos.x, mesh.vertices[mesh.indices[t + 2]].pos.y);
-        auto edge = [&](Vector2f u, Vector2f v) { return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x); };
+        auto edge = [&](Vector2f u, Vector2f v)
+        { return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x); };
         float e0 = edge(a, b), e1 = edge(b, c), e2 = edge(c, a);
         const float eps = 1e-4f;
         if ((e0 >= -eps && e1 >= -eps && e2 >= -eps) || (e0 <= eps && e1 <= eps && e2 <= eps))
@@ -98,13 +99,10 @@ TEST(SpriteOutlineTest, PixelRectanglesLeavingTheTextureAreRefused)
         int x1, y1;
     };
     const Case cases[] = {
-        {Rectf(-1, 0, 4, 4), false, 0, 0},
-        {Rectf(0, -0.5f, 4, 4), false, 0, 0},
-        {Rectf(0, 0, 8, 8), true, 8, 8},
-        {Rectf(0.5f, 0, 8, 8), true, 8, 8},  // one pixel beyond: clamped
-        {Rectf(1.5f, 0, 8, 8), false, 0, 0}, // two pixels beyond
-        {Rectf(0, 0, 8, 9), true, 8, 8},
-        {Rectf(0, 0, 8, 9.5f), false, 0, 0},
+        {Rectf(-1, 0, 4, 4), false, 0, 0},   {Rectf(0, -0.5f, 4, 4), false, 0, 0},
+        {Rectf(0, 0, 8, 8), true, 8, 8},     {Rectf(0.5f, 0, 8, 8), true, 8, 8}, // one pixel beyond: clamped
+        {Rectf(1.5f, 0, 8, 8), false, 0, 0},                                     // two pixels beyond
+        {Rectf(0, 0, 8, 9), true, 8, 8},     {Rectf(0, 0, 8, 9.5f), false, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -135,8 +133,8 @@ TEST(SpriteOutlineTest, ASinglePixelIsDilatedToAPlusEvenWithoutExtrusion)
     outline.Clear();
     SpriteOutlineOutputs outputs;
     outputs.outlines = &outline;
-    GenerateSpriteOutlineFromPixels(pixels.data(), 3, 3, Rectf(0, 0, 3, 3), Vector2f(0, 0), 0, true, 0, true, 1.0f,
-                                    0.0f, outputs);
+    GenerateSpriteOutlineFromPixels(pixels.data(), 3, 3, Rectf(0, 0, 3, 3), Vector2f(0, 0), 0, true, 0, true,
+                                    1.0f, 0.0f, outputs);
     ASSERT_EQ(outline.GetPathCount(), 1);
     EXPECT_GE(outline.GetPath(0).size(), 3u);
 }
@@ -144,7 +142,8 @@ TEST(SpriteOutlineTest, ASinglePixelIsDilatedToAPlusEvenWithoutExtrusion)
 TEST(SpriteOutlineTest, TracedPathsRunOuterCounterClockwiseAndHolesClockwise)
 {
     // A ring: one outer path and one hole (holes on, fixed detail).
-    Pixels ring = MakeImage(64, 64, [](int x, int y) { return InDisc(x, y, 32, 32, 30) && !InDisc(x, y, 32, 32, 20); });
+    Pixels ring =
+        MakeImage(64, 64, [](int x, int y) { return InDisc(x, y, 32, 32, 30) && !InDisc(x, y, 32, 32, 20); });
     dynamic_array<SpriteOutlinePath> paths;
     TraceAllOutlines(ring.data(), 64, 64, 0, true, 1, 0.5f, 1.0f, paths);
     ASSERT_EQ(paths.size(), 2u);
@@ -213,7 +212,8 @@ TEST(SpriteOutlineTest, ADiscsTightMeshCoversEveryOpaquePixel)
 
 TEST(SpriteOutlineTest, OuterPathsStayInsideTheirClipBounds)
 {
-    Pixels blob = MakeImage(48, 40, [](int x, int y) { return InDisc(x, y, 20, 20, 18) || (x > 30 && y < 10); });
+    Pixels blob =
+        MakeImage(48, 40, [](int x, int y) { return InDisc(x, y, 20, 20, 18) || (x > 30 && y < 10); });
     dynamic_array<SpriteOutlinePath> paths;
     TraceAllOutlines(blob.data(), 48, 40, 0, true, 1, -1.0f, 1.0f, paths);
     ASSERT_FALSE(paths.empty());
@@ -266,8 +266,8 @@ TEST(SpriteOutlineTest, GivenOutlinesAreTriangulatedAsTheyStand)
     outputs.vertices = &mesh.vertices;
     outputs.indices = &mesh.indices;
     Pixels none; // no pixels are read
-    GenerateSpriteOutlineFromPixels(nullptr, 16, 16, Rectf(0, 0, 16, 16), Vector2f(0, 0), 0, true, 0, true, 2.0f,
-                                    -1.0f, outputs);
+    GenerateSpriteOutlineFromPixels(nullptr, 16, 16, Rectf(0, 0, 16, 16), Vector2f(0, 0), 0, true, 0, true,
+                                    2.0f, -1.0f, outputs);
     ASSERT_EQ(mesh.vertices.size(), 3u);
     ASSERT_EQ(mesh.indices.size(), 3u);
     bool found = false;
@@ -287,8 +287,8 @@ TEST(SpriteOutlineTest, UnreadablePixelsAreReportedAfterTheUVTransform)
     outputs.uvTransform = &mesh.uvTransform;
     outputs.tightRect = &mesh.tight;
     mesh.tight = Rectf(7, 7, 7, 7);
-    GenerateSpriteOutlineFromPixels(nullptr, 16, 16, Rectf(0, 0, 16, 16), Vector2f(1, 0), 0, true, 0, false, 50.0f,
-                                    -1.0f, outputs);
+    GenerateSpriteOutlineFromPixels(nullptr, 16, 16, Rectf(0, 0, 16, 16), Vector2f(1, 0), 0, true, 0, false,
+                                    50.0f, -1.0f, outputs);
     EXPECT_TRUE(reports.Contains("Sprite outline generation failed - could not read texture pixel data. Did "
                                  "you forget to make the texture readable?"));
     EXPECT_EQ(mesh.uvTransform, Vector4f(50, 9, 50, 8));
@@ -305,8 +305,8 @@ TEST(SpriteOutlineTest, TransparentPixelsKeepTheOldMeshAndGiveTheWholeRectangle)
     outputs.vertices = &mesh.vertices;
     outputs.indices = &mesh.indices;
     outputs.tightRect = &mesh.tight;
-    GenerateSpriteOutlineFromPixels(empty.data(), 32, 32, Rectf(0, 0, 32, 32), Vector2f(0, 0), 0, true, 0, false,
-                                    1.0f, -1.0f, outputs);
+    GenerateSpriteOutlineFromPixels(empty.data(), 32, 32, Rectf(0, 0, 32, 32), Vector2f(0, 0), 0, true, 0,
+                                    false, 1.0f, -1.0f, outputs);
     EXPECT_EQ(mesh.vertices.size(), 1u);
     EXPECT_EQ(mesh.tight, Rectf(0, 0, 32, 32));
 }
@@ -348,7 +348,8 @@ TEST(SpriteOutlineTest, StraightPointsTakeTheirSignFromTheirDirection)
     // A straight point on the top side (running left) counts as reflex and
     // costs exactly 0; one on the bottom side (running right) counts as convex.
     SpriteOutlinePath path;
-    for (Vector2f p : {Vector2f(0, 0), Vector2f(1, 0), Vector2f(2, 0), Vector2f(2, 2), Vector2f(1, 2), Vector2f(0, 2)})
+    for (Vector2f p :
+         {Vector2f(0, 0), Vector2f(1, 0), Vector2f(2, 0), Vector2f(2, 2), Vector2f(1, 2), Vector2f(0, 2)})
     {
         SpriteOutlinePoint point;
         point.x = p.x;

@@ -48,8 +48,8 @@ protected:
         EXPECT_TRUE(texture->InitTexture(100, 100, kTexFormatRGBA32, 0, 1, -1, 0));
         Sprite* sprite = static_cast<Sprite*>(CreateObjectOfClass(Sprite::kClassID));
         m_Assets.push_back(sprite);
-        sprite->CreateFromTexture(texture, Rectf(0, 0, 100, 100), pivot, 100.0f, 0, 0, Vector4f(0, 0, 0, 0), false,
-                                  nullptr);
+        sprite->CreateFromTexture(texture, Rectf(0, 0, 100, 100), pivot, 100.0f, 0, 0, Vector4f(0, 0, 0, 0),
+                                  false, nullptr);
         sprite->OnLoaded(0);
         return sprite;
     }
@@ -60,7 +60,8 @@ protected:
         Sprite* sprite = static_cast<Sprite*>(CreateObjectOfClass(Sprite::kClassID));
         m_Assets.push_back(sprite);
         SharedSpriteRenderData& data = sprite->AccessRenderData().AccessSharedData();
-        data.vertices.resize_initialized(uint64_t(vertexCount), SpriteVertex{Vector3f(0, 0, 0), Vector2f(0, 0)});
+        data.vertices.resize_initialized(uint64_t(vertexCount),
+                                         SpriteVertex{Vector3f(0, 0, 0), Vector2f(0, 0)});
         const uint16_t triangle[3] = {0, 1, 2};
         data.indices.assign(triangle, triangle + 3);
         return sprite;
@@ -193,9 +194,10 @@ TEST_F(SpriteRendererTest, ExtraSubsetsWarnAndDrawNothing)
     m_Device.ClearDraws();
     renderer->Render(1, &channels);
     EXPECT_TRUE(m_Device.Draws().empty());
-    EXPECT_EQ(reports.CountContaining("Hero has more than 1 material attached to its SpriteRenderer. Use Debug "
-                                      "Inspector to reset the SpriteRenderer's material list."),
-              1);
+    EXPECT_EQ(
+        reports.CountContaining("Hero has more than 1 material attached to its SpriteRenderer. Use Debug "
+                                "Inspector to reset the SpriteRenderer's material list."),
+        1);
     renderer->Render(0, &channels);
     ASSERT_EQ(m_Device.Draws().size(), 1u);
     EXPECT_EQ(DrawnVertices(m_Device.Draws()[0]), 4u);

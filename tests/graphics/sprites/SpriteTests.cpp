@@ -151,7 +151,10 @@ TEST_F(SpriteTest, PackingRotationsMirrorTheUVsAndUnknownOnesLeaveThem)
         uint32_t rotation;
         Vector2f uv;
     };
-    const Case cases[] = {{1, Vector2f(1, 1)}, {2, Vector2f(0, 0)}, {3, Vector2f(1, 0)}, {4, Vector2f(1, 0)},
+    const Case cases[] = {{1, Vector2f(1, 1)},
+                          {2, Vector2f(0, 0)},
+                          {3, Vector2f(1, 0)},
+                          {4, Vector2f(1, 0)},
                           {5, Vector2f(1, 0)}}; // 5 keeps the previous uvs
     for (const Case& c : cases)
     {
