@@ -232,6 +232,19 @@ size_t VorbisRead(void* ptr, size_t size, size_t count, void* source)
 }
 size_t VorbisReadTracked(void* ptr, size_t size, size_t count, void* self);
 
+// The decoder libraries seek the way the C library does; both ask through
+// here, so a seek past either end of the file is refused alike. Returns the
+// new position, or -1.
+int64_t SeekDecoderFile(KitFile& file, int64_t& position, int64_t offset, int whence)
+{
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? position : int64_t(file.Size());
+    int64_t target = base + offset;
+    if (target < 0 || target > int64_t(file.Size()) || file.Seek(uint32_t(target)) != FMOD_OK)
+        return -1;
+    position = target;
+    return target;
+}
+
 class VorbisDecoder : public Decoder
 {
 public:
@@ -292,15 +305,7 @@ private:
     static int SeekThunk(void* self, ogg_int64_t offset, int whence)
     {
         VorbisDecoder* decoder = static_cast<VorbisDecoder*>(self);
-        int64_t base = whence == SEEK_SET   ? 0
-                       : whence == SEEK_CUR ? decoder->m_Position
-                                            : decoder->m_File->Size();
-        int64_t target = base + offset;
-        if (target < 0 || target > int64_t(decoder->m_File->Size()) ||
-            decoder->m_File->Seek(uint32_t(target)) != FMOD_OK)
-            return -1;
-        decoder->m_Position = target;
-        return 0;
+        return SeekDecoderFile(*decoder->m_File, decoder->m_Position, offset, whence) < 0 ? -1 : 0;
     }
     static long TellThunk(void* self) { return long(static_cast<VorbisDecoder*>(self)->m_Position); }
 
@@ -407,15 +412,7 @@ private:
     static off_t SeekThunk(void* self, off_t offset, int whence)
     {
         MpegDecoder* decoder = static_cast<MpegDecoder*>(self);
-        int64_t base = whence == SEEK_SET   ? 0
-                       : whence == SEEK_CUR ? decoder->m_Position
-                                            : decoder->m_File->Size();
-        int64_t target = base + offset;
-        if (target < 0 || target > int64_t(decoder->m_File->Size()) ||
-            decoder->m_File->Seek(uint32_t(target)) != FMOD_OK)
-            return -1;
-        decoder->m_Position = target;
-        return off_t(target);
+        return off_t(SeekDecoderFile(*decoder->m_File, decoder->m_Position, offset, whence));
     }
     std::unique_ptr<KitFile> m_File;
     int64_t m_Position = 0;

@@ -629,29 +629,25 @@ void Scene::GatherTriggerReports()
                 &context);
         }
     }
-    for (const auto& entry : current)
+    auto report = [&in](const auto& entry, auto status)
     {
-        if (in.triggers.count(entry.first) != 0 || !(entry.second.pairFlags & kPairNotifyTouchFound))
-            continue;
         TriggerPair pair;
         pair.triggerShape = entry.first.first;
         pair.otherShape = entry.first.second;
         pair.triggerActor = entry.second.actors[0];
         pair.otherActor = entry.second.actors[1];
-        pair.status = kPairNotifyTouchFound;
+        pair.status = status;
         in.triggerReports.push_back(pair);
+    };
+    for (const auto& entry : current)
+    {
+        if (in.triggers.count(entry.first) == 0 && (entry.second.pairFlags & kPairNotifyTouchFound))
+            report(entry, kPairNotifyTouchFound);
     }
     for (const auto& entry : in.triggers)
     {
-        if (current.count(entry.first) != 0 || !(entry.second.pairFlags & kPairNotifyTouchLost))
-            continue;
-        TriggerPair pair;
-        pair.triggerShape = entry.first.first;
-        pair.otherShape = entry.first.second;
-        pair.triggerActor = entry.second.actors[0];
-        pair.otherActor = entry.second.actors[1];
-        pair.status = kPairNotifyTouchLost;
-        in.triggerReports.push_back(pair);
+        if (current.count(entry.first) == 0 && (entry.second.pairFlags & kPairNotifyTouchLost))
+            report(entry, kPairNotifyTouchLost);
     }
     in.triggers.swap(current);
 }
