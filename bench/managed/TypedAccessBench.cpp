@@ -6,6 +6,7 @@
 // the game's heap queue of 10,000 nodes against std::priority_queue with the
 // same comparison. The ratios against their goals print after the table.
 #include "bench/support/BenchMain.h"
+#include "bench/support/BenchScriptManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,22 +72,7 @@ uint32_t g_Roots = 0;
 
 void LoadScriptingManager()
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "tavro_typed_access_bench").string();
-    std::filesystem::create_directories(folder);
-    std::string path = folder + "/globalgamemanagers";
-    CreatePathNamePersistentManager();
-    GetPersistentManager().SetPathRemap("globalgamemanagers", path.c_str());
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    {
-        PravikManager manager(kMemBaseObject, kCreateObjectFromNonMainThread);
-        manager.GetAssemblyNames().push_back(EngineString("TavroEngine.dll"));
-        manager.GetAssemblyNames().push_back(EngineString("Tests.dll"));
-        writer.AddValue(kManagerPravikManager + 1, PravikManager::kClassID, "PravikManager", manager);
-    }
-    writer.WriteToFile(path.c_str());
-    SetManagerPtrInTable(kManagerPravikManager,
-                         InstanceIDToObject(GetPersistentManager().InstanceIDForPathAndLocalID(
-                             "globalgamemanagers", kManagerPravikManager + 1)));
+    LoadBenchScriptManager("tavro_typed_access_bench", {"Tests.dll"});
 }
 
 void Fail(const char* what)
