@@ -1,9 +1,9 @@
 #include "tests/game/support/GameSceneTest.h"
 
 #include "managed/engine/math/Transform.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RuntimeSceneManager.h"
