@@ -10,6 +10,8 @@
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/network/web/NetworkWebLibrary.h"
+#include "runtime/network/web/StreamedBundleRegistry.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
@@ -17,6 +19,7 @@
 #include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
+#include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerRendering.h"
 #include "runtime/player/PlayerScriptBindingHooks.h"
 #include "runtime/player/ResourceManager.h"
@@ -53,6 +56,14 @@ void InstallAudioPluginSource()
     SetAudioPluginSource(source);
 }
 
+// Downloaded bundles that have all their data are integrated early in each frame.
+void InstallStreamedBundleStep()
+{
+    PlayerLoopServices services = GetPlayerLoopServices();
+    services.updateStreamedBundles = &StreamedBundleRegistry::Update;
+    SetPlayerLoopServices(services);
+}
+
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
@@ -64,19 +75,28 @@ void InstallPlayerHooks()
     InstallPlayerScriptBindingHooks();
     InstallPlayerRendering();
     InstallPhysicsLoopHooks();
+    InstallStreamedBundleStep();
 }
 } // namespace
 
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(), SettingsStartUp(),
-        SceneStartUp(),       ScriptingStartUp(),
-        GfxDeviceStartUp(),   GfxDeviceGLESStartUp(),
-        TextureStartUp(),     MeshStartUp(),
-        ShadersStartUp(),     GIStartUp(),
-        AudioStartUp(),       RenderingBindingsStartUp(),
-        PhysicsStartUp(),     EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        PersistenceStartUp(),
+        SettingsStartUp(),
+        SceneStartUp(),
+        ScriptingStartUp(),
+        GfxDeviceStartUp(),
+        GfxDeviceGLESStartUp(),
+        TextureStartUp(),
+        MeshStartUp(),
+        ShadersStartUp(),
+        GIStartUp(),
+        AudioStartUp(),
+        RenderingBindingsStartUp(),
+        PhysicsStartUp(),
+        NetworkWebStartUp(),
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }
