@@ -56,8 +56,9 @@ TEST_F(WWWTest, OnlyUrlsStartingWithLowerCaseHttpCarryTheEngineVersion)
         size_t before = server.Requests().size();
         RequestHolder request(CreateWWW(c.url, nullptr, -1, {{"X-Tavro-Version", "mine"}}));
         Finish(*request);
-        ASSERT_EQ(server.Requests().size(), before + 1);
-        const std::string* version = server.Requests().back().Header("X-Tavro-Version");
+        std::vector<HttpExchange> requests = server.Requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        const std::string* version = requests.back().Header("X-Tavro-Version");
         ASSERT_NE(version, nullptr);
         EXPECT_EQ(*version, c.versioned ? std::string(GetTavroVersionString()) : std::string("mine"));
     }
