@@ -56,14 +56,6 @@ void InstallAudioPluginSource()
     SetAudioPluginSource(source);
 }
 
-// Downloaded bundles that have all their data are integrated early in each frame.
-void InstallStreamedBundleStep()
-{
-    PlayerLoopServices services = GetPlayerLoopServices();
-    services.updateStreamedBundles = &StreamedBundleRegistry::Update;
-    SetPlayerLoopServices(services);
-}
-
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
@@ -78,6 +70,13 @@ void InstallPlayerHooks()
     InstallStreamedBundleStep();
 }
 } // namespace
+
+void InstallStreamedBundleStep()
+{
+    PlayerLoopServices services = GetPlayerLoopServices();
+    services.updateStreamedBundles = &StreamedBundleRegistry::Update;
+    SetPlayerLoopServices(services);
+}
 
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
