@@ -513,12 +513,10 @@ FloatRange MinMaxCurve::GetIntegralRange() const
 
 FloatRange MinMaxCurve::GetDoubleIntegralRange() const
 {
-    FloatRange range{0.0f, 0.0f};
-    CubicPairCurve max, min;
-    if (GetPairForms(max, min))
+    // Twenty samples of both double-integrated curves, from a range holding 0.
+    auto sample = [](const auto& max, const auto& min)
     {
-        DoubleIntegratePair(max);
-        DoubleIntegratePair(min);
+        FloatRange range{0.0f, 0.0f};
         float t = 0.0f;
         for (int i = 0; i < 20; ++i)
         {
@@ -527,19 +525,19 @@ FloatRange MinMaxCurve::GetDoubleIntegralRange() const
             Widen(range, EvaluateDoubleIntegral(min, t));
         }
         return range;
+    };
+    CubicPairCurve max, min;
+    if (GetPairForms(max, min))
+    {
+        DoubleIntegratePair(max);
+        DoubleIntegratePair(min);
+        return sample(max, min);
     }
     CubicSegmentCurve smax, smin;
     BuildSegmentPair(smax, smin);
     DoubleIntegrateSegments(smax);
     DoubleIntegrateSegments(smin);
-    float t = 0.0f;
-    for (int i = 0; i < 20; ++i)
-    {
-        t += 0.05f;
-        Widen(range, EvaluateDoubleIntegral(smax, t));
-        Widen(range, EvaluateDoubleIntegral(smin, t));
-    }
-    return range;
+    return sample(smax, smin);
 }
 
 uint32_t GradientTime(float t)

@@ -142,6 +142,39 @@ Vector3f InitialModule::GetGravity(const ParticleMainSettings& settings,
     return g;
 }
 
+namespace
+{
+// What both start operations give a particle after its position, speed,
+// age, size and seed: the signed start rotations, the cleared rates, the
+// emitter velocity, the colour, the axis and the accumulators.
+void FinishStart(const InitialModule& module, const ParticleUpdateState& state, ParticleStorage& particles,
+                 uint64_t i, float tau, float rotationValue, uint32_t colorByte, bool rotationAboutXY)
+{
+    float sign = RotationSign(particles.randomSeed[i], module.randomizeRotationDirection);
+    particles.rotation[i] = sign * module.startRotation.Evaluate(tau, rotationValue);
+    if (particles.keeps3DRotation)
+    {
+        particles.rotationX[i] =
+            rotationAboutXY ? sign * module.startRotationX.Evaluate(tau, rotationValue) : 0.0f;
+        particles.rotationY[i] =
+            rotationAboutXY ? sign * module.startRotationY.Evaluate(tau, rotationValue) : 0.0f;
+    }
+    if (particles.keepsAngularVelocity)
+    {
+        particles.angularVelocity[i] = 0.0f;
+        if (particles.keeps3DRotation)
+            particles.angularVelocityX[i] = particles.angularVelocityY[i] = 0.0f;
+    }
+    if (particles.keepsEmitterVelocity)
+        particles.emitterVelocity[i] = state.emitterVelocity;
+    particles.color[i] = module.startColor.Evaluate(tau, colorByte);
+    if (particles.keepsRotationAxes)
+        particles.axisOfRotation[i] = Vector3f(0, 0, 1);
+    for (int a = 0; a < particles.accumulatorCount; ++a)
+        particles.accumulator[a][i] = 0.0f;
+}
+} // namespace
+
 void InitialModule::StartParticles(const ParticleMainSettings& settings, const ParticleUpdateState& state,
                                    ParticleStorage& particles, const Matrix4x4f& emitter, uint64_t first,
                                    float time)
@@ -168,26 +201,7 @@ void InitialModule::StartParticles(const ParticleMainSettings& settings, const P
         particles.invStartLifetime[i] = lifetime > 1e-5f ? 1.0f / lifetime : 100000.0f;
         particles.size[i] = size > 0.0f ? size : 0.0f;
         particles.randomSeed[i] = seed;
-        float sign = RotationSign(seed, randomizeRotationDirection);
-        particles.rotation[i] = sign * startRotation.Evaluate(tau, rotationValue);
-        if (particles.keeps3DRotation)
-        {
-            particles.rotationX[i] = rotation3D ? sign * startRotationX.Evaluate(tau, rotationValue) : 0.0f;
-            particles.rotationY[i] = rotation3D ? sign * startRotationY.Evaluate(tau, rotationValue) : 0.0f;
-        }
-        if (particles.keepsAngularVelocity)
-        {
-            particles.angularVelocity[i] = 0.0f;
-            if (particles.keeps3DRotation)
-                particles.angularVelocityX[i] = particles.angularVelocityY[i] = 0.0f;
-        }
-        if (particles.keepsEmitterVelocity)
-            particles.emitterVelocity[i] = state.emitterVelocity;
-        particles.color[i] = startColor.Evaluate(tau, colorByte);
-        if (particles.keepsRotationAxes)
-            particles.axisOfRotation[i] = Vector3f(0, 0, 1);
-        for (int a = 0; a < particles.accumulatorCount; ++a)
-            particles.accumulator[a][i] = 0.0f;
+        FinishStart(*this, state, particles, i, tau, rotationValue, colorByte, rotation3D);
     }
 }
 
@@ -223,26 +237,8 @@ uint64_t InitialModule::StartParticlesFromRecord(const ParticleMainSettings& set
         particles.invStartLifetime[n] = 1.0f / life;
         particles.size[n] = size > 0.0f ? size : 0.0f;
         particles.randomSeed[n] = seed;
-        float sign = RotationSign(seed, randomizeRotationDirection);
-        particles.rotation[n] = sign * startRotation.Evaluate(tau, rotationValue);
-        if (particles.keeps3DRotation)
-        {
-            particles.rotationX[n] = sign * startRotationX.Evaluate(tau, rotationValue);
-            particles.rotationY[n] = sign * startRotationY.Evaluate(tau, rotationValue);
-        }
-        if (particles.keepsAngularVelocity)
-        {
-            particles.angularVelocity[n] = 0.0f;
-            if (particles.keeps3DRotation)
-                particles.angularVelocityX[n] = particles.angularVelocityY[n] = 0.0f;
-        }
-        if (particles.keepsEmitterVelocity)
-            particles.emitterVelocity[n] = state.emitterVelocity;
-        particles.color[n] = startColor.Evaluate(tau, colorByte);
-        if (particles.keepsRotationAxes)
-            particles.axisOfRotation[n] = Vector3f(0, 0, 1);
-        for (int a = 0; a < particles.accumulatorCount; ++a)
-            particles.accumulator[a][n] = 0.0f;
+        // This path turns about x and y whenever the storage keeps them.
+        FinishStart(*this, state, particles, n, tau, rotationValue, colorByte, true);
     }
     return particles.GetCount() - start;
 }
