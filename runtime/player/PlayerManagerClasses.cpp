@@ -12,10 +12,12 @@
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/network/web/NetworkWebLibrary.h"
 #include "runtime/network/web/StreamedBundleRegistry.h"
+#include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/NativePlugins.h"
+#include "runtime/player/ParticlesLoopHooks.h"
 #include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
@@ -68,6 +70,7 @@ void InstallPlayerHooks()
     InstallPlayerRendering();
     InstallPhysicsLoopHooks();
     InstallStreamedBundleStep();
+    InstallParticlesLoopHooks();
 }
 } // namespace
 
@@ -81,21 +84,14 @@ void InstallStreamedBundleStep()
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(),
-        SettingsStartUp(),
-        SceneStartUp(),
-        ScriptingStartUp(),
-        GfxDeviceStartUp(),
-        GfxDeviceGLESStartUp(),
-        TextureStartUp(),
-        MeshStartUp(),
-        ShadersStartUp(),
-        GIStartUp(),
-        AudioStartUp(),
-        RenderingBindingsStartUp(),
-        PhysicsStartUp(),
-        NetworkWebStartUp(),
-        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        PersistenceStartUp(), SettingsStartUp(),
+        SceneStartUp(),       ScriptingStartUp(),
+        GfxDeviceStartUp(),   GfxDeviceGLESStartUp(),
+        TextureStartUp(),     MeshStartUp(),
+        ShadersStartUp(),     GIStartUp(),
+        AudioStartUp(),       RenderingBindingsStartUp(),
+        PhysicsStartUp(),     NetworkWebStartUp(),
+        ParticlesStartUp(),   EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }
