@@ -185,6 +185,9 @@ void ChannelGains(const KitSystem& system, const KitChannel& channel, int source
         FMOD_VECTOR r{u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x};
         float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         float pan3D = length > 1e-6f ? (d.x * r.x + d.y * r.y + d.z * r.z) / length : 0.0f;
+        // A spread source fills more of the speaker arc: at 180 degrees it is
+        // even on both sides, at 360 it is heard mirrored.
+        pan3D *= std::cos(std::clamp(channel.spread, 0.0f, 360.0f) * 0.0087266463f);
         float l3, r3;
         panGains(pan3D, l3, r3);
         float level = std::clamp(channel.panLevel, 0.0f, 1.0f);
@@ -393,6 +396,45 @@ bool RenderStream(KitChannel& channel, float* out, unsigned frames, int outChann
     return false;
 }
 
+// The speed of sound in the engine's units per second.
+constexpr float kSpeedOfSound = 340.0f;
+
+// The pitch of the channel's group and of every group above it.
+float GroupPitch(const KitChannel& channel)
+{
+    float pitch = 1.0f;
+    for (const KitGroup* group = channel.group; group != nullptr; group = group->parent)
+        pitch *= group->pitch;
+    return pitch;
+}
+
+// The frequency factor of a 3-D voice's motion against the listener's, along
+// the line between them; a 2-D blend hears less of it.
+float DopplerFactor(const KitSystem& system, const KitChannel& channel)
+{
+    if (!(channel.mode & FMOD_3D))
+        return 1.0f;
+    const float scale = system.dopplerScale * channel.dopplerLevel;
+    const float level = std::clamp(channel.panLevel, 0.0f, 1.0f);
+    if (scale <= 0.0f || level <= 0.0f)
+        return 1.0f;
+    const Listener& listener = system.listener;
+    FMOD_VECTOR d{channel.pos.x - listener.pos.x, channel.pos.y - listener.pos.y, channel.pos.z - listener.pos.z};
+    float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(length > 1e-6f))
+        return 1.0f;
+    FMOD_VECTOR u{d.x / length, d.y / length, d.z / length};
+    const float c = kSpeedOfSound * system.distanceFactor;
+    // Positive when the source moves away, and when the listener moves towards it.
+    float away = (channel.vel.x * u.x + channel.vel.y * u.y + channel.vel.z * u.z) * scale;
+    float towards = (listener.vel.x * u.x + listener.vel.y * u.y + listener.vel.z * u.z) * scale;
+    float factor = std::max(c + towards, 0.0f) / std::max(c + away, c * 1e-3f);
+    if (!std::isfinite(factor))
+        return 1.0f;
+    factor = std::min(factor, 16.0f);
+    return 1.0f + (factor - 1.0f) * level;
+}
+
 uint64_t DelayTick(const KitChannel& channel, int type)
 {
     return uint64_t(channel.delayHi[type]) << 32 | channel.delayLo[type];
@@ -436,7 +478,8 @@ void MixChannel(KitSystem& system, KitChannel& channel, float* in, unsigned leng
     {
         float gains[2][2] = {};
         ChannelGains(system, channel, channel.sound->channels, gains);
-        double step = double(channel.frequency) / double(system.sampleRate);
+        double step = double(channel.frequency) * double(GroupPitch(channel)) *
+                      double(DopplerFactor(system, channel)) / double(system.sampleRate);
         if (!(step >= 0.0) || step > 64.0)
             step = 0.0;
         float* out = channel.isVirtual ? nullptr : in + size_t(begin) * outChannels;
