@@ -785,6 +785,59 @@ void LoaderThreadMain(KitSystem* system)
     }
 }
 
+// The channel a play call asked for, or the first free one (lock held).
+FMOD_RESULT TakeChannel(KitSystem& system, FMOD_CHANNELINDEX channelid, KitChannel** target)
+{
+    *target = nullptr;
+    if (channelid >= 0)
+    {
+        if (channelid >= int(system.channels.size()))
+            return FMOD_ERR_INVALID_PARAM;
+        *target = system.channels[size_t(channelid)];
+    }
+    else
+        for (KitChannel* candidate : system.channels)
+            if (candidate->state == ChannelState::kFree)
+            {
+                *target = candidate;
+                break;
+            }
+    if (*target == nullptr || (*target)->state != ChannelState::kFree)
+        return FMOD_ERR_CHANNEL_ALLOC;
+    return FMOD_OK;
+}
+
+// A fresh playback on the channel, in the master group, with the kit's defaults.
+void StartChannel(KitChannel& c, KitSystem& system, bool paused, float frequency, FMOD_MODE mode)
+{
+    c.state = ChannelState::kPlaying;
+    c.sound = nullptr;
+    c.dsp = nullptr;
+    c.group = system.masterGroup;
+    c.userData = nullptr;
+    c.callback = nullptr;
+    c.paused = paused;
+    c.mute = false;
+    c.volume = 1.0f;
+    c.frequency = frequency;
+    c.pan = 0.0f;
+    c.priority = 128;
+    c.mode = mode;
+    c.loop = (mode & FMOD_LOOP_NORMAL) != 0;
+    c.position = 0.0;
+    std::fill(std::begin(c.delayHi), std::end(c.delayHi), 0u);
+    std::fill(std::begin(c.delayLo), std::end(c.delayLo), 0u);
+    c.endTick = 0;
+    c.reverb = FMOD_REVERB_CHANNELPROPERTIES{};
+    c.pos = c.vel = FMOD_VECTOR{0, 0, 0};
+    c.minDistance = 1.0f;
+    c.maxDistance = 10000.0f;
+    c.dopplerLevel = c.panLevel = 1.0f;
+    c.spread = 0.0f;
+    c.rolloffGain = 1.0f;
+    c.windowPrimed = false;
+}
+
 void AssignVoices(KitSystem& system, std::vector<KitChannel*>* changed)
 {
     std::vector<KitChannel*> playing;
@@ -1469,48 +1522,14 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool pa
     std::lock_guard<std::mutex> streams(s->streamMutex);
     std::lock_guard<std::recursive_mutex> guard(s->lock);
     KitChannel* target = nullptr;
-    if (channelid >= 0)
-    {
-        if (channelid >= int(s->channels.size()))
-            return FMOD_ERR_INVALID_PARAM;
-        target = s->channels[size_t(channelid)];
-    }
-    else
-        for (KitChannel* candidate : s->channels)
-            if (candidate->state == ChannelState::kFree)
-            {
-                target = candidate;
-                break;
-            }
-    if (target == nullptr || target->state != ChannelState::kFree)
-        return FMOD_ERR_CHANNEL_ALLOC;
+    if (FMOD_RESULT taken = TakeChannel(*s, channelid, &target); taken != FMOD_OK)
+        return taken;
     KitChannel& c = *target;
-    c.state = ChannelState::kPlaying;
+    StartChannel(c, *s, paused, k->frequency, k->mode);
     c.sound = k;
-    c.dsp = nullptr;
-    c.group = s->masterGroup;
-    c.userData = nullptr;
-    c.callback = nullptr;
-    c.paused = paused;
-    c.mute = false;
     c.volume = k->volume;
-    c.frequency = k->frequency;
     c.pan = k->pan;
     c.priority = k->priority;
-    c.mode = k->mode;
-    c.loop = (k->mode & FMOD_LOOP_NORMAL) != 0;
-    c.position = 0.0;
-    std::fill(std::begin(c.delayHi), std::end(c.delayHi), 0u);
-    std::fill(std::begin(c.delayLo), std::end(c.delayLo), 0u);
-    c.endTick = 0;
-    c.reverb = FMOD_REVERB_CHANNELPROPERTIES{};
-    c.pos = c.vel = FMOD_VECTOR{0, 0, 0};
-    c.minDistance = 1.0f;
-    c.maxDistance = 10000.0f;
-    c.dopplerLevel = c.panLevel = 1.0f;
-    c.spread = 0.0f;
-    c.rolloffGain = 1.0f;
-    c.windowPrimed = false;
     if (k->stream)
     {
         k->streamChannel = &c;
@@ -1548,49 +1567,12 @@ FMOD_RESULT System::playDSP(FMOD_CHANNELINDEX channelid, DSP* dsp, bool paused, 
         !unit->outputs.empty())
         return FMOD_ERR_DSP_CONNECTION;
     KitChannel* target = nullptr;
-    if (channelid >= 0)
-    {
-        if (channelid >= int(s->channels.size()))
-            return FMOD_ERR_INVALID_PARAM;
-        target = s->channels[size_t(channelid)];
-    }
-    else
-        for (KitChannel* candidate : s->channels)
-            if (candidate->state == ChannelState::kFree)
-            {
-                target = candidate;
-                break;
-            }
-    if (target == nullptr || target->state != ChannelState::kFree)
-        return FMOD_ERR_CHANNEL_ALLOC;
+    if (FMOD_RESULT taken = TakeChannel(*s, channelid, &target); taken != FMOD_OK)
+        return taken;
     KitChannel& c = *target;
-    c.state = ChannelState::kPlaying;
-    c.sound = nullptr;
+    StartChannel(c, *s, paused, float(s->sampleRate), FMOD_SOFTWARE | FMOD_2D | FMOD_LOOP_NORMAL);
     c.dsp = unit;
     unit->playedBy = &c;
-    c.group = s->masterGroup;
-    c.userData = nullptr;
-    c.callback = nullptr;
-    c.paused = paused;
-    c.mute = false;
-    c.volume = 1.0f;
-    c.frequency = float(s->sampleRate);
-    c.pan = 0.0f;
-    c.priority = 128;
-    c.mode = FMOD_SOFTWARE | FMOD_2D | FMOD_LOOP_NORMAL;
-    c.loop = true;
-    c.position = 0.0;
-    std::fill(std::begin(c.delayHi), std::end(c.delayHi), 0u);
-    std::fill(std::begin(c.delayLo), std::end(c.delayLo), 0u);
-    c.endTick = 0;
-    c.reverb = FMOD_REVERB_CHANNELPROPERTIES{};
-    c.pos = c.vel = FMOD_VECTOR{0, 0, 0};
-    c.minDistance = 1.0f;
-    c.maxDistance = 10000.0f;
-    c.dopplerLevel = c.panLevel = 1.0f;
-    c.spread = 0.0f;
-    c.rolloffGain = 1.0f;
-    c.windowPrimed = false;
     AssignVoices(*s, nullptr);
     c.virtualReported = c.isVirtual;
     if (channel != nullptr)

@@ -92,21 +92,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioSource)
 
 AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode) : AudioBehaviour(label, mode)
 {
-    m_PlayOnAwake = true;
-    m_Volume = 1.0f;
-    m_Pitch = 1.0f;
-    m_Loop = false;
-    m_Mute = false;
-    m_Spatialize = false;
-    m_Priority = 128;
-    m_DopplerLevel = 1.0f;
-    m_MinDistance = 1.0f;
-    m_MaxDistance = kDefaultMaxDistance;
-    m_Pan2D = 0.0f;
-    m_RolloffMode = kRolloffLogarithmic;
-    m_BypassEffects = false;
-    m_BypassListenerEffects = false;
-    m_BypassReverbZones = false;
+    SetDefaultSettings();
     m_RolloffCustomCurve.AddKey(Keyframe(0.0f, 1.0f));
     m_RolloffCustomCurve.AddKey(Keyframe(1.0f, 0.0f));
     SetSingleKey(m_PanLevelCustomCurve, 1.0f);
@@ -198,9 +184,8 @@ template <class TransferFunction> void AudioSource::Transfer(TransferFunction& t
 }
 INSTANTIATE_OBJECT_TRANSFER(AudioSource)
 
-void AudioSource::Reset()
+void AudioSource::SetDefaultSettings()
 {
-    Super::Reset();
     m_PlayOnAwake = true;
     m_Volume = 1.0f;
     m_Pitch = 1.0f;
@@ -216,6 +201,12 @@ void AudioSource::Reset()
     m_BypassEffects = false;
     m_BypassListenerEffects = false;
     m_BypassReverbZones = false;
+}
+
+void AudioSource::Reset()
+{
+    Super::Reset();
+    SetDefaultSettings();
     m_IgnoreListenerPause = false;
     m_RolloffCustomCurve.GetKeys().clear();
     m_PanLevelCustomCurve.GetKeys().clear();

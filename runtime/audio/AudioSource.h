@@ -152,6 +152,8 @@ private:
     };
 
     bool IsAudioDisabled() const;
+    // The stored settings but the curves as Reset gives them.
+    void SetDefaultSettings();
     void SetupGroups();
     void ApplyRouting();
     void ApplyAll();

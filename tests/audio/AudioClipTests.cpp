@@ -7,6 +7,7 @@
 #include "runtime/audio/AudioModule.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "tests/audio/AudioSceneTestSupport.h"
+#include "tests/platform/audiokit/KitTestSupport.h"
 #include "tests/support/CorruptedFiles.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
@@ -56,27 +57,7 @@ private:
 
 std::vector<uint8_t> WaveBytes(uint32_t frames, int16_t value)
 {
-    std::vector<uint8_t> out;
-    auto put = [&](uint32_t v, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            out.push_back(uint8_t(v >> (8 * i)));
-    };
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put(36 + frames * 2, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(48000, 4);
-    put(96000, 4);
-    put(2, 2);
-    put(16, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put(frames * 2, 4);
-    for (uint32_t i = 0; i < frames; ++i)
-        put(uint16_t(value), 2);
-    return out;
+    return kittest::WaveFile(kittest::ConstantPCM16(frames, 1, value), 1, 48000, 16);
 }
 
 AudioClip* NewClip()
