@@ -25,10 +25,6 @@ public:
 class CameraRegistry
 {
 public:
-    // How one camera is culled and rendered; start-up installs
-    // CullAndRenderCamera (tests script it). Null: cameras are listed but
-    // draw nothing.
-    using CameraRenderStep = void (*)(Camera& camera);
     // Sends "OnRenderObject" to a script behaviour; by default the script
     // bridge's call (start messages first when due). Tests script it.
     using RenderObjectSender = void (*)(PravikBehaviour& script);
@@ -71,7 +67,6 @@ public:
     const dynamic_array<int32_t>& GetOffscreenCameras() const { return m_Offscreen; }
     int GetCameraCount() const { return int(m_Onscreen.size() + m_Offscreen.size()); }
 
-    static void SetCameraRenderStep(CameraRenderStep step);
     static void SetRenderObjectSender(RenderObjectSender sender);
     // Whether a display is active; only display 0 on this platform.
     static void SetDisplayActiveTest(bool (*isActive)(int display));
@@ -91,16 +86,7 @@ private:
     RenderableMap m_Renderables;
 };
 
-// The registry's step for one camera: a cull into fresh results and, when the
-// camera is still enabled, its render into its target with the global pass
-// context.
-void CullAndRenderCamera(Camera& camera);
-// Start-up: the step above, and what a camera render reaches through the
-// registry (the scripts' "OnRenderObject", the renderables among the queues).
-void InstallCameraRendering();
-
-// The registry (null outside the graphics settings' class lifetime).
+// The registry, made at engine start-up and gone at its clean-up (null
+// outside them).
 CameraRegistry* GetCameraRegistryPtr();
 CameraRegistry& GetCameraRegistry();
-void CreateCameraRegistry();
-void DestroyCameraRegistry();

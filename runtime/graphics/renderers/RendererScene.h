@@ -4,7 +4,7 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/math/AABB.h"
-#include "runtime/graphics/culling/SceneNode.h"
+#include "runtime/graphics/renderers/SceneNode.h"
 
 class BaseRenderer;
 

@@ -1,12 +1,12 @@
-#include "runtime/gi/CameraRegistry.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/PPtr.h"
-#include "runtime/gi/RendererScene.h"
+#include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/ScriptBehaviourHooks.h"
@@ -15,7 +15,19 @@
 namespace
 {
 CameraRegistry* g_Registry = nullptr;
-CameraRegistry::CameraRenderStep g_RenderStep = nullptr;
+
+const StaticInitAndCleanupRegistration g_RegistryLifetime(
+    [](void*)
+    {
+        if (g_Registry == nullptr)
+            g_Registry = TavroNew<CameraRegistry>(kMemRenderer);
+    },
+    [](void*)
+    {
+        TavroDelete(g_Registry, kMemRenderer);
+        g_Registry = nullptr;
+    });
+
 void SendRenderObject(PravikBehaviour& script)
 {
     script.CallRenderObject();
@@ -50,45 +62,7 @@ bool IsDisplayActive(int display)
 {
     return g_DisplayActive != nullptr ? g_DisplayActive(display) : display == 0;
 }
-
-// The scripts draw their own things after each camera's flares.
-void RenderObjectScriptsForCamera(Camera&)
-{
-    if (g_Registry != nullptr)
-        g_Registry->CallRenderObjectScripts();
-}
-
-void CollectRenderables(dynamic_array<RenderLoopCamera::RenderableCall>& out)
-{
-    if (g_Registry == nullptr)
-        return;
-    for (const auto& [queue, renderable] : g_Registry->GetRenderables())
-        out.push_back(RenderLoopCamera::RenderableCall{queue, renderable});
-}
-
-void CallRenderable(Camera& camera, void* renderable, int32_t queue)
-{
-    static_cast<Renderable*>(renderable)->RenderRenderable(camera, queue);
-}
 } // namespace
-
-void CullAndRenderCamera(Camera& camera)
-{
-    CullResults results;
-    camera.Cull(results);
-    if (camera.GetEnabled())
-        camera.RenderWithCullResults(results, GetPassApplyContext(), Camera::kRenderFlagSetTargetAndViewport);
-}
-
-void InstallCameraRendering()
-{
-    CameraRegistry::SetCameraRenderStep(&CullAndRenderCamera);
-    CameraRenderHooks hooks = GetCameraRenderHooks();
-    hooks.renderObjectScripts = &RenderObjectScriptsForCamera;
-    hooks.collectRenderables = &CollectRenderables;
-    hooks.callRenderable = &CallRenderable;
-    SetCameraRenderHooks(hooks);
-}
 
 CameraRegistry* GetCameraRegistryPtr()
 {
@@ -98,23 +72,6 @@ CameraRegistry* GetCameraRegistryPtr()
 CameraRegistry& GetCameraRegistry()
 {
     return *g_Registry;
-}
-
-void CreateCameraRegistry()
-{
-    if (g_Registry == nullptr)
-        g_Registry = TavroNew<CameraRegistry>(kMemRenderer);
-}
-
-void DestroyCameraRegistry()
-{
-    TavroDelete(g_Registry, kMemRenderer);
-    g_Registry = nullptr;
-}
-
-void CameraRegistry::SetCameraRenderStep(CameraRenderStep step)
-{
-    g_RenderStep = step;
 }
 
 void CameraRegistry::SetRenderObjectSender(RenderObjectSender sender)
@@ -216,8 +173,11 @@ void CameraRegistry::RenderOne(int32_t id)
     m_CurrentCamera = camera != nullptr ? id : 0;
     if (camera == nullptr || !camera->GetEnabled())
         return;
-    if (g_RenderStep != nullptr)
-        g_RenderStep(*camera);
+    CullResults results;
+    camera->Cull(results);
+    if (camera->GetEnabled())
+        camera->RenderWithCullResults(results, GetPassApplyContext(),
+                                      Camera::kRenderFlagSetTargetAndViewport);
 }
 
 void CameraRegistry::RenderOffscreenCameras()

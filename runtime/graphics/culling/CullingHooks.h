@@ -7,23 +7,15 @@
 
 class Camera;
 
-// What camera culling asks of the layers above it: the renderer scene's node
-// sets and its bookkeeping, the light culling of the lighting layer, and the
-// scene's lighting data. The lighting library installs its implementation at
-// start-up; tests script one. The base answers as a scene without renderers
-// or lights.
-class SceneCullingServices
+// What camera culling asks of the lighting library above it: the culling of
+// the scene's lights and whether the scene has lightmap data. The lighting
+// library installs its implementation at start-up; tests script one. The
+// base answers as a scene without lights or lightmaps.
+class LightCullingHooks
 {
 public:
-    virtual ~SceneCullingServices();
+    virtual ~LightCullingHooks();
 
-    // ---- renderer scene
-    virtual void GetRendererSets(RendererSet sets[kRendererSetCount]);
-    virtual void UpdateDirtyBounds() {}
-    // While raised, renderers added or removed wait.
-    virtual void SetPreventAddRemove(bool) {}
-
-    // ---- light culling
     virtual int32_t GetLightCount() { return 0; }
     // Fills the directional group (the main light first) and the first
     // bounding spheres; shadowData is null without shadow culling.
@@ -37,15 +29,14 @@ public:
     // After the local-light fence completed.
     virtual void FinishLightCulling(LightCullingOutput&) {}
 
-    // ---- lighting data of the scene
     virtual bool HasBakedLightmapData() { return false; }
     virtual bool HasRealtimeLightmapData() { return false; }
 };
 
-// The installed services (the base when none is).
-SceneCullingServices& GetSceneCullingServices();
-// Installs services; null restores the base. The caller keeps ownership.
-void SetSceneCullingServices(SceneCullingServices* services);
+// The installed hooks (the base when none is).
+LightCullingHooks& GetLightCullingHooks();
+// Installs hooks; null restores the base. The caller keeps ownership.
+void SetLightCullingHooks(LightCullingHooks* hooks);
 
 // Shadow-caster culling lives above the camera; it installs these at start-up.
 // Without them a cull gets no shadow cull data and no casters.

@@ -1,9 +1,9 @@
-#include "runtime/gi/CameraRenderTextureHooks.h"
+#include "runtime/graphics/camera/CameraRenderTextureHooks.h"
 
 #include "runtime/foundation/object/PPtr.h"
-#include "runtime/gi/CameraRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraEnvironment.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 
 namespace

@@ -4,19 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/math/Rectf.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
-#include "runtime/gi/CameraRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraRendering.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/ScriptBehaviourHooks.h"
-#include "tests/gi/GITestSupport.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
+#include "tests/support/gfx/RenderTextureTestSupport.h"
 
 namespace
 {
@@ -24,6 +25,13 @@ using Log = std::vector<std::string>;
 Log g_Rendered;
 std::function<void(Camera&)> g_DuringRender;
 
+template <class T> T* AddComponentTo(GameObject& gameObject)
+{
+    EngineString error;
+    return static_cast<T*>(AddComponentOfClass(gameObject, T::kClassID, nullptr, error));
+}
+
+// Every camera the registry culls and renders on the recording device.
 void NoteRender(Camera& camera)
 {
     g_Rendered.push_back(camera.GetName());
@@ -37,16 +45,18 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(GetCameraRegistryPtr(), nullptr);
+        EnableRenderTextures(m_Caps.Get());
         g_Rendered.clear();
         g_DuringRender = nullptr;
-        CameraRegistry::SetCameraRenderStep(&NoteRender);
+        GlobalCallbacks::Get().beforeCameraRender.Register(&NoteRender);
     }
     void TearDown() override
     {
-        CameraRegistry::SetCameraRenderStep(nullptr);
+        GlobalCallbacks::Get().beforeCameraRender.Unregister(&NoteRender);
         g_DuringRender = nullptr;
         for (GameObject* gameObject : m_Objects)
             DestroyGameObjectHierarchy(*gameObject);
+        RenderTexture::SetActive(nullptr);
     }
     Camera& NewCamera(const char* name, float depth, bool enabled = true)
     {
@@ -66,6 +76,10 @@ protected:
         return g_Rendered;
     }
 
+    ScopedGraphicsCaps m_Caps;
+    RecordingGfxDevice m_Device;
+    ScopedCurrentGfxDevice m_Current{&m_Device};
+    ScopedSurfaceRegistry m_Surfaces;
     std::vector<GameObject*> m_Objects;
 };
 } // namespace
@@ -178,11 +192,10 @@ TEST_F(CameraRegistryTest, RenderObjectScriptsGetTheMessageThroughTheCameraRende
     GetCameraRegistry().CallRenderObjectScripts();
     EXPECT_EQ(log, (Log{"first", "late", "first"}));
 
-    // A camera's render reaches the same scripts through the hook start-up installed.
+    // A camera's render reaches the same scripts.
     log.clear();
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    ASSERT_NE(hooks.renderObjectScripts, nullptr);
-    hooks.renderObjectScripts(NewCamera("one", 0));
+    NewCamera("one", 0);
+    EXPECT_EQ(Render(), (Log{"one"}));
     EXPECT_EQ(log, (Log{"late", "first"}));
     CameraRegistry::SetRenderObjectSender(nullptr);
     first.RemoveFromList();

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
-#include "runtime/gi/RendererScene.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "tests/support/ReportCapture.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "runtime/gi/RendererScene.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 
 #include <algorithm>
 
