@@ -10,13 +10,18 @@
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/network/web/NetworkWebLibrary.h"
+#include "runtime/network/web/StreamedBundleRegistry.h"
+#include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/NativePlugins.h"
+#include "runtime/player/ParticlesLoopHooks.h"
 #include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
+#include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerRendering.h"
 #include "runtime/player/PlayerScriptBindingHooks.h"
 #include "runtime/player/ResourceManager.h"
@@ -64,8 +69,17 @@ void InstallPlayerHooks()
     InstallPlayerScriptBindingHooks();
     InstallPlayerRendering();
     InstallPhysicsLoopHooks();
+    InstallStreamedBundleStep();
+    InstallParticlesLoopHooks();
 }
 } // namespace
+
+void InstallStreamedBundleStep()
+{
+    PlayerLoopServices services = GetPlayerLoopServices();
+    services.updateStreamedBundles = &StreamedBundleRegistry::Update;
+    SetPlayerLoopServices(services);
+}
 
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
@@ -76,7 +90,8 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         TextureStartUp(),     MeshStartUp(),
         ShadersStartUp(),     GIStartUp(),
         AudioStartUp(),       RenderingBindingsStartUp(),
-        PhysicsStartUp(),     EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        PhysicsStartUp(),     NetworkWebStartUp(),
+        ParticlesStartUp(),   EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }
