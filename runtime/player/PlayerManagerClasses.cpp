@@ -11,6 +11,7 @@
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/physics/Physics2DModule.h"
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/NativePlugins.h"
@@ -76,7 +77,8 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         TextureStartUp(),     MeshStartUp(),
         ShadersStartUp(),     GIStartUp(),
         AudioStartUp(),       RenderingBindingsStartUp(),
-        PhysicsStartUp(),     EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        PhysicsStartUp(),     Physics2DStartUp(),
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }
