@@ -207,7 +207,8 @@ void MergeConvex(Tess& tess, size_t maxVertices)
                 if (found == edges.end() || found->second.first == p || !alive[found->second.first])
                     continue;
                 size_t q = found->second.first;
-                if (TryMerge(tess.outputVertices, polygons[p], i, polygons[q], found->second.second, maxVertices))
+                if (TryMerge(tess.outputVertices, polygons[p], i, polygons[q], found->second.second,
+                             maxVertices))
                 {
                     alive[q] = false;
                     merged = true;
@@ -241,8 +242,8 @@ bool TessellateConvexPolygons(PolygonTessellator* tessellator, int windingRule, 
         return false;
     tessellator->polygons.clear();
     tessellator->polygonSize = maxVertices;
-    if (!Triangulate(*tessellator, windingRule == kPolygonWindingOdd ? GLU_TESS_WINDING_ODD
-                                                                     : GLU_TESS_WINDING_NONZERO))
+    if (!Triangulate(*tessellator,
+                     windingRule == kPolygonWindingOdd ? GLU_TESS_WINDING_ODD : GLU_TESS_WINDING_NONZERO))
         return false;
     MergeConvex(*tessellator, size_t(maxVertices));
     return true;

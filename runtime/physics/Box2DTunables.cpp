@@ -20,7 +20,8 @@ Box2DTunables& GetBox2DTunables()
 // pointers only; 16 bytes keeps its vector loads aligned.
 void* b2Alloc_Default(int32 size)
 {
-    return LabelledAlloc(kMemPhysics2D, uint64_t(size > 0 ? size : 1), kDefaultMemAlignment, 0, __FILE__, __LINE__);
+    return LabelledAlloc(kMemPhysics2D, uint64_t(size > 0 ? size : 1), kDefaultMemAlignment, 0, __FILE__,
+                         __LINE__);
 }
 
 void b2Free_Default(void* memory)

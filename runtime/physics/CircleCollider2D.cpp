@@ -16,7 +16,7 @@ IMPLEMENT_OBJECT_SERIALIZE(CircleCollider2D)
 
 namespace
 {
-float ClampRadius(float radius)
+float ClampCircleRadius(float radius)
 {
     return radius > 0.0001f ? std::min(radius, 1000000.0f) : 0.0001f;
 }
@@ -35,7 +35,7 @@ void CircleCollider2D::Reset()
 void CircleCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Radius = ClampRadius(m_Radius);
+    m_Radius = ClampCircleRadius(m_Radius);
 }
 
 void CircleCollider2D::FitToRenderer()
@@ -43,13 +43,13 @@ void CircleCollider2D::FitToRenderer()
     Vector3f centre, extents;
     if (GetGameObjectPtr() == nullptr || !GetLocalRendererBounds(GetGameObject(), centre, extents))
         return;
-    m_Radius = ClampRadius(std::max(extents.x, extents.y));
+    m_Radius = ClampCircleRadius(std::max(extents.x, extents.y));
     m_Offset = Vector2f(centre.x, centre.y);
 }
 
 void CircleCollider2D::SetRadius(float radius)
 {
-    radius = ClampRadius(radius);
+    radius = ClampCircleRadius(radius);
     if (radius == m_Radius)
         return;
     m_Radius = radius;
@@ -67,7 +67,7 @@ void CircleCollider2D::CreateShapes(Rigidbody2D* excluded)
     b2Body* body = GetBodyAndShapeMatrix(excluded, matrix, bodyScale);
     Vector2f centre = MapPoint(matrix, m_Offset);
     Vector3f scale = transform->GetWorldScaleLossy();
-    float radius = ClampRadius(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
+    float radius = ClampCircleRadius(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
     // A damaged transform would hand the broad phase non-finite bounds.
     if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius))
     {

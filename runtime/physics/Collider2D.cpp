@@ -25,50 +25,50 @@ namespace
 // No class of this build derives from the effector class; the ID is the file format's.
 constexpr int32_t kEffector2DClassID = 248;
 
-void HandleTransformChanged(Object* receiver, int, MessageData& data)
+void HandleCollider2DTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Collider2D*>(receiver)->OnTransformChanged(uint32_t(data.intValue));
 }
 
-void HandleLayersChanged(Object* receiver, int, MessageData&)
+void HandleCollider2DLayersChanged(Object* receiver, int, MessageData&)
 {
     static_cast<Collider2D*>(receiver)->RefilterShapes();
 }
 
-void HandleDidAddComponent(Object* receiver, int, MessageData& data)
+void HandleCollider2DAddedComponent(Object* receiver, int, MessageData& data)
 {
     static_cast<Collider2D*>(receiver)->OnComponentAdded(static_cast<Component*>(data.pointerValue));
 }
 
-void HandleDidRemoveComponent(Object* receiver, int, MessageData& data)
+void HandleCollider2DRemovedComponent(Object* receiver, int, MessageData& data)
 {
     static_cast<Collider2D*>(receiver)->OnComponentRemoved(static_cast<Component*>(data.pointerValue));
 }
 
 void InitializeCollider2D()
 {
-    AddMessageHandler(Collider2D::kClassID, kOnTransformChanged, &HandleTransformChanged,
+    AddMessageHandler(Collider2D::kClassID, kOnTransformChanged, &HandleCollider2DTransformChanged,
                       MessageIdentifier::kIntParameter);
-    AddMessageHandler(Collider2D::kClassID, kOnLayersChanged, &HandleLayersChanged, 0);
-    AddMessageHandler(Collider2D::kClassID, kOnDidAddComponent, &HandleDidAddComponent,
+    AddMessageHandler(Collider2D::kClassID, kOnLayersChanged, &HandleCollider2DLayersChanged, 0);
+    AddMessageHandler(Collider2D::kClassID, kOnDidAddComponent, &HandleCollider2DAddedComponent,
                       kOnDidAddComponent.parameterType);
-    AddMessageHandler(Collider2D::kClassID, kOnDidRemoveComponent, &HandleDidRemoveComponent,
+    AddMessageHandler(Collider2D::kClassID, kOnDidRemoveComponent, &HandleCollider2DRemovedComponent,
                       kOnDidRemoveComponent.parameterType);
 }
 
-bool IsEffector(const Component* component)
+bool IsEffector2D(const Component* component)
 {
     return component != nullptr && IsDerivedFrom(component->GetClassID(), kEffector2DClassID);
 }
 
 // θ of a transform: the angle its world rotation turns about z.
-float AngleOf(const Transform& transform)
+float AngleOfTransform2D(const Transform& transform)
 {
     return Angle2DOfRotation(transform.GetRotation());
 }
 
 // The rotation about z by angle (column-major, no translation).
-Matrix4x4f RotationZ(float angle)
+Matrix4x4f RotationAboutZMatrix(float angle)
 {
     Matrix4x4f m;
     m.SetIdentity();
@@ -80,14 +80,14 @@ Matrix4x4f RotationZ(float angle)
     return m;
 }
 
-Rigidbody2D* BodyOwner(const b2Body* body)
+Rigidbody2D* RigidbodyOwningBody(const b2Body* body)
 {
     if (body == nullptr || body->GetType() == b2_staticBody)
         return nullptr;
     return reinterpret_cast<Rigidbody2D*>(const_cast<b2Body*>(body)->GetUserData().pointer);
 }
 
-bool ActiveBodyOn(GameObject& gameObject, Rigidbody2D* excluded, Rigidbody2D*& out)
+bool ActiveRigidbody2DOn(GameObject& gameObject, Rigidbody2D* excluded, Rigidbody2D*& out)
 {
     auto* body = static_cast<Rigidbody2D*>(gameObject.FindComponentExact(Rigidbody2D::kClassID));
     if (body == nullptr || body == excluded || !gameObject.IsActive() || body->GetBody() == nullptr)
@@ -96,7 +96,7 @@ bool ActiveBodyOn(GameObject& gameObject, Rigidbody2D* excluded, Rigidbody2D*& o
     return true;
 }
 
-Physics2DManager* Manager()
+Physics2DManager* ColliderManager2D()
 {
     return static_cast<Physics2DManager*>(GetPhysics2DManager());
 }
@@ -179,12 +179,12 @@ void Collider2D::OnLoaded(int awakeMode)
     if (awakeMode == 0 || (awakeMode & 0x14) != 0)
     {
         RecreateShapes(true, nullptr);
-        if (Rigidbody2D* body = BodyOwner(GetShapeBody()))
+        if (Rigidbody2D* body = RigidbodyOwningBody(GetShapeBody()))
             body->SetSleeping(false);
     }
     m_Effector = nullptr;
     for (int i = 0; i < gameObject->GetComponentCount() && m_Effector == nullptr; ++i)
-        if (IsEffector(gameObject->GetComponentAt(i)))
+        if (IsEffector2D(gameObject->GetComponentAt(i)))
             m_Effector = gameObject->GetComponentAt(i);
 }
 
@@ -215,7 +215,8 @@ Vector2f Collider2D::MapPoint(const Matrix4x4f& m, const Vector2f& p)
                     m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 3));
 }
 
-b2Body* Collider2D::GetBodyAndShapeMatrix(Rigidbody2D* excluded, Matrix4x4f& matrix, Vector3f& bodyScale) const
+b2Body* Collider2D::GetBodyAndShapeMatrix(Rigidbody2D* excluded, Matrix4x4f& matrix,
+                                          Vector3f& bodyScale) const
 {
     GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->FindTransform() : nullptr;
@@ -227,9 +228,9 @@ b2Body* Collider2D::GetBodyAndShapeMatrix(Rigidbody2D* excluded, Matrix4x4f& mat
     }
     Matrix4x4f world = transform->GetLocalToWorldMatrix();
     Rigidbody2D* body = nullptr;
-    if (ActiveBodyOn(*gameObject, excluded, body))
+    if (ActiveRigidbody2DOn(*gameObject, excluded, body))
     {
-        matrix = RotationZ(-AngleOf(*transform));
+        matrix = RotationAboutZMatrix(-AngleOfTransform2D(*transform));
         matrix *= world;
         matrix.Get(0, 3) = 0;
         matrix.Get(1, 3) = 0;
@@ -240,12 +241,12 @@ b2Body* Collider2D::GetBodyAndShapeMatrix(Rigidbody2D* excluded, Matrix4x4f& mat
     for (Transform* parent = transform->GetParent(); parent != nullptr; parent = parent->GetParent())
     {
         GameObject* owner = parent->GetGameObjectPtr();
-        if (owner == nullptr || !ActiveBodyOn(*owner, excluded, body))
+        if (owner == nullptr || !ActiveRigidbody2DOn(*owner, excluded, body))
             continue;
         // The inverse of the ancestor's rigid frame (its z translation
         // included), times the collider's world matrix.
         Vector3f p = parent->GetPosition();
-        Matrix4x4f inverse = RotationZ(-AngleOf(*parent));
+        Matrix4x4f inverse = RotationAboutZMatrix(-AngleOfTransform2D(*parent));
         Vector3f moved = inverse.MultiplyVector3(p);
         inverse.Get(0, 3) = -moved.x;
         inverse.Get(1, 3) = -moved.y;
@@ -269,7 +270,7 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, const Vector3f& bodySc
     if (world == nullptr || world->IsLocked())
         return;
     GetFrictionAndBounciness(def.friction, def.restitution);
-    Rigidbody2D* owner = BodyOwner(body);
+    Rigidbody2D* owner = RigidbodyOwningBody(body);
     float density = owner != nullptr && owner->GetUseAutoMass() ? m_Density : 1.0f;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     def.isSensor = m_IsTrigger;
@@ -319,7 +320,7 @@ void Collider2D::DestroyShapes(bool changed)
         {
             for (b2Fixture* fixture : fixtures)
                 body->DestroyFixture(fixture);
-            if (Rigidbody2D* owner = BodyOwner(body))
+            if (Rigidbody2D* owner = RigidbodyOwningBody(body))
                 owner->ResetMassData();
         }
     }
@@ -432,7 +433,7 @@ void Collider2D::SetDensity(float density)
 
 Rigidbody2D* Collider2D::GetAttachedRigidbody(bool search) const
 {
-    if (Rigidbody2D* owner = BodyOwner(GetShapeBody()))
+    if (Rigidbody2D* owner = RigidbodyOwningBody(GetShapeBody()))
         return owner;
     if (!search || GetGameObjectPtr() == nullptr)
         return nullptr;
@@ -469,7 +470,7 @@ float Collider2D::GetDepth() const
 
 void Collider2D::OnTransformChanged(uint32_t flags)
 {
-    Physics2DManager* manager = Manager();
+    Physics2DManager* manager = ColliderManager2D();
     if (!IsAddedToManager() || (manager != nullptr && !manager->GetColliderTransformMessagesEnabled()))
         return;
     GameObject* gameObject = GetGameObjectPtr();
@@ -477,7 +478,7 @@ void Collider2D::OnTransformChanged(uint32_t flags)
         return;
     if (flags & kParentChanged)
     {
-        if (BodyOwner(GetShapeBody()) != FindRigidbody2D(*gameObject, nullptr))
+        if (RigidbodyOwningBody(GetShapeBody()) != FindRigidbody2D(*gameObject, nullptr))
         {
             RecreateShapes(true, nullptr);
             return;
@@ -497,12 +498,12 @@ void Collider2D::OnTransformChanged(uint32_t flags)
 
 void Collider2D::OnComponentAdded(Component* component)
 {
-    if (IsEffector(component))
+    if (IsEffector2D(component))
         m_Effector = component;
 }
 
 void Collider2D::OnComponentRemoved(Component* component)
 {
-    if (m_Effector != nullptr && IsEffector(component))
+    if (m_Effector != nullptr && IsEffector2D(component))
         m_Effector = nullptr;
 }

@@ -16,7 +16,7 @@ namespace
 // Points closer than this (squared) to the last point kept make no segment.
 constexpr float kEdgePointSpacing = 5.025e-5f;
 
-void HandleUpdateCollider(Object* receiver, int, MessageData& data)
+void HandleEdgeColliderUpdate(Object* receiver, int, MessageData& data)
 {
     const auto* paths = static_cast<const dynamic_array<Polygon2D::Path>*>(data.pointerValue);
     if (paths == nullptr || paths->empty())
@@ -27,11 +27,11 @@ void HandleUpdateCollider(Object* receiver, int, MessageData& data)
 
 void InitializeEdgeCollider2D()
 {
-    AddMessageHandler(EdgeCollider2D::kClassID, kOnUpdateCollider2D, &HandleUpdateCollider,
+    AddMessageHandler(EdgeCollider2D::kClassID, kOnUpdateCollider2D, &HandleEdgeColliderUpdate,
                       kOnUpdateCollider2D.parameterType);
 }
 
-void SetDefaultPoints(dynamic_array<Vector2f>& points)
+void SetDefaultEdgePoints(dynamic_array<Vector2f>& points)
 {
     points.clear();
     points.push_back(Vector2f(-0.5f, 0));
@@ -52,7 +52,7 @@ EdgeCollider2D::~EdgeCollider2D() = default;
 void EdgeCollider2D::Reset()
 {
     Super::Reset();
-    SetDefaultPoints(m_Points);
+    SetDefaultEdgePoints(m_Points);
 }
 
 void EdgeCollider2D::FitToRenderer()
@@ -62,11 +62,12 @@ void EdgeCollider2D::FitToRenderer()
         return;
     if (extents.x >= kEdgePointSpacing)
     {
-        const Vector2f points[2] = {Vector2f(centre.x - extents.x, centre.y), Vector2f(centre.x + extents.x, centre.y)};
+        const Vector2f points[2] = {Vector2f(centre.x - extents.x, centre.y),
+                                    Vector2f(centre.x + extents.x, centre.y)};
         SetPoints(points, 2);
     }
     else
-        SetDefaultPoints(m_Points);
+        SetDefaultEdgePoints(m_Points);
 }
 
 bool EdgeCollider2D::SetPoints(const Vector2f* points, uint64_t count)

@@ -36,8 +36,8 @@ static_assert(sizeof(ManagedRaycastHit2D) == sizeof(RaycastHit2D), "the managed 
 
 ManagedRaycastHit2D ToManaged(const RaycastHit2D& hit)
 {
-    return ManagedRaycastHit2D{hit.centroid, hit.point, hit.normal, hit.distance, hit.fraction,
-                               ScriptingWrapperForObject(hit.collider)};
+    return ManagedRaycastHit2D{hit.centroid, hit.point,    hit.normal,
+                               hit.distance, hit.fraction, ScriptingWrapperForObject(hit.collider)};
 }
 
 ScriptingArrayPtr NewHitArray(const dynamic_array<RaycastHit2D>& hits)
@@ -54,8 +54,9 @@ ScriptingArrayPtr NewHitArray(const dynamic_array<RaycastHit2D>& hits)
 
 ScriptingArrayPtr NewColliderArray(const dynamic_array<Collider2D*>& colliders)
 {
-    ScriptingArrayPtr array = ScriptingNewArray(ScriptingClassIDToScriptingClass(ClassID::kCollider2D),
-                                                int32_t(sizeof(ScriptingObjectPtr)), uint32_t(colliders.size()));
+    ScriptingArrayPtr array =
+        ScriptingNewArray(ScriptingClassIDToScriptingClass(ClassID::kCollider2D),
+                          int32_t(sizeof(ScriptingObjectPtr)), uint32_t(colliders.size()));
     for (uint64_t i = 0; array != nullptr && i < colliders.size(); ++i)
         ScriptingArraySetPointer(array, uint32_t(i), ScriptingWrapperForObject(colliders[i]));
     return array;
@@ -69,9 +70,9 @@ void Physics2D_INTERNAL_set_gravity(const Vector2f* gravity)
         settings->SetGravity(*gravity);
 }
 
-void Physics2D_INTERNAL_CALL_Internal_Raycast(const Vector2f* origin, const Vector2f* direction, float distance,
-                                              int32_t layerMask, float minDepth, float maxDepth,
-                                              ManagedRaycastHit2D* hit)
+void Physics2D_INTERNAL_CALL_Internal_Raycast(const Vector2f* origin, const Vector2f* direction,
+                                              float distance, int32_t layerMask, float minDepth,
+                                              float maxDepth, ManagedRaycastHit2D* hit)
 {
     RaycastHit2D found;
     if (PhysicsQuery2D::Raycast(*origin, *direction, distance, uint32_t(layerMask), minDepth, maxDepth, false,
@@ -79,13 +80,13 @@ void Physics2D_INTERNAL_CALL_Internal_Raycast(const Vector2f* origin, const Vect
         *hit = ToManaged(found);
 }
 
-void Physics2D_INTERNAL_CALL_Internal_CircleCast(const Vector2f* origin, float radius, const Vector2f* direction,
-                                                 float distance, int32_t layerMask, float minDepth,
-                                                 float maxDepth, ManagedRaycastHit2D* hit)
+void Physics2D_INTERNAL_CALL_Internal_CircleCast(const Vector2f* origin, float radius,
+                                                 const Vector2f* direction, float distance, int32_t layerMask,
+                                                 float minDepth, float maxDepth, ManagedRaycastHit2D* hit)
 {
     RaycastHit2D found;
-    if (PhysicsQuery2D::CircleCast(*origin, radius, *direction, distance, uint32_t(layerMask), minDepth, maxDepth,
-                                   &found, 1) == 1)
+    if (PhysicsQuery2D::CircleCast(*origin, radius, *direction, distance, uint32_t(layerMask), minDepth,
+                                   maxDepth, &found, 1) == 1)
         *hit = ToManaged(found);
 }
 
@@ -94,8 +95,8 @@ ScriptingArrayPtr Physics2D_INTERNAL_CALL_CircleCastAll(const Vector2f* origin, 
                                                         int32_t layerMask, float minDepth, float maxDepth)
 {
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
-    PhysicsQuery2D::CircleCastAll(*origin, radius, *direction, distance, uint32_t(layerMask), minDepth, maxDepth,
-                                  hits);
+    PhysicsQuery2D::CircleCastAll(*origin, radius, *direction, distance, uint32_t(layerMask), minDepth,
+                                  maxDepth, hits);
     return NewHitArray(hits);
 }
 
@@ -107,21 +108,22 @@ ScriptingArrayPtr Physics2D_INTERNAL_CALL_GetRayIntersectionAll(const PhysicsRay
     return NewHitArray(hits);
 }
 
-ScriptingObjectPtr Physics2D_INTERNAL_CALL_OverlapPoint(const Vector2f* point, int32_t layerMask, float minDepth,
-                                                        float maxDepth)
+ScriptingObjectPtr Physics2D_INTERNAL_CALL_OverlapPoint(const Vector2f* point, int32_t layerMask,
+                                                        float minDepth, float maxDepth)
 {
-    return ScriptingWrapperForObject(PhysicsQuery2D::OverlapPoint(*point, uint32_t(layerMask), minDepth, maxDepth));
+    return ScriptingWrapperForObject(
+        PhysicsQuery2D::OverlapPoint(*point, uint32_t(layerMask), minDepth, maxDepth));
 }
 
-ScriptingObjectPtr Physics2D_INTERNAL_CALL_OverlapCircle(const Vector2f* point, float radius, int32_t layerMask,
-                                                         float minDepth, float maxDepth)
+ScriptingObjectPtr Physics2D_INTERNAL_CALL_OverlapCircle(const Vector2f* point, float radius,
+                                                         int32_t layerMask, float minDepth, float maxDepth)
 {
     return ScriptingWrapperForObject(
         PhysicsQuery2D::OverlapCircle(*point, radius, uint32_t(layerMask), minDepth, maxDepth));
 }
 
-ScriptingArrayPtr Physics2D_INTERNAL_CALL_OverlapCircleAll(const Vector2f* point, float radius, int32_t layerMask,
-                                                           float minDepth, float maxDepth)
+ScriptingArrayPtr Physics2D_INTERNAL_CALL_OverlapCircleAll(const Vector2f* point, float radius,
+                                                           int32_t layerMask, float minDepth, float maxDepth)
 {
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     PhysicsQuery2D::OverlapCircleAll(*point, radius, uint32_t(layerMask), minDepth, maxDepth, colliders);
@@ -129,8 +131,8 @@ ScriptingArrayPtr Physics2D_INTERNAL_CALL_OverlapCircleAll(const Vector2f* point
 }
 
 int32_t Physics2D_INTERNAL_CALL_OverlapCircleNonAlloc(const Vector2f* point, float radius,
-                                                      ScriptingArrayPtr results, int32_t layerMask, float minDepth,
-                                                      float maxDepth)
+                                                      ScriptingArrayPtr results, int32_t layerMask,
+                                                      float minDepth, float maxDepth)
 {
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     PhysicsQuery2D::OverlapCircleAll(*point, radius, uint32_t(layerMask), minDepth, maxDepth, colliders);
@@ -225,8 +227,9 @@ ScriptingObjectPtr Collider2D_get_attachedRigidbody(ScriptingObjectPtr self)
 void Collider2D_set_sharedMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
 {
     Collider2D& collider = Collider(self);
-    int32_t instanceID =
-        material != nullptr && ScriptingObjectGetCachedPtr(material) != nullptr ? ScriptingObjectGetInstanceID(material) : 0;
+    int32_t instanceID = material != nullptr && ScriptingObjectGetCachedPtr(material) != nullptr
+                             ? ScriptingObjectGetInstanceID(material)
+                             : 0;
     collider.SetMaterial(instanceID);
 }
 
@@ -245,8 +248,9 @@ void EdgeCollider2D_set_points(ScriptingObjectPtr self, ScriptingArrayPtr points
     EdgeCollider2D& collider = GetCheckedBindingReceiver<EdgeCollider2D>(self);
     uint32_t count = ScriptingArrayLength(points);
     const Vector2f* data =
-        count != 0 ? static_cast<const Vector2f*>(ScriptingArrayElementPtr(points, 0, int32_t(sizeof(Vector2f))))
-                   : nullptr;
+        count != 0
+            ? static_cast<const Vector2f*>(ScriptingArrayElementPtr(points, 0, int32_t(sizeof(Vector2f))))
+            : nullptr;
     if (!collider.SetPoints(data, count))
         ReportMessage("Invalid points assigned to 2D edge collider.", 0, "", __LINE__, kLogModeError,
                       collider.GetInstanceID());
@@ -257,8 +261,9 @@ void PolygonCollider2D_set_points(ScriptingObjectPtr self, ScriptingArrayPtr poi
     PolygonCollider2D& collider = GetCheckedBindingReceiver<PolygonCollider2D>(self);
     uint32_t count = ScriptingArrayLength(points);
     const Vector2f* data =
-        count != 0 ? static_cast<const Vector2f*>(ScriptingArrayElementPtr(points, 0, int32_t(sizeof(Vector2f))))
-                   : nullptr;
+        count != 0
+            ? static_cast<const Vector2f*>(ScriptingArrayElementPtr(points, 0, int32_t(sizeof(Vector2f))))
+            : nullptr;
     collider.SetPoints(data, count);
 }
 
@@ -299,5 +304,6 @@ void AddPhysics2DBindings()
     if (s_Added)
         return;
     s_Added = true;
-    AddScriptingBindingTable(kPhysics2DBindings, int(sizeof(kPhysics2DBindings) / sizeof(kPhysics2DBindings[0])));
+    AddScriptingBindingTable(kPhysics2DBindings,
+                             int(sizeof(kPhysics2DBindings) / sizeof(kPhysics2DBindings[0])));
 }

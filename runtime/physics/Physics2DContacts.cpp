@@ -18,7 +18,7 @@ const ColliderPair2D kEmptyPair{nullptr, nullptr, 0, 0};
 const ColliderPair2D kErasedPair{reinterpret_cast<Collider2D*>(uintptr_t(1)),
                                  reinterpret_cast<Collider2D*>(uintptr_t(1)), 0, 0};
 
-bool IsLive(const Collider2D* collider)
+bool IsLiveCollider2D(const Collider2D* collider)
 {
     GameObject* gameObject = collider->GetGameObjectPtr();
     return gameObject != nullptr && gameObject->IsActive() && collider->GetEnabled();
@@ -26,7 +26,7 @@ bool IsLive(const Collider2D* collider)
 
 // The velocity of the body carrying the collider's fixtures at a world point
 // (the ground body's without a rigid body).
-b2Vec2 VelocityAt(const Rigidbody2D* rigidbody, const b2Vec2& point)
+b2Vec2 BodyVelocityAt2D(const Rigidbody2D* rigidbody, const b2Vec2& point)
 {
     const b2Body* body = rigidbody != nullptr ? rigidbody->GetBody() : GetGroundBody();
     if (body == nullptr)
@@ -37,7 +37,7 @@ b2Vec2 VelocityAt(const Rigidbody2D* rigidbody, const b2Vec2& point)
     return b2Vec2(v.x - w * (point.y - c.y), v.y + w * (point.x - c.x));
 }
 
-const MessageIdentifier& MessageFor(int32_t state, bool trigger)
+const MessageIdentifier& ContactMessageFor2D(int32_t state, bool trigger)
 {
     if (state == kPairEntered)
         return trigger ? kOnTriggerEnter2D : kOnCollisionEnter2D;
@@ -46,7 +46,7 @@ const MessageIdentifier& MessageFor(int32_t state, bool trigger)
     return trigger ? kOnTriggerStay2D : kOnCollisionStay2D;
 }
 
-bool StopsDelivery(const Contact2DRecord& record)
+bool ContactStopsDelivery2D(const Contact2DRecord& record)
 {
     Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     return settings != nullptr && settings->GetChangeStopsCallbacks() &&
@@ -56,8 +56,9 @@ bool StopsDelivery(const Contact2DRecord& record)
 
 Collider2D* GetFixtureCollider(const b2Fixture* fixture)
 {
-    return fixture != nullptr ? reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer)
-                              : nullptr;
+    return fixture != nullptr
+               ? reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer)
+               : nullptr;
 }
 
 ColliderPair2D MakeColliderPair2D(Collider2D* a, Collider2D* b)
@@ -91,14 +92,22 @@ const Contact2DRecord* CollisionListener2D::FindPair(Collider2D* a, Collider2D* 
     return it != m_Pairs.end() ? &it->second : nullptr;
 }
 
+CollisionListener2D::PairTable::iterator CollisionListener2D::FindContactPair(b2Contact* contact,
+                                                                           Collider2D*& a, Collider2D*& b)
+{
+    a = GetFixtureCollider(contact->GetFixtureA());
+    b = GetFixtureCollider(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return m_Pairs.end();
+    return m_Pairs.find(MakeColliderPair2D(a, b));
+}
+
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
-    Collider2D* a = GetFixtureCollider(contact->GetFixtureA());
-    Collider2D* b = GetFixtureCollider(contact->GetFixtureB());
+    Collider2D *a, *b;
+    auto it = FindContactPair(contact, a, b);
     if (a == nullptr || b == nullptr)
         return;
-    ColliderPair2D key = MakeColliderPair2D(a, b);
-    auto it = m_Pairs.find(key);
     bool resumed = false;
     if (it != m_Pairs.end())
     {
@@ -114,7 +123,7 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
         resumed = record.state == kPairChanged || record.state == kPairExited;
     }
     else
-        it = m_Pairs.insert(std::make_pair(key, Contact2DRecord())).first;
+        it = m_Pairs.insert(std::make_pair(MakeColliderPair2D(a, b), Contact2DRecord())).first;
     Contact2DRecord& record = it->second;
     record.rigidbodyA = a->GetAttachedRigidbody(false);
     record.rigidbodyB = b->GetAttachedRigidbody(false);
@@ -133,11 +142,8 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
 
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
-    Collider2D* a = GetFixtureCollider(contact->GetFixtureA());
-    Collider2D* b = GetFixtureCollider(contact->GetFixtureB());
-    if (a == nullptr || b == nullptr)
-        return;
-    auto it = m_Pairs.find(MakeColliderPair2D(a, b));
+    Collider2D *a, *b;
+    auto it = FindContactPair(contact, a, b);
     if (it == m_Pairs.end())
         return;
     Contact2DRecord& record = it->second;
@@ -153,24 +159,22 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     if (record.pointCount > 0)
     {
         const b2Vec2& point = record.worldManifold.points[0];
-        record.relativeVelocity = VelocityAt(record.rigidbodyB, point) - VelocityAt(record.rigidbodyA, point);
+        record.relativeVelocity =
+            BodyVelocityAt2D(record.rigidbodyB, point) - BodyVelocityAt2D(record.rigidbodyA, point);
     }
 }
 
 void CollisionListener2D::EndContact(b2Contact* contact)
 {
-    Collider2D* a = GetFixtureCollider(contact->GetFixtureA());
-    Collider2D* b = GetFixtureCollider(contact->GetFixtureB());
-    if (a == nullptr || b == nullptr)
-        return;
-    auto it = m_Pairs.find(MakeColliderPair2D(a, b));
+    Collider2D *a, *b;
+    auto it = FindContactPair(contact, a, b);
     if (it == m_Pairs.end())
         return;
     Contact2DRecord& record = it->second;
     if (--record.touchingContacts > 0)
         return;
     record.touchingContacts = 0;
-    if (IsLive(record.colliderA) && IsLive(record.colliderB))
+    if (IsLiveCollider2D(record.colliderA) && IsLiveCollider2D(record.colliderB))
     {
         if (record.state != kPairRemoved && record.state != kPairChanged)
             record.state = record.reported ? kPairExited : kPairEnteredAndExited;
@@ -229,7 +233,7 @@ void CollisionListener2D::SendMessages()
 
 void CollisionListener2D::Deliver(Contact2DRecord& record)
 {
-    const MessageIdentifier& message = MessageFor(record.state, record.isTrigger);
+    const MessageIdentifier& message = ContactMessageFor2D(record.state, record.isTrigger);
     struct Receiver
     {
         GameObject* gameObject;
@@ -262,7 +266,7 @@ void CollisionListener2D::Deliver(Contact2DRecord& record)
             record.receiverIsA = receivers[i].sideA;
         }
         receivers[i].gameObject->SendMessageToComponents(message, data);
-        if (StopsDelivery(record))
+        if (ContactStopsDelivery2D(record))
             break;
     }
 }
@@ -278,7 +282,8 @@ void CollisionListener2D::CancelQueued(const Collider2D* collider, const Rigidbo
 void CollisionListener2D::SetColliderPairsState(const Collider2D* collider, int32_t state)
 {
     for (auto& entry : m_Pairs)
-        if (entry.second.state != kPairRemoved && (entry.first.first == collider || entry.first.second == collider))
+        if (entry.second.state != kPairRemoved &&
+            (entry.first.first == collider || entry.first.second == collider))
             entry.second.state = state;
     CancelQueued(collider, nullptr);
 }
@@ -301,8 +306,8 @@ void CollisionListener2D::RemoveRigidbodyPairs(const Rigidbody2D* body)
 
 bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
 {
-    if (fixtureA->GetBody()->GetType() != b2_dynamicBody && fixtureB->GetBody()->GetType() != b2_dynamicBody &&
-        !fixtureA->IsSensor() && !fixtureB->IsSensor())
+    if (fixtureA->GetBody()->GetType() != b2_dynamicBody &&
+        fixtureB->GetBody()->GetType() != b2_dynamicBody && !fixtureA->IsSensor() && !fixtureB->IsSensor())
         return false;
     Collider2D* a = GetFixtureCollider(fixtureA);
     Collider2D* b = GetFixtureCollider(fixtureB);

@@ -50,8 +50,8 @@ struct Contact2DRecord
     Rigidbody2D* rigidbodyB = nullptr; // may be null
     Collider2D* colliderA = nullptr;
     Collider2D* colliderB = nullptr;
-    int32_t pointCount = 0;       // of the last recorded manifold, 0..2
-    int32_t touchingContacts = 0; // touching fixture contacts between the two colliders
+    int32_t pointCount = 0;          // of the last recorded manifold, 0..2
+    int32_t touchingContacts = 0;    // touching fixture contacts between the two colliders
     b2WorldManifold worldManifold{}; // normal from A to B
     b2Vec2 relativeVelocity{0, 0};   // of B minus A at the first point
     int32_t state = kPairRemoved;
@@ -75,9 +75,9 @@ public:
             return HashColliderPair2D(pair.firstID, pair.secondID);
         }
     };
-    using PairTable = google::dense_hash_map<ColliderPair2D, Contact2DRecord, PairHash,
-                                             std::equal_to<ColliderPair2D>,
-                                             InstanceIDMapAllocator<std::pair<const ColliderPair2D, Contact2DRecord>>>;
+    using PairTable =
+        google::dense_hash_map<ColliderPair2D, Contact2DRecord, PairHash, std::equal_to<ColliderPair2D>,
+                               InstanceIDMapAllocator<std::pair<const ColliderPair2D, Contact2DRecord>>>;
 
     CollisionListener2D();
     ~CollisionListener2D() override;
@@ -104,6 +104,8 @@ public:
     bool IsDelivering() const { return m_Delivering; }
 
 private:
+    // The record of the contact's pair (end() when there is none), and its colliders.
+    PairTable::iterator FindContactPair(b2Contact* contact, Collider2D*& a, Collider2D*& b);
     void Deliver(Contact2DRecord& record);
     void CancelQueued(const Collider2D* collider, const Rigidbody2D* body);
 

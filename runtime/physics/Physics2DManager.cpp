@@ -19,18 +19,18 @@
 
 namespace
 {
-Quaternionf RotationAboutZ(float angle)
+Quaternionf QuaternionAboutZ(float angle)
 {
     return Quaternionf(0, 0, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
 }
 
-Transform* TransformOf(Rigidbody2D& body)
+Transform* TransformOfBody2D(Rigidbody2D& body)
 {
     GameObject* gameObject = body.GetGameObjectPtr();
     return gameObject != nullptr ? gameObject->FindTransform() : nullptr;
 }
 
-void WritePose(Rigidbody2D& body, Transform& transform, const Pose2D& pose)
+void WriteBodyPose2D(Rigidbody2D& body, Transform& transform, const Pose2D& pose)
 {
     body.SetWriting(true);
     transform.SetPositionAndRotation(pose.position, pose.rotation);
@@ -70,7 +70,7 @@ Physics2DManager::~Physics2DManager()
 
 void Physics2DManager::AddRigidbody(Rigidbody2D& body)
 {
-    Transform* transform = TransformOf(body);
+    Transform* transform = TransformOfBody2D(body);
     int depth = transform != nullptr ? int(std::min<uint32_t>(transform->GetDepth(), kDepthLists - 1)) : 0;
     m_DepthLists[depth].push_back(body.GetDepthNode());
     m_InterpolationListDirty = true;
@@ -150,7 +150,7 @@ void Physics2DManager::Simulate(float timeStep)
 
 void Physics2DManager::WriteBack(Rigidbody2D& body)
 {
-    Transform* transform = TransformOf(body);
+    Transform* transform = TransformOfBody2D(body);
     if (transform == nullptr)
         return;
     b2Body* box = body.GetBody();
@@ -170,10 +170,10 @@ void Physics2DManager::WriteBack(Rigidbody2D& body)
     float tilt = std::atan2(current.z, current.w);
     // Turns about z by the body's angle less the transform's own, so that the
     // tilt about x and y stays.
-    Quaternionf turn = RotationAboutZ(angle) * Inverse(RotationAboutZ(2.0f * tilt));
+    Quaternionf turn = QuaternionAboutZ(angle) * Inverse(QuaternionAboutZ(2.0f * tilt));
     pose.rotation = turn * current;
     pose.position = Vector3f(position.x, position.y, pose.position.z);
-    WritePose(body, *transform, pose);
+    WriteBodyPose2D(body, *transform, pose);
     body.SetPhysicsPose(pose);
 }
 
@@ -204,7 +204,7 @@ void Physics2DManager::Interpolate(float elapsed, float fixedTimeStep)
         if (!body.IsBodyActive() || body.GetInterpolation() == Rigidbody2D::kInterpolateNone ||
             !body.HasPreviousPose() || body.IsSleeping())
             continue;
-        Transform* transform = TransformOf(body);
+        Transform* transform = TransformOfBody2D(body);
         if (transform == nullptr)
             continue;
         const Pose2D& physics = body.GetPhysicsPose();
@@ -220,11 +220,11 @@ void Physics2DManager::Interpolate(float elapsed, float fixedTimeStep)
             Vector2f velocity = body.GetVelocity();
             pose.position = physics.position + Vector3f(elapsed * velocity.x, elapsed * velocity.y, 0);
             float omega = body.GetAngularVelocityDegrees() * kDegreesToRadians2D;
-            pose.rotation =
-                std::fabs(omega) > 1e-5f ? RotationAboutZ(elapsed * omega) * physics.rotation : physics.rotation;
+            pose.rotation = std::fabs(omega) > 1e-5f ? QuaternionAboutZ(elapsed * omega) * physics.rotation
+                                                     : physics.rotation;
         }
         pose.position.z = transform->GetPosition().z;
-        WritePose(body, *transform, pose);
+        WriteBodyPose2D(body, *transform, pose);
     }
     if (registry != nullptr)
         SetMessageHandledByClass(*registry, Rigidbody2D::kClassID, kOnTransformChanged.messageID, true);

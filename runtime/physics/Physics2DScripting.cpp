@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/math/Vector2f.h"
+#include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/physics/Collider2D.h"
 #include "runtime/physics/Physics2DContacts.h"
 #include "runtime/physics/Rigidbody2D.h"
@@ -28,12 +28,12 @@ struct ManagedContactPoint2D
 };
 static_assert(sizeof(ManagedContactPoint2D) == 32, "the managed contact point's layout");
 
-uint32_t OffsetOf(ScriptingClassPtr klass, const char* field)
+uint32_t ManagedFieldOffset(ScriptingClassPtr klass, const char* field)
 {
     return ScriptingFieldGetOffset(ScriptingClassGetFieldFromName(klass, field));
 }
 
-void FindClasses()
+void FindPhysics2DScriptingClasses()
 {
     if (g_Classes == nullptr)
         g_Classes = TavroNew<Physics2DScriptingClasses>(kMemScriptManager);
@@ -46,15 +46,15 @@ void FindClasses()
     classes.raycastHit2D = ScriptingFindClass("TavroEngine.dll", "TavroEngine", "RaycastHit2D");
     if (classes.collision2D != nullptr)
     {
-        classes.rigidbodyOffset = OffsetOf(classes.collision2D, "m_Rigidbody");
-        classes.colliderOffset = OffsetOf(classes.collision2D, "m_Collider");
-        classes.contactsOffset = OffsetOf(classes.collision2D, "m_Contacts");
-        classes.relativeVelocityOffset = OffsetOf(classes.collision2D, "m_RelativeVelocity");
-        classes.enabledOffset = OffsetOf(classes.collision2D, "m_Enabled");
+        classes.rigidbodyOffset = ManagedFieldOffset(classes.collision2D, "m_Rigidbody");
+        classes.colliderOffset = ManagedFieldOffset(classes.collision2D, "m_Collider");
+        classes.contactsOffset = ManagedFieldOffset(classes.collision2D, "m_Contacts");
+        classes.relativeVelocityOffset = ManagedFieldOffset(classes.collision2D, "m_RelativeVelocity");
+        classes.enabledOffset = ManagedFieldOffset(classes.collision2D, "m_Enabled");
     }
 }
 
-template <class T> void WriteField(ScriptingObjectPtr object, uint32_t offset, const T& value)
+template <class T> void WriteManagedField(ScriptingObjectPtr object, uint32_t offset, const T& value)
 {
     if (offset != 0)
         std::memcpy(reinterpret_cast<char*>(object) + offset, &value, sizeof(T));
@@ -65,8 +65,9 @@ class PhysicsModuleMessageHooks final : public PhysicsMessageHooks
 public:
     ScriptingObjectPtr MakeCollision2D(void* nativeCollision) override
     {
-        return nativeCollision != nullptr ? CreateCollision2D(*static_cast<const Contact2DRecord*>(nativeCollision))
-                                          : nullptr;
+        return nativeCollision != nullptr
+                   ? CreateCollision2D(*static_cast<const Contact2DRecord*>(nativeCollision))
+                   : nullptr;
     }
 };
 PhysicsModuleMessageHooks g_MessageHooks;
@@ -77,10 +78,11 @@ const Physics2DScriptingClasses& GetPhysics2DScriptingClasses()
     if (!g_CallbacksRegistered)
     {
         g_CallbacksRegistered = true;
-        RegisterScriptingClassSetupCallbacks(&FindClasses, &ForgetPhysics2DScriptingClasses);
+        RegisterScriptingClassSetupCallbacks(&FindPhysics2DScriptingClasses,
+                                             &ForgetPhysics2DScriptingClasses);
     }
     if (g_Classes == nullptr)
-        FindClasses();
+        FindPhysics2DScriptingClasses();
     return *g_Classes;
 }
 
@@ -118,13 +120,14 @@ ScriptingObjectPtr CreateCollision2D(const Contact2DRecord& record)
         ManagedContactPoint2D point{
             Vector2f(record.worldManifold.points[i].x, record.worldManifold.points[i].y), normal,
             colliderObject, otherObject};
-        std::memcpy(ScriptingArrayElementPtr(contacts, uint32_t(i), int32_t(sizeof(point))), &point, sizeof(point));
+        std::memcpy(ScriptingArrayElementPtr(contacts, uint32_t(i), int32_t(sizeof(point))), &point,
+                    sizeof(point));
     }
-    WriteField(collision, classes.rigidbodyOffset, ScriptingWrapperForObject(body));
-    WriteField(collision, classes.colliderOffset, colliderObject);
-    WriteField(collision, classes.contactsOffset, contacts);
-    WriteField(collision, classes.relativeVelocityOffset, velocity);
-    WriteField(collision, classes.enabledOffset, uint8_t(record.enabled ? 1 : 0));
+    WriteManagedField(collision, classes.rigidbodyOffset, ScriptingWrapperForObject(body));
+    WriteManagedField(collision, classes.colliderOffset, colliderObject);
+    WriteManagedField(collision, classes.contactsOffset, contacts);
+    WriteManagedField(collision, classes.relativeVelocityOffset, velocity);
+    WriteManagedField(collision, classes.enabledOffset, uint8_t(record.enabled ? 1 : 0));
     return collision;
 }
 

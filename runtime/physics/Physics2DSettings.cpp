@@ -66,10 +66,10 @@ void Physics2DSettings::CheckConsistency()
     Super::CheckConsistency();
     m_VelocityIterations = std::max(m_VelocityIterations, 1);
     m_PositionIterations = std::max(m_PositionIterations, 1);
-    for (float* value : {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection,
-                         &m_MaxTranslationSpeed, &m_MaxRotationSpeed, &m_BaumgarteScale,
-                         &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep, &m_LinearSleepTolerance,
-                         &m_AngularSleepTolerance})
+    for (float* value :
+         {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection, &m_MaxTranslationSpeed,
+          &m_MaxRotationSpeed, &m_BaumgarteScale, &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep,
+          &m_LinearSleepTolerance, &m_AngularSleepTolerance})
         *value = std::clamp(*value, kLowLimit, kHighLimit);
     m_MinPenetrationForPenalty = std::clamp(m_MinPenetrationForPenalty, kLowLimit, 1.0f);
 }

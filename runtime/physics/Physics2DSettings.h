@@ -8,7 +8,6 @@
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/physics/PhysicsMaterial2D.h"
 
-
 // The project's 2-D physics settings: gravity, iteration counts, the solver's
 // tunables, the default material, the query switches and the layer collision
 // matrix. Main thread only.

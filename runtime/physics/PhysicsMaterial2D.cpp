@@ -10,7 +10,7 @@ IMPLEMENT_OBJECT_SERIALIZE(PhysicsMaterial2D)
 
 namespace
 {
-float KeepInRange(float value)
+float KeepMaterial2DValueInRange(float value)
 {
     // A NaN fails both comparisons of a clamp; it becomes the low end.
     return value > 0 ? std::min(value, 100000.0f) : 0.0f;
@@ -31,8 +31,8 @@ void PhysicsMaterial2D::Reset()
 void PhysicsMaterial2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Friction = KeepInRange(m_Friction);
-    m_Bounciness = KeepInRange(m_Bounciness);
+    m_Friction = KeepMaterial2DValueInRange(m_Friction);
+    m_Bounciness = KeepMaterial2DValueInRange(m_Bounciness);
 }
 
 void PhysicsMaterial2D::SetValues(float friction, float bounciness)

@@ -127,62 +127,78 @@ bool Contains(const dynamic_array<ColliderAtDepth>& found, const Collider2D* col
 
 // ---- overlaps
 
-class OverlapPointQuery2D final : public b2QueryCallback
+// What the overlap queries share: the broad phase over the query's box, one
+// entry per collider that passes the filter and the exact test, and the
+// result by ascending depth.
+class OverlapQuery2D : public b2QueryCallback
 {
 public:
-    OverlapPointQuery2D(const Vector2f& point, const FixtureFilter& filter)
-        : m_Point(ToBox2D(point)), m_Filter(filter), m_Found(kMemTempAlloc)
-    {
-    }
+    explicit OverlapQuery2D(const FixtureFilter& filter) : m_Filter(filter), m_Found(kMemTempAlloc) {}
     int Run(b2World& world, dynamic_array<Collider2D*>& out)
     {
-        b2AABB box;
-        box.lowerBound = m_Point;
-        box.upperBound = m_Point;
-        world.QueryAABB(this, box);
+        world.QueryAABB(this, GetBounds());
         SortByDepth(m_Found, out);
         return int(out.size());
     }
     bool ReportFixture(b2Fixture* fixture) override
     {
         Collider2D* collider = m_Filter.Accept(fixture);
-        if (collider == nullptr || Contains(m_Found, collider))
-            return true;
-        if (fixture->TestPoint(m_Point))
+        if (collider != nullptr && !Contains(m_Found, collider) && Overlaps(*fixture))
             m_Found.push_back(ColliderAtDepth{collider, collider->GetDepth()});
         return true;
     }
 
+protected:
+    virtual b2AABB GetBounds() const = 0;
+    virtual bool Overlaps(const b2Fixture& fixture) const = 0;
+
 private:
-    b2Vec2 m_Point;
     FixtureFilter m_Filter;
     dynamic_array<ColliderAtDepth> m_Found;
 };
 
-// Circle and area overlaps: the shape at the identity transform against each
-// fixture's children, through the distance between them.
-class OverlapShapeQuery2D final : public b2QueryCallback
+class OverlapPointQuery2D final : public OverlapQuery2D
 {
 public:
-    OverlapShapeQuery2D(const b2Shape& shape, const FixtureFilter& filter)
-        : m_Shape(shape), m_Filter(filter), m_Found(kMemTempAlloc)
+    OverlapPointQuery2D(const Vector2f& point, const FixtureFilter& filter)
+        : OverlapQuery2D(filter), m_Point(ToBox2D(point))
+    {
+    }
+
+protected:
+    b2AABB GetBounds() const override
+    {
+        b2AABB box;
+        box.lowerBound = m_Point;
+        box.upperBound = m_Point;
+        return box;
+    }
+    bool Overlaps(const b2Fixture& fixture) const override { return fixture.TestPoint(m_Point); }
+
+private:
+    b2Vec2 m_Point;
+};
+
+// Circle and area overlaps: the shape at the identity transform against each
+// fixture's children, through the distance between them.
+class OverlapShapeQuery2D final : public OverlapQuery2D
+{
+public:
+    OverlapShapeQuery2D(const b2Shape& shape, const FixtureFilter& filter) : OverlapQuery2D(filter), m_Shape(shape)
     {
         m_Identity.SetIdentity();
     }
-    int Run(b2World& world, dynamic_array<Collider2D*>& out)
+
+protected:
+    b2AABB GetBounds() const override
     {
         b2AABB box;
         m_Shape.ComputeAABB(&box, m_Identity, 0);
-        world.QueryAABB(this, box);
-        SortByDepth(m_Found, out);
-        return int(out.size());
+        return box;
     }
-    bool ReportFixture(b2Fixture* fixture) override
+    bool Overlaps(const b2Fixture& fixture) const override
     {
-        Collider2D* collider = m_Filter.Accept(fixture);
-        if (collider == nullptr || Contains(m_Found, collider))
-            return true;
-        const b2Shape* shape = fixture->GetShape();
+        const b2Shape* shape = fixture.GetShape();
         int children = shape->GetType() == b2Shape::e_chain ? shape->GetChildCount() : 1;
         for (int child = 0; child < children; ++child)
         {
@@ -190,26 +206,21 @@ public:
             input.proxyA.Set(&m_Shape, 0);
             input.proxyB.Set(shape, child);
             input.transformA = m_Identity;
-            input.transformB = fixture->GetBody()->GetTransform();
+            input.transformB = fixture.GetBody()->GetTransform();
             input.useRadii = true;
             b2SimplexCache cache;
             cache.count = 0;
             b2DistanceOutput output;
             b2Distance(&output, &cache, &input);
             if (output.distance <= kOverlapDistance)
-            {
-                m_Found.push_back(ColliderAtDepth{collider, collider->GetDepth()});
-                break;
-            }
+                return true;
         }
-        return true;
+        return false;
     }
 
 private:
     const b2Shape& m_Shape;
-    FixtureFilter m_Filter;
     b2Transform m_Identity;
-    dynamic_array<ColliderAtDepth> m_Found;
 };
 
 // ---- rays
@@ -260,7 +271,8 @@ public:
         }
         return int(hits.size());
     }
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                        float fraction) override
     {
         Collider2D* collider = m_Filter.Accept(fixture);
         if (collider == nullptr)
@@ -447,8 +459,8 @@ protected:
         switch (target.GetType())
         {
         case b2Shape::e_circle:
-            b2CollideCircles(&manifold, static_cast<const b2CircleShape*>(&target), targetTransform, &m_Circle,
-                             castTransform);
+            b2CollideCircles(&manifold, static_cast<const b2CircleShape*>(&target), targetTransform,
+                             &m_Circle, castTransform);
             return true;
         case b2Shape::e_polygon:
             b2CollidePolygonAndCircle(&manifold, static_cast<const b2PolygonShape*>(&target), targetTransform,
@@ -559,7 +571,8 @@ int GetRayIntersection(const PhysicsRay& ray, float distance, uint32_t layerMask
     Vector2f origin(ray.origin.x, ray.origin.y);
     Vector2f planar(direction.x, direction.y);
     dynamic_array<RaycastHit2D> found(kMemTempAlloc);
-    Raycast2DQuery query(origin, origin + travel * planar, layerMask, NormalizeDepthRange(ray.origin.z, endZ));
+    Raycast2DQuery query(origin, origin + travel * planar, layerMask,
+                         NormalizeDepthRange(ray.origin.z, endZ));
     if (query.Run(*world, true, found) == 0)
         return 0;
     bool forward = ray.origin.z < endZ;
@@ -664,11 +677,13 @@ int CastParticleRays(const ParticleCollisionQuery* rays, int rayCount, BatchHit*
         Vector2f start(ray.start.x, ray.start.y);
         Vector2f delta(ray.end.x - ray.start.x, ray.end.y - ray.start.y);
         RaycastHit2D hit;
-        if (CircleCast(start, ray.radius, delta, Magnitude(delta), layerMask, -INFINITY, INFINITY, &hit, 1) != 1)
+        if (CircleCast(start, ray.radius, delta, Magnitude(delta), layerMask, -INFINITY, INFINITY, &hit, 1) !=
+            1)
             continue;
         BatchHit& out = hits[written++];
         out.segmentIndex = ray.tag;
-        out.point = Vector3f(hit.point.x + radius * hit.normal.x, hit.point.y + radius * hit.normal.y, ray.end.z);
+        out.point =
+            Vector3f(hit.point.x + radius * hit.normal.x, hit.point.y + radius * hit.normal.y, ray.end.z);
         out.normal = Vector3f(hit.normal.x, hit.normal.y, 0);
         out.colliderInstanceID = hit.collider->GetInstanceID();
         Rigidbody2D* body = hit.collider->GetAttachedRigidbody(false);

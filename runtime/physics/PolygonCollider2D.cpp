@@ -22,7 +22,7 @@ constexpr int kMaxPieceVertices = 8;
 // A point farther than this (squared, in body space) makes its path unusable.
 constexpr float kFarthestPoint = 1e12f;
 
-void HandleUpdateCollider(Object* receiver, int, MessageData& data)
+void HandlePolygonColliderUpdate(Object* receiver, int, MessageData& data)
 {
     const auto* paths = static_cast<const dynamic_array<Polygon2D::Path>*>(data.pointerValue);
     if (paths == nullptr || paths->empty())
@@ -32,11 +32,11 @@ void HandleUpdateCollider(Object* receiver, int, MessageData& data)
 
 void InitializePolygonCollider2D()
 {
-    AddMessageHandler(PolygonCollider2D::kClassID, kOnUpdateCollider2D, &HandleUpdateCollider,
+    AddMessageHandler(PolygonCollider2D::kClassID, kOnUpdateCollider2D, &HandlePolygonColliderUpdate,
                       kOnUpdateCollider2D.parameterType);
 }
 
-float Cross(const Vector2f& a, const Vector2f& b)
+float Cross2D(const Vector2f& a, const Vector2f& b)
 {
     return a.x * b.y - a.y * b.x;
 }
@@ -53,6 +53,10 @@ bool IsValidBox2DPolygon(const Vector2f* points, int count)
     int n = 0;
     for (int i = 0; i < count; ++i)
     {
+        // The library would keep a non-finite point through its weld and
+        // build a broken hull from it.
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
+            return false;
         bool unique = true;
         for (int j = 0; j < n && unique; ++j)
             unique = SqrMagnitude(points[i] - kept[j]) >= kWeldDistance;
@@ -85,7 +89,7 @@ bool IsValidBox2DPolygon(const Vector2f* points, int count)
             }
             Vector2f r = kept[candidate] - kept[current];
             Vector2f v = kept[j] - kept[current];
-            float c = Cross(r, v);
+            float c = Cross2D(r, v);
             if (c < 0 || (c == 0 && SqrMagnitude(v) > SqrMagnitude(r)))
                 candidate = j;
         }
@@ -122,7 +126,8 @@ void PolygonCollider2D::FitToRenderer()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    auto* spriteRenderer = static_cast<SpriteRenderer*>(gameObject->FindComponentExact(SpriteRenderer::kClassID));
+    auto* spriteRenderer =
+        static_cast<SpriteRenderer*>(gameObject->FindComponentExact(SpriteRenderer::kClassID));
     if (Sprite* sprite = spriteRenderer != nullptr ? spriteRenderer->GetSprite() : nullptr)
     {
         m_Points.GenerateFromSprite(*sprite, Vector2f::zero, 200, true, 0.25f);
@@ -195,8 +200,7 @@ bool PolygonCollider2D::DecomposePolygon(const Matrix4x4f& matrix, dynamic_array
         AddPolygonTessellatorContour(tessellator, &mapped[0].x, sizeof(Vector2f), mapped.size());
         anyContour = true;
     }
-    if (!anyContour ||
-        !TessellateConvexPolygons(tessellator, kPolygonWindingOdd, kMaxPieceVertices) ||
+    if (!anyContour || !TessellateConvexPolygons(tessellator, kPolygonWindingOdd, kMaxPieceVertices) ||
         GetPolygonTessellatorPolygonCount(tessellator) == 0)
     {
         DestroyPolygonTessellator(tessellator);

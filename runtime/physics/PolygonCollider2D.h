@@ -33,7 +33,8 @@ private:
     // The convex pieces of the paths mapped into body space; false when none.
     bool DecomposePolygon(const Matrix4x4f& matrix, dynamic_array<b2PolygonShape>& pieces);
     // One path mapped into body space: empty when a point is not finite or lies too far out.
-    void TransformPath(const Matrix4x4f& matrix, const Polygon2D::Path& path, dynamic_array<Vector2f>& out) const;
+    void TransformPath(const Matrix4x4f& matrix, const Polygon2D::Path& path,
+                       dynamic_array<Vector2f>& out) const;
 
     Polygon2D m_Points;
 };

@@ -23,48 +23,49 @@
 
 namespace
 {
-void HandleTransformChanged(Object* receiver, int, MessageData& data)
+void HandleRigidbody2DTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody2D*>(receiver)->OnTransformChanged(uint32_t(data.intValue));
 }
 
-void HandleLayersChanged(Object* receiver, int, MessageData&)
+void HandleRigidbody2DLayersChanged(Object* receiver, int, MessageData&)
 {
     static_cast<Rigidbody2D*>(receiver)->WakeUp();
 }
 
-void HandleAnimatorMove(Object* receiver, int, MessageData& data)
+void HandleRigidbody2DAnimatorMove(Object* receiver, int, MessageData& data)
 {
     if (data.pointerValue != nullptr)
-        static_cast<Rigidbody2D*>(receiver)->ApplyRootMotion(*static_cast<AnimatorMoveData*>(data.pointerValue));
+        static_cast<Rigidbody2D*>(receiver)->ApplyRootMotion(
+            *static_cast<AnimatorMoveData*>(data.pointerValue));
 }
 
 void InitializeRigidbody2D()
 {
-    AddMessageHandler(Rigidbody2D::kClassID, kOnTransformChanged, &HandleTransformChanged,
+    AddMessageHandler(Rigidbody2D::kClassID, kOnTransformChanged, &HandleRigidbody2DTransformChanged,
                       MessageIdentifier::kIntParameter);
-    AddMessageHandler(Rigidbody2D::kClassID, kOnLayersChanged, &HandleLayersChanged, 0);
-    AddMessageHandler(Rigidbody2D::kClassID, kOnAnimatorMoveBuiltin, &HandleAnimatorMove,
+    AddMessageHandler(Rigidbody2D::kClassID, kOnLayersChanged, &HandleRigidbody2DLayersChanged, 0);
+    AddMessageHandler(Rigidbody2D::kClassID, kOnAnimatorMoveBuiltin, &HandleRigidbody2DAnimatorMove,
                       kOnAnimatorMoveBuiltin.parameterType);
 }
 
-bool IsFinite(const b2Vec2& v)
+bool IsFiniteVector2D(const b2Vec2& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-Transform* TransformOf(const Component& component)
+Transform* TransformOfRigidbody2D(const Component& component)
 {
     GameObject* gameObject = component.GetGameObjectPtr();
     return gameObject != nullptr ? gameObject->FindTransform() : nullptr;
 }
 
-Physics2DManager* Manager()
+Physics2DManager* RigidbodyManager2D()
 {
     return static_cast<Physics2DManager*>(GetPhysics2DManager());
 }
 
-float FixedTimeStep()
+float FixedTimeStep2D()
 {
     TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
@@ -194,7 +195,7 @@ void Rigidbody2D::CreateBody()
     def.enabled = true;
     def.gravityScale = m_GravityScale;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    Transform* transform = TransformOf(*this);
+    Transform* transform = TransformOfRigidbody2D(*this);
     if (IsActive() && transform != nullptr)
     {
         transform->GetPositionAndRotation(m_TransformPose.position, m_TransformPose.rotation);
@@ -202,7 +203,7 @@ void Rigidbody2D::CreateBody()
         def.angle = Angle2DOfRotation(m_TransformPose.rotation);
         // A transform damaged into non-finite values would put non-finite
         // bounds into the broad phase; the body starts where a reset puts it.
-        if (!IsFinite(def.position) || !std::isfinite(def.angle))
+        if (!IsFiniteVector2D(def.position) || !std::isfinite(def.angle))
         {
             def.position.SetZero();
             def.angle = 0;
@@ -213,7 +214,7 @@ void Rigidbody2D::CreateBody()
         return;
     ResetMassData();
     StoreTransformPoseAsCurrent();
-    if (Physics2DManager* manager = Manager())
+    if (Physics2DManager* manager = RigidbodyManager2D())
         manager->AddRigidbody(*this);
 }
 
@@ -251,7 +252,7 @@ void Rigidbody2D::DestroyBody(int mode)
                 collider->ForgetFixtures();
         world->DestroyBody(body);
     }
-    if (Physics2DManager* manager = Manager())
+    if (Physics2DManager* manager = RigidbodyManager2D())
         manager->RemoveRigidbody(*this);
 }
 
@@ -362,7 +363,8 @@ int Rigidbody2D::GetAttachedColliders(dynamic_array<Collider2D*>& out) const
     out.clear();
     if (m_Body == nullptr)
         return 0;
-    for (const b2Fixture* fixture = m_Body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+    for (const b2Fixture* fixture = m_Body->GetFixtureList(); fixture != nullptr;
+         fixture = fixture->GetNext())
         if (Collider2D* collider = GetFixtureCollider(fixture))
             out.push_back(collider);
     std::sort(out.begin(), out.end());
@@ -483,7 +485,7 @@ void Rigidbody2D::SetInterpolation(uint8_t mode)
     m_Interpolate = mode <= kExtrapolate ? mode : uint8_t(kInterpolateNone);
     // The interpolation list is made again at the next step.
     if (m_Body != nullptr)
-        if (Physics2DManager* manager = Manager())
+        if (Physics2DManager* manager = RigidbodyManager2D())
             manager->AddRigidbody(*this);
 }
 
@@ -528,7 +530,7 @@ Vector2f Rigidbody2D::GetPosition() const
 {
     if (m_Body != nullptr)
         return Vector2f(m_Body->GetPosition().x, m_Body->GetPosition().y);
-    Transform* transform = TransformOf(*this);
+    Transform* transform = TransformOfRigidbody2D(*this);
     if (transform == nullptr)
         return Vector2f::zero;
     Vector3f position = transform->GetPosition();
@@ -555,7 +557,8 @@ float Rigidbody2D::GetAngularVelocityDegrees() const
 {
     if (m_Body == nullptr)
         return 0;
-    return (m_AngularVelocityHeld ? m_HeldAngularVelocity : m_Body->GetAngularVelocity()) * kRadiansToDegrees2D;
+    return (m_AngularVelocityHeld ? m_HeldAngularVelocity : m_Body->GetAngularVelocity()) *
+           kRadiansToDegrees2D;
 }
 
 void Rigidbody2D::SetSleeping(bool sleep)
@@ -639,7 +642,7 @@ void Rigidbody2D::MoveRotationForStep(float targetAngle)
         m_HeldAngularVelocity = m_Body->GetAngularVelocity();
     if (m_Body->GetType() != b2_staticBody && !m_Body->IsFixedRotation())
     {
-        float velocity = delta / FixedTimeStep();
+        float velocity = delta / FixedTimeStep2D();
         if (velocity != 0)
             m_Body->SetAwake(true);
         m_Body->SetAngularVelocity(velocity);
@@ -654,11 +657,11 @@ void Rigidbody2D::OnTransformChanged(uint32_t flags)
 {
     if (m_Body == nullptr)
         return;
-    Physics2DManager* manager = Manager();
+    Physics2DManager* manager = RigidbodyManager2D();
     bool messagesOn = manager == nullptr || manager->GetColliderTransformMessagesEnabled();
     if (!messagesOn && (m_Writing || (m_Body->GetType() == b2_dynamicBody && !m_Body->IsAwake())))
         return;
-    Transform* transform = TransformOf(*this);
+    Transform* transform = TransformOfRigidbody2D(*this);
     if (transform == nullptr)
         return;
     if ((flags & kParentChanged) && manager != nullptr)
@@ -680,7 +683,7 @@ void Rigidbody2D::OnTransformChanged(uint32_t flags)
     float newAngle = rotationChanged ? Angle2DOfRotation(rotation) : m_Body->GetAngle();
     if (rotationChanged || teleport)
     {
-        if (IsFinite(newPosition) && std::isfinite(newAngle))
+        if (IsFiniteVector2D(newPosition) && std::isfinite(newAngle))
             m_Body->SetTransform(newPosition, newAngle);
         RefilterColliders();
         UpdateConstraints(false);
@@ -705,7 +708,7 @@ void Rigidbody2D::ApplyRootMotion(AnimatorMoveData& move)
     }
     else
     {
-        Transform* transform = TransformOf(*this);
+        Transform* transform = TransformOfRigidbody2D(*this);
         Quaternionf worldRotation = transform != nullptr ? transform->GetRotation() : Quaternionf::identity;
         Physics2DSettings* settings = GetPhysics2DSettingsPtr();
         Vector2f gravity = settings != nullptr ? settings->GetGravity() : Vector2f(0, -9.81f);

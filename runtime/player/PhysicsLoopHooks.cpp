@@ -1,8 +1,8 @@
 #include "runtime/player/PhysicsLoopHooks.h"
 
 #include "runtime/bindings/rendering/CameraRaycast.h"
-#include "runtime/physics/Physics2DManager.h"
 #include "runtime/physics/PhysXRaycast.h"
+#include "runtime/physics/Physics2DManager.h"
 #include "runtime/physics/PhysicsLoop.h"
 #include "runtime/player/PlayerLoopHooks.h"
 
@@ -24,7 +24,8 @@ GameObject* CameraRaycast2D(const Ray& ray, float distance, uint32_t layerMask)
 {
     IPhysics2DManager* physics = GetPhysics2DManager();
     RaycastHit2D hit;
-    if (physics == nullptr || !physics->Raycast(PhysicsRay{ray.origin, ray.direction}, layerMask, hit, distance))
+    if (physics == nullptr ||
+        !physics->Raycast(PhysicsRay{ray.origin, ray.direction}, layerMask, hit, distance))
         return nullptr;
     return physics->GetHitGameObject(hit);
 }

@@ -71,13 +71,20 @@ void InstallPlayerHooks()
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(), SettingsStartUp(),
-        SceneStartUp(),       ScriptingStartUp(),
-        GfxDeviceStartUp(),   GfxDeviceGLESStartUp(),
-        TextureStartUp(),     MeshStartUp(),
-        ShadersStartUp(),     GIStartUp(),
-        AudioStartUp(),       RenderingBindingsStartUp(),
-        PhysicsStartUp(),     Physics2DStartUp(),
+        PersistenceStartUp(),
+        SettingsStartUp(),
+        SceneStartUp(),
+        ScriptingStartUp(),
+        GfxDeviceStartUp(),
+        GfxDeviceGLESStartUp(),
+        TextureStartUp(),
+        MeshStartUp(),
+        ShadersStartUp(),
+        GIStartUp(),
+        AudioStartUp(),
+        RenderingBindingsStartUp(),
+        PhysicsStartUp(),
+        Physics2DStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;

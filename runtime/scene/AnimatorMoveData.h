@@ -9,7 +9,7 @@
 struct AnimatorMoveData
 {
     Vector3f deltaPosition;
-    Quaternionf rotation;     // normalized; the identity when no root rotation applies
-    float gravityWeight = 0;  // 0..1: how much of gravity still acts
+    Quaternionf rotation;    // normalized; the identity when no root rotation applies
+    float gravityWeight = 0; // 0..1: how much of gravity still acts
     bool consumed = false;
 };

@@ -15,8 +15,8 @@ void Record(Object* receiver, int messageID, MessageData& data)
     Recorded2DMessage message;
     message.receiver = gameObject->GetName();
     for (const MessageIdentifier* identifier :
-         {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D, &kOnTriggerEnter2D, &kOnTriggerStay2D,
-          &kOnTriggerExit2D})
+         {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D, &kOnTriggerEnter2D,
+          &kOnTriggerStay2D, &kOnTriggerExit2D})
         if (identifier->messageID == messageID)
             message.message = identifier->name;
     if (data.type == MessageIdentifier::kCollision2DParameter)
@@ -34,8 +34,8 @@ void Record(Object* receiver, int messageID, MessageData& data)
 void AddRecorderHandlers()
 {
     for (const MessageIdentifier* identifier :
-         {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D, &kOnTriggerEnter2D, &kOnTriggerStay2D,
-          &kOnTriggerExit2D})
+         {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D, &kOnTriggerEnter2D,
+          &kOnTriggerStay2D, &kOnTriggerExit2D})
         AddMessageHandler(Transform::kClassID, *identifier, &Record, identifier->parameterType);
 }
 } // namespace

@@ -1,13 +1,10 @@
 #include <random>
 
-#include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/physics/Box2DTunables.h"
 #include "tests/physics/physics2d/Physics2DTestSupport.h"
 #include "tests/support/CorruptedFiles.h"
+#include "tests/support/ObjectFiles.h"
 #include "tests/support/ReportCapture.h"
-#include "tools/serializedfile/MemorySerializedFile.h"
-#include "tools/serializedfile/SampleObjects.h"
-#include "tools/serializedfile/SerializedFileWriter.h"
 
 namespace
 {
@@ -26,10 +23,10 @@ struct StoredPhysics2DSettings
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         static const char* const kNames[11] = {
-            "m_VelocityThreshold",      "m_MaxLinearCorrection", "m_MaxAngularCorrection",
-            "m_MaxTranslationSpeed",    "m_MaxRotationSpeed",    "m_MinPenetrationForPenalty",
-            "m_BaumgarteScale",         "m_BaumgarteTimeOfImpactScale", "m_TimeToSleep",
-            "m_LinearSleepTolerance",   "m_AngularSleepTolerance"};
+            "m_VelocityThreshold",    "m_MaxLinearCorrection",        "m_MaxAngularCorrection",
+            "m_MaxTranslationSpeed",  "m_MaxRotationSpeed",           "m_MinPenetrationForPenalty",
+            "m_BaumgarteScale",       "m_BaumgarteTimeOfImpactScale", "m_TimeToSleep",
+            "m_LinearSleepTolerance", "m_AngularSleepTolerance"};
         transfer.SetVersion(version);
         transfer.Transfer(gravity, "m_Gravity");
         transfer.Transfer(defaultMaterial, "m_DefaultMaterial");
@@ -77,38 +74,6 @@ struct StoredRigidbody2DVersion1
     }
 };
 
-dynamic_array<uint8_t> WriteOne(Object& object)
-{
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    writer.AddEngineObject(1, object);
-    dynamic_array<uint8_t> file(kMemTempAlloc);
-    EXPECT_TRUE(writer.Write(file));
-    return file;
-}
-
-template <class Stored> dynamic_array<uint8_t> WriteStored(int32_t classID, const char* className, Stored& stored)
-{
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    writer.AddValue(1, classID, className, stored);
-    dynamic_array<uint8_t> file(kMemTempAlloc);
-    EXPECT_TRUE(writer.Write(file));
-    return file;
-}
-
-template <class T> void ReadInto(const dynamic_array<uint8_t>& file, T& target)
-{
-    int32_t result = 0;
-    SerializedFile* opened = OpenSerializedFileFromMemory(file.data(), file.size(), 0, result);
-    ASSERT_NE(opened, nullptr);
-    Object* targets[1] = {&target};
-    ReadEveryObjectInto(*opened, targets, 1);
-    opened->Release();
-}
-
-template <class T> T* Scratch()
-{
-    return dynamic_object_cast<T>(CreateObjectOfClass(T::kClassID));
-}
 } // namespace
 
 TEST_F(Physics2DTest, AResetSettingsRecordHasTheDefaultsAndLetsEveryLayerCollide)
@@ -178,8 +143,8 @@ TEST_F(Physics2DTest, StoredSettingsAreClampedAndOlderNamesRead)
         stored.values[8] = row.timeToSleep;
         for (size_t i = 0; i < row.matrixEntries; ++i)
             stored.matrix.push_back(i == 2 ? ~(1u << 5) : 0xFFFFFFFFu);
-        Physics2DSettings* read = Scratch<Physics2DSettings>();
-        ReadInto(WriteStored(Physics2DSettings::kClassID, "Physics2DSettings", stored), *read);
+        Physics2DSettings* read = CreateScratchObject<Physics2DSettings>();
+        ReadObjectFileInto(WriteStoredValueFile(Physics2DSettings::kClassID, "Physics2DSettings", stored), *read);
         read->CheckConsistency();
         std::string what = "version " + std::to_string(row.version);
         EXPECT_EQ(read->GetVelocityIterations(), row.iterationsRead) << what;
@@ -218,35 +183,35 @@ TEST_F(Physics2DTest, SettingGravityWakesOnlyTheDynamicBodiesItPulls)
 
 TEST_F(Physics2DTest, ComponentsAndMaterialsReadBackWhatTheyWrote)
 {
-    Rigidbody2D* body = Scratch<Rigidbody2D>();
+    Rigidbody2D* body = CreateScratchObject<Rigidbody2D>();
     body->Reset();
     body->SetMass(3);
     body->SetConstraints(Rigidbody2D::kFreezeRotation | Rigidbody2D::kFreezePositionX);
     body->SetInterpolation(Rigidbody2D::kExtrapolate);
-    Rigidbody2D* bodyRead = Scratch<Rigidbody2D>();
-    ReadInto(WriteOne(*body), *bodyRead);
+    Rigidbody2D* bodyRead = CreateScratchObject<Rigidbody2D>();
+    ReadObjectFileInto(WriteObjectFile(*body), *bodyRead);
     EXPECT_EQ(bodyRead->GetMass(), 3.0f);
     EXPECT_EQ(bodyRead->GetConstraints(), Rigidbody2D::kFreezeRotation | Rigidbody2D::kFreezePositionX);
     EXPECT_EQ(bodyRead->GetInterpolation(), Rigidbody2D::kExtrapolate);
 
-    PhysicsMaterial2D* material = Scratch<PhysicsMaterial2D>();
+    PhysicsMaterial2D* material = CreateScratchObject<PhysicsMaterial2D>();
     EXPECT_EQ(material->GetFriction(), 0.0f) << "nothing before Reset";
     material->Reset();
     EXPECT_EQ(material->GetFriction(), 0.4f);
     EXPECT_EQ(material->GetBounciness(), 0.0f);
     material->SetValues(-1, 2e5f);
-    PhysicsMaterial2D* materialRead = Scratch<PhysicsMaterial2D>();
-    ReadInto(WriteOne(*material), *materialRead);
+    PhysicsMaterial2D* materialRead = CreateScratchObject<PhysicsMaterial2D>();
+    ReadObjectFileInto(WriteObjectFile(*material), *materialRead);
     materialRead->CheckConsistency();
     EXPECT_EQ(materialRead->GetFriction(), 0.0f);
     EXPECT_EQ(materialRead->GetBounciness(), 100000.0f);
 
-    PolygonCollider2D* polygon = Scratch<PolygonCollider2D>();
+    PolygonCollider2D* polygon = CreateScratchObject<PolygonCollider2D>();
     polygon->Reset();
     const Vector2f triangle[3] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)};
     polygon->SetPoints(triangle, 3);
-    PolygonCollider2D* polygonRead = Scratch<PolygonCollider2D>();
-    ReadInto(WriteOne(*polygon), *polygonRead);
+    PolygonCollider2D* polygonRead = CreateScratchObject<PolygonCollider2D>();
+    ReadObjectFileInto(WriteObjectFile(*polygon), *polygonRead);
     ASSERT_EQ(polygonRead->GetPolygon().GetPathCount(), 1);
     EXPECT_EQ(polygonRead->GetPolygon().GetPath(0).size(), 3u);
 
@@ -262,8 +227,8 @@ TEST_F(Physics2DTest, AVersion1BodyTakesItsFixedAngleIntoItsConstraints)
         StoredRigidbody2DVersion1 stored;
         stored.fixedAngle = fixedAngle;
         stored.constraints = fixedAngle ? 1 : 5;
-        Rigidbody2D* read = Scratch<Rigidbody2D>();
-        ReadInto(WriteStored(Rigidbody2D::kClassID, "Rigidbody2D", stored), *read);
+        Rigidbody2D* read = CreateScratchObject<Rigidbody2D>();
+        ReadObjectFileInto(WriteStoredValueFile(Rigidbody2D::kClassID, "Rigidbody2D", stored), *read);
         EXPECT_EQ(read->GetConstraints(), fixedAngle ? 5 : 1);
         EXPECT_EQ(read->GetMass(), 2.0f);
         DestroyObjectWithChecks(read, true);
@@ -295,13 +260,13 @@ TEST_F(Physics2DTest, DamagedCopiesOfAToolsWrittenLevelReadWithoutCrashing)
         SerializedFile* file = OpenSerializedFileFromMemory(bytes, size, 0, result);
         if (file == nullptr)
             return false;
-        Physics2DSettings* settings = Scratch<Physics2DSettings>();
-        BoxCollider2D* box = Scratch<BoxCollider2D>();
-        Rigidbody2D* body = Scratch<Rigidbody2D>();
-        CircleCollider2D* circle = Scratch<CircleCollider2D>();
-        EdgeCollider2D* edge = Scratch<EdgeCollider2D>();
-        PolygonCollider2D* polygon = Scratch<PolygonCollider2D>();
-        PhysicsMaterial2D* material = Scratch<PhysicsMaterial2D>();
+        Physics2DSettings* settings = CreateScratchObject<Physics2DSettings>();
+        BoxCollider2D* box = CreateScratchObject<BoxCollider2D>();
+        Rigidbody2D* body = CreateScratchObject<Rigidbody2D>();
+        CircleCollider2D* circle = CreateScratchObject<CircleCollider2D>();
+        EdgeCollider2D* edge = CreateScratchObject<EdgeCollider2D>();
+        PolygonCollider2D* polygon = CreateScratchObject<PolygonCollider2D>();
+        PhysicsMaterial2D* material = CreateScratchObject<PhysicsMaterial2D>();
         Object* targets[7] = {settings, box, body, circle, edge, polygon, material};
         ReadEveryObjectInto(*file, targets, 7);
         file->Release();
@@ -313,7 +278,8 @@ TEST_F(Physics2DTest, DamagedCopiesOfAToolsWrittenLevelReadWithoutCrashing)
         EXPECT_GE(box->GetSize().x, 0.0001f);
         EXPECT_GE(circle->GetRadius(), 0.0001f);
         EXPECT_GE(material->GetFriction(), 0.0f);
-        EXPECT_FALSE(settings->GetIgnoreLayerCollision(31, 31) && settings->GetLayerCollisionMatrix().size() < 32);
+        EXPECT_FALSE(settings->GetIgnoreLayerCollision(31, 31) &&
+                     settings->GetLayerCollisionMatrix().size() < 32);
         for (Object* target : targets)
             DestroyObjectWithChecks(target, true);
         return true;

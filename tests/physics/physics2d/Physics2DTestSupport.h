@@ -33,8 +33,8 @@ struct Recorded2DMessage
 {
     std::string receiver; // the game object's name
     std::string message;
-    Collider2D* other = nullptr;        // a trigger message's argument
-    Contact2DRecord collision;          // a collision message's record as delivered
+    Collider2D* other = nullptr; // a trigger message's argument
+    Contact2DRecord collision;   // a collision message's record as delivered
     bool receiverIsA = false;
 };
 
@@ -119,7 +119,8 @@ protected:
     }
     PhysicsMaterial2D& Material(float friction, float bounciness)
     {
-        auto* material = dynamic_object_cast<PhysicsMaterial2D>(CreateObjectOfClass(PhysicsMaterial2D::kClassID));
+        auto* material =
+            dynamic_object_cast<PhysicsMaterial2D>(CreateObjectOfClass(PhysicsMaterial2D::kClassID));
         material->Reset();
         material->SetValues(friction, bounciness);
         m_Assets.push_back(material);
