@@ -2,11 +2,10 @@
 
 #include "runtime/foundation/startup/EngineStartUp.h"
 
-// The lighting layer's part of engine start-up: it installs the rendering
-// services of the renderer scene and the camera registry, and has the graphics
-// settings' class callbacks create and destroy the registry.
+// The lighting layer's part of engine start-up: the rendering classes below
+// it, and the shadow-caster culling that camera culling reaches.
 EngineLibraryStartUp GIStartUp();
 
 // The libraries from the renderers up, lowest first: the renderers, the
-// camera, the lighting layer.
+// camera, the sprites, the shadows.
 void SupplyRenderingClasses();

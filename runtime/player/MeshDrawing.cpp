@@ -5,8 +5,8 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/mesh/Mesh.h"
-#include "runtime/graphics/renderers/RenderingServices.h"
 
 namespace
 {
@@ -21,7 +21,8 @@ uint32_t ClampSubMesh(const Mesh& mesh, int32_t subMesh)
 // The camera being rendered, when it is still alive.
 const Camera* CurrentCamera()
 {
-    int32_t id = GetRenderingServices().GetCurrentCameraID();
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    int32_t id = registry != nullptr ? registry->GetCurrentCameraID() : 0;
     if (id == 0)
         return nullptr;
     Object* object = FindLiveObjectByInstanceID(id);

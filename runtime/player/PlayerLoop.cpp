@@ -18,6 +18,7 @@
 #include "runtime/player/GUIEventManager.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/PlayerRendering.h"
 #include "runtime/player/ScreenManager.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scene/DelayedCallManager.h"
@@ -181,7 +182,7 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->UpdatePreloading();
     if (render)
-        Call(g_Services.applyRendererUpdates);
+        ApplyRendererUpdates();
     if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
         pool->CollectUnused(kTemporaryTextureMaximumAge);
 
@@ -279,7 +280,7 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
         if (!skipPresent)
             RenderDisplays(false);
         else
-            Call(g_Services.releaseTemporaryRenderers);
+            ReleaseIntermediateRenderers();
         RunEndOfFrameCalls();
         if (!skipPresent)
         {
@@ -288,7 +289,7 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
             PresentFrameIfNeeded(state);
         }
     }
-    Call(g_Services.releaseTemporaryRenderers);
+    ReleaseIntermediateRenderers();
 
     ScreenManager* screen = GetScreenManager();
     if (screen != nullptr && screen->UpdatePendingResolution())
@@ -383,7 +384,7 @@ void RenderDisplays(bool presentAfterwards)
         LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
         return;
     }
-    Call(g_Services.renderOffscreenCameras);
+    RenderOffscreenCameras();
     SetBackBufferActive();
     if (!device.IsInsideFrame())
         device.BeginFrame();
@@ -398,8 +399,7 @@ void RenderDisplays(bool presentAfterwards)
         if (screen != nullptr)
             screen->SelectDisplay(display);
         device.SetActiveDisplay(display);
-        if (g_Services.renderDisplayCameras != nullptr)
-            g_Services.renderDisplayCameras(display);
+        RenderDisplayCameras(display);
         if (g_Hooks.canvasRenderOverlays != nullptr)
             g_Hooks.canvasRenderOverlays(display);
         RenderDisplayOverlays(display);

@@ -46,13 +46,9 @@ struct PlayerLoopServices
     // Rendering and the modules around it.
     void (*updateStreamedBundles)() = nullptr;
     void (*drainBackgroundCompletions)() = nullptr;
-    void (*applyRendererUpdates)() = nullptr;
     void (*updateProceduralMaterials)() = nullptr;
     void (*updateTransformedRenderers)() = nullptr;
     void (*updateSkinning)() = nullptr;
-    void (*renderOffscreenCameras)() = nullptr;
-    void (*renderDisplayCameras)(int displayIndex) = nullptr;
-    void (*releaseTemporaryRenderers)() = nullptr;
     void (*drawSplashScreen)() = nullptr;
     void (*applyShaderChanges)() = nullptr;
     // Legacy networking: the network manager, then the master server.

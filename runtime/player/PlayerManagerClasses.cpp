@@ -10,11 +10,13 @@
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/Physics2DModule.h"
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/NativePlugins.h"
+#include "runtime/player/ParticlesLoopHooks.h"
 #include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
@@ -65,6 +67,7 @@ void InstallPlayerHooks()
     InstallPlayerScriptBindingHooks();
     InstallPlayerRendering();
     InstallPhysicsLoopHooks();
+    InstallParticlesLoopHooks();
 }
 } // namespace
 
@@ -85,6 +88,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         RenderingBindingsStartUp(),
         PhysicsStartUp(),
         Physics2DStartUp(),
+        ParticlesStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;

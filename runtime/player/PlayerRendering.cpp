@@ -1,10 +1,9 @@
 #include "runtime/player/PlayerRendering.h"
 
-#include "runtime/gi/CameraRegistry.h"
-#include "runtime/gi/RendererScene.h"
 #include "runtime/graphics/camera/CameraEnvironment.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/renderers/Renderer.h"
-#include "runtime/player/PlayerLoop.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/player/ScreenManager.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
@@ -67,8 +66,13 @@ void InstallCameraEnvironment()
     SetCameraEnvironment(environment);
 }
 
-// Frame start: renderers that changed join or refresh their nodes, removals
-// that waited on a lock land, and stale bounds are recomputed.
+} // namespace
+
+void InstallPlayerRendering()
+{
+    InstallCameraEnvironment();
+}
+
 void ApplyRendererUpdates()
 {
     ProcessPendingRendererUpdates(true);
@@ -79,8 +83,6 @@ void ApplyRendererUpdates()
     }
 }
 
-// Off-screen cameras render first in a frame, so last frame's visibility is
-// rolled over here, once, before any camera culls.
 void RenderOffscreenCameras()
 {
     if (RendererScene* scene = GetRendererScenePtr())
@@ -99,16 +101,4 @@ void ReleaseIntermediateRenderers()
 {
     if (CameraRegistry* registry = GetCameraRegistryPtr())
         registry->ClearAllIntermediateRenderers();
-}
-} // namespace
-
-void InstallPlayerRendering()
-{
-    InstallCameraEnvironment();
-    PlayerLoopServices services = GetPlayerLoopServices();
-    services.applyRendererUpdates = &ApplyRendererUpdates;
-    services.renderOffscreenCameras = &RenderOffscreenCameras;
-    services.renderDisplayCameras = &RenderDisplayCameras;
-    services.releaseTemporaryRenderers = &ReleaseIntermediateRenderers;
-    SetPlayerLoopServices(services);
 }

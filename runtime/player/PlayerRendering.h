@@ -1,7 +1,15 @@
 #pragma once
 
 // The player's side of the renderers and cameras: the camera environment
-// (screen, displays, rendering path, frame time, shadow distance) and the
-// frame's renderer-update, visibility, camera and intermediate-clearing
-// steps, which drive the renderer scene and the camera registry.
+// (screen, displays, rendering path, frame time, shadow distance).
 void InstallPlayerRendering();
+
+// The frame's steps over the renderer scene and the camera registry.
+// Renderers that changed join or refresh their nodes, removals that waited on
+// a lock land, and stale bounds are recomputed.
+void ApplyRendererUpdates();
+// Off-screen cameras render first in a frame, so last frame's visibility is
+// rolled over here, once, before any camera culls.
+void RenderOffscreenCameras();
+void RenderDisplayCameras(int display);
+void ReleaseIntermediateRenderers();

@@ -22,6 +22,7 @@
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/PlayerRendering.h"
 #include "runtime/player/ScreenManager.h"
 
 namespace
@@ -109,9 +110,7 @@ void RenderSubPixelFrame(GfxDevice& device)
         hooks.canvasWillRender();
     if (hooks.canvasPrepareCameraCanvases != nullptr)
         hooks.canvasPrepareCameraCanvases();
-    const PlayerLoopServices& services = GetPlayerLoopServices();
-    if (services.renderDisplayCameras != nullptr)
-        services.renderDisplayCameras(0);
+    RenderDisplayCameras(0);
     bool srgb = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
     if (hooks.imguiRepaintDisplay != nullptr)

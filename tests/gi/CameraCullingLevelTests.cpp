@@ -7,15 +7,15 @@
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
-#include "runtime/gi/RendererScene.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraCulling.h"
 #include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/culling/CullResults.h"
-#include "runtime/graphics/culling/SceneCullingServices.h"
+#include "runtime/graphics/culling/CullingHooks.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/graphics/shadows/ShadowCasterCulling.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/scene/DestroyObject.h"
@@ -76,18 +76,9 @@ Names VisibleNames(const CullResults& results)
 
 // Lights scripted over the real renderer scene: the five groups as the
 // lighting layer would leave them.
-class ScriptedLights : public SceneCullingServices
+class ScriptedLights : public LightCullingHooks
 {
 public:
-    void GetRendererSets(RendererSet sets[kRendererSetCount]) override
-    {
-        SceneCullingServices::GetRendererSets(sets);
-        RendererScene& scene = GetRendererScene();
-        sets[kRendererSetScene] =
-            RendererSet{scene.GetNodes(), scene.GetBounds(), int32_t(scene.GetNodeCount())};
-    }
-    void UpdateDirtyBounds() override { GetRendererScene().UpdateDirtyBounds(); }
-    void SetPreventAddRemove(bool prevent) override { GetRendererScene().SetPreventAddRemove(prevent); }
     int32_t GetLightCount() override { return int32_t(lights.size()); }
     void CullDirectionalLights(const SceneCullingParameters&, const ShadowCullData*,
                                LightCullingOutput& output) override
@@ -157,7 +148,7 @@ protected:
     }
     void TearDown() override
     {
-        SetSceneCullingServices(m_Previous);
+        SetLightCullingHooks(m_Previous);
         SetCameraEnvironment(CameraEnvironment());
         if (GameObject* go = m_CameraObject.Get())
             DestroyGameObjectHierarchy(*go);
@@ -249,7 +240,7 @@ protected:
     }
 
     TemporaryFolder m_Folder;
-    SceneCullingServices* m_Previous = &GetSceneCullingServices();
+    LightCullingHooks* m_Previous = &GetLightCullingHooks();
     PPtr<GameObject> m_CameraObject;
     std::vector<PPtr<GameObject>> m_BoxObjects;
 };
@@ -368,7 +359,7 @@ TEST_F(CameraCullingLevelTest, ScriptedLightsAreOrderedPerRenderer)
     lights.AddLight(lamp, kLightGroupOnscreenPoint, kLightRenderNotImportant, 100.0f);
     lights.AddLight(distant, kLightGroupOffscreenPoint);
     lights.AddLight(masked, kLightGroupOffscreenPoint);
-    SetSceneCullingServices(&lights);
+    SetLightCullingHooks(&lights);
 
     Camera* camera = LoadLevel();
     ASSERT_NE(camera, nullptr);
@@ -457,7 +448,7 @@ TEST_F(CameraCullingLevelTest, ShadowedLightsGetTheirCastersInSceneOrder)
     lights.AddLight(sun, kLightGroupDirectional);
     lights.AddLight(spot, kLightGroupOnscreenSpot);
     lights.AddLight(point, kLightGroupOnscreenPoint);
-    SetSceneCullingServices(&lights);
+    SetLightCullingHooks(&lights);
     InstallShadowCasterCulling();
 
     Camera* camera = LoadLevel();
@@ -496,7 +487,7 @@ TEST_F(CameraCullingLevelTest, ACameraCulledWithoutShadowsGetsNoLights)
     ScriptedLights lights;
     LightRecord sun;
     lights.AddLight(sun, kLightGroupDirectional);
-    SetSceneCullingServices(&lights);
+    SetLightCullingHooks(&lights);
     Camera* camera = LoadLevel();
     ASSERT_NE(camera, nullptr);
     CameraCullingParameters parameters;

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
-#include "runtime/gi/CameraRegistry.h"
-#include "runtime/gi/RendererScene.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraEnvironment.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
@@ -25,6 +26,8 @@
 #include "tests/support/LevelReferences.h"
 #include "tests/support/LoadedObjects.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
+#include "tests/support/gfx/RenderTextureTestSupport.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -34,6 +37,7 @@ namespace
 using Log = std::vector<std::string>;
 Log g_Rendered;
 
+// Every camera the registry culls and renders on the recording device.
 void NoteRender(Camera& camera)
 {
     g_Rendered.push_back(camera.GetName());
@@ -76,7 +80,8 @@ protected:
     void SetUp() override
     {
         CreatePathNamePersistentManager();
-        CameraRegistry::SetCameraRenderStep(&NoteRender);
+        EnableRenderTextures(m_Caps.Get());
+        GlobalCallbacks::Get().beforeCameraRender.Register(&NoteRender);
         CameraEnvironment environment;
         environment.screenSize = &ScreenOf800By600;
         SetCameraEnvironment(environment);
@@ -84,7 +89,8 @@ protected:
     }
     void TearDown() override
     {
-        CameraRegistry::SetCameraRenderStep(nullptr);
+        GlobalCallbacks::Get().beforeCameraRender.Unregister(&NoteRender);
+        RenderTexture::SetActive(nullptr);
         SetCameraEnvironment(CameraEnvironment());
         DeleteLoadedObjects();
         DestroyPersistentManager();
@@ -189,6 +195,10 @@ protected:
                 DestroyGameObjectHierarchy(*go);
     }
 
+    ScopedGraphicsCaps m_Caps;
+    RecordingGfxDevice m_Device;
+    ScopedCurrentGfxDevice m_Current{&m_Device};
+    ScopedSurfaceRegistry m_Surfaces;
     TemporaryFolder m_Folder;
     std::string m_Path;
     std::vector<int32_t> m_IDs;
@@ -198,18 +208,6 @@ protected:
 TEST_F(CameraLevelTest, ALoadedLevelRendersOffscreenFirstThenByDepthAndItsRenderersJoinAtTheNextUpdate)
 {
     LoadLevel(WriteLevel(false), "level");
-    EXPECT_EQ(Render(), (Log{"mirror", "back", "front"}));
-
-    Camera* front = Loaded<Camera>(kFrontCamera);
-    ASSERT_NE(front, nullptr);
-    Rectf rect = front->GetPixelRect();
-    EXPECT_EQ(rect, Rectf(200, 0, 400, 600));
-    EXPECT_FLOAT_EQ(front->GetAspect(), 400.0f / 600.0f);
-    // The mirror camera sees the whole of its loaded render texture.
-    Camera* mirror = Loaded<Camera>(kMirrorCamera);
-    ASSERT_NE(mirror, nullptr);
-    EXPECT_EQ(mirror->GetPixelRect(), Rectf(0, 0, 320, 240));
-
     MeshRenderer* rock = Loaded<MeshRenderer>(kRockRenderer);
     MeshRenderer* tree = Loaded<MeshRenderer>(kTreeRenderer);
     ASSERT_NE(rock, nullptr);
@@ -224,6 +222,19 @@ TEST_F(CameraLevelTest, ALoadedLevelRendersOffscreenFirstThenByDepthAndItsRender
     const AABB& bounds = GetRendererScene().GetBounds()[rock->GetSceneHandle()];
     EXPECT_EQ(bounds.m_Center, Vector3f(3, 0, 0));
     EXPECT_EQ(bounds.m_Extent, Vector3f(1, 1, 0));
+
+    // A camera's culling takes in pending renderers too, so the cameras
+    // render once the renderers' wait was seen.
+    EXPECT_EQ(Render(), (Log{"mirror", "back", "front"}));
+    Camera* front = Loaded<Camera>(kFrontCamera);
+    ASSERT_NE(front, nullptr);
+    Rectf rect = front->GetPixelRect();
+    EXPECT_EQ(rect, Rectf(200, 0, 400, 600));
+    EXPECT_FLOAT_EQ(front->GetAspect(), 400.0f / 600.0f);
+    // The mirror camera sees the whole of its loaded render texture.
+    Camera* mirror = Loaded<Camera>(kMirrorCamera);
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->GetPixelRect(), Rectf(0, 0, 320, 240));
 
     DestroyLevel();
     EXPECT_EQ(GetCameraRegistry().GetCameraCount(), 0);

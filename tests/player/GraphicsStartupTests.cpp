@@ -7,14 +7,13 @@
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/gi/SceneRenderingServices.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
-#include "runtime/graphics/renderers/RenderingServices.h"
 #include "runtime/persistence/persistentmanager/PathNamePersistentManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/shaders/BuiltinTextures.h"
+#include "runtime/shaders/Shader.h"
 #include "runtime/shaders/ShaderRuntime.h"
 #include "runtime/shaders/ShaderVariantCollection.h"
 #include "tests/support/ReportCapture.h"
@@ -95,54 +94,71 @@ TEST_F(GraphicsStartupTest, AnAcceptedDeviceStartsTheStatisticsReportBeforeTheMa
 
 namespace
 {
-class WarmUpRecorder : public RenderingServices
+// A collection of one forward-base variant of a shader whose one pass names
+// itself by its stencil reference, which the device logs when it binds it.
+ShaderVariantCollection* NewCollectionNamed(int32_t reference, std::vector<Object*>& made)
 {
-public:
-    bool WarmUpShaderVariantCollection(int32_t collectionID) override
-    {
-        warmed.push_back(collectionID);
-        return true;
-    }
+    auto* shader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
+    const std::string text =
+        "Shader \"Tests/WarmUp" + std::to_string(reference) +
+        "\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } Stencil { Ref " +
+        std::to_string(reference) +
+        " Comp Always } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { "
+        "SubProgram { \"f\" } } } } }";
+    shader->SetScript(EngineString(text.c_str()));
+    auto* collection =
+        static_cast<ShaderVariantCollection*>(CreateObjectOfClass(ShaderVariantCollection::kClassID));
+    collection->AddVariant(shader, EngineString(""), 4);
+    made.push_back(collection);
+    made.push_back(shader);
+    return collection;
+}
+
+// The collections warmed up, by the stencil references of the passes the device bound.
+std::vector<int32_t> WarmedUp(const RecordingGfxDevice& device)
+{
     std::vector<int32_t> warmed;
-};
+    for (const RecordingGfxDevice::Call& call : device.Calls())
+        if (call.name == "SetStencilState")
+            warmed.push_back(std::stoi(call.arguments.substr(call.arguments.find("ref=") + 4)));
+    return warmed;
+}
 } // namespace
 
 TEST_F(GraphicsStartupTest, TheGraphicsSettingsPreloadedCollectionsAreWarmedUpOnceInOrder)
 {
+    std::vector<Object*> made;
     GraphicsSettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
-    settings.GetPreloadedShaders().push_back(ShaderVariantCollectionReference(41));
+    settings.GetPreloadedShaders().push_back(
+        ShaderVariantCollectionReference(NewCollectionNamed(41, made)->GetInstanceID()));
     settings.GetPreloadedShaders().push_back(
         ShaderVariantCollectionReference(0)); // an empty entry is passed over
-    settings.GetPreloadedShaders().push_back(ShaderVariantCollectionReference(17));
+    settings.GetPreloadedShaders().push_back(
+        ShaderVariantCollectionReference(NewCollectionNamed(17, made)->GetInstanceID()));
     // An always-included shader that no longer resolves is passed over without a failure.
     settings.GetAlwaysIncludedShaders().push_back(ShaderReference(0x7FFFFFF0));
     SetManagerPtrInTable(kManagerGraphicsSettings, &settings);
-    RenderingServices& saved = GetRenderingServices();
-    WarmUpRecorder services;
-    SetRenderingServices(&services);
+    m_Device.ClearCalls();
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics()); // the second call finds the engine's graphics started
-    EXPECT_EQ(services.warmed, (std::vector<int32_t>{41, 17}));
-    SetRenderingServices(&saved);
+    EXPECT_EQ(WarmedUp(m_Device), (std::vector<int32_t>{41, 17}));
     SetManagerPtrInTable(kManagerGraphicsSettings, nullptr);
+    for (Object* object : made)
+        DeleteObjectLocked(object);
 }
 
-// The lighting library's services resolve each preloaded collection and warm
-// it up; an ID that names no collection is a failure, not a crash.
-TEST_F(GraphicsStartupTest, ThePreloadedCollectionsAreResolvedAndWarmedUpByTheSceneServices)
+// The graphics settings resolve each preloaded collection and warm it up; an
+// ID that names no collection is a failure, not a crash.
+TEST_F(GraphicsStartupTest, ThePreloadedCollectionsAreResolvedAndWarmedUpByTheGraphicsSettings)
 {
     auto* collection =
         static_cast<ShaderVariantCollection*>(CreateObjectOfClass(ShaderVariantCollection::kClassID));
     GraphicsSettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
     settings.GetPreloadedShaders().push_back(ShaderVariantCollectionReference(collection->GetInstanceID()));
     settings.GetPreloadedShaders().push_back(ShaderVariantCollectionReference(0x7FFFFFF0));
-    RenderingServices& saved = GetRenderingServices();
-    SceneRenderingServices& services = GetSceneRenderingServices();
-    SetRenderingServices(&services);
     settings.WarmUpPreloadedShaders();
     EXPECT_TRUE(collection->IsWarmedUp());
-    EXPECT_FALSE(services.WarmUpShaderVariantCollection(0x7FFFFFF0));
-    EXPECT_TRUE(services.WarmUpShaderVariantCollection(collection->GetInstanceID()));
-    SetRenderingServices(&saved);
+    EXPECT_FALSE(GraphicsSettings::WarmUpShaderVariantCollection(0x7FFFFFF0));
+    EXPECT_TRUE(GraphicsSettings::WarmUpShaderVariantCollection(collection->GetInstanceID()));
     DeleteObjectLocked(collection);
 }

@@ -6,8 +6,8 @@
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/mesh/Mesh.h"
-#include "runtime/graphics/renderers/RenderingServices.h"
 #include "runtime/player/MeshDrawing.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
@@ -116,17 +116,6 @@ TEST_F(MeshDrawingTest, ADrawWithAMatrixLeavesTheDevicesMatricesAsTheyWere)
     EXPECT_TRUE(m_Device.IsFrontFaceClockwise());
 }
 
-namespace
-{
-// Names one camera as the one being rendered.
-class CurrentCameraServices : public RenderingServices
-{
-public:
-    int32_t GetCurrentCameraID() override { return current; }
-    int32_t current = 0;
-};
-} // namespace
-
 TEST_F(MeshDrawingTest, ADrawWithAMatrixViewsThroughTheCameraBeingRendered)
 {
     GameObject* object = CreateGameObject("camera", "Transform", nullptr);
@@ -134,9 +123,8 @@ TEST_F(MeshDrawingTest, ADrawWithAMatrixViewsThroughTheCameraBeingRendered)
     EngineString error;
     Camera* camera = static_cast<Camera*>(AddComponentOfClass(*object, Camera::kClassID, nullptr, error));
     ASSERT_NE(camera, nullptr) << error.c_str();
-    RenderingServices& saved = GetRenderingServices();
-    CurrentCameraServices services;
-    SetRenderingServices(&services);
+    ASSERT_NE(GetCameraRegistryPtr(), nullptr);
+    const int32_t saved = GetCameraRegistry().GetCurrentCameraID();
     Matrix4x4f view = Matrix4x4f::identity;
     view[14] = -10.0f;
     m_Device.SetViewMatrix(view);
@@ -150,7 +138,7 @@ TEST_F(MeshDrawingTest, ADrawWithAMatrixViewsThroughTheCameraBeingRendered)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.current);
-        services.current = c.current;
+        GetCameraRegistry().SetCurrentCameraID(c.current);
         m_Device.ClearCalls();
         DrawMeshWithMatrix(kChannelMaskPosition, *m_Mesh, Matrix4x4f::identity, 0);
         std::vector<std::string> views;
@@ -169,6 +157,6 @@ TEST_F(MeshDrawingTest, ADrawWithAMatrixViewsThroughTheCameraBeingRendered)
         EXPECT_EQ(views.back(), "t=0,0,-10") << "the view is restored";
         EXPECT_EQ(m_Device.GetViewMatrix()[14], -10.0f);
     }
-    SetRenderingServices(&saved);
+    GetCameraRegistry().SetCurrentCameraID(saved);
     DestroyGameObjectHierarchy(*object);
 }

@@ -4,19 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
+#include "runtime/graphics/renderers/BaseRenderer.h"
+#include "runtime/graphics/renderers/RendererScene.h"
+#include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
 #include "runtime/settings/TimeManager.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 // The frame loop with a recorder in every hook, every service and the audio
-// module: one event log for the fakes, the recording device's own log for the
+// module, and real renderers and cameras that note when the frame reaches
+// them: one event log for all of them, the recording device's own log for the
 // device, and a hand-moved clock for game time.
 namespace
 {
@@ -60,6 +70,47 @@ public:
     void OnApplicationQuit() override { Note("audio quit"); }
 };
 
+// A renderer of the scene whose stale bounds the frame's renderer updates
+// recompute, and which the frame's end releases when it is an intermediate one.
+class NotingRenderer : public BaseRenderer
+{
+public:
+    NotingRenderer() : BaseRenderer(kRendererUnknown) {}
+    void Render(int, const VertexChannelBindings*) override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    MaterialReference GetMaterial(int) const override { return {}; }
+    void UpdateTransformInfo() override
+    {
+        if (m_NoteUpdate)
+            Note("renderer updates");
+        m_NoteUpdate = false;
+    }
+    // The next recomputation of its bounds is noted.
+    void MakeStale()
+    {
+        m_BoundsDirty = 1;
+        m_NoteUpdate = true;
+    }
+    static void NoteRelease(BaseRenderer*) { Note("release renderers"); }
+
+private:
+    bool m_NoteUpdate = false;
+};
+
+// A camera the registry culls, named by where the frame renders it: the
+// off-screen ones, or the cameras of a display. It is then switched off, so
+// that the device's log holds the loop's own calls.
+void NoteCameraCulled(const int32_t*, int32_t, const int32_t*, int32_t)
+{
+    Camera* camera = PPtr<Camera>(GetCameraRegistry().GetCurrentCameraID()).Get();
+    if (camera == nullptr)
+        return;
+    Note(camera->GetTargetTextureID() != 0 ? std::string("offscreen cameras")
+                                           : "cameras/" + std::to_string(camera->GetTargetDisplay()));
+    camera->SetEnabled(false);
+}
+
 PlayerLoopServices RecordingServices()
 {
     PlayerLoopServices services;
@@ -70,13 +121,9 @@ PlayerLoopServices RecordingServices()
     services.presentNotification = [](int phase) { Note("present " + std::to_string(phase)); };
     services.updateStreamedBundles = [] { Note("streamed bundles"); };
     services.drainBackgroundCompletions = [] { Note("background completions"); };
-    services.applyRendererUpdates = [] { Note("renderer updates"); };
     services.updateProceduralMaterials = [] { Note("procedural materials"); };
     services.updateTransformedRenderers = [] { Note("transformed renderers"); };
     services.updateSkinning = [] { Note("skinning"); };
-    services.renderOffscreenCameras = [] { Note("offscreen cameras"); };
-    services.renderDisplayCameras = [](int display) { Note("cameras/" + std::to_string(display)); };
-    services.releaseTemporaryRenderers = [] { Note("release renderers"); };
     services.drawSplashScreen = [] { Note("splash"); };
     services.applyShaderChanges = [] { Note("shader changes"); };
     services.updateLegacyNetworking = [] { Note("networking"); };
@@ -107,9 +154,11 @@ protected:
         SetAudioModule(&m_Audio);
         SetCurrentGfxDevice(&m_Device);
         ResetPlayerLoopState();
+        AddRenderingObjects();
     }
     void TearDown() override
     {
+        RemoveRenderingObjects();
         SetCurrentGfxDevice(nullptr);
         SetAudioModule(nullptr);
         SetPlayerLoopServices(m_SavedServices);
@@ -145,6 +194,52 @@ protected:
         return calls;
     }
 
+    // A renderer with stale bounds in the scene, an intermediate one, and an
+    // off-screen and an on-screen camera in the registry.
+    void AddRenderingObjects()
+    {
+        RendererScene& scene = GetRendererScene();
+        m_Handle = scene.AddRenderer(m_Renderer);
+        m_Renderer.MakeStale();
+        scene.MarkBoundsDirty(m_Handle);
+        AddIntermediateRenderer();
+        m_Texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
+        m_Texture->SetWidth(16);
+        m_Texture->SetHeight(16);
+        for (bool offscreen : {true, false})
+        {
+            GameObject* holder = CreateGameObject(offscreen ? "offscreen" : "onscreen", "Transform", nullptr);
+            EngineString error;
+            auto* camera =
+                static_cast<Camera*>(AddComponentOfClass(*holder, Camera::kClassID, nullptr, error));
+            if (offscreen)
+                camera->SetTargetTexture(m_Texture->GetInstanceID());
+            m_Cameras.push_back(holder);
+        }
+        GlobalCallbacks::Get().cullingFinished.Register(&NoteCameraCulled);
+    }
+    void AddIntermediateRenderer()
+    {
+        GetRendererScene().AddIntermediateRenderer(m_Renderer, AABB(), &NotingRenderer::NoteRelease);
+    }
+    void RemoveRenderingObjects()
+    {
+        GlobalCallbacks::Get().cullingFinished.Unregister(&NoteCameraCulled);
+        for (GameObject* holder : m_Cameras)
+            DestroyGameObjectHierarchy(*holder);
+        m_Cameras.clear();
+        DestroyObjectWithChecks(m_Texture, true);
+        RendererScene& scene = GetRendererScene();
+        scene.ClearIntermediateRenderers(0);
+        if (m_Handle >= 0 && uint64_t(m_Handle) < scene.GetNodeCount() &&
+            scene.GetNodes()[m_Handle].renderer == &m_Renderer)
+            scene.RemoveRenderer(m_Handle);
+    }
+
+    NotingRenderer m_Renderer;
+    int32_t m_Handle = -1;
+    RenderTexture* m_Texture = nullptr;
+    std::vector<GameObject*> m_Cameras;
     TimeManager* m_Time = nullptr;
     RecordingGfxDevice m_Device;
     RecordingAudio m_Audio;
@@ -291,6 +386,11 @@ TEST_F(PlayerLoopTest, ADeviceThatCannotRenderIsPresentedOnceAndThenNoMore)
 
 TEST_F(PlayerLoopTest, SkippingThePresentReleasesTheRenderersWithoutDrawing)
 {
+    // One more intermediate renderer arrives between the two releases.
+    static NotingRenderer* renderer = nullptr;
+    renderer = &m_Renderer;
+    GetPlayerLoopHooks().endOfFrameHook = []
+    { GetRendererScene().AddIntermediateRenderer(*renderer, AABB(), &NotingRenderer::NoteRelease); };
     PlayerLoop(true, true, nullptr);
     EXPECT_EQ(m_Device.CountCalls("PresentFrame"), 0);
     EXPECT_EQ(m_Device.CountCalls("BeginFrame"), 0);

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "runtime/foundation/object/InstanceIDMap.h"
-#include "runtime/gi/CameraRegistry.h"
-#include "runtime/gi/RendererScene.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/scene/AddComponent.h"

@@ -14,7 +14,9 @@ namespace
 // The map CMake would write for a small tree: "low" at the bottom; "mid" links
 // it and passes it on, and links "hidden" privately; "sub" is a library in a
 // folder of mid's own and links mid; "top" links mid; the managed library links
-// top; "tool" is a program built from a folder of top's.
+// top; "tool" is a program built from a folder of top's. The game's image
+// stands on the managed library: its plug-ins, the game proper over them, and
+// a toolkit that links the game proper by mistake.
 const char* const kMap = "library low STATIC_LIBRARY runtime/low\n"
                          "links low Threads::Threads\n"
                          "passes low Threads::Threads\n"
@@ -35,7 +37,16 @@ const char* const kMap = "library low STATIC_LIBRARY runtime/low\n"
                          "passes tool\n"
                          "library managed STATIC_LIBRARY managed/engine\n"
                          "links managed top\n"
-                         "passes managed top\n";
+                         "passes managed top\n"
+                         "library tavro_game_plugins STATIC_LIBRARY game/plugins\n"
+                         "links tavro_game_plugins managed\n"
+                         "passes tavro_game_plugins managed\n"
+                         "library tavro_game STATIC_LIBRARY game\n"
+                         "links tavro_game tavro_game_plugins\n"
+                         "passes tavro_game tavro_game_plugins\n"
+                         "library tavro_game_toolkit2d STATIC_LIBRARY game/toolkit2d\n"
+                         "links tavro_game_toolkit2d tavro_game_plugins tavro_game\n"
+                         "passes tavro_game_toolkit2d tavro_game_plugins tavro_game\n";
 
 // The clean tree: every library's header and source, each including only what
 // its links give it.
@@ -51,6 +62,9 @@ const char* const kCleanFiles[][2] = {
     {"runtime/top/Top.h", "#pragma once\n#include \"GeneratedTable.h\"\n"},
     {"managed/engine/Wrapper.cpp", "#include \"managed/engine/Wrapper.h\"\n"},
     {"managed/engine/Wrapper.h", "#pragma once\n"},
+    {"game/plugins/Pool.h", "#pragma once\n#include \"managed/engine/Wrapper.h\"\n"},
+    {"game/data/Board.h", "#pragma once\n#include \"game/plugins/Pool.h\"\n"},
+    {"game/toolkit2d/core/Queue.h", "#pragma once\n#include \"game/plugins/Pool.h\"\n"},
     // In no library; harmless while nothing includes it and it includes nothing.
     {"runtime/loose/Loose.h", "#pragma once\n"},
 };
@@ -116,6 +130,13 @@ const IncludeCase kIncludeCases[] = {
     {"ManagedIncludesTheEngine", "managed/engine/Native.cpp", "#include \"runtime/low/Low.h\"\n",
      "managed/engine/Native.cpp:1: includes \"runtime/low/Low.h\": managed code reaches the engine by "
      "binding name only"},
+    {"ToolkitIncludesTheGameProperItLinks", "game/toolkit2d/core/Up.cpp", "#include \"game/data/Board.h\"\n",
+     "game/toolkit2d/core/Up.cpp:1: includes \"game/data/Board.h\": the plug-ins and the toolkit never see "
+     "the game proper"},
+    {"PlugInIncludesTheGameProper", "game/plugins/Up.cpp", "#include \"game/data/Board.h\"\n",
+     "the plug-ins and the toolkit never see the game proper"},
+    {"GameIncludesTheEngine", "game/data/Native.cpp", "#include \"runtime/low/Low.h\"\n",
+     "managed code reaches the engine by binding name only"},
     {"HeaderOfNoLibrary", "runtime/top/Loose.cpp", "#include \"runtime/loose/Loose.h\"\n",
      "includes \"runtime/loose/Loose.h\", which is in no library of the build"},
     {"SourceOfNoLibrary", "runtime/loose/Other.h", "#pragma once\n#include \"runtime/low/Low.h\"\n",

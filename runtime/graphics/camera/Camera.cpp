@@ -8,10 +8,10 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/camera/CameraEnvironment.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
-#include "runtime/graphics/renderers/RenderingServices.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/persistence/serialize/FormerFieldNames.h"
 #include "runtime/scene/GameObject.h"
@@ -191,12 +191,14 @@ void Camera::CheckConsistency()
 
 bool Camera::IsRegistered() const
 {
-    return GetRenderingServices().IsCameraRegistered(*this);
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    return registry != nullptr && registry->Contains(*this);
 }
 
 void Camera::AddToManager()
 {
-    GetRenderingServices().AddCamera(*this);
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        registry->AddCamera(*this);
     if (m_ImplicitAspect)
         ResetAspect();
     m_LastPosition = GetCameraPosition();
@@ -205,7 +207,8 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
-    GetRenderingServices().RemoveCamera(*this);
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        registry->RemoveCamera(*this);
 }
 
 void Camera::OnLoaded(int awakeMode)
@@ -214,9 +217,8 @@ void Camera::OnLoaded(int awakeMode)
     if ((awakeMode & 1) == 0 && IsRegistered())
     {
         // The depth may have changed: take the camera's place again.
-        RenderingServices& services = GetRenderingServices();
-        services.RemoveCamera(*this);
-        services.AddCamera(*this);
+        GetCameraRegistry().RemoveCamera(*this);
+        GetCameraRegistry().AddCamera(*this);
     }
     MarkViewDirty();
     MarkProjectionDirty();
@@ -713,8 +715,8 @@ void Camera::SetTargetBuffers(int32_t textureID, int count, RenderSurfaceBase* c
         if (textureID != 0 || unchanged)
             return;
     }
-    RenderingServices& services = GetRenderingServices();
-    const bool wasCurrent = services.GetCurrentCameraID() == GetInstanceID();
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    const bool wasCurrent = registry != nullptr && registry->GetCurrentCameraID() == GetInstanceID();
     const bool hadTexture = m_TargetTexture.instanceID != 0 || m_TargetBufferTextures[0] != 0;
 
     m_TargetTexture.instanceID = textureID;
@@ -729,12 +731,12 @@ void Camera::SetTargetBuffers(int32_t textureID, int count, RenderSurfaceBase* c
         ResetAspect();
     if (IsRegistered())
     {
-        services.RemoveCamera(*this);
-        services.AddCamera(*this);
+        registry->RemoveCamera(*this);
+        registry->AddCamera(*this);
     }
     const bool hasTexture = m_TargetTexture.instanceID != 0 || m_TargetBufferTextures[0] != 0;
     if (wasCurrent && !hadTexture && hasTexture)
-        services.SetCurrentCameraID(GetInstanceID());
+        registry->SetCurrentCameraID(GetInstanceID());
 }
 
 void Camera::OnRenderTextureReleased(int32_t textureID, const RenderSurfaceBase* surface)

@@ -11,9 +11,10 @@
 #include "runtime/graphics/camera/CullingGroup.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/graphics/culling/CullingGeometry.h"
+#include "runtime/graphics/culling/CullingHooks.h"
 #include "runtime/graphics/culling/SceneCullingCompletion.h"
-#include "runtime/graphics/culling/SceneCullingServices.h"
 #include "runtime/graphics/renderers/Renderer.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/shaders/tintforge/ShaderTags.h"
 
@@ -125,9 +126,14 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
     CullingGroupManager::CullAndSendEvents(scene, GetInstanceID());
 
     ProcessPendingRendererUpdates(false);
-    SceneCullingServices& services = GetSceneCullingServices();
-    services.UpdateDirtyBounds();
-    services.GetRendererSets(scene.renderers);
+    for (int s = 0; s < kRendererSetCount; ++s)
+        scene.renderers[s] = RendererSet();
+    if (RendererScene* rendererScene = GetRendererScenePtr())
+    {
+        rendererScene->UpdateDirtyBounds();
+        scene.renderers[kRendererSetScene] = RendererSet{
+            rendererScene->GetNodes(), rendererScene->GetBounds(), int32_t(rendererScene->GetNodeCount())};
+    }
     int32_t sizes[kRendererSetCount];
     for (int s = 0; s < kRendererSetCount; ++s)
         sizes[s] = scene.renderers[s].count;

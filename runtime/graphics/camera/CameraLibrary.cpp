@@ -2,7 +2,8 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/renderers/RenderingServices.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
+#include "runtime/graphics/camera/CameraRenderTextureHooks.h"
 #include "runtime/graphics/renderers/TrailRenderer.h"
 
 namespace
@@ -12,7 +13,10 @@ namespace
 bool CameraViewForTrails(Camera* camera, TrailCameraView& out)
 {
     if (camera == nullptr)
-        camera = PPtr<Camera>(GetRenderingServices().GetCurrentCameraID()).Get();
+    {
+        CameraRegistry* registry = GetCameraRegistryPtr();
+        camera = registry != nullptr ? PPtr<Camera>(registry->GetCurrentCameraID()).Get() : nullptr;
+    }
     if (camera == nullptr)
         return false;
     out.worldToCamera = camera->GetWorldToCameraMatrix();
@@ -27,6 +31,7 @@ void RegisterCameraClasses()
 {
     RegisterClassImplementations<Camera>();
     SetTrailCameraViewSource(&CameraViewForTrails);
+    InstallCameraRenderTextureHooks();
 }
 
 EngineLibraryStartUp CameraStartUp()

@@ -15,12 +15,12 @@
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraEnvironment.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/CameraShaderParameters.h"
 #include "runtime/graphics/camera/Skybox.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
-#include "runtime/graphics/renderers/RenderingServices.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
@@ -122,13 +122,13 @@ public:
     }
     void CollectRenderables(dynamic_array<RenderableCall>& out) override
     {
-        if (g_RenderHooks.collectRenderables != nullptr)
-            g_RenderHooks.collectRenderables(out);
+        if (CameraRegistry* registry = GetCameraRegistryPtr())
+            for (const auto& [queue, renderable] : registry->GetRenderables())
+                out.push_back(RenderableCall{queue, renderable});
     }
     void CallRenderable(void* renderable, int32_t queue) override
     {
-        if (g_RenderHooks.callRenderable != nullptr)
-            g_RenderHooks.callRenderable(m_Camera, renderable, queue);
+        static_cast<Renderable*>(renderable)->RenderRenderable(m_Camera, queue);
     }
 
 private:
@@ -246,7 +246,9 @@ void Camera::Render(CullResults& results, PassApplyContext& context, const Camer
 
     m_IsRendering = true;
     UpdateVelocity();
-    GetRenderingServices().SetCurrentCameraID(GetInstanceID());
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry != nullptr)
+        registry->SetCurrentCameraID(GetInstanceID());
     GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
     if ((flags & kRenderFlagNoMessages) == 0)
     {
@@ -262,8 +264,8 @@ void Camera::Render(CullResults& results, PassApplyContext& context, const Camer
     if (explicitOrEnabled)
     {
         // Lens flares would draw first; no camera holds a flare layer in this build.
-        if (results.replacementShader == nullptr && g_RenderHooks.renderObjectScripts != nullptr)
-            g_RenderHooks.renderObjectScripts(*this);
+        if (results.replacementShader == nullptr && registry != nullptr)
+            registry->CallRenderObjectScripts();
         RenderLoop::RenderImageEffects(*m_RenderLoop, m_TargetTexture.instanceID, false);
     }
 

@@ -8,22 +8,15 @@
 
 class Camera;
 
-// What a camera render asks of the lighting layer above it: the scripts that
-// draw their own things after the camera's flares, the realtime GI update
-// after a camera rendered, the render settings' skybox material, and the
-// camera registry's renderables that the render loops draw among the queues. The
-// lighting library installs them at start-up; tests script them. A null
-// entry answers as a build without that part.
+// What a camera render asks of the lighting library above it: the realtime
+// GI update after a camera rendered and the render settings' skybox
+// material. The lighting library installs them at start-up; tests script
+// them. A null entry answers as a build without that part.
 struct CameraRenderHooks
 {
-    // "OnRenderObject" to the scripts the camera registry lists.
-    void (*renderObjectScripts)(Camera& camera) = nullptr;
     void (*updateRealtimeGI)(Camera& camera) = nullptr;
     // The instance ID of the skybox material; 0 for none.
     int32_t (*skyboxMaterial)() = nullptr;
-    // Every registered renderable with its queue, in queue order.
-    void (*collectRenderables)(dynamic_array<RenderLoopCamera::RenderableCall>& out) = nullptr;
-    void (*callRenderable)(Camera& camera, void* renderable, int32_t queue) = nullptr;
 };
 
 const CameraRenderHooks& GetCameraRenderHooks();

@@ -10,7 +10,7 @@
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/graphics/culling/LODResults.h"
 #include "runtime/graphics/culling/Plane.h"
-#include "runtime/graphics/culling/SceneNode.h"
+#include "runtime/graphics/renderers/SceneNode.h"
 
 class BaseRenderer;
 class Camera;

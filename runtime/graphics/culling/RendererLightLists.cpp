@@ -7,9 +7,9 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/culling/CullingGeometry.h"
+#include "runtime/graphics/culling/CullingHooks.h"
 #include "runtime/graphics/culling/Intersection.h"
 #include "runtime/graphics/culling/SceneCullingJobs.h"
-#include "runtime/graphics/culling/SceneCullingServices.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
@@ -226,7 +226,7 @@ void ScheduleRendererLightLists(CullResults& results)
     LightListJobData* data = TavroNew<LightListJobData>(kMemTempJobAlloc);
     data->results = &results;
     data->renderPath = results.renderPath;
-    SceneCullingServices& services = GetSceneCullingServices();
+    LightCullingHooks& services = GetLightCullingHooks();
     data->bakedLightmaps = services.HasBakedLightmapData();
     data->realtimeLightmaps = services.HasRealtimeLightmapData();
     data->needsLights.resize_initialized(uint64_t(renderers + 31) / 32, 0u);

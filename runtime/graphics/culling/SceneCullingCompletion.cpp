@@ -4,10 +4,11 @@
 #include "runtime/foundation/jobs/BlockRanges.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
+#include "runtime/graphics/culling/CullingHooks.h"
 #include "runtime/graphics/culling/RendererLightLists.h"
 #include "runtime/graphics/culling/SceneCullingJobs.h"
-#include "runtime/graphics/culling/SceneCullingServices.h"
 #include "runtime/graphics/renderers/Renderer.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 
 namespace
 {
@@ -155,8 +156,10 @@ void ScheduleGatherVisibleRenderers(CullResults& results)
 
 void SendOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
 {
-    SceneCullingServices& services = GetSceneCullingServices();
-    services.SetPreventAddRemove(true);
+    // Scripts that destroy renderers here must not move the handles in use.
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene != nullptr)
+        scene->SetPreventAddRemove(true);
     for (BaseRenderer* renderer : renderers)
     {
         if (auto* component = dynamic_cast<Renderer*>(renderer))
@@ -165,12 +168,13 @@ void SendOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
             component->SendMessageToGameObject(kOnWillRenderObject, data);
         }
     }
-    services.SetPreventAddRemove(false);
+    if (scene != nullptr)
+        scene->SetPreventAddRemove(false);
 }
 
 void CullLightsAndShadowCasters(const SceneCullingParameters& parameters, CullResults& results)
 {
-    SceneCullingServices& services = GetSceneCullingServices();
+    LightCullingHooks& services = GetLightCullingHooks();
     LightCullingOutput& lights = results.lights;
     const int32_t lightCount = services.GetLightCount();
     lights.Clear();

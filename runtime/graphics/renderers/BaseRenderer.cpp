@@ -4,7 +4,7 @@
 
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
-#include "runtime/graphics/renderers/RenderingServices.h"
+#include "runtime/graphics/renderers/RendererLightingHooks.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
@@ -69,10 +69,11 @@ int BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, int32_t valueA, int32_
     node.worldAABB = m_WorldAABB;
     node.reflectionProbeUsage = m_ReflectionProbeUsage;
 
-    RenderingServices& services = GetRenderingServices();
+    const RendererLightingHooks& lighting = GetRendererLightingHooks();
     uint64_t probeData = 0;
     int32_t probeIndex = 0;
-    if (services.LookUpProbeAnchor(m_ProbeAnchor.Get(), m_WorldAABB, probeData, probeIndex))
+    if (lighting.lookUpProbeAnchor != nullptr &&
+        lighting.lookUpProbeAnchor(m_ProbeAnchor.Get(), m_WorldAABB, probeData, probeIndex))
     {
         node.probeData = probeData;
         node.probeIndex = probeIndex;

@@ -5,35 +5,31 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/graphics/renderers/RenderingServices.h"
+#include "runtime/foundation/object/PPtr.h"
 #include "runtime/scene/TransferInstantiation.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/shaders/Shader.h"
+#include "runtime/shaders/ShaderVariantCollection.h"
+#include "runtime/shaders/tintforge/ParsedShader.h"
 
 namespace
 {
 constexpr int32_t kInternalMaterialHideFlags = 61;
-CameraRegistryLifetime g_RegistryLifetime;
 
-void GraphicsSettingsClassInitialize()
+// The pass count of the shader's active subshader (0 when it has none); -1
+// when the ID does not resolve to a shader.
+int32_t ActivePassCount(Shader* shader)
 {
-    if (g_RegistryLifetime.create != nullptr)
-        g_RegistryLifetime.create();
-}
-
-void GraphicsSettingsClassCleanup()
-{
-    if (g_RegistryLifetime.destroy != nullptr)
-        g_RegistryLifetime.destroy();
+    if (shader == nullptr)
+        return -1;
+    const Tintforge::ParsedShader* form = shader->GetParsedForm();
+    const Tintforge::SubShader* active = form != nullptr ? form->GetActiveSubShader() : nullptr;
+    return active != nullptr ? int32_t(active->passes.size()) : 0;
 }
 } // namespace
 
-IMPLEMENT_OBJECT_CLASS(GraphicsSettings, &GraphicsSettingsClassInitialize, nullptr,
-                       &GraphicsSettingsClassCleanup)
+IMPLEMENT_OBJECT_CLASS(GraphicsSettings, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
-
-void SetCameraRegistryLifetime(const CameraRegistryLifetime& lifetime)
-{
-    g_RegistryLifetime = lifetime;
-}
 
 GraphicsSettings::GraphicsSettings(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_AlwaysIncludedShaders(label), m_PreloadedShaders(label)
@@ -80,11 +76,11 @@ BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int index)
 void GraphicsSettings::GetCustomPassMaterial(const BuiltinShaderSettings& settings, int32_t& materialSlot,
                                              int requiredPasses)
 {
-    int32_t shader = settings.m_Shader.instanceID;
-    if (shader == 0)
+    int32_t shaderID = settings.m_Shader.instanceID;
+    if (shaderID == 0)
         return;
-    RenderingServices& services = GetRenderingServices();
-    int32_t passes = services.GetShaderActivePassCount(shader);
+    Shader* shader = PPtr<Shader>(shaderID).Get();
+    int32_t passes = ActivePassCount(shader);
     if (passes < 0)
         return;
     if (passes < requiredPasses)
@@ -92,21 +88,30 @@ void GraphicsSettings::GetCustomPassMaterial(const BuiltinShaderSettings& settin
         char message[96];
         std::snprintf(message, sizeof(message),
                       "This custom render path shader needs to have at least %i passes.", requiredPasses);
-        ErrorStringObject(message, shader);
+        ErrorStringObject(message, shaderID);
         return;
     }
-    if (materialSlot == 0)
-        materialSlot = services.CreateMaterialForShader(shader, kInternalMaterialHideFlags);
-    else if (services.GetMaterialShader(materialSlot) != shader)
-        services.SetMaterialShader(materialSlot, shader);
+    Material* material = materialSlot != 0 ? PPtr<Material>(materialSlot).Get() : nullptr;
+    if (material == nullptr)
+        materialSlot = Material::CreateMaterial(shader, kInternalMaterialHideFlags)->GetInstanceID();
+    else if (material->GetShader() != shader)
+        material->SetShader(shader);
 }
 
 void GraphicsSettings::WarmUpPreloadedShaders()
 {
-    RenderingServices& services = GetRenderingServices();
     for (const ShaderVariantCollectionReference& collection : m_PreloadedShaders)
         if (!collection.IsNull())
-            services.WarmUpShaderVariantCollection(collection.instanceID);
+            WarmUpShaderVariantCollection(collection.instanceID);
+}
+
+bool GraphicsSettings::WarmUpShaderVariantCollection(int32_t collectionID)
+{
+    ShaderVariantCollection* collection = PPtr<ShaderVariantCollection>(collectionID).Get();
+    if (collection == nullptr)
+        return false;
+    collection->WarmUp();
+    return true;
 }
 
 GraphicsSettings& GetGraphicsSettings()

@@ -64,6 +64,9 @@ public:
     void GetCustomPassMaterial(const BuiltinShaderSettings& settings, int32_t& materialSlot,
                                int requiredPasses);
     void WarmUpPreloadedShaders();
+    // Resolves one collection (loading it when it is not in memory yet) and
+    // warms it up once; false when the ID names no collection.
+    static bool WarmUpShaderVariantCollection(int32_t collectionID);
 
     bool UseScreenSpaceShadows() const { return m_ShaderSettings.useScreenSpaceShadows; }
     dynamic_array<ShaderReference>& GetAlwaysIncludedShaders() { return m_AlwaysIncludedShaders; }
@@ -83,13 +86,3 @@ private:
 // before the global managers are loaded.
 GraphicsSettings& GetGraphicsSettings();
 GraphicsSettings* GraphicsSettingsExists();
-
-// The camera registry lives with the lighting code above the renderers; the
-// graphics settings' class callbacks create and destroy it through these,
-// which that code installs before the classes initialise.
-struct CameraRegistryLifetime
-{
-    void (*create)() = nullptr;
-    void (*destroy)() = nullptr;
-};
-void SetCameraRegistryLifetime(const CameraRegistryLifetime& lifetime);

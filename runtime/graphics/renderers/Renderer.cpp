@@ -6,7 +6,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
 #include "runtime/graphics/renderers/RendererAnimationBinding.h"
-#include "runtime/graphics/renderers/RenderingServices.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TagManager.h"
@@ -160,8 +160,9 @@ void Renderer::Deactivate(int mode)
 
 void Renderer::OnMessageInterestChanged(uint32_t bits)
 {
-    if (m_SceneHandle != -1)
-        GetRenderingServices().SetRendererNodeInterest(m_SceneHandle, (bits & kWillRenderInterest) != 0);
+    RendererScene* scene = GetRendererScenePtr();
+    if (m_SceneHandle != -1 && scene != nullptr)
+        scene->SetNodeInterest(m_SceneHandle, (bits & kWillRenderInterest) != 0);
 }
 
 // ---- membership
@@ -247,8 +248,9 @@ void Renderer::UpdateSceneRegistration()
 
 void Renderer::AddToScene()
 {
-    if (m_SceneHandle == -1)
-        m_SceneHandle = GetRenderingServices().AddRenderer(*this);
+    RendererScene* scene = GetRendererScenePtr();
+    if (m_SceneHandle == -1 && scene != nullptr)
+        m_SceneHandle = scene->AddRenderer(*this);
 }
 
 void Renderer::RemoveFromScene()
@@ -258,7 +260,8 @@ void Renderer::RemoveFromScene()
     bool wasVisible = IsVisibleInScene();
     int32_t handle = m_SceneHandle;
     m_SceneHandle = -1;
-    GetRenderingServices().RemoveRenderer(handle);
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->RemoveRenderer(handle);
     if (wasVisible)
         RendererBecameInvisible();
 }
@@ -268,8 +271,9 @@ void Renderer::RemoveFromScene()
 void Renderer::MarkBoundsDirty()
 {
     m_BoundsDirty = 1;
-    if (m_SceneHandle != -1)
-        GetRenderingServices().MarkRendererBoundsDirty(m_SceneHandle);
+    RendererScene* scene = GetRendererScenePtr();
+    if (m_SceneHandle != -1 && scene != nullptr)
+        scene->MarkBoundsDirty(m_SceneHandle);
 }
 
 void Renderer::OnTransformChanged()
@@ -280,19 +284,21 @@ void Renderer::OnTransformChanged()
 
 void Renderer::OnLayersChanged()
 {
-    if (m_SceneHandle != -1)
-        GetRenderingServices().SetRendererNodeLayer(m_SceneHandle, GetLayer());
+    RendererScene* scene = GetRendererScenePtr();
+    if (m_SceneHandle != -1 && scene != nullptr)
+        scene->SetNodeLayer(m_SceneHandle, GetLayer());
 }
 
 void Renderer::RefreshSceneNode()
 {
-    if (m_SceneHandle == -1)
+    RendererScene* scene = GetRendererScenePtr();
+    if (m_SceneHandle == -1 || scene == nullptr)
         return;
     AABB bounds;
     GetWorldAABB(bounds);
     GameObject* gameObject = GetGameObjectPtr();
     bool interest = gameObject != nullptr && (gameObject->GetMessageInterest() & kWillRenderInterest) != 0;
-    GetRenderingServices().RefreshRendererNode(m_SceneHandle, bounds, GetLayer(), interest);
+    scene->RefreshNode(m_SceneHandle, bounds, GetLayer(), interest);
 }
 
 int Renderer::GetLayer() const

@@ -9,7 +9,7 @@
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/renderers/Renderer.h"
-#include "runtime/graphics/renderers/RenderingServices.h"
+#include "runtime/graphics/renderers/RendererLightingHooks.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 
@@ -192,11 +192,12 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundAnimationValue& 
         renderer->GetLightmapIndexDynamic() < 0xFFFE)
     {
         int position = sheet.FindPosition(ShaderPropertySheet::kTypeVector, name);
-        if (position >= 0)
+        const RendererLightingHooks& lighting = GetRendererLightingHooks();
+        if (position >= 0 && lighting.setRendererEmission != nullptr)
         {
             Vector4f emission = sheet.GetVector(position);
-            GetRenderingServices().SetRendererEmission(
-                *renderer, ColorRGBAf(emission.x, emission.y, emission.z, emission.w));
+            lighting.setRendererEmission(*renderer,
+                                         ColorRGBAf(emission.x, emission.y, emission.z, emission.w));
         }
     }
 }

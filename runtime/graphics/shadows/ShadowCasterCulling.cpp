@@ -6,8 +6,8 @@
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/culling/CullingGeometry.h"
+#include "runtime/graphics/culling/CullingHooks.h"
 #include "runtime/graphics/culling/SceneCullingJobs.h"
-#include "runtime/graphics/culling/SceneCullingServices.h"
 
 namespace
 {

@@ -10,6 +10,7 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraEnvironment.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
@@ -18,6 +19,8 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scripting/PravikBehaviour.h"
+#include "runtime/scripting/ScriptBehaviourHooks.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/ShaderKeywords.h"
 #include "tests/support/ReportCapture.h"
@@ -32,7 +35,7 @@ namespace
 {
 using Events = std::vector<std::string>;
 Events g_Events;
-// Set by a test: the scripts' hook renders this camera again.
+// Set by a test: the script's "OnRenderObject" renders this camera again.
 Camera* g_RenderAgain = nullptr;
 
 int32_t g_AntiAliasing = 0;
@@ -48,7 +51,8 @@ void BeforeCameraRender(Camera& camera)
     g_Events.push_back(camera.IsRendering() ? "before (rendering)" : "before");
 }
 
-void RenderObjectScripts(Camera&)
+// A script of the camera registry's render-object list gets its message.
+void RenderObjectScripts(PravikBehaviour&)
 {
     g_Events.push_back("scripts");
     if (Camera* camera = g_RenderAgain)
@@ -75,9 +79,16 @@ protected:
         environment.qualityAntiAliasing = [] { return g_AntiAliasing; };
         SetCameraEnvironment(environment);
         CameraRenderHooks hooks;
-        hooks.renderObjectScripts = &RenderObjectScripts;
         hooks.updateRealtimeGI = &UpdateRealtimeGI;
         SetCameraRenderHooks(hooks);
+        // A script behaviour without a script stands in for a script with the
+        // method: the test links it into the script bridge's list itself.
+        m_ScriptHolder = CreateGameObject("script", "Transform", nullptr);
+        EngineString scriptError;
+        m_Script.SetData(static_cast<PravikBehaviour*>(
+            AddComponentOfClass(*m_ScriptHolder, PravikBehaviour::kClassID, nullptr, scriptError)));
+        GetRenderObjectBehaviours().push_back(m_Script);
+        CameraRegistry::SetRenderObjectSender(&RenderObjectScripts);
         GlobalCallbacks::Get().beforeCameraRender.Register(&BeforeCameraRender);
         g_Events.clear();
         g_RenderAgain = nullptr;
@@ -99,6 +110,9 @@ protected:
         for (RenderTexture* texture : m_Textures)
             DeleteObjectLocked(texture);
         GlobalCallbacks::Get().beforeCameraRender.Unregister(&BeforeCameraRender);
+        CameraRegistry::SetRenderObjectSender(nullptr);
+        m_Script.RemoveFromList();
+        DestroyGameObjectHierarchy(*m_ScriptHolder);
         SetCameraRenderHooks(CameraRenderHooks());
         SetCameraEnvironment(CameraEnvironment());
     }
@@ -122,6 +136,8 @@ protected:
     CullResults m_Results;
     GameObject* m_Object = nullptr;
     Camera* m_Camera = nullptr;
+    GameObject* m_ScriptHolder = nullptr;
+    ListNode<PravikBehaviour> m_Script{nullptr};
     std::vector<RenderTexture*> m_Textures;
 };
 

@@ -10,70 +10,57 @@
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/renderers/RendererAnimationBinding.h"
-#include "runtime/graphics/renderers/RenderingServices.h"
+#include "runtime/graphics/renderers/RendererLightingHooks.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/shaders/Material.h"
+#include "runtime/shaders/Shader.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 namespace
 {
 using Log = std::vector<std::string>;
 
-// A scene and material layer that records what the renderers ask.
-class ScriptedServices : public RenderingServices
-{
-public:
-    int32_t AddRenderer(BaseRenderer&) override
-    {
-        log.push_back("add");
-        return locked ? -1 : nextHandle++;
-    }
-    void RemoveRenderer(int32_t handle) override { log.push_back("remove " + std::to_string(handle)); }
-    void MarkRendererBoundsDirty(int32_t) override { ++dirtyMarks; }
-    bool SetRendererEmission(Renderer&, const ColorRGBAf& color) override
-    {
-        emission.push_back(color.b);
-        return true;
-    }
-    int32_t GetShaderActivePassCount(int32_t shader) override
-    {
-        return shader == 1 ? 1 : (shader > 1 ? 2 : -1);
-    }
-    int32_t CreateMaterialForShader(int32_t shader, int32_t hideFlags) override
-    {
-        log.push_back("create " + std::to_string(shader) + " " + std::to_string(hideFlags));
-        materialShader = shader;
-        return 77;
-    }
-    int32_t GetMaterialShader(int32_t) override { return materialShader; }
-    void SetMaterialShader(int32_t material, int32_t shader) override
-    {
-        log.push_back("retarget " + std::to_string(material) + " " + std::to_string(shader));
-        materialShader = shader;
-    }
+// The emissions the lighting library would be handed.
+std::vector<float> g_Emission;
 
-    Log log;
-    bool locked = false;
-    int32_t nextHandle = 0;
-    int dirtyMarks = 0;
-    int32_t materialShader = 0;
-    std::vector<float> emission;
-};
+bool RecordEmission(Renderer&, const ColorRGBAf& color)
+{
+    g_Emission.push_back(color.b);
+    return true;
+}
+
+// The scene has no node of the renderer.
+bool OutsideTheScene(const BaseRenderer* renderer)
+{
+    const RendererScene& scene = GetRendererScene();
+    for (uint64_t i = 0; i < scene.GetNodeCount(); ++i)
+        if (scene.GetNodes()[i].renderer == renderer)
+            return false;
+    return true;
+}
 
 class RendererTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetRenderingServices(&m_Services); }
+    void SetUp() override
+    {
+        g_Emission.clear();
+        RendererLightingHooks hooks;
+        hooks.setRendererEmission = &RecordEmission;
+        SetRendererLightingHooks(hooks);
+    }
     void TearDown() override
     {
         for (GameObject* gameObject : m_Objects)
             DestroyGameObjectHierarchy(*gameObject);
         ProcessPendingRendererUpdates(true);
-        SetRenderingServices(nullptr);
+        SetRendererLightingHooks(RendererLightingHooks());
     }
     template <class T> T* Add(GameObject& gameObject)
     {
@@ -103,7 +90,6 @@ protected:
         return mesh;
     }
 
-    ScriptedServices m_Services;
     std::vector<GameObject*> m_Objects;
 };
 } // namespace
@@ -125,9 +111,11 @@ TEST_F(RendererTest, RenderersJoinTheSceneAtTheNextPendingUpdateAndOnlyWhenActiv
     EXPECT_FALSE(inactive->IsInScene());
 
     // Disabling leaves at once; enabling again waits for the next update.
+    const uint64_t nodes = GetRendererScene().GetNodeCount();
     renderer->SetEnabled(false);
     EXPECT_FALSE(renderer->IsInScene());
-    EXPECT_EQ(m_Services.log.back(), "remove 0");
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), nodes - 1);
+    EXPECT_TRUE(OutsideTheScene(renderer));
     renderer->SetEnabled(true);
     EXPECT_FALSE(renderer->IsInScene());
     ProcessPendingRendererUpdates(true);
@@ -135,11 +123,12 @@ TEST_F(RendererTest, RenderersJoinTheSceneAtTheNextPendingUpdateAndOnlyWhenActiv
 
     // While the scene refuses, the renderer stays outside and tries again later.
     renderer->SetEnabled(false);
-    m_Services.locked = true;
+    GetRendererScene().SetPreventAddRemove(true);
     renderer->SetEnabled(true);
     ProcessPendingRendererUpdates(true);
     EXPECT_FALSE(renderer->IsInScene());
-    m_Services.locked = false;
+    EXPECT_TRUE(OutsideTheScene(renderer));
+    GetRendererScene().SetPreventAddRemove(false);
     renderer->SetEnabled(true);
     ProcessPendingRendererUpdates(true);
     EXPECT_TRUE(renderer->IsInScene());
@@ -204,11 +193,16 @@ TEST_F(RendererTest, MeshFilterHandsItsMeshToARendererAddedLaterAndBoundsFollowT
     EXPECT_EQ(bounds.m_Extent, Vector3f(2, 2, 0));
 
     ProcessPendingRendererUpdates(true);
-    int marks = m_Services.dirtyMarks;
+    ASSERT_TRUE(renderer->IsInScene());
+    const SceneNode& node = GetRendererScene().GetNodes()[renderer->GetSceneHandle()];
+    const uint64_t marks = GetRendererScene().GetDirtyCount();
+    EXPECT_EQ(node.boundsDirty, 0);
     renderer->SetSharedMeshID(mesh->GetInstanceID());
-    EXPECT_EQ(m_Services.dirtyMarks, marks); // the same mesh again changes nothing
+    EXPECT_EQ(GetRendererScene().GetDirtyCount(), marks); // the same mesh again changes nothing
+    EXPECT_EQ(node.boundsDirty, 0);
     mesh->SetBounds(AABB(Vector3f(0, 1, 0), Vector3f(3, 3, 3)));
-    EXPECT_GT(m_Services.dirtyMarks, marks);
+    EXPECT_GT(GetRendererScene().GetDirtyCount(), marks);
+    EXPECT_EQ(node.boundsDirty, 1);
     renderer->GetWorldAABB(bounds);
     EXPECT_EQ(bounds.m_Center, Vector3f(10, 1, 0));
 
@@ -371,11 +365,11 @@ TEST_F(RendererTest, MaterialPropertyKeysAndTheirValues)
     BoundAnimationValue emission;
     binding.BindValue(*renderer, emissionBlue, emission);
     binding.SetFloatValue(emission, 0.5f);
-    EXPECT_TRUE(m_Services.emission.empty()); // no realtime lightmap
+    EXPECT_TRUE(g_Emission.empty()); // no realtime lightmap
     renderer->m_LightmapIndexDynamic = 0;
     binding.SetFloatValue(emission, 0.6f);
-    ASSERT_EQ(m_Services.emission.size(), 1u);
-    EXPECT_FLOAT_EQ(m_Services.emission[0], 0.6f);
+    ASSERT_EQ(g_Emission.size(), 1u);
+    EXPECT_FLOAT_EQ(g_Emission[0], 0.6f);
     DestroyObjectWithChecks(material, true);
 }
 
@@ -420,8 +414,42 @@ TEST_F(RendererTest, BothBindingsRegisterWithTheAnimationRegistryForEveryRendere
                                                         "unregister 25 21", "unregister 25 22"}));
 }
 
+namespace
+{
+// A shader of one subshader with the given number of passes.
+std::string ShaderWithPasses(const char* name, int passes)
+{
+    std::string text = std::string("Shader \"") + name + "\" { SubShader {";
+    for (int i = 0; i < passes; ++i)
+        text += " Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }";
+    return text + " } }";
+}
+} // namespace
+
 TEST_F(RendererTest, GraphicsSettingsChecksPassCountsAndRetargetsItsCachedMaterial)
 {
+    ScopedGraphicsCaps caps;
+    RecordingGfxDevice device;
+    ScopedCurrentGfxDevice current(&device);
+    ReportCapture quiet; // text programs carry no program type
+    Shader* shaders[4] = {nullptr};
+    for (int number = 1; number <= 3; ++number)
+    {
+        shaders[number] = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
+        const std::string name = "Tests/Passes" + std::to_string(number);
+        shaders[number]->SetScript(EngineString(ShaderWithPasses(name.c_str(), number == 1 ? 1 : 2).c_str()));
+    }
+    // The log the graphics settings' material leaves: made once for one
+    // shader with its hide flags, then pointed at another.
+    Log log;
+    auto shaderNumber = [&](const Shader* shader)
+    {
+        for (int number = 1; number <= 3; ++number)
+            if (shaders[number] == shader)
+                return std::to_string(number);
+        return std::string("?");
+    };
+
     GraphicsSettings* settings =
         static_cast<GraphicsSettings*>(CreateObjectOfClass(GraphicsSettings::kClassID));
     EXPECT_EQ(&settings->GetBuiltinShaderSettings(7), &settings->GetBuiltinShaderSettings(0));
@@ -432,7 +460,7 @@ TEST_F(RendererTest, GraphicsSettingsChecksPassCountsAndRetargetsItsCachedMateri
     settings->GetCustomPassMaterial(deferred, material, 2);
     EXPECT_EQ(material, 0);
     // A one-pass shader for a two-pass path: the error, every time, no material.
-    deferred.m_Shader = ShaderReference(1);
+    deferred.m_Shader = ShaderReference(shaders[1]->GetInstanceID());
     for (int i = 0; i < 2; ++i)
     {
         ReportCapture capture;
@@ -440,16 +468,23 @@ TEST_F(RendererTest, GraphicsSettingsChecksPassCountsAndRetargetsItsCachedMateri
         EXPECT_TRUE(capture.Contains("This custom render path shader needs to have at least 2 passes."));
     }
     EXPECT_EQ(material, 0);
-    deferred.m_Shader = ShaderReference(2);
+    deferred.m_Shader = ShaderReference(shaders[2]->GetInstanceID());
     settings->GetCustomPassMaterial(deferred, material, 2);
-    EXPECT_EQ(material, 77);
-    deferred.m_Shader = ShaderReference(3);
+    Material* made = PPtr<Material>(material).Get();
+    ASSERT_NE(made, nullptr);
+    log.push_back("create " + shaderNumber(made->GetShader()) + " " + std::to_string(made->GetHideFlags()));
+    deferred.m_Shader = ShaderReference(shaders[3]->GetInstanceID());
     settings->GetCustomPassMaterial(deferred, material, 2);
-    EXPECT_EQ(m_Services.log, (Log{"create 2 61", "retarget 77 3"}));
+    log.push_back("retarget " + std::string(PPtr<Material>(material).Get() == made ? "it" : "another") +
+                  " to " + shaderNumber(made->GetShader()));
+    EXPECT_EQ(log, (Log{"create 2 61", "retarget it to 3"}));
 
     deferred.m_Mode = 0;
     settings->Reset();
     EXPECT_EQ(deferred.m_Mode, 1);
-    EXPECT_EQ(deferred.m_Shader.instanceID, 3);
+    EXPECT_EQ(deferred.m_Shader.instanceID, shaders[3]->GetInstanceID());
     DestroyObjectWithChecks(settings, true);
+    DestroyObjectWithChecks(made, true);
+    for (int number = 1; number <= 3; ++number)
+        DestroyObjectWithChecks(shaders[number], true);
 }

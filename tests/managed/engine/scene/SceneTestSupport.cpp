@@ -17,6 +17,7 @@ void SceneTest::SetUp()
         PravikManager manager(kMemBaseObject, kCreateObjectFromNonMainThread);
         manager.GetAssemblyNames().push_back(EngineString("TavroEngine.dll"));
         manager.GetAssemblyNames().push_back(EngineString("Tests.dll"));
+        manager.GetAssemblyNames().push_back(EngineString("Assembly - Game.dll"));
         writer.AddValue(kManagerPravikManager + 1, PravikManager::kClassID, "PravikManager", manager);
     }
     ASSERT_TRUE(writer.WriteToFile(managersPath.c_str()));

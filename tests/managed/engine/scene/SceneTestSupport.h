@@ -1,8 +1,9 @@
 #pragma once
 // A scene test: the script manager loaded from a managers file of the
-// test's own, as the player loads it (the engine assembly and the test
-// scripts' assembly), so that the bridge maps engine classes and scripts and
-// finds the engine assembly's classes by name.
+// test's own, as the player loads it (the engine assembly, the test scripts'
+// assembly and the game's, which a program without game classes does not
+// have), so that the bridge maps engine classes and scripts and finds the
+// assemblies' classes by name.
 #include <gtest/gtest.h>
 
 #include "tests/support/TemporaryFolder.h"

@@ -1,0 +1,60 @@
+#include "runtime/graphics/camera/CameraRenderTextureHooks.h"
+
+#include "runtime/foundation/object/PPtr.h"
+#include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraEnvironment.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
+#include "runtime/graphics/texture/RenderTexture.h"
+
+namespace
+{
+bool CurrentCamera(RenderTextureCameraHooks::CurrentCamera& out)
+{
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    Camera* camera = registry != nullptr ? PPtr<Camera>(registry->GetCurrentCameraID()).Get() : nullptr;
+    if (camera == nullptr)
+        return false;
+    out.pixelRect = camera->GetPixelRect();
+    // No intermediate target yet: the camera renders into its own rectangle.
+    out.renderRect = out.pixelRect;
+    out.rendering = camera->IsRendering();
+    out.hdr = camera->GetHDR();
+    return true;
+}
+
+void SurfaceDestroyed(RenderSurface* surface, RenderTexture* texture)
+{
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+    {
+        const RenderSurfaceBase* surfaces[1] = {surface};
+        registry->OnRenderTextureReleased(texture != nullptr ? texture->GetInstanceID() : 0, surfaces,
+                                          surface != nullptr ? 1 : 0);
+    }
+}
+
+void TextureReleased(RenderTexture* texture)
+{
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry != nullptr && texture != nullptr)
+        registry->OnRenderTextureDestroyed(texture->GetInstanceID());
+}
+
+void ScreenSize(int& width, int& height)
+{
+    int32_t w = 0, h = 0;
+    if (GetCameraEnvironment().screenSize != nullptr)
+        GetCameraEnvironment().screenSize(w, h);
+    width = w;
+    height = h;
+}
+} // namespace
+
+void InstallCameraRenderTextureHooks()
+{
+    RenderTextureCameraHooks hooks;
+    hooks.currentCamera = &CurrentCamera;
+    hooks.surfaceDestroyed = &SurfaceDestroyed;
+    hooks.textureReleased = &TextureReleased;
+    hooks.screenSize = &ScreenSize;
+    SetRenderTextureCameraHooks(hooks);
+}

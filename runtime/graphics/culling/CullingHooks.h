@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/foundation/jobs/JobTypes.h"
+#include "runtime/graphics/culling/CullResults.h"
+
+class Camera;
+
+// What camera culling asks of the lighting library above it: the culling of
+// the scene's lights and whether the scene has lightmap data. The lighting
+// library installs its implementation at start-up; tests script one. The
+// base answers as a scene without lights or lightmaps.
+class LightCullingHooks
+{
+public:
+    virtual ~LightCullingHooks();
+
+    virtual int32_t GetLightCount() { return 0; }
+    // Fills the directional group (the main light first) and the first
+    // bounding spheres; shadowData is null without shadow culling.
+    virtual void CullDirectionalLights(const SceneCullingParameters& parameters,
+                                       const ShadowCullData* shadowData, LightCullingOutput& output);
+    // Starts culling the spot and point lights into groups 2 to 5; fence
+    // stays empty when the work is already done.
+    virtual void ScheduleLocalLightCulling(const SceneCullingParameters& parameters,
+                                           const ShadowCullData* shadowData, LightCullingOutput& output,
+                                           JobHandle& fence);
+    // After the local-light fence completed.
+    virtual void FinishLightCulling(LightCullingOutput&) {}
+
+    virtual bool HasBakedLightmapData() { return false; }
+    virtual bool HasRealtimeLightmapData() { return false; }
+};
+
+// The installed hooks (the base when none is).
+LightCullingHooks& GetLightCullingHooks();
+// Installs hooks; null restores the base. The caller keeps ownership.
+void SetLightCullingHooks(LightCullingHooks* hooks);
+
+// Shadow-caster culling lives above the camera; it installs these at start-up.
+// Without them a cull gets no shadow cull data and no casters.
+struct ShadowCasterCullingFunctions
+{
+    void (*prepareShadowCullData)(const Camera& camera, const Vector3f& position,
+                                  const Object* replacementShader, int32_t replacementTag,
+                                  const SceneCullingParameters& parameters, ShadowCullData& out) = nullptr;
+    // The casters of the first count shadowed lights (the directional ones).
+    void (*cullShadowCasters)(int32_t count, const SceneCullingParameters& parameters,
+                              CullResults& results) = nullptr;
+    // The casters of the shadowed lights [first, end), the local ones.
+    void (*cullLocalLightShadowCasters)(int32_t first, int32_t end, CullResults& results) = nullptr;
+};
+const ShadowCasterCullingFunctions& GetShadowCasterCullingFunctions();
+void SetShadowCasterCullingFunctions(const ShadowCasterCullingFunctions& functions);

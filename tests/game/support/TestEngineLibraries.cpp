@@ -1,0 +1,18 @@
+#include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+#include "runtime/gi/GILibrary.h"
+#include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/shaders/ShadersLibrary.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
+#include "tests/support/TestMain.h"
+
+// The libraries below the player that the game's classes reach through
+// their bindings (the rendering ones for sprites, textures, materials and
+// cameras), then the managed runtime with every internal call of the bridge.
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
+                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
+                            RenderingBindingsStartUp(), ManagedRuntimeStartUp())
