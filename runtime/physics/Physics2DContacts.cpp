@@ -93,7 +93,7 @@ const Contact2DRecord* CollisionListener2D::FindPair(Collider2D* a, Collider2D* 
 }
 
 CollisionListener2D::PairTable::iterator CollisionListener2D::FindContactPair(b2Contact* contact,
-                                                                           Collider2D*& a, Collider2D*& b)
+                                                                              Collider2D*& a, Collider2D*& b)
 {
     a = GetFixtureCollider(contact->GetFixtureA());
     b = GetFixtureCollider(contact->GetFixtureB());

@@ -184,7 +184,8 @@ private:
 class OverlapShapeQuery2D final : public OverlapQuery2D
 {
 public:
-    OverlapShapeQuery2D(const b2Shape& shape, const FixtureFilter& filter) : OverlapQuery2D(filter), m_Shape(shape)
+    OverlapShapeQuery2D(const b2Shape& shape, const FixtureFilter& filter)
+        : OverlapQuery2D(filter), m_Shape(shape)
     {
         m_Identity.SetIdentity();
     }

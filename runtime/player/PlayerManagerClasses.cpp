@@ -74,22 +74,14 @@ void InstallPlayerHooks()
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(),
-        SettingsStartUp(),
-        SceneStartUp(),
-        ScriptingStartUp(),
-        GfxDeviceStartUp(),
-        GfxDeviceGLESStartUp(),
-        TextureStartUp(),
-        MeshStartUp(),
-        ShadersStartUp(),
-        GIStartUp(),
-        AudioStartUp(),
-        RenderingBindingsStartUp(),
-        PhysicsStartUp(),
-        Physics2DStartUp(),
-        ParticlesStartUp(),
-        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        PersistenceStartUp(), SettingsStartUp(),
+        SceneStartUp(),       ScriptingStartUp(),
+        GfxDeviceStartUp(),   GfxDeviceGLESStartUp(),
+        TextureStartUp(),     MeshStartUp(),
+        ShadersStartUp(),     GIStartUp(),
+        AudioStartUp(),       RenderingBindingsStartUp(),
+        PhysicsStartUp(),     Physics2DStartUp(),
+        ParticlesStartUp(),   EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }

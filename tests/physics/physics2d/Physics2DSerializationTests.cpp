@@ -144,7 +144,8 @@ TEST_F(Physics2DTest, StoredSettingsAreClampedAndOlderNamesRead)
         for (size_t i = 0; i < row.matrixEntries; ++i)
             stored.matrix.push_back(i == 2 ? ~(1u << 5) : 0xFFFFFFFFu);
         Physics2DSettings* read = CreateScratchObject<Physics2DSettings>();
-        ReadObjectFileInto(WriteStoredValueFile(Physics2DSettings::kClassID, "Physics2DSettings", stored), *read);
+        ReadObjectFileInto(WriteStoredValueFile(Physics2DSettings::kClassID, "Physics2DSettings", stored),
+                           *read);
         read->CheckConsistency();
         std::string what = "version " + std::to_string(row.version);
         EXPECT_EQ(read->GetVelocityIterations(), row.iterationsRead) << what;
