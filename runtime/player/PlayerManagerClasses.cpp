@@ -10,6 +10,8 @@
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/network/web/NetworkWebLibrary.h"
+#include "runtime/network/web/StreamedBundleRegistry.h"
 #include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/Physics2DModule.h"
@@ -20,6 +22,7 @@
 #include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
+#include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerRendering.h"
 #include "runtime/player/PlayerScriptBindingHooks.h"
 #include "runtime/player/ResourceManager.h"
@@ -67,21 +70,38 @@ void InstallPlayerHooks()
     InstallPlayerScriptBindingHooks();
     InstallPlayerRendering();
     InstallPhysicsLoopHooks();
+    InstallStreamedBundleStep();
     InstallParticlesLoopHooks();
 }
 } // namespace
 
+void InstallStreamedBundleStep()
+{
+    PlayerLoopServices services = GetPlayerLoopServices();
+    services.updateStreamedBundles = &StreamedBundleRegistry::Update;
+    SetPlayerLoopServices(services);
+}
+
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(), SettingsStartUp(),
-        SceneStartUp(),       ScriptingStartUp(),
-        GfxDeviceStartUp(),   GfxDeviceGLESStartUp(),
-        TextureStartUp(),     MeshStartUp(),
-        ShadersStartUp(),     GIStartUp(),
-        AudioStartUp(),       RenderingBindingsStartUp(),
-        PhysicsStartUp(),     Physics2DStartUp(),
-        ParticlesStartUp(),   EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        PersistenceStartUp(),
+        SettingsStartUp(),
+        SceneStartUp(),
+        ScriptingStartUp(),
+        GfxDeviceStartUp(),
+        GfxDeviceGLESStartUp(),
+        TextureStartUp(),
+        MeshStartUp(),
+        ShadersStartUp(),
+        GIStartUp(),
+        AudioStartUp(),
+        RenderingBindingsStartUp(),
+        PhysicsStartUp(),
+        Physics2DStartUp(),
+        NetworkWebStartUp(),
+        ParticlesStartUp(),
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }
