@@ -301,7 +301,8 @@ bool WriteGlobalAssets(const std::string& folder, std::string& error)
     StoredShader toolkitSprites;
     toolkitSprites.name = kToolkitSpriteShaderName;
     toolkitSprites.script = kToolkitSpriteShaderSource;
-    if (!CompilePrograms({{kGpuProgramTypeGLES3, kToolkitSpriteShaderProgram}}, kSpriteInputs, toolkitSprites))
+    if (!CompilePrograms({{kGpuProgramTypeGLES3, kToolkitSpriteShaderProgram}}, kSpriteInputs,
+                         toolkitSprites))
     {
         error = std::string("cannot compress the programs of ") + kToolkitSpriteShaderName;
         return false;
