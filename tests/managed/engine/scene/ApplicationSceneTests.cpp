@@ -28,6 +28,7 @@
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/Transform.h"
 #include "tests/managed/engine/RecordingApplicationHooks.h"
+#include "tests/managed/engine/scene/LevelBuild.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -156,76 +157,6 @@ TEST_F(ApplicationSceneTest, AResourceGameObjectAnswersAComponentTypeWithItsComp
     Resources::UnloadAsset(mover);
     EXPECT_TRUE(log.Contains("UnloadAsset can only be used on assets;"));
     EXPECT_FALSE(TavroEngine::Object::op_Equality(mover, nullptr));
-}
-
-// A build of two levels, "Level0" and "Level1", each one root game object.
-class TwoLevelBuild : public PlayerLoadingHooks
-{
-public:
-    TwoLevelBuild() { SetPlayerLoadingHooks(this); }
-    ~TwoLevelBuild() override { SetPlayerLoadingHooks(nullptr); }
-    void PreloadWaitStep() override {}
-    // The player's teardown of the previous level.
-    void DestroyPreviousLevel() override { UnloadCurrentScene(); }
-    int32_t FindSceneIndex(const char* nameOrPath) override
-    {
-        std::string name(nameOrPath);
-        if (name == "Level0" || name == "Assets/Level0.scene")
-            return 0;
-        if (name == "Level1" || name == "Assets/Level1.scene")
-            return 1;
-        return -1;
-    }
-    int32_t GetBuildSceneCount() override { return 2; }
-    EngineString GetBuildScenePath(int32_t index) override
-    {
-        return EngineString(index == 0 ? "Assets/Level0.scene" : "Assets/Level1.scene");
-    }
-    EngineString GetBuildLevelFile(int32_t index) override
-    {
-        return EngineString(index == 0 ? "level0" : "level1");
-    }
-};
-
-// While it lives, the instance IDs of the objects being written are their
-// local identifiers in the file being written.
-class LocalReferences : public PersistenceHooks
-{
-public:
-    LocalReferences() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~LocalReferences() override { SetPersistenceHooks(m_Previous); }
-    FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
-    {
-        return FileAndPathID{0, instanceID};
-    }
-
-private:
-    PersistenceHooks* m_Previous;
-};
-
-// A level file holding one active root game object of that name.
-bool WriteLevel(const std::string& path, const char* rootName)
-{
-    LocalReferences references;
-    auto* gameObject = static_cast<::GameObject*>(
-        ProduceObject<::GameObject>(kMemBaseObject, kCreateObjectFromNonMainThread));
-    auto* transform =
-        static_cast<::Transform*>(ProduceObject<::Transform>(kMemBaseObject, kCreateObjectFromNonMainThread));
-    gameObject->SetInstanceID(1);
-    transform->SetInstanceID(2);
-    gameObject->SetName(rootName);
-    // The stored flag only: the object must not join the live scene.
-    gameObject->SetActive(true);
-    gameObject->GetActiveListNode().RemoveFromList();
-    gameObject->AttachComponentNoNotify(transform);
-    gameObject->GetComponentContainerInternal().back().instanceID = 2;
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    writer.AddEngineObject(1, *gameObject);
-    writer.AddEngineObject(2, *transform);
-    bool written = writer.WriteToFile(path.c_str());
-    DestructAndFreeObject(gameObject);
-    DestructAndFreeObject(transform);
-    return written;
 }
 
 TEST_F(ApplicationSceneTest, LoadSceneOfASecondLevelCompletesInTheNextFrame)
