@@ -100,15 +100,6 @@ std::string String::ToUtf8() const
     return pravik::Utf16ToUtf8(View());
 }
 
-bool String::Equals(const String* a, const String* b)
-{
-    if (a == b)
-        return true;
-    if (!a || !b)
-        return false;
-    return a->m_Length == b->m_Length &&
-           std::memcmp(a->Chars(), b->Chars(), 2 * static_cast<size_t>(a->m_Length)) == 0;
-}
 
 bool String::Equals(pravik::Object* other)
 {
@@ -120,12 +111,27 @@ bool String::EqualsUtf8(std::string_view utf8) const
     return View() == pravik::Utf8ToUtf16(utf8);
 }
 
+// Four characters a step, mixed by multiplication: name tables hash their
+// keys on every lookup.
 int32_t String::GetHashCode()
 {
-    uint32_t h = 5381;
-    for (char16_t c : View())
-        h = (h * 33) ^ c;
-    return static_cast<int32_t>(h);
+    const char16_t* chars = Chars();
+    size_t count = static_cast<size_t>(m_Length);
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ (count * 0xC2B2AE3D27D4EB4Full);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        uint64_t k;
+        std::memcpy(&k, chars + i, sizeof(k));
+        h = (h ^ k) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    for (; i < count; ++i)
+        h = (h ^ chars[i]) * 0x100000001B3ull;
+    h ^= h >> 32;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+    return static_cast<int32_t>(static_cast<uint32_t>(h));
 }
 
 int32_t String::CompareOrdinal(const String* a, const String* b)

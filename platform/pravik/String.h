@@ -5,6 +5,7 @@
 // characters from byte 20, followed by a 0 unit.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,15 @@ public:
     static std::string ToUtf8(const String* s) { return s ? s->ToUtf8() : std::string(); }
 
     // ---- comparison (ordinal) ----
-    static bool Equals(const String* a, const String* b);
+    static bool Equals(const String* a, const String* b)
+    {
+        if (a == b)
+            return true;
+        if (!a || !b)
+            return false;
+        return a->m_Length == b->m_Length &&
+               std::memcmp(a->Chars(), b->Chars(), 2 * static_cast<size_t>(a->m_Length)) == 0;
+    }
     bool Equals(Object* other) override;
     int32_t GetHashCode() override;
     String* ToString() override { return this; }

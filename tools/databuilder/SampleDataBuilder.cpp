@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/math/Quaternionf.h"
@@ -17,6 +19,7 @@
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/persistence/TextAsset.h"
 #include "runtime/persistence/archive/Compressor.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
@@ -64,6 +67,41 @@ constexpr int64_t kUnlitShaderLocal = 2;
 // builds at run time.
 constexpr int64_t kToolkitSpriteShaderLocal = 3;
 constexpr const char* kToolkitSpriteShaderName = "px2d/Sprite Vertex Colour";
+// The sample game's atlases from the art generator: each one's PNG bytes and
+// its atlas description as text assets of the global managers' assets, from
+// this local identifier on, two each, under their resources paths.
+constexpr int64_t kFirstAtlasLocal = 100;
+constexpr const char* kAtlasResourcePrefix = "px2d/atlases/";
+
+// The stems of the atlases artgen drew, in their build order.
+std::vector<std::string> AtlasStems()
+{
+    std::vector<std::string> stems;
+    std::string list = TAVRO_GAME_ART_STEMS;
+    size_t start = 0;
+    while (start < list.size())
+    {
+        size_t comma = list.find(',', start);
+        size_t end = comma == std::string::npos ? list.size() : comma;
+        if (end > start)
+            stems.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return stems;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.append(buffer, got);
+    bool read = std::ferror(file) == 0;
+    return std::fclose(file) == 0 && read;
+}
 constexpr int64_t kCubeMeshLocal = 2;
 constexpr int64_t kCubeMaterialLocal = 3;
 
@@ -269,6 +307,13 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
     QualitySettings quality(kMemBaseObject, kMode);
     AddManager(writer, kManagerQualitySettings, quality);
     ResourceManager resources(kMemBaseObject, kMode);
+    int64_t atlasLocal = kFirstAtlasLocal;
+    for (const std::string& stem : AtlasStems())
+    {
+        for (const char* part : {"-atlas", "-layout"})
+            resources.m_Container.emplace(EngineString((kAtlasResourcePrefix + stem + part).c_str()),
+                                          PPtr<Object>(Reference(1, atlasLocal++)));
+    }
     AddManager(writer, kManagerResourceManager, resources);
     RuntimeInitializeOnLoadManager onLoad(kMemBaseObject, kMode);
     AddManager(writer, kManagerRuntimeInitializeOnLoadManager, onLoad);
@@ -308,6 +353,25 @@ bool WriteGlobalAssets(const std::string& folder, std::string& error)
         return false;
     }
     writer.AddValue(kToolkitSpriteShaderLocal, Shader::kClassID, "Shader", toolkitSprites);
+
+    int64_t atlasLocal = kFirstAtlasLocal;
+    for (const std::string& stem : AtlasStems())
+    {
+        for (const char* extension : {".png", ".txt"})
+        {
+            std::string path = std::string(TAVRO_GAME_ART_DIR) + "/" + stem + extension;
+            std::string bytes;
+            if (!ReadWholeFile(path, bytes))
+            {
+                error = "cannot read the atlas " + path + ": " + std::strerror(errno);
+                return false;
+            }
+            TextAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
+            asset.SetName((stem + (extension[1] == 'p' ? "-atlas" : "-layout")).c_str());
+            asset.SetScript(EngineString(bytes.data(), bytes.size()));
+            writer.AddValue(atlasLocal++, TextAsset::kClassID, "TextAsset", asset);
+        }
+    }
     return Write(writer, folder, kGlobalAssetsFileName, error);
 }
 

@@ -1,7 +1,7 @@
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
 
-#include <cctype>
-#include <charconv>
+#include "game/toolkit2d/collections/px2dAtlasDescription.h"
+
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -32,149 +32,6 @@ pravik::MethodInfo kMethods[] = {
     PRAVIK_METHOD(px2dRuntimeCollectionBuilder, BuildRecord, kStaticMethod),
 };
 
-// One sprite of a description, as its lines give it.
-struct DescribedSprite
-{
-    std::string name;
-    bool rotated = false;
-    Rect region{0, 0, 0, 0};
-    Rect full{0, 0, 0, 0};
-    bool hasFull = false;
-};
-
-// A whole decimal integer after any white space, as the class library's
-// integer parse takes it (sign allowed, white space around it allowed).
-bool ParseInteger(std::string_view text, int32_t& value)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    if (begin < end && text[begin] == '+')
-        ++begin;
-    if (begin == end)
-        return false;
-    auto [stop, error] = std::from_chars(text.data() + begin, text.data() + end, value);
-    return error == std::errc() && stop == text.data() + end;
-}
-
-// The description's reading: its texture size and its ended sprites, or the
-// first fault with its line.
-class DescriptionReader
-{
-public:
-    bool Read(std::string_view text)
-    {
-        bool inSprites = false;
-        DescribedSprite current;
-        size_t start = 0;
-        int lineNumber = 0;
-        while (start <= text.size())
-        {
-            size_t stop = text.find('\n', start);
-            std::string_view line =
-                text.substr(start, stop == std::string_view::npos ? std::string_view::npos : stop - start);
-            start = stop == std::string_view::npos ? text.size() + 1 : stop + 1;
-            ++lineNumber;
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            if (line.empty())
-                continue;
-            char kind = line[0];
-            if (kind == '~')
-            {
-                if (inSprites)
-                    sprites.push_back(current);
-                inSprites = true;
-                current = DescribedSprite();
-                continue;
-            }
-            if (!inSprites)
-            {
-                if ((kind == 'w' || kind == 'h') &&
-                    !ReadInteger(line, lineNumber, kind == 'w' ? width : height))
-                    return false;
-                continue;
-            }
-            int32_t number = 0;
-            switch (kind)
-            {
-            case 'n':
-                if (!Rest(line, lineNumber))
-                    return false;
-                current.name = std::string(line.substr(2));
-                break;
-            case 'r':
-                if (!ReadInteger(line, lineNumber, number))
-                    return false;
-                current.rotated = number == 1;
-                break;
-            case 's':
-                if (!ReadRect(line, lineNumber, current.region))
-                    return false;
-                break;
-            case 'o':
-                if (!ReadRect(line, lineNumber, current.full))
-                    return false;
-                current.hasFull = true;
-                break;
-            default:
-                break;
-            }
-        }
-        if (width <= 0 || height <= 0)
-            return Fault(0, "needs a texture width (\"w\") and height (\"h\") above 0");
-        return true;
-    }
-
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<DescribedSprite> sprites;
-    std::string fault;
-
-private:
-    bool Fault(int line, const std::string& what)
-    {
-        fault = line > 0 ? "line " + std::to_string(line) + " " + what : what;
-        return false;
-    }
-    bool Rest(std::string_view line, int lineNumber)
-    {
-        return line.size() >= 2 || Fault(lineNumber, "has nothing after its letter");
-    }
-    bool ReadInteger(std::string_view line, int lineNumber, int32_t& value)
-    {
-        if (!Rest(line, lineNumber))
-            return false;
-        return ParseInteger(line.substr(2), value) || Fault(lineNumber, "holds no whole number");
-    }
-    bool ReadRect(std::string_view line, int lineNumber, Rect& rect)
-    {
-        std::vector<std::string_view> fields;
-        size_t at = 0;
-        while (at < line.size())
-        {
-            while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])))
-                ++at;
-            size_t begin = at;
-            while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at])))
-                ++at;
-            if (at > begin)
-                fields.push_back(line.substr(begin, at - begin));
-        }
-        if (fields.size() < 5)
-            return Fault(lineNumber, "needs four numbers");
-        int32_t values[4];
-        for (int i = 0; i < 4; ++i)
-            if (!ParseInteger(fields[size_t(i) + 1], values[i]))
-                return Fault(lineNumber, "holds a number that does not read");
-        rect = Rect(static_cast<float>(values[0]), static_cast<float>(values[1]),
-                    static_cast<float>(values[2]), static_cast<float>(values[3]));
-        return true;
-    }
-};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(px2dRuntimeCollectionBuilder,
@@ -216,7 +73,7 @@ px2dSpriteCollectionData* px2dRuntimeCollectionBuilder::BuildFromDescription(px2
                                                                              String* description,
                                                                              Texture* texture)
 {
-    DescriptionReader reader;
+    px2dAtlasDescription reader;
     if (!reader.Read(String::ToUtf8(pravik::NotNull(description))))
     {
         TavroEngine::Debug::LogError(
@@ -231,12 +88,13 @@ px2dSpriteCollectionData* px2dRuntimeCollectionBuilder::BuildFromDescription(px2
     auto* rotated = pravik::Array<bool>::New(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        const DescribedSprite& sprite = reader.sprites[i];
+        const px2dDescribedSprite& sprite = reader.sprites[i];
         names->Data()[i] = String::New(sprite.name);
-        regions->Data()[i] = sprite.region;
-        Rect full = sprite.hasFull ? sprite.full
-                                   : (sprite.rotated ? Rect(0, 0, sprite.region.height, sprite.region.width)
-                                                     : Rect(0, 0, sprite.region.width, sprite.region.height));
+        Rect region(sprite.region.x, sprite.region.y, sprite.region.width, sprite.region.height);
+        regions->Data()[i] = region;
+        Rect full = sprite.hasFull ? Rect(sprite.full.x, sprite.full.y, sprite.full.width, sprite.full.height)
+                                   : (sprite.rotated ? Rect(0, 0, region.height, region.width)
+                                                     : Rect(0, 0, region.width, region.height));
         fullRects->Data()[i] = full;
         anchors->Data()[i] = Vector2(std::trunc(full.width * 0.5f), std::trunc(full.height * 0.5f));
         rotated->Data()[i] = sprite.rotated;

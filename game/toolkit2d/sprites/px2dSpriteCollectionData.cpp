@@ -140,14 +140,6 @@ void px2dSpriteCollectionData::BuildNameIndex()
     nameIndex = index;
 }
 
-int32_t px2dSpriteCollectionData::FindSpriteIdByName(String* name, int32_t defaultId)
-{
-    px2dSpriteCollectionData* instance = GetPlatformInstance();
-    instance->BuildNameIndex();
-    int32_t id = 0;
-    return instance->nameIndex->TryGetValue(name, &id) ? id : defaultId;
-}
-
 px2dSpriteRecord* px2dSpriteCollectionData::FindRecordByName(String* name)
 {
     int32_t id = FindSpriteIdByName(name, -1);

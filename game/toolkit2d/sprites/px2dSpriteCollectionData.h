@@ -27,7 +27,17 @@ public:
 
     // The index registered under the name, else the default (0 for the
     // one-argument form).
-    int32_t FindSpriteIdByName(System::String* name, int32_t defaultId);
+    int32_t FindSpriteIdByName(System::String* name, int32_t defaultId)
+    {
+        // Sprites look their frames up by name every change: a collection
+        // that resolved to itself and is prepared answers at once.
+        px2dSpriteCollectionData* instance =
+            platformInstance == this && materialInstances != nullptr ? this : GetPlatformInstance();
+        if (instance->nameIndex == nullptr)
+            instance->BuildNameIndex();
+        int32_t id = 0;
+        return instance->nameIndex->TryGetValue(name, &id) ? id : defaultId;
+    }
     int32_t FindSpriteIdByName(System::String* name) { return FindSpriteIdByName(name, 0); }
     px2dSpriteRecord* FindRecordByName(System::String* name);
     bool IsUsableSpriteId(int32_t id);

@@ -8,6 +8,7 @@
 
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Gc.h"
+#include "platform/pravik/String.h"
 
 namespace pravik
 {
@@ -20,7 +21,12 @@ template <typename T> bool DefaultEquals(const T& a, const T& b)
             return true;
         if (!a || !b)
             return false;
-        return ToObject(a)->Equals(ToObject(b));
+        // A string is sealed: its own equality, without the virtual call
+        // (name tables look strings up in their hot paths).
+        if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, System::String>)
+            return System::String::Equals(a, b);
+        else
+            return ToObject(a)->Equals(ToObject(b));
     }
     else if constexpr (std::is_floating_point_v<T>)
     {
@@ -42,7 +48,12 @@ template <typename T> bool DefaultEquals(const T& a, const T& b)
 
 template <typename T> int32_t DefaultHash(const T& v)
 {
-    if constexpr (std::is_pointer_v<T>)
+    if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, System::String> &&
+                  std::is_pointer_v<T>)
+    {
+        return v ? const_cast<System::String*>(v)->GetHashCode() : 0;
+    }
+    else if constexpr (std::is_pointer_v<T>)
     {
         return v ? ToObject(v)->GetHashCode() : 0;
     }

@@ -17,7 +17,9 @@
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/persistence/TextAsset.h"
 #include "runtime/player/PlayerStartup.h"
+#include "runtime/player/ResourceManager.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/Transform.h"
@@ -116,6 +118,18 @@ TEST(PlayerSample, TheFirstSceneShowsTheCubeOfTheUnlitMaterialThroughTheMainCame
     Shader* sprites = GetScriptMapper()->FindShader(EngineString("px2d/Sprite Vertex Colour"));
     ASSERT_NE(sprites, nullptr);
     EXPECT_TRUE(sprites->IsSupported());
+    // The art generator's atlas is in the resources: its PNG bytes and its description.
+    ASSERT_NE(GetResourceManager(), nullptr);
+    for (const char* path : {"px2d/atlases/toolkit-sample-atlas", "px2d/atlases/toolkit-sample-layout"})
+    {
+        ResourceManager::Range found = GetResourceManager()->GetPathRange(path);
+        ASSERT_NE(found.first, found.second) << path;
+        auto* asset = dynamic_object_cast<TextAsset>(InstanceIDToObject(found.first->second.GetInstanceID()));
+        ASSERT_NE(asset, nullptr) << path;
+        bool image = std::string(path).ends_with("-atlas");
+        std::string start(asset->GetScript().c_str(), image ? 4 : 2);
+        EXPECT_EQ(start, image ? std::string("\x89PNG") : std::string("w "));
+    }
     EXPECT_EQ(log.Count(), 0u) << log.Console();
 
     // Without its shader the material takes the error shader; frames go on with it and with the cube's mesh

@@ -4,6 +4,7 @@
 
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/core/px2dObjectHelper.h"
+#include "platform/pravik/Exception.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "tests/game/support/GameSceneTest.h"
 
@@ -127,6 +128,10 @@ TEST_F(CommitQueue, ObjectShortcutsChangeOnlyWhatDiffersAndPassOverNull)
     EXPECT_FALSE(Object::op_Implicit(made));
     px2dObjectHelper::DestroyNow(made); // already gone: nothing
     EXPECT_NE(px2dObjectHelper::CreateDynamicMesh(), nullptr);
+    StandInTextMesh* added = game::px2dGameObjectTools::AddComponent<StandInTextMesh>(parent);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(parent->GetComponent<StandInTextMesh>(), added);
+    EXPECT_THROW(game::px2dGameObjectTools::AddComponent<StandInTextMesh>(nullptr), pravik::ManagedException);
 
     px2dObjectHelper::OpenLabelledBlock(System::String::New("tiles"));
     EXPECT_TRUE(px2dObjectHelper::IsBlockOpen());

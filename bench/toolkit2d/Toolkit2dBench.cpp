@@ -1,0 +1,159 @@
+// The toolkit's hot paths against their peers, each timed beside the other in
+// one thread: the tiled sprite geometry of 64 x 64 tiles against a flat loop
+// writing the same arrays, and the sprite lookup by name in a collection of
+// 2,000 sprites against std::unordered_map. The ratios against their goals
+// print after the table.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/support/BenchRatio.h"
+#include "bench/support/TimedBeside.h"
+#include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
+#include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
+#include "platform/pravik/Pravik.h"
+
+namespace
+{
+using game::px2dRuntimeCollectionBuilder;
+using game::px2dSpriteAnchor;
+using game::px2dSpriteCollectionData;
+using game::px2dSpriteMeshBuilder;
+using game::px2dSpriteRecord;
+using TavroEngine::Rect;
+using TavroEngine::Vector2;
+using TavroEngine::Vector3;
+
+constexpr int kTiles = 64;
+constexpr int kNames = 2000;
+constexpr int kLookups = 512;
+
+px2dSpriteRecord* g_Tile = nullptr;
+pravik::Array<Vector3>* g_Positions = nullptr;
+pravik::Array<Vector2>* g_Uvs = nullptr;
+px2dSpriteCollectionData* g_Collection = nullptr;
+pravik::Array<System::String*>* g_Keys = nullptr;
+std::vector<std::string> g_NativeKeys;
+std::unordered_map<std::string, int32_t> g_NativeIndex;
+
+void SetUp()
+{
+    g_Tile =
+        px2dRuntimeCollectionBuilder::BuildRecord(System::String::New("tile"), false, 256, 256, 0.01f,
+                                                  Rect(0, 0, 32, 32), Rect(0, 0, 32, 32), Vector2(16, 16));
+    g_Positions = pravik::Array<Vector3>::New(4 * kTiles * kTiles);
+    g_Uvs = pravik::Array<Vector2>::New(4 * kTiles * kTiles);
+    pravik_gchandle_new(g_Tile, true);
+    pravik_gchandle_new(g_Positions, true);
+    pravik_gchandle_new(g_Uvs, true);
+
+    // A collection object of its own: its lookups need no engine object.
+    g_Collection = pravik::New<px2dSpriteCollectionData>();
+    g_Collection->spriteRecords = pravik::Array<px2dSpriteRecord*>::New(kNames);
+    g_Keys = pravik::Array<System::String*>::New(kNames);
+    for (int i = 0; i < kNames; ++i)
+    {
+        std::string name = "sprite_" + std::to_string(i * 7919 % 100000);
+        auto* record = pravik::New<px2dSpriteRecord>();
+        record->spriteName = System::String::New(name);
+        g_Collection->spriteRecords->Data()[i] = record;
+        g_Keys->Data()[i] = System::String::New(name);
+        g_NativeKeys.push_back(name);
+        g_NativeIndex.emplace(name, i);
+    }
+    pravik_gchandle_new(g_Collection, true);
+    pravik_gchandle_new(g_Keys, true);
+    for (int i = 0; i < kNames; ++i)
+        if (g_Collection->FindSpriteIdByName(g_Keys->Data()[i], -1) != i)
+        {
+            std::fputs("The collection does not find its own names.\n", stderr);
+            std::exit(1);
+        }
+}
+
+void TiledGeometryBesideAFlatLoop(benchmark::State& state)
+{
+    Vector2 dimensions(32.0f * kTiles, 32.0f * kTiles);
+    Vector3 scale(1, 1, 1);
+    RunBeside(
+        state, 1, 1, "flat_ns",
+        [&]
+        {
+            Vector3 centre;
+            Vector3 extents;
+            px2dSpriteMeshBuilder::FillTiledSpriteGeometry(g_Positions, g_Uvs, 0, centre, extents, g_Tile,
+                                                           px2dSpriteAnchor::BottomLeft, scale, dimensions, 0,
+                                                           0);
+            benchmark::DoNotOptimize(g_Positions->Data()[5]);
+        },
+        [&]
+        {
+            // The same arrays, each tile's four corners and uvs written from the
+            // record's, without the tiling rules.
+            Vector3* positions = g_Positions->Data();
+            Vector2* uvs = g_Uvs->Data();
+            const Vector3* corners = g_Tile->vertexPositions->Data();
+            const Vector2* cornerUvs = g_Tile->vertexUvs->Data();
+            for (int r = 0; r < kTiles; ++r)
+                for (int c = 0; c < kTiles; ++c)
+                {
+                    Vector3 origin(0.32f * static_cast<float>(c), 0.32f * static_cast<float>(r), 0);
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        *positions++ = origin + corners[k];
+                        *uvs++ = cornerUvs[k];
+                    }
+                }
+            benchmark::DoNotOptimize(g_Positions->Data()[5]);
+        });
+}
+BENCHMARK(TiledGeometryBesideAFlatLoop)->UseManualTime();
+
+void SpriteLookupByNameBesideAnUnorderedMap(benchmark::State& state)
+{
+    int step = 0;
+    RunBeside(
+        state, 1, 1, "unordered_map_ns",
+        [&]
+        {
+            int32_t sum = 0;
+            for (int i = 0; i < kLookups; ++i)
+                sum += g_Collection->FindSpriteIdByName(g_Keys->Data()[(i * 37 + step) % kNames], -1);
+            benchmark::DoNotOptimize(sum);
+        },
+        [&]
+        {
+            int32_t sum = 0;
+            for (int i = 0; i < kLookups; ++i)
+            {
+                auto found = g_NativeIndex.find(g_NativeKeys[(i * 37 + step) % kNames]);
+                sum += found != g_NativeIndex.end() ? found->second : -1;
+            }
+            benchmark::DoNotOptimize(sum);
+        });
+    ++step;
+}
+BENCHMARK(SpriteLookupByNameBesideAnUnorderedMap)->UseManualTime();
+
+const BenchRatio kRatios[] = {
+    {"FillTiledSpriteGeometry of 64 x 64 tiles vs a flat loop writing the same arrays",
+     "TiledGeometryBesideAFlatLoop/manual_time", "flat_ns", 2.0, BenchGoal::kAtMost, BenchTime::kReal, true},
+    {"FindSpriteIdByName over 2,000 names vs std::unordered_map",
+     "SpriteLookupByNameBesideAnUnorderedMap/manual_time", "unordered_map_ns", 1.5, BenchGoal::kAtMost,
+     BenchTime::kReal, true},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    pravik_init("PRAVIK Root Domain");
+    SetUp();
+    int code = RunBenchmarksWithRatios(argc, argv, kRatios);
+    pravik_shutdown();
+    return code;
+}

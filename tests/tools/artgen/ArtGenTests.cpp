@@ -1,0 +1,143 @@
+// The art generator: sprites files read, drawn, trimmed and packed, the
+// atlas description it writes, and the faults it names by file and line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "tests/support/TemporaryFolder.h"
+#include "tools/artgen/ArtGen.h"
+
+namespace
+{
+using artgen::Atlas;
+using artgen::Colour;
+using artgen::SpriteDef;
+
+std::vector<SpriteDef> Parse(const std::string& text)
+{
+    std::vector<SpriteDef> sprites;
+    std::string error;
+    EXPECT_TRUE(artgen::ParseSprites(text, "art.sprites", sprites, error)) << error;
+    return sprites;
+}
+
+TEST(ArtGen, ShapesPaintInOrderAndTrimmedSpritesKeepOnlyWhatIsDrawn)
+{
+    std::vector<SpriteDef> sprites = Parse("# two sprites\n"
+                                           "sprite block 8 4\n"
+                                           "rect 0 0 8 4 #102030\n"
+                                           "rect 2 1 2 2 #ffffff80   # a light square\n"
+                                           "sprite dot 10 10\n"
+                                           "trim\n"
+                                           "ellipse 5 5 2 2 #ff0000\n");
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(artgen::ColourAt(sprites[0], 0, 0), (Colour{0x10, 0x20, 0x30, 0xff}));
+    EXPECT_EQ(artgen::ColourAt(sprites[0], 3, 2), (Colour{0xff, 0xff, 0xff, 0x80}));
+    EXPECT_EQ(artgen::ColourAt(sprites[1], 0, 0).a, 0);
+    EXPECT_EQ(artgen::ColourAt(sprites[1], 5, 5), (Colour{0xff, 0, 0, 0xff}));
+
+    Atlas atlas;
+    std::string error;
+    ASSERT_TRUE(artgen::BuildAtlas(sprites, atlas, error)) << error;
+    EXPECT_EQ(atlas.width, 32);
+    ASSERT_EQ(atlas.placed.size(), 2u);
+    // The dot keeps the 4 x 4 pixels its circle reaches, from (3, 3) of its 10 x 10.
+    const artgen::PackedSprite& dot = atlas.placed[1];
+    EXPECT_EQ(dot.left, 3);
+    EXPECT_EQ(dot.top, 3);
+    EXPECT_EQ(dot.width, 4);
+    EXPECT_EQ(dot.height, 4);
+    // One shelf, in order (the two are as tall), a pixel apart from the edge and each other.
+    EXPECT_EQ(atlas.placed[0].atlasX, 1);
+    EXPECT_EQ(dot.atlasX, 10);
+    size_t at = (static_cast<size_t>(dot.atlasY + 1) * atlas.width + dot.atlasX + 1) * 4;
+    EXPECT_EQ(atlas.rgba[at], 0xff);
+    EXPECT_EQ(artgen::DescribeAtlas(atlas),
+              "w 32\nh 32\n~\nn block\ns 1 1 8 4\no 0 0 8 4\n~\nn dot\ns 10 1 4 4\no 3 3 10 10\n~\n");
+}
+
+TEST(ArtGen, FaultsNameTheFileAndLine)
+{
+    const struct
+    {
+        const char* text;
+        const char* fault;
+    } cases[] = {
+        {"rect 0 0 1 1 #ffffff\n", "art.sprites:1: \"rect\" comes before any sprite"},
+        {"sprite a 4\n", "art.sprites:1: a sprite needs a name, a width and a height"},
+        {"sprite a 0 4\n", "art.sprites:1: a sprite's size must lie between 1 and 4096 pixels"},
+        {"sprite a 4 4\nsprite a 2 2\n", "art.sprites:2: the sprite \"a\" is named twice"},
+        {"sprite a 4 4\n\nrect 0 0 x 1 #ffffff\n", "art.sprites:3: \"x\" is not a number"},
+        {"sprite a 4 4\nrect 0 0 1 #ffffff\n", "art.sprites:2: \"rect\" takes 4 numbers and a colour"},
+        {"sprite a 4 4\nrect 0 0 1 1 #fffffg\n", "art.sprites:2: \"#fffffg\" is not a colour"},
+        {"sprite a 4 4\nellipse 2 2 0 1 #ffffff\n", "art.sprites:2: \"ellipse\" needs radii above 0"},
+        {"sprite a 4 4\nstar 1 1 #ffffff\n", "art.sprites:2: \"star\" is not a statement of a sprites file"},
+        {"sprite a 4 4\ntrim now\n", "art.sprites:2: \"trim\" takes nothing after it"},
+        {"# nothing\n\n", "art.sprites:0: holds no sprite"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::vector<SpriteDef> sprites;
+        std::string error;
+        EXPECT_FALSE(artgen::ParseSprites(c.text, "art.sprites", sprites, error));
+        EXPECT_EQ(error.rfind(c.fault, 0), 0u) << error;
+    }
+    std::vector<SpriteDef> huge = Parse("sprite a 4096 4096\nsprite b 2 2\n");
+    Atlas atlas;
+    std::string error;
+    EXPECT_FALSE(artgen::BuildAtlas(huge, atlas, error));
+    EXPECT_EQ(error, "the sprites do not fit an atlas of 4096 x 4096");
+}
+
+struct ToolRun
+{
+    int status;
+    std::string output;
+};
+
+ToolRun RunTool(const std::string& arguments)
+{
+    std::string command = std::string(TAVRO_ARTGEN_TOOL) + " " + arguments + " 2>&1";
+    ToolRun run{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, got);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(ArtGenTool, WritesAnAtlasAndItsDescriptionOrStopsAtTheFirstFault)
+{
+    TemporaryFolder folder;
+    WriteTestFile(folder / "good.sprites", "sprite tile 16 16\nrect 0 0 16 16 #336699\n");
+    WriteTestFile(folder / "bad.sprites", "sprite tile 16 16\n\nrect 0 0 16 #336699\n");
+    ToolRun good = RunTool("'" + folder.Path() + "' '" + folder / "good.sprites" + "'");
+    EXPECT_EQ(good.status, 0) << good.output;
+    std::ifstream png(folder / "good.png", std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    std::ifstream description(folder / "good.txt");
+    std::string first;
+    std::getline(description, first);
+    EXPECT_EQ(first, "w 32");
+
+    ToolRun bad = RunTool("'" + folder.Path() + "' '" + folder / "bad.sprites" + "'");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("bad.sprites:3: \"rect\" takes 4 numbers and a colour"), std::string::npos)
+        << bad.output;
+    ToolRun missing = RunTool("'" + folder.Path() + "' '" + folder / "none.sprites" + "'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("none.sprites: cannot be read"), std::string::npos) << missing.output;
+}
+
+} // namespace
