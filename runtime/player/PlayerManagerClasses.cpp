@@ -13,10 +13,12 @@
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/NativePlugins.h"
+#include "runtime/player/ParticlesLoopHooks.h"
 #include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
@@ -79,19 +81,28 @@ void InstallPlayerHooks()
     InstallPlayerDebugBindingHooks();
     InstallPlayerScriptBindingHooks();
     InstallPhysicsLoopHooks();
+    InstallParticlesLoopHooks();
 }
 } // namespace
 
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(), SettingsStartUp(),
-        SceneStartUp(),       ScriptingStartUp(),
-        GfxDeviceStartUp(),   GfxDeviceGLESStartUp(),
-        TextureStartUp(),     MeshStartUp(),
-        ShadersStartUp(),     GIStartUp(),
-        AudioStartUp(),       RenderingBindingsStartUp(),
-        PhysicsStartUp(),     EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        PersistenceStartUp(),
+        SettingsStartUp(),
+        SceneStartUp(),
+        ScriptingStartUp(),
+        GfxDeviceStartUp(),
+        GfxDeviceGLESStartUp(),
+        TextureStartUp(),
+        MeshStartUp(),
+        ShadersStartUp(),
+        GIStartUp(),
+        AudioStartUp(),
+        RenderingBindingsStartUp(),
+        PhysicsStartUp(),
+        ParticlesStartUp(),
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }

@@ -4,6 +4,7 @@
 #include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Collections/Queue.h"
+#include "platform/pravik/Collections/SortedDictionary.h"
 
 namespace System::Collections::Generic
 {
@@ -29,6 +30,7 @@ constexpr pravik::ClassShape DefinitionShape(pravik::ClassKind kind = pravik::Cl
 
 PRAVIK_GENERIC_DEFINITION(g_list, "List`1", pravik::ClassKind::Class)
 PRAVIK_GENERIC_DEFINITION(g_dictionary, "Dictionary`2", pravik::ClassKind::Class)
+PRAVIK_GENERIC_DEFINITION(g_sortedDictionary, "SortedDictionary`2", pravik::ClassKind::Class)
 PRAVIK_GENERIC_DEFINITION(g_keyValuePair, "KeyValuePair`2", pravik::ClassKind::ValueType)
 PRAVIK_GENERIC_DEFINITION(g_hashSet, "HashSet`1", pravik::ClassKind::Class)
 PRAVIK_GENERIC_DEFINITION(g_queue, "Queue`1", pravik::ClassKind::Class)
@@ -44,6 +46,10 @@ pravik::ClassInfo* ListDefinition()
 pravik::ClassInfo* DictionaryDefinition()
 {
     return pravik::Linked(&g_dictionary);
+}
+pravik::ClassInfo* SortedDictionaryDefinition()
+{
+    return pravik::Linked(&g_sortedDictionary);
 }
 pravik::ClassInfo* KeyValuePairDefinition()
 {

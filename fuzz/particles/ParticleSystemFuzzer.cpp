@@ -1,0 +1,82 @@
+// Feeds arbitrary bytes as the stored data of one particle system: the first
+// byte says whether it is stored under the system's own layout (the native
+// reader) or under a changed one (the tolerant reader); the rest are the
+// system's bytes. The system is then repaired, run for ten frames as its
+// update job would run it, and written back.
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/particles/ParticleSystem.h"
+#include "runtime/particles/ParticleSystemManager.h"
+#include "runtime/particles/ParticleSystemUpdate.h"
+#include "runtime/persistence/serialize/ConverterRegistry.h"
+#include "tools/serializedfile/SampleObjects.h"
+#include "tools/serializedfile/SerializedFileWriter.h"
+#include "tools/serializedfile/StoredBytesReader.h"
+
+namespace
+{
+int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
+
+// A run of ten frames stays short whatever the data asks for.
+constexpr int32_t kMostParticles = 4000;
+
+const TypeTree& LayoutOf(bool changedLayout)
+{
+    static TypeTree* trees[2] = {};
+    TypeTree*& tree = trees[changedLayout ? 1 : 0];
+    if (tree == nullptr)
+    {
+        tree = TavroNew<TypeTree>(kMemTypeTree);
+        ParticleSystem layout(kMemBaseObject, kCreateObjectFromNonMainThread);
+        PrefixedRecord<ParticleSystem> prefixed{layout};
+        if (changedLayout)
+            SerializedFileWriter::BuildValueTypeTree(prefixed, "ParticleSystem", *tree);
+        else
+            SerializedFileWriter::BuildValueTypeTree(layout, "ParticleSystem", *tree);
+    }
+    return *tree;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool initialized = []
+    {
+        SetConsoleOutputHook(&Quiet);
+        RegisterAllowedTypeConversions();
+        return true;
+    }();
+    (void)initialized;
+    if (size == 0)
+        return 0;
+    const TypeTree& tree = LayoutOf((data[0] & 1) != 0);
+    ParticleSystem system(kMemBaseObject, kCreateObjectFromNonMainThread);
+    if (!ReadStoredBytesInto(system, tree, data + 1, size - 1, false))
+        return 0;
+    system.CheckConsistency();
+    InitialModule& initial = system.GetInitialModule();
+    initial.maxNumParticles = std::min(initial.maxNumParticles, kMostParticles);
+    system.GetState().playing = true;
+    system.GetState().stopped = false;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        PreUpdate(system, false, 1.0f / 30.0f);
+        UpdateSystem(system, system.GetParticles(), false, false, 0, 1.0f / 30.0f);
+        PostUpdate(system);
+        if (system.GetParticleCount() > uint64_t(kMostParticles))
+            abort();
+    }
+    system.Emit(3);
+    dynamic_array<uint8_t> written(kMemSerialization);
+    WriteValueBack(system, written);
+    return 0;
+}

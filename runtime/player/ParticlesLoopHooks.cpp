@@ -1,0 +1,13 @@
+#include "runtime/player/ParticlesLoopHooks.h"
+
+#include "runtime/particles/ParticleSystemManager.h"
+#include "runtime/player/ModuleInterfaces.h"
+#include "runtime/player/PlayerLoopHooks.h"
+
+void InstallParticlesLoopHooks()
+{
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.particlesBeginUpdate = &BeginUpdateAll;
+    hooks.particlesEndUpdate = &EndUpdateAll;
+    SetParticlesModule(GetParticlesModuleObject());
+}
