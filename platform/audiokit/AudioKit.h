@@ -130,11 +130,11 @@ enum FMOD_SOUND_FORMAT : int
 enum FMOD_SOUND_TYPE : int
 {
     FMOD_SOUND_TYPE_UNKNOWN = 0,
-    FMOD_SOUND_TYPE_AIFF = 1,
-    FMOD_SOUND_TYPE_IT = 5,
+    FMOD_SOUND_TYPE_AIFF = 2,
+    FMOD_SOUND_TYPE_IT = 10,
     FMOD_SOUND_TYPE_FSB = 8,
-    FMOD_SOUND_TYPE_MOD = 11,
-    FMOD_SOUND_TYPE_MPEG = 12,
+    FMOD_SOUND_TYPE_MOD = 12,
+    FMOD_SOUND_TYPE_MPEG = 13,
     FMOD_SOUND_TYPE_OGGVORBIS = 14,
     FMOD_SOUND_TYPE_RAW = 16,
     FMOD_SOUND_TYPE_S3M = 17,
@@ -202,6 +202,26 @@ enum FMOD_DSP_RESAMPLER : int
 {
     FMOD_DSP_RESAMPLER_NOINTERP = 0,
     FMOD_DSP_RESAMPLER_LINEAR = 1,
+};
+
+// The window a spectrum is taken through.
+enum FMOD_DSP_FFT_WINDOW : int
+{
+    FMOD_DSP_FFT_WINDOW_RECT = 0,
+    FMOD_DSP_FFT_WINDOW_TRIANGLE = 1,
+    FMOD_DSP_FFT_WINDOW_HAMMING = 2,
+    FMOD_DSP_FFT_WINDOW_HANNING = 3,
+    FMOD_DSP_FFT_WINDOW_BLACKMAN = 4,
+    FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS = 5,
+    FMOD_DSP_FFT_WINDOW_MAX = 6,
+};
+
+// The built-in units System::createDSPByType makes.
+enum FMOD_DSP_TYPE : int
+{
+    FMOD_DSP_TYPE_UNKNOWN = 0,
+    // Passes its inputs through, summed.
+    FMOD_DSP_TYPE_MIXER = 1,
 };
 
 struct FMOD_VECTOR
@@ -388,6 +408,8 @@ public:
     FMOD_RESULT createStream(const char* name_or_data, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo,
                              Sound** sound);
     FMOD_RESULT createDSP(FMOD_DSP_DESCRIPTION* description, DSP** dsp);
+    // FMOD_ERR_UNSUPPORTED for the types this kit does not have.
+    FMOD_RESULT createDSPByType(FMOD_DSP_TYPE type, DSP** dsp);
     FMOD_RESULT createChannelGroup(const char* name, ChannelGroup** channelgroup);
     FMOD_RESULT playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool paused, Channel** channel);
     FMOD_RESULT playDSP(FMOD_CHANNELINDEX channelid, DSP* dsp, bool paused, Channel** channel);
@@ -483,6 +505,11 @@ public:
     FMOD_RESULT setVolume(float volume);
     FMOD_RESULT getVolume(float* volume);
     FMOD_RESULT setPitch(float pitch);
+    FMOD_RESULT getPitch(float* pitch);
+    // A gain of the group beside its volume: both scale what its voices and
+    // sub-groups send on (the host's mixers set this one).
+    FMOD_RESULT setMixGain(float gain);
+    FMOD_RESULT getMixGain(float* gain);
     FMOD_RESULT setMute(bool mute);
     FMOD_RESULT getMute(bool* mute);
     FMOD_RESULT addGroup(ChannelGroup* group);
@@ -494,6 +521,13 @@ public:
     FMOD_RESULT getName(char* name, int namelen);
     FMOD_RESULT getNumChannels(int* numchannels);
     FMOD_RESULT getChannel(int index, Channel** channel);
+    // The group's latest output: numvalues samples of one output channel,
+    // oldest first (zeros before the group first mixed).
+    FMOD_RESULT getWaveData(float* wavearray, int numvalues, int channeloffset);
+    // The magnitudes of numvalues frequency bands (a power of two, 64 to
+    // 8192) of one output channel's latest output through the window.
+    FMOD_RESULT getSpectrum(float* spectrumarray, int numvalues, int channeloffset,
+                            FMOD_DSP_FFT_WINDOW windowtype);
 
 protected:
     ChannelGroup() = default;

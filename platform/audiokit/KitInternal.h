@@ -168,6 +168,7 @@ struct KitDSP : FMOD::DSP
     std::vector<KitConnection*> outputs;
     std::vector<float> in, out;
     uint64_t processedAt = ~0ull;
+    KitChannel* playedBy = nullptr; // the channel that plays it as its sound
 };
 
 struct KitGroup : FMOD::ChannelGroup
@@ -176,8 +177,13 @@ struct KitGroup : FMOD::ChannelGroup
     std::string name;
     float volume = 1.0f;
     float pitch = 1.0f;
+    float mixGain = 1.0f;
     bool mute = false;
     bool master = false;
+    // The latest output, kept once someone asked for it: a ring of frames.
+    std::vector<float> history;
+    uint32_t historyWrite = 0; // in frames
+    bool keepHistory = false;
     KitGroup* parent = nullptr;
     std::vector<KitGroup*> children;
     KitDSP* head = nullptr;
@@ -196,6 +202,7 @@ struct KitChannel : FMOD::Channel
     int index = 0;
     ChannelState state = ChannelState::kFree;
     KitSound* sound = nullptr;
+    KitDSP* dsp = nullptr; // the unit a channel of System::playDSP plays
     KitGroup* group = nullptr;
     void* userData = nullptr;
     FMOD_CHANNEL_CALLBACK callback = nullptr;

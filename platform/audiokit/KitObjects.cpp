@@ -181,8 +181,12 @@ namespace FMOD
 FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo,
                                 Sound** sound)
 {
+    // A sound read through its own file hooks may be named by anything, text or not.
     KIT_CALL("System::createSound", "%s, 0x%X",
-             (mode & FMOD_OPENMEMORY) || name_or_data == nullptr ? "<memory>" : name_or_data, mode);
+             (mode & FMOD_OPENMEMORY) || name_or_data == nullptr ? "<memory>"
+             : exinfo != nullptr && exinfo->useropen != nullptr  ? "<user file>"
+                                                                 : name_or_data,
+             mode);
     KitSystem* s = Impl(this);
     if (sound == nullptr)
         return FMOD_ERR_INVALID_PARAM;
@@ -205,7 +209,8 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
         k->hasInfo = true;
         k->userData = exinfo->userdata;
     }
-    if (mode & FMOD_OPENMEMORY)
+    // What the host's own file hooks take as the name is theirs to read.
+    if ((mode & FMOD_OPENMEMORY) || (exinfo != nullptr && exinfo->useropen != nullptr))
         k->memoryData = name_or_data;
     else if (name_or_data != nullptr)
         k->name = name_or_data;
@@ -280,6 +285,19 @@ FMOD_RESULT System::createDSP(FMOD_DSP_DESCRIPTION* description, DSP** dsp)
     }
     *dsp = k;
     return FMOD_OK;
+}
+
+FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** dsp)
+{
+    KIT_CALL("System::createDSPByType", "%d", int(type));
+    if (dsp == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *dsp = nullptr;
+    if (type != FMOD_DSP_TYPE_MIXER)
+        return FMOD_ERR_UNSUPPORTED;
+    FMOD_DSP_DESCRIPTION description{};
+    std::strcpy(description.name, "Mixer");
+    return createDSP(&description, dsp);
 }
 
 // Sound ------------------------------------------------------------------
@@ -737,6 +755,8 @@ FMOD_RESULT Channel::setPosition(unsigned int position, FMOD_TIMEUNIT postype)
     // A stream's decoder is moved with the refill pass held off.
     std::lock_guard<std::mutex> streams(s->streamMutex);
     CHANNEL_BEGIN();
+    if (c->dsp != nullptr)
+        return FMOD_OK; // a played unit has no place to seek to
     if (c->sound == nullptr)
         return FMOD_ERR_INVALID_HANDLE;
     KitSound& sound = *c->sound;
@@ -1062,6 +1082,34 @@ FMOD_RESULT ChannelGroup::setPitch(float pitch)
     return FMOD_OK;
 }
 
+FMOD_RESULT ChannelGroup::getPitch(float* pitch)
+{
+    if (pitch == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_mutex> guard(Impl(this)->system->lock);
+    *pitch = Impl(this)->pitch;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::setMixGain(float gain)
+{
+    KIT_CALL("ChannelGroup::setMixGain", "%g", double(gain));
+    if (!CheckFloat(gain))
+        return FMOD_ERR_INVALID_FLOAT;
+    std::lock_guard<std::recursive_mutex> guard(Impl(this)->system->lock);
+    Impl(this)->mixGain = std::max(0.0f, gain);
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getMixGain(float* gain)
+{
+    if (gain == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_mutex> guard(Impl(this)->system->lock);
+    *gain = Impl(this)->mixGain;
+    return FMOD_OK;
+}
+
 FMOD_RESULT ChannelGroup::setMute(bool mute)
 {
     KIT_CALL("ChannelGroup::setMute", "%d", int(mute));
@@ -1204,6 +1252,111 @@ FMOD_RESULT ChannelGroup::getChannel(int index, Channel** channel)
     return FMOD_ERR_INVALID_PARAM;
 }
 
+namespace
+{
+constexpr uint32_t kHistoryFrames = 16384;
+
+// The group's recent output of one channel, oldest first, into values.
+FMOD_RESULT ReadHistory(KitGroup& group, float* values, int count, int channel)
+{
+    const int outChannels = group.system->OutputChannels();
+    if (values == nullptr || count <= 0 || uint32_t(count) > kHistoryFrames || channel < 0 ||
+        channel >= outChannels)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!group.keepHistory)
+    {
+        group.keepHistory = true;
+        group.history.assign(size_t(kHistoryFrames) * size_t(outChannels), 0.0f);
+        group.historyWrite = 0;
+    }
+    uint32_t frame = (group.historyWrite + kHistoryFrames - uint32_t(count)) % kHistoryFrames;
+    for (int i = 0; i < count; ++i)
+    {
+        values[i] = group.history[size_t(frame) * size_t(outChannels) + size_t(channel)];
+        frame = (frame + 1) % kHistoryFrames;
+    }
+    return FMOD_OK;
+}
+
+float WindowWeight(FMOD_DSP_FFT_WINDOW window, int i, int n)
+{
+    const double x = double(i) / double(n - 1);
+    const double pi = 3.14159265358979323846;
+    switch (window)
+    {
+    case FMOD_DSP_FFT_WINDOW_TRIANGLE:
+        return float(1.0 - std::fabs(2.0 * x - 1.0));
+    case FMOD_DSP_FFT_WINDOW_HAMMING:
+        return float(0.54 - 0.46 * std::cos(2.0 * pi * x));
+    case FMOD_DSP_FFT_WINDOW_HANNING:
+        return float(0.5 - 0.5 * std::cos(2.0 * pi * x));
+    case FMOD_DSP_FFT_WINDOW_BLACKMAN:
+        return float(0.42 - 0.5 * std::cos(2.0 * pi * x) + 0.08 * std::cos(4.0 * pi * x));
+    case FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS:
+        return float(0.35875 - 0.48829 * std::cos(2.0 * pi * x) + 0.14128 * std::cos(4.0 * pi * x) -
+                     0.01168 * std::cos(6.0 * pi * x));
+    default:
+        return 1.0f;
+    }
+}
+} // namespace
+
+FMOD_RESULT ChannelGroup::getWaveData(float* wavearray, int numvalues, int channeloffset)
+{
+    KIT_CALL("ChannelGroup::getWaveData", "%d, %d", numvalues, channeloffset);
+    std::lock_guard<std::recursive_mutex> guard(Impl(this)->system->lock);
+    return ReadHistory(*Impl(this), wavearray, numvalues, channeloffset);
+}
+
+FMOD_RESULT ChannelGroup::getSpectrum(float* spectrumarray, int numvalues, int channeloffset,
+                                      FMOD_DSP_FFT_WINDOW windowtype)
+{
+    KIT_CALL("ChannelGroup::getSpectrum", "%d, %d, %d", numvalues, channeloffset, int(windowtype));
+    if (numvalues < 64 || numvalues > 8192 || (numvalues & (numvalues - 1)) != 0 || windowtype < 0 ||
+        windowtype >= FMOD_DSP_FFT_WINDOW_MAX)
+        return FMOD_ERR_INVALID_PARAM;
+    const int n = numvalues * 2;
+    std::vector<float> samples(static_cast<size_t>(n));
+    {
+        std::lock_guard<std::recursive_mutex> guard(Impl(this)->system->lock);
+        FMOD_RESULT result = ReadHistory(*Impl(this), samples.data(), n, channeloffset);
+        if (result != FMOD_OK)
+            return result;
+    }
+    // An iterative radix-2 transform of the windowed samples.
+    std::vector<double> re(static_cast<size_t>(n)), im(static_cast<size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i)
+        re[size_t(i)] = double(samples[size_t(i)]) * double(WindowWeight(windowtype, i, n));
+    for (int i = 1, j = 0; i < n; ++i)
+    {
+        int bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(re[size_t(i)], re[size_t(j)]);
+    }
+    for (int length = 2; length <= n; length <<= 1)
+    {
+        const double angle = -2.0 * 3.14159265358979323846 / double(length);
+        for (int start = 0; start < n; start += length)
+            for (int k = 0; k < length / 2; ++k)
+            {
+                const double wr = std::cos(angle * k), wi = std::sin(angle * k);
+                const size_t a = size_t(start + k), b = size_t(start + k + length / 2);
+                const double tr = re[b] * wr - im[b] * wi, ti = re[b] * wi + im[b] * wr;
+                re[b] = re[a] - tr;
+                im[b] = im[a] - ti;
+                re[a] += tr;
+                im[a] += ti;
+            }
+    }
+    for (int i = 0; i < numvalues; ++i)
+        spectrumarray[i] =
+            float(std::sqrt(re[size_t(i)] * re[size_t(i)] + im[size_t(i)] * im[size_t(i)]) * 2.0 / double(n));
+    return FMOD_OK;
+}
+
 // DSP --------------------------------------------------------------------
 
 FMOD_RESULT DSP::release()
@@ -1214,6 +1367,8 @@ FMOD_RESULT DSP::release()
     std::lock_guard<std::recursive_mutex> guard(s->lock);
     if (d->root || d->group != nullptr)
         return FMOD_ERR_INVALID_HANDLE;
+    if (d->playedBy != nullptr)
+        s->EndChannel(d->playedBy);
     if (d->description.release != nullptr)
         d->description.release(&d->state);
     while (!d->inputs.empty())

@@ -185,6 +185,9 @@ void ChannelGains(const KitSystem& system, const KitChannel& channel, int source
         FMOD_VECTOR r{u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x};
         float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         float pan3D = length > 1e-6f ? (d.x * r.x + d.y * r.y + d.z * r.z) / length : 0.0f;
+        // A spread source fills more of the speaker arc: at 180 degrees it is
+        // even on both sides, at 360 it is heard mirrored.
+        pan3D *= std::cos(std::clamp(channel.spread, 0.0f, 360.0f) * 0.0087266463f);
         float l3, r3;
         panGains(pan3D, l3, r3);
         float level = std::clamp(channel.panLevel, 0.0f, 1.0f);
@@ -393,15 +396,80 @@ bool RenderStream(KitChannel& channel, float* out, unsigned frames, int outChann
     return false;
 }
 
+// The speed of sound in the engine's units per second.
+constexpr float kSpeedOfSound = 340.0f;
+
+// The pitch of the channel's group and of every group above it.
+float GroupPitch(const KitChannel& channel)
+{
+    float pitch = 1.0f;
+    for (const KitGroup* group = channel.group; group != nullptr; group = group->parent)
+        pitch *= group->pitch;
+    return pitch;
+}
+
+// The frequency factor of a 3-D voice's motion against the listener's, along
+// the line between them; a 2-D blend hears less of it.
+float DopplerFactor(const KitSystem& system, const KitChannel& channel)
+{
+    if (!(channel.mode & FMOD_3D))
+        return 1.0f;
+    const float scale = system.dopplerScale * channel.dopplerLevel;
+    const float level = std::clamp(channel.panLevel, 0.0f, 1.0f);
+    if (scale <= 0.0f || level <= 0.0f)
+        return 1.0f;
+    const Listener& listener = system.listener;
+    FMOD_VECTOR d{channel.pos.x - listener.pos.x, channel.pos.y - listener.pos.y,
+                  channel.pos.z - listener.pos.z};
+    float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(length > 1e-6f))
+        return 1.0f;
+    FMOD_VECTOR u{d.x / length, d.y / length, d.z / length};
+    const float c = kSpeedOfSound * system.distanceFactor;
+    // Positive when the source moves away, and when the listener moves towards it.
+    float away = (channel.vel.x * u.x + channel.vel.y * u.y + channel.vel.z * u.z) * scale;
+    float towards = (listener.vel.x * u.x + listener.vel.y * u.y + listener.vel.z * u.z) * scale;
+    float factor = std::max(c + towards, 0.0f) / std::max(c + away, c * 1e-3f);
+    if (!std::isfinite(factor))
+        return 1.0f;
+    factor = std::min(factor, 16.0f);
+    return 1.0f + (factor - 1.0f) * level;
+}
+
 uint64_t DelayTick(const KitChannel& channel, int type)
 {
     return uint64_t(channel.delayHi[type]) << 32 | channel.delayLo[type];
 }
 
+// A played DSP makes its own signal from silence, a block at a time.
+void RenderPlayedDSP(KitChannel& channel, float* out, unsigned begin, unsigned stopAt, unsigned length,
+                     int outChannels, const float gains[2][2])
+{
+    KitDSP& dsp = *channel.dsp;
+    const size_t count = size_t(length) * size_t(outChannels);
+    if (dsp.in.size() < count)
+    {
+        dsp.in.resize(count);
+        dsp.out.resize(count);
+    }
+    std::fill(dsp.in.begin(), dsp.in.begin() + count, 0.0f);
+    if (dsp.description.read != nullptr && dsp.active && !dsp.bypass)
+        dsp.description.read(&dsp.state, dsp.in.data(), dsp.out.data(), length, outChannels, outChannels);
+    else
+        std::fill(dsp.out.begin(), dsp.out.begin() + count, 0.0f);
+    channel.position += double(stopAt - begin);
+    if (out == nullptr)
+        return;
+    for (unsigned frame = begin; frame < stopAt; ++frame)
+        AddFrame(out + size_t(frame) * outChannels, outChannels, dsp.out.data() + size_t(frame) * outChannels,
+                 std::min(outChannels, 8), gains);
+}
+
 void MixChannel(KitSystem& system, KitChannel& channel, float* in, unsigned length, uint64_t clock,
                 int outChannels)
 {
-    if (channel.state != ChannelState::kPlaying || channel.sound == nullptr || channel.paused)
+    if (channel.state != ChannelState::kPlaying || (channel.sound == nullptr && channel.dsp == nullptr) ||
+        channel.paused)
         return;
     unsigned begin = 0, stopAt = length;
     uint64_t start = DelayTick(channel, FMOD_DELAYTYPE_DSPCLOCK_START);
@@ -432,11 +500,19 @@ void MixChannel(KitSystem& system, KitChannel& channel, float* in, unsigned leng
         pauses = true;
     }
     bool ranOut = false;
-    if (stopAt > begin)
+    if (channel.dsp != nullptr)
+    {
+        float gains[2][2] = {};
+        ChannelGains(system, channel, std::min(outChannels, 8), gains);
+        RenderPlayedDSP(channel, channel.isVirtual ? nullptr : in, begin, std::max(begin, stopAt), length,
+                        outChannels, gains);
+    }
+    else if (stopAt > begin)
     {
         float gains[2][2] = {};
         ChannelGains(system, channel, channel.sound->channels, gains);
-        double step = double(channel.frequency) / double(system.sampleRate);
+        double step = double(channel.frequency) * double(GroupPitch(channel)) *
+                      double(DopplerFactor(system, channel)) / double(system.sampleRate);
         if (!(step >= 0.0) || step > 64.0)
             step = 0.0;
         float* out = channel.isVirtual ? nullptr : in + size_t(begin) * outChannels;
@@ -473,10 +549,21 @@ float* ProcessDSP(KitSystem& system, KitDSP& dsp, unsigned length, uint64_t cloc
         for (KitChannel* channel : system.channels)
             if (channel->group == dsp.group)
                 MixChannel(system, *channel, in, length, clock, outChannels);
-        float volume = dsp.group->mute ? 0.0f : dsp.group->volume;
+        float volume = dsp.group->mute ? 0.0f : dsp.group->volume * dsp.group->mixGain;
         if (volume != 1.0f)
             for (size_t i = 0; i < count; ++i)
                 in[i] *= volume;
+        if (dsp.group->keepHistory)
+        {
+            KitGroup& group = *dsp.group;
+            const uint32_t frames = uint32_t(group.history.size() / size_t(outChannels));
+            for (unsigned frame = 0; frame < length; ++frame)
+            {
+                std::copy(in + size_t(frame) * outChannels, in + size_t(frame + 1) * outChannels,
+                          group.history.begin() + ptrdiff_t(size_t(group.historyWrite) * outChannels));
+                group.historyWrite = (group.historyWrite + 1) % frames;
+            }
+        }
     }
     if (dsp.description.read != nullptr && dsp.active && !dsp.bypass)
         dsp.description.read(&dsp.state, in, dsp.out.data(), length, outChannels, outChannels);
@@ -590,6 +677,9 @@ FMOD_RESULT KitSystem::EndChannel(KitChannel* channel)
         channel->sound->streamChannel = nullptr;
     channel->state = ChannelState::kFree;
     channel->sound = nullptr;
+    if (channel->dsp != nullptr && channel->dsp->playedBy == channel)
+        channel->dsp->playedBy = nullptr;
+    channel->dsp = nullptr;
     channel->userData = nullptr;
     return FMOD_OK;
 }
@@ -693,6 +783,59 @@ void LoaderThreadMain(KitSystem* system)
         }
         system->loadDone.notify_all();
     }
+}
+
+// The channel a play call asked for, or the first free one (lock held).
+FMOD_RESULT TakeChannel(KitSystem& system, FMOD_CHANNELINDEX channelid, KitChannel** target)
+{
+    *target = nullptr;
+    if (channelid >= 0)
+    {
+        if (channelid >= int(system.channels.size()))
+            return FMOD_ERR_INVALID_PARAM;
+        *target = system.channels[size_t(channelid)];
+    }
+    else
+        for (KitChannel* candidate : system.channels)
+            if (candidate->state == ChannelState::kFree)
+            {
+                *target = candidate;
+                break;
+            }
+    if (*target == nullptr || (*target)->state != ChannelState::kFree)
+        return FMOD_ERR_CHANNEL_ALLOC;
+    return FMOD_OK;
+}
+
+// A fresh playback on the channel, in the master group, with the kit's defaults.
+void StartChannel(KitChannel& c, KitSystem& system, bool paused, float frequency, FMOD_MODE mode)
+{
+    c.state = ChannelState::kPlaying;
+    c.sound = nullptr;
+    c.dsp = nullptr;
+    c.group = system.masterGroup;
+    c.userData = nullptr;
+    c.callback = nullptr;
+    c.paused = paused;
+    c.mute = false;
+    c.volume = 1.0f;
+    c.frequency = frequency;
+    c.pan = 0.0f;
+    c.priority = 128;
+    c.mode = mode;
+    c.loop = (mode & FMOD_LOOP_NORMAL) != 0;
+    c.position = 0.0;
+    std::fill(std::begin(c.delayHi), std::end(c.delayHi), 0u);
+    std::fill(std::begin(c.delayLo), std::end(c.delayLo), 0u);
+    c.endTick = 0;
+    c.reverb = FMOD_REVERB_CHANNELPROPERTIES{};
+    c.pos = c.vel = FMOD_VECTOR{0, 0, 0};
+    c.minDistance = 1.0f;
+    c.maxDistance = 10000.0f;
+    c.dopplerLevel = c.panLevel = 1.0f;
+    c.spread = 0.0f;
+    c.rolloffGain = 1.0f;
+    c.windowPrimed = false;
 }
 
 void AssignVoices(KitSystem& system, std::vector<KitChannel*>* changed)
@@ -1379,47 +1522,14 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool pa
     std::lock_guard<std::mutex> streams(s->streamMutex);
     std::lock_guard<std::recursive_mutex> guard(s->lock);
     KitChannel* target = nullptr;
-    if (channelid >= 0)
-    {
-        if (channelid >= int(s->channels.size()))
-            return FMOD_ERR_INVALID_PARAM;
-        target = s->channels[size_t(channelid)];
-    }
-    else
-        for (KitChannel* candidate : s->channels)
-            if (candidate->state == ChannelState::kFree)
-            {
-                target = candidate;
-                break;
-            }
-    if (target == nullptr || target->state != ChannelState::kFree)
-        return FMOD_ERR_CHANNEL_ALLOC;
+    if (FMOD_RESULT taken = TakeChannel(*s, channelid, &target); taken != FMOD_OK)
+        return taken;
     KitChannel& c = *target;
-    c.state = ChannelState::kPlaying;
+    StartChannel(c, *s, paused, k->frequency, k->mode);
     c.sound = k;
-    c.group = s->masterGroup;
-    c.userData = nullptr;
-    c.callback = nullptr;
-    c.paused = paused;
-    c.mute = false;
     c.volume = k->volume;
-    c.frequency = k->frequency;
     c.pan = k->pan;
     c.priority = k->priority;
-    c.mode = k->mode;
-    c.loop = (k->mode & FMOD_LOOP_NORMAL) != 0;
-    c.position = 0.0;
-    std::fill(std::begin(c.delayHi), std::end(c.delayHi), 0u);
-    std::fill(std::begin(c.delayLo), std::end(c.delayLo), 0u);
-    c.endTick = 0;
-    c.reverb = FMOD_REVERB_CHANNELPROPERTIES{};
-    c.pos = c.vel = FMOD_VECTOR{0, 0, 0};
-    c.minDistance = 1.0f;
-    c.maxDistance = 10000.0f;
-    c.dopplerLevel = c.panLevel = 1.0f;
-    c.spread = 0.0f;
-    c.rolloffGain = 1.0f;
-    c.windowPrimed = false;
     if (k->stream)
     {
         k->streamChannel = &c;
@@ -1438,12 +1548,36 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool pa
     return FMOD_OK;
 }
 
-FMOD_RESULT System::playDSP(FMOD_CHANNELINDEX, DSP*, bool, Channel** channel)
+FMOD_RESULT System::playDSP(FMOD_CHANNELINDEX channelid, DSP* dsp, bool paused, Channel** channel)
 {
-    KIT_CALL("System::playDSP", "%s", "");
+    KIT_CALL("System::playDSP", "%d, %d", channelid, int(paused));
+    KitSystem* s = Impl(this);
     if (channel != nullptr)
         *channel = nullptr;
-    return FMOD_ERR_UNSUPPORTED;
+    if (dsp == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    KitDSP* unit = Impl(dsp);
+    if (channelid >= 0 && channelid < int(s->channels.size()))
+        s->EndChannel(s->channels[size_t(channelid)]);
+    std::lock_guard<std::recursive_mutex> guard(s->lock);
+    if (!s->initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    // A unit in the graph is fed by it; one that plays must stand alone.
+    if (unit->root || unit->group != nullptr || unit->playedBy != nullptr || !unit->inputs.empty() ||
+        !unit->outputs.empty())
+        return FMOD_ERR_DSP_CONNECTION;
+    KitChannel* target = nullptr;
+    if (FMOD_RESULT taken = TakeChannel(*s, channelid, &target); taken != FMOD_OK)
+        return taken;
+    KitChannel& c = *target;
+    StartChannel(c, *s, paused, float(s->sampleRate), FMOD_SOFTWARE | FMOD_2D | FMOD_LOOP_NORMAL);
+    c.dsp = unit;
+    unit->playedBy = &c;
+    AssignVoices(*s, nullptr);
+    c.virtualReported = c.isVirtual;
+    if (channel != nullptr)
+        *channel = &c;
+    return FMOD_OK;
 }
 
 FMOD_RESULT System::setUserData(void* userdata)

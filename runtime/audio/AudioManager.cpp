@@ -1,12 +1,16 @@
 #include "runtime/audio/AudioManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioCustomFilter.h"
 #include "runtime/audio/AudioEffectWrapper.h"
+#include "runtime/audio/AudioScriptBuffers.h"
 #include "runtime/audio/sound/AudioCallbacks.h"
 #include "runtime/audio/sound/AudioKitReport.h"
-#include "runtime/audio/sound/SampleClip.h"
+#include "runtime/audio/sound/ISampleClip.h"
 #include "runtime/audio/sound/SoundChannel.h"
 #include "runtime/audio/sound/SoundManager.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -24,6 +28,11 @@
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
+#include "runtime/physics/Rigidbody.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/scripting/CoreScriptingClasses.h"
+#include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/settings/PlayerSettings.h"
 
 namespace
@@ -121,6 +130,34 @@ int MasterDSPProcessThunk(AudioEffectState* state, float* in, float* out, unsign
     __atomic_fetch_add(&clock->dspTick, uint64_t(length), __ATOMIC_RELAXED);
     std::memcpy(out, in, sizeof(float) * length * unsigned(inChannels));
     return 0;
+}
+
+// Every live object of the class.
+template <class T, class F> void ForEachObjectOfClass(F&& visit)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    FindObjectsOfType(T::kClassID, objects, false);
+    for (Object* object : objects)
+        if (T* typed = dynamic_object_cast<T>(object))
+            visit(*typed);
+}
+
+template <class F> void ForEachCustomFilter(F&& visit)
+{
+    ForEachObjectOfClass<PravikBehaviour>(
+        [&](PravikBehaviour& behaviour)
+        {
+            if (AudioCustomFilter* filter = GetExistingCustomFilter(behaviour))
+                visit(behaviour, *filter);
+        });
+}
+
+// The script buffers follow the managed runtime: made again each time the
+// script manager sets its classes up.
+void ReallocateScriptBuffers()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AllocateScriptBuffers();
 }
 
 bool SameDevice(const FMOD_GUID& a, const FMOD_GUID& b)
@@ -420,12 +457,15 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    ForEachCustomFilter([](PravikBehaviour&, AudioCustomFilter& filter) { filter.SaveBypassState(); });
     for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr;
          node = m_Sources.Next(node))
         node->GetData()->ReleaseForRebuild();
     for (AudioListNode<AudioManagedListener>* node = m_Listeners.First(); node != nullptr;
          node = m_Listeners.Next(node))
         node->GetData()->ReleaseFilters();
+    // The kit frees every DSP it made as it closes; no filter may keep one.
+    ForEachCustomFilter([](PravikBehaviour&, AudioCustomFilter& filter) { filter.Release(); });
     FMOD::ChannelGroup** groups[] = {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
                                      &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume};
     for (FMOD::ChannelGroup** group : groups)
@@ -440,6 +480,7 @@ void AudioManager::CloseFMOD()
         m_MasterDSP = nullptr;
     }
     m_ChannelGroup_FMODMaster = nullptr;
+    ForEachObjectOfClass<AudioClip>([](AudioClip& clip) { clip.UnloadSound(); });
     if (m_SoundManager != nullptr)
     {
         TavroDelete(m_SoundManager, kMemAudio);
@@ -454,12 +495,14 @@ void AudioManager::ReinitializeFMOD()
         return;
     CloseFMOD();
     InitFMOD();
+    ForEachObjectOfClass<AudioClip>([](AudioClip& clip) { clip.ReloadFromStoredData(); });
     for (AudioListNode<AudioManagedSource>* node = m_Sources.First(); node != nullptr;
          node = m_Sources.Next(node))
         node->GetData()->RebuildAfterReinitialize();
     for (AudioListNode<AudioManagedListener>* node = m_Listeners.First(); node != nullptr;
          node = m_Listeners.Next(node))
         node->GetData()->ReattachFilters();
+    ForEachCustomFilter([](PravikBehaviour&, AudioCustomFilter& filter) { filter.RestoreBypassState(); });
     m_ConfigurationChanged = true;
     DispatchConfigurationChanged();
 }
@@ -517,6 +560,11 @@ void AudioManager::ReleaseOnMainThread()
     {
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
+    }
+    if (m_ScriptBuffers != nullptr)
+    {
+        TavroDelete(m_ScriptBuffers, kMemAudio);
+        m_ScriptBuffers = nullptr;
     }
     for (AudioEffectWrapper* wrapper : m_EffectWrappers)
         wrapper->Release();
@@ -867,4 +915,46 @@ AudioEffectWrapper* AudioManager::FindSpatializerWrapper()
             std::strcmp(wrappers[i]->GetName(), m_SpatializerPlugin.c_str()) == 0)
             return wrappers[i];
     return nullptr;
+}
+
+AudioScriptBuffers& AudioManager::GetScriptBuffers()
+{
+    if (m_ScriptBuffers == nullptr)
+    {
+        static bool s_Registered = false;
+        if (!s_Registered)
+        {
+            s_Registered = true;
+            RegisterScriptingClassSetupCallbacks(&ReallocateScriptBuffers, nullptr);
+        }
+        m_ScriptBuffers = TavroNew<AudioScriptBuffers>(kMemAudio);
+        AllocateScriptBuffers();
+    }
+    return *m_ScriptBuffers;
+}
+
+void AudioManager::AllocateScriptBuffers()
+{
+    if (m_ScriptBuffers == nullptr || m_DisableAudio)
+        return;
+    // The shared filter array fits the kit's largest block: a DSP buffer of
+    // the most channels it mixes.
+    unsigned length = 1024;
+    int outputs = 2, inputs = 8;
+    if (m_FMODSystem != nullptr)
+    {
+        m_FMODSystem->getDSPBufferSize(&length, nullptr);
+        m_FMODSystem->getSoftwareFormat(nullptr, nullptr, &outputs, &inputs, nullptr, nullptr);
+    }
+    m_ScriptBuffers->Allocate(length * unsigned(std::max(std::max(outputs, inputs), 1)));
+}
+
+int AudioManager::GetAutomaticUpdateMode(GameObject* gameObject)
+{
+    Transform* transform = gameObject != nullptr ? gameObject->FindTransform() : nullptr;
+    for (; transform != nullptr; transform = transform->GetParent())
+        if (transform->GetGameObjectPtr() != nullptr &&
+            transform->GetGameObject().QueryComponent<Rigidbody>())
+            return 1;
+    return 2;
 }

@@ -7,12 +7,17 @@
 #include "platform/audiokit/AudioKit.h"
 #include "runtime/audio/AudioManagerClients.h"
 #include "runtime/audio/sound/AudioListNode.h"
+#include "runtime/audio/sound/SoundHandle.h"
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/GameManager.h"
 
 class SoundManager;
 class AudioEffectWrapper;
+class AudioScriptBuffers;
+class GameObject;
+class IAudioDownload;
+class ISampleClip;
 class Mutex;
 
 // The process-wide DSP clock, advanced by the master DSP on the mixer thread
@@ -83,6 +88,20 @@ public:
     const char* GetLastErrorString() const { return m_LastErrorString; }
     FMOD_RESULT GetLastErrorCode() const { return m_LastErrorCode; }
 
+    // The kit sound of a clip read from a download (through file hooks over
+    // its bytes) or fed from a PCM queue; null, with the kit's error kept as
+    // the last error, when it cannot be made.
+    SoundHandle::Instance* CreateFMODSoundFromWWW(IAudioDownload* request, bool stream, bool compressed,
+                                                  int suggestedType, int format, int channels, int frequency,
+                                                  ISampleClip* clip);
+    SoundHandle::Instance* CreateFMODSoundFromQueue(ISampleClip* clip);
+    // Created on first use; the arrays are made again each time the script
+    // manager sets its classes up.
+    AudioScriptBuffers& GetScriptBuffers();
+    void AllocateScriptBuffers();
+    // 1 (fixed) when the game object or one above it has a rigid body, else 2 (dynamic).
+    static int GetAutomaticUpdateMode(GameObject* gameObject);
+
     // Native effects (see AudioEffectWrapper).
     AudioEffectWrapper** GetEffectWrappers(int& count);
     AudioEffectWrapper* FindSpatializerWrapper();
@@ -148,6 +167,7 @@ private:
     int m_ConfigurationChangedDepth = 0;
     FMOD_GUID m_CurrentDevice{};
     FMOD_GUID m_PreferredDevice{};
+    AudioScriptBuffers* m_ScriptBuffers = nullptr;
     std::vector<AudioEffectWrapper*> m_EffectWrappers;
     std::vector<bool> m_EffectWrapperAlive;
     AudioList<AudioManagedSource> m_Sources;

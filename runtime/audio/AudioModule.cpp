@@ -1,15 +1,17 @@
 #include "runtime/audio/AudioModule.h"
 
-#include <cctype>
-#include <cstring>
-#include <string>
-
 #include "platform/audiokit/AudioKit.h"
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioCustomFilter.h"
+#include "runtime/audio/AudioDownload.h"
 #include "runtime/audio/AudioManager.h"
 #include "runtime/audio/VideoTextureRegistry.h"
 #include "runtime/audio/sound/SoundManager.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ModuleRegistration.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/scripting/PravikBehaviour.h"
 
 namespace
 {
@@ -23,15 +25,6 @@ struct AudioModuleRegistration
     AudioModuleRegistration() { RegisterAudioModule(); }
 } g_AudioModuleRegistration;
 
-struct AudioTypeByExtension
-{
-    const char* extension;
-    int type;
-};
-const AudioTypeByExtension kAudioTypes[] = {
-    {"aif", 2},  {"aiff", 2}, {"it", 5},   {"mod", 11}, {"mp2", 12},
-    {"mp3", 12}, {"ogg", 14}, {"s3m", 17}, {"wav", 20}, {"xm", 21},
-};
 } // namespace
 
 IAudioModule* GetAudioModule()
@@ -47,12 +40,16 @@ void CreateAudioModule()
 {
     g_OwnAudioModule = TavroNew<AudioModule>(kMemAudio);
     SetAudioModule(g_OwnAudioModule);
+    InstallAudioFilterHooks();
 }
 
 void DestroyAudioModule()
 {
     if (g_AudioModule == g_OwnAudioModule)
+    {
         SetAudioModule(nullptr);
+        UninstallAudioFilterHooks();
+    }
     TavroDelete(g_OwnAudioModule, kMemAudio);
     g_OwnAudioModule = nullptr;
 }
@@ -63,24 +60,6 @@ void RegisterAudioModule()
     callbacks.create.Register(&CreateAudioModule);
     callbacks.unused.Register(&AudioModuleDoNothing);
     callbacks.destroy.Register(&DestroyAudioModule);
-}
-
-int GetAudioTypeFromExtension(const char* name)
-{
-    if (name == nullptr)
-        return 0;
-    const char* slash = std::strrchr(name, '/');
-    const char* base = slash != nullptr ? slash + 1 : name;
-    const char* dot = std::strrchr(base, '.');
-    if (dot == nullptr)
-        return 0;
-    std::string extension(dot + 1);
-    for (char& c : extension)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const AudioTypeByExtension& entry : kAudioTypes)
-        if (extension == entry.extension)
-            return entry.type;
-    return 0;
 }
 
 void AudioModule::SetListenerPause(bool pause)
@@ -134,8 +113,49 @@ void AudioModule::VideoTextureBroadcastB()
 
 bool AudioModule::IsSupportedAudioFile(const char* name)
 {
-    const int type = GetAudioTypeFromExtension(name);
-    return type != 0 && type != FMOD_SOUND_TYPE_OGGVORBIS;
+    const int type = GetAudioTypeOfName(name);
+    return type != AudioClip::kAudioTypeNone && type != AudioClip::kAudioTypeOggVorbis;
+}
+
+Object* AudioModule::CreateAudioClipFromDownload(void* download, bool stream, bool, int audioType)
+{
+    auto* request = static_cast<IAudioDownload*>(download);
+    if (request == nullptr)
+        return nullptr;
+    auto* clip = dynamic_object_cast<AudioClip>(CreateObjectOfClass(AudioClip::kClassID));
+    if (clip == nullptr)
+        return nullptr;
+    if (!request->IsReadableByScripts())
+        clip->SetReadableByScripts(false);
+    clip->Reset();
+    if (!clip->InitFromWWW(request, nullptr, stream, false, audioType))
+    {
+        DestroyObjectUnchecked(clip);
+        return nullptr;
+    }
+    return clip;
+}
+
+FMOD::DSP* AudioModule::GetOrCreateFilterDSP(void* filter)
+{
+    return filter != nullptr ? static_cast<AudioCustomFilter*>(filter)->GetOrCreateDSP() : nullptr;
+}
+
+void* AudioModule::CreateAudioCustomFilter(void* behaviour)
+{
+    if (behaviour == nullptr)
+        return nullptr;
+    return TavroNew<AudioCustomFilter>(kMemAudio, static_cast<PravikBehaviour*>(behaviour));
+}
+
+void AudioModule::DeleteAudioObject(void* object)
+{
+    TavroDelete(static_cast<AudioCustomFilter*>(object), kMemAudio);
+}
+
+FMOD::DSP* AudioModule::GetFilterDSP(void* filter)
+{
+    return filter != nullptr ? static_cast<AudioCustomFilter*>(filter)->GetDSP() : nullptr;
 }
 
 void AudioModule::SetFilterBypass(FMOD::DSP* dsp, bool bypass)

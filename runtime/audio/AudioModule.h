@@ -16,7 +16,12 @@ public:
     void OnSceneLoad() override;
     void VideoTextureBroadcastA() override;
     void VideoTextureBroadcastB() override;
+    Object* CreateAudioClipFromDownload(void* download, bool stream, bool threeD, int audioType) override;
     bool IsSupportedAudioFile(const char* name) override;
+    FMOD::DSP* GetOrCreateFilterDSP(void* filter) override;
+    void* CreateAudioCustomFilter(void* behaviour) override;
+    void DeleteAudioObject(void* object) override;
+    FMOD::DSP* GetFilterDSP(void* filter) override;
     void SetFilterBypass(FMOD::DSP* dsp, bool bypass) override;
     void AwakeAudioManager(int loadMode) override;
     bool SetOutputDevice(const FMOD_GUID* identifier) override;
@@ -29,7 +34,3 @@ void CreateAudioModule();
 void DestroyAudioModule();
 // Adds the two to the core's module lists (the static initialiser runs it).
 void RegisterAudioModule();
-
-// The audio type of a file name by its extension (0 for none known; 14 is
-// Ogg Vorbis, 13 MPEG, 20 wave, 2 AIFF, 12 MOD, 17 IT, 18 S3M, 21 XM).
-int GetAudioTypeFromExtension(const char* name);

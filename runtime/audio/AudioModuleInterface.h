@@ -34,12 +34,15 @@ public:
     // 7, 8: the two further video-texture broadcasts.
     virtual void VideoTextureBroadcastA() {}
     virtual void VideoTextureBroadcastB() {}
-    // 9: an audio clip from a finished web download (stream, 3-D, audio type).
+    // 9: an audio clip from a finished web download (its IAudioDownload; stream,
+    // 3-D, audio type), or null when the download gives none.
     virtual Object* CreateAudioClipFromDownload(void*, bool, bool, int) { return nullptr; }
     // 10: whether the file name names a supported audio file.
     virtual bool IsSupportedAudioFile(const char*) { return false; }
     // 11-14: the script audio filter's DSP (created on first use), its
-    // creation, deletion through the deleting destructor, and its DSP if any.
+    // creation for a script behaviour, deletion through the deleting
+    // destructor, and its DSP if any. The bridge reaches them through its
+    // audio filter hooks, which the module installs.
     virtual FMOD::DSP* GetOrCreateFilterDSP(void*) { return nullptr; }
     virtual void* CreateAudioCustomFilter(void*) { return nullptr; }
     virtual void DeleteAudioObject(void*) {}

@@ -649,7 +649,13 @@ void* PravikBehaviour::GetAudioFilter()
     {
         GameObject* gameObject = GetGameObjectPtr();
         if (gameObject != nullptr && gameObject->IsActive())
+        {
             m_AudioFilter = GetAudioFilterHooks().CreateFilter(*this);
+            // A filter made while the behaviour already runs would otherwise stay
+            // bypassed until the behaviour is next enabled.
+            if (m_AudioFilter != nullptr && IsAddedToManager())
+                GetAudioFilterHooks().SetBypass(m_AudioFilter, false);
+        }
     }
     return m_AudioFilter != nullptr ? GetAudioFilterHooks().GetFilterView(m_AudioFilter) : nullptr;
 }

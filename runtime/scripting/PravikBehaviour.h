@@ -93,6 +93,10 @@ public:
     // disable notifications; whether the instance still lives.
     bool DisableForUnload();
     void* GetAudioFilter();
+    // The audio module's filter when one was made, without making it.
+    AudioFilterHandle* GetExistingAudioFilter() const { return m_AudioFilter; }
+    // The script's OnAudioFilterRead, or none.
+    ScriptingMethodHandle GetAudioFilterReadMethod() const { return Method(kSlotAudioFilterRead); }
     // Before the component is destroyed.
     void WillDestroy();
     // Whether WillDestroy has run (a second destroy is refused).

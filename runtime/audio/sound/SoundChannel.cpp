@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "runtime/audio/sound/AudioKitReport.h"
+#include "runtime/audio/sound/ISampleClip.h"
 #include "runtime/audio/sound/MainThreadCheck.h"
-#include "runtime/audio/sound/SampleClip.h"
 #include "runtime/audio/sound/SoundManager.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 

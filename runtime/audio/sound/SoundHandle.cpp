@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "runtime/audio/sound/AudioKitReport.h"
+#include "runtime/audio/sound/ISampleClip.h"
 #include "runtime/audio/sound/MainThreadCheck.h"
-#include "runtime/audio/sound/SampleClip.h"
 #include "runtime/audio/sound/SoundChannel.h"
 #include "runtime/audio/sound/SoundManager.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -108,7 +108,7 @@ SoundHandleAPI* SoundHandle::operator->() const
 
 namespace SoundHandleDetail
 {
-Instance::Instance(FMOD_MODE mode, SampleClip* clip, int loadState)
+Instance::Instance(FMOD_MODE mode, ISampleClip* clip, int loadState)
     : m_LoadState(loadState), m_Mode(mode), m_Clip(clip)
 {
     m_UserData = SoundUserDataGeneric{GetSoundInstanceUserDataTag(), this, GetSoundInstanceUserDataText()};

@@ -8,7 +8,7 @@
 #include "runtime/foundation/utility/WeakPtr.h"
 #include "runtime/persistence/files/StreamedResource.h"
 
-class SampleClip;
+class ISampleClip;
 class SoundChannel;
 class SoundChannelInstance;
 class SoundManager;
@@ -43,7 +43,7 @@ namespace SoundHandleDetail
 class Instance : public SoundHandleAPI
 {
 public:
-    Instance(FMOD_MODE mode, SampleClip* clip, int loadState);
+    Instance(FMOD_MODE mode, ISampleClip* clip, int loadState);
     ~Instance();
 
     SoundChannel CreateChannel(::SoundHandle& handle, bool paused);
@@ -61,7 +61,7 @@ public:
     FMOD::Sound* m_Sound = nullptr;
     int m_LoadState;
     FMOD_MODE m_Mode;
-    SampleClip* m_Clip;
+    ISampleClip* m_Clip;
     uint32_t m_Flags = 0;
     StreamedResource m_Resource;
     AudioList<SoundChannelInstance> m_DeferredChannels;

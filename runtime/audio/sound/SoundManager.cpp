@@ -42,7 +42,7 @@ FMOD::Sound* GetFSBSubSound(FMOD::Sound* sound, int index)
     return subSound;
 }
 
-void ApplyCompressedClipLoopPoints(SampleClip* clip, FMOD::Sound* sound)
+void ApplyCompressedClipLoopPoints(ISampleClip* clip, FMOD::Sound* sound)
 {
     if (clip == nullptr || sound == nullptr || clip->GetCompressionFormat() != 7)
         return;
@@ -52,8 +52,8 @@ void ApplyCompressedClipLoopPoints(SampleClip* clip, FMOD::Sound* sound)
 }
 
 FMOD_RESULT CreateFMODSoundInstance(FMOD::System* system, SoundHandle::Instance** out, const char* nameOrData,
-                                    FMOD_MODE mode, SampleClip* clip, unsigned length, unsigned fileOffset,
-                                    FMOD_CREATESOUNDEXINFO* exinfo)
+                                    FMOD_MODE mode, ISampleClip* clip, unsigned length, unsigned fileOffset,
+                                    FMOD_CREATESOUNDEXINFO* exinfo, const char* shownName)
 {
     if (out == nullptr)
         return FMOD_ERR_INVALID_PARAM;
@@ -83,8 +83,9 @@ FMOD_RESULT CreateFMODSoundInstance(FMOD::System* system, SoundHandle::Instance*
     if (result != FMOD_OK)
     {
         // A file name is text; data in memory is not, and is named by its kind.
-        const char* shownName =
-            (mode & (FMOD_OPENMEMORY | FMOD_OPENUSER)) || nameOrData == nullptr ? "<memory>" : nameOrData;
+        if (shownName == nullptr)
+            shownName =
+                (mode & (FMOD_OPENMEMORY | FMOD_OPENUSER)) || nameOrData == nullptr ? "<memory>" : nameOrData;
         ReportMessageFormat(kLogModeError, clip != nullptr ? clip->GetClipInstanceID() : 0, __LINE__,
                             "Error: Cannot create FMOD::Sound instance for resource %s, (%s)", shownName,
                             FMOD_ErrorString(result));
@@ -136,7 +137,7 @@ SoundManager::~SoundManager()
 }
 
 SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSoundIndex, FMOD_MODE mode,
-                                    uint32_t flags, SampleClip* clip)
+                                    uint32_t flags, ISampleClip* clip)
 {
     MainThreadCheck("SoundHandle SoundManager::GetHandle(const StreamedResource &, int, FMOD_MODE, UInt32, "
                     "SampleClip *)");
@@ -185,7 +186,7 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance,
 }
 
 SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags,
-                                                 SampleClip* clip)
+                                                 ISampleClip* clip)
 {
     MainThreadCheck(
         "SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance *, UInt32, SampleClip *)");
@@ -205,7 +206,7 @@ SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance
 
 FMOD_RESULT SoundManager::CreateSoundInternal(const char* nameOrData, FMOD_MODE mode,
                                               FMOD_CREATESOUNDEXINFO* exinfo, SoundHandle& handle,
-                                              uint32_t flags, SampleClip* clip)
+                                              uint32_t flags, ISampleClip* clip)
 {
     MainThreadCheck(
         "FMOD_RESULT SoundManager::CreateSoundInternal(const char *, FMOD_MODE, FMOD_CREATESOUNDEXINFO *, "
@@ -359,13 +360,13 @@ void SoundManager::FlushDisposedSounds()
     }
 }
 
-void SoundManager::RegisterModifiedClip(SampleClip* clip)
+void SoundManager::RegisterModifiedClip(ISampleClip* clip)
 {
     MainThreadCheck("void SoundManager::RegisterModifiedClip(SampleClip *)");
     m_ModifiedClips.PushBack(clip->m_ModifiedClipNode);
 }
 
-void SoundManager::UnloadClip(SampleClip* clip)
+void SoundManager::UnloadClip(ISampleClip* clip)
 {
     MainThreadCheck("void SoundManager::UnloadClip(SampleClip *)");
     for (AudioList<SoundHandle::Instance>* list : {&m_Loading, &m_Loaded})
@@ -383,10 +384,10 @@ void SoundManager::UnloadClip(SampleClip* clip)
 void SoundManager::OnExitPlayMode()
 {
     MainThreadCheck("void SoundManager::OnExitPlayMode()");
-    for (AudioListNode<SampleClip>* node = m_ModifiedClips.First(); node != nullptr;)
+    for (AudioListNode<ISampleClip>* node = m_ModifiedClips.First(); node != nullptr;)
     {
-        AudioListNode<SampleClip>* next = m_ModifiedClips.Next(node);
-        SampleClip* clip = node->GetData();
+        AudioListNode<ISampleClip>* next = m_ModifiedClips.Next(node);
+        ISampleClip* clip = node->GetData();
         if (clip->GetPreloadAudioData() || !clip->IsClipLoaded())
         {
             node->RemoveFromList();

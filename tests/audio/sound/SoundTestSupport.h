@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/audiokit/AudioKitControl.h"
-#include "runtime/audio/sound/SampleClip.h"
+#include "runtime/audio/sound/ISampleClip.h"
 #include "runtime/audio/sound/SoundManager.h"
 #include "tests/platform/audiokit/KitTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
-struct RecordingClip : SampleClip
+struct RecordingClip : ISampleClip
 {
     int32_t GetClipInstanceID() const override { return 4242; }
     const char* GetClipName() const override { return "clip"; }
@@ -23,7 +23,7 @@ struct RecordingClip : SampleClip
     bool GetPreloadAudioData() const override { return true; }
     bool IsClipLoaded() const override { return true; }
     void ReloadFromStoredData() override {}
-    void UnloadAudioData() override {}
+    bool UnloadAudioData() override { return true; }
     int compression = 0;
     int streamReleases = 0;
 };

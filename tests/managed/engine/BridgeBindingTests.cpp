@@ -28,11 +28,14 @@ constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
 // Bindings whose natives are not in the bridge yet (the physics bindings,
-// the asset loads of bundles, skinned renderers, blits).
+// the asset loads of bundles, skinned renderers, blits, audio).
 // Remove a row when its natives are in the bridge.
 // clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.AssetBundleRequest::",
+    "TavroEngine.AudioClip::",
+    "TavroEngine.AudioListener::",
+    "TavroEngine.AudioSource::",
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
     "TavroEngine.Graphics::",

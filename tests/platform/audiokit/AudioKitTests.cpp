@@ -190,6 +190,94 @@ TEST_F(ManualTest, GroupVolumesScaleTheirChannels)
     sound->release();
 }
 
+// A voice's rate is its frequency times the pitch of its groups, and for a
+// 3-D voice the shift of its motion and the listener's along the line between
+// them, as far as its pan level makes it 3-D.
+TEST_F(ManualTest, GroupPitchAndDopplerSetTheRateAVoiceAdvancesAt)
+{
+    struct Case
+    {
+        const char* name;
+        float outerPitch, innerPitch;
+        FMOD_VECTOR sourceVelocity, listenerVelocity;
+        float dopplerLevel, panLevel, dopplerScale;
+        double factor;
+    };
+    const Case cases[] = {
+        {"group pitch", 1.0f, 2.0f, {0, 0, 0}, {0, 0, 0}, 1.0f, 1.0f, 1.0f, 2.0},
+        {"pitches multiply down the tree", 0.5f, 2.0f, {0, 0, 0}, {0, 0, 0}, 1.0f, 1.0f, 1.0f, 1.0},
+        {"source moving away", 1.0f, 1.0f, {0, 0, 34}, {0, 0, 0}, 1.0f, 1.0f, 1.0f, 340.0 / 374.0},
+        {"source coming closer", 1.0f, 1.0f, {0, 0, -34}, {0, 0, 0}, 1.0f, 1.0f, 1.0f, 340.0 / 306.0},
+        {"listener coming closer", 1.0f, 1.0f, {0, 0, 0}, {0, 0, 34}, 1.0f, 1.0f, 1.0f, 374.0 / 340.0},
+        {"doubled doppler level", 1.0f, 1.0f, {0, 0, 17}, {0, 0, 0}, 2.0f, 1.0f, 1.0f, 340.0 / 374.0},
+        {"doppler level 0", 1.0f, 1.0f, {0, 0, 34}, {0, 0, 0}, 0.0f, 1.0f, 1.0f, 1.0},
+        {"a 2-D blend", 1.0f, 1.0f, {0, 0, 34}, {0, 0, 0}, 1.0f, 0.0f, 1.0f, 1.0},
+        {"half 3-D", 1.0f, 1.0f, {0, 0, 34}, {0, 0, 0}, 1.0f, 0.5f, 1.0f, 1.0 + (340.0 / 374.0 - 1.0) * 0.5},
+        {"no doppler in the settings", 1.0f, 1.0f, {0, 0, 34}, {0, 0, 0}, 1.0f, 1.0f, 0.0f, 1.0},
+        {"pitch and doppler together", 1.0f, 2.0f, {0, 0, 34}, {0, 0, 0}, 1.0f, 1.0f, 1.0f, 680.0 / 374.0},
+    };
+    auto wave = WaveFile(ConstantPCM16(48000, 1, 1000), 1, 48000, 16);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ManualSystem system;
+        FMOD::Sound* sound = system.MemorySound(wave, FMOD_LOOP_OFF | FMOD_3D);
+        FMOD::ChannelGroup *outer = nullptr, *inner = nullptr;
+        system.system->createChannelGroup("outer", &outer);
+        system.system->createChannelGroup("inner", &inner);
+        outer->addGroup(inner);
+        ASSERT_EQ(outer->setPitch(c.outerPitch), FMOD_OK);
+        ASSERT_EQ(inner->setPitch(c.innerPitch), FMOD_OK);
+        system.system->set3DSettings(c.dopplerScale, 1.0f, 1.0f);
+        FMOD_VECTOR origin{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0}, at{0, 0, 10};
+        system.system->set3DListenerAttributes(0, &origin, &c.listenerVelocity, &forward, &up);
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(system.system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_OK);
+        channel->setChannelGroup(inner);
+        channel->set3DAttributes(&at, &c.sourceVelocity);
+        channel->set3DDopplerLevel(c.dopplerLevel);
+        channel->set3DPanLevel(c.panLevel);
+        channel->setPaused(false);
+        system.Render(4096);
+        unsigned position = 0;
+        channel->getPosition(&position, FMOD_TIMEUNIT_PCM);
+        EXPECT_NEAR(double(position), 4096.0 * c.factor, 1.0);
+        sound->release();
+    }
+}
+
+// The spread angle widens a 3-D voice from its direction to both sides, and
+// past 180 degrees towards the other side.
+TEST_F(ManualTest, SpreadWidensAThreeDimensionalVoice)
+{
+    struct Case
+    {
+        float spread, left, right;
+    };
+    const float half = 0.5f * std::sqrt(0.5f);
+    const Case cases[] = {{0.0f, 0.0f, 0.5f}, {180.0f, half, half}, {360.0f, 0.5f, 0.0f}};
+    auto wave = WaveFile(ConstantPCM16(8192, 1, 16384), 1, 48000, 16);
+    FMOD::Sound* sound = kit.MemorySound(wave, FMOD_LOOP_OFF | FMOD_3D);
+    FMOD_VECTOR origin{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0}, right{10, 0, 0};
+    kit.system->set3DListenerAttributes(0, &origin, &origin, &forward, &up);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.spread);
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(kit.system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+        channel->set3DAttributes(&right, &origin);
+        // Inside the minimum distance the rolloff leaves the level whole.
+        channel->set3DMinMaxDistance(20.0f, 100.0f);
+        channel->set3DSpread(c.spread);
+        kit.system->update();
+        std::vector<float> out = kit.Render(1024);
+        EXPECT_NEAR(out[0], c.left, 1e-5f);
+        EXPECT_NEAR(out[1], c.right, 1e-5f);
+        channel->stop();
+    }
+    sound->release();
+}
+
 TEST_F(ManualTest, AnAddedDSPSeesEveryBlockAndCanBeBypassed)
 {
     struct Counter

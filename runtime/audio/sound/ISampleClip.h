@@ -11,10 +11,10 @@ class Instance;
 
 // What sound handles and the sound manager ask of the clip a sound was opened
 // for. The audio clip implements it; the sound library only reads through it.
-class SampleClip
+class ISampleClip
 {
 public:
-    virtual ~SampleClip() = default;
+    virtual ~ISampleClip() = default;
     virtual int32_t GetClipInstanceID() const = 0;
     virtual const char* GetClipName() const = 0;
     // The compression format of the clip's data (7: its loop points skip the
@@ -29,10 +29,10 @@ public:
     virtual bool GetPreloadAudioData() const = 0;
     virtual bool IsClipLoaded() const = 0;
     virtual void ReloadFromStoredData() = 0;
-    virtual void UnloadAudioData() = 0;
+    virtual bool UnloadAudioData() = 0;
 
     // The sound manager's modified-clip list runs through this link.
-    AudioListNode<SampleClip> m_ModifiedClipNode{this};
+    AudioListNode<ISampleClip> m_ModifiedClipNode{this};
 };
 
 class SoundChannelInstance;
