@@ -13,6 +13,8 @@
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/network/web/NetworkWebLibrary.h"
+#include "runtime/network/web/StreamedBundleRegistry.h"
 #include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/PhysicsModule.h"
@@ -22,6 +24,7 @@
 #include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
+#include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerScriptBindingHooks.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
@@ -81,28 +84,29 @@ void InstallPlayerHooks()
     InstallPlayerDebugBindingHooks();
     InstallPlayerScriptBindingHooks();
     InstallPhysicsLoopHooks();
+    InstallStreamedBundleStep();
     InstallParticlesLoopHooks();
 }
 } // namespace
 
+void InstallStreamedBundleStep()
+{
+    PlayerLoopServices services = GetPlayerLoopServices();
+    services.updateStreamedBundles = &StreamedBundleRegistry::Update;
+    SetPlayerLoopServices(services);
+}
+
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(),
-        SettingsStartUp(),
-        SceneStartUp(),
-        ScriptingStartUp(),
-        GfxDeviceStartUp(),
-        GfxDeviceGLESStartUp(),
-        TextureStartUp(),
-        MeshStartUp(),
-        ShadersStartUp(),
-        GIStartUp(),
-        AudioStartUp(),
-        RenderingBindingsStartUp(),
-        PhysicsStartUp(),
-        ParticlesStartUp(),
-        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        PersistenceStartUp(), SettingsStartUp(),
+        SceneStartUp(),       ScriptingStartUp(),
+        GfxDeviceStartUp(),   GfxDeviceGLESStartUp(),
+        TextureStartUp(),     MeshStartUp(),
+        ShadersStartUp(),     GIStartUp(),
+        AudioStartUp(),       RenderingBindingsStartUp(),
+        PhysicsStartUp(),     NetworkWebStartUp(),
+        ParticlesStartUp(),   EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }

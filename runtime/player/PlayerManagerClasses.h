@@ -12,3 +12,8 @@ void RegisterPlayerManagerClasses();
 // Every library the player starts, lowest layer first: what the player program
 // and the player's tests hand to StartEngine.
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries();
+
+// Downloaded bundles that have all their data are integrated early in each
+// frame: the frame loop's streamed-bundle step is the registry's (part of the
+// player's start-up).
+void InstallStreamedBundleStep();

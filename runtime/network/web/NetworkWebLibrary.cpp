@@ -1,0 +1,6 @@
+#include "runtime/network/web/NetworkWebLibrary.h"
+
+EngineLibraryStartUp NetworkWebStartUp()
+{
+    return EngineLibraryStartUp{nullptr, &InstallWebConnectionCallbacks};
+}
