@@ -25,7 +25,6 @@
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerLoop.h"
-#include "runtime/player/PlayerScriptBindingHooks.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -82,7 +81,6 @@ void InstallPlayerHooks()
     InstallAssetBundleBuildHooks();
     InstallPlayerApplicationBindingHooks();
     InstallPlayerDebugBindingHooks();
-    InstallPlayerScriptBindingHooks();
     InstallPhysicsLoopHooks();
     InstallStreamedBundleStep();
     InstallParticlesLoopHooks();
