@@ -2,15 +2,19 @@
 // byte says whether it is stored under the system's own layout (the native
 // reader) or under a changed one (the tolerant reader); the rest are the
 // system's bytes. The system is then repaired, run for ten frames as its
-// update job would run it, and written back.
+// update job would run it, its quads built as a geometry job on the
+// recording device would build them, and written back.
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
+#include "fuzz/support/QuietRecordingDevice.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/particles/ParticleGeometry.h"
 #include "runtime/particles/ParticleSystem.h"
 #include "runtime/particles/ParticleSystemManager.h"
 #include "runtime/particles/ParticleSystemUpdate.h"
@@ -51,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool initialized = []
     {
+        InstallQuietRecordingDevice();
         SetConsoleOutputHook(&Quiet);
-        RegisterAllowedTypeConversions();
         return true;
     }();
     (void)initialized;
@@ -74,6 +78,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PostUpdate(system);
         if (system.GetParticleCount() > uint64_t(kMostParticles))
             abort();
+    }
+    // Every render mode and sort over what the frames left.
+    std::vector<ParticleQuadVertex> vertices;
+    for (uint16_t mode = kParticleBillboard; mode <= kParticleVerticalBillboard; ++mode)
+    {
+        uint64_t n = system.GetParticleCount();
+        vertices.assign(size_t(n) * 4, ParticleQuadVertex());
+        auto* job = new ParticleGeometryJob();
+        job->renderer.renderMode = mode;
+        job->renderer.sortMode = uint16_t(mode % 4);
+        job->renderer.pivot = Vector3f(0.1f * float(mode & 1), 0.0f, 0.0f);
+        CaptureParticleSystem(*job, system);
+        ParticleCameraView view;
+        view.worldToCamera.SetScale(Vector3f(1, 1, -1));
+        FillGeometrySettings(job->renderer, system, view, job->settings);
+        job->attributes.Allocate(n, system.GetUVModule().enabled);
+        job->output.vertices = n != 0 ? vertices.data() : nullptr;
+        job->output.vertexSizeOrCount = uint32_t(4 * n);
+        RunParticleGeometryJob(job);
     }
     system.Emit(3);
     dynamic_array<uint8_t> written(kMemSerialization);

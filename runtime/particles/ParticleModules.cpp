@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/foundation/math/AABB.h"
 #include "runtime/settings/TimeManager.h"
 
 namespace
@@ -101,6 +102,15 @@ void ParticleMainSettings::CheckConsistency()
     startDelay.Refit();
     speed = ClampAtLeast(speed, 0.0f);
     scalingMode = std::clamp(scalingMode, int32_t(kHierarchyScale), int32_t(kShapeScale));
+}
+
+ParticleBounds TurnBounds(const Vector3f& lo, const Vector3f& hi, const Matrix4x4f& matrix)
+{
+    Matrix4x4f turn = matrix;
+    turn[12] = turn[13] = turn[14] = 0.0f;
+    MinMaxAABB turned;
+    AABBThroughMatrixToMinMax(MinMaxAABB(lo, hi), turn, turned);
+    return ParticleBounds{turned.m_Min, turned.m_Max};
 }
 
 bool PickSpaceMatrix(bool systemInWorld, bool moduleInWorld, const ParticleUpdateState& state,
@@ -468,16 +478,8 @@ void ForceModule::CalculateBounds(ParticleBounds& out, const Matrix4x4f& matrix,
     Vector3f hi(rx.maximum * t2, ry.maximum * t2, rz.maximum * t2);
     if (inWorldSpace)
     {
-        Vector3f newLo(INFINITY, INFINITY, INFINITY), newHi(-INFINITY, -INFINITY, -INFINITY);
-        for (int corner = 0; corner < 8; ++corner)
-        {
-            Vector3f c((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
-            Vector3f turned = matrix.MultiplyVector3(c);
-            newLo = Min(newLo, turned);
-            newHi = Max(newHi, turned);
-        }
-        lo = newLo;
-        hi = newHi;
+        out = TurnBounds(lo, hi, matrix);
+        return;
     }
     out.minimum = lo;
     out.maximum = hi;

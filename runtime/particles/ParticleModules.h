@@ -46,6 +46,10 @@ inline float ClampBetween(float value, float minimum, float maximum)
     return value > minimum ? (value < maximum ? value : maximum) : minimum;
 }
 
+// The box [lo, hi] turned by the 3x3 part of matrix (translation left out),
+// as the min/max box of its corners; the force and velocity bounds use it.
+ParticleBounds TurnBounds(const Vector3f& lo, const Vector3f& hi, const Matrix4x4f& matrix);
+
 // Module vectors into the system's space: identity and false when both agree.
 bool PickSpaceMatrix(bool systemInWorld, bool moduleInWorld, const ParticleUpdateState& state,
                      const Matrix4x4f*& matrix);
@@ -382,6 +386,8 @@ class SizeModule : public ParticleSystemModule
 {
 public:
     SizeModule() : ParticleSystemModule(false) {}
+    // sizes[i] *= max(curve, 0) over the particles' life.
+    void Update(const ParticleStorage& particles, float* sizes, uint64_t first, uint64_t end) const;
     static const char* GetTypeString() { return "SizeModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -396,6 +402,7 @@ class SizeBySpeedModule : public ParticleSystemModule
 public:
     SizeBySpeedModule() : ParticleSystemModule(false) {}
     void CheckConsistency() { range.x = range.x < range.y - 0.001f ? range.x : range.y - 0.001f; }
+    void Update(const ParticleStorage& particles, float* sizes, uint64_t first, uint64_t end) const;
     static const char* GetTypeString() { return "SizeBySpeedModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -411,6 +418,8 @@ class ColorModule : public ParticleSystemModule
 {
 public:
     ColorModule() : ParticleSystemModule(false) {}
+    // Tints colours[first, end) by the gradient over the particles' life.
+    void Apply(const ParticleStorage& particles, ColorRGBA* colors, uint64_t first, uint64_t end) const;
     static const char* GetTypeString() { return "ColorModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -425,6 +434,7 @@ class ColorBySpeedModule : public ParticleSystemModule
 public:
     ColorBySpeedModule() : ParticleSystemModule(false) {}
     void CheckConsistency() { range.x = range.x < range.y - 0.001f ? range.x : range.y - 0.001f; }
+    void Apply(const ParticleStorage& particles, ColorRGBA* colors, uint64_t first, uint64_t end) const;
     static const char* GetTypeString() { return "ColorBySpeedModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -440,6 +450,11 @@ class VelocityModule : public ParticleSystemModule
 {
 public:
     VelocityModule() : ParticleSystemModule(false) {}
+    void Update(const ParticleMainSettings& settings, const ParticleUpdateState& state,
+                ParticleStorage& particles, uint64_t first, uint64_t end) const;
+    void IntegrateProcedural(const ParticleMainSettings& settings, const ParticleUpdateState& state,
+                             ParticleStorage& particles) const;
+    void CalculateBounds(ParticleBounds& out, const Matrix4x4f& matrix, float t) const;
     bool IsSegmentFittable() const
     {
         return x.IsSegmentFittable() && y.IsSegmentFittable() && z.IsSegmentFittable();
@@ -463,6 +478,8 @@ class UVModule : public ParticleSystemModule
 public:
     UVModule() : ParticleSystemModule(false) {}
     void CheckConsistency();
+    // frames[i] in [0, 1): the sheet position over the particles' life.
+    void Update(const ParticleStorage& particles, float* frames, uint64_t first, uint64_t end) const;
     static const char* GetTypeString() { return "UVModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

@@ -44,24 +44,10 @@ void HandleTransformChanged(Object* receiver, int, MessageData& data)
     system.UpdateTransformState(moved);
     Matrix4x4f carry = moved.localToWorld;
     carry *= system.GetState().worldToLocal;
-    const ParticleBounds& b = system.GetState().bounds;
-    Vector3f center = (b.minimum + b.maximum) * 0.5f, extent = (b.maximum - b.minimum) * 0.5f;
-    if (system.GetSettings().moveWithTransform)
-    {
-        center = system.GetState().localToWorld.MultiplyPoint3(center);
-        Matrix4x4f turn = system.GetState().localToWorld;
-        Vector3f e;
-        for (int row = 0; row < 3; ++row)
-            e[row] = std::fabs(turn.Get(row, 0)) * extent.x + std::fabs(turn.Get(row, 1)) * extent.y +
-                     std::fabs(turn.Get(row, 2)) * extent.z;
-        extent = e;
-    }
-    Vector3f e;
-    for (int row = 0; row < 3; ++row)
-        e[row] = std::fabs(carry.Get(row, 0)) * extent.x + std::fabs(carry.Get(row, 1)) * extent.y +
-                 std::fabs(carry.Get(row, 2)) * extent.z;
+    AABB world = system.GetWorldBounds(), carried;
+    AABBThroughMatrix(world, carry, carried);
     if (g_RendererAccess.setWorldBounds != nullptr)
-        g_RendererAccess.setWorldBounds(system, AABB(carry.MultiplyPoint3(center), e));
+        g_RendererAccess.setWorldBounds(system, carried);
 }
 
 void InitializeParticleSystemClass()
@@ -416,23 +402,21 @@ bool ParticleSystem::GetRendererInfo(ParticleRendererInfo& out) const
     return g_RendererAccess.getInfo != nullptr && g_RendererAccess.getInfo(*this, out) && out.present;
 }
 
+AABB ParticleSystem::GetWorldBounds() const
+{
+    const ParticleBounds& b = m_State->bounds;
+    AABB box((b.minimum + b.maximum) * 0.5f, (b.maximum - b.minimum) * 0.5f);
+    if (!m_Settings->moveWithTransform)
+        return box;
+    AABB world;
+    AABBThroughMatrix(box, m_State->localToWorld, world);
+    return world;
+}
+
 void ParticleSystem::PushBoundsToRenderer()
 {
-    if (g_RendererAccess.setWorldBounds == nullptr)
-        return;
-    const ParticleBounds& b = m_State->bounds;
-    Vector3f center = (b.minimum + b.maximum) * 0.5f, extent = (b.maximum - b.minimum) * 0.5f;
-    if (m_Settings->moveWithTransform)
-    {
-        const Matrix4x4f& m = m_State->localToWorld;
-        Vector3f e;
-        for (int row = 0; row < 3; ++row)
-            e[row] = std::fabs(m.Get(row, 0)) * extent.x + std::fabs(m.Get(row, 1)) * extent.y +
-                     std::fabs(m.Get(row, 2)) * extent.z;
-        center = m.MultiplyPoint3(center);
-        extent = e;
-    }
-    g_RendererAccess.setWorldBounds(*this, AABB(center, extent));
+    if (g_RendererAccess.setWorldBounds != nullptr)
+        g_RendererAccess.setWorldBounds(*this, GetWorldBounds());
 }
 
 bool ParticleSystem::IsProceduralCandidate() const
@@ -538,3 +522,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     }
 }
 INSTANTIATE_OBJECT_TRANSFER(ParticleSystem)
+
+void ParticleSystem::OnBecameVisible() {}
+
+void ParticleSystem::OnBecameInvisible() {}

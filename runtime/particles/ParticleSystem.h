@@ -107,11 +107,15 @@ public:
     // localToWorld, worldToLocal and the scales from the scaling mode.
     void UpdateTransformState(ParticleUpdateState& state) const;
     bool GetRendererInfo(ParticleRendererInfo& out) const;
-    // The state's bounds as a world box for the renderer.
+    // The state's bounds as a world box, and handed to the renderer.
+    AABB GetWorldBounds() const;
     void PushBoundsToRenderer();
     // The procedural test: the state is a function of time.
     bool IsProceduralCandidate() const;
     bool IsTreatedAsProcedural() const;
+    // The renderer's visibility, after its own handling.
+    void OnBecameVisible();
+    void OnBecameInvisible();
 
     float frameDeltaTime = 1.0f;
     int32_t collisionQualitySeen = 0;

@@ -119,6 +119,8 @@ void ProceduralRebuild(ParticleSystem& system, ParticleStorage& particles)
     }
     if (system.GetRotationModule().enabled)
         system.GetRotationModule().IntegrateProcedural(particles, initial.randomizeRotationDirection);
+    if (system.GetVelocityModule().enabled)
+        system.GetVelocityModule().IntegrateProcedural(settings, state, particles);
     if (system.GetForceModule().enabled)
         system.GetForceModule().IntegrateProcedural(settings, state, particles);
 }
@@ -217,6 +219,8 @@ void RunParticleModules(ParticleSystem& system, ParticleStorage& particles, uint
                                      rotation.enabled || rotationBySpeed.enabled, s);
     if (rotation.enabled)
         rotation.Update(state, particles, first, end, flip);
+    if (system.GetVelocityModule().enabled)
+        system.GetVelocityModule().Update(settings, state, particles, first, end);
     if (system.GetInheritVelocityModule().enabled)
         system.GetInheritVelocityModule().Update(settings, state, particles, first, end);
     if (system.GetForceModule().enabled)
@@ -445,6 +449,13 @@ void ComputeBounds(ParticleSystem& system, const ParticleStorage& particles, Par
                 hi[a] += fall[a];
             else
                 lo[a] += fall[a];
+        }
+        if (system.GetVelocityModule().enabled)
+        {
+            ParticleBounds velocity;
+            system.GetVelocityModule().CalculateBounds(velocity, state.worldToLocal, life);
+            lo += velocity.minimum;
+            hi += velocity.maximum;
         }
         if (system.GetForceModule().enabled)
         {

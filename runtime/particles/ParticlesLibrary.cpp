@@ -3,10 +3,11 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/particles/ParticleSystem.h"
 #include "runtime/particles/ParticleSystemManager.h"
+#include "runtime/particles/ParticleSystemRenderer.h"
 
 void RegisterParticleClasses()
 {
-    RegisterClassImplementations<ParticleSystem>();
+    RegisterClassImplementations<ParticleSystem, ParticleSystemRenderer>();
 }
 
 EngineLibraryStartUp ParticlesStartUp()

@@ -9,6 +9,7 @@
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
 #include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/LiveRenderLoopCamera.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
 // A camera's render through the render loop on real OpenGL ES (Mesa llvmpipe
@@ -98,42 +99,6 @@ private:
     VertexBuffer* m_Buffer = nullptr;
 };
 
-// A camera three units in front of the origin looking at it along +z, clearing
-// to a solid colour.
-class LiveCamera : public RenderLoopCamera
-{
-public:
-    explicit LiveCamera(GfxDevice& device) : m_Device(device)
-    {
-        m_WorldToCamera = Matrix4x4f::identity;
-        m_WorldToCamera.Get(2, 2) = -1.0f;
-        m_WorldToCamera.Get(2, 3) = -3.0f;
-        m_Projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
-    }
-
-    const Matrix4x4f& GetWorldToCameraMatrix() const override { return m_WorldToCamera; }
-    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
-    Vector3f GetCameraPosition() const override { return Vector3f(0, 0, -3); }
-    RectInt GetPixelRectRounded() const override { return RectInt{0, 0, kSize, kSize}; }
-    bool GetOrthographic() const override { return false; }
-    int32_t GetTransparencySortMode() const override { return 0; }
-    int32_t GetOpaqueSortMode() const override { return 0; }
-    uint32_t GetClearFlags() const override { return 2; }
-    int32_t GetTargetTextureID() const override { return 0; }
-    void Clear(bool) override
-    {
-        const float color[4] = {32 / 255.0f, 64 / 255.0f, 96 / 255.0f, 1.0f};
-        m_Device.Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, color, 1.0f, 0);
-    }
-    void RenderSkybox() override {}
-    void SetupRenderWithFreshParams(PassApplyContext&, uint32_t) override {}
-
-private:
-    GfxDevice& m_Device;
-    Matrix4x4f m_WorldToCamera;
-    Matrix4x4f m_Projection;
-};
-
 bool PixelIs(const std::vector<uint8_t>& pixels, int x, int y, const uint8_t (&expected)[4])
 {
     const uint8_t* p = &pixels[size_t(y * kSize + x) * 4];
@@ -157,7 +122,7 @@ TEST(RenderLoopLive, TheForwardLoopDrawsAnUnlitCubeOverTheCamerasClearColour)
     FastPropertyName::Init(color, "_Color");
     material->SetColor(color, ColorRGBAf(240 / 255.0f, 160 / 255.0f, 16 / 255.0f, 1.0f));
 
-    LiveCamera camera(device);
+    LiveRenderLoopCamera camera(device, kSize, 3.0f, 60.0f);
     CubeRenderer cube(device, material->GetInstanceID());
     RenderLoop* loop = RenderLoop::Create(camera);
     CullResults results;

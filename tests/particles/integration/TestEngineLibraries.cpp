@@ -1,0 +1,17 @@
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+#include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
+#include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/graphics/renderers/RenderersLibrary.h"
+#include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/particles/ParticlesLibrary.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/shaders/ShadersLibrary.h"
+#include "tests/support/TestMain.h"
+
+// Particles drawn on real GL: the device, textures, shaders, renderers and
+// particles start as the player starts them.
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), GfxDeviceStartUp(), GfxDeviceGLESStartUp(),
+                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp(),
+                            ParticlesStartUp())
+TAVRO_TEST_ENGINE_STARTS_JOB_QUEUE()
