@@ -3,7 +3,9 @@
 #include <GL/glu.h>
 
 #include <deque>
+#include <map>
 #include <new>
+#include <utility>
 #include <vector>
 
 // GLU hands out vertices through callbacks: every vertex it is given or makes
@@ -21,6 +23,8 @@ struct PolygonTessellator
     std::deque<Vertex> vertices;
     std::vector<float> outputVertices;
     std::vector<int> elements;
+    std::vector<int> polygons;
+    int polygonSize = 0;
     int pendingCorner = 0;
     int corners[3] = {};
     bool failed = false;
@@ -100,11 +104,10 @@ void AddPolygonTessellatorContour(PolygonTessellator* tessellator, const float* 
     }
 }
 
-bool TessellatePolygon(PolygonTessellator* tessellator)
+namespace
 {
-    if (tessellator == nullptr)
-        return false;
-    Tess& tess = *tessellator;
+bool Triangulate(Tess& tess, GLdouble windingRule)
+{
     tess.vertices.clear();
     tess.outputVertices.clear();
     tess.elements.clear();
@@ -120,7 +123,7 @@ bool TessellatePolygon(PolygonTessellator* tessellator)
     gluTessCallback(glu, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(&OnVertex));
     gluTessCallback(glu, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&OnCombine));
     gluTessCallback(glu, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(&OnError));
-    gluTessProperty(glu, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    gluTessProperty(glu, GLU_TESS_WINDING_RULE, windingRule);
     // A fixed normal makes the winding of the output independent of how the
     // contours run.
     gluTessNormal(glu, 0.0, 0.0, 1.0);
@@ -145,6 +148,115 @@ bool TessellatePolygon(PolygonTessellator* tessellator)
         tess.elements.clear();
     }
     return !tess.failed;
+}
+
+// Twice the signed area of the turn a -> b -> c (positive to the left).
+double Turn(const std::vector<float>& v, int a, int b, int c)
+{
+    double ax = v[2 * size_t(a)], ay = v[2 * size_t(a) + 1];
+    double bx = v[2 * size_t(b)], by = v[2 * size_t(b) + 1];
+    double cx = v[2 * size_t(c)], cy = v[2 * size_t(c) + 1];
+    return (bx - ax) * (cy - by) - (by - ay) * (cx - bx);
+}
+
+// Joins polygon q into p across the edge p[i] -> p[i + 1] (which q runs the
+// other way from q[j]); false when the result would be too large or lose its
+// convexity at either end of the edge. Two convex polygons joined across a
+// shared edge with both ends convex give a convex polygon.
+bool TryMerge(const std::vector<float>& v, std::vector<int>& p, size_t i, const std::vector<int>& q, size_t j,
+              size_t maxVertices)
+{
+    size_t np = p.size(), nq = q.size();
+    if (np + nq - 2 > maxVertices)
+        return false;
+    std::vector<int> merged;
+    merged.reserve(np + nq - 2);
+    for (size_t k = 1; k <= np; ++k)
+        merged.push_back(p[(i + k) % np]);
+    for (size_t k = 2; k < nq; ++k)
+        merged.push_back(q[(j + k) % nq]);
+    size_t n = merged.size();
+    for (size_t at : {size_t(0), np - 1})
+        if (Turn(v, merged[(at + n - 1) % n], merged[at], merged[(at + 1) % n]) < 0)
+            return false;
+    p = std::move(merged);
+    return true;
+}
+
+void MergeConvex(Tess& tess, size_t maxVertices)
+{
+    std::vector<std::vector<int>> polygons;
+    for (size_t t = 0; t + 2 < tess.elements.size(); t += 3)
+        polygons.push_back({tess.elements[t], tess.elements[t + 1], tess.elements[t + 2]});
+    std::vector<bool> alive(polygons.size(), true);
+    // Each merge removes a polygon; the edge index is made again after each.
+    for (bool merged = true; merged;)
+    {
+        merged = false;
+        std::map<std::pair<int, int>, std::pair<size_t, size_t>> edges;
+        for (size_t p = 0; p < polygons.size(); ++p)
+            if (alive[p])
+                for (size_t i = 0; i < polygons[p].size(); ++i)
+                    edges[{polygons[p][i], polygons[p][(i + 1) % polygons[p].size()]}] = {p, i};
+        for (size_t p = 0; p < polygons.size() && !merged; ++p)
+        {
+            for (size_t i = 0; alive[p] && i < polygons[p].size() && !merged; ++i)
+            {
+                int a = polygons[p][i], b = polygons[p][(i + 1) % polygons[p].size()];
+                auto found = edges.find({b, a});
+                if (found == edges.end() || found->second.first == p || !alive[found->second.first])
+                    continue;
+                size_t q = found->second.first;
+                if (TryMerge(tess.outputVertices, polygons[p], i, polygons[q], found->second.second,
+                             maxVertices))
+                {
+                    alive[q] = false;
+                    merged = true;
+                }
+            }
+        }
+    }
+    tess.polygons.clear();
+    for (size_t p = 0; p < polygons.size(); ++p)
+    {
+        if (!alive[p])
+            continue;
+        for (size_t k = 0; k < maxVertices; ++k)
+            tess.polygons.push_back(k < polygons[p].size() ? polygons[p][k] : -1);
+    }
+}
+} // namespace
+
+bool TessellatePolygon(PolygonTessellator* tessellator)
+{
+    if (tessellator == nullptr)
+        return false;
+    tessellator->polygons.clear();
+    tessellator->polygonSize = 0;
+    return Triangulate(*tessellator, GLU_TESS_WINDING_NONZERO);
+}
+
+bool TessellateConvexPolygons(PolygonTessellator* tessellator, int windingRule, int maxVertices)
+{
+    if (tessellator == nullptr || maxVertices < 3)
+        return false;
+    tessellator->polygons.clear();
+    tessellator->polygonSize = maxVertices;
+    if (!Triangulate(*tessellator,
+                     windingRule == kPolygonWindingOdd ? GLU_TESS_WINDING_ODD : GLU_TESS_WINDING_NONZERO))
+        return false;
+    MergeConvex(*tessellator, size_t(maxVertices));
+    return true;
+}
+
+const int* GetPolygonTessellatorPolygons(const PolygonTessellator* tessellator)
+{
+    return tessellator->polygons.data();
+}
+
+size_t GetPolygonTessellatorPolygonCount(const PolygonTessellator* tessellator)
+{
+    return tessellator->polygonSize > 0 ? tessellator->polygons.size() / size_t(tessellator->polygonSize) : 0;
 }
 
 const float* GetPolygonTessellatorVertices(const PolygonTessellator* tessellator)

@@ -18,8 +18,25 @@ void AddPolygonTessellatorContour(PolygonTessellator* tessellator, const float* 
 // False when the contours could not be triangulated (nothing is produced).
 bool TessellatePolygon(PolygonTessellator* tessellator);
 
-// The vertices (2 floats each) the triangles use, and the triangles (3 vertex
-// indices each).
+// Winding rules: which points count as inside.
+enum PolygonWindingRule : int
+{
+    kPolygonWindingNonZero = 0, // wound around at least once, either way
+    kPolygonWindingOdd = 1,     // wound around an odd number of times
+};
+
+// Cuts the contours into convex polygons of at most maxVertices (3 or more)
+// vertices each, counter-clockwise with y up: the triangles of the rule are
+// merged across their shared edges while the result stays convex. False when
+// the contours could not be tessellated (nothing is produced).
+bool TessellateConvexPolygons(PolygonTessellator* tessellator, int windingRule, int maxVertices);
+// The polygons of the last TessellateConvexPolygons: maxVertices vertex indices
+// each, a shorter polygon padded with -1.
+const int* GetPolygonTessellatorPolygons(const PolygonTessellator* tessellator);
+size_t GetPolygonTessellatorPolygonCount(const PolygonTessellator* tessellator);
+
+// The vertices (2 floats each) the triangles and polygons use, and the
+// triangles (3 vertex indices each).
 const float* GetPolygonTessellatorVertices(const PolygonTessellator* tessellator);
 size_t GetPolygonTessellatorVertexCount(const PolygonTessellator* tessellator);
 const int* GetPolygonTessellatorElements(const PolygonTessellator* tessellator);

@@ -55,8 +55,8 @@ class IStereoDisplayModule;
 // message dispatch (GetIMGUIModule, runtime/scripting/ScriptBehaviourHooks.h),
 // the physics module's with the collision meshes (GetPhysicsModule,
 // runtime/scene/collision/IPhysics.h), and the 3-D scene queries' and the 2-D
-// physics manager's beside it (GetPhysXRaycast, GetPhysics2DManager,
-// runtime/scene/collision/IPhysXRaycast.h).
+// physics manager's beside it (GetPhysXRaycast in IPhysXRaycast.h,
+// GetPhysics2DManager in IPhysics2DManager.h).
 #define TAVRO_OPTIONAL_MODULE_SLOTS(SLOT)                                                                    \
     SLOT(IAnimationStateSyncModule, AnimationStateSyncModule)                                                \
     SLOT(IKinrovaAnimation, KinrovaAnimation)                                                                \

@@ -17,6 +17,7 @@
 #include "runtime/network/web/StreamedBundleRegistry.h"
 #include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/physics/Physics2DModule.h"
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
 #include "runtime/player/NativePlugins.h"
@@ -97,14 +98,23 @@ void InstallStreamedBundleStep()
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(), SettingsStartUp(),
-        SceneStartUp(),       ScriptingStartUp(),
-        GfxDeviceStartUp(),   GfxDeviceGLESStartUp(),
-        TextureStartUp(),     MeshStartUp(),
-        ShadersStartUp(),     GIStartUp(),
-        AudioStartUp(),       RenderingBindingsStartUp(),
-        PhysicsStartUp(),     NetworkWebStartUp(),
-        ParticlesStartUp(),   EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
+        PersistenceStartUp(),
+        SettingsStartUp(),
+        SceneStartUp(),
+        ScriptingStartUp(),
+        GfxDeviceStartUp(),
+        GfxDeviceGLESStartUp(),
+        TextureStartUp(),
+        MeshStartUp(),
+        ShadersStartUp(),
+        GIStartUp(),
+        AudioStartUp(),
+        RenderingBindingsStartUp(),
+        PhysicsStartUp(),
+        Physics2DStartUp(),
+        NetworkWebStartUp(),
+        ParticlesStartUp(),
+        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
 }

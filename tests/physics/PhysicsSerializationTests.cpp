@@ -3,6 +3,7 @@
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/support/CorruptedFiles.h"
+#include "tests/support/ObjectFiles.h"
 #include "tools/serializedfile/MemorySerializedFile.h"
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -39,29 +40,6 @@ struct StoredPhysicsSettings
     }
 };
 
-dynamic_array<uint8_t> WriteOne(Object& object)
-{
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    writer.AddEngineObject(1, object);
-    dynamic_array<uint8_t> file(kMemTempAlloc);
-    EXPECT_TRUE(writer.Write(file));
-    return file;
-}
-
-template <class T> void ReadInto(const dynamic_array<uint8_t>& file, T& target)
-{
-    int32_t result = 0;
-    SerializedFile* opened = OpenSerializedFileFromMemory(file.data(), file.size(), 0, result);
-    ASSERT_NE(opened, nullptr);
-    Object* targets[1] = {&target};
-    ReadEveryObjectInto(*opened, targets, 1);
-    opened->Release();
-}
-
-template <class T> T* Scratch()
-{
-    return dynamic_object_cast<T>(CreateObjectOfClass(T::kClassID));
-}
 } // namespace
 
 TEST_F(PhysicsTest, StoredManagerSettingsAreRepairedWhenRead)
@@ -83,8 +61,8 @@ TEST_F(PhysicsTest, StoredManagerSettingsAreRepairedWhenRead)
         writer.AddValue(1, PhysicsManager::kClassID, "PhysicsManager", stored);
         dynamic_array<uint8_t> file(kMemTempAlloc);
         ASSERT_TRUE(writer.Write(file));
-        PhysicsManager* read = Scratch<PhysicsManager>();
-        ReadInto(file, *read);
+        PhysicsManager* read = CreateScratchObject<PhysicsManager>();
+        ReadObjectFileInto(file, *read);
         EXPECT_EQ(read->GetSolverIterationCount(), row.read) << row.stored;
         EXPECT_EQ(read->GetBounceThreshold(), 7.0f) << "version " << row.version;
         EXPECT_FALSE(read->GetQueriesHitTriggers()) << "version " << row.version;
@@ -96,38 +74,38 @@ TEST_F(PhysicsTest, StoredManagerSettingsAreRepairedWhenRead)
 
 TEST_F(PhysicsTest, ComponentsAndMaterialsReadBackWhatTheyWrote)
 {
-    Rigidbody* body = Scratch<Rigidbody>();
+    Rigidbody* body = CreateScratchObject<Rigidbody>();
     body->Reset();
     body->SetMass(3);
     body->SetConstraints(Rigidbody::kFreezeRotation | Rigidbody::kFreezePositionX);
     body->SetInterpolation(1);
-    dynamic_array<uint8_t> bodyFile = WriteOne(*body);
-    Rigidbody* bodyRead = Scratch<Rigidbody>();
-    ReadInto(bodyFile, *bodyRead);
+    dynamic_array<uint8_t> bodyFile = WriteObjectFile(*body);
+    Rigidbody* bodyRead = CreateScratchObject<Rigidbody>();
+    ReadObjectFileInto(bodyFile, *bodyRead);
     EXPECT_EQ(bodyRead->GetMass(), 3.0f);
     EXPECT_EQ(bodyRead->GetConstraints(), Rigidbody::kFreezeRotation | Rigidbody::kFreezePositionX);
     EXPECT_EQ(bodyRead->GetInterpolation(), 1);
 
-    BoxCollider* box = Scratch<BoxCollider>();
+    BoxCollider* box = CreateScratchObject<BoxCollider>();
     box->Reset();
     box->SetSize(Vector3f(2, 4, 6));
-    BoxCollider* boxRead = Scratch<BoxCollider>();
-    ReadInto(WriteOne(*box), *boxRead);
+    BoxCollider* boxRead = CreateScratchObject<BoxCollider>();
+    ReadObjectFileInto(WriteObjectFile(*box), *boxRead);
     EXPECT_EQ(boxRead->GetSize(), Vector3f(2, 4, 6));
 
-    CapsuleCollider* capsule = Scratch<CapsuleCollider>();
+    CapsuleCollider* capsule = CreateScratchObject<CapsuleCollider>();
     capsule->Reset();
     capsule->SetHeight(3);
-    CapsuleCollider* capsuleRead = Scratch<CapsuleCollider>();
-    ReadInto(WriteOne(*capsule), *capsuleRead);
+    CapsuleCollider* capsuleRead = CreateScratchObject<CapsuleCollider>();
+    ReadObjectFileInto(WriteObjectFile(*capsule), *capsuleRead);
     EXPECT_EQ(capsuleRead->GetHeight(), 3.0f);
     EXPECT_EQ(capsuleRead->GetDirection(), 1);
 
-    PhysicMaterial* material = Scratch<PhysicMaterial>();
+    PhysicMaterial* material = CreateScratchObject<PhysicMaterial>();
     material->Reset();
     material->SetValues(0.1f, 0.2f, -0.2f, 2, 1);
-    PhysicMaterial* materialRead = Scratch<PhysicMaterial>();
-    ReadInto(WriteOne(*material), *materialRead);
+    PhysicMaterial* materialRead = CreateScratchObject<PhysicMaterial>();
+    ReadObjectFileInto(WriteObjectFile(*material), *materialRead);
     EXPECT_EQ(materialRead->GetStaticFriction(), 0.2f);
     EXPECT_EQ(materialRead->GetBounciness(), -0.2f);
     materialRead->OnLoaded(0);
@@ -160,11 +138,11 @@ TEST_F(PhysicsTest, DamagedCopiesOfAPhysicsLevelReadWithoutCrashing)
         SerializedFile* file = OpenSerializedFileFromMemory(bytes, size, 0, result);
         if (file == nullptr)
             return false;
-        PhysicsManager* manager = Scratch<PhysicsManager>();
-        BoxCollider* box = Scratch<BoxCollider>();
-        Rigidbody* body = Scratch<Rigidbody>();
-        CapsuleCollider* capsule = Scratch<CapsuleCollider>();
-        SphereCollider* sphere = Scratch<SphereCollider>();
+        PhysicsManager* manager = CreateScratchObject<PhysicsManager>();
+        BoxCollider* box = CreateScratchObject<BoxCollider>();
+        Rigidbody* body = CreateScratchObject<Rigidbody>();
+        CapsuleCollider* capsule = CreateScratchObject<CapsuleCollider>();
+        SphereCollider* sphere = CreateScratchObject<SphereCollider>();
         Object* targets[5] = {manager, box, body, capsule, sphere};
         ReadEveryObjectInto(*file, targets, 5);
         file->Release();
@@ -189,8 +167,8 @@ TEST_F(PhysicsTest, TheManagerReadsBackWhatItWrote)
 {
     m_Manager->SetSolverIterationCount(17);
     m_Manager->SetGravity(Vector3f(1, 2, 3));
-    PhysicsManager* read = Scratch<PhysicsManager>();
-    ReadInto(WriteOne(*m_Manager), *read);
+    PhysicsManager* read = CreateScratchObject<PhysicsManager>();
+    ReadObjectFileInto(WriteObjectFile(*m_Manager), *read);
     EXPECT_EQ(read->GetSolverIterationCount(), 17);
     EXPECT_EQ(read->GetGravity(), Vector3f(1, 2, 3));
     ASSERT_EQ(read->GetLayerCollisionMatrix().size(), 32u);

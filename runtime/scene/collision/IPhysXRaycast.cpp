@@ -3,8 +3,7 @@
 namespace
 {
 IPhysXRaycast* g_PhysXRaycast = nullptr;
-IPhysics2DManager* g_Physics2DManager = nullptr;
-} // namespace
+}
 
 IPhysXRaycast* GetPhysXRaycast()
 {
@@ -14,14 +13,4 @@ IPhysXRaycast* GetPhysXRaycast()
 void SetPhysXRaycast(IPhysXRaycast* raycast)
 {
     g_PhysXRaycast = raycast;
-}
-
-IPhysics2DManager* GetPhysics2DManager()
-{
-    return g_Physics2DManager;
-}
-
-void SetPhysics2DManager(IPhysics2DManager* manager)
-{
-    g_Physics2DManager = manager;
 }

@@ -67,9 +67,3 @@ public:
 
 IPhysXRaycast* GetPhysXRaycast();
 void SetPhysXRaycast(IPhysXRaycast* raycast);
-
-// The 2-D physics manager's interface lives beside this one; its module
-// declares its operations here when it lands.
-class IPhysics2DManager;
-IPhysics2DManager* GetPhysics2DManager();
-void SetPhysics2DManager(IPhysics2DManager* manager);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scripting/ScriptingApi.h"
 
 // The native object an instance binding is called on: the receiver's cached
@@ -10,6 +11,17 @@ template <class T> T& GetBindingReceiver(ScriptingObjectPtr self)
 {
     void* native = ScriptingObjectGetCachedPtr(self);
     if (native == nullptr)
+        ScriptingRaiseNullExceptionObject(self);
+    return *static_cast<T*>(native);
+}
+
+// The same for a receiver whose native object must be of class T: a managed
+// object of another engine class (handed in by a wrong cast) is refused as a
+// destroyed one is, before anything reads it as a T.
+template <class T> T& GetCheckedBindingReceiver(ScriptingObjectPtr self)
+{
+    auto* native = static_cast<Object*>(ScriptingObjectGetCachedPtr(self));
+    if (native == nullptr || !IsDerivedFrom(native->GetClassID(), T::kClassID))
         ScriptingRaiseNullExceptionObject(self);
     return *static_cast<T*>(native);
 }

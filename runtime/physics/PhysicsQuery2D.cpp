@@ -1,0 +1,695 @@
+#include "runtime/physics/PhysicsQuery2D.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <mutex>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_distance.h>
+#include <box2d/b2_edge_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_time_of_impact.h>
+#include <box2d/b2_world.h>
+
+#include "runtime/physics/Box2DTunables.h"
+#include "runtime/physics/Collider2D.h"
+#include "runtime/physics/Physics2DSettings.h"
+#include "runtime/physics/Physics2DWorld.h"
+#include "runtime/physics/Rigidbody2D.h"
+#include "runtime/scene/GameObject.h"
+
+namespace
+{
+constexpr float kInfiniteCastDistance = 100000.0f;
+constexpr float kSquaredEpsilon = 1.4210855e-14f; // the float epsilon squared
+constexpr float kOverlapDistance = 2.5e-5f;
+
+struct DepthRange
+{
+    float minimum;
+    float maximum;
+};
+
+DepthRange NormalizeDepthRange(float minDepth, float maxDepth)
+{
+    if (minDepth == -INFINITY)
+        minDepth = -FLT_MAX;
+    if (maxDepth == INFINITY)
+        maxDepth = FLT_MAX;
+    if (!(minDepth < maxDepth))
+        std::swap(minDepth, maxDepth);
+    return DepthRange{minDepth, maxDepth};
+}
+
+// The direction made unit, or kept when it has no length.
+Vector2f NormalizeSafe(const Vector2f& v)
+{
+    float length = Magnitude(v);
+    return length > 0 ? v / length : v;
+}
+
+b2Vec2 ToBox2D(const Vector2f& v)
+{
+    return b2Vec2(v.x, v.y);
+}
+
+Vector2f FromBox2D(const b2Vec2& v)
+{
+    return Vector2f(v.x, v.y);
+}
+
+bool QueriesHitTriggers()
+{
+    Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    return settings == nullptr || settings->GetQueriesHitTriggers();
+}
+
+bool QueriesStartInColliders(bool force)
+{
+    Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    return force || settings == nullptr || settings->GetQueriesStartInColliders();
+}
+
+// The filter every query applies first: the collider of a fixture it may
+// report, or null.
+struct FixtureFilter
+{
+    uint32_t layerMask;
+    DepthRange depth;
+    bool hitTriggers = QueriesHitTriggers();
+
+    Collider2D* Accept(const b2Fixture* fixture) const
+    {
+        if (fixture->IsSensor() && !hitTriggers)
+            return nullptr;
+        Collider2D* collider = GetFixtureCollider(fixture);
+        GameObject* gameObject = collider != nullptr ? collider->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            return nullptr;
+        uint32_t layer = gameObject->GetLayer();
+        if (layer > 31 || (layerMask & (1u << layer)) == 0)
+            return nullptr;
+        float z = collider->GetDepth();
+        if (z < depth.minimum || z > depth.maximum)
+            return nullptr;
+        return collider;
+    }
+};
+
+struct ColliderAtDepth
+{
+    Collider2D* collider;
+    float depth;
+};
+
+void SortByDepth(dynamic_array<ColliderAtDepth>& found, dynamic_array<Collider2D*>& out)
+{
+    std::sort(found.begin(), found.end(),
+              [](const ColliderAtDepth& a, const ColliderAtDepth& b) { return a.depth < b.depth; });
+    out.clear();
+    out.reserve(found.size());
+    for (const ColliderAtDepth& entry : found)
+        out.push_back(entry.collider);
+}
+
+bool Contains(const dynamic_array<ColliderAtDepth>& found, const Collider2D* collider)
+{
+    for (const ColliderAtDepth& entry : found)
+        if (entry.collider == collider)
+            return true;
+    return false;
+}
+
+// ---- overlaps
+
+// What the overlap queries share: the broad phase over the query's box, one
+// entry per collider that passes the filter and the exact test, and the
+// result by ascending depth.
+class OverlapQuery2D : public b2QueryCallback
+{
+public:
+    explicit OverlapQuery2D(const FixtureFilter& filter) : m_Filter(filter), m_Found(kMemTempAlloc) {}
+    int Run(b2World& world, dynamic_array<Collider2D*>& out)
+    {
+        world.QueryAABB(this, GetBounds());
+        SortByDepth(m_Found, out);
+        return int(out.size());
+    }
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        Collider2D* collider = m_Filter.Accept(fixture);
+        if (collider != nullptr && !Contains(m_Found, collider) && Overlaps(*fixture))
+            m_Found.push_back(ColliderAtDepth{collider, collider->GetDepth()});
+        return true;
+    }
+
+protected:
+    virtual b2AABB GetBounds() const = 0;
+    virtual bool Overlaps(const b2Fixture& fixture) const = 0;
+
+private:
+    FixtureFilter m_Filter;
+    dynamic_array<ColliderAtDepth> m_Found;
+};
+
+class OverlapPointQuery2D final : public OverlapQuery2D
+{
+public:
+    OverlapPointQuery2D(const Vector2f& point, const FixtureFilter& filter)
+        : OverlapQuery2D(filter), m_Point(ToBox2D(point))
+    {
+    }
+
+protected:
+    b2AABB GetBounds() const override
+    {
+        b2AABB box;
+        box.lowerBound = m_Point;
+        box.upperBound = m_Point;
+        return box;
+    }
+    bool Overlaps(const b2Fixture& fixture) const override { return fixture.TestPoint(m_Point); }
+
+private:
+    b2Vec2 m_Point;
+};
+
+// Circle and area overlaps: the shape at the identity transform against each
+// fixture's children, through the distance between them.
+class OverlapShapeQuery2D final : public OverlapQuery2D
+{
+public:
+    OverlapShapeQuery2D(const b2Shape& shape, const FixtureFilter& filter)
+        : OverlapQuery2D(filter), m_Shape(shape)
+    {
+        m_Identity.SetIdentity();
+    }
+
+protected:
+    b2AABB GetBounds() const override
+    {
+        b2AABB box;
+        m_Shape.ComputeAABB(&box, m_Identity, 0);
+        return box;
+    }
+    bool Overlaps(const b2Fixture& fixture) const override
+    {
+        const b2Shape* shape = fixture.GetShape();
+        int children = shape->GetType() == b2Shape::e_chain ? shape->GetChildCount() : 1;
+        for (int child = 0; child < children; ++child)
+        {
+            b2DistanceInput input;
+            input.proxyA.Set(&m_Shape, 0);
+            input.proxyB.Set(shape, child);
+            input.transformA = m_Identity;
+            input.transformB = fixture.GetBody()->GetTransform();
+            input.useRadii = true;
+            b2SimplexCache cache;
+            cache.count = 0;
+            b2DistanceOutput output;
+            b2Distance(&output, &cache, &input);
+            if (output.distance <= kOverlapDistance)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const b2Shape& m_Shape;
+    b2Transform m_Identity;
+};
+
+// ---- rays
+
+void KeepNearestPerCollider(dynamic_array<RaycastHit2D>& hits, const RaycastHit2D& hit)
+{
+    for (RaycastHit2D& held : hits)
+        if (held.collider == hit.collider)
+        {
+            if (held.fraction > hit.fraction)
+                held = hit;
+            return;
+        }
+    hits.push_back(hit);
+}
+
+class Raycast2DQuery final : public b2RayCastCallback
+{
+public:
+    Raycast2DQuery(const Vector2f& origin, const Vector2f& end, uint32_t layerMask, DepthRange depth)
+        : m_Origin(origin), m_End(end), m_Filter{layerMask, depth}
+    {
+    }
+    int Run(b2World& world, bool startInColliders, dynamic_array<RaycastHit2D>& hits)
+    {
+        m_Hits = &hits;
+        float lengthSq = SqrMagnitude(m_End - m_Origin);
+        if (startInColliders)
+        {
+            dynamic_array<Collider2D*> inside(kMemTempAlloc);
+            OverlapPointQuery2D(m_Origin, m_Filter).Run(world, inside);
+            Vector2f normal = lengthSq > kSquaredEpsilon ? NormalizeSafe(m_Origin - m_End) : Vector2f::zero;
+            for (Collider2D* collider : inside)
+            {
+                RaycastHit2D hit;
+                hit.centroid = m_Origin;
+                hit.point = m_Origin;
+                hit.normal = normal;
+                hit.collider = collider;
+                hits.push_back(hit);
+            }
+        }
+        if (lengthSq > kSquaredEpsilon)
+        {
+            world.RayCast(this, ToBox2D(m_Origin), ToBox2D(m_End));
+            std::sort(hits.begin(), hits.end(),
+                      [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+        }
+        return int(hits.size());
+    }
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                        float fraction) override
+    {
+        Collider2D* collider = m_Filter.Accept(fixture);
+        if (collider == nullptr)
+            return -1;
+        RaycastHit2D hit;
+        hit.centroid = FromBox2D(point);
+        hit.point = hit.centroid;
+        hit.normal = FromBox2D(normal);
+        hit.distance = fraction > 0 ? Magnitude(hit.point - m_Origin) : 0;
+        hit.fraction = fraction;
+        hit.collider = collider;
+        KeepNearestPerCollider(*m_Hits, hit);
+        // Never clip the ray: every fixture along it is reported.
+        return 1;
+    }
+
+private:
+    Vector2f m_Origin;
+    Vector2f m_End;
+    FixtureFilter m_Filter;
+    dynamic_array<RaycastHit2D>* m_Hits = nullptr;
+};
+
+// ---- casts
+
+// One fixture the broad phase reported, and its best hit so far.
+struct CastCandidate
+{
+    b2Fixture* fixture = nullptr;
+    int32_t child = -1;
+    float fraction = 0;
+    float distance = 0;
+    Vector2f centroid;
+};
+
+class Cast2DQueryBase : public b2QueryCallback
+{
+public:
+    Cast2DQueryBase(const Vector2f& origin, const Vector2f& end, uint32_t layerMask, DepthRange depth)
+        : m_Origin(origin), m_End(end), m_Filter{layerMask, depth}, m_Candidates(kMemTempAlloc)
+    {
+    }
+    virtual const b2Shape& GetShape() const = 0;
+
+    int Run(b2World& world, bool startInColliders, dynamic_array<RaycastHit2D>& hits)
+    {
+        const b2Shape& shape = GetShape();
+        b2Transform atOrigin(ToBox2D(m_Origin), b2Rot(0));
+        b2Transform atEnd(ToBox2D(m_End), b2Rot(0));
+        b2AABB first, last, swept;
+        shape.ComputeAABB(&first, atOrigin, 0);
+        shape.ComputeAABB(&last, atEnd, 0);
+        swept.Combine(first, last);
+        hits.clear();
+        m_Candidates.clear();
+        world.QueryAABB(this, swept);
+
+        b2TOIInput input;
+        input.proxyA.Set(&shape, 0);
+        input.sweepA.localCenter.SetZero();
+        input.sweepA.c0 = ToBox2D(m_Origin);
+        input.sweepA.c = ToBox2D(m_End);
+        input.sweepA.a0 = input.sweepA.a = 0;
+        input.sweepA.alpha0 = 0;
+        for (CastCandidate& candidate : m_Candidates)
+        {
+            const b2Shape* target = candidate.fixture->GetShape();
+            const b2Body* body = candidate.fixture->GetBody();
+            float limit = 1;
+            for (int child = 0; child < target->GetChildCount(); ++child)
+            {
+                input.proxyB.Set(target, child);
+                input.sweepB.localCenter = body->GetLocalCenter();
+                input.sweepB.c0 = input.sweepB.c = body->GetWorldCenter();
+                input.sweepB.a0 = input.sweepB.a = body->GetAngle();
+                input.sweepB.alpha0 = 0;
+                input.tMax = limit;
+                b2TOIOutput output;
+                b2TimeOfImpact(&output, &input);
+                float t;
+                if (output.state == b2TOIOutput::e_touching)
+                {
+                    t = output.t;
+                    if (t <= 1.1920929e-6f && !startInColliders &&
+                        b2TestOverlap(&shape, 0, target, child, atOrigin, body->GetTransform()))
+                        continue;
+                }
+                else if (output.state == b2TOIOutput::e_overlapped && startInColliders)
+                    t = output.t;
+                else
+                    continue;
+                candidate.centroid = m_Origin + t * (m_End - m_Origin);
+                candidate.distance = Magnitude(candidate.centroid - m_Origin);
+                candidate.fraction = t;
+                candidate.child = child;
+                limit = t;
+            }
+        }
+        m_Candidates.erase(std::remove_if(m_Candidates.begin(), m_Candidates.end(),
+                                          [](const CastCandidate& c) { return c.child < 0; }),
+                           m_Candidates.end());
+        std::sort(m_Candidates.begin(), m_Candidates.end(),
+                  [](const CastCandidate& a, const CastCandidate& b) { return a.fraction < b.fraction; });
+        for (const CastCandidate& candidate : m_Candidates)
+        {
+            Collider2D* collider = GetFixtureCollider(candidate.fixture);
+            bool held = false;
+            for (RaycastHit2D& hit : hits)
+                if (hit.collider == collider)
+                {
+                    held = true;
+                    if (candidate.fraction < hit.fraction)
+                        MakeHit(candidate, collider, hit);
+                    break;
+                }
+            RaycastHit2D hit;
+            if (!held && MakeHit(candidate, collider, hit))
+                hits.push_back(hit);
+        }
+        return int(hits.size());
+    }
+
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        if (m_Filter.Accept(fixture) != nullptr)
+        {
+            CastCandidate& candidate = m_Candidates.emplace_back();
+            candidate.fixture = fixture;
+        }
+        return true;
+    }
+
+protected:
+    // The contact of the cast shape at the candidate's centroid with the
+    // candidate's child; false when they have no point in common.
+    virtual bool Collide(const b2Shape& target, int child, const b2Transform& targetTransform,
+                         const b2Transform& castTransform, b2Manifold& manifold) const = 0;
+
+private:
+    bool MakeHit(const CastCandidate& candidate, Collider2D* collider, RaycastHit2D& hit) const
+    {
+        const b2Shape* target = candidate.fixture->GetShape();
+        const b2Transform& targetTransform = candidate.fixture->GetBody()->GetTransform();
+        b2Transform castTransform(ToBox2D(candidate.centroid), b2Rot(0));
+        b2Manifold manifold;
+        manifold.pointCount = 0;
+        if (!Collide(*target, candidate.child, targetTransform, castTransform, manifold) ||
+            manifold.pointCount < 1)
+            return false;
+        // The hit collider is the manifold's first shape: its normal already
+        // points from the collider towards the cast shape.
+        b2WorldManifold world;
+        world.Initialize(&manifold, targetTransform, target->m_radius, castTransform, GetShape().m_radius);
+        hit.centroid = candidate.centroid;
+        hit.point = FromBox2D(world.points[0]);
+        hit.normal = FromBox2D(world.normal);
+        hit.distance = candidate.distance;
+        hit.fraction = candidate.fraction;
+        hit.collider = collider;
+        return true;
+    }
+
+    Vector2f m_Origin;
+    Vector2f m_End;
+    FixtureFilter m_Filter;
+    dynamic_array<CastCandidate> m_Candidates;
+};
+
+class CircleCast2DQuery final : public Cast2DQueryBase
+{
+public:
+    CircleCast2DQuery(const Vector2f& origin, float radius, const Vector2f& end, uint32_t layerMask,
+                      DepthRange depth)
+        : Cast2DQueryBase(origin, end, layerMask, depth)
+    {
+        m_Circle.m_radius = radius;
+    }
+    const b2Shape& GetShape() const override { return m_Circle; }
+
+protected:
+    bool Collide(const b2Shape& target, int child, const b2Transform& targetTransform,
+                 const b2Transform& castTransform, b2Manifold& manifold) const override
+    {
+        switch (target.GetType())
+        {
+        case b2Shape::e_circle:
+            b2CollideCircles(&manifold, static_cast<const b2CircleShape*>(&target), targetTransform,
+                             &m_Circle, castTransform);
+            return true;
+        case b2Shape::e_polygon:
+            b2CollidePolygonAndCircle(&manifold, static_cast<const b2PolygonShape*>(&target), targetTransform,
+                                      &m_Circle, castTransform);
+            return true;
+        case b2Shape::e_edge:
+            b2CollideEdgeAndCircle(&manifold, static_cast<const b2EdgeShape*>(&target), targetTransform,
+                                   &m_Circle, castTransform);
+            return true;
+        case b2Shape::e_chain:
+        {
+            b2EdgeShape edge;
+            static_cast<const b2ChainShape&>(target).GetChildEdge(&edge, child);
+            b2CollideEdgeAndCircle(&manifold, &edge, targetTransform, &m_Circle, castTransform);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    b2CircleShape m_Circle;
+};
+
+int RunCircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance,
+                  uint32_t layerMask, float minDepth, float maxDepth, dynamic_array<RaycastHit2D>& hits)
+{
+    hits.clear();
+    b2World* world = GetBox2DWorld();
+    if (world == nullptr || !(radius > 1e-4f))
+        return 0;
+    bool infinite = distance == INFINITY;
+    Vector2f end = origin + (infinite ? kInfiniteCastDistance : distance) * NormalizeSafe(direction);
+    CircleCast2DQuery query(origin, radius, end, layerMask, NormalizeDepthRange(minDepth, maxDepth));
+    int count = query.Run(*world, QueriesStartInColliders(false), hits);
+    if (infinite)
+        for (RaycastHit2D& hit : hits)
+            hit.fraction *= kInfiniteCastDistance;
+    return count;
+}
+
+// The library's distance and time-of-impact routines count their calls in
+// globals, so casts from several workers take turns inside the library.
+std::mutex g_ParticleCastMutex;
+} // namespace
+
+namespace PhysicsQuery2D
+{
+int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, uint32_t layerMask,
+            float minDepth, float maxDepth, bool force, RaycastHit2D* hits, int capacity)
+{
+    b2World* world = GetBox2DWorld();
+    if (capacity <= 0 || hits == nullptr || world == nullptr)
+        return 0;
+    Vector2f unit = NormalizeSafe(direction);
+    bool infinite = distance == INFINITY;
+    Vector2f end = origin + (infinite ? kInfiniteCastDistance : distance) * unit;
+    float length = Magnitude(end - origin);
+    if (!std::isfinite(length))
+        end = origin + kInfiniteCastDistance * unit;
+    dynamic_array<RaycastHit2D> found(kMemTempAlloc);
+    Raycast2DQuery query(origin, end, layerMask, NormalizeDepthRange(minDepth, maxDepth));
+    query.Run(*world, QueriesStartInColliders(force), found);
+    int count = std::min(int(found.size()), capacity);
+    for (int i = 0; i < count; ++i)
+    {
+        hits[i] = found[uint64_t(i)];
+        if (infinite)
+            hits[i].fraction *= kInfiniteCastDistance;
+    }
+    return count;
+}
+
+int CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance,
+               uint32_t layerMask, float minDepth, float maxDepth, RaycastHit2D* hits, int capacity)
+{
+    if (capacity <= 0 || hits == nullptr)
+        return 0;
+    dynamic_array<RaycastHit2D> found(kMemTempAlloc);
+    RunCircleCast(origin, radius, direction, distance, layerMask, minDepth, maxDepth, found);
+    int count = std::min(int(found.size()), capacity);
+    std::copy(found.begin(), found.begin() + count, hits);
+    return count;
+}
+
+int CircleCastAll(const Vector2f& origin, float radius, const Vector2f& direction, float distance,
+                  uint32_t layerMask, float minDepth, float maxDepth, dynamic_array<RaycastHit2D>& hits)
+{
+    return RunCircleCast(origin, radius, direction, distance, layerMask, minDepth, maxDepth, hits);
+}
+
+int GetRayIntersection(const PhysicsRay& ray, float distance, uint32_t layerMask,
+                       dynamic_array<RaycastHit2D>& hits)
+{
+    hits.clear();
+    b2World* world = GetBox2DWorld();
+    if (world == nullptr)
+        return 0;
+    float length = Magnitude(ray.direction);
+    Vector3f direction = length > 0 ? ray.direction / length : ray.direction;
+    bool infinite = distance == INFINITY;
+    float travel = infinite ? kInfiniteCastDistance : distance;
+    float scale = infinite ? 1.0f : 1.0f / distance;
+    float endZ = ray.origin.z + travel * direction.z;
+    if (!(std::fabs(ray.origin.z - endZ) > 1e-6f))
+        return 0;
+    Vector2f origin(ray.origin.x, ray.origin.y);
+    Vector2f planar(direction.x, direction.y);
+    dynamic_array<RaycastHit2D> found(kMemTempAlloc);
+    Raycast2DQuery query(origin, origin + travel * planar, layerMask,
+                         NormalizeDepthRange(ray.origin.z, endZ));
+    if (query.Run(*world, true, found) == 0)
+        return 0;
+    bool forward = ray.origin.z < endZ;
+    std::stable_sort(found.begin(), found.end(),
+                     [forward](const RaycastHit2D& a, const RaycastHit2D& b)
+                     {
+                         float za = a.collider->GetDepth(), zb = b.collider->GetDepth();
+                         return forward ? za < zb : za > zb;
+                     });
+    for (RaycastHit2D& hit : found)
+    {
+        // Where the ray crosses the plane of the collider's depth.
+        float along = (hit.collider->GetDepth() - ray.origin.z) / direction.z;
+        if (!(along >= 0) || !std::isfinite(along))
+            continue;
+        Vector2f point = origin + along * planar;
+        if (!hit.collider->OverlapPoint(point))
+            continue;
+        hit.point = point;
+        hit.distance = along * scale;
+        hit.fraction = along * scale;
+        hits.push_back(hit);
+    }
+    return int(hits.size());
+}
+
+Collider2D* OverlapPoint(const Vector2f& point, uint32_t layerMask, float minDepth, float maxDepth)
+{
+    dynamic_array<Collider2D*> found(kMemTempAlloc);
+    return OverlapPointAll(point, layerMask, minDepth, maxDepth, found) > 0 ? found[0] : nullptr;
+}
+
+int OverlapPointAll(const Vector2f& point, uint32_t layerMask, float minDepth, float maxDepth,
+                    dynamic_array<Collider2D*>& colliders)
+{
+    colliders.clear();
+    b2World* world = GetBox2DWorld();
+    if (world == nullptr)
+        return 0;
+    FixtureFilter filter{layerMask, NormalizeDepthRange(minDepth, maxDepth)};
+    return OverlapPointQuery2D(point, filter).Run(*world, colliders);
+}
+
+Collider2D* OverlapCircle(const Vector2f& centre, float radius, uint32_t layerMask, float minDepth,
+                          float maxDepth)
+{
+    dynamic_array<Collider2D*> found(kMemTempAlloc);
+    return OverlapCircleAll(centre, radius, layerMask, minDepth, maxDepth, found) > 0 ? found[0] : nullptr;
+}
+
+int OverlapCircleAll(const Vector2f& centre, float radius, uint32_t layerMask, float minDepth, float maxDepth,
+                     dynamic_array<Collider2D*>& colliders)
+{
+    colliders.clear();
+    b2World* world = GetBox2DWorld();
+    if (world == nullptr)
+        return 0;
+    if (!(radius >= 1e-5f))
+        return OverlapPointAll(centre, layerMask, minDepth, maxDepth, colliders);
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius))
+        return 0;
+    b2CircleShape circle;
+    circle.m_p = ToBox2D(centre);
+    circle.m_radius = radius;
+    FixtureFilter filter{layerMask, NormalizeDepthRange(minDepth, maxDepth)};
+    return OverlapShapeQuery2D(circle, filter).Run(*world, colliders);
+}
+
+int OverlapAreaAll(const Vector2f& pointA, const Vector2f& pointB, uint32_t layerMask, float minDepth,
+                   float maxDepth, dynamic_array<Collider2D*>& colliders)
+{
+    colliders.clear();
+    b2World* world = GetBox2DWorld();
+    if (world == nullptr)
+        return 0;
+    Vector2f lower = Min(pointA, pointB), upper = Max(pointA, pointB);
+    for (float value : {lower.x, lower.y, upper.x, upper.y})
+        if (!std::isfinite(value))
+            return 0;
+    if (!(upper.x - lower.x >= 0) || !(upper.y - lower.y >= 0))
+        return 0;
+    // Set from the corners directly: the library's hull would turn a box of
+    // no height into a 2 x 2 square, where a thin one must stay thin.
+    b2PolygonShape box;
+    box.SetAsBox(0.5f * (upper.x - lower.x), 0.5f * (upper.y - lower.y), ToBox2D(0.5f * (lower + upper)), 0);
+    box.m_radius = GetBox2DTunables().polygonRadius;
+    FixtureFilter filter{layerMask, NormalizeDepthRange(minDepth, maxDepth)};
+    return OverlapShapeQuery2D(box, filter).Run(*world, colliders);
+}
+
+int CastParticleRays(const ParticleCollisionQuery* rays, int rayCount, BatchHit* hits, uint32_t layerMask,
+                     int limit)
+{
+    if (rays == nullptr || hits == nullptr || rayCount <= 0 || limit <= 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(g_ParticleCastMutex);
+    const float radius = GetBox2DTunables().polygonRadius;
+    int written = 0;
+    for (int i = 0; i < rayCount && written < limit; ++i)
+    {
+        const ParticleCollisionQuery& ray = rays[i];
+        Vector2f start(ray.start.x, ray.start.y);
+        Vector2f delta(ray.end.x - ray.start.x, ray.end.y - ray.start.y);
+        RaycastHit2D hit;
+        if (CircleCast(start, ray.radius, delta, Magnitude(delta), layerMask, -INFINITY, INFINITY, &hit, 1) !=
+            1)
+            continue;
+        BatchHit& out = hits[written++];
+        out.segmentIndex = ray.tag;
+        out.point =
+            Vector3f(hit.point.x + radius * hit.normal.x, hit.point.y + radius * hit.normal.y, ray.end.z);
+        out.normal = Vector3f(hit.normal.x, hit.normal.y, 0);
+        out.colliderInstanceID = hit.collider->GetInstanceID();
+        Rigidbody2D* body = hit.collider->GetAttachedRigidbody(false);
+        out.bodyInstanceID = body != nullptr ? body->GetInstanceID() : hit.collider->GetInstanceID();
+    }
+    return written;
+}
+} // namespace PhysicsQuery2D
