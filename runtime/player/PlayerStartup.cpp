@@ -147,7 +147,7 @@ bool InitializeEngine()
     CreateAsyncReadManager();
     CreateRenderTextureTempPool();
     CreateScreenManager();
-    InstallPlayerLoadingHooks();
+    InstallPlayerSceneLoadHooks();
     return true;
 }
 
@@ -367,7 +367,7 @@ void CleanupEngine()
     DestroyBatchDeleteThread();
     DestroyJobQueue();
     ReleaseScreenManager();
-    UninstallPlayerLoadingHooks();
+    UninstallPlayerSceneLoadHooks();
     ResetPlayerLoopState();
 }
 

@@ -18,15 +18,15 @@
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Throw.h"
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
-#include "runtime/player/SceneUnload.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/settings/BuildSettings.h"
 #include "tests/managed/engine/RecordingApplicationHooks.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/support/ReportCapture.h"
@@ -158,33 +158,22 @@ TEST_F(ApplicationSceneTest, AResourceGameObjectAnswersAComponentTypeWithItsComp
     EXPECT_FALSE(TavroEngine::Object::op_Equality(mover, nullptr));
 }
 
-// A build of two levels, "Level0" and "Level1", each one root game object.
-class TwoLevelBuild : public PlayerLoadingHooks
+// A build of two levels, "Level0" and "Level1", each one root game object,
+// in the build settings' slot while it lives.
+class TwoLevelBuild
 {
 public:
-    TwoLevelBuild() { SetPlayerLoadingHooks(this); }
-    ~TwoLevelBuild() override { SetPlayerLoadingHooks(nullptr); }
-    void PreloadWaitStep() override {}
-    // The player's teardown of the previous level.
-    void DestroyPreviousLevel() override { UnloadCurrentScene(); }
-    int32_t FindSceneIndex(const char* nameOrPath) override
+    TwoLevelBuild()
     {
-        std::string name(nameOrPath);
-        if (name == "Level0" || name == "Assets/Level0.scene")
-            return 0;
-        if (name == "Level1" || name == "Assets/Level1.scene")
-            return 1;
-        return -1;
+        m_Build.scenes.push_back("Assets/Level0.scene");
+        m_Build.scenes.push_back("Assets/Level1.scene");
+        m_Build.UpdateLevelFileNames();
+        SetManagerPtrInTable(kManagerBuildSettings, &m_Build);
     }
-    int32_t GetBuildSceneCount() override { return 2; }
-    EngineString GetBuildScenePath(int32_t index) override
-    {
-        return EngineString(index == 0 ? "Assets/Level0.scene" : "Assets/Level1.scene");
-    }
-    EngineString GetBuildLevelFile(int32_t index) override
-    {
-        return EngineString(index == 0 ? "level0" : "level1");
-    }
+    ~TwoLevelBuild() { SetManagerPtrInTable(kManagerBuildSettings, nullptr); }
+
+private:
+    BuildSettings m_Build{kMemBaseObject, kCreateObjectFromNonMainThread};
 };
 
 // While it lives, the instance IDs of the objects being written are their
