@@ -2,6 +2,7 @@
 // against the engine's own lookup by class on the same game object. Prints
 // "x_peer": the managed lookup's time over the native one's.
 #include "bench/support/BenchMain.h"
+#include "bench/support/BenchScriptManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,21 +39,7 @@ TavroEngine::GameObject* g_Managed = nullptr; // kept alive by the wrapper tie
 
 void LoadScriptingManager()
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "tavro_component_lookup_bench").string();
-    std::filesystem::create_directories(folder);
-    std::string path = folder + "/globalgamemanagers";
-    CreatePathNamePersistentManager();
-    GetPersistentManager().SetPathRemap("globalgamemanagers", path.c_str());
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    {
-        PravikManager manager(kMemBaseObject, kCreateObjectFromNonMainThread);
-        manager.GetAssemblyNames().push_back(EngineString("TavroEngine.dll"));
-        writer.AddValue(kManagerPravikManager + 1, PravikManager::kClassID, "PravikManager", manager);
-    }
-    writer.WriteToFile(path.c_str());
-    SetManagerPtrInTable(kManagerPravikManager,
-                         InstanceIDToObject(GetPersistentManager().InstanceIDForPathAndLocalID(
-                             "globalgamemanagers", kManagerPravikManager + 1)));
+    LoadBenchScriptManager("tavro_component_lookup_bench", {});
 }
 
 void SetUp()

@@ -5,6 +5,7 @@
 // cached lists against the same read building a temporary list per transfer.
 // The tolerant read of the same data against the native read. Prints the ratios.
 #include "bench/support/BenchMain.h"
+#include "bench/support/BenchScriptManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,22 +102,7 @@ ScriptingClassPtr MixedClass()
 
 void LoadScriptingManager()
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "tavro_script_fields_bench").string();
-    std::filesystem::create_directories(folder);
-    std::string path = folder + "/globalgamemanagers";
-    CreatePathNamePersistentManager();
-    GetPersistentManager().SetPathRemap("globalgamemanagers", path.c_str());
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    {
-        PravikManager manager(kMemBaseObject, kCreateObjectFromNonMainThread);
-        manager.GetAssemblyNames().push_back(EngineString("TavroEngine.dll"));
-        manager.GetAssemblyNames().push_back(EngineString("Bench.dll"));
-        writer.AddValue(kManagerPravikManager + 1, PravikManager::kClassID, "PravikManager", manager);
-    }
-    writer.WriteToFile(path.c_str());
-    SetManagerPtrInTable(kManagerPravikManager,
-                         InstanceIDToObject(GetPersistentManager().InstanceIDForPathAndLocalID(
-                             "globalgamemanagers", kManagerPravikManager + 1)));
+    LoadBenchScriptManager("tavro_script_fields_bench", {"Bench.dll"});
 }
 
 void WriteAll(dynamic_array<uint8_t>& bytes)

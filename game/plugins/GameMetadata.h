@@ -13,9 +13,13 @@
 // engine or core-library class of the global namespace has; a class the game
 // puts in a namespace of its own ("SoundDeck") is found under it.
 #include <cstdint>
+#include <span>
+#include <type_traits>
 
 #include "managed/engine/core/EngineMetadata.h"
 #include "platform/pravik/Metadata.h"
+#include "platform/pravik/Object.h"
+#include "platform/pravik/Registration.h"
 
 namespace game
 {
@@ -33,4 +37,47 @@ inline constexpr uint16_t kVirtualMethod = pravik::kMethodPublic | pravik::kMeth
 // static initialisation does before main).
 pravik::ImageInfo* GameImage();
 
+// The class record of C, one instance of a generic class of the game
+// declared as `definition` (a record registered with
+// PRAVIK_DEFINE_GAME_GENERIC), over the type arguments Args. One record per
+// C, made on first use (the statics belong to the instantiation).
+template <typename C, typename... Args>
+pravik::ClassInfo* GenericInstanceClass(pravik::ClassInfo* (*definition)(), pravik::ClassGetter parent,
+                                        std::span<pravik::MethodInfo> methods = {},
+                                        std::span<pravik::FieldInfo> fields = {})
+{
+    static const pravik::ClassGetter arguments[] = {&pravik::ElementClassOf<Args>...};
+    pravik::ClassInfo* open = definition();
+    static pravik::ClassInfo klass{
+        pravik::ClassDecl{.image = kGameImage,
+                          .nameSpace = open->decl.nameSpace,
+                          .name = open->decl.name,
+                          .parent = parent,
+                          .flags = open->decl.flags,
+                          .fields = fields,
+                          .methods = methods},
+        pravik::ClassShape{.kind = pravik::ClassKind::Class,
+                           .instanceSize = sizeof(C),
+                           .construct = std::is_abstract_v<C> ? nullptr : &pravik::ConstructInPlace<C>,
+                           .genericDefinition = definition,
+                           .genericArguments = arguments}};
+    return &klass;
+}
+
 } // namespace game
+
+// At namespace scope in a .cpp: the open definition of a generic class of
+// the game ("HeapQueue`1"), and the function that returns its record.
+#define PRAVIK_DEFINE_GAME_GENERIC(function, nameSpaceText, nameText, parentGetter)                          \
+    ::pravik::ClassInfo* function()                                                                          \
+    {                                                                                                        \
+        static ::pravik::ClassInfo s_Definition{                                                             \
+            ::pravik::ClassDecl{.image = ::game::kGameImage,                                                 \
+                                .nameSpace = nameSpaceText,                                                  \
+                                .name = nameText,                                                            \
+                                .parent = parentGetter,                                                      \
+                                .flags = ::pravik::kTypePublic},                                             \
+            ::pravik::ClassShape{.kind = ::pravik::ClassKind::Class, .isGenericDefinition = true}};          \
+        return ::pravik::Linked(&s_Definition);                                                              \
+    }                                                                                                        \
+    static ::pravik::ClassRegistrar PRAVIK_CAT(s_pravikGenericRegistrar, __COUNTER__)(function())

@@ -4,7 +4,9 @@
 
 #include "runtime/foundation/math/Vector2f.h"
 #include "runtime/foundation/math/Vector3f.h"
+#include "runtime/foundation/math/Vector4f.h"
 #include "runtime/foundation/object/PPtr.h"
+#include "runtime/particles/ParticleCollision.h"
 #include "runtime/particles/ParticleCurves.h"
 #include "runtime/particles/ParticleStorage.h"
 #include "runtime/particles/ParticleSystemTypes.h"
@@ -522,6 +524,11 @@ public:
     {
         random.SetSeed(ParticleStartSeed(settings.randomSeed));
     }
+    // Main thread, before the job: the planes of the planes type in world space.
+    void PreparePlanes(const ParticleSystem& system);
+    void ReleasePlanes();
+    // The particles from first on: surfaces found, the response, deaths.
+    void Update(ParticleSystem& system, ParticleStorage& particles, uint64_t first, float dt);
     static const char* GetTypeString() { return "CollisionModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -532,9 +539,24 @@ public:
         transfer.Transfer(collisionMode, "collisionMode");
         for (int i = 0; i < kMaxPlanes; ++i)
             transfer.Transfer(planes[i], kPlaneNames[i]);
-        transfer.Transfer(m_Dampen, "m_Dampen");
-        transfer.Transfer(m_Bounce, "m_Bounce");
-        transfer.Transfer(m_EnergyLossOnCollision, "m_EnergyLossOnCollision");
+        if (TransferFunction::IsReading() && transfer.FieldVersionAtMost(1) &&
+            !transfer.FieldVersionEquals(2))
+        {
+            // Older data keeps the three as plain numbers.
+            float dampen = m_Dampen.scalar, bounce = m_Bounce.scalar, loss = m_EnergyLossOnCollision.scalar;
+            transfer.Transfer(dampen, "dampen");
+            transfer.Transfer(bounce, "bounce");
+            transfer.Transfer(loss, "energyLossOnCollision");
+            m_Dampen.SetConstant(dampen);
+            m_Bounce.SetConstant(bounce);
+            m_EnergyLossOnCollision.SetConstant(loss);
+        }
+        else
+        {
+            transfer.Transfer(m_Dampen, "m_Dampen");
+            transfer.Transfer(m_Bounce, "m_Bounce");
+            transfer.Transfer(m_EnergyLossOnCollision, "m_EnergyLossOnCollision");
+        }
         transfer.Transfer(minKillSpeed, "minKillSpeed");
         transfer.Transfer(radiusScale, "radiusScale");
         transfer.Transfer(collidesWith, "collidesWith");
@@ -573,4 +595,8 @@ public:
     bool collidesWithDynamic = true;
     bool interiorCollisions = true;
     XorshiftRandom random;
+    // Runtime: the planes of this update, the query window and the cache.
+    dynamic_array<Vector4f> planeList{kMemParticles};
+    uint64_t windowStart = 0;
+    ParticleCollisionWorldCache cache;
 };

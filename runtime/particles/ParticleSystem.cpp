@@ -9,6 +9,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/particles/ParticleSystemManager.h"
 #include "runtime/particles/ParticleSystemUpdate.h"
+#include "runtime/particles/SubEmitters.h"
 #include "runtime/particles/SubModule.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
@@ -108,6 +109,7 @@ ParticleSystem::~ParticleSystem()
 {
     SyncParticleUpdates(false);
     RemoveFromUpdateList(*this);
+    ReleaseSubEmitterTables(*this);
     m_Shape.ReleaseMeshData();
     delete m_Velocity;
     delete m_InheritVelocity;
@@ -251,7 +253,7 @@ void ParticleSystem::Play(bool allowPrewarm)
     {
         ResetSeeds();
         if (m_Settings->prewarm && allowPrewarm && m_Settings->looping)
-            state.startDelayLeft = 0.0f;
+            Simulate(0.0f, true);
         else
             state.startDelayLeft =
                 m_Settings->startDelay.Evaluate(0.0f, XorshiftRandom(m_Settings->randomSeed).GetFloat());
@@ -522,7 +524,3 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     }
 }
 INSTANTIATE_OBJECT_TRANSFER(ParticleSystem)
-
-void ParticleSystem::OnBecameVisible() {}
-
-void ParticleSystem::OnBecameInvisible() {}

@@ -116,6 +116,13 @@ public:
     // The renderer's visibility, after its own handling.
     void OnBecameVisible();
     void OnBecameInvisible();
+    // The culling of invisible procedural systems and the catch-up at a clock time.
+    void Cull(double now);
+    void OnBecameVisibleAt(double now);
+    // Advances by t in fixed steps (from the start with restart) and leaves the system paused.
+    void Simulate(float t, bool restart);
+    // The time to simulate for a requested one; false when nothing is left or precision ran out.
+    bool ComputePrewarmTime(float t, float& simulationTime);
 
     float frameDeltaTime = 1.0f;
     int32_t collisionQualitySeen = 0;
@@ -128,6 +135,7 @@ private:
     void ResetSeeds();
     void RunLoadHooks();
     void ConvertOlderData();
+    void SimulateFor(float t, bool procedural);
 
     ParticleStorage* m_Particles;
     ParticleStorage m_Staging;

@@ -8,6 +8,7 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/particles/ParticleSystem.h"
 #include "runtime/particles/ParticleSystemUpdate.h"
+#include "runtime/particles/SubEmitters.h"
 #include "runtime/particles/SubModule.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/settings/QualitySettings.h"
@@ -179,6 +180,10 @@ void SyncParticleUpdates(bool flushGraphics)
         // Jobs ran this frame: their post-updates are owed whatever the
         // delta time is now, or the next frame would find them undone.
         manager->updating = false;
+        // Every queued sub-emission first: a child's own post-update lets go
+        // of the mesh data its parents' emissions still need.
+        for (uint64_t i = 0; i < manager->updateList.size(); ++i)
+            PerformPendingSubEmissions(*manager->updateList[i]);
         for (uint64_t i = 0; i < manager->updateList.size(); ++i)
             PostUpdate(*manager->updateList[i]);
     }
@@ -337,8 +342,11 @@ void PostUpdate(ParticleSystem& system)
 {
     ParticleUpdateState& state = system.GetState();
     state.threadedUpdate = false;
+    PerformPendingSubEmissions(system);
+    ReleaseSubEmitterTables(system);
     AppendStaging(system);
     ExternalForcesModule::FreeWindZoneRecords(state);
+    system.GetCollisionModule().ReleasePlanes();
     system.GetShapeModule().ReleaseMeshData();
     system.PushBoundsToRenderer();
     if (state.scalingChanged)

@@ -70,8 +70,7 @@ struct WindZoneRecord
 };
 static_assert(sizeof(WindZoneRecord) == 40, "the record's layout");
 
-struct SubEmitterInfo;
-struct PendingSubEmission;
+struct SubEmitterTables;
 
 // A particle system's state between frames and during its update.
 struct ParticleUpdateState
@@ -110,11 +109,8 @@ struct ParticleUpdateState
     // The time manager's clock as the pre-update read it.
     double now = 0.0;
 
-    SubEmitterInfo* subEmitters[3] = {nullptr, nullptr, nullptr};
-    int32_t subEmitterCounts[3] = {0, 0, 0};
-    PendingSubEmission* pending = nullptr;
-    int32_t pendingCount = 0;
-    int32_t pendingCapacity = 0;
+    // From the pre-update to the post-update of a frame with sub-emitters.
+    SubEmitterTables* subEmitters = nullptr;
 
     dynamic_array<ProceduralEmission> proceduralEmissions{kMemDynamicArray};
     EmissionAccumulator emission;

@@ -5,6 +5,7 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/particles/ParticleSystem.h"
+#include "runtime/particles/SubEmitters.h"
 #include "runtime/particles/SubModule.h"
 #include "runtime/physics/PhysicsManager.h"
 #include "runtime/settings/TimeManager.h"
@@ -191,8 +192,6 @@ uint64_t EstimateParticleCapacity(const ParticleSystem& system)
 
 void PreUpdate(ParticleSystem& system, bool fixedStep, float dt)
 {
-    (void)fixedStep;
-    (void)dt;
     ParticleUpdateState& state = system.GetState();
     state.previousPosition = state.localToWorld.GetPosition();
     system.UpdateTransformState(state);
@@ -201,8 +200,19 @@ void PreUpdate(ParticleSystem& system, bool fixedStep, float dt)
     if (system.GetInitialModule().gravityModifier != 0.0f)
         state.worldGravity = FindWorldGravity();
     AppendStaging(system);
+    if (system.GetSubModule().enabled)
+    {
+        int births = system.GetSubModule().CountSubEmitters(kSubEmitterBirth);
+        system.GetParticles().SetAccumulatorCount(births);
+        system.GetStaging().SetAccumulatorCount(births);
+        int entries = BuildSubEmitterTables(system);
+        if (state.threadedUpdate)
+            ReserveSubEmissions(system, entries, fixedStep, dt);
+    }
     if (system.GetExternalForcesModule().enabled)
         system.GetExternalForcesModule().AllocateWindZoneRecords(system.GetSettings(), state);
+    if (system.GetCollisionModule().enabled)
+        system.GetCollisionModule().PreparePlanes(system);
     if (system.GetShapeModule().enabled)
         system.GetShapeModule().AcquireMeshData();
 }
@@ -235,7 +245,7 @@ void RunParticleModules(ParticleSystem& system, ParticleStorage& particles, uint
 
 void KillParticle(ParticleSystem& system, ParticleStorage& particles, uint64_t index)
 {
-    (void)system;
+    FireSubEmitters(system, kSubEmitterDeath, particles, index);
     uint64_t last = particles.GetCount() - 1;
     particles.CopyParticle(index, last);
     particles.Resize(last);
@@ -243,6 +253,12 @@ void KillParticle(ParticleSystem& system, ParticleStorage& particles, uint64_t i
 
 void EmitParticles(ParticleSystem& system, ParticleStorage& particles, uint32_t spread, uint32_t count,
                    float time, float step, float backDateSteps)
+{
+    EmitParticlesAt(system, particles, spread, count, time, step, backDateSteps, EmissionMatrix(system));
+}
+
+void EmitParticlesAt(ParticleSystem& system, ParticleStorage& particles, uint32_t spread, uint32_t count,
+                     float time, float step, float backDateSteps, const Matrix4x4f& emission)
 {
     if (count == 0)
         return;
@@ -255,7 +271,6 @@ void EmitParticles(ParticleSystem& system, ParticleStorage& particles, uint32_t 
         return;
     particles.Reserve(RoundUp64(newCount));
     particles.Resize(newCount);
-    Matrix4x4f emission = EmissionMatrix(system);
     float tau = time / settings.lengthInSec;
     system.GetInitialModule().StartParticles(settings, state, particles, emission, start, time);
     if (system.GetShapeModule().enabled)
@@ -281,13 +296,13 @@ void EmitParticles(ParticleSystem& system, ParticleStorage& particles, uint32_t 
             continue;
         }
         Integrate(particles, i, i + 1, a);
+        if (system.GetSubModule().enabled)
+            UpdateBirthSubEmitters(system, particles, i, i + 1, a);
         ++i;
     }
 }
 
-namespace
-{
-void ParticleStep(ParticleSystem& system, ParticleStorage& particles, uint64_t first, float s)
+void RunParticleStep(ParticleSystem& system, ParticleStorage& particles, uint64_t first, float s)
 {
     RunParticleModules(system, particles, first, particles.GetCount(), s);
     for (uint64_t i = first; i < particles.GetCount();)
@@ -299,8 +314,14 @@ void ParticleStep(ParticleSystem& system, ParticleStorage& particles, uint64_t f
             ++i;
     }
     Integrate(particles, first, particles.GetCount(), s);
+    if (system.GetSubModule().enabled)
+        UpdateBirthSubEmitters(system, particles, first, particles.GetCount(), s);
+    if (system.GetCollisionModule().enabled)
+        system.GetCollisionModule().Update(system, particles, first, s);
 }
 
+namespace
+{
 void AddProceduralRecord(ParticleSystem& system, uint32_t spread, uint32_t count, float time, float step)
 {
     ParticleUpdateState& state = system.GetState();
@@ -381,6 +402,7 @@ void UpdateSystem(ParticleSystem& system, ParticleStorage& particles, bool fixed
                 s = h;
             float before = state.time;
             state.time += s;
+            AgePendingSubEmissions(system, s);
             if (!settings.looping)
                 state.time = std::min(state.time, duration);
             else if (state.time > duration)
@@ -395,7 +417,7 @@ void UpdateSystem(ParticleSystem& system, ParticleStorage& particles, bool fixed
                 state.stopTime = state.now;
             }
             if (!procedural)
-                ParticleStep(system, particles, 0, s);
+                RunParticleStep(system, particles, 0, s);
             else
                 for (ProceduralEmission& record : state.proceduralEmissions)
                     record.age += s;

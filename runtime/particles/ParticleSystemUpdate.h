@@ -21,6 +21,12 @@ void UpdateSystem(ParticleSystem& system, ParticleStorage& particles, bool fixed
 // spread over the step, all moved back by backDateSteps steps.
 void EmitParticles(ParticleSystem& system, ParticleStorage& particles, uint32_t spread, uint32_t count,
                    float time, float step, float backDateSteps);
+// The same at a given emission matrix (the sub-emitters').
+void EmitParticlesAt(ParticleSystem& system, ParticleStorage& particles, uint32_t spread, uint32_t count,
+                     float time, float step, float backDateSteps, const Matrix4x4f& emission);
+// One particle step over [first, count) with step s: modules, ages and
+// deaths, integration, birth sub-emitters and collisions.
+void RunParticleStep(ParticleSystem& system, ParticleStorage& particles, uint64_t first, float s);
 void KillParticle(ParticleSystem& system, ParticleStorage& particles, uint64_t index);
 void ComputeBounds(ParticleSystem& system, const ParticleStorage& particles, ParticleUpdateState& state);
 void EnsureChannels(ParticleSystem& system);

@@ -24,7 +24,7 @@
 // the player starts implements).
 class LevelProbe : public Component
 {
-    DECLARE_OBJECT_CLASS(LevelProbe, Component, 12)
+    DECLARE_OBJECT_CLASS(LevelProbe, Component, 222)
     DECLARE_OBJECT_SERIALIZE()
 public:
     LevelProbe(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}

@@ -60,6 +60,10 @@ constexpr const char* kSharedAssetsFileName = "sharedassets0.assets";
 // material in the first scene's.
 constexpr int64_t kPreloadDataLocal = 1;
 constexpr int64_t kUnlitShaderLocal = 2;
+// The 2-D toolkit's sprite shader, found by name by the collections the game
+// builds at run time.
+constexpr int64_t kToolkitSpriteShaderLocal = 3;
+constexpr const char* kToolkitSpriteShaderName = "px2d/Sprite Vertex Colour";
 constexpr int64_t kCubeMeshLocal = 2;
 constexpr int64_t kCubeMaterialLocal = 3;
 
@@ -245,6 +249,8 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
     ScriptMapper shaders(kMemBaseObject, kMode);
     shaders.AddShader(&assets.Make<Shader>(Reference(1, kUnlitShaderLocal)),
                       EngineString(kSampleUnlitShaderName));
+    shaders.AddShader(&assets.Make<Shader>(Reference(1, kToolkitSpriteShaderLocal)),
+                      EngineString(kToolkitSpriteShaderName));
     AddManager(writer, kManagerScriptMapper, shaders);
     GraphicsSettings graphics(kMemBaseObject, kMode);
     AddManager(writer, kManagerGraphicsSettings, graphics);
@@ -269,8 +275,9 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
     return Write(writer, folder, "globalgamemanagers", error);
 }
 
-// The global managers' assets: the preload list (the unlit shader) and the
-// unlit shader with its OpenGL ES 3 and desktop core programs.
+// The global managers' assets: the preload list (the unlit shader), the
+// unlit shader with its OpenGL ES 3 and desktop core programs, and the 2-D
+// toolkit's sprite shader.
 bool WriteGlobalAssets(const std::string& folder, std::string& error)
 {
     LocalIdentifierReferences references;
@@ -290,6 +297,17 @@ bool WriteGlobalAssets(const std::string& folder, std::string& error)
         return false;
     }
     writer.AddValue(kUnlitShaderLocal, Shader::kClassID, "Shader", unlit);
+
+    StoredShader toolkitSprites;
+    toolkitSprites.name = kToolkitSpriteShaderName;
+    toolkitSprites.script = kToolkitSpriteShaderSource;
+    if (!CompilePrograms({{kGpuProgramTypeGLES3, kToolkitSpriteShaderProgram}}, kSpriteInputs,
+                         toolkitSprites))
+    {
+        error = std::string("cannot compress the programs of ") + kToolkitSpriteShaderName;
+        return false;
+    }
+    writer.AddValue(kToolkitSpriteShaderLocal, Shader::kClassID, "Shader", toolkitSprites);
     return Write(writer, folder, kGlobalAssetsFileName, error);
 }
 

@@ -48,6 +48,49 @@ public:
         return pravik::FromObject<T>(record.slot);
     }
     Component* GetComponent(System::String* type);
+
+    // The typed forms below hand the engine T's type object and type its
+    // answer: a single result that is not a T raises InvalidCastException
+    // naming both types (null stays null); arrays come typed from the engine;
+    // a list is refilled with exactly what was found. The forms that search
+    // from the game object read it first (a null one raises
+    // NullReferenceException; GameObject.h defines those forms).
+    template <typename T> T* GetComponentInChildren(bool includeInactive)
+    {
+        return pravik::Cast<T>(GetComponentInChildren(pravik::Typeof<T>(), includeInactive));
+    }
+    template <typename T> T* GetComponentInChildren() { return GetComponentInChildren<T>(false); }
+    template <typename T> T* GetComponentInParent()
+    {
+        return pravik::Cast<T>(GetComponentInParent(pravik::Typeof<T>()));
+    }
+    template <typename T> pravik::Array<T*>* GetComponents();
+    template <typename T> void GetComponents(System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsForListInternal(pravik::Typeof<T>(), results);
+    }
+    template <typename T> pravik::Array<T*>* GetComponentsInChildren(bool includeInactive);
+    template <typename T> pravik::Array<T*>* GetComponentsInChildren()
+    {
+        return GetComponentsInChildren<T>(false);
+    }
+    template <typename T>
+    void GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results);
+    template <typename T> void GetComponentsInChildren(System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsInChildren<T>(false, results);
+    }
+    template <typename T> pravik::Array<T*>* GetComponentsInParent(bool includeInactive);
+    template <typename T> pravik::Array<T*>* GetComponentsInParent()
+    {
+        return GetComponentsInParent<T>(false);
+    }
+    template <typename T>
+    void GetComponentsInParent(bool includeInactive, System::Collections::Generic::List<T*>* results);
+    // There is no in-parent form with a list alone: a list must not pass for
+    // the include-inactive flag.
+    template <typename T> void GetComponentsInParent(System::Collections::Generic::List<T*>*) = delete;
+
     Component* GetComponentInChildren(System::Type* type, bool includeInactive);
     Component* GetComponentInChildren(System::Type* type) { return GetComponentInChildren(type, false); }
     pravik::Array<Component*>* GetComponentsInChildren(System::Type* type, bool includeInactive);

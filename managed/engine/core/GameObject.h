@@ -24,6 +24,50 @@ public:
         GetComponentFastPath(pravik::Typeof<T>(), pravik::IntPtr{&record.after});
         return pravik::FromObject<T>(record.slot);
     }
+    // Typed forms, as Component's: single results cast to T (a result that
+    // is not a T raises InvalidCastException), arrays typed by the engine,
+    // lists refilled with exactly what was found.
+    template <typename T> T* GetComponentInChildren(bool includeInactive)
+    {
+        return pravik::Cast<T>(GetComponentInChildren(pravik::Typeof<T>(), includeInactive));
+    }
+    template <typename T> T* GetComponentInChildren() { return GetComponentInChildren<T>(false); }
+    template <typename T> pravik::Array<T*>* GetComponents()
+    {
+        return TypedArray<T>(GetComponentsInternal(pravik::Typeof<T>(), true, false, true, false, nullptr));
+    }
+    template <typename T> void GetComponents(System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsInternal(pravik::Typeof<T>(), false, false, true, false, results);
+    }
+    template <typename T> pravik::Array<T*>* GetComponentsInChildren(bool includeInactive)
+    {
+        return TypedArray<T>(
+            GetComponentsInternal(pravik::Typeof<T>(), true, true, includeInactive, false, nullptr));
+    }
+    template <typename T>
+    void GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsInternal(pravik::Typeof<T>(), true, true, includeInactive, false, results);
+    }
+    template <typename T> pravik::Array<T*>* GetComponentsInParent(bool includeInactive)
+    {
+        return TypedArray<T>(
+            GetComponentsInternal(pravik::Typeof<T>(), true, true, includeInactive, true, nullptr));
+    }
+    template <typename T>
+    void GetComponentsInParent(bool includeInactive, System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsInternal(pravik::Typeof<T>(), true, true, includeInactive, true, results);
+    }
+    // A game object's searches take the include-inactive flag with a list:
+    // a list must not pass for the flag.
+    template <typename T> void GetComponentsInChildren(System::Collections::Generic::List<T*>*) = delete;
+    template <typename T> void GetComponentsInParent(System::Collections::Generic::List<T*>*) = delete;
+    // The new component when it is a T, else null (a type the engine
+    // refuses, after its log); never a cast failure.
+    template <typename T> T* AddComponent() { return pravik::As<T>(AddComponent(pravik::Typeof<T>())); }
+
     Component* GetComponentInChildren(System::Type* type, bool includeInactive);
     Component* GetComponentInParent(System::Type* type);
     pravik::Array<Component*>* GetComponents(System::Type* type);
@@ -66,6 +110,34 @@ private:
     // A null result stays null; anything but a component array raises
     // InvalidCastException.
     static pravik::Array<Component*>* AsComponentArray(pravik::Object* result);
+    template <typename T> static pravik::Array<T*>* TypedArray(pravik::Object* result)
+    {
+        return pravik::Cast<pravik::Array<T*>>(result);
+    }
 };
+
+// Component's typed forms that search from the game object.
+template <typename T> pravik::Array<T*>* Component::GetComponents()
+{
+    return GameObjectOrThrow()->GetComponents<T>();
+}
+template <typename T> pravik::Array<T*>* Component::GetComponentsInChildren(bool includeInactive)
+{
+    return GameObjectOrThrow()->GetComponentsInChildren<T>(includeInactive);
+}
+template <typename T>
+void Component::GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results)
+{
+    GameObjectOrThrow()->GetComponentsInChildren<T>(includeInactive, results);
+}
+template <typename T> pravik::Array<T*>* Component::GetComponentsInParent(bool includeInactive)
+{
+    return GameObjectOrThrow()->GetComponentsInParent<T>(includeInactive);
+}
+template <typename T>
+void Component::GetComponentsInParent(bool includeInactive, System::Collections::Generic::List<T*>* results)
+{
+    GameObjectOrThrow()->GetComponentsInParent<T>(includeInactive, results);
+}
 
 } // namespace TavroEngine

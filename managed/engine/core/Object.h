@@ -87,6 +87,29 @@ public:
     static void DontDestroyOnLoad(Object* target);
 
     static pravik::Array<Object*>* FindObjectsOfType(System::Type* type);
+    // The live objects of T, as an array of T (empty, never null, when there
+    // are none).
+    template <typename T> static pravik::Array<T*>* FindObjectsOfType()
+    {
+        return CastElements<T>(FindObjectsOfType(pravik::Typeof<T>()));
+    }
+    template <typename T> static T* FindObjectOfType()
+    {
+        return pravik::Cast<T>(FindObjectOfType(pravik::Typeof<T>()));
+    }
+    // A new array of T holding the objects in order: null gives null, null
+    // elements stay null, and an element that is not a T stops the copy with
+    // InvalidCastException (the part filled is dropped).
+    template <typename T> static pravik::Array<T*>* CastElements(pravik::Array<Object*>* objects)
+    {
+        if (objects == nullptr)
+            return nullptr;
+        uint32_t length = objects->Length();
+        auto* typed = pravik::Array<T*>::New(length);
+        for (uint32_t i = 0; i < length; ++i)
+            typed->Data()[i] = pravik::Cast<T>(objects->Data()[i]);
+        return typed;
+    }
     // Element 0 of FindObjectsOfType, null for an empty array; a null array
     // (a bad type, after the engine's log) raises NullReferenceException.
     static Object* FindObjectOfType(System::Type* type);

@@ -19,6 +19,10 @@ public:
     // derives from ScriptableObject.
     static ScriptableObject* CreateInstance(System::String* className);
     static ScriptableObject* CreateInstance(System::Type* type);
+    template <typename T> static T* CreateInstance()
+    {
+        return pravik::Cast<T>(CreateInstance(pravik::Typeof<T>()));
+    }
 
     // Internal: only the members above call these.
     static void Internal_CreateScriptableObject(ScriptableObject* self);

@@ -19,6 +19,8 @@ Binding<void(Camera*, float)> s_SetFieldOfView("TavroEngine.Camera::set_fieldOfV
 Binding<float(Camera*)> s_GetNearClipPlane("TavroEngine.Camera::get_nearClipPlane()");
 Binding<float(Camera*)> s_GetFarClipPlane("TavroEngine.Camera::get_farClipPlane()");
 Binding<float(Camera*)> s_GetOrthographicSize("TavroEngine.Camera::get_orthographicSize()");
+Binding<void(Camera*, float)>
+    s_SetOrthographicSize("TavroEngine.Camera::set_orthographicSize(System.Single)");
 Binding<bool(Camera*)> s_GetOrthographic("TavroEngine.Camera::get_orthographic()");
 Binding<void(Camera*, bool)> s_SetOrthographic("TavroEngine.Camera::set_orthographic(System.Boolean)");
 Binding<void(Camera*, TransparencySortMode)> s_SetTransparencySortMode(
@@ -26,6 +28,7 @@ Binding<void(Camera*, TransparencySortMode)> s_SetTransparencySortMode(
 Binding<float(Camera*)> s_GetDepth("TavroEngine.Camera::get_depth()");
 Binding<float(Camera*)> s_GetAspect("TavroEngine.Camera::get_aspect()");
 Binding<int32_t(Camera*)> s_GetCullingMask("TavroEngine.Camera::get_cullingMask()");
+Binding<void(Camera*, int32_t)> s_SetCullingMask("TavroEngine.Camera::set_cullingMask(System.Int32)");
 Binding<int32_t(Camera*)> s_GetEventMask("TavroEngine.Camera::get_eventMask()");
 Binding<void(Camera*, Rect&)> s_GetRect("TavroEngine.Camera::INTERNAL_get_rect(TavroEngine.Rect&)");
 Binding<void(Camera*, Rect&)> s_SetRect("TavroEngine.Camera::INTERNAL_set_rect(TavroEngine.Rect&)");
@@ -81,12 +84,14 @@ pravik::MethodInfo kCameraMethods[] = {
     PRAVIK_METHOD(Camera, get_nearClipPlane, kAccessorMethod),
     PRAVIK_METHOD(Camera, get_farClipPlane, kAccessorMethod),
     PRAVIK_METHOD(Camera, get_orthographicSize, kAccessorMethod),
+    PRAVIK_METHOD(Camera, set_orthographicSize, kAccessorMethod),
     PRAVIK_METHOD(Camera, get_orthographic, kAccessorMethod),
     PRAVIK_METHOD(Camera, set_orthographic, kAccessorMethod),
     PRAVIK_METHOD(Camera, set_transparencySortMode, kAccessorMethod),
     PRAVIK_METHOD(Camera, get_depth, kAccessorMethod),
     PRAVIK_METHOD(Camera, get_aspect, kAccessorMethod),
     PRAVIK_METHOD(Camera, get_cullingMask, kAccessorMethod),
+    PRAVIK_METHOD(Camera, set_cullingMask, kAccessorMethod),
     PRAVIK_METHOD(Camera, get_eventMask, kAccessorMethod),
     PRAVIK_METHOD(Camera, get_rect, kAccessorMethod),
     PRAVIK_METHOD(Camera, set_rect, kAccessorMethod),
@@ -178,6 +183,11 @@ float Camera::get_orthographicSize()
     return s_GetOrthographicSize(this);
 }
 
+void Camera::set_orthographicSize(float value)
+{
+    s_SetOrthographicSize(this, value);
+}
+
 bool Camera::get_orthographic()
 {
     return s_GetOrthographic(this);
@@ -206,6 +216,11 @@ float Camera::get_aspect()
 int32_t Camera::get_cullingMask()
 {
     return s_GetCullingMask(this);
+}
+
+void Camera::set_cullingMask(int32_t value)
+{
+    s_SetCullingMask(this, value);
 }
 
 int32_t Camera::get_eventMask()

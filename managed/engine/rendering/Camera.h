@@ -55,12 +55,14 @@ public:
     float get_nearClipPlane();
     float get_farClipPlane();
     float get_orthographicSize();
+    void set_orthographicSize(float value);
     bool get_orthographic();
     void set_orthographic(bool value);
     void set_transparencySortMode(TransparencySortMode value);
     float get_depth();
     float get_aspect();
     int32_t get_cullingMask();
+    void set_cullingMask(int32_t value);
     int32_t get_eventMask();
     Rect get_rect();
     void set_rect(Rect value);

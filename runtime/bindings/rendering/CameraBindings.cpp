@@ -47,6 +47,10 @@ float Camera_get_orthographicSize(ScriptingObjectPtr self)
 {
     return Self(self).GetOrthographicSize();
 }
+void Camera_set_orthographicSize(ScriptingObjectPtr self, float value)
+{
+    Self(self).SetOrthographicSize(value);
+}
 int32_t Camera_get_orthographic(ScriptingObjectPtr self)
 {
     return Self(self).GetOrthographic() ? 1 : 0;
@@ -70,6 +74,10 @@ float Camera_get_aspect(ScriptingObjectPtr self)
 int32_t Camera_get_cullingMask(ScriptingObjectPtr self)
 {
     return int32_t(Self(self).GetCullingMask());
+}
+void Camera_set_cullingMask(ScriptingObjectPtr self, int32_t value)
+{
+    Self(self).SetCullingMask(uint32_t(value));
 }
 int32_t Camera_get_eventMask(ScriptingObjectPtr self)
 {
@@ -221,12 +229,14 @@ const ScriptingBindingEntry kCameraBindings[] = {
     TAVRO_BINDING(Camera, get_nearClipPlane),
     TAVRO_BINDING(Camera, get_farClipPlane),
     TAVRO_BINDING(Camera, get_orthographicSize),
+    TAVRO_BINDING(Camera, set_orthographicSize),
     TAVRO_BINDING(Camera, get_orthographic),
     TAVRO_BINDING(Camera, set_orthographic),
     TAVRO_BINDING(Camera, set_transparencySortMode),
     TAVRO_BINDING(Camera, get_depth),
     TAVRO_BINDING(Camera, get_aspect),
     TAVRO_BINDING(Camera, get_cullingMask),
+    TAVRO_BINDING(Camera, set_cullingMask),
     TAVRO_BINDING(Camera, get_eventMask),
     TAVRO_BINDING(Camera, INTERNAL_get_rect),
     TAVRO_BINDING(Camera, INTERNAL_set_rect),

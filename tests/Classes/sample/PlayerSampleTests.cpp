@@ -112,6 +112,10 @@ TEST(PlayerSample, TheFirstSceneShowsTheCubeOfTheUnlitMaterialThroughTheMainCame
     EXPECT_TRUE(shader->IsSupported());
     EXPECT_EQ(material->GetPassCount(), 1);
     EXPECT_EQ(material->GetColor(FastPropertyName("_Color").index), kSampleCubeColor.ToFloat());
+    // The 2-D toolkit's sprite shader is found by its name as well, usable here.
+    Shader* sprites = GetScriptMapper()->FindShader(EngineString("px2d/Sprite Vertex Colour"));
+    ASSERT_NE(sprites, nullptr);
+    EXPECT_TRUE(sprites->IsSupported());
     EXPECT_EQ(log.Count(), 0u) << log.Console();
 
     // Without its shader the material takes the error shader; frames go on with it and with the cube's mesh

@@ -116,8 +116,16 @@ pravik::Object* AddComponentWithType(pravik::Object*, pravik::Object* type)
         "GameObject::Internal_AddComponentWithType(" +
         (type ? System::String::ToUtf8(static_cast<System::Type*>(type)->get_Name()) : std::string("null")) +
         ")");
+    return g_Record.result;
+}
+pravik::Object* ComponentsForList(pravik::Object* self, pravik::Object* type, pravik::Object* list)
+{
+    Record("Component::GetComponentsForListInternal(" + Id(self) + ", " +
+           System::String::ToUtf8(static_cast<System::Type*>(type)->get_Name()) +
+           (list ? ", list)" : ", null)"));
     return nullptr;
 }
+
 void SendMessage(const char* who, pravik::Object* name, pravik::Object* value, int32_t options)
 {
     Record(std::string(who) + "(" + Text(name) + ", " + (value ? "value" : "null") + ", " +
@@ -245,6 +253,7 @@ const Row kRows[] = {
     ROW("TavroEngine.GameObject::GetComponentsInternal", GetComponentsInternal),
     ROW("TavroEngine.GameObject::Internal_CreateGameObject", CreateGameObject),
     ROW("TavroEngine.GameObject::Internal_AddComponentWithType", AddComponentWithType),
+    ROW("TavroEngine.Component::GetComponentsForListInternal", ComponentsForList),
     ROW("TavroEngine.GameObject::SendMessage", GameObjectSendMessage),
     ROW("TavroEngine.Transform::INTERNAL_get_position", GetPosition),
     ROW("TavroEngine.Transform::INTERNAL_set_position", SetPosition),

@@ -2,6 +2,7 @@
 // What the managed engine tests share: catching the class library's
 // exceptions.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/pravik/Exception.h"
@@ -22,6 +23,16 @@ template <size_t N> void AddNativeRows(const NativeRow (&rows)[N])
 {
     for (const NativeRow& row : rows)
         pravik_add_internal_call(row.name, row.function);
+}
+
+// A managed engine object of class T bound to a stand-in engine object under
+// the instance ID (the natives the tests record never read through it).
+template <typename T> T* Bound(int32_t instanceID)
+{
+    T* o = static_cast<T*>(pravik::AllocateObject(pravik::ClassOf<T>()));
+    o->m_InstanceID = instanceID;
+    o->m_CachedPtr.m_value = reinterpret_cast<void*>(0x1000);
+    return o;
 }
 
 // The class name of the managed exception the call raised, or "none".

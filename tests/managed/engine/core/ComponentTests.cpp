@@ -13,13 +13,7 @@ namespace
 using namespace TavroEngine;
 using managed_tests::RecordingNatives;
 
-template <typename T> T* Bound(int32_t instanceID)
-{
-    T* o = static_cast<T*>(pravik::AllocateObject(pravik::ClassOf<T>()));
-    o->m_InstanceID = instanceID;
-    o->m_CachedPtr.m_value = reinterpret_cast<void*>(0x1000);
-    return o;
-}
+using managed_tests::Bound;
 
 TEST(Components, GenericLookupReadsTheSlotTheEngineWrote)
 {

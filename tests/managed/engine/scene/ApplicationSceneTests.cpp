@@ -18,7 +18,6 @@
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Throw.h"
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/persistence/loading/PreloadManager.h"
@@ -26,8 +25,8 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/Transform.h"
-#include "runtime/settings/BuildSettings.h"
 #include "tests/managed/engine/RecordingApplicationHooks.h"
+#include "tests/managed/engine/scene/LevelBuild.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -156,65 +155,6 @@ TEST_F(ApplicationSceneTest, AResourceGameObjectAnswersAComponentTypeWithItsComp
     Resources::UnloadAsset(mover);
     EXPECT_TRUE(log.Contains("UnloadAsset can only be used on assets;"));
     EXPECT_FALSE(TavroEngine::Object::op_Equality(mover, nullptr));
-}
-
-// A build of two levels, "Level0" and "Level1", each one root game object,
-// in the build settings' slot while it lives.
-class TwoLevelBuild
-{
-public:
-    TwoLevelBuild()
-    {
-        m_Build.scenes.push_back("Assets/Level0.scene");
-        m_Build.scenes.push_back("Assets/Level1.scene");
-        m_Build.UpdateLevelFileNames();
-        SetManagerPtrInTable(kManagerBuildSettings, &m_Build);
-    }
-    ~TwoLevelBuild() { SetManagerPtrInTable(kManagerBuildSettings, nullptr); }
-
-private:
-    BuildSettings m_Build{kMemBaseObject, kCreateObjectFromNonMainThread};
-};
-
-// While it lives, the instance IDs of the objects being written are their
-// local identifiers in the file being written.
-class LocalReferences : public PersistenceHooks
-{
-public:
-    LocalReferences() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~LocalReferences() override { SetPersistenceHooks(m_Previous); }
-    FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
-    {
-        return FileAndPathID{0, instanceID};
-    }
-
-private:
-    PersistenceHooks* m_Previous;
-};
-
-// A level file holding one active root game object of that name.
-bool WriteLevel(const std::string& path, const char* rootName)
-{
-    LocalReferences references;
-    auto* gameObject = static_cast<::GameObject*>(
-        ProduceObject<::GameObject>(kMemBaseObject, kCreateObjectFromNonMainThread));
-    auto* transform =
-        static_cast<::Transform*>(ProduceObject<::Transform>(kMemBaseObject, kCreateObjectFromNonMainThread));
-    gameObject->SetInstanceID(1);
-    transform->SetInstanceID(2);
-    gameObject->SetName(rootName);
-    // The stored flag only: the object must not join the live scene.
-    gameObject->SetActive(true);
-    gameObject->GetActiveListNode().RemoveFromList();
-    gameObject->AttachComponentNoNotify(transform);
-    gameObject->GetComponentContainerInternal().back().instanceID = 2;
-    SerializedFileWriter writer{SerializedFileWriter::Settings()};
-    writer.AddEngineObject(1, *gameObject);
-    writer.AddEngineObject(2, *transform);
-    bool written = writer.WriteToFile(path.c_str());
-    DestructAndFreeObject(gameObject);
-    DestructAndFreeObject(transform);
-    return written;
 }
 
 TEST_F(ApplicationSceneTest, LoadSceneOfASecondLevelCompletesInTheNextFrame)

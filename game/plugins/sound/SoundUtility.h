@@ -1,0 +1,76 @@
+#pragma once
+// SoundDeck.SoundUtility: the sound plug-in's shared generator and the list
+// shuffles its playlists use. Both shuffles walk from the end, drawing
+// bounds n, n - 1, ..., 2 for a list of n items (nothing below two items),
+// so one generator state gives one permutation; each list is read through
+// the caller's variable before every access, as a by-reference argument is.
+#include "game/plugins/GameMetadata.h"
+#include "managed/engine/core/Debug.h"
+#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/Random.h"
+#include "platform/pravik/Type.h"
+
+namespace SoundDeck
+{
+
+class SoundUtility final : public pravik::Object
+{
+    PRAVIK_OBJECT(SoundUtility, pravik::Object)
+public:
+    // The generator, made on first use seeded from the tick count, and kept
+    // for the rest of the process; one set beforehand (a derived generator
+    // handing out scripted draws) is used instead.
+    static System::Random* Generator();
+
+    template <typename T> static void Shuffle(System::Collections::Generic::List<T>*& list);
+    // The first list is shuffled whole; each exchange is repeated on the
+    // second while the two counts are equal, and each step where they are not
+    // logs an error and leaves the second list alone.
+    template <typename T1, typename T2>
+    static void Shuffle(System::Collections::Generic::List<T1>*& first,
+                        System::Collections::Generic::List<T2>*& second);
+
+    static System::Random* s_Generator;
+
+private:
+    template <typename T>
+    static void Exchange(System::Collections::Generic::List<T>*& list, int32_t k, int32_t n)
+    {
+        T atK = pravik::NotNull(list)->get_Item(k);
+        T atN = pravik::NotNull(list)->get_Item(n);
+        pravik::NotNull(list)->set_Item(k, atN);
+        pravik::NotNull(list)->set_Item(n, atK);
+    }
+    static void LogCountMismatch(System::Type* elementType);
+};
+
+template <typename T> void SoundUtility::Shuffle(System::Collections::Generic::List<T>*& list)
+{
+    int32_t n = pravik::NotNull(list)->get_Count();
+    while (n > 1)
+    {
+        int32_t k = pravik::NotNull(Generator())->Next(n);
+        --n;
+        Exchange(list, k, n);
+    }
+}
+
+template <typename T1, typename T2>
+void SoundUtility::Shuffle(System::Collections::Generic::List<T1>*& first,
+                           System::Collections::Generic::List<T2>*& second)
+{
+    int32_t n = pravik::NotNull(first)->get_Count();
+    if (n < 2)
+        return;
+    for (int32_t i = n - 1; i >= 1; --i)
+    {
+        int32_t k = pravik::NotNull(Generator())->Next(i + 1);
+        Exchange(first, k, i);
+        if (pravik::NotNull(second)->get_Count() == pravik::NotNull(first)->get_Count())
+            Exchange(second, k, i);
+        else
+            LogCountMismatch(pravik::Typeof<std::remove_pointer_t<T2>>());
+    }
+}
+
+} // namespace SoundDeck

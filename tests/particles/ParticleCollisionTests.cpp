@@ -1,0 +1,391 @@
+#include <cmath>
+
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/particles/ParticleCollision.h"
+#include "runtime/particles/SubEmitters.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/physics/PhysicsKitGlue.h"
+#include "runtime/physics/PhysicsManager.h"
+#include "runtime/scene/collision/IPhysics2DManager.h"
+#include "tests/particles/ParticleTestSupport.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/ScopedJobQueue.h"
+
+namespace
+{
+class ParticleCollisionTest : public ParticleTest
+{
+protected:
+    // A system colliding with one plane through the origin facing up.
+    ParticleSystem& PlaneSystem(float bounce, float dampen, float loss)
+    {
+        ParticleSystem& system = MakeSystem();
+        system.GetSettings().moveWithTransform = false;
+        GameObject* plane = CreateGameObject("plane", "Transform", nullptr);
+        m_Objects.push_back(plane);
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.enabled = true;
+        collision.type = CollisionModule::kPlanes;
+        collision.planes[0] = plane->FindTransform();
+        collision.m_Bounce.SetConstant(bounce);
+        collision.m_Dampen.SetConstant(dampen);
+        collision.m_EnergyLossOnCollision.SetConstant(loss);
+        system.Emit(1);
+        collision.PreparePlanes(system);
+        return system;
+    }
+
+    static void Touch(ParticleSystem& system)
+    {
+        ParticleStorage& p = system.GetParticles();
+        p.position[0] = Vector3f(0, 0.45f, 0);
+        p.velocity[0] = Vector3f(0, -10, 0);
+        p.animatedVelocity[0] = Vector3f::zero;
+        p.size[0] = 1.0f;
+    }
+};
+} // namespace
+
+TEST_F(ParticleCollisionTest, ABounceOfOneSendsAParticleBackWithItsSpeed)
+{
+    struct Row
+    {
+        float bounce, dampen;
+        Vector3f velocity;
+    } rows[] = {{1, 0, {0, 10, 0}}, {0, 0, {0, 0, 0}}, {1, 0.5f, {0, 5, 0}}};
+    for (const Row& row : rows)
+    {
+        ParticleSystem& system = PlaneSystem(row.bounce, row.dampen, 0);
+        Touch(system);
+        system.GetParticles().velocity[0].x = row.bounce == 0 ? 3.0f : 0.0f;
+        system.GetCollisionModule().Update(system, system.GetParticles(), 0, 0.02f);
+        ASSERT_EQ(system.GetParticleCount(), 1u);
+        Vector3f v = system.GetParticles().velocity[0];
+        EXPECT_NEAR(v.y, row.velocity.y, 1e-4f) << "bounce " << row.bounce << " dampen " << row.dampen;
+        if (row.bounce == 0)
+        {
+            EXPECT_NEAR(v.x, 3.0f, 1e-4f) << "it slides along the plane";
+        }
+        EXPECT_GE(system.GetParticles().position[0].y, 0.5f - 1e-4f) << "back on the surface";
+    }
+}
+
+TEST_F(ParticleCollisionTest, LosingHalfTheLifetimeKillsAtTheSecondCollision)
+{
+    ParticleSystem& system = PlaneSystem(1, 0, 0.5f);
+    system.GetParticles().agePercent[0] = 0.1f;
+    Touch(system);
+    system.GetCollisionModule().Update(system, system.GetParticles(), 0, 0.02f);
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+    EXPECT_NEAR(system.GetParticles().agePercent[0], 50.1f, 1e-4f);
+    Touch(system);
+    system.GetCollisionModule().Update(system, system.GetParticles(), 0, 0.02f);
+    EXPECT_EQ(system.GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleCollisionTest, SlowParticlesDieAfterACollision)
+{
+    ParticleSystem& system = PlaneSystem(0, 0, 0);
+    system.GetCollisionModule().minKillSpeed = 1.0f;
+    Touch(system);
+    system.GetCollisionModule().Update(system, system.GetParticles(), 0, 0.02f);
+    EXPECT_EQ(system.GetParticleCount(), 0u) << "no speed left after a bounce of 0";
+}
+
+TEST(ParticleCollisionCacheTest, EveryCellIsAKeyAndHitsOverwrite)
+{
+    ParticleCollisionWorldCache cache;
+    ParticleCollisionPlane plane{{0, 1, 0}, 0.0f, 7, 8};
+    // The cell at the origin is a cell like any other.
+    cache.Insert(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(0, -1, 0), plane, 0.5f);
+    ParticleCollisionPlane found;
+    ASSERT_TRUE(cache.Find(Vector3f(0.2f, 0.3f, 0.2f), Vector3f(0, -2, 0), 0.5f, found));
+    EXPECT_EQ(found.colliderInstanceID, 7);
+    EXPECT_FALSE(cache.Find(Vector3f(0.2f, 0.3f, 0.2f), Vector3f(0, 2, 0), 0.5f, found))
+        << "another direction";
+    EXPECT_FALSE(cache.Find(Vector3f(0.7f, 0.3f, 0.2f), Vector3f(0, -2, 0), 0.5f, found)) << "another cell";
+    plane.colliderInstanceID = 9;
+    cache.Insert(Vector3f(0.2f, 0.2f, 0.2f), Vector3f(0, -1, 0), plane, 0.5f);
+    ASSERT_TRUE(cache.Find(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(0, -1, 0), 0.5f, found));
+    EXPECT_EQ(found.colliderInstanceID, 9);
+    EXPECT_EQ(cache.GetCount(), 1u);
+    // Entries leave once the cap is reached: the map cannot grow without end.
+    for (uint32_t i = 0; i < ParticleCollisionWorldCache::kMaxEntries + 10; ++i)
+        cache.Insert(Vector3f(float(i), 0, 0), Vector3f(1, 0, 0), plane, 0.5f);
+    EXPECT_LE(cache.GetCount(), ParticleCollisionWorldCache::kMaxEntries);
+}
+
+TEST_F(ParticleCollisionTest, ADeathSubEmitterGivesItsBurstPerDeath)
+{
+    ParticleSystem& parent = MakeSystem();
+    ParticleSystem& child = MakeSystem();
+    child.GetEmissionModule().rate.SetScalar(0.0f);
+    child.GetEmissionModule().burstCount = 1;
+    child.GetEmissionModule().time[0] = 0.0f;
+    child.GetEmissionModule().cnt[0] = child.GetEmissionModule().cntmax[0] = 3;
+    child.GetInitialModule().startLifetime.SetScalar(10.0f);
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[4] = &child;
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.GetEmissionModule().rate.SetScalar(0.0f);
+    parent.Emit(2);
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(parent, 0.02f);
+    EXPECT_EQ(parent.GetParticleCount(), 0u);
+    uint64_t children = child.GetParticleCount() + child.GetStaging().GetCount();
+    EXPECT_EQ(children, 6u) << "3 children for each of 2 deaths";
+    EXPECT_TRUE(child.GetState().isSubEmitter);
+}
+
+TEST_F(ParticleCollisionTest, QueuedSubEmissionsArePerformedAfterTheJobs)
+{
+    ParticleSystem& parent = MakeSystem();
+    ParticleSystem& child = MakeSystem();
+    child.GetEmissionModule().rate.SetScalar(0.0f);
+    child.GetEmissionModule().burstCount = 1;
+    child.GetEmissionModule().cnt[0] = child.GetEmissionModule().cntmax[0] = 3;
+    child.GetInitialModule().startLifetime.SetScalar(10.0f);
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[5] = &child;
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.GetEmissionModule().rate.SetScalar(0.0f);
+    parent.Emit(4);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        BeginUpdateAll(0.02f);
+        EndUpdateAll();
+    }
+    EXPECT_EQ(child.GetParticleCount() + child.GetStaging().GetCount(), 12u);
+    EXPECT_TRUE(child.IsPlaying()) << "a child that was empty became active";
+}
+
+TEST_F(ParticleCollisionTest, SubEmitterCyclesAndDestroyedChildrenAreHarmless)
+{
+    ParticleSystem& a = MakeSystem();
+    ParticleSystem& b = MakeSystem();
+    a.GetSubModule().enabled = true;
+    a.GetSubModule().subEmitters[4] = &b;
+    b.GetSubModule().enabled = true;
+    b.GetSubModule().subEmitters[4] = &a;
+    a.GetSubModule().subEmitters[0] = &a;
+    a.GetSettings().prewarm = true;
+    a.Simulate(1.0f, true);
+    a.Emit(5);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        BeginUpdateAll(0.3f);
+        EndUpdateAll();
+    }
+    GameObject* gone = &b.GetGameObject();
+    DestroyObjectWithChecks(gone, true);
+    ParticleSystem* children[2];
+    EXPECT_EQ(a.GetSubModule().GetSubEmitters(kSubEmitterDeath, children), 0)
+        << "a destroyed child is absent";
+    BeginUpdateAll(0.3f);
+    EndUpdateAll();
+}
+
+TEST_F(ParticleCollisionTest, AProceduralSystemSeenAgainIsFastForwarded)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetSettings().lengthInSec = 5.0f;
+    system.Play();
+    ASSERT_TRUE(system.IsTreatedAsProcedural());
+    system.Cull(100.0);
+    EXPECT_TRUE(system.GetState().culled);
+    EXPECT_EQ(system.updateListIndex, -1);
+    system.OnBecameVisibleAt(112.5);
+    EXPECT_FALSE(system.GetState().culled);
+    EXPECT_NEAR(system.GetState().time, 2.5f, 0.03f) << "fmod(12.5, 5)";
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_GT(system.GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleCollisionTest, PrewarmingPastTheFloatsPrecisionStopsTheSystem)
+{
+    ReportCapture capture;
+    ParticleSystem& system = MakeSystem();
+    system.GetInitialModule().startLifetime.SetScalar(1e6f);
+    system.GetSettings().prewarm = true;
+    system.Simulate(1.0f, true);
+    EXPECT_EQ(capture.CountContaining("Precision issue while prewarming particle system"), 1);
+    EXPECT_TRUE(system.IsStopped());
+    EXPECT_EQ(system.GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleCollisionTest, SimulateAdvancesAndLeavesTheSystemPaused)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetEmissionModule().rate.SetScalar(20.0f);
+    system.Simulate(1.0f, true);
+    EXPECT_FALSE(system.IsPlaying());
+    EXPECT_FALSE(system.IsStopped());
+    EXPECT_GT(system.GetParticleCount(), 10u);
+    EXPECT_EQ(system.updateListIndex, -1);
+    float before = system.GetState().time;
+    system.Simulate(0.5f, false);
+    EXPECT_NEAR(system.GetState().time, before + 0.5f, 0.03f);
+}
+
+namespace
+{
+// A floor box of the 3-D physics and systems colliding with the world.
+class ParticleWorldCollisionTest : public ParticleCollisionTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(GetPhysicsScene(), nullptr);
+        m_Manager = dynamic_object_cast<PhysicsManager>(CreateObjectOfClass(PhysicsManager::kClassID));
+        SetManagerPtrInTable(kManagerPhysicsManager, m_Manager);
+        m_Manager->OnLoaded(0);
+        GameObject* floor = CreateGameObject("floor", "Transform", nullptr);
+        m_Objects.push_back(floor);
+        EngineString error;
+        auto* box = static_cast<BoxCollider*>(
+            AddComponentWithRequirements(*floor, BoxCollider::kClassID, nullptr, error));
+        ASSERT_NE(box, nullptr) << error.c_str();
+        box->SetSize(Vector3f(10, 1, 10));
+        m_Manager->Simulate(0.02f);
+    }
+    void TearDown() override
+    {
+        ParticleCollisionTest::TearDown();
+        SetManagerPtrInTable(kManagerPhysicsManager, nullptr);
+        DestroyObjectWithChecks(m_Manager, true);
+    }
+
+    ParticleSystem& FallingSystem(int particles)
+    {
+        ParticleSystem& system = MakeSystem();
+        system.GetSettings().moveWithTransform = false;
+        system.GetInitialModule().maxNumParticles = particles;
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.enabled = true;
+        collision.type = CollisionModule::kWorld;
+        system.Emit(particles);
+        for (int i = 0; i < particles; ++i)
+        {
+            ParticleStorage& p = system.GetParticles();
+            p.position[uint64_t(i)] = Vector3f(float(i % 8) - 4.0f, 0.45f, float(i / 8 % 8) - 4.0f);
+            p.velocity[uint64_t(i)] = Vector3f(0, -10, 0);
+            p.animatedVelocity[uint64_t(i)] = Vector3f::zero;
+        }
+        return system;
+    }
+
+    PhysicsManager* m_Manager = nullptr;
+};
+} // namespace
+
+TEST_F(ParticleWorldCollisionTest, ParticlesBounceOffTheColliders)
+{
+    ParticleSystem& system = FallingSystem(1);
+    system.GetCollisionModule().collisionMessages = true;
+    system.GetCollisionModule().Update(system, system.GetParticles(), 0, 0.02f);
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+    EXPECT_NEAR(system.GetParticles().velocity[0].y, 10.0f, 1e-3f);
+    EXPECT_NEAR(system.GetParticles().position[0].y, 0.55f, 1e-3f);
+    ASSERT_EQ(system.GetParticles().GetCurrentCollisionEvents().size(), 1u);
+    EXPECT_NE(system.GetParticles().GetCurrentCollisionEvents()[0].colliderInstanceID, 0);
+}
+
+TEST_F(ParticleWorldCollisionTest, MediumQualityQueriesItsWindowAndTheCacheServesTheRest)
+{
+    ParticleSystem& system = FallingSystem(8);
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.quality = 1;
+    system.GetState().raycastBudget = 4;
+    collision.Update(system, system.GetParticles(), 0, 0.02f);
+    int bounced = 0;
+    for (uint64_t i = 0; i < system.GetParticleCount(); ++i)
+        bounced += system.GetParticles().velocity[i].y > 0.0f ? 1 : 0;
+    EXPECT_EQ(bounced, 4) << "only the window was queried; the cache was empty";
+    EXPECT_EQ(system.GetState().raycastBudget, 0);
+    EXPECT_GT(collision.cache.GetCount(), 0u);
+}
+
+TEST_F(ParticleWorldCollisionTest, CollidingSystemsOnFourWorkersMatchTheWaitingThread)
+{
+    auto run = [this](int workers)
+    {
+        ScopedJobQueue queue(workers);
+        std::vector<ParticleSystem*> systems;
+        for (int s = 0; s < 4; ++s)
+            systems.push_back(&FallingSystem(64));
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            BeginUpdateAll(0.02f);
+            EndUpdateAll();
+        }
+        std::vector<float> heights;
+        for (ParticleSystem* system : systems)
+            for (uint64_t i = 0; i < system->GetParticleCount(); ++i)
+                heights.push_back(system->GetParticles().position[i].y);
+        for (ParticleSystem* system : systems)
+            DestroyObjectWithChecks(&system->GetGameObject(), true);
+        return heights;
+    };
+    std::vector<float> inline0 = run(0);
+    std::vector<float> four = run(4);
+    ASSERT_FALSE(inline0.empty());
+    EXPECT_EQ(inline0, four);
+    for (float y : four)
+        EXPECT_GT(y, 0.5f) << "no particle fell through the floor";
+}
+
+namespace
+{
+// The 2-D world as the collision module asks it: one floor at y = 0.
+class FloorAtZero2D : public IPhysics2DManager
+{
+public:
+    void Simulate() override {}
+    void Interpolate() override {}
+    bool Raycast(const PhysicsRay&, uint32_t, RaycastHit2D&, float) override { return false; }
+    GameObject* GetHitGameObject(const RaycastHit2D&) override { return nullptr; }
+    int CastParticleRays(const ParticleCollisionQuery* rays, int rayCount, BatchHit* hits, uint32_t,
+                         int limit) override
+    {
+        int written = 0;
+        for (int i = 0; i < rayCount && written < limit; ++i)
+        {
+            lastRadius = rays[i].radius;
+            if (!(rays[i].start.y - rays[i].radius > 0.0f && rays[i].end.y - rays[i].radius <= 0.0f))
+                continue;
+            BatchHit& hit = hits[written++];
+            hit.segmentIndex = rays[i].tag;
+            hit.point = Vector3f(rays[i].end.x, 0.0f, rays[i].end.z);
+            hit.normal = Vector3f(0, 1, 0);
+            hit.colliderInstanceID = 77;
+            hit.bodyInstanceID = 77;
+        }
+        return written;
+    }
+    float lastRadius = 0.0f;
+};
+} // namespace
+
+TEST_F(ParticleCollisionTest, TwoDimensionalWorldsAnswerThroughTheirParticleCasts)
+{
+    FloorAtZero2D world;
+    SetPhysics2DManager(&world);
+    ParticleSystem& system = MakeSystem();
+    system.GetSettings().moveWithTransform = false;
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.enabled = true;
+    collision.type = CollisionModule::kWorld;
+    collision.collisionMode = 1;
+    collision.radiusScale = 0.5f;
+    system.Emit(1);
+    ParticleStorage& p = system.GetParticles();
+    p.position[0] = Vector3f(0, 0.01f, 0);
+    p.velocity[0] = Vector3f(0, -10, 0);
+    p.animatedVelocity[0] = Vector3f::zero;
+    p.size[0] = 0.04f;
+    collision.Update(system, p, 0, 0.02f);
+    SetPhysics2DManager(nullptr);
+    EXPECT_NEAR(world.lastRadius, 0.01f, 1e-6f) << "size x 0.5 x radius scale";
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+    EXPECT_NEAR(p.velocity[0].y, 10.0f, 1e-3f);
+}
