@@ -9,8 +9,8 @@
 #include "platform-ios/TouchInput.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/player/PlayerPlatformHooks.h"
-#include "runtime/settings/GraphicsModuleHooks.h"
 
 namespace
 {
@@ -158,7 +158,8 @@ void ScreenManagerIPhone::SetCurrentResolution(int32_t width, int32_t height)
 {
     g_Record.currentWidth = width;
     g_Record.currentHeight = height;
-    GetGraphicsModuleHooks().UpdateCameraAspectRatios();
+    if (CameraRegistry* cameras = GetCameraRegistryPtr())
+        cameras->UpdateImplicitAspects();
 }
 
 int32_t ScreenManagerIPhone::GetEffectiveRequestedOrientation()

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "runtime/player/ScreenManager.h"
+#include "runtime/settings/ScreenManager.h"
 
 // What the shell last reported about the view's surface and orientation, and
 // what the game asked for. One process-wide record.

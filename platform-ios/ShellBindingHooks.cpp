@@ -5,8 +5,8 @@
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
-#include "runtime/scripting/bindings/InputBindingHooks.h"
 #include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
+#include "runtime/scripting/bindings/TouchBindingHooks.h"
 
 static_assert(sizeof(Touch) == kScriptTouchRecordSize, "scripts receive the shell's touch record unchanged");
 

@@ -20,8 +20,8 @@
 #include "runtime/gfxdevice/gles/GLHeadersGLES.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/player/Screenshot.h"
-#include "runtime/settings/GraphicsModuleHooks.h"
 
 // The Metal records (TavroRenderingMTL.cpp).
 RenderSurfaceBase* TavroCreateMetalPlaceholderSurface(RenderSurfaceBase* existing, bool color,
@@ -379,7 +379,8 @@ bool TavroInitGLESContext(int)
     if (g_GLES.mainContext == nullptr)
         g_GLES.mainContext = g_GLES.deviceHandle;
     EAGLSetCurrentContext(g_GLES.mainContext);
-    GetGraphicsModuleHooks().UpdateCameraAspectRatios();
+    if (CameraRegistry* cameras = GetCameraRegistryPtr())
+        cameras->UpdateImplicitAspects();
     return g_GLES.deviceHandle != nullptr;
 }
 

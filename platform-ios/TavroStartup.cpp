@@ -29,12 +29,12 @@
 #include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/player/PlayerSplash.h"
 #include "runtime/player/PlayerStartup.h"
-#include "runtime/player/ScreenManager.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
+#include "runtime/settings/ScreenManager.h"
 
 // Defined with the rendering glue: the device, its shell interface and its end.
 bool TavroCreateGraphicsDevice();

@@ -14,9 +14,9 @@
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/threads/Mutex.h"
 #include "runtime/player/GUIEventManager.h"
-#include "runtime/player/ScreenManager.h"
 #include "runtime/settings/InputKeyNames.h"
 #include "runtime/settings/InputManager.h"
+#include "runtime/settings/ScreenManager.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // byte says whether it is stored under the system's own layout (the native
 // reader) or under a changed one (the tolerant reader); the rest are the
 // system's bytes. The system is then repaired, run for ten frames as its
-// update job would run it, its quads built as a geometry job on the
-// recording device would build them, and written back.
+// update job would run it, collided with a plane, its quads built as a
+// geometry job on the recording device would build them, and written back.
 
 #include <algorithm>
 #include <cstdarg>
@@ -79,6 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (system.GetParticleCount() > uint64_t(kMostParticles))
             abort();
     }
+    // The stored collision settings against a floor plane, whatever type the data names.
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.type = CollisionModule::kPlanes;
+    collision.planeList.clear();
+    collision.planeList.push_back(Vector4f(0, 1, 0, 0));
+    for (uint64_t i = 0; i < system.GetParticleCount(); ++i)
+        system.GetParticles().velocity[i].y -= 5.0f;
+    collision.Update(system, system.GetParticles(), 0, 1.0f / 30.0f);
     // Every render mode and sort over what the frames left.
     std::vector<ParticleQuadVertex> vertices;
     for (uint16_t mode = kParticleBillboard; mode <= kParticleVerticalBillboard; ++mode)

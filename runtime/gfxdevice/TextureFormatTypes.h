@@ -10,5 +10,11 @@
 enum TextureFilterMode : int32_t;
 enum TextureWrapMode : int32_t;
 
-// 0 gamma, 1 linear (see runtime/foundation/color/ColorSpace.h).
-enum ColorSpace : int32_t;
+// A texture's colour space on the device, numbered as the active colour
+// space is (runtime/foundation/color/ColorSpace.h): gamma textures are
+// sampled as stored, linear ones through the device's sRGB formats.
+enum class ColorSpace : int32_t
+{
+    kGamma = 0,
+    kLinear = 1,
+};

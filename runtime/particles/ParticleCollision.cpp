@@ -10,6 +10,7 @@
 #include "runtime/particles/SubEmitters.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scene/collision/IPhysXRaycast.h"
+#include "runtime/scene/collision/IPhysics2DManager.h"
 
 namespace
 {
@@ -214,9 +215,9 @@ void CollisionModule::Update(ParticleSystem& system, ParticleStorage& particles,
                 }
             }
     }
-    else if (type == kWorld && collisionMode == 0 && GetPhysXRaycast() != nullptr)
+    else if (type == kWorld && ((collisionMode == 0 && GetPhysXRaycast() != nullptr) ||
+                                (collisionMode == 1 && GetPhysics2DManager() != nullptr)))
     {
-        IPhysXRaycast& world = *GetPhysXRaycast();
         const bool cached = quality > 0;
         uint64_t begin = first, end = count;
         if (cached)
@@ -251,11 +252,26 @@ void CollisionModule::Update(ParticleSystem& system, ParticleStorage& particles,
         }
         dynamic_array<BatchHit> hits(kMemTempAlloc);
         hits.resize_uninitialized(segments.size());
-        int hitCount = segments.empty()
-                           ? 0
-                           : world.BatchIntersect(segments.data(), int(segments.size()), hits.data(),
-                                                  collidesWith.m_Bits, collidesWithDynamic,
-                                                  maxCollisionShapes, 0, interiorCollisions);
+        int hitCount = 0;
+        if (!segments.empty() && collisionMode == 0)
+            hitCount = GetPhysXRaycast()->BatchIntersect(segments.data(), int(segments.size()), hits.data(),
+                                                         collidesWith.m_Bits, collidesWithDynamic,
+                                                         maxCollisionShapes, 0, interiorCollisions);
+        else if (!segments.empty())
+        {
+            // The 2-D world sweeps each particle's circle; the tag leads back to its segment.
+            dynamic_array<ParticleCollisionQuery> queries(kMemTempAlloc);
+            queries.resize_uninitialized(segments.size());
+            for (uint64_t q = 0; q < segments.size(); ++q)
+            {
+                queries[q].tag = uint32_t(q);
+                queries[q].start = segments[q].start;
+                queries[q].end = segments[q].end;
+                queries[q].radius = radiusOf(owners[q]);
+            }
+            hitCount = GetPhysics2DManager()->CastParticleRays(
+                queries.data(), int(queries.size()), hits.data(), collidesWith.m_Bits, maxCollisionShapes);
+        }
         for (int h = 0; h < hitCount; ++h)
         {
             const BatchHit& hit = hits[uint64_t(h)];

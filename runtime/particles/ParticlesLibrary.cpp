@@ -1,16 +1,27 @@
 #include "runtime/particles/ParticlesLibrary.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/particles/LegacyParticles.h"
+#include "runtime/particles/ParticleBindings.h"
 #include "runtime/particles/ParticleSystem.h"
 #include "runtime/particles/ParticleSystemManager.h"
 #include "runtime/particles/ParticleSystemRenderer.h"
 
 void RegisterParticleClasses()
 {
-    RegisterClassImplementations<ParticleSystem, ParticleSystemRenderer>();
+    RegisterClassImplementations<ParticleAnimator, ParticleEmitter, ParticleSystem, ParticleSystemRenderer>();
 }
+
+namespace
+{
+void ParticleClassesInitialized()
+{
+    CreateParticlesModuleObject();
+    AddParticleBindingTables();
+}
+} // namespace
 
 EngineLibraryStartUp ParticlesStartUp()
 {
-    return EngineLibraryStartUp{&RegisterParticleClasses, &CreateParticlesModuleObject};
+    return EngineLibraryStartUp{&RegisterParticleClasses, &ParticleClassesInitialized};
 }

@@ -6,5 +6,5 @@
 void RegisterParticleClasses();
 
 // The particle part of engine start-up: the classes, then the module object
-// that the player's frame loop reaches.
+// that the player's frame loop reaches and the natives of the particle classes.
 EngineLibraryStartUp ParticlesStartUp();

@@ -1,5 +1,6 @@
 #include "runtime/player/ParticlesLoopHooks.h"
 
+#include "runtime/particles/LegacyParticles.h"
 #include "runtime/particles/ParticleSystemManager.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/PlayerLoopHooks.h"
@@ -9,5 +10,6 @@ void InstallParticlesLoopHooks()
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.particlesBeginUpdate = &BeginUpdateAll;
     hooks.particlesEndUpdate = &EndUpdateAll;
+    hooks.legacyParticlesUpdate = static_cast<void (*)()>(&UpdateLegacyParticles);
     SetParticlesModule(GetParticlesModuleObject());
 }

@@ -5,9 +5,9 @@
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/ResourceManager.h"
-#include "runtime/player/ScreenManager.h"
 #include "runtime/player/Screenshot.h"
 #include "runtime/settings/InputManager.h"
+#include "runtime/settings/ScreenManager.h"
 
 namespace
 {

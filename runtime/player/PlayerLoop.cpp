@@ -19,12 +19,12 @@
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/player/PlayerRendering.h"
-#include "runtime/player/ScreenManager.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/QualitySettings.h"
+#include "runtime/settings/ScreenManager.h"
 #include "runtime/settings/TimeManager.h"
 
 namespace

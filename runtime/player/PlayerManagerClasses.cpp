@@ -5,8 +5,11 @@
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
 #include "runtime/gi/GILibrary.h"
+#include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
@@ -23,8 +26,6 @@
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerLoop.h"
-#include "runtime/player/PlayerRendering.h"
-#include "runtime/player/PlayerScriptBindingHooks.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -38,13 +39,27 @@
 
 namespace
 {
-// The settings hand the current quality level's texture values to the texture
-// module above them; the other modules' parts answer as the base does.
+// What the settings ask of the graphics device and hand to the texture module
+// and the level-of-detail manager above them.
 class PlayerGraphicsModules : public GraphicsModuleHooks
 {
 public:
+    bool GfxDeviceExists() override { return ::GfxDeviceExists(); }
+    // The device's capability to read and write sRGB is its linear rendering.
+    bool SupportsLinearColorSpace() override { return GetGraphicsCapabilities().hasSRGBReadWrite; }
     void SetAnisotropicFilteringMode(int32_t mode) override { Texture::SetAnisotropicFiltering(mode); }
     void SetMasterTextureLimit(int32_t limit) override { Texture::SetMasterTextureLimit(limit, true); }
+    bool LODManagerExists() override { return GetLODGroupManager() != nullptr; }
+    void SetLODBias(float bias) override
+    {
+        if (LODGroupManager* manager = GetLODGroupManager())
+            manager->SetLODBias(bias);
+    }
+    void SetMaximumLODLevel(int32_t level) override
+    {
+        if (LODGroupManager* manager = GetLODGroupManager())
+            manager->SetMaximumLODLevel(level);
+    }
 };
 
 PlayerGraphicsModules g_GraphicsModules;
@@ -67,8 +82,6 @@ void InstallPlayerHooks()
     InstallAssetBundleBuildHooks();
     InstallPlayerApplicationBindingHooks();
     InstallPlayerDebugBindingHooks();
-    InstallPlayerScriptBindingHooks();
-    InstallPlayerRendering();
     InstallPhysicsLoopHooks();
     InstallStreamedBundleStep();
     InstallParticlesLoopHooks();

@@ -8,10 +8,10 @@
 #include "runtime/foundation/strings/VersionNumber.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/player/ModuleInterfaces.h"
-#include "runtime/player/ScreenManager.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
+#include "runtime/settings/ScreenManager.h"
 #include "runtime/settings/TimeManager.h"
 
 namespace

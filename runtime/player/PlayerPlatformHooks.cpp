@@ -8,13 +8,6 @@ PlayerPlatformHooks* g_Hooks = &g_BaseHooks;
 
 PlayerPlatformHooks::~PlayerPlatformHooks() = default;
 
-ScreenManager* PlayerPlatformHooks::CreateScreenManager()
-{
-    return nullptr;
-}
-
-void PlayerPlatformHooks::AttemptRotationToDeviceOrientation() {}
-
 void PlayerPlatformHooks::SavePreferences() {}
 
 void PlayerPlatformHooks::StartHardwareStatistics() {}

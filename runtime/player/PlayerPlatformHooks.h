@@ -4,11 +4,9 @@
 
 #include "runtime/settings/SettingsPlatformHooks.h"
 
-class ScreenManager;
-
-// What the player asks of the platform layer above it: the platform's screen
-// manager, the shell's interface rotation, the hardware statistics report and
-// touch input, besides the stored preferences the settings below ask for. The
+// What the player asks of the platform layer above it: the hardware
+// statistics report, touch input and the on-screen keyboard, besides the
+// preferences, screen manager and rotation the settings below ask for. The
 // platform layer installs its implementation at start-up; until then, and
 // whenever none is installed, the base answers: no screen manager, every
 // preference at its default, nothing to rotate, report or shut down.
@@ -17,11 +15,6 @@ class PlayerPlatformHooks : public SettingsPlatformHooks
 public:
     ~PlayerPlatformHooks() override;
 
-    // A new screen manager of the platform's kind, made with TavroNew under
-    // kMemManager (ReleaseScreenManager frees it so), or null.
-    virtual ScreenManager* CreateScreenManager();
-    // The allowed orientations changed: the shell re-evaluates its interface rotation.
-    virtual void AttemptRotationToDeviceOrientation();
     // Writes the preferences to storage (player shutdown).
     virtual void SavePreferences();
     // Graphics start-up starts the hardware statistics report; shutdown ends it last.

@@ -1,10 +1,7 @@
 #pragma once
 
-// The player's side of the renderers and cameras: the camera environment
-// (screen, displays, rendering path, frame time, shadow distance).
-void InstallPlayerRendering();
-
 // The frame's steps over the renderer scene and the camera registry.
+
 // Renderers that changed join or refresh their nodes, removals that waited on
 // a lock land, and stale bounds are recomputed.
 void ApplyRendererUpdates();

@@ -12,8 +12,8 @@
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/ModuleInterfaces.h"
-#include "runtime/player/ScreenManager.h"
 #include "runtime/settings/PlayerSettings.h"
+#include "runtime/settings/ScreenManager.h"
 
 namespace
 {

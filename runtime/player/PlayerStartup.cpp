@@ -40,7 +40,6 @@
 #include "runtime/player/PlayerPause.h"
 #include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/player/SceneUnload.h"
-#include "runtime/player/ScreenManager.h"
 #include "runtime/player/Screenshot.h"
 #include "runtime/scene/BatchDelete.h"
 #include "runtime/scene/DestroyObject.h"
@@ -49,6 +48,7 @@
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scripting/ScriptingRuntime.h"
 #include "runtime/settings/BuildSettings.h"
+#include "runtime/settings/ScreenManager.h"
 #include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
@@ -147,7 +147,7 @@ bool InitializeEngine()
     CreateAsyncReadManager();
     CreateRenderTextureTempPool();
     CreateScreenManager();
-    InstallPlayerLoadingHooks();
+    InstallPlayerSceneLoadHooks();
     return true;
 }
 
@@ -367,7 +367,7 @@ void CleanupEngine()
     DestroyBatchDeleteThread();
     DestroyJobQueue();
     ReleaseScreenManager();
-    UninstallPlayerLoadingHooks();
+    UninstallPlayerSceneLoadHooks();
     ResetPlayerLoopState();
 }
 

@@ -23,7 +23,7 @@
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/player/PlayerRendering.h"
-#include "runtime/player/ScreenManager.h"
+#include "runtime/settings/ScreenManager.h"
 
 namespace
 {

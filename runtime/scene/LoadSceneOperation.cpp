@@ -8,13 +8,14 @@
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/assetbundle/AssetBundleManager.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/persistentmanager/LoadProgress.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/scene/RuntimeSceneManager.h"
+#include "runtime/scene/SceneLoadHooks.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {
@@ -87,9 +88,6 @@ LoadSceneOperation::~LoadSceneOperation()
 
 void LoadSceneOperation::Perform()
 {
-    LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
-    if (hooks.HasProceduralMaterialSystem())
-        hooks.BeginProceduralMaterialLoad();
     PersistentManager& manager = GetPersistentManager();
     const EngineString sharedAssetsPath =
         m_Scene != nullptr ? m_Scene->GetSharedAssetsPath() : EngineString();
@@ -187,9 +185,6 @@ void LoadSceneOperation::IntegrateMainThread()
 
 void LoadSceneOperation::ActivateSingle()
 {
-    PlayerLoadingHooks& player = GetPlayerLoadingHooks();
-    player.HideKeyboard();
-
     InstanceIDSet kept;
     GetRuntimeSceneManager().CollectDontDestroyOnLoadObjects(kept);
     dynamic_array<int32_t> marked(kMemTempAlloc);
@@ -202,8 +197,8 @@ void LoadSceneOperation::ActivateSingle()
         marked.push_back(instanceID);
     }
 
-    player.VisitAudioForLevel();
-    player.DestroyPreviousLevel();
+    GetSceneLoadHooks().BeforeLevelChange();
+    UnloadCurrentScene();
 
     for (int32_t instanceID : marked)
         if (Object* object = FindLiveObjectByInstanceID(instanceID))
@@ -211,7 +206,7 @@ void LoadSceneOperation::ActivateSingle()
 
     m_LoadedObjects.RegisterAll();
     SetupLoadedScene();
-    player.PostLevelLoad();
+    GetSceneLoadHooks().AfterLevelLoad();
 
     if (m_LoadMode != kLoadSceneFirst)
     {
@@ -221,7 +216,8 @@ void LoadSceneOperation::ActivateSingle()
         SendMessageToEveryActiveGameObject(kOnLevelWasLoaded, data);
     }
     GlobalCallbacks::Get().levelLoaded.Invoke();
-    player.DidFinishLoadingLevel();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->DidFinishLoadingLevel();
 }
 
 void LoadSceneOperation::SetupLoadedScene()

@@ -9,7 +9,6 @@
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/persistence/assetbundle/AssetBundleManager.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
@@ -19,6 +18,7 @@
 #include "runtime/scene/Transform.h"
 #include "runtime/scene/UnloadUnusedAssetsOperation.h"
 #include "runtime/scene/UnusedAssetCollector.h"
+#include "runtime/settings/BuildSettings.h"
 
 namespace
 {
@@ -157,8 +157,9 @@ bool ResolveScenePath(const char* nameOrPath, int32_t buildIndex, ResolvedSceneP
 {
     out = ResolvedScenePaths();
     const char* name = nameOrPath != nullptr ? nameOrPath : "";
-    PlayerLoadingHooks& build = GetPlayerLoadingHooks();
-    int32_t sceneCount = build.GetBuildSceneCount();
+    // The build's scene list (none before the build settings are loaded).
+    const BuildSettings* build = GetBuildSettingsPtr();
+    int32_t sceneCount = build != nullptr ? int32_t(build->scenes.size()) : 0;
     int32_t index = buildIndex;
     if (buildIndex == -1)
     {
@@ -170,7 +171,7 @@ bool ResolveScenePath(const char* nameOrPath, int32_t buildIndex, ResolvedSceneP
             out.sharedAssetsPath = bundlePath + ".sharedAssets";
             return true;
         }
-        index = build.FindSceneIndex(name);
+        index = build != nullptr ? build->FindSceneIndex(name) : -1;
     }
     else if (buildIndex < 0 || buildIndex >= sceneCount)
     {
@@ -178,8 +179,8 @@ bool ResolveScenePath(const char* nameOrPath, int32_t buildIndex, ResolvedSceneP
     }
     if (index >= 0 && index < sceneCount)
     {
-        out.scenePath = build.GetBuildScenePath(index);
-        out.levelFilePath = build.GetBuildLevelFile(index);
+        out.scenePath = build->scenes[uint64_t(index)];
+        out.levelFilePath = build->GetLevelFileName(index);
         out.buildIndex = index;
     }
     if (out.scenePath.empty() && out.levelFilePath.empty())

@@ -31,8 +31,6 @@ void GraphicsModuleHooks::SetLODBias(float) {}
 
 void GraphicsModuleHooks::SetMaximumLODLevel(int32_t) {}
 
-void GraphicsModuleHooks::UpdateCameraAspectRatios() {}
-
 GraphicsModuleHooks& GetGraphicsModuleHooks()
 {
     return *g_Hooks;

@@ -2,13 +2,12 @@
 
 #include <cstdint>
 
-// What the settings managers and the screen manager ask of, and hand to, the
-// graphics modules above the settings: the graphics device and its
-// capabilities, the texture module, the level-of-detail manager and the
-// camera registry. The player installs the texture module's part; the
-// installed implementation answers (tests install recorders), and the base
-// answers as a build without those modules would: no device, no linear colour
-// space, no level-of-detail manager, no cameras, and values handed over go
+// What the settings managers ask of, and hand to, the graphics modules above
+// the settings: the graphics device and its capabilities, the texture module
+// and the level-of-detail manager. The player installs its implementation;
+// the installed implementation answers (tests install recorders), and the
+// base answers as a build without those modules would: no device, no linear
+// colour space, no level-of-detail manager, and values handed over go
 // nowhere.
 class GraphicsModuleHooks
 {
@@ -27,9 +26,6 @@ public:
     virtual bool LODManagerExists();
     virtual void SetLODBias(float bias);
     virtual void SetMaximumLODLevel(int32_t level);
-
-    // The screen size changed: every camera with an automatic aspect ratio recomputes it.
-    virtual void UpdateCameraAspectRatios();
 };
 
 // The installed hooks (the base implementation when none is).

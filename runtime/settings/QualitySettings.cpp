@@ -202,6 +202,12 @@ QualitySettings* GetQualitySettingsPtr()
     return static_cast<QualitySettings*>(GetManagerPtrFromTable(kManagerQualitySettings));
 }
 
+const QualitySetting* GetCurrentQualityLevel()
+{
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr && !settings->GetLevels().empty() ? &settings->GetCurrent() : nullptr;
+}
+
 float GetCurrentShadowDistance()
 {
     const QualitySettings& settings = GetQualitySettings();

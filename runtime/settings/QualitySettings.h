@@ -91,6 +91,8 @@ public:
 QualitySettings& GetQualitySettings();
 // Slot 11, or null before the global managers are loaded.
 QualitySettings* GetQualitySettingsPtr();
+// The current level; null before the settings exist or while they hold no level.
+const QualitySetting* GetCurrentQualityLevel();
 // The current level's shadow distance.
 float GetCurrentShadowDistance();
 // The current level's upload buffer size in megabytes (4 before the settings exist).

@@ -13,6 +13,13 @@ int32_t SettingsPlatformHooks::GetPreferenceInt(const char*, int32_t defaultValu
     return defaultValue;
 }
 
+ScreenManager* SettingsPlatformHooks::CreateScreenManager()
+{
+    return nullptr;
+}
+
+void SettingsPlatformHooks::AttemptRotationToDeviceOrientation() {}
+
 SettingsPlatformHooks& GetSettingsPlatformHooks()
 {
     return *g_Hooks;

@@ -9,7 +9,6 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraCulling.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/culling/CullingHooks.h"
 #include "runtime/graphics/mesh/Mesh.h"
@@ -25,18 +24,13 @@
 #include "tests/support/LevelReferences.h"
 #include "tests/support/LoadedObjects.h"
 #include "tests/support/ScopedJobQueue.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 namespace
 {
 using Names = std::vector<std::string>;
-
-void ScreenOf800By600(int32_t& width, int32_t& height)
-{
-    width = 800;
-    height = 600;
-}
 
 // A box of the level: where it stands and on which layer.
 struct BoxSpec
@@ -140,16 +134,12 @@ protected:
     void SetUp() override
     {
         CreatePathNamePersistentManager();
-        CameraEnvironment environment;
-        environment.screenSize = &ScreenOf800By600;
-        environment.qualityShadows = [] { return 2; };
-        environment.shadowDistance = [] { return 50.0f; };
-        SetCameraEnvironment(environment);
+        m_Quality.Level().shadows = 2;
+        m_Quality.Level().shadowDistance = 50.0f;
     }
     void TearDown() override
     {
         SetLightCullingHooks(m_Previous);
-        SetCameraEnvironment(CameraEnvironment());
         if (GameObject* go = m_CameraObject.Get())
             DestroyGameObjectHierarchy(*go);
         for (const PPtr<GameObject>& box : m_BoxObjects)
@@ -239,6 +229,8 @@ protected:
         return camera;
     }
 
+    ScopedTestScreen m_Screen{800, 600};
+    ScopedQualityLevel m_Quality;
     TemporaryFolder m_Folder;
     LightCullingHooks* m_Previous = &GetLightCullingHooks();
     PPtr<GameObject> m_CameraObject;

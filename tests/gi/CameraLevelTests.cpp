@@ -8,7 +8,6 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
@@ -25,6 +24,7 @@
 #include "tests/support/LevelFile.h"
 #include "tests/support/LevelReferences.h"
 #include "tests/support/LoadedObjects.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 #include "tests/support/gfx/RenderTextureTestSupport.h"
@@ -41,12 +41,6 @@ Log g_Rendered;
 void NoteRender(Camera& camera)
 {
     g_Rendered.push_back(camera.GetName());
-}
-
-void ScreenOf800By600(int32_t& width, int32_t& height)
-{
-    width = 800;
-    height = 600;
 }
 
 // The level's local identifiers.
@@ -82,16 +76,12 @@ protected:
         CreatePathNamePersistentManager();
         EnableRenderTextures(m_Caps.Get());
         GlobalCallbacks::Get().beforeCameraRender.Register(&NoteRender);
-        CameraEnvironment environment;
-        environment.screenSize = &ScreenOf800By600;
-        SetCameraEnvironment(environment);
         g_Rendered.clear();
     }
     void TearDown() override
     {
         GlobalCallbacks::Get().beforeCameraRender.Unregister(&NoteRender);
         RenderTexture::SetActive(nullptr);
-        SetCameraEnvironment(CameraEnvironment());
         DeleteLoadedObjects();
         DestroyPersistentManager();
     }
@@ -195,6 +185,7 @@ protected:
                 DestroyGameObjectHierarchy(*go);
     }
 
+    ScopedTestScreen m_Screen{800, 600};
     ScopedGraphicsCaps m_Caps;
     RecordingGfxDevice m_Device;
     ScopedCurrentGfxDevice m_Current{&m_Device};

@@ -6,6 +6,7 @@
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/physics/PhysicsManager.h"
+#include "runtime/scene/collision/IPhysics2DManager.h"
 #include "tests/particles/ParticleTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedJobQueue.h"
@@ -331,4 +332,60 @@ TEST_F(ParticleWorldCollisionTest, CollidingSystemsOnFourWorkersMatchTheWaitingT
     EXPECT_EQ(inline0, four);
     for (float y : four)
         EXPECT_GT(y, 0.5f) << "no particle fell through the floor";
+}
+
+namespace
+{
+// The 2-D world as the collision module asks it: one floor at y = 0.
+class FloorAtZero2D : public IPhysics2DManager
+{
+public:
+    void Simulate() override {}
+    void Interpolate() override {}
+    bool Raycast(const PhysicsRay&, uint32_t, RaycastHit2D&, float) override { return false; }
+    GameObject* GetHitGameObject(const RaycastHit2D&) override { return nullptr; }
+    int CastParticleRays(const ParticleCollisionQuery* rays, int rayCount, BatchHit* hits, uint32_t,
+                         int limit) override
+    {
+        int written = 0;
+        for (int i = 0; i < rayCount && written < limit; ++i)
+        {
+            lastRadius = rays[i].radius;
+            if (!(rays[i].start.y - rays[i].radius > 0.0f && rays[i].end.y - rays[i].radius <= 0.0f))
+                continue;
+            BatchHit& hit = hits[written++];
+            hit.segmentIndex = rays[i].tag;
+            hit.point = Vector3f(rays[i].end.x, 0.0f, rays[i].end.z);
+            hit.normal = Vector3f(0, 1, 0);
+            hit.colliderInstanceID = 77;
+            hit.bodyInstanceID = 77;
+        }
+        return written;
+    }
+    float lastRadius = 0.0f;
+};
+} // namespace
+
+TEST_F(ParticleCollisionTest, TwoDimensionalWorldsAnswerThroughTheirParticleCasts)
+{
+    FloorAtZero2D world;
+    SetPhysics2DManager(&world);
+    ParticleSystem& system = MakeSystem();
+    system.GetSettings().moveWithTransform = false;
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.enabled = true;
+    collision.type = CollisionModule::kWorld;
+    collision.collisionMode = 1;
+    collision.radiusScale = 0.5f;
+    system.Emit(1);
+    ParticleStorage& p = system.GetParticles();
+    p.position[0] = Vector3f(0, 0.01f, 0);
+    p.velocity[0] = Vector3f(0, -10, 0);
+    p.animatedVelocity[0] = Vector3f::zero;
+    p.size[0] = 0.04f;
+    collision.Update(system, p, 0, 0.02f);
+    SetPhysics2DManager(nullptr);
+    EXPECT_NEAR(world.lastRadius, 0.01f, 1e-6f) << "size x 0.5 x radius scale";
+    ASSERT_EQ(system.GetParticleCount(), 1u);
+    EXPECT_NEAR(p.velocity[0].y, 10.0f, 1e-3f);
 }

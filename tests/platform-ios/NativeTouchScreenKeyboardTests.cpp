@@ -6,8 +6,8 @@
 #include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/player/SceneUnload.h"
+#include "runtime/scene/SceneLoadHooks.h"
 
 // The engine's keyboard object over a recording shell keyboard.
 namespace
@@ -105,8 +105,8 @@ TEST_F(NativeKeyboardTest, WithoutAShellEverythingAnswersNeutrally)
 TEST_F(NativeKeyboardTest, ASingleSceneLoadClosesTheKeyboard)
 {
     RegisterPlayerPlatform();
-    InstallPlayerLoadingHooks();
-    GetPlayerLoadingHooks().HideKeyboard();
+    InstallPlayerSceneLoadHooks();
+    GetSceneLoadHooks().BeforeLevelChange();
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"hide"}));
 }
 } // namespace

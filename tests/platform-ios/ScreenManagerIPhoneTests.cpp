@@ -6,25 +6,45 @@
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SystemInfo.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/graphics/camera/Camera.h"
 #include "runtime/player/PlayerPlatformHooks.h"
-#include "runtime/settings/GraphicsModuleHooks.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
 #include "tests/support/ReportCapture.h"
 
 namespace
 {
-// Counts the camera aspect updates the screen asks for.
-class CameraAspects : public GraphicsModuleHooks
+// A registered camera of automatic aspect: each update the screen asks of
+// the cameras shows as a change of its aspect (the session's sizes differ
+// from step to step).
+class CameraAspects
 {
 public:
-    CameraAspects() : m_Previous(&GetGraphicsModuleHooks()) { SetGraphicsModuleHooks(this); }
-    ~CameraAspects() override { SetGraphicsModuleHooks(m_Previous); }
-    void UpdateCameraAspectRatios() override { ++updates; }
+    CameraAspects()
+    {
+        m_Holder = CreateGameObject("eye", "Transform", nullptr);
+        EngineString error;
+        m_Camera = static_cast<Camera*>(AddComponentOfClass(*m_Holder, Camera::kClassID, nullptr, error));
+        m_Aspect = m_Camera->GetAspect();
+    }
+    ~CameraAspects() { DestroyGameObjectHierarchy(*m_Holder); }
+    // After each step of the session.
+    void Look()
+    {
+        if (m_Camera->GetAspect() != m_Aspect)
+            ++updates;
+        m_Aspect = m_Camera->GetAspect();
+    }
+    float Aspect() const { return m_Aspect; }
     int updates = 0;
 
 private:
-    GraphicsModuleHooks* m_Previous;
+    GameObject* m_Holder = nullptr;
+    Camera* m_Camera = nullptr;
+    float m_Aspect = 0.0f;
 };
 
 // A fresh screen record and the platform's screen manager, made the way
@@ -205,9 +225,11 @@ TEST_F(IPhoneScreen, AScriptedSessionMovesTheScreenAsTheShellAndTheGameSay)
         EXPECT_EQ(Screen().GetHeight(), step.screenHeight) << i;
         EXPECT_EQ(Screen().GetScreenOrientation(), step.screenOrientation) << i;
         EXPECT_EQ(ScreenManagerIPhone::GetEffectiveRequestedOrientation(), step.effectiveRequest) << i;
+        cameras.Look();
     }
     EXPECT_EQ(frameUpdates, 1);
     EXPECT_TRUE(ScreenManagerIPhone::IsAutorotationRequested());
     EXPECT_EQ(cameras.updates, 1);
+    EXPECT_FLOAT_EQ(cameras.Aspect(), 640.0f / 960.0f);
 }
 } // namespace

@@ -14,8 +14,8 @@
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UserDefaults.h"
 #include "runtime/scripting/bindings/ApplicationBindingHooks.h"
-#include "runtime/scripting/bindings/InputBindingHooks.h"
 #include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
+#include "runtime/scripting/bindings/TouchBindingHooks.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace

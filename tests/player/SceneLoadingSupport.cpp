@@ -1,5 +1,6 @@
 #include "tests/player/SceneLoadingSupport.h"
 
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -266,53 +267,58 @@ dynamic_array<uint8_t> SampleLevels::Level0Bytes() const
 // ---------------------------------------------------------------------------
 // TestPlayerHooks
 
+namespace
+{
+TestPlayerHooks* g_TestHooks = nullptr;
+} // namespace
+
 TestPlayerHooks::TestPlayerHooks()
 {
-    SetPlayerLoadingHooks(this);
+    SetSceneLoadHooks(this);
+    g_TestHooks = this;
+    GlobalCallbacks::Get().levelUnloaded.Register(&LevelUnloaded);
+    GlobalCallbacks::Get().levelLoaded.Register(&LevelLoaded);
+    m_Build.scenes.push_back("Assets/Level0.scene");
+    m_Build.scenes.push_back("Assets/Level1.scene");
+    m_Build.UpdateLevelFileNames();
+    SetManagerPtrInTable(kManagerBuildSettings, &m_Build);
 }
 
 TestPlayerHooks::~TestPlayerHooks()
 {
-    SetPlayerLoadingHooks(nullptr);
+    if (GetManagerFromTable(kManagerBuildSettings) == &m_Build)
+        SetManagerPtrInTable(kManagerBuildSettings, nullptr);
+    GlobalCallbacks::Get().levelLoaded.Unregister(&LevelLoaded);
+    GlobalCallbacks::Get().levelUnloaded.Unregister(&LevelUnloaded);
+    g_TestHooks = nullptr;
+    if (&GetSceneLoadHooks() == this)
+        SetSceneLoadHooks(nullptr);
 }
 
-void TestPlayerHooks::DestroyPreviousLevel()
+void TestPlayerHooks::BeforeLevelChange()
 {
-    calls.push_back("destroy previous level");
-    UnloadCurrentScene();
+    ++asked;
+    calls.push_back("hide keyboard");
+    calls.push_back("audio");
 }
 
-void TestPlayerHooks::PostLevelLoad()
+void TestPlayerHooks::AfterLevelLoad()
 {
+    ++asked;
     calls.push_back("post level load");
     AfterSceneLoad();
 }
 
-void TestPlayerHooks::DidFinishLoadingLevel()
+void TestPlayerHooks::LevelUnloaded()
 {
-    calls.push_back("level loaded");
-    if (TimeManager* time = GetTimeManagerPtr())
-        time->DidFinishLoadingLevel();
+    if (g_TestHooks != nullptr)
+        g_TestHooks->calls.push_back("destroy previous level");
 }
 
-int32_t TestPlayerHooks::FindSceneIndex(const char* nameOrPath)
+void TestPlayerHooks::LevelLoaded()
 {
-    std::string name(nameOrPath);
-    if (name == "Assets/Level0.scene" || name == "Level0")
-        return 0;
-    if (name == "Assets/Level1.scene" || name == "Level1")
-        return 1;
-    return -1;
-}
-
-EngineString TestPlayerHooks::GetBuildScenePath(int32_t index)
-{
-    return EngineString(index == 0 ? "Assets/Level0.scene" : "Assets/Level1.scene");
-}
-
-EngineString TestPlayerHooks::GetBuildLevelFile(int32_t index)
-{
-    return EngineString(("level" + std::to_string(index)).c_str());
+    if (g_TestHooks != nullptr)
+        g_TestHooks->calls.push_back("level loaded");
 }
 
 // ---------------------------------------------------------------------------

@@ -9,10 +9,11 @@
 #include "runtime/foundation/object/GameManager.h"
 #include "runtime/foundation/object/NamedObject.h"
 #include "runtime/foundation/object/PPtr.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/scene/Component.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/SceneLoadHooks.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/settings/BuildSettings.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -23,7 +24,7 @@
 // the player starts implements).
 class LevelProbe : public Component
 {
-    DECLARE_OBJECT_CLASS(LevelProbe, Component, 12)
+    DECLARE_OBJECT_CLASS(LevelProbe, Component, 222)
     DECLARE_OBJECT_SERIALIZE()
 public:
     LevelProbe(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
@@ -108,25 +109,26 @@ struct SampleLevels
     TemporaryFolder& folder;
 };
 
-// Loading hooks for the tests: the player's own, with a build of the two
-// sample levels and no pause between rounds of waiting.
-class TestPlayerHooks : public PlayerLoadingHooks
+// The scene-load hooks for the tests: they note the keyboard and audio steps
+// and run the player's own after-load work, and a build of the two sample
+// levels is in the build settings' slot. The calls also note what the load
+// does itself: the previous level's teardown and the level-loaded step.
+class TestPlayerHooks : public SceneLoadHooks
 {
 public:
     TestPlayerHooks();
     ~TestPlayerHooks() override;
-    void PreloadWaitStep() override {}
-    void DestroyPreviousLevel() override;
-    void PostLevelLoad() override;
-    void DidFinishLoadingLevel() override;
-    void HideKeyboard() override { calls.push_back("hide keyboard"); }
-    void VisitAudioForLevel() override { calls.push_back("audio"); }
-    int32_t FindSceneIndex(const char* nameOrPath) override;
-    int32_t GetBuildSceneCount() override { return 2; }
-    EngineString GetBuildScenePath(int32_t index) override;
-    EngineString GetBuildLevelFile(int32_t index) override;
+    void BeforeLevelChange() override;
+    void AfterLevelLoad() override;
 
     std::vector<std::string> calls;
+    // How often the hooks themselves were asked.
+    int asked = 0;
+
+private:
+    static void LevelUnloaded();
+    static void LevelLoaded();
+    BuildSettings m_Build{kMemBaseObject, kCreateObjectFromNonMainThread};
 };
 
 // What every scene-loading test starts from: a fresh persistent manager that

@@ -3,12 +3,14 @@
 
 #include "tests/player/SceneLoadingSupport.h"
 
+#include "runtime/audio/AudioModuleInterface.h"
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/threads/Thread.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/player/SceneUnload.h"
 #include "runtime/scene/BatchDelete.h"
 #include "runtime/scene/LoadSceneOperation.h"
@@ -268,13 +270,37 @@ TEST_F(SceneLoadingTest, ADamagedSceneFileIsReportedAndTheLoadedLevelStays)
 
 TEST_F(SceneLoadingTest, ThePlayersOwnHooksTearDownAndTellGameTime)
 {
-    InstallPlayerLoadingHooks();
+    // Before the old level goes, the shell's keyboard closes and audio visits
+    // its objects.
+    static std::vector<std::string> steps;
+    steps.clear();
+    struct Platform : PlayerPlatformHooks
+    {
+        void HideKeyboard() override { steps.push_back("hide keyboard"); }
+    } platform;
+    struct Audio : IAudioModule
+    {
+        void SetPausedForPlayer(bool) override {}
+        void FixedUpdate() override {}
+        void Update() override {}
+        void OnApplicationQuit() override {}
+        void BeforeRender() override {}
+        void OnSceneLoad() override { steps.push_back("audio"); }
+    } audio;
+    PlayerPlatformHooks& savedPlatform = GetPlayerPlatformHooks();
+    IAudioModule* savedAudio = GetAudioModule();
+    SetPlayerPlatformHooks(&platform);
+    SetAudioModule(&audio);
+    InstallPlayerSceneLoadHooks();
     for (int frame = 0; frame < 3; ++frame)
         m_Time->Update();
     SceneRecord* scene = LoadFirstLevel();
-    UninstallPlayerLoadingHooks();
+    UninstallPlayerSceneLoadHooks();
+    SetAudioModule(savedAudio);
+    SetPlayerPlatformHooks(&savedPlatform);
     ASSERT_NE(scene, nullptr);
-    EXPECT_TRUE(m_Hooks.calls.empty()); // the test's hooks were not asked
+    EXPECT_EQ(steps, (std::vector<std::string>{"hide keyboard", "audio"}));
+    EXPECT_EQ(m_Hooks.asked, 0); // the test's hooks were not asked
     EXPECT_TRUE(m_Log.ConsoleContains("UnloadTime: "));
     EXPECT_EQ(m_Time->GetTimeSinceLevelLoad(), 0.0);
     EXPECT_NE(Find("Board"), nullptr);
@@ -292,7 +318,7 @@ TEST_F(SceneLoadingTest, ThePlayersOwnHooksFindScenesInTheBuildSettingsAndReappl
     quality->CheckConsistency();
     SetManagerPtrInTable(kManagerQualitySettings, quality);
     RecordingGraphicsModules graphics;
-    InstallPlayerLoadingHooks();
+    InstallPlayerSceneLoadHooks();
 
     ASSERT_NE(LoadFirstLevel(), nullptr);
     // The level's post-load step handed the current level's values on once more.
@@ -317,6 +343,6 @@ TEST_F(SceneLoadingTest, ThePlayersOwnHooksFindScenesInTheBuildSettingsAndReappl
     EXPECT_EQ(m_Log.Count(), 0u);
     EXPECT_EQ(RequestSceneLoad("Level7", -1, kLoadSceneAdditive, true), nullptr);
     EXPECT_TRUE(m_Log.Contains("Scene 'Level7' (-1) couldn't be loaded")) << m_Log.Console();
-    UninstallPlayerLoadingHooks();
-    EXPECT_TRUE(m_Hooks.calls.empty());
+    UninstallPlayerSceneLoadHooks();
+    EXPECT_EQ(m_Hooks.asked, 0);
 }

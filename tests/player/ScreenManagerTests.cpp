@@ -7,7 +7,7 @@
 
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/player/ScreenManager.h"
+#include "runtime/settings/ScreenManager.h"
 #include "tests/player/ManagersTestSupport.h"
 #include "tests/support/ReportCapture.h"
 

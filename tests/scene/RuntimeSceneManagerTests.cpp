@@ -6,41 +6,14 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/RuntimeSceneManager.h"
+#include "runtime/settings/BuildSettings.h"
 #include "tests/support/ReportCapture.h"
 
 namespace
 {
-// A build of four scenes.
-class FakeBuild : public PlayerLoadingHooks
-{
-public:
-    std::vector<std::string> paths{"Assets/Title.scene", "Assets/Board.scene", "Assets/Shop.scene",
-                                   "Assets/End.scene"};
-    int32_t FindSceneIndex(const char* nameOrPath) override
-    {
-        for (size_t i = 0; i < paths.size(); ++i)
-        {
-            std::string name = paths[i].substr(7, paths[i].size() - 13);
-            if (paths[i] == nameOrPath || name == nameOrPath)
-                return int32_t(i);
-        }
-        return -1;
-    }
-    int32_t GetBuildSceneCount() override { return int32_t(paths.size()); }
-    EngineString GetBuildScenePath(int32_t index) override
-    {
-        return EngineString(paths[size_t(index)].c_str());
-    }
-    EngineString GetBuildLevelFile(int32_t index) override
-    {
-        return EngineString(("level" + std::to_string(index)).c_str());
-    }
-};
-
 std::vector<std::string> g_SceneEvents;
 void OnActiveChanged(int32_t previous, int32_t next)
 {
@@ -58,7 +31,12 @@ protected:
     {
         SceneTest::SetUp();
         g_SceneEvents.clear();
-        SetPlayerLoadingHooks(&m_Build);
+        // A build of four scenes.
+        for (const char* path :
+             {"Assets/Title.scene", "Assets/Board.scene", "Assets/Rooms/Shop.scene", "Assets/End.scene"})
+            m_Build.scenes.push_back(path);
+        m_Build.UpdateLevelFileNames();
+        SetManagerPtrInTable(kManagerBuildSettings, &m_Build);
         DestroyRuntimeSceneManager();
         m_Scenes = &GetRuntimeSceneManager();
         GlobalCallbacks::Get().activeSceneChanged.Register(&OnActiveChanged);
@@ -74,7 +52,7 @@ protected:
             SetManagerPtrInTable(slot, nullptr);
         }
         DestroyRuntimeSceneManager();
-        SetPlayerLoadingHooks(nullptr);
+        SetManagerPtrInTable(kManagerBuildSettings, nullptr);
         SceneTest::TearDown();
     }
     static std::string Handle(const SceneRecord* scene) { return std::to_string(scene->GetHandle()); }
@@ -86,7 +64,7 @@ protected:
         return roots;
     }
 
-    FakeBuild m_Build;
+    BuildSettings m_Build{kMemBaseObject, kCreateObjectFromNonMainThread};
     RuntimeSceneManager* m_Scenes = nullptr;
     ReportCapture m_Log;
 };
@@ -107,7 +85,9 @@ TEST_F(SceneManagerTest, RequestsResolveThroughTheBuildsSceneList)
     };
     const Row rows[] = {
         {"Board", -1, true, "Assets/Board.scene", "level1", "sharedassets1.assets", 1, false},
-        {"Assets/Shop.scene", -1, true, "Assets/Shop.scene", "level2", "sharedassets2.assets", 2, false},
+        // A path is known by what follows its first folder, without the extension.
+        {"Rooms/Shop", -1, true, "Assets/Rooms/Shop.scene", "level2", "sharedassets2.assets", 2, false},
+        {"Assets/Rooms/Shop.scene", -1, false, "", "", "", -1, true},
         {"", 3, true, "Assets/End.scene", "level3", "sharedassets3.assets", 3, false},
         {"", 4, false, "", "", "", -1, false},
         {"", -7, false, "", "", "", -1, false},

@@ -308,7 +308,7 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
         return;
     TextureRecordGLES* record = PrepareTextureUpload(texture, kTexDim3D);
     UploadTextureImagesGLES(*this, record->name, kTexDim3D, format, data, size, 0, width, height, depth,
-                            mipCount, ColorSpace(0));
+                            mipCount, ColorSpace::kGamma);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
@@ -333,7 +333,7 @@ SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int widt
                                                      ColorSpace colorSpace)
 {
     SparseTextureInfo info;
-    uint32_t glFormat = m_Layer.Tables().FormatForTextureFormat(format, int(colorSpace) == 1);
+    uint32_t glFormat = m_Layer.Tables().FormatForTextureFormat(format, colorSpace == ColorSpace::kLinear);
     if (!GetGraphicsCapabilities().hasSparseTextures || glFormat == 0)
         return info;
     uint64_t tile = CreateSparseTextureGLES(*this, texture, width, height, glFormat, mipCount);

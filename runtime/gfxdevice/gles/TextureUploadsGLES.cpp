@@ -22,7 +22,7 @@ enum UploadMode
 
 bool IsSRGB(ColorSpace colorSpace)
 {
-    return int(colorSpace) == 1;
+    return colorSpace == ColorSpace::kLinear;
 }
 
 // Decoded DXT3 and DXT5 pixels come out in the opposite byte order of what GL

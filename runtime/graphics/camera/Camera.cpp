@@ -7,7 +7,6 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
@@ -17,6 +16,10 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/settings/PlayerSettings.h"
+#include "runtime/settings/QualitySettings.h"
+#include "runtime/settings/ScreenManager.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {
@@ -24,8 +27,6 @@ constexpr float kProjectionEpsilon = 1e-7f;
 constexpr float kDepthEpsilon = 1e-6f;
 constexpr float kMinimumPerspectiveNear = 0.01f;
 constexpr float kMinimumPlaneGap = 0.01f;
-
-CameraEnvironment g_Environment;
 
 void CameraOnTransformChanged(Object* receiver, int, MessageData&)
 {
@@ -93,16 +94,6 @@ RectInt RectfToRectInt(const Rectf& r)
     out.width = int32_t(std::lround(r.x + r.width)) - out.x;
     out.height = int32_t(std::lround(r.y + r.height)) - out.y;
     return out;
-}
-
-const CameraEnvironment& GetCameraEnvironment()
-{
-    return g_Environment;
-}
-
-void SetCameraEnvironment(const CameraEnvironment& environment)
-{
-    g_Environment = environment;
 }
 
 IMPLEMENT_OBJECT_CLASS(Camera, &CameraClassInitialize, nullptr, nullptr)
@@ -479,7 +470,8 @@ float Camera::GetEffectiveFarPlane() const
 float Camera::GetShadowDistance(float& farPlane) const
 {
     farPlane = m_FarClip;
-    float quality = g_Environment.shadowDistance != nullptr ? g_Environment.shadowDistance() : 0.0f;
+    const QualitySetting* level = GetCurrentQualityLevel();
+    float quality = level != nullptr ? level->shadowDistance : 0.0f;
     return std::fmin(m_FarClip, quality);
 }
 
@@ -521,12 +513,9 @@ Rectf Camera::GetPixelRect() const
             width = m_TargetColorBuffer[0]->width;
             height = m_TargetColorBuffer[0]->height;
         }
-        else if (!(m_TargetDisplay != 0 && g_Environment.displaySize != nullptr &&
-                   g_Environment.displaySize(m_TargetDisplay, width, height)))
+        else if (!(m_TargetDisplay != 0 && GetDisplaySize(m_TargetDisplay, width, height)))
         {
-            width = height = 0;
-            if (g_Environment.screenSize != nullptr)
-                g_Environment.screenSize(width, height);
+            GetScreenSize(width, height);
         }
     }
     const float w = float(width), h = float(height);
@@ -559,8 +548,10 @@ int32_t Camera::GetRenderingPath() const
 {
     int32_t path = m_RenderingPath;
     if (path == kRenderPathUsePlayerSettings)
-        path = g_Environment.playerRenderingPath != nullptr ? g_Environment.playerRenderingPath()
-                                                            : int32_t(kRenderPathForward);
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        path = settings != nullptr ? settings->GetMobileRenderingPath() : int32_t(kRenderPathForward);
+    }
     if (path == kRenderPathVertex || path == kRenderPathForward)
         return path;
     const GraphicsCapabilities& caps = GetGraphicsCapabilities();
@@ -578,8 +569,8 @@ int32_t Camera::GetRenderingPath() const
 void Camera::UpdateVelocity()
 {
     Vector3f position = GetCameraPosition();
-    float inverse =
-        g_Environment.inverseFrameDeltaTime != nullptr ? g_Environment.inverseFrameDeltaTime() : 0.0f;
+    const TimeManager* time = GetTimeManagerPtr();
+    float inverse = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
     m_Velocity = (position - m_LastPosition) * inverse;
     m_LastPosition = position;
 }

@@ -6,7 +6,6 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/CullingGroup.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
@@ -16,16 +15,13 @@
 #include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/settings/QualitySettings.h"
+#include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/tintforge/ShaderTags.h"
 
 namespace
 {
 constexpr float kDirectionEpsilon = 1e-5f;
-
-int32_t EnvironmentValue(int32_t (*query)())
-{
-    return query != nullptr ? query() : 0;
-}
 } // namespace
 
 void Camera::Cull(CullResults& results)
@@ -72,7 +68,6 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
         return;
 
     m_IsCulling = true;
-    const CameraEnvironment& environment = GetCameraEnvironment();
     PrepareOcclusionResults(results);
     SceneCullingParameters& scene = results.sceneCullParameters;
 
@@ -121,7 +116,8 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
     results.isForward = results.renderPath == kRenderPathForward ? 1 : 0;
     results.shadowCullingRequested =
         (parameters.flags & CameraCullingParameters::kCullShadowCasters) != 0 ? 1 : 0;
-    results.qualityShadows = EnvironmentValue(environment.qualityShadows);
+    const QualitySetting* quality = GetCurrentQualityLevel();
+    results.qualityShadows = quality != nullptr ? quality->shadows : 0;
 
     CullingGroupManager::CullAndSendEvents(scene, GetInstanceID());
 
@@ -142,9 +138,9 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
     results.lodResults.clear();
     if (LODGroupManager* manager = GetLODGroupManager())
     {
-        const double now = environment.time != nullptr ? environment.time() : 0.0;
-        const float inverseStep =
-            environment.inverseFrameDeltaTime != nullptr ? environment.inverseFrameDeltaTime() : 0.0f;
+        const TimeManager* time = GetTimeManagerPtr();
+        const double now = time != nullptr ? time->GetCurTime() : 0.0;
+        const float inverseStep = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
         results.lodResults.push_back(
             manager->ComputeCameraLODs(*this, now, inverseStep > 0.0f ? 1.0f / inverseStep : 0.0f));
     }

@@ -2,7 +2,6 @@
 
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 
@@ -38,15 +37,6 @@ void TextureReleased(RenderTexture* texture)
     if (registry != nullptr && texture != nullptr)
         registry->OnRenderTextureDestroyed(texture->GetInstanceID());
 }
-
-void ScreenSize(int& width, int& height)
-{
-    int32_t w = 0, h = 0;
-    if (GetCameraEnvironment().screenSize != nullptr)
-        GetCameraEnvironment().screenSize(w, h);
-    width = w;
-    height = h;
-}
 } // namespace
 
 void InstallCameraRenderTextureHooks()
@@ -55,6 +45,5 @@ void InstallCameraRenderTextureHooks()
     hooks.currentCamera = &CurrentCamera;
     hooks.surfaceDestroyed = &SurfaceDestroyed;
     hooks.textureReleased = &TextureReleased;
-    hooks.screenSize = &ScreenSize;
     SetRenderTextureCameraHooks(hooks);
 }

@@ -14,7 +14,6 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/CameraShaderParameters.h"
@@ -27,6 +26,7 @@
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingManager.h"
 #include "runtime/scripting/ScriptingWrappers.h"
+#include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/ColorSpaceConversion.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
@@ -75,8 +75,8 @@ void SetKeyword(ShaderKeywordSet& keywords, int keyword, bool enabled)
 
 int32_t QualityAntiAliasing()
 {
-    const CameraEnvironment& environment = GetCameraEnvironment();
-    return environment.qualityAntiAliasing != nullptr ? environment.qualityAntiAliasing() : 0;
+    const QualitySetting* quality = GetCurrentQualityLevel();
+    return quality != nullptr ? quality->antiAliasing : 0;
 }
 
 // Multisampled targets are wanted but the device cannot resolve them: the
@@ -338,9 +338,8 @@ void Camera::SetupRender(PassApplyContext& context, const CameraRenderingParams&
     device.SetProjectionMatrix(params.projection);
     device.SetViewMatrix(params.worldToCamera);
     SetCameraShaderParams(device, *this, context);
-    const CameraEnvironment& environment = GetCameraEnvironment();
-    const bool faceCameraPosition =
-        environment.billboardsFaceCameraPosition != nullptr && environment.billboardsFaceCameraPosition();
+    const QualitySetting* quality = GetCurrentQualityLevel();
+    const bool faceCameraPosition = quality != nullptr && quality->billboardsFaceCameraPosition;
     SetBillboardParams(context.keywords, device.GetBuiltinParamValues(), faceCameraPosition,
                        params.worldToCamera, params.position);
 }

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/culling/CullingGeometry.h"
 #include "runtime/graphics/culling/CullingHooks.h"
 #include "runtime/graphics/culling/SceneCullingJobs.h"
+#include "runtime/settings/QualitySettings.h"
 
 namespace
 {
@@ -96,8 +96,9 @@ float GetCullSphereForwardOffsetFactor(const Camera& camera, float fieldOfView)
 bool CalculateStableFitCullSphere(const Camera& camera, const Vector3f& viewDirection, float shadowDistance,
                                   Vector3f& center, float& radius)
 {
-    const CameraEnvironment& environment = GetCameraEnvironment();
-    if (environment.shadowProjection == nullptr || environment.shadowProjection() != 1)
+    // Only the stable fit (projection 1) keeps a sphere; without quality settings there is no fit.
+    const QualitySetting* quality = GetCurrentQualityLevel();
+    if (quality == nullptr || quality->shadowProjection != 1)
         return false;
     const float factor = GetCullSphereForwardOffsetFactor(camera, camera.GetFieldOfView());
     center = camera.GetCameraPosition() + viewDirection * (factor * shadowDistance);

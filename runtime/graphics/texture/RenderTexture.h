@@ -7,7 +7,7 @@
 
 // What render textures ask of the cameras, which live above this library. The
 // camera code installs the hooks at start-up; without them there is no
-// current camera and the screen is 0 x 0.
+// current camera.
 struct RenderTextureCameraHooks
 {
     struct CurrentCamera
@@ -23,7 +23,6 @@ struct RenderTextureCameraHooks
     void (*surfaceDestroyed)(RenderSurface* surface, class RenderTexture* texture) = nullptr;
     // Every camera that targets the texture falls back to the back buffer.
     void (*textureReleased)(class RenderTexture* texture) = nullptr;
-    void (*screenSize)(int& width, int& height) = nullptr;
 };
 void SetRenderTextureCameraHooks(const RenderTextureCameraHooks& hooks);
 const RenderTextureCameraHooks& GetRenderTextureCameraHooks();

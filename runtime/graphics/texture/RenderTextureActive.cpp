@@ -11,6 +11,7 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/texture/RenderTexture.h"
+#include "runtime/settings/ScreenManager.h"
 
 namespace
 {
@@ -168,9 +169,8 @@ bool RenderTexture::ActivateRenderTargetSetup(RenderTargetSetup& setup, RenderTe
             }
             else
             {
-                int width = 0, height = 0;
-                if (hooks.screenSize != nullptr)
-                    hooks.screenSize(width, height);
+                int32_t width = 0, height = 0;
+                GetScreenSize(width, height);
                 viewport = RectInt{0, 0, width, height};
             }
         }

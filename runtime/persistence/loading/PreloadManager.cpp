@@ -3,7 +3,6 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/MonotonicClock.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/loading/PreloadManagerOperation.h"
 
 namespace
@@ -66,7 +65,6 @@ void PreloadManager::StartThreadIfNeeded(bool stopping)
         if (m_Queue.empty())
             return;
     }
-    m_RuntimeDomain.store(GetLoadingSubsystemHooks().GetScriptingDomain(), std::memory_order_seq_cst);
     m_Thread.Run(&PreloadManager::LoadingThreadMain, this, kThreadStackSize);
 }
 
@@ -74,17 +72,12 @@ void* PreloadManager::LoadingThreadMain(void* self)
 {
     PreloadManager& manager = *static_cast<PreloadManager*>(self);
     GetMemoryManager().SetTempAllocatorSize(kThreadTempAllocatorSize);
-    LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
-    void* attached = hooks.AttachCurrentThread(manager.m_RuntimeDomain.exchange(nullptr));
     for (;;)
     {
         manager.m_WorkSemaphore.WaitForSignal();
         GlobalCallbacks::Get().loadingThreadWakeUp.Invoke();
         if (manager.m_Thread.IsQuitSignaled())
-        {
-            hooks.DetachCurrentThread(attached);
             return nullptr;
-        }
         manager.ProcessSingleOperation();
         GetMemoryManager().ThreadTempFrameMaintenance();
     }
@@ -134,10 +127,6 @@ PreloadManagerOperation* PreloadManager::GetProcessingHead()
 bool PreloadManager::UpdatePreloadingSingleStep(int flags, int32_t budgetMs)
 {
     StartThreadIfNeeded((flags & kStepStopping) != 0);
-    LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
-    hooks.ApplyAsyncUploadQualitySettings();
-    if (hooks.HasProceduralMaterialSystem() && hooks.HasPendingProceduralWork())
-        hooks.UpdateProceduralMaterials((flags & kStepStopping) != 0);
 
     PreloadManagerOperation* operation = GetProcessingHead();
     if (operation == nullptr)
@@ -199,8 +188,8 @@ void PreloadManager::WaitForAllOperations()
     while (IsLoadingOrQueued())
     {
         UpdatePreloadingSingleStep(kStepWaitingForAll, kUnlimitedBudget);
-        GetPlayerLoadingHooks().PreloadWaitStep();
-        Thread::Sleep(0.001);
+        // The player loop's ten-millisecond pause between rounds.
+        Thread::Sleep(0.01);
     }
     m_Thread.SetPriority(saved);
 }
@@ -231,7 +220,6 @@ void PreloadManager::Stop()
         operation->Release();
     }
     m_Queue.clear_dealloc();
-    m_RuntimeDomain.store(nullptr, std::memory_order_seq_cst);
 }
 
 void RunOperationOnCallingThread(PreloadManagerOperation& operation)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "runtime/foundation/containers/dynamic_array.h"
@@ -66,7 +65,6 @@ private:
     Mutex m_QueueMutex;
     dynamic_array<PreloadManagerOperation*> m_Queue{kMemDynamicArray};
     dynamic_array<PreloadManagerOperation*> m_Processing{kMemDynamicArray};
-    std::atomic<void*> m_RuntimeDomain{nullptr};
 };
 
 // Runs an operation's steps in the order the two threads would, on the

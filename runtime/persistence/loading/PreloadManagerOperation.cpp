@@ -2,7 +2,6 @@
 #include "runtime/foundation/object/ClassTable.h"
 
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/persistentmanager/LoadProgress.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 
@@ -20,12 +19,6 @@ LoadOperation::~LoadOperation() = default;
 void LoadOperation::OnObjectLoaded(Object* object, void* integrationQueue)
 {
     IntegrationQueue& queue = *static_cast<IntegrationQueue*>(integrationQueue);
-    AsyncUploadHandle upload = GetLoadingSubsystemHooks().GetPendingUpload(*object);
-    if (upload.second != 0)
-    {
-        queue.PushUpload(upload, object->GetInstanceID());
-        return;
-    }
     int32_t classID = object->GetClassID();
     if (IsDerivedFrom(classID, ClassID::kAnimationClip) || IsDerivedFrom(classID, ClassID::kTexture) ||
         IsDerivedFrom(classID, ClassID::kMesh))
@@ -34,10 +27,6 @@ void LoadOperation::OnObjectLoaded(Object* object, void* integrationQueue)
 
 void LoadOperation::Perform()
 {
-    LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
-    if (hooks.HasProceduralMaterialSystem())
-        hooks.BeginProceduralMaterialLoad();
-
     PersistentManager& manager = GetPersistentManager();
     LoadProgress progress(GetProgressField(), kLoadProgressWeight, float(m_InstanceIDs.size()));
     progress.AddCallback(&LoadOperation::OnObjectLoaded, &m_IntegrationQueue);
@@ -49,12 +38,7 @@ void LoadOperation::Perform()
 
 bool LoadOperation::IntegrateLoadedObjects(int32_t budgetMs)
 {
-    if (!m_IntegrationQueue.Integrate(double(budgetMs)))
-        return false;
-    LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
-    if (hooks.HasProceduralMaterialSystem())
-        return !hooks.HasPendingProceduralWork();
-    return true;
+    return m_IntegrationQueue.Integrate(double(budgetMs));
 }
 
 bool LoadOperation::IntegrateTimeSliced(int32_t budgetMs)

@@ -5,7 +5,6 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/persistence/files/FileUtilities.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
@@ -14,6 +13,7 @@
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/bindings/ApplicationBindingHooks.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
+#include "runtime/settings/BuildSettings.h"
 
 namespace
 {
@@ -74,13 +74,15 @@ void Application_Quit()
 
 int32_t Application_get_levelCount()
 {
-    return GetPlayerLoadingHooks().GetBuildSceneCount();
+    const BuildSettings* build = GetBuildSettingsPtr();
+    return build != nullptr ? int32_t(build->scenes.size()) : 0;
 }
 
 int32_t Application_CanStreamedLevelBeLoadedByName(ScriptingStringPtr levelName)
 {
     EngineString name = ScriptingStringToUTF8(&levelName);
-    if (GetPlayerLoadingHooks().FindSceneIndex(name.c_str()) != -1)
+    const BuildSettings* build = GetBuildSettingsPtr();
+    if (build != nullptr && build->FindSceneIndex(name.c_str()) != -1)
         return 1;
     RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr();
     return scenes != nullptr && scenes->IsSceneInLoadedAssetBundle(name.c_str()) ? 1 : 0;

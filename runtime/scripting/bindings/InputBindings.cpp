@@ -1,12 +1,14 @@
-// Natives of the managed TavroEngine.Input: the frame's key, mouse, axis,
-// text and touch state, read through the hooks the player and the shell
-// install.
+// Natives of the managed TavroEngine.Input: the frame's key, mouse, axis and
+// text state of the input manager, and the touches through the hooks the
+// shell installs. Without an input manager no key is down, every axis reads
+// 0 and no text is typed; without the shell's hooks no finger touches.
 #include <cstring>
 
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/InputBindingHooks.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
+#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/settings/InputManager.h"
 
 namespace
 {
@@ -14,8 +16,6 @@ constexpr int32_t kLastKeyCode = 569;
 constexpr int32_t kFirstMouseButtonKey = 323;
 constexpr uint32_t kMouseButtonCount = 7;
 
-InputBindingHooks g_DefaultInput;
-InputBindingHooks* g_Input = &g_DefaultInput;
 TouchBindingHooks g_DefaultTouch;
 TouchBindingHooks* g_Touch = &g_DefaultTouch;
 
@@ -40,58 +40,82 @@ ScriptingStringPtr NewString(const EngineString& text)
     return ScriptingNewStringFromBytes(text.data(), static_cast<uint32_t>(text.size()));
 }
 
+template <class T, class... Arguments>
+T Read(T (InputManager::*query)(Arguments...) const, T missing, Arguments... arguments)
+{
+    const InputManager* input = GetInputManagerPtr();
+    return input != nullptr ? (input->*query)(arguments...) : missing;
+}
+
+bool Key(int32_t code)
+{
+    return Read(&InputManager::GetKey, false, code);
+}
+bool KeyDown(int32_t code)
+{
+    return Read(&InputManager::GetKeyDown, false, code);
+}
+bool KeyUp(int32_t code)
+{
+    return Read(&InputManager::GetKeyUp, false, code);
+}
+
 int32_t Input_GetKeyInt(int32_t code)
 {
-    return IsKeyCode(code) && g_Input->GetKey(code) ? 1 : 0;
+    return IsKeyCode(code) && Key(code) ? 1 : 0;
 }
 
 int32_t Input_GetKeyDownInt(int32_t code)
 {
-    return IsKeyCode(code) && g_Input->GetKeyDown(code) ? 1 : 0;
+    return IsKeyCode(code) && KeyDown(code) ? 1 : 0;
 }
 
 float Input_GetAxis(ScriptingStringPtr name)
 {
     EngineString text = ScriptingStringToUTF8(&name);
-    return g_Input->GetAxis(text.c_str());
+    return Read(&InputManager::GetAxis, 0.0f, text.c_str());
 }
 
 float Input_GetAxisRaw(ScriptingStringPtr name)
 {
     EngineString text = ScriptingStringToUTF8(&name);
-    return g_Input->GetAxisRaw(text.c_str());
+    return Read(&InputManager::GetAxisRaw, 0.0f, text.c_str());
 }
 
 int32_t Input_GetButtonDown(ScriptingStringPtr name)
 {
     EngineString text = ScriptingStringToUTF8(&name);
-    return g_Input->GetButtonDown(text.c_str()) ? 1 : 0;
+    return Read(&InputManager::GetButtonDown, false, text.c_str()) ? 1 : 0;
 }
 
 int32_t Input_GetMouseButton(int32_t button)
 {
-    return g_Input->GetKey(MouseButtonKey(button)) ? 1 : 0;
+    return Key(MouseButtonKey(button)) ? 1 : 0;
 }
 
 int32_t Input_GetMouseButtonDown(int32_t button)
 {
-    return g_Input->GetKeyDown(MouseButtonKey(button)) ? 1 : 0;
+    return KeyDown(MouseButtonKey(button)) ? 1 : 0;
 }
 
 int32_t Input_GetMouseButtonUp(int32_t button)
 {
-    return g_Input->GetKeyUp(MouseButtonKey(button)) ? 1 : 0;
+    return KeyUp(MouseButtonKey(button)) ? 1 : 0;
 }
 
 void Input_INTERNAL_get_mousePosition(Vector3f& result)
 {
-    Vector2f position = g_Input->GetMousePosition();
+    const InputManager* input = GetInputManagerPtr();
+    const Vector2f position = input != nullptr ? input->GetMousePosition() : Vector2f(0.0f, 0.0f);
     result = Vector3f(position.x, position.y, 0.0f);
 }
 
 void Input_INTERNAL_get_mouseScrollDelta(Vector2f& result)
 {
-    result = g_Input->GetMouseScrollDelta();
+    // The scroll pair of the frame's mouse movement.
+    const InputManager* input = GetInputManagerPtr();
+    const Vector4f delta = input != nullptr ? input->GetMouseDelta() : Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    result = Vector2f(delta.z, delta.w);
 }
 
 // No mouse on this device class.
@@ -102,12 +126,13 @@ int32_t Input_get_mousePresent()
 
 int32_t Input_get_anyKeyDown()
 {
-    return g_Input->IsAnyKeyDown() ? 1 : 0;
+    return Read(&InputManager::IsAnyKeyDown, false) ? 1 : 0;
 }
 
 ScriptingStringPtr Input_get_inputString()
 {
-    return NewString(g_Input->GetInputString());
+    const InputManager* input = GetInputManagerPtr();
+    return NewString(input != nullptr ? input->GetInputString() : EngineString());
 }
 
 void Input_INTERNAL_CALL_GetTouch(int32_t index, void* result)
@@ -132,17 +157,20 @@ int32_t Input_get_multiTouchEnabled()
 
 void Input_set_imeCompositionMode(int32_t mode)
 {
-    g_Input->SetIMECompositionMode(mode);
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetIMECompositionMode(mode);
 }
 
 ScriptingStringPtr Input_get_compositionString()
 {
-    return NewString(g_Input->GetCompositionString());
+    const InputManager* input = GetInputManagerPtr();
+    return NewString(input != nullptr ? input->GetCompositionString() : EngineString());
 }
 
 void Input_INTERNAL_set_compositionCursorPos(const Vector2f& position)
 {
-    g_Input->SetCompositionCursorPos(position);
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetCompositionCursorPos(position);
 }
 
 const ScriptingBindingEntry kInputBindings[] = {
@@ -168,53 +196,6 @@ const ScriptingBindingEntry kInputBindings[] = {
 };
 } // namespace
 
-bool InputBindingHooks::GetKey(int32_t)
-{
-    return false;
-}
-bool InputBindingHooks::GetKeyDown(int32_t)
-{
-    return false;
-}
-bool InputBindingHooks::GetKeyUp(int32_t)
-{
-    return false;
-}
-bool InputBindingHooks::IsAnyKeyDown()
-{
-    return false;
-}
-float InputBindingHooks::GetAxis(const char*)
-{
-    return 0.0f;
-}
-float InputBindingHooks::GetAxisRaw(const char*)
-{
-    return 0.0f;
-}
-bool InputBindingHooks::GetButtonDown(const char*)
-{
-    return false;
-}
-Vector2f InputBindingHooks::GetMousePosition()
-{
-    return Vector2f(0.0f, 0.0f);
-}
-Vector2f InputBindingHooks::GetMouseScrollDelta()
-{
-    return Vector2f(0.0f, 0.0f);
-}
-EngineString InputBindingHooks::GetInputString()
-{
-    return EngineString();
-}
-EngineString InputBindingHooks::GetCompositionString()
-{
-    return EngineString();
-}
-void InputBindingHooks::SetIMECompositionMode(int32_t) {}
-void InputBindingHooks::SetCompositionCursorPos(const Vector2f&) {}
-
 uint32_t TouchBindingHooks::GetTouchCount()
 {
     return 0;
@@ -226,16 +207,6 @@ bool TouchBindingHooks::GetTouch(uint32_t, void*)
 bool TouchBindingHooks::IsMultiTouchEnabled()
 {
     return false;
-}
-
-void SetInputBindingHooks(InputBindingHooks* hooks)
-{
-    g_Input = hooks != nullptr ? hooks : &g_DefaultInput;
-}
-
-InputBindingHooks& GetInputBindingHooks()
-{
-    return *g_Input;
 }
 
 void SetTouchBindingHooks(TouchBindingHooks* hooks)

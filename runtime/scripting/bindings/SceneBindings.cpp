@@ -5,7 +5,6 @@
 
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/persistence/loading/AsyncOperation.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/LoadSceneOperation.h"
 #include "runtime/scene/RuntimeSceneManager.h"
@@ -143,17 +142,6 @@ const ScriptingBindingEntry kAsyncOperationBindings[] = {
 
 // ---- Resources
 
-// Procedural materials that a loaded resource queued are computed before the
-// resource is handed out.
-void FinishProceduralMaterials()
-{
-    LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
-    if (!hooks.HasProceduralMaterialSystem())
-        return;
-    while (hooks.HasPendingProceduralWork())
-        hooks.UpdateProceduralMaterials(false);
-}
-
 // The first entry stored under the path that is of the type, or the first
 // such component of an entry that is a game object.
 ScriptingObjectPtr FindResource(const char* path, ScriptingObjectPtr type)
@@ -193,9 +181,7 @@ ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr sy
         ScriptingRaiseNullException("(null)");
     EngineString text = ScriptingStringToUTF8(&path);
     std::replace(text.begin(), text.end(), '\\', '/');
-    ScriptingObjectPtr result = FindResource(text.c_str(), systemTypeInstance);
-    FinishProceduralMaterials();
-    return result;
+    return FindResource(text.c_str(), systemTypeInstance);
 }
 
 void Resources_UnloadAsset(ScriptingObjectPtr assetToUnload)

@@ -1,51 +1,58 @@
 // Natives of the managed TavroEngine.Time: the time manager's clocks, the
-// double-precision ones narrowed to floats for scripts.
+// double-precision ones narrowed to floats for scripts. Without a time
+// manager every clock reads 0 and the scale 1, and setting the scale changes
+// nothing.
 #include "runtime/scripting/bindings/ScriptingBindings.h"
-#include "runtime/scripting/bindings/TimeBindingHooks.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {
-TimeBindingHooks g_DefaultHooks;
-TimeBindingHooks* g_Hooks = &g_DefaultHooks;
+template <class T> T Read(T (TimeManager::*getter)() const, T missing)
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? (time->*getter)() : missing;
+}
 
 float Time_get_time()
 {
-    return static_cast<float>(g_Hooks->GetTime());
+    return static_cast<float>(Read(&TimeManager::GetCurTime, 0.0));
 }
 
 float Time_get_deltaTime()
 {
-    return g_Hooks->GetDeltaTime();
+    return Read(&TimeManager::GetDeltaTime, 0.0f);
 }
 
 float Time_get_unscaledTime()
 {
-    return static_cast<float>(g_Hooks->GetUnscaledTime());
+    return static_cast<float>(Read(&TimeManager::GetUnscaledTime, 0.0));
 }
 
 float Time_get_unscaledDeltaTime()
 {
-    return static_cast<float>(g_Hooks->GetUnscaledDeltaTime());
+    return static_cast<float>(Read(&TimeManager::GetUnscaledDeltaTime, 0.0));
 }
 
 float Time_get_maximumDeltaTime()
 {
-    return g_Hooks->GetMaximumDeltaTime();
+    return Read(&TimeManager::GetMaximumDeltaTime, 0.0f);
 }
 
 float Time_get_timeScale()
 {
-    return g_Hooks->GetTimeScale();
+    return Read(&TimeManager::GetTimeScale, 1.0f);
 }
 
+// The manager refuses a scale outside 0..100 (and NaN) with its error.
 void Time_set_timeScale(float scale)
 {
-    g_Hooks->SetTimeScale(scale);
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetTimeScale(scale);
 }
 
 float Time_get_realtimeSinceStartup()
 {
-    return static_cast<float>(g_Hooks->GetRealtimeSinceStartup());
+    return static_cast<float>(Read(&TimeManager::GetRealtimeSinceStartup, 0.0));
 }
 
 const ScriptingBindingEntry kTimeBindings[] = {
@@ -59,46 +66,6 @@ const ScriptingBindingEntry kTimeBindings[] = {
     TAVRO_BINDING(Time, get_realtimeSinceStartup),
 };
 } // namespace
-
-double TimeBindingHooks::GetTime()
-{
-    return 0.0;
-}
-float TimeBindingHooks::GetDeltaTime()
-{
-    return 0.0f;
-}
-double TimeBindingHooks::GetUnscaledTime()
-{
-    return 0.0;
-}
-double TimeBindingHooks::GetUnscaledDeltaTime()
-{
-    return 0.0;
-}
-float TimeBindingHooks::GetMaximumDeltaTime()
-{
-    return 0.0f;
-}
-float TimeBindingHooks::GetTimeScale()
-{
-    return 1.0f;
-}
-void TimeBindingHooks::SetTimeScale(float) {}
-double TimeBindingHooks::GetRealtimeSinceStartup()
-{
-    return 0.0;
-}
-
-void SetTimeBindingHooks(TimeBindingHooks* hooks)
-{
-    g_Hooks = hooks != nullptr ? hooks : &g_DefaultHooks;
-}
-
-TimeBindingHooks& GetTimeBindingHooks()
-{
-    return *g_Hooks;
-}
 
 ScriptingBindingTable GetTimeBindings()
 {

@@ -230,7 +230,8 @@ TEST(GfxDeviceGLES, TexturesBindThroughTheUnitCache)
     GfxDeviceGLES& device = *recorded.device;
     TextureID texture = device.CreateTextureID();
     const uint8_t pixels[16] = {};
-    device.UploadTexture2D(texture, kTexDim2D, pixels, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0, ColorSpace(0));
+    device.UploadTexture2D(texture, kTexDim2D, pixels, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0,
+                           ColorSpace::kGamma);
     recorded.recorder.Clear();
     TextureBinding binding{5, 0, texture};
     device.SetTextures(kShaderStageFragment, 1, &binding);
@@ -266,7 +267,7 @@ TEST(GfxDeviceGLES, TheTextureRecordsLeftInTheMapEndWithTheDevice)
     const uint8_t pixels[16] = {};
     for (int i = 0; i < 3; ++i)
         device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, pixels, 16, 2, 2, kTexFormatRGBA32, 1,
-                                0, 0, ColorSpace(0));
+                                0, 0, ColorSpace::kGamma);
     device->RegisterNativeTexture(device->CreateTextureID(), 77, kTexDim2D);
     EXPECT_EQ(TextureIDMapSize(), 4u);
     TavroDelete(device, kMemGfxDevice);

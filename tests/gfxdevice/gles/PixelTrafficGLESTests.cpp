@@ -327,7 +327,7 @@ TEST(TextureUploadsGLES, CubeUploadsAreFaceMajorAndCountTheUploadFormat)
     recorded.recorder.Clear();
     const int64_t total =
         UploadTextureImagesGLES(device, record->name, kTexDimCube, kTexFormatARGB32, data.data(),
-                                int64_t(data.size()), face, 4, 4, 1, 2, ColorSpace(0));
+                                int64_t(data.size()), face, 4, 4, 1, 2, ColorSpace::kGamma);
     EXPECT_EQ(total, 6 * CalculateMipMapsSize(4, 4, kTexFormatRGBA32, 2));
     std::vector<GLRecorder::Call> uploads = recorded.recorder.Calls("glTexSubImage2D");
     if (uploads.empty())
@@ -359,10 +359,10 @@ TEST(TextureUploadsGLES, ConvertedUploadsSendTheUploadFormatsPixels)
     recorded.recorder.SetHandler("glTexImage2D", capture);
     const uint8_t argb[4] = {1, 2, 3, 4};
     const TextureID texture = device.CreateTextureID();
-    device.UploadTexture2D(texture, kTexDim2D, argb, 4, 1, 1, kTexFormatARGB32, 1, 0, 0, ColorSpace(0));
+    device.UploadTexture2D(texture, kTexDim2D, argb, 4, 1, 1, kTexFormatARGB32, 1, 0, 0, ColorSpace::kGamma);
     EXPECT_EQ(sent, (std::vector<uint8_t>{2, 3, 4, 1})) << "ARGB32 goes to GL as RGBA32";
     const uint8_t bgra[4] = {5, 6, 7, 8};
-    device.UploadTexture2D(texture, kTexDim2D, bgra, 4, 1, 1, kTexFormatBGRA32, 1, 0, 0, ColorSpace(0));
+    device.UploadTexture2D(texture, kTexDim2D, bgra, 4, 1, 1, kTexFormatBGRA32, 1, 0, 0, ColorSpace::kGamma);
     EXPECT_EQ(sentPointer, reinterpret_cast<int64_t>(bgra)) << "BGRA32 as it is where the device takes it";
 }
 
@@ -375,11 +375,12 @@ TEST(TextureUploadsGLES, UploadsReadNothingPastTheirData)
     const TextureID texture = device.CreateTextureID();
     recorded.recorder.Clear();
     device.UploadTexture2D(texture, kTexDim2D, data.data(), int(data.size()), 8, 8, kTexFormatRGBA32, 4, 0, 0,
-                           ColorSpace(0));
+                           ColorSpace::kGamma);
     EXPECT_EQ(recorded.recorder.Count("glTexSubImage2D") + recorded.recorder.Count("glTexImage2D"), 1u)
         << "mip 0 fits, mip 1 would read past the data";
     EXPECT_EQ(capture.CountContaining("do not hold mip 1"), 1);
-    device.UploadTextureSubData2D(texture, data.data(), 16, 0, 0, 0, 8, 8, kTexFormatRGBA32, ColorSpace(0));
+    device.UploadTextureSubData2D(texture, data.data(), 16, 0, 0, 0, 8, 8, kTexFormatRGBA32,
+                                  ColorSpace::kGamma);
     EXPECT_EQ(capture.CountContaining("do not hold a 8x8 rectangle"), 1);
 }
 
@@ -394,7 +395,7 @@ TEST(TextureUploadsGLES, UndecodableFormatsDecompressWithOneWarningPerUpload)
     const TextureID texture = device.CreateTextureID();
     recorded.recorder.Clear();
     device.UploadTexture2D(texture, kTexDim2D, data.data(), int(size), 8, 8, kTexFormatETC_RGB4, 2, 0, 0,
-                           ColorSpace(0));
+                           ColorSpace::kGamma);
     EXPECT_EQ(recorded.recorder.Count("glCompressedTexImage2D") +
                   recorded.recorder.Count("glCompressedTexSubImage2D"),
               0u);
@@ -420,7 +421,7 @@ TEST(TextureUploadsGLES, AFormatWithoutASoftwareDecoderIsReportedAndNothingIsSen
         const TextureID texture = device.CreateTextureID();
         recorded.recorder.Clear();
         device.UploadTexture2D(texture, kTexDim2D, data.data(), int(size), 8, 8, format, 2, 0, 0,
-                               ColorSpace(0));
+                               ColorSpace::kGamma);
         EXPECT_EQ(recorded.recorder.Count("glTexSubImage2D") + recorded.recorder.Count("glTexImage2D") +
                       recorded.recorder.Count("glCompressedTexImage2D") +
                       recorded.recorder.Count("glCompressedTexSubImage2D"),

@@ -72,7 +72,7 @@ TEST(SurfacesGLES, SparseTilesCommitWithDataAndDecommitWithout)
     GfxDeviceGLES& device = *recorded.device;
     TextureID texture = device.CreateTextureID();
     SparseTextureInfo info =
-        device.CreateSparseTexture(texture, 256, 128, kTexFormatRGBA32, 4, ColorSpace(0));
+        device.CreateSparseTexture(texture, 256, 128, kTexFormatRGBA32, 4, ColorSpace::kGamma);
     EXPECT_EQ(info.tileWidth, 64);
     EXPECT_EQ(info.tileHeight, 64);
     recorded.recorder.Clear();

@@ -15,6 +15,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/ScriptBehaviourHooks.h"
+#include "runtime/settings/ScreenManager.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 #include "tests/support/gfx/RenderTextureTestSupport.h"
@@ -255,8 +256,8 @@ TEST_F(CameraRegistryTest, RenderTexturesSeeTheCurrentCameraAndEveryCameraLetsGo
     EXPECT_EQ(target.GetTargetColorBuffer(0), nullptr);
     EXPECT_EQ(target.GetTargetDepthBuffer(), nullptr);
 
-    int width = -1, height = -1;
-    hooks.screenSize(width, height);
+    int32_t width = -1, height = -1;
+    GetScreenSize(width, height);
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
 }

@@ -9,7 +9,6 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/culling/CullResults.h"
@@ -25,6 +24,7 @@
 #include "runtime/shaders/ShaderKeywords.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedColorSpace.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 #include "tests/support/gfx/RenderTextureTestSupport.h"
 
@@ -37,14 +37,6 @@ using Events = std::vector<std::string>;
 Events g_Events;
 // Set by a test: the script's "OnRenderObject" renders this camera again.
 Camera* g_RenderAgain = nullptr;
-
-int32_t g_AntiAliasing = 0;
-
-void Screen200By100(int32_t& width, int32_t& height)
-{
-    width = 200;
-    height = 100;
-}
 
 void BeforeCameraRender(Camera& camera)
 {
@@ -74,10 +66,6 @@ protected:
     CameraRenderingTest() : m_Current(&m_Device)
     {
         EnableRenderTextures(m_Caps.Get());
-        CameraEnvironment environment;
-        environment.screenSize = &Screen200By100;
-        environment.qualityAntiAliasing = [] { return g_AntiAliasing; };
-        SetCameraEnvironment(environment);
         CameraRenderHooks hooks;
         hooks.updateRealtimeGI = &UpdateRealtimeGI;
         SetCameraRenderHooks(hooks);
@@ -92,7 +80,6 @@ protected:
         GlobalCallbacks::Get().beforeCameraRender.Register(&BeforeCameraRender);
         g_Events.clear();
         g_RenderAgain = nullptr;
-        g_AntiAliasing = 0;
 
         m_Object = CreateGameObject("camera", "Transform", nullptr);
         EngineString error;
@@ -114,7 +101,6 @@ protected:
         m_Script.RemoveFromList();
         DestroyGameObjectHierarchy(*m_ScriptHolder);
         SetCameraRenderHooks(CameraRenderHooks());
-        SetCameraEnvironment(CameraEnvironment());
     }
     RenderTexture* NewTexture(int width, int height)
     {
@@ -128,6 +114,8 @@ protected:
     // A render with the fixture's results and the camera's own parameters.
     void Render(uint32_t flags) { m_Camera->Render(m_Results, m_Context, nullptr, flags); }
 
+    ScopedTestScreen m_Screen{200, 100};
+    ScopedQualityLevel m_Quality;
     ScopedGraphicsCaps m_Caps;
     RecordingGfxDevice m_Device;
     ScopedCurrentGfxDevice m_Current;
@@ -256,7 +244,7 @@ TEST_F(CameraRenderingTest, HdrAndGammaKeywordsFollowTheCameraTheQualityAndTheCo
     for (const Case& c : cases)
     {
         ScopedColorSpace space(c.colorSpace);
-        g_AntiAliasing = c.antiAliasing;
+        m_Quality.Level().antiAliasing = c.antiAliasing;
         m_Camera->SetHDR(c.hdr);
         m_Camera->SetupRender(m_Context, m_Camera->MakeRenderingParams(), 0);
         EXPECT_EQ(m_Context.keywords.IsEnabled(hdr), c.hdrOn) << c.hdr << " " << c.antiAliasing;
@@ -284,7 +272,7 @@ TEST_F(CameraRenderingTest, OnlyCamerasThatNeedNoClearOrCannotResolveDrawStraigh
     {
         m_Caps->hasMultiSample = c.multisampleWithoutResolve;
         m_Caps->hasMultiSampleAutoResolve = false;
-        g_AntiAliasing = c.multisampleWithoutResolve ? 4 : 0;
+        m_Quality.Level().antiAliasing = c.multisampleWithoutResolve ? 4 : 0;
         m_Camera->SetClearFlags(c.clearFlags);
         m_Camera->SetTargetTexture(c.targetTexture ? texture->GetInstanceID() : 0);
         EXPECT_EQ(m_Camera->RendersDirectlyToBackBuffer(), c.direct)

@@ -6,7 +6,6 @@
 #include "runtime/gfxdevice/BuiltinShaderParams.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/camera/CameraShaderParameters.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
@@ -14,16 +13,11 @@
 #include "runtime/scene/Transform.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/ShaderKeywords.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 namespace
 {
-void Screen200By100(int32_t& width, int32_t& height)
-{
-    width = 200;
-    height = 100;
-}
-
 Vector4f Vector(GfxDevice& device, const char* name)
 {
     int index = -1;
@@ -43,20 +37,14 @@ class CameraShaderParametersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CameraEnvironment environment;
-        environment.screenSize = &Screen200By100;
-        SetCameraEnvironment(environment);
         m_Object = CreateGameObject("camera", "Transform", nullptr);
         EngineString error;
         m_Camera = static_cast<Camera*>(AddComponentOfClass(*m_Object, Camera::kClassID, nullptr, error));
         m_Object->QueryComponent<Transform>()->SetPosition(Vector3f(1, 2, 3));
     }
-    void TearDown() override
-    {
-        DestroyGameObjectHierarchy(*m_Object);
-        SetCameraEnvironment(CameraEnvironment());
-    }
+    void TearDown() override { DestroyGameObjectHierarchy(*m_Object); }
 
+    ScopedTestScreen m_Screen{200, 100};
     RecordingGfxDevice m_Device;
     PassApplyContext m_Context;
     GameObject* m_Object = nullptr;

@@ -6,39 +6,27 @@
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "tests/support/ScopedSettings.h"
 
 namespace
 {
-void Screen640By480(int32_t& width, int32_t& height)
-{
-    width = 640;
-    height = 480;
-}
-
 class CameraTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        CameraEnvironment environment;
-        environment.screenSize = &Screen640By480;
-        SetCameraEnvironment(environment);
         m_Object = CreateGameObject("camera", "Transform", nullptr);
         EngineString error;
         m_Camera = static_cast<Camera*>(AddComponentOfClass(*m_Object, Camera::kClassID, nullptr, error));
     }
-    void TearDown() override
-    {
-        DestroyGameObjectHierarchy(*m_Object);
-        SetCameraEnvironment(CameraEnvironment());
-    }
+    void TearDown() override { DestroyGameObjectHierarchy(*m_Object); }
 
+    ScopedTestScreen m_Screen{640, 480};
     GameObject* m_Object = nullptr;
     Camera* m_Camera = nullptr;
 };

@@ -4,22 +4,16 @@
 #include <random>
 
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/culling/Intersection.h"
 #include "runtime/graphics/shadows/ShadowCasterCulling.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "tests/support/ScopedSettings.h"
 
 namespace
 {
-void Screen640By480(int32_t& width, int32_t& height)
-{
-    width = 640;
-    height = 480;
-}
-
 // The clip cube itself as an orthographic frustum: planes of the unit cube
 // (inner side in), clip-to-world the identity.
 void UnitFrustum(Plane planes[6])
@@ -47,20 +41,13 @@ class ShadowCullDataTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CameraEnvironment environment;
-        environment.screenSize = &Screen640By480;
-        environment.shadowDistance = [] { return 40.0f; };
-        SetCameraEnvironment(environment);
+        m_Quality.Level().shadowDistance = 40.0f;
         m_Object = CreateGameObject("camera", "Transform", nullptr);
         EngineString error;
         m_Camera = static_cast<Camera*>(AddComponentOfClass(*m_Object, Camera::kClassID, nullptr, error));
         m_Camera->SetFar(100.0f);
     }
-    void TearDown() override
-    {
-        DestroyGameObjectHierarchy(*m_Object);
-        SetCameraEnvironment(CameraEnvironment());
-    }
+    void TearDown() override { DestroyGameObjectHierarchy(*m_Object); }
     ShadowCullData Prepare()
     {
         ShadowCullData data;
@@ -69,6 +56,8 @@ protected:
         return data;
     }
 
+    ScopedTestScreen m_Screen{640, 480};
+    ScopedQualityLevel m_Quality;
     GameObject* m_Object = nullptr;
     Camera* m_Camera = nullptr;
 };
@@ -166,9 +155,7 @@ TEST_F(ShadowCullDataTest, AProjectionOffTheCameraIsCulledWithAStandardOne)
 
 TEST_F(ShadowCullDataTest, StableFitUsesASphereAheadOfTheCamera)
 {
-    CameraEnvironment environment = GetCameraEnvironment();
-    environment.shadowProjection = [] { return 1; };
-    SetCameraEnvironment(environment);
+    m_Quality.Level().shadowProjection = 1;
     const ShadowCullData data = Prepare();
     ASSERT_TRUE(data.useSphereCulling);
     // fov 60: f = 0.4 * (1 - 60 / 180).

@@ -1,32 +1,19 @@
 #include "tests/persistence/persistentmanager/PersistentTestSupport.h"
 
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/loading/PreloadManagerOperation.h"
 
 namespace
 {
-class FastWaitHooks : public PlayerLoadingHooks
-{
-public:
-    void PreloadWaitStep() override {}
-};
-
 class LoadOperationTest : public PersistentManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        PersistentManagerTest::SetUp();
-        SetPlayerLoadingHooks(&m_Hooks);
-    }
+    void SetUp() override { PersistentManagerTest::SetUp(); }
     void TearDown() override
     {
         DestroyPreloadManager();
-        SetPlayerLoadingHooks(nullptr);
         PersistentManagerTest::TearDown();
     }
-    FastWaitHooks m_Hooks;
 };
 } // namespace
 

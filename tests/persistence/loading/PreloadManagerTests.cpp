@@ -8,7 +8,6 @@
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/threads/Thread.h"
-#include "runtime/persistence/loading/LoadingHooks.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/loading/PreloadManagerOperation.h"
 #include "tests/persistence/serialize/TestObjects.h"
@@ -82,27 +81,15 @@ void WaitUntilPerformed(PreloadManagerOperation& operation)
         Thread::Sleep(0);
 }
 
-// Rounds of waiting pass without the 10 ms pause.
-class FastWaitHooks : public PlayerLoadingHooks
-{
-public:
-    void PreloadWaitStep() override {}
-};
-
 class PreloadManagerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         g_Log.Clear();
-        SetPlayerLoadingHooks(&m_Hooks);
         m_Manager = TavroNew<PreloadManager>(kMemNewDelete);
     }
-    void TearDown() override
-    {
-        TavroDelete(m_Manager, kMemNewDelete);
-        SetPlayerLoadingHooks(nullptr);
-    }
+    void TearDown() override { TavroDelete(m_Manager, kMemNewDelete); }
     FakeOperation* Queue(const char* name, int32_t priority)
     {
         FakeOperation* operation = CreateAsyncOperation<FakeOperation>(kMemDefault, name, priority);
@@ -117,7 +104,6 @@ protected:
         m_Owned.clear();
     }
 
-    FastWaitHooks m_Hooks;
     PreloadManager* m_Manager = nullptr;
     std::vector<FakeOperation*> m_Owned;
 };

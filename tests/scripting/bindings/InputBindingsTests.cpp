@@ -1,6 +1,7 @@
-// The input natives over hooks of the test's own: the argument rules each
-// binding checks before it reads anything, the touch record copied whole,
-// and the values handed through unchanged.
+// The input natives over the input manager in its slot and touch hooks of
+// the test's own: the argument rules each binding checks before it reads
+// anything, the touch record copied whole, the manager's values handed
+// through unchanged, and no input without a manager.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,45 +9,18 @@
 #include <vector>
 
 #include "runtime/foundation/math/Vector3f.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/InputBindingHooks.h"
+#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/settings/InputManager.h"
 #include "tests/scripting/bindings/BindingCalls.h"
 
 namespace
 {
 using KeyCall = int32_t (*)(int32_t);
 using GetTouchCall = void (*)(int32_t, void*);
-
-// Keys report the code they were asked for: held for even codes, down for
-// codes divisible by 3, up for codes divisible by 5.
-class FakeInput : public InputBindingHooks
-{
-public:
-    bool GetKey(int32_t code) override
-    {
-        asked.push_back(code);
-        return code % 2 == 0;
-    }
-    bool GetKeyDown(int32_t code) override
-    {
-        asked.push_back(code);
-        return code % 3 == 0;
-    }
-    bool GetKeyUp(int32_t code) override
-    {
-        asked.push_back(code);
-        return code % 5 == 0;
-    }
-    float GetAxis(const char* name) override { return std::string(name) == "Horizontal" ? 0.5f : -2.0f; }
-    Vector2f GetMousePosition() override { return Vector2f(10, 20); }
-    EngineString GetInputString() override { return EngineString("h\xc3\xa9"); }
-    void SetCompositionCursorPos(const Vector2f& position) override { cursor = position; }
-    void SetIMECompositionMode(int32_t value) override { mode = value; }
-
-    std::vector<int32_t> asked;
-    Vector2f cursor;
-    int32_t mode = -1;
-};
+using KeyQuery = bool (InputManager::*)(int32_t) const;
 
 // Two touches; the second cannot be read.
 class FakeTouches : public TouchBindingHooks
@@ -63,20 +37,40 @@ public:
     }
 };
 
+// The frame's input: key 2 held from the last frame, 325 held and let go,
+// 3 and 324 pressed; the axis "Horizontal" at 0.5 and the unnamed one at
+// -2; the mouse at (10, 20) and two typed characters.
 class InputBindings : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        SetInputBindingHooks(&m_Input);
+        m_Input = static_cast<InputManager*>(CreateObjectOfClass(InputManager::kClassID));
+        SetManagerPtrInTable(kManagerInputManager, m_Input);
+        m_Input->SetKeyState(2, true);
+        m_Input->SetKeyState(325, true);
+        m_Input->InputEndOfFrame();
+        m_Input->SetKeyState(3, true);
+        m_Input->SetKeyState(324, true);
+        m_Input->SetKeyState(325, false);
+        m_Input->GetAxes().clear();
+        for (const auto& [name, value] : {std::pair<const char*, float>{"Horizontal", 0.5f}, {"", -2.0f}})
+        {
+            InputAxis axis(name);
+            axis.value = value;
+            m_Input->GetAxes().push_back(axis);
+        }
+        m_Input->SetMousePosition(Vector2f(10, 20));
+        m_Input->SetInputString(EngineString("h\xc3\xa9"));
         SetTouchBindingHooks(&m_Touches);
     }
     void TearDown() override
     {
-        SetInputBindingHooks(nullptr);
         SetTouchBindingHooks(nullptr);
+        SetManagerPtrInTable(kManagerInputManager, nullptr);
+        DeleteObjectLocked(m_Input);
     }
-    FakeInput m_Input;
+    InputManager* m_Input = nullptr;
     FakeTouches m_Touches;
 };
 
@@ -105,17 +99,31 @@ TEST_F(InputBindings, KeyCodesAndMouseButtonsOutsideTheirRangesRaiseBeforeAnythi
         {mouse, 7, badButton, 0, 0},     {mouse, -1, badButton, 0, 0}, {mouseDown, 1, "", 1, 324},
         {mouseDown, 7, badButton, 0, 0}, {mouseUp, 2, "", 1, 325},     {mouseUp, -7, badButton, 0, 0},
     };
+    // The manager's query behind each binding.
+    auto query = [&](KeyCall call) -> KeyQuery
+    {
+        if (call == getKeyDown || call == mouseDown)
+            return &InputManager::GetKeyDown;
+        return call == mouseUp ? &InputManager::GetKeyUp : &InputManager::GetKey;
+    };
     for (const Case& c : cases)
     {
-        m_Input.asked.clear();
         int32_t result = -1;
         EXPECT_EQ(Raised([&] { result = c.call(c.argument); }), c.raised) << c.argument;
         if (c.raised.empty())
         {
             EXPECT_EQ(result, c.result) << c.argument;
         }
-        EXPECT_EQ(m_Input.asked, c.askedFor != 0 ? std::vector<int32_t>{c.askedFor} : std::vector<int32_t>{})
-            << c.argument;
+        // The key the binding reads answers as the binding did.
+        if (c.askedFor != 0)
+        {
+            const KeyQuery ask = query(c.call);
+            EXPECT_EQ((m_Input->*ask)(c.askedFor) ? 1 : 0, c.result) << c.argument;
+        }
+        else if (c.raised.empty())
+        {
+            EXPECT_EQ(result, 0) << c.argument; // key code 0 is no key
+        }
     }
 }
 
@@ -183,12 +191,51 @@ TEST_F(InputBindings, ValuesPassThroughWithTheMouseOnTheScreenPlane)
     Vector2f cursor(3, 4);
     Resolve<void (*)(const Vector2f*)>(
         "TavroEngine.Input::INTERNAL_set_compositionCursorPos(TavroEngine.Vector2&)")(&cursor);
-    EXPECT_EQ(m_Input.cursor.x, 3.0f);
-    EXPECT_EQ(m_Input.cursor.y, 4.0f);
+    EXPECT_EQ(m_Input->GetCompositionCursorPos().x, 3.0f);
+    EXPECT_EQ(m_Input->GetCompositionCursorPos().y, 4.0f);
     Resolve<void (*)(int32_t)>("TavroEngine.Input::set_imeCompositionMode(TavroEngine.IMECompositionMode)")(
         2);
-    EXPECT_EQ(m_Input.mode, 2);
+    EXPECT_EQ(m_Input->GetIMECompositionMode(), 2);
     EXPECT_EQ(Resolve<int32_t (*)()>("TavroEngine.Input::get_mousePresent()")(), 0);
 }
 
+TEST_F(InputBindings, InputIsTheInputManagersFrameAndNothingWithoutIt)
+{
+    auto key = Resolve<KeyCall>("TavroEngine.Input::GetKeyInt(System.Int32)");
+    auto keyDown = Resolve<KeyCall>("TavroEngine.Input::GetKeyDownInt(System.Int32)");
+    auto mouseUp = Resolve<KeyCall>("TavroEngine.Input::GetMouseButtonUp(System.Int32)");
+    auto anyKeyDown = Resolve<int32_t (*)()>("TavroEngine.Input::get_anyKeyDown()");
+    auto scroll = Resolve<void (*)(Vector2f*)>(
+        "TavroEngine.Input::INTERNAL_get_mouseScrollDelta(TavroEngine.Vector2&)");
+    auto text = Resolve<ScriptingStringPtr (*)()>("TavroEngine.Input::get_inputString()");
+    auto axis = Resolve<float (*)(ScriptingStringPtr)>("TavroEngine.Input::GetAxis(System.String)");
+    auto setMode = Resolve<void (*)(int32_t)>(
+        "TavroEngine.Input::set_imeCompositionMode(TavroEngine.IMECompositionMode)");
+
+    m_Input->InputEndOfFrame();
+    m_Input->SetKeyState(323, true);
+    m_Input->SetMouseDelta(Vector4f(1, 2, 3, 4));
+    m_Input->SetInputString(EngineString("ab"));
+    EXPECT_EQ(key(323), 1);
+    EXPECT_EQ(keyDown(323), 1);
+    EXPECT_EQ(mouseUp(0), 0);
+    EXPECT_EQ(anyKeyDown(), 1);
+    Vector2f delta(0, 0);
+    scroll(&delta);
+    EXPECT_EQ(delta.x, 3.0f); // the scroll pair, not the movement
+    EXPECT_EQ(delta.y, 4.0f);
+    EXPECT_EQ(ScriptingStringToStdString(text()), "ab");
+    m_Input->InputEndOfFrame();
+    EXPECT_EQ(key(323), 1);
+    EXPECT_EQ(keyDown(323), 0);
+
+    // No manager: no key, no axis, no text, and nothing to store.
+    SetManagerPtrInTable(kManagerInputManager, nullptr);
+    EXPECT_EQ(key(323), 0);
+    EXPECT_EQ(axis(Text("Horizontal")), 0.0f);
+    EXPECT_EQ(ScriptingStringToStdString(text()), "");
+    setMode(1);
+    EXPECT_EQ(m_Input->GetIMECompositionMode(), 0);
+    SetManagerPtrInTable(kManagerInputManager, m_Input);
+}
 } // namespace

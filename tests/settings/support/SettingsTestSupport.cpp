@@ -61,11 +61,6 @@ void RecordingGraphicsModules::SetMaximumLODLevel(int32_t level)
     calls.push_back("maximum lod " + std::to_string(level));
 }
 
-void RecordingGraphicsModules::UpdateCameraAspectRatios()
-{
-    calls.push_back("camera aspects");
-}
-
 RecordingPreferences::RecordingPreferences() : m_Previous(&GetSettingsPlatformHooks())
 {
     SetSettingsPlatformHooks(this);

@@ -71,12 +71,11 @@ public:
     bool LODManagerExists() override { return lodManagerExists; }
     void SetLODBias(float bias) override;
     void SetMaximumLODLevel(int32_t level) override;
-    void UpdateCameraAspectRatios() override;
 
     bool deviceExists = false;
     bool linearColorSpace = false;
     bool lodManagerExists = true;
-    // "anisotropic 2", "texture limit 0", "lod bias 1.5", "maximum lod 2", "camera aspects".
+    // "anisotropic 2", "texture limit 0", "lod bias 1.5", "maximum lod 2".
     std::vector<std::string> calls;
 
 private:

@@ -8,6 +8,7 @@
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/TextureSettings.h"
+#include "tests/support/ScopedSettings.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 // Render textures on the test device: render-texture support, formats 0, 2
@@ -40,11 +41,6 @@ public:
     {
         RenderTextureCameraHooks hooks;
         hooks.currentCamera = &Current;
-        hooks.screenSize = [](int& width, int& height)
-        {
-            width = 1024;
-            height = 768;
-        };
         SetRenderTextureCameraHooks(hooks);
         State() = {};
     }
@@ -78,6 +74,7 @@ private:
     }
 
     RenderTextureCameraHooks m_Saved;
+    ScopedTestScreen m_Screen{1024, 768};
 };
 
 // A render texture as a file stores it, every field free.

@@ -266,9 +266,10 @@ TEST(GfxDeviceGLESLive, TextureUploadsSampleBackThroughAFramebuffer)
     GfxDeviceGLES& device = *live.device;
     TextureID texture = device.CreateTextureID();
     const uint8_t pixels[16] = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255};
-    device.UploadTexture2D(texture, kTexDim2D, pixels, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0, ColorSpace(0));
+    device.UploadTexture2D(texture, kTexDim2D, pixels, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0,
+                           ColorSpace::kGamma);
     device.SetTextureParams(texture, kTexDim2D, TextureFilterMode(0), TextureWrapMode(1), 0, 0.0f, false,
-                            ColorSpace(0));
+                            ColorSpace::kGamma);
     RenderSurfaceGLES surface = {};
     surface.textureID = texture;
     surface.width = surface.height = 2;

@@ -64,7 +64,7 @@ TEST(PixelTrafficLive, ARGB32TextureDrawnGrabbedAndReadBackKeepsItsColours)
         const TextureID texture = device.CreateTextureID();
         device.UploadTexture2D(texture, kTexDim2D, source.GetImageData(),
                                int(CalculateImageSize(kSize, kSize, kTexFormatARGB32)), kSize, kSize,
-                               kTexFormatARGB32, 1, 0, 0, ColorSpace(0));
+                               kTexFormatARGB32, 1, 0, 0, ColorSpace::kGamma);
 
         LiveTarget drawn(device, kSize, kSize);
         drawn.Bind();

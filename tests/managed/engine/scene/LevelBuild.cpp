@@ -1,14 +1,22 @@
 #include "tests/managed/engine/scene/LevelBuild.h"
 
+#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/PersistenceHooks.h"
-#include "runtime/player/SceneUnload.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
-void TwoLevelBuild::DestroyPreviousLevel()
+TwoLevelBuild::TwoLevelBuild()
 {
-    UnloadCurrentScene();
+    m_Build.scenes.push_back("Assets/Level0.scene");
+    m_Build.scenes.push_back("Assets/Level1.scene");
+    m_Build.UpdateLevelFileNames();
+    SetManagerPtrInTable(kManagerBuildSettings, &m_Build);
+}
+
+TwoLevelBuild::~TwoLevelBuild()
+{
+    SetManagerPtrInTable(kManagerBuildSettings, nullptr);
 }
 
 namespace

@@ -13,7 +13,6 @@
 #include "managed/engine/rendering/Texture2D.h"
 #include "platform/pravik/Collections/List.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/camera/CameraEnvironment.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
@@ -25,6 +24,7 @@
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/shaders/Shader.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
@@ -78,21 +78,7 @@ bool SameColour(const Color32& a, const Color32& b)
 class TexturedQuadLive : public SceneTest
 {
 protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        m_PreviousEnvironment = GetCameraEnvironment();
-        CameraEnvironment environment = m_PreviousEnvironment;
-        environment.screenSize = [](int32_t& width, int32_t& height) { width = height = kSize; };
-        SetCameraEnvironment(environment);
-    }
-    void TearDown() override
-    {
-        SetCameraEnvironment(m_PreviousEnvironment);
-        SceneTest::TearDown();
-    }
-
-    CameraEnvironment m_PreviousEnvironment;
+    ScopedTestScreen m_Screen{kSize, kSize};
 };
 } // namespace
 

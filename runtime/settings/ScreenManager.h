@@ -133,3 +133,9 @@ void CreateScreenManager();
 void ReleaseScreenManager();
 // Null before CreateScreenManager and after ReleaseScreenManager.
 ScreenManager* GetScreenManager();
+
+// The screen's size in pixels; 0 x 0 without a screen manager.
+void GetScreenSize(int32_t& width, int32_t& height);
+// The rendering size of a display; false for a display the platform does not
+// drive (it drives one, the screen).
+bool GetDisplaySize(int32_t display, int32_t& width, int32_t& height);

@@ -1,9 +1,9 @@
-#include "runtime/player/ScreenManager.h"
+#include "runtime/settings/ScreenManager.h"
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/settings/PlayerSettings.h"
+#include "runtime/settings/SettingsPlatformHooks.h"
 
 namespace
 {
@@ -181,7 +181,7 @@ void ScreenManager::SetAllowedOrientation(uint32_t bits, bool enabled)
         allowedOrientations |= bits;
     else
         allowedOrientations &= ~bits;
-    GetPlayerPlatformHooks().AttemptRotationToDeviceOrientation();
+    GetSettingsPlatformHooks().AttemptRotationToDeviceOrientation();
 }
 
 void ScreenManager::ReservedOperation33() {}
@@ -219,7 +219,7 @@ void CreateScreenManager()
 {
     if (g_ScreenManager != nullptr)
         return;
-    g_ScreenManager = GetPlayerPlatformHooks().CreateScreenManager();
+    g_ScreenManager = GetSettingsPlatformHooks().CreateScreenManager();
     if (g_ScreenManager == nullptr)
         ErrorString("The platform layer has no screen manager to create.");
 }
@@ -233,4 +233,18 @@ void ReleaseScreenManager()
 ScreenManager* GetScreenManager()
 {
     return g_ScreenManager;
+}
+
+void GetScreenSize(int32_t& width, int32_t& height)
+{
+    width = g_ScreenManager != nullptr ? g_ScreenManager->GetWidth() : 0;
+    height = g_ScreenManager != nullptr ? g_ScreenManager->GetHeight() : 0;
+}
+
+bool GetDisplaySize(int32_t display, int32_t& width, int32_t& height)
+{
+    if (display != 0)
+        return false;
+    GetScreenSize(width, height);
+    return true;
 }
