@@ -100,7 +100,6 @@ std::string String::ToUtf8() const
     return pravik::Utf16ToUtf8(View());
 }
 
-
 bool String::Equals(pravik::Object* other)
 {
     return other && other->GetClass() == GetClass() && Equals(this, static_cast<String*>(other));
