@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CommandRun.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace
@@ -69,27 +69,10 @@ const char* const kCleanFiles[][2] = {
     {"runtime/loose/Loose.h", "#pragma once\n"},
 };
 
-struct CheckResult
+CommandRun RunCheck(const TemporaryFolder& tree)
 {
-    int status;
-    std::string output;
-};
-
-CheckResult RunCheck(const TemporaryFolder& tree)
-{
-    std::string command = std::string(TAVRO_CHECK_LAYERS) + " --map '" + tree / "layer-map.txt" +
-                          "' --root '" + tree.Path() + "' 2>&1";
-    CheckResult result{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        result.output.append(buffer, got);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunCommand(std::string(TAVRO_CHECK_LAYERS) + " --map '" + tree / "layer-map.txt" + "' --root '" +
+                      tree.Path() + "'");
 }
 
 void WriteTreeFile(const TemporaryFolder& tree, const std::string& path, const std::string& bytes)
@@ -160,7 +143,7 @@ TEST(CheckLayersTest, CleanTreePasses)
 {
     TemporaryFolder tree;
     WriteCleanTree(tree);
-    CheckResult result = RunCheck(tree);
+    CommandRun result = RunCheck(tree);
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, "");
 }
@@ -171,7 +154,7 @@ TEST_P(CheckLayersIncludeTest, JudgesTheIncludeByTheLinks)
     TemporaryFolder tree;
     WriteCleanTree(tree);
     WriteTreeFile(tree, c.file, c.contents);
-    CheckResult result = RunCheck(tree);
+    CommandRun result = RunCheck(tree);
     if (c.refusal == nullptr)
     {
         EXPECT_EQ(result.status, 0) << result.output;
@@ -195,7 +178,7 @@ TEST(CheckLayersTest, MissingMapIsAnError)
     TemporaryFolder tree;
     WriteCleanTree(tree);
     std::filesystem::remove(tree / "layer-map.txt");
-    CheckResult result = RunCheck(tree);
+    CommandRun result = RunCheck(tree);
     EXPECT_EQ(result.status, 2) << result.output;
     EXPECT_NE(result.output.find("no layer map at"), std::string::npos) << result.output;
 }

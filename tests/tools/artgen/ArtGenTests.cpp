@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
+#include "tests/support/CommandRun.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/artgen/ArtGen.h"
 
@@ -93,26 +93,9 @@ TEST(ArtGen, FaultsNameTheFileAndLine)
     EXPECT_EQ(error, "the sprites do not fit an atlas of 4096 x 4096");
 }
 
-struct ToolRun
+CommandRun RunTool(const std::string& arguments)
 {
-    int status;
-    std::string output;
-};
-
-ToolRun RunTool(const std::string& arguments)
-{
-    std::string command = std::string(TAVRO_ARTGEN_TOOL) + " " + arguments + " 2>&1";
-    ToolRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, got);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand(std::string(TAVRO_ARTGEN_TOOL) + " " + arguments);
 }
 
 TEST(ArtGenTool, WritesAnAtlasAndItsDescriptionOrStopsAtTheFirstFault)
@@ -120,7 +103,7 @@ TEST(ArtGenTool, WritesAnAtlasAndItsDescriptionOrStopsAtTheFirstFault)
     TemporaryFolder folder;
     WriteTestFile(folder / "good.sprites", "sprite tile 16 16\nrect 0 0 16 16 #336699\n");
     WriteTestFile(folder / "bad.sprites", "sprite tile 16 16\n\nrect 0 0 16 #336699\n");
-    ToolRun good = RunTool("'" + folder.Path() + "' '" + folder / "good.sprites" + "'");
+    CommandRun good = RunTool("'" + folder.Path() + "' '" + folder / "good.sprites" + "'");
     EXPECT_EQ(good.status, 0) << good.output;
     std::ifstream png(folder / "good.png", std::ios::binary);
     char signature[8] = {};
@@ -131,11 +114,11 @@ TEST(ArtGenTool, WritesAnAtlasAndItsDescriptionOrStopsAtTheFirstFault)
     std::getline(description, first);
     EXPECT_EQ(first, "w 32");
 
-    ToolRun bad = RunTool("'" + folder.Path() + "' '" + folder / "bad.sprites" + "'");
+    CommandRun bad = RunTool("'" + folder.Path() + "' '" + folder / "bad.sprites" + "'");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.output.find("bad.sprites:3: \"rect\" takes 4 numbers and a colour"), std::string::npos)
         << bad.output;
-    ToolRun missing = RunTool("'" + folder.Path() + "' '" + folder / "none.sprites" + "'");
+    CommandRun missing = RunTool("'" + folder.Path() + "' '" + folder / "none.sprites" + "'");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("none.sprites: cannot be read"), std::string::npos) << missing.output;
 }
