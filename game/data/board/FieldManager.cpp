@@ -10,8 +10,10 @@
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TilesetInfo.h"
+#include "game/data/board/FieldVisualBuilder.h"
 #include "game/menus/PrefabLibrary.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Object.h"
@@ -398,8 +400,19 @@ void FieldManager::Build(LevelLayout* level)
     ApplySacrificialPits();
     PlaceDecorations();
     SetUpRails();
-    // 15. The board's sprites come from the visual builder once the toolkit's
-    // static batchers are part of the scene.
+    // 15. The board's sprites.
+    if (visualBuilder != nullptr)
+    {
+        for (int32_t r = 0; r < rows; ++r)
+        {
+            for (int32_t c = 0; c < columns; ++c)
+            {
+                if (Tile* tile = GetTile(r, c))
+                    visualBuilder->BuildTileVisual(tile->kind, r, c);
+            }
+        }
+        visualBuilder->Commit();
+    }
     // 16-18.
     PlacePrebuiltTraps();
     RecomputePaths(true, true);
@@ -757,6 +770,7 @@ pravik::FieldInfo kFieldManagerFields[] = {
     PRAVIK_FIELD(FieldManager, decorationParent, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldManager, overlayParent, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldManager, tileParent, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldManager, visualBuilder, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldManager, layout, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldManager, columns, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldManager, rows, pravik::kFieldPrivate),
@@ -814,6 +828,8 @@ pravik::MethodInfo kFieldManagerMethods[] = {
     PRAVIK_METHOD(FieldManager, GetHighTierCount, kPublicMethod),
     PRAVIK_METHOD(FieldManager, AddTierCount, kPublicMethod),
     PRAVIK_METHOD(FieldManager, GetBuiltTrapCount, kPublicMethod),
+    PRAVIK_METHOD(FieldManager, GetRandomRoutePoint, kPublicMethod),
+    PRAVIK_METHOD(FieldManager, SpawnObjectAt, kPublicMethod),
     PRAVIK_METHOD(FieldManager, GetNeighbourMask, kPublicMethod),
     PRAVIK_METHOD(FieldManager, HasOpenNeighbour, kPublicMethod),
     PRAVIK_METHOD(FieldManager, RecomputePaths, kPublicMethod),

@@ -33,8 +33,10 @@
 namespace game
 {
 
+class FieldVisualBuilder;
 class Tile;
 class Trap;
+class Unit;
 
 // A rectangle of solid cells that one wall collider covers.
 struct WallRectangle
@@ -129,6 +131,10 @@ public:
     void AddTierCount(TrapType kind, int32_t delta);
     int32_t GetBuiltTrapCount();
     void ResetTrapCounters();
+    // A unit of the kind at a random start cell of the route, up to 0.1 off
+    // its centre on each axis (a route without start cells fails the draw).
+    Unit* GetRandomRoutePoint(int32_t unitKind, int32_t routeNumber);
+    Unit* SpawnObjectAt(int32_t unitKind, int32_t routeNumber, float x, float y);
     int32_t GetNeighbourMask(int32_t row, int32_t col);
     bool HasOpenNeighbour(int32_t row, int32_t col);
     // Neighbours (left, below, right, above) whose occupant is of trapClass.
@@ -177,6 +183,7 @@ public:
     TavroEngine::Transform* decorationParent;
     TavroEngine::Transform* overlayParent;
     TavroEngine::Transform* tileParent;
+    FieldVisualBuilder* visualBuilder; // may be null: the board is not drawn
     LevelLayout* layout;
     int32_t columns;
     int32_t rows;
