@@ -12,26 +12,21 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
-#include <vector>
 
+#include "fuzz/support/FuzzedScene.h"
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/persistence/files/FileAccessor.h"
 #include "runtime/persistence/files/FileSystem.h"
-#include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/physics/Physics2DManager.h"
 #include "runtime/physics/Physics2DModule.h"
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/physics/Physics2DWorld.h"
 #include "runtime/physics/PhysicsQuery2D.h"
-#include "runtime/scene/LoadSceneOperation.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -45,12 +40,6 @@ int Quiet(int, const char*, va_list)
     return 0;
 }
 void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
-
-std::set<int32_t>& Baseline()
-{
-    static std::set<int32_t> baseline;
-    return baseline;
-}
 
 void Start()
 {
@@ -70,20 +59,6 @@ void Start()
     GetFileSystem().AcquireMemoryFileSystem();
     // The loaded level is never the last scene, so it can always be unloaded.
     GetRuntimeSceneManager().CreateAndActivateScene();
-    for (const auto& entry : *GetInstanceIDMap())
-        Baseline().insert(entry.first);
-}
-
-void DeleteWhatTheInputLeft()
-{
-    GetPersistentManager().IntegrateAllThreadedObjects();
-    std::vector<Object*> left;
-    for (const auto& entry : *GetInstanceIDMap())
-        if (Baseline().count(entry.first) == 0)
-            left.push_back(entry.second);
-    for (Object* object : left)
-        DeleteObjectLocked(object);
-    GetPersistentManager().ForgetInstanceIDsOfPath(kLevelPath);
 }
 
 void AskTheQueries()
@@ -107,25 +82,9 @@ void AskTheQueries()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = (Start(), true);
-    (void)started;
-
-    {
-        FileAccessor file;
-        if (!file.Open(kLevelPath, kFileOpenWrite))
-            return 0;
-        uint64_t written = 0;
-        if (size != 0)
-            file.Write(size, data, written);
-        file.Close();
-    }
-
-    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
-    SceneRecord* scene = scenes.AddSceneRecord("Assets/Fuzzed2D.scene", "", -1);
-    LoadSceneOperation* operation =
-        scenes.CreateLoadSceneOperation(*scene, kLevelPath, kLoadSceneAdditive, false);
-    RunOperationOnCallingThread(*operation);
-    operation->Release();
+    static FuzzedScene* level = (Start(), new FuzzedScene(kLevelPath, "Assets/Fuzzed2D.scene"));
+    if (!level->Load(data, size))
+        return 0;
     Physics2DManager* manager = FindPhysics2DManager();
     for (int step = 0; step < 20; ++step)
     {
@@ -133,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager->Interpolate(0.01f, 0.02f);
     }
     AskTheQueries();
-    scenes.UnloadScene(scene);
-    DeleteWhatTheInputLeft();
+    level->Unload();
     // Whatever the level built went with it.
     if (GetBox2DWorld()->GetBodyCount() != 1 || GetGroundBody()->GetFixtureList() != nullptr)
         abort();

@@ -15,7 +15,6 @@
 #include "tests/support/LevelReferences.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tools/serializedfile/SerializedFileWriter.h"
 
 namespace
 {
@@ -68,16 +67,8 @@ protected:
             keep(*gameObject);
         objects.push_back(&material);
 
-        SerializedFileWriter writer{SerializedFileWriter::Settings()};
-        {
-            LevelReferences references;
-            for (uint64_t i = 0; i < objects.size(); ++i)
-                references.Name(*objects[i], int64_t(i + 1));
-            for (uint64_t i = 0; i < objects.size(); ++i)
-                writer.AddEngineObject(int64_t(i + 1), *objects[i]);
-        }
-        dynamic_array<uint8_t> file(kMemTempAlloc);
-        EXPECT_TRUE(writer.Write(file));
+        dynamic_array<uint8_t> file = WriteLevelOfObjects(objects);
+        EXPECT_FALSE(file.empty());
         for (GameObject* gameObject : {&ground, &falling, &sensor, &edge, &polygon})
             DestroyObjectWithChecks(gameObject, true);
         return file;
