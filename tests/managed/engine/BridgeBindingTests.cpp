@@ -28,9 +28,9 @@ constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
 // Bindings whose natives are not in the bridge yet (the physics bindings,
-// the asset loads of bundles, skinned renderers, blits, audio), and the 2-D
-// physics ones, which the physics module registers (its script tests check
-// them). Remove a row when its natives are in the bridge.
+// the asset loads of bundles, blits, audio), and the 2-D physics ones, which
+// the physics module registers (its script tests check them). Remove a row
+// when its natives are in the bridge.
 // clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.AssetBundleRequest::",
@@ -46,7 +46,6 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Physics2D::",
     "TavroEngine.PolygonCollider2D::",
     "TavroEngine.Rigidbody2D::",
-    "TavroEngine.SkinnedMeshRenderer::",
 };
 // clang-format on
 
