@@ -757,6 +757,17 @@ TavroEngine::Vector2 FieldManager::GetMidPoint(Tile* a, Tile* b)
     return Vector2((p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f);
 }
 
+TavroEngine::GameObject* FieldManager::SpawnRailMarker(RailInfo* rail)
+{
+    pravik::NotNull(rail);
+    TavroEngine::GameObject* prefab = PrefabLibrary::GetDecorationPrefab(kRailMarkerDecoration);
+    auto* marker = pravik::As<TavroEngine::GameObject>(TavroEngine::Object::Instantiate(prefab));
+    pravik::NotNull(marker)->get_transform()->set_parent(decorationParent);
+    Vector2 at = GetMidPoint(GetTile(rail->startRow, rail->startCol), GetTile(rail->endRow, rail->endCol));
+    marker->get_transform()->set_localPosition(Vector3(at.x, at.y, 0.0f));
+    return marker;
+}
+
 namespace
 {
 pravik::FieldInfo kWallRectangleFields[] = {
@@ -819,6 +830,7 @@ pravik::MethodInfo kFieldManagerMethods[] = {
     PRAVIK_METHOD(FieldManager, get_FreeBarricadeCount, kAccessorMethod),
     PRAVIK_METHOD(FieldManager, get_Title, kAccessorMethod),
     PRAVIK_METHOD(FieldManager, TraceRail, kPublicMethod),
+    PRAVIK_METHOD(FieldManager, SpawnRailMarker, kPublicMethod),
     PRAVIK_METHOD(FieldManager, PlaceTrap, kPublicMethod),
     PRAVIK_METHOD(FieldManager, RemoveOccupant, kPublicMethod),
     PRAVIK_METHOD(FieldManager, PlaceAttachedTrap, kPublicMethod),

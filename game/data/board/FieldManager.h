@@ -63,6 +63,7 @@ public:
     static constexpr const char* kLayoutPrefix = "levels/";
     static constexpr const char* kWavePrefix = "waves/";
     static constexpr const char* kCustomLevelScene = "CustomLevel";
+    static constexpr int32_t kRailMarkerDecoration = 2;
 
     void Ctor();
 
@@ -119,6 +120,9 @@ public:
     // Rails: the course from a cell, left, up, right, down first.
     List<Tile*>* TraceRail(int32_t row, int32_t col);
     TavroEngine::Vector2 GetMidPoint(Tile* a, Tile* b);
+    // The decoration prefab 2 under the decoration parent, midway between the
+    // rail's start and end cells (at zero when either is off the board).
+    TavroEngine::GameObject* SpawnRailMarker(RailInfo* rail);
 
     // Occupants and counters.
     Trap* PlaceTrap(int32_t row, int32_t col, TrapType kind, int32_t facing, bool prebuilt);

@@ -135,6 +135,13 @@ TEST_F(FieldManagerScene, PitsDecorationsAndRailsComeFromTheLayoutAndTheCustomSc
     ASSERT_EQ(course->get_Count(), 2);
     EXPECT_EQ(course->get_Item(1), m_Board->GetTile(2, 2));
 
+    // The rail marker stands midway between the rail's start and end cells.
+    TavroEngine::GameObject* marker = m_Board->SpawnRailMarker(m_Board->layout->rails->get_Item(0));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FLOAT_EQ(marker->get_transform()->get_localPosition().x, 0.48f);
+    EXPECT_FLOAT_EQ(marker->get_transform()->get_localPosition().y, 0.6f);
+    EXPECT_EQ(CountNamed("Decoration2"), 1);
+
     // The custom-level scene builds the same cells without the extras.
     m_Board->customScene = true;
     game::Route::ResetCounter();
