@@ -77,10 +77,11 @@ bool AudioClip_GetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int32_t 
         ReportClipWithoutData(clip, "GetData");
         return false;
     }
-    const uint32_t length = ScriptingArrayLength(data);
-    if (length == 0)
-        return clip.GetData(nullptr, 0, uint32_t(offsetSamples));
-    return clip.GetData(FloatElements(data), length / uint32_t(channels), uint32_t(offsetSamples));
+    // A null array has nowhere to write.
+    if (data == nullptr)
+        return false;
+    return clip.GetData(FloatElements(data), ScriptingArrayLength(data) / uint32_t(channels),
+                        uint32_t(offsetSamples));
 }
 
 bool AudioClip_SetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int32_t offsetSamples)
