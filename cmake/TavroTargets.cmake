@@ -323,9 +323,7 @@ endfunction()
 # it: a library built with it would ask every program that links it (tools, the
 # player, the managed runtime's tests) for the sanitizer's runtime. Every build
 # lists the programs that call it in asan-tests.txt (the target and its file,
-# one program a line), so that scripts/asan runs them whichever tree it builds:
-# the Sanitize tree, or the fuzz tree, where every library carries the
-# sanitizer already.
+# one program a line), the one list scripts/asan builds and runs.
 function(tavro_enable_asan target)
   if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
     target_compile_options(${target} PRIVATE -fsanitize=address)
