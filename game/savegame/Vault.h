@@ -37,6 +37,7 @@ public:
     }
     VAULT_SAVE(Save, (typename T), (T), Write)
     VAULT_SAVE(SaveArray, (typename T), (pravik::Array<T>*), WriteArray)
+    VAULT_SAVE(Save2DArray, (typename T), (pravik::Array2D<T>*), Write2DArray)
     VAULT_SAVE(SaveDictionary, (typename K, typename V), (System::Collections::Generic::Dictionary<K, V>*),
                WriteDictionary)
     VAULT_SAVE(SaveList, (typename T), (System::Collections::Generic::List<T>*), WriteList)
@@ -62,6 +63,7 @@ public:
     }
     VAULT_LOAD(Load, (typename T), (T), Read, (T))
     VAULT_LOAD(LoadArray, (typename T), (pravik::Array<T>*), ReadArray, (T))
+    VAULT_LOAD(Load2DArray, (typename T), (pravik::Array2D<T>*), Read2DArray, (T))
     VAULT_LOAD(LoadDictionary, (typename K, typename V), (System::Collections::Generic::Dictionary<K, V>*),
                ReadDictionary, (K, V))
     VAULT_LOAD(LoadList, (typename T), (System::Collections::Generic::List<T>*), ReadList, (T))

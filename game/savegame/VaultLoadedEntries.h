@@ -3,6 +3,7 @@
 // value under its tag as an object (collections of objects); the typed
 // getters copy a value out as the type asked for, casting every element.
 #include "game/savegame/VaultValues.h"
+#include "platform/pravik/Array2D.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Collections/List.h"
@@ -39,6 +40,20 @@ public:
         auto* copy = pravik::Array<T>::New(source->Length());
         for (uint32_t i = 0; i < source->Length(); ++i)
             copy->Data()[i] = vault::FromObject<T>(source->Data()[i]);
+        return copy;
+    }
+    // Only a two-dimensional array set under the tag: loading a data set
+    // stores arrays as one-dimensional.
+    template <typename T> pravik::Array2D<T>* Get2DArray(System::String* tag)
+    {
+        pravik::Object* stored;
+        if (!Find(tag, &stored))
+            return nullptr;
+        auto* source = pravik::NotNull(pravik::As<pravik::Array2D<pravik::Object*>>(stored));
+        auto* copy = pravik::New<pravik::Array2D<T>>(source->GetLength(0), source->GetLength(1));
+        for (int32_t i = 0; i < source->GetLength(0); ++i)
+            for (int32_t j = 0; j < source->GetLength(1); ++j)
+                copy->At(i, j) = vault::FromObject<T>(source->At(i, j));
         return copy;
     }
     template <typename K, typename V>

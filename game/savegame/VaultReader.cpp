@@ -440,6 +440,12 @@ void VaultReader::LogNoSerialiser(System::Type* type)
                                                 pravik::Str("; the default value is used.")));
 }
 
+void VaultReader::LogRank(int32_t rank)
+{
+    LogError("Vault: a two-dimensional array is stored with rank " + std::to_string(rank) +
+             "; it is read as rank 2.");
+}
+
 VaultLoadedEntries* VaultReader::ReadAll()
 {
     auto* loaded = pravik::New<VaultLoadedEntries>();

@@ -13,6 +13,8 @@
 #include "game/savegame/VaultStream.h"
 #include "game/savegame/VaultTypeManager.h"
 #include "game/savegame/VaultValues.h"
+#include "managed/engine/core/GameObject.h"
+#include "platform/pravik/Array2D.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Collections/List.h"
@@ -83,6 +85,8 @@ public:
     template <typename T> void ReadInto(VaultType* serialiser, T target);
     template <typename T> pravik::Array<T>* ReadArray(VaultType* serialiser);
     template <typename T> void ReadArrayInto(VaultType* serialiser, pravik::Array<T>* target);
+    // A rank other than 2 is logged and read as 2.
+    template <typename T> pravik::Array2D<T>* Read2DArray(VaultType* serialiser);
     template <typename K, typename V>
     System::Collections::Generic::Dictionary<K, V>* ReadDictionary(VaultType* keySerialiser,
                                                                    VaultType* valueSerialiser);
@@ -130,6 +134,15 @@ public:
         if (ProcessHeader(VaultCollectionKind::Array, s, nullptr, tag))
             ReadArrayInto<T>(s, target);
     }
+    template <typename T> pravik::Array2D<T>* Read2DArray()
+    {
+        return Read2DArray<T>(Lookup(vault::TypeOf<T>()));
+    }
+    template <typename T> pravik::Array2D<T>* Read2DArray(System::String* tag)
+    {
+        VaultType* s = Lookup(vault::TypeOf<T>());
+        return ProcessHeader(VaultCollectionKind::Array, s, nullptr, tag) ? Read2DArray<T>(s) : nullptr;
+    }
     template <typename K, typename V>
     System::Collections::Generic::Dictionary<K, V>* ReadDictionary(System::String* tag)
     {
@@ -156,6 +169,17 @@ public:
 #undef VAULT_READER_SEQUENCE
 
     static void LogNoSerialiser(System::Type* type);
+    static void LogRank(int32_t rank);
+    // A component of the type on a new game object: the one it has (its
+    // transform) or one added.
+    template <typename T> static T* CreateComponentOnNewObject()
+    {
+        auto* holder = pravik::New<TavroEngine::GameObject>();
+        T* found = holder->GetComponent<T>();
+        if (!TavroEngine::Object::op_Equality(found, nullptr))
+            return found;
+        return holder->AddComponent<T>();
+    }
 
     VaultStream* m_Stream;
     VaultSettings* m_Settings;
@@ -200,6 +224,12 @@ template <typename T> T VaultReader::ReadElement(VaultType* serialiser)
     {
         LogNoSerialiser(vault::TypeOf<T>());
         return T{};
+    }
+    if constexpr (!std::is_pointer_v<T>)
+    {
+        T value{};
+        if (serialiser->ReadUnboxed(this, &value, pravik::ClassOf<T>()))
+            return value;
     }
     return vault::FromObject<T>(serialiser->Read(this));
 }
@@ -257,6 +287,27 @@ template <typename T> void VaultReader::ReadArrayInto(VaultType* serialiser, pra
             pravik::ThrowIndexOutOfRange();
         ReadInto<T>(serialiser, target->Data()[i]);
     }
+}
+
+template <typename T> pravik::Array2D<T>* VaultReader::Read2DArray(VaultType* serialiser)
+{
+    if (m_Encrypted)
+        return ReadEncrypted([&](VaultReader* plain) { return plain->Read2DArray<T>(serialiser); });
+    int32_t rank = m_BinaryReader->ReadInt32();
+    if (rank != 2)
+        LogRank(rank);
+    int32_t u0 = m_BinaryReader->ReadInt32();
+    int32_t u1 = m_BinaryReader->ReadInt32();
+    int64_t rows = static_cast<int64_t>(u0) + 1;
+    int64_t columns = static_cast<int64_t>(u1) + 1;
+    if (rows < 0 || columns < 0)
+        pravik::ThrowOverflow("Arithmetic operation resulted in an overflow.");
+    RequireFits(rows * columns, 1, "a two-dimensional array");
+    auto* array = pravik::New<pravik::Array2D<T>>(static_cast<int32_t>(rows), static_cast<int32_t>(columns));
+    for (int32_t i = 0; i < rows; ++i)
+        for (int32_t j = 0; j < columns; ++j)
+            array->At(i, j) = ReadElement<T>(serialiser);
+    return array;
 }
 
 template <typename K, typename V>

@@ -36,4 +36,14 @@ void VaultType::ReadInto(VaultReader*, pravik::Object*)
                                                         pravik::Str(" cannot read into an object.")));
 }
 
+bool VaultType::WriteUnboxed(const void*, pravik::ClassInfo*, VaultWriter*)
+{
+    return false;
+}
+
+bool VaultType::ReadUnboxed(VaultReader*, void*, pravik::ClassInfo*)
+{
+    return false;
+}
+
 } // namespace game

@@ -27,6 +27,11 @@ public:
     virtual pravik::Object* Read(VaultReader* reader);
     // Components: reads into the given one. The base logs.
     virtual void ReadInto(VaultReader* reader, pravik::Object* target);
+    // A value of exactly the class, unboxed: the element writes and reads of
+    // collections of a value type go through these without a box each
+    // (false: not this serialiser's class, the caller boxes as usual).
+    virtual bool WriteUnboxed(const void* value, pravik::ClassInfo* klass, VaultWriter* writer);
+    virtual bool ReadUnboxed(VaultReader* reader, void* value, pravik::ClassInfo* klass);
 
     System::Type* get_type() const { return m_Type; }
     int32_t get_hash() const { return m_Hash; }

@@ -2,6 +2,8 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "game/savegame/Vault.h"
+#include "game/savegame/VaultComponentTypes.h"
+#include "game/savegame/VaultEngineValueTypes.h"
 #include "game/savegame/VaultValueTypes.h"
 
 namespace game
@@ -111,8 +113,23 @@ void VaultTypeManager::Reset()
 void VaultTypeManager::RegisterBuiltIn()
 {
     CreateRegistry();
-    // In registration order (the engine's value types and components are
-    // added by VaultEngineTypes, in their places, when it is linked).
+    // In registration order; key lookups of repeated keys find the first.
+    Add(pravik::New<VaultVector2Serialiser>());
+    Add(pravik::New<VaultVector3Serialiser>());
+    Add(pravik::New<VaultVector4Serialiser>());
+    Add(pravik::New<VaultTexture2DSerialiser>());
+    Add(pravik::New<VaultQuaternionSerialiser>());
+    Add(pravik::New<VaultMeshSerialiser>());
+    Add(pravik::New<VaultColorSerialiser>());
+    Add(pravik::New<VaultAudioClipSerialiser>());
+    Add(pravik::New<VaultColor32Serialiser>());
+    Add(pravik::New<VaultMaterialSerialiser>());
+    Add(pravik::New<VaultRectSerialiser>());
+    Add(pravik::New<VaultBoundsSerialiser>());
+    Add(pravik::New<VaultTransformSerialiser>());
+    // The collider serialisers (BoxCollider, CapsuleCollider, SphereCollider,
+    // MeshCollider) come here once the engine's managed interface has those
+    // components.
     Add(pravik::New<VaultBoolSerialiser>());
     Add(pravik::New<VaultByteSerialiser>());
     Add(pravik::New<VaultCharSerialiser>());
@@ -127,6 +144,9 @@ void VaultTypeManager::RegisterBuiltIn()
     Add(pravik::New<VaultUInt64Serialiser>());
     Add(pravik::New<VaultUInt16Serialiser>());
     Add(pravik::New<VaultEnumSerialiser>());
+    Add(pravik::New<VaultMatrix4x4Serialiser>());
+    Add(pravik::New<VaultBoneWeightSerialiser>());
+    Add(pravik::New<VaultSkinnedMeshRendererSerialiser>());
     Add(pravik::New<VaultSByteSerialiser>());
 }
 

@@ -44,6 +44,20 @@ public:
         VaultCodec<T>::Write(writer, pravik::Unbox<T>(value));
     }
     pravik::Object* Read(VaultReader* reader) override { return pravik::Box(VaultCodec<T>::Read(reader)); }
+    bool WriteUnboxed(const void* value, pravik::ClassInfo* klass, VaultWriter* writer) override
+    {
+        if (klass != pravik::ClassOf<T>())
+            return false;
+        VaultCodec<T>::Write(writer, *static_cast<const T*>(value));
+        return true;
+    }
+    bool ReadUnboxed(VaultReader* reader, void* value, pravik::ClassInfo* klass) override
+    {
+        if (klass != pravik::ClassOf<T>())
+            return false;
+        *static_cast<T*>(value) = VaultCodec<T>::Read(reader);
+        return true;
+    }
 };
 
 // Every enumeration with a 32-bit underlying type, as its int32; it reads

@@ -14,6 +14,7 @@
 #include "game/savegame/VaultStream.h"
 #include "game/savegame/VaultTypeManager.h"
 #include "game/savegame/VaultValues.h"
+#include "platform/pravik/Array2D.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Collections/List.h"
@@ -90,6 +91,29 @@ public:
     template <typename T> void WriteArrayEncrypted(pravik::Array<T>* array, VaultType* serialiser)
     {
         Encrypted([&](VaultWriter* plain) { plain->WriteArray(array, serialiser); });
+    }
+
+    // ---- two-dimensional arrays: rank 2, both upper bounds, rows in order ----
+    template <typename T> void Write2DArray(pravik::Array2D<T>* array, VaultType* serialiser);
+    template <typename T> void Write2DArray(pravik::Array2D<T>* array)
+    {
+        pravik::NotNull(array);
+        Write2DArray(array, Lookup(vault::TypeOf<T>()));
+    }
+    template <typename T> void Write2DArray(pravik::Array2D<T>* array, System::String* tag)
+    {
+        pravik::NotNull(array);
+        Write2DArray(array, tag, VaultTypeManager::GetByType(vault::TypeOf<T>()));
+    }
+    template <typename T>
+    void Write2DArray(pravik::Array2D<T>* array, System::String* tag, VaultType* serialiser)
+    {
+        TaggedEntry(tag, VaultCollectionKind::Array, serialiser, nullptr, vault::TypeOf<T>(),
+                    [&] { Write2DArray(array, serialiser); });
+    }
+    template <typename T> void Write2DArrayEncrypted(pravik::Array2D<T>* array, VaultType* serialiser)
+    {
+        Encrypted([&](VaultWriter* plain) { plain->Write2DArray(array, serialiser); });
     }
 
     // ---- dictionaries: the key then the value of each pair ----
@@ -208,6 +232,15 @@ private:
     }
     template <typename T, typename Collection> void WriteSequence(Collection* data, VaultType* serialiser);
     void WriteElement(pravik::Object* element, VaultType* serialiser);
+    template <typename T> void WriteValue(const T& value, VaultType* serialiser)
+    {
+        if constexpr (!std::is_pointer_v<T>)
+        {
+            if (serialiser && serialiser->WriteUnboxed(&value, pravik::ClassOf<T>(), this))
+                return;
+        }
+        WriteElement(vault::ToObject(value), serialiser);
+    }
 };
 
 // ---- definitions ------------------------------------------------------------------------
@@ -231,7 +264,7 @@ template <typename T> void VaultWriter::Write(T value, VaultType* serialiser)
         WriteEncrypted(value, serialiser);
         return;
     }
-    WriteElement(vault::ToObject(value), serialiser);
+    WriteValue(value, serialiser);
 }
 
 template <typename T> void VaultWriter::Write(T value, System::String* tag, VaultType* serialiser)
@@ -251,7 +284,23 @@ template <typename T> void VaultWriter::WriteArray(pravik::Array<T>* array, Vaul
     pravik::NotNull(array);
     m_BinaryWriter->Write(array->get_Length());
     for (uint32_t i = 0; i < array->Length(); ++i)
-        WriteElement(vault::ToObject(array->Data()[i]), serialiser);
+        WriteValue(array->Data()[i], serialiser);
+}
+
+template <typename T> void VaultWriter::Write2DArray(pravik::Array2D<T>* array, VaultType* serialiser)
+{
+    if (m_Settings->m_Encrypt)
+    {
+        Write2DArrayEncrypted(array, serialiser);
+        return;
+    }
+    pravik::NotNull(array);
+    m_BinaryWriter->Write(int32_t{2});
+    m_BinaryWriter->Write(array->GetUpperBound(0));
+    m_BinaryWriter->Write(array->GetUpperBound(1));
+    for (int32_t i = 0; i < array->GetLength(0); ++i)
+        for (int32_t j = 0; j < array->GetLength(1); ++j)
+            WriteValue(array->At(i, j), serialiser);
 }
 
 template <typename K, typename V>
@@ -269,8 +318,8 @@ void VaultWriter::WriteDictionary(System::Collections::Generic::Dictionary<K, V>
     m_BinaryWriter->Write(dictionary->get_Count());
     for (auto pair : *dictionary)
     {
-        WriteElement(vault::ToObject(pair.key), keySerialiser);
-        WriteElement(vault::ToObject(pair.value), valueSerialiser);
+        WriteValue(pair.key, keySerialiser);
+        WriteValue(pair.value, valueSerialiser);
     }
 }
 
@@ -286,12 +335,12 @@ void VaultWriter::WriteSequence(Collection* data, VaultType* serialiser)
         // so pushing in reading order rebuilds it.
         pravik::Array<T>* topFirst = data->ToArray();
         for (int32_t i = topFirst->get_Length() - 1; i >= 0; --i)
-            WriteElement(vault::ToObject(topFirst->Data()[i]), serialiser);
+            WriteValue(topFirst->Data()[i], serialiser);
     }
     else
     {
         for (auto element : *data)
-            WriteElement(vault::ToObject(static_cast<T>(element)), serialiser);
+            WriteValue(static_cast<T>(element), serialiser);
     }
 }
 

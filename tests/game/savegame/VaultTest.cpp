@@ -1,15 +1,26 @@
 #include "tests/game/savegame/VaultTest.h"
 
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/Object.h"
+#include "runtime/scene/TagManager.h"
+
 void VaultTest::SetUp()
 {
     GameSceneTest::SetUp();
     SetPlayerPrefsBindingHooks(&m_Preferences);
     game::Vault::ResetForTests();
+    // The built-in tags, which transforms save with their game object.
+    m_Tags = static_cast<TagManager*>(CreateObjectOfClass(TagManager::kClassID));
+    m_Tags->Reset();
+    SetManagerPtrInTable(kManagerTagManager, m_Tags);
 }
 
 void VaultTest::TearDown()
 {
     game::Vault::ResetForTests();
+    SetManagerPtrInTable(kManagerTagManager, nullptr);
+    DestroyObjectUnchecked(m_Tags);
     SetPlayerPrefsBindingHooks(nullptr);
     GameSceneTest::TearDown();
 }

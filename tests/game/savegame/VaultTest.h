@@ -9,6 +9,8 @@
 #include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
 #include "tests/game/support/GameSceneTest.h"
 
+class TagManager;
+
 class MemoryPreferences final : public PlayerPrefsBindingHooks
 {
 public:
@@ -40,6 +42,10 @@ protected:
     System::String* Id(const std::string& file, const std::string& parameters = "") const;
     std::string PathOf(const std::string& file) const { return m_Folder / file; }
 
+public:
+    std::string PathOfPublic(const std::string& file) const { return PathOf(file); }
+
+protected:
     static std::string Bytes(pravik::Array<uint8_t>* bytes);
     static pravik::Array<uint8_t>* ArrayOf(const std::string& bytes);
     static System::String* Str(const char* text) { return System::String::New(text); }
@@ -58,4 +64,5 @@ protected:
     }
 
     MemoryPreferences m_Preferences;
+    TagManager* m_Tags = nullptr;
 };
