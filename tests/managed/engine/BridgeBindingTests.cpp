@@ -36,9 +36,12 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.AudioClip::",
     "TavroEngine.AudioListener::",
     "TavroEngine.AudioSource::",
+    "TavroEngine.BoxCollider::",
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
     "TavroEngine.Graphics::",
+    "TavroEngine.MeshCollider::",
+    "TavroEngine.Rigidbody::",
     "TavroEngine.SkinnedMeshRenderer::",
 };
 // clang-format on
