@@ -37,10 +37,13 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.AudioListener::",
     "TavroEngine.AudioSource::",
     "TavroEngine.BoxCollider::",
+    "TavroEngine.BoxCollider2D::",
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
+    "TavroEngine.EdgeCollider2D::",
     "TavroEngine.Graphics::",
     "TavroEngine.MeshCollider::",
+    "TavroEngine.PolygonCollider2D::",
     "TavroEngine.Rigidbody::",
     "TavroEngine.SkinnedMeshRenderer::",
 };
