@@ -27,6 +27,9 @@ pravik::FieldInfo kFields[] = {
     PRAVIK_FIELD(px2dSpriteAnimator, stateBits, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(px2dSpriteAnimator, cachedSprite, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_STATIC_FIELD(px2dSpriteAnimator, globalStateBits, pravik::kFieldPrivate),
+    PRAVIK_FIELD(px2dSpriteAnimator, settledWholeClock, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(px2dSpriteAnimator, settledFrame, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(px2dSpriteAnimator, settledClip, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kMethods[] = {
     PRAVIK_CTOR(px2dSpriteAnimator, kPublicMethod),
@@ -77,6 +80,7 @@ void px2dSpriteAnimator::Ctor()
 {
     TavroEngine::PravikBehaviour::Ctor();
     rateOverride = -1.0f;
+    settledWholeClock = -1;
 }
 
 px2dBaseSprite* px2dSpriteAnimator::GetSprite()
@@ -352,16 +356,15 @@ void px2dSpriteAnimator::FinishClip()
         onClipFinished->Invoke(this, activeClip);
 }
 
-void px2dSpriteAnimator::Advance(float deltaTime)
+// The update is a function of the whole clock, the frame shown and the clip
+// alone: with all of them as the last update left them it would show the
+// same frame and raise nothing, so Advance stops before this.
+void px2dSpriteAnimator::AdvanceToFrame(int32_t f)
 {
-    if ((stateBits | globalStateBits) != kPlaying)
-        return;
-    clipClock += rateOverride * deltaTime;
     int32_t n = FrameCount(activeClip);
     if (n == 0)
         return;
     int32_t p = lastFrameShown;
-    int32_t f = int32_t(clipClock);
     switch (activeClip->playback)
     {
     case px2dClipPlayback::Repeat:
@@ -440,6 +443,9 @@ void px2dSpriteAnimator::Advance(float deltaTime)
     default:
         break;
     }
+    settledWholeClock = f;
+    settledFrame = lastFrameShown;
+    settledClip = activeClip;
 }
 
 px2dSpriteAnimator* px2dSpriteAnimator::Attach(TavroEngine::GameObject* gameObject,

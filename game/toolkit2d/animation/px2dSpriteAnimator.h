@@ -88,7 +88,18 @@ public:
 
     void ShowFrame(int32_t frame) { ShowFrame(frame, true); }
     void ShowFrame(int32_t frame, bool raiseEvents);
-    void Advance(float deltaTime);
+    // Inline up to the test that nothing would change, which is what almost
+    // every call of a playing animator finds.
+    void Advance(float deltaTime)
+    {
+        if ((stateBits | globalStateBits) != kPlaying)
+            return;
+        clipClock += rateOverride * deltaTime;
+        int32_t whole = int32_t(clipClock);
+        if (whole == settledWholeClock && lastFrameShown == settledFrame && activeClip == settledClip)
+            return;
+        AdvanceToFrame(whole);
+    }
 
     static px2dSpriteAnimator* Attach(TavroEngine::GameObject* gameObject, px2dSpriteAnimation* library,
                                       int32_t clipIndex);
@@ -117,8 +128,16 @@ public:
     int32_t stateBits;
     px2dBaseSprite* cachedSprite;
     static int32_t globalStateBits;
+    // Run time: what the last full update saw. An update that finds the same
+    // whole frame of the clock, the same frame shown and the same clip would
+    // change nothing, and stops there (no remainder to take).
+    int32_t settledWholeClock;
+    int32_t settledFrame;
+    px2dAnimClip* settledClip;
 
 private:
+    // The update proper, for the clock's whole frame f.
+    void AdvanceToFrame(int32_t f);
     void ApplyFrame(int32_t index);
     void JumpToClipTime(px2dAnimClip* clip, float time);
     void RaiseFrameEvents(int32_t last, int32_t next, int32_t step);
