@@ -15,7 +15,6 @@ using System::Collections::Generic::List;
 using TavroEngine::Color;
 using TavroEngine::Color32;
 
-
 constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
 #define FIELD(Type, field) PRAVIK_FIELD(Type, field, pravik::kFieldPublic)
 #define RUNTIME_FIELD(Type, field)                                                                           \
