@@ -10,7 +10,6 @@ namespace TavroEngine
 namespace
 {
 Binding<Rigidbody*(Collider*)> s_ColliderRigidbody("TavroEngine.Collider::get_attachedRigidbody()");
-Binding<Rigidbody2D*(Collider2D*)> s_Collider2DRigidbody("TavroEngine.Collider2D::get_attachedRigidbody()");
 Binding<void(Rigidbody*, Vector3&)>
     s_SetCenterOfMass("TavroEngine.Rigidbody::INTERNAL_set_centerOfMass(TavroEngine.Vector3&)");
 Binding<void(BoxCollider*, Vector3&)>
@@ -26,14 +25,6 @@ Binding<void(MeshCollider*, Mesh*)>
     s_SetColliderMesh("TavroEngine.MeshCollider::set_sharedMesh(TavroEngine.Mesh)");
 Binding<bool(MeshCollider*)> s_GetConvex("TavroEngine.MeshCollider::get_convex()");
 Binding<void(MeshCollider*, bool)> s_SetConvex("TavroEngine.MeshCollider::set_convex(System.Boolean)");
-Binding<void(Collider2D*, Vector2&)>
-    s_SetOffset("TavroEngine.Collider2D::INTERNAL_set_offset(TavroEngine.Vector2&)");
-Binding<void(BoxCollider2D*, Vector2&)>
-    s_SetBox2DSize("TavroEngine.BoxCollider2D::INTERNAL_set_size(TavroEngine.Vector2&)");
-Binding<void(PolygonCollider2D*, pravik::Array<Vector2>*)>
-    s_SetPolygonPoints("TavroEngine.PolygonCollider2D::set_points(TavroEngine.Vector2[])");
-Binding<void(EdgeCollider2D*, pravik::Array<Vector2>*)>
-    s_SetEdgePoints("TavroEngine.EdgeCollider2D::set_points(TavroEngine.Vector2[])");
 
 pravik::MethodInfo kRigidbodyMethods[] = {
     PRAVIK_METHOD(Rigidbody, set_centerOfMass, kAccessorMethod),
@@ -51,21 +42,12 @@ pravik::MethodInfo kMeshColliderMethods[] = {
     PRAVIK_METHOD(MeshCollider, get_convex, kAccessorMethod),
     PRAVIK_METHOD(MeshCollider, set_convex, kAccessorMethod),
 };
-pravik::MethodInfo kCollider2DMethods[] = {
-    PRAVIK_METHOD(Collider2D, get_attachedRigidbody, kAccessorMethod),
-    PRAVIK_METHOD(Collider2D, set_offset, kAccessorMethod),
-};
-pravik::MethodInfo kBoxCollider2DMethods[] = {PRAVIK_METHOD(BoxCollider2D, set_size, kAccessorMethod)};
-pravik::MethodInfo kPolygonCollider2DMethods[] = {
-    PRAVIK_METHOD(PolygonCollider2D, set_points, kAccessorMethod)};
-pravik::MethodInfo kEdgeCollider2DMethods[] = {PRAVIK_METHOD(EdgeCollider2D, set_points, kAccessorMethod)};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(Rigidbody, {.image = kEngineImage,
                                 .nameSpace = "TavroEngine",
                                 .name = "Rigidbody",
                                 .methods = kRigidbodyMethods});
-PRAVIK_DEFINE_CLASS(Rigidbody2D, {.image = kEngineImage, .nameSpace = "TavroEngine", .name = "Rigidbody2D"});
 PRAVIK_DEFINE_CLASS(Collider, {.image = kEngineImage,
                                .nameSpace = "TavroEngine",
                                .name = "Collider",
@@ -78,22 +60,6 @@ PRAVIK_DEFINE_CLASS(MeshCollider, {.image = kEngineImage,
                                    .nameSpace = "TavroEngine",
                                    .name = "MeshCollider",
                                    .methods = kMeshColliderMethods});
-PRAVIK_DEFINE_CLASS(Collider2D, {.image = kEngineImage,
-                                 .nameSpace = "TavroEngine",
-                                 .name = "Collider2D",
-                                 .methods = kCollider2DMethods});
-PRAVIK_DEFINE_CLASS(BoxCollider2D, {.image = kEngineImage,
-                                    .nameSpace = "TavroEngine",
-                                    .name = "BoxCollider2D",
-                                    .methods = kBoxCollider2DMethods});
-PRAVIK_DEFINE_CLASS(PolygonCollider2D, {.image = kEngineImage,
-                                        .nameSpace = "TavroEngine",
-                                        .name = "PolygonCollider2D",
-                                        .methods = kPolygonCollider2DMethods});
-PRAVIK_DEFINE_CLASS(EdgeCollider2D, {.image = kEngineImage,
-                                     .nameSpace = "TavroEngine",
-                                     .name = "EdgeCollider2D",
-                                     .methods = kEdgeCollider2DMethods});
 PRAVIK_DEFINE_CLASS(CharacterController,
                     {.image = kEngineImage, .nameSpace = "TavroEngine", .name = "CharacterController"});
 
@@ -159,31 +125,6 @@ bool MeshCollider::get_convex()
 void MeshCollider::set_convex(bool value)
 {
     s_SetConvex(this, value);
-}
-
-Rigidbody2D* Collider2D::get_attachedRigidbody()
-{
-    return s_Collider2DRigidbody(this);
-}
-
-void Collider2D::INTERNAL_set_offset(Vector2& value)
-{
-    s_SetOffset(this, value);
-}
-
-void BoxCollider2D::INTERNAL_set_size(Vector2& value)
-{
-    s_SetBox2DSize(this, value);
-}
-
-void PolygonCollider2D::set_points(pravik::Array<Vector2>* value)
-{
-    s_SetPolygonPoints(this, value);
-}
-
-void EdgeCollider2D::set_points(pravik::Array<Vector2>* value)
-{
-    s_SetEdgePoints(this, value);
 }
 
 } // namespace TavroEngine

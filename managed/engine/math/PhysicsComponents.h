@@ -1,9 +1,11 @@
 #pragma once
-// The physics components: a collider's attached rigid body, and the shape
-// members the 2-D toolkit's sprites drive (box centres and sizes, outline
-// points, a mesh collider's mesh). Value getters return copies.
+// The physics components as far as the hit and contact records reach them:
+// a collider's attached rigid body, and the 3-D shape members the 2-D
+// toolkit's sprites drive (box centres and sizes, a mesh collider's mesh).
+// The rest of these classes belongs with the physics bindings; the 2-D ones
+// are whole beside them. Value getters return copies.
+#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Component.h"
-#include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
 
 namespace TavroEngine
@@ -17,11 +19,6 @@ class Rigidbody final : public Component
 public:
     void set_centerOfMass(Vector3 value) { INTERNAL_set_centerOfMass(value); }
     void INTERNAL_set_centerOfMass(Vector3& value);
-};
-
-class Rigidbody2D final : public Component
-{
-    PRAVIK_OBJECT(Rigidbody2D, Component)
 };
 
 class Collider : public Component
@@ -55,39 +52,6 @@ public:
     void set_sharedMesh(Mesh* value);
     bool get_convex();
     void set_convex(bool value);
-};
-
-class Collider2D : public Behaviour
-{
-    PRAVIK_OBJECT(Collider2D, Behaviour)
-public:
-    Rigidbody2D* get_attachedRigidbody();
-    void set_offset(Vector2 value) { INTERNAL_set_offset(value); }
-    void INTERNAL_set_offset(Vector2& value);
-};
-
-class BoxCollider2D final : public Collider2D
-{
-    PRAVIK_OBJECT(BoxCollider2D, Collider2D)
-public:
-    void set_size(Vector2 value) { INTERNAL_set_size(value); }
-    void INTERNAL_set_size(Vector2& value);
-};
-
-class PolygonCollider2D final : public Collider2D
-{
-    PRAVIK_OBJECT(PolygonCollider2D, Collider2D)
-public:
-    // The points are copied; the outline is closed.
-    void set_points(pravik::Array<Vector2>* value);
-};
-
-class EdgeCollider2D final : public Collider2D
-{
-    PRAVIK_OBJECT(EdgeCollider2D, Collider2D)
-public:
-    // Fewer than two points are refused with a logged error.
-    void set_points(pravik::Array<Vector2>* value);
 };
 
 class CharacterController final : public Collider
