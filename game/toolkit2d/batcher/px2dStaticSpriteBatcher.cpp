@@ -5,6 +5,8 @@
 
 #include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
 #include "game/toolkit2d/text/px2dTextLayout.h"
+#include "managed/engine/core/Debug.h"
+#include "managed/engine/core/GameObject.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
@@ -62,6 +64,7 @@ pravik::MethodInfo kBatcherMethods[] = {
     PRAVIK_METHOD(px2dStaticSpriteBatcher, Refresh, kPublicMethod),
     PRAVIK_METHOD(px2dStaticSpriteBatcher, UpgradeFormat, kPublicMethod),
     PRAVIK_METHOD(px2dStaticSpriteBatcher, WriteBatchMesh, kPublicMethod),
+    PRAVIK_METHOD(px2dStaticSpriteBatcher, WriteBatchColliders, kPublicMethod),
     PRAVIK_METHOD(px2dStaticSpriteBatcher, Awake, kPrivateMethod),
     PRAVIK_METHOD(px2dStaticSpriteBatcher, OnDestroy, kPrivateMethod),
 };
@@ -173,6 +176,7 @@ void px2dStaticSpriteBatcher::RebuildBatch()
     {
         OrderEntries();
         WriteBatchMesh();
+        WriteBatchColliders();
     }
 }
 
@@ -503,6 +507,282 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
     std::copy(materials.begin(), materials.end(), materialArray->begin());
     if (auto* renderer = GetComponent<TavroEngine::Renderer>())
         renderer->set_sharedMaterials(materialArray);
+}
+
+// ---- Colliders
+
+namespace
+{
+enum class ColliderSource
+{
+    None,
+    RecordBox,
+    EntryBox,
+    Shape,
+};
+
+// What an entry collides with; a record box of fewer than two points (bad
+// data) gives none, and says so once.
+ColliderSource SourceOf(px2dBatchEntry* entry, px2dSpriteRecord* record, bool report)
+{
+    if (record == nullptr)
+        return ColliderSource::None;
+    switch (entry->kind)
+    {
+    case px2dBatchEntryKind::plainSprite:
+        if (record->colliderKind == px2dSpriteColliderKind::Box)
+        {
+            if (record->colliderPoints == nullptr || record->colliderPoints->Length() < 2)
+            {
+                if (report)
+                    TavroEngine::Debug::LogError(String::Concat(
+                        String::New(px2dStaticSpriteBatcher::kShortBoxText), record->spriteName));
+                return ColliderSource::None;
+            }
+            return ColliderSource::RecordBox;
+        }
+        return record->colliderKind == px2dSpriteColliderKind::Shape ? ColliderSource::Shape
+                                                                     : ColliderSource::None;
+    case px2dBatchEntryKind::tiledSprite:
+    case px2dBatchEntryKind::slicedSprite:
+    case px2dBatchEntryKind::clippedSprite:
+        return entry->HasEntryFlag(px2dBatchEntry::ownBoxCollider) ? ColliderSource::EntryBox
+                                                                   : ColliderSource::None;
+    default:
+        return ColliderSource::None;
+    }
+}
+
+int32_t LengthOf(pravik::Array<int32_t>* array)
+{
+    return array != nullptr ? int32_t(array->Length()) : 0;
+}
+int32_t LengthOf(pravik::Array<Vector3>* array)
+{
+    return array != nullptr ? int32_t(array->Length()) : 0;
+}
+int32_t LengthOf(pravik::Array<px2dColliderPath2D*>* array)
+{
+    return array != nullptr ? int32_t(array->Length()) : 0;
+}
+
+Matrix4x4 ScaleMatrix(Vector3 scale)
+{
+    Matrix4x4 matrix = Matrix4x4::get_identity();
+    matrix.m00 = scale.x;
+    matrix.m11 = scale.y;
+    matrix.m22 = scale.z;
+    return matrix;
+}
+} // namespace
+
+void px2dStaticSpriteBatcher::WriteBatchColliders()
+{
+    TavroEngine::GameObject* gameObject = get_gameObject();
+    auto* meshCollider = gameObject->GetComponent<TavroEngine::MeshCollider>();
+    if (meshCollider != nullptr)
+    {
+        // Another kind of collider the object carries first is left alone.
+        if (gameObject->GetComponent<TavroEngine::Collider>() != meshCollider)
+            return;
+        if (!HasBatchFlag(makeColliders))
+            Object::Destroy(meshCollider);
+    }
+    pravik::Array<TavroEngine::EdgeCollider2D*>* edgeShapes =
+        gameObject->GetComponents<TavroEngine::EdgeCollider2D>();
+    auto destroyEdges = [&]
+    {
+        for (TavroEngine::EdgeCollider2D* edge : *edgeShapes)
+            Object::Destroy(edge);
+    };
+    if (!HasBatchFlag(makeColliders))
+    {
+        destroyEdges();
+        return;
+    }
+    bool use3D = true;
+    int32_t vertexCount = 0;
+    int32_t indexCount = 0;
+    int32_t pathCount = 0;
+    for (px2dBatchEntry* entry : *batchEntries)
+    {
+        if (!entry->IsDrawn())
+            break;
+        px2dSpriteRecord* record = entry->SpriteRecord();
+        if (record == nullptr || entry->kind == px2dBatchEntryKind::textBlock)
+            continue;
+        switch (SourceOf(entry, record, true))
+        {
+        case ColliderSource::RecordBox:
+        case ColliderSource::EntryBox:
+            vertexCount += 8;
+            indexCount += 36;
+            pathCount += 1;
+            break;
+        case ColliderSource::Shape:
+            vertexCount += LengthOf(record->colliderPoints);
+            indexCount += LengthOf(record->colliderTrianglesFront);
+            pathCount += LengthOf(record->edgePaths2D) + LengthOf(record->polygonPaths2D);
+            break;
+        default:
+            break;
+        }
+        if (record->physicsKind == px2dSpritePhysicsKind::Physics2D)
+            use3D = false;
+    }
+    if (use3D && indexCount > 0)
+    {
+        destroyEdges();
+        WriteBatchColliders3D(meshCollider, HasBatchFlag(flattenDepth), vertexCount, indexCount);
+    }
+    else if (!use3D && pathCount > 0)
+    {
+        if (Object::op_Implicit(collisionMesh))
+            Object::Destroy(collisionMesh);
+        if (Object::op_Implicit(meshCollider))
+            Object::Destroy(meshCollider);
+        WriteBatchColliders2D(edgeShapes, pathCount);
+    }
+    else
+    {
+        if (Object::op_Implicit(collisionMesh))
+            Object::Destroy(collisionMesh);
+        collisionMesh = nullptr;
+        if (Object::op_Implicit(meshCollider))
+            Object::Destroy(meshCollider);
+        destroyEdges();
+    }
+}
+
+void px2dStaticSpriteBatcher::WriteBatchColliders3D(TavroEngine::MeshCollider* meshCollider, bool flatten,
+                                                    int32_t vertexCount, int32_t indexCount)
+{
+    if (meshCollider == nullptr)
+        meshCollider = get_gameObject()->AddComponent<TavroEngine::MeshCollider>();
+    if (collisionMesh == nullptr)
+    {
+        collisionMesh = pravik::New<TavroEngine::Mesh>();
+        collisionMesh->set_hideFlags(TavroEngine::HideFlags(52));
+    }
+    else
+    {
+        collisionMesh->Clear();
+    }
+    auto* vertices = pravik::Array<Vector3>::New(uint32_t(vertexCount));
+    auto* indices = pravik::Array<int32_t>::New(uint32_t(indexCount));
+    Matrix4x4 scaleMatrix = ScaleMatrix(batchScale);
+    int32_t vertexOffset = 0;
+    int32_t indexOffset = 0;
+    for (px2dBatchEntry* entry : *batchEntries)
+    {
+        if (!entry->IsDrawn())
+            break;
+        px2dSpriteRecord* record = entry->SpriteRecord();
+        if (record == nullptr || entry->kind == px2dBatchEntryKind::textBlock)
+            continue;
+        Matrix4x4 placement = scaleMatrix * entry->placementMatrix;
+        if (flatten)
+            placement.m23 = 0;
+        switch (SourceOf(entry, record, false))
+        {
+        case ColliderSource::Shape:
+            Builder::FillColliderMesh(vertices, indices, vertexOffset, indexOffset, vertexOffset, record,
+                                      placement, entry->spriteScale);
+            indexOffset += LengthOf(record->colliderTrianglesFront);
+            vertexOffset += LengthOf(record->colliderPoints);
+            break;
+        case ColliderSource::RecordBox:
+        case ColliderSource::EntryBox:
+        {
+            bool fromRecord = SourceOf(entry, record, false) == ColliderSource::RecordBox;
+            Vector3 centre = fromRecord ? record->colliderPoints->Data()[0] : entry->boxCentre;
+            Vector3 half = fromRecord ? record->colliderPoints->Data()[1] : entry->boxExtents;
+            Builder::FillBoxMesh(vertices, indices, vertexOffset, indexOffset, vertexOffset, placement,
+                                 centre, half, entry->spriteScale);
+            indexOffset += 36;
+            vertexOffset += 8;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    collisionMesh->set_vertices(vertices);
+    collisionMesh->set_triangles(indices);
+    // Without a mesh collider (the engine could not make one) the mesh is
+    // still kept, for a collider added later.
+    if (meshCollider != nullptr)
+        meshCollider->set_sharedMesh(collisionMesh);
+}
+
+void px2dStaticSpriteBatcher::WriteBatchColliders2D(pravik::Array<TavroEngine::EdgeCollider2D*>* edgeShapes,
+                                                    int32_t pathCount)
+{
+    for (uint32_t i = uint32_t(pathCount); i < edgeShapes->Length(); ++i)
+        Object::Destroy(edgeShapes->Data()[i]);
+    pravik::Array<TavroEngine::EdgeCollider2D*>* colliders = edgeShapes;
+    if (int32_t(edgeShapes->Length()) < pathCount)
+    {
+        colliders = pravik::Array<TavroEngine::EdgeCollider2D*>::New(uint32_t(pathCount));
+        for (int32_t i = 0; i < pathCount; ++i)
+            colliders->Data()[i] = uint32_t(i) < edgeShapes->Length()
+                                       ? edgeShapes->Data()[i]
+                                       : get_gameObject()->AddComponent<TavroEngine::EdgeCollider2D>();
+    }
+    auto* box = pravik::Array<Vector2>::New(5);
+    Matrix4x4 scaleMatrix = ScaleMatrix(batchScale);
+    int32_t next = 0;
+    for (px2dBatchEntry* entry : *batchEntries)
+    {
+        if (!entry->IsDrawn())
+            break;
+        px2dSpriteRecord* record = entry->SpriteRecord();
+        if (record == nullptr || entry->kind == px2dBatchEntryKind::textBlock)
+            continue;
+        Matrix4x4 placement = scaleMatrix * entry->placementMatrix;
+        auto map = [&](Vector2 point)
+        {
+            Vector3 placed = placement.TransformPoint(Vector3(point.x, point.y, 0));
+            return Vector2(placed.x, placed.y);
+        };
+        ColliderSource source = SourceOf(entry, record, false);
+        if (source == ColliderSource::Shape)
+        {
+            for (int32_t p = 0; p < LengthOf(record->edgePaths2D); ++p)
+            {
+                pravik::Array<Vector2>* points = record->edgePaths2D->Data()[p]->points;
+                auto* mapped = pravik::Array<Vector2>::New(points->Length());
+                for (uint32_t k = 0; k < points->Length(); ++k)
+                    mapped->Data()[k] = map(points->Data()[k]);
+                colliders->Data()[next++]->set_points(mapped);
+            }
+            for (int32_t p = 0; p < LengthOf(record->polygonPaths2D); ++p)
+            {
+                pravik::Array<Vector2>* points = record->polygonPaths2D->Data()[p]->points;
+                uint32_t count = points->Length();
+                auto* mapped = pravik::Array<Vector2>::New(count + (count != 0 ? 1 : 0));
+                for (uint32_t k = 0; k < count; ++k)
+                    mapped->Data()[k] = map(points->Data()[k]);
+                if (count != 0)
+                    mapped->Data()[count] = mapped->Data()[0]; // the chain closes
+                colliders->Data()[next++]->set_points(mapped);
+            }
+        }
+        else if (source == ColliderSource::RecordBox || source == ColliderSource::EntryBox)
+        {
+            bool fromRecord = source == ColliderSource::RecordBox;
+            Vector3 centre = fromRecord ? record->colliderPoints->Data()[0] : entry->boxCentre;
+            Vector3 half = fromRecord ? record->colliderPoints->Data()[1] : entry->boxExtents;
+            Vector3 low = centre - half;
+            Vector3 high = centre + half;
+            box->Data()[0] = map(Vector2(low.x, low.y));
+            box->Data()[1] = map(Vector2(high.x, low.y));
+            box->Data()[2] = map(Vector2(high.x, high.y));
+            box->Data()[3] = map(Vector2(low.x, high.y));
+            box->Data()[4] = box->Data()[0];
+            colliders->Data()[next++]->set_points(box);
+        }
+    }
 }
 
 void px2dStaticSpriteBatcher::OnDestroy()

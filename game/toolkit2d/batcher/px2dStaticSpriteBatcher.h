@@ -12,6 +12,7 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Matrix4x4.h"
+#include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Quaternion.h"
 #include "managed/engine/rendering/Mesh.h"
 
@@ -75,6 +76,8 @@ public:
     static constexpr int32_t currentFormatVersion = 3;
     static constexpr int32_t makeColliders = 1;
     static constexpr int32_t flattenDepth = 2;
+    static constexpr const char* kShortBoxText =
+        "A batched sprite's box collider has fewer than two points: ";
 
     void Ctor();
 
@@ -87,6 +90,12 @@ public:
     void OrderEntries();
     void WriteBatchMesh();
     TavroEngine::Material* EntryMaterial(px2dBatchEntry* entry);
+    // The colliders of the entries: one merged mesh collider (3-D) or an
+    // edge collider per outline (2-D), after the records' physics.
+    void WriteBatchColliders();
+    void WriteBatchColliders3D(TavroEngine::MeshCollider* meshCollider, bool flatten, int32_t vertexCount,
+                               int32_t indexCount);
+    void WriteBatchColliders2D(pravik::Array<TavroEngine::EdgeCollider2D*>* edgeShapes, int32_t pathCount);
     bool IsLegacyCollection(TavroEngine::Object* object);
 
     // Engine messages.

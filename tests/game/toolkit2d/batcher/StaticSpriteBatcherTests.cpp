@@ -6,10 +6,12 @@
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Shader.h"
+#include "runtime/physics/EdgeCollider2D.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/shaders/Material.h"
 #include "tests/game/toolkit2d/SpriteTestSupport.h"
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -145,6 +147,71 @@ TEST_F(StaticSpriteBatchers, OldDataIsUpgradedToTheCurrentFormat)
     EXPECT_EQ(m_Batcher->batchScale, Vector3(1, 1, 1));
     EXPECT_EQ(m_Batcher->legacyCollection, nullptr);
     EXPECT_FALSE(m_Batcher->UpgradeFormat());
+}
+
+class BatchColliders : public StaticSpriteBatchers
+{
+protected:
+    game::px2dSpriteRecord* Record(int index) { return m_Collection->spriteRecords->Data()[index]; }
+    static game::px2dColliderPath2D* Path(std::initializer_list<TavroEngine::Vector2> points)
+    {
+        auto* path = pravik::New<game::px2dColliderPath2D>();
+        path->points = pravik::Array<TavroEngine::Vector2>::New(points);
+        return path;
+    }
+    pravik::Array<TavroEngine::EdgeCollider2D*>* Edges()
+    {
+        return m_Batcher->get_gameObject()->GetComponents<TavroEngine::EdgeCollider2D>();
+    }
+};
+
+TEST_F(BatchColliders, TwoBoxSpritesMakeOneMergedColliderMesh)
+{
+    game::px2dSpriteRecord* box = Record(0);
+    box->colliderKind = game::px2dSpriteColliderKind::Box;
+    box->colliderPoints = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.5f, 0.5f, 0.5f)});
+    ReportCapture reports; // the engine may lack the mesh collider component
+    Rebuild({Sprite(0), Sprite(0, Vector3(3, 0, 0))});
+    ASSERT_NE(m_Batcher->collisionMesh, nullptr);
+    EXPECT_EQ(m_Batcher->collisionMesh->get_vertices()->Length(), 16u);
+    EXPECT_EQ(m_Batcher->collisionMesh->get_triangles()->Length(), 72u);
+    EXPECT_EQ(m_Batcher->collisionMesh->get_vertices()->Data()[8].x, 2.5f); // the second box, placed
+}
+
+TEST_F(BatchColliders, AFlatShapeGetsAnEdgeColliderPerOutlineWithPolygonsClosed)
+{
+    game::px2dSpriteRecord* shape = Record(0);
+    shape->physicsKind = game::px2dSpritePhysicsKind::Physics2D;
+    shape->colliderKind = game::px2dSpriteColliderKind::Shape;
+    shape->edgePaths2D =
+        pravik::Array<game::px2dColliderPath2D*>::New({Path({{0, 0}, {1, 0}}), Path({{0, 1}, {1, 1}})});
+    shape->polygonPaths2D = pravik::Array<game::px2dColliderPath2D*>::New({Path({{0, 0}, {1, 0}, {0, 1}})});
+    Rebuild({Sprite(0, Vector3(2, 0, 0))});
+    pravik::Array<TavroEngine::EdgeCollider2D*>* edges = Edges();
+    ASSERT_EQ(edges->Length(), 3u);
+    auto* chain = static_cast<::EdgeCollider2D*>(
+        ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(edges->Data()[2])));
+    ASSERT_EQ(chain->GetPoints().size(), 4u);
+    EXPECT_EQ(chain->GetPoints()[3].x, chain->GetPoints()[0].x);
+    EXPECT_EQ(chain->GetPoints()[0].x, 2.0f);
+
+    // Colliders off: the batcher's edge colliders go at the end of the frame.
+    m_Batcher->SetBatchFlag(px2dStaticSpriteBatcher::makeColliders, false);
+    EndFrame();
+    EXPECT_EQ(Edges()->Length(), 0u);
+}
+
+TEST_F(BatchColliders, ABoxOfFewerThanTwoPointsAddsNothingAndSaysSo)
+{
+    game::px2dSpriteRecord* box = Record(0);
+    box->physicsKind = game::px2dSpritePhysicsKind::Physics2D;
+    box->colliderKind = game::px2dSpriteColliderKind::Box;
+    box->colliderPoints = pravik::Array<Vector3>::New({Vector3(0, 0, 0)});
+    ReportCapture reports;
+    Rebuild({Sprite(0)});
+    EXPECT_EQ(reports.CountContaining("fewer than two points"), 1);
+    EXPECT_EQ(Edges()->Length(), 0u);
+    EXPECT_EQ(m_Batcher->collisionMesh, nullptr);
 }
 
 } // namespace
