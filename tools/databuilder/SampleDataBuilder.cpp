@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/persistence/TextAsset.h"
 #include "runtime/persistence/archive/Compressor.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
@@ -54,6 +56,9 @@ constexpr int64_t kErrorShaderLocal = 17;
 constexpr int64_t kClearShaderLocal = 68;
 constexpr int64_t kSpritesShaderLocal = 10753;
 constexpr int64_t kSpritesMaterialLocal = 10754;
+// The render settings' default spot cookie.
+constexpr int64_t kSoftCookieLocal = 10001;
+constexpr int kSoftCookieSize = 32;
 // Build settings: the one scene, and OpenGL ES 3 before OpenGL ES 2.
 constexpr const char* kFirstScenePath = "Assets/Scenes/Main.tavro";
 const int32_t kGraphicsAPIs[] = {11, 8};
@@ -527,8 +532,29 @@ bool WriteFirstLevel(const std::string& folder, std::string& error)
     return Write(writer, folder, "level0", error);
 }
 
+// The spot cookie of lights without one of their own: white, its alpha
+// falling from 1 at the centre to 0 at the edge along (1 - r)^2.
+void BuildSoftCookie(Texture2D& texture)
+{
+    texture.SetName("Soft.psd");
+    texture.InitTexture(kSoftCookieSize, kSoftCookieSize, kTexFormatRGBA32, 0, 1, -1, 0);
+    std::vector<ColorRGBA> pixels(size_t(kSoftCookieSize) * kSoftCookieSize);
+    const float half = float(kSoftCookieSize) / 2.0f;
+    for (int y = 0; y < kSoftCookieSize; ++y)
+        for (int x = 0; x < kSoftCookieSize; ++x)
+        {
+            const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float falloff = r < 1.0f ? (1.0f - r) * (1.0f - r) : 0.0f;
+            pixels[size_t(y) * kSoftCookieSize + size_t(x)] =
+                ColorRGBA(255, 255, 255, uint8_t(falloff * 255.0f + 0.5f));
+        }
+    texture.SetPixels32(0, pixels.data(), int(pixels.size()));
+}
+
 // The built-in resources: the error, clear and default sprite shaders, each
-// with its compiled programs, and the default sprite material.
+// with its compiled programs, the default sprite material and the spot
+// cookie.
 bool WriteDefaultResources(const std::string& folder, std::string& error)
 {
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
@@ -567,6 +593,7 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
     Material& sprites = written.Make<Material>(Reference(0, kSpritesMaterialLocal));
     sprites.SetName("Sprites-Default");
     sprites.SetShader(&referenced.Make<Shader>(Reference(0, kSpritesShaderLocal)));
+    BuildSoftCookie(written.Make<Texture2D>(Reference(0, kSoftCookieLocal)));
     written.AddTo(writer);
     return Write(writer, folder, "tavro default resources", error);
 }
