@@ -17,6 +17,7 @@
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/GpuProgram.h"
+#include "runtime/gi/RenderSettings.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
@@ -73,6 +74,8 @@ constexpr int64_t kUnlitShaderLocal = 2;
 // The 2-D toolkit's sprite shader, found by name by the collections the game
 // builds at run time.
 constexpr int64_t kToolkitSpriteShaderLocal = 3;
+// The sample's sky shader beside the unlit one, its material beside the cube's.
+constexpr int64_t kSkyShaderLocal = 4;
 constexpr const char* kToolkitSpriteShaderName = "px2d/Sprite Vertex Colour";
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
@@ -146,6 +149,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
 }
 constexpr int64_t kCubeMeshLocal = 2;
 constexpr int64_t kCubeMaterialLocal = 3;
+constexpr int64_t kSkyMaterialLocal = 4;
 
 // While it lives, the objects of the file being written are named by their
 // references: an instance ID is written as {its file, its local identifier},
@@ -331,6 +335,8 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
                       EngineString(kSampleUnlitShaderName));
     shaders.AddShader(&assets.Make<Shader>(Reference(1, kToolkitSpriteShaderLocal)),
                       EngineString(kToolkitSpriteShaderName));
+    shaders.AddShader(&assets.Make<Shader>(Reference(1, kSkyShaderLocal)),
+                      EngineString(kSampleSkyShaderName));
     AddManager(writer, kManagerScriptMapper, shaders);
     GraphicsSettings graphics(kMemBaseObject, kMode);
     AddManager(writer, kManagerGraphicsSettings, graphics);
@@ -375,6 +381,7 @@ bool WriteGlobalAssets(const std::string& folder, std::string& error)
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
     PreloadData preload(kMemBaseObject, kCreateObjectFromNonMainThread);
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kUnlitShaderLocal)));
+    preload.m_Assets.push_back(PPtr<Object>(Reference(0, kSkyShaderLocal)));
     writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
 
     StoredShader unlit;
@@ -388,6 +395,18 @@ bool WriteGlobalAssets(const std::string& folder, std::string& error)
         return false;
     }
     writer.AddValue(kUnlitShaderLocal, Shader::kClassID, "Shader", unlit);
+
+    StoredShader sky;
+    sky.name = kSampleSkyShaderName;
+    sky.script = kSkyShaderSource;
+    if (!CompilePrograms(
+            {{kGpuProgramTypeGLES3, kSkyShaderProgram}, {kGpuProgramTypeGLCore32, kSkyShaderCoreProgram}},
+            kPositionOnly, sky))
+    {
+        error = std::string("cannot compress the programs of ") + kSampleSkyShaderName;
+        return false;
+    }
+    writer.AddValue(kSkyShaderLocal, Shader::kClassID, "Shader", sky);
 
     StoredShader toolkitSprites;
     toolkitSprites.name = kToolkitSpriteShaderName;
@@ -487,6 +506,7 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
     PreloadData preload(kMemBaseObject, kCreateObjectFromNonMainThread);
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kCubeMeshLocal)));
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kCubeMaterialLocal)));
+    preload.m_Assets.push_back(PPtr<Object>(Reference(0, kSkyMaterialLocal)));
     writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
 
     BuildCube(objects.Make<Mesh>(Reference(0, kCubeMeshLocal)));
@@ -494,13 +514,19 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
     material.SetName("Cube");
     material.SetShader(&objects.Make<Shader>(Reference(1, kUnlitShaderLocal)));
     material.GetSavedProperties().GetColorRef(FastPropertyName("_Color").index) = kSampleCubeColor.ToFloat();
+    Material& sky = objects.Make<Material>(Reference(0, kSkyMaterialLocal));
+    sky.SetName("Sky");
+    sky.SetShader(&objects.Make<Shader>(Reference(1, kSkyShaderLocal)));
+    sky.GetSavedProperties().GetColorRef(FastPropertyName("_SkyColor").index) = kSampleSkyColor.ToFloat();
+    sky.GetSavedProperties().GetColorRef(FastPropertyName("_GroundColor").index) =
+        kSampleGroundColor.ToFloat();
     objects.AddTo(writer);
     return Write(writer, folder, kSharedAssetsFileName, error);
 }
 
-// The first scene: "Main Camera" (tagged MainCamera) clearing to a solid
-// colour, looking along +Z at "Cube" 2.5 units ahead, turned so that three
-// of its faces show.
+// The first scene: "Main Camera" (tagged MainCamera) clearing to the
+// skybox of the scene's render settings, looking along +Z at "Cube" 2.5
+// units ahead, turned so that three of its faces show.
 bool WriteFirstLevel(const std::string& folder, std::string& error)
 {
     LocalIdentifierReferences references;
@@ -511,7 +537,7 @@ bool WriteFirstLevel(const std::string& folder, std::string& error)
     cameraTransform.SetLocalPositionNoNotify(kSampleCameraPosition);
     Camera& camera = objects.AddComponent<Camera>(cameraObject, 3);
     camera.Reset();
-    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetClearFlags(Camera::kClearSkybox);
     camera.SetBackgroundColor(kSampleClearColor.ToFloat());
 
     GameObject& cube = objects.MakeGameObject(4, "Cube", 0);
@@ -523,6 +549,10 @@ bool WriteFirstLevel(const std::string& folder, std::string& error)
     MeshRenderer& renderer = objects.AddComponent<MeshRenderer>(cube, 7);
     renderer.SetMaterialCount(1);
     renderer.SetMaterialAt(Reference(1, kCubeMaterialLocal), 0);
+
+    RenderSettings& settings = objects.Make<RenderSettings>(Reference(0, 8));
+    settings.Reset();
+    settings.m_SkyboxMaterial = PPtr<Material>(Reference(1, kSkyMaterialLocal));
 
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
     FileIdentifier shared;
