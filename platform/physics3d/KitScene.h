@@ -217,14 +217,19 @@ enum ContactPairFlags : uint16_t
     kContactPairHasImpulses = 4,
 };
 
+// A touching pair of shapes. The points are every point of the pair's
+// manifolds and live only for the report call that hands the pair out.
 struct ContactPair
 {
-    static constexpr uint32_t kMaxPoints = 16;
     Shape* shapes[2] = {nullptr, nullptr}; // may be removed: then only an address
     uint16_t events = 0;                   // kPairNotifyTouch* of this step
     uint16_t flags = 0;
+    const ContactPoint* points = nullptr;
     uint32_t pointCount = 0;
-    ContactPoint points[kMaxPoints];
+    // Copies the first points, at most capacity; the number copied.
+    uint32_t ExtractContacts(ContactPoint* buffer, uint32_t capacity) const;
+    // Internal: where the pair's points start in the step's point storage.
+    uint32_t firstPoint = 0;
 };
 
 enum ContactPairHeaderFlags : uint16_t

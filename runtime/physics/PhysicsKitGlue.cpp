@@ -5,6 +5,7 @@
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/physics/CollisionReports.h"
 
 namespace
 {
@@ -122,8 +123,7 @@ physkit::Scene* CreatePhysicsScene(bool adaptiveForce)
     const physkit::TolerancesScale& scale = g_Physics->GetTolerancesScale();
     physkit::SceneDesc desc;
     desc.gravity = physkit::Vec3{0, -9.81f, 0};
-    // The kit's default filter until the layer matrix and the reports filter pairs.
-    desc.filterShader = nullptr;
+    desc.filterShader = &PhysicsFilterShader;
     desc.cpuDispatcher = &g_Dispatcher;
     desc.bounceThresholdVelocity = 0.2f * scale.speed;
     desc.enableCCD = true;

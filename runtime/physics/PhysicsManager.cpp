@@ -9,11 +9,14 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/MessageHandler.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/persistence/serialize/FormerFieldNames.h"
 #include "runtime/physics/Collider.h"
+#include "runtime/physics/MeshCollider.h"
 #include "runtime/physics/PhysXRaycast.h"
 #include "runtime/physics/PhysicMaterial.h"
 #include "runtime/physics/PhysicsKitGlue.h"
+#include "runtime/physics/PhysicsModule.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
@@ -73,6 +76,7 @@ void InitializePhysics()
 void CleanupPhysics()
 {
     DestroyPhysXRaycast();
+    UnregisterPhysicsModule();
     GlobalCallbacks::Get().levelUnloaded.Unregister(&RecreateSceneIfEmptyCallback);
     if (GetPhysicsSDK() == nullptr)
         return;
@@ -148,6 +152,7 @@ void PhysicsManager::Reset()
     for (uint32_t& entry : m_LayerCollisionMatrix)
         entry = 0xFFFFFFFFu;
     m_SolverIterationCount = 6;
+    ClearTriggerPairs();
 }
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)
@@ -272,6 +277,9 @@ void PhysicsManager::Simulate(float timeStep)
         DeferredColliderMessage& message = *m_DeferredMessages.begin_node()->GetData();
         message.node.RemoveFromList();
         EngineString text = EngineString(message.text) + " " + FormatHierarchyPathForLog(message.component);
+        if (message.component->GetClassID() == MeshCollider::kClassID)
+            if (Mesh* mesh = static_cast<MeshCollider*>(message.component)->GetSharedMesh())
+                text += EngineString(", Mesh asset path \"\" Mesh name \"") + mesh->GetName() + "\"";
         ReportMessage(text.c_str(), 0, "", __LINE__, kLogModeError, message.component->GetInstanceID());
     }
     physkit::Scene* scene = GetPhysicsScene();
@@ -298,6 +306,8 @@ void PhysicsManager::Simulate(float timeStep)
         for (ListNode<Rigidbody>* n = list.begin_node(); n != list.end_node(); n = n->next)
             WriteBackBody(*n->GetData());
     SetTransformMessagesEnabled(true);
+    ProcessReports();
+    EraseRemovedTriggerPairs();
 }
 
 void PhysicsManager::WriteBackBody(Rigidbody& body)
@@ -389,6 +399,7 @@ void PhysicsManager::RecreateSceneIfEmpty()
     physkit::Scene* scene = GetPhysicsScene();
     if (scene == nullptr)
         return;
+    ClearTriggerPairs();
     scene->FetchResults(true);
     if (scene->GetNbActors(physkit::Scene::kDynamicActors | physkit::Scene::kStaticActors) != 0)
         return;
@@ -401,12 +412,6 @@ void PhysicsManager::RecreateSceneIfEmpty()
     RecreatePhysicMaterialKitObjects();
     OnLoaded(0);
 }
-
-// The kit's reports are recorded once the report processing lands; until then
-// the step drops them.
-void PhysicsManager::OnTrigger(const physkit::TriggerPair*, uint32_t) {}
-
-void PhysicsManager::OnContact(const physkit::ContactPairHeader&, const physkit::ContactPair*, uint32_t) {}
 
 bool PhysicsManager::GetIgnoreColliderCollision(const physkit::FilterData& a,
                                                 const physkit::FilterData& b) const
