@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,41 @@ std::vector<std::string> AtlasStems()
         start = end + 1;
     }
     return stems;
+}
+
+// The sample game's documents (its data, each stage's layout and waves): the
+// JSON files of these folders of content/game, as text assets of the global
+// managers' assets from this local identifier on, each under the resources
+// path of its folder and file stem ("data/traps", "levels/crypt-1").
+constexpr int64_t kFirstDocumentLocal = 1000;
+const char* const kDocumentFolders[] = {"data", "levels", "waves"};
+
+struct GameDocument
+{
+    std::string resourcePath;
+    std::string file;
+};
+
+// In folder order, then by file name, so that every build gives the same
+// identifiers.
+std::vector<GameDocument> GameDocuments()
+{
+    std::vector<GameDocument> documents;
+    for (const char* folder : kDocumentFolders)
+    {
+        std::error_code failure;
+        std::filesystem::path root = std::filesystem::path(TAVRO_GAME_CONTENT_DIR) / folder;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(root, failure))
+        {
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files)
+            documents.push_back({std::string(folder) + "/" + file.stem().string(), file.string()});
+    }
+    return documents;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
@@ -314,6 +351,10 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
             resources.m_Container.emplace(EngineString((kAtlasResourcePrefix + stem + part).c_str()),
                                           PPtr<Object>(Reference(1, atlasLocal++)));
     }
+    int64_t documentLocal = kFirstDocumentLocal;
+    for (const GameDocument& document : GameDocuments())
+        resources.m_Container.emplace(EngineString(document.resourcePath.c_str()),
+                                      PPtr<Object>(Reference(1, documentLocal++)));
     AddManager(writer, kManagerResourceManager, resources);
     RuntimeInitializeOnLoadManager onLoad(kMemBaseObject, kMode);
     AddManager(writer, kManagerRuntimeInitializeOnLoadManager, onLoad);
@@ -371,6 +412,20 @@ bool WriteGlobalAssets(const std::string& folder, std::string& error)
             asset.SetScript(EngineString(bytes.data(), bytes.size()));
             writer.AddValue(atlasLocal++, TextAsset::kClassID, "TextAsset", asset);
         }
+    }
+    int64_t documentLocal = kFirstDocumentLocal;
+    for (const GameDocument& document : GameDocuments())
+    {
+        std::string text;
+        if (!ReadWholeFile(document.file, text))
+        {
+            error = "cannot read the game document " + document.file + ": " + std::strerror(errno);
+            return false;
+        }
+        TextAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
+        asset.SetName(document.resourcePath.substr(document.resourcePath.find('/') + 1).c_str());
+        asset.SetScript(EngineString(text.data(), text.size()));
+        writer.AddValue(documentLocal++, TextAsset::kClassID, "TextAsset", asset);
     }
     return Write(writer, folder, kGlobalAssetsFileName, error);
 }

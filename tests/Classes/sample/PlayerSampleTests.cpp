@@ -130,6 +130,15 @@ TEST(PlayerSample, TheFirstSceneShowsTheCubeOfTheUnlitMaterialThroughTheMainCame
         std::string start(asset->GetScript().c_str(), image ? 4 : 2);
         EXPECT_EQ(start, image ? std::string("\x89PNG") : std::string("w "));
     }
+    // The sample game's documents are text assets of the resources too.
+    for (const char* path : {"data/traps", "data/stages", "data/tips"})
+    {
+        ResourceManager::Range found = GetResourceManager()->GetPathRange(path);
+        ASSERT_NE(found.first, found.second) << path;
+        auto* asset = dynamic_object_cast<TextAsset>(InstanceIDToObject(found.first->second.GetInstanceID()));
+        ASSERT_NE(asset, nullptr) << path;
+        EXPECT_TRUE(std::string(asset->GetScript().c_str()).find_first_of("{[") == 0) << path;
+    }
     EXPECT_EQ(log.Count(), 0u) << log.Console();
 
     // Without its shader the material takes the error shader; frames go on with it and with the cube's mesh

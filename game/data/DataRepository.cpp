@@ -1,0 +1,515 @@
+#include "game/data/DataRepository.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "game/battle/player/UserDataManager.h"
+#include "game/data/board/FieldManager.h"
+#include "game/flow/GameFlowManager.h"
+#include "managed/engine/core/Debug.h"
+#include "managed/engine/core/Random.h"
+#include "managed/engine/core/Resources.h"
+#include "managed/engine/core/TextAsset.h"
+#include "managed/engine/math/Mathf.h"
+#include "platform/pravik/Json/JsonText.h"
+
+namespace game
+{
+
+DataRepository* DataRepository::Instance = nullptr;
+
+namespace
+{
+using System::String;
+
+// Text keys the loader fills in where a document leaves them empty.
+constexpr const char* kNamePattern = "{0}_NAME";
+constexpr const char* kDescPattern = "{0}_DESC";
+constexpr const char* kTierNamePattern = "{0}_TIER{1}_NAME";
+constexpr const char* kTierDescPattern = "{0}_TIER{1}_DESC";
+constexpr const char* kSpellNamePattern = "SPELL_{0}_NAME";
+constexpr const char* kSpellDescPattern = "SPELL_{0}_DESC";
+constexpr const char* kSpellBonusPattern = "SPELL_{0}_BONUS";
+constexpr const char* kUnitNamePatternA = "UNIT_{0}_NAME_A";
+constexpr const char* kUnitNamePatternB = "UNIT_{0}_NAME_B";
+constexpr const char* kAchievementNamePattern = "ACHIEVEMENT_{0}_NAME";
+constexpr const char* kAchievementDescPattern = "ACHIEVEMENT_{0}_DESC";
+constexpr const char* kBuiltInTip = "TIP_BARRICADES_REROUTE";
+
+constexpr int32_t kFirstSlotCount = 2;
+
+// A load fault: the message names the document; nothing of it is kept.
+[[noreturn]] void Refuse(const char* path, const char* fault)
+{
+    std::string message = std::string("Game data document \"") + path + "\" " + fault;
+    pravik::ThrowInvalidOperation(message.c_str());
+}
+
+// The document's text, read into T; a null result is refused unless it may
+// be null.
+template <typename T> T Read(int32_t number, bool mayBeNull = false)
+{
+    const char* path = DataRepository::kDocumentPaths[number - 1];
+    TavroEngine::Object* found = TavroEngine::Resources::Load(String::New(path));
+    if (TavroEngine::Object::op_Equality(found, nullptr))
+        Refuse(path, "is missing from the resources");
+    auto* asset = pravik::As<TavroEngine::TextAsset>(found);
+    if (asset == nullptr)
+        Refuse(path, "is not a text asset");
+    T result = pravik::JsonText::Deserialize<T>(asset->get_text(), String::New(path));
+    if (result == nullptr && !mayBeNull)
+        Refuse(path, "holds no records");
+    return result;
+}
+
+void DefaultTo(String*& field, const char* pattern, String* key)
+{
+    if (String::IsNullOrEmpty(field))
+        field = String::Format(pattern, key);
+}
+
+void DefaultTo(String*& field, const char* pattern, String* key, int32_t number)
+{
+    if (String::IsNullOrEmpty(field))
+        field = String::Format(pattern, key, String::New(std::to_string(number)));
+}
+
+int32_t SaturatedInt32(int64_t value)
+{
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int32_t NotNegative(int32_t price)
+{
+    return std::max(price, 0);
+}
+
+bool NoRepository(const char* operation)
+{
+    if (DataRepository::Instance != nullptr)
+        return false;
+    std::string message = std::string(operation) + ": the game data is not loaded; no trap is priced";
+    TavroEngine::Debug::LogError(String::New(message));
+    return true;
+}
+} // namespace
+
+void DataRepository::Ctor()
+{
+    traps = Read<Map<TrapType, TrapInfo*>*>(1);
+    for (auto entry : *traps)
+    {
+        TrapInfo* info = pravik::NotNull(entry.value);
+        String* key = EnumMemberName(entry.key);
+        DefaultTo(info->name, kNamePattern, key);
+        DefaultTo(info->desc, kDescPattern, key);
+        if (info->tiers == nullptr)
+            Refuse(kDocumentPaths[0],
+                   (std::string("gives the trap kind ") + key->ToUtf8() + " no tiers").c_str());
+        for (auto tier : *info->tiers)
+        {
+            if (tier.value == nullptr)
+                continue;
+            DefaultTo(tier.value->name, kTierNamePattern, key, tier.key);
+            DefaultTo(tier.value->desc, kTierDescPattern, key, tier.key);
+        }
+    }
+
+    spells = Read<Map<SpellType, SpellInfo*>*>(2);
+    for (auto entry : *spells)
+    {
+        SpellInfo* info = pravik::NotNull(entry.value);
+        String* key = EnumMemberName(entry.key);
+        DefaultTo(info->name, kSpellNamePattern, key);
+        DefaultTo(info->desc, kSpellDescPattern, key);
+        DefaultTo(info->bonus, kSpellBonusPattern, key);
+    }
+
+    entities = Read<Map<EntityType, EntityInfo*>*>(3);
+    for (auto entry : *entities)
+    {
+        EntityInfo* info = pravik::NotNull(entry.value);
+        String* key = EnumMemberName(entry.key);
+        if (info->name == nullptr)
+            info->name = pravik::Array<String*>::New(
+                {String::Format(kUnitNamePatternA, key), String::Format(kUnitNamePatternB, key)});
+        DefaultTo(info->desc, kDescPattern, key);
+    }
+
+    stages = Read<List<StageInfo*>*>(4);
+    for (StageInfo* stage : *stages)
+        DefaultTo(pravik::NotNull(stage)->name, kNamePattern, stage->uniqueID);
+
+    trapUpgrades = Read<OrderedMap<TrapType, TrapUpgradeInfo*>*>(5);
+    for (auto entry : *trapUpgrades)
+        pravik::NotNull(entry.value)->ownerTrapIndex = entry.key;
+
+    spellUpgrades = Read<OrderedMap<SpellType, SpellUpgradeInfo*>*>(6);
+    for (auto entry : *spellUpgrades)
+        pravik::NotNull(entry.value)->ownerTrapIndex = entry.key;
+
+    auto* listed = Read<OrderedMap<int32_t, PlayerLevelInfo*>*>(7);
+    playerLevels = pravik::New<OrderedMap<int32_t, PlayerLevelInfo*>>();
+    int32_t slots = kFirstSlotCount;
+    for (int32_t level = 1; level <= kPlayerLevelCount; ++level)
+    {
+        auto* record = pravik::New<PlayerLevelInfo>(level);
+        PlayerLevelInfo* given = nullptr;
+        if (listed->TryGetValue(level, &given))
+            slots = pravik::NotNull(given)->slotCount;
+        record->slotCount = slots;
+        playerLevels->Add(level, record);
+    }
+
+    tilesets = Read<Map<String*, TilesetInfo*>*>(8, true);
+
+    modes = Read<Map<ModeType, ModeInfo*>*>(9);
+    for (auto entry : *modes)
+    {
+        String* key = EnumMemberName(entry.key);
+        DefaultTo(pravik::NotNull(entry.value)->name, kNamePattern, key);
+        DefaultTo(entry.value->desc, kDescPattern, key);
+    }
+
+    bonuses = Read<Map<BonusType, BonusInfo*>*>(10);
+    for (auto entry : *bonuses)
+    {
+        String* key = EnumMemberName(entry.key);
+        DefaultTo(pravik::NotNull(entry.value)->name, kNamePattern, key);
+        DefaultTo(entry.value->desc, kDescPattern, key);
+    }
+
+    tips = Read<List<String*>*>(11);
+    tips->Add(String::New(kBuiltInTip));
+
+    achievements = Read<Map<AchievementType, AchievementInfo*>*>(12);
+    for (auto entry : *achievements)
+    {
+        String* key = EnumMemberName(entry.key);
+        DefaultTo(pravik::NotNull(entry.value)->name, kAchievementNamePattern, key);
+        DefaultTo(entry.value->desc, kAchievementDescPattern, key);
+    }
+}
+
+DataRepository* DataRepository::get_Instance()
+{
+    if (Instance != nullptr)
+        return Instance;
+    try
+    {
+        Instance = pravik::New<DataRepository>();
+    }
+    catch (const pravik::ManagedException& failure)
+    {
+        System::Exception* exception = failure.Get();
+        std::string message = "The game data could not be loaded: ";
+        message += exception ? String::ToUtf8(exception->get_Message()) : std::string("unknown fault");
+        TavroEngine::Debug::LogError(String::New(message));
+    }
+    return Instance;
+}
+
+// Lookups ---------------------------------------------------------------------
+
+DataRepository::Map<TrapType, TrapInfo*>* DataRepository::GetTrapTable()
+{
+    return pravik::NotNull(Instance)->traps;
+}
+
+TrapInfo* DataRepository::GetTrapInfo(TrapType kind)
+{
+    return Instance ? Instance->traps->get_Item(kind) : nullptr;
+}
+
+SpellInfo* DataRepository::GetSpellInfo(SpellType kind)
+{
+    return Instance ? Instance->spells->get_Item(kind) : nullptr;
+}
+
+EntityInfo* DataRepository::GetEntityInfo(EntityType kind)
+{
+    EntityInfo* info = nullptr;
+    if (Instance)
+        Instance->entities->TryGetValue(kind, &info);
+    return info;
+}
+
+StageInfo* DataRepository::GetStageInfo(System::String* uniqueID)
+{
+    if (Instance == nullptr)
+        return nullptr;
+    for (StageInfo* stage : *Instance->stages)
+    {
+        if (String::Equals(stage->uniqueID, uniqueID))
+            return stage;
+    }
+    return nullptr;
+}
+
+StageInfo* DataRepository::GetStageInfoAt(int32_t index)
+{
+    return Instance ? Instance->stages->get_Item(index) : nullptr;
+}
+
+DataRepository::List<StageInfo*>* DataRepository::GetStageList()
+{
+    return Instance ? Instance->stages : nullptr;
+}
+
+TrapUpgradeInfo* DataRepository::GetTrapUpgradeInfo(TrapType kind)
+{
+    TrapUpgradeInfo* line = nullptr;
+    if (Instance)
+        Instance->trapUpgrades->TryGetValue(kind, &line);
+    return line;
+}
+
+SpellUpgradeInfo* DataRepository::GetSpellUpgradeInfo(SpellType kind)
+{
+    SpellUpgradeInfo* line = nullptr;
+    if (Instance)
+        Instance->spellUpgrades->TryGetValue(kind, &line);
+    return line;
+}
+
+TilesetInfo* DataRepository::GetTilesetInfo(System::String* name)
+{
+    return Instance ? pravik::NotNull(Instance->tilesets)->get_Item(name) : nullptr;
+}
+
+PlayerLevelInfo* DataRepository::GetPlayerLevelInfo(int32_t level)
+{
+    return Instance ? Instance->playerLevels->get_Item(level) : nullptr;
+}
+
+AchievementInfo* DataRepository::GetAchievementInfo(AchievementType kind)
+{
+    return Instance ? Instance->achievements->get_Item(kind) : nullptr;
+}
+
+DataRepository::Map<AchievementType, AchievementInfo*>* DataRepository::GetAchievementTable()
+{
+    return Instance ? Instance->achievements : nullptr;
+}
+
+ModeInfo* DataRepository::GetModeInfo(ModeType kind)
+{
+    ModeInfo* info = nullptr;
+    if (Instance)
+        Instance->modes->TryGetValue(kind, &info);
+    return info;
+}
+
+BonusInfo* DataRepository::GetBonusInfo(BonusType kind)
+{
+    BonusInfo* info = nullptr;
+    if (Instance)
+        Instance->bonuses->TryGetValue(kind, &info);
+    return info;
+}
+
+System::String* DataRepository::GetRandomTip()
+{
+    if (Instance == nullptr)
+        return String::Empty();
+    return Instance->tips->get_Item(TavroEngine::Random::Range(0, Instance->tips->get_Count()));
+}
+
+DataRepository::List<System::String*>* DataRepository::GetTipList()
+{
+    return Instance ? Instance->tips : nullptr;
+}
+
+// Player levels ---------------------------------------------------------------
+
+int32_t DataRepository::GetPlayerLevelForExp(int32_t experience)
+{
+    if (Instance == nullptr)
+        return 1;
+    int64_t sum = 0;
+    int32_t last = 1;
+    for (auto entry : *Instance->playerLevels)
+    {
+        sum += entry.value->exp;
+        last = entry.key;
+        if (experience < sum)
+            return entry.key;
+    }
+    return last;
+}
+
+float DataRepository::GetPlayerLevelProgress(int32_t experience)
+{
+    if (Instance == nullptr)
+        return 0.0f;
+    int64_t sum = 0;
+    for (auto entry : *Instance->playerLevels)
+    {
+        const int32_t step = entry.value->exp;
+        sum += step;
+        if (experience < sum)
+            return float(int64_t(experience) + step - sum) / float(step);
+    }
+    return 1.0f;
+}
+
+int32_t DataRepository::GetTotalExpForLevel(int32_t level)
+{
+    if (Instance == nullptr || level <= 1)
+        return 0;
+    int64_t sum = 0;
+    for (auto entry : *Instance->playerLevels)
+    {
+        if (entry.key >= level)
+            break;
+        sum += entry.value->exp;
+    }
+    return SaturatedInt32(sum);
+}
+
+// Prices ------------------------------------------------------------------------
+
+bool DataRepository::FindPriceValue(TrapType kind, float& value)
+{
+    TrapInfo* info = GetTrapInfo(kind);
+    if (info == nullptr)
+        return false;
+    TrapType owner = info->parentTrap == TrapType::None ? kind : info->parentTrap;
+    TrapUpgradeInfo* line = GetTrapUpgradeInfo(owner);
+    if (line == nullptr || line->values == nullptr)
+        return false;
+    return line->values->TryGetValue(String::New(kPriceValueName), &value);
+}
+
+float DataRepository::GetUpgradePriceFactor(TrapType kind)
+{
+    float value = 0.0f;
+    if (!FindPriceValue(kind, value) || value >= 1.0f)
+        return 1.0f;
+    const int32_t level = pravik::NotNull(UserDataManager::get_Upgrades())->GetUpgradeLevel(kind);
+    return 1.0f - float(level - 1) * value;
+}
+
+int32_t DataRepository::GetUpgradeDiscount(TrapType kind)
+{
+    float value = 0.0f;
+    if (!FindPriceValue(kind, value) || value < 1.0f)
+        return 0;
+    const int32_t level = pravik::NotNull(UserDataManager::get_Upgrades())->GetUpgradeLevel(kind);
+    return int32_t(float(level - 1) * value + 0.5f);
+}
+
+int32_t DataRepository::GetCrowdSurcharge(TrapType kind, int32_t basePrice, int32_t countOffset)
+{
+    if (FieldManager::Instance == nullptr)
+        return 0;
+    const int32_t count = countOffset + FieldManager::Instance->GetPlacedCount(kind);
+    if (count < 5)
+        return 0;
+    const int64_t share = std::min(10 * count - 40, 50);
+    return TavroEngine::Mathf::RoundToInt(float(share * basePrice) * 0.01f);
+}
+
+int32_t DataRepository::BuildPrice(TrapType kind, int32_t countOffset)
+{
+    TrapInfo* info = GetTrapInfo(kind);
+    if (info == nullptr || GameFlowManager::s_Instance == nullptr)
+        return 0;
+    const int32_t reduced = int32_t(float(info->price) * GetUpgradePriceFactor(kind));
+    if (kind == TrapType::Barricade)
+    {
+        if (GameFlowManager::s_Instance->get_FreeBarricadeCount() >= 1)
+            return 0;
+        return NotNegative(reduced - GetUpgradeDiscount(kind));
+    }
+    const int64_t price =
+        int64_t(reduced) + GetCrowdSurcharge(kind, info->price, countOffset) - GetUpgradeDiscount(kind);
+    return NotNegative(SaturatedInt32(price));
+}
+
+int32_t DataRepository::GetTrapPrice(TrapType kind)
+{
+    if (NoRepository("GetTrapPrice"))
+        return 0;
+    return BuildPrice(kind, 0);
+}
+
+int32_t DataRepository::GetTrapPriceBefore(TrapType kind)
+{
+    if (NoRepository("GetTrapPriceBefore"))
+        return 0;
+    return BuildPrice(kind, -1);
+}
+
+int32_t DataRepository::GetTrapTierPrice(TrapType kind, int32_t tier)
+{
+    if (tier < 0 || NoRepository("GetTrapTierPrice"))
+        return 0;
+    TrapInfo* info = GetTrapInfo(kind);
+    if (info == nullptr)
+        return 0;
+    TrapTierInfo* entry = pravik::NotNull(info->tiers)->get_Item(tier);
+    if (entry == nullptr)
+        return 0;
+    const int32_t price = int32_t(float(entry->price) * GetUpgradePriceFactor(kind));
+    if (tier < 3)
+        return NotNegative(price);
+    const int64_t crowded =
+        int64_t(price) + 100 * int64_t(pravik::NotNull(FieldManager::Instance)->GetHighTierCount(kind));
+    return NotNegative(SaturatedInt32(crowded));
+}
+
+namespace
+{
+pravik::FieldInfo kRepositoryFields[] = {
+    PRAVIK_STATIC_FIELD(DataRepository, Instance, pravik::kFieldPublic),
+    PRAVIK_FIELD(DataRepository, traps, pravik::kFieldPrivate),
+    PRAVIK_FIELD(DataRepository, spells, pravik::kFieldPrivate),
+    PRAVIK_FIELD(DataRepository, entities, pravik::kFieldPrivate),
+    PRAVIK_FIELD(DataRepository, stages, pravik::kFieldPrivate),
+    PRAVIK_FIELD(DataRepository, trapUpgrades, pravik::kFieldPrivate),
+    PRAVIK_FIELD(DataRepository, spellUpgrades, pravik::kFieldPrivate),
+    PRAVIK_FIELD(DataRepository, playerLevels, pravik::kFieldPrivate),
+    PRAVIK_FIELD(DataRepository, tilesets, pravik::kFieldPrivate),
+    PRAVIK_FIELD(DataRepository, modes, pravik::kFieldPrivate),
+    PRAVIK_FIELD(DataRepository, bonuses, pravik::kFieldPrivate),
+    PRAVIK_FIELD(DataRepository, achievements, pravik::kFieldPrivate),
+    PRAVIK_FIELD(DataRepository, tips, pravik::kFieldPrivate),
+};
+pravik::MethodInfo kRepositoryMethods[] = {
+    PRAVIK_CTOR(DataRepository, kPublicMethod),
+    PRAVIK_METHOD(DataRepository, get_Instance, kStaticAccessor),
+    PRAVIK_METHOD(DataRepository, GetTrapInfo, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetSpellInfo, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetEntityInfo, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetStageInfo, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetStageInfoAt, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetTrapUpgradeInfo, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetSpellUpgradeInfo, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetTilesetInfo, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetPlayerLevelInfo, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetAchievementInfo, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetModeInfo, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetBonusInfo, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetRandomTip, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetPlayerLevelForExp, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetPlayerLevelProgress, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetTotalExpForLevel, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetTrapPrice, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetTrapPriceBefore, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetTrapTierPrice, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetUpgradePriceFactor, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetUpgradeDiscount, kStaticMethod),
+    PRAVIK_METHOD(DataRepository, GetCrowdSurcharge, kStaticMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(DataRepository, {.image = kGameImage,
+                                     .name = "DataRepository",
+                                     .fields = kRepositoryFields,
+                                     .methods = kRepositoryMethods});
+
+} // namespace game

@@ -1,0 +1,107 @@
+#pragma once
+// DataRepository: the single owner of the game's static data. The first
+// get_Instance loads the twelve documents from the resources into their
+// records and keeps them for the rest of the process; the static lookups
+// read the instance without creating it. It also holds the price rules of
+// building and upgrading traps.
+//
+// A document that is missing, is not a text asset, is not JSON of its
+// records or reads as null is reported through the log with its name (and
+// the JSON path of the fault); get_Instance then answers null and keeps no
+// half-loaded tables, so the next call tries the whole load again.
+#include <cstdint>
+
+#include "game/data/GameEnums.h"
+#include "game/data/GameRecords.h"
+#include "game/data/PlayerLevelInfo.h"
+#include "game/data/StageInfo.h"
+#include "game/data/TilesetInfo.h"
+#include "game/data/TrapInfo.h"
+#include "game/data/UpgradeLines.h"
+#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/Collections/SortedDictionary.h"
+
+namespace game
+{
+
+class DataRepository final : public pravik::Object
+{
+    PRAVIK_OBJECT(DataRepository, pravik::Object)
+public:
+    template <typename K, typename V> using Map = System::Collections::Generic::Dictionary<K, V>;
+    template <typename K, typename V> using OrderedMap = System::Collections::Generic::SortedDictionary<K, V>;
+    template <typename T> using List = System::Collections::Generic::List<T>;
+
+    // The twelve documents' resource paths, in load order.
+    static constexpr const char* kDocumentPaths[] = {
+        "data/traps",        "data/spells",        "data/entities",     "data/stages",
+        "data/trapupgrades", "data/spellupgrades", "data/playerlevels", "data/tilesets",
+        "data/modes",        "data/bonuses",       "data/tips",         "data/achievements",
+    };
+    static constexpr int32_t kPlayerLevelCount = 1000;
+    // The value of a trap upgrade line that the build price reads.
+    static constexpr const char* kPriceValueName = "price";
+
+    // Loads on first use; null (with the fault logged) while it cannot.
+    static DataRepository* get_Instance();
+
+    static Map<TrapType, TrapInfo*>* GetTrapTable();
+    static TrapInfo* GetTrapInfo(TrapType kind);
+    static SpellInfo* GetSpellInfo(SpellType kind);
+    static EntityInfo* GetEntityInfo(EntityType kind);
+    static StageInfo* GetStageInfo(System::String* uniqueID);
+    static StageInfo* GetStageInfoAt(int32_t index);
+    static List<StageInfo*>* GetStageList();
+    static TrapUpgradeInfo* GetTrapUpgradeInfo(TrapType kind);
+    static SpellUpgradeInfo* GetSpellUpgradeInfo(SpellType kind);
+    static TilesetInfo* GetTilesetInfo(System::String* name);
+    static PlayerLevelInfo* GetPlayerLevelInfo(int32_t level);
+    static AchievementInfo* GetAchievementInfo(AchievementType kind);
+    static Map<AchievementType, AchievementInfo*>* GetAchievementTable();
+    static ModeInfo* GetModeInfo(ModeType kind);
+    static BonusInfo* GetBonusInfo(BonusType kind);
+    static System::String* GetRandomTip();
+    static List<System::String*>* GetTipList();
+
+    // Experience totals and levels, walked in ascending level order; the
+    // running sum is 64-bit, so the whole table never overflows.
+    static int32_t GetPlayerLevelForExp(int32_t experience);
+    static float GetPlayerLevelProgress(int32_t experience);
+    // Saturates at the int32 maximum.
+    static int32_t GetTotalExpForLevel(int32_t level);
+
+    // Gold prices; never below 0. Without a repository or a running stage a
+    // trap is priced 0 (an error is logged without a repository).
+    static int32_t GetTrapPrice(TrapType kind);
+    static int32_t GetTrapPriceBefore(TrapType kind);
+    static int32_t GetTrapTierPrice(TrapType kind, int32_t tier);
+    static float GetUpgradePriceFactor(TrapType kind);
+    static int32_t GetUpgradeDiscount(TrapType kind);
+    static int32_t GetCrowdSurcharge(TrapType kind, int32_t basePrice, int32_t countOffset);
+
+    void Ctor();
+
+    Map<TrapType, TrapInfo*>* traps;
+    Map<SpellType, SpellInfo*>* spells;
+    Map<EntityType, EntityInfo*>* entities;
+    List<StageInfo*>* stages;
+    OrderedMap<TrapType, TrapUpgradeInfo*>* trapUpgrades;
+    OrderedMap<SpellType, SpellUpgradeInfo*>* spellUpgrades;
+    OrderedMap<int32_t, PlayerLevelInfo*>* playerLevels;
+    Map<System::String*, TilesetInfo*>* tilesets;
+    Map<ModeType, ModeInfo*>* modes;
+    Map<BonusType, BonusInfo*>* bonuses;
+    Map<AchievementType, AchievementInfo*>* achievements;
+    List<System::String*>* tips;
+
+    static DataRepository* Instance;
+
+private:
+    static int32_t BuildPrice(TrapType kind, int32_t countOffset);
+    // The price value of the kind's upgrade line (its group's when it has
+    // one); false when none applies.
+    static bool FindPriceValue(TrapType kind, float& value);
+};
+
+} // namespace game

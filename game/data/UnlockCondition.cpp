@@ -1,0 +1,41 @@
+#include "game/data/UnlockCondition.h"
+
+#include "game/battle/player/UserDataManager.h"
+#include "game/data/DataRepository.h"
+#include "game/data/RecordMetadata.h"
+
+namespace game
+{
+
+bool UnlockCondition::IsMet()
+{
+    UserProgress* progress = UserDataManager::get_Progress();
+    const int32_t playerLevel =
+        progress ? progress->GetPlayerLevel() : DataRepository::GetPlayerLevelForExp(0);
+    if (playerLevel < level)
+        return false;
+    if (System::String::IsNullOrEmpty(stage))
+        return true;
+    StageProgress* result = progress ? progress->GetStageProgress(stage) : nullptr;
+    return result != nullptr && result->gem >= 1;
+}
+
+namespace
+{
+pravik::FieldInfo kConditionFields[] = {
+    PRAVIK_FIELD(UnlockCondition, level, pravik::kFieldPublic),
+    PRAVIK_FIELD(UnlockCondition, stage, pravik::kFieldPublic),
+};
+pravik::MethodInfo kConditionMethods[] = {
+    PRAVIK_CTOR(UnlockCondition, kPublicMethod),
+    PRAVIK_METHOD(UnlockCondition, IsMet, kPublicMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(UnlockCondition, {.image = kGameImage,
+                                      .name = "UnlockCondition",
+                                      .flags = kRecordFlags,
+                                      .fields = kConditionFields,
+                                      .methods = kConditionMethods});
+
+} // namespace game

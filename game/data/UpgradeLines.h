@@ -1,0 +1,57 @@
+#pragma once
+// The permanent upgrade lines of trap kinds (TrapUpgradeInfo, with their
+// perks) and of spells (SpellUpgradeInfo).
+#include <cstdint>
+
+#include "game/data/GameEnums.h"
+#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/Collections/List.h"
+
+namespace game
+{
+
+class TrapPerkInfo final : public pravik::Object
+{
+    PRAVIK_OBJECT(TrapPerkInfo, pravik::Object)
+public:
+    void Ctor() {}
+
+    int32_t unlockLevel;
+    System::String* name; // text key
+    System::String* desc; // text key
+    System::String* icon;
+    System::Collections::Generic::Dictionary<System::String*, float>* values;
+};
+
+class TrapUpgradeInfo final : public pravik::Object
+{
+    PRAVIK_OBJECT(TrapUpgradeInfo, pravik::Object)
+public:
+    void Ctor() {}
+
+    TrapType ownerTrapIndex; // stamped with the map key on load
+    System::String* icon;
+    int32_t priceBase;
+    float priceMultiplier;
+    // Named per-level effect values; kPriceValueName is the price rule's.
+    System::Collections::Generic::Dictionary<System::String*, float>* values;
+    System::Collections::Generic::List<TrapPerkInfo*>* perks;
+    int32_t maxLevel;
+};
+
+class SpellUpgradeInfo final : public pravik::Object
+{
+    PRAVIK_OBJECT(SpellUpgradeInfo, pravik::Object)
+public:
+    void Ctor() { maxLevel = 50; }
+
+    // Raising a spell from a level costs that many upgrade points.
+    int32_t GetUpgradePrice(int32_t level) { return level; }
+
+    SpellType ownerTrapIndex; // stamped with the map key on load
+    System::String* icon;
+    System::Collections::Generic::Dictionary<System::String*, float>* values;
+    int32_t maxLevel;
+};
+
+} // namespace game

@@ -1,0 +1,79 @@
+#include "tests/game/data/GameDataScene.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "game/battle/player/UserDataManager.h"
+#include "game/data/DataRepository.h"
+#include "game/data/TilesetInfo.h"
+#include "game/data/board/FieldManager.h"
+#include "game/flow/GameFlowManager.h"
+#include "managed/engine/core/TextAsset.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/persistence/TextAsset.h"
+#include "runtime/scripting/ScriptingWrappers.h"
+
+namespace
+{
+const char* const kFolders[] = {"data", "levels", "waves"};
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+} // namespace
+
+void GameDataScene::SetUp()
+{
+    GameSceneTest::SetUp();
+    m_Documents = SampleDocuments();
+}
+
+void GameDataScene::TearDown()
+{
+    game::DataRepository::Instance = nullptr;
+    game::UserDataManager::s_Instance = nullptr;
+    game::GameFlowManager::s_Instance = nullptr;
+    game::FieldManager::Instance = nullptr;
+    game::TilesetInfo::s_Current = nullptr;
+    GameSceneTest::TearDown();
+}
+
+std::string GameDataScene::SampleDocument(const std::string& resourcePath)
+{
+    return ReadFile(std::filesystem::path(TAVRO_GAME_CONTENT_DIR) / (resourcePath + ".json"));
+}
+
+std::map<std::string, std::string> GameDataScene::SampleDocuments()
+{
+    std::map<std::string, std::string> documents;
+    for (const char* folder : kFolders)
+    {
+        std::error_code failure;
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::filesystem::path(TAVRO_GAME_CONTENT_DIR) / folder, failure))
+        {
+            if (entry.path().extension() == ".json")
+                documents[std::string(folder) + "/" + entry.path().stem().string()] = ReadFile(entry.path());
+        }
+    }
+    return documents;
+}
+
+void GameDataScene::Publish()
+{
+    m_Resources.byPath.clear();
+    for (const auto& [path, text] : m_Documents)
+    {
+        auto* asset = static_cast<::TextAsset*>(CreateObjectOfClass(::TextAsset::kClassID));
+        asset->SetName(path.c_str());
+        asset->SetScript(EngineString(text.data(), text.size()));
+        m_Resources.byPath[path] = asset->GetInstanceID();
+    }
+}
