@@ -11,6 +11,7 @@
 #include "runtime/gi/GILibrary.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/network/web/NetworkWebLibrary.h"
@@ -84,9 +85,17 @@ void InstallPlayerHooks()
     InstallPlayerDebugBindingHooks();
     InstallPhysicsLoopHooks();
     InstallStreamedBundleStep();
+    InstallSkinningStep();
     InstallParticlesLoopHooks();
 }
 } // namespace
+
+void InstallSkinningStep()
+{
+    PlayerLoopServices services = GetPlayerLoopServices();
+    services.updateSkinning = [] { SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr); };
+    SetPlayerLoopServices(services);
+}
 
 void InstallStreamedBundleStep()
 {

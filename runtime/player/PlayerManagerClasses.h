@@ -17,3 +17,5 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries();
 // frame: the frame loop's streamed-bundle step is the registry's (part of the
 // player's start-up).
 void InstallStreamedBundleStep();
+// The frame's skinning of the visible skinned renderers, before the cameras render.
+void InstallSkinningStep();

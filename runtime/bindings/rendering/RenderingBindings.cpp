@@ -19,6 +19,7 @@ const TableGetter kBindingTables[] = {
     &GetRendererBindings,
     &GetRenderTextureBindings,
     &GetShaderBindings,
+    &GetSkinnedMeshRendererBindings,
     &GetSortingLayerBindings,
     &GetSpriteBindings,
     &GetSpriteRendererBindings,

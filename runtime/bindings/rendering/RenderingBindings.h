@@ -21,6 +21,7 @@ ScriptingBindingTable GetMeshFilterBindings();
 ScriptingBindingTable GetRendererBindings();
 ScriptingBindingTable GetRenderTextureBindings();
 ScriptingBindingTable GetShaderBindings();
+ScriptingBindingTable GetSkinnedMeshRendererBindings();
 ScriptingBindingTable GetSortingLayerBindings();
 ScriptingBindingTable GetSpriteBindings();
 ScriptingBindingTable GetSpriteRendererBindings();

@@ -490,6 +490,18 @@ void DrawMeshWithChannels(const VertexChannelBindings* channels, Mesh& mesh, int
         DrawMeshSubMesh(buffers, mesh.GetSharedData(), channels, subsetIndex);
 }
 
+void DrawMeshWithFirstStream(const VertexChannelBindings* channels, Mesh& mesh, int subsetIndex,
+                             VertexBuffer* firstStream)
+{
+    MeshDrawBuffers buffers;
+    if (!mesh.CollectVertexStreams(buffers, PassMask(channels), nullptr, false))
+        return;
+    if (firstStream != nullptr)
+        buffers.streams[0].buffer = firstStream;
+    if (buffers.indexBuffer != nullptr)
+        DrawMeshSubMesh(buffers, mesh.GetSharedData(), channels, subsetIndex);
+}
+
 void DrawMeshSubMesh(const MeshDrawBuffers& buffers, const SharedMeshData& mesh,
                      const VertexChannelBindings* channels, int subsetIndex)
 {
@@ -528,6 +540,8 @@ void DrawMeshNode(const RenderNodeQueue& queue, int nodeIndex, const VertexChann
         !CollectVertexStreams(AsRenderData(data), PassMask(channels), buffers, false) ||
         data.meshData->subMeshes.empty())
         return;
+    if (data.firstStream != nullptr)
+        buffers.streams[0].buffer = data.firstStream;
     GfxDevice& device = GetGfxDevice();
     const SubMesh& subMesh =
         data.meshData->subMeshes[uint64_t(ClampSubMeshIndex(*data.meshData, subsetIndex))];

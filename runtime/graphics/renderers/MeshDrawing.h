@@ -10,6 +10,7 @@
 class Matrix4x4f;
 class Mesh;
 class SharedMeshData;
+class VertexBuffer;
 struct MeshDrawBuffers;
 
 // Drawing mesh renderers: one submesh with one device draw, and the runs the
@@ -33,6 +34,10 @@ inline constexpr int kTransformMirrored = 4;
 // first) and, when it has an index buffer, draws the submesh.
 void DrawMeshWithChannels(const VertexChannelBindings* channels, Mesh& mesh, int subsetIndex,
                           const Mesh* additionalStreams);
+// The same with firstStream drawn in place of the mesh's first vertex stream
+// (same layout and stride: the skinned copy of it).
+void DrawMeshWithFirstStream(const VertexChannelBindings* channels, Mesh& mesh, int subsetIndex,
+                             VertexBuffer* firstStream);
 // One submesh with one device draw; the caller has set the world matrix.
 void DrawMeshSubMesh(const MeshDrawBuffers& buffers, const SharedMeshData& mesh,
                      const VertexChannelBindings* channels, int subsetIndex);

@@ -170,7 +170,7 @@ int MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int32_t valueA, int32_
     data.additionalRenderingData =
         additional != nullptr ? additional->AcquireSharedMeshRenderingData() : nullptr;
     data.rendererInstanceID = GetInstanceID();
-    data.reserved = nullptr;
+    data.firstStream = nullptr;
     uint32_t offset = queue.ReserveBytes(uint32_t(sizeof(data)));
     std::memcpy(queue.At(offset), &data, sizeof(data));
 

@@ -54,7 +54,9 @@ struct MeshRenderNodeData
     SharedMeshData* additionalMeshData;
     SharedMeshRenderingData* additionalRenderingData;
     int32_t rendererInstanceID;
-    void* reserved;
+    // Drawn in place of the mesh's first stream (a skinned renderer's
+    // deformed vertices); null draws the mesh as it is.
+    VertexBuffer* firstStream;
 };
 
 // The node callbacks mesh render nodes carry: the mesh drawing's by default;

@@ -5,11 +5,13 @@
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/renderers/Renderer.h"
+#include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
 #include "runtime/graphics/renderers/TrailRenderer.h"
 
 void RegisterRendererClasses()
 {
-    RegisterClassImplementations<Renderer, MeshRenderer, MeshFilter, TrailRenderer, GraphicsSettings>();
+    RegisterClassImplementations<Renderer, MeshRenderer, MeshFilter, SkinnedMeshRenderer, TrailRenderer,
+                                 GraphicsSettings>();
 }
 
 EngineLibraryStartUp RenderersStartUp()

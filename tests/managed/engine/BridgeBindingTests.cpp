@@ -28,7 +28,7 @@ constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
 // Bindings whose natives are not in the bridge yet (the physics bindings,
-// the asset loads of bundles, skinned renderers, blits, audio).
+// the asset loads of bundles, blits, audio).
 // Remove a row when its natives are in the bridge.
 // clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
@@ -39,7 +39,6 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
     "TavroEngine.Graphics::",
-    "TavroEngine.SkinnedMeshRenderer::",
 };
 // clang-format on
 

@@ -1,0 +1,100 @@
+// Natives of the managed TavroEngine.SkinnedMeshRenderer.
+#include "runtime/bindings/rendering/RenderingBindingSupport.h"
+#include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
+#include "runtime/scripting/bindings/BindingReceiver.h"
+
+namespace
+{
+SkinnedMeshRenderer& Self(ScriptingObjectPtr self)
+{
+    return GetBindingReceiver<SkinnedMeshRenderer>(self);
+}
+
+ScriptingArrayPtr SkinnedMeshRenderer_get_bones(ScriptingObjectPtr self)
+{
+    const dynamic_array<PPtr<Transform>>& bones = Self(self).GetBones();
+    ScriptingClassPtr transformClass = ScriptingClassFromName(
+        ScriptingClassGetImage(ScriptingObjectGetClass(self)), "TavroEngine", "Transform");
+    ScriptingArrayPtr array = ScriptingNewArray(transformClass, sizeof(void*), uint32_t(bones.size()));
+    for (uint64_t i = 0; i < bones.size(); ++i)
+        ScriptingArraySetPointer(array, uint32_t(i), BindingWrapperOf(bones[i].Get()));
+    return array;
+}
+
+void SkinnedMeshRenderer_set_bones(ScriptingObjectPtr self, ScriptingArrayPtr value)
+{
+    SkinnedMeshRenderer& renderer = Self(self);
+    const uint32_t count = ScriptingArrayLength(value);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.resize_initialized(count);
+    for (uint32_t i = 0; i < count; ++i)
+        bones[i] = PPtr<Transform>(BindingInstanceID(ScriptingArrayGetObject(value, i)));
+    renderer.SetBones(bones);
+}
+
+int32_t SkinnedMeshRenderer_get_quality(ScriptingObjectPtr self)
+{
+    return Self(self).GetQuality();
+}
+
+void SkinnedMeshRenderer_set_quality(ScriptingObjectPtr self, int32_t quality)
+{
+    Self(self).SetQuality(quality);
+}
+
+ScriptingObjectPtr SkinnedMeshRenderer_get_sharedMesh(ScriptingObjectPtr self)
+{
+    return BindingWrapperOf(Self(self).GetMesh());
+}
+
+void SkinnedMeshRenderer_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    Self(self).SetMesh(OptionalBindingObject<Mesh>(mesh));
+}
+
+void SkinnedMeshRenderer_INTERNAL_get_localBounds(ScriptingObjectPtr self, AABB* out)
+{
+    *out = Self(self).GetLocalBounds();
+}
+
+void SkinnedMeshRenderer_INTERNAL_set_localBounds(ScriptingObjectPtr self, const AABB* bounds)
+{
+    Self(self).SetLocalBounds(*bounds);
+}
+
+float SkinnedMeshRenderer_GetBlendShapeWeight(ScriptingObjectPtr self, int32_t index)
+{
+    return Self(self).GetBlendShapeWeight(uint32_t(index));
+}
+
+void SkinnedMeshRenderer_SetBlendShapeWeight(ScriptingObjectPtr self, int32_t index, float weight)
+{
+    Self(self).SetBlendShapeWeight(uint32_t(index), weight);
+}
+
+#define SKINNED_BINDING(name)                                                                                \
+    {                                                                                                        \
+        "TavroEngine.SkinnedMeshRenderer::" #name,                                                           \
+            reinterpret_cast<const void*>(&SkinnedMeshRenderer_##name)                                       \
+    }
+const ScriptingBindingEntry kSkinnedMeshRendererBindings[] = {
+    SKINNED_BINDING(get_bones),
+    SKINNED_BINDING(set_bones),
+    SKINNED_BINDING(get_quality),
+    SKINNED_BINDING(set_quality),
+    SKINNED_BINDING(get_sharedMesh),
+    SKINNED_BINDING(set_sharedMesh),
+    SKINNED_BINDING(INTERNAL_get_localBounds),
+    SKINNED_BINDING(INTERNAL_set_localBounds),
+    SKINNED_BINDING(GetBlendShapeWeight),
+    SKINNED_BINDING(SetBlendShapeWeight),
+};
+#undef SKINNED_BINDING
+} // namespace
+
+ScriptingBindingTable GetSkinnedMeshRendererBindings()
+{
+    return {kSkinnedMeshRendererBindings,
+            int(sizeof(kSkinnedMeshRendererBindings) / sizeof(kSkinnedMeshRendererBindings[0]))};
+}

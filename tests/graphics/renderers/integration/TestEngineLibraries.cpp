@@ -1,0 +1,15 @@
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+#include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
+#include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/graphics/renderers/RenderersLibrary.h"
+#include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/shaders/ShadersLibrary.h"
+#include "tests/support/TestMain.h"
+
+// Renderers on real GL: the device, meshes and renderers start as the player
+// starts them; skinning jobs run on the job queue.
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), GfxDeviceStartUp(), GfxDeviceGLESStartUp(),
+                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp())
+TAVRO_TEST_ENGINE_STARTS_JOB_QUEUE()
