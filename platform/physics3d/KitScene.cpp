@@ -5,6 +5,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/physics3d/KitCloth.h"
 #include "platform/physics3d/KitInternal.h"
 #include "platform/physics3d/KitScene.h"
 
@@ -281,6 +282,8 @@ Scene::~Scene()
 {
     while (!m_Actors.empty())
         RemoveActor(*m_Actors.back(), false);
+    while (!m_Cloths.empty())
+        RemoveCloth(*m_Cloths.back());
     delete m_World;
     KitDelete(m_Internals);
 }
@@ -354,6 +357,8 @@ uint32_t Scene::GetNbActors(uint32_t typeFlags) const
     for (const Actor* actor : m_Actors)
         if (typeFlags & (actor->IsDynamic() ? kDynamicActors : kStaticActors))
             ++count;
+    if (typeFlags & kClothActors)
+        count += uint32_t(m_Cloths.size());
     return count;
 }
 
@@ -367,6 +372,31 @@ uint32_t Scene::GetActors(uint32_t typeFlags, Actor** out, uint32_t capacity, ui
         if (seen++ >= start && count < capacity)
             out[count++] = actor;
     }
+    return count;
+}
+
+void Scene::AddCloth(Cloth& cloth)
+{
+    if (cloth.m_Scene != nullptr)
+        return;
+    cloth.m_Scene = this;
+    m_Cloths.push_back(&cloth);
+}
+
+void Scene::RemoveCloth(Cloth& cloth)
+{
+    if (cloth.m_Scene != this)
+        return;
+    m_Cloths.erase(std::remove(m_Cloths.begin(), m_Cloths.end(), &cloth), m_Cloths.end());
+    cloth.m_Scene = nullptr;
+}
+
+uint32_t Scene::GetCloths(Cloth** out, uint32_t capacity) const
+{
+    uint32_t count = 0;
+    for (Cloth* cloth : m_Cloths)
+        if (count < capacity)
+            out[count++] = cloth;
     return count;
 }
 
@@ -473,6 +503,8 @@ void Scene::RunStep()
     m_World->stepSimulation(m_StepTime, 0, m_StepTime);
     GatherContactReports();
     GatherTriggerReports();
+    for (Cloth* cloth : m_Cloths)
+        cloth->Step(m_StepTime, m_Gravity);
     LightTask* completion = m_Completion;
     m_StepDone.store(true, std::memory_order_release);
     if (completion != nullptr)

@@ -18,6 +18,7 @@ class btDiscreteDynamicsWorld;
 namespace physkit
 {
 class Actor;
+class Cloth;
 class Scene;
 
 enum ActorType : int
@@ -396,6 +397,10 @@ public:
     CpuDispatcher* GetCpuDispatcher() const { return m_Dispatcher; }
 
     void AddActor(Actor& actor);
+    // Cloths step with the scene, after its bodies.
+    void AddCloth(Cloth& cloth);
+    void RemoveCloth(Cloth& cloth);
+    uint32_t GetCloths(Cloth** out, uint32_t capacity) const;
     // Touching bodies wake when wakeTouching.
     void RemoveActor(Actor& actor, bool wakeTouching = true);
     uint32_t GetNbActors(uint32_t typeFlags) const;
@@ -460,6 +465,7 @@ private:
     SimulationEventCallback* m_EventCallback = nullptr;
     CpuDispatcher* m_Dispatcher = nullptr;
     std::vector<Actor*> m_Actors;
+    std::vector<Cloth*> m_Cloths;
     bool m_Simulating = false;
     std::atomic<bool> m_StepDone{false};
     float m_StepTime = 0;

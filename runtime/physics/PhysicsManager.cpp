@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -11,6 +12,8 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/persistence/serialize/FormerFieldNames.h"
+#include "runtime/physics/CharacterControllerCallbacks.h"
+#include "runtime/physics/Cloth.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/physics/MeshCollider.h"
 #include "runtime/physics/PhysXRaycast.h"
@@ -26,6 +29,7 @@
 namespace
 {
 CompletionTask g_MainSceneCompletion;
+CompletionTask g_ClothSceneCompletion;
 
 void ReleasePhysicMaterialKitObjects()
 {
@@ -70,6 +74,7 @@ void InitializePhysics()
     if (!CreatePhysicsKit())
         return;
     CreatePhysicsScene(false);
+    CreateControllerManager();
     GlobalCallbacks::Get().levelUnloaded.Register(&RecreateSceneIfEmptyCallback);
 }
 
@@ -80,6 +85,7 @@ void CleanupPhysics()
     GlobalCallbacks::Get().levelUnloaded.Unregister(&RecreateSceneIfEmptyCallback);
     if (GetPhysicsSDK() == nullptr)
         return;
+    ReleaseControllerManager();
     ReleasePhysicMaterialKitObjects();
     if (GetPhysicsScene() != nullptr)
         GetPhysicsScene()->SetSimulationEventCallback(nullptr);
@@ -392,6 +398,40 @@ void PhysicsManager::Interpolate(float elapsed, float fixedTimeStep)
     SetTransformMessagesEnabled(true);
     if (registry != nullptr)
         SetMessageHandledByClass(*registry, Rigidbody::kClassID, kOnTransformChanged.messageID, true);
+}
+
+void PhysicsManager::UpdateCloth(float deltaTime)
+{
+    physkit::Scene* scene = GetClothScene();
+    if (scene == nullptr)
+        return;
+    // The skinning pass batches its work on the job queue; without one there is none.
+    if (GetJobQueue() != nullptr)
+        SkinnedMeshRenderer::UpdateAllSkinning(0, &m_ClothRenderers);
+    if (scene->GetNbActors(physkit::Scene::kClothActors) == 0)
+    {
+        ReleaseClothScene();
+        return;
+    }
+    if (deltaTime > 0)
+        StepPhysicsScene(*scene, deltaTime, g_ClothSceneCompletion);
+    scene->FetchResults(true);
+    physkit::Cloth* cloths[64];
+    for (uint32_t n; (n = scene->GetCloths(cloths, 64)) != 0;)
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            if (auto* cloth = static_cast<Cloth*>(cloths[i]->userData))
+                cloth->ReadBack();
+        if (n < 64)
+            break;
+    }
+}
+
+void PhysicsManager::FinishClothSkinning()
+{
+    if (!m_ClothRenderers.empty())
+        SkinnedMeshRenderer::UploadClothVertices(m_ClothRenderers);
+    m_ClothRenderers.clear();
 }
 
 void PhysicsManager::RecreateSceneIfEmpty()

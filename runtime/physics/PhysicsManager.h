@@ -15,6 +15,7 @@
 
 class Collider;
 class Component;
+class SkinnedMeshRenderer;
 
 class Rigidbody;
 
@@ -95,6 +96,11 @@ public:
     // After the fixed steps: elapsed is the time since the last fixed step.
     // PhysicsAfterFixedStepsHook.
     void Interpolate(float elapsed, float fixedTimeStep);
+    // Before rendering: the cloths' skinning pass, the cloth scene's step of
+    // the frame's delta time and every cloth's read-back. PhysicsPreRenderHook.
+    void UpdateCloth(float deltaTime);
+    // Ends the cloth skinning pass: the cloths' vertices go to their renderers.
+    void FinishClothSkinning();
     // After a level's objects were unloaded: a scene left without actors is made anew.
     void RecreateSceneIfEmpty();
     double GetSimulatedTime() const { return m_SimulatedTime; }
@@ -175,6 +181,7 @@ private:
     List<DeferredColliderMessage> m_DeferredMessages;
     PhysicsQueryBuffers* m_QueryBuffers = nullptr;
 
+    dynamic_array<SkinnedMeshRenderer*> m_ClothRenderers{kMemPhysics};
     TriggerPairMap m_TriggerStayPairs;
     TriggerPairMap m_TriggerPairs;
     dynamic_array<TriggerEvent> m_TriggerEvents{kMemPhysics};

@@ -6,6 +6,7 @@
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/CapsuleCollider.h"
+#include "runtime/physics/Cloth.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/physics/CollisionMeshData.h"
 #include "runtime/physics/MeshCollider.h"
@@ -111,7 +112,12 @@ bool PhysicsModule::BakeCollisionMesh(Mesh* mesh, int kind, int targetPlatform, 
     return true;
 }
 
-void PhysicsModule::SetClothVertices(Cloth*, const void*, const void*, uint32_t, uint32_t, bool) {}
+void PhysicsModule::SetClothVertices(Cloth* cloth, const void* positions, const void* normals, uint32_t,
+                                     uint32_t stride, bool applyNow)
+{
+    if (cloth != nullptr)
+        cloth->SetSkinnedVertices(positions, normals, nullptr, int(stride), applyNow);
+}
 
 void PhysicsModule::ReleaseTriangleMesh(CollisionMeshHandle handle)
 {

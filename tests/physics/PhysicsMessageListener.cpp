@@ -9,9 +9,9 @@ namespace
 std::vector<RecordedPhysicsMessage> g_Messages;
 PhysicsMessageHook g_Hook = nullptr;
 
-const MessageIdentifier* const kPhysicsMessages[] = {&kOnTriggerEnter,  &kOnTriggerStay,
-                                                     &kOnTriggerExit,   &kOnCollisionEnter,
-                                                     &kOnCollisionStay, &kOnCollisionExit};
+const MessageIdentifier* const kPhysicsMessages[] = {
+    &kOnTriggerEnter,  &kOnTriggerStay,   &kOnTriggerExit,          &kOnCollisionEnter,
+    &kOnCollisionStay, &kOnCollisionExit, &kOnControllerColliderHit};
 
 void Record(Object* receiver, int messageID, MessageData& data)
 {
