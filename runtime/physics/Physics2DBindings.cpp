@@ -204,14 +204,15 @@ Collider2D& Collider(ScriptingObjectPtr self)
     return GetCheckedBindingReceiver<Collider2D>(self);
 }
 
-bool Collider2D_get_usedByEffector(ScriptingObjectPtr self)
+// Managed bools cross as 32-bit integers both ways.
+int32_t Collider2D_get_usedByEffector(ScriptingObjectPtr self)
 {
-    return Collider(self).GetUsedByEffector();
+    return Collider(self).GetUsedByEffector() ? 1 : 0;
 }
 
-void Collider2D_set_usedByEffector(ScriptingObjectPtr self, bool value)
+void Collider2D_set_usedByEffector(ScriptingObjectPtr self, int32_t value)
 {
-    Collider(self).SetUsedByEffector(value);
+    Collider(self).SetUsedByEffector(value != 0);
 }
 
 void Collider2D_INTERNAL_set_offset(ScriptingObjectPtr self, const Vector2f* offset)

@@ -182,16 +182,8 @@ protected:
             objects.insert(objects.end(), {go, go->FindTransform(), filter, renderer});
             made.push_back(go);
         }
-        SerializedFileWriter writer{SerializedFileWriter::Settings()};
-        {
-            LevelReferences references;
-            for (uint64_t i = 0; i < objects.size(); ++i)
-                references.Name(*objects[i], int64_t(i + 1));
-            for (uint64_t i = 0; i < objects.size(); ++i)
-                writer.AddEngineObject(int64_t(i + 1), *objects[i]);
-        }
-        dynamic_array<uint8_t> file(kMemTempAlloc);
-        EXPECT_TRUE(writer.Write(file));
+        dynamic_array<uint8_t> file = WriteLevelOfObjects(objects);
+        EXPECT_FALSE(file.empty());
         DestroyGameObjectHierarchy(*cameraObject);
         for (GameObject* go : made)
             DestroyGameObjectHierarchy(*go);

@@ -9,33 +9,21 @@ namespace TavroEngine
 namespace
 {
 Binding<Rigidbody*(Collider*)> s_ColliderRigidbody("TavroEngine.Collider::get_attachedRigidbody()");
-Binding<Rigidbody2D*(Collider2D*)> s_Collider2DRigidbody("TavroEngine.Collider2D::get_attachedRigidbody()");
 
 pravik::MethodInfo kColliderMethods[] = {PRAVIK_METHOD(Collider, get_attachedRigidbody, kAccessorMethod)};
-pravik::MethodInfo kCollider2DMethods[] = {PRAVIK_METHOD(Collider2D, get_attachedRigidbody, kAccessorMethod)};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(Rigidbody, {.image = kEngineImage, .nameSpace = "TavroEngine", .name = "Rigidbody"});
-PRAVIK_DEFINE_CLASS(Rigidbody2D, {.image = kEngineImage, .nameSpace = "TavroEngine", .name = "Rigidbody2D"});
 PRAVIK_DEFINE_CLASS(Collider, {.image = kEngineImage,
                                .nameSpace = "TavroEngine",
                                .name = "Collider",
                                .methods = kColliderMethods});
-PRAVIK_DEFINE_CLASS(Collider2D, {.image = kEngineImage,
-                                 .nameSpace = "TavroEngine",
-                                 .name = "Collider2D",
-                                 .methods = kCollider2DMethods});
 PRAVIK_DEFINE_CLASS(CharacterController,
                     {.image = kEngineImage, .nameSpace = "TavroEngine", .name = "CharacterController"});
 
 Rigidbody* Collider::get_attachedRigidbody()
 {
     return s_ColliderRigidbody(this);
-}
-
-Rigidbody2D* Collider2D::get_attachedRigidbody()
-{
-    return s_Collider2DRigidbody(this);
 }
 
 } // namespace TavroEngine

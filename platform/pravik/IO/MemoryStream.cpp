@@ -1,5 +1,6 @@
 #include "platform/pravik/IO/MemoryStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/pravik/Exception.h"
@@ -165,6 +166,31 @@ void MemoryStream::Write(pravik::Array<uint8_t>* buffer, int32_t offset, int32_t
     m_Position = static_cast<int32_t>(end);
     if (m_Position > m_Length)
         m_Length = m_Position;
+}
+
+void MemoryStream::WriteNative(const void* bytes, size_t count)
+{
+    CheckWritable();
+    int64_t end = static_cast<int64_t>(m_Position) + static_cast<int64_t>(count);
+    EnsureCapacity(end);
+    if (m_Position > m_Length)
+        std::memset(m_Buffer->Data() + m_Length, 0, static_cast<size_t>(m_Position - m_Length));
+    if (count)
+        std::memcpy(m_Buffer->Data() + m_Position, bytes, count);
+    m_Position = static_cast<int32_t>(end);
+    if (m_Position > m_Length)
+        m_Length = m_Position;
+}
+
+size_t MemoryStream::ReadNative(void* bytes, size_t count)
+{
+    CheckOpen();
+    int64_t available = static_cast<int64_t>(m_Length) - m_Position;
+    size_t n = available <= 0 ? 0 : std::min(count, static_cast<size_t>(available));
+    if (n)
+        std::memcpy(bytes, m_Buffer->Data() + m_Position, n);
+    m_Position += static_cast<int32_t>(n);
+    return n;
 }
 
 int32_t MemoryStream::ReadByte()

@@ -66,6 +66,10 @@ public:
     // The underlying array (may be longer than the stream).
     pravik::Array<uint8_t>* GetBuffer();
     void Close() override { m_Open = false; }
+    // Write and Read over native bytes, for the class library's own readers
+    // and writers (no temporary array per call).
+    void WriteNative(const void* bytes, size_t count);
+    size_t ReadNative(void* bytes, size_t count);
 
     pravik::Array<uint8_t>* m_Buffer;
     int32_t m_Length;

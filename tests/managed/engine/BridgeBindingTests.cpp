@@ -28,17 +28,24 @@ constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
 // Bindings whose natives are not in the bridge yet (the physics bindings,
-// the asset loads of bundles, blits, audio).
-// Remove a row when its natives are in the bridge.
+// the asset loads of bundles, blits, audio), and the 2-D physics ones, which
+// the physics module registers (its script tests check them). Remove a row
+// when its natives are in the bridge.
 // clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.AssetBundleRequest::",
     "TavroEngine.AudioClip::",
     "TavroEngine.AudioListener::",
     "TavroEngine.AudioSource::",
+    "TavroEngine.BoxCollider2D::",
+    "TavroEngine.CircleCollider2D::",
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
+    "TavroEngine.EdgeCollider2D::",
     "TavroEngine.Graphics::",
+    "TavroEngine.Physics2D::",
+    "TavroEngine.PolygonCollider2D::",
+    "TavroEngine.Rigidbody2D::",
 };
 // clang-format on
 

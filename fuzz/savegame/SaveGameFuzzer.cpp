@@ -1,0 +1,93 @@
+// Reads arbitrary bytes as a save data set: every entry loaded, the tags and
+// headers listed, and a typed read of each shape under the first tag. Damaged
+// data may only fail with a managed exception (never a crash, never an
+// allocation the bytes cannot back).
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+
+#include "game/savegame/Vault.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
+
+// The collector's heap holds the only pointers to some native blocks.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+namespace
+{
+int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
+void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
+
+bool Start()
+{
+    SetConsoleOutputHook(&Quiet);
+    SetLogMessageCallback(&QuietReport);
+    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                                                     ManagedRuntimeStartUp()};
+    EngineStartUpOptions options;
+    options.libraries = libraries;
+    return StartEngine(options);
+}
+
+template <typename F> void Guarded(F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const pravik::ManagedException&)
+    {
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool started = Start();
+    if (!started)
+        std::abort();
+    auto* bytes = pravik::Array<uint8_t>::New(static_cast<uint32_t>(size));
+    std::copy(data, data + size, bytes->Data());
+    auto* settings = pravik::New<game::VaultSettings>(game::VaultLocation::Memory);
+    settings->m_Password = System::String::New("p");
+    auto read = [&](auto&& body)
+    {
+        Guarded(
+            [&]
+            {
+                game::VaultReader* reader = game::VaultReader::Create(bytes, settings);
+                pravik::TryFinally([&] { body(reader); }, [&] { reader->Dispose(); });
+            });
+    };
+    read([](game::VaultReader* r) { r->ReadAll(); });
+    read([](game::VaultReader* r) { r->GetHeaders(); });
+    System::String* tag = nullptr;
+    read(
+        [&](game::VaultReader* r)
+        {
+            pravik::Array<System::String*>* tags = r->GetTags();
+            if (tags->Length() > 0)
+                tag = tags->Data()[0];
+        });
+    if (!tag)
+        return 0;
+    read([&](game::VaultReader* r) { r->Read<System::String*>(tag); });
+    read([&](game::VaultReader* r) { r->Read<int32_t>(tag); });
+    read([&](game::VaultReader* r) { r->ReadArray<int32_t>(tag); });
+    read([&](game::VaultReader* r) { r->ReadDictionary<System::String*, int32_t>(tag); });
+    read([&](game::VaultReader* r) { r->ReadList<double>(tag); });
+    read([&](game::VaultReader* r) { r->ReadHashSet<System::String*>(tag); });
+    read([&](game::VaultReader* r) { r->ReadQueue<uint8_t>(tag); });
+    read([&](game::VaultReader* r) { r->ReadStack<int64_t>(tag); });
+    return 0;
+}

@@ -1,0 +1,249 @@
+// The field manager's occupants: placing and removing traps and attached
+// traps, the trap counters, the prebuilt traps of the layout and the
+// neighbourhood tests the traps and the touch input ask of the board.
+#include <cstdint>
+#include <string>
+
+#include "game/battle/board/Tile.h"
+#include "game/battle/traps/Trap.h"
+#include "game/data/DataRepository.h"
+#include "game/data/board/FieldManager.h"
+#include "game/menus/PrefabLibrary.h"
+#include "managed/engine/core/Debug.h"
+
+namespace game
+{
+
+namespace
+{
+using TavroEngine::Vector2;
+constexpr int32_t kRefreshReach = 3;
+
+Trap* SpawnTrap(TavroEngine::GameObject* prefab)
+{
+    if (TavroEngine::Object::op_Equality(prefab, nullptr))
+        return nullptr;
+    auto* made = pravik::As<TavroEngine::GameObject>(TavroEngine::Object::Instantiate(prefab));
+    Trap* trap = pravik::NotNull(made)->GetComponent<Trap>();
+    if (TavroEngine::Object::op_Equality(trap, nullptr))
+    {
+        TavroEngine::Object::Destroy(made);
+        return nullptr;
+    }
+    return trap;
+}
+} // namespace
+
+Trap* FieldManager::PlaceTrap(int32_t row, int32_t col, TrapType kind, int32_t facing, bool prebuilt)
+{
+    Tile* tile = GetTile(row, col);
+    if (tile == nullptr || tile->occupant != nullptr)
+        return nullptr;
+    // Without the game data every trap would be free: refuse it.
+    if (!prebuilt && DataRepository::Instance == nullptr)
+    {
+        TavroEngine::Debug::LogError(
+            System::String::New("A trap cannot be placed while the game data is not loaded"));
+        return nullptr;
+    }
+    Trap* trap = SpawnTrap(PrefabLibrary::GetTrapPrefab(kind));
+    if (trap == nullptr)
+        return nullptr;
+    trap->set_IsPrebuilt(prebuilt);
+    trap->get_transform()->set_parent(trapParent);
+    trap->set_Position(tile->get_Position());
+    trap->SetDirection(facing);
+    trap->OnPlaced(tile);
+    tile->occupant = trap;
+    if (tile->wallCollider != nullptr)
+        trap->collider = tile->wallCollider;
+    else if (tile->secondTrap != nullptr)
+        trap->collider = tile->secondTrap->collider;
+    if (kind == TrapType::Barricade)
+    {
+        tile->walkableGround = 0;
+        OnBarricadeChanged(row, col);
+    }
+    trap->set_Invested(trap->get_Invested() + DataRepository::GetTrapPrice(kind));
+    placedCount->set_Item(kind, placedCount->get_Item(kind) + 1);
+    return trap;
+}
+
+void FieldManager::OnBarricadeChanged(int32_t row, int32_t col)
+{
+    RecomputePaths(true, true);
+    RebuildEdgeMap();
+    RefreshOccupants(col - kRefreshReach, row + kRefreshReach, col + kRefreshReach, row - kRefreshReach);
+}
+
+void FieldManager::RemoveOccupant(int32_t row, int32_t col)
+{
+    Tile* tile = GetTile(row, col);
+    if (tile == nullptr)
+        return;
+    Trap** slot = tile->occupant != nullptr ? &tile->occupant : &tile->secondTrap;
+    Trap* trap = *slot;
+    if (trap == nullptr)
+        return;
+    trap->OnRemoved();
+    const TrapType kind = trap->kind;
+    const bool prebuilt = trap->get_IsPrebuilt();
+    const int32_t tier = trap->get_Variant();
+    TavroEngine::Object::Destroy(trap->get_gameObject());
+    *slot = nullptr;
+    if (kind == TrapType::Barricade)
+    {
+        tile->walkableGround = 1;
+        OnBarricadeChanged(row, col);
+    }
+    placedCount->set_Item(kind, placedCount->get_Item(kind) - 1);
+    if (tier > 2)
+        pravik::NotNull(Instance)->AddTierCount(kind, -1);
+    if (prebuilt)
+        prebuiltCount->set_Item(kind, prebuiltCount->get_Item(kind) - 1);
+}
+
+Trap* FieldManager::PlaceAttachedTrap(int32_t row, int32_t col, int32_t prefabId)
+{
+    Tile* tile = GetTile(row, col);
+    if (tile == nullptr || tile->walkableGround == 0 || tile->attachedTrap != nullptr)
+        return nullptr;
+    Trap* trap = SpawnTrap(PrefabLibrary::GetAttachedTrapPrefab(prefabId));
+    if (trap == nullptr)
+        return nullptr;
+    trap->get_transform()->set_parent(trapParent);
+    trap->set_Position(tile->get_Position());
+    trap->OnPlaced(tile);
+    tile->attachedTrap = trap;
+    return trap;
+}
+
+void FieldManager::RemoveAttachedTrap(int32_t row, int32_t col)
+{
+    Tile* tile = GetTile(row, col);
+    if (tile == nullptr || tile->attachedTrap == nullptr)
+        return;
+    TavroEngine::Object::Destroy(tile->attachedTrap->get_gameObject());
+    tile->attachedTrap = nullptr;
+}
+
+void FieldManager::RefreshOccupants(int32_t firstColumn, int32_t lastRow, int32_t lastColumn,
+                                    int32_t firstRow)
+{
+    for (int32_t r = firstRow; r <= lastRow; ++r)
+    {
+        for (int32_t c = firstColumn; c <= lastColumn; ++c)
+        {
+            Tile* tile = GetTile(r, c);
+            if (tile != nullptr && tile->occupant != nullptr && tile->occupant->watchesBoard)
+                tile->occupant->Refresh();
+        }
+    }
+}
+
+void FieldManager::PlacePrebuiltTraps()
+{
+    if (layout->prebuiltTraps == nullptr)
+        return;
+    for (PrebuiltTrapInfo* entry : *layout->prebuiltTraps)
+    {
+        Trap* trap = PlaceTrap(entry->row, entry->col, entry->type, entry->direction, true);
+        if (trap == nullptr)
+        {
+            pravik::ThrowInvalidOperation(("A prebuilt trap cannot stand on the cell (" +
+                                           std::to_string(entry->row) + ", " + std::to_string(entry->col) +
+                                           ")")
+                                              .c_str());
+        }
+        for (int32_t tier = 1; tier <= std::min(2, entry->tier); ++tier)
+            trap->SetVariant(tier);
+        if (entry->tier > 2)
+        {
+            trap->SetVariant(entry->tier);
+            AddTierCount(entry->type, 1);
+        }
+        trap->MarkNoRefund();
+        prebuiltCount->set_Item(entry->type, prebuiltCount->get_Item(entry->type) + 1);
+    }
+}
+
+void FieldManager::AddTierCount(TrapType kind, int32_t delta)
+{
+    highTierCount->set_Item(kind, highTierCount->get_Item(kind) + delta);
+}
+
+int32_t FieldManager::GetBuiltTrapCount()
+{
+    int32_t built = 0;
+    for (auto entry : *placedCount)
+        built += entry.value;
+    for (auto entry : *prebuiltCount)
+        built -= entry.value;
+    return built;
+}
+
+void FieldManager::ResetTrapCounters()
+{
+    for (int32_t kind = 0; kind < kTrapTypeCount; ++kind)
+    {
+        placedCount->set_Item(TrapType(kind), 0);
+        prebuiltCount->set_Item(TrapType(kind), 0);
+        highTierCount->set_Item(TrapType(kind), 0);
+    }
+}
+
+int32_t FieldManager::GetNeighbourMask(int32_t row, int32_t col)
+{
+    const int32_t steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // left, right, below, above
+    int32_t mask = 0;
+    for (int32_t bit = 0; bit < 4; ++bit)
+    {
+        Tile* near = GetTile(row + steps[bit][0], col + steps[bit][1]);
+        if (near != nullptr && (near->kind == Tile::kWall || near->kind == Tile::kSpikedWall))
+            mask |= 1 << bit;
+    }
+    return mask;
+}
+
+bool FieldManager::HasOpenNeighbour(int32_t row, int32_t col)
+{
+    // Left, right, below, above, below-left, below-right, above-right, above-left.
+    const int32_t steps[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (const auto& step : steps)
+    {
+        Tile* near = GetTile(row + step[0], col + step[1]);
+        if (near != nullptr && near->IsOpenFloor())
+            return true;
+    }
+    return false;
+}
+
+int32_t FieldManager::GetSameTrapMask(int32_t row, int32_t col, pravik::ClassInfo* trapClass)
+{
+    const int32_t steps[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}}; // left, below, right, above
+    int32_t mask = 0;
+    for (int32_t bit = 0; bit < 4; ++bit)
+    {
+        Tile* near = GetTile(row + steps[bit][0], col + steps[bit][1]);
+        if (near != nullptr && near->occupant != nullptr &&
+            pravik::IsAssignableFrom(trapClass, near->occupant->GetClass()))
+            mask |= 1 << bit;
+    }
+    return mask;
+}
+
+std::pair<bool, bool> FieldManager::GetEnclosure(int32_t row, int32_t col)
+{
+    auto open = [&](int32_t r, int32_t c)
+    {
+        Tile* tile = GetTile(r, c);
+        return tile != nullptr && tile->IsOpen();
+    };
+    const bool closed =
+        !open(row, col - 1) && !open(row, col + 1) && !open(row - 1, col) && !open(row + 1, col);
+    const bool corner = closed && !open(row + 1, col - 1) && open(row - 1, col - 1) &&
+                        open(row - 1, col + 1) && open(row + 1, col + 1);
+    return {closed, corner};
+}
+
+} // namespace game

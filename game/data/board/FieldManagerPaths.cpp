@@ -1,0 +1,335 @@
+// The field manager's walking fields: the distance computation, the step
+// direction, the recomputation of every route's flow fields and shortcuts,
+// the block test, the push away from walls and the flow lookups.
+#include <cstdint>
+
+#include "game/battle/board/Tile.h"
+#include "game/data/board/FieldManager.h"
+#include "platform/pravik/Collections/Queue.h"
+
+namespace game
+{
+
+namespace
+{
+using TavroEngine::Vector2;
+
+// The distance computation's neighbours: entries 0 and 1 the horizontal pair
+// (blockedA), 2 and 3 the vertical pair (blockedB), then the diagonals.
+constexpr int32_t kCountRowSteps[8] = {0, 0, -1, 1, -1, -1, 1, 1};
+constexpr int32_t kCountColumnSteps[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
+constexpr float kPushMargin = 0.03f;
+constexpr float kPushSpan = 0.089999996f;
+} // namespace
+
+bool FieldManager::IsWalkable(int32_t layer, int32_t row, int32_t col)
+{
+    return walkable->Data()[size_t(layer) * size_t(rows) * size_t(columns) + size_t(NodeIndex(row, col))];
+}
+
+void FieldManager::CollectWalkableNeighbours(List<Tile*>* into, int32_t row, int32_t col, bool flying,
+                                             bool diagonals)
+{
+    const int32_t steps[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    const int32_t count = diagonals ? 8 : 4;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        Tile* near = GetTile(row + steps[k][0], col + steps[k][1]);
+        if (near != nullptr && near->IsBlocked(flying))
+            into->Add(near);
+    }
+}
+
+pravik::Array<PathNode*>* FieldManager::BuildDistanceField(List<Tile*>* targets, bool flying,
+                                                           int32_t excludedRow, int32_t excludedCol,
+                                                           CheckpointArea* area, bool restricted)
+{
+    const bool free = area == nullptr || !restricted;
+    PathNode** nodes = pathNodes->Data();
+    for (uint32_t i = 0; i < pathNodes->Length(); ++i)
+        nodes[i]->Reset();
+    auto walkableAt = [&](int32_t r, int32_t c)
+    {
+        Tile* tile = GetTile(r, c);
+        return tile != nullptr && tile->IsBlocked(flying);
+    };
+    // 1. The blocked neighbours of every walkable cell.
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            if (!walkableAt(r, c) || (!free && !area->Contains(r, c)))
+                continue;
+            PathNode* node = nodes[NodeIndex(r, c)];
+            for (int32_t k = 0; k < 8; ++k)
+            {
+                const int32_t nr = r + kCountRowSteps[k], nc = c + kCountColumnSteps[k];
+                if (!IsInsideGrid(nr, nc) || (!free && !area->Contains(nr, nc)))
+                    continue;
+                if (walkableAt(nr, nc) && !(nr == excludedRow && nc == excludedCol))
+                    continue;
+                if (k < 2)
+                    ++node->blockedA;
+                else if (k < 4)
+                    ++node->blockedB;
+                ++node->blockedAll;
+            }
+        }
+    }
+    // 2-3. First in, first out from the targets; a cell joins the open list
+    // once at a time and again whenever a cheaper way reaches it.
+    auto* open = pravik::New<System::Collections::Generic::Queue<Tile*>>();
+    auto* queued = pravik::Array<bool>::New(pathNodes->Length());
+    for (Tile* target : *pravik::NotNull(targets))
+    {
+        if (target == nullptr)
+            continue;
+        nodes[NodeIndex(target->row, target->col)]->distance = 0;
+        if (!queued->Data()[NodeIndex(target->row, target->col)])
+        {
+            queued->Data()[NodeIndex(target->row, target->col)] = true;
+            open->Enqueue(target);
+        }
+    }
+    auto* neighbours = pravik::New<List<Tile*>>();
+    while (open->get_Count() > 0)
+    {
+        Tile* here = open->Dequeue();
+        queued->Data()[NodeIndex(here->row, here->col)] = false;
+        const int32_t distance = nodes[NodeIndex(here->row, here->col)]->distance;
+        neighbours->Clear();
+        CollectWalkableNeighbours(neighbours, here->row, here->col, flying, false);
+        for (Tile* next : *neighbours)
+        {
+            bool inside = true;
+            if (area != nullptr)
+            {
+                inside = area->Contains(next->row, next->col);
+                if (!inside && restricted)
+                    continue;
+            }
+            if (next->row == excludedRow && next->col == excludedCol)
+                continue;
+            int32_t cost = distance + (next->kind == Tile::kRail ? 3 : 1);
+            if (area != nullptr && !inside && !restricted)
+                cost += 50;
+            PathNode* node = nodes[NodeIndex(next->row, next->col)];
+            if (cost < node->distance)
+            {
+                if (!queued->Data()[NodeIndex(next->row, next->col)])
+                {
+                    queued->Data()[NodeIndex(next->row, next->col)] = true;
+                    open->Enqueue(next);
+                }
+                node->distance = cost;
+            }
+        }
+    }
+    currentDistances = pathNodes;
+    return pathNodes;
+}
+
+TavroEngine::Vector2 FieldManager::GetStepDirection(int32_t row, int32_t col, int32_t targetNumber)
+{
+    PathNode** nodes = currentDistances->Data();
+    PathNode* node = nodes[NodeIndex(row, col)];
+    // A target cell of its own has nowhere further to go: were it to step to
+    // its nearest neighbour, that neighbour would step back, and the flow
+    // would circle between the two.
+    if (node->distance == PathNode::kUnreachable || node->distance == 0)
+        return Vector2::get_zero();
+    Tile* tile = GetTile(row, col);
+    if (tile != nullptr && tile->isExit && tile->exitNumber == targetNumber)
+        return Vector2::get_zero();
+    for (int32_t k = 0; k < 8; ++k)
+    {
+        Tile* near = GetTile(row + kNeighbourRowSteps[k], col + kNeighbourColumnSteps[k]);
+        if (near != nullptr && near->isExit && near->exitNumber == targetNumber)
+            return Vector2(float(kNeighbourColumnSteps[k]), float(kNeighbourRowSteps[k])).get_normalized();
+    }
+    // Walls on both sides of one axis make the other axis the first tried.
+    const int32_t rowsFirst[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    const int32_t columnsFirst[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    const int32_t(*order)[2] = node->blockedB < node->blockedA ? rowsFirst : columnsFirst;
+    int32_t best = PathNode::kUnreachable;
+    PathNode* bestNode = nullptr;
+    Vector2 step = Vector2::get_zero();
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        const int32_t nr = row + order[k][0], nc = col + order[k][1];
+        if (!IsInsideGrid(nr, nc))
+            continue;
+        PathNode* candidate = nodes[NodeIndex(nr, nc)];
+        const bool nearer = candidate->distance < best;
+        const bool tieBreak = bestNode != nullptr && candidate->distance == best &&
+                              node->blockedA == node->blockedB &&
+                              candidate->blockedAll < bestNode->blockedAll;
+        if (nearer || tieBreak)
+        {
+            best = candidate->distance;
+            bestNode = candidate;
+            step = Vector2(float(order[k][1]), float(order[k][0]));
+        }
+    }
+    return step;
+}
+
+System::Collections::Generic::Dictionary<int32_t, FieldManager::FlowLegs*>*
+FieldManager::FlowOf(bool flying, bool waypoints)
+{
+    if (waypoints)
+        return flying ? flyingWaypoints : groundWaypoints;
+    return flying ? flyingFlow : groundFlow;
+}
+
+void FieldManager::RecomputePaths(bool ground, bool flying)
+{
+    for (auto entry : *checkpointAreas)
+        entry.value->ResolveTarget();
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        const bool flyingPass = pass == 1;
+        if (flyingPass ? !flying : !ground)
+            continue;
+        for (auto entry : *routes)
+        {
+            Route* route = entry.value;
+            auto* flowLegs = pravik::New<FlowLegs>();
+            auto* shortcutLegs = pravik::New<FlowLegs>();
+            FlowOf(flyingPass, false)->set_Item(route->number, flowLegs);
+            FlowOf(flyingPass, true)->set_Item(route->number, shortcutLegs);
+            auto fill = [&]()
+            {
+                auto* flow = pravik::New<FlowField>(rows, columns);
+                for (int32_t r = 0; r < rows; ++r)
+                {
+                    for (int32_t c = 0; c < columns; ++c)
+                        flow->Set(r, c, GetStepDirection(r, c, route->endMarker));
+                }
+                return flow;
+            };
+            if (route->checkpoint != -1)
+            {
+                CheckpointArea* area = checkpointAreas->get_Item(route->checkpoint);
+                auto* targets = pravik::New<List<Tile*>>();
+                if (area->target != nullptr)
+                    targets->Add(area->target);
+                BuildDistanceField(targets, flyingPass, kNoCell, kNoCell, area, false);
+                FlowField* flow = fill();
+                if (area->target != nullptr)
+                    flow->Set(area->target->row, area->target->col, Vector2::get_zero());
+                flowLegs->Add(flow);
+                shortcutLegs->Add(FlowShortcuts::Build(flow));
+            }
+            BuildDistanceField(route->endTiles, flyingPass, kNoCell, kNoCell, nullptr, false);
+            FlowField* flow = fill();
+            bool* snapshot = walkable->Data() + (flyingPass ? size_t(rows) * size_t(columns) : 0);
+            for (int32_t r = 0; r < rows; ++r)
+            {
+                for (int32_t c = 0; c < columns; ++c)
+                {
+                    Tile* tile = GetTile(r, c);
+                    snapshot[NodeIndex(r, c)] = tile != nullptr && tile->IsBlocked(flyingPass);
+                }
+            }
+            flowLegs->Add(flow);
+            shortcutLegs->Add(FlowShortcuts::Build(flow));
+        }
+    }
+    blockCache->Clear();
+}
+
+bool FieldManager::CanBlockCell(int32_t row, int32_t col)
+{
+    const int32_t key = CellKey(row, col);
+    bool answer = false;
+    if (blockCache->TryGetValue(key, &answer))
+        return answer;
+    answer = true;
+    for (auto entry : *routes)
+    {
+        Route* route = entry.value;
+        pravik::Array<PathNode*>* distances =
+            BuildDistanceField(route->endTiles, false, row, col, nullptr, false);
+        for (Tile* start : *route->startTiles)
+        {
+            if (distances->Data()[NodeIndex(start->row, start->col)]->distance == PathNode::kUnreachable)
+            {
+                answer = false;
+                break;
+            }
+        }
+        if (!answer)
+            break;
+    }
+    blockCache->set_Item(key, answer);
+    return answer;
+}
+
+TavroEngine::Vector2 FieldManager::GetWallPush(bool flying, float x, float y)
+{
+    const int32_t layer = flying ? 1 : 0;
+    const int32_t c = int32_t(x / kCellWidth), r = int32_t(y / kCellHeight);
+    const float dx = x - kCellWidth * (float(c) + 0.5f), dy = y - kCellHeight * (float(r) + 0.5f);
+    const bool nearLeft = c >= 1 && dx < -kPushMargin;
+    const bool nearRight = c < columns - 1 && dx > kPushMargin;
+    const bool nearBottom = r >= 1 && dy < -kPushMargin;
+    const bool nearTop = r < rows - 1 && dy > kPushMargin;
+    auto blocked = [&](int32_t row, int32_t col) { return !IsWalkable(layer, row, col); };
+    const float pushLeft = -(dx + kPushMargin) / kPushSpan, pushRight = -(dx - kPushMargin) / kPushSpan;
+    const float pushDown = -(dy + kPushMargin) / kPushSpan, pushUp = -(dy - kPushMargin) / kPushSpan;
+    Vector2 push = Vector2::get_zero();
+    if (nearLeft && blocked(r, c - 1))
+        push.x = pushLeft;
+    else if (nearRight && blocked(r, c + 1))
+        push.x = pushRight;
+    if (nearBottom && blocked(r - 1, c))
+        push.y = pushDown;
+    else if (nearTop && blocked(r + 1, c))
+        push.y = pushUp;
+    if (push.x != 0.0f || push.y != 0.0f)
+        return push;
+    // One corner, when no side pushed.
+    if (nearTop && nearLeft)
+    {
+        if (blocked(r + 1, c - 1))
+            return Vector2(pushLeft, pushUp);
+    }
+    else if (!(nearTop && nearRight))
+    {
+        if (nearLeft && nearBottom)
+        {
+            if (blocked(r - 1, c - 1))
+                return Vector2(pushLeft, pushDown);
+        }
+        else if (nearBottom && nearRight)
+        {
+            if (blocked(r - 1, c + 1))
+                return Vector2(pushRight, pushDown);
+        }
+    }
+    else if (blocked(r + 1, c + 1))
+    {
+        return Vector2(pushRight, pushUp);
+    }
+    return push;
+}
+
+TavroEngine::Vector2 FieldManager::GetFlowDirection(int32_t route, int32_t leg, bool flying, float x, float y)
+{
+    return FlowOf(flying, false)
+        ->get_Item(route)
+        ->get_Item(leg)
+        ->Get(int32_t(y / kCellHeight), int32_t(x / kCellWidth));
+}
+
+TavroEngine::Vector2 FieldManager::GetFlowTarget(int32_t route, int32_t leg, bool flying, float x, float y)
+{
+    Vector2 cell = FlowOf(flying, true)
+                       ->get_Item(route)
+                       ->get_Item(leg)
+                       ->Get(int32_t(y / kCellHeight), int32_t(x / kCellWidth));
+    return Vector2(cell.x * 0.24f + 0.12f, cell.y * 0.24f + 0.12f);
+}
+
+} // namespace game

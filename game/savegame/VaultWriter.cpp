@@ -1,0 +1,163 @@
+#include "game/savegame/VaultWriter.h"
+
+#include "game/plugins/GameMetadata.h"
+#include "game/savegame/VaultCipher.h"
+#include "game/savegame/VaultReader.h"
+#include "managed/engine/core/Debug.h"
+
+namespace game
+{
+
+namespace
+{
+using System::String;
+const pravik::ClassGetter kInterfaces[] = {&pravik::ClassOf<System::IDisposable>};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(VaultWriter, {.image = kGameImage,
+                                  .name = "VaultWriter",
+                                  .flags = pravik::kTypePublic,
+                                  .interfaces = kInterfaces});
+
+VaultWriter* VaultWriter::Create(VaultSettings* settings)
+{
+    return pravik::New<VaultWriter>(settings);
+}
+
+VaultWriter* VaultWriter::CreateMemoryWriter()
+{
+    auto* settings = pravik::New<VaultSettings>(VaultLocation::Memory);
+    settings->m_Encrypt = false;
+    return Create(settings);
+}
+
+void VaultWriter::Ctor(VaultSettings* settings)
+{
+    m_Settings = pravik::NotNull(settings);
+    m_Stream = VaultStream::OpenForWriting(settings);
+    m_TagsWritten = pravik::New<System::Collections::Generic::List<String*>>();
+    m_BinaryWriter = pravik::New<System::IO::BinaryWriter>(m_Stream->get_Inner());
+}
+
+void VaultWriter::Dispose()
+{
+    if (m_BinaryWriter)
+        m_BinaryWriter->Close();
+    if (m_Stream)
+        m_Stream->Dispose();
+}
+
+void VaultWriter::WriteHeader(String* tag, VaultCollectionKind kind, VaultType* valueSerialiser,
+                              VaultType* keySerialiser)
+{
+    System::IO::BinaryWriter* out = pravik::NotNull(m_BinaryWriter);
+    out->Write(vault::kEntryMarker);
+    out->Write(pravik::NotNull(tag));
+    m_LengthPosition = out->get_BaseStream()->get_Position();
+    out->Write(int32_t{0});
+    if (pravik::NotNull(m_Settings)->m_Encrypt)
+        out->Write(vault::kEncryptedMark);
+    if (kind != VaultCollectionKind::Single)
+        out->Write(static_cast<uint8_t>(kind));
+    out->Write(vault::kEndOfCodes);
+    if (valueSerialiser)
+    {
+        out->Write(valueSerialiser->m_Hash);
+        if (keySerialiser)
+            out->Write(keySerialiser->m_Hash);
+    }
+}
+
+void VaultWriter::WriteLength()
+{
+    System::IO::Stream* stream = m_BinaryWriter->get_BaseStream();
+    int64_t end = stream->get_Position();
+    stream->set_Position(m_LengthPosition);
+    m_BinaryWriter->Write(static_cast<int32_t>(end - m_LengthPosition - 4));
+    stream->set_Position(end);
+    m_LengthPosition = 0;
+}
+
+void VaultWriter::WriteRaw(pravik::Array<uint8_t>* bytes)
+{
+    if (bytes && bytes->Length() > 0)
+        m_BinaryWriter->Write(bytes);
+}
+
+void VaultWriter::Delete(String* tag)
+{
+    m_TagsWritten->Add(tag);
+}
+
+bool VaultWriter::RenameTag(String* oldTag, String* newTag)
+{
+    VaultReader* reader = VaultReader::Create(m_Settings);
+    bool found = false;
+    pravik::TryFinally(
+        [&]
+        {
+            if (!reader->CopyBeforeTag(oldTag, this))
+                return;
+            found = true;
+            VaultTagInfo entry = reader->get_current();
+            reader->Seek(entry.entryStart);
+            System::IO::BinaryReader* in = reader->get_binaryReader();
+            in->ReadByte();
+            in->ReadString();
+            int32_t length = in->ReadInt32();
+            m_BinaryWriter->Write(vault::kEntryMarker);
+            m_BinaryWriter->Write(pravik::NotNull(newTag));
+            m_BinaryWriter->Write(length);
+            reader->CopyRest(this);
+        },
+        [&] { reader->Dispose(); });
+    return found;
+}
+
+void VaultWriter::Save(bool checkTags)
+{
+    if (checkTags && m_Stream->Exists())
+    {
+        VaultReader* reader = VaultReader::Create(m_Settings);
+        pravik::TryFinally(
+            [&]
+            {
+                reader->Reset();
+                while (reader->NextEntry())
+                {
+                    if (!m_TagsWritten->Contains(reader->get_current().tag))
+                        reader->CopyEntry(this);
+                }
+            },
+            [&] { reader->Dispose(); });
+    }
+    m_Stream->Store();
+}
+
+pravik::Array<uint8_t>* VaultWriter::GetEncryptedBytes(String* password)
+{
+    auto* memory = pravik::Cast<System::IO::MemoryStream>(m_Stream->get_Inner());
+    pravik::NotNull(memory);
+    return pravik::New<VaultCipher>(password)->Encrypt(memory->ToArray());
+}
+
+void VaultWriter::LogNoSerialiser(System::Type* type)
+{
+    TavroEngine::Debug::LogError(String::Concat(pravik::Str("Vault: no serialiser writes "),
+                                                pravik::NotNull(type)->get_FullName(),
+                                                pravik::Str("; nothing was written for it.")));
+}
+
+void VaultWriter::RaiseNoSerialiser(System::Type* type)
+{
+    String* name = pravik::NotNull(type)->get_FullName();
+    String* message =
+        String::Concat(pravik::Str("Vault: no serialiser writes "), name,
+                       pravik::Str("; the entry was not written and nothing stored was changed."));
+    TavroEngine::Debug::LogError(message);
+    auto* exception = pravik::New<System::ArgumentException>();
+    exception->m_Message = message;
+    pravik::Throw(exception);
+}
+
+} // namespace game

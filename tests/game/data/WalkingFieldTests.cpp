@@ -1,0 +1,257 @@
+// The board's walking fields: distances, step directions, the flow fields and
+// shortcuts of every route and leg, the block test, the push away from walls,
+// and the drawing's piece choices, edge layer and wall rectangles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/data/board/FieldManager.h"
+#include "game/data/board/FlowShortcuts.h"
+#include "tests/game/data/BoardScene.h"
+#include "tests/managed/engine/TestHelpers.h"
+
+namespace
+{
+using game::FieldManager;
+using game::FlowField;
+using game::FlowShortcuts;
+using game::Tile;
+using TavroEngine::Vector2;
+
+const std::vector<std::string> kCorridor = {"11111", "a0007", "11111"};
+
+void ExpectVector(Vector2 actual, float x, float y, const std::string& where, float within = 1e-5f)
+{
+    EXPECT_NEAR(actual.x, x, within) << where;
+    EXPECT_NEAR(actual.y, y, within) << where;
+}
+
+class WalkingFields : public BoardScene
+{
+protected:
+    Vector2 Flow(int32_t route, int32_t leg, bool flying, int32_t row, int32_t col)
+    {
+        Vector2 centre = FieldManager::GetCellCenter(row, col);
+        return m_Board->GetFlowDirection(route, leg, flying, centre.x, centre.y);
+    }
+    int32_t Distance(int32_t row, int32_t col)
+    {
+        return m_Board->currentDistances->Data()[m_Board->NodeIndex(row, col)]->distance;
+    }
+};
+
+TEST_F(WalkingFields, TheCorridorFlowsToItsExitAndItsShortcutIsTheExit)
+{
+    ASSERT_TRUE(BuildBoard(kCorridor, R"([["a", "7"]])"));
+    for (int32_t col = 0; col <= 3; ++col)
+        ExpectVector(Flow(0, 0, false, 1, col), 1.0f, 0.0f, "cell (1, " + std::to_string(col) + ")");
+    ExpectVector(Flow(0, 0, false, 1, 4), 0.0f, 0.0f, "the exit");
+    ExpectVector(Flow(0, 0, false, 0, 2), 0.0f, 0.0f, "a wall");
+    ExpectVector(m_Board->GetFlowTarget(0, 0, false, 0.12f, 0.36f), 1.08f, 0.36f, "shortcut");
+    ExpectVector(m_Board->GetFlowTarget(0, 0, true, 0.12f, 0.36f), 1.08f, 0.36f, "flying shortcut");
+    EXPECT_EQ(m_Board->groundFlow->get_Item(0)->get_Count(), 1);
+    EXPECT_TRUE(m_Board->IsWalkable(0, 1, 2));
+    EXPECT_FALSE(m_Board->IsWalkable(1, 0, 2));
+    EXPECT_EQ(pravik::ClassOf<FlowField>(), m_Board->groundWaypoints->get_Item(0)->get_Item(0)->GetClass());
+    // Outside the board, or a leg the route lacks, fails.
+    EXPECT_EQ(managed_tests::RaisedClass([&] { m_Board->GetFlowDirection(0, 0, false, 5.0f, 0.1f); }),
+              "IndexOutOfRangeException");
+    EXPECT_EQ(managed_tests::RaisedClass([&] { m_Board->GetFlowDirection(0, 1, false, 0.1f, 0.1f); }),
+              "ArgumentOutOfRangeException");
+}
+
+TEST_F(WalkingFields, BlockingTheOnlyWayIsRefusedAndTheAnswerHoldsTillTheNextRecomputation)
+{
+    ASSERT_TRUE(BuildBoard(kCorridor, R"([["a", "7"]])"));
+    EXPECT_FALSE(m_Board->CanBlockCell(1, 2));
+
+    ASSERT_TRUE(BuildBoard({"1111111", "a000007", "1000001", "1111111"}, R"([["a", "7"]])"));
+    EXPECT_TRUE(m_Board->CanBlockCell(2, 3));
+    // The other way closes behind the board's back: the cached answer stays
+    // until the fields are recomputed.
+    m_Board->GetTile(1, 3)->walkableGround = 0;
+    EXPECT_TRUE(m_Board->CanBlockCell(2, 3));
+    m_Board->RecomputePaths(true, true);
+    EXPECT_FALSE(m_Board->CanBlockCell(2, 3));
+}
+
+TEST_F(WalkingFields, RailCellsCostThreeAndABarricadeReroutesTheFlow)
+{
+    ASSERT_TRUE(BuildBoard({"1111111", "a060007", "1000001", "1111111"}, R"([["a", "7"]])"));
+    m_Board->BuildDistanceField(m_Board->GetRoute(0)->endTiles, false, FieldManager::kNoCell,
+                                FieldManager::kNoCell, nullptr, false);
+    EXPECT_EQ(Distance(2, 3), 3);
+    EXPECT_EQ(Distance(2, 2), 6); // entering the rail cell costs 3
+    EXPECT_EQ(Distance(1, 2), 5);
+    EXPECT_EQ(Distance(2, 1), 7);
+    // Over the rail and around it are as long: the column step wins; a
+    // barricade on the upper way sends the flow around.
+    ExpectVector(Flow(0, 0, false, 2, 1), 1.0f, 0.0f, "over the rail");
+    ASSERT_NE(m_Board->PlaceTrap(2, 3, game::TrapType::Barricade, 0, false), nullptr);
+    ExpectVector(Flow(0, 0, false, 2, 1), 0.0f, -1.0f, "around the rail");
+    EXPECT_FALSE(m_Board->IsWalkable(0, 2, 3));
+    EXPECT_TRUE(m_Board->IsWalkable(1, 2, 3));
+}
+
+TEST_F(WalkingFields, StepDirectionsPreferTheOpenAxisAndGoStraightForANearbyExit)
+{
+    // (2, 2) has walls left and right: the rows are tried first; the cell
+    // diagonal to the exit steps straight at it.
+    ASSERT_TRUE(BuildBoard({"1111111", "1101001", "a000007", "1111111"}, R"([["a", "7"]])"));
+    m_Board->BuildDistanceField(m_Board->GetRoute(0)->endTiles, false, FieldManager::kNoCell,
+                                FieldManager::kNoCell, nullptr, false);
+    game::PathNode* walled = m_Board->currentDistances->Data()[m_Board->NodeIndex(2, 2)];
+    EXPECT_EQ(walled->blockedA, 2);
+    EXPECT_EQ(walled->blockedB, 1);
+    ExpectVector(m_Board->GetStepDirection(2, 2, 7), 0.0f, -1.0f, "rows first");
+    ExpectVector(m_Board->GetStepDirection(2, 5, 7), std::sqrt(0.5f), -std::sqrt(0.5f), "diagonal exit");
+    ExpectVector(m_Board->GetStepDirection(1, 5, 7), 1.0f, 0.0f, "beside the exit");
+    ExpectVector(m_Board->GetStepDirection(1, 6, 7), 0.0f, 0.0f, "the exit itself");
+    ExpectVector(m_Board->GetStepDirection(0, 0, 7), 0.0f, 0.0f, "unreachable");
+}
+
+TEST_F(WalkingFields, FlyingUnitsCrossAbyssesGroundUnitsWalkAround)
+{
+    ASSERT_TRUE(BuildBoard({"1111111", "a020007", "1000001", "1111111"}, R"([["a", "7"]])"));
+    ExpectVector(Flow(0, 0, true, 2, 1), 1.0f, 0.0f, "flying");
+    ExpectVector(Flow(0, 0, false, 2, 1), 0.0f, -1.0f, "ground");
+    EXPECT_TRUE(m_Board->IsWalkable(1, 2, 2));
+    EXPECT_FALSE(m_Board->IsWalkable(0, 2, 2));
+}
+
+TEST_F(WalkingFields, ACheckpointRouteWalksToItsMarkCellFirstAndThenToItsExit)
+{
+    const std::string layout = R"({"route": [["a", "4", "7"]],
+      "field": ["1111111", "a000007", "1000001", "1111111"],
+      "checkpoints": {"4": ["1111111", "1111100", "11!0001", "1111111"]}})";
+    ASSERT_TRUE(BuildLayout(layout));
+    game::CheckpointArea* area = m_Board->GetRouteLink(4);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->markTile, m_Board->GetTile(1, 2));
+    EXPECT_EQ(area->target, m_Board->GetTile(1, 2));
+    EXPECT_TRUE(area->Contains(1, 3));
+    EXPECT_FALSE(area->Contains(2, 3));
+    EXPECT_TRUE(area->Contains(2, 6));
+    ASSERT_EQ(m_Board->groundFlow->get_Item(0)->get_Count(), 2);
+    ExpectVector(Flow(0, 0, false, 2, 2), 0.0f, -1.0f, "leg 0 toward the mark");
+    ExpectVector(Flow(0, 0, false, 1, 2), 0.0f, 0.0f, "the mark cell");
+    ExpectVector(Flow(0, 1, false, 1, 2), 1.0f, 0.0f, "leg 1 toward the exit");
+
+    // A mark the route's end cannot reach inside the area: the farthest
+    // reached cell of the area becomes the target.
+    m_Board->GetTile(1, 4)->walkableGround = 0;
+    area->ResolveTarget();
+    EXPECT_EQ(area->target, m_Board->GetTile(1, 5));
+    area->markTile = nullptr;
+    EXPECT_EQ(managed_tests::RaisedClass([&] { area->ResolveTarget(); }), "InvalidOperationException");
+}
+
+TEST_F(WalkingFields, UnitsNearABlockedSideArePushedBackInProportionToTheirDepth)
+{
+    ASSERT_TRUE(BuildBoard(kCorridor, R"([["a", "7"]])"));
+    Vector2 centre = FieldManager::GetCellCenter(1, 2);
+    ExpectVector(m_Board->GetWallPush(false, centre.x, centre.y + 0.02f), 0.0f, 0.0f, "near the centre");
+    ExpectVector(m_Board->GetWallPush(false, centre.x, centre.y + 0.119999f), 0.0f, -1.0f,
+                 "at the upper edge", 1e-4f);
+    ExpectVector(m_Board->GetWallPush(false, centre.x, centre.y - 0.075f), 0.0f, 0.5f, "halfway down");
+    // Open sides do not push.
+    ExpectVector(m_Board->GetWallPush(false, centre.x + 0.1f, centre.y), 0.0f, 0.0f, "toward the open right");
+}
+
+TEST_F(WalkingFields, PieceChoicesEdgeTilesAndWallRectanglesFollowTheNeighbourhood)
+{
+    ASSERT_TRUE(BuildBoard(kCorridor, R"([["a", "7"]])"));
+    EXPECT_EQ(m_Board->GetWallPiece(2, 2), std::make_pair(4, 180));
+    EXPECT_EQ(m_Board->GetWallPiece(0, 4), std::make_pair(4, 0)) << "the row below the board counts";
+
+    const int32_t edgeRow1[5] = {2, 3, 3, 3, 3};
+    for (int32_t col = 0; col < 5; ++col)
+    {
+        EXPECT_EQ(m_Board->GetEdgeTile(1, col), edgeRow1[col]) << col;
+        EXPECT_EQ(m_Board->GetEdgeTile(0, col), 4) << col;
+        EXPECT_EQ(m_Board->GetEdgeTile(2, col), -1) << "the top row is never written";
+    }
+
+    auto* rectangles = m_Board->FindWallRectangles();
+    ASSERT_EQ(rectangles->get_Count(), 2);
+    const float expected[2][4] = {{1.2f, 0.24f, 0.6f, 0.12f}, {1.2f, 0.24f, 0.6f, 0.6f}};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        game::WallRectangle r = rectangles->get_Item(i);
+        const float w = FieldManager::kCellWidth, h = FieldManager::kCellHeight;
+        EXPECT_NEAR(float(r.width) * w, expected[i][0], 1e-6f);
+        EXPECT_NEAR(float(r.height) * h, expected[i][1], 1e-6f);
+        EXPECT_NEAR(float(r.firstColumn) * w + float(r.width) * w * 0.5f, expected[i][2], 1e-6f);
+        EXPECT_NEAR(float(r.row + 1) * h - float(r.height) * h * 0.5f, expected[i][3], 1e-6f);
+    }
+}
+
+TEST_F(WalkingFields, WallRunsPiecesAndBlocksTakeTheirShapes)
+{
+    ASSERT_TRUE(
+        BuildBoard({"0000000", "0111000", "0111010", "0000000", "1110000", "0000a07"}, R"([["a", "7"]])"));
+    // A lone wall cell; a horizontal run's middle and ends.
+    EXPECT_EQ(m_Board->GetWallPiece(3, 5), std::make_pair(0, 0));
+    EXPECT_EQ(m_Board->GetWallPiece(1, 1), std::make_pair(3, 0));
+    EXPECT_EQ(m_Board->GetWallPiece(1, 0), std::make_pair(3, 0)) << "the outside cell to its left counts";
+    EXPECT_EQ(m_Board->GetWallPiece(1, 2), std::make_pair(1, 270));
+    // A 3 x 2 block and a single cell: two rectangles, the block first.
+    auto* rectangles = m_Board->FindWallRectangles();
+    ASSERT_EQ(rectangles->get_Count(), 3);
+    game::WallRectangle block = rectangles->get_Item(0);
+    EXPECT_EQ(block.width * block.height, 6);
+    EXPECT_EQ(block.row, 4);
+    // Edge tiles of floor cells: only the wall above-left gives 1; the wall
+    // to the left and above-left, 6.
+    EXPECT_EQ(m_Board->GetEdgeTile(2, 4), 1);
+    EXPECT_EQ(m_Board->GetEdgeTile(3, 4), 6);
+}
+
+TEST(FlowShortcutsTable, ShortcutsRunStraightAlongTheFlowAndNeverCutACorner)
+{
+    // A corridor flowing right into a target at column 4.
+    auto* corridor = pravik::New<FlowField>(1, 5);
+    for (int32_t col = 0; col < 4; ++col)
+        corridor->Set(0, col, Vector2(1.0f, 0.0f));
+    FlowField* table = FlowShortcuts::Build(corridor);
+    for (int32_t col = 0; col < 4; ++col)
+        ExpectVector(table->Get(0, col), 4.0f, 0.0f, "corridor " + std::to_string(col));
+    ExpectVector(table->Get(0, 4), 0.0f, 0.0f, "the target");
+
+    // An L: right along row 1, then down column 2 to the target (0, 2);
+    // (0, 0) and (0, 1) have no flow, so (1, 0) may not cut to the target.
+    auto* bend = pravik::New<FlowField>(2, 3);
+    bend->Set(1, 0, Vector2(1.0f, 0.0f));
+    bend->Set(1, 1, Vector2(1.0f, 0.0f));
+    bend->Set(1, 2, Vector2(0.0f, -1.0f));
+    table = FlowShortcuts::Build(bend);
+    ExpectVector(table->Get(1, 0), 2.0f, 1.0f, "the bend's corner cell");
+    ExpectVector(table->Get(1, 1), 2.0f, 1.0f, "the diagonal past the corner is refused");
+    ExpectVector(table->Get(1, 2), 2.0f, 0.0f, "above the target");
+    EXPECT_FALSE(FlowShortcuts::IsLineOpen(1, 1, 2, 0));
+    EXPECT_FALSE(FlowShortcuts::IsLineOpen(0, 1, 2, 0));
+    EXPECT_TRUE(FlowShortcuts::IsLineOpen(0, 1, 2, 1));
+
+    // Components below one still step a whole cell.
+    auto* slight = pravik::New<FlowField>(1, 3);
+    slight->Set(0, 0, Vector2(0.3f, 0.0f));
+    slight->Set(0, 1, Vector2(0.7f, 0.0f));
+    ExpectVector(FlowShortcuts::Build(slight)->Get(0, 0), 2.0f, 0.0f, "fractional steps");
+
+    // Two cells stepping at each other end the walk rather than circle.
+    auto* circle = pravik::New<FlowField>(1, 3);
+    circle->Set(0, 0, Vector2(1.0f, 0.0f));
+    circle->Set(0, 1, Vector2(-1.0f, 0.0f));
+    circle->Set(0, 2, Vector2(-1.0f, 0.0f));
+    FlowField* circled = FlowShortcuts::Build(circle);
+    EXPECT_TRUE(circled->Get(0, 2).x >= 0.0f && circled->Get(0, 2).x <= 1.0f);
+
+    // A first step off the board is its own shortcut.
+    auto* edge = pravik::New<FlowField>(1, 1);
+    edge->Set(0, 0, Vector2(-1.0f, 0.0f));
+    ExpectVector(FlowShortcuts::Build(edge)->Get(0, 0), -1.0f, 0.0f, "off the board");
+}
+
+} // namespace
