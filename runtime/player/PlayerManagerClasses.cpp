@@ -30,6 +30,7 @@
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/audio/AudioBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/GraphicsModuleHooks.h"
 #include "runtime/settings/InputManager.h"
@@ -118,6 +119,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         ShadersStartUp(),
         GIStartUp(),
         AudioStartUp(),
+        AudioBindingsStartUp(),
         RenderingBindingsStartUp(),
         // The 3-D physics' message hooks keep the 2-D ones installed before them.
         Physics2DStartUp(),
