@@ -321,10 +321,20 @@ endfunction()
 
 # Adds AddressSanitizer to a target in the Sanitize build. Only executables take
 # it: a library built with it would ask every program that links it (tools, the
-# player, the managed runtime's tests) for the sanitizer's runtime.
+# player, the managed runtime's tests) for the sanitizer's runtime. Every build
+# lists the programs that call it in asan-tests.txt (the target and its file,
+# one program a line), the one list scripts/asan builds and runs.
 function(tavro_enable_asan target)
   if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
     target_compile_options(${target} PRIVATE -fsanitize=address)
     target_link_options(${target} PRIVATE -fsanitize=address)
   endif()
+  set_property(GLOBAL APPEND PROPERTY TAVRO_ASAN_TESTS "${target}\t$<TARGET_FILE:${target}>\n")
+endfunction()
+
+# Writes asan-tests.txt; the top-level CMakeLists calls it last.
+function(tavro_asan_write_list)
+  get_property(lines GLOBAL PROPERTY TAVRO_ASAN_TESTS)
+  string(REPLACE ";" "" lines "${lines}")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/asan-tests.txt CONTENT "${lines}")
 endfunction()

@@ -228,12 +228,8 @@ GpuProgram* GfxDevice::CreateGpuProgram(int32_t programType, const uint8_t* blob
     return ::CreateGpuProgram(programType, blob, blobSize, output);
 }
 
-void GfxDevice::DestroySubProgramData(void* programData)
-{
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    if (hooks.destroySubProgramData != nullptr && programData != nullptr)
-        hooks.destroySubProgramData(programData);
-}
+// No program type of this device keeps sub-program data of its own.
+void GfxDevice::DestroySubProgramData(void*) {}
 
 void GfxDevice::RegisterConstantBuffer(int, int) {}
 
@@ -593,26 +589,12 @@ void GfxDevice::SetComputeUniform(ComputeProgramHandle*, const ComputeUniformDes
 
 void GfxDevice::ResetComputeProgram(ComputeProgramHandle*) {}
 
-void GfxDevice::BeginProfileEvent(uintptr_t value)
-{
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    if (hooks.profileBeginEvent != nullptr)
-        hooks.profileBeginEvent(value);
-}
+// The player has no profiler to tell of GPU events.
+void GfxDevice::BeginProfileEvent(uintptr_t) {}
 
-void GfxDevice::EndProfileEvent(uintptr_t value)
-{
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    if (hooks.profileEndEvent != nullptr)
-        hooks.profileEndEvent(value);
-}
+void GfxDevice::EndProfileEvent(uintptr_t) {}
 
-void GfxDevice::ProfileControl(uintptr_t value)
-{
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    if (hooks.profileControl != nullptr)
-        hooks.profileControl(value);
-}
+void GfxDevice::ProfileControl(uintptr_t) {}
 
 bool GfxDevice::IsTimerQuerySupported() const
 {

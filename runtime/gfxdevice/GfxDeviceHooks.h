@@ -27,18 +27,10 @@ struct GfxDeviceHooks
     // render texture registered under a texture ID; -1 when the ID names none.
     int (*renderTextureFormatOfTexture)(int32_t texture) = nullptr;
 
-    // The shader system: destroys and frees compiled sub-program data.
-    void (*destroySubProgramData)(void* programData) = nullptr;
-
     // The asynchronous uploader: one time slice, and the completion count of a
     // request.
     void (*processAsyncUploads)(int timeSliceMs, int bufferSizeMB) = nullptr;
     int (*asyncUploadCompletions)(const AsyncUploadRequest* request) = nullptr;
-
-    // A profiler: the first, second and third operation of its hook object.
-    void (*profileBeginEvent)(uintptr_t value) = nullptr;
-    void (*profileControl)(uintptr_t value) = nullptr;
-    void (*profileEndEvent)(uintptr_t value) = nullptr;
 };
 
 // Installs the hooks (copied); every later call of the device sees them.

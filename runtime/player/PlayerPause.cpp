@@ -17,7 +17,6 @@
 namespace
 {
 PlayerPauseState g_PlayerPauseState = PlayerPauseState::kRunning;
-PlayerInputHooks g_InputHooks;
 
 bool ShouldSendFocusMessages()
 {
@@ -60,10 +59,7 @@ void SetPlayerPause(PlayerPauseState state, bool runCallbacks)
         if (ScreenManager* screen = GetScreenManager())
             screen->SetCursorInside(false);
     }
-    else if (state == PlayerPauseState::kRunning && g_InputHooks.onResume != nullptr)
-    {
-        g_InputHooks.onResume();
-    }
+    // The platform input's resume step, on a resume, is empty on this platform.
     g_PlayerPauseState = state;
     if (state != PlayerPauseState::kPausedAudioOnly && runCallbacks)
         GlobalCallbacks::Get().playerPauseChanged.Invoke(state == PlayerPauseState::kPaused);
@@ -83,8 +79,7 @@ void SetPlayerFocus(bool focus)
 {
     if (GetBuildSettingsPtr() == nullptr)
         return;
-    if (!focus && g_InputHooks.onFocusLost != nullptr)
-        g_InputHooks.onFocusLost();
+    // The platform input's focus-lost step, on a lost focus, is empty on this platform.
     if (!ShouldSendFocusMessages())
         return;
     MessageData data;
@@ -118,9 +113,4 @@ bool SendApplicationQuitMessage(bool force)
     }
     StopPreloadManager();
     return true;
-}
-
-void SetPlayerInputHooks(const PlayerInputHooks& hooks)
-{
-    g_InputHooks = hooks;
 }

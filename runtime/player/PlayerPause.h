@@ -24,12 +24,3 @@ void SetPlayerFocus(bool focus);
 // handler cleared the input manager's quit request).
 bool SendApplicationQuitMessage(bool force);
 void SetAudioPausedForPlayer(PlayerPauseState state);
-
-// What the pause asks of the platform input: its resume and focus-lost
-// steps. Either may be null.
-struct PlayerInputHooks
-{
-    void (*onResume)() = nullptr;
-    void (*onFocusLost)() = nullptr;
-};
-void SetPlayerInputHooks(const PlayerInputHooks& hooks);

@@ -10,10 +10,13 @@
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/PPtr.h"
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/foundation/threads/Thread.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/image/Image.h"
 #include "runtime/graphics/image/ImageEncoding.h"
 #include "runtime/graphics/texture/Texture.h"
@@ -44,8 +47,91 @@ struct WriteJob
     Image* image = nullptr;
 };
 
+// The cameras' own answers: the registry's on-screen cameras and each
+// camera's viewport, kind, pixel size and projection.
+namespace cameras
+{
+Camera* Resolve(int32_t id)
+{
+    return PPtr<Camera>(id).Get();
+}
+
+int OnScreen(int32_t* ids, int capacity)
+{
+    const dynamic_array<int32_t>& onScreen = GetCameraRegistry().GetOnscreenCameras();
+    int count = 0;
+    for (int32_t id : onScreen)
+        if (count < capacity && Resolve(id) != nullptr)
+            ids[count++] = id;
+    return count;
+}
+
+void GetViewport(int32_t id, float rect[4])
+{
+    const Rectf viewport =
+        Resolve(id) != nullptr ? Resolve(id)->GetNormalizedViewportRect() : Rectf(0, 0, 1, 1);
+    rect[0] = viewport.x;
+    rect[1] = viewport.y;
+    rect[2] = viewport.width;
+    rect[3] = viewport.height;
+}
+
+void SetViewport(int32_t id, const float rect[4])
+{
+    if (Camera* camera = Resolve(id))
+    {
+        camera->SetNormalizedViewportRect(Rectf(rect[0], rect[1], rect[2], rect[3]));
+        camera->ResetProjectionMatrix();
+    }
+}
+
+bool IsOrthographic(int32_t id)
+{
+    Camera* camera = Resolve(id);
+    return camera != nullptr && camera->GetOrthographic();
+}
+
+void PixelSize(int32_t id, float* width, float* height)
+{
+    if (Camera* camera = Resolve(id))
+    {
+        const Rectf pixels = camera->GetPixelRect();
+        *width = pixels.width;
+        *height = pixels.height;
+    }
+}
+
+void Projection(int32_t id, Matrix4x4f& matrix)
+{
+    if (Camera* camera = Resolve(id))
+    {
+        camera->ResetProjectionMatrix();
+        matrix = camera->GetProjectionMatrix();
+    }
+}
+
+void SetProjection(int32_t id, const Matrix4x4f& matrix)
+{
+    if (Camera* camera = Resolve(id))
+        camera->SetProjectionMatrix(matrix);
+}
+
+ScreenshotCameraServices Own()
+{
+    ScreenshotCameraServices own;
+    own.onScreenCameras = &OnScreen;
+    own.getViewport = &GetViewport;
+    own.setViewport = &SetViewport;
+    own.isOrthographic = &IsOrthographic;
+    own.pixelSize = &PixelSize;
+    own.projection = &Projection;
+    own.setProjection = &SetProjection;
+    return own;
+}
+} // namespace cameras
+
 ScreenshotRequest g_Request;
-ScreenshotCameraServices g_Cameras;
+ScreenshotCameraServices g_Cameras = cameras::Own();
 Thread g_Writer;
 WriteJob* g_Job = nullptr;
 
@@ -296,6 +382,10 @@ void WaitForScreenshotWriter()
 void SetScreenshotCameraServices(const ScreenshotCameraServices& services)
 {
     g_Cameras = services;
+    // An empty set gives the cameras their own answers back.
+    const ScreenshotCameraServices none;
+    if (std::memcmp(&services, &none, sizeof(none)) == 0)
+        g_Cameras = cameras::Own();
 }
 
 void ShiftProjectionForSubPixel(Matrix4x4f& projection, bool orthographic, int column, int row, int n,

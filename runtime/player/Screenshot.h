@@ -23,11 +23,12 @@ void CaptureScreenshot();
 // Stops and joins the writer thread (at shutdown, and before the next write).
 void WaitForScreenshotWriter();
 
-// What a super-sized capture asks of the cameras, which sit above the
-// player: the on-screen cameras by instance ID, their normalized viewports
-// (setting one back makes the projection implicit again), their kind and
-// pixel size, and their projection. Without services the capture renders
-// only what the loop services draw.
+// What a super-sized capture asks of the cameras: the on-screen cameras by
+// instance ID, their normalized viewports (setting one back makes the
+// projection implicit again), their kind and pixel size, and their
+// projection. The camera registry and the cameras answer unless a test puts
+// answers of its own in their place; an empty set gives the cameras' own back.
+// A null entry of a set skips its step.
 struct ScreenshotCameraServices
 {
     int (*onScreenCameras)(int32_t* cameras, int capacity) = nullptr;

@@ -8,9 +8,13 @@
 
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/image/ImageDecoder.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/Screenshot.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
 #include "runtime/settings/ScreenManager.h"
 #include "tests/player/ManagersTestSupport.h"
 #include "tests/support/ReportCapture.h"
@@ -249,4 +253,65 @@ TEST_F(Screenshots, AFileThatCannotBeWrittenIsReportedByTheWriter)
     CaptureScreenshot();
     WaitForScreenshotWriter();
     EXPECT_EQ(log.CountContaining("Failed to store screen shot"), 1);
+}
+
+namespace
+{
+// Notes the projection of the camera at every read-back: the projection the
+// sub-pixel render was drawn with.
+class ProjectionNotingDevice : public RecordingGfxDevice
+{
+public:
+    bool CaptureScreenshot(int, int, int width, int height, uint8_t* rgba32) override
+    {
+        std::memset(rgba32, 0, size_t(width) * size_t(height) * 4);
+        if (camera != nullptr)
+            projections.push_back(camera->GetProjectionMatrix());
+        return true;
+    }
+    Camera* camera = nullptr;
+    std::vector<Matrix4x4f> projections;
+};
+} // namespace
+
+// With no answers of a test's own, the registry's on-screen cameras are
+// shifted for each sub-pixel render and given back their viewport and their
+// implicit projection afterwards.
+TEST_F(Screenshots, ASuperSizedCaptureShiftsTheRegisteredCamerasAndGivesThemBack)
+{
+    SetScreenshotCameraServices(ScreenshotCameraServices());
+    ProjectionNotingDevice device;
+    ScopedCurrentGfxDevice current{&device};
+    GameObject* holder = CreateGameObject("capture camera", "Transform", nullptr);
+    EngineString error;
+    auto* camera = static_cast<Camera*>(AddComponentOfClass(*holder, Camera::kClassID, nullptr, error));
+    ASSERT_NE(camera, nullptr) << error.c_str();
+    camera->SetOrthographic(true);
+    const Rectf viewport(0.25f, 0.0f, 0.5f, 1.0f);
+    camera->SetNormalizedViewportRect(viewport);
+    const Matrix4x4f unshifted = camera->GetProjectionMatrix();
+    const Rectf pixels = camera->GetPixelRect();
+    device.camera = camera;
+
+    const std::string path = m_Folder / "registered.png";
+    RequestScreenshotAtPath(path.c_str(), 2);
+    CaptureScreenshot();
+    WaitForScreenshotWriter();
+
+    ASSERT_EQ(device.projections.size(), 4u);
+    for (int render = 0; render < 4; ++render)
+    {
+        Matrix4x4f expected = unshifted;
+        ShiftProjectionForSubPixel(expected, true, render % 2, render / 2, 2, pixels.width, pixels.height);
+        SCOPED_TRACE(render);
+        EXPECT_FLOAT_EQ(device.projections[size_t(render)].Get(0, 3), expected.Get(0, 3));
+        EXPECT_FLOAT_EQ(device.projections[size_t(render)].Get(1, 3), expected.Get(1, 3));
+    }
+    EXPECT_NE(device.projections[0].Get(0, 3), device.projections[1].Get(0, 3));
+    EXPECT_EQ(camera->GetNormalizedViewportRect().x, viewport.x);
+    EXPECT_EQ(camera->GetNormalizedViewportRect().width, viewport.width);
+    const Matrix4x4f after = camera->GetProjectionMatrix();
+    EXPECT_FLOAT_EQ(after.Get(0, 3), unshifted.Get(0, 3));
+    EXPECT_FLOAT_EQ(after.Get(1, 3), unshifted.Get(1, 3));
+    DestroyGameObjectHierarchy(*holder);
 }

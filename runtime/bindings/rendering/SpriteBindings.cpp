@@ -100,34 +100,28 @@ void DataUtility_Internal_GetMinSize(ScriptingObjectPtr sprite, Vector2f* out)
     *out = SpriteSelf(sprite).GetMinSize();
 }
 
-#define SPRITE_BINDING(name)                                                                                 \
-    {                                                                                                        \
-        "TavroEngine.Sprite::" #name, reinterpret_cast<const void*>(&Sprite_##name)                          \
-    }
 const ScriptingBindingEntry kSpriteBindings[] = {
-    SPRITE_BINDING(INTERNAL_CALL_Create), SPRITE_BINDING(INTERNAL_get_bounds),
-    SPRITE_BINDING(INTERNAL_get_rect),    SPRITE_BINDING(get_pixelsPerUnit),
-    SPRITE_BINDING(get_texture),          SPRITE_BINDING(INTERNAL_get_textureRect),
-    SPRITE_BINDING(INTERNAL_get_border),
+    TAVRO_BINDING(Sprite, INTERNAL_CALL_Create), TAVRO_BINDING(Sprite, INTERNAL_get_bounds),
+    TAVRO_BINDING(Sprite, INTERNAL_get_rect),    TAVRO_BINDING(Sprite, get_pixelsPerUnit),
+    TAVRO_BINDING(Sprite, get_texture),          TAVRO_BINDING(Sprite, INTERNAL_get_textureRect),
+    TAVRO_BINDING(Sprite, INTERNAL_get_border),
 };
-#undef SPRITE_BINDING
 
 const ScriptingBindingEntry kSpriteRendererBindings[] = {
-    {"TavroEngine.SpriteRenderer::SetSprite_INTERNAL",
-     reinterpret_cast<const void*>(&SpriteRenderer_SetSprite_INTERNAL)},
+    TAVRO_BINDING(SpriteRenderer, SetSprite_INTERNAL),
 };
 
-#define DATA_UTILITY_BINDING(name)                                                                           \
-    {                                                                                                        \
-        "TavroEngine.Sprites.DataUtility::" #name, reinterpret_cast<const void*>(&DataUtility_##name)        \
-    }
+// Of the namespace TavroEngine.Sprites, which TAVRO_BINDING does not name.
 const ScriptingBindingEntry kSpriteDataUtilityBindings[] = {
-    DATA_UTILITY_BINDING(INTERNAL_CALL_GetInnerUV),
-    DATA_UTILITY_BINDING(INTERNAL_CALL_GetOuterUV),
-    DATA_UTILITY_BINDING(INTERNAL_CALL_GetPadding),
-    DATA_UTILITY_BINDING(Internal_GetMinSize),
+    {"TavroEngine.Sprites.DataUtility::INTERNAL_CALL_GetInnerUV",
+     reinterpret_cast<const void*>(&DataUtility_INTERNAL_CALL_GetInnerUV)},
+    {"TavroEngine.Sprites.DataUtility::INTERNAL_CALL_GetOuterUV",
+     reinterpret_cast<const void*>(&DataUtility_INTERNAL_CALL_GetOuterUV)},
+    {"TavroEngine.Sprites.DataUtility::INTERNAL_CALL_GetPadding",
+     reinterpret_cast<const void*>(&DataUtility_INTERNAL_CALL_GetPadding)},
+    {"TavroEngine.Sprites.DataUtility::Internal_GetMinSize",
+     reinterpret_cast<const void*>(&DataUtility_Internal_GetMinSize)},
 };
-#undef DATA_UTILITY_BINDING
 } // namespace
 
 ScriptingBindingTable GetSpriteBindings()

@@ -10,7 +10,7 @@
 #include "runtime/persistence/assetbundle/AssetBundle.h"
 #include "runtime/persistence/assetbundle/AssetBundleCRC.h"
 #include "runtime/persistence/assetbundle/AssetBundleManager.h"
-#include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
+#include "runtime/persistence/assetbundle/AssetBundleUnload.h"
 #include "runtime/persistence/assetbundle/CachingManager.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
@@ -259,7 +259,7 @@ bool AssetBundleLoadFromAsyncOperation::CreateBundle(const EngineStringList& ser
     if (m_CompatibilityChecks && !CheckRuntimeCompatibility(*bundle, m_Name.c_str(), error))
     {
         SetResult(kAssetBundleLoadIncompatible, error.c_str());
-        GetAssetBundlePlayerHooks().UnloadAssetBundle(*bundle, true);
+        UnloadAssetBundleFiles(*bundle, true);
         return false;
     }
     GetAssetBundleManager().RegisterBundle(*bundle);

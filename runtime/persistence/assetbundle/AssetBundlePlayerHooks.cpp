@@ -1,7 +1,5 @@
 #include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
 
-#include "runtime/persistence/assetbundle/AssetBundleUnload.h"
-
 namespace
 {
 AssetBundlePlayerHooks g_DefaultHooks;
@@ -18,11 +16,6 @@ Hash128 AssetBundlePlayerHooks::GetRuntimeClassHash(int32_t)
 Hash128 AssetBundlePlayerHooks::GetScriptHash(const Hash128&)
 {
     return Hash128();
-}
-
-void AssetBundlePlayerHooks::UnloadAssetBundle(AssetBundle& bundle, bool unloadObjects)
-{
-    UnloadAssetBundleFiles(bundle, unloadObjects);
 }
 
 bool AssetBundlePlayerHooks::HasWrapperOfType(Object&, void*)

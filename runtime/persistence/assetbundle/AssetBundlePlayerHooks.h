@@ -4,14 +4,12 @@
 
 #include "runtime/foundation/system/Hash128.h"
 
-class AssetBundle;
 class Object;
 
 // What the bundle code asks of the layers above it: the layout hashes the
-// build settings hold, the unloading of a bundle, and the scripting bridge's
-// type test of a request's results. The player installs its implementation
-// at start-up; until then the defaults answer: no hash is known (zeros), a
-// bundle unloads through UnloadAssetBundleFiles, and no object has a managed
+// build settings hold and the scripting bridge's type test of a request's
+// results. The player installs its implementation at start-up; until then the
+// defaults answer: no hash is known (zeros) and no object has a managed
 // wrapper.
 class AssetBundlePlayerHooks
 {
@@ -22,10 +20,6 @@ public:
     // type (by its script identifier); zeros for a key it does not list.
     virtual Hash128 GetRuntimeClassHash(int32_t classID);
     virtual Hash128 GetScriptHash(const Hash128& scriptID);
-
-    // Unloads the bundle's files (and, asked, their loaded objects) and the
-    // bundle object itself.
-    virtual void UnloadAssetBundle(AssetBundle& bundle, bool unloadObjects);
 
     // Whether the object has a managed wrapper whose class is the requested
     // managed type or derives from it.

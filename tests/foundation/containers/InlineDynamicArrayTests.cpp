@@ -84,7 +84,8 @@ TEST(InlineDynamicArray, CopiesAndMovesNeverShareTheRoomInside)
         SmallList assigned(kMemBaseObject);
         assigned.push_back(1);
         assigned = std::move(moved);
-        assigned = assigned; // self-assignment keeps it
+        const SmallList& self = assigned;
+        assigned = self; // self-assignment keeps it
         dynamic_array<uint16_t> plain(kMemBaseObject);
         plain.push_back(42);
         SmallList fromPlain(kMemBaseObject);
