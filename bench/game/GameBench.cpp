@@ -137,9 +137,8 @@ void SetUp()
     }
 
     // The timings leave the collector out: the plain passes allocate
-    // nothing, and a collection in this program (engine objects outside any
-    // scene) was seen to lose the board's cells, which the game's own scene
-    // tests do not show.
+    // nothing. One collection first, so the board is known to survive it.
+    pravik_gc_collect();
     GC_disable();
 
     for (const char* path : game::DataRepository::kDocumentPaths)

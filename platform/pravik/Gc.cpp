@@ -2,6 +2,7 @@
 #define GC_NO_THREAD_REDIRECTS 1
 #include <gc/gc.h>
 #include <gc/gc_inline.h>
+#include <gc/gc_mark.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -34,6 +35,9 @@ constexpr size_t kInitialHeap = 32u << 20;
 // notification of a changed list, which only the collector's manual
 // incremental mode needs; the runtime never turns that mode on.
 static_assert(kFreeListCount == GC_TINY_FREELISTS && kGranuleBytes == GC_GRANULE_BYTES);
+
+// The kind of exact blocks: scanned over their whole size.
+int g_exactKind = GC_I_NORMAL;
 } // namespace
 
 thread_local constinit void** t_freeListHeads = nullptr;
@@ -49,6 +53,11 @@ void EnsureInit()
                        GC_INIT();
                        GC_allow_register_threads();
                        g_extraBytes = GC_get_all_interior_pointers() ? 1 : 0;
+                       if (g_extraBytes != 0)
+                       {
+                           g_exactKind = static_cast<int>(GC_new_kind(GC_new_free_list(), GC_DS_LENGTH,
+                                                                      /* add size */ 1, /* clear */ 1));
+                       }
                        if (!std::getenv("GC_INITIAL_HEAP_SIZE") && GC_get_heap_size() < kInitialHeap)
                        {
                            GC_expand_hp(kInitialHeap - GC_get_heap_size());
@@ -57,21 +66,24 @@ void EnsureInit()
                    });
 }
 
-void* AllocSlow(size_t size, size_t granules)
+void* AllocSlow(size_t size, size_t granules, size_t lists)
 {
+    const int kind = lists == kExactLists ? g_exactKind : GC_I_NORMAL;
     if (void** heads = t_freeListHeads)
     {
         if (granules < GC_TINY_FREELISTS)
         {
             void* p;
-            GC_FAST_MALLOC_GRANS(p, granules, heads, 0, GC_I_NORMAL, nullptr, *(void**)p = nullptr);
+            GC_FAST_MALLOC_GRANS(p, granules, heads + lists, 0, kind, nullptr, *(void**)p = nullptr);
             if (!p)
                 ThrowOutOfMemory();
             return p;
         }
     }
     EnsureInit();
-    void* p = GC_MALLOC(size);
+    // The collector's own path adds its byte to the size, so any block of
+    // either kind holds an exact object with room to spare.
+    void* p = lists == kExactLists ? GC_malloc_kind(size, g_exactKind) : GC_MALLOC(size);
     if (!p)
         ThrowOutOfMemory();
     return p;
@@ -82,7 +94,8 @@ void AttachThreadCache()
     if (t_freeListHeads)
         return;
     EnsureInit();
-    t_freeListHeads = static_cast<void**>(GC_MALLOC_UNCOLLECTABLE(sizeof(void*) * GC_TINY_FREELISTS));
+    t_freeListHeads =
+        static_cast<void**>(GC_MALLOC_UNCOLLECTABLE(sizeof(void*) * (kExactLists + GC_TINY_FREELISTS)));
 }
 
 void DetachThreadCache()

@@ -27,9 +27,14 @@ void* Alloc(size_t size);
 // (an instance of a class, never an array or a string, whose elements a loop
 // may walk to one past the last): it fills its block exactly, without the
 // byte the collector adds so that such a pointer still keeps a block alive.
+// Such blocks come from a kind of their own that the collector scans to the
+// last word: its ordinary blocks leave the last word out, which only the
+// added byte can occupy, and a reference in an exact block's last field
+// would go unseen.
 void* AllocExact(size_t size);
-// The refill of `granules`' list (or a block too large for any list).
-void* AllocSlow(size_t size, size_t granules);
+// The refill of `granules`' list in `lists` (ordinary blocks, or exact ones
+// from kExactLists on), or a block too large for any list.
+void* AllocSlow(size_t size, size_t granules, size_t lists);
 // Zeroed memory that is never scanned (strings, arrays of primitives).
 void* AllocPointerFree(size_t size);
 // Scanned memory that is never collected; released with Free.
@@ -47,22 +52,25 @@ void AttachThreadCache();
 void DetachThreadCache();
 
 // ---- the small-block fast path (Gc.cpp owns the lists) -------------------------
-// Sizes of 16-byte granules, 1 to 24, have a free list each; a head holds the
-// first block, linked through its first word, or a value of at most
+// Sizes of 16-byte granules, 1 to 24, have a free list each, once for
+// ordinary blocks and once, from kExactLists on, for exact ones; a head holds
+// the first block, linked through its first word, or a value of at most
 // kFreeListCount + 1 when the list is empty.
 constexpr size_t kGranuleBytes = 16;
 constexpr size_t kFreeListCount = 25;
+constexpr size_t kExactLists = kFreeListCount;
 // The calling thread's list heads, null before it attaches.
 extern thread_local constinit void** t_freeListHeads;
 // The byte the collector adds to every request (a pointer just past the end
 // still keeps a block alive): 1, or 0 when interior pointers are not honoured.
 extern size_t g_extraBytes;
 
-inline void* AllocGranules(size_t size, size_t granules)
+inline void* AllocGranules(size_t size, size_t granules, size_t lists)
 {
     void** heads = t_freeListHeads;
     if (heads != nullptr && granules < kFreeListCount)
     {
+        heads += lists;
         void* block = heads[granules];
         if (reinterpret_cast<uintptr_t>(block) > kFreeListCount + 1)
         {
@@ -73,17 +81,17 @@ inline void* AllocGranules(size_t size, size_t granules)
             return block;
         }
     }
-    return AllocSlow(size, granules);
+    return AllocSlow(size, granules, lists);
 }
 
 inline void* Alloc(size_t size)
 {
-    return AllocGranules(size, (size + g_extraBytes + kGranuleBytes - 1) / kGranuleBytes);
+    return AllocGranules(size, (size + g_extraBytes + kGranuleBytes - 1) / kGranuleBytes, 0);
 }
 
 inline void* AllocExact(size_t size)
 {
-    return AllocGranules(size, (size + kGranuleBytes - 1) / kGranuleBytes);
+    return AllocGranules(size, (size + kGranuleBytes - 1) / kGranuleBytes, kExactLists);
 }
 
 void Collect();

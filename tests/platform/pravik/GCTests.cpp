@@ -409,6 +409,63 @@ TEST(Allocation, InstancesFillTheirBlocksAndArraysKeepTheirEndReachable)
         pravik_gchandle_free(h);
 }
 
+// Two references and nothing after them: the second is its block's last word.
+class Pair final : public pravik::Object
+{
+    PRAVIK_OBJECT(Pair, pravik::Object)
+public:
+    pravik::Object* m_First;
+    pravik::Object* m_Second;
+};
+static_assert(sizeof(Pair) % pravik::gc::kGranuleBytes == 0);
+PRAVIK_DEFINE_CLASS(Pair, {.image = "Assembly - Game.dll", .name = "GCTestPair"});
+
+// The pair is held by a handle; what it refers to only by the pair's fields.
+__attribute__((noinline)) uint32_t PairOfFreshLoot(uint32_t* weakFirst, uint32_t* weakSecond, bool generic)
+{
+    auto* pair =
+        generic ? static_cast<Pair*>(pravik_object_new(pravik::ClassOf<Pair>())) : pravik::New<Pair>();
+    pair->m_First = pravik::New<game::Enemy::Loot>();
+    pair->m_Second = pravik::New<game::Enemy::Loot>();
+    *weakFirst = pravik_gchandle_new_weakref(pair->m_First);
+    *weakSecond = pravik_gchandle_new_weakref(pair->m_Second);
+    return pravik_gchandle_new(pair, true);
+}
+
+// An instance that fills its block exactly is still scanned to its last word,
+// made inline or through the generic path.
+TEST(Allocation, AReferenceInAnExactInstancesLastWordKeepsItsTargetAlive)
+{
+    auto check = [](bool generic)
+    {
+        struct Held
+        {
+            uint32_t pair, first, second;
+        };
+        std::vector<Held> held(40);
+        for (Held& h : held)
+            h.pair = PairOfFreshLoot(&h.first, &h.second, generic);
+        ClobberStack();
+        pravik_gc_collect();
+        pravik_gc_collect();
+        int lostFirst = 0, lostSecond = 0;
+        for (const Held& h : held)
+        {
+            auto* pair = static_cast<Pair*>(pravik_gchandle_get_target(h.pair));
+            EXPECT_EQ(GC_size(pair), sizeof(Pair));
+            lostFirst += pravik_gchandle_get_target(h.first) != pair->m_First;
+            lostSecond += pravik_gchandle_get_target(h.second) != pair->m_Second;
+            pravik_gchandle_free(h.pair);
+            pravik_gchandle_free(h.first);
+            pravik_gchandle_free(h.second);
+        }
+        EXPECT_EQ(lostFirst, 0);
+        EXPECT_EQ(lostSecond, 0);
+    };
+    check(false);
+    check(true);
+}
+
 // Objects taken from a worker's own lists, some with finalizers, handed to the
 // main thread and dropped there after the worker has gone: they are collected
 // and finalized like any other.
