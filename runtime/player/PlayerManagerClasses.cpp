@@ -121,8 +121,9 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         AudioStartUp(),
         AudioBindingsStartUp(),
         RenderingBindingsStartUp(),
-        PhysicsStartUp(),
+        // The 3-D physics' message hooks keep the 2-D ones installed before them.
         Physics2DStartUp(),
+        PhysicsStartUp(),
         NetworkWebStartUp(),
         ParticlesStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
