@@ -1,8 +1,9 @@
 // The toolkit's hot paths against their peers, each timed beside the other in
 // one thread: the tiled sprite geometry of 64 x 64 tiles against a flat loop
 // writing the same arrays, and the sprite lookup by name in a collection of
-// 2,000 sprites against std::unordered_map. The ratios against their goals
-// print after the table.
+// 2,000 sprites against std::unordered_map, and 1,000 playing animators
+// advanced without a frame change against a flat loop over their clocks. The
+// ratios against their goals print after the table.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "bench/support/BenchRatio.h"
 #include "bench/support/TimedBeside.h"
+#include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
 #include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
 #include "platform/pravik/Pravik.h"
@@ -31,6 +33,7 @@ using TavroEngine::Vector3;
 constexpr int kTiles = 64;
 constexpr int kNames = 2000;
 constexpr int kLookups = 512;
+constexpr int kAnimators = 1000;
 
 px2dSpriteRecord* g_Tile = nullptr;
 pravik::Array<Vector3>* g_Positions = nullptr;
@@ -39,6 +42,7 @@ px2dSpriteCollectionData* g_Collection = nullptr;
 pravik::Array<System::String*>* g_Keys = nullptr;
 std::vector<std::string> g_NativeKeys;
 std::unordered_map<std::string, int32_t> g_NativeIndex;
+pravik::Array<game::px2dSpriteAnimator*>* g_Animators = nullptr;
 
 void SetUp()
 {
@@ -67,6 +71,24 @@ void SetUp()
     }
     pravik_gchandle_new(g_Collection, true);
     pravik_gchandle_new(g_Keys, true);
+
+    // Playing animators on a repeating clip of four frames, all on frame 0:
+    // advancing them changes no frame, so no sprite is touched.
+    auto* clip = pravik::New<game::px2dAnimClip>();
+    clip->frameList = pravik::Array<game::px2dAnimFrame*>::New(4);
+    for (int k = 0; k < 4; ++k)
+        clip->frameList->Data()[k] = pravik::New<game::px2dAnimFrame>();
+    clip->frameRate = 10;
+    g_Animators = pravik::Array<game::px2dSpriteAnimator*>::New(kAnimators);
+    for (int i = 0; i < kAnimators; ++i)
+    {
+        auto* animator = pravik::New<game::px2dSpriteAnimator>();
+        animator->activeClip = clip;
+        animator->rateOverride = 10;
+        animator->stateBits = game::px2dSpriteAnimator::kPlaying;
+        g_Animators->Data()[i] = animator;
+    }
+    pravik_gchandle_new(g_Animators, true);
     for (int i = 0; i < kNames; ++i)
         if (g_Collection->FindSpriteIdByName(g_Keys->Data()[i], -1) != i)
         {
@@ -139,12 +161,48 @@ void SpriteLookupByNameBesideAnUnorderedMap(benchmark::State& state)
 }
 BENCHMARK(SpriteLookupByNameBesideAnUnorderedMap)->UseManualTime();
 
+// Each run advances every animator by 1e-5 s (a ten-thousandth of a frame),
+// and the clocks go back to 0 before it, untimed, so that no run ever
+// reaches frame 1.
+void AnimatorAdvanceBesideAFlatLoop(benchmark::State& state)
+{
+    RunBesidePrepared(
+        state, 1, 1, "flat_ns",
+        [&]
+        {
+            for (game::px2dSpriteAnimator* animator : *g_Animators)
+                animator->clipClock = 0;
+        },
+        [&]
+        {
+            for (game::px2dSpriteAnimator* animator : *g_Animators)
+                animator->Advance(1e-5f);
+            benchmark::DoNotOptimize(g_Animators->Data()[7]->clipClock);
+        },
+        [&]
+        {
+            for (game::px2dSpriteAnimator* animator : *g_Animators)
+                animator->clipClock = 0;
+        },
+        [&]
+        {
+            // The clocks alone: the same objects, the same additions.
+            for (game::px2dSpriteAnimator* animator : *g_Animators)
+                animator->clipClock += animator->rateOverride * 1e-5f;
+            benchmark::DoNotOptimize(g_Animators->Data()[7]->clipClock);
+        });
+}
+BENCHMARK(AnimatorAdvanceBesideAFlatLoop)->UseManualTime();
+
 const BenchRatio kRatios[] = {
     {"FillTiledSpriteGeometry of 64 x 64 tiles vs a flat loop writing the same arrays",
      "TiledGeometryBesideAFlatLoop/manual_time", "flat_ns", 2.0, BenchGoal::kAtMost, BenchTime::kReal, true},
     {"FindSpriteIdByName over 2,000 names vs std::unordered_map",
      "SpriteLookupByNameBesideAnUnorderedMap/manual_time", "unordered_map_ns", 1.5, BenchGoal::kAtMost,
      BenchTime::kReal, true},
+    {"Advance of 1,000 playing animators without a frame change vs a flat loop over their clocks",
+     "AnimatorAdvanceBesideAFlatLoop/manual_time", "flat_ns", 2.0, BenchGoal::kAtMost, BenchTime::kReal,
+     true},
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // object into the stored layout and into a changed one (the tolerant path), and
 // into the scripting bridge's stored classes (the global managers' script
 // manager and start-up methods, text assets, script assets and script
-// behaviours).
+// behaviours) and a scene's render settings.
 
 #include <cstdarg>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/gi/RenderSettings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/TextAsset.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TavroNew<TextAsset>(kMemBaseObject, kMemBaseObject, kCreateObjectFromNonMainThread),
         TavroNew<PravikScript>(kMemBaseObject, kMemBaseObject, kCreateObjectFromNonMainThread),
         TavroNew<PravikBehaviour>(kMemBaseObject, kMemBaseObject, kCreateObjectFromNonMainThread),
+        TavroNew<RenderSettings>(kMemBaseObject, kMemBaseObject, kCreateObjectFromNonMainThread),
     };
 
     int32_t result = 0;

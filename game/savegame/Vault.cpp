@@ -10,6 +10,7 @@
 #include "managed/engine/core/PlayerPrefs.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/TextAsset.h"
+#include "managed/engine/rendering/Texture2D.h"
 #include "platform/pravik/IO/File.h"
 #include "platform/pravik/Text/Encoding.h"
 
@@ -206,6 +207,29 @@ void Vault::AppendRaw(pravik::Array<uint8_t>* bytes, String* identifier, VaultSe
 void Vault::AppendRaw(String* text, String* identifier)
 {
     AppendRaw(Utf8(text), identifier);
+}
+
+void Vault::SaveImage(TavroEngine::Texture2D* texture, String* identifier)
+{
+    auto* settings = pravik::New<VaultSettings>(identifier);
+    if (!settings->m_Path.extension->ToLower()->EqualsUtf8(".png"))
+        LogError("Vault: an image is saved as PNG; its identifier should end in \".png\".");
+    StoreRaw(pravik::NotNull(texture)->EncodeToPNG(), settings);
+}
+
+TavroEngine::Texture2D* Vault::LoadImage(String* identifier)
+{
+    auto* settings = pravik::New<VaultSettings>(identifier);
+    int32_t platform = Platform();
+    if (platform == 3 || platform == 5)
+        LogError("Vault: images are not loaded from saves on this platform.");
+    String* extension = settings->m_Path.extension->ToLower();
+    if (!extension->EqualsUtf8(".png") && !extension->EqualsUtf8(".jpg") && !extension->EqualsUtf8(".jpeg"))
+        LogError("Vault: an image must be a \".png\", \".jpg\" or \".jpeg\" file.");
+    auto* texture = pravik::New<TavroEngine::Texture2D>(1, 1);
+    texture->LoadImage(
+        LoadWith(settings, [](VaultReader* reader, String*) { return reader->ReadAllBytes(); }));
+    return texture;
 }
 
 pravik::Array<uint8_t>* Vault::LoadRaw(String* identifier)

@@ -11,7 +11,8 @@
 namespace TavroEngine
 {
 class TextAsset;
-}
+class Texture2D;
+} // namespace TavroEngine
 
 namespace game
 {
@@ -101,6 +102,11 @@ public:
     static void AppendRaw(pravik::Array<uint8_t>* bytes, System::String* identifier);
     static void AppendRaw(pravik::Array<uint8_t>* bytes, System::String* identifier, VaultSettings* settings);
     static void AppendRaw(System::String* text, System::String* identifier);
+    // The texture's PNG encoding as raw bytes (another extension is logged;
+    // the PNG is saved all the same).
+    static void SaveImage(TavroEngine::Texture2D* texture, System::String* identifier);
+    // A new 1 x 1 texture with the stored bytes loaded into it as an image.
+    static TavroEngine::Texture2D* LoadImage(System::String* identifier);
     static pravik::Array<uint8_t>* LoadRaw(System::String* identifier);
     static pravik::Array<uint8_t>* LoadRaw(System::String* identifier, VaultSettings* settings);
     static VaultLoadedEntries* LoadAll(System::String* identifier);

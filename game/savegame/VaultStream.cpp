@@ -16,8 +16,18 @@ namespace game
 PRAVIK_DEFINE_CLASS(VaultStream, {.image = kGameImage, .name = "VaultStream", .flags = pravik::kTypePublic});
 PRAVIK_DEFINE_CLASS(VaultMemoryStream,
                     {.image = kGameImage, .name = "VaultMemoryStream", .flags = pravik::kTypePublic});
-PRAVIK_DEFINE_CLASS(VaultFileStream,
-                    {.image = kGameImage, .name = "VaultFileStream", .flags = pravik::kTypePublic});
+namespace
+{
+pravik::FieldInfo kFileStreamFields[] = {
+    PRAVIK_STATIC_FIELD(VaultFileStream, s_Spare, pravik::kFieldPrivate),
+};
+} // namespace
+PRAVIK_DEFINE_CLASS(VaultFileStream, {.image = kGameImage,
+                                      .name = "VaultFileStream",
+                                      .flags = pravik::kTypePublic,
+                                      .fields = kFileStreamFields});
+
+System::IO::MemoryStream* VaultFileStream::s_Spare = nullptr;
 PRAVIK_DEFINE_CLASS(VaultPlayerPrefsStream,
                     {.image = kGameImage, .name = "VaultPlayerPrefsStream", .flags = pravik::kTypePublic});
 PRAVIK_DEFINE_CLASS(VaultResourcesStream,
@@ -155,6 +165,14 @@ void VaultFileStream::Ctor(VaultSettings* settings, bool forWriting)
         }
         return;
     }
+    if (forWriting && s_Spare)
+    {
+        MemoryStream* spare = s_Spare;
+        s_Spare = nullptr;
+        spare->SetLength(0);
+        m_Inner = spare;
+        return;
+    }
     m_Inner = forWriting ? NewBuffer() : OverBytes(File::ReadAllBytes(full));
 }
 
@@ -211,6 +229,12 @@ void VaultFileStream::Store()
 
 void VaultFileStream::Dispose()
 {
+    auto* memory = pravik::As<MemoryStream>(m_Inner);
+    if (m_Writing && memory && memory->m_Open && !s_Spare && memory->get_Capacity() <= kSpareLimit)
+    {
+        s_Spare = memory;
+        m_Inner = nullptr;
+    }
     VaultStream::Dispose();
     // A writer disposed without a save leaves no buffer behind.
     if (m_Writing && m_Settings->m_BufferMode == 1)

@@ -66,6 +66,12 @@ public:
     static constexpr const char* kStoreSuffix = ".vaultstore";
 
     bool m_Writing;
+
+    // The memory buffer of the last file writer, kept for the next one so
+    // that periodic saves do not grow a new buffer each time (at most one,
+    // up to kSpareLimit bytes; writers run on the main thread only).
+    static System::IO::MemoryStream* s_Spare;
+    static constexpr int32_t kSpareLimit = 16 << 20;
 };
 
 class VaultPlayerPrefsStream final : public VaultStream

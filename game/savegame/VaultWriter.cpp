@@ -14,10 +14,20 @@ using System::String;
 const pravik::ClassGetter kInterfaces[] = {&pravik::ClassOf<System::IDisposable>};
 } // namespace
 
+namespace
+{
+pravik::FieldInfo kWriterFields[] = {
+    PRAVIK_STATIC_FIELD(VaultWriter, s_SpareTags, pravik::kFieldPrivate),
+};
+} // namespace
+
+System::Collections::Generic::List<String*>* VaultWriter::s_SpareTags = nullptr;
+
 PRAVIK_DEFINE_CLASS(VaultWriter, {.image = kGameImage,
                                   .name = "VaultWriter",
                                   .flags = pravik::kTypePublic,
-                                  .interfaces = kInterfaces});
+                                  .interfaces = kInterfaces,
+                                  .fields = kWriterFields});
 
 VaultWriter* VaultWriter::Create(VaultSettings* settings)
 {
@@ -35,16 +45,22 @@ void VaultWriter::Ctor(VaultSettings* settings)
 {
     m_Settings = pravik::NotNull(settings);
     m_Stream = VaultStream::OpenForWriting(settings);
-    m_TagsWritten = pravik::New<System::Collections::Generic::List<String*>>();
+    m_TagsWritten = s_SpareTags ? s_SpareTags : pravik::New<System::Collections::Generic::List<String*>>();
+    s_SpareTags = nullptr;
     m_BinaryWriter = pravik::New<System::IO::BinaryWriter>(m_Stream->get_Inner());
 }
 
 void VaultWriter::Dispose()
 {
-    if (m_BinaryWriter)
-        m_BinaryWriter->Close();
+    // The stream closes (or keeps for reuse) what the binary writer writes to.
     if (m_Stream)
         m_Stream->Dispose();
+    if (m_TagsWritten && !s_SpareTags)
+    {
+        m_TagsWritten->Clear();
+        s_SpareTags = m_TagsWritten;
+        m_TagsWritten = nullptr;
+    }
 }
 
 void VaultWriter::WriteHeader(String* tag, VaultCollectionKind kind, VaultType* valueSerialiser,
@@ -118,6 +134,9 @@ void VaultWriter::Save(bool checkTags)
 {
     if (checkTags && m_Stream->Exists())
     {
+        auto* written = pravik::New<System::Collections::Generic::HashSet<String*>>();
+        for (String* tag : *m_TagsWritten)
+            written->Add(tag);
         VaultReader* reader = VaultReader::Create(m_Settings);
         pravik::TryFinally(
             [&]
@@ -125,7 +144,7 @@ void VaultWriter::Save(bool checkTags)
                 reader->Reset();
                 while (reader->NextEntry())
                 {
-                    if (!m_TagsWritten->Contains(reader->get_current().tag))
+                    if (!written->Contains(reader->get_current().tag))
                         reader->CopyEntry(this);
                 }
             },

@@ -193,6 +193,11 @@ public:
     System::IO::BinaryWriter* m_BinaryWriter;
     int64_t m_LengthPosition;
 
+    // The tag list of the last writer disposed, kept (emptied) for the next,
+    // as the file stream keeps its buffer: repeated saves of many entries
+    // grow neither again.
+    static System::Collections::Generic::List<System::String*>* s_SpareTags;
+
 private:
     static VaultType* Lookup(System::Type* type)
     {

@@ -1138,14 +1138,43 @@ FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
     for (KitGroup* up = g; up != nullptr; up = up->parent)
         if (up == child)
             return FMOD_ERR_INVALID_PARAM;
+    // The group's chain (its head and the units added after it) ends in
+    // the links into the old parent's head; those move to the new parent,
+    // so that the units stay in the group's path.
+    std::vector<KitDSP*> ends;
     if (child->parent != nullptr)
     {
         auto& siblings = child->parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+        KitDSP* oldHead = child->parent->head;
+        std::vector<KitDSP*> pending{child->head}, seen;
+        while (!pending.empty())
+        {
+            KitDSP* unit = pending.back();
+            pending.pop_back();
+            if (std::find(seen.begin(), seen.end(), unit) != seen.end())
+                continue;
+            seen.push_back(unit);
+            std::vector<KitConnection*> outs = unit->outputs;
+            for (KitConnection* c : outs)
+            {
+                if (c->output == oldHead)
+                {
+                    ends.push_back(unit);
+                    Disconnect(c);
+                }
+                else
+                    pending.push_back(c->output);
+            }
+        }
     }
-    while (!child->head->outputs.empty())
-        Disconnect(child->head->outputs.front());
-    Connect(child->head, g->head);
+    else
+        while (!child->head->outputs.empty())
+            Disconnect(child->head->outputs.front());
+    if (ends.empty())
+        ends.push_back(child->head);
+    for (KitDSP* end : ends)
+        Connect(end, g->head);
     child->parent = g;
     g->children.push_back(child);
     return FMOD_OK;

@@ -316,4 +316,48 @@ void ConvexMesh::Release()
 {
     KitDelete(this);
 }
+namespace
+{
+bool WriteAll(const std::vector<uint8_t>& bytes, OutputStream& out)
+{
+    return out.Write(bytes.data(), uint32_t(bytes.size())) == bytes.size();
+}
+
+std::vector<uint8_t> ReadAll(InputStream& stream)
+{
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[4096];
+    for (;;)
+    {
+        uint32_t n = stream.Read(chunk, sizeof(chunk));
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n < sizeof(chunk))
+            return bytes;
+    }
+}
+} // namespace
+
+bool Cooking::CookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& out) const
+{
+    std::vector<uint8_t> bytes;
+    return CookTriangleMesh(desc, bytes) && WriteAll(bytes, out);
+}
+
+bool Cooking::CookConvexMesh(const ConvexMeshDesc& desc, OutputStream& out) const
+{
+    std::vector<uint8_t> bytes;
+    return CookConvexMesh(desc, bytes) && WriteAll(bytes, out);
+}
+
+TriangleMesh* CreateTriangleMesh(InputStream& stream)
+{
+    std::vector<uint8_t> bytes = ReadAll(stream);
+    return CreateTriangleMesh(bytes.data(), bytes.size());
+}
+
+ConvexMesh* CreateConvexMesh(InputStream& stream)
+{
+    std::vector<uint8_t> bytes = ReadAll(stream);
+    return CreateConvexMesh(bytes.data(), bytes.size());
+}
 } // namespace physkit

@@ -22,6 +22,23 @@ namespace physkit
 constexpr uint32_t kCookedFormatVersion = 1;
 constexpr uint32_t kMaxConvexVertices = 256;
 
+// Where cooked bytes go and where a mesh is read from; the caller owns the memory.
+class OutputStream
+{
+public:
+    virtual ~OutputStream() = default;
+    // The number of bytes taken.
+    virtual uint32_t Write(const void* source, uint32_t count) = 0;
+};
+
+class InputStream
+{
+public:
+    virtual ~InputStream() = default;
+    // The number of bytes read; fewer than asked at the end.
+    virtual uint32_t Read(void* destination, uint32_t count) = 0;
+};
+
 struct CookingParams
 {
     TolerancesScale scale;
@@ -56,6 +73,9 @@ public:
     bool CookTriangleMesh(const TriangleMeshDesc& desc, std::vector<uint8_t>& out) const;
     // The hull of the points; false when it has more than 256 vertices or is flat.
     bool CookConvexMesh(const ConvexMeshDesc& desc, std::vector<uint8_t>& out) const;
+    // The same into a stream; false as well when the stream takes fewer bytes.
+    bool CookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& out) const;
+    bool CookConvexMesh(const ConvexMeshDesc& desc, OutputStream& out) const;
     void Release();
 
 private:
@@ -112,4 +132,7 @@ private:
 // not a whole, well-formed mesh of this format.
 TriangleMesh* CreateTriangleMesh(const uint8_t* bytes, size_t length);
 ConvexMesh* CreateConvexMesh(const uint8_t* bytes, size_t length);
+// From everything the stream holds.
+TriangleMesh* CreateTriangleMesh(InputStream& stream);
+ConvexMesh* CreateConvexMesh(InputStream& stream);
 } // namespace physkit

@@ -5,6 +5,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/physics3d/KitCloth.h"
 #include "platform/physics3d/KitInternal.h"
 #include "platform/physics3d/KitScene.h"
 
@@ -204,6 +205,14 @@ struct Scene::Internals
     {
         uint16_t pairFlags = 0;
         Actor* actors[2] = {nullptr, nullptr};
+        int32_t report = -1; // the pair's report of this step
+    };
+    // A manifold whose points go into a report.
+    struct ReportManifold
+    {
+        int32_t report;
+        btPersistentManifold* manifold;
+        bool swapped;
     };
     using PairMap = std::map<ShapePair, PairState, std::less<ShapePair>,
                              KitAllocator<std::pair<const ShapePair, PairState>>>;
@@ -213,6 +222,8 @@ struct Scene::Internals
     std::vector<ContactPair, KitAllocator<ContactPair>> contactReports;
     std::vector<ContactPairHeader, KitAllocator<ContactPairHeader>> contactHeaders;
     std::vector<TriggerPair, KitAllocator<TriggerPair>> triggerReports;
+    std::vector<ContactPoint, KitAllocator<ContactPoint>> contactPoints;
+    std::vector<ReportManifold, KitAllocator<ReportManifold>> reportManifolds;
     // Pairs lost because a shape or actor left, reported by the next fetch.
     std::vector<ContactPair, KitAllocator<ContactPair>> removedContacts;
     std::vector<ContactPairHeader, KitAllocator<ContactPairHeader>> removedHeaders;
@@ -271,6 +282,8 @@ Scene::~Scene()
 {
     while (!m_Actors.empty())
         RemoveActor(*m_Actors.back(), false);
+    while (!m_Cloths.empty())
+        RemoveCloth(*m_Cloths.back());
     delete m_World;
     KitDelete(m_Internals);
 }
@@ -344,6 +357,8 @@ uint32_t Scene::GetNbActors(uint32_t typeFlags) const
     for (const Actor* actor : m_Actors)
         if (typeFlags & (actor->IsDynamic() ? kDynamicActors : kStaticActors))
             ++count;
+    if (typeFlags & kClothActors)
+        count += uint32_t(m_Cloths.size());
     return count;
 }
 
@@ -357,6 +372,31 @@ uint32_t Scene::GetActors(uint32_t typeFlags, Actor** out, uint32_t capacity, ui
         if (seen++ >= start && count < capacity)
             out[count++] = actor;
     }
+    return count;
+}
+
+void Scene::AddCloth(Cloth& cloth)
+{
+    if (cloth.m_Scene != nullptr)
+        return;
+    cloth.m_Scene = this;
+    m_Cloths.push_back(&cloth);
+}
+
+void Scene::RemoveCloth(Cloth& cloth)
+{
+    if (cloth.m_Scene != this)
+        return;
+    m_Cloths.erase(std::remove(m_Cloths.begin(), m_Cloths.end(), &cloth), m_Cloths.end());
+    cloth.m_Scene = nullptr;
+}
+
+uint32_t Scene::GetCloths(Cloth** out, uint32_t capacity) const
+{
+    uint32_t count = 0;
+    for (Cloth* cloth : m_Cloths)
+        if (count < capacity)
+            out[count++] = cloth;
     return count;
 }
 
@@ -463,6 +503,8 @@ void Scene::RunStep()
     m_World->stepSimulation(m_StepTime, 0, m_StepTime);
     GatherContactReports();
     GatherTriggerReports();
+    for (Cloth* cloth : m_Cloths)
+        cloth->Step(m_StepTime, m_Gravity);
     LightTask* completion = m_Completion;
     m_StepDone.store(true, std::memory_order_release);
     if (completion != nullptr)
@@ -490,7 +532,11 @@ bool Scene::FetchResults(bool block)
         if (!in.triggerReports.empty())
             m_EventCallback->OnTrigger(in.triggerReports.data(), uint32_t(in.triggerReports.size()));
         for (size_t i = 0; i < in.contactReports.size(); ++i)
-            m_EventCallback->OnContact(in.contactHeaders[i], &in.contactReports[i], 1);
+        {
+            ContactPair& pair = in.contactReports[i];
+            pair.points = pair.pointCount != 0 ? in.contactPoints.data() + pair.firstPoint : nullptr;
+            m_EventCallback->OnContact(in.contactHeaders[i], &pair, 1);
+        }
     }
     in.removedContacts.clear();
     in.removedHeaders.clear();
@@ -498,15 +544,26 @@ bool Scene::FetchResults(bool block)
     in.triggerReports.clear();
     in.contactReports.clear();
     in.contactHeaders.clear();
+    in.contactPoints.clear();
     return true;
+}
+
+uint32_t ContactPair::ExtractContacts(ContactPoint* buffer, uint32_t capacity) const
+{
+    uint32_t count = std::min(pointCount, capacity);
+    if (points != nullptr)
+        std::copy(points, points + count, buffer);
+    return count;
 }
 
 void Scene::GatherContactReports()
 {
-    // Bullet keeps one manifold per touching child pair; the touching pairs of
-    // this step against those of the last one give found, persists and lost.
+    // Bullet keeps one manifold per touching child pair (several for a mesh);
+    // the touching pairs of this step against those of the last one give
+    // found, persists and lost.
     Internals& in = *m_Internals;
     Internals::PairMap current;
+    in.reportManifolds.clear();
     for (int i = 0; i < in.dispatcher.getNumManifolds(); ++i)
     {
         btPersistentManifold* manifold = in.dispatcher.getManifoldByIndexInternal(i);
@@ -524,6 +581,14 @@ void Scene::GatherContactReports()
         Shape* shape1 = actor1->m_Shapes[size_t(first.m_partId1)];
         bool swapped = shape1 < shape0;
         ShapePair key = swapped ? ShapePair(shape1, shape0) : ShapePair(shape0, shape1);
+        auto found = current.find(key);
+        if (found != current.end())
+        {
+            // Another manifold of a reported pair adds its points to the report.
+            if (found->second.report >= 0)
+                in.reportManifolds.push_back({found->second.report, manifold, swapped});
+            continue;
+        }
         uint16_t pairFlags = 0;
         if (!FilterPair(*key.first, *key.second, pairFlags))
             continue;
@@ -531,38 +596,51 @@ void Scene::GatherContactReports()
         state.pairFlags = pairFlags;
         state.actors[0] = key.first->GetActor();
         state.actors[1] = key.second->GetActor();
-        auto inserted = current.emplace(key, state);
         bool known = in.contacts.count(key) != 0;
         uint16_t event = known ? kPairNotifyTouchPersists : kPairNotifyTouchFound;
-        if (!(pairFlags & event))
-            continue;
-        // A pair with several manifolds (a mesh) reports once, with the first.
-        if (!inserted.second)
-            continue;
-        ContactPair pair;
-        pair.shapes[0] = key.first;
-        pair.shapes[1] = key.second;
-        pair.events = event;
-        if (pairFlags & kPairNotifyContactPoints)
+        if (pairFlags & event)
         {
-            pair.flags |= kContactPairHasImpulses;
-            for (int p = 0; p < manifold->getNumContacts() && pair.pointCount < ContactPair::kMaxPoints; ++p)
-            {
-                const btManifoldPoint& point = manifold->getContactPoint(p);
-                ContactPoint& out = pair.points[pair.pointCount++];
-                out.position = FromBullet(point.getPositionWorldOnB());
-                // Bullet's normal points from body 1 to body 0, as the kit's does.
-                btVector3 normal = swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
-                out.normal = FromBullet(normal);
-                out.separation = float(point.getDistance());
-                out.impulse = float(point.getAppliedImpulse());
-            }
+            state.report = int32_t(in.contactReports.size());
+            ContactPair pair;
+            pair.shapes[0] = key.first;
+            pair.shapes[1] = key.second;
+            pair.events = event;
+            ContactPairHeader header;
+            header.actors[0] = state.actors[0];
+            header.actors[1] = state.actors[1];
+            in.contactReports.push_back(pair);
+            in.contactHeaders.push_back(header);
+            if (pairFlags & kPairNotifyContactPoints)
+                in.reportManifolds.push_back({state.report, manifold, swapped});
         }
-        ContactPairHeader header;
-        header.actors[0] = state.actors[0];
-        header.actors[1] = state.actors[1];
-        in.contactReports.push_back(pair);
-        in.contactHeaders.push_back(header);
+        current.emplace(key, state);
+    }
+    // Each report's points lie together in the step's storage; the fetch
+    // points the pairs at them.
+    std::stable_sort(in.reportManifolds.begin(), in.reportManifolds.end(),
+                     [](const Internals::ReportManifold& a, const Internals::ReportManifold& b)
+                     { return a.report < b.report; });
+    in.contactPoints.clear();
+    for (const Internals::ReportManifold& entry : in.reportManifolds)
+    {
+        ContactPair& pair = in.contactReports[size_t(entry.report)];
+        if (pair.pointCount == 0)
+        {
+            pair.firstPoint = uint32_t(in.contactPoints.size());
+            pair.flags |= kContactPairHasImpulses;
+        }
+        for (int p = 0; p < entry.manifold->getNumContacts(); ++p)
+        {
+            const btManifoldPoint& point = entry.manifold->getContactPoint(p);
+            ContactPoint out;
+            out.position = FromBullet(point.getPositionWorldOnB());
+            // Bullet's normal points from body 1 to body 0, as the kit's does.
+            out.normal = FromBullet(entry.swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
+            out.separation = float(point.getDistance());
+            out.impulse = float(point.getAppliedImpulse());
+            in.contactPoints.push_back(out);
+            ++pair.pointCount;
+        }
     }
     for (const auto& entry : in.contacts)
     {
@@ -609,8 +687,15 @@ void Scene::GatherTriggerReports()
                 {
                     auto& c = *static_cast<Context*>(raw);
                     Actor* self = c.trigger->GetActor();
-                    if (other == self || (shape->GetFlags() & kShapeTrigger) ||
-                        !(shape->GetFlags() & kShapeSimulation))
+                    if (other == self)
+                        return;
+                    // Two triggers meet once: the one at the lower address reports.
+                    if (shape->GetFlags() & kShapeTrigger)
+                    {
+                        if (!(c.trigger < shape))
+                            return;
+                    }
+                    else if (!(shape->GetFlags() & kShapeSimulation))
                         return;
                     if (!IsMoving(self) && !IsMoving(other))
                         return;

@@ -18,6 +18,7 @@ class btDiscreteDynamicsWorld;
 namespace physkit
 {
 class Actor;
+class Cloth;
 class Scene;
 
 enum ActorType : int
@@ -217,14 +218,19 @@ enum ContactPairFlags : uint16_t
     kContactPairHasImpulses = 4,
 };
 
+// A touching pair of shapes. The points are every point of the pair's
+// manifolds and live only for the report call that hands the pair out.
 struct ContactPair
 {
-    static constexpr uint32_t kMaxPoints = 16;
     Shape* shapes[2] = {nullptr, nullptr}; // may be removed: then only an address
     uint16_t events = 0;                   // kPairNotifyTouch* of this step
     uint16_t flags = 0;
+    const ContactPoint* points = nullptr;
     uint32_t pointCount = 0;
-    ContactPoint points[kMaxPoints];
+    // Copies the first points, at most capacity; the number copied.
+    uint32_t ExtractContacts(ContactPoint* buffer, uint32_t capacity) const;
+    // Internal: where the pair's points start in the step's point storage.
+    uint32_t firstPoint = 0;
 };
 
 enum ContactPairHeaderFlags : uint16_t
@@ -391,6 +397,10 @@ public:
     CpuDispatcher* GetCpuDispatcher() const { return m_Dispatcher; }
 
     void AddActor(Actor& actor);
+    // Cloths step with the scene, after its bodies.
+    void AddCloth(Cloth& cloth);
+    void RemoveCloth(Cloth& cloth);
+    uint32_t GetCloths(Cloth** out, uint32_t capacity) const;
     // Touching bodies wake when wakeTouching.
     void RemoveActor(Actor& actor, bool wakeTouching = true);
     uint32_t GetNbActors(uint32_t typeFlags) const;
@@ -455,6 +465,7 @@ private:
     SimulationEventCallback* m_EventCallback = nullptr;
     CpuDispatcher* m_Dispatcher = nullptr;
     std::vector<Actor*> m_Actors;
+    std::vector<Cloth*> m_Cloths;
     bool m_Simulating = false;
     std::atomic<bool> m_StepDone{false};
     float m_StepTime = 0;

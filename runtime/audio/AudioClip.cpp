@@ -9,6 +9,7 @@
 #include "runtime/audio/AudioDownload.h"
 #include "runtime/audio/AudioManager.h"
 #include "runtime/audio/AudioScriptBuffers.h"
+#include "runtime/audio/AudioScriptingClasses.h"
 #include "runtime/audio/sound/AudioKitReport.h"
 #include "runtime/audio/sound/SoundManager.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -543,8 +544,17 @@ bool AudioClip::InitScriptClip(const char* name, int lengthSamples, int channels
     data.format = FMOD_SOUND_FORMAT_PCMFLOAT;
     SetName(name);
     m_Length = frequency > 0 ? float(double(lengthSamples) / double(frequency)) : 0.0f;
+    // The invokers are in place before the sound exists: a sample-mode clip
+    // is filled through its reader while the kit creates it.
     if (GetCachedScriptingObject() != nullptr)
+    {
         data.domain = ScriptingGetDomain();
+        if (const AudioScriptingClasses* classes = GetAudioScriptingClasses())
+        {
+            data.readerInvoker = classes->invokePCMReaderCallback;
+            data.setPositionInvoker = classes->invokePCMSetPositionCallback;
+        }
+    }
     m_Sound = CreateSound();
     return true;
 }

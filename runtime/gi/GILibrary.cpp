@@ -1,5 +1,9 @@
 #include "runtime/gi/GILibrary.h"
 
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/gi/RenderSettings.h"
+#include "runtime/gi/RenderSettingsServices.h"
+
 #include "runtime/graphics/camera/CameraLibrary.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
 #include "runtime/graphics/shadows/ShadowCasterCulling.h"
@@ -11,9 +15,10 @@ void SupplyRenderingClasses()
     RegisterCameraClasses();
     RegisterSpriteClasses();
     InstallShadowCasterCulling();
+    RegisterClassImplementations<RenderSettings>();
 }
 
 EngineLibraryStartUp GIStartUp()
 {
-    return EngineLibraryStartUp{&SupplyRenderingClasses, nullptr};
+    return EngineLibraryStartUp{&SupplyRenderingClasses, &InstallRenderSettingsServices};
 }

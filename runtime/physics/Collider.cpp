@@ -91,6 +91,9 @@ void Collider::OnMessageInterestChanged(uint32_t bits)
     // A body's shapes take their bits from the body.
     if (m_Shape == nullptr || m_Shape->GetActor()->IsDynamic())
         return;
+    if ((bits & kInterestTriggerStay) != 0)
+        if (PhysicsManager* manager = FindPhysicsManager())
+            manager->AddTriggerStayPairsOfCollider(*this);
     SetMessageBits(MessageBitsForInterest(bits));
 }
 
@@ -124,6 +127,8 @@ void Collider::OnLoaded(int awakeMode)
 void Collider::Deactivate(int mode)
 {
     Super::Deactivate(mode);
+    if (PhysicsManager* manager = FindPhysicsManager())
+        manager->RemoveTriggerPairsOfCollider(*this);
     Cleanup();
     for (Collider* other : m_IgnoredColliders)
     {
@@ -141,6 +146,9 @@ void Collider::SetEnabled(bool enabled)
     if (enabled == m_Enabled)
         return;
     m_Enabled = enabled;
+    if (!enabled)
+        if (PhysicsManager* manager = FindPhysicsManager())
+            manager->RemoveTriggerPairsOfCollider(*this);
     Cleanup();
     CreateIfNeeded();
 }

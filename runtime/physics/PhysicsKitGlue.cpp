@@ -5,6 +5,8 @@
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/physics/CharacterControllerCallbacks.h"
+#include "runtime/physics/CollisionReports.h"
 
 namespace
 {
@@ -12,6 +14,7 @@ physkit::Foundation* g_Foundation = nullptr;
 physkit::Physics* g_Physics = nullptr;
 physkit::Cooking* g_Cooking = nullptr;
 physkit::Scene* g_Scene = nullptr;
+physkit::Scene* g_ClothScene = nullptr;
 PhysxJobDispatcher g_Dispatcher;
 
 // NovodexAllocator: the kit's memory, 16-byte aligned, under the physics label.
@@ -122,8 +125,7 @@ physkit::Scene* CreatePhysicsScene(bool adaptiveForce)
     const physkit::TolerancesScale& scale = g_Physics->GetTolerancesScale();
     physkit::SceneDesc desc;
     desc.gravity = physkit::Vec3{0, -9.81f, 0};
-    // The kit's default filter until the layer matrix and the reports filter pairs.
-    desc.filterShader = nullptr;
+    desc.filterShader = &PhysicsFilterShader;
     desc.cpuDispatcher = &g_Dispatcher;
     desc.bounceThresholdVelocity = 0.2f * scale.speed;
     desc.enableCCD = true;
@@ -131,6 +133,7 @@ physkit::Scene* CreatePhysicsScene(bool adaptiveForce)
     g_Scene = g_Physics->CreateScene(desc);
     if (g_Scene != nullptr)
         g_Scene->SetGravity(physkit::Vec3{0, -9.81f, 0});
+    RecreateControllerManager();
     return g_Scene;
 }
 
@@ -141,8 +144,35 @@ void ReleasePhysicsScene()
     g_Scene = nullptr;
 }
 
+physkit::Scene* GetOrCreateClothScene(const Vector3f& gravity)
+{
+    if (g_ClothScene != nullptr || g_Physics == nullptr)
+        return g_ClothScene;
+    const physkit::TolerancesScale& scale = g_Physics->GetTolerancesScale();
+    physkit::SceneDesc desc;
+    desc.cpuDispatcher = &g_Dispatcher;
+    desc.bounceThresholdVelocity = 0.2f * scale.speed;
+    g_ClothScene = g_Physics->CreateScene(desc);
+    if (g_ClothScene != nullptr)
+        g_ClothScene->SetGravity(ToKit(gravity));
+    return g_ClothScene;
+}
+
+physkit::Scene* GetClothScene()
+{
+    return g_ClothScene;
+}
+
+void ReleaseClothScene()
+{
+    if (g_ClothScene != nullptr)
+        g_ClothScene->Release();
+    g_ClothScene = nullptr;
+}
+
 void ReleasePhysicsKit()
 {
+    ReleaseClothScene();
     ReleasePhysicsScene();
     if (g_Cooking != nullptr)
         g_Cooking->Release();

@@ -67,6 +67,11 @@ bool CreatePhysicsKit();
 // A new main scene with the system's descriptor values.
 physkit::Scene* CreatePhysicsScene(bool adaptiveForce);
 void ReleasePhysicsScene();
+// The cloth scene, made on first use with the main scene's values but the
+// kit's own pair filter and no reports; null without the kit.
+physkit::Scene* GetOrCreateClothScene(const Vector3f& gravity);
+physkit::Scene* GetClothScene();
+void ReleaseClothScene();
 void ReleasePhysicsKit();
 
 // One step of a scene: the completion task is prepared, the step started, and

@@ -32,3 +32,13 @@ void PhysicsAfterFixedSteps()
     float elapsed = float(time->GetCurTime() - time->GetFixedTime());
     manager->Interpolate(elapsed, time->GetFixedDeltaTime());
 }
+
+void PhysicsPreRender()
+{
+    PhysicsManager* manager = FindPhysicsManager();
+    TimeManager* time = GetTimeManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->UpdateCloth(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    manager->FinishClothSkinning();
+}

@@ -11,3 +11,5 @@ void PhysicsBeforeFixedSteps();
 void PhysicsFixedStep();
 // Once per frame after the fixed steps: interpolation.
 void PhysicsAfterFixedSteps();
+// In a rendering frame, before the cameras: the cloth step and its read-back.
+void PhysicsPreRender();

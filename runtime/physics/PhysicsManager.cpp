@@ -4,16 +4,22 @@
 #include <cmath>
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/MessageHandler.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/persistence/serialize/FormerFieldNames.h"
+#include "runtime/physics/CharacterControllerCallbacks.h"
+#include "runtime/physics/Cloth.h"
 #include "runtime/physics/Collider.h"
+#include "runtime/physics/MeshCollider.h"
 #include "runtime/physics/PhysXRaycast.h"
 #include "runtime/physics/PhysicMaterial.h"
 #include "runtime/physics/PhysicsKitGlue.h"
+#include "runtime/physics/PhysicsModule.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
@@ -23,6 +29,7 @@
 namespace
 {
 CompletionTask g_MainSceneCompletion;
+CompletionTask g_ClothSceneCompletion;
 
 void ReleasePhysicMaterialKitObjects()
 {
@@ -67,15 +74,18 @@ void InitializePhysics()
     if (!CreatePhysicsKit())
         return;
     CreatePhysicsScene(false);
+    CreateControllerManager();
     GlobalCallbacks::Get().levelUnloaded.Register(&RecreateSceneIfEmptyCallback);
 }
 
 void CleanupPhysics()
 {
     DestroyPhysXRaycast();
+    UnregisterPhysicsModule();
     GlobalCallbacks::Get().levelUnloaded.Unregister(&RecreateSceneIfEmptyCallback);
     if (GetPhysicsSDK() == nullptr)
         return;
+    ReleaseControllerManager();
     ReleasePhysicMaterialKitObjects();
     if (GetPhysicsScene() != nullptr)
         GetPhysicsScene()->SetSimulationEventCallback(nullptr);
@@ -148,6 +158,7 @@ void PhysicsManager::Reset()
     for (uint32_t& entry : m_LayerCollisionMatrix)
         entry = 0xFFFFFFFFu;
     m_SolverIterationCount = 6;
+    ClearTriggerPairs();
 }
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)
@@ -272,6 +283,9 @@ void PhysicsManager::Simulate(float timeStep)
         DeferredColliderMessage& message = *m_DeferredMessages.begin_node()->GetData();
         message.node.RemoveFromList();
         EngineString text = EngineString(message.text) + " " + FormatHierarchyPathForLog(message.component);
+        if (message.component->GetClassID() == MeshCollider::kClassID)
+            if (Mesh* mesh = static_cast<MeshCollider*>(message.component)->GetSharedMesh())
+                text += EngineString(", Mesh asset path \"\" Mesh name \"") + mesh->GetName() + "\"";
         ReportMessage(text.c_str(), 0, "", __LINE__, kLogModeError, message.component->GetInstanceID());
     }
     physkit::Scene* scene = GetPhysicsScene();
@@ -298,6 +312,8 @@ void PhysicsManager::Simulate(float timeStep)
         for (ListNode<Rigidbody>* n = list.begin_node(); n != list.end_node(); n = n->next)
             WriteBackBody(*n->GetData());
     SetTransformMessagesEnabled(true);
+    ProcessReports();
+    EraseRemovedTriggerPairs();
 }
 
 void PhysicsManager::WriteBackBody(Rigidbody& body)
@@ -384,11 +400,46 @@ void PhysicsManager::Interpolate(float elapsed, float fixedTimeStep)
         SetMessageHandledByClass(*registry, Rigidbody::kClassID, kOnTransformChanged.messageID, true);
 }
 
+void PhysicsManager::UpdateCloth(float deltaTime)
+{
+    physkit::Scene* scene = GetClothScene();
+    if (scene == nullptr)
+        return;
+    // The skinning pass batches its work on the job queue; without one there is none.
+    if (GetJobQueue() != nullptr)
+        SkinnedMeshRenderer::UpdateAllSkinning(0, &m_ClothRenderers);
+    if (scene->GetNbActors(physkit::Scene::kClothActors) == 0)
+    {
+        ReleaseClothScene();
+        return;
+    }
+    if (deltaTime > 0)
+        StepPhysicsScene(*scene, deltaTime, g_ClothSceneCompletion);
+    scene->FetchResults(true);
+    physkit::Cloth* cloths[64];
+    for (uint32_t n; (n = scene->GetCloths(cloths, 64)) != 0;)
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            if (auto* cloth = static_cast<Cloth*>(cloths[i]->userData))
+                cloth->ReadBack();
+        if (n < 64)
+            break;
+    }
+}
+
+void PhysicsManager::FinishClothSkinning()
+{
+    if (!m_ClothRenderers.empty())
+        SkinnedMeshRenderer::UploadClothVertices(m_ClothRenderers);
+    m_ClothRenderers.clear();
+}
+
 void PhysicsManager::RecreateSceneIfEmpty()
 {
     physkit::Scene* scene = GetPhysicsScene();
     if (scene == nullptr)
         return;
+    ClearTriggerPairs();
     scene->FetchResults(true);
     if (scene->GetNbActors(physkit::Scene::kDynamicActors | physkit::Scene::kStaticActors) != 0)
         return;
@@ -401,12 +452,6 @@ void PhysicsManager::RecreateSceneIfEmpty()
     RecreatePhysicMaterialKitObjects();
     OnLoaded(0);
 }
-
-// The kit's reports are recorded once the report processing lands; until then
-// the step drops them.
-void PhysicsManager::OnTrigger(const physkit::TriggerPair*, uint32_t) {}
-
-void PhysicsManager::OnContact(const physkit::ContactPairHeader&, const physkit::ContactPair*, uint32_t) {}
 
 bool PhysicsManager::GetIgnoreColliderCollision(const physkit::FilterData& a,
                                                 const physkit::FilterData& b) const

@@ -8,12 +8,14 @@
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/GameManager.h"
 #include "runtime/foundation/object/PPtr.h"
+#include "runtime/physics/CollisionReports.h"
 #include "runtime/physics/PhysicMaterial.h"
 #include "runtime/scene/IntrusiveList.h"
 #include "runtime/scene/collision/IPhysXRaycast.h"
 
 class Collider;
 class Component;
+class SkinnedMeshRenderer;
 
 class Rigidbody;
 
@@ -94,6 +96,11 @@ public:
     // After the fixed steps: elapsed is the time since the last fixed step.
     // PhysicsAfterFixedStepsHook.
     void Interpolate(float elapsed, float fixedTimeStep);
+    // Before rendering: the cloths' skinning pass, the cloth scene's step of
+    // the frame's delta time and every cloth's read-back. PhysicsPreRenderHook.
+    void UpdateCloth(float deltaTime);
+    // Ends the cloth skinning pass: the cloths' vertices go to their renderers.
+    void FinishClothSkinning();
     // After a level's objects were unloaded: a scene left without actors is made anew.
     void RecreateSceneIfEmpty();
     double GetSimulatedTime() const { return m_SimulatedTime; }
@@ -119,17 +126,41 @@ public:
                                                 int triggerInteraction, float maxDistance);
     // Whether the second filter words' collider is ignored by the first's.
     bool GetIgnoreColliderCollision(const physkit::FilterData& a, const physkit::FilterData& b) const;
+    // Whether two layers do not collide; layers outside 0..31 are refused
+    // with a message (and then not ignored).
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
 
-    // ---- the kit's reports (recorded by the report processing)
+    // ---- the kit's reports, recorded during the fetch
     void OnTrigger(const physkit::TriggerPair* pairs, uint32_t count) override;
     void OnContact(const physkit::ContactPairHeader& header, const physkit::ContactPair* pairs,
                    uint32_t count) override;
+    // Turns the recorded reports into script messages: triggers, stays and
+    // contacts, with immediate destruction forbidden throughout. (No joint
+    // component exists, so the kit breaks no constraint to report.)
+    void ProcessReports();
+    void EraseRemovedTriggerPairs();
+    // A component's game object started listening for "OnTriggerStay": its
+    // live plain pairs join the stay map.
+    void AddTriggerStayPairsOfCollider(const Collider& collider);
+    void AddTriggerStayPairsOfRigidbody(const Rigidbody& body);
+    // A component leaves: its pairs are marked removed and send no exit.
+    void RemoveTriggerPairsOfCollider(const Collider& collider);
+    void RemoveTriggerPairsOfRigidbody(const Rigidbody& body);
+    const TriggerPairMap& GetTriggerStayPairs() const { return m_TriggerStayPairs; }
+    const TriggerPairMap& GetTriggerPairs() const { return m_TriggerPairs; }
+    // The records of the last fetch (emptied by the report processing).
+    const dynamic_array<CollisionRecord>& GetCollisionRecords() const { return m_CollisionRecords; }
 
     // The collider classes whose transform messages the step switches.
     const dynamic_array<int32_t>& GetColliderClassIDs() const { return m_ColliderClassIDs; }
 
 private:
     void WriteBackBody(Rigidbody& body);
+    void ProcessTriggerEvents();
+    void SendTriggerStay();
+    void ProcessContactEvents();
+    void ClearTriggerPairs();
 
     Vector3f m_Gravity;
     PPtr<PhysicMaterial> m_DefaultMaterial;
@@ -149,6 +180,12 @@ private:
     List<Rigidbody> m_OrderingLists[kOrderingLists];
     List<DeferredColliderMessage> m_DeferredMessages;
     PhysicsQueryBuffers* m_QueryBuffers = nullptr;
+
+    dynamic_array<SkinnedMeshRenderer*> m_ClothRenderers{kMemPhysics};
+    TriggerPairMap m_TriggerStayPairs;
+    TriggerPairMap m_TriggerPairs;
+    dynamic_array<TriggerEvent> m_TriggerEvents{kMemPhysics};
+    dynamic_array<CollisionRecord> m_CollisionRecords{kMemPhysics};
 };
 
 // The manager in slot 9; GetPhysicsManager expects it, FindPhysicsManager may give null.

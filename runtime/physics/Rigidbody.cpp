@@ -7,6 +7,7 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/physics/Collider.h"
+#include "runtime/physics/MeshCollider.h"
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/physics/PhysicsManager.h"
 #include "runtime/scene/GameObject.h"
@@ -78,6 +79,9 @@ void Rigidbody::OnMessageInterestChanged(uint32_t bits)
     m_MessageBits = MessageBitsForInterest(bits);
     if (m_Actor == nullptr)
         return;
+    if ((bits & kInterestTriggerStay) != 0)
+        if (PhysicsManager* manager = FindPhysicsManager())
+            manager->AddTriggerStayPairsOfRigidbody(*this);
     physkit::Shape* shapes[8];
     for (uint32_t start = 0; start < m_Actor->GetNbShapes(); start += 8)
     {
@@ -271,6 +275,8 @@ void Rigidbody::Reset()
 void Rigidbody::Deactivate(int mode)
 {
     Super::Deactivate(mode);
+    if (PhysicsManager* manager = FindPhysicsManager())
+        manager->RemoveTriggerPairsOfRigidbody(*this);
     if (mode != kWillDestroyGameObjectDeactivate)
         Create(false);
     m_OrderingNode.RemoveFromList();
@@ -465,10 +471,35 @@ void Rigidbody::SetConstraints(int32_t constraints)
     UpdateMassDistribution();
 }
 
+namespace
+{
+// A concave mesh collider refused by a moving body has no shape on the actor:
+// the hierarchy is searched, not only the actor's shapes.
+bool HierarchyHasConcaveMeshColliderOf(const Transform& transform, const Rigidbody& body)
+{
+    if (GameObject* gameObject = transform.GetGameObjectPtr())
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Component* component = gameObject->GetComponentAt(i);
+            if (component == nullptr || !IsDerivedFrom(component->GetClassID(), MeshCollider::kClassID))
+                continue;
+            auto* collider = static_cast<MeshCollider*>(component);
+            if (!collider->GetConvex() && collider->FindNewAttachedRigidbody(nullptr) == &body)
+                return true;
+        }
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        if (HierarchyHasConcaveMeshColliderOf(*transform.GetChild(i), body))
+            return true;
+    return false;
+}
+} // namespace
+
 bool Rigidbody::HasNonConvexMeshCollider() const
 {
-    // Mesh colliders come with their own component; none is linked yet.
-    return false;
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return false;
+    const Transform* transform = GetGameObject().FindTransform();
+    return transform != nullptr && HierarchyHasConcaveMeshColliderOf(*transform, *this);
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic)

@@ -38,6 +38,7 @@ void InstallPhysicsLoopHooks()
     hooks.physicsInterpolate = &PhysicsAfterFixedSteps;
     hooks.physicsOnZeroTimeScale = &PhysicsPaused;
     hooks.physicsFirstFixedStep = &PhysicsBeforeFixedSteps;
+    hooks.physicsBeforeRender = &PhysicsPreRender;
     hooks.physics2DSimulate = &Physics2DFixedStep;
     hooks.physics2DInterpolate = &Physics2DAfterFixedSteps;
     CameraRaycastServices services;

@@ -30,6 +30,7 @@
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/audio/AudioBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/GraphicsModuleHooks.h"
 #include "runtime/settings/InputManager.h"
@@ -118,9 +119,11 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         ShadersStartUp(),
         GIStartUp(),
         AudioStartUp(),
+        AudioBindingsStartUp(),
         RenderingBindingsStartUp(),
-        PhysicsStartUp(),
+        // The 3-D physics' message hooks keep the 2-D ones installed before them.
         Physics2DStartUp(),
+        PhysicsStartUp(),
         NetworkWebStartUp(),
         ParticlesStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},

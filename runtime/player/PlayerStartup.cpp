@@ -9,6 +9,7 @@
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/GameManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -20,6 +21,7 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/gi/RenderSettingsServices.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderloop/DrawBatcher.h"
 #include "runtime/graphics/sprites/SpriteMaterialSource.h"
@@ -80,6 +82,12 @@ Shader* BuiltinShaderResource(const char* name)
 Material* BuiltinSpriteMaterialResource(const char* name)
 {
     return static_cast<Material*>(GetBuiltinResourceManager().GetResource(Material::kClassID, name));
+}
+
+// So is the render settings' default spot cookie ("Soft.psd").
+Object* BuiltinRenderSettingsTexture(const char* name)
+{
+    return GetBuiltinResourceManager().GetResource(ClassID::kTexture2D, name);
 }
 
 std::vector<Object*> LiveObjects()
@@ -197,6 +205,7 @@ bool InitializeEngineGraphics()
     InitializeBuiltinResources();
     SetShaderResourceFunc(&BuiltinShaderResource);
     SetSpriteMaterialResourceFunc(&BuiltinSpriteMaterialResource);
+    SetRenderSettingsResourceFunc(&BuiltinRenderSettingsTexture);
     Shader::LoadErrorShader();
     // The graphics settings' always-included shaders come with the engine's
     // graphics; its preloaded variant collections are warmed up once.

@@ -4,8 +4,9 @@
 
 // The shader library's part of engine start-up: the built-in textures become
 // the post-initialisation of RenderSettings (class 104), whose own code lives
-// above this library and does not exist in this build yet; until it does, the
-// library supplies that callback alone (no factory), and RenderSettings' own
-// supply, when it joins, names InitializeBuiltinTextures in its place.
+// in the lighting library above. Programs that start without that library
+// get the callback alone (no factory) from here; the lighting library's
+// supply, which comes later, replaces it with the whole class and names
+// InitializeBuiltinTextures in the same place.
 void SupplyShaderClasses();
 EngineLibraryStartUp ShadersStartUp();

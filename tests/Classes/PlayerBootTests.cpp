@@ -219,7 +219,7 @@ std::string Rgb(const ColorRGBA& color)
     return std::to_string(color.r) + "," + std::to_string(color.g) + "," + std::to_string(color.b);
 }
 
-TEST_F(PlayerBoot, TheFrameShowsTheCubeInTheMaterialColourOverTheCameraClearColour)
+TEST_F(PlayerBoot, TheFrameShowsTheCubeInTheMaterialColourBeforeTheSkyAboveAndTheGroundBelow)
 {
     const std::string picture = m_Folder / "frame.png";
     RunResult run = RunCommand(std::string(TAVRO_PLAYER_PATH) + " -batchmode -frames 4 -screenshot " +
@@ -228,11 +228,15 @@ TEST_F(PlayerBoot, TheFrameShowsTheCubeInTheMaterialColourOverTheCameraClearColo
     const Picture frame = Picture::Read(picture);
     ASSERT_EQ(frame.width, 320u) << run.output;
     ASSERT_EQ(frame.height, 480u);
-    // The cube's centre is the middle of the view; nothing covers the corners.
+    // The cube's centre is the middle of the view; nothing covers the
+    // corners, where the skybox shows the sky at the top (row 0 of the
+    // picture) and the ground at the bottom.
     EXPECT_EQ(frame.At(160, 240), Rgb(kSampleCubeColor));
-    for (uint32_t y : {0u, frame.height - 1})
-        for (uint32_t x : {0u, frame.width - 1})
-            EXPECT_EQ(frame.At(x, y), Rgb(kSampleClearColor)) << x << "," << y;
+    for (uint32_t x : {0u, frame.width - 1})
+    {
+        EXPECT_EQ(frame.At(x, 0), Rgb(kSampleSkyColor)) << x;
+        EXPECT_EQ(frame.At(x, frame.height - 1), Rgb(kSampleGroundColor)) << x;
+    }
 }
 
 TEST_F(PlayerBoot, AWindowShowsTheFramesWhereADisplayExistsAndTheRunStaysHeadlessWhereNot)

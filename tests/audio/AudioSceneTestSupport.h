@@ -31,12 +31,12 @@ protected:
 
     void SetUp() override
     {
-        audiokit::SetAutodetectOutput(FMOD_OUTPUTTYPE_MANUAL);
+        audiokit::SetAutodetectOutput(m_Output);
         m_Manager = dynamic_object_cast<AudioManager>(CreateObjectOfClass(AudioManager::kClassID));
         ASSERT_NE(m_Manager, nullptr);
         SetManagerPtrInTable(kManagerAudioManager, m_Manager);
         m_Manager->m_SampleRate = kRate;
-        m_Manager->m_DSPBufferSize = 1000;
+        m_Manager->m_DSPBufferSize = m_BlockFrames;
         m_Manager->OnLoaded(0);
         ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
     }
@@ -56,6 +56,7 @@ protected:
         audiokit::ClearFaults();
         audiokit::SetTraceEnabled(false);
         audiokit::TakeTrace();
+        audiokit::SetAutodetectOutput(FMOD_OUTPUTTYPE_MANUAL);
     }
 
     GameObject& Make(const char* name, const Vector3f& position = Vector3f())
@@ -142,6 +143,10 @@ protected:
         return true;
     }
 
+    // What a fixture of its own may change before SetUp: the no-sound output
+    // mixes on the kit's mixer thread instead of the test's.
+    FMOD_OUTPUTTYPE m_Output = FMOD_OUTPUTTYPE_MANUAL;
+    int m_BlockFrames = 1000;
     TemporaryFolder m_Folder;
     AudioManager* m_Manager = nullptr;
     std::vector<GameObject*> m_Objects;

@@ -1,9 +1,15 @@
 // Sources and listeners on the manual output: starts on the DSP clock,
 // pauses, distance attenuation and reverb sends, routing and the setters.
 #include <cmath>
+#include <random>
 
+#include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "tests/audio/AudioSceneTestSupport.h"
+#include "tests/support/CorruptedFiles.h"
 #include "tests/support/ReportCapture.h"
+#include "tools/serializedfile/MemorySerializedFile.h"
+#include "tools/serializedfile/SampleObjects.h"
+#include "tools/serializedfile/SerializedFileWriter.h"
 
 namespace
 {
@@ -303,4 +309,52 @@ TEST_F(AudioSceneTest, TimeIsThePositionOverTheClipRate)
     // A clip that cannot tell its rate gives no time rather than a division by zero.
     clip.m_Frequency = 0;
     EXPECT_EQ(source.GetTime(), 0.0f);
+}
+
+TEST_F(AudioSceneTest, StoredSourcesReadBackAndDamagedOnesTakeUsableValues)
+{
+    AudioSource& source = MakeSourceAndListener();
+    source.SetVolume(0.5f);
+    source.SetPitch(1.25f);
+    source.SetMinDistance(2.0f);
+    source.SetMaxDistance(40.0f);
+    source.SetRolloffMode(AudioSource::kRolloffLinear);
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    writer.AddEngineObject(1, source);
+    dynamic_array<uint8_t> file(kMemTempAlloc);
+    ASSERT_TRUE(writer.Write(file));
+    auto read = [&](const uint8_t* bytes, uint64_t size, bool expectSame)
+    {
+        int32_t result = 0;
+        SerializedFile* opened = OpenSerializedFileFromMemory(bytes, size, 0, result);
+        if (opened == nullptr)
+            return false;
+        auto* copy = dynamic_object_cast<AudioSource>(CreateObjectOfClass(AudioSource::kClassID));
+        Object* targets[1] = {copy};
+        ReadEveryObjectInto(*opened, targets, 1);
+        opened->Release();
+        copy->CheckConsistency();
+        if (expectSame)
+        {
+            EXPECT_FLOAT_EQ(copy->GetVolume(), 0.5f);
+            EXPECT_FLOAT_EQ(copy->GetPitch(), 1.25f);
+            EXPECT_FLOAT_EQ(copy->GetMinDistance(), 2.0f);
+            EXPECT_FLOAT_EQ(copy->GetMaxDistance(), 40.0f);
+            EXPECT_EQ(copy->GetRolloffMode(), AudioSource::kRolloffLinear);
+        }
+        for (float value : {copy->GetVolume(), copy->GetPitch(), copy->GetMinDistance(),
+                            copy->GetMaxDistance(), copy->GetDopplerLevel(), copy->GetPan()})
+            EXPECT_TRUE(std::isfinite(value));
+        EXPECT_GE(copy->GetVolume(), 0.0f);
+        EXPECT_LE(copy->GetVolume(), 1.0f);
+        EXPECT_GE(copy->GetMaxDistance(), copy->GetMinDistance());
+        EXPECT_GT(copy->GetRolloffCurve().GetKeyCount(), 0);
+        DestroyObjectWithChecks(copy, true);
+        return true;
+    };
+    ASSERT_TRUE(read(file.data(), file.size(), true));
+    auto damaged = [&](const uint8_t* bytes, uint64_t size) { return read(bytes, size, false); };
+    OpenEveryTruncation(file, damaged, "source");
+    std::mt19937 random(82);
+    EXPECT_GT(OpenBitFlippedCopies(file, damaged, random, 200), 0);
 }

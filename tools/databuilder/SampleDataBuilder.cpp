@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,11 +17,13 @@
 #include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/GpuProgram.h"
+#include "runtime/gi/RenderSettings.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/persistence/TextAsset.h"
 #include "runtime/persistence/archive/Compressor.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
@@ -54,6 +57,9 @@ constexpr int64_t kErrorShaderLocal = 17;
 constexpr int64_t kClearShaderLocal = 68;
 constexpr int64_t kSpritesShaderLocal = 10753;
 constexpr int64_t kSpritesMaterialLocal = 10754;
+// The render settings' default spot cookie.
+constexpr int64_t kSoftCookieLocal = 10001;
+constexpr int kSoftCookieSize = 32;
 // Build settings: the one scene, and OpenGL ES 3 before OpenGL ES 2.
 constexpr const char* kFirstScenePath = "Assets/Scenes/Main.tavro";
 const int32_t kGraphicsAPIs[] = {11, 8};
@@ -68,6 +74,8 @@ constexpr int64_t kUnlitShaderLocal = 2;
 // The 2-D toolkit's sprite shader, found by name by the collections the game
 // builds at run time.
 constexpr int64_t kToolkitSpriteShaderLocal = 3;
+// The sample's sky shader beside the unlit one, its material beside the cube's.
+constexpr int64_t kSkyShaderLocal = 4;
 constexpr const char* kToolkitSpriteShaderName = "px2d/Sprite Vertex Colour";
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
@@ -141,6 +149,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
 }
 constexpr int64_t kCubeMeshLocal = 2;
 constexpr int64_t kCubeMaterialLocal = 3;
+constexpr int64_t kSkyMaterialLocal = 4;
 
 // While it lives, the objects of the file being written are named by their
 // references: an instance ID is written as {its file, its local identifier},
@@ -326,6 +335,8 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
                       EngineString(kSampleUnlitShaderName));
     shaders.AddShader(&assets.Make<Shader>(Reference(1, kToolkitSpriteShaderLocal)),
                       EngineString(kToolkitSpriteShaderName));
+    shaders.AddShader(&assets.Make<Shader>(Reference(1, kSkyShaderLocal)),
+                      EngineString(kSampleSkyShaderName));
     AddManager(writer, kManagerScriptMapper, shaders);
     GraphicsSettings graphics(kMemBaseObject, kMode);
     AddManager(writer, kManagerGraphicsSettings, graphics);
@@ -370,6 +381,7 @@ bool WriteGlobalAssets(const std::string& folder, std::string& error)
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
     PreloadData preload(kMemBaseObject, kCreateObjectFromNonMainThread);
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kUnlitShaderLocal)));
+    preload.m_Assets.push_back(PPtr<Object>(Reference(0, kSkyShaderLocal)));
     writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
 
     StoredShader unlit;
@@ -383,6 +395,18 @@ bool WriteGlobalAssets(const std::string& folder, std::string& error)
         return false;
     }
     writer.AddValue(kUnlitShaderLocal, Shader::kClassID, "Shader", unlit);
+
+    StoredShader sky;
+    sky.name = kSampleSkyShaderName;
+    sky.script = kSkyShaderSource;
+    if (!CompilePrograms(
+            {{kGpuProgramTypeGLES3, kSkyShaderProgram}, {kGpuProgramTypeGLCore32, kSkyShaderCoreProgram}},
+            kPositionOnly, sky))
+    {
+        error = std::string("cannot compress the programs of ") + kSampleSkyShaderName;
+        return false;
+    }
+    writer.AddValue(kSkyShaderLocal, Shader::kClassID, "Shader", sky);
 
     StoredShader toolkitSprites;
     toolkitSprites.name = kToolkitSpriteShaderName;
@@ -482,6 +506,7 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
     PreloadData preload(kMemBaseObject, kCreateObjectFromNonMainThread);
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kCubeMeshLocal)));
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kCubeMaterialLocal)));
+    preload.m_Assets.push_back(PPtr<Object>(Reference(0, kSkyMaterialLocal)));
     writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
 
     BuildCube(objects.Make<Mesh>(Reference(0, kCubeMeshLocal)));
@@ -489,13 +514,19 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
     material.SetName("Cube");
     material.SetShader(&objects.Make<Shader>(Reference(1, kUnlitShaderLocal)));
     material.GetSavedProperties().GetColorRef(FastPropertyName("_Color").index) = kSampleCubeColor.ToFloat();
+    Material& sky = objects.Make<Material>(Reference(0, kSkyMaterialLocal));
+    sky.SetName("Sky");
+    sky.SetShader(&objects.Make<Shader>(Reference(1, kSkyShaderLocal)));
+    sky.GetSavedProperties().GetColorRef(FastPropertyName("_SkyColor").index) = kSampleSkyColor.ToFloat();
+    sky.GetSavedProperties().GetColorRef(FastPropertyName("_GroundColor").index) =
+        kSampleGroundColor.ToFloat();
     objects.AddTo(writer);
     return Write(writer, folder, kSharedAssetsFileName, error);
 }
 
-// The first scene: "Main Camera" (tagged MainCamera) clearing to a solid
-// colour, looking along +Z at "Cube" 2.5 units ahead, turned so that three
-// of its faces show.
+// The first scene: "Main Camera" (tagged MainCamera) clearing to the
+// skybox of the scene's render settings, looking along +Z at "Cube" 2.5
+// units ahead, turned so that three of its faces show.
 bool WriteFirstLevel(const std::string& folder, std::string& error)
 {
     LocalIdentifierReferences references;
@@ -506,7 +537,7 @@ bool WriteFirstLevel(const std::string& folder, std::string& error)
     cameraTransform.SetLocalPositionNoNotify(kSampleCameraPosition);
     Camera& camera = objects.AddComponent<Camera>(cameraObject, 3);
     camera.Reset();
-    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetClearFlags(Camera::kClearSkybox);
     camera.SetBackgroundColor(kSampleClearColor.ToFloat());
 
     GameObject& cube = objects.MakeGameObject(4, "Cube", 0);
@@ -519,6 +550,10 @@ bool WriteFirstLevel(const std::string& folder, std::string& error)
     renderer.SetMaterialCount(1);
     renderer.SetMaterialAt(Reference(1, kCubeMaterialLocal), 0);
 
+    RenderSettings& settings = objects.Make<RenderSettings>(Reference(0, 8));
+    settings.Reset();
+    settings.m_SkyboxMaterial = PPtr<Material>(Reference(1, kSkyMaterialLocal));
+
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
     FileIdentifier shared;
     shared.pathName = kSharedAssetsFileName;
@@ -527,8 +562,29 @@ bool WriteFirstLevel(const std::string& folder, std::string& error)
     return Write(writer, folder, "level0", error);
 }
 
+// The spot cookie of lights without one of their own: white, its alpha
+// falling from 1 at the centre to 0 at the edge along (1 - r)^2.
+void BuildSoftCookie(Texture2D& texture)
+{
+    texture.SetName("Soft.psd");
+    texture.InitTexture(kSoftCookieSize, kSoftCookieSize, kTexFormatRGBA32, 0, 1, -1, 0);
+    std::vector<ColorRGBA> pixels(size_t(kSoftCookieSize) * kSoftCookieSize);
+    const float half = float(kSoftCookieSize) / 2.0f;
+    for (int y = 0; y < kSoftCookieSize; ++y)
+        for (int x = 0; x < kSoftCookieSize; ++x)
+        {
+            const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float falloff = r < 1.0f ? (1.0f - r) * (1.0f - r) : 0.0f;
+            pixels[size_t(y) * kSoftCookieSize + size_t(x)] =
+                ColorRGBA(255, 255, 255, uint8_t(falloff * 255.0f + 0.5f));
+        }
+    texture.SetPixels32(0, pixels.data(), int(pixels.size()));
+}
+
 // The built-in resources: the error, clear and default sprite shaders, each
-// with its compiled programs, and the default sprite material.
+// with its compiled programs, the default sprite material and the spot
+// cookie.
 bool WriteDefaultResources(const std::string& folder, std::string& error)
 {
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
@@ -567,6 +623,7 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
     Material& sprites = written.Make<Material>(Reference(0, kSpritesMaterialLocal));
     sprites.SetName("Sprites-Default");
     sprites.SetShader(&referenced.Make<Shader>(Reference(0, kSpritesShaderLocal)));
+    BuildSoftCookie(written.Make<Texture2D>(Reference(0, kSoftCookieLocal)));
     written.AddTo(writer);
     return Write(writer, folder, "tavro default resources", error);
 }

@@ -27,6 +27,10 @@ const char* const* GetSampleDataFileNames(int& count);
 inline constexpr const char* kSampleUnlitShaderName = "Sample/Unlit Color";
 inline constexpr ColorRGBA kSampleClearColor{32, 64, 96, 255};
 inline constexpr ColorRGBA kSampleCubeColor{240, 160, 16, 255};
+// The scene's skybox: one colour above the horizon, another below.
+inline constexpr const char* kSampleSkyShaderName = "Sample/Sky Gradient";
+inline constexpr ColorRGBA kSampleSkyColor{64, 128, 192, 255};
+inline constexpr ColorRGBA kSampleGroundColor{96, 80, 48, 255};
 // The camera looks along +Z at the cube, whose centre is the origin.
 inline constexpr Vector3f kSampleCameraPosition{0.0f, 0.0f, -2.5f};
 // The cube's turn (Euler angles in radians): three faces face the camera.

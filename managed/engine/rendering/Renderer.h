@@ -33,6 +33,12 @@ public:
     void set_sortingOrder(int32_t value);
 };
 
+// Draws the mesh its game object's mesh filter holds.
+class MeshRenderer final : public Renderer
+{
+    PRAVIK_OBJECT(MeshRenderer, Renderer)
+};
+
 // The numbers cross unchanged.
 enum class SkinQuality : int32_t
 {

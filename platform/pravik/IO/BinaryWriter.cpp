@@ -73,6 +73,26 @@ void BinaryWriter::Write(String* value)
 {
     if (!value)
         pravik::ThrowArgumentNull("value");
+    // Short ASCII text, the usual tag or value, goes without a heap copy.
+    constexpr int32_t kShort = 256;
+    if (value->Length() <= kShort)
+    {
+        char ascii[kShort];
+        int32_t n = value->Length();
+        const char16_t* chars = value->Chars();
+        bool plain = true;
+        for (int32_t i = 0; i < n && plain; ++i)
+        {
+            plain = chars[i] < 0x80;
+            ascii[i] = static_cast<char>(chars[i]);
+        }
+        if (plain)
+        {
+            Write7BitEncodedInt(n);
+            WriteBytes(ascii, static_cast<size_t>(n));
+            return;
+        }
+    }
     std::string utf8 = value->ToUtf8();
     Write7BitEncodedInt(static_cast<int32_t>(utf8.size()));
     WriteBytes(utf8.data(), utf8.size());

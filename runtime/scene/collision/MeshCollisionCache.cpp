@@ -6,22 +6,20 @@
 
 void MeshCollisionCache::Cleanup()
 {
-    if (m_TriangleMesh != nullptr)
-    {
-        GetPhysicsModule()->ReleaseTriangleMesh(m_TriangleMesh);
-        m_TriangleMesh = nullptr;
-    }
-    if (m_ConvexMesh != nullptr)
-    {
-        GetPhysicsModule()->ReleaseConvexMesh(m_ConvexMesh);
-        m_ConvexMesh = nullptr;
-    }
+    // Once the module has shut down with its kit, the handles are only forgotten.
+    IPhysics* physics = GetPhysicsModule();
+    if (m_TriangleMesh != nullptr && physics != nullptr)
+        physics->ReleaseTriangleMesh(m_TriangleMesh);
+    if (m_ConvexMesh != nullptr && physics != nullptr)
+        physics->ReleaseConvexMesh(m_ConvexMesh);
+    m_TriangleMesh = nullptr;
+    m_ConvexMesh = nullptr;
 }
 
 CollisionMeshHandle MeshCollisionCache::LazyGet(Mesh* mesh, int kind)
 {
     CollisionMeshHandle& handle = kind == kCollisionMeshConvex ? m_ConvexMesh : m_TriangleMesh;
-    if (handle != nullptr)
+    if (handle != nullptr || GetPhysicsModule() == nullptr)
         return handle;
     Matrix4x4f identity;
     identity.SetIdentity();

@@ -61,12 +61,12 @@ TEST(PlayerSample, TheFirstSceneShowsTheCubeOfTheUnlitMaterialThroughTheMainCame
     UIKitRunLoop::Main().RunOnce(clock.now);
     ASSERT_TRUE(TavroAppController::EngineReady()) << log.Console();
 
-    // The camera clears to its colour and has the cube's centre in the middle
-    // of its view, 2.5 units ahead.
+    // The camera clears to the scene's skybox and has the cube's centre in the
+    // middle of its view, 2.5 units ahead.
     Camera* camera = ComponentOf<Camera>("Main Camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(camera->GetEnabled());
-    EXPECT_EQ(camera->GetClearFlags(), uint32_t(Camera::kClearSolidColor));
+    EXPECT_EQ(camera->GetClearFlags(), uint32_t(Camera::kClearSkybox));
     EXPECT_EQ(camera->GetBackgroundColor(), kSampleClearColor.ToFloat());
     const Vector3f centre = camera->WorldToViewportPoint(Vector3f(0, 0, 0));
     EXPECT_NEAR(centre.x, 0.5f, 1e-5f);

@@ -4,6 +4,8 @@
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/physics/Physics2DModule.h"
+#include "runtime/physics/PhysicsModule.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/shaders/ShadersLibrary.h"
@@ -12,7 +14,8 @@
 
 // The libraries below the player that the game's classes reach through
 // their bindings (the rendering ones for sprites, textures, materials and
-// cameras), then the managed runtime with every internal call of the bridge.
+// cameras; the physics ones for the sprites' colliders), then the managed
+// runtime with every internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
-                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
-                            RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(), PhysicsStartUp(),
+                            Physics2DStartUp(), RenderingBindingsStartUp(), ManagedRuntimeStartUp())

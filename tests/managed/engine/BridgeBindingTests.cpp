@@ -37,14 +37,17 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.AudioClip::",
     "TavroEngine.AudioListener::",
     "TavroEngine.AudioSource::",
+    "TavroEngine.BoxCollider::",
     "TavroEngine.BoxCollider2D::",
     "TavroEngine.CircleCollider2D::",
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
     "TavroEngine.EdgeCollider2D::",
     "TavroEngine.Graphics::",
+    "TavroEngine.MeshCollider::",
     "TavroEngine.Physics2D::",
     "TavroEngine.PolygonCollider2D::",
+    "TavroEngine.Rigidbody::",
     "TavroEngine.Rigidbody2D::",
 };
 // clang-format on

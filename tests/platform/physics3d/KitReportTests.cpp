@@ -32,10 +32,18 @@ struct Recorder : SimulationEventCallback
     }
     void OnContact(const ContactPairHeader&, const ContactPair* pairs, uint32_t count) override
     {
-        contacts.insert(contacts.end(), pairs, pairs + count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            contacts.push_back(pairs[i]);
+            // The points live only for the call.
+            std::vector<ContactPoint> copied(pairs[i].pointCount);
+            copied.resize(pairs[i].ExtractContacts(copied.data(), uint32_t(copied.size())));
+            points.push_back(copied);
+        }
     }
     std::vector<TriggerPair> triggers;
     std::vector<ContactPair> contacts;
+    std::vector<std::vector<ContactPoint>> points;
 };
 } // namespace
 
@@ -64,13 +72,14 @@ TEST_F(KitReportTest, ContactsAreFoundPersistAndAreLostWithTheRemovedShape)
     int found = 0, persists = 0;
     for (int i = 0; i < 30; ++i)
         Step();
-    for (const ContactPair& pair : m_Recorder.contacts)
+    for (size_t i = 0; i < m_Recorder.contacts.size(); ++i)
     {
+        const ContactPair& pair = m_Recorder.contacts[i];
         found += pair.events == kPairNotifyTouchFound;
         persists += pair.events == kPairNotifyTouchPersists;
         ASSERT_GT(pair.pointCount, 0u);
-        ASSERT_LE(pair.pointCount, ContactPair::kMaxPoints);
-        const ContactPoint& point = pair.points[0];
+        ASSERT_EQ(m_Recorder.points[i].size(), pair.pointCount);
+        const ContactPoint& point = m_Recorder.points[i][0];
         // The normal points from shape 1 to shape 0.
         float up = pair.shapes[0] == boxShape ? 1.0f : -1.0f;
         EXPECT_NEAR(point.normal.y, up, 1e-3f);
@@ -78,6 +87,7 @@ TEST_F(KitReportTest, ContactsAreFoundPersistAndAreLostWithTheRemovedShape)
     EXPECT_EQ(found, 1);
     EXPECT_GT(persists, 20);
     m_Recorder.contacts.clear();
+    m_Recorder.points.clear();
     Shape* groundShape;
     ground->GetShapes(&groundShape, 1);
     ground->DetachShape(groundShape);

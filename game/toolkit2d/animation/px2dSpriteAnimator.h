@@ -1,0 +1,150 @@
+#pragma once
+// px2dSpriteAnimator: plays the clips of one animation library on the sprite
+// of its game object. The clip clock counts frames (fractional) and advances
+// by the clip's rate; the playback mode maps it to a frame, the sprite
+// switches only when that frame changes, frame events fire once per frame
+// passed, in play order, and a clip that plays once reports its completion
+// after its last frame's events.
+#include "game/plugins/GameMetadata.h"
+#include "game/toolkit2d/animation/px2dSpriteAnimation.h"
+#include "game/toolkit2d/sprites/px2dBaseSprite.h"
+#include "managed/engine/core/PravikBehaviour.h"
+#include "platform/pravik/Delegate.h"
+
+namespace game
+{
+
+class px2dSpriteAnimator;
+
+class px2dClipFinishedHandler final : public pravik::DelegateOf<void(px2dSpriteAnimator*, px2dAnimClip*)>
+{
+    PRAVIK_OBJECT(px2dClipFinishedHandler, pravik::DelegateOf<void(px2dSpriteAnimator*, px2dAnimClip*)>)
+};
+
+class px2dFrameEventHandler final
+    : public pravik::DelegateOf<void(px2dSpriteAnimator*, px2dAnimClip*, int32_t)>
+{
+    PRAVIK_OBJECT(px2dFrameEventHandler,
+                  pravik::DelegateOf<void(px2dSpriteAnimator*, px2dAnimClip*, int32_t)>)
+};
+
+class px2dSpriteAnimator : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(px2dSpriteAnimator, TavroEngine::PravikBehaviour)
+public:
+    static constexpr int32_t kPlaying = 1;
+    static constexpr int32_t kPaused = 2;
+    // A rate of 0 or less: the clip's own frame rate.
+    static constexpr float DefaultRate = 0;
+
+    void Ctor();
+
+    // The overridable pair: which sprite frames go to, and how one is shown.
+    virtual px2dBaseSprite* GetSprite();
+    virtual void ApplySprite(px2dSpriteCollectionData* collection, int32_t spriteIndex);
+
+    void PlayClip(px2dAnimClip* clip) { PlayClip(clip, 0, DefaultRate); }
+    void PlayClip(px2dAnimClip* clip, float startTime) { PlayClip(clip, startTime, DefaultRate); }
+    void PlayClip(px2dAnimClip* clip, float startTime, float rate);
+    // The clock starts 0.001 frame past the frame's start.
+    void PlayClipFromFrame(px2dAnimClip* clip, int32_t frame);
+    void PlayByName(System::String* name) { PlayClip(ResolveClip(name)); }
+    void PlayByNameFromFrame(System::String* name, int32_t frame)
+    {
+        PlayClipFromFrame(ResolveClip(name), frame);
+    }
+    void PlayByName(System::String* name, float startTime);
+    void PlayDefault();
+    void PlayDefault(float startTime);
+    void PlayDefaultFromFrame(int32_t frame);
+
+    px2dAnimClip* GetDefaultClip() { return ClipByIndex(startClipIndex); }
+    px2dAnimClip* ClipByIndex(int32_t index);
+    // Logs when there is no library or no clip of the name.
+    px2dAnimClip* ResolveClip(System::String* name);
+    px2dAnimClip* FindClip(System::String* name);
+    int32_t IndexOfClipName(System::String* name);
+    px2dSpriteAnimation* GetLibrary() { return library; }
+    void SetLibrary(px2dSpriteAnimation* value) { library = value; }
+    int32_t GetStartClipIndex() { return startClipIndex; }
+    void SetStartClipIndex(int32_t value) { startClipIndex = value; }
+    px2dAnimClip* GetActiveClip() { return activeClip; }
+
+    void Stop() { stateBits &= ~kPlaying; }
+    void StopAtFirstFrame();
+    void Pause() { stateBits |= kPaused; }
+    void Resume() { stateBits &= ~kPaused; }
+    bool IsPaused() { return (stateBits & kPaused) != 0; }
+    void SetPaused(bool paused) { paused ? Pause() : Resume(); }
+    static void SetGlobalPause(bool paused) { globalStateBits = paused ? kPaused : 0; }
+    static bool GetGlobalPause() { return (globalStateBits & kPaused) != 0; }
+    bool IsPlaying() { return (stateBits & kPlaying) != 0; }
+    bool IsPlayingClip(System::String* name);
+    bool IsPlayingClip(px2dAnimClip* clip);
+    float GetRate() { return rateOverride; }
+    void SetRate(float value);
+    float GetClipSeconds();
+    int32_t GetCurrentFrame();
+
+    void ShowFrame(int32_t frame) { ShowFrame(frame, true); }
+    void ShowFrame(int32_t frame, bool raiseEvents);
+    // Inline up to the test that nothing would change, which is what almost
+    // every call of a playing animator finds.
+    void Advance(float deltaTime)
+    {
+        if ((stateBits | globalStateBits) != kPlaying)
+            return;
+        clipClock += rateOverride * deltaTime;
+        int32_t whole = int32_t(clipClock);
+        if (whole == settledWholeClock && lastFrameShown == settledFrame && activeClip == settledClip)
+            return;
+        AdvanceToFrame(whole);
+    }
+
+    static px2dSpriteAnimator* Attach(TavroEngine::GameObject* gameObject, px2dSpriteAnimation* library,
+                                      int32_t clipIndex);
+
+    // Engine messages.
+    void OnEnable();
+    void Start();
+    void Update();
+
+    static constexpr const char* kNoLibraryText = "The sprite animator has no animation library";
+    static constexpr const char* kMissingClipPrefix = "The animation library has no clip named \"";
+    static constexpr const char* kMissingClipSuffix = "\"";
+    static constexpr const char* kNullClipText = "The sprite animator was asked to play no clip";
+    static constexpr const char* kNoSpriteText = "The sprite animator found no sprite on its game object";
+    static constexpr const char* kUnexpectedModeText = "A clip of this playback has no current frame to read";
+
+    px2dSpriteAnimation* library;
+    int32_t startClipIndex;
+    bool autoPlay;
+    px2dAnimClip* activeClip;
+    float clipClock;        // frames
+    float rateOverride;     // frames per second
+    int32_t lastFrameShown; // -1 after completion or a random pick
+    px2dClipFinishedHandler* onClipFinished;
+    px2dFrameEventHandler* onFrameEvent;
+    int32_t stateBits;
+    px2dBaseSprite* cachedSprite;
+    static int32_t globalStateBits;
+    // Run time: what the last full update saw. An update that finds the same
+    // whole frame of the clock, the same frame shown and the same clip would
+    // change nothing, and stops there (no remainder to take).
+    int32_t settledWholeClock;
+    int32_t settledFrame;
+    px2dAnimClip* settledClip;
+
+private:
+    // The update proper, for the clock's whole frame f.
+    void AdvanceToFrame(int32_t f);
+    void ApplyFrame(int32_t index);
+    void JumpToClipTime(px2dAnimClip* clip, float time);
+    void RaiseFrameEvents(int32_t last, int32_t next, int32_t step);
+    void FinishClip();
+    void ReportMissingClip(System::String* name);
+    // repeatFrom within the clip's frames.
+    static int32_t RepeatMark(px2dAnimClip* clip, int32_t frameCount);
+};
+
+} // namespace game

@@ -1,0 +1,796 @@
+#include "game/toolkit2d/batcher/px2dStaticSpriteBatcher.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
+#include "game/toolkit2d/text/px2dTextLayout.h"
+#include "managed/engine/core/Debug.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/rendering/Material.h"
+#include "managed/engine/rendering/MeshFilter.h"
+#include "managed/engine/rendering/Renderer.h"
+#include "platform/pravik/Collections/Dictionary.h"
+
+namespace game
+{
+
+namespace
+{
+using System::String;
+using TavroEngine::Color;
+using TavroEngine::Color32;
+using TavroEngine::Material;
+using TavroEngine::Matrix4x4;
+using TavroEngine::Object;
+using TavroEngine::Quaternion;
+using TavroEngine::Vector2;
+using TavroEngine::Vector3;
+using TavroEngine::Vector4;
+using Builder = px2dSpriteMeshBuilder;
+
+const pravik::EnumValue kKindNames[] = {{"emptySlot", 0},    {"plainSprite", 1},   {"tiledSprite", 2},
+                                        {"slicedSprite", 3}, {"clippedSprite", 4}, {"textBlock", 5}};
+constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
+#define FIELD(Type, field) PRAVIK_FIELD(Type, field, pravik::kFieldPublic)
+pravik::FieldInfo kEntryFields[] = {
+    FIELD(px2dBatchEntry, kind),           FIELD(px2dBatchEntry, label),
+    FIELD(px2dBatchEntry, parentIndex),    FIELD(px2dBatchEntry, spriteIndex),
+    FIELD(px2dBatchEntry, textIndex),      FIELD(px2dBatchEntry, spriteSource),
+    FIELD(px2dBatchEntry, localRotation),  FIELD(px2dBatchEntry, localPosition),
+    FIELD(px2dBatchEntry, entryScale),     FIELD(px2dBatchEntry, tint),
+    FIELD(px2dBatchEntry, spriteScale),    FIELD(px2dBatchEntry, cornerLow),
+    FIELD(px2dBatchEntry, cornerHigh),     FIELD(px2dBatchEntry, extent),
+    FIELD(px2dBatchEntry, boxDepthOffset), FIELD(px2dBatchEntry, boxDepthExtent),
+    FIELD(px2dBatchEntry, textContent),    FIELD(px2dBatchEntry, entryFlags),
+    FIELD(px2dBatchEntry, anchor),         FIELD(px2dBatchEntry, placementMatrix),
+    FIELD(px2dBatchEntry, boxCentre),      FIELD(px2dBatchEntry, boxExtents),
+};
+pravik::FieldInfo kBatcherFields[] = {
+    FIELD(px2dStaticSpriteBatcher, formatVersion),
+    FIELD(px2dStaticSpriteBatcher, batchEntries),
+    FIELD(px2dStaticSpriteBatcher, textRecords),
+    FIELD(px2dStaticSpriteBatcher, legacyCollection),
+    FIELD(px2dStaticSpriteBatcher, batchFlags),
+    PRAVIK_FIELD(px2dStaticSpriteBatcher, batchMesh, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(px2dStaticSpriteBatcher, collisionMesh, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    FIELD(px2dStaticSpriteBatcher, batchScale),
+};
+#undef FIELD
+pravik::MethodInfo kBatcherMethods[] = {
+    PRAVIK_CTOR(px2dStaticSpriteBatcher, kPublicMethod),
+    PRAVIK_METHOD(px2dStaticSpriteBatcher, SetBatchFlag, kPublicMethod),
+    PRAVIK_METHOD(px2dStaticSpriteBatcher, RebuildBatch, kPublicMethod),
+    PRAVIK_METHOD(px2dStaticSpriteBatcher, Refresh, kPublicMethod),
+    PRAVIK_METHOD(px2dStaticSpriteBatcher, UpgradeFormat, kPublicMethod),
+    PRAVIK_METHOD(px2dStaticSpriteBatcher, WriteBatchMesh, kPublicMethod),
+    PRAVIK_METHOD(px2dStaticSpriteBatcher, WriteBatchColliders, kPublicMethod),
+    PRAVIK_METHOD(px2dStaticSpriteBatcher, Awake, kPrivateMethod),
+    PRAVIK_METHOD(px2dStaticSpriteBatcher, OnDestroy, kPrivateMethod),
+};
+
+uint8_t Tint(uint8_t value, uint8_t tint)
+{
+    return uint8_t(int32_t(value) * int32_t(tint) / 255);
+}
+
+// The settings of a text entry with a font, or null (an index past the
+// records, bad data, draws nothing).
+px2dTextSettings* TextOf(px2dBatchEntry* entry, pravik::Array<px2dTextSettings*>* records)
+{
+    if (records == nullptr || entry->textIndex < 0 || uint32_t(entry->textIndex) >= records->Length())
+        return nullptr;
+    px2dTextSettings* text = records->Data()[entry->textIndex];
+    return text != nullptr && text->fontData != nullptr ? text : nullptr;
+}
+
+bool HasEntries(pravik::Array<Vector3>* array)
+{
+    return array != nullptr && array->Length() != 0;
+}
+bool HasEntries(pravik::Array<Vector4>* array)
+{
+    return array != nullptr && array->Length() != 0;
+}
+} // namespace
+
+PRAVIK_DEFINE_ENUM(px2dBatchEntryKind, {.image = kGameImage,
+                                        .name = "px2dBatchEntryKind",
+                                        .enumBase = &pravik::ClassOf<int32_t>,
+                                        .enumValues = kKindNames});
+PRAVIK_DEFINE_CLASS(px2dBatchEntry, {.image = kGameImage,
+                                     .name = "px2dBatchEntry",
+                                     .flags = kSerializable,
+                                     .fields = kEntryFields});
+PRAVIK_DEFINE_CLASS(px2dStaticSpriteBatcher, {.image = kGameImage,
+                                              .name = "px2dStaticSpriteBatcher",
+                                              .fields = kBatcherFields,
+                                              .methods = kBatcherMethods});
+
+void px2dBatchEntry::Ctor()
+{
+    kind = px2dBatchEntryKind::plainSprite;
+    label = String::Empty();
+    parentIndex = -1;
+    textIndex = -1;
+    localRotation = Quaternion::get_identity();
+    entryScale = Vector3(1, 1, 1);
+    tint = Color(1, 1, 1, 1);
+    spriteScale = Vector3(1, 1, 1);
+    boxDepthExtent = 1;
+    textContent = String::Empty();
+    placementMatrix = Matrix4x4::get_identity();
+}
+
+px2dSpriteRecord* px2dBatchEntry::SpriteRecord()
+{
+    if (spriteSource == nullptr || spriteIndex == -1)
+        return nullptr;
+    // A stored id past the records (bad data) draws nothing.
+    pravik::Array<px2dSpriteRecord*>* records = spriteSource->GetPlatformInstance()->spriteRecords;
+    if (spriteIndex < 0 || records == nullptr || uint32_t(spriteIndex) >= records->Length())
+        return nullptr;
+    return records->Data()[spriteIndex];
+}
+
+void px2dStaticSpriteBatcher::Ctor()
+{
+    TavroEngine::PravikBehaviour::Ctor();
+    batchFlags = makeColliders;
+    batchScale = Vector3(1, 1, 1);
+}
+
+void px2dStaticSpriteBatcher::SetBatchFlag(int32_t bit, bool on)
+{
+    if (HasBatchFlag(bit) == on)
+        return;
+    batchFlags = on ? (batchFlags | bit) : (batchFlags & ~bit);
+    RebuildBatch();
+}
+
+bool px2dStaticSpriteBatcher::IsLegacyCollection(Object* object)
+{
+    return Object::op_Equality(legacyCollection, object);
+}
+
+void px2dStaticSpriteBatcher::RebuildBatch()
+{
+    UpgradeFormat();
+    if (batchMesh == nullptr)
+    {
+        batchMesh = pravik::New<TavroEngine::Mesh>();
+        batchMesh->set_hideFlags(TavroEngine::HideFlags(52));
+        if (auto* filter = GetComponent<TavroEngine::MeshFilter>())
+            filter->set_mesh(batchMesh);
+    }
+    else
+    {
+        batchMesh->Clear();
+    }
+    if (Object::op_Implicit(collisionMesh))
+    {
+        Object::Destroy(collisionMesh);
+        collisionMesh = nullptr;
+    }
+    if (batchEntries != nullptr && batchEntries->Length() != 0)
+    {
+        OrderEntries();
+        WriteBatchMesh();
+        WriteBatchColliders();
+    }
+}
+
+bool px2dStaticSpriteBatcher::UpgradeFormat()
+{
+    if (formatVersion == currentFormatVersion)
+        return false;
+    if (batchScale == Vector3(0, 0, 0))
+        batchScale = Vector3(1, 1, 1);
+    if (formatVersion < 2 && batchEntries != nullptr)
+        for (px2dBatchEntry* entry : *batchEntries)
+            entry->parentIndex = -1;
+    if (formatVersion <= 2)
+    {
+        if (batchEntries != nullptr && batchEntries->Length() != 0)
+        {
+            for (px2dBatchEntry* entry : *batchEntries)
+            {
+                entry->kind = entry->spriteIndex == -1 ? px2dBatchEntryKind::emptySlot
+                                                       : px2dBatchEntryKind::plainSprite;
+                if (entry->kind == px2dBatchEntryKind::plainSprite && entry->spriteSource == nullptr)
+                    entry->spriteSource = legacyCollection;
+            }
+            UpdatePlacementMatrices();
+        }
+        legacyCollection = nullptr;
+    }
+    formatVersion = currentFormatVersion;
+    return true;
+}
+
+void px2dStaticSpriteBatcher::UpdatePlacementMatrices()
+{
+    bool anyParent = false;
+    for (px2dBatchEntry* entry : *batchEntries)
+        anyParent = anyParent || entry->parentIndex != -1;
+    auto local = [](px2dBatchEntry* entry)
+    {
+        return Matrix4x4::FromTranslationRotationScale(entry->localPosition, entry->localRotation,
+                                                       entry->entryScale);
+    };
+    if (!anyParent)
+    {
+        for (px2dBatchEntry* entry : *batchEntries)
+            entry->placementMatrix = local(entry);
+        return;
+    }
+    std::vector<px2dBatchEntry*> sorted(batchEntries->begin(), batchEntries->end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](px2dBatchEntry* a, px2dBatchEntry* b) { return a->parentIndex < b->parentIndex; });
+    for (px2dBatchEntry* entry : sorted)
+    {
+        Matrix4x4 parent = entry->parentIndex == -1 ? Matrix4x4::get_identity()
+                                                    : (*batchEntries)[entry->parentIndex]->placementMatrix;
+        entry->placementMatrix = parent * local(entry);
+    }
+}
+
+Material* px2dStaticSpriteBatcher::EntryMaterial(px2dBatchEntry* entry)
+{
+    switch (entry->kind)
+    {
+    case px2dBatchEntryKind::emptySlot:
+        return nullptr;
+    case px2dBatchEntryKind::textBlock:
+    {
+        px2dTextSettings* text = TextOf(entry, textRecords);
+        return text != nullptr ? text->fontData->liveMaterial : nullptr;
+    }
+    default:
+    {
+        px2dSpriteRecord* record = entry->SpriteRecord();
+        return record != nullptr ? record->activeMaterial : nullptr;
+    }
+    }
+}
+
+void px2dStaticSpriteBatcher::OrderEntries()
+{
+    std::vector<px2dBatchEntry*> opaque;
+    std::vector<px2dBatchEntry*> other;
+    std::vector<px2dBatchEntry*> undrawn;
+    for (px2dBatchEntry* entry : *batchEntries)
+    {
+        if (!entry->IsDrawn())
+        {
+            undrawn.push_back(entry);
+            continue;
+        }
+        Material* material = EntryMaterial(entry);
+        if (!Object::op_Implicit(material) || material->get_renderQueue() == 2000)
+            opaque.push_back(entry);
+        else
+            other.push_back(entry);
+    }
+    auto* ordered = pravik::Array<px2dBatchEntry*>::New(batchEntries->Length());
+    auto* newIndex = pravik::New<System::Collections::Generic::Dictionary<px2dBatchEntry*, int32_t>>();
+    int32_t next = 0;
+    for (auto* group : {&opaque, &other, &undrawn})
+        for (px2dBatchEntry* entry : *group)
+        {
+            newIndex->set_Item(entry, next);
+            ordered->Data()[next++] = entry;
+        }
+    pravik::Array<px2dBatchEntry*>* old = batchEntries;
+    for (px2dBatchEntry* entry : *ordered)
+        if (entry->parentIndex != -1)
+            entry->parentIndex = newIndex->get_Item((*old)[entry->parentIndex]);
+    batchEntries = ordered;
+}
+
+void px2dStaticSpriteBatcher::WriteBatchMesh()
+{
+    // What the arrays must carry.
+    bool needNormals = false;
+    bool needTangents = false;
+    bool needSecondUv = false;
+    for (px2dBatchEntry* entry : *batchEntries)
+    {
+        if (entry->kind == px2dBatchEntryKind::textBlock)
+        {
+            px2dTextSettings* text = TextOf(entry, textRecords);
+            needSecondUv =
+                needSecondUv || (text != nullptr && text->fontData->GetResolved()->hasGradientImage);
+            continue;
+        }
+        if (px2dSpriteRecord* record = entry->SpriteRecord())
+        {
+            needNormals = needNormals || HasEntries(record->vertexNormals);
+            needTangents = needTangents || HasEntries(record->vertexTangents);
+        }
+    }
+
+    // Sizes of the drawn entries, which come first.
+    uint32_t drawnCount = 0;
+    while (drawnCount < batchEntries->Length() && batchEntries->Data()[drawnCount]->IsDrawn())
+        ++drawnCount;
+    std::vector<int32_t> vertexCounts(drawnCount);
+    std::vector<int32_t> indexCounts(drawnCount);
+    int32_t totalVertices = 0;
+    int32_t largestIndices = 0;
+    for (uint32_t e = 0; e < drawnCount; ++e)
+    {
+        px2dBatchEntry* entry = batchEntries->Data()[e];
+        int32_t nv = 0;
+        int32_t ni = 0;
+        if (entry->kind == px2dBatchEntryKind::textBlock)
+        {
+            if (px2dTextSettings* text = TextOf(entry, textRecords))
+                px2dTextLayout::QuadBufferSizes(
+                    px2dTextLayout::Prepare(text, text->fontData->GetResolved(), entry->textContent), nv, ni);
+        }
+        else if (px2dSpriteRecord* record = entry->SpriteRecord())
+        {
+            switch (entry->kind)
+            {
+            case px2dBatchEntryKind::plainSprite:
+                Builder::DescribePlainSprite(nv, ni, record);
+                break;
+            case px2dBatchEntryKind::tiledSprite:
+                Builder::DescribeTiledSprite(nv, ni, record, entry->extent);
+                break;
+            case px2dBatchEntryKind::slicedSprite:
+                Builder::DescribeSlicedSprite(nv, ni, record, entry->HasEntryFlag(px2dBatchEntry::frameOnly));
+                break;
+            case px2dBatchEntryKind::clippedSprite:
+                Builder::DescribeClippedSprite(nv, ni, record);
+                break;
+            default:
+                break;
+            }
+        }
+        vertexCounts[e] = nv;
+        indexCounts[e] = ni;
+        totalVertices += nv;
+        largestIndices = std::max(largestIndices, ni);
+    }
+
+    auto* positions = pravik::Array<Vector3>::New(uint32_t(totalVertices));
+    auto* uvs = pravik::Array<Vector2>::New(uint32_t(totalVertices));
+    auto* colours = pravik::Array<Color32>::New(uint32_t(totalVertices));
+    auto* normals = needNormals ? pravik::Array<Vector3>::New(uint32_t(totalVertices)) : nullptr;
+    auto* tangents = needTangents ? pravik::Array<Vector4>::New(uint32_t(totalVertices)) : nullptr;
+    auto* secondUvs = needSecondUv ? pravik::Array<Vector2>::New(uint32_t(totalVertices)) : nullptr;
+    auto* indices = pravik::Array<int32_t>::New(uint32_t(largestIndices));
+    Matrix4x4 scaleMatrix = Matrix4x4::get_identity();
+    scaleMatrix.m00 = batchScale.x;
+    scaleMatrix.m11 = batchScale.y;
+    scaleMatrix.m22 = batchScale.z;
+    bool flatten = HasBatchFlag(flattenDepth);
+    Vector3 unit(1, 1, 1);
+
+    // The geometry goes straight into the batch arrays at the entry's
+    // offset and is placed there.
+    std::vector<Material*> materials;
+    std::vector<std::vector<int32_t>> runs;
+    std::vector<int32_t> open;
+    bool isOpen = false;
+    Material* current = nullptr;
+    int32_t offset = 0;
+    for (uint32_t e = 0; e < drawnCount; ++e)
+    {
+        px2dBatchEntry* entry = batchEntries->Data()[e];
+        Material* material = EntryMaterial(entry);
+        // The first drawn entry always opens a run, whatever its material; a
+        // run of no material closes without being drawn.
+        if (!isOpen || Object::op_Inequality(material, current))
+        {
+            if (isOpen && Object::op_Implicit(current))
+            {
+                materials.push_back(current);
+                runs.push_back(std::move(open));
+            }
+            open.clear();
+            isOpen = true;
+            current = material;
+        }
+        int32_t nv = vertexCounts[e];
+        int32_t ni = indexCounts[e];
+        Vector3 boxCentre(0, 0, 0);
+        Vector3 boxExtents(0, 0, 0);
+        px2dSpriteRecord* record = entry->SpriteRecord();
+        px2dTextSettings* text =
+            entry->kind == px2dBatchEntryKind::textBlock ? TextOf(entry, textRecords) : nullptr;
+        if (text != nullptr)
+        {
+            px2dFontData* font = text->fontData->GetResolved();
+            px2dTextLayoutInput* input = px2dTextLayout::Prepare(text, font, entry->textContent);
+            px2dTextLayout::BuildGlyphQuads(positions, uvs, secondUvs, colours, offset, input);
+            if (!font->channelPacked)
+            {
+                Color32 first = Color32::op_Implicit(text->firstColor);
+                Color32 second = text->useSecondColor ? Color32::op_Implicit(text->secondColor) : first;
+                for (int32_t j = 0; j < nv; ++j)
+                {
+                    Color32 u = colours->Data()[offset + j];
+                    Color32 t = j % 4 < 2 ? first : second;
+                    Color32 c(Tint(u.r, t.r), Tint(u.g, t.g), Tint(u.b, t.b), Tint(u.a, t.a));
+                    if (font->premultiplied)
+                        c = Color32(Tint(c.r, c.a), Tint(c.g, c.a), Tint(c.b, c.a), c.a);
+                    colours->Data()[offset + j] = c;
+                }
+            }
+            px2dTextLayout::WriteQuadIndices(indices, 0, offset, input, 0);
+        }
+        else if (record != nullptr && nv > 0 && entry->kind != px2dBatchEntryKind::textBlock)
+        {
+            auto anchor = px2dSpriteAnchor(entry->anchor);
+            switch (entry->kind)
+            {
+            case px2dBatchEntryKind::plainSprite:
+                Builder::FillPlainSpriteGeometry(positions, uvs, normals, tangents, offset, record, unit);
+                Builder::FillPlainSpriteIndices(indices, 0, offset, record);
+                break;
+            case px2dBatchEntryKind::tiledSprite:
+                Builder::FillTiledSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
+                                                 anchor, unit, entry->extent, entry->boxDepthOffset,
+                                                 entry->boxDepthExtent);
+                Builder::FillTiledSpriteIndices(indices, 0, offset, record, entry->extent);
+                break;
+            case px2dBatchEntryKind::slicedSprite:
+                Builder::FillSlicedSpriteGeometry(
+                    positions, uvs, offset, boxCentre, boxExtents, record, anchor, unit, entry->extent,
+                    entry->cornerLow, entry->cornerHigh, entry->boxDepthOffset, entry->boxDepthExtent);
+                Builder::FillSlicedSpriteIndices(indices, 0, offset, record,
+                                                 entry->HasEntryFlag(px2dBatchEntry::frameOnly));
+                break;
+            case px2dBatchEntryKind::clippedSprite:
+                Builder::FillClippedSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
+                                                   unit, entry->cornerLow, entry->cornerHigh,
+                                                   entry->boxDepthOffset, entry->boxDepthExtent);
+                Builder::FillClippedSpriteIndices(indices, 0, offset, record);
+                break;
+            default:
+                break;
+            }
+            bool premultiplied = entry->spriteSource != nullptr && entry->spriteSource->alphaPremultiplied;
+            Builder::FillSpriteColors(colours, offset, nv, entry->tint, premultiplied);
+        }
+        entry->boxCentre = boxCentre;
+        entry->boxExtents = boxExtents;
+
+        Matrix4x4 placement = scaleMatrix * entry->placementMatrix;
+        for (int32_t j = offset; j < offset + nv; ++j)
+        {
+            Vector3 p = placement.TransformPoint(Vector3::Scale(positions->Data()[j], entry->spriteScale));
+            if (flatten)
+                p.z = 0;
+            positions->Data()[j] = p;
+            if (normals != nullptr)
+                normals->Data()[j] = entry->localRotation * normals->Data()[j];
+            if (tangents != nullptr)
+            {
+                Vector4 t = tangents->Data()[j];
+                Vector3 turned = entry->localRotation * Vector3(t.x, t.y, t.z);
+                tangents->Data()[j] = Vector4(turned.x, turned.y, turned.z, t.w);
+            }
+        }
+        open.insert(open.end(), indices->begin(), indices->begin() + ni);
+        offset += nv;
+    }
+    if (isOpen)
+    {
+        materials.push_back(current);
+        runs.push_back(std::move(open));
+    }
+
+    if (!Object::op_Implicit(batchMesh))
+        return;
+    batchMesh->set_vertices(positions);
+    batchMesh->set_uv(uvs);
+    if (secondUvs != nullptr)
+        batchMesh->set_uv2(secondUvs);
+    batchMesh->set_colors32(colours);
+    if (normals != nullptr)
+        batchMesh->set_normals(normals);
+    if (tangents != nullptr)
+        batchMesh->set_tangents(tangents);
+    batchMesh->set_subMeshCount(int32_t(runs.size()));
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        auto* triangles = pravik::Array<int32_t>::New(uint32_t(runs[i].size()));
+        std::copy(runs[i].begin(), runs[i].end(), triangles->begin());
+        batchMesh->SetTriangles(triangles, int32_t(i));
+    }
+    batchMesh->RecalculateBounds();
+    auto* materialArray = pravik::Array<Material*>::New(uint32_t(materials.size()));
+    std::copy(materials.begin(), materials.end(), materialArray->begin());
+    if (auto* renderer = GetComponent<TavroEngine::Renderer>())
+        renderer->set_sharedMaterials(materialArray);
+}
+
+// ---- Colliders
+
+namespace
+{
+enum class ColliderSource
+{
+    None,
+    RecordBox,
+    EntryBox,
+    Shape,
+};
+
+// What an entry collides with; a record box of fewer than two points (bad
+// data) gives none, and says so once.
+ColliderSource SourceOf(px2dBatchEntry* entry, px2dSpriteRecord* record, bool report)
+{
+    if (record == nullptr)
+        return ColliderSource::None;
+    switch (entry->kind)
+    {
+    case px2dBatchEntryKind::plainSprite:
+        if (record->colliderKind == px2dSpriteColliderKind::Box)
+        {
+            if (record->colliderPoints == nullptr || record->colliderPoints->Length() < 2)
+            {
+                if (report)
+                    TavroEngine::Debug::LogError(String::Concat(
+                        String::New(px2dStaticSpriteBatcher::kShortBoxText), record->spriteName));
+                return ColliderSource::None;
+            }
+            return ColliderSource::RecordBox;
+        }
+        return record->colliderKind == px2dSpriteColliderKind::Shape ? ColliderSource::Shape
+                                                                     : ColliderSource::None;
+    case px2dBatchEntryKind::tiledSprite:
+    case px2dBatchEntryKind::slicedSprite:
+    case px2dBatchEntryKind::clippedSprite:
+        return entry->HasEntryFlag(px2dBatchEntry::ownBoxCollider) ? ColliderSource::EntryBox
+                                                                   : ColliderSource::None;
+    default:
+        return ColliderSource::None;
+    }
+}
+
+int32_t LengthOf(pravik::Array<int32_t>* array)
+{
+    return array != nullptr ? int32_t(array->Length()) : 0;
+}
+int32_t LengthOf(pravik::Array<Vector3>* array)
+{
+    return array != nullptr ? int32_t(array->Length()) : 0;
+}
+int32_t LengthOf(pravik::Array<px2dColliderPath2D*>* array)
+{
+    return array != nullptr ? int32_t(array->Length()) : 0;
+}
+
+Matrix4x4 ScaleMatrix(Vector3 scale)
+{
+    Matrix4x4 matrix = Matrix4x4::get_identity();
+    matrix.m00 = scale.x;
+    matrix.m11 = scale.y;
+    matrix.m22 = scale.z;
+    return matrix;
+}
+} // namespace
+
+void px2dStaticSpriteBatcher::WriteBatchColliders()
+{
+    TavroEngine::GameObject* gameObject = get_gameObject();
+    auto* meshCollider = gameObject->GetComponent<TavroEngine::MeshCollider>();
+    if (meshCollider != nullptr)
+    {
+        // Another kind of collider the object carries first is left alone.
+        if (gameObject->GetComponent<TavroEngine::Collider>() != meshCollider)
+            return;
+        if (!HasBatchFlag(makeColliders))
+            Object::Destroy(meshCollider);
+    }
+    pravik::Array<TavroEngine::EdgeCollider2D*>* edgeShapes =
+        gameObject->GetComponents<TavroEngine::EdgeCollider2D>();
+    auto destroyEdges = [&]
+    {
+        for (TavroEngine::EdgeCollider2D* edge : *edgeShapes)
+            Object::Destroy(edge);
+    };
+    if (!HasBatchFlag(makeColliders))
+    {
+        destroyEdges();
+        return;
+    }
+    bool use3D = true;
+    int32_t vertexCount = 0;
+    int32_t indexCount = 0;
+    int32_t pathCount = 0;
+    for (px2dBatchEntry* entry : *batchEntries)
+    {
+        if (!entry->IsDrawn())
+            break;
+        px2dSpriteRecord* record = entry->SpriteRecord();
+        if (record == nullptr || entry->kind == px2dBatchEntryKind::textBlock)
+            continue;
+        switch (SourceOf(entry, record, true))
+        {
+        case ColliderSource::RecordBox:
+        case ColliderSource::EntryBox:
+            vertexCount += 8;
+            indexCount += 36;
+            pathCount += 1;
+            break;
+        case ColliderSource::Shape:
+            vertexCount += LengthOf(record->colliderPoints);
+            indexCount += LengthOf(record->colliderTrianglesFront);
+            pathCount += LengthOf(record->edgePaths2D) + LengthOf(record->polygonPaths2D);
+            break;
+        default:
+            break;
+        }
+        if (record->physicsKind == px2dSpritePhysicsKind::Physics2D)
+            use3D = false;
+    }
+    if (use3D && indexCount > 0)
+    {
+        destroyEdges();
+        WriteBatchColliders3D(meshCollider, HasBatchFlag(flattenDepth), vertexCount, indexCount);
+    }
+    else if (!use3D && pathCount > 0)
+    {
+        if (Object::op_Implicit(collisionMesh))
+            Object::Destroy(collisionMesh);
+        if (Object::op_Implicit(meshCollider))
+            Object::Destroy(meshCollider);
+        WriteBatchColliders2D(edgeShapes, pathCount);
+    }
+    else
+    {
+        if (Object::op_Implicit(collisionMesh))
+            Object::Destroy(collisionMesh);
+        collisionMesh = nullptr;
+        if (Object::op_Implicit(meshCollider))
+            Object::Destroy(meshCollider);
+        destroyEdges();
+    }
+}
+
+void px2dStaticSpriteBatcher::WriteBatchColliders3D(TavroEngine::MeshCollider* meshCollider, bool flatten,
+                                                    int32_t vertexCount, int32_t indexCount)
+{
+    if (meshCollider == nullptr)
+        meshCollider = get_gameObject()->AddComponent<TavroEngine::MeshCollider>();
+    if (collisionMesh == nullptr)
+    {
+        collisionMesh = pravik::New<TavroEngine::Mesh>();
+        collisionMesh->set_hideFlags(TavroEngine::HideFlags(52));
+    }
+    else
+    {
+        collisionMesh->Clear();
+    }
+    auto* vertices = pravik::Array<Vector3>::New(uint32_t(vertexCount));
+    auto* indices = pravik::Array<int32_t>::New(uint32_t(indexCount));
+    Matrix4x4 scaleMatrix = ScaleMatrix(batchScale);
+    int32_t vertexOffset = 0;
+    int32_t indexOffset = 0;
+    for (px2dBatchEntry* entry : *batchEntries)
+    {
+        if (!entry->IsDrawn())
+            break;
+        px2dSpriteRecord* record = entry->SpriteRecord();
+        if (record == nullptr || entry->kind == px2dBatchEntryKind::textBlock)
+            continue;
+        Matrix4x4 placement = scaleMatrix * entry->placementMatrix;
+        if (flatten)
+            placement.m23 = 0;
+        switch (SourceOf(entry, record, false))
+        {
+        case ColliderSource::Shape:
+            Builder::FillColliderMesh(vertices, indices, vertexOffset, indexOffset, vertexOffset, record,
+                                      placement, entry->spriteScale);
+            indexOffset += LengthOf(record->colliderTrianglesFront);
+            vertexOffset += LengthOf(record->colliderPoints);
+            break;
+        case ColliderSource::RecordBox:
+        case ColliderSource::EntryBox:
+        {
+            bool fromRecord = SourceOf(entry, record, false) == ColliderSource::RecordBox;
+            Vector3 centre = fromRecord ? record->colliderPoints->Data()[0] : entry->boxCentre;
+            Vector3 half = fromRecord ? record->colliderPoints->Data()[1] : entry->boxExtents;
+            Builder::FillBoxMesh(vertices, indices, vertexOffset, indexOffset, vertexOffset, placement,
+                                 centre, half, entry->spriteScale);
+            indexOffset += 36;
+            vertexOffset += 8;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    collisionMesh->set_vertices(vertices);
+    collisionMesh->set_triangles(indices);
+    // Without a mesh collider (the engine could not make one) the mesh is
+    // still kept, for a collider added later.
+    if (meshCollider != nullptr)
+        meshCollider->set_sharedMesh(collisionMesh);
+}
+
+void px2dStaticSpriteBatcher::WriteBatchColliders2D(pravik::Array<TavroEngine::EdgeCollider2D*>* edgeShapes,
+                                                    int32_t pathCount)
+{
+    for (uint32_t i = uint32_t(pathCount); i < edgeShapes->Length(); ++i)
+        Object::Destroy(edgeShapes->Data()[i]);
+    pravik::Array<TavroEngine::EdgeCollider2D*>* colliders = edgeShapes;
+    if (int32_t(edgeShapes->Length()) < pathCount)
+    {
+        colliders = pravik::Array<TavroEngine::EdgeCollider2D*>::New(uint32_t(pathCount));
+        for (int32_t i = 0; i < pathCount; ++i)
+            colliders->Data()[i] = uint32_t(i) < edgeShapes->Length()
+                                       ? edgeShapes->Data()[i]
+                                       : get_gameObject()->AddComponent<TavroEngine::EdgeCollider2D>();
+    }
+    auto* box = pravik::Array<Vector2>::New(5);
+    Matrix4x4 scaleMatrix = ScaleMatrix(batchScale);
+    int32_t next = 0;
+    for (px2dBatchEntry* entry : *batchEntries)
+    {
+        if (!entry->IsDrawn())
+            break;
+        px2dSpriteRecord* record = entry->SpriteRecord();
+        if (record == nullptr || entry->kind == px2dBatchEntryKind::textBlock)
+            continue;
+        Matrix4x4 placement = scaleMatrix * entry->placementMatrix;
+        auto map = [&](Vector2 point)
+        {
+            Vector3 placed = placement.TransformPoint(Vector3(point.x, point.y, 0));
+            return Vector2(placed.x, placed.y);
+        };
+        ColliderSource source = SourceOf(entry, record, false);
+        if (source == ColliderSource::Shape)
+        {
+            for (int32_t p = 0; p < LengthOf(record->edgePaths2D); ++p)
+            {
+                pravik::Array<Vector2>* points = record->edgePaths2D->Data()[p]->points;
+                auto* mapped = pravik::Array<Vector2>::New(points->Length());
+                for (uint32_t k = 0; k < points->Length(); ++k)
+                    mapped->Data()[k] = map(points->Data()[k]);
+                colliders->Data()[next++]->set_points(mapped);
+            }
+            for (int32_t p = 0; p < LengthOf(record->polygonPaths2D); ++p)
+            {
+                pravik::Array<Vector2>* points = record->polygonPaths2D->Data()[p]->points;
+                uint32_t count = points->Length();
+                auto* mapped = pravik::Array<Vector2>::New(count + (count != 0 ? 1 : 0));
+                for (uint32_t k = 0; k < count; ++k)
+                    mapped->Data()[k] = map(points->Data()[k]);
+                if (count != 0)
+                    mapped->Data()[count] = mapped->Data()[0]; // the chain closes
+                colliders->Data()[next++]->set_points(mapped);
+            }
+        }
+        else if (source == ColliderSource::RecordBox || source == ColliderSource::EntryBox)
+        {
+            bool fromRecord = source == ColliderSource::RecordBox;
+            Vector3 centre = fromRecord ? record->colliderPoints->Data()[0] : entry->boxCentre;
+            Vector3 half = fromRecord ? record->colliderPoints->Data()[1] : entry->boxExtents;
+            Vector3 low = centre - half;
+            Vector3 high = centre + half;
+            box->Data()[0] = map(Vector2(low.x, low.y));
+            box->Data()[1] = map(Vector2(high.x, low.y));
+            box->Data()[2] = map(Vector2(high.x, high.y));
+            box->Data()[3] = map(Vector2(low.x, high.y));
+            box->Data()[4] = box->Data()[0];
+            colliders->Data()[next++]->set_points(box);
+        }
+    }
+}
+
+void px2dStaticSpriteBatcher::OnDestroy()
+{
+    if (Object::op_Implicit(batchMesh))
+        Object::Destroy(batchMesh);
+    if (Object::op_Implicit(collisionMesh))
+        Object::Destroy(collisionMesh);
+}
+
+} // namespace game

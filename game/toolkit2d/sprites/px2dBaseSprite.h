@@ -1,0 +1,189 @@
+#pragma once
+// px2dBaseSprite: what every drawable toolkit sprite shares. It knows which
+// collection and record it shows, its tint, the sprite scale (applied to the
+// geometry, never to the transform; negative components flip), the
+// renderer's sorting order and the colliders that follow the record's
+// collider data. Each setter compares first and triggers the narrowest
+// rebuild (colours, positions or the whole geometry); the kinds supply the
+// mesh through the abstract operations.
+#include "game/plugins/GameMetadata.h"
+#include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/math/Color.h"
+#include "managed/engine/math/Color32.h"
+#include "managed/engine/math/PhysicsComponents.h"
+#include "managed/engine/rendering/Mesh.h"
+#include "managed/engine/rendering/Renderer.h"
+#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/Delegate.h"
+
+namespace game
+{
+
+class px2dBaseSprite;
+
+// Raised after a sprite switch, a scale change or a rebuild.
+class px2dSpriteSwitchedHandler final : public pravik::DelegateOf<void(px2dBaseSprite*)>
+{
+    PRAVIK_OBJECT(px2dSpriteSwitchedHandler, pravik::DelegateOf<void(px2dBaseSprite*)>)
+};
+
+class px2dBaseSprite : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(px2dBaseSprite, TavroEngine::PravikBehaviour)
+public:
+    using Vector2 = TavroEngine::Vector2;
+    using Vector3 = TavroEngine::Vector3;
+    using Vector4 = TavroEngine::Vector4;
+    using Color = TavroEngine::Color;
+    using Color32 = TavroEngine::Color32;
+    using Bounds = TavroEngine::Bounds;
+
+    // White, unit scale, sprite 0, empty collider lists of room for one.
+    void Ctor();
+
+    // The ten overridable operations, in their slot order.
+    virtual void ApplyMaterial() = 0;
+    virtual void RefreshColors() = 0;
+    virtual void RefreshPositions() = 0;
+    virtual void RefreshGeometry() = 0;
+    virtual int32_t VertexCount() = 0;
+    virtual void Build() = 0;
+    virtual void ResizeBy(Vector3 minDelta, Vector3 maxDelta);
+    virtual bool WantsBoxCollider() { return false; }
+    virtual void RefreshCollider();
+    virtual void BuildCollider();
+    virtual void Rebuild();
+    virtual bool UsesCollection(px2dSpriteCollectionData* collection);
+
+    Color GetColor() { return tint; }
+    void SetColor(Color value);
+    Vector3 GetScale() { return spriteScale; }
+    void SetScale(Vector3 value);
+    bool IsFlippedX() { return spriteScale.x < 0; }
+    void SetFlippedX(bool flipped);
+    bool IsFlippedY() { return spriteScale.y < 0; }
+    void SetFlippedY(bool flipped);
+
+    px2dSpriteCollectionData* GetCollection() { return spriteCollection; }
+    void SetCollection(px2dSpriteCollectionData* collection);
+    void ResolveCollectionInstance();
+    int32_t GetSpriteIndex() { return spriteIndex; }
+    void SetSpriteIndex(int32_t newIndex);
+    void ShowSprite(int32_t newIndex) { SetSpriteIndex(newIndex); }
+    bool SetSpriteByName(System::String* name);
+    void SetSpriteFrom(px2dSpriteCollectionData* collection, int32_t index);
+    bool SetSpriteFromByName(px2dSpriteCollectionData* collection, System::String* name);
+    int32_t IndexOfSpriteName(System::String* name);
+
+    // Null without a collection instance.
+    px2dSpriteRecord* GetCurrentRecord();
+    int32_t RecordVertexCount();
+    int32_t RecordIndexCount();
+    int32_t FillPositions(pravik::Array<Vector3>* positions, pravik::Array<Vector3>* normals,
+                          pravik::Array<Vector4>* tangents);
+    void FillColors(pravik::Array<Color32>* colors);
+    Bounds GetBounds();
+    Bounds GetFullBounds();
+    // The bounds with their centre pushed to z = -0.01 x the sorting order,
+    // so that sprites of one order sort alike however the camera looks.
+    static Bounds MeshBoundsForOrder(Bounds bounds, int32_t sortingOrder);
+
+    TavroEngine::Renderer* GetCachedRenderer();
+    int32_t GetSortingOrder();
+    void SetSortingOrder(int32_t value);
+
+    // Makes one atlas pixel cover one screen pixel.
+    void FitToPixelGrid();
+    // An editing utility: leaves the box collider of the record's physics.
+    void MatchColliderToPhysics();
+
+    // Each kind's start-up calls this first.
+    void InitialiseBase();
+
+    // A new sprite of kind T on the game object, showing the record.
+    template <typename T>
+    static T* AttachSprite(TavroEngine::GameObject* gameObject, px2dSpriteCollectionData* collection,
+                           int32_t index)
+    {
+        T* sprite = gameObject->AddComponent<T>();
+        sprite->spriteIndex = -1;
+        sprite->SetSpriteFrom(collection, index);
+        sprite->Build();
+        return sprite;
+    }
+    // Null, with one error naming the sprite and the collection, when the
+    // collection has no sprite of that name.
+    template <typename T>
+    static T* AttachSprite(TavroEngine::GameObject* gameObject, px2dSpriteCollectionData* collection,
+                           System::String* name)
+    {
+        int32_t index = collection->FindSpriteIdByName(name, -1);
+        if (index == -1)
+        {
+            ReportMissingSpriteIn(name, collection);
+            return nullptr;
+        }
+        return AttachSprite<T>(gameObject, collection, index);
+    }
+
+    void AddSpriteSwitchedHandler(px2dSpriteSwitchedHandler* handler);
+    void RemoveSpriteSwitchedHandler(px2dSpriteSwitchedHandler* handler);
+
+    static constexpr const char* kMissingSpriteText = "Sprite not found in the collection: ";
+    static constexpr const char* kMissingSpriteInPattern = "Sprite \"{0}\" not found in collection \"{1}\"";
+    static constexpr const char* kNoCameraText = "Fitting a sprite to the pixel grid needs a camera";
+    static constexpr const char* kOldCollectionText =
+        "The sprite's collection is too old to fit the pixel grid; rebuild it";
+    static constexpr const char* kColliderConflictText = "Sprite ";
+    static constexpr const char* kColliderConflictSuffix =
+        " has a collider of another kind than its sprite asks for; remove it";
+
+    px2dSpriteCollectionData* spriteCollection;
+    px2dSpriteCollectionData* collectionInstance; // run time
+    Color tint;
+    Vector3 spriteScale;
+    int32_t spriteIndex;
+    TavroEngine::BoxCollider2D* boxCollider2D;
+    System::Collections::Generic::List<TavroEngine::PolygonCollider2D*>* polygonColliders2D;
+    System::Collections::Generic::List<TavroEngine::EdgeCollider2D*>* edgeColliders2D;
+    TavroEngine::BoxCollider* boxCollider3D;
+    TavroEngine::MeshCollider* meshCollider3D;
+    pravik::Array<Vector3>* colliderMeshPoints;
+    TavroEngine::Mesh* colliderMesh;
+    TavroEngine::Renderer* cachedRenderer;
+    int32_t sortingOrderValue;
+    px2dSpriteSwitchedHandler* SpriteSwitched;
+
+protected:
+    void RaiseSpriteSwitched();
+    static void ReportMissingSpriteIn(System::String* name, px2dSpriteCollectionData* collection);
+    // Hide flags 52: not saved in the editor or in builds, and kept from the
+    // engine's clean-up of unreferenced assets.
+    static TavroEngine::Mesh* NewSpriteMesh();
+    void GiveMeshToFilter(TavroEngine::Mesh* mesh);
+    // The area box's depth for the sized kinds: the 3-D box's centre z and
+    // half its size z while it lives, else 0 and 0.5.
+    void AreaBoxDepth(float& offsetZ, float& extentZ);
+    // What the kinds share: the record's material on the renderer (only when
+    // it shows another), and for the sized kinds the mesh's recalculated
+    // bounds with the order offset, the area box collider and the resize
+    // that moves and sizes the area (returns the new dimensions).
+    void ApplyRecordMaterial();
+    void PushAreaBounds(TavroEngine::Mesh* mesh);
+    void RefreshAreaCollider(bool makeBox, Vector3 centre, Vector3 halfSize);
+    // For the kinds sized by their scale: moves the object and returns the
+    // new scale, so that the record's box grows by the deltas.
+    Vector3 ResizeScale(Vector3 minDelta, Vector3 maxDelta);
+    Vector2 ResizeArea(Vector2 dimensions, px2dSpriteAnchor anchor, Vector3 minDelta, Vector3 maxDelta);
+
+private:
+    void RefreshCollider3D(px2dSpriteRecord* record);
+    void RefreshCollider2D(px2dSpriteRecord* record);
+    template <typename C>
+    void FitOutlines(System::Collections::Generic::List<C*>* colliders,
+                     pravik::Array<px2dColliderPath2D*>* paths);
+};
+
+} // namespace game

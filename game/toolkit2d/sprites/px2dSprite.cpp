@@ -1,0 +1,199 @@
+#include "game/toolkit2d/sprites/px2dSprite.h"
+
+#include <cmath>
+
+#include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
+#include "managed/engine/math/Mathf.h"
+#include "managed/engine/math/Transform.h"
+
+namespace game
+{
+
+namespace
+{
+using TavroEngine::Object;
+using TavroEngine::Vector2;
+using TavroEngine::Vector3;
+using TavroEngine::Vector4;
+
+#define SPRITE_FIELD(field)                                                                                  \
+    PRAVIK_FIELD(px2dSprite, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
+pravik::FieldInfo kFields[] = {
+    SPRITE_FIELD(mesh),         SPRITE_FIELD(meshPositions), SPRITE_FIELD(meshNormals),
+    SPRITE_FIELD(meshTangents), SPRITE_FIELD(meshColors),
+};
+#undef SPRITE_FIELD
+pravik::MethodInfo kMethods[] = {
+    PRAVIK_CTOR(px2dSprite, kPublicMethod),
+    PRAVIK_METHOD(px2dSprite, ApplyMaterial, kVirtualMethod),
+    PRAVIK_METHOD(px2dSprite, RefreshColors, kVirtualMethod),
+    PRAVIK_METHOD(px2dSprite, RefreshPositions, kVirtualMethod),
+    PRAVIK_METHOD(px2dSprite, RefreshGeometry, kVirtualMethod),
+    PRAVIK_METHOD(px2dSprite, VertexCount, kVirtualMethod),
+    PRAVIK_METHOD(px2dSprite, Build, kVirtualMethod),
+    PRAVIK_METHOD(px2dSprite, ResizeBy, kVirtualMethod),
+    PRAVIK_METHOD(px2dSprite, Rebuild, kVirtualMethod),
+    PRAVIK_METHOD(px2dSprite, CreateFromTexture, kStaticMethod),
+    PRAVIK_METHOD(px2dSprite, Awake, kPrivateMethod),
+    PRAVIK_METHOD(px2dSprite, OnDestroy, kPrivateMethod),
+};
+
+int32_t LengthOf(pravik::Array<Vector3>* array)
+{
+    return array != nullptr ? int32_t(array->Length()) : 0;
+}
+int32_t LengthOf(pravik::Array<Vector4>* array)
+{
+    return array != nullptr ? int32_t(array->Length()) : 0;
+}
+} // namespace
+
+PRAVIK_DEFINE_CLASS(px2dSprite,
+                    {.image = kGameImage, .name = "px2dSprite", .fields = kFields, .methods = kMethods});
+
+void px2dSprite::Awake()
+{
+    InitialiseBase();
+    mesh = NewSpriteMesh();
+    GiveMeshToFilter(mesh);
+    if (Object::op_Implicit(spriteCollection))
+    {
+        if (spriteIndex < 0 || spriteIndex >= spriteCollection->SpriteCount())
+            spriteIndex = 0;
+        Build();
+    }
+}
+
+void px2dSprite::OnDestroy()
+{
+    if (Object::op_Implicit(mesh))
+        Object::Destroy(mesh);
+    if (Object::op_Implicit(colliderMesh))
+        Object::Destroy(colliderMesh);
+}
+
+void px2dSprite::ApplyMaterial()
+{
+    ApplyRecordMaterial();
+}
+
+void px2dSprite::FitArrays(px2dSpriteRecord* record, bool positionsAndColours)
+{
+    int32_t count = LengthOf(record->vertexPositions);
+    if (positionsAndColours)
+    {
+        if (LengthOf(meshPositions) != count || meshPositions == nullptr)
+            meshPositions = pravik::Array<Vector3>::New(count);
+        if (meshColors == nullptr || int32_t(meshColors->Length()) != count)
+            meshColors = pravik::Array<Color32>::New(count);
+    }
+    if (meshNormals == nullptr || LengthOf(meshNormals) != LengthOf(record->vertexNormals))
+        meshNormals = pravik::Array<Vector3>::New(LengthOf(record->vertexNormals));
+    if (meshTangents == nullptr || LengthOf(meshTangents) != LengthOf(record->vertexTangents))
+        meshTangents = pravik::Array<Vector4>::New(LengthOf(record->vertexTangents));
+}
+
+void px2dSprite::UploadBounds()
+{
+    mesh->set_bounds(MeshBoundsForOrder(GetBounds(), sortingOrderValue));
+}
+
+void px2dSprite::Build()
+{
+    px2dSpriteRecord* record = GetCurrentRecord();
+    int32_t count = LengthOf(record->vertexPositions);
+    meshPositions = pravik::Array<Vector3>::New(count);
+    meshColors = pravik::Array<Color32>::New(count);
+    meshNormals = pravik::Array<Vector3>::New(LengthOf(record->vertexNormals));
+    meshTangents = pravik::Array<Vector4>::New(LengthOf(record->vertexTangents));
+    FillPositions(meshPositions, meshNormals, meshTangents);
+    FillColors(meshColors);
+    if (!Object::op_Implicit(mesh))
+    {
+        mesh = NewSpriteMesh();
+        GiveMeshToFilter(mesh);
+    }
+    mesh->Clear();
+    mesh->set_vertices(meshPositions);
+    mesh->set_normals(meshNormals);
+    mesh->set_tangents(meshTangents);
+    mesh->set_colors32(meshColors);
+    mesh->set_uv(record->vertexUvs);
+    mesh->set_triangles(record->triangleIndices);
+    UploadBounds();
+    ApplyMaterial();
+    BuildCollider();
+}
+
+void px2dSprite::RefreshGeometry()
+{
+    if (!Object::op_Implicit(mesh))
+        return;
+    px2dSpriteRecord* record = GetCurrentRecord();
+    FitArrays(record, true);
+    FillPositions(meshPositions, meshNormals, meshTangents);
+    FillColors(meshColors);
+    mesh->Clear();
+    mesh->set_vertices(meshPositions);
+    mesh->set_normals(meshNormals);
+    mesh->set_tangents(meshTangents);
+    mesh->set_colors32(meshColors);
+    mesh->set_uv(record->vertexUvs);
+    UploadBounds();
+    // Last: the triangles must only name vertices the mesh already has.
+    mesh->set_triangles(record->triangleIndices);
+}
+
+void px2dSprite::RefreshPositions()
+{
+    if (!Object::op_Implicit(mesh) || LengthOf(meshPositions) == 0)
+        return;
+    px2dSpriteRecord* record = GetCurrentRecord();
+    FitArrays(record, false);
+    FillPositions(meshPositions, meshNormals, meshTangents);
+    mesh->set_vertices(meshPositions);
+    mesh->set_normals(meshNormals);
+    mesh->set_tangents(meshTangents);
+    mesh->set_uv(record->vertexUvs);
+    UploadBounds();
+}
+
+void px2dSprite::RefreshColors()
+{
+    if (!Object::op_Implicit(mesh) || meshColors == nullptr || meshColors->Length() == 0)
+        return;
+    FillColors(meshColors);
+    mesh->set_colors32(meshColors);
+}
+
+int32_t px2dSprite::VertexCount()
+{
+    return LengthOf(meshPositions);
+}
+
+void px2dSprite::Rebuild()
+{
+    px2dBaseSprite::Rebuild();
+    GiveMeshToFilter(mesh);
+}
+
+void px2dSprite::ResizeBy(Vector3 minDelta, Vector3 maxDelta)
+{
+    SetScale(ResizeScale(minDelta, maxDelta));
+}
+
+px2dSpriteCollectionData* px2dSprite::NewRegionCollection(TavroEngine::Texture* texture,
+                                                          px2dPixelScaleSettings* settings,
+                                                          TavroEngine::Rect region, Vector2 anchor)
+{
+    return px2dRuntimeCollectionBuilder::BuildFromRegion(texture, settings, region, anchor);
+}
+
+TavroEngine::GameObject* px2dSprite::CreateFromTexture(TavroEngine::Texture* texture,
+                                                       px2dPixelScaleSettings* settings,
+                                                       TavroEngine::Rect region, Vector2 anchor)
+{
+    return BuildFromTexture<px2dSprite>(texture, settings, region, anchor);
+}
+
+} // namespace game

@@ -1,0 +1,76 @@
+#pragma once
+// px2dSprite: draws a sprite record exactly as the collection stores it, any
+// vertex count, in one dynamic mesh of its own.
+#include "game/toolkit2d/sprites/px2dBaseSprite.h"
+#include "game/toolkit2d/sprites/px2dPixelScaleSettings.h"
+
+namespace game
+{
+
+class px2dSprite : public px2dBaseSprite
+{
+    PRAVIK_OBJECT(px2dSprite, px2dBaseSprite)
+public:
+    void Ctor() { px2dBaseSprite::Ctor(); }
+
+    void ApplyMaterial() override;
+    void RefreshColors() override;
+    void RefreshPositions() override;
+    void RefreshGeometry() override;
+    int32_t VertexCount() override;
+    void Build() override;
+    void ResizeBy(Vector3 minDelta, Vector3 maxDelta) override;
+    void Rebuild() override;
+
+    template <typename T = px2dSprite>
+    static T* AddSpriteTo(TavroEngine::GameObject* gameObject, px2dSpriteCollectionData* collection,
+                          int32_t index)
+    {
+        return AttachSprite<T>(gameObject, collection, index);
+    }
+    template <typename T = px2dSprite>
+    static T* AddSpriteTo(TavroEngine::GameObject* gameObject, px2dSpriteCollectionData* collection,
+                          System::String* name)
+    {
+        return AttachSprite<T>(gameObject, collection, name);
+    }
+    // A new unnamed game object showing a one-sprite collection made from
+    // the region (pixels) with its anchor (pixels); null when no collection
+    // could be made.
+    static TavroEngine::GameObject* CreateFromTexture(TavroEngine::Texture* texture,
+                                                      px2dPixelScaleSettings* settings,
+                                                      TavroEngine::Rect region, Vector2 anchor);
+    template <typename T = px2dSprite>
+    static TavroEngine::GameObject* BuildFromTexture(TavroEngine::Texture* texture,
+                                                     px2dPixelScaleSettings* settings,
+                                                     TavroEngine::Rect region, Vector2 anchor)
+    {
+        px2dSpriteCollectionData* collection = NewRegionCollection(texture, settings, region, anchor);
+        if (collection == nullptr)
+            return nullptr;
+        auto* gameObject = pravik::New<TavroEngine::GameObject>();
+        AddSpriteTo<T>(gameObject, collection, 0);
+        return gameObject;
+    }
+
+    // Engine messages.
+    void Awake();
+    void OnDestroy();
+
+    TavroEngine::Mesh* mesh;
+    pravik::Array<Vector3>* meshPositions;
+    pravik::Array<Vector3>* meshNormals;
+    pravik::Array<Vector4>* meshTangents;
+    pravik::Array<Color32>* meshColors;
+
+protected:
+    // The vertex arrays sized to the record, reallocated only when a length
+    // differs.
+    void FitArrays(px2dSpriteRecord* record, bool positionsAndColours);
+    void UploadBounds();
+    static px2dSpriteCollectionData* NewRegionCollection(TavroEngine::Texture* texture,
+                                                         px2dPixelScaleSettings* settings,
+                                                         TavroEngine::Rect region, Vector2 anchor);
+};
+
+} // namespace game

@@ -1,0 +1,55 @@
+#include "runtime/gi/RenderSettingsServices.h"
+
+#include <cstring>
+
+#include "runtime/gi/RenderSettings.h"
+#include "runtime/graphics/camera/CameraRendering.h"
+#include "runtime/graphics/renderloop/RenderLoopServices.h"
+
+namespace
+{
+// The render loop's view of the settings; the rest of its services keep the
+// base's answers until their packages exist.
+class RenderSettingsLoopServices : public RenderLoopServices
+{
+public:
+    bool GetFog() override
+    {
+        const RenderSettings* settings = GetRenderSettings();
+        return settings != nullptr && settings->GetFogEnabled();
+    }
+    void SetFog(bool enabled) override
+    {
+        if (RenderSettings* settings = GetRenderSettings())
+            settings->SetFogEnabled(enabled);
+    }
+    // The forward loop asks once per camera render: the ambient vectors are
+    // set up for that render here too.
+    void GetAmbientSH(float sh[27]) override
+    {
+        const RenderSettings* settings = GetRenderSettings();
+        if (settings == nullptr)
+        {
+            RenderLoopServices::GetAmbientSH(sh);
+            return;
+        }
+        settings->SetupAmbientShaderParams();
+        std::memcpy(sh, settings->GetEffectiveAmbientProbe().sh, sizeof(float) * 27);
+    }
+};
+
+int32_t SkyboxMaterialOfTheScene()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? settings->GetSkyboxMaterialID() : 0;
+}
+} // namespace
+
+void InstallRenderSettingsServices()
+{
+    static RenderSettingsLoopServices s_Services;
+    SetRenderLoopServices(&s_Services);
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.skyboxMaterial = &SkyboxMaterialOfTheScene;
+    SetCameraRenderHooks(hooks);
+}

@@ -1,0 +1,217 @@
+// The static sprite batcher: entries ordered by render queue, runs of one
+// material as sub-meshes, placement and the upgrade of old data.
+#include <gtest/gtest.h>
+
+#include "game/toolkit2d/batcher/px2dStaticSpriteBatcher.h"
+#include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
+#include "managed/engine/rendering/Material.h"
+#include "managed/engine/rendering/Shader.h"
+#include "runtime/physics/EdgeCollider2D.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/shaders/Material.h"
+#include "tests/game/toolkit2d/SpriteTestSupport.h"
+#include "tests/game/toolkit2d/ToolkitSceneTest.h"
+#include "tests/support/ReportCapture.h"
+
+namespace
+{
+using game::px2dBatchEntry;
+using game::px2dBatchEntryKind;
+using game::px2dSpriteCollectionData;
+using game::px2dStaticSpriteBatcher;
+using sprite_tests::MakeCollection;
+using sprite_tests::MakeDrawnObject;
+using sprite_tests::QuadRecord;
+using System::String;
+using TavroEngine::Material;
+using TavroEngine::Vector3;
+
+class StaticSpriteBatchers : public ToolkitSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolkitSceneTest::SetUp();
+        TavroEngine::Shader* shader =
+            TavroEngine::Shader::Find(String::New(game::px2dRuntimeCollectionBuilder::kShaderName));
+        m_X = pravik::New<Material>(shader);
+        m_Y = pravik::New<Material>(shader);
+        m_Late = pravik::New<Material>(shader);
+        // A later queue than the opaque one, as a material asset can set it.
+        static_cast<::Material*>(ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(m_Late)))
+            ->SetCustomRenderQueue(3000);
+        auto* x = QuadRecord("x", 1, 1);
+        x->sourceMaterial = m_X;
+        auto* y = QuadRecord("y", 1, 1);
+        y->sourceMaterial = m_Y;
+        auto* late = QuadRecord("late", 1, 1);
+        late->sourceMaterial = m_Late;
+        m_Collection = MakeCollection({x, y, late});
+        m_Batcher = MakeDrawnObject("batch")->AddComponent<px2dStaticSpriteBatcher>();
+    }
+    px2dBatchEntry* Sprite(int32_t index, Vector3 position = Vector3(0, 0, 0))
+    {
+        auto* entry = pravik::New<px2dBatchEntry>();
+        entry->spriteSource = m_Collection;
+        entry->spriteIndex = index;
+        entry->localPosition = position;
+        entry->placementMatrix = TavroEngine::Matrix4x4::FromTranslationRotationScale(
+            position, TavroEngine::Quaternion::get_identity(), Vector3(1, 1, 1));
+        return entry;
+    }
+    static px2dBatchEntry* Group()
+    {
+        auto* entry = pravik::New<px2dBatchEntry>();
+        entry->kind = px2dBatchEntryKind::emptySlot;
+        return entry;
+    }
+    void Rebuild(std::initializer_list<px2dBatchEntry*> entries)
+    {
+        m_Batcher->formatVersion = px2dStaticSpriteBatcher::currentFormatVersion;
+        m_Batcher->batchEntries = pravik::Array<px2dBatchEntry*>::New(entries);
+        m_Batcher->RebuildBatch();
+    }
+
+    Material* m_X = nullptr;
+    Material* m_Y = nullptr;
+    Material* m_Late = nullptr;
+    px2dSpriteCollectionData* m_Collection = nullptr;
+    px2dStaticSpriteBatcher* m_Batcher = nullptr;
+};
+
+TEST_F(StaticSpriteBatchers, OneMaterialAcrossAGroupIsOneRunAndRunsAreNotMergedAcrossOthers)
+{
+    px2dBatchEntry* group = Group();
+    Rebuild({Sprite(0), group, Sprite(0, Vector3(2, 0, 0))});
+    EXPECT_EQ(m_Batcher->batchMesh->get_subMeshCount(), 1);
+    EXPECT_EQ(m_Batcher->batchMesh->GetTriangles(0)->Length(), 12u);
+    EXPECT_EQ(m_Batcher->batchMesh->get_vertices()->Length(), 8u);
+    EXPECT_EQ(m_Batcher->batchEntries->Data()[2], group); // the grouping node sorts last
+    EXPECT_EQ(m_Batcher->batchMesh->get_vertices()->Data()[4], Vector3(1.5f, -0.5f, 0));
+
+    Rebuild({Sprite(0), Sprite(1), Sprite(0)});
+    EXPECT_EQ(m_Batcher->batchMesh->get_subMeshCount(), 3);
+    // The second run's triangles name the second sprite's vertices.
+    EXPECT_EQ(m_Batcher->batchMesh->GetTriangles(1)->Data()[0], 4);
+}
+
+TEST_F(StaticSpriteBatchers, LaterQueuesSortAfterTheOpaqueOnesAndParentsFollow)
+{
+    px2dBatchEntry* late = Sprite(2);
+    px2dBatchEntry* child = Sprite(0);
+    child->parentIndex = 0; // the late entry
+    Rebuild({late, child, Sprite(1)});
+    EXPECT_EQ(m_Batcher->batchEntries->Data()[2], late);
+    EXPECT_EQ(m_Batcher->batchEntries->Data()[0], child);
+    EXPECT_EQ(child->parentIndex, 2);
+}
+
+TEST_F(StaticSpriteBatchers, AFirstEntryWithoutAMaterialStillOpensARun)
+{
+    m_Collection->spriteRecords->Data()[0]->sourceMaterial = nullptr;
+    m_Collection->materialInstances = nullptr;
+    m_Collection->PrepareMaterials();
+    Rebuild({Sprite(0), Sprite(1)});
+    EXPECT_EQ(m_Batcher->batchMesh->get_vertices()->Length(), 8u);
+    ASSERT_EQ(m_Batcher->batchMesh->get_subMeshCount(), 1);
+    EXPECT_EQ(m_Batcher->batchMesh->GetTriangles(0)->Data()[0], 4); // the run of Y
+}
+
+TEST_F(StaticSpriteBatchers, FlattenedBatchesLieAtDepthZero)
+{
+    m_Batcher->batchFlags = px2dStaticSpriteBatcher::flattenDepth;
+    Rebuild({Sprite(0, Vector3(0, 0, 5))});
+    for (Vector3 position : *m_Batcher->batchMesh->get_vertices())
+        EXPECT_EQ(position.z, 0);
+    m_Batcher->SetBatchFlag(px2dStaticSpriteBatcher::flattenDepth, false);
+    EXPECT_EQ(m_Batcher->batchMesh->get_vertices()->Data()[0].z, 5);
+}
+
+TEST_F(StaticSpriteBatchers, OldDataIsUpgradedToTheCurrentFormat)
+{
+    px2dBatchEntry* none = Sprite(-1);
+    px2dBatchEntry* legacy = Sprite(1, Vector3(3, 0, 0));
+    legacy->spriteSource = nullptr;
+    legacy->parentIndex = 0;
+    legacy->placementMatrix = TavroEngine::Matrix4x4::get_identity();
+    m_Batcher->batchEntries = pravik::Array<px2dBatchEntry*>::New({none, legacy});
+    m_Batcher->legacyCollection = m_Collection;
+    m_Batcher->batchScale = Vector3(0, 0, 0);
+    m_Batcher->formatVersion = 1;
+    EXPECT_TRUE(m_Batcher->UpgradeFormat());
+    EXPECT_EQ(none->kind, px2dBatchEntryKind::emptySlot);
+    EXPECT_EQ(legacy->kind, px2dBatchEntryKind::plainSprite);
+    EXPECT_EQ(legacy->spriteSource, m_Collection);
+    EXPECT_EQ(legacy->parentIndex, -1);
+    EXPECT_EQ(legacy->placementMatrix.m03, 3);
+    EXPECT_EQ(m_Batcher->batchScale, Vector3(1, 1, 1));
+    EXPECT_EQ(m_Batcher->legacyCollection, nullptr);
+    EXPECT_FALSE(m_Batcher->UpgradeFormat());
+}
+
+class BatchColliders : public StaticSpriteBatchers
+{
+protected:
+    game::px2dSpriteRecord* Record(int index) { return m_Collection->spriteRecords->Data()[index]; }
+    static game::px2dColliderPath2D* Path(std::initializer_list<TavroEngine::Vector2> points)
+    {
+        auto* path = pravik::New<game::px2dColliderPath2D>();
+        path->points = pravik::Array<TavroEngine::Vector2>::New(points);
+        return path;
+    }
+    pravik::Array<TavroEngine::EdgeCollider2D*>* Edges()
+    {
+        return m_Batcher->get_gameObject()->GetComponents<TavroEngine::EdgeCollider2D>();
+    }
+};
+
+TEST_F(BatchColliders, TwoBoxSpritesMakeOneMergedColliderMesh)
+{
+    game::px2dSpriteRecord* box = Record(0);
+    box->colliderKind = game::px2dSpriteColliderKind::Box;
+    box->colliderPoints = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.5f, 0.5f, 0.5f)});
+    ReportCapture reports; // the engine may lack the mesh collider component
+    Rebuild({Sprite(0), Sprite(0, Vector3(3, 0, 0))});
+    ASSERT_NE(m_Batcher->collisionMesh, nullptr);
+    EXPECT_EQ(m_Batcher->collisionMesh->get_vertices()->Length(), 16u);
+    EXPECT_EQ(m_Batcher->collisionMesh->get_triangles()->Length(), 72u);
+    EXPECT_EQ(m_Batcher->collisionMesh->get_vertices()->Data()[8].x, 2.5f); // the second box, placed
+}
+
+TEST_F(BatchColliders, AFlatShapeGetsAnEdgeColliderPerOutlineWithPolygonsClosed)
+{
+    game::px2dSpriteRecord* shape = Record(0);
+    shape->physicsKind = game::px2dSpritePhysicsKind::Physics2D;
+    shape->colliderKind = game::px2dSpriteColliderKind::Shape;
+    shape->edgePaths2D =
+        pravik::Array<game::px2dColliderPath2D*>::New({Path({{0, 0}, {1, 0}}), Path({{0, 1}, {1, 1}})});
+    shape->polygonPaths2D = pravik::Array<game::px2dColliderPath2D*>::New({Path({{0, 0}, {1, 0}, {0, 1}})});
+    Rebuild({Sprite(0, Vector3(2, 0, 0))});
+    pravik::Array<TavroEngine::EdgeCollider2D*>* edges = Edges();
+    ASSERT_EQ(edges->Length(), 3u);
+    auto* chain = static_cast<::EdgeCollider2D*>(
+        ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(edges->Data()[2])));
+    ASSERT_EQ(chain->GetPoints().size(), 4u);
+    EXPECT_EQ(chain->GetPoints()[3].x, chain->GetPoints()[0].x);
+    EXPECT_EQ(chain->GetPoints()[0].x, 2.0f);
+
+    // Colliders off: the batcher's edge colliders go at the end of the frame.
+    m_Batcher->SetBatchFlag(px2dStaticSpriteBatcher::makeColliders, false);
+    EndFrame();
+    EXPECT_EQ(Edges()->Length(), 0u);
+}
+
+TEST_F(BatchColliders, ABoxOfFewerThanTwoPointsAddsNothingAndSaysSo)
+{
+    game::px2dSpriteRecord* box = Record(0);
+    box->physicsKind = game::px2dSpritePhysicsKind::Physics2D;
+    box->colliderKind = game::px2dSpriteColliderKind::Box;
+    box->colliderPoints = pravik::Array<Vector3>::New({Vector3(0, 0, 0)});
+    ReportCapture reports;
+    Rebuild({Sprite(0)});
+    EXPECT_EQ(reports.CountContaining("fewer than two points"), 1);
+    EXPECT_EQ(Edges()->Length(), 0u);
+    EXPECT_EQ(m_Batcher->collisionMesh, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The base sprite through the plain kind on the real scene: which rebuild a
+// change takes, switching records, flipping, sorting bounds and the 2-D
+// colliders that follow the record.
+#include <gtest/gtest.h>
+
+#include "game/toolkit2d/sprites/px2dSprite.h"
+#include "runtime/physics/PolygonCollider2D.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "tests/game/toolkit2d/SpriteTestSupport.h"
+#include "tests/game/toolkit2d/ToolkitSceneTest.h"
+#include "tests/support/ReportCapture.h"
+
+namespace
+{
+using game::px2dBaseSprite;
+using game::px2dSprite;
+using game::px2dSpriteCollectionData;
+using game::px2dSpriteColliderKind;
+using game::px2dSpritePhysicsKind;
+using game::px2dSpriteRecord;
+using sprite_tests::FanRecord;
+using sprite_tests::MakeCollection;
+using sprite_tests::MakeDrawnObject;
+using sprite_tests::QuadRecord;
+using System::String;
+using TavroEngine::Color;
+using TavroEngine::Color32;
+using TavroEngine::Vector2;
+using TavroEngine::Vector3;
+
+class BaseSprites : public ToolkitSceneTest
+{
+protected:
+    px2dSprite* Sprite(px2dSpriteCollectionData* collection, int32_t index = 0)
+    {
+        return px2dBaseSprite::AttachSprite<px2dSprite>(MakeDrawnObject("sprite"), collection, index);
+    }
+    static std::vector<int32_t> Triangles(px2dSprite* sprite)
+    {
+        pravik::Array<int32_t>* triangles = sprite->mesh->get_triangles();
+        return std::vector<int32_t>(triangles->begin(), triangles->end());
+    }
+    int m_Switches = 0;
+    void Count(px2dBaseSprite*) { ++m_Switches; }
+};
+
+TEST_F(BaseSprites, ASameShapedRecordOnlyMovesVerticesAndAnotherShapeRebuilds)
+{
+    px2dSpriteRecord* a = QuadRecord("a", 1, 1);
+    px2dSpriteRecord* b = QuadRecord("b", 2, 2);
+    b->triangleIndices = pravik::Array<int32_t>::New({0, 1, 3, 0, 3, 2}); // another winding of a quad
+    px2dSpriteRecord* bent = QuadRecord("bent", 3, 3);
+    bent->irregularGeometry = true;
+    bent->triangleIndices = b->triangleIndices;
+    px2dSpriteRecord* fan = FanRecord("fan", 6);
+    px2dSprite* sprite = Sprite(MakeCollection({a, b, bent, fan}));
+    std::vector<int32_t> quad(a->triangleIndices->begin(), a->triangleIndices->end());
+    pravik::Array<Vector3>* positions = sprite->meshPositions;
+
+    // Four vertices and the same geometry flag: positions only; the old
+    // triangles stay in the mesh and the arrays are reused.
+    sprite->SetSpriteIndex(1);
+    EXPECT_EQ(sprite->mesh->get_vertices()->Data()[3], Vector3(1, 1, 0));
+    EXPECT_EQ(Triangles(sprite), quad);
+    EXPECT_EQ(sprite->meshPositions, positions);
+
+    // The geometry flag differs: the whole geometry.
+    sprite->SetSpriteIndex(2);
+    EXPECT_EQ(Triangles(sprite), std::vector<int32_t>({0, 1, 3, 0, 3, 2}));
+
+    // Another vertex count: new arrays of that length.
+    sprite->SetSpriteIndex(3);
+    EXPECT_EQ(sprite->mesh->get_vertices()->Length(), 6u);
+    EXPECT_EQ(sprite->meshPositions->Length(), 6u);
+    EXPECT_EQ(sprite->mesh->get_triangles()->Length(), 12u);
+}
+
+TEST_F(BaseSprites, AnIndexPastTheTableShowsTheLastRecordAndAnEmptyCollectionChangesNothing)
+{
+    px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 1, 1), QuadRecord("b", 2, 2)}));
+    sprite->SetSpriteIndex(99);
+    EXPECT_EQ(sprite->GetSpriteIndex(), 1);
+    EXPECT_EQ(sprite->mesh->get_vertices()->Data()[0], Vector3(-1, -1, 0));
+
+    // A collection without records has nothing to clamp to: the sprite keeps
+    // its index instead of storing -1 and reading record -1.
+    px2dSpriteCollectionData* empty = MakeCollection({});
+    sprite->spriteCollection = empty;
+    sprite->collectionInstance = nullptr;
+    sprite->SetSpriteIndex(0);
+    EXPECT_EQ(sprite->GetSpriteIndex(), 1);
+    EXPECT_EQ(sprite->mesh->get_vertices()->Data()[0], Vector3(-1, -1, 0));
+}
+
+TEST_F(BaseSprites, SettersCompareFirstAndFlippingGoesThroughTheScale)
+{
+    px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 1, 1)}));
+    sprite->AddSpriteSwitchedHandler(
+        pravik::NewDelegate<game::px2dSpriteSwitchedHandler>([this](px2dBaseSprite* s) { Count(s); }));
+
+    sprite->SetScale(Vector3(2, 1, 1));
+    EXPECT_EQ(m_Switches, 1);
+    sprite->SetScale(Vector3(2, 1, 1));
+    EXPECT_EQ(m_Switches, 1);
+    sprite->SetFlippedX(true);
+    EXPECT_EQ(sprite->GetScale(), Vector3(-2, 1, 1));
+    EXPECT_TRUE(sprite->IsFlippedX());
+    EXPECT_FALSE(sprite->IsFlippedY());
+    EXPECT_EQ(sprite->mesh->get_vertices()->Data()[0], Vector3(1, -0.5f, 0));
+    EXPECT_EQ(m_Switches, 2);
+
+    // The tint is compared before anything is written: the same colour
+    // leaves the mesh's colours as they were.
+    sprite->tint = Color(1, 0, 0, 1);
+    sprite->SetColor(Color(1, 0, 0, 1));
+    EXPECT_EQ(sprite->mesh->get_colors32()->Data()[0].g, 255);
+    sprite->SetColor(Color(0, 0, 1, 0.5f));
+    Color32 blue = sprite->mesh->get_colors32()->Data()[2];
+    EXPECT_EQ(blue.r, 0);
+    EXPECT_EQ(blue.b, 255);
+    EXPECT_EQ(blue.a, 127);
+}
+
+TEST_F(BaseSprites, PremultipliedCollectionsScaleTheTintByItsAlpha)
+{
+    px2dSpriteCollectionData* collection = MakeCollection({QuadRecord("a", 1, 1)});
+    collection->alphaPremultiplied = true;
+    px2dSprite* sprite = Sprite(collection);
+    sprite->SetColor(Color(1, 1, 1, 0.5f));
+    Color32 colour = sprite->mesh->get_colors32()->Data()[0];
+    EXPECT_EQ(colour.r, 127);
+    EXPECT_EQ(colour.a, 127);
+}
+
+TEST_F(BaseSprites, SpritesByNameLogAMissingNameAndKeepTheirRecord)
+{
+    px2dSpriteCollectionData* collection = MakeCollection({QuadRecord("a", 1, 1), QuadRecord("b", 2, 2)});
+    px2dSprite* sprite = Sprite(collection);
+    ReportCapture reports;
+    EXPECT_FALSE(sprite->SetSpriteByName(String::New("nothing")));
+    EXPECT_EQ(reports.CountContaining("nothing"), 1);
+    EXPECT_EQ(sprite->GetSpriteIndex(), 0);
+    EXPECT_TRUE(sprite->SetSpriteByName(String::New("b")));
+    EXPECT_EQ(sprite->GetSpriteIndex(), 1);
+    EXPECT_FALSE(sprite->SetSpriteFromByName(collection, String::New("gone")));
+    EXPECT_EQ(reports.CountContaining("gone"), 1);
+
+    EXPECT_EQ(
+        px2dBaseSprite::AttachSprite<px2dSprite>(MakeDrawnObject("x"), collection, String::New("ghost")),
+        nullptr);
+    EXPECT_EQ(reports.CountContaining("\"ghost\" not found in collection \"test collection\""), 1);
+}
+
+TEST_F(BaseSprites, MeshBoundsSitAtTheSortingOrdersDepth)
+{
+    px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 2, 1)}));
+    sprite->sortingOrderValue = 7;
+    sprite->SetScale(Vector3(1, -3, 1));
+    TavroEngine::Bounds bounds = sprite->mesh->get_bounds();
+    EXPECT_FLOAT_EQ(bounds.get_center().z, -0.07f);
+    EXPECT_EQ(bounds.get_size(), Vector3(2, 3, 0));
+
+    sprite->SetSortingOrder(4);
+    EXPECT_EQ(sprite->sortingOrderValue, 4);
+    EXPECT_EQ(sprite->GetSortingOrder(), 4);
+    sprite->sortingOrderValue = 9;
+    sprite->SetSortingOrder(4); // the renderer's own value: nothing stored
+    EXPECT_EQ(sprite->sortingOrderValue, 9);
+}
+
+TEST_F(BaseSprites, PolygonOutlinesTakeTheFirstCollidersAndTheRestAreDisabled)
+{
+    px2dSpriteRecord* three = QuadRecord("three", 1, 1);
+    px2dSpriteRecord* two = QuadRecord("two", 1, 1);
+    for (px2dSpriteRecord* record : {three, two})
+    {
+        record->physicsKind = px2dSpritePhysicsKind::Physics2D;
+        record->colliderKind = px2dSpriteColliderKind::Shape;
+    }
+    auto outline = [](float size)
+    {
+        auto* path = pravik::New<game::px2dColliderPath2D>();
+        path->points = pravik::Array<Vector2>::New({Vector2(0, 0), Vector2(size, 0), Vector2(0, size)});
+        return path;
+    };
+    three->polygonPaths2D =
+        pravik::Array<game::px2dColliderPath2D*>::New({outline(1), outline(2), outline(3)});
+    two->polygonPaths2D = pravik::Array<game::px2dColliderPath2D*>::New({outline(1), outline(2)});
+    px2dSprite* sprite = Sprite(MakeCollection({three, two}));
+    ASSERT_EQ(sprite->polygonColliders2D->get_Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(sprite->polygonColliders2D->get_Item(i)->get_enabled());
+
+    sprite->SetScale(Vector3(2, 1, 1));
+    sprite->SetSpriteIndex(1);
+    EXPECT_TRUE(sprite->polygonColliders2D->get_Item(0)->get_enabled());
+    EXPECT_TRUE(sprite->polygonColliders2D->get_Item(1)->get_enabled());
+    EXPECT_FALSE(sprite->polygonColliders2D->get_Item(2)->get_enabled());
+    EXPECT_EQ(sprite->polygonColliders2D->get_Count(), 3);
+    // The outline follows the sprite scale.
+    auto* native = static_cast<::PolygonCollider2D*>(ScriptingObjectGetCachedPtr(
+        reinterpret_cast<ScriptingObjectPtr>(sprite->polygonColliders2D->get_Item(1))));
+    ASSERT_NE(native, nullptr);
+    ASSERT_EQ(native->GetPolygon().GetPathCount(), 1);
+    ASSERT_EQ(native->GetPolygon().GetPath(0).size(), 3u);
+    EXPECT_EQ(native->GetPolygon().GetPath(0)[1].x, 4.0f);
+}
+
+} // namespace
