@@ -66,13 +66,16 @@ int ManagedQueries()
     return sum;
 }
 
+// Each query with a list of its own, as an engine caller of the query makes one.
 int EngineQueries()
 {
     int sum = 0;
-    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     for (int i = 0; i < kQueries; ++i)
+    {
+        dynamic_array<Collider2D*> colliders(kMemTempAlloc);
         sum += PhysicsQuery2D::OverlapCircleAll(Vector2f(0, 0), 0.5f, 0xFFFFFFFFu, -INFINITY, INFINITY,
                                                 colliders);
+    }
     return sum;
 }
 
