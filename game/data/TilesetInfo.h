@@ -6,6 +6,7 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Array.h"
+#include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/Dictionary.h"
 
 namespace game
@@ -28,7 +29,29 @@ public:
     using Names = pravik::Array<System::String*>;
     template <typename K, typename V> using Map = System::Collections::Generic::Dictionary<K, V>;
 
+    // The map keys of the wall and spiked-wall pieces -1 (the corner
+    // overlay) to 5, and of the abyss and rail groups.
+    static constexpr const char* kPieceKeys[7] = {"corner", "lone", "end", "bend", "straight", "tee", "full"};
+    static constexpr const char* kAbyssEdgeKey = "edge";
+    static constexpr const char* kRailKeys[4] = {"straight", "bend", "start", "end"};
+
     void Ctor() {}
+
+    // Random picks, each uniform over its group. The floor: the first
+    // variant half the time, else one of the others (the first again when
+    // there is no other). A missing group or piece kind fails as a data error.
+    TileSpriteInfo* PickFloorVariant();
+    System::String* PickFloorSprite() { return pravik::NotNull(PickFloorVariant())->name; }
+    System::String* PickWallSprite(int32_t piece);
+    System::String* PickSpikedWallSprite(int32_t piece);
+    // The rim of an abyss cell (true), or its full piece (false).
+    System::String* PickAbyssSprite(bool edge);
+    // Null when the tileset has no abyss corners.
+    System::String* PickAbyssCentreSprite();
+    System::String* PickObstacleSprite();
+    System::String* PickRailSprite(bool straight);
+    // The start sprite for mark 1, the end sprite for any other.
+    System::String* PickRailEndSprite(int32_t mark);
 
     pravik::Array<TileSpriteInfo*>* floor;
     Map<int32_t, Names*>* gate;

@@ -27,6 +27,11 @@ TavroEngine::GameObject* PrefabLibrary::GetTrapPrefab(TrapType kind)
     return Instance ? PrefabAt(Instance->trapPrefabs, int32_t(kind)) : nullptr;
 }
 
+TavroEngine::GameObject* PrefabLibrary::GetUnitPrefab(int32_t kind)
+{
+    return Instance ? PrefabAt(Instance->unitPrefabs, kind) : nullptr;
+}
+
 TavroEngine::GameObject* PrefabLibrary::GetAttachedTrapPrefab(int32_t id)
 {
     return Instance ? PrefabAt(Instance->attachedTrapPrefabs, id) : nullptr;
@@ -57,6 +62,7 @@ namespace
 pravik::FieldInfo kPrefabLibraryFields[] = {
     PRAVIK_FIELD(PrefabLibrary, tilePrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, trapPrefabs, pravik::kFieldPublic),
+    PRAVIK_FIELD(PrefabLibrary, unitPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, attachedTrapPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, decorationPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, orientedPiecePrefabs, pravik::kFieldPublic),
@@ -66,6 +72,7 @@ pravik::MethodInfo kPrefabLibraryMethods[] = {
     PRAVIK_CTOR(PrefabLibrary, kPublicMethod),
     PRAVIK_METHOD(PrefabLibrary, GetTilePrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetTrapPrefab, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, GetUnitPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetAttachedTrapPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetDecorationPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetOrientedPiecePrefab, kStaticMethod),

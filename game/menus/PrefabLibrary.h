@@ -22,6 +22,7 @@ public:
 
     static TavroEngine::GameObject* GetTilePrefab(int32_t kind);
     static TavroEngine::GameObject* GetTrapPrefab(TrapType kind);
+    static TavroEngine::GameObject* GetUnitPrefab(int32_t kind);
     static TavroEngine::GameObject* GetAttachedTrapPrefab(int32_t id);
     static TavroEngine::GameObject* GetDecorationPrefab(int32_t type);
     // Null for width 0; a width beyond the list is the array's range failure.
@@ -30,6 +31,7 @@ public:
 
     Prefabs* tilePrefabs;          // by tile kind
     Prefabs* trapPrefabs;          // by trap kind
+    Prefabs* unitPrefabs;          // by unit kind
     Prefabs* attachedTrapPrefabs;  // by id
     Prefabs* decorationPrefabs;    // by decoration type
     Prefabs* orientedPiecePrefabs; // entry 0 one cell wide, entry 1 two cells

@@ -10,8 +10,10 @@
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TilesetInfo.h"
+#include "game/data/board/FieldVisualBuilder.h"
 #include "game/menus/PrefabLibrary.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Object.h"
@@ -398,8 +400,19 @@ void FieldManager::Build(LevelLayout* level)
     ApplySacrificialPits();
     PlaceDecorations();
     SetUpRails();
-    // 15. The board's sprites come from the visual builder once the toolkit's
-    // static batchers are part of the scene.
+    // 15. The board's sprites.
+    if (visualBuilder != nullptr)
+    {
+        for (int32_t r = 0; r < rows; ++r)
+        {
+            for (int32_t c = 0; c < columns; ++c)
+            {
+                if (Tile* tile = GetTile(r, c))
+                    visualBuilder->BuildTileVisual(tile->kind, r, c);
+            }
+        }
+        visualBuilder->Commit();
+    }
     // 16-18.
     PlacePrebuiltTraps();
     RecomputePaths(true, true);
@@ -744,6 +757,17 @@ TavroEngine::Vector2 FieldManager::GetMidPoint(Tile* a, Tile* b)
     return Vector2((p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f);
 }
 
+TavroEngine::GameObject* FieldManager::SpawnRailMarker(RailInfo* rail)
+{
+    pravik::NotNull(rail);
+    TavroEngine::GameObject* prefab = PrefabLibrary::GetDecorationPrefab(kRailMarkerDecoration);
+    auto* marker = pravik::As<TavroEngine::GameObject>(TavroEngine::Object::Instantiate(prefab));
+    pravik::NotNull(marker)->get_transform()->set_parent(decorationParent);
+    Vector2 at = GetMidPoint(GetTile(rail->startRow, rail->startCol), GetTile(rail->endRow, rail->endCol));
+    marker->get_transform()->set_localPosition(Vector3(at.x, at.y, 0.0f));
+    return marker;
+}
+
 namespace
 {
 pravik::FieldInfo kWallRectangleFields[] = {
@@ -757,6 +781,7 @@ pravik::FieldInfo kFieldManagerFields[] = {
     PRAVIK_FIELD(FieldManager, decorationParent, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldManager, overlayParent, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldManager, tileParent, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldManager, visualBuilder, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldManager, layout, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldManager, columns, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldManager, rows, pravik::kFieldPrivate),
@@ -805,6 +830,7 @@ pravik::MethodInfo kFieldManagerMethods[] = {
     PRAVIK_METHOD(FieldManager, get_FreeBarricadeCount, kAccessorMethod),
     PRAVIK_METHOD(FieldManager, get_Title, kAccessorMethod),
     PRAVIK_METHOD(FieldManager, TraceRail, kPublicMethod),
+    PRAVIK_METHOD(FieldManager, SpawnRailMarker, kPublicMethod),
     PRAVIK_METHOD(FieldManager, PlaceTrap, kPublicMethod),
     PRAVIK_METHOD(FieldManager, RemoveOccupant, kPublicMethod),
     PRAVIK_METHOD(FieldManager, PlaceAttachedTrap, kPublicMethod),
@@ -814,6 +840,8 @@ pravik::MethodInfo kFieldManagerMethods[] = {
     PRAVIK_METHOD(FieldManager, GetHighTierCount, kPublicMethod),
     PRAVIK_METHOD(FieldManager, AddTierCount, kPublicMethod),
     PRAVIK_METHOD(FieldManager, GetBuiltTrapCount, kPublicMethod),
+    PRAVIK_METHOD(FieldManager, GetRandomRoutePoint, kPublicMethod),
+    PRAVIK_METHOD(FieldManager, SpawnObjectAt, kPublicMethod),
     PRAVIK_METHOD(FieldManager, GetNeighbourMask, kPublicMethod),
     PRAVIK_METHOD(FieldManager, HasOpenNeighbour, kPublicMethod),
     PRAVIK_METHOD(FieldManager, RecomputePaths, kPublicMethod),

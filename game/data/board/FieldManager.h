@@ -33,8 +33,10 @@
 namespace game
 {
 
+class FieldVisualBuilder;
 class Tile;
 class Trap;
+class Unit;
 
 // A rectangle of solid cells that one wall collider covers.
 struct WallRectangle
@@ -61,6 +63,7 @@ public:
     static constexpr const char* kLayoutPrefix = "levels/";
     static constexpr const char* kWavePrefix = "waves/";
     static constexpr const char* kCustomLevelScene = "CustomLevel";
+    static constexpr int32_t kRailMarkerDecoration = 2;
 
     void Ctor();
 
@@ -117,6 +120,9 @@ public:
     // Rails: the course from a cell, left, up, right, down first.
     List<Tile*>* TraceRail(int32_t row, int32_t col);
     TavroEngine::Vector2 GetMidPoint(Tile* a, Tile* b);
+    // The decoration prefab 2 under the decoration parent, midway between the
+    // rail's start and end cells (at zero when either is off the board).
+    TavroEngine::GameObject* SpawnRailMarker(RailInfo* rail);
 
     // Occupants and counters.
     Trap* PlaceTrap(int32_t row, int32_t col, TrapType kind, int32_t facing, bool prebuilt);
@@ -129,6 +135,10 @@ public:
     void AddTierCount(TrapType kind, int32_t delta);
     int32_t GetBuiltTrapCount();
     void ResetTrapCounters();
+    // A unit of the kind at a random start cell of the route, up to 0.1 off
+    // its centre on each axis (a route without start cells fails the draw).
+    Unit* GetRandomRoutePoint(int32_t unitKind, int32_t routeNumber);
+    Unit* SpawnObjectAt(int32_t unitKind, int32_t routeNumber, float x, float y);
     int32_t GetNeighbourMask(int32_t row, int32_t col);
     bool HasOpenNeighbour(int32_t row, int32_t col);
     // Neighbours (left, below, right, above) whose occupant is of trapClass.
@@ -177,6 +187,7 @@ public:
     TavroEngine::Transform* decorationParent;
     TavroEngine::Transform* overlayParent;
     TavroEngine::Transform* tileParent;
+    FieldVisualBuilder* visualBuilder; // may be null: the board is not drawn
     LevelLayout* layout;
     int32_t columns;
     int32_t rows;

@@ -6,10 +6,12 @@
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
 #include "game/data/board/FieldManager.h"
 #include "game/menus/PrefabLibrary.h"
 #include "managed/engine/core/Debug.h"
+#include "managed/engine/core/Random.h"
 
 namespace game
 {
@@ -190,6 +192,47 @@ void FieldManager::ResetTrapCounters()
         prebuiltCount->set_Item(TrapType(kind), 0);
         highTierCount->set_Item(TrapType(kind), 0);
     }
+}
+
+namespace
+{
+Unit* SpawnUnit(int32_t unitKind)
+{
+    TavroEngine::GameObject* prefab = PrefabLibrary::GetUnitPrefab(unitKind);
+    auto* made = pravik::As<TavroEngine::GameObject>(TavroEngine::Object::Instantiate(prefab));
+    Unit* unit = pravik::NotNull(made)->GetComponent<Unit>();
+    if (TavroEngine::Object::op_Equality(unit, nullptr))
+    {
+        TavroEngine::Object::Destroy(made);
+        pravik::ThrowInvalidOperation("A unit prefab carries no unit.");
+    }
+    return unit;
+}
+} // namespace
+
+Unit* FieldManager::GetRandomRoutePoint(int32_t unitKind, int32_t routeNumber)
+{
+    Route* route = GetRoute(routeNumber);
+    Tile* start = route->startTiles->get_Item(TavroEngine::Random::Range(0, route->startTiles->get_Count()));
+    Vector2 at = start->get_Position();
+    const float dx = TavroEngine::Random::Range(-0.1f, 0.1f), dy = TavroEngine::Random::Range(-0.1f, 0.1f);
+    const Vector2 point(at.x + dx, at.y + dy);
+    Unit* unit = SpawnUnit(unitKind);
+    unit->set_Position(point);
+    unit->SetSpawnPoint(point.x, point.y);
+    unit->routeId = routeNumber;
+    unit->routeStartMarker = route->startMarker;
+    return unit;
+}
+
+Unit* FieldManager::SpawnObjectAt(int32_t unitKind, int32_t routeNumber, float x, float y)
+{
+    Unit* unit = SpawnUnit(unitKind);
+    unit->set_Position(Vector2(x, y));
+    unit->SetSpawnPoint(x, y);
+    unit->routeId = routeNumber;
+    unit->routeStartMarker = GetRoute(routeNumber)->startMarker;
+    return unit;
 }
 
 int32_t FieldManager::GetNeighbourMask(int32_t row, int32_t col)

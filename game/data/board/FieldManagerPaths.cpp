@@ -2,10 +2,10 @@
 // direction, the recomputation of every route's flow fields and shortcuts,
 // the block test, the push away from walls and the flow lookups.
 #include <cstdint>
+#include <vector>
 
 #include "game/battle/board/Tile.h"
 #include "game/data/board/FieldManager.h"
-#include "platform/pravik/Collections/Queue.h"
 
 namespace game
 {
@@ -45,28 +45,44 @@ pravik::Array<PathNode*>* FieldManager::BuildDistanceField(List<Tile*>* targets,
                                                            CheckpointArea* area, bool restricted)
 {
     const bool free = area == nullptr || !restricted;
+    const int32_t cellCount = rows * columns;
     PathNode** nodes = pathNodes->Data();
-    for (uint32_t i = 0; i < pathNodes->Length(); ++i)
-        nodes[i]->Reset();
-    auto walkableAt = [&](int32_t r, int32_t c)
+    // The cells as this computation sees them, looked up once: walkable for
+    // the unit class, a rail cell, inside the area.
+    const size_t cells = static_cast<size_t>(cellCount);
+    std::vector<uint8_t> walk(cells), rail(cells), inside(cells, 1);
+    for (int32_t r = 0; r < rows; ++r)
     {
-        Tile* tile = GetTile(r, c);
-        return tile != nullptr && tile->IsBlocked(flying);
-    };
+        List<Tile*>* line = grid->get_Item(r);
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            const int32_t i = NodeIndex(r, c);
+            nodes[i]->Reset();
+            Tile* tile = line->get_Item(c);
+            walk[size_t(i)] = tile != nullptr && tile->IsBlocked(flying);
+            rail[size_t(i)] = tile != nullptr && tile->kind == Tile::kRail;
+            if (area != nullptr)
+                inside[size_t(i)] = area->Contains(r, c);
+        }
+    }
+    const int32_t excluded =
+        IsInsideGrid(excludedRow, excludedCol) ? NodeIndex(excludedRow, excludedCol) : -1;
     // 1. The blocked neighbours of every walkable cell.
     for (int32_t r = 0; r < rows; ++r)
     {
         for (int32_t c = 0; c < columns; ++c)
         {
-            if (!walkableAt(r, c) || (!free && !area->Contains(r, c)))
+            const int32_t i = NodeIndex(r, c);
+            if (!walk[size_t(i)] || (!free && !inside[size_t(i)]))
                 continue;
-            PathNode* node = nodes[NodeIndex(r, c)];
+            PathNode* node = nodes[i];
             for (int32_t k = 0; k < 8; ++k)
             {
                 const int32_t nr = r + kCountRowSteps[k], nc = c + kCountColumnSteps[k];
-                if (!IsInsideGrid(nr, nc) || (!free && !area->Contains(nr, nc)))
+                if (!IsInsideGrid(nr, nc))
                     continue;
-                if (walkableAt(nr, nc) && !(nr == excludedRow && nc == excludedCol))
+                const int32_t n = NodeIndex(nr, nc);
+                if ((!free && !inside[size_t(n)]) || (walk[size_t(n)] && n != excluded))
                     continue;
                 if (k < 2)
                     ++node->blockedA;
@@ -78,48 +94,49 @@ pravik::Array<PathNode*>* FieldManager::BuildDistanceField(List<Tile*>* targets,
     }
     // 2-3. First in, first out from the targets; a cell joins the open list
     // once at a time and again whenever a cheaper way reaches it.
-    auto* open = pravik::New<System::Collections::Generic::Queue<Tile*>>();
-    auto* queued = pravik::Array<bool>::New(pathNodes->Length());
+    std::vector<int32_t> open;
+    std::vector<uint8_t> queued(cells);
     for (Tile* target : *pravik::NotNull(targets))
     {
         if (target == nullptr)
             continue;
-        nodes[NodeIndex(target->row, target->col)]->distance = 0;
-        if (!queued->Data()[NodeIndex(target->row, target->col)])
+        const int32_t i = NodeIndex(target->row, target->col);
+        nodes[i]->distance = 0;
+        if (!queued[size_t(i)])
         {
-            queued->Data()[NodeIndex(target->row, target->col)] = true;
-            open->Enqueue(target);
+            queued[size_t(i)] = 1;
+            open.push_back(i);
         }
     }
-    auto* neighbours = pravik::New<List<Tile*>>();
-    while (open->get_Count() > 0)
+    // Left, right, lower, upper.
+    const int32_t rowSteps[4] = {0, 0, -1, 1}, columnSteps[4] = {-1, 1, 0, 0};
+    for (size_t head = 0; head < open.size(); ++head)
     {
-        Tile* here = open->Dequeue();
-        queued->Data()[NodeIndex(here->row, here->col)] = false;
-        const int32_t distance = nodes[NodeIndex(here->row, here->col)]->distance;
-        neighbours->Clear();
-        CollectWalkableNeighbours(neighbours, here->row, here->col, flying, false);
-        for (Tile* next : *neighbours)
+        const int32_t here = open[head];
+        queued[size_t(here)] = 0;
+        const int32_t distance = nodes[here]->distance, r = here / columns, c = here % columns;
+        for (int32_t k = 0; k < 4; ++k)
         {
-            bool inside = true;
-            if (area != nullptr)
-            {
-                inside = area->Contains(next->row, next->col);
-                if (!inside && restricted)
-                    continue;
-            }
-            if (next->row == excludedRow && next->col == excludedCol)
+            const int32_t nr = r + rowSteps[k], nc = c + columnSteps[k];
+            if (!IsInsideGrid(nr, nc))
                 continue;
-            int32_t cost = distance + (next->kind == Tile::kRail ? 3 : 1);
-            if (area != nullptr && !inside && !restricted)
+            const int32_t next = NodeIndex(nr, nc);
+            if (!walk[size_t(next)])
+                continue;
+            if (area != nullptr && !inside[size_t(next)] && restricted)
+                continue;
+            if (next == excluded)
+                continue;
+            int32_t cost = distance + (rail[size_t(next)] ? 3 : 1);
+            if (area != nullptr && !inside[size_t(next)] && !restricted)
                 cost += 50;
-            PathNode* node = nodes[NodeIndex(next->row, next->col)];
+            PathNode* node = nodes[next];
             if (cost < node->distance)
             {
-                if (!queued->Data()[NodeIndex(next->row, next->col)])
+                if (!queued[size_t(next)])
                 {
-                    queued->Data()[NodeIndex(next->row, next->col)] = true;
-                    open->Enqueue(next);
+                    queued[size_t(next)] = 1;
+                    open.push_back(next);
                 }
                 node->distance = cost;
             }

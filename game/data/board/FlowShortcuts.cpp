@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "platform/pravik/Cast.h"
 
@@ -41,6 +42,21 @@ bool FlowField::HasFlow(int32_t row, int32_t col)
 
 namespace
 {
+// Which cells of the field being built have flow, row-major: the line test
+// reads it for every cell it crosses, which the build asks of it thousands of
+// times per field.
+std::vector<uint8_t> s_HasFlow;
+
+bool CellHasFlow(int32_t row, int32_t col)
+{
+    return s_HasFlow[size_t(row) * size_t(FlowShortcuts::s_Columns) + size_t(col)] != 0;
+}
+
+bool CellOnBoard(int32_t row, int32_t col)
+{
+    return row >= 0 && col >= 0 && row < FlowShortcuts::s_Rows && col < FlowShortcuts::s_Columns;
+}
+
 // A flow component rounded away from zero to a whole cell step.
 int32_t CellStep(float v)
 {
@@ -54,13 +70,17 @@ FlowField* FlowShortcuts::Build(FlowField* flow)
     s_Rows = flow->rows;
     s_Columns = flow->columns;
     auto* table = pravik::New<FlowField>(s_Rows, s_Columns);
+    const TavroEngine::Vector2* cells = flow->cells->Data();
+    s_HasFlow.assign(size_t(s_Rows) * size_t(s_Columns), 0);
+    for (size_t i = 0; i < s_HasFlow.size(); ++i)
+        s_HasFlow[i] = TavroEngine::Vector2::op_Equality(cells[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
     for (int32_t h = 0; h < s_Rows; ++h)
     {
         for (int32_t j = 0; j < s_Columns; ++j)
         {
-            if (!flow->HasFlow(h, j))
+            if (!CellHasFlow(h, j))
                 continue;
-            TavroEngine::Vector2 d = flow->Get(h, j);
+            TavroEngine::Vector2 d = cells[size_t(h) * size_t(s_Columns) + size_t(j)];
             int32_t f = h + CellStep(d.y), k = j + CellStep(d.x);
             TavroEngine::Vector2 best = TavroEngine::Vector2(float(k), float(f));
             // A flow without a circle passes each cell once at most; the
@@ -69,9 +89,9 @@ FlowField* FlowShortcuts::Build(FlowField* flow)
             while (steps-- > 0 && f >= 0 && k >= 0 && f < s_Rows && k < s_Columns && IsLineOpen(j, h, k, f))
             {
                 best = TavroEngine::Vector2(float(k), float(f));
-                if (!flow->HasFlow(f, k))
+                if (!CellHasFlow(f, k))
                     break;
-                TavroEngine::Vector2 e = flow->Get(f, k);
+                TavroEngine::Vector2 e = cells[size_t(f) * size_t(s_Columns) + size_t(k)];
                 f += CellStep(e.y);
                 k += CellStep(e.x);
             }
@@ -83,7 +103,7 @@ FlowField* FlowShortcuts::Build(FlowField* flow)
 
 bool FlowShortcuts::IsLineOpen(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    FlowField* flow = pravik::NotNull(s_Flow);
+    pravik::NotNull(s_Flow);
     const bool steep = std::abs(x1 - x0) < std::abs(y1 - y0);
     if (steep)
     {
@@ -96,8 +116,9 @@ bool FlowShortcuts::IsLineOpen(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
         std::swap(y0, y1);
     }
     // (X, Y) is (column, row), or (row, column) when steep.
-    auto onBoard = [&](int32_t x, int32_t y) { return steep ? flow->Contains(x, y) : flow->Contains(y, x); };
-    auto hasFlow = [&](int32_t x, int32_t y) { return steep ? flow->HasFlow(x, y) : flow->HasFlow(y, x); };
+    auto onBoard = [&](int32_t x, int32_t y) { return steep ? CellOnBoard(x, y) : CellOnBoard(y, x); };
+    auto hasFlow = [&](int32_t x, int32_t y)
+    { return onBoard(x, y) && (steep ? CellHasFlow(x, y) : CellHasFlow(y, x)); };
     const int32_t dX = x1 - x0, dY = std::abs(y1 - y0);
     const int32_t yStep = y0 < y1 ? 1 : -1;
     int32_t error = 0, y = y0;

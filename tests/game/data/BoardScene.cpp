@@ -1,5 +1,6 @@
 #include "tests/game/data/BoardScene.h"
 
+#include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
 #include "game/data/board/Route.h"
 #include "game/plugins/GameMetadata.h"
@@ -99,6 +100,10 @@ void BoardScene::SetUp()
         prefab->AddComponent<GameTests::RecordingTrap>()->kind = game::TrapType(kind);
         m_Library->trapPrefabs->Data()[kind] = prefab;
     }
+    m_Library->unitPrefabs = Prefabs(1);
+    GameObject* unit = MakeGameObject("Unit", library);
+    unit->AddComponent<game::Unit>();
+    m_Library->unitPrefabs->Data()[0] = unit;
     m_Library->attachedTrapPrefabs = Prefabs(1);
     GameObject* attached = MakeGameObject("Attached", library);
     attached->AddComponent<GameTests::RecordingTrap>();

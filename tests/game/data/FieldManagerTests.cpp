@@ -3,16 +3,19 @@
 // occupants and counters, and the refusal of layouts it cannot build.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/WaveList.h"
 #include "game/flow/GameFlowManager.h"
 #include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/Pravik.h"
 #include "tests/game/data/BoardScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
@@ -132,6 +135,13 @@ TEST_F(FieldManagerScene, PitsDecorationsAndRailsComeFromTheLayoutAndTheCustomSc
     ASSERT_EQ(course->get_Count(), 2);
     EXPECT_EQ(course->get_Item(1), m_Board->GetTile(2, 2));
 
+    // The rail marker stands midway between the rail's start and end cells.
+    TavroEngine::GameObject* marker = m_Board->SpawnRailMarker(m_Board->layout->rails->get_Item(0));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FLOAT_EQ(marker->get_transform()->get_localPosition().x, 0.48f);
+    EXPECT_FLOAT_EQ(marker->get_transform()->get_localPosition().y, 0.6f);
+    EXPECT_EQ(CountNamed("Decoration2"), 1);
+
     // The custom-level scene builds the same cells without the extras.
     m_Board->customScene = true;
     game::Route::ResetCounter();
@@ -218,6 +228,37 @@ TEST_F(FieldManagerScene, PrebuiltTrapsTakeTheirTiersInTurnAndCountApartFromBuil
     EXPECT_EQ(m_Board->GetHighTierCount(TrapType::Barricade), 0);
     EXPECT_EQ(m_Board->prebuiltCount->get_Item(TrapType::Barricade), 0);
     EXPECT_EQ(m_Board->GetTile(2, 4)->walkableGround, 1);
+}
+
+TEST_F(FieldManagerScene, UnitsSpawnNearAStartCellOfTheirRouteOrWhereTheyAreSent)
+{
+    ASSERT_TRUE(BuildBoard({"a1111", "a0007", "11111"}, R"([["a", "7"], ["b"]])"));
+    auto* starts = m_Board->GetRoute(0)->startTiles;
+    ASSERT_EQ(starts->get_Count(), 2);
+    for (int i = 0; i < 20; ++i)
+    {
+        game::Unit* unit = m_Board->GetRandomRoutePoint(0, 0);
+        ASSERT_NE(unit, nullptr);
+        Vector2 at = unit->get_Position();
+        bool near = false;
+        for (game::Tile* start : *starts)
+        {
+            Vector2 centre = start->get_Position();
+            near = near || (std::abs(at.x - centre.x) <= 0.1f && std::abs(at.y - centre.y) <= 0.1f);
+        }
+        EXPECT_TRUE(near) << at.x << ", " << at.y;
+        EXPECT_EQ(unit->routeId, 0);
+        EXPECT_EQ(unit->routeStartMarker, 10);
+        EXPECT_FLOAT_EQ(unit->spawnPoint.x, at.x);
+    }
+    game::Unit* sent = m_Board->SpawnObjectAt(0, 1, 0.5f, 0.3f);
+    EXPECT_FLOAT_EQ(sent->get_Position().x, 0.5f);
+    EXPECT_EQ(sent->routeStartMarker, 11);
+    // A route without start cells fails the draw; a missing route its lookup.
+    EXPECT_EQ(managed_tests::RaisedClass([&] { m_Board->GetRandomRoutePoint(0, 1); }),
+              "ArgumentOutOfRangeException");
+    EXPECT_EQ(managed_tests::RaisedClass([&] { m_Board->GetRandomRoutePoint(0, 5); }),
+              "KeyNotFoundException");
 }
 
 TEST_F(FieldManagerScene, NeighbourhoodTestsSeeWallsOpenCellsAndEnclosures)
@@ -422,4 +463,20 @@ TEST(WaveRecords, BossWavesPausesAndTickCountsFollowTheirFields)
     EXPECT_EQ(list->waves->get_Item(2)->spawn, nullptr);
 }
 
+} // namespace
+
+namespace
+{
+class BoardCollection : public BoardScene
+{
+};
+
+TEST_F(BoardCollection, TheBoardKeepsItsTilesThroughACollection)
+{
+    ASSERT_TRUE(BuildBoard(kCorridor, R"([["a", "7"]])"));
+    pravik_gc_collect();
+    ASSERT_NE(m_Board->GetRoute(0)->endTiles->get_Item(0), nullptr);
+    EXPECT_EQ(m_Board->GetRoute(0)->endTiles->get_Item(0), m_Board->GetTile(1, 4));
+    EXPECT_EQ(m_Board->GetTile(1, 4)->row, 1);
+}
 } // namespace

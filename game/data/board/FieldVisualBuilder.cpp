@@ -1,0 +1,295 @@
+#include "game/data/board/FieldVisualBuilder.h"
+
+#include <string>
+
+#include "game/battle/board/Tile.h"
+#include "game/data/TilesetInfo.h"
+#include "game/data/board/FieldManager.h"
+#include "managed/engine/core/Debug.h"
+#include "managed/engine/core/Random.h"
+#include "managed/engine/math/Quaternion.h"
+
+namespace game
+{
+
+namespace
+{
+using System::String;
+
+constexpr float kOverlayDepth = -0.01f;
+constexpr float kRailDepth = -0.03f;
+
+TilesetInfo* Tileset()
+{
+    return pravik::NotNull(TilesetInfo::s_Current);
+}
+
+String* FirstFloor()
+{
+    TilesetInfo* tileset = Tileset();
+    if (tileset->floor == nullptr || tileset->floor->Length() == 0)
+        pravik::ThrowInvalidOperation("A tileset has no floor sprite.");
+    return tileset->floor->Data()[0]->name;
+}
+} // namespace
+
+void FieldVisualBuilder::Ctor()
+{
+    TavroEngine::PravikBehaviour::Ctor();
+    floorAtZero = pravik::New<Entries>();
+    floorShallow = pravik::New<Entries>();
+    floorDeep = pravik::New<Entries>();
+    upperAtZero = pravik::New<Entries>();
+    upperOffset = pravik::New<Entries>();
+}
+
+void FieldVisualBuilder::AddSprite(System::String* name, int32_t row, int32_t col, float rotation,
+                                   bool floorLayer, float depth)
+{
+    auto* entry = pravik::New<FieldSpriteEntry>();
+    entry->spriteName = name;
+    entry->spriteId = spriteCollection ? spriteCollection->FindSpriteIdByName(name) : 0;
+    entry->row = row;
+    entry->col = col;
+    entry->rotation = rotation;
+    entry->depth = depth;
+    entry->placementMatrix = TavroEngine::Matrix4x4::FromTranslationRotationScale(
+        TavroEngine::Vector3((float(col) + 0.5f) * FieldManager::kCellWidth,
+                             (float(row) + 0.5f) * FieldManager::kCellHeight, depth),
+        TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, rotation),
+        TavroEngine::Vector3(1.0f, 1.0f, 1.0f));
+    if (floorLayer)
+        (depth == 0.0f ? floorAtZero : depth < -0.02f ? floorDeep : floorShallow)->Add(entry);
+    else
+        (depth == 0.0f ? upperAtZero : upperOffset)->Add(entry);
+}
+
+void FieldVisualBuilder::BuildTileVisual(int32_t kind, int32_t row, int32_t col)
+{
+    if (DrawRailEnd(row, col) != 0)
+        return;
+    switch (kind)
+    {
+    case Tile::kFloor:
+        DrawFloor(row, col);
+        break;
+    case Tile::kWall:
+        DrawWall(row, col);
+        break;
+    case Tile::kAbyss:
+        DrawAbyss(row, col);
+        break;
+    case Tile::kObstacle:
+        DrawObstacle(row, col);
+        break;
+    case Tile::kRail:
+        DrawRail(row, col);
+        break;
+    case Tile::kSpikedWall:
+        DrawSpikedWall(row, col);
+        break;
+    default:
+        break; // exit ground shows its tile's own sprite
+    }
+}
+
+int32_t FieldVisualBuilder::DrawRailEnd(int32_t row, int32_t col)
+{
+    Tile* tile = fieldManager->GetTile(row, col);
+    if (tile == nullptr || tile->railEndMark == 0)
+        return 0;
+    const int32_t index = fieldManager->GetRailPiece(row, col).second;
+    AddSprite(FirstFloor(), row, col, 0.0f, true, 0.0f);
+    AddSprite(Tileset()->PickRailSprite(true), row, col, float(index * 90), true, kOverlayDepth);
+    const bool turned = (index == 0 && fieldManager->IsKind(row + 1, col, Tile::kRail)) ||
+                        (index == 1 && fieldManager->IsKind(row, col - 1, Tile::kRail));
+    AddSprite(Tileset()->PickRailEndSprite(tile->railEndMark), row, col,
+              float((turned ? 180 : 0) + index * 90), false, 0.0f);
+    return 1;
+}
+
+void FieldVisualBuilder::DrawFloor(int32_t row, int32_t col)
+{
+    TileSpriteInfo* variant = pravik::NotNull(Tileset()->PickFloorVariant());
+    const float rotation = variant->rotationEnabled ? float(TavroEngine::Random::Range(0, 4) * 90) : 0.0f;
+    const bool floorLayer = !TavroEngine::Object::op_Equality(floorBatcherObject, nullptr);
+    AddSprite(variant->name, row, col, rotation, floorLayer, 0.0f);
+}
+
+void FieldVisualBuilder::DrawWall(int32_t row, int32_t col)
+{
+    auto [piece, rotation] = fieldManager->GetWallPiece(row, col);
+    AddSprite(Tileset()->PickWallSprite(piece), row, col, piece == 5 ? 0.0f : float(rotation), false, 0.0f);
+    const int32_t corners = fieldManager->GetWallCornerMask(row, col);
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        if (corners & (1 << k))
+            AddSprite(Tileset()->PickWallSprite(-1), row, col, float((180 + 90 * k) % 360), false,
+                      kOverlayDepth);
+    }
+}
+
+void FieldVisualBuilder::DrawAbyss(int32_t row, int32_t col)
+{
+    Tile* tile = fieldManager->GetTile(row, col);
+    if (tile != nullptr && tile->pitIndex != -1)
+    {
+        if (fieldManager->IsPitBlockCorner(row, col))
+            AddSprite(String::New(kPitSprite), row, col, 0.0f, true, kOverlayDepth);
+        return;
+    }
+    // Above, left, below, right.
+    const int32_t steps[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        if (!fieldManager->IsKind(row + steps[k][0], col + steps[k][1], Tile::kAbyss))
+            AddSprite(Tileset()->PickAbyssSprite(true), row, col, float(90 * k), true, kOverlayDepth);
+    }
+    if (Tileset()->PickAbyssCentreSprite() == nullptr)
+        return;
+    const int32_t corners = fieldManager->GetAbyssCornerMask(row, col);
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        if (corners & (1 << k))
+            AddSprite(Tileset()->PickAbyssCentreSprite(), row, col, float(90 * k), true, kOverlayDepth);
+    }
+}
+
+void FieldVisualBuilder::DrawRail(int32_t row, int32_t col)
+{
+    auto [piece, index] = fieldManager->GetRailPiece(row, col);
+    AddSprite(FirstFloor(), row, col, 0.0f, true, 0.0f);
+    AddSprite(Tileset()->PickRailSprite(piece == 0), row, col, float(index * 90), true, kRailDepth);
+}
+
+void FieldVisualBuilder::DrawObstacle(int32_t row, int32_t col)
+{
+    AddSprite(FirstFloor(), row, col, 0.0f, true, 0.0f);
+    AddSprite(Tileset()->PickObstacleSprite(), row, col, 0.0f, false, 0.0f);
+}
+
+void FieldVisualBuilder::DrawSpikedWall(int32_t row, int32_t col)
+{
+    Tile* tile = fieldManager->GetTile(row, col);
+    const int32_t facing = tile ? tile->facing : 0;
+    const float rotations[4] = {180.0f, 90.0f, 0.0f, 270.0f}; // down, left, up, right
+    AddSprite(FirstFloor(), row, col, 0.0f, true, 0.0f);
+    AddSprite(Tileset()->PickSpikedWallSprite(4), row, col,
+              facing >= 0 && facing < 4 ? rotations[facing] : 0.0f, false, 0.0f);
+}
+
+void FieldVisualBuilder::DrawBorder()
+{
+    const int32_t rows = fieldManager->get_Rows(), columns = fieldManager->get_Columns();
+    auto wall = [&](int32_t r, int32_t c) { return fieldManager->IsKind(r, c, Tile::kWall); };
+    for (int32_t r = -kBorder; r < rows + kBorder; ++r)
+    {
+        for (int32_t c = -kBorder; c < columns + kBorder; ++c)
+        {
+            if (fieldManager->IsInsideGrid(r, c))
+                continue;
+            // Next to a board cell that is not a wall: the piece facing the board.
+            const bool below = r == -1 && c >= 0 && c < columns, above = r == rows && c >= 0 && c < columns;
+            const bool left = c == -1 && r >= 0 && r < rows, right = c == columns && r >= 0 && r < rows;
+            if (below && !wall(0, c))
+                AddSprite(Tileset()->PickWallSprite(4), r, c, 0.0f, false, 0.0f);
+            else if (above && !wall(rows - 1, c))
+                AddSprite(Tileset()->PickWallSprite(4), r, c, 180.0f, false, 0.0f);
+            else if (left && !wall(r, 0))
+                AddSprite(Tileset()->PickWallSprite(4), r, c, 270.0f, false, 0.0f);
+            else if (right && !wall(r, columns - 1))
+                AddSprite(Tileset()->PickWallSprite(4), r, c, 90.0f, false, 0.0f);
+            else
+                AddSprite(Tileset()->PickWallSprite(5), r, c, 0.0f, false, 0.0f);
+            // Where the board's side cell is a wall, corners close its ends.
+            if (above && wall(rows - 1, c))
+            {
+                if (c > 0 && !wall(rows - 1, c - 1))
+                    AddSprite(Tileset()->PickWallSprite(-1), r, c, 180.0f, false, kOverlayDepth);
+                if (c < columns - 1 && !wall(rows - 1, c + 1))
+                    AddSprite(Tileset()->PickWallSprite(-1), r, c, 270.0f, false, kOverlayDepth);
+            }
+            if (left && wall(r, 0))
+            {
+                if (r > 0 && !wall(r - 1, 0))
+                    AddSprite(Tileset()->PickWallSprite(-1), r, c, 270.0f, false, kOverlayDepth);
+                if (r < rows - 1 && !wall(r + 1, 0))
+                    AddSprite(Tileset()->PickWallSprite(-1), r, c, 0.0f, false, kOverlayDepth);
+            }
+            if (right && wall(r, columns - 1))
+            {
+                if (r > 0 && !wall(r - 1, columns - 1))
+                    AddSprite(Tileset()->PickWallSprite(-1), r, c, 180.0f, false, kOverlayDepth);
+                if (r < rows - 1 && !wall(r + 1, columns - 1))
+                    AddSprite(Tileset()->PickWallSprite(-1), r, c, 90.0f, false, kOverlayDepth);
+            }
+        }
+    }
+    // The board's corner cells that are not walls: an overlay on the outside diagonal.
+    const int32_t corners[4][4] = {{0, 0, -1, -1},
+                                   {0, columns - 1, -1, columns},
+                                   {rows - 1, columns - 1, rows, columns},
+                                   {rows - 1, 0, rows, -1}};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        if (rows > 0 && columns > 0 && !wall(corners[k][0], corners[k][1]))
+            AddSprite(Tileset()->PickWallSprite(-1), corners[k][2], corners[k][3], float(90 * k), false,
+                      kOverlayDepth);
+    }
+}
+
+int32_t FieldVisualBuilder::BuildWallColliders()
+{
+    colliderCount = fieldManager->FindWallRectangles()->get_Count();
+    TavroEngine::Debug::Log(
+        String::New("Board walls covered by " + std::to_string(colliderCount) + " colliders"));
+    return colliderCount;
+}
+
+void FieldVisualBuilder::Commit()
+{
+    DrawBorder();
+    BuildWallColliders();
+}
+
+namespace
+{
+pravik::FieldInfo kFieldSpriteEntryFields[] = {
+    PRAVIK_FIELD(FieldSpriteEntry, spriteName, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldSpriteEntry, spriteId, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldSpriteEntry, row, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldSpriteEntry, col, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldSpriteEntry, rotation, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldSpriteEntry, depth, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldSpriteEntry, placementMatrix, pravik::kFieldPublic),
+};
+pravik::MethodInfo kFieldSpriteEntryMethods[] = {PRAVIK_CTOR(FieldSpriteEntry, kPublicMethod)};
+pravik::FieldInfo kVisualBuilderFields[] = {
+    PRAVIK_FIELD(FieldVisualBuilder, fieldManager, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldVisualBuilder, spriteCollection, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldVisualBuilder, floorBatcherObject, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldVisualBuilder, upperBatcherObject, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldVisualBuilder, floorAtZero, pravik::kFieldPrivate),
+    PRAVIK_FIELD(FieldVisualBuilder, floorShallow, pravik::kFieldPrivate),
+    PRAVIK_FIELD(FieldVisualBuilder, floorDeep, pravik::kFieldPrivate),
+    PRAVIK_FIELD(FieldVisualBuilder, upperAtZero, pravik::kFieldPrivate),
+    PRAVIK_FIELD(FieldVisualBuilder, upperOffset, pravik::kFieldPrivate),
+    PRAVIK_FIELD(FieldVisualBuilder, colliderCount, pravik::kFieldPrivate),
+};
+pravik::MethodInfo kVisualBuilderMethods[] = {
+    PRAVIK_CTOR(FieldVisualBuilder, kPublicMethod),
+    PRAVIK_METHOD(FieldVisualBuilder, BuildTileVisual, kPublicMethod),
+    PRAVIK_METHOD(FieldVisualBuilder, Commit, kPublicMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(FieldSpriteEntry, {.image = kGameImage,
+                                       .name = "FieldSpriteEntry",
+                                       .fields = kFieldSpriteEntryFields,
+                                       .methods = kFieldSpriteEntryMethods});
+PRAVIK_DEFINE_CLASS(FieldVisualBuilder, {.image = kGameImage,
+                                         .name = "FieldVisualBuilder",
+                                         .fields = kVisualBuilderFields,
+                                         .methods = kVisualBuilderMethods});
+
+} // namespace game
