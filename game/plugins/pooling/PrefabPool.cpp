@@ -307,7 +307,8 @@ pravik::Routine PrefabPool::PreloadOverTime()
 {
     co_yield pravik::New<TavroEngine::WaitForSeconds>(preloadDelay);
     int32_t amount = preloadCount - get_totalCount();
-    if (amount <= 0)
+    // Counts set in the scene below 1 spread nothing (and divide nothing).
+    if (amount <= 0 || preloadFrames <= 0)
         co_return;
     int32_t perFrame = amount / preloadFrames;
     int32_t remainder = amount % preloadFrames;

@@ -55,6 +55,24 @@ std::string Without(std::string text, const std::string& part)
 }
 } // namespace
 
+namespace
+{
+pravik::FieldInfo kItemFields[] = {
+    PRAVIK_FIELD(PreRuntimePoolItem, poolName, pravik::kFieldPublic),
+    PRAVIK_FIELD(PreRuntimePoolItem, prefabName, pravik::kFieldPublic),
+    PRAVIK_FIELD(PreRuntimePoolItem, despawnOnStart, pravik::kFieldPublic),
+    PRAVIK_FIELD(PreRuntimePoolItem, keepParent, pravik::kFieldPublic),
+};
+pravik::MethodInfo kItemMethods[] = {
+    PRAVIK_CTOR(PreRuntimePoolItem, kPublicMethod),
+    PRAVIK_METHOD(PreRuntimePoolItem, Start, kPrivateMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(PreRuntimePoolItem, {.image = kGameImage,
+                                         .name = "PreRuntimePoolItem",
+                                         .fields = kItemFields,
+                                         .methods = kItemMethods});
 PRAVIK_DEFINE_CLASS(SpawnReserve, {.image = kGameImage,
                                    .name = "SpawnReserve",
                                    .fields = kSpawnReserveFields,
@@ -318,6 +336,50 @@ void SpawnReserve::DespawnAll()
 bool SpawnReserve::IsSpawned(Transform* instance)
 {
     return spawnedInstances->Contains(instance);
+}
+
+void SpawnReserve::Add(Transform* instance, System::String* prefabName, bool despawn, bool reparent)
+{
+    for (PrefabPool* prefabPool : *prefabPools)
+    {
+        if (!TavroEngine::Object::op_Implicit(prefabPool->prefabObject))
+        {
+            Debug::LogError(System::String::New("Pool " + System::String::ToUtf8(poolName) +
+                                                ": a prefab pool has no prefab object; nothing added"));
+            return;
+        }
+        if (NameOf(prefabPool->prefabObject) != System::String::ToUtf8(prefabName))
+            continue;
+        prefabPool->AddUnpooled(instance, despawn);
+        Info("added " + NameOf(instance));
+        if (reparent)
+            instance->set_parent(m_Group);
+        if (!despawn)
+            MarkSpawned(instance);
+        return;
+    }
+    Debug::LogError(System::String::New("Pool " + System::String::ToUtf8(poolName) + " has no prefab named " +
+                                        System::String::ToUtf8(prefabName)));
+}
+
+void PreRuntimePoolItem::Ctor()
+{
+    TavroEngine::PravikBehaviour::Ctor();
+    poolName = System::String::New("");
+    prefabName = System::String::New("");
+    despawnOnStart = true;
+}
+
+void PreRuntimePoolItem::Start()
+{
+    SpawnReserve* pool = nullptr;
+    if (!PoolRegistry::get_Pools()->TryGetValue(poolName, &pool))
+    {
+        Debug::LogError(System::String::New(NameOf(get_gameObject()) + " cannot join the pool " +
+                                            System::String::ToUtf8(poolName) + ": no such pool"));
+        return;
+    }
+    pool->Add(get_transform(), prefabName, despawnOnStart, !keepParent);
 }
 
 System::String* SpawnReserve::ToString()

@@ -35,7 +35,6 @@ public:
     Transform* Spawn(TavroEngine::GameObject* prefab);
     Transform* Spawn(System::String* prefabName, Vector3 position, Quaternion rotation, Transform* parent);
     Transform* Spawn(System::String* prefabName);
-
     void Despawn(Transform* instance);
     void Despawn(Transform* instance, Transform* parent);
     void Despawn(Transform* instance, float seconds);
@@ -43,6 +42,7 @@ public:
     void DespawnAll();
     bool IsSpawned(Transform* instance);
 
+    void Add(Transform* instance, System::String* prefabName, bool despawn, bool reparent);
     void CreatePrefabPool(PrefabPool* prefabPool);
     PrefabPool* GetPrefabPool(Transform* prefab);
     PrefabPool* GetPrefabPool(TavroEngine::GameObject* prefab);
@@ -86,6 +86,20 @@ private:
     void MarkSpawned(Transform* instance);
     int32_t GenerationOf(Transform* instance);
     void Info(const std::string& text);
+};
+
+// An object placed in a scene beforehand that joins a pool at start.
+class PreRuntimePoolItem final : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(PreRuntimePoolItem, TavroEngine::PravikBehaviour)
+public:
+    void Ctor();
+    void Start();
+
+    System::String* poolName;
+    System::String* prefabName;
+    bool despawnOnStart;
+    bool keepParent;
 };
 
 } // namespace game

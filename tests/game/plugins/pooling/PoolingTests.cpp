@@ -194,6 +194,26 @@ TEST_F(PoolScene, ASpreadPreloadMakesOneInstanceAFrameInGroupsWithTheRemainderLa
     EXPECT_FALSE(goblins->silenceLogging);
 }
 
+TEST_F(PoolScene, SceneSetCountsBelowOneSpreadAndPreloadNothing)
+{
+    SpawnReserve* pool = MakePool("Enemies");
+    struct Row
+    {
+        int32_t count, frames;
+    };
+    for (Row row : {Row{4, 0}, Row{4, -3}, Row{-2, 3}})
+    {
+        PrefabPool* goblins = NewPrefabPool(row.count);
+        goblins->preloadOverFrames = true;
+        goblins->preloadFrames = row.frames;
+        goblins->spawnPool = pool;
+        goblins->PreloadInstances();
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_EQ(goblins->get_totalCount(), 0) << row.count << " over " << row.frames;
+    }
+}
+
 TEST_F(PoolScene, PreloadingAboveTheLimitWarnsAndStopsAtTheLimit)
 {
     SpawnReserve* pool = MakePool("Enemies");
@@ -303,6 +323,40 @@ TEST_F(PoolScene, ATimedDespawnPutsAwayOnlyTheUseItWasMeantFor)
         Frame(0.5);
     EXPECT_TRUE(pool->IsSpawned(instance));
     EXPECT_TRUE(instance->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(PoolScene, APlacedItemJoinsItsPoolAtStartPutAwayOrInUse)
+{
+    SpawnReserve* pool = MakePool("Enemies");
+    Live(pool, NewPrefabPool(0));
+    struct Row
+    {
+        bool despawnOnStart;
+        int32_t despawned, spawned;
+    };
+    for (Row row : {Row{true, 1, 0}, Row{false, 1, 1}})
+    {
+        GameObject* placed = MakeGameObject("placed");
+        auto* item = placed->AddComponent<game::PreRuntimePoolItem>();
+        item->poolName = Str("Enemies");
+        item->prefabName = Str("Goblin");
+        item->despawnOnStart = row.despawnOnStart;
+        item->Start();
+        PrefabPool* goblins = pool->GetPrefabPool(m_Prefab);
+        EXPECT_EQ(goblins->despawnedList->get_Count(), row.despawned);
+        EXPECT_EQ(goblins->spawnedList->get_Count(), row.spawned);
+        EXPECT_EQ(pool->IsSpawned(placed->get_transform()), !row.despawnOnStart);
+        EXPECT_EQ(placed->get_transform()->get_parent(), pool->get_transform());
+    }
+    ReportCapture log;
+    auto* lost = MakeGameObject("lost")->AddComponent<game::PreRuntimePoolItem>();
+    lost->poolName = Str("Nowhere");
+    lost->Start();
+    lost->poolName = Str("Enemies");
+    lost->prefabName = Str("Orc");
+    lost->Start();
+    EXPECT_EQ(log.CountContaining("no such pool"), 1);
+    EXPECT_EQ(log.CountContaining("has no prefab named Orc"), 1);
 }
 
 TEST_F(PoolScene, DestroyingThePoolDestroysEveryInstanceAndUnregistersIt)
