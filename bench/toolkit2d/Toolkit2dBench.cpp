@@ -1,9 +1,11 @@
 // The toolkit's hot paths against their peers, each timed beside the other in
 // one thread: the tiled sprite geometry of 64 x 64 tiles against a flat loop
 // writing the same arrays, and the sprite lookup by name in a collection of
-// 2,000 sprites against std::unordered_map, and 1,000 playing animators
-// advanced without a frame change against a flat loop over their clocks. The
-// ratios against their goals print after the table.
+// 2,000 sprites against std::unordered_map, 1,000 playing animators
+// advanced without a frame change against a flat loop over their clocks, and
+// the static batcher's merge of 2,000 plain sprites against the mesh builder
+// filling one array with them alone. The ratios against their goals print
+// after the table.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "bench/support/BenchRatio.h"
 #include "bench/support/TimedBeside.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
+#include "game/toolkit2d/batcher/px2dStaticSpriteBatcher.h"
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
 #include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
 #include "platform/pravik/Pravik.h"
@@ -34,6 +37,7 @@ constexpr int kTiles = 64;
 constexpr int kNames = 2000;
 constexpr int kLookups = 512;
 constexpr int kAnimators = 1000;
+constexpr int kEntries = 2000;
 
 px2dSpriteRecord* g_Tile = nullptr;
 pravik::Array<Vector3>* g_Positions = nullptr;
@@ -43,6 +47,10 @@ pravik::Array<System::String*>* g_Keys = nullptr;
 std::vector<std::string> g_NativeKeys;
 std::unordered_map<std::string, int32_t> g_NativeIndex;
 pravik::Array<game::px2dSpriteAnimator*>* g_Animators = nullptr;
+game::px2dStaticSpriteBatcher* g_Batcher = nullptr;
+pravik::Array<Vector3>* g_BatchPositions = nullptr;
+pravik::Array<Vector2>* g_BatchUvs = nullptr;
+pravik::Array<int32_t>* g_BatchIndices = nullptr;
 
 void SetUp()
 {
@@ -89,6 +97,39 @@ void SetUp()
         g_Animators->Data()[i] = animator;
     }
     pravik_gchandle_new(g_Animators, true);
+
+    // A batcher object of its own (no engine object, so no mesh to upload):
+    // 2,000 plain sprites of the name collection, each placed apart.
+    for (int i = 0; i < kNames; ++i)
+    {
+        px2dSpriteRecord* record = g_Collection->spriteRecords->Data()[i];
+        px2dSpriteRecord* quad = px2dRuntimeCollectionBuilder::BuildRecord(
+            record->spriteName, false, 256, 256, 0.01f, Rect(0, 0, 32, 32), Rect(0, 0, 32, 32),
+            Vector2(16, 16));
+        g_Collection->spriteRecords->Data()[i] = quad;
+    }
+    g_Batcher = pravik::New<game::px2dStaticSpriteBatcher>();
+    g_Batcher->formatVersion = game::px2dStaticSpriteBatcher::currentFormatVersion;
+    g_Batcher->batchFlags = 0;
+    g_Batcher->batchEntries = pravik::Array<game::px2dBatchEntry*>::New(kEntries);
+    for (int i = 0; i < kEntries; ++i)
+    {
+        auto* entry = pravik::New<game::px2dBatchEntry>();
+        entry->spriteSource = g_Collection;
+        entry->spriteIndex = i;
+        // A translation alone, written out: the bench runs without the engine.
+        entry->placementMatrix = TavroEngine::Matrix4x4::get_identity();
+        entry->placementMatrix.m03 = 0.32f * float(i % 64);
+        entry->placementMatrix.m13 = 0.32f * float(i / 64);
+        g_Batcher->batchEntries->Data()[i] = entry;
+    }
+    g_BatchPositions = pravik::Array<Vector3>::New(4 * kEntries);
+    g_BatchUvs = pravik::Array<Vector2>::New(4 * kEntries);
+    g_BatchIndices = pravik::Array<int32_t>::New(6 * kEntries);
+    pravik_gchandle_new(g_Batcher, true);
+    pravik_gchandle_new(g_BatchPositions, true);
+    pravik_gchandle_new(g_BatchUvs, true);
+    pravik_gchandle_new(g_BatchIndices, true);
     for (int i = 0; i < kNames; ++i)
         if (g_Collection->FindSpriteIdByName(g_Keys->Data()[i], -1) != i)
         {
@@ -193,6 +234,31 @@ void AnimatorAdvanceBesideAFlatLoop(benchmark::State& state)
         });
 }
 BENCHMARK(AnimatorAdvanceBesideAFlatLoop)->UseManualTime();
+
+void BatchMeshBesideTheBuilderAlone(benchmark::State& state)
+{
+    RunBeside(
+        state, 1, 1, "builder_ns",
+        [&]
+        {
+            g_Batcher->WriteBatchMesh();
+            benchmark::DoNotOptimize(g_Batcher->batchEntries->Data()[5]->boxCentre);
+        },
+        [&]
+        {
+            // The same geometry into one array, unplaced, with its indices.
+            Vector3 unit(1, 1, 1);
+            for (int i = 0; i < kEntries; ++i)
+            {
+                px2dSpriteRecord* record = g_Collection->spriteRecords->Data()[i];
+                px2dSpriteMeshBuilder::FillPlainSpriteGeometry(g_BatchPositions, g_BatchUvs, nullptr, nullptr,
+                                                               4 * i, record, unit);
+                px2dSpriteMeshBuilder::FillPlainSpriteIndices(g_BatchIndices, 6 * i, 4 * i, record);
+            }
+            benchmark::DoNotOptimize(g_BatchPositions->Data()[5]);
+        });
+}
+BENCHMARK(BatchMeshBesideTheBuilderAlone)->UseManualTime();
 
 const BenchRatio kRatios[] = {
     {"FillTiledSpriteGeometry of 64 x 64 tiles vs a flat loop writing the same arrays",

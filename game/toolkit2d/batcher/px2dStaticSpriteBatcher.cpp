@@ -69,11 +69,6 @@ pravik::MethodInfo kBatcherMethods[] = {
     PRAVIK_METHOD(px2dStaticSpriteBatcher, OnDestroy, kPrivateMethod),
 };
 
-uint8_t Tint(uint8_t value, uint8_t tint)
-{
-    return uint8_t(int32_t(value) * int32_t(tint) / 255);
-}
-
 // The settings of a text entry with a font, or null (an index past the
 // records, bad data, draws nothing).
 px2dTextSettings* TextOf(px2dBatchEntry* entry, pravik::Array<px2dTextSettings*>* records)
@@ -294,8 +289,11 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
     bool needNormals = false;
     bool needTangents = false;
     bool needSecondUv = false;
-    for (px2dBatchEntry* entry : *batchEntries)
+    // Each entry's record, looked up once for every pass.
+    std::vector<px2dSpriteRecord*> records(batchEntries->Length());
+    for (uint32_t e = 0; e < batchEntries->Length(); ++e)
     {
+        px2dBatchEntry* entry = batchEntries->Data()[e];
         if (entry->kind == px2dBatchEntryKind::textBlock)
         {
             px2dTextSettings* text = TextOf(entry, textRecords);
@@ -303,7 +301,8 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
                 needSecondUv || (text != nullptr && text->fontData->GetResolved()->hasGradientImage);
             continue;
         }
-        if (px2dSpriteRecord* record = entry->SpriteRecord())
+        records[e] = entry->SpriteRecord();
+        if (px2dSpriteRecord* record = records[e])
         {
             needNormals = needNormals || HasEntries(record->vertexNormals);
             needTangents = needTangents || HasEntries(record->vertexTangents);
@@ -329,7 +328,7 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
                 px2dTextLayout::QuadBufferSizes(
                     px2dTextLayout::Prepare(text, text->fontData->GetResolved(), entry->textContent), nv, ni);
         }
-        else if (px2dSpriteRecord* record = entry->SpriteRecord())
+        else if (px2dSpriteRecord* record = records[e])
         {
             switch (entry->kind)
             {
@@ -380,7 +379,10 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
     for (uint32_t e = 0; e < drawnCount; ++e)
     {
         px2dBatchEntry* entry = batchEntries->Data()[e];
-        Material* material = EntryMaterial(entry);
+        px2dSpriteRecord* record = records[e];
+        Material* material = entry->kind == px2dBatchEntryKind::textBlock
+                                 ? EntryMaterial(entry)
+                                 : (record != nullptr ? record->activeMaterial : nullptr);
         // The first drawn entry always opens a run, whatever its material; a
         // run of no material closes without being drawn.
         if (!isOpen || Object::op_Inequality(material, current))
@@ -398,7 +400,6 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
         int32_t ni = indexCounts[e];
         Vector3 boxCentre(0, 0, 0);
         Vector3 boxExtents(0, 0, 0);
-        px2dSpriteRecord* record = entry->SpriteRecord();
         px2dTextSettings* text =
             entry->kind == px2dBatchEntryKind::textBlock ? TextOf(entry, textRecords) : nullptr;
         if (text != nullptr)
@@ -407,19 +408,7 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
             px2dTextLayoutInput* input = px2dTextLayout::Prepare(text, font, entry->textContent);
             px2dTextLayout::BuildGlyphQuads(positions, uvs, secondUvs, colours, offset, input);
             if (!font->channelPacked)
-            {
-                Color32 first = Color32::op_Implicit(text->firstColor);
-                Color32 second = text->useSecondColor ? Color32::op_Implicit(text->secondColor) : first;
-                for (int32_t j = 0; j < nv; ++j)
-                {
-                    Color32 u = colours->Data()[offset + j];
-                    Color32 t = j % 4 < 2 ? first : second;
-                    Color32 c(Tint(u.r, t.r), Tint(u.g, t.g), Tint(u.b, t.b), Tint(u.a, t.a));
-                    if (font->premultiplied)
-                        c = Color32(Tint(c.r, c.a), Tint(c.g, c.a), Tint(c.b, c.a), c.a);
-                    colours->Data()[offset + j] = c;
-                }
-            }
+                px2dTextLayout::TintQuadColours(colours, colours, offset, nv, text, font->premultiplied);
             px2dTextLayout::WriteQuadIndices(indices, 0, offset, input, 0);
         }
         else if (record != nullptr && nv > 0 && entry->kind != px2dBatchEntryKind::textBlock)

@@ -97,11 +97,6 @@ template <typename T> T& Item(pravik::Array<T>* array, int64_t index)
     return (*pravik::NotNull(array))[index];
 }
 
-float SignOf(float value)
-{
-    return value < 0 ? -1.0f : 1.0f;
-}
-
 bool HasAnyCollider(TavroEngine::GameObject* gameObject)
 {
     return gameObject->GetComponent<TavroEngine::Collider>() != nullptr;
@@ -170,7 +165,8 @@ void px2dBaseSprite::SetCollection(px2dSpriteCollectionData* collection)
 
 void px2dBaseSprite::ResolveCollectionInstance()
 {
-    if (!Object::op_Implicit(collectionInstance) && spriteCollection != nullptr)
+    // A destroyed collection counts as none.
+    if (!Object::op_Implicit(collectionInstance) && Object::op_Implicit(spriteCollection))
         collectionInstance = spriteCollection->GetPlatformInstance();
 }
 
@@ -539,8 +535,9 @@ void px2dBaseSprite::FitToPixelGrid()
     {
         TavroEngine::Debug::LogError(String::New(kNoCameraText));
     }
-    SetScale(
-        Vector3(size * SignOf(spriteScale.x), size * SignOf(spriteScale.y), size * SignOf(spriteScale.z)));
+    SetScale(Vector3(size * TavroEngine::Mathf::Sign(spriteScale.x),
+                     size * TavroEngine::Mathf::Sign(spriteScale.y),
+                     size * TavroEngine::Mathf::Sign(spriteScale.z)));
 }
 
 // ---- Colliders

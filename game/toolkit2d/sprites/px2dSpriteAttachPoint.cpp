@@ -33,10 +33,6 @@ pravik::MethodInfo kMethods[] = {
     PRAVIK_METHOD(px2dSpriteAttachPoint, OnDisable, kPrivateMethod),
 };
 
-float SignOf(float value)
-{
-    return value < 0 ? -1.0f : 1.0f;
-}
 } // namespace
 
 PRAVIK_DEFINE_CLASS(px2dSpriteAttachPoint, {.image = kGameImage,
@@ -70,7 +66,8 @@ void px2dSpriteAttachPoint::Place(px2dAttachPointRecord* point, Transform* trans
     Vector3 scale = sprite->spriteScale;
     transform->set_localPosition(Vector3::Scale(point->position, scale));
     transform->set_localScale(scale);
-    transform->set_localEulerAngles(Vector3(0, 0, point->angle * SignOf(scale.x) * SignOf(scale.y)));
+    transform->set_localEulerAngles(
+        Vector3(0, 0, point->angle * TavroEngine::Mathf::Sign(scale.x) * TavroEngine::Mathf::Sign(scale.y)));
 }
 
 void px2dSpriteAttachPoint::RefreshPoints(px2dBaseSprite* switched)

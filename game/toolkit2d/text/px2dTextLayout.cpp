@@ -152,6 +152,24 @@ float px2dTextLayout::LineStep(px2dTextLayoutInput* input)
     return (input->font->lineAdvance + input->settings->lineGap) * input->settings->glyphScale.y;
 }
 
+void px2dTextLayout::TintQuadColours(pravik::Array<Color32>* untinted, pravik::Array<Color32>* target,
+                                     int32_t offset, int32_t count, px2dTextSettings* settings,
+                                     bool premultiplied)
+{
+    auto times = [](uint8_t value, uint8_t by) { return uint8_t(int32_t(value) * int32_t(by) / 255); };
+    Color32 first = Color32::op_Implicit(settings->firstColor);
+    Color32 second = settings->useSecondColor ? Color32::op_Implicit(settings->secondColor) : first;
+    for (int32_t j = 0; j < count; ++j)
+    {
+        Color32 u = (*untinted)[offset + j];
+        Color32 t = j % 4 < 2 ? first : second;
+        Color32 c(times(u.r, t.r), times(u.g, t.g), times(u.b, t.b), times(u.a, t.a));
+        if (premultiplied)
+            c = Color32(times(c.r, c.a), times(c.g, c.a), times(c.b, c.a), c.a);
+        (*target)[offset + j] = c;
+    }
+}
+
 int32_t px2dTextLayout::ApplyInlineCode(String* text, int32_t start)
 {
     if (start >= text->Length())

@@ -64,6 +64,13 @@ public:
     // The code the font draws a character as: its own, or 0 when it lacks it.
     static int32_t EffectiveCode(px2dFontData* font, char16_t character);
     static float LineStep(px2dTextLayoutInput* input);
+    // Untinted quad colours times the settings' tint (the first colour on
+    // vertices 0 and 1 of each quad, the second on 2 and 3), byte by byte,
+    // integer and truncating; premultiplied fonts then scale r, g and b by
+    // alpha. Source and target may be one array.
+    static void TintQuadColours(pravik::Array<Color32>* untinted, pravik::Array<Color32>* target,
+                                int32_t offset, int32_t count, px2dTextSettings* settings,
+                                bool premultiplied);
 
     static px2dTextLayoutInput* s_Input;
     static pravik::Array<Color32>* s_ChannelColours;

@@ -8,6 +8,7 @@
 #include "game/toolkit2d/sprites/px2dPixelPerfectHelper.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/Mathf.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 
@@ -86,16 +87,6 @@ pravik::MethodInfo kMeshMethods[] = {
 };
 const pravik::ClassGetter kMeshInterfaces[] = {&pravik::ClassOf<Ipx2dCommitTarget>};
 
-// One channel of the tint into an untinted one: integer, truncating.
-uint8_t Tint(uint8_t value, uint8_t tint)
-{
-    return uint8_t(int32_t(value) * int32_t(tint) / 255);
-}
-
-float SignOf(float value)
-{
-    return value < 0 ? -1.0f : 1.0f;
-}
 } // namespace
 
 PRAVIK_DEFINE_CLASS(px2dTextSettings, {.image = kGameImage,
@@ -597,18 +588,8 @@ void px2dTextMesh::TintColours()
         colours = untintedColours;
         return;
     }
-    Color32 first = Color32::op_Implicit(settings->firstColor);
-    Color32 second = settings->useSecondColor ? Color32::op_Implicit(settings->secondColor) : first;
-    bool premultiplied = fontInUse->premultiplied;
-    for (uint32_t i = 0; i < untintedColours->Length(); ++i)
-    {
-        Color32 u = untintedColours->Data()[i];
-        Color32 t = i % 4 < 2 ? first : second;
-        Color32 c(Tint(u.r, t.r), Tint(u.g, t.g), Tint(u.b, t.b), Tint(u.a, t.a));
-        if (premultiplied)
-            c = Color32(Tint(c.r, c.a), Tint(c.g, c.a), Tint(c.b, c.a), c.a);
-        (*colours)[i] = c;
-    }
+    px2dTextLayout::TintQuadColours(untintedColours, colours, 0, int32_t(untintedColours->Length()), settings,
+                                    fontInUse->premultiplied);
 }
 
 void px2dTextMesh::PushBounds()
@@ -727,7 +708,8 @@ void px2dTextMesh::SnapScaleToPixels()
         s *= fontInUse->orthoSizeReciprocal;
     }
     Vector3 scale = GetScale();
-    SetScale(Vector3(s * SignOf(scale.x), s * SignOf(scale.y), s * SignOf(scale.z)));
+    SetScale(Vector3(s * TavroEngine::Mathf::Sign(scale.x), s * TavroEngine::Mathf::Sign(scale.y),
+                     s * TavroEngine::Mathf::Sign(scale.z)));
 }
 
 void px2dTextMesh::Awake()

@@ -4,9 +4,12 @@
 // and the mixer as an owner runs it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "runtime/audio/mixer/AudioMixerRuntime.h"
@@ -445,5 +448,41 @@ TEST_F(AudioMixerTest, ThePlaybackReportsAMixerWithoutMemoryAndRoutesABadOutputT
     }
     EXPECT_EQ(reports.CountContaining("Mixer is not initialized"), 2);
     DestroyAudioMixerConstant(one, m_Allocator);
+}
+} // namespace
+
+namespace
+{
+// The faders and meters on the kit's own mixer thread while the main thread
+// moves the gains they apply.
+class AudioMixerThreads : public AudioMixerTest
+{
+protected:
+    AudioMixerThreads()
+    {
+        m_Output = FMOD_OUTPUTTYPE_NOSOUND;
+        m_BlockFrames = 256;
+    }
+};
+
+TEST_F(AudioMixerThreads, FadersRunOnTheMixerThreadWhileTheMainThreadMovesTheirGains)
+{
+    AudioMixerMemory& memory = Create(FourGroups(), 0, true);
+    RouteAudioMixerOutput(memory, m_Manager->GetMasterGroup());
+    ConstantVoice voice(System(), 0.25f);
+    voice.Play(memory.groups[3]);
+    auto metered = [&] { return std::atomic_ref<float>(memory.meters[0].loudestPeak).load() > 0.0f; };
+    // The bound only keeps a broken kit from hanging the run.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int round = 0; !metered() || round < 50; ++round)
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the mixer thread never metered";
+        SetAudioMixerExposedValue(memory, 0, round % 2 == 0 ? -6.0f : kUnset);
+        Step(0.01f, AudioMixerDecibelsToPower(-80.0f));
+        Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DestroyAudioMixerMemory(m_Memory, *m_Constant, System(), m_Allocator);
+    m_Memory = nullptr;
 }
 } // namespace
