@@ -258,7 +258,8 @@ void SpawnDespawnBesideInstantiateDestroy(benchmark::State& state)
         [prefab]
         {
             for (int i = 0; i < kCycles; ++i)
-                Object::DestroyImmediate(Object::Instantiate(prefab));
+                Object::DestroyImmediate(
+                    pravik::Cast<TavroEngine::Transform>(Object::Instantiate(prefab))->get_gameObject());
         });
 }
 BENCHMARK(SpawnDespawnBesideInstantiateDestroy)->UseManualTime();
