@@ -3,7 +3,9 @@
 // against as many plain breadth-first passes over the same cells as it runs
 // distance computations (four routes, ground and flying), and reading the
 // twelve game documents into their records against nlohmann's parse of the
-// same texts. The ratios against their goals print after the table.
+// same texts, and 10,000 spawn-and-despawn cycles from a preloaded pool
+// against as many clones made and destroyed. The ratios against their goals
+// print after the table.
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
 
@@ -23,6 +25,7 @@
 #include "game/data/DataRepository.h"
 #include "game/data/board/FieldManager.h"
 #include "game/menus/PrefabLibrary.h"
+#include "game/plugins/pooling/SpawnReserve.h"
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
@@ -44,6 +47,9 @@ FieldManager* g_Board = nullptr;
 std::vector<uint8_t> g_Walkable;         // the board's cells for the plain passes
 std::vector<std::vector<int>> g_Targets; // each route's end cells
 std::vector<std::string> g_Documents;
+game::SpawnReserve* g_Pool = nullptr;
+GameObject* g_Goblin = nullptr;
+constexpr int kCycles = 10000;
 
 void Fail(const char* what)
 {
@@ -141,6 +147,16 @@ void SetUp()
     pravik_gc_collect();
     GC_disable();
 
+    g_Goblin = pravik::New<GameObject>(System::String::New("goblin"));
+    pravik_gchandle_new(g_Goblin, true);
+    auto* poolObject = pravik::New<GameObject>(System::String::New("Bench"));
+    pravik_gchandle_new(poolObject, true);
+    g_Pool = poolObject->AddComponent<game::SpawnReserve>();
+    pravik_gchandle_new(g_Pool, true);
+    if (g_Pool->get_group() == nullptr)
+        Fail("The benchmark's pool did not start.");
+    g_Pool->CreatePrefabPool(pravik::New<game::PrefabPool>(g_Goblin->get_transform()));
+
     for (const char* path : game::DataRepository::kDocumentPaths)
         g_Documents.push_back(
             ReadText(std::filesystem::path(TAVRO_GAME_CONTENT_DIR) / (std::string(path) + ".json")));
@@ -224,6 +240,29 @@ void TwelveDocumentsBesideTheirParse(benchmark::State& state)
 }
 BENCHMARK(TwelveDocumentsBesideTheirParse)->UseManualTime();
 
+// What the pools save the game: a put-away instance taken into use and put
+// away again, against a clone made and destroyed (at once: the peer's end of
+// frame destroy has no frame to wait for here).
+void SpawnDespawnBesideInstantiateDestroy(benchmark::State& state)
+{
+    using TavroEngine::Object;
+    TavroEngine::Transform* prefab = g_Goblin->get_transform();
+    RunBeside(
+        state, 1, kCycles, "instantiate_destroy_ns",
+        [prefab]
+        {
+            for (int i = 0; i < kCycles; ++i)
+                g_Pool->Despawn(g_Pool->Spawn(prefab));
+        },
+        [prefab]
+        {
+            for (int i = 0; i < kCycles; ++i)
+                Object::DestroyImmediate(
+                    pravik::Cast<TavroEngine::Transform>(Object::Instantiate(prefab))->get_gameObject());
+        });
+}
+BENCHMARK(SpawnDespawnBesideInstantiateDestroy)->UseManualTime();
+
 const BenchRatio kRatios[] = {
     {"RecomputePaths, 40 x 24, 4 routes vs its 8 distance passes done plainly",
      "RecomputePathsBesidePlainPasses/manual_time", "plain_passes_ns", 2.0, BenchGoal::kAtMost,
@@ -231,6 +270,9 @@ const BenchRatio kRatios[] = {
     {"the twelve game documents into their records vs nlohmann's ordered parse",
      "TwelveDocumentsBesideTheirParse/manual_time", "nlohmann_parse_ns", 2.0, BenchGoal::kAtMost,
      BenchTime::kReal, true},
+    {"spawn and despawn from a preloaded pool vs Instantiate and Destroy of the prefab",
+     "SpawnDespawnBesideInstantiateDestroy/manual_time", "instantiate_destroy_ns", 10.0,
+     BenchGoal::kAtLeastFaster, BenchTime::kReal, true},
 };
 
 void TearDown()
@@ -238,6 +280,7 @@ void TearDown()
     GC_enable();
     game::PrefabLibrary::Instance = nullptr;
     FieldManager::Instance = nullptr;
+    g_Pool = nullptr;
 }
 
 } // namespace

@@ -1,0 +1,397 @@
+#include "game/plugins/pooling/SpawnReserve.h"
+
+#include <string>
+
+#include "game/plugins/pooling/PoolRegistry.h"
+#include "managed/engine/core/Debug.h"
+#include "managed/engine/core/Time.h"
+
+namespace game
+{
+
+namespace
+{
+using TavroEngine::Debug;
+using TavroEngine::GameObject;
+using TavroEngine::Quaternion;
+using TavroEngine::Transform;
+using TavroEngine::Vector3;
+
+pravik::FieldInfo kSpawnReserveFields[] = {
+    PRAVIK_FIELD(SpawnReserve, poolName, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpawnReserve, resetScale, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpawnReserve, matchLayer, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpawnReserve, keepParent, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpawnReserve, m_PersistAcrossScenes, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpawnReserve, logMessages, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpawnReserve, prefabPoolSettings, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpawnReserve, particleTimeoutSeconds, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpawnReserve, prefabs, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpawnReserve, prefabPools, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpawnReserve, spawnedInstances, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpawnReserve, m_Group, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpawnReserve, m_SpawnGenerations, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpawnReserve, m_NextGeneration, pravik::kFieldPrivate),
+};
+
+pravik::MethodInfo kSpawnReserveMethods[] = {
+    PRAVIK_CTOR(SpawnReserve, kPublicMethod),
+    PRAVIK_METHOD(SpawnReserve, Awake, kPrivateMethod),
+    PRAVIK_METHOD(SpawnReserve, OnDestroy, kPrivateMethod),
+};
+
+std::string NameOf(TavroEngine::Object* object)
+{
+    if (!TavroEngine::Object::op_Implicit(object))
+        return "(none)";
+    return System::String::ToUtf8(object->get_name());
+}
+
+std::string Without(std::string text, const std::string& part)
+{
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part))
+        text.erase(at, part.size());
+    return text;
+}
+} // namespace
+
+namespace
+{
+pravik::FieldInfo kItemFields[] = {
+    PRAVIK_FIELD(PreRuntimePoolItem, poolName, pravik::kFieldPublic),
+    PRAVIK_FIELD(PreRuntimePoolItem, prefabName, pravik::kFieldPublic),
+    PRAVIK_FIELD(PreRuntimePoolItem, despawnOnStart, pravik::kFieldPublic),
+    PRAVIK_FIELD(PreRuntimePoolItem, keepParent, pravik::kFieldPublic),
+};
+pravik::MethodInfo kItemMethods[] = {
+    PRAVIK_CTOR(PreRuntimePoolItem, kPublicMethod),
+    PRAVIK_METHOD(PreRuntimePoolItem, Start, kPrivateMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(PreRuntimePoolItem, {.image = kGameImage,
+                                         .name = "PreRuntimePoolItem",
+                                         .fields = kItemFields,
+                                         .methods = kItemMethods});
+PRAVIK_DEFINE_CLASS(SpawnReserve, {.image = kGameImage,
+                                   .name = "SpawnReserve",
+                                   .fields = kSpawnReserveFields,
+                                   .methods = kSpawnReserveMethods});
+
+void SpawnReserve::Ctor()
+{
+    TavroEngine::PravikBehaviour::Ctor();
+    poolName = System::String::New("");
+    particleTimeoutSeconds = 300;
+    prefabPoolSettings = pravik::New<System::Collections::Generic::List<PrefabPool*>>();
+    prefabs = pravik::New<PrefabDictionary>();
+    prefabPools = pravik::New<System::Collections::Generic::List<PrefabPool*>>();
+    spawnedInstances = pravik::New<PrefabPool::TransformList>();
+    m_SpawnGenerations = pravik::New<System::Collections::Generic::Dictionary<Transform*, int32_t>>();
+}
+
+void SpawnReserve::Info(const std::string& text)
+{
+    if (logMessages)
+        Debug::Log(System::String::New("Pool " + System::String::ToUtf8(poolName) + ": " + text));
+}
+
+void SpawnReserve::set_persistAcrossScenes(bool value)
+{
+    m_PersistAcrossScenes = value;
+    if (m_Group != nullptr)
+        TavroEngine::Object::DontDestroyOnLoad(m_Group->get_gameObject());
+}
+
+void SpawnReserve::Awake()
+{
+    if (m_PersistAcrossScenes)
+        TavroEngine::Object::DontDestroyOnLoad(get_gameObject());
+    m_Group = get_transform();
+    if (System::String::IsNullOrEmpty(poolName))
+        poolName = System::String::New(Without(Without(NameOf(m_Group), kPoolNameSuffix), kCloneSuffix));
+    Info("starting");
+    for (PrefabPool* settings : *prefabPoolSettings)
+    {
+        if (!TavroEngine::Object::op_Implicit(pravik::NotNull(settings)->prefab))
+        {
+            Debug::LogWarning(System::String::New("Pool " + System::String::ToUtf8(poolName) +
+                                                  ": a prefab pool setting has no prefab; skipped"));
+            continue;
+        }
+        settings->InitFromInspector();
+        CreatePrefabPool(settings);
+    }
+    PoolRegistry::get_Pools()->Add(this);
+}
+
+void SpawnReserve::OnDestroy()
+{
+    Info("destroyed");
+    PoolRegistry::get_Pools()->Remove(this);
+    StopAllCoroutines();
+    spawnedInstances->Clear();
+    for (PrefabPool* prefabPool : *prefabPools)
+        prefabPool->SelfDestruct();
+    prefabPools->Clear();
+    prefabs->ClearPrefabs();
+    m_SpawnGenerations->Clear();
+}
+
+void SpawnReserve::CreatePrefabPool(PrefabPool* prefabPool)
+{
+    pravik::NotNull(prefabPool);
+    if (GetPrefabPool(prefabPool->prefab) == nullptr)
+    {
+        // A second prefab of one name is refused before its pool joins, so
+        // the pool never holds a prefab pool its dictionary cannot name.
+        System::String* name = pravik::NotNull(prefabPool->prefab)->get_name();
+        prefabs->AddPrefab(name, prefabPool->prefab);
+        prefabPool->spawnPool = this;
+        prefabPools->Add(prefabPool);
+    }
+    if (!prefabPool->get_preloaded())
+    {
+        Info("preloading " + std::to_string(prefabPool->preloadCount) + " of " + NameOf(prefabPool->prefab));
+        prefabPool->PreloadInstances();
+    }
+}
+
+PrefabPool* SpawnReserve::GetPrefabPool(Transform* prefab)
+{
+    return GetPrefabPool(prefab != nullptr ? prefab->get_gameObject() : nullptr);
+}
+
+PrefabPool* SpawnReserve::GetPrefabPool(GameObject* prefab)
+{
+    for (PrefabPool* prefabPool : *prefabPools)
+    {
+        if (prefabPool->prefabObject == nullptr)
+        {
+            Debug::LogError(System::String::New("Pool " + System::String::ToUtf8(poolName) +
+                                                ": a prefab pool has no prefab object"));
+            continue;
+        }
+        if (prefabPool->prefabObject == prefab)
+            return prefabPool;
+    }
+    return nullptr;
+}
+
+Transform* SpawnReserve::GetPrefab(Transform* instance)
+{
+    for (PrefabPool* prefabPool : *prefabPools)
+        if (prefabPool->Contains(instance))
+            return prefabPool->prefab;
+    return nullptr;
+}
+
+void SpawnReserve::MarkSpawned(Transform* instance)
+{
+    m_SpawnGenerations->set_Item(instance, ++m_NextGeneration);
+    spawnedInstances->Add(instance);
+}
+
+int32_t SpawnReserve::GenerationOf(Transform* instance)
+{
+    int32_t generation = 0;
+    m_SpawnGenerations->TryGetValue(instance, &generation);
+    return generation;
+}
+
+Transform* SpawnReserve::Spawn(Transform* prefab, Vector3 position, Quaternion rotation, Transform* parent)
+{
+    GameObject* prefabObject = pravik::NotNull(prefab)->get_gameObject();
+    Transform* instance = nullptr;
+    PrefabPool* found = nullptr;
+    for (PrefabPool* prefabPool : *prefabPools)
+        if (prefabPool->prefabObject == prefabObject)
+        {
+            found = prefabPool;
+            break;
+        }
+    if (found != nullptr)
+    {
+        instance = found->SpawnInstance(position, rotation);
+        if (instance == nullptr)
+            return nullptr;
+        if (parent != nullptr)
+            instance->set_parent(parent);
+        else if (!keepParent && instance->get_parent() != m_Group)
+            instance->set_parent(m_Group);
+    }
+    else
+    {
+        auto* created = pravik::New<PrefabPool>(prefab);
+        CreatePrefabPool(created);
+        instance = created->SpawnInstance(position, rotation);
+        if (instance == nullptr)
+            return nullptr;
+        instance->set_parent(parent != nullptr ? parent : m_Group);
+    }
+    MarkSpawned(instance);
+    return instance;
+}
+
+Transform* SpawnReserve::Spawn(Transform* prefab)
+{
+    return Spawn(prefab, Vector3(0, 0, 0), Quaternion::get_identity(), nullptr);
+}
+
+Transform* SpawnReserve::Spawn(Transform* prefab, Transform* parent)
+{
+    return Spawn(prefab, Vector3(0, 0, 0), Quaternion::get_identity(), parent);
+}
+
+Transform* SpawnReserve::Spawn(Transform* prefab, Vector3 position, Quaternion rotation)
+{
+    return Spawn(prefab, position, rotation, nullptr);
+}
+
+Transform* SpawnReserve::Spawn(GameObject* prefab, Vector3 position, Quaternion rotation, Transform* parent)
+{
+    return Spawn(pravik::NotNull(prefab)->get_transform(), position, rotation, parent);
+}
+
+Transform* SpawnReserve::Spawn(GameObject* prefab)
+{
+    return Spawn(pravik::NotNull(prefab)->get_transform());
+}
+
+Transform* SpawnReserve::Spawn(System::String* prefabName, Vector3 position, Quaternion rotation,
+                               Transform* parent)
+{
+    return Spawn(prefabs->get_Item(prefabName), position, rotation, parent);
+}
+
+Transform* SpawnReserve::Spawn(System::String* prefabName)
+{
+    return Spawn(prefabs->get_Item(prefabName), Vector3(0, 0, 0), Quaternion::get_identity(), nullptr);
+}
+
+void SpawnReserve::Despawn(Transform* instance)
+{
+    for (PrefabPool* prefabPool : *prefabPools)
+    {
+        if (prefabPool->spawnedList->Contains(instance))
+        {
+            prefabPool->DespawnInstance(instance, true);
+            spawnedInstances->Remove(instance);
+            m_SpawnGenerations->Remove(instance);
+            return;
+        }
+        if (prefabPool->despawnedList->Contains(instance))
+        {
+            Debug::LogError(System::String::New("Pool " + System::String::ToUtf8(poolName) + ": " +
+                                                NameOf(instance) + " is already put away"));
+            return;
+        }
+    }
+    Debug::LogError(System::String::New("Pool " + System::String::ToUtf8(poolName) + ": " + NameOf(instance) +
+                                        " is not part of this pool"));
+}
+
+void SpawnReserve::Despawn(Transform* instance, Transform* parent)
+{
+    pravik::NotNull(instance)->set_parent(parent);
+    Despawn(instance);
+}
+
+void SpawnReserve::Despawn(Transform* instance, float seconds)
+{
+    StartCoroutine(DespawnAfterSeconds(instance, seconds, false, nullptr, GenerationOf(instance)));
+}
+
+void SpawnReserve::Despawn(Transform* instance, Transform* parent, float seconds)
+{
+    StartCoroutine(DespawnAfterSeconds(instance, seconds, true, parent, GenerationOf(instance)));
+}
+
+pravik::Routine SpawnReserve::DespawnAfterSeconds(Transform* instance, float seconds, bool useParent,
+                                                  Transform* parent, int32_t generation)
+{
+    GameObject* gameObject = pravik::NotNull(instance)->get_gameObject();
+    while (seconds > 0)
+    {
+        co_yield nullptr;
+        // Put away some other way, or put away and handed out again: this
+        // delay belonged to a use that is over.
+        if (!PoolObjectUtils::IsActive(gameObject) || GenerationOf(instance) != generation)
+            co_return;
+        seconds -= TavroEngine::Time::get_deltaTime();
+    }
+    if (useParent)
+        Despawn(instance, parent);
+    else
+        Despawn(instance);
+}
+
+void SpawnReserve::DespawnAll()
+{
+    pravik::Array<Transform*>* copy = spawnedInstances->ToArray();
+    for (uint32_t i = 0; i < copy->Length(); ++i)
+        Despawn(copy->Data()[i]);
+}
+
+bool SpawnReserve::IsSpawned(Transform* instance)
+{
+    return spawnedInstances->Contains(instance);
+}
+
+void SpawnReserve::Add(Transform* instance, System::String* prefabName, bool despawn, bool reparent)
+{
+    for (PrefabPool* prefabPool : *prefabPools)
+    {
+        if (!TavroEngine::Object::op_Implicit(prefabPool->prefabObject))
+        {
+            Debug::LogError(System::String::New("Pool " + System::String::ToUtf8(poolName) +
+                                                ": a prefab pool has no prefab object; nothing added"));
+            return;
+        }
+        if (NameOf(prefabPool->prefabObject) != System::String::ToUtf8(prefabName))
+            continue;
+        prefabPool->AddUnpooled(instance, despawn);
+        Info("added " + NameOf(instance));
+        if (reparent)
+            instance->set_parent(m_Group);
+        if (!despawn)
+            MarkSpawned(instance);
+        return;
+    }
+    Debug::LogError(System::String::New("Pool " + System::String::ToUtf8(poolName) + " has no prefab named " +
+                                        System::String::ToUtf8(prefabName)));
+}
+
+void PreRuntimePoolItem::Ctor()
+{
+    TavroEngine::PravikBehaviour::Ctor();
+    poolName = System::String::New("");
+    prefabName = System::String::New("");
+    despawnOnStart = true;
+}
+
+void PreRuntimePoolItem::Start()
+{
+    SpawnReserve* pool = nullptr;
+    if (!PoolRegistry::get_Pools()->TryGetValue(poolName, &pool))
+    {
+        Debug::LogError(System::String::New(NameOf(get_gameObject()) + " cannot join the pool " +
+                                            System::String::ToUtf8(poolName) + ": no such pool"));
+        return;
+    }
+    pool->Add(get_transform(), prefabName, despawnOnStart, !keepParent);
+}
+
+System::String* SpawnReserve::ToString()
+{
+    std::string text;
+    for (Transform* instance : *spawnedInstances)
+    {
+        if (!text.empty())
+            text += ", ";
+        text += NameOf(instance);
+    }
+    return System::String::New(text);
+}
+
+} // namespace game
