@@ -531,9 +531,11 @@ TEST(Allocation, AThreadThatExitsGivesBackTheBlocksWaitingInItsLists)
             [&]
             {
                 pravik_thread_attach(pravik_domain_get());
-                // Each allocation that finds the list empty refills it; one
+                // Instances come from the exact lists. Each allocation that
+                // finds the list empty refills it; one
                 // that hands over a single block leaves it empty again.
-                auto waitingBlock = [&] { return pravik::gc::t_freeListHeads[kGranules]; };
+                auto waitingBlock = [&]
+                { return pravik::gc::t_freeListHeads[pravik::gc::kExactLists + kGranules]; };
                 auto isBlock = [](void* head)
                 { return reinterpret_cast<uintptr_t>(head) > pravik::gc::kFreeListCount + 1; };
                 for (int allocation = 0; allocation < 10000 && (allocation == 0 || !isBlock(waitingBlock()));
