@@ -42,6 +42,18 @@ enum PairContactState : int32_t
     kPairChanged = 5,          // a collider was rebuilt: an exit unless a contact begins again first
 };
 
+inline b2WorldManifold ZeroWorldManifold()
+{
+    b2WorldManifold manifold;
+    manifold.normal.SetZero();
+    for (int32_t i = 0; i < b2_maxManifoldPoints; ++i)
+    {
+        manifold.points[i].SetZero();
+        manifold.separations[i] = 0.0f;
+    }
+    return manifold;
+}
+
 // One record per pair of colliders, however many fixture contacts they share.
 // The message of a collision carries a pointer to a queued copy.
 struct Contact2DRecord
@@ -50,10 +62,12 @@ struct Contact2DRecord
     Rigidbody2D* rigidbodyB = nullptr; // may be null
     Collider2D* colliderA = nullptr;
     Collider2D* colliderB = nullptr;
-    int32_t pointCount = 0;          // of the last recorded manifold, 0..2
-    int32_t touchingContacts = 0;    // touching fixture contacts between the two colliders
-    b2WorldManifold worldManifold{}; // normal from A to B
-    b2Vec2 relativeVelocity{0, 0};   // of B minus A at the first point
+    int32_t pointCount = 0;       // of the last recorded manifold, 0..2
+    int32_t touchingContacts = 0; // touching fixture contacts between the two colliders
+    // b2Vec2's default constructor leaves its fields unset, so `{}` alone does
+    // not zero the manifold.
+    b2WorldManifold worldManifold = ZeroWorldManifold(); // normal from A to B
+    b2Vec2 relativeVelocity{0, 0};                       // of B minus A at the first point
     int32_t state = kPairRemoved;
     bool receiverIsA = false; // set only while a collision message is delivered
     bool isTrigger = false;
