@@ -3,9 +3,10 @@
 // against as many plain breadth-first passes over the same cells as it runs
 // distance computations (four routes, ground and flying), and reading the
 // twelve game documents into their records against nlohmann's parse of the
-// same texts, and 10,000 spawn-and-despawn cycles from a preloaded pool
-// against as many clones made and destroyed. The ratios against their goals
-// print after the table.
+// same texts, 10,000 spawn-and-despawn cycles from a preloaded pool
+// against as many clones made and destroyed, and TextLocalizer.Get over
+// 2,000 keys against std::unordered_map lookups of the same keys. The
+// ratios against their goals print after the table.
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
 
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
@@ -25,6 +27,7 @@
 #include "game/data/DataRepository.h"
 #include "game/data/board/FieldManager.h"
 #include "game/menus/PrefabLibrary.h"
+#include "game/menus/TextLocalizer.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/Json/JsonText.h"
@@ -50,6 +53,10 @@ std::vector<std::string> g_Documents;
 game::SpawnReserve* g_Pool = nullptr;
 GameObject* g_Goblin = nullptr;
 constexpr int kCycles = 10000;
+constexpr int kTextKeys = 2000;
+std::vector<System::String*> g_TextKeys; // kept alive by the table that holds them
+std::vector<std::string> g_PlainKeys;
+std::unordered_map<std::string, std::string> g_PlainTable;
 
 void Fail(const char* what)
 {
@@ -157,6 +164,23 @@ void SetUp()
         Fail("The benchmark's pool did not start.");
     g_Pool->CreatePrefabPool(pravik::New<game::PrefabPool>(g_Goblin->get_transform()));
 
+    // The localiser's table as its load leaves it, and the same texts in a
+    // plain map.
+    auto* table = pravik::New<game::TextLocalizer::Table>();
+    pravik_gchandle_new(table, true);
+    for (int i = 0; i < kTextKeys; ++i)
+    {
+        std::string key = "STAGE_TEXT_" + std::to_string(i * 7919 % 100000);
+        std::string text = "A translated text number " + std::to_string(i);
+        System::String* managedKey = System::String::New(key);
+        table->Add(managedKey, System::String::New(text));
+        g_TextKeys.push_back(managedKey);
+        g_PlainKeys.push_back(key);
+        g_PlainTable.emplace(key, text);
+    }
+    game::TextLocalizer::loaded = true;
+    game::TextLocalizer::currentTable = table;
+
     for (const char* path : game::DataRepository::kDocumentPaths)
         g_Documents.push_back(
             ReadText(std::filesystem::path(TAVRO_GAME_CONTENT_DIR) / (std::string(path) + ".json")));
@@ -263,6 +287,25 @@ void SpawnDespawnBesideInstantiateDestroy(benchmark::State& state)
 }
 BENCHMARK(SpawnDespawnBesideInstantiateDestroy)->UseManualTime();
 
+void LocalizedTextsBesideAPlainMap(benchmark::State& state)
+{
+    size_t lengths = 0;
+    RunBeside(
+        state, 1, 1, "unordered_map_ns",
+        [&]
+        {
+            for (System::String* key : g_TextKeys)
+                lengths += size_t(game::TextLocalizer::Get(key)->get_Length());
+        },
+        [&]
+        {
+            for (const std::string& key : g_PlainKeys)
+                lengths += g_PlainTable.find(key)->second.size();
+        });
+    benchmark::DoNotOptimize(lengths);
+}
+BENCHMARK(LocalizedTextsBesideAPlainMap)->UseManualTime();
+
 const BenchRatio kRatios[] = {
     {"RecomputePaths, 40 x 24, 4 routes vs its 8 distance passes done plainly",
      "RecomputePathsBesidePlainPasses/manual_time", "plain_passes_ns", 2.0, BenchGoal::kAtMost,
@@ -273,6 +316,9 @@ const BenchRatio kRatios[] = {
     {"spawn and despawn from a preloaded pool vs Instantiate and Destroy of the prefab",
      "SpawnDespawnBesideInstantiateDestroy/manual_time", "instantiate_destroy_ns", 10.0,
      BenchGoal::kAtLeastFaster, BenchTime::kReal, true},
+    {"TextLocalizer.Get of 2,000 keys vs std::unordered_map lookups of the same keys",
+     "LocalizedTextsBesideAPlainMap/manual_time", "unordered_map_ns", 2.0, BenchGoal::kAtMost,
+     BenchTime::kReal, true},
 };
 
 void TearDown()
@@ -281,6 +327,7 @@ void TearDown()
     game::PrefabLibrary::Instance = nullptr;
     FieldManager::Instance = nullptr;
     g_Pool = nullptr;
+    game::TextLocalizer::ResetForNewRun();
 }
 
 } // namespace

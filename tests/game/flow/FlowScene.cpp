@@ -1,0 +1,34 @@
+#include "tests/game/flow/FlowScene.h"
+
+#include "game/flow/GameSound.h"
+#include "game/menus/PlayerOptions.h"
+#include "game/menus/TextLocalizer.h"
+
+namespace
+{
+void ResetRunStatics()
+{
+    game::PlayerOptions::ResetForNewRun();
+    game::TextLocalizer::ResetForNewRun();
+    game::GameSound::Reset();
+}
+} // namespace
+
+void FlowScene::SetUp()
+{
+    GameDataScene::SetUp();
+    SetPlayerPrefsBindingHooks(&m_Preferences);
+    ResetRunStatics();
+}
+
+void FlowScene::TearDown()
+{
+    ResetRunStatics();
+    SetPlayerPrefsBindingHooks(nullptr);
+    GameDataScene::TearDown();
+}
+
+void FlowScene::SetTextTable(const std::string& json)
+{
+    m_Documents[game::TextLocalizer::kTablePath] = json;
+}
