@@ -27,15 +27,19 @@ public:
     void Enqueue(T item)
     {
         m_Items->Add(item);
+        // The new item rises through a hole: each parent it passes moves
+        // down once instead of being swapped.
+        T* items = &(*m_Items)[0];
         int32_t child = m_Items->get_Count() - 1;
         while (child > 0)
         {
             int32_t parent = (child - 1) / 2;
-            if (Compare(m_Items->get_Item(child), m_Items->get_Item(parent)) >= 0)
+            if (Compare(item, items[parent]) >= 0)
                 break;
-            Exchange(child, parent);
+            items[child] = items[parent];
             child = parent;
         }
+        items[child] = item;
     }
 
     // The smallest item, or the default of T (none) when the queue is empty.
@@ -44,27 +48,35 @@ public:
         int32_t count = m_Items->get_Count();
         if (count == 0)
             return T{};
-        T front = m_Items->get_Item(0);
+        T* items = &(*m_Items)[0];
+        T front = items[0];
         int32_t last = count - 1;
-        m_Items->set_Item(0, m_Items->get_Item(last));
+        T moved = items[last];
         m_Items->RemoveAt(last);
         --last;
         int32_t parent = 0;
-        for (;;)
+        if (last >= 0)
         {
-            int32_t child = 2 * parent + 1;
-            if (child > last)
-                break;
-            // Ties go to the left child.
-            if (child + 1 <= last && Compare(m_Items->get_Item(child + 1), m_Items->get_Item(child)) < 0)
-                ++child;
-            if (Compare(m_Items->get_Item(parent), m_Items->get_Item(child)) <= 0)
-                break;
-            Exchange(parent, child);
-            parent = child;
+            for (;;)
+            {
+                int32_t child = 2 * parent + 1;
+                if (child > last)
+                    break;
+                // Ties go to the left child.
+                if (child + 1 <= last && Compare(items[child + 1], items[child]) < 0)
+                    ++child;
+                if (Compare(moved, items[child]) <= 0)
+                    break;
+                items[parent] = items[child];
+                parent = child;
+            }
+            items[parent] = moved;
         }
         return front;
     }
+
+    // Empties the queue, keeping its storage.
+    void Clear() { m_Items->Clear(); }
 
     // The root item; an empty queue raises the list's
     // ArgumentOutOfRangeException.
@@ -83,12 +95,6 @@ private:
         else
             return a.CompareTo(b);
     }
-    void Exchange(int32_t a, int32_t b)
-    {
-        T kept = m_Items->get_Item(a);
-        m_Items->set_Item(a, m_Items->get_Item(b));
-        m_Items->set_Item(b, kept);
-    }
 };
 
 template <typename T> pravik::ClassInfo* HeapQueue<T>::StaticClass()
@@ -101,6 +107,7 @@ template <typename T> pravik::ClassInfo* HeapQueue<T>::StaticClass()
         PRAVIK_METHOD(Q, Enqueue, kPublicMethod),
         PRAVIK_METHOD(Q, Dequeue, kPublicMethod),
         PRAVIK_METHOD(Q, Peek, kPublicMethod),
+        PRAVIK_METHOD(Q, Clear, kPublicMethod),
     };
     return GenericInstanceClass<Q, T>(&HeapQueueDefinition, &pravik::ClassOf<pravik::Object>, methods,
                                       fields);
