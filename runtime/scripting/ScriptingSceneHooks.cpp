@@ -5,6 +5,8 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/scene/ComponentScriptingHooks.h"
 #include "runtime/scene/LifetimeScriptingHooks.h"
+#include "runtime/scene/UnusedAssetCollector.h"
+#include "runtime/scripting/Coroutine.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikScript.h"
@@ -150,9 +152,19 @@ public:
 
 BridgeComponentHooks g_ComponentHooks;
 
-// Destroying and cloning script behaviours. The managed-heap walk of the
-// unused-asset collection keeps its defaults: the runtime offers no heap walk,
-// so the collection reaches managed references only through engine objects.
+// Every engine object a batch of the walk found keeps its native object: the
+// collection marks it by the instance ID the wrapper carries (a wrapper of an
+// object already gone names no live entry and marks nothing).
+void MarkReportedObjects(PravikObject** objects, int count, void* userData)
+{
+    auto* collector = static_cast<UnusedAssetCollector*>(userData);
+    for (int i = 0; i < count; ++i)
+        collector->MarkInstanceID(ScriptingObjectGetInstanceID(FromPravik(objects[i])));
+}
+
+// Destroying and cloning script behaviours, and the managed side of the
+// unused-asset collection: engine objects that only managed fields, statics or
+// running routines refer to are found by the runtime's reachability walk.
 class BridgeLifetimeHooks : public LifetimeScriptingHooks
 {
 public:
@@ -174,6 +186,53 @@ public:
         if (PravikBehaviour* script = DynamicCastToScriptBehaviour(behaviour))
             script->DisableForUnload();
     }
+
+    // One walk for the whole collection: what one root reached is not walked
+    // again from the next.
+    bool BeginManagedHeapWalk(UnusedAssetCollector& collector) override
+    {
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        if (manager == nullptr || m_Walk != nullptr)
+            return false;
+        ScriptingClassPtr engineObject = manager->FindClass("TavroEngine", "Object");
+        if (engineObject == nullptr)
+            return false;
+        m_Walk = ScriptingLivenessBegin(engineObject, kReportBatch, &MarkReportedObjects, &collector, nullptr,
+                                        nullptr);
+        return m_Walk != nullptr;
+    }
+    void MarkManagedStaticFields(UnusedAssetCollector&) override
+    {
+        if (m_Walk != nullptr)
+            ScriptingLivenessFromStatics(m_Walk);
+    }
+    void EndManagedHeapWalk(UnusedAssetCollector&) override
+    {
+        if (m_Walk == nullptr)
+            return;
+        ScriptingLivenessEnd(m_Walk);
+        m_Walk = nullptr;
+    }
+    // The script asset, then whatever the managed instance and the behaviour's
+    // running routines (their frames hold locals across waits) reach.
+    bool MarkBehaviourManagedReferences(Component* behaviour, UnusedAssetCollector& collector) override
+    {
+        PravikBehaviour* script = DynamicCastToScriptBehaviour(behaviour);
+        if (script == nullptr || m_Walk == nullptr)
+            return false;
+        collector.MarkInstanceID(script->GetScriptInstanceID());
+        if (ScriptingObjectPtr instance = script->GetInstance())
+            ScriptingLivenessFromRoot(instance, m_Walk);
+        List<Coroutine>& routines = script->GetCoroutines();
+        for (ListNode<Coroutine>* node = routines.begin_node(); node != routines.end_node();
+             node = node->next)
+            ScriptingLivenessFromRoot(node->GetData()->GetEnumerator(), m_Walk);
+        return true;
+    }
+
+private:
+    static constexpr int kReportBatch = 1000;
+    PravikLivenessState* m_Walk = nullptr;
 };
 
 BridgeLifetimeHooks g_LifetimeHooks;

@@ -105,6 +105,12 @@ pravik::MethodInfo kGuiMethods[] = {
 pravik::MethodInfo kCounterMethods[] = {
     PRAVIK_METHOD(Counter, Update, kPublic),
 };
+pravik::MethodInfo kKeeperMethods[] = {
+    PRAVIK_METHOD(Keeper, Hold, kPublic),
+};
+pravik::FieldInfo kKeeperFields[] = {
+    PRAVIK_STATIC_FIELD(Keeper, s_Held, pravik::kFieldPublic),
+};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(Walker, {.image = kGame, .name = "Walker", .methods = kWalkerMethods});
@@ -124,6 +130,8 @@ PRAVIK_DEFINE_CLASS(FailingAwake, {.image = kGame, .name = "FailingAwake", .meth
 PRAVIK_DEFINE_CLASS(Hero, {.image = kGame, .name = "Hero", .fields = kHeroFields, .methods = kHeroMethods});
 PRAVIK_DEFINE_CLASS(GuiScript, {.image = kGame, .name = "GuiScript", .methods = kGuiMethods});
 PRAVIK_DEFINE_CLASS(ScriptNamedTransform, {.image = kGame, .nameSpace = "Game", .name = "Transform"});
+PRAVIK_DEFINE_CLASS(Keeper,
+                    {.image = kGame, .name = "Keeper", .fields = kKeeperFields, .methods = kKeeperMethods});
 PRAVIK_DEFINE_CLASS(Counter, {.image = kGame, .name = "Counter", .methods = kCounterMethods});
 
 ::PravikBehaviour* NativeOf(pravik::Object* behaviour)
@@ -384,6 +392,31 @@ int64_t Counter::s_Calls = 0;
 void Counter::Update()
 {
     ++s_Calls;
+}
+
+} // namespace game
+
+namespace game
+{
+
+pravik::Object* Keeper::s_Held = nullptr;
+
+pravik::Object*& Keeper::Handed()
+{
+    static pravik::Object* handed = nullptr;
+    return handed;
+}
+
+pravik::Routine Keeper::Hold()
+{
+    pravik::Object* held = Handed();
+    Handed() = nullptr;
+    for (;;)
+    {
+        co_yield nullptr;
+        if (held == nullptr)
+            break;
+    }
 }
 
 } // namespace game

@@ -108,6 +108,19 @@ public:
     static pravik::Object*& Other();
 };
 
+// Holds engine objects' wrappers where only the managed heap sees them: a
+// field no data describes, a static, and the frame of a running routine.
+class Keeper : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(Keeper, TavroEngine::PravikBehaviour)
+public:
+    // Takes Handed() into a local and clears it, then waits for ever.
+    pravik::Routine Hold();
+    pravik::Object* m_Held = nullptr;
+    static pravik::Object* s_Held;
+    static pravik::Object*& Handed();
+};
+
 // Message handlers for sends.
 class Listener : public TavroEngine::PravikBehaviour
 {
