@@ -1,3 +1,4 @@
+#include "runtime/audio/AudioLibrary.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
@@ -8,14 +9,17 @@
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/audio/AudioBindings.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
 
 // The libraries below the player that the game's classes reach through
 // their bindings (the rendering ones for sprites, textures, materials and
-// cameras; the physics ones for the sprites' colliders), then the managed
-// runtime with every internal call of the bridge.
+// cameras; the physics ones for the sprites' colliders; audio for the sound
+// manager's sources), then the managed runtime with every internal call of
+// the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(), PhysicsStartUp(),
-                            Physics2DStartUp(), RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                            Physics2DStartUp(), RenderingBindingsStartUp(), AudioStartUp(),
+                            AudioBindingsStartUp(), ManagedRuntimeStartUp())

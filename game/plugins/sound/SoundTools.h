@@ -1,22 +1,41 @@
 #pragma once
-// SoundDeck.SoundUtility: the sound plug-in's shared generator and the list
-// shuffles its playlists use. Both shuffles walk from the end, drawing
+// SoundDeck.SoundTools: the sound plug-in's shared generator, the list
+// shuffles its playlists use, flat and positional playback and draws around
+// a centre; and SoundDeck.SoundCallback, what the manager calls when songs,
+// fades and effects end. Both shuffles walk from the end, drawing
 // bounds n, n - 1, ..., 2 for a list of n items (nothing below two items),
 // so one generator state gives one permutation; each list is read through
 // the caller's variable before every access, as a by-reference argument is.
 #include "game/plugins/GameMetadata.h"
+#include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/core/Debug.h"
 #include "platform/pravik/Collections/List.h"
+#include "platform/pravik/Delegate.h"
 #include "platform/pravik/Random.h"
 #include "platform/pravik/Type.h"
 
 namespace SoundDeck
 {
 
-class SoundUtility final : public pravik::Object
+// No arguments, no result; combined callbacks run in the order they were
+// combined.
+class SoundCallback final : public pravik::DelegateOf<void()>
 {
-    PRAVIK_OBJECT(SoundUtility, pravik::Object)
+    PRAVIK_OBJECT(SoundCallback, pravik::DelegateOf<void()>)
+};
+
+class SoundTools final : public pravik::Object
+{
+    PRAVIK_OBJECT(SoundTools, pravik::Object)
 public:
+    // Plain two-channel playback (spatial blend 0) and fully positional (1).
+    static void MakeFlat(TavroEngine::AudioSource*& source);
+    static void MakeSpatial(TavroEngine::AudioSource*& source);
+    // A draw of the engine's generator from [(1 - v) x, (1 + v) x], and the
+    // same with the bounds held inside [min, max].
+    static float RandomAround(float x, float v);
+    static float RandomAroundClamped(float x, float v, float min, float max);
+
     // The generator, made on first use seeded from the tick count, and kept
     // for the rest of the process; one set beforehand (a derived generator
     // handing out scripted draws) is used instead.
@@ -27,8 +46,8 @@ public:
     // second while the two counts are equal, and each step where they are not
     // logs an error and leaves the second list alone.
     template <typename T1, typename T2>
-    static void Shuffle(System::Collections::Generic::List<T1>*& first,
-                        System::Collections::Generic::List<T2>*& second);
+    static void ShuffleTogether(System::Collections::Generic::List<T1>*& first,
+                                System::Collections::Generic::List<T2>*& second);
 
     static System::Random* s_Generator;
 
@@ -44,7 +63,7 @@ private:
     static void LogCountMismatch(System::Type* elementType);
 };
 
-template <typename T> void SoundUtility::Shuffle(System::Collections::Generic::List<T>*& list)
+template <typename T> void SoundTools::Shuffle(System::Collections::Generic::List<T>*& list)
 {
     int32_t n = pravik::NotNull(list)->get_Count();
     while (n > 1)
@@ -56,8 +75,8 @@ template <typename T> void SoundUtility::Shuffle(System::Collections::Generic::L
 }
 
 template <typename T1, typename T2>
-void SoundUtility::Shuffle(System::Collections::Generic::List<T1>*& first,
-                           System::Collections::Generic::List<T2>*& second)
+void SoundTools::ShuffleTogether(System::Collections::Generic::List<T1>*& first,
+                                 System::Collections::Generic::List<T2>*& second)
 {
     int32_t n = pravik::NotNull(first)->get_Count();
     if (n < 2)

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "game/plugins/sound/SoundUtility.h"
+#include "game/plugins/sound/SoundTools.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
-namespace SoundUtilityTests
+namespace SoundToolsTests
 {
 
 // A generator that hands out the draws it was given and notes each bound.
@@ -28,11 +28,11 @@ public:
     std::vector<int32_t> bounds;
 };
 PRAVIK_DEFINE_CLASS(ScriptedRandom,
-                    {.image = game::kGameImage, .nameSpace = "SoundUtilityTests", .name = "ScriptedRandom"});
+                    {.image = game::kGameImage, .nameSpace = "SoundToolsTests", .name = "ScriptedRandom"});
 
 namespace
 {
-using SoundDeck::SoundUtility;
+using SoundDeck::SoundTools;
 using System::Collections::Generic::List;
 
 template <typename T> List<T>* ListOf(std::initializer_list<T> items)
@@ -59,12 +59,12 @@ protected:
         m_Random = static_cast<ScriptedRandom*>(pravik::AllocateObject(pravik::ClassOf<ScriptedRandom>()));
         new (&m_Random->draws) std::vector<int32_t>();
         new (&m_Random->bounds) std::vector<int32_t>();
-        m_Kept = SoundUtility::s_Generator;
-        SoundUtility::s_Generator = m_Random;
+        m_Kept = SoundTools::s_Generator;
+        SoundTools::s_Generator = m_Random;
     }
     void TearDown() override
     {
-        SoundUtility::s_Generator = m_Kept;
+        SoundTools::s_Generator = m_Kept;
         m_Random->draws.~vector();
         m_Random->bounds.~vector();
         GameSceneTest::TearDown();
@@ -77,7 +77,7 @@ TEST_F(Shuffles, AListOfFiveDrawsBoundsFiveDownToTwoAndExchangesFromTheEnd)
 {
     auto* list = ListOf<int32_t>({10, 20, 30, 40, 50});
     m_Random->draws = {0, 0, 2, 1};
-    SoundUtility::Shuffle(list);
+    SoundTools::Shuffle(list);
     EXPECT_EQ(m_Random->bounds, (std::vector<int32_t>{5, 4, 3, 2}));
     // 0<->4, 0<->3, 2<->2, 1<->1.
     EXPECT_EQ(Items(list), (std::vector<int32_t>{40, 20, 30, 50, 10}));
@@ -85,11 +85,11 @@ TEST_F(Shuffles, AListOfFiveDrawsBoundsFiveDownToTwoAndExchangesFromTheEnd)
     for (auto* small : {ListOf<int32_t>({}), ListOf<int32_t>({7})})
     {
         m_Random->bounds.clear();
-        SoundUtility::Shuffle(small);
+        SoundTools::Shuffle(small);
         EXPECT_TRUE(m_Random->bounds.empty());
     }
     List<int32_t>* none = nullptr;
-    EXPECT_THROW(SoundUtility::Shuffle(none), pravik::ManagedException);
+    EXPECT_THROW(SoundTools::Shuffle(none), pravik::ManagedException);
 }
 
 TEST_F(Shuffles, TwoListsOfOneCountGetOnePermutationAndUnequalOnesAreReportedEachStep)
@@ -97,7 +97,7 @@ TEST_F(Shuffles, TwoListsOfOneCountGetOnePermutationAndUnequalOnesAreReportedEac
     auto* clips = ListOf<int32_t>({1, 2, 3, 4});
     auto* values = ListOf<float>({0.1f, 0.2f, 0.3f, 0.4f});
     m_Random->draws = {1, 0, 1};
-    SoundUtility::Shuffle(clips, values);
+    SoundTools::ShuffleTogether(clips, values);
     EXPECT_EQ(m_Random->bounds, (std::vector<int32_t>{4, 3, 2}));
     std::vector<int32_t> order = Items(clips);
     std::vector<float> paired = Items(values);
@@ -107,31 +107,31 @@ TEST_F(Shuffles, TwoListsOfOneCountGetOnePermutationAndUnequalOnesAreReportedEac
     // The same generator state gives the one-list shuffle the same order.
     auto* alone = ListOf<int32_t>({1, 2, 3, 4});
     m_Random->draws = {1, 0, 1};
-    SoundUtility::Shuffle(alone);
+    SoundTools::Shuffle(alone);
     EXPECT_EQ(Items(alone), order);
 
     auto* four = ListOf<int32_t>({1, 2, 3, 4});
     auto* three = ListOf<float>({0.5f, 0.6f, 0.7f});
     m_Random->draws = {0, 0, 0};
     ReportCapture log;
-    SoundUtility::Shuffle(four, three);
+    SoundTools::ShuffleTogether(four, three);
     EXPECT_EQ(log.CountContaining("differ in length"), 3);
     EXPECT_EQ(Items(three), (std::vector<float>{0.5f, 0.6f, 0.7f}));
     EXPECT_EQ(Items(four), (std::vector<int32_t>{2, 3, 4, 1}));
 }
 
-TEST(SoundUtility, TheSharedGeneratorIsMadeOnceAndKept)
+TEST(SoundTools, TheSharedGeneratorIsMadeOnceAndKept)
 {
-    System::Random* kept = SoundUtility::s_Generator;
-    SoundUtility::s_Generator = nullptr;
-    System::Random* generator = SoundUtility::Generator();
+    System::Random* kept = SoundTools::s_Generator;
+    SoundTools::s_Generator = nullptr;
+    System::Random* generator = SoundTools::Generator();
     ASSERT_NE(generator, nullptr);
-    EXPECT_EQ(SoundUtility::Generator(), generator);
+    EXPECT_EQ(SoundTools::Generator(), generator);
     int32_t draw = generator->Next(6);
     EXPECT_GE(draw, 0);
     EXPECT_LT(draw, 6);
-    SoundUtility::s_Generator = kept;
+    SoundTools::s_Generator = kept;
 }
 
 } // namespace
-} // namespace SoundUtilityTests
+} // namespace SoundToolsTests
