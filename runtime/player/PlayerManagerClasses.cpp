@@ -30,7 +30,7 @@
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/audio/AudioBindings.h"
+#include "runtime/bindings/audio/AudioBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/GraphicsModuleHooks.h"
 #include "runtime/settings/InputManager.h"

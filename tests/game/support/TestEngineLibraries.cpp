@@ -9,7 +9,7 @@
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/audio/AudioBindings.h"
+#include "runtime/bindings/audio/AudioBindings.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"

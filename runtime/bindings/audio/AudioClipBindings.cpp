@@ -9,7 +9,7 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/scripting/bindings/audio/AudioBindings.h"
+#include "runtime/bindings/audio/AudioBindings.h"
 
 namespace
 {
