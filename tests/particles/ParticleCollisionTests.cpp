@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cmath>
 
 #include <box2d/b2_world.h>
 
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/particles/ParticleCollision.h"
+#include "runtime/particles/ShapeModule.h"
 #include "runtime/particles/SubEmitters.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/BoxCollider2D.h"
@@ -162,6 +165,114 @@ TEST_F(ParticleCollisionTest, QueuedSubEmissionsArePerformedAfterTheJobs)
     }
     EXPECT_EQ(child.GetParticleCount() + child.GetStaging().GetCount(), 12u);
     EXPECT_TRUE(child.IsPlaying()) << "a child that was empty became active";
+}
+
+TEST_F(ParticleCollisionTest, ParentsSharingAChildOnFourWorkersDrawWhatOneThreadDraws)
+{
+    // Four parents give one child bursts of a random size at every birth;
+    // each parent's job draws from a generator of its own table entry.
+    auto run = [this](int workers)
+    {
+        ScopedJobQueue queue(workers);
+        ParticleSystem& child = MakeSystem();
+        EmissionModule& burst = child.GetEmissionModule();
+        burst.rate.SetScalar(0.0f);
+        burst.burstCount = 1;
+        burst.time[0] = 0.0f;
+        burst.cnt[0] = 1;
+        burst.cntmax[0] = 9;
+        child.GetInitialModule().startLifetime.SetScalar(10.0f);
+        child.GetInitialModule().maxNumParticles = 100000;
+        // Fixed seeds: both runs draw the same sequences.
+        child.GetSettings().randomSeed = 100;
+        child.OnLoaded(0);
+        std::vector<ParticleSystem*> parents;
+        for (int p = 0; p < 4; ++p)
+        {
+            ParticleSystem& parent = MakeSystem(Vector3f(10.0f * float(p), 0, 0));
+            parent.GetShapeModule().enabled = false;
+            parent.GetInitialModule().startSpeed.SetScalar(0.0f);
+            parent.GetSettings().randomSeed = uint32_t(101 + p);
+            parent.OnLoaded(0);
+            parent.GetSubModule().enabled = true;
+            parent.GetSubModule().subEmitters[0] = &child;
+            parent.GetEmissionModule().rate.SetScalar(200.0f);
+            parent.Play();
+            parents.push_back(&parent);
+        }
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            BeginUpdateAll(0.02f);
+            EndUpdateAll();
+        }
+        // The children of each parent, told apart by where they were born.
+        SyncParticleUpdates(true);
+        std::vector<uint64_t> counts(8, 0);
+        const ParticleStorage& children = child.GetParticles();
+        for (uint64_t i = 0; i < children.GetCount(); ++i)
+            counts[uint64_t(std::clamp(int(std::lround(children.position[i].x / 10.0f)), 0, 3))] += 1;
+        for (int p = 0; p < 4; ++p)
+            counts[uint64_t(4 + p)] = parents[uint64_t(p)]->GetParticleCount();
+        for (ParticleSystem* parent : parents)
+            DestroyObjectWithChecks(&parent->GetGameObject(), true);
+        DestroyObjectWithChecks(&child.GetGameObject(), true);
+        return counts;
+    };
+    std::vector<uint64_t> inline0 = run(0);
+    std::vector<uint64_t> four = run(4);
+    for (int p = 0; p < 4; ++p)
+        EXPECT_GT(inline0[uint64_t(p)], inline0[uint64_t(4 + p)])
+            << "parent " << p << "'s births gave children";
+    EXPECT_EQ(inline0, four);
+}
+
+TEST_F(ParticleCollisionTest, EveryQueuedSubEmissionUsesItsChildsMeshBeforeAnyPostUpdateLetsGo)
+{
+    // The child joins the update list first, so its own post-update would
+    // come before its parent's queued emissions into it.
+    Mesh* mesh = dynamic_object_cast<Mesh>(CreateObjectOfClass(Mesh::kClassID));
+    ASSERT_NE(mesh, nullptr);
+    const Vector3f corners[3] = {{0, 5, 0}, {1, 5, 0}, {0, 5, 1}};
+    mesh->SetVertices(corners, 3);
+    const uint32_t indices[3] = {0, 1, 2};
+    mesh->SetTriangles(indices, 3, 0);
+    ParticleSystem& child = MakeSystem();
+    child.GetEmissionModule().rate.SetScalar(0.0f);
+    child.GetEmissionModule().burstCount = 1;
+    child.GetEmissionModule().time[0] = 0.0f;
+    child.GetEmissionModule().cnt[0] = child.GetEmissionModule().cntmax[0] = 2;
+    child.GetInitialModule().startLifetime.SetScalar(10.0f);
+    child.GetInitialModule().startSpeed.SetScalar(0.0f);
+    ShapeModule& shape = child.GetShapeModule();
+    shape.enabled = true;
+    shape.type = ShapeModule::kMesh;
+    shape.placementMode = ShapeModule::kVertex;
+    shape.m_Mesh = mesh;
+    // A sub-emitter in its own right: it plays without emitting by itself.
+    child.GetState().isSubEmitter = true;
+    child.Play();
+    ASSERT_GE(child.updateListIndex, 0);
+
+    ParticleSystem& parent = MakeSystem();
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[4] = &child;
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.GetInitialModule().startSpeed.SetScalar(0.0f);
+    parent.GetEmissionModule().rate.SetScalar(0.0f);
+    parent.Play();
+    parent.Emit(1);
+    ASSERT_GT(parent.updateListIndex, child.updateListIndex);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        BeginUpdateAll(0.02f);
+        EndUpdateAll();
+    }
+    ASSERT_EQ(parent.GetParticleCount(), 0u);
+    ParticleStorage& children = child.GetParticles();
+    ASSERT_EQ(children.GetCount() + child.GetStaging().GetCount(), 2u);
+    for (uint64_t i = 0; i < children.GetCount(); ++i)
+        EXPECT_NEAR(Magnitude(children.position[i]), 5.0f, 1.5f) << "placed on the child's mesh, 5 away";
+    DestroyObjectWithChecks(mesh, true);
 }
 
 TEST_F(ParticleCollisionTest, SubEmitterCyclesAndDestroyedChildrenAreHarmless)

@@ -1,3 +1,4 @@
+#include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/Physics2DModule.h"
@@ -6,6 +7,6 @@
 #include "tests/support/TestMain.h"
 
 // Both physics worlds, the 2-D one first as the player starts them, for the
-// particles' world collisions.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), Physics2DStartUp(), PhysicsStartUp(),
-                            ParticlesStartUp())
+// particles' world collisions; meshes for the mesh shapes.
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), MeshStartUp(), Physics2DStartUp(),
+                            PhysicsStartUp(), ParticlesStartUp())

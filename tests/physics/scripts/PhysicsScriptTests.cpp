@@ -221,7 +221,10 @@ TEST_F(PhysicsScripts, ADroppedBoxsScriptHearsItsLandingFromTheStep)
     EXPECT_EQ(point.m_ThisColliderInstanceID, box.GetInstanceID());
     EXPECT_NEAR(point.get_point().y, 0.0f, 0.05f) << "on the ground's top";
     EXPECT_NEAR(std::fabs(point.get_normal().y), 1.0f, 1e-3f);
-    EXPECT_GT(landing->get_pairVector().y, 0.0f) << "the ground pushed up";
+    // The impulse is the pair's, the same for both sides whichever the kit
+    // put first: only its size is the landing's.
+    EXPECT_GT(std::fabs(landing->get_pairVector().y), 0.0f);
+    EXPECT_NEAR(landing->get_pairVector().x, 0.0f, 1e-3f);
     EXPECT_EQ(landing->get_collider()->get_gameObject()->GetInstanceID(), ground.GetInstanceID());
 
     // Lifted off: the exit follows.
