@@ -72,7 +72,7 @@ public:
     float floorHeight;      // 0; below 0 for pits
     bool hasEdgeWall;       // a thin wall strip runs along one side
     TavroEngine::Rect edgeWallRect; // that strip in board units
-    pravik::Array<bool>* pitOpenSides; // [down, right, up, left] switched off; null: none
+    pravik::Array<bool>* pitOpenSides; // [down, right, up, left] switched off; a missing entry pulls
 };
 
 } // namespace game

@@ -365,7 +365,7 @@ void Unit::PlayDeathEffects(int32_t reason)
                         reason != kThrownAgainstImpact && Random::Range(0, 50) >= 1;
     if (corpse)
     {
-        if (deathSoundChance >= Random::Range(1, 100))
+        if (deathSoundChance >= Random::Range(1, 100) && !String::IsNullOrEmpty(deathSound))
             GameGlobals::PlayGroupSfxAt(deathSound, p.x, p.y);
         PlayAnimation(6);
         if (Live(sprite))
@@ -434,7 +434,8 @@ void Unit::OnHPLost(float, float) {}
 
 TavroEngine::Vector2 Unit::get_Facing()
 {
-    const float angle = (visual->get_localEulerAngles().z - 90.0f) * 0.017453292f;
+    const float z = Live(visual) ? visual->get_localEulerAngles().z : 0.0f;
+    const float angle = (z - 90.0f) * 0.017453292f;
     return Vector2(std::cos(angle), std::sin(angle));
 }
 

@@ -71,10 +71,9 @@ bool Unit::TakeDamage(int32_t damageType, int32_t hitKind, int32_t damageSource,
     if (ShouldPlayHurtSound(hitKind))
     {
         const Vector2 p = get_Position();
-        if (Random::Range(1, 100) <= ownHurtSoundChance)
-            GameGlobals::PlayGroupSfxAt(hurtSound, p.x, p.y);
-        else
-            GameGlobals::PlayGroupSfxAt(System::String::New(UnitSounds::kHurtGroup), p.x, p.y);
+        // A unit without a hurt sound of its own uses the common one.
+        const bool own = Random::Range(1, 100) <= ownHurtSoundChance && !System::String::IsNullOrEmpty(hurtSound);
+        GameGlobals::PlayGroupSfxAt(own ? hurtSound : System::String::New(UnitSounds::kHurtGroup), p.x, p.y);
     }
     return get_IsDead();
 }
