@@ -51,9 +51,8 @@ TavroEngine::Vector2 Tile::GetPitPull(TavroEngine::Vector2 point, float height)
 {
     if (height >= 0.0f || floorHeight >= 0.0f)
         return TavroEngine::Vector2(0.0f, 0.0f);
-    auto open = [this](int32_t side) {
-        return pitOpenSides != nullptr && side < pitOpenSides->get_Length() && (*pitOpenSides)[side];
-    };
+    auto open = [this](int32_t side)
+    { return pitOpenSides != nullptr && side < pitOpenSides->get_Length() && (*pitOpenSides)[side]; };
     const TavroEngine::Vector2 d = get_Position() - point;
     const float m = height / floorHeight;
     const float x = (d.x > 0.0f && open(1)) || (d.x < 0.0f && open(3)) ? 0.0f : d.x * m;

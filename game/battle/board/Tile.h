@@ -68,10 +68,10 @@ public:
     Trap* occupant;
     Trap* secondTrap;
     Trap* attachedTrap;
-    bool isPit;             // a unit that lands on its floor dies
-    float floorHeight;      // 0; below 0 for pits
-    bool hasEdgeWall;       // a thin wall strip runs along one side
-    TavroEngine::Rect edgeWallRect; // that strip in board units
+    bool isPit;                        // a unit that lands on its floor dies
+    float floorHeight;                 // 0; below 0 for pits
+    bool hasEdgeWall;                  // a thin wall strip runs along one side
+    TavroEngine::Rect edgeWallRect;    // that strip in board units
     pravik::Array<bool>* pitOpenSides; // [down, right, up, left] switched off; a missing entry pulls
 };
 

@@ -90,7 +90,8 @@ void RouteZone::UpdateTarget()
     FieldManager* board = pravik::NotNull(FieldManager::Instance);
     pravik::Array<PathNode*>* distances = board->BuildDistanceField(
         pravik::NotNull(route)->endTiles, false, FieldManager::kNoCell, FieldManager::kNoCell, this, true);
-    auto distanceAt = [&](int32_t row, int32_t col) {
+    auto distanceAt = [&](int32_t row, int32_t col)
+    {
         return board->IsInsideGrid(row, col) ? distances->Data()[board->NodeIndex(row, col)]->distance
                                              : PathNode::kUnreachable;
     };
@@ -127,7 +128,7 @@ pravik::MethodInfo kZoneMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(RouteZone,
-                    {.image = kGameImage, .name = "RouteZone", .fields = kZoneFields, .methods = kZoneMethods});
+PRAVIK_DEFINE_CLASS(
+    RouteZone, {.image = kGameImage, .name = "RouteZone", .fields = kZoneFields, .methods = kZoneMethods});
 
 } // namespace game

@@ -15,10 +15,11 @@ pravik::MethodInfo kTrackerMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(AchievementTracker, {.image = kGameImage,
-                                         .name = "AchievementTracker",
-                                         .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
-                                         .fields = kTrackerFields,
-                                         .methods = kTrackerMethods});
+PRAVIK_DEFINE_CLASS(AchievementTracker,
+                    {.image = kGameImage,
+                     .name = "AchievementTracker",
+                     .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
+                     .fields = kTrackerFields,
+                     .methods = kTrackerMethods});
 
 } // namespace game

@@ -113,8 +113,8 @@ void Condition::Spread()
 {
     using TavroEngine::Collider2D;
     GameGlobals::EnsureConstructed();
-    pravik::Array<Collider2D*>* found =
-        TavroEngine::Physics2D::OverlapCircleAll(Target->get_Position(), SpreadRadius, GameGlobals::layerMaskSide1);
+    pravik::Array<Collider2D*>* found = TavroEngine::Physics2D::OverlapCircleAll(
+        Target->get_Position(), SpreadRadius, GameGlobals::layerMaskSide1);
     if (found == nullptr)
         return;
     for (int32_t i = 0; i < found->get_Length(); ++i)
@@ -172,12 +172,13 @@ pravik::FieldInfo kConditionFields[] = {
     PRAVIK_STATIC_FIELD(Condition, NextId, kField),
 };
 pravik::MethodInfo kConditionMethods[] = {
-    PRAVIK_METHOD_AS(".ctor", static_cast<void (Condition::*)(Unit*, int32_t, int32_t, float)>(&Condition::Ctor),
+    PRAVIK_METHOD_AS(".ctor",
+                     static_cast<void (Condition::*)(Unit*, int32_t, int32_t, float)>(&Condition::Ctor),
                      kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName),
-    PRAVIK_METHOD_AS(
-        ".ctor",
-        static_cast<void (Condition::*)(Unit*, int32_t, int32_t, float, TavroEngine::Vector3)>(&Condition::Ctor),
-        kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName),
+    PRAVIK_METHOD_AS(".ctor",
+                     static_cast<void (Condition::*)(Unit*, int32_t, int32_t, float, TavroEngine::Vector3)>(
+                         &Condition::Ctor),
+                     kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName),
     PRAVIK_METHOD(Condition, get_Level, kAccessorMethod),
     PRAVIK_METHOD(Condition, get_Id, kAccessorMethod),
     PRAVIK_METHOD(Condition, SetFactors, kPublicMethod),
@@ -188,7 +189,9 @@ pravik::MethodInfo kConditionMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(Condition,
-                    {.image = kGameImage, .name = "Condition", .fields = kConditionFields, .methods = kConditionMethods});
+PRAVIK_DEFINE_CLASS(Condition, {.image = kGameImage,
+                                .name = "Condition",
+                                .fields = kConditionFields,
+                                .methods = kConditionMethods});
 
 } // namespace game

@@ -151,16 +151,17 @@ void Unit::Start()
     }
     hp = maxHP;
 
-    TavroEngine::Color colour = Live(sprite) ? sprite->GetColor() : TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    TavroEngine::Color colour =
+        Live(sprite) ? sprite->GetColor() : TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
     baseTint = Vector3(1.0f - colour.r, 1.0f - colour.g, 1.0f - colour.b);
     RecalculateConditionModifiers();
 
     if (Live(animator))
     {
         pravik::EventAdd(animator->onClipFinished,
-                           pravik::NewDelegate<px2dClipFinishedHandler, &Unit::OnAnimationCompleted>(this));
+                         pravik::NewDelegate<px2dClipFinishedHandler, &Unit::OnAnimationCompleted>(this));
         pravik::EventAdd(animator->onFrameEvent,
-                           pravik::NewDelegate<px2dFrameEventHandler, &Unit::OnAnimationEvent>(this));
+                         pravik::NewDelegate<px2dFrameEventHandler, &Unit::OnAnimationEvent>(this));
     }
     set_Height(baseHeight);
 
@@ -186,7 +187,8 @@ void Unit::Start()
         board->routes->TryGetValue(routeId, &route);
     if (route == nullptr)
     {
-        TavroEngine::Debug::Log(String::New("A unit has no route " + std::to_string(routeId) + " on this board"));
+        TavroEngine::Debug::Log(
+            String::New("A unit has no route " + std::to_string(routeId) + " on this board"));
         return;
     }
     routeHasLink = route->checkpoint != -1;
@@ -226,7 +228,8 @@ void Unit::Update()
         Kill(kFell);
         return;
     }
-    if (tile->walkableGround != 0 || tile->isPit || (tile->hasEdgeWall && tile->edgeWallRect.Contains(position)))
+    if (tile->walkableGround != 0 || tile->isPit ||
+        (tile->hasEdgeWall && tile->edgeWallRect.Contains(position)))
         offFloorFrames = 0;
     else if (offFloorFrames++ > 8 && kind != kBossKind)
     {
@@ -246,13 +249,26 @@ void Unit::Update()
     }
     switch (state)
     {
-    case kWalking: WalkRoute(tile); break;
-    case kKnocked: UpdateKnocked(tile); break;
-    case kGuarding: UpdateGuarding(); break;
-    case kChasing: UpdateChasing(); break;
-    case kAttacking: UpdateAttacking(); break;
-    case kReturning: UpdateReturning(); break;
-    default: break;
+    case kWalking:
+        WalkRoute(tile);
+        break;
+    case kKnocked:
+        UpdateKnocked(tile);
+        break;
+    case kGuarding:
+        UpdateGuarding();
+        break;
+    case kChasing:
+        UpdateChasing();
+        break;
+    case kAttacking:
+        UpdateAttacking();
+        break;
+    case kReturning:
+        UpdateReturning();
+        break;
+    default:
+        break;
     }
     if (get_IsDead())
         return;
@@ -263,11 +279,13 @@ void Unit::Update()
     if (routeHasLink && !reachedLink && Live(board))
     {
         CheckpointArea* link = nullptr;
-        if (board->checkpointAreas != nullptr && board->checkpointAreas->TryGetValue(route->checkpoint, &link) &&
-            link != nullptr && Live(link->target))
+        if (board->checkpointAreas != nullptr &&
+            board->checkpointAreas->TryGetValue(route->checkpoint, &link) && link != nullptr &&
+            Live(link->target))
         {
             const Vector2 marker = link->target->get_Position();
-            if (std::fabs(position.x - marker.x) < kLinkReach && std::fabs(position.y - marker.y) < kLinkReach)
+            if (std::fabs(position.x - marker.x) < kLinkReach &&
+                std::fabs(position.y - marker.y) < kLinkReach)
                 reachedLink = true;
         }
     }
@@ -287,16 +305,23 @@ void Unit::Kill(int32_t reason)
     case kKilled:
     case kBuriedByBarricade:
     case kReleased:
-    case kThrownAgainstImpact: PlayDeathEffects(reason); break;
-    case kFell: Remove(); break;
+    case kThrownAgainstImpact:
+        PlayDeathEffects(reason);
+        break;
+    case kFell:
+        Remove();
+        break;
     case kEscaped:
         DungeonDecorator::SpawnVanishEffect(position.x, position.y);
         GameGlobals::PlaySfx(String::New(UnitSounds::kEscape));
         Remove();
         break;
     case kOffFloor:
-    case kReplaced: Remove(); break;
-    default: return;
+    case kReplaced:
+        Remove();
+        break;
+    default:
+        return;
     }
     OnKilled(reason);
 
@@ -318,7 +343,8 @@ void Unit::Kill(int32_t reason)
             const int32_t bonus = GameGlobals::killBonusGold;
             flow->set_Gold(flow->get_Gold() + bonus);
             DungeonDecorator::SpawnFloatingText(String::New("+" + std::to_string(bonus)), position.x,
-                                                position.y + 0.12f, TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+                                                position.y + 0.12f,
+                                                TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
         }
     if (reason == kKilled && conditions->Data()[11] != nullptr)
         if (FieldManager* board = FieldManager::Instance; Live(board))
@@ -492,16 +518,21 @@ const pravik::AttributeDecl kBasicStatsHeader[] = {
 const pravik::AttributeDecl kSideTooltip[] = {
     PRAVIK_ATTRIBUTE(TooltipTextAttribute, System::String::New("Side:\nDo not use 'Ally' and 'Opponent'"))};
 const pravik::AttributeDecl kBaseHeightTooltip[] = {PRAVIK_ATTRIBUTE(
-    TooltipTextAttribute, System::String::New("Base Height:\nSet as -1 when it is ground unit, 0.5 for flying units"))};
+    TooltipTextAttribute,
+    System::String::New("Base Height:\nSet as -1 when it is ground unit, 0.5 for flying units"))};
 const pravik::AttributeDecl kResistanceTooltip[] = {PRAVIK_ATTRIBUTE(
-    TooltipTextAttribute, System::String::New("Physical resistance & Magic resistance:\n0 to 1 Scale(reduce 100% of "
-                                              "damage when resistance is 1)"))};
+    TooltipTextAttribute,
+    System::String::New("Physical resistance & Magic resistance:\n0 to 1 Scale(reduce 100% of "
+                        "damage when resistance is 1)"))};
 const pravik::AttributeDecl kAIHeader[] = {PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("AI"))};
-const pravik::AttributeDecl kSkillsHeader[] = {PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("Skills"))};
+const pravik::AttributeDecl kSkillsHeader[] = {
+    PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("Skills"))};
 const pravik::AttributeDecl kBattleStatsHeader[] = {
     PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("Battle stats"))};
-const pravik::AttributeDecl kGoreHeader[] = {PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("Gore"))};
-const pravik::AttributeDecl kSfxHeader[] = {PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("SFX"))};
+const pravik::AttributeDecl kGoreHeader[] = {
+    PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("Gore"))};
+const pravik::AttributeDecl kSfxHeader[] = {
+    PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("SFX"))};
 
 pravik::FieldInfo kUnitFields[] = {
     PRAVIK_FIELD(Unit, animator, kShown),
@@ -681,6 +712,7 @@ pravik::MethodInfo kUnitMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(Unit, {.image = kGameImage, .name = "Unit", .fields = kUnitFields, .methods = kUnitMethods});
+PRAVIK_DEFINE_CLASS(Unit,
+                    {.image = kGameImage, .name = "Unit", .fields = kUnitFields, .methods = kUnitMethods});
 
 } // namespace game

@@ -16,12 +16,12 @@
 #include "game/battle/units/UnitAction.h"
 #include "game/battle/units/UnitBase.h"
 #include "game/data/targeting/SkillTargeting.h"
-#include "managed/engine/math/Color.h"
-#include "managed/engine/math/Vector4.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/Color.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
+#include "managed/engine/math/Vector4.h"
 #include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
@@ -246,7 +246,7 @@ public:
     bool wallToggle; // starts true
     Vector2 wallPush;
     bool colliderToggle;
-    pravik::Array<Condition*>* conditions;                // by type
+    pravik::Array<Condition*>* conditions;                     // by type
     pravik::Array<TavroEngine::GameObject*>* conditionEffects; // by type
     bool reversed;
     float typeFourFxTimer;

@@ -189,8 +189,8 @@ bool Unit::TryAcquireTarget()
     if (attackCount < 1)
         return false;
     const int32_t filter = side == 0 ? 0 : 3;
-    TargetList* found = SkillTargeting::SelectTargets(filter, this, SkillTargeting::TargetSideForKind(side, filter),
-                                                      kAggroLayers, 0.0f, aggroRadius);
+    TargetList* found = SkillTargeting::SelectTargets(
+        filter, this, SkillTargeting::TargetSideForKind(side, filter), kAggroLayers, 0.0f, aggroRadius);
     if (found == nullptr || found->get_Count() < 1)
         return false;
     target = found->get_Item(0);
@@ -201,8 +201,8 @@ bool Unit::TryAcquireTarget()
 TargetList* Unit::FindActionTargets(UnitAction* action)
 {
     return SkillTargeting::SelectTargets(action->targetFilter, this,
-                                         SkillTargeting::TargetSideForKind(side, action->targetFilter), kActionLayers,
-                                         action->minRange, action->maxRange);
+                                         SkillTargeting::TargetSideForKind(side, action->targetFilter),
+                                         kActionLayers, action->minRange, action->maxRange);
 }
 
 bool Unit::TrySelectSkill()
@@ -327,7 +327,8 @@ void Unit::UpdateChasing()
     }
     const Vector2 d = PositionOf(target) - get_Position();
     TryAcquireTarget();
-    if (side == 0 && kind != 13 && Live(target) && Vector2::Distance(PositionOf(target), homePosition) > kDefenderLeash)
+    if (side == 0 && kind != 13 && Live(target) &&
+        Vector2::Distance(PositionOf(target), homePosition) > kDefenderLeash)
     {
         target = nullptr;
         SetState(kResume);

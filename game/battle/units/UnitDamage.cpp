@@ -45,7 +45,9 @@ bool Unit::TakeDamage(int32_t damageType, int32_t hitKind, int32_t damageSource,
     lastDamageType = damageType;
     switch (damageType)
     {
-    case 1: amount = (1.0f - magicResistance) * damageTakenFactor * amount; break;
+    case 1:
+        amount = (1.0f - magicResistance) * damageTakenFactor * amount;
+        break;
     case 0:
         amount = (1.0f - physicalResistance) * damageTakenFactor * amount;
         if (Random::Range(1, 4) == 1)
@@ -58,7 +60,8 @@ bool Unit::TakeDamage(int32_t damageType, int32_t hitKind, int32_t damageSource,
         if (get_IsDead())
             PlayDeathEffects(kBuriedByBarricade);
         break;
-    default: break;
+    default:
+        break;
     }
     if (damageSource != -1)
         RecordDamageSource(damageSource);
@@ -72,7 +75,8 @@ bool Unit::TakeDamage(int32_t damageType, int32_t hitKind, int32_t damageSource,
     {
         const Vector2 p = get_Position();
         // A unit without a hurt sound of its own uses the common one.
-        const bool own = Random::Range(1, 100) <= ownHurtSoundChance && !System::String::IsNullOrEmpty(hurtSound);
+        const bool own =
+            Random::Range(1, 100) <= ownHurtSoundChance && !System::String::IsNullOrEmpty(hurtSound);
         GameGlobals::PlayGroupSfxAt(own ? hurtSound : System::String::New(UnitSounds::kHurtGroup), p.x, p.y);
     }
     return get_IsDead();
@@ -176,8 +180,8 @@ bool ValidType(Condition* condition)
         return false;
     if (condition->Type >= 0 && condition->Type < Condition::kTypeCount)
         return true;
-    TavroEngine::Debug::LogError(System::String::New("A unit refused a condition of type " +
-                                                     std::to_string(condition->Type) + " (types are 0 to 11)"));
+    TavroEngine::Debug::LogError(System::String::New(
+        "A unit refused a condition of type " + std::to_string(condition->Type) + " (types are 0 to 11)"));
     return false;
 }
 
@@ -312,8 +316,10 @@ bool Unit::get_IsLargeKind()
     case 18:
     case 22:
     case 25:
-    case 29: return true;
-    default: return false;
+    case 29:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -153,7 +153,8 @@ Vector2 Unit::AvoidColliders(TavroEngine::CircleCollider2D* collider, Vector2 wa
     if (s_PushOutResults == nullptr)
         s_PushOutResults = pravik::Array<TavroEngine::Collider2D*>::New(256);
     const float r = collider->get_radius() * kPushOutScale;
-    const int32_t found = TavroEngine::Physics2D::OverlapCircleNonAlloc(wanted, r, s_PushOutResults, 1 << kGroundLayer);
+    const int32_t found =
+        TavroEngine::Physics2D::OverlapCircleNonAlloc(wanted, r, s_PushOutResults, 1 << kGroundLayer);
     System::String* ignored = nullptr;
     Vector2 push = Vector2::get_zero();
     for (int32_t i = 0; i < found; ++i)
@@ -296,7 +297,8 @@ pravik::Routine Unit::FallRoutine()
         GameGlobals::PlaySfxAt(System::String::New(UnitSounds::kKind18Fall), p.x, p.y);
     else if (kind != 24)
         GameGlobals::PlayGroupSfxAt(System::String::New(UnitSounds::kFallGroup), p.x, p.y);
-    auto newCycle = [this]() {
+    auto newCycle = [this]()
+    {
         fallSpin = Random::Range(-360.0f, 360.0f);
         fallDuration = Random::Range(0.2f, 0.5f);
         fallBase = get_Facing();

@@ -31,7 +31,8 @@ void DungeonDecorator::SpawnBloodDrop(Vector2 position, float scale)
         d->ShowBloodDrop(position, scale);
 }
 
-void DungeonDecorator::SpawnBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed)
+void DungeonDecorator::SpawnBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo,
+                                        float speed)
 {
     if (DungeonDecorator* d = Live())
         d->ShowBloodPieces(count, position, angleFrom, angleTo, speed);
@@ -61,7 +62,8 @@ void DungeonDecorator::SpawnFallDebris(System::String* sprite, int32_t count, Ve
         d->ShowFallDebris(sprite, count, position);
 }
 
-void DungeonDecorator::SpawnScatter(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed)
+void DungeonDecorator::SpawnScatter(int32_t count, Vector2 position, float angleFrom, float angleTo,
+                                    float speed)
 {
     if (DungeonDecorator* d = Live())
         d->ShowScatter(count, position, angleFrom, angleTo, speed);

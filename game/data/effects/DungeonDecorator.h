@@ -30,7 +30,8 @@ public:
     static void SpawnFloatingText(System::String* text, float x, float y, TavroEngine::Color colour);
     static void SpawnBloodSplat(Vector2 position);
     static void SpawnBloodDrop(Vector2 position, float scale);
-    static void SpawnBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed);
+    static void SpawnBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo,
+                                 float speed);
     static void SpawnGorePieces(System::String* sprite, int32_t count, Vector2 position, float speed);
     static void SpawnGoreParticle(Vector2 position, float size);
     static void SpawnBoneBits(int32_t count, Vector2 position);

@@ -76,11 +76,12 @@ pravik::MethodInfo kTargetingMethods[] = {
 
 PRAVIK_DEFINE_CLASS(TargetSelector, {.image = kGameImage, .name = "TargetSelector"});
 PRAVIK_DEFINE_CLASS(SkillEffect, {.image = kGameImage, .name = "SkillEffect"});
-PRAVIK_DEFINE_CLASS(SkillTargeting, {.image = kGameImage,
-                                     .name = "SkillTargeting",
-                                     .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
-                                     .fields = kTargetingFields,
-                                     .methods = kTargetingMethods,
-                                     .staticConstructor = &SkillTargeting::StaticCtor});
+PRAVIK_DEFINE_CLASS(SkillTargeting,
+                    {.image = kGameImage,
+                     .name = "SkillTargeting",
+                     .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
+                     .fields = kTargetingFields,
+                     .methods = kTargetingMethods,
+                     .staticConstructor = &SkillTargeting::StaticCtor});
 
 } // namespace game

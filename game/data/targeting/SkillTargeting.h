@@ -22,16 +22,17 @@ class UnitBase;
 using TargetList = System::Collections::Generic::List<UnitBase*>;
 
 // (source, side looked for, layer mask, minimum range, maximum range) -> a new list.
-class TargetSelector final
-    : public pravik::DelegateOf<TargetList*(UnitBase*, int32_t, int32_t, float, float)>
+class TargetSelector final : public pravik::DelegateOf<TargetList*(UnitBase*, int32_t, int32_t, float, float)>
 {
     PRAVIK_OBJECT(TargetSelector, pravik::DelegateOf<TargetList*(UnitBase*, int32_t, int32_t, float, float)>)
 };
 
 // (targets, acting unit, its action, origin).
-class SkillEffect final : public pravik::DelegateOf<void(TargetList*, Unit*, UnitAction*, TavroEngine::Vector2)>
+class SkillEffect final
+    : public pravik::DelegateOf<void(TargetList*, Unit*, UnitAction*, TavroEngine::Vector2)>
 {
-    PRAVIK_OBJECT(SkillEffect, pravik::DelegateOf<void(TargetList*, Unit*, UnitAction*, TavroEngine::Vector2)>)
+    PRAVIK_OBJECT(SkillEffect,
+                  pravik::DelegateOf<void(TargetList*, Unit*, UnitAction*, TavroEngine::Vector2)>)
 };
 
 class SkillTargeting final : public pravik::Object
@@ -51,8 +52,8 @@ public:
 
     // An empty list for a kind without a selector; a kind outside 0-8
     // raises the index failure of the table.
-    static TargetList* SelectTargets(int32_t kind, UnitBase* source, int32_t side, int32_t layerMask, float minRange,
-                                     float maxRange);
+    static TargetList* SelectTargets(int32_t kind, UnitBase* source, int32_t side, int32_t layerMask,
+                                     float minRange, float maxRange);
     static void ApplyEffect(int32_t kind, TargetList* targets, Unit* source, UnitAction* action,
                             TavroEngine::Vector2 origin);
     static void SetSelector(int32_t kind, TargetSelector* selector);

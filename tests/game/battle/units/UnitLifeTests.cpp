@@ -50,7 +50,10 @@ protected:
         for (int mode : modes)
             game::UserDataManager::get_Unlocks()->SetModeActive(ModeType(mode), true);
     }
-    static TavroEngine::Rigidbody2D* Body(Unit* unit) { return unit->GetComponent<TavroEngine::Rigidbody2D>(); }
+    static TavroEngine::Rigidbody2D* Body(Unit* unit)
+    {
+        return unit->GetComponent<TavroEngine::Rigidbody2D>();
+    }
     // The centre of cell (row, column).
     static Vector2 Cell(int row, int col) { return Vector2((col + 0.5f) * 0.24f, (row + 0.5f) * 0.24f); }
 };

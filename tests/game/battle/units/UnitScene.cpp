@@ -8,8 +8,8 @@
 #include "game/data/board/CrowdMap.h"
 #include "game/data/targeting/SkillTargeting.h"
 #include "game/menus/PrefabLibrary.h"
-#include "platform/pravik/Exception.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "platform/pravik/Exception.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -46,8 +46,10 @@ namespace
 pravik::MethodInfo kFlowMethods[] = {PRAVIK_CTOR(RecordingFlow, game::kPublicMethod)};
 pravik::MethodInfo kDecoratorMethods[] = {PRAVIK_CTOR(RecordingDecorator, game::kPublicMethod)};
 } // namespace
-PRAVIK_DEFINE_CLASS(RecordingFlow,
-                    {.image = game::kGameImage, .nameSpace = "GameTests", .name = "RecordingFlow", .methods = kFlowMethods});
+PRAVIK_DEFINE_CLASS(RecordingFlow, {.image = game::kGameImage,
+                                    .nameSpace = "GameTests",
+                                    .name = "RecordingFlow",
+                                    .methods = kFlowMethods});
 PRAVIK_DEFINE_CLASS(RecordingDecorator, {.image = game::kGameImage,
                                          .nameSpace = "GameTests",
                                          .name = "RecordingDecorator",
@@ -130,9 +132,12 @@ void UnitScene::SetUp()
 
     TavroEngine::GameObject* library = m_Library->get_gameObject();
     m_Library->unitPrefabs = pravik::Array<TavroEngine::GameObject*>::New(13);
-    m_Library->unitPrefabs->Data()[0] = MakeUnitPrefab(MakeGameObject("Walker", library), Unit::kGroundLayer, -1.0f);
-    m_Library->unitPrefabs->Data()[1] = MakeUnitPrefab(MakeGameObject("Flyer", library), Unit::kFlyingLayer, 0.5f);
-    m_Library->unitPrefabs->Data()[12] = MakeUnitPrefab(MakeGameObject("Risen", library), Unit::kGroundLayer, -1.0f);
+    m_Library->unitPrefabs->Data()[0] =
+        MakeUnitPrefab(MakeGameObject("Walker", library), Unit::kGroundLayer, -1.0f);
+    m_Library->unitPrefabs->Data()[1] =
+        MakeUnitPrefab(MakeGameObject("Flyer", library), Unit::kFlyingLayer, 0.5f);
+    m_Library->unitPrefabs->Data()[12] =
+        MakeUnitPrefab(MakeGameObject("Risen", library), Unit::kGroundLayer, -1.0f);
     s_Units = pravik::New<System::Collections::Generic::List<Unit*>>();
 }
 
@@ -191,8 +196,10 @@ void UnitScene::Frame(float seconds)
             catch (const pravik::ManagedException& e)
             {
                 ADD_FAILURE() << "Unit.Update raised " << e.Get()->GetClass()->decl.name << ": "
-                              << (e.Get()->get_Message() ? e.Get()->get_Message()->ToUtf8() : std::string()) << "\n"
-                              << (e.Get()->get_StackTrace() ? e.Get()->get_StackTrace()->ToUtf8() : std::string());
+                              << (e.Get()->get_Message() ? e.Get()->get_Message()->ToUtf8() : std::string())
+                              << "\n"
+                              << (e.Get()->get_StackTrace() ? e.Get()->get_StackTrace()->ToUtf8()
+                                                            : std::string());
             }
         }
     game::CrowdMap::SwapBuffers();

@@ -48,7 +48,10 @@ public:
     static int Count(const std::string& name);
 
 protected:
-    void ShowFloatingText(System::String*, float, float, TavroEngine::Color) override { s_Shown.push_back("text"); }
+    void ShowFloatingText(System::String*, float, float, TavroEngine::Color) override
+    {
+        s_Shown.push_back("text");
+    }
     void ShowBloodSplat(Vector2) override { s_Shown.push_back("splat"); }
     void ShowBloodDrop(Vector2, float) override { s_Shown.push_back("drop"); }
     void ShowBloodPieces(int32_t, Vector2, float, float, float) override { s_Shown.push_back("blood"); }
