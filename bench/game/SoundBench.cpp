@@ -24,6 +24,7 @@
 #include "runtime/audio/AudioLibrary.h"
 #include "runtime/audio/AudioManager.h"
 #include "runtime/audio/AudioModule.h"
+#include "runtime/bindings/audio/AudioBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -31,7 +32,6 @@
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/audio/AudioBindings.h"
 #include "runtime/settings/TimeManager.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
