@@ -1,6 +1,7 @@
 #include "game/battle/board/GameBehaviour.h"
 
 #include "game/plugins/GameMetadata.h"
+#include "game/toolkit2d/sprites/px2dBaseSprite.h"
 
 namespace game
 {
@@ -27,6 +28,7 @@ void GameBehaviour::set_Position(TavroEngine::Vector2 position)
 namespace
 {
 pravik::FieldInfo kGameBehaviourFields[] = {
+    PRAVIK_FIELD(GameBehaviour, sprite, pravik::kFieldPublic),
     PRAVIK_FIELD(GameBehaviour, cachedTransform, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameBehaviour, depthOffset, pravik::kFieldPublic),
 };

@@ -9,6 +9,8 @@
 namespace game
 {
 
+class px2dBaseSprite;
+
 class GameBehaviour : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(GameBehaviour, TavroEngine::PravikBehaviour)
@@ -23,6 +25,7 @@ public:
     // The transform, looked up once.
     TavroEngine::Transform* CachedTransform();
 
+    px2dBaseSprite* sprite;                  // the object's sprite, from its prefab; may be null
     TavroEngine::Transform* cachedTransform; // may be null until first used
     float depthOffset;
 };

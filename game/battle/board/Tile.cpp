@@ -47,6 +47,19 @@ bool Tile::IsSolidForEdges()
     return false;
 }
 
+TavroEngine::Vector2 Tile::GetPitPull(TavroEngine::Vector2 point, float height)
+{
+    if (height >= 0.0f || floorHeight >= 0.0f)
+        return TavroEngine::Vector2(0.0f, 0.0f);
+    auto open = [this](int32_t side)
+    { return pitOpenSides != nullptr && side < pitOpenSides->get_Length() && (*pitOpenSides)[side]; };
+    const TavroEngine::Vector2 d = get_Position() - point;
+    const float m = height / floorHeight;
+    const float x = (d.x > 0.0f && open(1)) || (d.x < 0.0f && open(3)) ? 0.0f : d.x * m;
+    const float y = (d.y < 0.0f && open(0)) || (d.y > 0.0f && open(2)) ? 0.0f : d.y * m;
+    return TavroEngine::Vector2(x, y);
+}
+
 namespace
 {
 constexpr uint16_t kTileField = pravik::kFieldPublic;
@@ -71,6 +84,11 @@ pravik::FieldInfo kTileFields[] = {
     PRAVIK_FIELD(Tile, occupant, pravik::kFieldPrivate),
     PRAVIK_FIELD(Tile, secondTrap, pravik::kFieldPrivate),
     PRAVIK_FIELD(Tile, attachedTrap, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Tile, isPit, kTileField),
+    PRAVIK_FIELD(Tile, floorHeight, kTileField),
+    PRAVIK_FIELD(Tile, hasEdgeWall, kTileField),
+    PRAVIK_FIELD(Tile, edgeWallRect, kTileField),
+    PRAVIK_FIELD(Tile, pitOpenSides, kTileField),
 };
 pravik::MethodInfo kTileMethods[] = {
     PRAVIK_CTOR(Tile, kPublicMethod),
@@ -85,6 +103,7 @@ pravik::MethodInfo kTileMethods[] = {
     PRAVIK_METHOD(Tile, IsRailOrRailEnd, kPublicMethod),
     PRAVIK_METHOD(Tile, IsSolidForEdges, kPublicMethod),
     PRAVIK_METHOD(Tile, IsWallOrEntrance, kPublicMethod),
+    PRAVIK_METHOD(Tile, GetPitPull, kPublicMethod),
 };
 } // namespace
 

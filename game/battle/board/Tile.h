@@ -6,6 +6,8 @@
 
 #include "game/battle/board/GameBehaviour.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/Rect.h"
+#include "platform/pravik/Array.h"
 
 namespace game
 {
@@ -41,6 +43,10 @@ public:
     bool IsRailOrRailEnd() { return kind == kRail || railEndMark != 0; }
     bool IsSolidForEdges();
     bool IsWallOrEntrance() { return kind == kWall || isEntrance; }
+    // The pull toward the cell's centre of a unit sunk to height (below 0)
+    // over a pit whose floor lies below 0: the deeper, the stronger, but for
+    // the sides pitOpenSides switches off. Zero otherwise.
+    TavroEngine::Vector2 GetPitPull(TavroEngine::Vector2 point, float height);
 
     int32_t row;
     int32_t col;
@@ -62,6 +68,11 @@ public:
     Trap* occupant;
     Trap* secondTrap;
     Trap* attachedTrap;
+    bool isPit;                        // a unit that lands on its floor dies
+    float floorHeight;                 // 0; below 0 for pits
+    bool hasEdgeWall;                  // a thin wall strip runs along one side
+    TavroEngine::Rect edgeWallRect;    // that strip in board units
+    pravik::Array<bool>* pitOpenSides; // [down, right, up, left] switched off; a missing entry pulls
 };
 
 } // namespace game

@@ -1,5 +1,7 @@
 #include "game/battle/traps/Trap.h"
 
+#include "game/battle/units/Unit.h"
+
 #include "game/battle/board/Tile.h"
 #include "managed/engine/math/Quaternion.h"
 
@@ -55,6 +57,7 @@ pravik::MethodInfo kTrapBaseMethods[] = {
     PRAVIK_METHOD(Trap, OnRemoved, kVirtualMethod),
     PRAVIK_METHOD(Trap, Refresh, kVirtualMethod),
     PRAVIK_METHOD(Trap, OnTierChanged, kVirtualMethod),
+    PRAVIK_METHOD(Trap, ReleaseUnit, kVirtualMethod),
     PRAVIK_METHOD(Trap, SetDirection, kPublicMethod),
     PRAVIK_METHOD(Trap, get_Variant, kAccessorMethod),
     PRAVIK_METHOD(Trap, SetVariant, kPublicMethod),

@@ -11,6 +11,7 @@ namespace game
 {
 
 class Tile;
+class Unit;
 
 class Trap : public GameBehaviour
 {
@@ -27,6 +28,9 @@ public:
     virtual void Refresh() {}
     // Called by SetVariant after the tier changed.
     virtual void OnTierChanged() {}
+    // A unit this trap holds (a barracks' raised units) has died; the trap
+    // drops it. Nothing in the base.
+    virtual void ReleaseUnit(Unit*) {}
 
     // 0-3 turn the trap by 0, -90, -180, -270 degrees about the viewing
     // axis; -1 and other values keep the angle.
