@@ -9,11 +9,17 @@ GameFlowManager* GameFlowManager::s_Instance = nullptr;
 
 namespace
 {
-pravik::FieldInfo kFlowFields[] = {PRAVIK_FIELD(GameFlowManager, freeBarricadeCount, pravik::kFieldPrivate)};
+pravik::FieldInfo kFlowFields[] = {
+    PRAVIK_FIELD(GameFlowManager, freeBarricadeCount, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, gameTime, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, battleStarted, pravik::kFieldPrivate),
+};
 pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_CTOR(GameFlowManager, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, get_FreeBarricadeCount, kAccessorMethod),
     PRAVIK_METHOD(GameFlowManager, set_FreeBarricadeCount, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_GameTime, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_BattleStarted, kAccessorMethod),
 };
 } // namespace
 

@@ -35,7 +35,7 @@ void FieldManager::CollectWalkableNeighbours(List<Tile*>* into, int32_t row, int
     for (int32_t k = 0; k < count; ++k)
     {
         Tile* near = GetTile(row + steps[k][0], col + steps[k][1]);
-        if (near != nullptr && near->IsBlocked(flying))
+        if (near != nullptr && near->IsWalkable(flying))
             into->Add(near);
     }
 }
@@ -59,8 +59,8 @@ pravik::Array<PathNode*>* FieldManager::BuildDistanceField(List<Tile*>* targets,
             const int32_t i = NodeIndex(r, c);
             nodes[i]->Reset();
             Tile* tile = line->get_Item(c);
-            walk[size_t(i)] = tile != nullptr && tile->IsBlocked(flying);
-            rail[size_t(i)] = tile != nullptr && tile->kind == Tile::kRail;
+            walk[size_t(i)] = tile != nullptr && tile->IsWalkable(flying);
+            rail[size_t(i)] = tile != nullptr && tile->type == Tile::kRail;
             if (area != nullptr)
                 inside[size_t(i)] = area->Contains(r, c);
         }
@@ -156,12 +156,12 @@ TavroEngine::Vector2 FieldManager::GetStepDirection(int32_t row, int32_t col, in
     if (node->distance == PathNode::kUnreachable || node->distance == 0)
         return Vector2::get_zero();
     Tile* tile = GetTile(row, col);
-    if (tile != nullptr && tile->isExit && tile->exitNumber == targetNumber)
+    if (tile != nullptr && tile->isRouteEndpoint && tile->endPointNumber == targetNumber)
         return Vector2::get_zero();
     for (int32_t k = 0; k < 8; ++k)
     {
         Tile* near = GetTile(row + kNeighbourRowSteps[k], col + kNeighbourColumnSteps[k]);
-        if (near != nullptr && near->isExit && near->exitNumber == targetNumber)
+        if (near != nullptr && near->isRouteEndpoint && near->endPointNumber == targetNumber)
             return Vector2(float(kNeighbourColumnSteps[k]), float(kNeighbourRowSteps[k])).get_normalized();
     }
     // Walls on both sides of one axis make the other axis the first tried.
@@ -246,7 +246,7 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
                 for (int32_t c = 0; c < columns; ++c)
                 {
                     Tile* tile = GetTile(r, c);
-                    snapshot[NodeIndex(r, c)] = tile != nullptr && tile->IsBlocked(flyingPass);
+                    snapshot[NodeIndex(r, c)] = tile != nullptr && tile->IsWalkable(flyingPass);
                 }
             }
             flowLegs->Add(flow);
