@@ -15,11 +15,16 @@
 #include "managed/engine/core/TextAsset.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/TextAsset.h"
+#include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 
 namespace
 {
 const char* const kFolders[] = {"data", "levels", "waves"};
+
+// The persistent-data folder of the running test, inside its own folder, so
+// that the player data a test saves never reaches the user's.
+std::string s_Documents;
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -34,6 +39,10 @@ void GameDataScene::SetUp()
 {
     GameSceneTest::SetUp();
     m_Documents = SampleDocuments();
+    s_Documents = m_Folder / "documents";
+    LocalFileSystemHooks hooks;
+    hooks.documentsFolder = [] { return s_Documents.c_str(); };
+    SetLocalFileSystemHooks(hooks);
 }
 
 void GameDataScene::TearDown()
@@ -43,6 +52,7 @@ void GameDataScene::TearDown()
     game::GameFlowManager::s_Instance = nullptr;
     game::FieldManager::Instance = nullptr;
     game::Tile::CurrentTileSet = nullptr;
+    SetLocalFileSystemHooks(LocalFileSystemHooks{});
     GameSceneTest::TearDown();
 }
 
