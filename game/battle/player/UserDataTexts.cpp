@@ -457,6 +457,11 @@ int32_t UserDataTexts::Repair(UserProgress* progress, const std::string& documen
 int32_t UserDataTexts::Repair(UserUnlocks* unlocks, const std::string& document)
 {
     Repairs repairs(document);
+    if (unlocks->SlotCount < 0 || unlocks->SlotCount > UserUnlocks::kMostSlots)
+    {
+        repairs.Note("SlotCount " + std::to_string(unlocks->SlotCount) + " became 5");
+        unlocks->SlotCount = pravik::New<UserUnlocks>()->SlotCount;
+    }
     LoadoutInRange(unlocks, false, repairs);
     LoadoutInRange(unlocks, true, repairs);
     if (unlocks->SelectedSpell < 0 || unlocks->SelectedSpell > int32_t(SpellType::None))

@@ -1,5 +1,7 @@
 #include "game/battle/player/UserUnlocks.h"
 
+#include <algorithm>
+
 #include "game/battle/player/UserDataManager.h"
 #include "game/data/DataRepository.h"
 #include "game/flow/GameGlobals.h"
@@ -68,7 +70,7 @@ void UserUnlocks::Fill(Loadout* list)
 {
     if (list == nullptr)
         return;
-    const int32_t slots = GetSlotCount();
+    const int32_t slots = std::min(GetSlotCount(), kMostSlots);
     while (list->get_Count() < slots)
         list->Add(TrapType::None);
 }

@@ -26,6 +26,8 @@ public:
 
     static constexpr int32_t kLimitedSlotCount = 3;
     static constexpr int32_t kUngatedSlotCount = 9;
+    // No list is filled past this many slots, whatever a damaged save says.
+    static constexpr int32_t kMostSlots = 64;
 
     // 5 slots, both lists empty, every mode but 12 off, no spell, no layout.
     void Ctor();

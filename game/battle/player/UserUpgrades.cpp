@@ -154,23 +154,25 @@ int64_t UserUpgrades::CostToLevel(int32_t level)
 
 int32_t UserUpgrades::GetSpentGems()
 {
+    // Each item's cost fits 64 bits; the running sum stops at the 32-bit
+    // maximum, so levels read from a damaged save cannot overflow it.
     int64_t spent = 0;
     for (int32_t kind = 0; kind < kTrapTypeCount; ++kind)
     {
         if (TrapType(kind) != TrapType::None && DataRepository::GetTrapUpgradeInfo(TrapType(kind)) != nullptr)
-            spent += CostToLevel(GetStoredTrapLevel(TrapType(kind)));
+            spent = std::min<int64_t>(spent + CostToLevel(GetStoredTrapLevel(TrapType(kind))), INT32_MAX);
     }
     for (int32_t spell = 0; spell < kSpellCount; ++spell)
     {
         if (DataRepository::GetSpellUpgradeInfo(SpellType(spell)) != nullptr)
-            spent += CostToLevel(GetStoredSpellLevel(SpellType(spell)));
+            spent = std::min<int64_t>(spent + CostToLevel(GetStoredSpellLevel(SpellType(spell))), INT32_MAX);
     }
     for (int32_t bonus = 0; bonus < kBonusCount; ++bonus)
     {
         if (DataRepository::GetBonusInfo(BonusType(bonus)) != nullptr)
-            spent += CostToLevel(GetStoredBonusLevel(bonus));
+            spent = std::min<int64_t>(spent + CostToLevel(GetStoredBonusLevel(bonus)), INT32_MAX);
     }
-    return int32_t(std::min<int64_t>(spent, INT32_MAX));
+    return int32_t(spent);
 }
 
 namespace

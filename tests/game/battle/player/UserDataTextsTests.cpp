@@ -189,6 +189,13 @@ TEST_F(TextsScene, ValuesOutOfRangeAreRepairedWithOneWarningPerText)
     EXPECT_EQ(log.Count("/saves/unlocks.sav"), 1);
     EXPECT_EQ(log.Count("kind 99 became 24"), 1);
 
+    // A slot count past reason fills no list past 64 and is put back.
+    UserUnlocks* huge =
+        UserDataTexts::ReadUnlocks(Str(R"({"SlotCount":2000000000,"Loadout":[]})"), Str("unlocks"));
+    EXPECT_EQ(huge->get_Loadout()->get_Count(), UserUnlocks::kMostSlots);
+    EXPECT_EQ(UserDataTexts::Repair(huge, "unlocks"), 1);
+    EXPECT_EQ(huge->SlotCount, 5);
+
     UserUpgrades* upgrades = UserDataTexts::ReadUpgrades(
         Str(R"({"TrapLevels":{"0":0,"1":-7,"2":3},"SpellLevels":null})"), Str("upgrades"));
     EXPECT_EQ(UserDataTexts::Repair(upgrades, "upgrades"), 3);

@@ -1,4 +1,6 @@
 // Stored and effective upgrade levels and the gems they cost.
+#include <cstdint>
+
 #include "game/data/DataRepository.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
@@ -82,6 +84,10 @@ TEST_F(UpgradesScene, SpentGemsAddTheCostOfEveryUpgradableItem)
     m_Upgrades->SetSpellLevel(SpellType::Meteor, 5);
     m_Upgrades->SetBonusLevel(1, 5);
     EXPECT_EQ(m_Upgrades->GetSpentGems(), 13);
+    // Levels no purchase reaches stop the sum at the 32-bit maximum.
+    m_Upgrades->SetTrapLevel(TrapType::Spikes, INT32_MAX);
+    m_Upgrades->SetTrapLevel(TrapType::Arrow, INT32_MAX);
+    EXPECT_EQ(m_Upgrades->GetSpentGems(), INT32_MAX);
 }
 
 TEST_F(UpgradesScene, ModeTenHalvesTrapSpellAndBonusLevelsOnlyDuringAStage)
