@@ -95,7 +95,7 @@ GameObject* TilePrefab(int32_t kind, bool ground, bool flying)
     game::Tile* tile = prefab->AddComponent<game::Tile>();
     tile->type = kind;
     tile->walkable = ground;
-    tile->isPit = flying;
+    tile->walkableFlying = flying;
     return prefab;
 }
 

@@ -54,6 +54,9 @@ public:
     bool CanHoldTrap();
     bool CanHoldSpellObject();
     bool IsWalkable(bool includePits) { return walkable || (isPit && includePits); }
+    // The board's walking fields: walkable for ground units, or for flying
+    // units where the cell lets them over (walkable despite the name).
+    bool IsBlocked(bool flying) { return walkable || (walkableFlying && flying); }
     bool IsWalkableWithoutGate() { return (walkable || isPit) && !hasGate; }
     bool IsOccupiedOrWall();
     bool IsWallOrGate() { return type == kWall || hasGate; }
@@ -97,8 +100,10 @@ public:
     TavroEngine::BoxCollider2D* wallCollider;
     int32_t direction; // 0 down, 1 left, 2 up, 3 right
     Trap* spellObject;
-    // The board's own marks: a cell next to a route end that counts as
-    // reaching it, and the decoration placed on the cell.
+    // The board's own marks: whether flying units cross the cell (from the
+    // prefab, kept while a blocking trap stands there), a cell next to a
+    // route end that counts as reaching it, and the decoration placed on it.
+    bool walkableFlying;
     bool isExitZone;
     TavroEngine::GameObject* decoration;
 

@@ -230,8 +230,7 @@ void Trap::OnPlaced(Tile* placedOn)
     if (!isPrebuilt)
     {
         GameGlobals::PlaySfxAt(buildSound, get_X(), get_Y());
-        if (DungeonDecorator::Instance != nullptr)
-            DungeonDecorator::Instance->SpawnBuildDust(get_X(), get_Y());
+        DungeonDecorator::SpawnBuildDust(get_X(), get_Y());
     }
     AfterPlaced();
 }
@@ -317,8 +316,8 @@ pravik::Routine Trap::SpeedBoostRoutine(float seconds)
 void Trap::Disable(float seconds)
 {
     disableTimer = seconds;
-    if (seconds > 0.0f && DungeonDecorator::Instance != nullptr)
-        DungeonDecorator::Instance->ShowDisabledEffect(this);
+    if (seconds > 0.0f)
+        DungeonDecorator::ShowDisabledEffect(this);
     Reload();
 }
 
@@ -562,6 +561,7 @@ pravik::MethodInfo kTrapMethods[] = {
     PRAVIK_METHOD(Trap, SpeedBoost, kVirtualMethod),
     PRAVIK_METHOD(Trap, Disable, kVirtualMethod),
     PRAVIK_METHOD(Trap, Refresh, kVirtualMethod),
+    PRAVIK_METHOD(Trap, ReleaseUnit, kVirtualMethod),
     // The rest.
     PRAVIK_METHOD(Trap, get_Direction, kAccessorMethod),
     PRAVIK_METHOD(Trap, get_Tier, kAccessorMethod),

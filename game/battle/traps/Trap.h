@@ -74,6 +74,9 @@ public:
     virtual void Disable(float seconds);
     // Board-watching kinds: a barricade came or went nearby.
     virtual void Refresh() {}
+    // A unit this trap holds (a barracks' raised units) has died; the trap
+    // drops it. Nothing in the base.
+    virtual void ReleaseUnit(Unit*) {}
 
     int32_t get_Direction() { return direction; }
     int32_t get_Tier() { return tier; }

@@ -45,7 +45,7 @@ bool Walkable(int32_t row, int32_t col)
     if (!board->IsInsideGrid(row, col))
         return false;
     Tile* tile = board->GetTile(row, col);
-    return tile != nullptr && tile->IsWalkable(false);
+    return tile != nullptr && tile->IsBlocked(false);
 }
 
 // Walks from the start cell one cell at a time while the cell ahead and the

@@ -221,7 +221,7 @@ Unit* FieldManager::GetRandomRoutePoint(int32_t unitKind, int32_t routeNumber)
     unit->set_Position(point.x, point.y);
     unit->SetSpawnPoint(point.x, point.y);
     unit->routeId = routeNumber;
-    unit->routeStartMarker = route->startMarker;
+    unit->spawnGroup = route->startMarker;
     return unit;
 }
 
@@ -231,7 +231,7 @@ Unit* FieldManager::SpawnObjectAt(int32_t unitKind, int32_t routeNumber, float x
     unit->set_Position(x, y);
     unit->SetSpawnPoint(x, y);
     unit->routeId = routeNumber;
-    unit->routeStartMarker = GetRoute(routeNumber)->startMarker;
+    unit->spawnGroup = GetRoute(routeNumber)->startMarker;
     return unit;
 }
 

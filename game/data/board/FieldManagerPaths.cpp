@@ -35,7 +35,7 @@ void FieldManager::CollectWalkableNeighbours(List<Tile*>* into, int32_t row, int
     for (int32_t k = 0; k < count; ++k)
     {
         Tile* near = GetTile(row + steps[k][0], col + steps[k][1]);
-        if (near != nullptr && near->IsWalkable(flying))
+        if (near != nullptr && near->IsBlocked(flying))
             into->Add(near);
     }
 }
@@ -59,7 +59,7 @@ pravik::Array<PathNode*>* FieldManager::BuildDistanceField(List<Tile*>* targets,
             const int32_t i = NodeIndex(r, c);
             nodes[i]->Reset();
             Tile* tile = line->get_Item(c);
-            walk[size_t(i)] = tile != nullptr && tile->IsWalkable(flying);
+            walk[size_t(i)] = tile != nullptr && tile->IsBlocked(flying);
             rail[size_t(i)] = tile != nullptr && tile->type == Tile::kRail;
             if (area != nullptr)
                 inside[size_t(i)] = area->Contains(r, c);
@@ -246,7 +246,7 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
                 for (int32_t c = 0; c < columns; ++c)
                 {
                     Tile* tile = GetTile(r, c);
-                    snapshot[NodeIndex(r, c)] = tile != nullptr && tile->IsWalkable(flyingPass);
+                    snapshot[NodeIndex(r, c)] = tile != nullptr && tile->IsBlocked(flyingPass);
                 }
             }
             flowLegs->Add(flow);

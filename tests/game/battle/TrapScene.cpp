@@ -30,12 +30,12 @@ void RecordingProjectile::Launch(TavroEngine::Component* mount, int32_t source, 
     launchedFrom = start;
 }
 
-void RecordingDecorator::SpawnBuildDust(float, float)
+void TrapEffectsDecorator::ShowBuildDust(float, float)
 {
     ++dustCount;
 }
 
-void RecordingDecorator::ShowDisabledEffect(game::Trap*)
+void TrapEffectsDecorator::ShowDisabledTrap(game::Trap*)
 {
     ++disabledCount;
 }
@@ -48,21 +48,30 @@ pravik::FieldInfo kProjectileFields[] = {
 };
 pravik::MethodInfo kProjectileMethods[] = {PRAVIK_CTOR(RecordingProjectile, game::kPublicMethod)};
 pravik::FieldInfo kDecoratorFields[] = {
-    PRAVIK_FIELD(RecordingDecorator, dustCount, pravik::kFieldPublic),
-    PRAVIK_FIELD(RecordingDecorator, disabledCount, pravik::kFieldPublic),
+    PRAVIK_FIELD(TrapEffectsDecorator, dustCount, pravik::kFieldPublic),
+    PRAVIK_FIELD(TrapEffectsDecorator, disabledCount, pravik::kFieldPublic),
 };
-pravik::MethodInfo kDecoratorMethods[] = {PRAVIK_CTOR(RecordingDecorator, game::kPublicMethod)};
+pravik::MethodInfo kDecoratorMethods[] = {PRAVIK_CTOR(TrapEffectsDecorator, game::kPublicMethod)};
+pravik::MethodInfo kStillUnitMethods[] = {
+    PRAVIK_CTOR(StillUnit, game::kPublicMethod),
+    PRAVIK_METHOD(StillUnit, Start, game::kPrivateMethod),
+    PRAVIK_METHOD(StillUnit, Update, game::kPrivateMethod),
+};
 } // namespace
+PRAVIK_DEFINE_CLASS(StillUnit, {.image = game::kGameImage,
+                                .nameSpace = "GameTests",
+                                .name = "StillUnit",
+                                .methods = kStillUnitMethods});
 PRAVIK_DEFINE_CLASS(RecordingProjectile, {.image = game::kGameImage,
                                           .nameSpace = "GameTests",
                                           .name = "RecordingProjectile",
                                           .fields = kProjectileFields,
                                           .methods = kProjectileMethods});
-PRAVIK_DEFINE_CLASS(RecordingDecorator, {.image = game::kGameImage,
-                                         .nameSpace = "GameTests",
-                                         .name = "RecordingDecorator",
-                                         .fields = kDecoratorFields,
-                                         .methods = kDecoratorMethods});
+PRAVIK_DEFINE_CLASS(TrapEffectsDecorator, {.image = game::kGameImage,
+                                           .nameSpace = "GameTests",
+                                           .name = "TrapEffectsDecorator",
+                                           .fields = kDecoratorFields,
+                                           .methods = kDecoratorMethods});
 
 } // namespace GameTests
 
@@ -140,7 +149,7 @@ void TrapScene::SetUp()
     game::HudController::Instance = hud->AddComponent<game::HudController>();
     m_Panel = hud->AddComponent<game::TrapPanel>();
     game::HudController::Instance->trapPanel = m_Panel;
-    m_Decorator = MakeGameObject("Decorator")->AddComponent<GameTests::RecordingDecorator>();
+    m_Decorator = MakeGameObject("Decorator")->AddComponent<GameTests::TrapEffectsDecorator>();
     game::DungeonDecorator::Instance = m_Decorator;
 
     // Kind 5: 300 gold, one tier; research level 3 with cooldown 0.1 and
@@ -275,7 +284,7 @@ game::Unit* TrapScene::MakeUnit(float x, float y, int32_t side, int32_t layer)
     made->set_layer(layer);
     made->get_transform()->set_localScale(Vector3(0.1f, 0.1f, 1.0f)); // a circle of radius 0.05
     made->get_transform()->set_position(Vector3(x, y, 0.0f));
-    game::Unit* unit = made->AddComponent<game::Unit>();
+    game::Unit* unit = made->AddComponent<GameTests::StillUnit>();
     unit->side = side;
     made->AddComponent<TavroEngine::CircleCollider2D>();
     return unit;

@@ -37,17 +37,29 @@ public:
     TavroEngine::Vector2 launchedFrom;
 };
 
-// Counts the effects it is asked for.
-class RecordingDecorator final : public game::DungeonDecorator
+// A unit that only stands where it is put: no start-up, no frame of its own.
+class StillUnit final : public game::Unit
 {
-    PRAVIK_OBJECT(RecordingDecorator, game::DungeonDecorator)
+    PRAVIK_OBJECT(StillUnit, game::Unit)
+public:
+    void Ctor() { game::Unit::Ctor(); }
+    void Start() {}
+    void Update() {}
+};
+
+// Counts the effects it is asked for.
+class TrapEffectsDecorator final : public game::DungeonDecorator
+{
+    PRAVIK_OBJECT(TrapEffectsDecorator, game::DungeonDecorator)
 public:
     void Ctor() { game::DungeonDecorator::Ctor(); }
-    void SpawnBuildDust(float x, float y) override;
-    void ShowDisabledEffect(game::Trap* trap) override;
 
     int32_t dustCount;
     int32_t disabledCount;
+
+protected:
+    void ShowBuildDust(float x, float y) override;
+    void ShowDisabledTrap(game::Trap* trap) override;
 };
 
 } // namespace GameTests
@@ -77,7 +89,7 @@ protected:
     std::vector<game::Trap*> m_Traps;
     game::GameFlowManager* m_Flow = nullptr;
     game::TrapPanel* m_Panel = nullptr;
-    GameTests::RecordingDecorator* m_Decorator = nullptr;
+    GameTests::TrapEffectsDecorator* m_Decorator = nullptr;
     game::TrapInfo* m_Info = nullptr;
     TavroEngine::GameObject* m_TrapPrefab = nullptr;
     TavroEngine::GameObject* m_ProjectilePrefab = nullptr;

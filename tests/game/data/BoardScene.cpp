@@ -93,8 +93,8 @@ void BoardScene::SetUp()
         Tile* tile = prefab->AddComponent<Tile>();
         tile->type = kind.kind;
         tile->walkable = kind.ground;
-        // The flying flag of the board's cells: flyers pass where it is set.
-        tile->isPit = kind.flying;
+        tile->walkableFlying = kind.flying;
+        tile->isPit = kind.kind == Tile::kAbyss;
         m_Library->tilePrefabs->Data()[kind.kind] = prefab;
     }
     m_Library->trapPrefabs = Prefabs(game::kTrapTypeCount);

@@ -248,12 +248,12 @@ TEST_F(FieldManagerScene, UnitsSpawnNearAStartCellOfTheirRouteOrWhereTheyAreSent
         }
         EXPECT_TRUE(near) << at.x << ", " << at.y;
         EXPECT_EQ(unit->routeId, 0);
-        EXPECT_EQ(unit->routeStartMarker, 10);
-        EXPECT_FLOAT_EQ(unit->spawnPoint.x, at.x);
+        EXPECT_EQ(unit->spawnGroup, 10);
+        EXPECT_FLOAT_EQ(unit->homePosition.x, at.x);
     }
     game::Unit* sent = m_Board->SpawnObjectAt(0, 1, 0.5f, 0.3f);
     EXPECT_FLOAT_EQ(sent->get_Position().x, 0.5f);
-    EXPECT_EQ(sent->routeStartMarker, 11);
+    EXPECT_EQ(sent->spawnGroup, 11);
     // A route without start cells fails the draw; a missing route its lookup.
     EXPECT_EQ(managed_tests::RaisedClass([&] { m_Board->GetRandomRoutePoint(0, 1); }),
               "ArgumentOutOfRangeException");

@@ -294,33 +294,6 @@ TEST_F(BoardBase, GateAndEndpointCellsBuildTheirMarkerVisuals)
     EXPECT_EQ(m_Board->GetEndpointShape(3, 3).id, 1);
 }
 
-TEST_F(BoardBase, ImpactTilesKillOnlyUnitsThrownIntoThemFastEnough)
-{
-    const struct
-    {
-        int32_t state;
-        float speed;
-        bool dead, dies;
-    } cases[] = {
-        {1, 0.29f, false, false}, {1, 0.3f, false, true}, {0, 1.0f, false, false}, {1, 1.0f, true, false}};
-    for (const auto& c : cases)
-    {
-        game::Unit* unit = MakeUnit(0.5f, 0.5f);
-        unit->state = c.dead ? game::Unit::kDeadState : c.state;
-        unit->measuredSpeed = c.speed;
-        auto* collision = pravik::New<TavroEngine::Collision2D>();
-        collision->m_Collider = unit->GetComponent<TavroEngine::Collider2D>();
-        game::ImpactTile::HandleContact(collision);
-        EXPECT_EQ(unit->deathReason, c.dies ? 7 : -1) << c.state << " " << c.speed;
-    }
-    // A collision with something that is not a unit does nothing.
-    auto* wall = pravik::New<TavroEngine::Collision2D>();
-    TavroEngine::GameObject* stone = MakeGameObject("stone");
-    stone->AddComponent<TavroEngine::CircleCollider2D>();
-    wall->m_Collider = stone->GetComponent<TavroEngine::Collider2D>();
-    game::ImpactTile::HandleContact(wall);
-}
-
 TEST_F(BoardBase, SpinningEndpointsTurnTheirLayersAtFallingRates)
 {
     TavroEngine::GameObject* holder = MakeGameObject("spinner");

@@ -59,7 +59,7 @@ TEST_F(TrapFiring, AnInvaderInTheAreaFiresItButADeadFallingOrFriendlyOneDoesNot)
     EXPECT_EQ(trap->triggerCornerA, Vector2(-0.5f, -0.06f)) << "turned left, then halved";
     const float x = trap->get_X(), y = trap->get_Y();
     game::Unit* dead = MakeUnit(x - 0.2f, y);
-    dead->state = game::Unit::kDeadState;
+    dead->state = game::Unit::kDead;
     game::Unit* falling = MakeUnit(x - 0.25f, y);
     falling->falling = true;
     game::Unit* defender = MakeUnit(x - 0.3f, y, 0);
