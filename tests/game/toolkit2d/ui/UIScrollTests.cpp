@@ -61,17 +61,6 @@ protected:
         Frame(); // started: the thumb shows the value
         return bar;
     }
-    void Press(float x, float y)
-    {
-        MouseAt(x, y);
-        MouseButton(true);
-        Frame();
-    }
-    void Release()
-    {
-        MouseButton(false);
-        Frame();
-    }
 };
 
 TEST_F(UIScroll, EverySetValueIsAnnouncedAndTheThumbSitsAtMinusPAlongY)
