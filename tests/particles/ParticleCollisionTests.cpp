@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <box2d/b2_world.h>
 
@@ -15,6 +16,7 @@
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/physics/PhysicsManager.h"
 #include "runtime/scene/collision/IPhysics2DManager.h"
+#include "tests/particles/ParticleMessageRecorder.h"
 #include "tests/particles/ParticleTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedJobQueue.h"
@@ -404,6 +406,36 @@ TEST_F(ParticleWorldCollisionTest, ParticlesBounceOffTheColliders)
     EXPECT_NEAR(system.GetParticles().position[0].y, 0.55f, 1e-3f);
     ASSERT_EQ(system.GetParticles().GetCurrentCollisionEvents().size(), 1u);
     EXPECT_NE(system.GetParticles().GetCurrentCollisionEvents()[0].colliderInstanceID, 0);
+}
+
+TEST_F(ParticleWorldCollisionTest, EachBodyHitIsOneMessagePairAtTheEndOfTheUpdate)
+{
+    GameObject* step = CreateGameObject("step", "Transform", nullptr);
+    m_Objects.push_back(step);
+    step->FindTransform()->SetPosition(Vector3f(20, 0, 0));
+    EngineString error;
+    auto* stepBox =
+        static_cast<BoxCollider*>(AddComponentWithRequirements(*step, BoxCollider::kClassID, nullptr, error));
+    ASSERT_NE(stepBox, nullptr) << error.c_str();
+    stepBox->SetSize(Vector3f(10, 1, 10));
+    m_Manager->Simulate(0.02f);
+
+    ParticleSystem& system = FallingSystem(8);
+    system.GetCollisionModule().collisionMessages = true;
+    // Half the particles fall onto the step instead of the floor.
+    for (uint64_t i = 4; i < 8; ++i)
+        system.GetParticles().position[i].x += 20.0f;
+    RecordedParticleCollisions().clear();
+    BeginUpdateAll(0.02f);
+    EXPECT_TRUE(RecordedParticleCollisions().empty()) << "told at the end of the update";
+    EndUpdateAll();
+    std::vector<std::string> heard;
+    for (const RecordedParticleCollision& c : RecordedParticleCollisions())
+        heard.push_back(c.receiver + " <- " + c.other);
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"floor <- particles", "particles <- floor",
+                                               "particles <- step", "step <- particles"}))
+        << "four particles on each body, one pair per body";
 }
 
 TEST_F(ParticleWorldCollisionTest, MediumQualityQueriesItsWindowAndTheCacheServesTheRest)
