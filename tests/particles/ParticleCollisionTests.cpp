@@ -56,6 +56,47 @@ protected:
 };
 } // namespace
 
+TEST(CollisionModuleTest, ANewModuleHasItsDefaultsAndDataIsRepaired)
+{
+    CollisionModule fresh;
+    EXPECT_FALSE(fresh.enabled);
+    EXPECT_EQ(fresh.type, CollisionModule::kPlanes);
+    EXPECT_EQ(fresh.m_Bounce.scalar, 1.0f);
+    EXPECT_EQ(fresh.m_Dampen.scalar, 0.0f);
+    EXPECT_EQ(fresh.m_EnergyLossOnCollision.scalar, 0.0f);
+    EXPECT_EQ(fresh.radiusScale, 1.0f);
+    EXPECT_EQ(fresh.collidesWith.m_Bits, 0xFFFFFFFFu);
+    EXPECT_EQ(fresh.maxCollisionShapes, 256);
+    EXPECT_EQ(fresh.quality, 0) << "high quality";
+    EXPECT_EQ(fresh.voxelSize, 0.5f);
+    EXPECT_FALSE(fresh.collisionMessages);
+
+    struct Row
+    {
+        const char* what;
+        float bounce, dampen, loss, radiusScale;
+        float expectedBounce, expectedDampen, expectedLoss, expectedRadiusScale;
+    } rows[] = {
+        {"in range", 0.5f, 0.25f, 0.75f, 2.0f, 0.5f, 0.25f, 0.75f, 2.0f},
+        {"too much", 3.0f, 1.5f, 4.0f, 0.0f, 2.0f, 1.0f, 1.0f, 0.01f},
+        {"too little", -1.0f, -1.0f, -0.5f, -3.0f, 0.0f, 0.0f, 0.0f, 0.01f},
+    };
+    for (const Row& row : rows)
+    {
+        CollisionModule module;
+        module.m_Bounce.SetConstant(row.bounce);
+        module.m_Dampen.SetConstant(row.dampen);
+        module.m_EnergyLossOnCollision.SetConstant(row.loss);
+        module.radiusScale = row.radiusScale;
+        module.CheckConsistency();
+        EXPECT_EQ(module.m_Bounce.scalar, row.expectedBounce) << row.what;
+        EXPECT_EQ(module.m_Dampen.scalar, row.expectedDampen) << row.what;
+        EXPECT_EQ(module.m_EnergyLossOnCollision.scalar, row.expectedLoss) << row.what;
+        EXPECT_EQ(module.radiusScale, row.expectedRadiusScale) << row.what;
+        EXPECT_EQ(module.m_Bounce.Evaluate(0.5f, 0.5f), row.expectedBounce) << row.what << ": refitted";
+    }
+}
+
 TEST_F(ParticleCollisionTest, ABounceOfOneSendsAParticleBackWithItsSpeed)
 {
     struct Row
