@@ -61,17 +61,6 @@ protected:
         Frame(); // started: the thumb shows the value
         return bar;
     }
-    void Press(float x, float y)
-    {
-        MouseAt(x, y);
-        MouseButton(true);
-        Frame();
-    }
-    void Release()
-    {
-        MouseButton(false);
-        Frame();
-    }
 };
 
 TEST_F(UIScroll, EverySetValueIsAnnouncedAndTheThumbSitsAtMinusPAlongY)
@@ -370,5 +359,34 @@ TEST_F(UIArea, ContentIsMeasuredFromItsActiveMeshes)
     EXPECT_NEAR(area->MeasureContentLength(), 4.0f, 1e-4f);
 }
 
+} // namespace
+} // namespace ui_tests
+
+namespace ui_tests
+{
+namespace
+{
+TEST_F(UIArea, LayoutsDriveTheVisibleAndContentLengths)
+{
+    area->SetValue(0.5f);
+    auto* window = MakeGameObject("window layout")->AddComponent<px2dUILayout>();
+    area->set_BackgroundLayout(window);
+    window->Reshape(Vector3(0, -2, 0), Vector3(0, 0, 0), true); // 2 taller
+    EXPECT_FLOAT_EQ(area->get_VisibleLength(), 6.0f);
+    EXPECT_FLOAT_EQ(content->get_transform()->get_localPosition().y, 3.0f) << "the content stays";
+
+    auto* list = MakeGameObject("list")->AddComponent<game::px2dUILayoutContainerSizer>();
+    area->set_ContentLayout(list);
+    list->localMin = Vector3(0, -14, 0);
+    list->gap = 1.0f;
+    list->AddMember(MakeGameObject("row")->AddComponent<px2dUILayout>(),
+                    pravik::New<game::px2dUILayoutMember>());
+    list->AddMember(MakeGameObject("row")->AddComponent<px2dUILayout>(),
+                    pravik::New<game::px2dUILayoutMember>());
+    EXPECT_FLOAT_EQ(area->get_ContentLength(), 14.0f);
+    area->set_ContentLayout(nullptr);
+    list->Relayout();
+    EXPECT_FLOAT_EQ(area->get_ContentLength(), 14.0f);
+}
 } // namespace
 } // namespace ui_tests

@@ -23,14 +23,14 @@ using TavroEngine::GameObject;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-px2dUIPointerState Press()
+px2dUIPointerState PressSample()
 {
     return px2dUIPointerState(0, 1, Vector2(0, 0), Vector2(0, 0), 0.0f);
 }
 
 void Click(px2dUIItem* item)
 {
-    item->BeginPress(Press(), nullptr);
+    item->BeginPress(PressSample(), nullptr);
     item->EndPress();
 }
 
@@ -96,7 +96,7 @@ TEST_F(UIToggles, AToggleSwitchesItsObjectsOnClickOrOnPressAndTellsItsTarget)
 
     // Toggling on the press: the click that follows changes nothing more.
     toggle->toggleOnPress = true;
-    item->BeginPress(Press(), nullptr);
+    item->BeginPress(PressSample(), nullptr);
     EXPECT_TRUE(toggle->IsOn());
     item->EndPress();
     EXPECT_TRUE(toggle->IsOn());
@@ -182,7 +182,7 @@ TEST_F(UIToggles, AMultiStateButtonWrapsAroundAndClampsItsIndex)
     EXPECT_EQ(button->get_StateIndex(), 0);
     EXPECT_EQ(changes, 4);
     button->advanceOnPress = true;
-    item->BeginPress(Press(), nullptr);
+    item->BeginPress(PressSample(), nullptr);
     EXPECT_EQ(button->get_StateIndex(), 1);
     item->EndPress();
     EXPECT_EQ(button->get_StateIndex(), 1);
@@ -221,7 +221,7 @@ TEST_F(UIToggles, AnUpDownButtonIsDownUntilTheLiftOrTheRelease)
     button->upStateObject = Child(item->get_gameObject(), "up");
     button->downStateObject = Child(item->get_gameObject(), "down");
     Frame();
-    item->BeginPress(Press(), nullptr);
+    item->BeginPress(PressSample(), nullptr);
     EXPECT_TRUE(button->IsDown());
     EXPECT_TRUE(button->downStateObject->get_activeSelf());
     EXPECT_FALSE(button->upStateObject->get_activeSelf());
@@ -231,7 +231,7 @@ TEST_F(UIToggles, AnUpDownButtonIsDownUntilTheLiftOrTheRelease)
     button->set_enabled(false);
     button->set_ReleaseEndsPress(true);
     button->set_enabled(true);
-    item->BeginPress(Press(), nullptr);
+    item->BeginPress(PressSample(), nullptr);
     item->PointerMovedTo(nullptr);
     EXPECT_TRUE(button->IsDown()) << "now only the release ends it";
     item->EndPress();
@@ -256,15 +256,15 @@ TEST_F(UIToggles, TheUpDownHoverButtonsOverStateCombinesPressAndHover)
     item->EnterHover(nullptr);
     EXPECT_TRUE(lit->get_activeSelf());
     EXPECT_FALSE(button->upStateObject->get_activeSelf());
-    item->BeginPress(Press(), nullptr); // already over: no toggle
-    item->EndPress();                   // still hovered: no toggle
+    item->BeginPress(PressSample(), nullptr); // already over: no toggle
+    item->EndPress();                         // still hovered: no toggle
     EXPECT_EQ(toggles, std::vector<bool>{true});
     item->LeaveHover(nullptr);
     EXPECT_EQ(toggles, (std::vector<bool>{true, false}));
     EXPECT_FALSE(lit->get_activeSelf());
     EXPECT_TRUE(button->upStateObject->get_activeSelf());
 
-    item->BeginPress(Press(), nullptr);
+    item->BeginPress(PressSample(), nullptr);
     button->set_IsOver(false); // clears both flags at once
     EXPECT_FALSE(button->isDown);
     EXPECT_EQ(toggles, (std::vector<bool>{true, false, true, false}));
