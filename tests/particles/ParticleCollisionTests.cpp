@@ -188,6 +188,31 @@ TEST_F(ParticleCollisionTest, ADeathSubEmitterGivesItsBurstPerDeath)
     EXPECT_TRUE(child.GetState().isSubEmitter);
 }
 
+TEST_F(ParticleCollisionTest, AnUpdateQueuesAtMost1024SubEmissionsAndDropsTheRest)
+{
+    ParticleSystem& parent = MakeSystem();
+    ParticleSystem& child = MakeSystem();
+    child.GetEmissionModule().rate.SetScalar(0.0f);
+    child.GetEmissionModule().burstCount = 1;
+    child.GetEmissionModule().time[0] = 0.0f;
+    child.GetEmissionModule().cnt[0] = child.GetEmissionModule().cntmax[0] = 1;
+    child.GetInitialModule().startLifetime.SetScalar(10.0f);
+    child.GetInitialModule().maxNumParticles = 10000;
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[4] = &child;
+    parent.GetInitialModule().maxNumParticles = 10000;
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.GetEmissionModule().rate.SetScalar(0.0f);
+    parent.Emit(2000);
+    // Every parent particle dies in the one threaded update.
+    BeginUpdateAll(0.1f);
+    EndUpdateAll();
+    EXPECT_EQ(parent.GetParticleCount(), 0u);
+    EXPECT_EQ(child.GetParticleCount() + child.GetStaging().GetCount(),
+              uint64_t(SubEmitterTables::kMostPending))
+        << "one child per queued death, the deaths past the list's room dropped";
+}
+
 TEST_F(ParticleCollisionTest, QueuedSubEmissionsArePerformedAfterTheJobs)
 {
     ParticleSystem& parent = MakeSystem();
