@@ -504,6 +504,22 @@ TEST_F(ParticleWorldCollisionTest, EachBodyHitIsOneMessagePairAtTheEndOfTheUpdat
         << "four particles on each body, one pair per body";
 }
 
+TEST_F(ParticleWorldCollisionTest, AHandlerCannotDestroyTheSystemImmediatelyWhileItsMessagesGoOut)
+{
+    ParticleSystem& system = FallingSystem(8);
+    system.GetCollisionModule().collisionMessages = true;
+    RecordedParticleCollisions().clear();
+    SetParticleCollisionHook([](GameObject& receiver) { DestroyObjectWithChecks(&receiver, true); });
+    ReportCapture capture;
+    BeginUpdateAll(0.02f);
+    EndUpdateAll();
+    SetParticleCollisionHook(nullptr);
+    EXPECT_EQ(RecordedParticleCollisions().size(), 2u) << "both sides were still told";
+    EXPECT_GE(capture.CountContaining("Destroying GameObjects immediately is not permitted"), 1);
+    EXPECT_NE(FindLiveObjectByInstanceID(system.GetGameObject().GetInstanceID()), nullptr);
+    EXPECT_FALSE(IsImmediateDestroyForbidden()) << "lifted afterwards";
+}
+
 TEST_F(ParticleWorldCollisionTest, MediumQualityQueriesItsWindowAndTheCacheServesTheRest)
 {
     ParticleSystem& system = FallingSystem(8);
