@@ -247,3 +247,26 @@ TEST_F(UILayouts, AMaskMemberIsResizedWithTheLayout)
 
 } // namespace
 } // namespace ui_tests
+
+namespace ui_tests
+{
+namespace
+{
+TEST_F(UILayouts, ALayoutFitsItsBoxColliderAndKeepsItFitted)
+{
+    GameObject* holder = MakeGameObject("panel");
+    holder->get_transform()->set_position(Vector3(1, 1, 0));
+    auto* box = holder->AddComponent<TavroEngine::BoxCollider>();
+    box->set_size(Vector3(4, 2, 0.2f));
+    auto* layout = holder->AddComponent<px2dUILayout>();
+    layout->FitToCollider();
+    EXPECT_TRUE(layout->fitColliderToBounds);
+    ExpectVector(layout->WorldMin(), Vector3(-1, 0, -0.1f));
+    ExpectVector(layout->WorldMax(), Vector3(3, 2, 0.1f));
+    ExpectVector(box->get_bounds().get_center(), Vector3(1, 1, 0)); // the box stays where it was
+    layout->Reshape(Vector3(0, 0, 0), Vector3(2, 0, 0), true);
+    ExpectVector(box->get_size(), Vector3(6, 2, 0.2f));
+    ExpectVector(box->get_bounds().get_max(), Vector3(5, 2, 0.1f));
+}
+} // namespace
+} // namespace ui_tests

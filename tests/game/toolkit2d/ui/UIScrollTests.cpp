@@ -361,3 +361,32 @@ TEST_F(UIArea, ContentIsMeasuredFromItsActiveMeshes)
 
 } // namespace
 } // namespace ui_tests
+
+namespace ui_tests
+{
+namespace
+{
+TEST_F(UIArea, LayoutsDriveTheVisibleAndContentLengths)
+{
+    area->SetValue(0.5f);
+    auto* window = MakeGameObject("window layout")->AddComponent<px2dUILayout>();
+    area->set_BackgroundLayout(window);
+    window->Reshape(Vector3(0, -2, 0), Vector3(0, 0, 0), true); // 2 taller
+    EXPECT_FLOAT_EQ(area->get_VisibleLength(), 6.0f);
+    EXPECT_FLOAT_EQ(content->get_transform()->get_localPosition().y, 3.0f) << "the content stays";
+
+    auto* list = MakeGameObject("list")->AddComponent<game::px2dUILayoutContainerSizer>();
+    area->set_ContentLayout(list);
+    list->localMin = Vector3(0, -14, 0);
+    list->gap = 1.0f;
+    list->AddMember(MakeGameObject("row")->AddComponent<px2dUILayout>(),
+                    pravik::New<game::px2dUILayoutMember>());
+    list->AddMember(MakeGameObject("row")->AddComponent<px2dUILayout>(),
+                    pravik::New<game::px2dUILayoutMember>());
+    EXPECT_FLOAT_EQ(area->get_ContentLength(), 14.0f);
+    area->set_ContentLayout(nullptr);
+    list->Relayout();
+    EXPECT_FLOAT_EQ(area->get_ContentLength(), 14.0f);
+}
+} // namespace
+} // namespace ui_tests
