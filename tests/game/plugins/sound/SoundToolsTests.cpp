@@ -218,7 +218,7 @@ TEST(SoundTools, AllMethodsListTheTypesOwnInstanceMethodsFirstThenItsBasesLessTh
 
 TEST(SoundTools, DrawsAroundACentreStayInTheirBoundsAndCallbacksRunInTheOrderCombined)
 {
-    EXPECT_EQ(SoundTools::RandomAround(0.7f, 0.0f), 0.7f);
+    EXPECT_FLOAT_EQ(SoundTools::RandomAround(0.7f, 0.0f), 0.7f);
     for (int i = 0; i < 200; ++i)
     {
         float around = SoundTools::RandomAround(2.0f, 0.25f);
