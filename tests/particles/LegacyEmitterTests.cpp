@@ -20,6 +20,7 @@
 #include "runtime/scene/Transform.h"
 #include "tests/particles/ParticleMessageRecorder.h"
 #include "tests/particles/ParticleTestSupport.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -374,4 +375,24 @@ TEST_F(LegacyEmitterTest, ACollisionIsToldToTheEmitterAndTheColliderWhenAskedFor
             EXPECT_TRUE(heard.empty());
         }
     }
+}
+
+TEST_F(LegacyEmitterTest, AHandlerCannotDestroyTheEmitterImmediatelyInTheMiddleOfItsParticles)
+{
+    TestEmitter& emitter = MakeEmitter();
+    for (int i = 0; i < 3; ++i)
+        Place(emitter, Vector3f(float(i), 0.45f, 0), Vector3f(0, -10, 0));
+    LegacyWorldCollisionSettings settings;
+    settings.sendCollisionMessage = true;
+    LegacyEmitterState state = WorldState();
+    RecordedParticleCollisions().clear();
+    SetParticleCollisionHook([](GameObject& receiver) { DestroyObjectWithChecks(&receiver, true); });
+    ReportCapture capture;
+    CollideLegacyParticlesWithWorld(emitter.GetParticles(), state, settings, *emitter.GetGameObjectPtr(),
+                                    0.02f);
+    SetParticleCollisionHook(nullptr);
+    EXPECT_EQ(RecordedParticleCollisions().size(), 6u) << "every particle's pair was told";
+    EXPECT_EQ(emitter.GetParticleCount(), 3);
+    EXPECT_GE(capture.CountContaining("Destroying GameObjects immediately is not permitted"), 1);
+    EXPECT_FALSE(IsImmediateDestroyForbidden());
 }

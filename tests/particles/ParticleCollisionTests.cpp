@@ -188,6 +188,31 @@ TEST_F(ParticleCollisionTest, ADeathSubEmitterGivesItsBurstPerDeath)
     EXPECT_TRUE(child.GetState().isSubEmitter);
 }
 
+TEST_F(ParticleCollisionTest, AnUpdateQueuesAtMost1024SubEmissionsAndDropsTheRest)
+{
+    ParticleSystem& parent = MakeSystem();
+    ParticleSystem& child = MakeSystem();
+    child.GetEmissionModule().rate.SetScalar(0.0f);
+    child.GetEmissionModule().burstCount = 1;
+    child.GetEmissionModule().time[0] = 0.0f;
+    child.GetEmissionModule().cnt[0] = child.GetEmissionModule().cntmax[0] = 1;
+    child.GetInitialModule().startLifetime.SetScalar(10.0f);
+    child.GetInitialModule().maxNumParticles = 10000;
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[4] = &child;
+    parent.GetInitialModule().maxNumParticles = 10000;
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.GetEmissionModule().rate.SetScalar(0.0f);
+    parent.Emit(2000);
+    // Every parent particle dies in the one threaded update.
+    BeginUpdateAll(0.1f);
+    EndUpdateAll();
+    EXPECT_EQ(parent.GetParticleCount(), 0u);
+    EXPECT_EQ(child.GetParticleCount() + child.GetStaging().GetCount(),
+              uint64_t(SubEmitterTables::kMostPending))
+        << "one child per queued death, the deaths past the list's room dropped";
+}
+
 TEST_F(ParticleCollisionTest, QueuedSubEmissionsArePerformedAfterTheJobs)
 {
     ParticleSystem& parent = MakeSystem();
@@ -477,6 +502,22 @@ TEST_F(ParticleWorldCollisionTest, EachBodyHitIsOneMessagePairAtTheEndOfTheUpdat
     EXPECT_EQ(heard, (std::vector<std::string>{"floor <- particles", "particles <- floor",
                                                "particles <- step", "step <- particles"}))
         << "four particles on each body, one pair per body";
+}
+
+TEST_F(ParticleWorldCollisionTest, AHandlerCannotDestroyTheSystemImmediatelyWhileItsMessagesGoOut)
+{
+    ParticleSystem& system = FallingSystem(8);
+    system.GetCollisionModule().collisionMessages = true;
+    RecordedParticleCollisions().clear();
+    SetParticleCollisionHook([](GameObject& receiver) { DestroyObjectWithChecks(&receiver, true); });
+    ReportCapture capture;
+    BeginUpdateAll(0.02f);
+    EndUpdateAll();
+    SetParticleCollisionHook(nullptr);
+    EXPECT_EQ(RecordedParticleCollisions().size(), 2u) << "both sides were still told";
+    EXPECT_GE(capture.CountContaining("Destroying GameObjects immediately is not permitted"), 1);
+    EXPECT_NE(FindLiveObjectByInstanceID(system.GetGameObject().GetInstanceID()), nullptr);
+    EXPECT_FALSE(IsImmediateDestroyForbidden()) << "lifted afterwards";
 }
 
 TEST_F(ParticleWorldCollisionTest, MediumQualityQueriesItsWindowAndTheCacheServesTheRest)

@@ -7,6 +7,7 @@
 namespace
 {
 std::vector<RecordedParticleCollision> g_Collisions;
+ParticleCollisionHook g_Hook = nullptr;
 
 void Record(Object* receiver, int, MessageData& data)
 {
@@ -15,6 +16,8 @@ void Record(Object* receiver, int, MessageData& data)
         return;
     auto* other = static_cast<GameObject*>(data.pointerValue);
     g_Collisions.push_back({gameObject->GetName(), other != nullptr ? other->GetName() : ""});
+    if (g_Hook != nullptr)
+        g_Hook(*gameObject);
 }
 
 void AddRecorderHandler()
@@ -31,4 +34,9 @@ EngineLibraryStartUp ParticleMessageRecorderStartUp()
 std::vector<RecordedParticleCollision>& RecordedParticleCollisions()
 {
     return g_Collisions;
+}
+
+void SetParticleCollisionHook(ParticleCollisionHook hook)
+{
+    g_Hook = hook;
 }

@@ -5,6 +5,8 @@
 
 #include "runtime/foundation/startup/EngineStartUp.h"
 
+class GameObject;
+
 // One "OnParticleCollision" as a game object's transform heard it: who heard
 // it and the game object it named.
 struct RecordedParticleCollision
@@ -18,3 +20,6 @@ struct RecordedParticleCollision
 // in the program's library list.
 EngineLibraryStartUp ParticleMessageRecorderStartUp();
 std::vector<RecordedParticleCollision>& RecordedParticleCollisions();
+// Runs inside each recorded delivery, after it was recorded, when set.
+using ParticleCollisionHook = void (*)(GameObject& receiver);
+void SetParticleCollisionHook(ParticleCollisionHook hook);
