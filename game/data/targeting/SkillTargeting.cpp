@@ -177,8 +177,11 @@ TargetList* SkillTargeting::SelectInSight(UnitBase* source, int32_t side, int32_
         if (d <= minRange)
             continue;
         const Vector2 dir = toTarget.get_normalized();
-        const TavroEngine::RaycastHit2D hit =
-            Physics2D::Raycast(p + dir * kRayStart, dir, maxRange, sightMask);
+        // Only a hit nearer than the candidate hides it, so the ray need not
+        // reach past the candidate: the same answer as a ray over the whole
+        // range, with less of the world to walk.
+        const float length = d < maxRange ? d : maxRange;
+        const TavroEngine::RaycastHit2D hit = Physics2D::Raycast(p + dir * kRayStart, dir, length, sightMask);
         Collider2D* blocker = hit.m_Collider;
         if (Live(blocker) && blocker != c && hit.get_distance() < d)
             continue;
