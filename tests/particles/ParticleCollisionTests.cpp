@@ -213,6 +213,38 @@ TEST_F(ParticleCollisionTest, AnUpdateQueuesAtMost1024SubEmissionsAndDropsTheRes
         << "one child per queued death, the deaths past the list's room dropped";
 }
 
+TEST_F(ParticleCollisionTest, ACollisionSubEmitterGivesItsBurstPerCollision)
+{
+    ParticleSystem& child = MakeSystem();
+    child.GetEmissionModule().rate.SetScalar(0.0f);
+    child.GetEmissionModule().burstCount = 1;
+    child.GetEmissionModule().time[0] = 0.0f;
+    child.GetEmissionModule().cnt[0] = child.GetEmissionModule().cntmax[0] = 3;
+    child.GetInitialModule().startLifetime.SetScalar(10.0f);
+    ParticleSystem& parent = PlaneSystem(1, 0, 0);
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[2] = &child;
+    parent.GetInitialModule().startLifetime.SetScalar(10.0f);
+    parent.GetEmissionModule().rate.SetScalar(0.0f);
+    parent.GetState().playing = true;
+    parent.GetState().stopped = false;
+    // Two particles over the plane, both touching it in the first update.
+    parent.Emit(1);
+    for (uint64_t i = 0; i < 2; ++i)
+    {
+        ParticleStorage& p = parent.GetParticles();
+        p.position[i] = Vector3f(float(i), 0.45f, 0);
+        p.velocity[i] = Vector3f(0, -1, 0);
+        p.animatedVelocity[i] = Vector3f::zero;
+        p.size[i] = 1.0f;
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(parent, 0.02f);
+    EXPECT_EQ(parent.GetParticleCount(), 2u);
+    EXPECT_EQ(child.GetParticleCount() + child.GetStaging().GetCount(), 6u)
+        << "3 children for each of 2 collisions, and none once they bounced away";
+}
+
 TEST_F(ParticleCollisionTest, QueuedSubEmissionsArePerformedAfterTheJobs)
 {
     ParticleSystem& parent = MakeSystem();
