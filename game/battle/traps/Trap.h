@@ -15,6 +15,11 @@
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
 
+namespace TavroEngine
+{
+class Collider2D;
+}
+
 namespace game
 {
 
@@ -120,6 +125,10 @@ public:
     TavroEngine::Vector2 TurnOffset(TavroEngine::Vector2 offset);
     // The units the trigger area holds that are neither dead nor falling.
     template <typename Visit> void VisitTargets(Visit visit);
+    // The unit of the collider the query found at `index`: the one the
+    // last queries found on it while that unit still lives, else the
+    // collider's own lookup (then remembered).
+    Unit* UnitOfHit(TavroEngine::Collider2D* hit, uint32_t index);
 
     px2dSpriteAnimator* animator;
     float cooldown;
@@ -160,6 +169,10 @@ public:
     bool isPrebuilt;
     float disableTimer;
     bool watchesBoard; // refreshed when barricades change nearby
+    // Pairs (collider, its unit) the area queries found, slot i for the
+    // i-th collider found: the same units stand in an area frame after
+    // frame, so their lookup is a comparison.
+    pravik::Array<TavroEngine::Component*>* unitCache;
 
     // The stage clock at the latest activation of any trap.
     static float lastActivationTime;
