@@ -164,7 +164,7 @@ Vector2 Unit::AvoidColliders(TavroEngine::CircleCollider2D* collider, Vector2 wa
             continue;
         if (ignored == nullptr)
             ignored = System::String::New(UnitSounds::kNoPushOutTag);
-        if (System::String::Equals(other->get_gameObject()->get_tag(), ignored))
+        if (other->CompareTag(ignored))
             continue;
         TavroEngine::Rigidbody2D* otherBody = other->get_attachedRigidbody();
         const Vector2 o = Live(otherBody) ? otherBody->get_position()

@@ -21,6 +21,7 @@
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/TagManager.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/settings/TimeManager.h"
 
@@ -104,6 +105,16 @@ void UnitScene::SetUp()
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);
     m_Time = m_Clock->GetCurTime();
+    // Past the clock's first frames, which do not take the step they are given.
+    AdvanceClock(kStep);
+    AdvanceClock(kStep);
+    // The engine's tags, which the push-out compares.
+    if (GetTagManager() == nullptr)
+    {
+        m_Tags = static_cast<TagManager*>(CreateObjectOfClass(TagManager::kClassID));
+        m_Tags->Reset();
+        SetManagerPtrInTable(kManagerTagManager, m_Tags);
+    }
 
     m_Physics = dynamic_object_cast<Physics2DSettings>(CreateObjectOfClass(Physics2DSettings::kClassID));
     m_Physics->Reset();
@@ -156,6 +167,11 @@ void UnitScene::TearDown()
     DestroyObjectWithChecks(m_Physics, true);
     SetManagerPtrInTable(kManagerTimeManager, nullptr);
     DeleteObjectLocked(m_Clock);
+    if (m_Tags != nullptr)
+    {
+        SetManagerPtrInTable(kManagerTagManager, nullptr);
+        DeleteObjectLocked(m_Tags);
+    }
     SetTimeManagerClock(nullptr);
 }
 
@@ -180,9 +196,7 @@ game::Unit* UnitScene::Spawn(float x, float y, int32_t route, int32_t prefab)
 
 void UnitScene::Frame(float seconds)
 {
-    s_Now += seconds;
-    m_Clock->Update();
-    m_Time = m_Clock->GetCurTime();
+    AdvanceClock(seconds);
     FindPhysics2DManager()->Simulate(seconds);
     m_Flow->gameTime += seconds;
     for (int32_t i = 0; i < s_Units->get_Count(); ++i)
@@ -212,6 +226,13 @@ void UnitScene::Start(game::Unit* unit)
     NativeOf<::PravikBehaviour>(unit)->CallStartIfDue();
 }
 
+void UnitScene::AdvanceClock(float seconds)
+{
+    s_Now += seconds;
+    m_Clock->Update();
+    m_Time = m_Clock->GetCurTime();
+}
+
 void UnitScene::Frames(int count, float seconds)
 {
     for (int i = 0; i < count; ++i)
@@ -226,4 +247,9 @@ void UnitScene::Seed(uint32_t seed)
 Rigidbody2D* UnitScene::NativeBody(game::Unit* unit)
 {
     return NativeOf<::Rigidbody2D>(unit->GetComponent<TavroEngine::Rigidbody2D>());
+}
+
+void UnitScene::SetTimeScale(float scale)
+{
+    m_Clock->SetTimeScale(scale);
 }

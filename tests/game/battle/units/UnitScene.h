@@ -14,6 +14,7 @@
 #include "tests/game/data/BoardScene.h"
 
 class Physics2DSettings;
+class TagManager;
 class TimeManager;
 
 namespace GameTests
@@ -92,6 +93,8 @@ protected:
     // crowd swap, the routines and what was destroyed.
     void Frame(float seconds = kStep);
     void Frames(int count, float seconds = kStep);
+    // Only the clock moves on: what reads the frame time sees the step.
+    void AdvanceClock(float seconds);
     static bool Alive(game::Unit* unit) { return TavroEngine::Object::op_Implicit(unit); }
     static void Seed(uint32_t seed);
     // The native body of a unit.
@@ -101,4 +104,6 @@ protected:
     GameTests::RecordingDecorator* m_Decorator = nullptr;
     Physics2DSettings* m_Physics = nullptr;
     TimeManager* m_Clock = nullptr;
+    TagManager* m_Tags = nullptr;
+    void SetTimeScale(float scale);
 };
