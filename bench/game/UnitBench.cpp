@@ -8,6 +8,7 @@
 #include "bench/support/BenchScriptManager.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
@@ -58,6 +59,7 @@ constexpr float kPushOutRadius = 0.06f * 0.6f;
 FieldManager* g_Board = nullptr;
 System::Collections::Generic::List<Unit*>* g_Units = nullptr;
 std::vector<b2Body*> g_Bodies;
+std::vector<TavroEngine::Vector2> g_Starts; // where each unit was spawned
 double g_Now = 0.0;
 TimeManager* g_Clock = nullptr;
 
@@ -121,20 +123,20 @@ void AdvanceClock()
     g_Clock->Update();
 }
 
-// One frame of every live unit.
-void UnitFrame()
+// One frame of the first count live units.
+void UnitFrame(int32_t count)
 {
-    for (int32_t i = 0; i < g_Units->get_Count(); ++i)
+    for (int32_t i = 0; i < count; ++i)
         if (Unit* unit = g_Units->get_Item(i); TavroEngine::Object::op_Implicit(unit))
             unit->Update();
 }
 
 // The Box2D work the frame just did: where each body went, and which units
 // searched around themselves (their push-out toggle turned on this frame).
-void RecordFrame()
+void RecordFrame(int32_t count)
 {
     g_Frame.clear();
-    for (int32_t i = 0; i < g_Units->get_Count(); ++i)
+    for (int32_t i = 0; i < count; ++i)
     {
         Unit* unit = g_Units->get_Item(i);
         if (!TavroEngine::Object::op_Implicit(unit))
@@ -228,6 +230,7 @@ void SetUp()
         const float x = 0.3f + float(i % 50) * 0.09f;
         const float y = 0.36f + float(i / 50) * 0.24f;
         Unit* unit = g_Board->SpawnObjectAt(0, i % 2, x, y);
+        g_Starts.push_back(TavroEngine::Vector2(x, y));
         NativeOf<::PravikBehaviour>(unit)->CallStartIfDue();
         g_Units->Add(unit);
         g_Bodies.push_back(
@@ -239,27 +242,42 @@ void SetUp()
     GC_disable();
     // A first frame, so that the replay has a frame to replay.
     AdvanceClock();
-    UnitFrame();
-    RecordFrame();
+    UnitFrame(kUnits);
+    RecordFrame(kUnits);
 }
 
+// Argument: how many of the units take part.
 void UpdateBesideReplay(benchmark::State& state)
 {
+    const int32_t count = int32_t(state.range(0));
+    // Every run starts from the spawned crowd at rest.
+    for (int32_t i = 0; i < g_Units->get_Count(); ++i)
+    {
+        Unit* unit = g_Units->get_Item(i);
+        unit->set_Position(g_Starts[size_t(i)]);
+        unit->velocity = TavroEngine::Vector2::get_zero();
+    }
+    game::CrowdMap::SwapBuffers();
+    game::CrowdMap::SwapBuffers();
+    RecordFrame(count);
     RunBesidePrepared(
-        state, 1, 1, "replay_ns", [] { AdvanceClock(); }, [] { UnitFrame(); }, [] { RecordFrame(); },
-        [] { ReplayFrame(); });
+        state, 1, 1, "replay_ns", [] { AdvanceClock(); }, [count] { UnitFrame(count); },
+        [count] { RecordFrame(count); }, [] { ReplayFrame(); });
     int alive = 0;
     for (Unit* unit : *g_Units)
         alive += TavroEngine::Object::op_Implicit(unit) && !unit->get_IsDead() ? 1 : 0;
     state.counters["units_alive"] = alive;
     benchmark::DoNotOptimize(g_Found);
 }
-BENCHMARK(UpdateBesideReplay)->UseManualTime()->Iterations(150);
+BENCHMARK(UpdateBesideReplay)->Arg(kUnits)->UseManualTime()->Iterations(150);
 
+// The crowd map keeps 512 reports a frame and logs, once a frame, that it
+// dropped the rest: with 1,000 units that error line (with its stack) is
+// part of every frame the units run.
 const BenchRatio kRatios[] = {
     {"A frame of 1,000 invaders' Unit.Update vs its Box2D queries and body writes replayed",
-     "UpdateBesideReplay/manual_time/iterations:150", "replay_ns", 2.0, BenchGoal::kAtMost, BenchTime::kReal,
-     true},
+     "UpdateBesideReplay/1000/iterations:150/manual_time", "replay_ns", 2.0, BenchGoal::kAtMost,
+     BenchTime::kReal, true},
 };
 
 void TearDown()

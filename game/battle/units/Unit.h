@@ -262,13 +262,30 @@ public:
     float fallDuration;
     float fallElapsed;
     Vector2 fallBase;
+    int32_t carriedConditions;          // filled slots of conditions
+    pravik::Array<Vector2>* exitPoints; // where the route's exits stand, taken at start
+    TavroEngine::GameObject* ownObject; // the unit's game object, taken at start
+    // The frame's copies (see Here).
+    bool inFrame;
+    bool frameFlying;
+    float frameDelta;
+    Vector2 framePosition;
 
     // The stage clock at the latest update of an invader of a kind other than 24.
     static float LastInvaderUpdate;
     // The circle search of the collider push-out, shared by every unit.
     static pravik::Array<TavroEngine::Collider2D*>* s_PushOutResults;
 
+    // The position setter keeps the frame's copy of the position.
+    void set_Position(Vector2 position) override;
+
 private:
+    // Within Update the frame's time step, the flying test and the position
+    // are read once and kept; outside it each read goes to the engine.
+    float FrameDelta();
+    bool FrameFlying() { return inFrame ? frameFlying : get_IsFlying(); }
+    Vector2 Here() { return inFrame ? framePosition : get_Position(); }
+    struct FrameScope;
     void TurnToward(Vector2 point);
     void SetVelocityZero();
     void StopBody();
