@@ -6,6 +6,7 @@
 #include "game/battle/player/UserDataTexts.h"
 #include "game/data/DataRepository.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
+#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 #include "tests/game/data/LogCatcher.h"
 
@@ -273,6 +274,7 @@ TEST_F(ManagerScene, ADamagedEntryIsKeptAsideLoggedAndStartsAgainWhileTheOthersL
     EXPECT_EQ(EntryFolderListing(), "progress.sav progress.sav.damaged unlocks.sav upgrades.sav");
     EXPECT_EQ(ReadTestFile(EntryPath(0) + ".damaged"), "this is no save data");
     EXPECT_EQ(log.Count("User data entry '" + EntryPath(0) + "' could not be read"), 1);
+    EXPECT_EQ(log.Count(EntryPath(0)), 1); // one error names the file
     EXPECT_EQ(log.Count(EntryPath(0) + ".damaged"), 1);
     EXPECT_EQ(again->progress->TotalExp, 0);
     EXPECT_EQ(again->progress->DataVersion, 4);
@@ -418,6 +420,27 @@ TEST_F(ManagerScene, ASaveThatFailsPartWayLeavesTheOldEntry)
     UserDataManager::get_Progress()->TutorialStep = 9;
     EXPECT_TRUE(UserDataManager::get_Instance()->Save());
     EXPECT_EQ(Start()->progress->TutorialStep, 9);
+}
+
+// Counts the flushes of the preference store.
+class FlushCounter final : public PlayerPrefsBindingHooks
+{
+public:
+    void Save() override { ++flushes; }
+    int flushes = 0;
+};
+
+TEST_F(ManagerScene, EverySaveFlushesThePreferencesAfterTheEntries)
+{
+    FlushCounter preferences;
+    SetPlayerPrefsBindingHooks(&preferences);
+    UserDataManager* manager = Start();
+    EXPECT_EQ(preferences.flushes, 1);
+    manager->Save();
+    manager->ResetAll();
+    manager->ReplaceData(nullptr, nullptr, nullptr);
+    EXPECT_EQ(preferences.flushes, 3);
+    SetPlayerPrefsBindingHooks(&m_Preferences);
 }
 
 TEST_F(ManagerScene, WithoutAPersistentFolderNothingIsReadOrWritten)

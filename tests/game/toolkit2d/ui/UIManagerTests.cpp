@@ -362,3 +362,44 @@ TEST_F(UIManager, TheUIClockRunsOnRealTimeWhileTheGameIsPaused)
 
 } // namespace
 } // namespace ui_tests
+
+namespace ui_tests
+{
+namespace
+{
+TEST_F(UIManager, ALegacyCameraBecomesAUICameraWithTheDefaultMaskAtStart)
+{
+    game::px2dUIManager::instance = nullptr;
+    TavroEngine::GameObject* holder = MakeGameObject("legacy");
+    auto* camera = holder->AddComponent<TavroEngine::Camera>();
+    TavroEngine::GameObject* managerHolder = MakeGameObject("manager");
+    managerHolder->SetActive(false);
+    auto* manager = managerHolder->AddComponent<px2dUIManager>();
+    manager->set_LegacyCamera(camera);
+    manager->defaultRaycastMask = TavroEngine::LayerMask{1 << 3};
+    managerHolder->SetActive(true);
+    ReportCapture capture;
+    Frame(); // start
+    auto* adopted = holder->GetComponent<game::px2dUICamera>();
+    ASSERT_NE(adopted, nullptr);
+    EXPECT_EQ(adopted->GetRaycastMask().m_Mask, 1 << 3);
+    EXPECT_EQ(manager->get_LegacyCamera(), nullptr);
+    EXPECT_TRUE(capture.Contains(px2dUIManager::kLegacyCameraText));
+    EXPECT_EQ(px2dUIManager::ExistingInstance(), manager);
+}
+
+TEST_F(UIManager, AManagerWithChildrenIsReportedAndHoverCanBeSwitchedOff)
+{
+    game::px2dUIManager::instance = nullptr;
+    TavroEngine::GameObject* holder = MakeGameObject("manager");
+    MakeGameObject("child", holder);
+    holder->SetActive(false);
+    auto* manager = holder->AddComponent<px2dUIManager>();
+    manager->trackHover = false;
+    ReportCapture capture;
+    holder->SetActive(true);
+    EXPECT_TRUE(capture.Contains(px2dUIManager::kChildrenText));
+    EXPECT_FALSE(manager->hoverPolling);
+}
+} // namespace
+} // namespace ui_tests

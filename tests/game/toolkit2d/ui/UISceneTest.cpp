@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game/toolkit2d/core/px2dCommitQueue.h"
+#include "game/toolkit2d/text/px2dFontData.h"
 #include "game/toolkit2d/ui/px2dUIClock.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/math/PhysicsComponents.h"
@@ -17,6 +19,7 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/TimeManager.h"
+#include "tests/game/toolkit2d/SpriteTestSupport.h"
 
 namespace ui_tests
 {
@@ -74,6 +77,7 @@ void UISceneTest::SetUp()
 {
     ToolkitSceneTest::SetUp();
     MessageReceiver::received.clear();
+    m_Font = nullptr;
     MessageReceiver::lastSender = nullptr;
     game::px2dUIManager::instance = nullptr;
     game::px2dUIManager::RegisteredCameras()->Clear();
@@ -184,6 +188,32 @@ void UISceneTest::Touch(int32_t finger, int32_t phase, float x, float y)
             return;
         }
     m_Touches.touches.push_back(touch);
+}
+
+game::px2dTextMesh* UISceneTest::MakeLabel(const char* name, GameObject* parent)
+{
+    if (m_Font == nullptr)
+    {
+        m_Font = MakeGameObject("font")->AddComponent<game::px2dFontData>();
+        m_Font->lineAdvance = 2;
+        m_Font->glyphTable = pravik::Array<game::px2dGlyph*>::New(128);
+        for (int i = 0; i < 128; ++i)
+        {
+            auto* glyph = pravik::New<game::px2dGlyph>();
+            glyph->cornerB = Vector3(1, 1, 0);
+            glyph->texA = Vector3(float(i) / 128, 0, 0);
+            glyph->texB = Vector3(float(i + 1) / 128, 1, 0);
+            glyph->stepX = 1;
+            m_Font->glyphTable->Data()[i] = glyph;
+        }
+    }
+    GameObject* holder = sprite_tests::MakeDrawnObject(name);
+    if (parent != nullptr)
+        holder->get_transform()->set_parent(parent->get_transform());
+    auto* label = holder->AddComponent<game::px2dTextMesh>();
+    label->SetFont(m_Font);
+    game::px2dCommitQueue::CommitAll();
+    return label;
 }
 
 void UISceneTest::TypeText(const char* text)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUICamera.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/toolkit2d/ui/px2dUIManager.h"
@@ -69,7 +70,22 @@ protected:
     void MouseButton(bool down);
     void Touch(int32_t finger, int32_t phase, float x, float y);
     void ClearTouches() { m_Touches.touches.clear(); }
+    // Button 0 pressed at a world point for a frame, and let go for one.
+    void Press(float x, float y)
+    {
+        MouseAt(x, y);
+        MouseButton(true);
+        Frame();
+    }
+    void Release()
+    {
+        MouseButton(false);
+        Frame();
+    }
     void TypeText(const char* text);
+    // A drawn text mesh under the parent, in a font of unit-square glyphs
+    // 0..127 each advancing one unit.
+    game::px2dTextMesh* MakeLabel(const char* name, TavroEngine::GameObject* parent = nullptr);
     void SetAxis(const char* name, float value);
     void SetTimeScale(float scale);
 
@@ -84,6 +100,7 @@ protected:
     PhysicsManager* m_Physics = nullptr;
     Physics2DSettings* m_Physics2D = nullptr;
     ScriptedTouches m_Touches;
+    game::px2dFontData* m_Font = nullptr;
 };
 
 // A behaviour that receives the UI's messages by name and notes each, with

@@ -11,8 +11,8 @@
 
 #include "managed/engine/core/Binding.h"
 #include "runtime/foundation/object/ScriptingTie.h"
+#include "tests/bindings/audio/AudioNativesTestSupport.h"
 #include "tests/managed/engine/TestHelpers.h"
-#include "tests/scripting/bindings/audio/AudioNativesTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "runtime/audio/AudioLibrary.h"
+#include "runtime/bindings/audio/AudioBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/audio/AudioBindings.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
 

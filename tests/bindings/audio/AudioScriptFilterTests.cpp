@@ -13,7 +13,7 @@
 #include "platform/pravik/Throw.h"
 #include "runtime/audio/AudioCustomFilter.h"
 #include "runtime/scripting/PravikBehaviour.h"
-#include "tests/scripting/bindings/audio/AudioNativesTestSupport.h"
+#include "tests/bindings/audio/AudioNativesTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
 namespace AudioTests

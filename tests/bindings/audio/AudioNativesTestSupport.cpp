@@ -1,4 +1,4 @@
-#include "tests/scripting/bindings/audio/AudioNativesTestSupport.h"
+#include "tests/bindings/audio/AudioNativesTestSupport.h"
 
 #include "runtime/audio/AudioModule.h"
 #include "runtime/audio/AudioModuleInterface.h"

@@ -4,12 +4,12 @@
 
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioSource.h"
+#include "runtime/bindings/audio/AudioBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/scripting/bindings/audio/AudioBindings.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "runtime/scripting/bindings/audio/AudioBindings.h"
+#include "runtime/bindings/audio/AudioBindings.h"
 
 #include <iterator>
 
