@@ -23,6 +23,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, difficultyScale, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, gold, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, healthBarsShown, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, battleStarted, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_CTOR(GameFlowManager, kPublicMethod),
@@ -33,6 +34,7 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, get_Gold, kAccessorMethod),
     PRAVIK_METHOD(GameFlowManager, set_Gold, kAccessorMethod),
     PRAVIK_METHOD(GameFlowManager, get_HealthBarsShown, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_BattleStarted, kAccessorMethod),
     PRAVIK_METHOD(GameFlowManager, ReportKill, kVirtualMethod | pravik::kMethodNewSlot),
 };
 } // namespace

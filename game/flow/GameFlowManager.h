@@ -26,6 +26,7 @@ public:
     int32_t get_Gold() { return gold; }
     void set_Gold(int32_t value) { gold = value; }
     bool get_HealthBarsShown() { return healthBarsShown; }
+    bool get_BattleStarted() { return battleStarted; }
 
     // A unit left the battle: its kind and side, the death reason (0-7), the
     // pit it fell into (-1 none), its combo (1-5) and where it was. The only
@@ -39,6 +40,7 @@ public:
     float difficultyScale; // 1.0 at first
     int32_t gold;
     bool healthBarsShown;
+    bool battleStarted; // false before the first wave
 
     static GameFlowManager* s_Instance;
 };

@@ -260,8 +260,7 @@ void Unit::Update()
         Kill(kFell);
         return;
     }
-    if (tile->walkableGround != 0 || tile->isPit ||
-        (tile->hasEdgeWall && tile->edgeWallRect.Contains(position)))
+    if (tile->walkable || tile->isPit || (tile->hasEdgeWall && tile->edgeWallRect.Contains(position)))
         offFloorFrames = 0;
     else if (offFloorFrames++ > 8 && kind != kBossKind)
     {

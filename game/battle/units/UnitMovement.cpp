@@ -93,7 +93,7 @@ void Unit::Steer(Vector2 direction)
     const float sense = reversed ? -1.0f : 1.0f;
     Vector2 wanted = position + v * (dt * sense);
     wanted = AvoidColliders(bodyCollider, wanted);
-    set_Position(wanted);
+    set_Position(wanted.x, wanted.y);
 
     if (!fixedFacing)
     {
@@ -187,11 +187,11 @@ void Unit::WalkRoute(Tile* tile)
 {
     if (!TryAcquireTarget() && TrySelectSkill())
         UseSelectedSkill();
-    if (Live(tile) && tile->kind == Tile::kSpikedWall)
+    if (Live(tile) && tile->type == Tile::kSpikedWall)
     {
         static const Vector2 kSteps[4] = {Vector2(0.0f, -1.0f), Vector2(-1.0f, 0.0f), Vector2(0.0f, 1.0f),
                                           Vector2(1.0f, 0.0f)};
-        const int32_t direction = tile->get_Facing();
+        const int32_t direction = tile->get_Direction();
         Steer(direction >= 0 && direction < 4 ? kSteps[direction] : Vector2::get_zero());
         return;
     }

@@ -1,6 +1,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 
 #include "game/battle/board/GameBehaviour.h"
+#include "game/battle/traps/Trap.h"
 #include "game/plugins/GameMetadata.h"
 
 namespace game
@@ -105,6 +106,18 @@ void DungeonDecorator::SpawnConditionEffect(GameBehaviour* source, float x, floa
         d->ShowConditionEffect(source, x, y);
 }
 
+void DungeonDecorator::SpawnBuildDust(float x, float y)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowBuildDust(x, y);
+}
+
+void DungeonDecorator::ShowDisabledEffect(Trap* trap)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowDisabledTrap(trap);
+}
+
 namespace
 {
 pravik::FieldInfo kDecoratorFields[] = {
@@ -128,6 +141,8 @@ pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_METHOD(DungeonDecorator, SpawnTypeThreeParticle, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnTypeFourParticle, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnConditionEffect, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBuildDust, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, ShowDisabledEffect, kStaticMethod),
 };
 } // namespace
 

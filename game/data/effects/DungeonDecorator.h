@@ -15,6 +15,7 @@ namespace game
 {
 
 class GameBehaviour;
+class Trap;
 class Unit;
 
 class DungeonDecorator : public TavroEngine::PravikBehaviour
@@ -44,6 +45,10 @@ public:
     static void SpawnTypeFourParticle(Vector2 position);
     // The effect a type-7 condition carries back to its source when its unit dies.
     static void SpawnConditionEffect(GameBehaviour* source, float x, float y);
+    // 10 to 14 dust particles around a new building.
+    static void SpawnBuildDust(float x, float y);
+    // The disabled-trap effect, attached to the trap.
+    static void ShowDisabledEffect(Trap* trap);
 
     static DungeonDecorator* Instance; // null until a decorator initialised
 
@@ -63,6 +68,8 @@ protected:
     virtual void ShowTypeThreeParticle(bool, Vector2) {}
     virtual void ShowTypeFourParticle(Vector2) {}
     virtual void ShowConditionEffect(GameBehaviour*, float, float) {}
+    virtual void ShowBuildDust(float, float) {}
+    virtual void ShowDisabledTrap(Trap*) {}
 
 private:
     static DungeonDecorator* Live();

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "game/battle/board/Tile.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TilesetInfo.h"
@@ -50,7 +51,7 @@ void GameDataScene::TearDown()
     game::UserDataManager::s_Instance = nullptr;
     game::GameFlowManager::s_Instance = nullptr;
     game::FieldManager::Instance = nullptr;
-    game::TilesetInfo::s_Current = nullptr;
+    game::Tile::CurrentTileSet = nullptr;
     SetLocalFileSystemHooks(LocalFileSystemHooks{});
     GameSceneTest::TearDown();
 }

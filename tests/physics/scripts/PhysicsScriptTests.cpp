@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "runtime/scripting/CoreScriptingClasses.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
+#include "tests/managed/engine/TestHelpers.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
@@ -269,6 +271,59 @@ TEST_F(PhysicsScripts, CollisionsAreStillBuiltAfterTheManagedClassesAreFoundAgai
     Step(60);
     ASSERT_EQ(listener->enters, 1);
     EXPECT_GT(listener->firstEnter->get_contacts()->get_Length(), 0);
+}
+
+template <class F> F* Native(const char* name)
+{
+    const void* function = pravik_resolve_internal_call(name);
+    EXPECT_NE(function, nullptr) << name;
+    return reinterpret_cast<F*>(const_cast<void*>(function));
+}
+
+TEST_F(PhysicsScripts, TheNativesRefuseANullADestroyedOrAWrongClassReceiver)
+{
+    using Self = ScriptingObjectPtr;
+    BoxCollider& box = Add<BoxCollider>(Make("box"));
+    box.SetSize(Vector3f(2, 3, 4));
+    ::GameObject& ballObject = Make("ball", Vector3f(5, 0, 0));
+    SphereCollider& sphere = Add<SphereCollider>(ballObject);
+    Rigidbody& body = Add<Rigidbody>(ballObject);
+    BoxCollider& doomed = Add<BoxCollider>(Make("doomed", Vector3f(-5, 0, 0)));
+    Self boxSelf = ScriptingWrapperForObject(&box);
+    Self sphereSelf = ScriptingWrapperForObject(&sphere);
+    Self bodySelf = ScriptingWrapperForObject(&body);
+    Self gone = ScriptingWrapperForObject(&doomed);
+    DestroyObjectWithChecks(doomed.GetGameObjectPtr(), true);
+
+    auto* getSize = Native<void(Self, Vector3f*)>("TavroEngine.BoxCollider::INTERNAL_get_size");
+    auto* getRadius = Native<float(Self)>("TavroEngine.SphereCollider::get_radius");
+    auto* setCenterOfMass =
+        Native<void(Self, const Vector3f*)>("TavroEngine.Rigidbody::INTERNAL_set_centerOfMass");
+    auto* getIsTrigger = Native<bool(Self)>("TavroEngine.Collider::get_isTrigger");
+    Vector3f size(0, 0, 0);
+    getSize(boxSelf, &size);
+    EXPECT_EQ(size, Vector3f(2, 3, 4));
+    EXPECT_EQ(getRadius(sphereSelf), sphere.GetRadius());
+
+    const Vector3f center(1, 1, 1);
+    struct Refused
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Refused refused[] = {
+        {"a sphere as a box", [&] { getSize(sphereSelf, &size); }},
+        {"a box as a sphere", [&] { getRadius(boxSelf); }},
+        {"a collider as a body", [&] { setCenterOfMass(boxSelf, &center); }},
+        {"a body as a collider", [&] { getIsTrigger(bodySelf); }},
+        {"a destroyed box", [&] { getSize(gone, &size); }},
+        {"no box", [&] { getSize(nullptr, &size); }},
+        {"no collider", [&] { getIsTrigger(nullptr); }},
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(managed_tests::RaisedClass(r.call), "NullReferenceException") << r.what;
+    EXPECT_EQ(size, Vector3f(2, 3, 4)) << "nothing was written";
+    EXPECT_NE(body.GetCenterOfMass(), center) << "nothing was set";
 }
 
 } // namespace

@@ -403,3 +403,25 @@ TEST_F(UIManager, AManagerWithChildrenIsReportedAndHoverCanBeSwitchedOff)
 }
 } // namespace
 } // namespace ui_tests
+
+namespace ui_tests
+{
+namespace
+{
+TEST_F(UIManager, AUICameraWithoutAnEngineCameraDisablesItselfAndIsNotRegistered)
+{
+    const int32_t before = px2dUIManager::RegisteredCameras()->get_Count();
+    ReportCapture capture;
+    auto* lone = MakeGameObject("no camera")->AddComponent<game::px2dUICamera>();
+    EXPECT_FALSE(lone->get_enabled());
+    EXPECT_TRUE(capture.Contains(game::px2dUICamera::kNoCameraText));
+    EXPECT_EQ(px2dUIManager::RegisteredCameras()->get_Count(), before);
+    // A registered camera that is disabled leaves the list.
+    game::px2dUICamera* first = px2dUIManager::RegisteredCameras()->get_Item(0);
+    first->set_enabled(false);
+    EXPECT_EQ(px2dUIManager::RegisteredCameras()->get_Count(), before - 1);
+    first->set_enabled(true);
+    EXPECT_EQ(px2dUIManager::RegisteredCameras()->get_Count(), before);
+}
+} // namespace
+} // namespace ui_tests
