@@ -93,9 +93,9 @@ GameObject* TilePrefab(int32_t kind, bool ground, bool flying)
 {
     auto* prefab = pravik::New<GameObject>(System::String::New("tile"));
     game::Tile* tile = prefab->AddComponent<game::Tile>();
-    tile->kind = kind;
-    tile->walkableGround = ground ? 1 : 0;
-    tile->walkableFlying = flying ? 1 : 0;
+    tile->type = kind;
+    tile->walkable = ground;
+    tile->walkableFlying = flying;
     return prefab;
 }
 
@@ -254,7 +254,7 @@ void UpdateBesideReplay(benchmark::State& state)
     for (int32_t i = 0; i < g_Units->get_Count(); ++i)
     {
         Unit* unit = g_Units->get_Item(i);
-        unit->set_Position(g_Starts[size_t(i)]);
+        unit->set_Position(g_Starts[size_t(i)].x, g_Starts[size_t(i)].y);
         unit->velocity = TavroEngine::Vector2::get_zero();
     }
     game::CrowdMap::SwapBuffers();

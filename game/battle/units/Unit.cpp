@@ -11,6 +11,7 @@
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/UnitSounds.h"
 #include "game/data/DataRepository.h"
+#include "game/data/TilesetInfo.h"
 #include "game/data/board/CheckpointArea.h"
 #include "game/data/board/CrowdMap.h"
 #include "game/data/board/FieldManager.h"
@@ -18,6 +19,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/menus/PlayerOptions.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
@@ -220,10 +222,10 @@ float Unit::FrameDelta()
     return inFrame ? frameDelta : TavroEngine::Time::get_deltaTime();
 }
 
-void Unit::set_Position(Vector2 position)
+void Unit::set_Position(float x, float y)
 {
-    UnitBase::set_Position(position);
-    framePosition = position;
+    UnitBase::set_Position(x, y);
+    framePosition = Vector2(x, y);
 }
 
 void Unit::Update()
@@ -340,8 +342,25 @@ void Unit::Kill(int32_t reason)
         PlayDeathEffects(reason);
         break;
     case kFell:
+    {
+        // Debris only where the player shows it and the tile set has a gore piece.
+        // A tile set without a gore entry has none.
+        TilesetInfo* tileset = Tile::CurrentTileSet;
+        System::String* gore = nullptr;
+        if (PlayerOptions::GetDisplayFlagB() && tileset != nullptr && tileset->fluid != nullptr &&
+            tileset->fluid->ContainsKey(System::String::New(TilesetInfo::kGoreKey)))
+            gore = tileset->GetGoreSpriteName();
+        if (!System::String::IsNullOrEmpty(gore))
+        {
+            GameGlobals::PlayGroupSfxAt(System::String::New(UnitSounds::kFallDebrisGroup), position.x,
+                                        position.y);
+            const Vector2 offset =
+                Live(visual) ? Vector2::op_Implicit(visual->get_localPosition()) : Vector2();
+            DungeonDecorator::SpawnFallDebris(gore, kFallDebrisPieces, position + offset);
+        }
         Remove();
         break;
+    }
     case kEscaped:
         DungeonDecorator::SpawnVanishEffect(position.x, position.y);
         GameGlobals::PlaySfx(String::New(UnitSounds::kEscape));

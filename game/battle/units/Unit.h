@@ -67,6 +67,8 @@ public:
     static constexpr int32_t kKilled = 0, kFell = 1, kEscaped = 2, kBuriedByBarricade = 3, kReleased = 4,
                              kOffFloor = 5, kReplaced = 6, kThrownAgainstImpact = 7;
     static constexpr int32_t kGroundLayer = 15, kFlyingLayer = 18, kStructureLayer = 23;
+    // Pieces of the tile set's gore a fall into a pit scatters.
+    static constexpr int32_t kFallDebrisPieces = 9;
 
     void Ctor();
 
@@ -277,7 +279,7 @@ public:
     static pravik::Array<TavroEngine::Collider2D*>* s_PushOutResults;
 
     // The position setter keeps the frame's copy of the position.
-    void set_Position(Vector2 position) override;
+    void set_Position(float x, float y) override;
 
 private:
     // Within Update the frame's time step, the flying test and the position

@@ -9,6 +9,8 @@ inline constexpr const char* kDeathGroup = "die";
 inline constexpr const char* kShatterGroup = "crumble";
 inline constexpr const char* kGoldDeathGroup = "coin";
 inline constexpr const char* kFallGroup = "scream";
+// A fall into a pit of a tile set with gore scatters its pieces with this.
+inline constexpr const char* kFallDebrisGroup = "gore";
 inline constexpr const char* kEscape = "gong";
 // Kind 18 falls with a sound of its own.
 inline constexpr const char* kKind18Fall = "bat_1";

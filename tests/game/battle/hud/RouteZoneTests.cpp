@@ -88,14 +88,14 @@ TEST_F(RouteZones, TheTargetFollowsTheAnchorAndFallsBackToTheFarthestReachedCell
     zone->UpdateTarget();
     EXPECT_EQ(zone->get_Target(), zone->get_Anchor());
 
-    m_Board->GetTile(1, 0)->walkableGround = 0;
+    m_Board->GetTile(1, 0)->walkable = false;
     zone->UpdateTarget();
     ASSERT_NE(zone->get_Target(), nullptr);
     // (0, 0) and (1, 1) both lie two steps away: the earlier of the set wins.
     EXPECT_EQ(zone->get_Target()->row, 0);
     EXPECT_EQ(zone->get_Target()->col, 0);
 
-    m_Board->GetTile(1, 0)->walkableGround = 1;
+    m_Board->GetTile(1, 0)->walkable = true;
     zone->UpdateTarget();
     EXPECT_EQ(zone->get_Target(), zone->get_Anchor());
 

@@ -191,11 +191,11 @@ TEST_F(UnitAI, ADefenderSearchesOnlyAtHomeWithFinderZero)
 {
     Unit* guard = Fighter(0, 1.2f);
     guard->set_HomePosition(Vector2(1.2f, 0.36f));
-    guard->set_Position(Vector2(1.4f, 0.36f));
+    guard->set_Position(1.4f, 0.36f);
     for (int call = 0; call < 8; ++call)
         EXPECT_FALSE(guard->TryAcquireTarget());
     EXPECT_TRUE(s_Searches.empty());
-    guard->set_Position(Vector2(1.25f, 0.36f));
+    guard->set_Position(1.25f, 0.36f);
     for (int call = 0; call < 4; ++call)
         guard->TryAcquireTarget();
     ASSERT_EQ(s_Searches.size(), 1u);
@@ -295,7 +295,7 @@ TEST_F(UnitAI, ADefenderAwayFromHomeForASecondWalksBackAndGuardsAgain)
 {
     Unit* guard = Fighter(0, 1.2f);
     guard->set_HomePosition(Vector2(1.2f, 0.36f));
-    guard->set_Position(Vector2(1.6f, 0.36f));
+    guard->set_Position(1.6f, 0.36f);
     Frames(45);
     EXPECT_EQ(guard->get_State(), Unit::kGuarding);
     Frames(10);

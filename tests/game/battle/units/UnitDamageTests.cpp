@@ -189,8 +189,8 @@ TEST_F(UnitDamage, ABountyOfEqualLevelKeepsTheNearerSource)
     TavroEngine::GameObject* near = MakeGameObject("near");
     auto* farTrap = far->AddComponent<game::GameBehaviour>();
     auto* nearTrap = near->AddComponent<game::GameBehaviour>();
-    farTrap->set_Position(TavroEngine::Vector2(2.0f, 0.36f));
-    nearTrap->set_Position(TavroEngine::Vector2(1.0f, 0.36f));
+    farTrap->set_Position(2.0f, 0.36f);
+    nearTrap->set_Position(1.0f, 0.36f);
     auto* first = pravik::New<Condition>(unit, 7, 1, 1.0f);
     first->Source = farTrap;
     unit->AddCondition(first);

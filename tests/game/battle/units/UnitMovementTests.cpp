@@ -140,7 +140,7 @@ TEST_F(UnitMovement, HeightSetsTheDepthAndFlyingUnitsHoldTheirBaseHeight)
     EXPECT_FLOAT_EQ(walker->get_Height(), 0.0f);
     EXPECT_FLOAT_EQ(flyer->get_Height(), 0.5f);
     EXPECT_FLOAT_EQ(flyer->depthOffset, -0.5f);
-    flyer->set_Position(flyer->get_Position());
+    flyer->set_Position(flyer->get_X(), flyer->get_Y());
     EXPECT_NEAR(flyer->get_transform()->get_localPosition().z, flyer->get_Y() - 0.5f, 1e-5f)
         << "a higher unit is drawn in front";
     walker->set_Height(0.25f);

@@ -5,10 +5,13 @@
 #include <algorithm>
 
 #include "game/battle/board/Tile.h"
+#include "game/data/TilesetInfo.h"
 #include "game/data/board/CrowdMap.h"
 #include "game/data/targeting/SkillTargeting.h"
+#include "game/menus/PlayerOptions.h"
 #include "game/menus/PrefabLibrary.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Exception.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -140,6 +143,14 @@ void UnitScene::SetUp()
     Tile* pit = m_Library->tilePrefabs->Data()[Tile::kAbyss]->GetComponent<Tile>();
     pit->isPit = true;
     pit->floorHeight = -0.5f;
+    // Exit cells hide their renderer when they come alive.
+    for (TavroEngine::GameObject* prefab : *m_Library->tilePrefabs)
+    {
+        Tile* tile = prefab != nullptr ? prefab->GetComponent<Tile>() : nullptr;
+        if (tile != nullptr && tile->type == Tile::kExitGround &&
+            TavroEngine::Object::op_Equality(prefab->GetComponent<TavroEngine::Renderer>(), nullptr))
+            prefab->AddComponent<TavroEngine::MeshRenderer>();
+    }
 
     TavroEngine::GameObject* library = m_Library->get_gameObject();
     m_Library->unitPrefabs = pravik::Array<TavroEngine::GameObject*>::New(13);
@@ -150,11 +161,39 @@ void UnitScene::SetUp()
     m_Library->unitPrefabs->Data()[12] =
         MakeUnitPrefab(MakeGameObject("Risen", library), Unit::kGroundLayer, -1.0f);
     s_Units = pravik::New<System::Collections::Generic::List<Unit*>>();
+
+    m_Tileset = pravik::New<game::TilesetInfo>();
+    m_Tileset->fluid =
+        pravik::New<System::Collections::Generic::Dictionary<System::String*, System::String*>>();
+    SetTilesetText(game::TilesetInfo::kOptionKey, game::TilesetInfo::kOptionOnText);
+    m_DisplayFlagB = game::PlayerOptions::displayFlagB;
+}
+
+void UnitScene::SetTilesetText(const char* key, const char* text)
+{
+    m_Tileset->fluid->set_Item(System::String::New(key), System::String::New(text));
+}
+
+bool UnitScene::BuildLayout(const std::string& json)
+{
+    const bool built = BoardScene::BuildLayout(json);
+    game::Tile::CurrentTileSet = m_Tileset;
+    return built;
+}
+
+bool UnitScene::BuildBoard(const std::vector<std::string>& field, const std::string& routes)
+{
+    std::string text = "{\"route\": " + routes + ", \"field\": [";
+    for (size_t i = 0; i < field.size(); ++i)
+        text += (i ? ", \"" : "\"") + field[i] + "\"";
+    return BuildLayout(text + "]}");
 }
 
 void UnitScene::TearDown()
 {
     s_Units = nullptr;
+    game::Tile::CurrentTileSet = nullptr;
+    game::PlayerOptions::displayFlagB = m_DisplayFlagB;
     game::GameFlowManager::s_Instance = nullptr;
     game::DungeonDecorator::Instance = nullptr;
     game::CrowdMap::Reset();

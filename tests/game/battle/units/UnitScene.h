@@ -47,6 +47,7 @@ public:
 
     static std::vector<std::string> s_Shown;
     static int Count(const std::string& name);
+    static inline Vector2 s_FallDebrisAt; // where the last fall debris went
 
 protected:
     void ShowFloatingText(System::String*, float, float, TavroEngine::Color) override
@@ -59,7 +60,11 @@ protected:
     void ShowGorePieces(System::String*, int32_t, Vector2, float) override { s_Shown.push_back("gore"); }
     void ShowGoreParticle(Vector2, float) override { s_Shown.push_back("goreParticle"); }
     void ShowBoneBits(int32_t, Vector2) override { s_Shown.push_back("bones"); }
-    void ShowFallDebris(System::String*, int32_t, Vector2) override { s_Shown.push_back("fall"); }
+    void ShowFallDebris(System::String* sprite, int32_t count, Vector2 position) override
+    {
+        s_Shown.push_back("fall " + sprite->ToUtf8() + " " + std::to_string(count));
+        s_FallDebrisAt = position;
+    }
     void ShowScatter(int32_t, Vector2, float, float, float) override { s_Shown.push_back("scatter"); }
     void ShowDeathBurst(Vector2) override { s_Shown.push_back("burst"); }
     void ShowVanishEffect(float, float) override { s_Shown.push_back("vanish"); }
@@ -79,6 +84,11 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The board's builds, with the scene's tile set made current: the
+    // option on and no gore entry, which a test may set.
+    bool BuildLayout(const std::string& json);
+    bool BuildBoard(const std::vector<std::string>& field, const std::string& routes = "[]");
+    void SetTilesetText(const char* key, const char* text);
 
     // Unit prefab 0 of the library: a ground invader with a circle body on
     // layer 15. Prefab 1: the same on layer 18 with base height 0.5.
@@ -105,5 +115,7 @@ protected:
     Physics2DSettings* m_Physics = nullptr;
     TimeManager* m_Clock = nullptr;
     TagManager* m_Tags = nullptr;
+    game::TilesetInfo* m_Tileset = nullptr;
+    bool m_DisplayFlagB = false;
     void SetTimeScale(float scale);
 };
