@@ -21,7 +21,8 @@ protected:
         PlayerDataScene::SetUp();
         // Upgrade lines for trap kinds 0 and 1 (not 2), the first two
         // spells and the first bonus.
-        m_Documents["data/trapupgrades"] = R"({"Spikes": {"values": {"price": 0.05}},
+        m_Documents["data/trapupgrades"] = R"({"Spikes": {"values": {"price": 0.05},
+                                                          "perks": [{"unlockLevel": 5}, {"unlockLevel": 2}]},
                                                "Arrow": {"values": {}, "maxLevel": 12}})";
         m_Documents["data/spellupgrades"] = R"({"Fireball": {"values": {}}, "Frost": {"values": {}}})";
         m_Documents["data/bonuses"] = R"({"StartGold": {"intValue": 50}})";
@@ -70,6 +71,23 @@ TEST_F(UpgradesScene, UpgradeLinesCostTheirLevelPerStepUpToTheirMaximum)
     EXPECT_EQ(UserUpgrades::CostToLevel(1), 0);
     EXPECT_EQ(UserUpgrades::CostToLevel(5), 10);
     EXPECT_EQ(UserUpgrades::CostToLevel(0), 0);
+}
+
+TEST_F(UpgradesScene, ThePerksBelowALevelComeAsANewList)
+{
+    game::TrapUpgradeInfo* spikes = game::DataRepository::GetTrapUpgradeInfo(TrapType::Spikes);
+    EXPECT_EQ(spikes->GetPerksBelowLevel(1)->get_Count(), 0);
+    EXPECT_EQ(spikes->GetPerksBelowLevel(2)->get_Count(), 0);
+    auto* three = spikes->GetPerksBelowLevel(3);
+    ASSERT_EQ(three->get_Count(), 1);
+    EXPECT_EQ(three->get_Item(0)->unlockLevel, 2);
+    auto* six = spikes->GetPerksBelowLevel(6);
+    ASSERT_EQ(six->get_Count(), 2);
+    EXPECT_EQ(six->get_Item(0)->unlockLevel, 5); // in the record's order
+    six->Clear();
+    EXPECT_EQ(spikes->GetPerksBelowLevel(6)->get_Count(), 2);
+    EXPECT_EQ(game::DataRepository::GetTrapUpgradeInfo(TrapType::Arrow)->GetPerksBelowLevel(9)->get_Count(),
+              0);
 }
 
 TEST_F(UpgradesScene, SpentGemsAddTheCostOfEveryUpgradableItem)
