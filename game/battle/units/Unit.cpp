@@ -607,6 +607,7 @@ pravik::FieldInfo kUnitFields[] = {
     PRAVIK_FIELD_ATTR(Unit, physicalResistance, kShown, kResistanceTooltip),
     PRAVIK_FIELD(Unit, magicResistance, kShown),
     PRAVIK_FIELD_ATTR(Unit, fixedFacing, kShown, kAIHeader),
+    PRAVIK_FIELD(Unit, ignoresUnits, kShown),
     PRAVIK_FIELD(Unit, steerWeight, kShown),
     PRAVIK_FIELD(Unit, steerLimitFactor, kShown),
     PRAVIK_FIELD(Unit, lastDamageType, kShown),

@@ -192,6 +192,7 @@ public:
     float magicResistance;
     // Movement tuning.
     bool fixedFacing;
+    bool ignoresUnits; // never selects units as targets
     float steerWeight;
     float steerLimitFactor;
     int32_t lastDamageType;
