@@ -82,6 +82,8 @@ public:
     // A unit this trap holds (a barracks' raised units) has died; the trap
     // drops it. Nothing in the base.
     virtual void ReleaseUnit(Unit*) {}
+    // A unit's skill hurts the trap; the kinds with hit points override it.
+    virtual void TakeDamage(float) {}
 
     int32_t get_Direction() { return direction; }
     int32_t get_Tier() { return tier; }
