@@ -8,6 +8,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
+#include "runtime/foundation/object/Object.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
@@ -403,8 +404,13 @@ void CollideLegacyParticlesWithWorld(dynamic_array<LegacyParticle>& particles, L
         if (settings.sendCollisionMessage)
             if (GameObject* other = scene->GetHitGameObject(hit))
             {
+                // The handlers run in the middle of the particle list: they
+                // may destroy objects only the deferred way.
+                const bool forbidden = IsImmediateDestroyForbidden();
+                SetImmediateDestroyForbidden(true);
                 SendParticleCollision(emitter, *other);
                 SendParticleCollision(*other, emitter);
+                SetImmediateDestroyForbidden(forbidden);
             }
         p.energy -= settings.collisionEnergyLoss;
         if (p.energy <= 0.0f || SqrMagnitude(velocity) < killSpeedSquared)

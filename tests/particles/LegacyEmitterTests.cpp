@@ -2,6 +2,7 @@
 // generators after a scene load, autodestruct, the colour over the life and
 // the world-collision pass against the real 3-D scene.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
@@ -17,7 +18,9 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "tests/particles/ParticleMessageRecorder.h"
 #include "tests/particles/ParticleTestSupport.h"
+#include "tests/support/ReportCapture.h"
 
 namespace
 {
@@ -346,4 +349,50 @@ TEST_F(LegacyEmitterTest, TheEmitterCollidesThroughAWorldColliderOnItsGameObject
     ASSERT_EQ(emitter.GetParticleCount(), 1);
     EXPECT_NEAR(emitter.GetParticles()[0].velocity.y, 10.0f, 1e-3f);
     EXPECT_GT(emitter.GetParticles()[0].position.y, 0.5f);
+}
+
+TEST_F(LegacyEmitterTest, ACollisionIsToldToTheEmitterAndTheColliderWhenAskedFor)
+{
+    for (bool send : {false, true})
+    {
+        RecordedParticleCollisions().clear();
+        TestEmitter& emitter = MakeEmitter();
+        Place(emitter, Vector3f(0, 0.45f, 0), Vector3f(0, -10, 0));
+        LegacyWorldCollisionSettings settings;
+        settings.sendCollisionMessage = send;
+        LegacyEmitterState state = WorldState();
+        CollideLegacyParticlesWithWorld(emitter.GetParticles(), state, settings, *emitter.GetGameObjectPtr(),
+                                        0.02f);
+        std::vector<std::string> heard;
+        for (const RecordedParticleCollision& c : RecordedParticleCollisions())
+            heard.push_back(c.receiver + " <- " + c.other);
+        if (send)
+        {
+            EXPECT_EQ(heard, (std::vector<std::string>{"emitter <- floor", "floor <- emitter"}));
+        }
+        else
+        {
+            EXPECT_TRUE(heard.empty());
+        }
+    }
+}
+
+TEST_F(LegacyEmitterTest, AHandlerCannotDestroyTheEmitterImmediatelyInTheMiddleOfItsParticles)
+{
+    TestEmitter& emitter = MakeEmitter();
+    for (int i = 0; i < 3; ++i)
+        Place(emitter, Vector3f(float(i), 0.45f, 0), Vector3f(0, -10, 0));
+    LegacyWorldCollisionSettings settings;
+    settings.sendCollisionMessage = true;
+    LegacyEmitterState state = WorldState();
+    RecordedParticleCollisions().clear();
+    SetParticleCollisionHook([](GameObject& receiver) { DestroyObjectWithChecks(&receiver, true); });
+    ReportCapture capture;
+    CollideLegacyParticlesWithWorld(emitter.GetParticles(), state, settings, *emitter.GetGameObjectPtr(),
+                                    0.02f);
+    SetParticleCollisionHook(nullptr);
+    EXPECT_EQ(RecordedParticleCollisions().size(), 6u) << "every particle's pair was told";
+    EXPECT_EQ(emitter.GetParticleCount(), 3);
+    EXPECT_GE(capture.CountContaining("Destroying GameObjects immediately is not permitted"), 1);
+    EXPECT_FALSE(IsImmediateDestroyForbidden());
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <box2d/b2_world.h>
 
@@ -15,6 +16,7 @@
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/physics/PhysicsManager.h"
 #include "runtime/scene/collision/IPhysics2DManager.h"
+#include "tests/particles/ParticleMessageRecorder.h"
 #include "tests/particles/ParticleTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedJobQueue.h"
@@ -53,6 +55,47 @@ protected:
     }
 };
 } // namespace
+
+TEST(CollisionModuleTest, ANewModuleHasItsDefaultsAndDataIsRepaired)
+{
+    CollisionModule fresh;
+    EXPECT_FALSE(fresh.enabled);
+    EXPECT_EQ(fresh.type, CollisionModule::kPlanes);
+    EXPECT_EQ(fresh.m_Bounce.scalar, 1.0f);
+    EXPECT_EQ(fresh.m_Dampen.scalar, 0.0f);
+    EXPECT_EQ(fresh.m_EnergyLossOnCollision.scalar, 0.0f);
+    EXPECT_EQ(fresh.radiusScale, 1.0f);
+    EXPECT_EQ(fresh.collidesWith.m_Bits, 0xFFFFFFFFu);
+    EXPECT_EQ(fresh.maxCollisionShapes, 256);
+    EXPECT_EQ(fresh.quality, 0) << "high quality";
+    EXPECT_EQ(fresh.voxelSize, 0.5f);
+    EXPECT_FALSE(fresh.collisionMessages);
+
+    struct Row
+    {
+        const char* what;
+        float bounce, dampen, loss, radiusScale;
+        float expectedBounce, expectedDampen, expectedLoss, expectedRadiusScale;
+    } rows[] = {
+        {"in range", 0.5f, 0.25f, 0.75f, 2.0f, 0.5f, 0.25f, 0.75f, 2.0f},
+        {"too much", 3.0f, 1.5f, 4.0f, 0.0f, 2.0f, 1.0f, 1.0f, 0.01f},
+        {"too little", -1.0f, -1.0f, -0.5f, -3.0f, 0.0f, 0.0f, 0.0f, 0.01f},
+    };
+    for (const Row& row : rows)
+    {
+        CollisionModule module;
+        module.m_Bounce.SetConstant(row.bounce);
+        module.m_Dampen.SetConstant(row.dampen);
+        module.m_EnergyLossOnCollision.SetConstant(row.loss);
+        module.radiusScale = row.radiusScale;
+        module.CheckConsistency();
+        EXPECT_EQ(module.m_Bounce.scalar, row.expectedBounce) << row.what;
+        EXPECT_EQ(module.m_Dampen.scalar, row.expectedDampen) << row.what;
+        EXPECT_EQ(module.m_EnergyLossOnCollision.scalar, row.expectedLoss) << row.what;
+        EXPECT_EQ(module.radiusScale, row.expectedRadiusScale) << row.what;
+        EXPECT_EQ(module.m_Bounce.Evaluate(0.5f, 0.5f), row.expectedBounce) << row.what << ": refitted";
+    }
+}
 
 TEST_F(ParticleCollisionTest, ABounceOfOneSendsAParticleBackWithItsSpeed)
 {
@@ -143,6 +186,63 @@ TEST_F(ParticleCollisionTest, ADeathSubEmitterGivesItsBurstPerDeath)
     uint64_t children = child.GetParticleCount() + child.GetStaging().GetCount();
     EXPECT_EQ(children, 6u) << "3 children for each of 2 deaths";
     EXPECT_TRUE(child.GetState().isSubEmitter);
+}
+
+TEST_F(ParticleCollisionTest, AnUpdateQueuesAtMost1024SubEmissionsAndDropsTheRest)
+{
+    ParticleSystem& parent = MakeSystem();
+    ParticleSystem& child = MakeSystem();
+    child.GetEmissionModule().rate.SetScalar(0.0f);
+    child.GetEmissionModule().burstCount = 1;
+    child.GetEmissionModule().time[0] = 0.0f;
+    child.GetEmissionModule().cnt[0] = child.GetEmissionModule().cntmax[0] = 1;
+    child.GetInitialModule().startLifetime.SetScalar(10.0f);
+    child.GetInitialModule().maxNumParticles = 10000;
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[4] = &child;
+    parent.GetInitialModule().maxNumParticles = 10000;
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.GetEmissionModule().rate.SetScalar(0.0f);
+    parent.Emit(2000);
+    // Every parent particle dies in the one threaded update.
+    BeginUpdateAll(0.1f);
+    EndUpdateAll();
+    EXPECT_EQ(parent.GetParticleCount(), 0u);
+    EXPECT_EQ(child.GetParticleCount() + child.GetStaging().GetCount(),
+              uint64_t(SubEmitterTables::kMostPending))
+        << "one child per queued death, the deaths past the list's room dropped";
+}
+
+TEST_F(ParticleCollisionTest, ACollisionSubEmitterGivesItsBurstPerCollision)
+{
+    ParticleSystem& child = MakeSystem();
+    child.GetEmissionModule().rate.SetScalar(0.0f);
+    child.GetEmissionModule().burstCount = 1;
+    child.GetEmissionModule().time[0] = 0.0f;
+    child.GetEmissionModule().cnt[0] = child.GetEmissionModule().cntmax[0] = 3;
+    child.GetInitialModule().startLifetime.SetScalar(10.0f);
+    ParticleSystem& parent = PlaneSystem(1, 0, 0);
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[2] = &child;
+    parent.GetInitialModule().startLifetime.SetScalar(10.0f);
+    parent.GetEmissionModule().rate.SetScalar(0.0f);
+    parent.GetState().playing = true;
+    parent.GetState().stopped = false;
+    // Two particles over the plane, both touching it in the first update.
+    parent.Emit(1);
+    for (uint64_t i = 0; i < 2; ++i)
+    {
+        ParticleStorage& p = parent.GetParticles();
+        p.position[i] = Vector3f(float(i), 0.45f, 0);
+        p.velocity[i] = Vector3f(0, -1, 0);
+        p.animatedVelocity[i] = Vector3f::zero;
+        p.size[i] = 1.0f;
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(parent, 0.02f);
+    EXPECT_EQ(parent.GetParticleCount(), 2u);
+    EXPECT_EQ(child.GetParticleCount() + child.GetStaging().GetCount(), 6u)
+        << "3 children for each of 2 collisions, and none once they bounced away";
 }
 
 TEST_F(ParticleCollisionTest, QueuedSubEmissionsArePerformedAfterTheJobs)
@@ -404,6 +504,52 @@ TEST_F(ParticleWorldCollisionTest, ParticlesBounceOffTheColliders)
     EXPECT_NEAR(system.GetParticles().position[0].y, 0.55f, 1e-3f);
     ASSERT_EQ(system.GetParticles().GetCurrentCollisionEvents().size(), 1u);
     EXPECT_NE(system.GetParticles().GetCurrentCollisionEvents()[0].colliderInstanceID, 0);
+}
+
+TEST_F(ParticleWorldCollisionTest, EachBodyHitIsOneMessagePairAtTheEndOfTheUpdate)
+{
+    GameObject* step = CreateGameObject("step", "Transform", nullptr);
+    m_Objects.push_back(step);
+    step->FindTransform()->SetPosition(Vector3f(20, 0, 0));
+    EngineString error;
+    auto* stepBox =
+        static_cast<BoxCollider*>(AddComponentWithRequirements(*step, BoxCollider::kClassID, nullptr, error));
+    ASSERT_NE(stepBox, nullptr) << error.c_str();
+    stepBox->SetSize(Vector3f(10, 1, 10));
+    m_Manager->Simulate(0.02f);
+
+    ParticleSystem& system = FallingSystem(8);
+    system.GetCollisionModule().collisionMessages = true;
+    // Half the particles fall onto the step instead of the floor.
+    for (uint64_t i = 4; i < 8; ++i)
+        system.GetParticles().position[i].x += 20.0f;
+    RecordedParticleCollisions().clear();
+    BeginUpdateAll(0.02f);
+    EXPECT_TRUE(RecordedParticleCollisions().empty()) << "told at the end of the update";
+    EndUpdateAll();
+    std::vector<std::string> heard;
+    for (const RecordedParticleCollision& c : RecordedParticleCollisions())
+        heard.push_back(c.receiver + " <- " + c.other);
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"floor <- particles", "particles <- floor",
+                                               "particles <- step", "step <- particles"}))
+        << "four particles on each body, one pair per body";
+}
+
+TEST_F(ParticleWorldCollisionTest, AHandlerCannotDestroyTheSystemImmediatelyWhileItsMessagesGoOut)
+{
+    ParticleSystem& system = FallingSystem(8);
+    system.GetCollisionModule().collisionMessages = true;
+    RecordedParticleCollisions().clear();
+    SetParticleCollisionHook([](GameObject& receiver) { DestroyObjectWithChecks(&receiver, true); });
+    ReportCapture capture;
+    BeginUpdateAll(0.02f);
+    EndUpdateAll();
+    SetParticleCollisionHook(nullptr);
+    EXPECT_EQ(RecordedParticleCollisions().size(), 2u) << "both sides were still told";
+    EXPECT_GE(capture.CountContaining("Destroying GameObjects immediately is not permitted"), 1);
+    EXPECT_NE(FindLiveObjectByInstanceID(system.GetGameObject().GetInstanceID()), nullptr);
+    EXPECT_FALSE(IsImmediateDestroyForbidden()) << "lifted afterwards";
 }
 
 TEST_F(ParticleWorldCollisionTest, MediumQualityQueriesItsWindowAndTheCacheServesTheRest)

@@ -174,8 +174,8 @@ void TrapScene::SetUp()
 
     TavroEngine::GameObject* library = m_Library->get_gameObject();
     auto* collection = MakeGameObject("Collection", library)->AddComponent<game::px2dSpriteCollectionData>();
-    collection->spriteRecords =
-        pravik::Array<game::px2dSpriteRecord*>::New({Quad("a"), Quad("b"), Quad("c")});
+    collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New(
+        {Quad("a"), Quad("b"), Quad("c"), Quad("endpoint_2"), Quad("endpoint_3")});
     collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
     collection->collectionName = String::New("trap art");
     collection->formatVersion = 3;
@@ -187,21 +187,9 @@ void TrapScene::SetUp()
         for (game::px2dAnimFrame* frame : *clip->frameList)
             frame->collection = collection;
 
-    m_TrapPrefab = Drawn("Trap5", library);
-    game::px2dBaseSprite::AttachSprite<game::px2dSprite>(m_TrapPrefab, collection, 0);
-    auto* animator = m_TrapPrefab->AddComponent<game::px2dSpriteAnimator>();
-    animator->SetLibrary(clips);
-    Trap* trap = m_TrapPrefab->AddComponent<Trap>();
-    trap->kind = game::TrapType(5);
-    trap->animator = animator;
-    trap->cooldown = 3.0f;
-    trap->damageBonus = 10.0f;
-    // Authored facing down at twice the size.
-    trap->triggerCornerA = Vector2(-0.12f, -1.0f);
-    trap->triggerCornerB = Vector2(0.12f, 0.0f);
-    trap->rangeCornerA = Vector2(-1.0f, -0.5f);
-    trap->rangeCornerB = Vector2(1.0f, 0.5f);
-    m_Library->trapPrefabs->Data()[5] = m_TrapPrefab;
+    m_Clips = clips;
+    Trap* trap = MakeTrapPrefab<Trap>();
+    m_TrapPrefab = trap->get_gameObject();
 
     TavroEngine::GameObject* indicator = Drawn("Indicator", library);
     game::px2dBaseSprite::AttachSprite<game::px2dSlicedSprite>(indicator, collection, 0);
@@ -265,6 +253,28 @@ void TrapScene::StartPending()
 void TrapScene::SetTimeScale(float scale)
 {
     m_Clock->SetTimeScale(scale);
+}
+
+void TrapScene::FitTrapPrefab(TavroEngine::GameObject* prefab, Trap* trap)
+{
+    game::px2dBaseSprite::AttachSprite<game::px2dSprite>(prefab, m_Collection, 0);
+    auto* animator = prefab->AddComponent<game::px2dSpriteAnimator>();
+    animator->SetLibrary(m_Clips);
+    trap->kind = game::TrapType(5);
+    trap->animator = animator;
+    trap->cooldown = 3.0f;
+    trap->damageBonus = 10.0f;
+    // Authored facing down at twice the size.
+    trap->triggerCornerA = Vector2(-0.12f, -1.0f);
+    trap->triggerCornerB = Vector2(0.12f, 0.0f);
+    trap->rangeCornerA = Vector2(-1.0f, -0.5f);
+    trap->rangeCornerB = Vector2(1.0f, 0.5f);
+    m_Library->trapPrefabs->Data()[5] = prefab;
+}
+
+TavroEngine::GameObject* TrapScene::DrawnPrefab(const char* name)
+{
+    return Drawn(name, m_Library->get_gameObject());
 }
 
 Trap* TrapScene::Place(int32_t row, int32_t col, int32_t direction, bool start)

@@ -15,6 +15,7 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/HudController.h"
 #include "game/menus/TrapProjectile.h"
+#include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "tests/game/data/BoardScene.h"
 
@@ -83,6 +84,17 @@ protected:
 
     // Kind 5 placed at (row, column) facing the direction, started.
     game::Trap* Place(int32_t row, int32_t col, int32_t direction = 0, bool start = true);
+    // Kind 5's prefab with a trap of class T (its art, clips, record kind,
+    // cooldown, damage and areas), made the library's kind-5 prefab.
+    template <typename T> T* MakeTrapPrefab()
+    {
+        TavroEngine::GameObject* prefab = DrawnPrefab("Trap5");
+        T* trap = prefab->AddComponent<T>();
+        FitTrapPrefab(prefab, trap);
+        return trap;
+    }
+    TavroEngine::GameObject* DrawnPrefab(const char* name);
+    void FitTrapPrefab(TavroEngine::GameObject* prefab, game::Trap* trap);
     // A unit of the side at the board point, with a small circle collider.
     game::Unit* MakeUnit(float x, float y, int32_t side = 1, int32_t layer = 15);
 
@@ -96,6 +108,7 @@ protected:
     TimeManager* m_Clock = nullptr;
     Physics2DSettings* m_Physics = nullptr;
     game::px2dSpriteCollectionData* m_Collection = nullptr;
+    game::px2dSpriteAnimation* m_Clips = nullptr;
 
 public:
     static double s_Now;

@@ -13,6 +13,7 @@
 #include "game/data/TilesetInfo.h"
 #include "game/flow/GateObject.h"
 #include "game/flow/LayoutEntry.h"
+#include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
@@ -376,6 +377,45 @@ TEST_F(BoardBase, AComposedLabelSetsItsTextOnce)
     TavroEngine::GameObject* holder = MakeGameObject("label");
     auto* label = holder->AddComponent<game::ComposedLabel>();
     EXPECT_EQ(managed_tests::RaisedClass([&] { label->Start(); }), "NullReferenceException");
+}
+
+TEST_F(BoardBase, EndpointCellsTakeTheirShapesSpriteAndMarker)
+{
+    TavroEngine::GameObject* marker = MakeGameObject("end marker");
+    marker->SetActive(false);
+    auto endpoint = [&](int32_t row, int32_t col)
+    {
+        Tile* end = m_Board->GetTile(row, col);
+        end->isRouteEndpoint = true;
+        end->endpointMarker = marker;
+        end->sprite =
+            game::px2dBaseSprite::AttachSprite<game::px2dSprite>(end->get_gameObject(), m_Collection, 0);
+        end->get_gameObject()->AddComponent<TavroEngine::MeshRenderer>();
+        return end;
+    };
+    // A lone endpoint: shape 3's sprite and the marker.
+    Tile* lone = endpoint(0, 0);
+    lone->Start();
+    EXPECT_EQ(lone->sprite->GetCurrentRecord()->spriteName->ToUtf8(), "endpoint_3");
+    EXPECT_TRUE(marker->get_activeSelf());
+    marker->SetActive(false);
+    // The upper-right cell of a block moves to the block's centre.
+    endpoint(3, 3);
+    endpoint(3, 4);
+    endpoint(4, 3);
+    Tile* corner = endpoint(4, 4);
+    const Vector2 before = corner->get_Position();
+    corner->Start();
+    EXPECT_EQ(corner->sprite->GetCurrentRecord()->spriteName->ToUtf8(), "endpoint_2");
+    EXPECT_FLOAT_EQ(corner->get_X(), before.x - 0.12f);
+    EXPECT_FLOAT_EQ(corner->get_Y(), before.y - 0.12f);
+    EXPECT_TRUE(marker->get_activeSelf());
+    // Shape 1 keeps its sprite and shows no marker.
+    marker->SetActive(false);
+    Tile* edge = m_Board->GetTile(3, 3);
+    edge->Start();
+    EXPECT_EQ(edge->sprite->GetCurrentRecord()->spriteName->ToUtf8(), "a");
+    EXPECT_FALSE(marker->get_activeSelf());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/battle/board/Tile.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/traps/Trap.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/PrefabPool.h"
 #include "game/plugins/pooling/SpawnReserve.h"
@@ -229,6 +230,63 @@ TEST_F(TrapFiring, ProjectilesStartAtTheTurnedOffsetAndFlyTheFacing)
     ASSERT_NE(pooled, nullptr);
     EXPECT_NE(pooled->get_gameObject(), m_ProjectilePrefab);
     EXPECT_EQ(pravik::As<GameTests::RecordingProjectile>(pooled)->launches, 1);
+}
+
+// Notes the frame events its animator raises.
+class EventTrap final : public game::Trap
+{
+    PRAVIK_OBJECT(EventTrap, game::Trap)
+public:
+    void Ctor() { game::Trap::Ctor(); }
+    void OnAnimationEvent(game::px2dSpriteAnimator*, game::px2dAnimClip* clip, int32_t frame) override
+    {
+        ++events;
+        lastFrame = frame;
+        lastClip = clip;
+    }
+    int32_t events;
+    int32_t lastFrame;
+    game::px2dAnimClip* lastClip;
+};
+pravik::FieldInfo kEventTrapFields[] = {
+    PRAVIK_FIELD(EventTrap, events, pravik::kFieldPublic),
+    PRAVIK_FIELD(EventTrap, lastFrame, pravik::kFieldPublic),
+    PRAVIK_FIELD(EventTrap, lastClip, pravik::kFieldPublic),
+};
+pravik::MethodInfo kEventTrapMethods[] = {PRAVIK_CTOR(EventTrap, game::kPublicMethod)};
+} // namespace
+PRAVIK_DEFINE_CLASS(EventTrap, {.image = game::kGameImage,
+                                .nameSpace = "GameTests",
+                                .name = "EventTrap",
+                                .fields = kEventTrapFields,
+                                .methods = kEventTrapMethods});
+
+namespace
+{
+TEST_F(CountdownScene, TheActivationClipsEventsReachTheKindAndAClipThatNeverEndsHoldsTheTrap)
+{
+    // A kind of its own: its hooks hear the clip.
+    MakeTrapPrefab<EventTrap>();
+    auto* trap = pravik::As<EventTrap>(Place(2, 2));
+    ASSERT_NE(trap, nullptr);
+    trap->Fire();
+    Run(0.5);
+    EXPECT_EQ(trap->events, 1) << "the activation clip's one event frame";
+    EXPECT_EQ(trap->lastFrame, 1);
+    EXPECT_EQ(trap->lastClip->label->ToUtf8(), "activate");
+    EXPECT_FALSE(trap->isActivating);
+
+    // An activation clip that loops never completes: the trap stays
+    // activating and its countdown never runs.
+    trap->animator->FindClip(System::String::New("activate"))->playback = game::px2dClipPlayback::Repeat;
+    Run(3.0);
+    ASSERT_TRUE(trap->get_IsReady());
+    trap->Fire();
+    const float timer = trap->cooldownTimer;
+    Run(5.0);
+    EXPECT_TRUE(trap->isActivating);
+    EXPECT_FALSE(trap->get_IsReady());
+    EXPECT_EQ(trap->cooldownTimer, timer);
 }
 
 } // namespace
