@@ -151,7 +151,7 @@ void GameFlowManager::Start()
             shown->SetFreeBarricades(freeBarricades);
         }
 
-    livingUnits = 0;
+    spawnedCount = 0;
     InitResources();
 
     if (IsRuneOn(0))
@@ -215,7 +215,7 @@ void GameFlowManager::Update()
     if (!IsOutOfLives() && !stageEnded && battleStarted && waves != nullptr && waves->get_AllWavesDone())
     {
         if (gameTime - Trap::lastActivationTime > kTrapQuietSeconds ||
-            gameTime - Unit::LastInvaderUpdate > kUnitQuietSeconds || livingUnits <= 0)
+            gameTime - Unit::LastInvaderUpdate > kUnitQuietSeconds || spawnedCount <= 0)
         {
             // Before the flag: the speed is frozen once the stage has ended.
             SetSpeedMode(5, 1.0f);
@@ -515,7 +515,7 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
                                     int32_t expMultiplier, float x, float y)
 {
     if (counted && unitType != kUncountedType)
-        --livingUnits;
+        --spawnedCount;
     bool bossGone = false;
     if (kind == kRemovedAtExit)
     {
@@ -559,7 +559,7 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
         for (Unit* unit : *TavroEngine::Object::FindObjectsOfType<Unit>())
             if (Live(unit) && !unit->get_IsDead())
                 unit->Remove();
-        livingUnits = 0;
+        spawnedCount = 0;
     }
 }
 
@@ -615,7 +615,8 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, paused, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, slowMotion, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, chosenSpeed, pravik::kFieldPrivate),
-    PRAVIK_FIELD(GameFlowManager, livingUnits, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, spawnedCount, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, underAttack, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GameFlowManager, s_Instance, pravik::kFieldPublic),
 };
 pravik::MethodInfo kFlowMethods[] = {
@@ -649,6 +650,10 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, set_Gold, kAccessorMethod),
     PRAVIK_METHOD(GameFlowManager, get_HealthBarsShown, kAccessorMethod),
     PRAVIK_METHOD(GameFlowManager, get_BattleStarted, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_SpawnedCount, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, set_SpawnedCount, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_UnderAttack, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, set_UnderAttack, kAccessorMethod),
     PRAVIK_METHOD(GameFlowManager, SetLives, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, SetGold, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, SetExp, kPublicMethod),

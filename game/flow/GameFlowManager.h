@@ -97,7 +97,7 @@ public:
     float get_GoldFactor() { return goldFactor; }
     float get_EndlessDifficulty() { return difficultyScale; }
     int32_t get_AltBoard() { return altBoard; }
-    int32_t get_LivingUnits() { return livingUnits; }
+    int32_t get_LivingUnits() { return spawnedCount; }
     bool get_Paused() { return paused; }
     bool get_ShowHealthBars() { return showHealthBars; }
     bool get_BattleRunning() { return battleStarted; }
@@ -107,7 +107,7 @@ public:
     bool get_SlowMotion() { return slowMotion; }
     int32_t GetWaveIndex();
     void SetEndlessDifficulty(float value) { difficultyScale = value; }
-    void SetLivingUnits(int32_t count) { livingUnits = count; }
+    void SetLivingUnits(int32_t count) { spawnedCount = count; }
     void SetAchievementFlagB(bool on) { achievementFlagB = on; }
     void SetAchievementFlagC(bool on) { achievementFlagC = on; }
 
@@ -118,6 +118,12 @@ public:
     void set_Gold(int32_t value) { SetGold(value); }
     bool get_HealthBarsShown() { return showHealthBars; }
     bool get_BattleStarted() { return battleStarted; }
+    // The living units: side-1 units that entered the stage (the spawner's
+    // and the summons') less those removed.
+    int32_t get_SpawnedCount() { return spawnedCount; }
+    void set_SpawnedCount(int32_t count) { spawnedCount = count; }
+    bool get_UnderAttack() { return underAttack; }
+    void set_UnderAttack(bool value) { underAttack = value; }
 
     // Setters that refresh the HUD. Lives at 0 or less settle the stage as
     // lost (or, in a scored run, score it), unless the result is settled.
@@ -202,7 +208,8 @@ public:
     bool paused;
     bool slowMotion;
     float chosenSpeed;
-    int32_t livingUnits;
+    int32_t spawnedCount; // the living units
+    bool underAttack;     // a defended object was hit
 
     static GameFlowManager* s_Instance;
 
