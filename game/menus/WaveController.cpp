@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/data/board/FieldManager.h"
+#include "game/flow/GameFlowManager.h"
 #include "platform/pravik/Array.h"
 
 namespace game
@@ -206,13 +207,31 @@ WaveController::List<SpawnGroupInfo*>* WaveController::GenerateWave(int32_t n)
 namespace
 {
 pravik::FieldInfo kWaveControllerFields[] = {
+    PRAVIK_FIELD(WaveController, endless, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WaveController, running, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WaveController, allWavesDone, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WaveController, betweenWaves, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WaveController, requestPending, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WaveController, countdown, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WaveController, waveCount, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WaveController, waveIndex, pravik::kFieldPrivate),
     PRAVIK_FIELD(WaveController, field, pravik::kFieldPrivate),
     PRAVIK_FIELD(WaveController, waves, pravik::kFieldPrivate),
-    PRAVIK_FIELD(WaveController, endlessMode, pravik::kFieldPrivate),
     PRAVIK_FIELD(WaveController, random, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kWaveControllerMethods[] = {
     PRAVIK_CTOR(WaveController, kPublicMethod),
+    PRAVIK_METHOD(WaveController, LoadWaves, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(WaveController, StartEndless, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(WaveController, StartWaves, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(WaveController, StopWaves, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(WaveController, RequestNextWave, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(WaveController, get_AllWavesDone, kAccessorMethod),
+    PRAVIK_METHOD(WaveController, IsBetweenWaves, kPublicMethod),
+    PRAVIK_METHOD(WaveController, IsRequestPending, kPublicMethod),
+    PRAVIK_METHOD(WaveController, get_Countdown, kAccessorMethod),
+    PRAVIK_METHOD(WaveController, GetWaveCount, kPublicMethod),
+    PRAVIK_METHOD(WaveController, GetWaveIndex, kPublicMethod),
     PRAVIK_METHOD(WaveController, RandomRange, kPublicMethod),
     PRAVIK_METHOD(WaveController, RandomInt, kPublicMethod),
     PRAVIK_METHOD(WaveController, GetDifficulty, kStaticMethod),

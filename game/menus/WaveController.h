@@ -1,8 +1,11 @@
 #pragma once
 // WaveController: feeds a stage with enemies, from the stage's wave file or,
-// in endless play, from waves it generates itself. Generated waves come from
-// one seeded generator (the level title's hash), so one level always gets
-// the same waves; difficulty grows with the wave number along one curve.
+// in endless play, from waves it generates itself, as the flow manager
+// drives it: set up, started with the battle, asked whether it is between
+// waves or done, told to call the next wave early and to stop. Generated
+// waves come from one seeded generator (the level title's hash), so one
+// level always gets the same waves; difficulty grows with the wave number
+// along one curve.
 #include <cstdint>
 
 #include "game/data/board/WaveList.h"
@@ -14,6 +17,7 @@ namespace game
 {
 
 class FieldManager;
+class GameFlowManager;
 
 class WaveController : public TavroEngine::PravikBehaviour
 {
@@ -27,6 +31,20 @@ public:
     static constexpr int32_t kTopPoolKind = 22;
 
     void Ctor();
+
+    virtual void LoadWaves(GameFlowManager*) { endless = false; }
+    virtual void StartEndless(GameFlowManager*) { endless = true; }
+    virtual void StartWaves() { running = true; }
+    virtual void StopWaves() { running = false; }
+    // The next wave now; pending until the wave has begun.
+    virtual void RequestNextWave() { requestPending = true; }
+
+    bool get_AllWavesDone() { return allWavesDone; }
+    bool IsBetweenWaves() { return betweenWaves; }
+    bool IsRequestPending() { return requestPending; }
+    float get_Countdown() { return countdown; } // seconds to the next wave
+    int32_t GetWaveCount() { return waveCount; }
+    int32_t GetWaveIndex() { return waveIndex; }
 
     // The endless generator: seeded once, drawn in a fixed order.
     void SeedGenerator(int32_t seed);
@@ -43,9 +61,16 @@ public:
     // The size of the board's route table (1 without a board).
     int32_t GetRouteCount();
 
+    bool endless;
+    bool running;
+    bool allWavesDone;
+    bool betweenWaves;
+    bool requestPending;
+    float countdown;
+    int32_t waveCount;
+    int32_t waveIndex;
     FieldManager* field;
     WaveList* waves;
-    bool endlessMode;
     WaveRandom* random;
 
 private:
