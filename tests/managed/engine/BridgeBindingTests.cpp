@@ -27,10 +27,10 @@ using namespace TavroEngine;
 constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
-// Bindings whose natives are not in the bridge yet (the physics bindings,
-// the asset loads of bundles, blits, audio), and the 2-D physics ones, which
-// the physics module registers (its script tests check them). Remove a row
-// when its natives are in the bridge.
+// Bindings whose natives are not in the bridge yet (the asset loads of
+// bundles, blits, audio), and the 3-D and 2-D physics ones, which the physics
+// module registers (its script tests check them). Remove a row when its
+// natives are in the bridge.
 // clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.AssetBundleRequest::",
@@ -39,6 +39,7 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.AudioSource::",
     "TavroEngine.BoxCollider::",
     "TavroEngine.BoxCollider2D::",
+    "TavroEngine.CapsuleCollider::",
     "TavroEngine.CircleCollider2D::",
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
@@ -50,6 +51,7 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.PolygonCollider2D::",
     "TavroEngine.Rigidbody::",
     "TavroEngine.Rigidbody2D::",
+    "TavroEngine.SphereCollider::",
 };
 // clang-format on
 
