@@ -28,9 +28,9 @@ constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
 // Bindings whose natives are not in the bridge yet (the asset loads of
-// bundles, blits, audio), and the 3-D and 2-D physics ones, which the physics
-// module registers (its script tests check them). Remove a row when its
-// natives are in the bridge.
+// bundles, blits, audio, the GUI layer's hit test), and the physics and
+// particle ones, which their modules register (their script tests check
+// them). Remove a row when its natives are in the bridge.
 // clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.AssetBundleRequest::",
@@ -44,8 +44,12 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
     "TavroEngine.EdgeCollider2D::",
+    "TavroEngine.GUILayer::",
     "TavroEngine.Graphics::",
     "TavroEngine.MeshCollider::",
+    "TavroEngine.ParticleAnimator::",
+    "TavroEngine.ParticleEmitter::",
+    "TavroEngine.ParticleSystem::",
     "TavroEngine.Physics::",
     "TavroEngine.Physics2D::",
     "TavroEngine.PolygonCollider2D::",
