@@ -8,7 +8,7 @@
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/rendering/ParticleSystem.h"
+#include "managed/engine/rendering/Particles.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/foundation/object/InstanceIDMap.h"

@@ -1,7 +1,9 @@
 #pragma once
-// TavroEngine.ParticleSystem and the two legacy particle components. The
-// natives act on one system; the managed side adds the walk over the child
-// objects' systems for Clear and IsAlive.
+// TavroEngine.ParticleSystem and the two legacy particle components,
+// TavroEngine.ParticleEmitter and TavroEngine.ParticleAnimator. State lives
+// in the engine's particle components; the natives act on one system, the
+// managed side adds the walk over the child objects' systems for Clear and
+// IsAlive.
 #include "managed/engine/core/Component.h"
 #include "managed/engine/math/Transform.h"
 #include "platform/pravik/Delegate.h"
@@ -27,7 +29,9 @@ public:
     // unbroken chain of children that each carry one: a child without a
     // system is not descended into.
     void Clear(bool withChildren);
+    void Clear() { Clear(true); }
     bool IsAlive(bool withChildren);
+    bool IsAlive() { return IsAlive(true); }
 
     // The native clear; false, so that a walk never stops on it.
     static bool Internal_Clear(ParticleSystem* system);
@@ -46,7 +50,7 @@ public:
 };
 
 // The legacy emitter: only emission on/off and its particle count.
-class ParticleEmitter : public Component
+class ParticleEmitter final : public Component
 {
     PRAVIK_OBJECT(ParticleEmitter, Component)
 public:

@@ -1,4 +1,4 @@
-#include "managed/engine/rendering/ParticleSystem.h"
+#include "managed/engine/rendering/Particles.h"
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"
@@ -26,6 +26,9 @@ Binding<int32_t(ParticleEmitter*)> s_GetParticleCount("TavroEngine.ParticleEmitt
 Binding<void(ParticleAnimator*, bool)>
     s_SetAutodestruct("TavroEngine.ParticleAnimator::set_autodestruct(System.Boolean)");
 
+using IsAliveWith = bool (ParticleSystem::*)(bool);
+using ClearWith = void (ParticleSystem::*)(bool);
+
 pravik::FieldInfo kParticleSystemFields[] = {
     PRAVIK_STATIC_FIELD(ParticleSystem, s_ClearDelegate, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(ParticleSystem, s_IsAliveDelegate, pravik::kFieldPrivate),
@@ -34,8 +37,8 @@ pravik::MethodInfo kParticleSystemMethods[] = {
     PRAVIK_METHOD(ParticleSystem, get_startDelay, kAccessorMethod),
     PRAVIK_METHOD(ParticleSystem, Emit, kPublicMethod),
     PRAVIK_METHOD(ParticleSystem, INTERNAL_CALL_Emit, kPrivateStatic),
-    PRAVIK_METHOD(ParticleSystem, Clear, kPublicMethod),
-    PRAVIK_METHOD(ParticleSystem, IsAlive, kPublicMethod),
+    PRAVIK_METHOD_AS("Clear", static_cast<ClearWith>(&ParticleSystem::Clear), kPublicMethod),
+    PRAVIK_METHOD_AS("IsAlive", static_cast<IsAliveWith>(&ParticleSystem::IsAlive), kPublicMethod),
     PRAVIK_METHOD(ParticleSystem, Internal_Clear, kPrivateStatic),
     PRAVIK_METHOD(ParticleSystem, Internal_IsAlive, kPrivateStatic),
     PRAVIK_METHOD(ParticleSystem, IterateParticleSystems, pravik::kMethodPrivate),
@@ -81,6 +84,7 @@ PRAVIK_DEFINE_CLASS(ParticleSystem::ParticleSystemVisitor,
 PRAVIK_DEFINE_CLASS(ParticleEmitter, {.image = kEngineImage,
                                       .nameSpace = "TavroEngine",
                                       .name = "ParticleEmitter",
+                                      .flags = pravik::kTypePublic | pravik::kTypeSealed,
                                       .methods = kParticleEmitterMethods});
 PRAVIK_DEFINE_CLASS(ParticleAnimator, {.image = kEngineImage,
                                        .nameSpace = "TavroEngine",
