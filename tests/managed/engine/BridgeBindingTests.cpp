@@ -28,11 +28,15 @@ constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
 // Bindings whose natives are not in the bridge yet (the asset loads of
-// bundles, blits, audio, the GUI layer's hit test), and the physics and
-// particle ones, which their modules register (their script tests check
-// them). Remove a row when its natives are in the bridge.
+// bundles, blits, audio, the GUI layer's hit test, the animator's triggers
+// and controller), and the physics and particle ones, which their modules
+// register (their script tests check them). Remove a row when its natives
+// are in the bridge.
 // clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
+    "TavroEngine.Animator::ResetTriggerString",
+    "TavroEngine.Animator::SetTriggerString",
+    "TavroEngine.Animator::get_runtimeAnimatorController",
     "TavroEngine.AssetBundleRequest::",
     "TavroEngine.AudioClip::",
     "TavroEngine.AudioListener::",
