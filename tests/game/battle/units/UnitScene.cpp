@@ -10,6 +10,7 @@
 #include "game/data/targeting/SkillTargeting.h"
 #include "game/menus/PlayerOptions.h"
 #include "game/menus/PrefabLibrary.h"
+#include "game/plugins/pooling/PoolRegistry.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Exception.h"
@@ -194,6 +195,7 @@ void UnitScene::TearDown()
     s_Units = nullptr;
     game::Tile::CurrentTileSet = nullptr;
     game::PlayerOptions::displayFlagB = m_DisplayFlagB;
+    game::PoolRegistry::s_Pools = nullptr;
     game::GameFlowManager::s_Instance = nullptr;
     game::DungeonDecorator::Instance = nullptr;
     game::CrowdMap::Reset();
