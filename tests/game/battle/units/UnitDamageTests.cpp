@@ -288,7 +288,7 @@ TEST_F(UnitDamage, ShownHealthBarsComeFromTheEffectsPoolFollowTheHitPointsAndGoB
     hidden->set_HP(30.0f);
     EXPECT_EQ(hidden->healthBar, nullptr) << "bars are off";
 
-    m_Flow->healthBarsShown = true;
+    m_Flow->showHealthBars = true;
     game::GameGlobals::overlaysHidden = true;
     hidden->set_HP(20.0f);
     EXPECT_EQ(hidden->healthBar, nullptr) << "overlays are hidden";
@@ -322,7 +322,7 @@ TEST_F(UnitDamage, ShownHealthBarsComeFromTheEffectsPoolFollowTheHitPointsAndGoB
 
 TEST_F(UnitDamage, AShownHealthBarWithoutAnEffectsPoolIsLoggedAndTheUnitGoesOn)
 {
-    m_Flow->healthBarsShown = true;
+    m_Flow->showHealthBars = true;
     Unit* unit = Target(1, 40.0f);
     LogCatcher log;
     unit->set_HP(20.0f);

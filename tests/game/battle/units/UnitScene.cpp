@@ -132,6 +132,8 @@ void UnitScene::SetUp()
     TavroEngine::GameObject* stage = MakeGameObject("Stage");
     m_Flow = stage->AddComponent<GameTests::RecordingFlow>();
     game::GameFlowManager::s_Instance = m_Flow;
+    // Health bars only where a test shows them.
+    m_Flow->showHealthBars = false;
     m_Decorator = stage->AddComponent<GameTests::RecordingDecorator>();
     m_Decorator->Initialize();
     GameTests::RecordingFlow::s_Reports.clear();
