@@ -1,6 +1,7 @@
 #include "game/data/spells/SpellTrap.h"
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/traps/Barricade.h"
 #include "game/data/DataRepository.h"
 #include "game/data/UpgradeLines.h"
 #include "game/data/board/DefendedObject.h"
@@ -147,7 +148,23 @@ bool SpellTrap::TryCastOnTile(int32_t kind, Tile* tile, bool dryRun)
     }
     if (kind == kRepairKind)
     {
-        pravik::NotNull(tile);
+        // The barricade on the tile: its second slot, or a blocking trap standing there.
+        Barricade* barricade = nullptr;
+        if (Live(pravik::NotNull(tile)->blockingObject))
+            barricade = pravik::As<Barricade>(tile->blockingObject);
+        else if (Live(tile->trap) && int32_t(tile->trap->kind) == kRepairKind)
+            barricade = pravik::As<Barricade>(tile->trap);
+        if (barricade != nullptr)
+        {
+            if (barricade->durability >= barricade->maxDurability)
+            {
+                ShowRefusal(kAlreadyFullMessage);
+                return false;
+            }
+            if (!dryRun)
+                barricade->Repair(mastered);
+            return true;
+        }
         const TavroEngine::Vector2 at = tile->get_Position();
         auto* found = TavroEngine::Physics2D::OverlapCircle(at, kDefendedObjectReach, kDefendedObjectMask);
         auto* part = Live(found) ? found->GetComponent<DefendedObjectPart>() : nullptr;

@@ -9,6 +9,7 @@
 #include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
+#include "game/battle/traps/Barricade.h"
 #include "game/battle/units/Condition.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
@@ -20,6 +21,7 @@
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/TrapProjectile.h"
 #include "game/plugins/pooling/PoolRegistry.h"
+#include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "tests/game/data/RulesScene.h"
@@ -212,6 +214,23 @@ TEST_F(SpellRules, OnlyTheListedKindsAreNeverBoosted)
                            (kind >= 14 && kind <= 17) || kind == 21;
         EXPECT_EQ(SpellTrap::CanBoostTrapKind(kind), !never) << kind;
     }
+}
+
+TEST_F(SpellRules, RepairRefillsADamagedBarricadeAndRefusesAFullOneEvenDry)
+{
+    TavroEngine::GameObject* made = MakeGameObject("Barricade");
+    auto* barricade = made->AddComponent<game::Barricade>();
+    barricade->animator = made->AddComponent<game::px2dSpriteAnimator>(); // no clips: nothing plays
+    barricade->kind = game::TrapType(2);
+    m_Board->GetTile(3, 3)->trap = barricade;
+    EXPECT_FALSE(SpellTrap::TryCastOnTile(2, m_Board->GetTile(3, 3), true));
+    ASSERT_EQ(m_Hud->lines.size(), 1u);
+    EXPECT_EQ(m_Hud->lines[0], "1 spell.repair.full 1 0 0 1");
+    barricade->durability = 1;
+    EXPECT_TRUE(SpellTrap::TryCastOnTile(2, m_Board->GetTile(3, 3), true));
+    EXPECT_EQ(barricade->durability, 1);
+    EXPECT_TRUE(SpellTrap::TryCastOnTile(2, m_Board->GetTile(3, 3), false));
+    EXPECT_EQ(barricade->durability, 3);
 }
 
 TEST_F(SpellRules, RepairFindsTheDefendedObjectUnderTheTileAndRefusesAFullOneEvenDry)
