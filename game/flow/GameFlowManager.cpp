@@ -469,11 +469,29 @@ void GameFlowManager::RebuildLayout()
             continue;
         Trap* trap = BuildTrap(entry->row, entry->column, entry->kind, entry->direction);
         if (trap != nullptr && entry->tier > 0)
-            trap->SetTier(entry->tier);
+            UpgradeRebuiltTrap(trap, entry->kind, entry->tier);
     }
     if (HudController* shown = Hud())
         shown->HideUnlockNotice();
     awaitingFirstAction = false;
+}
+
+void GameFlowManager::UpgradeRebuiltTrap(Trap* trap, int32_t kind, int32_t tier)
+{
+    // Through tiers 1 and 2 in order, then straight to a higher one, each
+    // paid as the trap panel's upgrade pays it; an unaffordable step ends
+    // the climb.
+    int32_t steps[3] = {1, 2, tier};
+    const int32_t count = tier > 2 ? 3 : tier;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t price = DataRepository::GetTrapTierPrice(TrapType(kind), steps[i]);
+        if (gold < price)
+            return;
+        SetGold(gold - price);
+        trap->set_Invested(trap->get_Invested() + price);
+        trap->SetTier(steps[i]);
+    }
 }
 
 void GameFlowManager::HideRebuildButton(bool hide)

@@ -219,6 +219,7 @@ private:
     FieldManager* Board();
     WaveController* Waves();
     void EndCombo();
+    void UpgradeRebuiltTrap(Trap* trap, int32_t kind, int32_t tier);
     void OnFirstAction();
     // Endless play, or the fixed-level mode: a run that ends scored.
     static bool IsScoredRun();

@@ -6,7 +6,10 @@
 #include "game/data/DataRepository.h"
 #include "game/data/PlayerLevelInfo.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/LayoutEntry.h"
 #include "game/flow/LeaderboardManager.h"
+#include "game/menus/PlayerOptions.h"
+#include "game/menus/TextLocalizer.h"
 #include "managed/engine/core/Time.h"
 #include "tests/game/flow/StageFlowScene.h"
 
@@ -268,4 +271,73 @@ TEST_F(GameFlowTest, AWaveCalledEarlyPaysAndWaitsForTheWave)
     EXPECT_EQ(m_Stage->get_EarlyCalls(), 1);
     EXPECT_TRUE(m_Waves->requestPending);
 }
+TEST_F(GameFlowTest, AFirstStageStartStoresTheDefaultOptionsAndTheDevicesLanguage)
+{
+    m_Documents[game::TextLocalizer::kTablePath] =
+        R"({"English": {"HELLO": "Hello"}, "Chinese": {"HELLO": "Ni hao"}})";
+    m_Resources.language = 40; // simplified Chinese
+    MakeStage(0, 1);
+    m_Preferences.values.clear();
+    StartFlow();
+    using Value = TypedMemoryPreferences::Value;
+    EXPECT_EQ(m_Preferences.values.at(game::PlayerOptions::kMusicMutedKey), Value(0));
+    EXPECT_EQ(m_Preferences.values.at(game::PlayerOptions::kMusicVolumeKey), Value(1.0f));
+    EXPECT_EQ(m_Preferences.values.at(game::PlayerOptions::kSfxMutedKey), Value(0));
+    EXPECT_EQ(m_Preferences.values.at(game::PlayerOptions::kSfxVolumeKey), Value(1.0f));
+    EXPECT_EQ(m_Preferences.values.at(game::PlayerOptions::kGoreKey), Value(2));
+    EXPECT_EQ(m_Preferences.values.at(game::PlayerOptions::kTrayHintKey), Value(1));
+    EXPECT_EQ(m_Preferences.values.count(game::PlayerOptions::kKeyBindingsKey), 1u);
+    EXPECT_EQ(game::PlayerOptions::GetBoundKey(4, 9), 48);
+    EXPECT_EQ(game::TextLocalizer::get_CurrentLanguage(), 3);
+    EXPECT_EQ(m_Preferences.values.at(game::TextLocalizer::kLanguageKey), Value(3));
+    EXPECT_EQ(System::String::ToUtf8(game::TextLocalizer::Get(System::String::New("HELLO"))), "Ni hao");
+}
+TEST_F(GameFlowTest, TheBattleStartKeepsThePlayersLayoutForARetry)
+{
+    MakeStage(1000, 1);
+    StartFlow();
+    ASSERT_NE(m_Stage->BuildTrap(1, 2, 5, 3), nullptr);
+    ASSERT_NE(m_Stage->BuildTrap(3, 0, GameFlowManager::kBarricade, 0), nullptr);
+    EXPECT_FALSE(m_Stage->CanRebuildLayout()) << "the field holds traps";
+    m_Stage->StartBattle();
+    auto* layout = UserDataManager::get_Unlocks()->get_RetryLayout();
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->get_Count(), 2);
+    game::LayoutEntry* first = layout->get_Item(0);
+    EXPECT_EQ(first->kind, 5);
+    EXPECT_EQ(first->row, 1);
+    EXPECT_EQ(first->column, 2);
+    EXPECT_EQ(first->direction, 3);
+    EXPECT_EQ(layout->get_Item(1)->kind, GameFlowManager::kBarricade);
+    EXPECT_EQ(layout->get_Item(1)->row, 3);
+}
+
+TEST_F(GameFlowTest, ARebuildPaysEachTrapAndItsTiersAndSkipsWhatItCannotAfford)
+{
+    auto* layout = pravik::New<System::Collections::Generic::List<game::LayoutEntry*>>();
+    for (auto [row, tier] : {std::pair{0, 1}, {2, 0}, {4, 0}})
+    {
+        auto* entry = pravik::New<game::LayoutEntry>();
+        entry->kind = 5;
+        entry->row = row;
+        entry->column = 1;
+        entry->tier = tier;
+        layout->Add(entry);
+    }
+    UserDataManager::get_Unlocks()->set_RetryLayout(layout);
+    MakeStage(800, 1);
+    StartFlow();
+    ASSERT_TRUE(m_Stage->CanRebuildLayout());
+    m_Stage->RebuildLayout();
+    // 300 and its tier for 100, then 300; the third no longer fits.
+    EXPECT_EQ(m_Stage->get_Gold(), 100);
+    ASSERT_NE(m_Board->GetTile(0, 1)->trap, nullptr);
+    EXPECT_EQ(m_Board->GetTile(0, 1)->trap->get_Tier(), 1);
+    EXPECT_NE(m_Board->GetTile(2, 1)->trap, nullptr);
+    EXPECT_EQ(m_Board->GetTile(4, 1)->trap, nullptr);
+    EXPECT_EQ(m_Stage->get_TrapsBuilt(), 2);
+    EXPECT_FALSE(m_Stage->get_AwaitingFirstAction());
+    EXPECT_FALSE(m_Stage->CanRebuildLayout());
+}
+
 } // namespace
