@@ -7,6 +7,7 @@
 #include "platform-ios/DeferredEvents.h"
 #include "platform-ios/PresentBlitProgram.h"
 #include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/SystemInfo.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TavroShellHooks.h"
 #include "platform/eagl/EAGLContext.h"
@@ -165,6 +166,7 @@ void InstallDeviceShell()
     SetGLESShellInterface(shell);
     GfxDeviceHooks hooks = GetGfxDeviceHooks();
     hooks.selectedRenderingApi = &SelectedRenderingAPI;
+    hooks.physicalMemoryMB = &GetPhysicalMemoryMB;
     SetGfxDeviceHooks(hooks);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform-ios/DeferredEvents.h"
+#include "platform-ios/GameCenterCallbacks.h"
 #include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/PlatformInputDelivery.h"
 #include "platform-ios/ScreenManagerIPhone.h"
@@ -87,6 +88,13 @@ void NotifyFramerateChange(int rate)
         TavroGetShellHooks().notifyFramerateChange(TavroClampTargetFrameRate(rate));
 }
 
+// The shell's connected displays (the main one when the shell gives no count).
+int ShellDisplayCount()
+{
+    const TavroShellHooks& hooks = TavroGetShellHooks();
+    return hooks.displayCount != nullptr ? hooks.displayCount() : 1;
+}
+
 void SendPauseMessageNow(bool paused)
 {
     MessageData data;
@@ -109,6 +117,8 @@ void TavroParseCommandLine(int argc, char** argv)
     InstallDeferredEventPlayerLoopService();
     PlayerLoopServices services = GetPlayerLoopServices();
     services.notifyFramerateChange = &NotifyFramerateChange;
+    services.displayCount = &ShellDisplayCount;
+    services.deliverGameCenterCallback = &DeliverPendingGameCenterCallback;
     services.drawSplashScreen = &DrawPlayerSplash;
     SetPlayerLoopServices(services);
 }

@@ -93,9 +93,9 @@ GameObject* TilePrefab(int32_t kind, bool ground, bool flying)
 {
     auto* prefab = pravik::New<GameObject>(System::String::New("tile"));
     game::Tile* tile = prefab->AddComponent<game::Tile>();
-    tile->kind = kind;
-    tile->walkableGround = ground ? 1 : 0;
-    tile->walkableFlying = flying ? 1 : 0;
+    tile->type = kind;
+    tile->walkable = ground;
+    tile->walkableFlying = flying;
     return prefab;
 }
 

@@ -32,6 +32,7 @@ int Quiet(int, const char*, va_list)
 
 // A run of ten frames stays short whatever the data asks for.
 constexpr int32_t kMostParticles = 4000;
+constexpr float kFastestSpeed = 100.0f;
 
 const TypeTree& LayoutOf(bool changedLayout)
 {
@@ -69,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     system.CheckConsistency();
     InitialModule& initial = system.GetInitialModule();
     initial.maxNumParticles = std::min(initial.maxNumParticles, kMostParticles);
+    // A fast system catches up in many steps a frame; the engine's own limit
+    // (time no step can lower is dropped) has its test.
+    system.GetSettings().speed = std::min(system.GetSettings().speed, kFastestSpeed);
     system.GetState().playing = true;
     system.GetState().stopped = false;
     for (int frame = 0; frame < 10; ++frame)

@@ -451,8 +451,9 @@ int32_t DataRepository::GetTrapTierPrice(TrapType kind, int32_t tier)
     TrapInfo* info = GetTrapInfo(kind);
     if (info == nullptr)
         return 0;
-    TrapTierInfo* entry = pravik::NotNull(info->tiers)->get_Item(tier);
-    if (entry == nullptr)
+    // A tier the kind does not have costs nothing (it is not offered).
+    TrapTierInfo* entry = nullptr;
+    if (info->tiers == nullptr || !info->tiers->TryGetValue(tier, &entry) || entry == nullptr)
         return 0;
     const int32_t price = int32_t(float(entry->price) * GetUpgradePriceFactor(kind));
     if (tier < 3)

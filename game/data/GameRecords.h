@@ -62,6 +62,9 @@ class BonusInfo final : public pravik::Object
 public:
     void Ctor() {}
 
+    // The step from level k to k + 1 costs k gems; bonuses have no maximum.
+    int32_t GetUpgradeCost(int32_t level) { return level; }
+
     System::String* name; // text key
     System::String* icon;
     System::String* desc; // text key

@@ -20,6 +20,11 @@ public:
 
     static int32_t ExperienceStep(int32_t level);
 
+    // The player data's names of the three numbers.
+    int32_t get_SlotCount() { return slotCount; }
+    int32_t get_ExpStep() { return exp; }
+    int32_t get_GemReward() { return points; }
+
     int32_t slotCount;
     int32_t exp;    // experience to pass this level
     int32_t points; // upgrade points granted on reaching it

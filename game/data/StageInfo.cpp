@@ -36,8 +36,6 @@ pravik::FieldInfo kProgressFields[] = {
     PRAVIK_FIELD(StageProgress, clearRuneCount, kRecordField),
     PRAVIK_FIELD(StageProgress, gemWithRune, kRecordField),
     PRAVIK_FIELD(StageProgress, maxEndlessEXP, kRecordField),
-    PRAVIK_FIELD(StageProgress, isUnlocked, kRecordField),
-    PRAVIK_FIELD(StageProgress, unlockTime, kRecordField),
 };
 pravik::MethodInfo kProgressMethods[] = {PRAVIK_CTOR(StageProgress, kPublicMethod)};
 } // namespace

@@ -36,7 +36,8 @@ public:
     bool wasShown;          // set at run time once the map has shown the stage
 };
 
-// A new record has every number 0.
+// The best result of one stage: these five numbers are all a saved record
+// holds. A new record has every number 0.
 class StageProgress final : public pravik::Object
 {
     PRAVIK_OBJECT(StageProgress, pravik::Object)
@@ -48,8 +49,6 @@ public:
     int32_t clearRuneCount;
     int32_t gemWithRune;
     int32_t maxEndlessEXP;
-    bool isUnlocked;
-    int64_t unlockTime; // stored and restored only
 };
 
 } // namespace game

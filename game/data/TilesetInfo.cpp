@@ -5,8 +5,6 @@
 namespace game
 {
 
-TilesetInfo* TilesetInfo::s_Current = nullptr;
-
 namespace
 {
 

@@ -25,6 +25,24 @@ const char* PieceKey(int32_t piece)
 }
 } // namespace
 
+System::String* TilesetInfo::Fluid(const char* key)
+{
+    return pravik::NotNull(fluid)->get_Item(System::String::New(key));
+}
+
+bool TilesetInfo::IsOptionOn()
+{
+    return System::String::Equals(Fluid(kOptionKey), System::String::New(kOptionOnText));
+}
+
+System::String* TilesetInfo::PickVariant(Map<int32_t, Names*>* groups, int32_t variant)
+{
+    Names* names = nullptr;
+    if (!pravik::NotNull(groups)->TryGetValue(variant, &names))
+        names = groups->get_Item(kFallbackVariant);
+    return PickFrom(names);
+}
+
 TileSpriteInfo* TilesetInfo::PickFloorVariant()
 {
     pravik::NotNull(floor);

@@ -5,6 +5,19 @@
 namespace game
 {
 
+System::Collections::Generic::List<TrapPerkInfo*>* TrapUpgradeInfo::GetPerksBelowLevel(int32_t level)
+{
+    auto* below = pravik::New<System::Collections::Generic::List<TrapPerkInfo*>>();
+    if (perks == nullptr)
+        return below;
+    for (TrapPerkInfo* perk : *perks)
+    {
+        if (perk != nullptr && perk->unlockLevel < level)
+            below->Add(perk);
+    }
+    return below;
+}
+
 namespace
 {
 
@@ -23,7 +36,11 @@ pravik::FieldInfo kTrapLineFields[] = {
     PRAVIK_FIELD(TrapUpgradeInfo, perks, kRecordField),
     PRAVIK_FIELD(TrapUpgradeInfo, maxLevel, kRecordField),
 };
-pravik::MethodInfo kTrapLineMethods[] = {PRAVIK_CTOR(TrapUpgradeInfo, kPublicMethod)};
+pravik::MethodInfo kTrapLineMethods[] = {
+    PRAVIK_CTOR(TrapUpgradeInfo, kPublicMethod),
+    PRAVIK_METHOD(TrapUpgradeInfo, GetUpgradeCost, kPublicMethod),
+    PRAVIK_METHOD(TrapUpgradeInfo, GetPerksBelowLevel, kPublicMethod),
+};
 pravik::FieldInfo kSpellLineFields[] = {
     PRAVIK_FIELD(SpellUpgradeInfo, ownerTrapIndex, kRecordField),
     PRAVIK_FIELD(SpellUpgradeInfo, icon, kRecordField),

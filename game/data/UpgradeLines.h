@@ -27,7 +27,13 @@ class TrapUpgradeInfo final : public pravik::Object
 {
     PRAVIK_OBJECT(TrapUpgradeInfo, pravik::Object)
 public:
-    void Ctor() {}
+    // A line the document gives no maximum goes to level 50.
+    void Ctor() { maxLevel = 50; }
+
+    // The step from level k to k + 1 costs k gems.
+    int32_t GetUpgradeCost(int32_t level) { return level; }
+    // A new list of the perks unlocked below the level.
+    System::Collections::Generic::List<TrapPerkInfo*>* GetPerksBelowLevel(int32_t level);
 
     TrapType ownerTrapIndex; // stamped with the map key on load
     System::String* icon;

@@ -7,13 +7,35 @@ namespace game
 
 GameFlowManager* GameFlowManager::s_Instance = nullptr;
 
+void GameFlowManager::Ctor()
+{
+    TavroEngine::PravikBehaviour::Ctor();
+    difficultyScale = 1.0f;
+}
+
+void GameFlowManager::ReportKill(int32_t, int32_t, int32_t, int32_t, int32_t, TavroEngine::Vector2) {}
+
 namespace
 {
-pravik::FieldInfo kFlowFields[] = {PRAVIK_FIELD(GameFlowManager, freeBarricadeCount, pravik::kFieldPrivate)};
+pravik::FieldInfo kFlowFields[] = {
+    PRAVIK_FIELD(GameFlowManager, freeBarricadeCount, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, gameTime, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, difficultyScale, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, gold, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, healthBarsShown, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, battleStarted, pravik::kFieldPrivate),
+};
 pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_CTOR(GameFlowManager, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, get_FreeBarricadeCount, kAccessorMethod),
     PRAVIK_METHOD(GameFlowManager, set_FreeBarricadeCount, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_GameTime, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_DifficultyScale, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_Gold, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, set_Gold, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_HealthBarsShown, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_BattleStarted, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, ReportKill, kVirtualMethod | pravik::kMethodNewSlot),
 };
 } // namespace
 

@@ -24,4 +24,7 @@ public:
     int32_t tier;
 };
 
+// The trap records call the same entry a placed-trap entry.
+using PlacedTrapEntry = LayoutEntry;
+
 } // namespace game

@@ -57,7 +57,7 @@ Tile* TileAt(GridPathFinder::Grid* grid, int32_t row, int32_t column)
 
 bool IsWalkable(Tile* tile)
 {
-    return tile != nullptr && tile->walkableGround != 0;
+    return tile != nullptr && tile->walkable;
 }
 } // namespace
 

@@ -57,6 +57,21 @@ TavroEngine::GameObject* PrefabLibrary::GetCartPrefab(int32_t kind)
     return Instance ? PrefabAt(Instance->cartPrefabs, kind) : nullptr;
 }
 
+TavroEngine::GameObject* PrefabLibrary::GetGatePrefab(int32_t index)
+{
+    return Instance ? PrefabAt(Instance->gatePrefabs, index) : nullptr;
+}
+
+TavroEngine::GameObject* PrefabLibrary::GetSystemPrefab(int32_t key)
+{
+    return Instance ? PrefabAt(Instance->systemPrefabs, key) : nullptr;
+}
+
+TavroEngine::GameObject* PrefabLibrary::GetPrefab(int32_t id)
+{
+    return Instance ? PrefabAt(Instance->prefabs, id) : nullptr;
+}
+
 namespace
 {
 pravik::FieldInfo kPrefabLibraryFields[] = {
@@ -67,6 +82,9 @@ pravik::FieldInfo kPrefabLibraryFields[] = {
     PRAVIK_FIELD(PrefabLibrary, decorationPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, orientedPiecePrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, cartPrefabs, pravik::kFieldPublic),
+    PRAVIK_FIELD(PrefabLibrary, gatePrefabs, pravik::kFieldPublic),
+    PRAVIK_FIELD(PrefabLibrary, systemPrefabs, pravik::kFieldPublic),
+    PRAVIK_FIELD(PrefabLibrary, prefabs, pravik::kFieldPublic),
 };
 pravik::MethodInfo kPrefabLibraryMethods[] = {
     PRAVIK_CTOR(PrefabLibrary, kPublicMethod),
@@ -77,6 +95,9 @@ pravik::MethodInfo kPrefabLibraryMethods[] = {
     PRAVIK_METHOD(PrefabLibrary, GetDecorationPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetOrientedPiecePrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetCartPrefab, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, GetGatePrefab, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, GetSystemPrefab, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, GetPrefab, kStaticMethod),
 };
 } // namespace
 

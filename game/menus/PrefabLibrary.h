@@ -1,6 +1,8 @@
 #pragma once
 // PrefabLibrary: the scene's registry of the board's prefabs, by kind: tiles,
-// traps, attached traps, decorations, oriented pieces and carts. Each getter
+// traps, attached traps, decorations, oriented pieces, carts, gates, the
+// system prefabs (0: a trap's range indicator) and the prefabs by id
+// (projectiles among them). Each getter
 // answers null while the library does not exist or has no prefab there.
 #include <cstdint>
 
@@ -28,6 +30,9 @@ public:
     // Null for width 0; a width beyond the list is the array's range failure.
     static TavroEngine::GameObject* GetOrientedPiecePrefab(int32_t width);
     static TavroEngine::GameObject* GetCartPrefab(int32_t kind);
+    static TavroEngine::GameObject* GetGatePrefab(int32_t index);
+    static TavroEngine::GameObject* GetSystemPrefab(int32_t key);
+    static TavroEngine::GameObject* GetPrefab(int32_t id);
 
     Prefabs* tilePrefabs;          // by tile kind
     Prefabs* trapPrefabs;          // by trap kind
@@ -36,6 +41,9 @@ public:
     Prefabs* decorationPrefabs;    // by decoration type
     Prefabs* orientedPiecePrefabs; // entry 0 one cell wide, entry 1 two cells
     Prefabs* cartPrefabs;          // by cart kind 0-2
+    Prefabs* gatePrefabs;          // by gate index
+    Prefabs* systemPrefabs;        // by small key; 0 the range indicator
+    Prefabs* prefabs;              // by prefab id
 
     static PrefabLibrary* Instance;
 };

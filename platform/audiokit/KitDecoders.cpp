@@ -18,7 +18,8 @@ namespace
 class HostFile : public KitFile
 {
 public:
-    HostFile(const FileHooks& hooks, void* handle, void* user, uint32_t size, uint32_t offset, uint32_t slice)
+    HostFile(const FileCallbacks& hooks, void* handle, void* user, uint32_t size, uint32_t offset,
+             uint32_t slice)
         : m_Hooks(hooks), m_Handle(handle), m_User(user), m_Offset(offset)
     {
         m_Size = slice != 0 ? slice : size - offset;
@@ -55,7 +56,7 @@ public:
     }
 
 private:
-    FileHooks m_Hooks;
+    FileCallbacks m_Hooks;
     void* m_Handle;
     void* m_User;
     uint32_t m_Offset;
@@ -556,7 +557,7 @@ std::unique_ptr<Decoder> MakeRawDecoder(std::unique_ptr<KitFile> file, uint32_t 
 }
 
 FMOD_RESULT OpenKitFile(const char* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* info,
-                        const FileHooks& systemHooks, std::unique_ptr<KitFile>& file)
+                        const FileCallbacks& systemCallbacks, std::unique_ptr<KitFile>& file)
 {
     uint32_t offset = info != nullptr ? info->fileoffset : 0;
     uint32_t slice = info != nullptr ? info->length : 0;
@@ -569,10 +570,10 @@ FMOD_RESULT OpenKitFile(const char* nameOrData, FMOD_MODE mode, const FMOD_CREAT
     }
     if (nameOrData == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    FileHooks hooks = systemHooks;
+    FileCallbacks hooks = systemCallbacks;
     if (info != nullptr && info->useropen != nullptr && info->userclose != nullptr &&
         info->userread != nullptr)
-        hooks = FileHooks{info->useropen, info->userclose, info->userread, info->userseek};
+        hooks = FileCallbacks{info->useropen, info->userclose, info->userread, info->userseek};
     if (hooks.open != nullptr && hooks.close != nullptr && hooks.read != nullptr)
     {
         unsigned int size = 0;

@@ -58,7 +58,9 @@ protected:
     uint32_t m_Size = 0;
 };
 
-struct FileHooks
+// The file callbacks a caller handed to System::setFileSystem or to a sound's
+// creation info; a null one leaves its operation to the kit's own files.
+struct FileCallbacks
 {
     FMOD_FILE_OPENCALLBACK open = nullptr;
     FMOD_FILE_CLOSECALLBACK close = nullptr;
@@ -67,7 +69,7 @@ struct FileHooks
 };
 
 FMOD_RESULT OpenKitFile(const char* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* info,
-                        const FileHooks& systemHooks, std::unique_ptr<KitFile>& file);
+                        const FileCallbacks& systemCallbacks, std::unique_ptr<KitFile>& file);
 
 // Turns encoded frames into PCM of its format, frame by frame.
 class Decoder
@@ -248,7 +250,7 @@ struct KitSystem : FMOD::System
     int bufferCount = 4;
     int softwareChannels = 32;
     unsigned int streamBufferSize = 16384;
-    FileHooks fileHooks;
+    FileCallbacks fileCallbacks;
     FMOD_SYSTEM_CALLBACK systemCallback = nullptr;
     FMOD_3D_ROLLOFFCALLBACK rolloffCallback = nullptr;
     float dopplerScale = 1.0f, distanceFactor = 1.0f, rolloffScale = 1.0f;

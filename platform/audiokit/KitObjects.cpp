@@ -232,7 +232,7 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
     std::unique_ptr<KitFile> file;
     FMOD_RESULT result = FMOD_OK;
     if (!(mode & FMOD_OPENUSER))
-        result = OpenKitFile(name_or_data, mode, exinfo, s->fileHooks, file);
+        result = OpenKitFile(name_or_data, mode, exinfo, s->fileCallbacks, file);
     if (result == FMOD_OK)
         result = LoadSound(k, std::move(file));
     if (result != FMOD_OK)

@@ -771,7 +771,7 @@ void LoaderThreadMain(KitSystem* system)
         std::unique_ptr<KitFile> file;
         FMOD_RESULT result =
             OpenKitFile(sound->memoryData != nullptr ? sound->memoryData : sound->name.c_str(), sound->mode,
-                        sound->hasInfo ? &sound->info : nullptr, system->fileHooks, file);
+                        sound->hasInfo ? &sound->info : nullptr, system->fileCallbacks, file);
         if (result == FMOD_OK)
             result = LoadSound(sound, std::move(file));
         sound->openState.store(result == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR);
@@ -1104,7 +1104,7 @@ FMOD_RESULT System::setFileSystem(FMOD_FILE_OPENCALLBACK useropen, FMOD_FILE_CLO
     KIT_CALL("System::setFileSystem", "%d", blockalign);
     KitSystem* s = Impl(this);
     std::lock_guard<std::recursive_mutex> guard(s->lock);
-    s->fileHooks = FileHooks{useropen, userclose, userread, userseek};
+    s->fileCallbacks = FileCallbacks{useropen, userclose, userread, userseek};
     return FMOD_OK;
 }
 

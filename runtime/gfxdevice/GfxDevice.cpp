@@ -615,28 +615,15 @@ void GfxDevice::SetActiveDisplay(int) {}
 
 void GfxDevice::ProcessAsyncUploads(int timeSliceMs, int bufferSizeMB)
 {
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    if (hooks.processAsyncUploads != nullptr)
-        hooks.processAsyncUploads(timeSliceMs, bufferSizeMB);
-    else
-        RunAsyncUploadTimeSlice(timeSliceMs, bufferSizeMB);
+    RunAsyncUploadTimeSlice(timeSliceMs, bufferSizeMB);
 }
 
 bool GfxDevice::WaitForAsyncUpload(const AsyncUploadRequest* request, int seenCompletions, int bufferSizeMB)
 {
-    // Installed hooks stand in for the process's uploader.
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    void (*slice)(int, int) = hooks.processAsyncUploads;
-    int (*completions)(const AsyncUploadRequest*) = hooks.asyncUploadCompletions;
-    if (slice == nullptr || completions == nullptr)
-    {
-        slice = &RunAsyncUploadTimeSlice;
-        completions = &GetAsyncUploadCompletions;
-    }
     if (request == nullptr)
         return false;
-    while (completions(request) == seenCompletions)
-        slice(2, bufferSizeMB);
+    while (GetAsyncUploadCompletions(request) == seenCompletions)
+        ProcessAsyncUploads(2, bufferSizeMB);
     return true;
 }
 

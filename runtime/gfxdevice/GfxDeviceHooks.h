@@ -5,9 +5,9 @@
 
 struct AsyncUploadRequest;
 
-// What the device front-end asks of the layers above it. The shell, the
-// texture and render-texture code and the uploader install their functions at
-// start-up; a missing function answers neutrally (0, null, nothing done).
+// What the device front-end asks of the layers above it. The shell and the
+// texture and render-texture code install their functions at start-up; a
+// missing function answers neutrally (0, null, nothing done).
 struct GfxDeviceHooks
 {
     // The shell: the rendering API chosen at launch (2 ES 2, 3 ES 3, 4 Metal).
@@ -26,11 +26,6 @@ struct GfxDeviceHooks
     // Render textures: the colour format (a RenderTextureFormat) of the
     // render texture registered under a texture ID; -1 when the ID names none.
     int (*renderTextureFormatOfTexture)(int32_t texture) = nullptr;
-
-    // The asynchronous uploader: one time slice, and the completion count of a
-    // request.
-    void (*processAsyncUploads)(int timeSliceMs, int bufferSizeMB) = nullptr;
-    int (*asyncUploadCompletions)(const AsyncUploadRequest* request) = nullptr;
 };
 
 // Installs the hooks (copied); every later call of the device sees them.

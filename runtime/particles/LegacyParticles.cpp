@@ -7,10 +7,13 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/MessageIdentifier.h"
+#include "runtime/foundation/object/Object.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scene/collision/IPhysXRaycast.h"
 #include "runtime/settings/TimeManager.h"
 
 namespace
@@ -31,14 +34,16 @@ void ResetEmitterRandom()
     g_EmitterRandom.SetSeed(5);
 }
 
+// Both generators restart from their seeds once every scene load has been
+// integrated, before the legacy update that follows it draws from them.
 void InitializeAnimatorClass()
 {
-    GlobalCallbacks::Get().afterSceneReplacement.Register(&ResetAnimatorRandom);
+    GlobalCallbacks::Get().sceneLoaded.Register(&ResetAnimatorRandom);
 }
 
 void CleanupAnimatorClass()
 {
-    GlobalCallbacks::Get().afterSceneReplacement.Unregister(&ResetAnimatorRandom);
+    GlobalCallbacks::Get().sceneLoaded.Unregister(&ResetAnimatorRandom);
 }
 
 void UpdateAfterSceneLoad()
@@ -48,13 +53,13 @@ void UpdateAfterSceneLoad()
 
 void InitializeEmitterClass()
 {
-    GlobalCallbacks::Get().afterSceneReplacement.Register(&ResetEmitterRandom);
+    GlobalCallbacks::Get().sceneLoaded.Register(&ResetEmitterRandom);
     GlobalCallbacks::Get().sceneLoaded.Register(&UpdateAfterSceneLoad);
 }
 
 void CleanupEmitterClass()
 {
-    GlobalCallbacks::Get().afterSceneReplacement.Unregister(&ResetEmitterRandom);
+    GlobalCallbacks::Get().sceneLoaded.Unregister(&ResetEmitterRandom);
     GlobalCallbacks::Get().sceneLoaded.Unregister(&UpdateAfterSceneLoad);
 }
 
@@ -261,6 +266,12 @@ void ParticleEmitter::Update(float dt)
         TimedEmit(dt);
     if (animator != nullptr)
         animator->Update(m_Particles, m_State, dt);
+    // The world collider is found by its class ID alone: no class of this
+    // system has it, so only a collider kind added later answers here.
+    if (Component* found = gameObject->FindComponentExact(kLegacyWorldParticleColliderClassID))
+        if (auto* collider = dynamic_cast<const LegacyWorldParticleCollider*>(found))
+            CollideLegacyParticlesWithWorld(m_Particles, m_State, collider->GetWorldCollisionSettings(),
+                                            *gameObject, dt);
 }
 
 void ParticleEmitter::TimedEmit(float dt)
@@ -328,6 +339,90 @@ void ParticleEmitter::Emit(int count, float inverseDt)
         QuaternionToMatrix4x4(rotation, turn);
     }
     SetupParticles(m_Particles, velocity, turn, first);
+}
+
+// ---- world collisions
+
+namespace
+{
+void SendParticleCollision(GameObject& receiver, GameObject& other)
+{
+    MessageData data;
+    data.type = ClassID::kGameObject;
+    data.pointerValue = &other;
+    receiver.SendMessageToComponents(kOnParticleCollision, data);
+}
+} // namespace
+
+void CollideLegacyParticlesWithWorld(dynamic_array<LegacyParticle>& particles, LegacyEmitterState& state,
+                                     const LegacyWorldCollisionSettings& settings, GameObject& emitter,
+                                     float dt)
+{
+    IPhysXRaycast* scene = GetPhysXRaycast();
+    if (scene == nullptr)
+        return;
+    // Local-space particles are cast in the world through the emitter's
+    // translation and rotation, without its scale, and come back through the
+    // inverse of the same matrix: through the full world matrix a scaled
+    // emitter's particles would land off the surface they hit.
+    const bool local = !state.worldSpace;
+    Matrix4x4f toWorld, toLocal;
+    toWorld.SetIdentity();
+    toLocal.SetIdentity();
+    if (local)
+        if (Transform* transform = emitter.FindTransform())
+        {
+            toWorld = transform->GetWorldTRMatrix();
+            toLocal = transform->GetWorldToLocalMatrixNoScale();
+        }
+    const float killSpeedSquared = settings.minKillSpeed * settings.minKillSpeed;
+    for (uint64_t i = 0; i < particles.size();)
+    {
+        LegacyParticle& p = particles[i];
+        Vector3f step = p.velocity * dt;
+        Vector3f start = p.position - step;
+        Vector3f velocity = p.velocity;
+        if (local)
+        {
+            step = toWorld.MultiplyVector3(step);
+            start = toWorld.MultiplyPoint3(start);
+            velocity = toWorld.MultiplyVector3(velocity);
+        }
+        float length = Magnitude(step);
+        RaycastHit hit;
+        // The trigger rule of the scene queries' own setting (0).
+        if (length < 1e-5f || !scene->Raycast(PhysicsRay{start, step / length}, settings.collidesWith, 0,
+                                              &hit, length + p.size * 0.5f))
+        {
+            ++i;
+            continue;
+        }
+        velocity = settings.bounceFactor * (velocity - 2.0f * Dot(velocity, hit.normal) * hit.normal);
+        Vector3f position = hit.point + hit.normal * (p.size * 0.51f);
+        p.velocity = local ? toLocal.MultiplyVector3(velocity) : velocity;
+        p.position = local ? toLocal.MultiplyPoint3(position) : position;
+        if (settings.sendCollisionMessage)
+            if (GameObject* other = scene->GetHitGameObject(hit))
+            {
+                // The handlers run in the middle of the particle list: they
+                // may destroy objects only the deferred way.
+                const bool forbidden = IsImmediateDestroyForbidden();
+                SetImmediateDestroyForbidden(true);
+                SendParticleCollision(emitter, *other);
+                SendParticleCollision(*other, emitter);
+                SetImmediateDestroyForbidden(forbidden);
+            }
+        p.energy -= settings.collisionEnergyLoss;
+        if (p.energy <= 0.0f || SqrMagnitude(velocity) < killSpeedSquared)
+        {
+            p = particles.back();
+            particles.pop_back();
+            continue;
+        }
+        state.boundsMin = Min(state.boundsMin, p.position);
+        state.boundsMax = Max(state.boundsMax, p.position);
+        ++i;
+    }
 }
 
 void UpdateLegacyParticles()

@@ -40,6 +40,34 @@ struct LegacyEmitterState
 // Emitters never hold more particles than this.
 constexpr int kMaxLegacyParticles = 16250;
 
+// The settings of the older model's world collider (class 76). This system
+// registers no such class: a collider kind added later derives from
+// LegacyWorldParticleCollider beside Component and answers them.
+struct LegacyWorldCollisionSettings
+{
+    float minKillSpeed = 0.0f;
+    float bounceFactor = 0.3f;
+    float collisionEnergyLoss = 0.0f;    // seconds of energy each collision takes
+    uint32_t collidesWith = 0xFFFFFFFFu; // layer mask
+    bool sendCollisionMessage = false;
+};
+constexpr int32_t kLegacyWorldParticleColliderClassID = 76;
+class LegacyWorldParticleCollider
+{
+public:
+    virtual const LegacyWorldCollisionSettings& GetWorldCollisionSettings() const = 0;
+
+protected:
+    ~LegacyWorldParticleCollider() = default;
+};
+
+// Casts each particle's step of this update against the 3-D scene and
+// bounces, moves, kills or bounds it; `emitter` is the emitter's game
+// object, whose transform carries local-space particles into the world.
+void CollideLegacyParticlesWithWorld(dynamic_array<LegacyParticle>& particles, LegacyEmitterState& state,
+                                     const LegacyWorldCollisionSettings& settings, GameObject& emitter,
+                                     float dt);
+
 // Animates the particles of the emitter on its game object: colour over
 // the life, forces, damping, turning and growth.
 class ParticleAnimator : public Component

@@ -6,6 +6,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
+#include "runtime/foundation/object/Object.h"
 #include "runtime/particles/ParticleSystem.h"
 #include "runtime/scene/GameObject.h"
 
@@ -204,6 +205,10 @@ void ParticleStorage::SendCollisionMessages(ParticleSystem& system) const
     if (own == nullptr)
         return;
     const dynamic_array<ParticleCollisionEvent>& events = GetLastCollisionEvents();
+    // The handlers run while this list is walked: they may destroy objects
+    // (this system among them) only the deferred way.
+    const bool forbidden = IsImmediateDestroyForbidden();
+    SetImmediateDestroyForbidden(true);
     for (uint64_t i = 0; i < events.size();)
     {
         int32_t body = events[i].bodyInstanceID;
@@ -222,4 +227,5 @@ void ParticleStorage::SendCollisionMessages(ParticleSystem& system) const
         toOther.pointerValue = own;
         other->SendMessageToComponents(kOnParticleCollision, toOther);
     }
+    SetImmediateDestroyForbidden(forbidden);
 }

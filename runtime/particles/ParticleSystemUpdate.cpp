@@ -433,7 +433,10 @@ void UpdateSystem(ParticleSystem& system, ParticleStorage& particles, bool fixed
                 else
                     AddProceduralRecord(system, spread, count, state.time, s);
             }
-            state.pendingTime -= s;
+            // A pending time so large that a step no longer lowers it (a huge
+            // simulation speed from data) is dropped: the loop would never end.
+            const float left = state.pendingTime - s;
+            state.pendingTime = left < state.pendingTime ? left : 0.0f;
             AppendStaging(system);
             if (state.pendingTime >= h && !procedural && system.GetExternalForcesModule().enabled)
                 ComputeBounds(system, particles, state);

@@ -22,9 +22,6 @@
 
 namespace
 {
-// No class of this build derives from the effector class; the ID is the file format's.
-constexpr int32_t kEffector2DClassID = 248;
-
 void HandleCollider2DTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Collider2D*>(receiver)->OnTransformChanged(uint32_t(data.intValue));
@@ -58,7 +55,7 @@ void InitializeCollider2D()
 
 bool IsEffector2D(const Component* component)
 {
-    return component != nullptr && IsDerivedFrom(component->GetClassID(), kEffector2DClassID);
+    return component != nullptr && IsDerivedFrom(component->GetClassID(), ClassID::kEffector2D);
 }
 
 // θ of a transform: the angle its world rotation turns about z.

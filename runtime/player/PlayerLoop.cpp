@@ -7,12 +7,15 @@
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/GameManager.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/statics/MainThreadMessageQueue.h"
 #include "runtime/gfxdevice/DynamicVBO.h"
 #include "runtime/gfxdevice/GfxDevice.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/renderers/RendererScene.h"
+#include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/player/GUIEventManager.h"
@@ -21,11 +24,16 @@
 #include "runtime/player/PlayerRendering.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scene/DelayedCallManager.h"
+#include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/ScriptingInvocation.h"
+#include "runtime/scripting/ScriptingManager.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/settings/ScreenManager.h"
 #include "runtime/settings/TimeManager.h"
+#include "runtime/shaders/ProceduralMaterialModule.h"
+#include "runtime/shaders/Shader.h"
 
 namespace
 {
@@ -79,8 +87,37 @@ bool DeviceCanRender()
 
 void SetBackBufferActive()
 {
-    if (GetGfxDeviceHooks().setBackBufferActive != nullptr)
-        GetGfxDeviceHooks().setBackBufferActive();
+    RenderTexture::SetActive(nullptr);
+}
+
+// The managed mouse-event sender, when scripting runs and its class is there.
+void SendMouseEvents()
+{
+    if (GetScriptingManagerPtr() == nullptr || !HasEngineScriptingClassTable())
+        return;
+    ScriptingMethodHandle method = GetEngineScriptingClassTable().sendMouseEventsDoSendMouseEvents;
+    if (!method)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.AddInt(1);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+// The legacy network manager, then the master server, when their slots hold one.
+void UpdateLegacyNetworking()
+{
+    for (int slot : {int(kManagerNetworkManager), int(kManagerMasterServerInterface)})
+        if (GameManager* manager = dynamic_object_cast<GameManager>(GetManagerFromTable(slot)))
+            manager->NetworkUpdate();
+}
+
+// The renderers whose transforms changed since the frame's first renderer
+// updates recompute their bounds.
+void UpdateTransformedRenderers()
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->UpdateDirtyBounds();
 }
 
 void UpdateGameTime(bool render, IPlayerFrameObserver* frameObserver)
@@ -196,7 +233,7 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
     if (time != nullptr && std::fabs(time->GetTimeScale()) <= kZeroTimeScale)
         Call(g_Hooks.physicsOnZeroTimeScale);
     Call(g_Services.deliverDeferredEvents);
-    Call(g_Services.drainBackgroundCompletions);
+    ProcessCompletedBackgroundObjects();
     Call(g_Hooks.directorBeginFrame);
 
     RunFixedSteps(playing);
@@ -209,8 +246,8 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
     bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
     Call(g_Hooks.imguiProcessEvents);
     BuildSettings* build = GetBuildSettingsPtr();
-    if (playing && build != nullptr && build->usesOnMouseEvents && g_Services.sendMouseEvents != nullptr)
-        g_Services.sendMouseEvents(1);
+    if (playing && build != nullptr && build->usesOnMouseEvents)
+        SendMouseEvents();
     Call(g_Hooks.afterMouseEventsHook);
     Call(g_Hooks.windZonesUpdate);
     {
@@ -228,7 +265,7 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
             Call(g_Hooks.animationStepHook);
             Call(g_Hooks.directorStage4);
         }
-        Call(g_Services.updateLegacyNetworking);
+        UpdateLegacyNetworking();
         Call(g_Hooks.afterNetworkingHook);
     }
     Call(g_Hooks.particlesBeginUpdate);
@@ -250,8 +287,9 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
     if (render && DeviceCanRender())
         Call(g_Hooks.physicsBeforeRender);
     Call(g_Hooks.particlesEndUpdate);
-    Call(g_Services.updateProceduralMaterials);
-    Call(g_Services.updateTransformedRenderers);
+    if (IProceduralMaterialModule* procedural = GetProceduralMaterialModule())
+        procedural->Update();
+    UpdateTransformedRenderers();
     Call(g_Hooks.realtimeGIUpdate);
     if (frameObserver != nullptr)
         frameObserver->OnFrameStep();
@@ -300,7 +338,7 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
     if (input != nullptr)
         input->InputEndOfFrame();
     GetGUIEventManager().ClearEvents();
-    Call(g_Services.applyShaderChanges);
+    Shader::ProcessPendingShaderChanges();
     if (input != nullptr && !textFieldInputBefore && input->GetTextFieldInput())
         input->ResetInputState();
     GetMemoryManager().FrameMaintenance(false);
@@ -393,8 +431,7 @@ void RenderDisplays(bool presentAfterwards)
     int displays = g_Services.displayCount != nullptr ? g_Services.displayCount() : 1;
     for (int display = 0; display < displays; ++display)
     {
-        bool main = g_Services.isMainDisplay != nullptr ? g_Services.isMainDisplay(display) : display == 0;
-        if (!main)
+        if (display != 0) // the main display, the only one rendered here
             continue;
         if (screen != nullptr)
             screen->SelectDisplay(display);

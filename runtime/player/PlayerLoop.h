@@ -28,33 +28,28 @@ struct FrameTimingTotals
     uint32_t fixedStepCount = 0; // fixed steps taken in the last frame
 };
 
-// What the frame asks of the shell and of engine parts the player cannot
-// name (they sit above it, or do not exist in every build). Each function may
-// be null: the step is skipped, one display is assumed and it is the main one.
+// What the frame asks of the shell above the player, and the steps the player
+// installs at start-up (the streamed bundles and the skinning, whose tests
+// put recorders in their place). Each function may be null: the step is
+// skipped, and one display is assumed.
 struct PlayerLoopServices
 {
     // Shell.
     void (*deliverDeferredEvents)() = nullptr;
     void (*dispatchNativeMessages)() = nullptr;
+    // At most one queued Game Center callback.
     void (*deliverGameCenterCallback)() = nullptr;
+    // The connected displays; the first is the main one, the only display the
+    // frame renders on this platform.
     int (*displayCount)() = nullptr;
-    bool (*isMainDisplay)(int displayIndex) = nullptr;
     void (*notifyFramerateChange)(int rate) = nullptr;
     // The device's present notification: 1 before presenting, 0 after.
     void (*presentNotification)(int phase) = nullptr;
-
-    // Rendering and the modules around it.
-    void (*updateStreamedBundles)() = nullptr;
-    void (*drainBackgroundCompletions)() = nullptr;
-    void (*updateProceduralMaterials)() = nullptr;
-    void (*updateTransformedRenderers)() = nullptr;
-    void (*updateSkinning)() = nullptr;
     void (*drawSplashScreen)() = nullptr;
-    void (*applyShaderChanges)() = nullptr;
-    // Legacy networking: the network manager, then the master server.
-    void (*updateLegacyNetworking)() = nullptr;
-    // The managed mouse-event sender, with its integer argument.
-    void (*sendMouseEvents)(int mode) = nullptr;
+
+    // The player's own steps.
+    void (*updateStreamedBundles)() = nullptr;
+    void (*updateSkinning)() = nullptr;
 };
 
 // Copies the services; the loop reads them every frame.

@@ -202,30 +202,26 @@ bool ResolveScenePath(const char* nameOrPath, int32_t buildIndex, ResolvedSceneP
 RuntimeSceneManager::RuntimeSceneManager()
 {
     GlobalCallbacks::Get().unusedAssetMarking.Register(&RuntimeSceneManager::MarkSceneLevelManagers);
-    m_PreviousRootHooks = &GetSceneRootHooks();
-    SetSceneRootHooks(&m_RootHooks);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
 {
-    if (&GetSceneRootHooks() == &m_RootHooks)
-        SetSceneRootHooks(m_PreviousRootHooks);
     GlobalCallbacks::Get().unusedAssetMarking.Unregister(&RuntimeSceneManager::MarkSceneLevelManagers);
     for (SceneRecord* scene : m_Scenes)
         TavroDelete(scene, kMemSceneManager);
     m_Scenes.clear();
 }
 
-SceneRootList* RuntimeSceneManager::RootHooks::GetIntegratingScene()
+SceneRootList* GetIntegratingSceneRoots()
 {
-    if (m_Manager.m_IntegratingScenes.empty())
+    if (g_SceneManager == nullptr || g_SceneManager->m_IntegratingScenes.empty())
         return nullptr;
-    return &m_Manager.m_IntegratingScenes.back()->GetRoots();
+    return &g_SceneManager->m_IntegratingScenes.back()->GetRoots();
 }
 
-SceneRootList* RuntimeSceneManager::RootHooks::GetActiveScene()
+SceneRootList* GetActiveSceneRoots()
 {
-    SceneRecord* scene = m_Manager.GetActiveScene();
+    SceneRecord* scene = g_SceneManager != nullptr ? g_SceneManager->GetActiveScene() : nullptr;
     return scene != nullptr ? &scene->GetRoots() : nullptr;
 }
 

@@ -153,17 +153,6 @@ public:
     int GetLoadedSceneCount() const;
 
 private:
-    class RootHooks : public SceneRootHooks
-    {
-    public:
-        explicit RootHooks(RuntimeSceneManager& manager) : m_Manager(manager) {}
-        SceneRootList* GetIntegratingScene() override;
-        SceneRootList* GetActiveScene() override;
-
-    private:
-        RuntimeSceneManager& m_Manager;
-    };
-
     static void MarkSceneLevelManagers(UnusedAssetCollector& collector);
     SceneRecord* MakeRecord();
     bool Contains(const SceneRecord* scene) const;
@@ -173,8 +162,7 @@ private:
     SceneRecord* m_ActiveScene = nullptr;
     dynamic_array<SceneRecord*> m_IntegratingScenes{kMemSceneManager};
     dynamic_array<int32_t> m_DontDestroy = dynamic_array<int32_t>(kMemDynamicArray);
-    RootHooks m_RootHooks{*this};
-    SceneRootHooks* m_PreviousRootHooks = nullptr;
+    friend SceneRootList* GetIntegratingSceneRoots();
 };
 
 // The one manager (made by the start-up callbacks, or on first use).

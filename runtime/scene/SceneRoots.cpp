@@ -2,12 +2,6 @@
 
 #include "runtime/scene/Transform.h"
 
-namespace
-{
-SceneRootHooks g_DefaultSceneRootHooks;
-SceneRootHooks* g_SceneRootHooks = &g_DefaultSceneRootHooks;
-} // namespace
-
 void SceneRootList::PushFront(SceneRootNode& node)
 {
     node.next = m_First;
@@ -50,28 +44,6 @@ void SceneRootList::SpliceFront(SceneRootList& other)
     for (SceneRootNode* node = m_First; node != nullptr; node = node->next)
         if (node->owner != nullptr)
             node->owner->SetSceneInternal(this);
-}
-
-SceneRootHooks::~SceneRootHooks() = default;
-
-SceneRootList* SceneRootHooks::GetIntegratingScene()
-{
-    return nullptr;
-}
-
-SceneRootList* SceneRootHooks::GetActiveScene()
-{
-    return nullptr;
-}
-
-SceneRootHooks& GetSceneRootHooks()
-{
-    return *g_SceneRootHooks;
-}
-
-void SetSceneRootHooks(SceneRootHooks* hooks)
-{
-    g_SceneRootHooks = hooks != nullptr ? hooks : &g_DefaultSceneRootHooks;
 }
 
 void AddRootTransform(SceneRootList& scene, Transform& t)

@@ -38,21 +38,12 @@ private:
     SceneRootNode* m_First = nullptr;
 };
 
-// What transforms ask of the scene manager: the scene whose objects are being
-// integrated right now (top of its stack, or null) and the active scene (or
-// null). The scene manager installs its implementation; until then no scene
-// exists and root transforms join no list.
-class SceneRootHooks
-{
-public:
-    virtual ~SceneRootHooks();
-    virtual SceneRootList* GetIntegratingScene();
-    virtual SceneRootList* GetActiveScene();
-};
-
-SceneRootHooks& GetSceneRootHooks();
-// Installs hooks; null restores the default. The caller keeps ownership.
-void SetSceneRootHooks(SceneRootHooks* hooks);
+// What transforms ask of the scene manager (RuntimeSceneManager.cpp): the
+// roots of the scene whose objects are being integrated right now (top of its
+// stack) and those of the active scene. Null without a scene manager or such
+// a scene: root transforms then join no list.
+SceneRootList* GetIntegratingSceneRoots();
+SceneRootList* GetActiveSceneRoots();
 
 // Links t at the head of the scene's roots unless it is already linked (then
 // nothing changes, not even its scene).

@@ -220,9 +220,9 @@ void Transform::OnLoaded(int awakeMode)
     }
     if (m_SceneRootNode.IsLinked())
         return;
-    SceneRootList* scene = GetSceneRootHooks().GetIntegratingScene();
+    SceneRootList* scene = GetIntegratingSceneRoots();
     if (scene == nullptr)
-        scene = GetSceneRootHooks().GetActiveScene();
+        scene = GetActiveSceneRoots();
     if (m_Father == nullptr && scene != nullptr && !IsPersistent())
         AddRootTransform(*scene, *this);
 }
@@ -386,7 +386,7 @@ bool Transform::SetParent(Transform* father, uint32_t flags)
     }
     else if (father == nullptr)
     {
-        SceneRootList* scene = GetSceneRootHooks().GetActiveScene();
+        SceneRootList* scene = GetActiveSceneRoots();
         if (m_Father == nullptr && scene != nullptr && !IsPersistent())
             AddRootTransform(*scene, *this);
     }

@@ -1,12 +1,22 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
+
+#include <box2d/b2_world.h>
 
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/particles/ParticleCollision.h"
+#include "runtime/particles/ShapeModule.h"
 #include "runtime/particles/SubEmitters.h"
 #include "runtime/physics/BoxCollider.h"
+#include "runtime/physics/BoxCollider2D.h"
+#include "runtime/physics/Physics2DSettings.h"
+#include "runtime/physics/Physics2DWorld.h"
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/physics/PhysicsManager.h"
 #include "runtime/scene/collision/IPhysics2DManager.h"
+#include "tests/particles/ParticleMessageRecorder.h"
 #include "tests/particles/ParticleTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedJobQueue.h"
@@ -45,6 +55,47 @@ protected:
     }
 };
 } // namespace
+
+TEST(CollisionModuleTest, ANewModuleHasItsDefaultsAndDataIsRepaired)
+{
+    CollisionModule fresh;
+    EXPECT_FALSE(fresh.enabled);
+    EXPECT_EQ(fresh.type, CollisionModule::kPlanes);
+    EXPECT_EQ(fresh.m_Bounce.scalar, 1.0f);
+    EXPECT_EQ(fresh.m_Dampen.scalar, 0.0f);
+    EXPECT_EQ(fresh.m_EnergyLossOnCollision.scalar, 0.0f);
+    EXPECT_EQ(fresh.radiusScale, 1.0f);
+    EXPECT_EQ(fresh.collidesWith.m_Bits, 0xFFFFFFFFu);
+    EXPECT_EQ(fresh.maxCollisionShapes, 256);
+    EXPECT_EQ(fresh.quality, 0) << "high quality";
+    EXPECT_EQ(fresh.voxelSize, 0.5f);
+    EXPECT_FALSE(fresh.collisionMessages);
+
+    struct Row
+    {
+        const char* what;
+        float bounce, dampen, loss, radiusScale;
+        float expectedBounce, expectedDampen, expectedLoss, expectedRadiusScale;
+    } rows[] = {
+        {"in range", 0.5f, 0.25f, 0.75f, 2.0f, 0.5f, 0.25f, 0.75f, 2.0f},
+        {"too much", 3.0f, 1.5f, 4.0f, 0.0f, 2.0f, 1.0f, 1.0f, 0.01f},
+        {"too little", -1.0f, -1.0f, -0.5f, -3.0f, 0.0f, 0.0f, 0.0f, 0.01f},
+    };
+    for (const Row& row : rows)
+    {
+        CollisionModule module;
+        module.m_Bounce.SetConstant(row.bounce);
+        module.m_Dampen.SetConstant(row.dampen);
+        module.m_EnergyLossOnCollision.SetConstant(row.loss);
+        module.radiusScale = row.radiusScale;
+        module.CheckConsistency();
+        EXPECT_EQ(module.m_Bounce.scalar, row.expectedBounce) << row.what;
+        EXPECT_EQ(module.m_Dampen.scalar, row.expectedDampen) << row.what;
+        EXPECT_EQ(module.m_EnergyLossOnCollision.scalar, row.expectedLoss) << row.what;
+        EXPECT_EQ(module.radiusScale, row.expectedRadiusScale) << row.what;
+        EXPECT_EQ(module.m_Bounce.Evaluate(0.5f, 0.5f), row.expectedBounce) << row.what << ": refitted";
+    }
+}
 
 TEST_F(ParticleCollisionTest, ABounceOfOneSendsAParticleBackWithItsSpeed)
 {
@@ -137,6 +188,63 @@ TEST_F(ParticleCollisionTest, ADeathSubEmitterGivesItsBurstPerDeath)
     EXPECT_TRUE(child.GetState().isSubEmitter);
 }
 
+TEST_F(ParticleCollisionTest, AnUpdateQueuesAtMost1024SubEmissionsAndDropsTheRest)
+{
+    ParticleSystem& parent = MakeSystem();
+    ParticleSystem& child = MakeSystem();
+    child.GetEmissionModule().rate.SetScalar(0.0f);
+    child.GetEmissionModule().burstCount = 1;
+    child.GetEmissionModule().time[0] = 0.0f;
+    child.GetEmissionModule().cnt[0] = child.GetEmissionModule().cntmax[0] = 1;
+    child.GetInitialModule().startLifetime.SetScalar(10.0f);
+    child.GetInitialModule().maxNumParticles = 10000;
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[4] = &child;
+    parent.GetInitialModule().maxNumParticles = 10000;
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.GetEmissionModule().rate.SetScalar(0.0f);
+    parent.Emit(2000);
+    // Every parent particle dies in the one threaded update.
+    BeginUpdateAll(0.1f);
+    EndUpdateAll();
+    EXPECT_EQ(parent.GetParticleCount(), 0u);
+    EXPECT_EQ(child.GetParticleCount() + child.GetStaging().GetCount(),
+              uint64_t(SubEmitterTables::kMostPending))
+        << "one child per queued death, the deaths past the list's room dropped";
+}
+
+TEST_F(ParticleCollisionTest, ACollisionSubEmitterGivesItsBurstPerCollision)
+{
+    ParticleSystem& child = MakeSystem();
+    child.GetEmissionModule().rate.SetScalar(0.0f);
+    child.GetEmissionModule().burstCount = 1;
+    child.GetEmissionModule().time[0] = 0.0f;
+    child.GetEmissionModule().cnt[0] = child.GetEmissionModule().cntmax[0] = 3;
+    child.GetInitialModule().startLifetime.SetScalar(10.0f);
+    ParticleSystem& parent = PlaneSystem(1, 0, 0);
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[2] = &child;
+    parent.GetInitialModule().startLifetime.SetScalar(10.0f);
+    parent.GetEmissionModule().rate.SetScalar(0.0f);
+    parent.GetState().playing = true;
+    parent.GetState().stopped = false;
+    // Two particles over the plane, both touching it in the first update.
+    parent.Emit(1);
+    for (uint64_t i = 0; i < 2; ++i)
+    {
+        ParticleStorage& p = parent.GetParticles();
+        p.position[i] = Vector3f(float(i), 0.45f, 0);
+        p.velocity[i] = Vector3f(0, -1, 0);
+        p.animatedVelocity[i] = Vector3f::zero;
+        p.size[i] = 1.0f;
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(parent, 0.02f);
+    EXPECT_EQ(parent.GetParticleCount(), 2u);
+    EXPECT_EQ(child.GetParticleCount() + child.GetStaging().GetCount(), 6u)
+        << "3 children for each of 2 collisions, and none once they bounced away";
+}
+
 TEST_F(ParticleCollisionTest, QueuedSubEmissionsArePerformedAfterTheJobs)
 {
     ParticleSystem& parent = MakeSystem();
@@ -157,6 +265,114 @@ TEST_F(ParticleCollisionTest, QueuedSubEmissionsArePerformedAfterTheJobs)
     }
     EXPECT_EQ(child.GetParticleCount() + child.GetStaging().GetCount(), 12u);
     EXPECT_TRUE(child.IsPlaying()) << "a child that was empty became active";
+}
+
+TEST_F(ParticleCollisionTest, ParentsSharingAChildOnFourWorkersDrawWhatOneThreadDraws)
+{
+    // Four parents give one child bursts of a random size at every birth;
+    // each parent's job draws from a generator of its own table entry.
+    auto run = [this](int workers)
+    {
+        ScopedJobQueue queue(workers);
+        ParticleSystem& child = MakeSystem();
+        EmissionModule& burst = child.GetEmissionModule();
+        burst.rate.SetScalar(0.0f);
+        burst.burstCount = 1;
+        burst.time[0] = 0.0f;
+        burst.cnt[0] = 1;
+        burst.cntmax[0] = 9;
+        child.GetInitialModule().startLifetime.SetScalar(10.0f);
+        child.GetInitialModule().maxNumParticles = 100000;
+        // Fixed seeds: both runs draw the same sequences.
+        child.GetSettings().randomSeed = 100;
+        child.OnLoaded(0);
+        std::vector<ParticleSystem*> parents;
+        for (int p = 0; p < 4; ++p)
+        {
+            ParticleSystem& parent = MakeSystem(Vector3f(10.0f * float(p), 0, 0));
+            parent.GetShapeModule().enabled = false;
+            parent.GetInitialModule().startSpeed.SetScalar(0.0f);
+            parent.GetSettings().randomSeed = uint32_t(101 + p);
+            parent.OnLoaded(0);
+            parent.GetSubModule().enabled = true;
+            parent.GetSubModule().subEmitters[0] = &child;
+            parent.GetEmissionModule().rate.SetScalar(200.0f);
+            parent.Play();
+            parents.push_back(&parent);
+        }
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            BeginUpdateAll(0.02f);
+            EndUpdateAll();
+        }
+        // The children of each parent, told apart by where they were born.
+        SyncParticleUpdates(true);
+        std::vector<uint64_t> counts(8, 0);
+        const ParticleStorage& children = child.GetParticles();
+        for (uint64_t i = 0; i < children.GetCount(); ++i)
+            counts[uint64_t(std::clamp(int(std::lround(children.position[i].x / 10.0f)), 0, 3))] += 1;
+        for (int p = 0; p < 4; ++p)
+            counts[uint64_t(4 + p)] = parents[uint64_t(p)]->GetParticleCount();
+        for (ParticleSystem* parent : parents)
+            DestroyObjectWithChecks(&parent->GetGameObject(), true);
+        DestroyObjectWithChecks(&child.GetGameObject(), true);
+        return counts;
+    };
+    std::vector<uint64_t> inline0 = run(0);
+    std::vector<uint64_t> four = run(4);
+    for (int p = 0; p < 4; ++p)
+        EXPECT_GT(inline0[uint64_t(p)], inline0[uint64_t(4 + p)])
+            << "parent " << p << "'s births gave children";
+    EXPECT_EQ(inline0, four);
+}
+
+TEST_F(ParticleCollisionTest, EveryQueuedSubEmissionUsesItsChildsMeshBeforeAnyPostUpdateLetsGo)
+{
+    // The child joins the update list first, so its own post-update would
+    // come before its parent's queued emissions into it.
+    Mesh* mesh = dynamic_object_cast<Mesh>(CreateObjectOfClass(Mesh::kClassID));
+    ASSERT_NE(mesh, nullptr);
+    const Vector3f corners[3] = {{0, 5, 0}, {1, 5, 0}, {0, 5, 1}};
+    mesh->SetVertices(corners, 3);
+    const uint32_t indices[3] = {0, 1, 2};
+    mesh->SetTriangles(indices, 3, 0);
+    ParticleSystem& child = MakeSystem();
+    child.GetEmissionModule().rate.SetScalar(0.0f);
+    child.GetEmissionModule().burstCount = 1;
+    child.GetEmissionModule().time[0] = 0.0f;
+    child.GetEmissionModule().cnt[0] = child.GetEmissionModule().cntmax[0] = 2;
+    child.GetInitialModule().startLifetime.SetScalar(10.0f);
+    child.GetInitialModule().startSpeed.SetScalar(0.0f);
+    ShapeModule& shape = child.GetShapeModule();
+    shape.enabled = true;
+    shape.type = ShapeModule::kMesh;
+    shape.placementMode = ShapeModule::kVertex;
+    shape.m_Mesh = mesh;
+    // A sub-emitter in its own right: it plays without emitting by itself.
+    child.GetState().isSubEmitter = true;
+    child.Play();
+    ASSERT_GE(child.updateListIndex, 0);
+
+    ParticleSystem& parent = MakeSystem();
+    parent.GetSubModule().enabled = true;
+    parent.GetSubModule().subEmitters[4] = &child;
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.GetInitialModule().startSpeed.SetScalar(0.0f);
+    parent.GetEmissionModule().rate.SetScalar(0.0f);
+    parent.Play();
+    parent.Emit(1);
+    ASSERT_GT(parent.updateListIndex, child.updateListIndex);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        BeginUpdateAll(0.02f);
+        EndUpdateAll();
+    }
+    ASSERT_EQ(parent.GetParticleCount(), 0u);
+    ParticleStorage& children = child.GetParticles();
+    ASSERT_EQ(children.GetCount() + child.GetStaging().GetCount(), 2u);
+    for (uint64_t i = 0; i < children.GetCount(); ++i)
+        EXPECT_NEAR(Magnitude(children.position[i]), 5.0f, 1.5f) << "placed on the child's mesh, 5 away";
+    DestroyObjectWithChecks(mesh, true);
 }
 
 TEST_F(ParticleCollisionTest, SubEmitterCyclesAndDestroyedChildrenAreHarmless)
@@ -290,6 +506,52 @@ TEST_F(ParticleWorldCollisionTest, ParticlesBounceOffTheColliders)
     EXPECT_NE(system.GetParticles().GetCurrentCollisionEvents()[0].colliderInstanceID, 0);
 }
 
+TEST_F(ParticleWorldCollisionTest, EachBodyHitIsOneMessagePairAtTheEndOfTheUpdate)
+{
+    GameObject* step = CreateGameObject("step", "Transform", nullptr);
+    m_Objects.push_back(step);
+    step->FindTransform()->SetPosition(Vector3f(20, 0, 0));
+    EngineString error;
+    auto* stepBox =
+        static_cast<BoxCollider*>(AddComponentWithRequirements(*step, BoxCollider::kClassID, nullptr, error));
+    ASSERT_NE(stepBox, nullptr) << error.c_str();
+    stepBox->SetSize(Vector3f(10, 1, 10));
+    m_Manager->Simulate(0.02f);
+
+    ParticleSystem& system = FallingSystem(8);
+    system.GetCollisionModule().collisionMessages = true;
+    // Half the particles fall onto the step instead of the floor.
+    for (uint64_t i = 4; i < 8; ++i)
+        system.GetParticles().position[i].x += 20.0f;
+    RecordedParticleCollisions().clear();
+    BeginUpdateAll(0.02f);
+    EXPECT_TRUE(RecordedParticleCollisions().empty()) << "told at the end of the update";
+    EndUpdateAll();
+    std::vector<std::string> heard;
+    for (const RecordedParticleCollision& c : RecordedParticleCollisions())
+        heard.push_back(c.receiver + " <- " + c.other);
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"floor <- particles", "particles <- floor",
+                                               "particles <- step", "step <- particles"}))
+        << "four particles on each body, one pair per body";
+}
+
+TEST_F(ParticleWorldCollisionTest, AHandlerCannotDestroyTheSystemImmediatelyWhileItsMessagesGoOut)
+{
+    ParticleSystem& system = FallingSystem(8);
+    system.GetCollisionModule().collisionMessages = true;
+    RecordedParticleCollisions().clear();
+    SetParticleCollisionHook([](GameObject& receiver) { DestroyObjectWithChecks(&receiver, true); });
+    ReportCapture capture;
+    BeginUpdateAll(0.02f);
+    EndUpdateAll();
+    SetParticleCollisionHook(nullptr);
+    EXPECT_EQ(RecordedParticleCollisions().size(), 2u) << "both sides were still told";
+    EXPECT_GE(capture.CountContaining("Destroying GameObjects immediately is not permitted"), 1);
+    EXPECT_NE(FindLiveObjectByInstanceID(system.GetGameObject().GetInstanceID()), nullptr);
+    EXPECT_FALSE(IsImmediateDestroyForbidden()) << "lifted afterwards";
+}
+
 TEST_F(ParticleWorldCollisionTest, MediumQualityQueriesItsWindowAndTheCacheServesTheRest)
 {
     ParticleSystem& system = FallingSystem(8);
@@ -336,56 +598,115 @@ TEST_F(ParticleWorldCollisionTest, CollidingSystemsOnFourWorkersMatchTheWaitingT
 
 namespace
 {
-// The 2-D world as the collision module asks it: one floor at y = 0.
-class FloorAtZero2D : public IPhysics2DManager
+// The 2-D world of the player with a floor box whose top is at y = 0.5.
+class ParticleWorld2DCollisionTest : public ParticleCollisionTest
 {
-public:
-    void Simulate() override {}
-    void Interpolate() override {}
-    bool Raycast(const PhysicsRay&, uint32_t, RaycastHit2D&, float) override { return false; }
-    GameObject* GetHitGameObject(const RaycastHit2D&) override { return nullptr; }
-    int CastParticleRays(const ParticleCollisionQuery* rays, int rayCount, BatchHit* hits, uint32_t,
-                         int limit) override
+protected:
+    void SetUp() override
     {
-        int written = 0;
-        for (int i = 0; i < rayCount && written < limit; ++i)
-        {
-            lastRadius = rays[i].radius;
-            if (!(rays[i].start.y - rays[i].radius > 0.0f && rays[i].end.y - rays[i].radius <= 0.0f))
-                continue;
-            BatchHit& hit = hits[written++];
-            hit.segmentIndex = rays[i].tag;
-            hit.point = Vector3f(rays[i].end.x, 0.0f, rays[i].end.z);
-            hit.normal = Vector3f(0, 1, 0);
-            hit.colliderInstanceID = 77;
-            hit.bodyInstanceID = 77;
-        }
-        return written;
+        ASSERT_NE(GetBox2DWorld(), nullptr);
+        ASSERT_NE(GetPhysics2DManager(), nullptr);
+        m_Settings = dynamic_object_cast<Physics2DSettings>(CreateObjectOfClass(Physics2DSettings::kClassID));
+        m_Settings->Reset();
+        SetManagerPtrInTable(kManagerPhysics2DSettings, m_Settings);
+        m_Settings->OnLoaded(0);
+        GameObject* floor = CreateGameObject("floor", "Transform", nullptr);
+        m_Objects.push_back(floor);
+        EngineString error;
+        m_Floor = static_cast<BoxCollider2D*>(
+            AddComponentWithRequirements(*floor, BoxCollider2D::kClassID, nullptr, error));
+        ASSERT_NE(m_Floor, nullptr) << error.c_str();
+        m_Floor->SetSize(Vector2f(10, 1));
     }
-    float lastRadius = 0.0f;
+    void TearDown() override
+    {
+        ParticleCollisionTest::TearDown();
+        SetManagerPtrInTable(kManagerPhysics2DSettings, nullptr);
+        DestroyObjectWithChecks(m_Settings, true);
+        EXPECT_EQ(GetBox2DWorld()->GetBodyCount(), 1) << "only the ground body is left";
+    }
+
+    // Particles falling onto the floor, each at the height, in a row along x.
+    ParticleSystem& FallingSystem(int particles, float height, float size)
+    {
+        ParticleSystem& system = MakeSystem();
+        system.GetSettings().moveWithTransform = false;
+        system.GetInitialModule().maxNumParticles = particles;
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.enabled = true;
+        collision.type = CollisionModule::kWorld;
+        collision.collisionMode = 1;
+        collision.radiusScale = 0.5f;
+        system.Emit(particles);
+        ParticleStorage& p = system.GetParticles();
+        for (uint64_t i = 0; i < p.GetCount(); ++i)
+        {
+            p.position[i] = Vector3f(float(i % 16) * 0.5f - 4.0f, height, 0);
+            p.velocity[i] = Vector3f(0, -10, 0);
+            p.animatedVelocity[i] = Vector3f::zero;
+            p.size[i] = size;
+        }
+        return system;
+    }
+
+    Physics2DSettings* m_Settings = nullptr;
+    BoxCollider2D* m_Floor = nullptr;
 };
 } // namespace
 
-TEST_F(ParticleCollisionTest, TwoDimensionalWorldsAnswerThroughTheirParticleCasts)
+TEST_F(ParticleWorld2DCollisionTest, ParticlesBounceOffTheTwoDimensionalColliders)
 {
-    FloorAtZero2D world;
-    SetPhysics2DManager(&world);
-    ParticleSystem& system = MakeSystem();
-    system.GetSettings().moveWithTransform = false;
+    // The particle moved from 0.8 to 0.6 this step; its radius (size x 0.5 x
+    // the radius scale) of 0.2 reaches the floor's top at 0.5.
+    ParticleSystem& system = FallingSystem(1, 0.6f, 0.8f);
     CollisionModule& collision = system.GetCollisionModule();
-    collision.enabled = true;
-    collision.type = CollisionModule::kWorld;
-    collision.collisionMode = 1;
-    collision.radiusScale = 0.5f;
-    system.Emit(1);
-    ParticleStorage& p = system.GetParticles();
-    p.position[0] = Vector3f(0, 0.01f, 0);
-    p.velocity[0] = Vector3f(0, -10, 0);
-    p.animatedVelocity[0] = Vector3f::zero;
-    p.size[0] = 0.04f;
-    collision.Update(system, p, 0, 0.02f);
-    SetPhysics2DManager(nullptr);
-    EXPECT_NEAR(world.lastRadius, 0.01f, 1e-6f) << "size x 0.5 x radius scale";
+    collision.collisionMessages = true;
+    collision.Update(system, system.GetParticles(), 0, 0.02f);
     ASSERT_EQ(system.GetParticleCount(), 1u);
-    EXPECT_NEAR(p.velocity[0].y, 10.0f, 1e-3f);
+    const ParticleStorage& p = system.GetParticles();
+    EXPECT_NEAR(p.velocity[0].y, 10.0f, 1e-3f) << "bounce 1, dampen 0: the same speed, straight up";
+    EXPECT_NEAR(p.velocity[0].x, 0.0f, 1e-4f);
+    // The hit lies on the floor's skin (its top plus the polygon radius of
+    // 0.01, and the little the cast stops short); the centre's step is
+    // mirrored at that plane.
+    EXPECT_NEAR(p.position[0].y, 2.0f * 0.51f - 0.6f, 0.01f);
+    ASSERT_EQ(p.GetCurrentCollisionEvents().size(), 1u);
+    EXPECT_EQ(p.GetCurrentCollisionEvents()[0].colliderInstanceID, m_Floor->GetInstanceID());
+
+    // A particle whose step ends above the floor goes on falling.
+    ParticleSystem& high = FallingSystem(1, 3.0f, 0.8f);
+    high.GetCollisionModule().Update(high, high.GetParticles(), 0, 0.02f);
+    EXPECT_EQ(high.GetParticles().velocity[0].y, -10.0f);
+}
+
+TEST_F(ParticleWorld2DCollisionTest, CollidingSystemsOnFourWorkersMatchTheWaitingThread)
+{
+    auto run = [this](int workers)
+    {
+        ScopedJobQueue queue(workers);
+        std::vector<ParticleSystem*> systems;
+        for (int s = 0; s < 4; ++s)
+            systems.push_back(&FallingSystem(64, 0.8f, 0.8f));
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            BeginUpdateAll(0.02f);
+            EndUpdateAll();
+        }
+        std::vector<Vector3f> motion;
+        for (ParticleSystem* system : systems)
+            for (uint64_t i = 0; i < system->GetParticleCount(); ++i)
+            {
+                motion.push_back(system->GetParticles().position[i]);
+                motion.push_back(system->GetParticles().velocity[i]);
+            }
+        for (ParticleSystem* system : systems)
+            DestroyObjectWithChecks(&system->GetGameObject(), true);
+        return motion;
+    };
+    std::vector<Vector3f> inline0 = run(0);
+    std::vector<Vector3f> four = run(4);
+    ASSERT_EQ(inline0.size(), 2u * 4 * 64);
+    EXPECT_EQ(inline0, four);
+    for (size_t i = 1; i < four.size(); i += 2)
+        EXPECT_NEAR(four[i].y, 10.0f, 1e-3f) << "every particle bounced off the floor";
 }

@@ -63,6 +63,22 @@ TEST_F(ParticleTest, LongFramesAreSteppedInEqualStepsOfAtMostThirtyMilliseconds)
     EXPECT_FLOAT_EQ(system.GetState().time, 0.1f);
 }
 
+TEST_F(ParticleTest, ATimeTooLargeToStepThroughIsDroppedNotSteppedForever)
+{
+    // A simulation speed from damaged data: a frame's pending time of about
+    // 4e16 s, which a step of 1 s no longer lowers.
+    ParticleSystem& system = MakeSystem();
+    system.GetSettings().speed = 1.15e18f;
+    system.GetEmissionModule().rate.SetScalar(40.0f);
+    system.Play();
+    Frame(system, 1.0f / 30.0f);
+    EXPECT_EQ(system.GetState().pendingTime, 0.0f) << "what no step could take was dropped";
+    EXPECT_TRUE(std::isfinite(system.GetState().time));
+    EXPECT_LE(system.GetParticleCount(), uint64_t(system.GetInitialModule().maxNumParticles));
+    Frame(system, 1.0f / 30.0f);
+    EXPECT_TRUE(system.IsPlaying());
+}
+
 TEST_F(ParticleTest, StartDelayHoldsEmissionBack)
 {
     ParticleSystem& system = MakeSystem();

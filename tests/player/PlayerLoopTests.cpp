@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/GameManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/statics/MainThreadMessageQueue.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
@@ -21,13 +24,17 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/settings/TimeManager.h"
+#include "runtime/shaders/ProceduralMaterialModule.h"
+#include "runtime/shaders/Shader.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 // The frame loop with a recorder in every hook, every service and the audio
-// module, and real renderers and cameras that note when the frame reaches
-// them: one event log for all of them, the recording device's own log for the
-// device, and a hand-moved clock for game time.
+// and procedural-material modules, and real objects that note when the frame
+// reaches them (renderers, cameras, a network manager, a finished background
+// object, a shader waiting for revalidation): one event log for all of them,
+// the recording device's own log for the device, and a hand-moved clock for
+// game time.
 namespace
 {
 std::vector<std::string> g_Events;
@@ -60,6 +67,53 @@ template <int... N> void InstallRecorders(std::integer_sequence<int, N...>)
     GetPlayerLoopHooks().imguiRepaintDisplay = &RecordDisplayHook<43>;
 }
 
+class RecordingProceduralMaterials : public IProceduralMaterialModule
+{
+public:
+    void Update() override { Note("procedural materials"); }
+};
+
+// The legacy network manager's slot.
+class NotingNetworkManager : public GameManager
+{
+public:
+    NotingNetworkManager() : GameManager(kMemBaseObject, kCreateObjectFromNonMainThread) { StampClassID(); }
+    void NetworkUpdate() override { Note("networking"); }
+};
+
+// Work finished on another thread, completed on the main thread.
+class NotingBackgroundObject : public MainThreadMessage
+{
+public:
+    void Execute() override { Note("background completions"); }
+};
+
+// The shader the frame's end schedules for revalidation, with a stand-in
+// runtime form: revalidating it notes the shaders' pending changes.
+struct FakeShaderForm
+{
+};
+Tintforge::ParsedShader* BuildFakeShaderForm(const char*, size_t, dynamic_array<PPtr<Shader>>&, bool, int,
+                                             Shader&)
+{
+    return reinterpret_cast<Tintforge::ParsedShader*>(new FakeShaderForm);
+}
+void DestroyFakeShaderForm(Tintforge::ParsedShader* form)
+{
+    delete reinterpret_cast<FakeShaderForm*>(form);
+}
+int NoteShaderRevalidation(Tintforge::ParsedShader&)
+{
+    Note("shader changes");
+    return 1;
+}
+Shader* g_RevalidatedShader = nullptr;
+void EndOfFrameHook()
+{
+    RecordHook<42>();
+    Shader::ScheduleSubShaderRevalidation(g_RevalidatedShader);
+}
+
 class RecordingAudio : public IAudioModule
 {
 public:
@@ -83,19 +137,21 @@ public:
     void UpdateTransformInfo() override
     {
         if (m_NoteUpdate)
-            Note("renderer updates");
+            Note(m_Note);
         m_NoteUpdate = false;
     }
     // The next recomputation of its bounds is noted.
-    void MakeStale()
+    void MakeStale(const char* note = "renderer updates")
     {
         m_BoundsDirty = 1;
+        m_Note = note;
         m_NoteUpdate = true;
     }
     static void NoteRelease(BaseRenderer*) { Note("release renderers"); }
 
 private:
     bool m_NoteUpdate = false;
+    const char* m_Note = "";
 };
 
 // A camera the registry culls, named by where the frame renders it: the
@@ -120,14 +176,8 @@ PlayerLoopServices RecordingServices()
     services.notifyFramerateChange = [](int rate) { Note("frame rate " + std::to_string(rate)); };
     services.presentNotification = [](int phase) { Note("present " + std::to_string(phase)); };
     services.updateStreamedBundles = [] { Note("streamed bundles"); };
-    services.drainBackgroundCompletions = [] { Note("background completions"); };
-    services.updateProceduralMaterials = [] { Note("procedural materials"); };
-    services.updateTransformedRenderers = [] { Note("transformed renderers"); };
     services.updateSkinning = [] { Note("skinning"); };
     services.drawSplashScreen = [] { Note("splash"); };
-    services.applyShaderChanges = [] { Note("shader changes"); };
-    services.updateLegacyNetworking = [] { Note("networking"); };
-    services.sendMouseEvents = [](int mode) { Note("mouse events " + std::to_string(mode)); };
     return services;
 }
 
@@ -152,14 +202,22 @@ protected:
         InstallRecorders(std::make_integer_sequence<int, 44>());
         SetPlayerLoopServices(RecordingServices());
         SetAudioModule(&m_Audio);
+        SetProceduralMaterialModule(&m_ProceduralMaterials);
+        SetManagerPtrInTable(kManagerNetworkManager, &m_Network);
+        PostCompletedBackgroundObject(TavroNew<NotingBackgroundObject>(kMemMessageLoop));
         SetCurrentGfxDevice(&m_Device);
         ResetPlayerLoopState();
         AddRenderingObjects();
+        AddRevalidatedShader();
     }
     void TearDown() override
     {
+        RemoveRevalidatedShader();
         RemoveRenderingObjects();
         SetCurrentGfxDevice(nullptr);
+        ProcessCompletedBackgroundObjects();
+        SetManagerPtrInTable(kManagerNetworkManager, nullptr);
+        SetProceduralMaterialModule(nullptr);
         SetAudioModule(nullptr);
         SetPlayerLoopServices(m_SavedServices);
         GetPlayerLoopHooks() = m_SavedHooks;
@@ -203,6 +261,18 @@ protected:
         m_Renderer.MakeStale();
         scene.MarkBoundsDirty(m_Handle);
         AddIntermediateRenderer();
+        // The frame's particle end moves the renderer: the renderers whose
+        // transforms changed are updated after it.
+        static NotingRenderer* moved = nullptr;
+        static int32_t movedHandle = -1;
+        moved = &m_Renderer;
+        movedHandle = m_Handle;
+        GetPlayerLoopHooks().particlesEndUpdate = []
+        {
+            RecordHook<22>();
+            moved->MakeStale("transformed renderers");
+            GetRendererScene().MarkBoundsDirty(movedHandle);
+        };
         m_Texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
         m_Texture->SetWidth(16);
         m_Texture->SetHeight(16);
@@ -217,6 +287,28 @@ protected:
             m_Cameras.push_back(holder);
         }
         GlobalCallbacks::Get().cullingFinished.Register(&NoteCameraCulled);
+    }
+    // The frame's end schedules the shader's revalidation, which the shaders'
+    // pending changes carry out after the cameras rendered.
+    void AddRevalidatedShader()
+    {
+        m_SavedShaderHooks = GetShaderFormHooks();
+        ShaderFormHooks hooks;
+        hooks.parseAndBuild = &BuildFakeShaderForm;
+        hooks.destroy = &DestroyFakeShaderForm;
+        hooks.removeUnsupportedSubShaders = &NoteShaderRevalidation;
+        SetShaderFormHooks(hooks);
+        g_RevalidatedShader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
+        g_RevalidatedShader->SetScript(
+            EngineString("Shader \"Tests/Revalidated\" { SubShader { Pass { } } }"));
+        GetPlayerLoopHooks().endOfFrameHook = &EndOfFrameHook;
+    }
+    void RemoveRevalidatedShader()
+    {
+        DestroyObjectWithChecks(g_RevalidatedShader, true);
+        g_RevalidatedShader = nullptr;
+        Shader::ProcessPendingShaderChanges();
+        SetShaderFormHooks(m_SavedShaderHooks);
     }
     void AddIntermediateRenderer()
     {
@@ -243,6 +335,9 @@ protected:
     TimeManager* m_Time = nullptr;
     RecordingGfxDevice m_Device;
     RecordingAudio m_Audio;
+    RecordingProceduralMaterials m_ProceduralMaterials;
+    NotingNetworkManager m_Network;
+    ShaderFormHooks m_SavedShaderHooks;
     PlayerLoopHooks m_SavedHooks;
     PlayerLoopServices m_SavedServices;
 };

@@ -37,6 +37,8 @@ protected:
             m_Build.scenes.push_back(path);
         m_Build.UpdateLevelFileNames();
         SetManagerPtrInTable(kManagerBuildSettings, &m_Build);
+        // Every test starts on a manager of its own, without the test scene.
+        ReleaseLevelManagers();
         DestroyRuntimeSceneManager();
         m_Scenes = &GetRuntimeSceneManager();
         GlobalCallbacks::Get().activeSceneChanged.Register(&OnActiveChanged);
@@ -46,14 +48,18 @@ protected:
     {
         GlobalCallbacks::Get().activeSceneChanged.Unregister(&OnActiveChanged);
         GlobalCallbacks::Get().sceneUnloaded.Unregister(&OnUnloaded);
+        ReleaseLevelManagers();
+        DestroyRuntimeSceneManager();
+        SetManagerPtrInTable(kManagerBuildSettings, nullptr);
+        SceneTest::TearDown();
+    }
+    static void ReleaseLevelManagers()
+    {
         for (int slot = kFirstLevelManagerSlot; slot < kManagerSlotCount; ++slot)
         {
             DestroyObjectUnchecked(GetManagerFromTable(slot));
             SetManagerPtrInTable(slot, nullptr);
         }
-        DestroyRuntimeSceneManager();
-        SetManagerPtrInTable(kManagerBuildSettings, nullptr);
-        SceneTest::TearDown();
     }
     static std::string Handle(const SceneRecord* scene) { return std::to_string(scene->GetHandle()); }
     static std::vector<Transform*> Roots(SceneRecord& scene)

@@ -8,11 +8,16 @@
 class SceneTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ClearEvents(); }
+    void SetUp() override
+    {
+        ClearEvents();
+        TestScene(); // root transforms join the active scene
+    }
     void TearDown() override
     {
         DestroyAllGameObjects();
-        TestScene().UnlinkAll();
+        if (SceneRootList* roots = GetActiveSceneRoots())
+            roots->UnlinkAll();
         ClearEvents();
     }
 };

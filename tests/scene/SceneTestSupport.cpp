@@ -5,6 +5,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/scene/AddComponent.h"
+#include "runtime/scene/RuntimeSceneManager.h"
 
 namespace
 {
@@ -81,13 +82,6 @@ void ParentListenerInitialize()
     AddMessageHandler(ParentListener::kClassID, kOnTransformParentChanged, &OnParentChanged, 0);
 }
 
-class TestSceneHooks : public SceneRootHooks
-{
-public:
-    SceneRootList* GetActiveScene() override { return &TestScene(); }
-};
-TestSceneHooks g_TestSceneHooks;
-const bool g_HooksInstalled = (SetSceneRootHooks(&g_TestSceneHooks), true);
 } // namespace
 
 IMPLEMENT_STAND_IN_CLASS(Recorder, &RecorderInitialize, nullptr, nullptr)
@@ -141,8 +135,11 @@ std::vector<std::string> EventsOf(const std::string& gameObjectName)
 
 SceneRootList& TestScene()
 {
-    static SceneRootList scene;
-    return scene;
+    RuntimeSceneManager& manager = GetRuntimeSceneManager();
+    SceneRecord* scene = manager.GetActiveScene();
+    if (scene == nullptr)
+        scene = manager.CreateAndActivateScene();
+    return scene->GetRoots();
 }
 
 std::vector<Transform*> TestSceneRoots()

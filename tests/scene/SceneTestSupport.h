@@ -40,7 +40,8 @@ void ClearEvents();
 // Events of one game object, without the prefix.
 std::vector<std::string> EventsOf(const std::string& gameObjectName);
 
-// The scene every test's root transforms join.
+// The scene every test's root transforms join: the scene manager's active
+// scene, made when there is none.
 SceneRootList& TestScene();
 // Root transforms of the test scene, head first.
 std::vector<Transform*> TestSceneRoots();

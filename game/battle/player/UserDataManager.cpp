@@ -1,9 +1,16 @@
 #include "game/battle/player/UserDataManager.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
+#include "game/battle/player/UserDataTexts.h"
 #include "game/data/DataRepository.h"
-#include "game/flow/LayoutEntry.h"
+#include "game/savegame/Vault.h"
+#include "managed/engine/core/Application.h"
+#include "managed/engine/core/Debug.h"
+#include "managed/engine/core/PlayerPrefs.h"
+#include "platform/pravik/IO/File.h"
 
 namespace game
 {
@@ -11,236 +18,413 @@ namespace game
 UserDataManager* UserDataManager::s_Instance = nullptr;
 StageInfo* UserDataManager::s_CurrentStage = nullptr;
 System::String* UserDataManager::OverrideKey = nullptr;
+int32_t UserDataManager::OverrideUpgradeLevel = 0;
 bool UserDataManager::OverrideFlag = false;
-int32_t UserDataManager::s_SaveCount = 0;
 
 namespace
 {
-using StageMap = System::Collections::Generic::Dictionary<System::String*, StageProgress*>;
+using System::String;
 
-StageProgress* Find(StageMap* map, System::String* stageKey)
+constexpr int32_t kAllEntries = (1 << UserDataManager::kEntryCount) - 1;
+
+void LogError(const std::string& text)
 {
-    StageProgress* result = nullptr;
-    if (stageKey != nullptr && map != nullptr)
-        map->TryGetValue(stageKey, &result);
-    return result;
+    TavroEngine::Debug::LogError(String::New(text));
 }
 
-StageProgress* FindOrAdd(StageMap* map, System::String* stageKey)
+int32_t SaturatedAdd(int32_t a, int64_t b)
 {
-    StageProgress* record = Find(map, stageKey);
-    if (record == nullptr)
-    {
-        record = pravik::New<StageProgress>();
-        pravik::NotNull(map)->Add(stageKey, record);
-    }
-    return record;
+    return int32_t(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
 }
 
-// The steps both records share but the experience.
-int32_t RaiseGemsAndRunes(StageProgress* record, int32_t gems, int32_t runes)
+std::string MessageOf(const pravik::ManagedException& failure)
 {
-    int32_t gained = 0;
-    const int32_t gemWithRuneBefore = record->gemWithRune;
-    if (gems > record->gem)
+    System::Exception* exception = failure.Get();
+    return exception ? String::ToUtf8(exception->get_Message()) : std::string("unknown fault");
+}
+
+// The level's record; null outside the table or without the game data.
+PlayerLevelInfo* LevelInfo(int32_t level)
+{
+    if (level < 1 || level > DataRepository::kPlayerLevelCount)
+        return nullptr;
+    return DataRepository::GetPlayerLevelInfo(level);
+}
+
+void ReplaceKind(UserUnlocks::Loadout* list, TrapType from, TrapType to)
+{
+    if (list == nullptr)
+        return;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
     {
-        gained = gems - record->gem;
-        record->gem = gems;
+        if (list->get_Item(i) == from)
+            list->set_Item(i, to);
     }
-    if (runes > record->clearRuneCount)
-        record->clearRuneCount = runes;
-    if (runes >= 1 && gems > gemWithRuneBefore)
-        record->gemWithRune = gems;
-    return gained;
+}
+
+template <typename T> T* ReadText(String* text, String* document)
+{
+    if constexpr (std::is_same_v<T, UserProgress>)
+        return UserDataTexts::ReadProgress(text, document);
+    else if constexpr (std::is_same_v<T, UserUnlocks>)
+        return UserDataTexts::ReadUnlocks(text, document);
+    else
+        return UserDataTexts::ReadUpgrades(text, document);
 }
 } // namespace
-
-void UserProgress::Ctor()
-{
-    StageResults = pravik::New<StageMap>();
-    AltStageResults = pravik::New<StageMap>();
-}
-
-StageProgress* UserProgress::GetStageProgress(System::String* stageKey)
-{
-    return Find(StageResults, stageKey);
-}
-
-StageProgress* UserProgress::GetAltStageProgress(System::String* stageKey)
-{
-    return Find(AltStageResults, stageKey);
-}
-
-StageGain UserProgress::RecordStageResult(System::String* stageKey, int32_t gems, int32_t exp, int32_t runes,
-                                          bool endless)
-{
-    StageProgress* record = FindOrAdd(StageResults, stageKey);
-    StageGain gain{0, RaiseGemsAndRunes(record, gems, runes)};
-    int32_t& best = endless ? record->maxEndlessEXP : record->maxEXP;
-    if (exp > best)
-    {
-        gain.exp = exp - best;
-        best = exp;
-    }
-    return gain;
-}
-
-StageGain UserProgress::RecordAltStageResult(System::String* stageKey, int32_t gems, int32_t exp,
-                                             int32_t runes, bool endless)
-{
-    StageProgress* record = FindOrAdd(AltStageResults, stageKey);
-    StageGain gain{0, RaiseGemsAndRunes(record, gems, runes)};
-    const int32_t bestOfBoth = std::max(record->maxEXP, record->maxEndlessEXP);
-    if (exp > bestOfBoth)
-        gain.exp = exp - bestOfBoth;
-    int32_t& best = endless ? record->maxEndlessEXP : record->maxEXP;
-    best = std::max(best, exp);
-    return gain;
-}
-
-void UserUnlocks::Ctor()
-{
-    ActiveModes = pravik::New<System::Collections::Generic::Dictionary<int32_t, bool>>();
-    for (int32_t mode = 0; mode <= int32_t(ModeType::Ironman); ++mode)
-    {
-        if (ModeType(mode) != ModeType::Ironman)
-            ActiveModes->Add(mode, false);
-    }
-    SelectedSpell = int32_t(SpellType::None);
-    RetryLayout = nullptr;
-}
-
-bool UserUnlocks::IsModeActive(ModeType mode)
-{
-    bool on = false;
-    return ActiveModes != nullptr && ActiveModes->TryGetValue(int32_t(mode), &on) && on;
-}
-
-float UserUnlocks::GetExpMultiplier()
-{
-    float product = 1.0f;
-    if (ActiveModes == nullptr)
-        return product;
-    for (auto entry : *ActiveModes)
-    {
-        if (entry.value)
-            product *= pravik::NotNull(DataRepository::GetModeInfo(ModeType(entry.key)))->expMultiplier;
-    }
-    return product;
-}
-
-UserDataManager* UserDataManager::get_Instance()
-{
-    if (s_Instance == nullptr)
-        s_Instance = pravik::New<UserDataManager>();
-    return s_Instance;
-}
-
-int32_t UserProgress::GetPlayerLevel()
-{
-    return DataRepository::GetPlayerLevelForExp(TotalExp);
-}
-
-void UserUpgrades::Ctor()
-{
-    TrapLevels = pravik::New<System::Collections::Generic::Dictionary<TrapType, int32_t>>();
-    for (int32_t kind = 0; kind < kTrapTypeCount; ++kind)
-    {
-        if (TrapType(kind) != TrapType::None)
-            TrapLevels->Add(TrapType(kind), 1);
-    }
-    BonusLevels = pravik::New<System::Collections::Generic::Dictionary<int32_t, int32_t>>();
-}
-
-int32_t UserUpgrades::GetUpgradeLevel(TrapType kind)
-{
-    int32_t level = 0;
-    if (!TrapLevels->TryGetValue(kind, &level))
-    {
-        level = 1;
-        TrapLevels->Add(kind, level);
-    }
-    return level;
-}
-
-void UserUpgrades::SetTrapLevel(TrapType kind, int32_t level)
-{
-    TrapLevels->set_Item(kind, level);
-}
-
-int32_t UserUpgrades::GetStoredBonusLevel(int32_t bonus)
-{
-    int32_t level = 0;
-    if (!BonusLevels->TryGetValue(bonus, &level))
-    {
-        level = 1;
-        BonusLevels->Add(bonus, level);
-    }
-    return level;
-}
 
 void UserDataManager::Ctor()
 {
     progress = pravik::New<UserProgress>();
-    upgrades = pravik::New<UserUpgrades>();
     unlocks = pravik::New<UserUnlocks>();
+    upgrades = pravik::New<UserUpgrades>();
+    keptEntries = 0;
+}
+
+UserDataManager* UserDataManager::get_Instance()
+{
+    if (s_Instance != nullptr)
+        return s_Instance;
+    s_Instance = pravik::New<UserDataManager>();
+    try
+    {
+        s_Instance->LoadAll();
+    }
+    catch (const pravik::ManagedException& failure)
+    {
+        // The game still starts, on what was loaded; nothing stored is
+        // written over in this run, so a later start can load it again.
+        s_Instance->keptEntries = kAllEntries;
+        LogError("The user data could not be loaded (" + MessageOf(failure) +
+                 "); the stored entries are left as they are.");
+    }
+    return s_Instance;
+}
+
+// Locations ---------------------------------------------------------------------------
+
+String* UserDataManager::get_PersistentDataPath()
+{
+    return TavroEngine::Application::get_persistentDataPath();
+}
+
+String* UserDataManager::GetSaveLocation()
+{
+    return String::Format(kBasePattern, get_PersistentDataPath());
+}
+
+String* UserDataManager::GetLocalSaveLocation()
+{
+    std::error_code failure;
+    std::filesystem::path folder = std::filesystem::current_path(failure) / kLocalFolder;
+    return String::Format(kBasePattern, String::New(folder.string()));
+}
+
+String* UserDataManager::GetLocalAltLocation()
+{
+    std::error_code failure;
+    std::filesystem::path folder = std::filesystem::current_path(failure) / kLocalFolder;
+    return String::Format(kAltPattern, String::New(folder.string()));
+}
+
+String* UserDataManager::GetEntryPath(int32_t entry)
+{
+    if (entry < 0 || entry >= kEntryCount)
+        pravik::ThrowArgumentOutOfRange("entry");
+    return String::Concat(GetSaveLocation(), String::New(std::string(kEntryNames[entry]) + kEntrySuffix));
+}
+
+String* UserDataManager::GetCurrentLevelName()
+{
+    return s_CurrentStage && s_CurrentStage->level ? s_CurrentStage->level : String::Empty();
+}
+
+String* UserDataManager::GetCurrentWaveName()
+{
+    return s_CurrentStage && s_CurrentStage->wave ? s_CurrentStage->wave : String::Empty();
+}
+
+// The load cycle ------------------------------------------------------------------
+
+String* UserDataManager::MoveAside(String* path)
+{
+    for (int32_t n = 0; n < kMostDamagedCopies; ++n)
+    {
+        std::string name = path->ToUtf8() + kDamagedSuffix;
+        if (n > 0)
+            name += "." + std::to_string(n);
+        String* aside = String::New(name);
+        if (System::IO::File::Exists(aside) || System::IO::Directory::Exists(aside))
+            continue;
+        try
+        {
+            Vault::Rename(path, aside);
+            return aside;
+        }
+        catch (const pravik::ManagedException&)
+        {
+            // Taken meanwhile: try the next number; any other fault ends it.
+            if (!System::IO::File::Exists(aside))
+                return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+template <typename T> T* UserDataManager::LoadEntry(int32_t entry)
+{
+    String* path = GetEntryPath(entry);
+    if (!Vault::Exists(path))
+        return nullptr;
+    const std::string where = path->ToUtf8();
+    std::string reason;
+    T* loaded = nullptr;
+    try
+    {
+        String* text = Vault::Load<String*>(path);
+        if (text == nullptr)
+            reason = "it holds no text";
+        else if ((loaded = ReadText<T>(text, path)) == nullptr)
+            reason = "its text holds no object";
+    }
+    catch (const pravik::ManagedException& failure)
+    {
+        loaded = nullptr;
+        reason = MessageOf(failure);
+    }
+    if (loaded != nullptr)
+    {
+        UserDataTexts::Repair(loaded, where);
+        return loaded;
+    }
+    if (String* aside = MoveAside(path))
+    {
+        LogError("User data entry '" + where + "' could not be read: " + reason + ". It was kept as '" +
+                 aside->ToUtf8() + "', and its data starts again from the defaults.");
+    }
+    else
+    {
+        keptEntries |= 1 << entry;
+        LogError("User data entry '" + where + "' could not be read: " + reason +
+                 ". It could not be moved aside either, so it is left in place and not written over; its "
+                 "data starts from the defaults for this run.");
+    }
+    return nullptr;
+}
+
+void UserDataManager::LoadAll()
+{
+    if (String::IsNullOrEmpty(get_PersistentDataPath()))
+    {
+        keptEntries = kAllEntries;
+        LogError("There is no persistent-data folder: the user data is neither loaded nor saved.");
+    }
+    else
+    {
+        if (UserProgress* loaded = LoadEntry<UserProgress>(0))
+        {
+            progress = loaded;
+        }
+        else
+        {
+            // Nothing old to migrate: a version-0 object would have the
+            // migration reset the upgrade levels of the entries that loaded.
+            progress->DataVersion = kDataVersion;
+            StoreEntry(0);
+        }
+        if (UserUnlocks* loaded = LoadEntry<UserUnlocks>(1))
+            unlocks = loaded;
+        else
+            StoreEntry(1);
+        if (UserUpgrades* loaded = LoadEntry<UserUpgrades>(2))
+            upgrades = loaded;
+        else
+            StoreEntry(2);
+    }
+    ApplyLevelRewards();
+    MigrateData();
+    // Both lists hold at least the usable slots, empty ones as 24.
+    unlocks->set_Loadout(unlocks->get_Loadout());
+    unlocks->set_LimitedLoadout(unlocks->get_LimitedLoadout());
+    if (progress->Gems < 0)
+    {
+        TavroEngine::Debug::LogWarning(String::New("User data: a negative gem balance (" +
+                                                   std::to_string(progress->Gems) +
+                                                   ") was recounted from the gems earned and spent."));
+        RecountGems();
+    }
+    Save();
+}
+
+// Saving ----------------------------------------------------------------------------
+
+bool UserDataManager::StoreEntry(int32_t entry)
+{
+    if ((keptEntries & (1 << entry)) != 0)
+        return false;
+    String* text = nullptr;
+    if (entry == 0 && progress != nullptr)
+        text = UserDataTexts::Write(progress);
+    else if (entry == 1 && unlocks != nullptr)
+        text = UserDataTexts::Write(unlocks);
+    else if (entry == 2 && upgrades != nullptr)
+        text = UserDataTexts::Write(upgrades);
+    if (text == nullptr)
+        return true;
+    try
+    {
+        Vault::Save<String*>(text, GetEntryPath(entry));
+        return true;
+    }
+    catch (const pravik::ManagedException&)
+    {
+        // The plug-in logged the fault with the file; the old entry stands.
+        return false;
+    }
+}
+
+bool UserDataManager::Save()
+{
+    ApplyLevelRewards();
+    bool stored = true;
+    for (int32_t entry = 0; entry < kEntryCount; ++entry)
+        stored = StoreEntry(entry) && stored;
+    TavroEngine::PlayerPrefs::Save();
+    return stored;
+}
+
+void UserDataManager::ResetAll()
+{
+    progress = pravik::New<UserProgress>();
+    unlocks = pravik::New<UserUnlocks>();
+    upgrades = pravik::New<UserUpgrades>();
+    Save();
+}
+
+void UserDataManager::ReplaceData(UserProgress* newProgress, UserUnlocks* newUnlocks,
+                                  UserUpgrades* newUpgrades)
+{
+    if (newProgress == nullptr || newUnlocks == nullptr || newUpgrades == nullptr)
+        return;
+    progress = newProgress;
+    unlocks = newUnlocks;
+    upgrades = newUpgrades;
+    Save();
+}
+
+// Rewards and migration -------------------------------------------------------------
+
+void UserDataManager::ApplyLevelRewards()
+{
+    // Without the game data there is no level table: the grant waits.
+    if (DataRepository::Instance == nullptr || progress == nullptr)
+        return;
+    const int32_t level = progress->GetPlayerLevel();
+    if (PlayerLevelInfo* info = LevelInfo(level); info != nullptr && unlocks != nullptr)
+        unlocks->SlotCount = info->get_SlotCount();
+    // Each level is marked granted with its gems, so a missing record
+    // cannot grant a level twice.
+    for (int32_t l = std::max(progress->RewardedLevel, 0) + 1; l <= level; ++l)
+    {
+        PlayerLevelInfo* info = LevelInfo(l);
+        if (info == nullptr)
+        {
+            LogError("User data: the game data has no record of player level " + std::to_string(l) +
+                     "; its gem reward waits.");
+            return;
+        }
+        progress->Gems = SaturatedAdd(progress->Gems, info->get_GemReward());
+        progress->RewardedLevel = l;
+    }
+    progress->RewardedLevel = level;
+}
+
+void UserDataManager::RecountGems()
+{
+    progress->Gems = SaturatedAdd(progress->GetEarnedGems(), -int64_t(upgrades->GetSpentGems()));
+    // The earned gems hold the rewards of every level reached: they are
+    // granted, or the next reward grant would pay them a second time.
+    if (DataRepository::Instance != nullptr)
+        progress->RewardedLevel = progress->GetPlayerLevel();
+}
+
+void UserDataManager::MigrateData()
+{
+    if (progress->DataVersion == 0)
+    {
+        if (progress->RewardedLevel == 0 && progress->TotalExp != 0)
+            ApplyLevelRewards();
+        else
+            RecountGems();
+        progress->DataVersion = 1;
+    }
+    if (progress->DataVersion == 1)
+    {
+        upgrades->ResetLevels();
+        RecountGems();
+        progress->DataVersion = 2;
+    }
+    if (progress->DataVersion == 2)
+    {
+        upgrades->ResetLevels();
+        RecountGems();
+        progress->DataVersion = 3;
+        ReplaceKind(unlocks->get_Loadout(), TrapType::Bounty, TrapType::None);
+        ReplaceKind(unlocks->get_LimitedLoadout(), TrapType::Bounty, TrapType::None);
+    }
+    if (progress->DataVersion == 3)
+    {
+        progress->DataVersion = 4;
+        int64_t total = 0;
+        for (auto entry : *progress->StageResults)
+            total += int64_t(entry.value->maxEXP) + entry.value->maxEndlessEXP;
+        progress->SetTotalExp(int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)));
+        RecountGems();
+    }
 }
 
 namespace
 {
-
-pravik::FieldInfo kUserProgressFields[] = {
-    PRAVIK_FIELD(UserProgress, TotalExp, pravik::kFieldPublic),
-    PRAVIK_FIELD(UserProgress, PreviousTotalExp, pravik::kFieldPublic),
-    PRAVIK_FIELD(UserProgress, Gems, pravik::kFieldPublic),
-    PRAVIK_FIELD(UserProgress, StageResults, pravik::kFieldPublic),
-    PRAVIK_FIELD(UserProgress, AltStageResults, pravik::kFieldPublic),
-};
-pravik::FieldInfo kUnlocksFields[] = {
-    PRAVIK_FIELD(UserUnlocks, ActiveModes, pravik::kFieldPublic),
-    PRAVIK_FIELD(UserUnlocks, SelectedSpell, pravik::kFieldPublic),
-    PRAVIK_FIELD(UserUnlocks, RetryLayout, pravik::kFieldPublic),
-};
-pravik::MethodInfo kUnlocksMethods[] = {PRAVIK_CTOR(UserUnlocks, kPublicMethod)};
-pravik::MethodInfo kUserProgressMethods[] = {
-    PRAVIK_CTOR(UserProgress, kPublicMethod),
-    PRAVIK_METHOD(UserProgress, GetStageProgress, kPublicMethod),
-    PRAVIK_METHOD(UserProgress, GetPlayerLevel, kPublicMethod),
-};
-pravik::FieldInfo kUpgradesFields[] = {PRAVIK_FIELD(UserUpgrades, TrapLevels, pravik::kFieldPublic),
-                                       PRAVIK_FIELD(UserUpgrades, BonusLevels, pravik::kFieldPublic)};
-pravik::MethodInfo kUpgradesMethods[] = {
-    PRAVIK_CTOR(UserUpgrades, kPublicMethod),
-    PRAVIK_METHOD(UserUpgrades, GetUpgradeLevel, kPublicMethod),
-    PRAVIK_METHOD(UserUpgrades, SetTrapLevel, kPublicMethod),
-};
 pravik::FieldInfo kManagerFields[] = {
     PRAVIK_FIELD(UserDataManager, progress, pravik::kFieldPrivate),
-    PRAVIK_FIELD(UserDataManager, upgrades, pravik::kFieldPrivate),
     PRAVIK_FIELD(UserDataManager, unlocks, pravik::kFieldPrivate),
+    PRAVIK_FIELD(UserDataManager, upgrades, pravik::kFieldPrivate),
+    PRAVIK_FIELD(UserDataManager, keptEntries, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(UserDataManager, s_Instance, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(UserDataManager, s_CurrentStage, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(UserDataManager, OverrideKey, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(UserDataManager, OverrideUpgradeLevel, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(UserDataManager, OverrideFlag, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kManagerMethods[] = {
     PRAVIK_CTOR(UserDataManager, kPublicMethod),
+    PRAVIK_METHOD(UserDataManager, get_Instance, kStaticAccessor),
     PRAVIK_METHOD(UserDataManager, get_Progress, kStaticAccessor),
+    PRAVIK_METHOD(UserDataManager, get_Unlocks, kStaticAccessor),
     PRAVIK_METHOD(UserDataManager, get_Upgrades, kStaticAccessor),
+    PRAVIK_METHOD(UserDataManager, get_CurrentStage, kStaticAccessor),
+    PRAVIK_METHOD(UserDataManager, set_CurrentStage, kStaticAccessor),
+    PRAVIK_METHOD(UserDataManager, GetCurrentLevelName, kStaticMethod),
+    PRAVIK_METHOD(UserDataManager, GetCurrentWaveName, kStaticMethod),
+    PRAVIK_METHOD(UserDataManager, get_OverrideKey, kStaticAccessor),
+    PRAVIK_METHOD(UserDataManager, set_OverrideKey, kStaticAccessor),
+    PRAVIK_METHOD(UserDataManager, get_OverrideUpgradeLevel, kStaticAccessor),
+    PRAVIK_METHOD(UserDataManager, set_OverrideUpgradeLevel, kStaticAccessor),
+    PRAVIK_METHOD(UserDataManager, get_OverrideFlag, kStaticAccessor),
+    PRAVIK_METHOD(UserDataManager, set_OverrideFlag, kStaticAccessor),
+    PRAVIK_METHOD(UserDataManager, HasOverrideKey, kStaticMethod),
+    PRAVIK_METHOD(UserDataManager, GetSaveLocation, kStaticMethod),
+    PRAVIK_METHOD(UserDataManager, get_PersistentDataPath, kStaticAccessor),
+    PRAVIK_METHOD(UserDataManager, GetLocalSaveLocation, kStaticMethod),
+    PRAVIK_METHOD(UserDataManager, GetLocalAltLocation, kStaticMethod),
+    PRAVIK_METHOD(UserDataManager, Save, kPublicMethod),
+    PRAVIK_METHOD(UserDataManager, ResetAll, kPublicMethod),
+    PRAVIK_METHOD(UserDataManager, ReplaceData, kPublicMethod),
+    PRAVIK_METHOD(UserDataManager, ApplyLevelRewards, kPublicMethod),
+    PRAVIK_METHOD(UserDataManager, MigrateData, kPublicMethod),
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(UserProgress, {.image = kGameImage,
-                                   .name = "UserProgress",
-                                   .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                                   .fields = kUserProgressFields,
-                                   .methods = kUserProgressMethods});
-PRAVIK_DEFINE_CLASS(UserUnlocks, {.image = kGameImage,
-                                  .name = "UserUnlocks",
-                                  .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                                  .fields = kUnlocksFields,
-                                  .methods = kUnlocksMethods});
-PRAVIK_DEFINE_CLASS(UserUpgrades, {.image = kGameImage,
-                                   .name = "UserUpgrades",
-                                   .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                                   .fields = kUpgradesFields,
-                                   .methods = kUpgradesMethods});
 PRAVIK_DEFINE_CLASS(UserDataManager, {.image = kGameImage,
                                       .name = "UserDataManager",
                                       .fields = kManagerFields,

@@ -1,123 +1,119 @@
 #pragma once
-// The user data as the game data and the board read it: the progress (total
-// experience and the stage results) and the permanent upgrade levels, under
-// the manager's single instance. The manager's load and save cycle, the
-// unlocks and the rest of the progress come with the player data.
+// UserDataManager: everything the player keeps from one run to the next:
+// the progress, the unlocks and the upgrades, each stored as JSON text in
+// an entry of its own through the save plug-in under the persistent-data
+// folder, and brought up to the current data version when an older save is
+// loaded. Beside them, process state that is never saved: the stage being
+// played and a three-field stage override.
+//
+// The first get_Instance loads (or stores the defaults of) the three
+// entries in order, grants the level rewards, migrates and saves. An entry
+// that exists but does not load or read is moved aside to
+// "<entry>.damaged" (".damaged.1", ".damaged.2", ... when taken, never
+// overwritten), reported in one error naming the file and the reason, and
+// its object starts from its defaults, stored anew; the other entries load
+// as they are. Every save replaces each entry through a flushed temporary
+// file renamed over it, so a save that fails part-way leaves the old entry.
 #include <cstdint>
 
-#include "game/data/GameEnums.h"
+#include "game/battle/player/UserProgress.h"
+#include "game/battle/player/UserUnlocks.h"
+#include "game/battle/player/UserUpgrades.h"
 #include "game/data/StageInfo.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
 
 namespace game
 {
-
-class LayoutEntry;
-
-// What a recorded stage result gained over the record before it.
-struct StageGain
-{
-    int32_t exp;
-    int32_t gems;
-};
-
-class UserProgress final : public pravik::Object
-{
-    PRAVIK_OBJECT(UserProgress, pravik::Object)
-public:
-    void Ctor();
-
-    // The saved result of a main stage, or null when it was never recorded.
-    StageProgress* GetStageProgress(System::String* stageKey);
-    StageProgress* GetAltStageProgress(System::String* stageKey);
-    // The player level of TotalExp (DataRepository.GetPlayerLevelForExp).
-    int32_t GetPlayerLevel();
-    void SetTotalExp(int32_t total)
-    {
-        PreviousTotalExp = TotalExp;
-        TotalExp = total;
-    }
-
-    // Raise the stage's best record (made when missing) to the run's and
-    // answer what it gained. The alternate record gains experience only over
-    // both of its bests.
-    StageGain RecordStageResult(System::String* stageKey, int32_t gems, int32_t exp, int32_t runes,
-                                bool endless);
-    StageGain RecordAltStageResult(System::String* stageKey, int32_t gems, int32_t exp, int32_t runes,
-                                   bool endless);
-
-    int32_t TotalExp;
-    int32_t PreviousTotalExp;
-    int32_t Gems;
-    System::Collections::Generic::Dictionary<System::String*, StageProgress*>* StageResults;
-    System::Collections::Generic::Dictionary<System::String*, StageProgress*>* AltStageResults;
-};
-
-// The choices made before a stage: the run modes switched on, the spell
-// taken along and the layout to rebuild on a retry.
-class UserUnlocks final : public pravik::Object
-{
-    PRAVIK_OBJECT(UserUnlocks, pravik::Object)
-public:
-    // Every mode but 12 off, no spell (8), no layout.
-    void Ctor();
-
-    bool IsModeActive(ModeType mode);
-    void SetModeActive(ModeType mode, bool on) { ActiveModes->set_Item(int32_t(mode), on); }
-    // The product of the expMultiplier of every active mode (1 with none).
-    float GetExpMultiplier();
-
-    System::Collections::Generic::Dictionary<int32_t, bool>* ActiveModes;
-    int32_t SelectedSpell;
-    System::Collections::Generic::List<LayoutEntry*>* RetryLayout; // null while none is kept
-};
-
-class UserUpgrades final : public pravik::Object
-{
-    PRAVIK_OBJECT(UserUpgrades, pravik::Object)
-public:
-    // Every trap kind but None at level 1.
-    void Ctor();
-
-    // The kind's level (an entry at 1 is added when it has none).
-    int32_t GetUpgradeLevel(TrapType kind);
-    void SetTrapLevel(TrapType kind, int32_t level);
-    // The bonus's stored level (an entry at 1 is added when it has none).
-    int32_t GetStoredBonusLevel(int32_t bonus);
-    void SetBonusLevel(int32_t bonus, int32_t level) { BonusLevels->set_Item(bonus, level); }
-
-    System::Collections::Generic::Dictionary<TrapType, int32_t>* TrapLevels;
-    System::Collections::Generic::Dictionary<int32_t, int32_t>* BonusLevels;
-};
 
 class UserDataManager final : public pravik::Object
 {
     PRAVIK_OBJECT(UserDataManager, pravik::Object)
 public:
+    static constexpr int32_t kDataVersion = 4;
+    static constexpr int32_t kEntryCount = 3;
+    // The base location, filled with the persistent-data folder.
+    static constexpr const char* kBasePattern = "{0}/userdata/";
+    static constexpr const char* kAltPattern = "{0}/userdata-alt/";
+    static constexpr const char* kLocalFolder = "LocalSave";
+    // progress, unlocks, upgrades
+    static constexpr const char* kEntryNames[kEntryCount] = {"progress", "unlocks", "upgrades"};
+    static constexpr const char* kEntrySuffix = ".sav";
+    static constexpr const char* kDamagedSuffix = ".damaged";
+    // Names tried for a damaged entry's copy before it is left in place.
+    static constexpr int32_t kMostDamagedCopies = 100;
+
+    // Three fresh objects; nothing is read or stored (get_Instance loads).
     void Ctor();
 
-    // The single instance's objects, or null while there is none.
-    static UserProgress* get_Progress() { return s_Instance ? s_Instance->progress : nullptr; }
-    static UserUpgrades* get_Upgrades() { return s_Instance ? s_Instance->upgrades : nullptr; }
-    static UserUnlocks* get_Unlocks() { return s_Instance ? s_Instance->unlocks : nullptr; }
-    // Made on first use.
+    // The singleton; the first call makes it and runs the load cycle.
     static UserDataManager* get_Instance();
+    // The singleton's objects, or null while there is none (never made here).
+    static UserProgress* get_Progress() { return s_Instance ? s_Instance->progress : nullptr; }
+    static UserUnlocks* get_Unlocks() { return s_Instance ? s_Instance->unlocks : nullptr; }
+    static UserUpgrades* get_Upgrades() { return s_Instance ? s_Instance->upgrades : nullptr; }
+
     static StageInfo* get_CurrentStage() { return s_CurrentStage; }
     static void set_CurrentStage(StageInfo* stage) { s_CurrentStage = stage; }
+    // The current stage's level layout and wave set names; empty without one.
+    static System::String* GetCurrentLevelName();
+    static System::String* GetCurrentWaveName();
+
+    static System::String* get_OverrideKey() { return OverrideKey; }
+    static void set_OverrideKey(System::String* key) { OverrideKey = key; }
+    static int32_t get_OverrideUpgradeLevel() { return OverrideUpgradeLevel; }
+    static void set_OverrideUpgradeLevel(int32_t level) { OverrideUpgradeLevel = level; }
+    static bool get_OverrideFlag() { return OverrideFlag; }
+    static void set_OverrideFlag(bool flag) { OverrideFlag = flag; }
     static bool HasOverrideKey() { return !System::String::IsNullOrEmpty(OverrideKey); }
-    // Counts the saves asked for; the writing comes with the save cycle.
-    static void Save() { ++s_SaveCount; }
+
+    // The base location of the entries, and the folder it is made from.
+    static System::String* GetSaveLocation();
+    static System::String* get_PersistentDataPath();
+    // The base pattern and the second pattern over the full path of the
+    // local folder; the save cycle uses neither.
+    static System::String* GetLocalSaveLocation();
+    static System::String* GetLocalAltLocation();
+    // The full path of an entry (0 progress, 1 unlocks, 2 upgrades).
+    static System::String* GetEntryPath(int32_t entry);
+
+    // Grants the level rewards, stores the three texts in order and flushes
+    // the preferences. False when an entry could not be stored (the save
+    // plug-in logged why; the old entry stays).
+    bool Save();
+    // Constructor defaults for all three, saved.
+    void ResetAll();
+    // The three objects replaced and saved; with any null, nothing happens.
+    void ReplaceData(UserProgress* newProgress, UserUnlocks* newUnlocks, UserUpgrades* newUpgrades);
+    // The slot count of the player level, and the gems of every level
+    // reached since the last grant.
+    void ApplyLevelRewards();
+    // Data versions 0 to 3 lifted one step after another to 4.
+    void MigrateData();
+    // The balance set to earned minus spent gems; the rewards of the levels
+    // reached count as granted.
+    void RecountGems();
 
     UserProgress* progress;
-    UserUpgrades* upgrades;
     UserUnlocks* unlocks;
+    UserUpgrades* upgrades;
+    // Entries left in place because they could not be moved aside: they are
+    // not written over (bit per entry).
+    int32_t keptEntries;
 
     static UserDataManager* s_Instance;
     static StageInfo* s_CurrentStage;
     static System::String* OverrideKey;
+    static int32_t OverrideUpgradeLevel;
     static bool OverrideFlag;
-    static int32_t s_SaveCount;
+
+private:
+    void LoadAll();
+    // The entry's object read and repaired, or null when the entry is
+    // missing or damaged (then stored anew from defaults).
+    template <typename T> T* LoadEntry(int32_t entry);
+    bool StoreEntry(int32_t entry);
+    // Renames a damaged entry to the first free "<entry>.damaged" name;
+    // the new name, or null when it could not be moved.
+    static System::String* MoveAside(System::String* path);
 };
 
 } // namespace game

@@ -1,55 +1,176 @@
 #pragma once
-// Trap: the base of the trap kinds, as the board places, counts and removes
-// them: its kind, tier, invested gold, prebuilt and no-refund flags, facing
-// and the hooks the board calls. The firing cycle belongs to the kinds.
+// Trap: the base of every trap kind the player or the level places. The
+// board instantiates the kind's prefab, turns it to a direction and calls
+// its placement hook; from then on the trap lives by itself: it loads,
+// waits for an invader in its trigger area, fires, plays its activation
+// after a delay and reloads after its cooldown. Tiers bought with gold add
+// their bonuses, player research scales its cooldown and damage once, and
+// its sale value follows what was invested. The two areas are rectangles
+// relative to the trap, authored facing down at twice their size.
 #include <cstdint>
 
 #include "game/battle/board/GameBehaviour.h"
 #include "game/data/GameEnums.h"
+#include "managed/engine/core/Component.h"
+#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/Routine.h"
 
 namespace game
 {
 
 class Tile;
+class TrapInfo;
+class Unit;
+class RangeIndicator;
+class TrapProjectile;
+class px2dSpriteAnimator;
+class px2dAnimClip;
 
 class Trap : public GameBehaviour
 {
     PRAVIK_OBJECT(Trap, GameBehaviour)
 public:
+    template <typename T> using List = System::Collections::Generic::List<T>;
+
+    // The clips every kind's library carries (a tier's clips are named by
+    // the tier format from these), the research keys of the upgrade records
+    // and the pool projectiles are spawned from.
+    static constexpr const char* kIdleClip = "idle";
+    static constexpr const char* kActivationClip = "activate";
+    static constexpr const char* kReloadClip = "reload";
+    static constexpr const char* kTierClipFormat = "{0}_{1}";
+    static constexpr const char* kCooldownResearchKey = "cooldown";
+    static constexpr const char* kDamageResearchKey = "damage";
+    static constexpr const char* kPriceResearchKey = "price";
+    static constexpr const char* kSpeedBoostRoutine = "SpeedBoostRoutine";
+    static constexpr const char* kProjectilePool = "Projectiles";
+    static constexpr float kAreaScale = 0.5f;
+    static constexpr int32_t kInvaderSide = 1;
+    static constexpr int32_t kRangeIndicatorPrefab = 0;
+
     void Ctor();
 
-    // Called once the trap stands at the tile's position, before the tile
-    // records it.
+    // The virtual operations, in slot order.
+    virtual void Start();
+    virtual void ApplyUpgrades();
+    virtual void Update();
+    virtual bool CanReceivePositionInput() { return true; }
+    virtual bool get_IsReady() { return isReady; }
+    virtual bool HasTargetInArea();
+    virtual List<Unit*>* GetTargetsInArea();
+    virtual void Reload();
+    virtual void OnAnimationCompleted(px2dSpriteAnimator* clipAnimator, px2dAnimClip* clip);
+    virtual void OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t) {}
+    virtual void AfterPlaced() {}
+    virtual void OnPositionInput(TavroEngine::Vector2) {}
     virtual void OnPlaced(Tile* placedOn);
-    // Called just before the board destroys the trap.
-    virtual void OnRemoved() {}
-    // Called for board-watching traps when a barricade comes or goes nearby.
+    virtual TrapProjectile* SpawnProjectile(int32_t prefabId, TavroEngine::Vector2 offset, int32_t extra);
+    virtual void OnTierChanged(int32_t, int32_t) {}
+    // The removal hook: the board calls it right before it destroys the
+    // trap, and the engine again when the object goes; both are harmless.
+    virtual void OnDestroy();
+    virtual void RefreshArea();
+    virtual void SpeedBoost(float scale, float seconds);
+    virtual void Disable(float seconds);
+    // Board-watching kinds: a barricade came or went nearby.
     virtual void Refresh() {}
-    // Called by SetVariant after the tier changed.
-    virtual void OnTierChanged() {}
+    // A unit this trap holds (a barracks' raised units) has died; the trap
+    // drops it. Nothing in the base.
+    virtual void ReleaseUnit(Unit*) {}
 
-    // 0-3 turn the trap by 0, -90, -180, -270 degrees about the viewing
-    // axis; -1 and other values keep the angle.
-    void SetDirection(int32_t direction);
-    int32_t get_Variant() { return tier; }
-    // Sets the tier, resets the run timer and calls the tier hook.
-    void SetVariant(int32_t variant);
-    void MarkNoRefund() { noRefund = true; }
+    int32_t get_Direction() { return direction; }
+    int32_t get_Tier() { return tier; }
     int32_t get_Invested() { return invested; }
     void set_Invested(int32_t gold) { invested = gold; }
+    float get_CooldownScale() { return cooldownScale; }
     bool get_IsPrebuilt() { return isPrebuilt; }
     void set_IsPrebuilt(bool prebuilt) { isPrebuilt = prebuilt; }
+    float get_DisableTimer() { return disableTimer; }
+    void set_DisableTimer(float seconds) { disableTimer = seconds; }
+    bool get_UsesPositionInput();
+    bool get_IsDisabled() { return disableTimer > 0.0f; }
+    void MarkFree() { isFree = true; }
 
+    float GetEffectiveCooldown() { return cooldown * cooldownScale; }
+    // 0 at a timer of exactly 0 or a cooldown of 0 or less; never negative.
+    float GetCooldownFraction();
+    int32_t GetSellValue();
+    void SetTier(int32_t newTier);
+    // The clip, or the tier's own clip above tier 0.
+    void PlayAnimation(System::String* clipName);
+    void PlayAnimation(const char* clipName) { PlayAnimation(System::String::New(clipName)); }
+    void CreateIndicator();
+    void UpdateIndicator();
+
+    // Firing: the sound, the countdown, then the delayed activation.
+    void Fire();
+    pravik::Routine ActivationRoutine();
+    pravik::Routine SpeedBoostRoutine(float seconds);
+    // Turns the areas to the direction (0 down, 1 left, 2 up, 3 right) and
+    // the trap about z; other values change nothing but the direction.
+    void SetDirection(int32_t newDirection);
+    // Stops each coordinate at the far edge of the last walkable cell
+    // (pits count) it reaches into along its axis.
+    void ClampAreaToWalkable(TavroEngine::Vector2& a, TavroEngine::Vector2& b);
+    TrapProjectile* SpawnProjectileSpread(int32_t prefabId, TavroEngine::Vector2 offset, float spread);
+    TrapProjectile* SpawnPooledProjectileSpread(int32_t prefabId, TavroEngine::Vector2 offset, float spread);
+    // The offset turned by the direction, as projectiles start.
+    TavroEngine::Vector2 TurnOffset(TavroEngine::Vector2 offset);
+    // The units the trigger area holds that are neither dead nor falling.
+    template <typename Visit> void VisitTargets(Visit visit);
+
+    px2dSpriteAnimator* animator;
+    float cooldown;
+    float cooldownTimer;
+    bool isActivating;
+    TavroEngine::Vector2 triggerCornerA;
+    TavroEngine::Vector2 triggerCornerB;
+    TavroEngine::Vector2 rangeCornerA;
+    TavroEngine::Vector2 rangeCornerB;
+    bool clampToWalkable;
+    bool areasSaved;
+    TavroEngine::Vector2 savedTriggerCornerA;
+    TavroEngine::Vector2 savedTriggerCornerB;
+    TavroEngine::Vector2 savedRangeCornerA;
+    TavroEngine::Vector2 savedRangeCornerB;
+    float activationDelay;
+    bool autoFire;
+    bool isReady;
+    System::String* buildSound;
+    System::String* fireSound;
+    System::String* activationSound;
     TrapType kind;
-    int32_t invested;
-    int32_t tier;
-    bool isPrebuilt;
-    bool noRefund;
-    int32_t facing;
-    pravik::Object* collider; // the collider the trap keeps, when the board gives it one
-    bool watchesBoard;        // refreshed when barricades change nearby
     Tile* tile;
-    float runTimer;
+    int32_t direction;
+    TavroEngine::Component* mountCollider;
+    int32_t targetLayers; // 1 ground, 2 flying, other values both
+    float rotation;
+    TrapInfo* info;
+    int32_t tier;
+    int32_t invested;
+    float damageBonus;
+    int32_t sourceKind;
+    float cooldownScale;
+    bool isFree;
+    bool hideIndicator;
+    RangeIndicator* indicator;
+    bool upgradesApplied;
+    bool isPrebuilt;
+    float disableTimer;
+    bool watchesBoard; // refreshed when barricades change nearby
+
+    // The stage clock at the latest activation of any trap.
+    static float lastActivationTime;
+};
+
+// The kind that keeps a rally cell; its troops come with the kind itself.
+class BarracksTrap : public Trap
+{
+    PRAVIK_OBJECT(BarracksTrap, Trap)
+public:
+    void Ctor() { Trap::Ctor(); }
+
+    Tile* rallyTile;
 };
 
 } // namespace game

@@ -13,7 +13,7 @@ namespace game
 class Route;
 class Tile;
 
-class CheckpointArea final : public pravik::Object
+class CheckpointArea : public pravik::Object
 {
     PRAVIK_OBJECT(CheckpointArea, pravik::Object)
 public:

@@ -334,8 +334,8 @@ void FieldManager::DiscardBoard()
         {
             for (Tile* tile : *line)
             {
-                if (tile != nullptr && tile->occupant != nullptr)
-                    TavroEngine::Object::Destroy(tile->occupant->get_gameObject());
+                if (tile != nullptr && tile->trap != nullptr)
+                    TavroEngine::Object::Destroy(tile->trap->get_gameObject());
                 if (tile != nullptr)
                     TavroEngine::Object::Destroy(tile->get_gameObject());
             }
@@ -357,7 +357,7 @@ void FieldManager::Build(LevelLayout* level)
     rows = field->get_Count();
     columns = rows > 0 && field->get_Item(0) != nullptr ? field->get_Item(0)->m_Length : 0;
     // 2. The tileset of the board.
-    TilesetInfo::s_Current = DataRepository::GetTilesetInfo(level->tileset);
+    Tile::CurrentTileSet = DataRepository::GetTilesetInfo(level->tileset);
     // 3. Empty containers.
     groundFlow = pravik::New<Map<int32_t, FlowLegs*>>();
     flyingFlow = pravik::New<Map<int32_t, FlowLegs*>>();
@@ -408,7 +408,7 @@ void FieldManager::Build(LevelLayout* level)
             for (int32_t c = 0; c < columns; ++c)
             {
                 if (Tile* tile = GetTile(r, c))
-                    visualBuilder->BuildTileVisual(tile->kind, r, c);
+                    visualBuilder->BuildTileVisual(tile->type, r, c);
             }
         }
         visualBuilder->Commit();
@@ -472,7 +472,7 @@ void FieldManager::ReadBoardText()
             const int32_t spikes = GlyphIndex(LevelLayout::kSpikedWallGlyphs, glyph);
             if (spikes >= 0)
             {
-                pravik::NotNull(CreateTile(row, col, Tile::kSpikedWall, false))->set_Facing(spikes);
+                pravik::NotNull(CreateTile(row, col, Tile::kSpikedWall, false))->set_Direction(spikes);
                 continue;
             }
             const int32_t value = HexValue(glyph);
@@ -484,14 +484,14 @@ void FieldManager::ReadBoardText()
                 continue;
             if (entrance)
             {
-                tile->isEntrance = true;
-                tile->entranceNumber = tile->entranceNumberAlias = value;
+                tile->hasGate = true;
+                tile->gateCode = tile->startPointNumber = value;
                 entranceTiles->Add(tile);
             }
             else
             {
-                tile->isExit = true;
-                tile->exitNumber = value;
+                tile->isRouteEndpoint = true;
+                tile->endPointNumber = value;
                 exitTiles->Add(tile);
             }
             for (auto entry : *routes)
@@ -604,9 +604,9 @@ void FieldManager::MarkExitZones()
         for (int32_t k = 0; k < 8; ++k)
         {
             Tile* near = GetTile(exit->row + kNeighbourRowSteps[k], exit->col + kNeighbourColumnSteps[k]);
-            if (near != nullptr && near->walkableGround != 0 && near->kind == Tile::kExitGround)
+            if (near != nullptr && near->walkable && near->type == Tile::kExitGround)
             {
-                near->exitNumber = exit->exitNumber;
+                near->endPointNumber = exit->endPointNumber;
                 near->isExitZone = true;
             }
         }
@@ -676,9 +676,9 @@ void FieldManager::SetUpRails()
         Tile* start = GetTile(rail->startRow, rail->startCol);
         if (start == nullptr)
             continue;
-        start->set_RailEndMark(1);
+        start->set_RailEnd(1);
         if (Tile* end = GetTile(rail->endRow, rail->endCol))
-            end->set_RailEndMark(2);
+            end->set_RailEnd(2);
     }
 }
 
@@ -699,7 +699,7 @@ Tile* FieldManager::GetTileAtPosition(float x, float y)
 bool FieldManager::IsKind(int32_t row, int32_t col, int32_t kind)
 {
     Tile* tile = GetTile(row, col);
-    return tile != nullptr && tile->kind == kind;
+    return tile != nullptr && tile->type == kind;
 }
 
 TavroEngine::Vector2 FieldManager::GetCellCenter(int32_t row, int32_t col)
@@ -732,13 +732,13 @@ FieldManager::List<Tile*>* FieldManager::TraceRail(int32_t row, int32_t col)
     while (current != nullptr)
     {
         course->Add(current);
-        visited->Add(current->get_CellKey());
+        visited->Add(current->GetCellKey());
         Tile* next = nullptr;
         for (const auto& step : order)
         {
             Tile* near = GetTile(current->row + step[0], current->col + step[1]);
-            if (near != nullptr && !visited->Contains(near->get_CellKey()) &&
-                (near->kind == Tile::kRail || near->railEndMark != 0))
+            if (near != nullptr && !visited->Contains(near->GetCellKey()) &&
+                (near->type == Tile::kRail || near->railEnd != 0))
             {
                 next = near;
                 break;

@@ -48,6 +48,13 @@ struct WallRectangle
 };
 PRAVIK_VALUE_TYPE(WallRectangle);
 
+// What a marked cell shows: a prefab id or shape number, and quarter turns.
+struct CellPlacement
+{
+    int32_t id;
+    int32_t turns;
+};
+
 class FieldManager final : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(FieldManager, TavroEngine::PravikBehaviour)
@@ -140,6 +147,14 @@ public:
     Unit* GetRandomRoutePoint(int32_t unitKind, int32_t routeNumber);
     Unit* SpawnObjectAt(int32_t unitKind, int32_t routeNumber, float x, float y);
     int32_t GetNeighbourMask(int32_t row, int32_t col);
+    // A gate cell's gate: the gate prefab of its code (code - 10; id -1 when
+    // the library has none) turned to face its first walkable side
+    // neighbour (down, left, up, right: 0-3 quarter turns).
+    CellPlacement GetGatePlacement(int32_t row, int32_t col);
+    // A route endpoint's look: shape 2 for the upper-right cell of a 2 x 2
+    // block of endpoints (its picture centres on the block), 3 for a lone
+    // endpoint, 1 otherwise; no turn.
+    CellPlacement GetEndpointShape(int32_t row, int32_t col);
     bool HasOpenNeighbour(int32_t row, int32_t col);
     // Neighbours (left, below, right, above) whose occupant is of trapClass.
     int32_t GetSameTrapMask(int32_t row, int32_t col, pravik::ClassInfo* trapClass);

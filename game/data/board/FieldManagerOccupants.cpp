@@ -39,7 +39,7 @@ Trap* SpawnTrap(TavroEngine::GameObject* prefab)
 Trap* FieldManager::PlaceTrap(int32_t row, int32_t col, TrapType kind, int32_t facing, bool prebuilt)
 {
     Tile* tile = GetTile(row, col);
-    if (tile == nullptr || tile->occupant != nullptr)
+    if (tile == nullptr || tile->trap != nullptr)
         return nullptr;
     // Without the game data every trap would be free: refuse it.
     if (!prebuilt && DataRepository::Instance == nullptr)
@@ -53,17 +53,17 @@ Trap* FieldManager::PlaceTrap(int32_t row, int32_t col, TrapType kind, int32_t f
         return nullptr;
     trap->set_IsPrebuilt(prebuilt);
     trap->get_transform()->set_parent(trapParent);
-    trap->set_Position(tile->get_Position());
+    trap->set_Position(tile->get_X(), tile->get_Y());
     trap->SetDirection(facing);
     trap->OnPlaced(tile);
-    tile->occupant = trap;
+    tile->trap = trap;
     if (tile->wallCollider != nullptr)
-        trap->collider = tile->wallCollider;
-    else if (tile->secondTrap != nullptr)
-        trap->collider = tile->secondTrap->collider;
+        trap->mountCollider = tile->wallCollider;
+    else if (tile->blockingObject != nullptr)
+        trap->mountCollider = tile->blockingObject->mountCollider;
     if (kind == TrapType::Barricade)
     {
-        tile->walkableGround = 0;
+        tile->walkable = false;
         OnBarricadeChanged(row, col);
     }
     trap->set_Invested(trap->get_Invested() + DataRepository::GetTrapPrice(kind));
@@ -83,19 +83,19 @@ void FieldManager::RemoveOccupant(int32_t row, int32_t col)
     Tile* tile = GetTile(row, col);
     if (tile == nullptr)
         return;
-    Trap** slot = tile->occupant != nullptr ? &tile->occupant : &tile->secondTrap;
+    Trap** slot = tile->trap != nullptr ? &tile->trap : &tile->blockingObject;
     Trap* trap = *slot;
     if (trap == nullptr)
         return;
-    trap->OnRemoved();
+    trap->OnDestroy();
     const TrapType kind = trap->kind;
     const bool prebuilt = trap->get_IsPrebuilt();
-    const int32_t tier = trap->get_Variant();
+    const int32_t tier = trap->get_Tier();
     TavroEngine::Object::Destroy(trap->get_gameObject());
     *slot = nullptr;
     if (kind == TrapType::Barricade)
     {
-        tile->walkableGround = 1;
+        tile->walkable = true;
         OnBarricadeChanged(row, col);
     }
     placedCount->set_Item(kind, placedCount->get_Item(kind) - 1);
@@ -108,25 +108,25 @@ void FieldManager::RemoveOccupant(int32_t row, int32_t col)
 Trap* FieldManager::PlaceAttachedTrap(int32_t row, int32_t col, int32_t prefabId)
 {
     Tile* tile = GetTile(row, col);
-    if (tile == nullptr || tile->walkableGround == 0 || tile->attachedTrap != nullptr)
+    if (tile == nullptr || !tile->walkable || tile->spellObject != nullptr)
         return nullptr;
     Trap* trap = SpawnTrap(PrefabLibrary::GetAttachedTrapPrefab(prefabId));
     if (trap == nullptr)
         return nullptr;
     trap->get_transform()->set_parent(trapParent);
-    trap->set_Position(tile->get_Position());
+    trap->set_Position(tile->get_X(), tile->get_Y());
     trap->OnPlaced(tile);
-    tile->attachedTrap = trap;
+    tile->spellObject = trap;
     return trap;
 }
 
 void FieldManager::RemoveAttachedTrap(int32_t row, int32_t col)
 {
     Tile* tile = GetTile(row, col);
-    if (tile == nullptr || tile->attachedTrap == nullptr)
+    if (tile == nullptr || tile->spellObject == nullptr)
         return;
-    TavroEngine::Object::Destroy(tile->attachedTrap->get_gameObject());
-    tile->attachedTrap = nullptr;
+    TavroEngine::Object::Destroy(tile->spellObject->get_gameObject());
+    tile->spellObject = nullptr;
 }
 
 void FieldManager::RefreshOccupants(int32_t firstColumn, int32_t lastRow, int32_t lastColumn,
@@ -137,8 +137,8 @@ void FieldManager::RefreshOccupants(int32_t firstColumn, int32_t lastRow, int32_
         for (int32_t c = firstColumn; c <= lastColumn; ++c)
         {
             Tile* tile = GetTile(r, c);
-            if (tile != nullptr && tile->occupant != nullptr && tile->occupant->watchesBoard)
-                tile->occupant->Refresh();
+            if (tile != nullptr && tile->trap != nullptr && tile->trap->watchesBoard)
+                tile->trap->Refresh();
         }
     }
 }
@@ -158,13 +158,13 @@ void FieldManager::PlacePrebuiltTraps()
                                               .c_str());
         }
         for (int32_t tier = 1; tier <= std::min(2, entry->tier); ++tier)
-            trap->SetVariant(tier);
+            trap->SetTier(tier);
         if (entry->tier > 2)
         {
-            trap->SetVariant(entry->tier);
+            trap->SetTier(entry->tier);
             AddTierCount(entry->type, 1);
         }
-        trap->MarkNoRefund();
+        trap->MarkFree();
         prebuiltCount->set_Item(entry->type, prebuiltCount->get_Item(entry->type) + 1);
     }
 }
@@ -218,20 +218,20 @@ Unit* FieldManager::GetRandomRoutePoint(int32_t unitKind, int32_t routeNumber)
     const float dx = TavroEngine::Random::Range(-0.1f, 0.1f), dy = TavroEngine::Random::Range(-0.1f, 0.1f);
     const Vector2 point(at.x + dx, at.y + dy);
     Unit* unit = SpawnUnit(unitKind);
-    unit->set_Position(point);
+    unit->set_Position(point.x, point.y);
     unit->SetSpawnPoint(point.x, point.y);
     unit->routeId = routeNumber;
-    unit->routeStartMarker = route->startMarker;
+    unit->spawnGroup = route->startMarker;
     return unit;
 }
 
 Unit* FieldManager::SpawnObjectAt(int32_t unitKind, int32_t routeNumber, float x, float y)
 {
     Unit* unit = SpawnUnit(unitKind);
-    unit->set_Position(Vector2(x, y));
+    unit->set_Position(x, y);
     unit->SetSpawnPoint(x, y);
     unit->routeId = routeNumber;
-    unit->routeStartMarker = GetRoute(routeNumber)->startMarker;
+    unit->spawnGroup = GetRoute(routeNumber)->startMarker;
     return unit;
 }
 
@@ -242,10 +242,43 @@ int32_t FieldManager::GetNeighbourMask(int32_t row, int32_t col)
     for (int32_t bit = 0; bit < 4; ++bit)
     {
         Tile* near = GetTile(row + steps[bit][0], col + steps[bit][1]);
-        if (near != nullptr && (near->kind == Tile::kWall || near->kind == Tile::kSpikedWall))
+        if (near != nullptr && (near->type == Tile::kWall || near->type == Tile::kSpikedWall))
             mask |= 1 << bit;
     }
     return mask;
+}
+
+CellPlacement FieldManager::GetGatePlacement(int32_t row, int32_t col)
+{
+    Tile* tile = GetTile(row, col);
+    if (tile == nullptr || !tile->hasGate)
+        return CellPlacement{-1, 0};
+    const int32_t id = tile->gateCode - 10;
+    if (PrefabLibrary::GetGatePrefab(id) == nullptr)
+        return CellPlacement{-1, 0};
+    const int32_t steps[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}}; // down, left, up, right
+    for (int32_t turns = 0; turns < 4; ++turns)
+    {
+        Tile* near = GetTile(row + steps[turns][0], col + steps[turns][1]);
+        if (near != nullptr && near->IsWalkableWithoutGate())
+            return CellPlacement{id, turns};
+    }
+    return CellPlacement{id, 0};
+}
+
+CellPlacement FieldManager::GetEndpointShape(int32_t row, int32_t col)
+{
+    auto endpoint = [&](int32_t r, int32_t c)
+    {
+        Tile* near = GetTile(r, c);
+        return near != nullptr && near->isRouteEndpoint;
+    };
+    if (endpoint(row, col - 1) && endpoint(row - 1, col) && endpoint(row - 1, col - 1))
+        return CellPlacement{2, 0};
+    if (!endpoint(row, col - 1) && !endpoint(row, col + 1) && !endpoint(row - 1, col) &&
+        !endpoint(row + 1, col))
+        return CellPlacement{3, 0};
+    return CellPlacement{1, 0};
 }
 
 bool FieldManager::HasOpenNeighbour(int32_t row, int32_t col)
@@ -255,7 +288,7 @@ bool FieldManager::HasOpenNeighbour(int32_t row, int32_t col)
     for (const auto& step : steps)
     {
         Tile* near = GetTile(row + step[0], col + step[1]);
-        if (near != nullptr && near->IsOpenFloor())
+        if (near != nullptr && near->IsOpenGround())
             return true;
     }
     return false;
@@ -268,8 +301,8 @@ int32_t FieldManager::GetSameTrapMask(int32_t row, int32_t col, pravik::ClassInf
     for (int32_t bit = 0; bit < 4; ++bit)
     {
         Tile* near = GetTile(row + steps[bit][0], col + steps[bit][1]);
-        if (near != nullptr && near->occupant != nullptr &&
-            pravik::IsAssignableFrom(trapClass, near->occupant->GetClass()))
+        if (near != nullptr && near->trap != nullptr &&
+            pravik::IsAssignableFrom(trapClass, near->trap->GetClass()))
             mask |= 1 << bit;
     }
     return mask;
@@ -280,7 +313,7 @@ std::pair<bool, bool> FieldManager::GetEnclosure(int32_t row, int32_t col)
     auto open = [&](int32_t r, int32_t c)
     {
         Tile* tile = GetTile(r, c);
-        return tile != nullptr && tile->IsOpen();
+        return tile != nullptr && tile->IsWalkableWithoutGate();
     };
     const bool closed =
         !open(row, col - 1) && !open(row, col + 1) && !open(row - 1, col) && !open(row + 1, col);

@@ -60,7 +60,7 @@ pravik::Array<PathNode*>* FieldManager::BuildDistanceField(List<Tile*>* targets,
             nodes[i]->Reset();
             Tile* tile = line->get_Item(c);
             walk[size_t(i)] = tile != nullptr && tile->IsBlocked(flying);
-            rail[size_t(i)] = tile != nullptr && tile->kind == Tile::kRail;
+            rail[size_t(i)] = tile != nullptr && tile->type == Tile::kRail;
             if (area != nullptr)
                 inside[size_t(i)] = area->Contains(r, c);
         }
@@ -156,12 +156,12 @@ TavroEngine::Vector2 FieldManager::GetStepDirection(int32_t row, int32_t col, in
     if (node->distance == PathNode::kUnreachable || node->distance == 0)
         return Vector2::get_zero();
     Tile* tile = GetTile(row, col);
-    if (tile != nullptr && tile->isExit && tile->exitNumber == targetNumber)
+    if (tile != nullptr && tile->isRouteEndpoint && tile->endPointNumber == targetNumber)
         return Vector2::get_zero();
     for (int32_t k = 0; k < 8; ++k)
     {
         Tile* near = GetTile(row + kNeighbourRowSteps[k], col + kNeighbourColumnSteps[k]);
-        if (near != nullptr && near->isExit && near->exitNumber == targetNumber)
+        if (near != nullptr && near->isRouteEndpoint && near->endPointNumber == targetNumber)
             return Vector2(float(kNeighbourColumnSteps[k]), float(kNeighbourRowSteps[k])).get_normalized();
     }
     // Walls on both sides of one axis make the other axis the first tried.

@@ -37,13 +37,13 @@ constexpr int32_t kWallPieces[16][2] = {
 bool FieldManager::IsWallCell(int32_t row, int32_t col)
 {
     Tile* tile = GetTile(row, col);
-    return tile != nullptr && tile->IsWallOrEntrance();
+    return tile != nullptr && tile->IsWallOrGate();
 }
 
 bool FieldManager::IsRailCell(int32_t row, int32_t col)
 {
     Tile* tile = GetTile(row, col);
-    return tile != nullptr && tile->IsRailOrRailEnd();
+    return tile != nullptr && tile->IsRail();
 }
 
 std::pair<int32_t, int32_t> FieldManager::GetWallPiece(int32_t row, int32_t col)
@@ -180,7 +180,7 @@ std::pair<int32_t, int32_t> FieldManager::GetEntrancePiece(int32_t row, int32_t 
     auto isEntranceFloor = [&](int32_t r, int32_t c)
     {
         Tile* tile = GetTile(r, c);
-        return tile != nullptr && tile->kind == Tile::kFloor && tile->isEntrance;
+        return tile != nullptr && tile->type == Tile::kFloor && tile->hasGate;
     };
     std::pair<int32_t, int32_t> result{-1, 0};
     for (int32_t i = 0; i < 4; ++i)
@@ -191,10 +191,10 @@ std::pair<int32_t, int32_t> FieldManager::GetEntrancePiece(int32_t row, int32_t 
             ++count;
         const int32_t f = (i + 1) % 4;
         Tile* faced = GetTile(row + rowSteps[f], col + columnSteps[f]);
-        if (faced == nullptr || faced->kind != Tile::kFloor || faced->isEntrance)
+        if (faced == nullptr || faced->type != Tile::kFloor || faced->hasGate)
             continue;
         Tile* ahead = GetTile(row + rowSteps[i], col + columnSteps[i]);
-        if (ahead != nullptr && ahead->isEntrance)
+        if (ahead != nullptr && ahead->hasGate)
             return {-1, 0};
         if (count + 1 > result.first)
             result = {count + 1, i};
@@ -228,8 +228,8 @@ void FieldManager::RebuildEdgeMap()
         Tile* tile = GetTile(r, c);
         if (tile == nullptr)
             return false;
-        return tile->kind == Tile::kWall ||
-               ((tile->occupant != nullptr || tile->secondTrap != nullptr) && tile->walkableGround == 0);
+        return tile->type == Tile::kWall ||
+               ((tile->trap != nullptr || tile->blockingObject != nullptr) && !tile->walkable);
     };
     for (int32_t r = 0; r + 1 < rows; ++r)
     {

@@ -21,7 +21,7 @@ constexpr float kRailDepth = -0.03f;
 
 TilesetInfo* Tileset()
 {
-    return pravik::NotNull(TilesetInfo::s_Current);
+    return pravik::NotNull(Tile::CurrentTileSet);
 }
 
 String* FirstFloor()
@@ -96,15 +96,15 @@ void FieldVisualBuilder::BuildTileVisual(int32_t kind, int32_t row, int32_t col)
 int32_t FieldVisualBuilder::DrawRailEnd(int32_t row, int32_t col)
 {
     Tile* tile = fieldManager->GetTile(row, col);
-    if (tile == nullptr || tile->railEndMark == 0)
+    if (tile == nullptr || tile->railEnd == 0)
         return 0;
     const int32_t index = fieldManager->GetRailPiece(row, col).second;
     AddSprite(FirstFloor(), row, col, 0.0f, true, 0.0f);
     AddSprite(Tileset()->PickRailSprite(true), row, col, float(index * 90), true, kOverlayDepth);
     const bool turned = (index == 0 && fieldManager->IsKind(row + 1, col, Tile::kRail)) ||
                         (index == 1 && fieldManager->IsKind(row, col - 1, Tile::kRail));
-    AddSprite(Tileset()->PickRailEndSprite(tile->railEndMark), row, col,
-              float((turned ? 180 : 0) + index * 90), false, 0.0f);
+    AddSprite(Tileset()->PickRailEndSprite(tile->railEnd), row, col, float((turned ? 180 : 0) + index * 90),
+              false, 0.0f);
     return 1;
 }
 
@@ -171,7 +171,7 @@ void FieldVisualBuilder::DrawObstacle(int32_t row, int32_t col)
 void FieldVisualBuilder::DrawSpikedWall(int32_t row, int32_t col)
 {
     Tile* tile = fieldManager->GetTile(row, col);
-    const int32_t facing = tile ? tile->facing : 0;
+    const int32_t facing = tile ? tile->direction : 0;
     const float rotations[4] = {180.0f, 90.0f, 0.0f, 270.0f}; // down, left, up, right
     AddSprite(FirstFloor(), row, col, 0.0f, true, 0.0f);
     AddSprite(Tileset()->PickSpikedWallSprite(4), row, col,

@@ -248,7 +248,7 @@ void SoundManager::SetupEffects()
 {
     RebuildSfxRegistry();
     for (auto pair : *poolsByClip)
-        pravik::NotNull(pravik::NotNull(pair.value)->objects)->Clear();
+        pravik::NotNull(pair.value)->ClearObjects();
     poolsByClip->Clear();
     externalEffectObjects->Clear();
     capIdByObject->Clear();

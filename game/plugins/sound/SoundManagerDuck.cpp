@@ -25,14 +25,18 @@ struct DuckedGroup
     SoundManager* self;
     DuckMode mode;
 
+    // In the setter's own units: the user's effects or music setting (the
+    // master is applied by the setter), or the master itself. Read as the
+    // stored product, the master would be applied twice and every duck under
+    // a master below 1 would lower the group for good.
     float Volume() const
     {
         switch (mode)
         {
         case DuckMode::Effects:
-            return self->sfxVolume;
+            return self->sfxSetting;
         case DuckMode::Music:
-            return self->musicVolume;
+            return self->musicSetting;
         default:
             return self->masterVolume;
         }
@@ -110,9 +114,11 @@ void SoundManager::StartDuck(int32_t duckMode, pravik::Array<AudioSource*>* sour
     else
     {
         ducking = true;
+        // The music and effects levels are saved as the user's settings, the
+        // values their setters take back at the release.
         savedMasterVolume = masterVolume;
-        savedMusicVolume = musicVolume;
-        savedSfxVolume = sfxVolume;
+        savedMusicVolume = musicSetting;
+        savedSfxVolume = sfxSetting;
         savedPitch = GetPitch();
         savedMusicPitch = GetMusicPitch();
         savedSfxPitch = appliedSfxPitch;
@@ -134,12 +140,20 @@ pravik::Routine SoundManager::Duck(int32_t duckMode, pravik::Array<AudioSource*>
     float end = start + duckAttack;
     const float v0 = group.Volume();
     const float p0 = group.Pitch();
+    // What others did to the group's volume since the attack began: the
+    // level found at a step over the level this duck left at the step
+    // before. Measured against the start instead, the duck's own lowering
+    // would compound and dive below the target; and a volume ratio never
+    // moves a pitch.
+    float r = 1.0f;
+    float left = v0;
     while (Now() < end)
     {
         if (id != duckId)
             co_return;
         float now = Now();
-        float r = v0 == 0.0f ? 1.0f : group.Volume() / v0;
+        if (left != 0.0f)
+            r *= group.Volume() / left;
         if (end - now > duckAttack)
         {
             start = now;
@@ -147,9 +161,10 @@ pravik::Routine SoundManager::Duck(int32_t duckMode, pravik::Array<AudioSource*>
         }
         float p = (now - start) / duckAttack;
         group.SetVolume(Mathf::Clamp01((v0 - p * (v0 - duckVolume)) * r));
-        group.SetPitch(Mathf::Clamp01((p0 - p * (p0 - duckPitch)) * r));
+        left = group.Volume();
+        group.SetPitch(Mathf::Clamp01(p0 - p * (p0 - duckPitch)));
         SetSourcesVolume(true, sources, Mathf::Clamp01(p * v0 * r));
-        SetSourcesPitch(sources, Mathf::Clamp01((1.0f + p * (p0 - 1.0f)) * r));
+        SetSourcesPitch(sources, Mathf::Clamp01(1.0f + p * (p0 - 1.0f)));
         co_yield nullptr;
     }
     group.SetVolume(duckVolume);
@@ -186,7 +201,7 @@ pravik::Routine SoundManager::Duck(int32_t duckMode, pravik::Array<AudioSource*>
         }
         float p = (now - start) / duckRelease;
         group.SetVolume(Mathf::Clamp01((vc + p * (vs - vc)) * r));
-        group.SetPitch(Mathf::Clamp01((pc + p * (ps - pc)) * r));
+        group.SetPitch(Mathf::Clamp01(pc + p * (ps - pc)));
         co_yield nullptr;
     }
     group.SetVolume(group.SavedVolume());

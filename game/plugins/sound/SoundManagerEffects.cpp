@@ -86,7 +86,7 @@ GameObject* SoundManager::CreatePooledObject(AudioClip* clip)
     EffectPool* pool = nullptr;
     if (poolsByClip->TryGetValue(clip, &pool))
     {
-        pool->objects->Add(gameObject);
+        pool->AddObject(gameObject, source);
         pool->expiryTimes->Add(0.0f);
     }
     else
@@ -142,7 +142,7 @@ GameObject* SoundManager::TakePooledObject(AudioClip* clip)
 void SoundManager::RetireExtraObject(EffectPool* pool, int32_t index)
 {
     GameObject* gameObject = pool->objects->get_Item(index);
-    pool->objects->RemoveAt(index);
+    pool->RemoveObjectAt(index);
     pool->expiryTimes->RemoveAt(index);
     if (pool->lastIndex >= index)
         pool->lastIndex = 0;
@@ -550,13 +550,15 @@ void SoundManager::UpdateEffectObjects()
             }
             if (gameObject->get_activeSelf())
             {
-                AudioSource* source = gameObject->GetComponent<AudioSource>();
+                AudioSource* source = pool->SourceAt(i);
+                const bool anyDelayed = delayedSources->get_Count() != 0;
                 if (source->get_isPlaying())
                 {
-                    delayedSources->Remove(source);
+                    if (anyDelayed)
+                        delayedSources->Remove(source);
                     continue;
                 }
-                if (delayedSources->ContainsKey(source))
+                if (anyDelayed && delayedSources->ContainsKey(source))
                     continue;
                 RunEndCallback(source);
                 capIdByObject->Remove(gameObject->GetInstanceID());

@@ -2,6 +2,7 @@
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"
+#include "managed/engine/math/RaycastHit.h"
 #include "managed/engine/rendering/Mesh.h"
 
 namespace TavroEngine
@@ -10,6 +11,11 @@ namespace TavroEngine
 namespace
 {
 Binding<Rigidbody*(Collider*)> s_ColliderRigidbody("TavroEngine.Collider::get_attachedRigidbody()");
+Binding<void(Collider*, Bounds&)>
+    s_ColliderBounds("TavroEngine.Collider::INTERNAL_get_bounds(TavroEngine.Bounds&)");
+Binding<bool(Collider*, Ray&, RaycastHit&, float)> s_ColliderRaycast(
+    "TavroEngine.Collider::INTERNAL_CALL_Internal_Raycast(TavroEngine.Collider,TavroEngine.Ray&,"
+    "TavroEngine.RaycastHit&,System.Single)");
 Binding<void(Rigidbody*, Vector3&)>
     s_SetCenterOfMass("TavroEngine.Rigidbody::INTERNAL_set_centerOfMass(TavroEngine.Vector3&)");
 Binding<void(BoxCollider*, Vector3&)>
@@ -29,7 +35,11 @@ Binding<void(MeshCollider*, bool)> s_SetConvex("TavroEngine.MeshCollider::set_co
 pravik::MethodInfo kRigidbodyMethods[] = {
     PRAVIK_METHOD(Rigidbody, set_centerOfMass, kAccessorMethod),
 };
-pravik::MethodInfo kColliderMethods[] = {PRAVIK_METHOD(Collider, get_attachedRigidbody, kAccessorMethod)};
+pravik::MethodInfo kColliderMethods[] = {
+    PRAVIK_METHOD(Collider, get_attachedRigidbody, kAccessorMethod),
+    PRAVIK_METHOD(Collider, get_bounds, kAccessorMethod),
+    PRAVIK_METHOD(Collider, Raycast, kPublicMethod),
+};
 pravik::MethodInfo kBoxColliderMethods[] = {
     PRAVIK_METHOD(BoxCollider, get_center, kAccessorMethod),
     PRAVIK_METHOD(BoxCollider, set_center, kAccessorMethod),
@@ -71,6 +81,29 @@ void Rigidbody::INTERNAL_set_centerOfMass(Vector3& value)
 Rigidbody* Collider::get_attachedRigidbody()
 {
     return s_ColliderRigidbody(this);
+}
+
+Bounds Collider::get_bounds()
+{
+    Bounds value;
+    INTERNAL_get_bounds(value);
+    return value;
+}
+
+void Collider::INTERNAL_get_bounds(Bounds& value)
+{
+    s_ColliderBounds(this, value);
+}
+
+bool Collider::Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance)
+{
+    return INTERNAL_CALL_Internal_Raycast(this, ray, hitInfo, maxDistance);
+}
+
+bool Collider::INTERNAL_CALL_Internal_Raycast(Collider* self, Ray& ray, RaycastHit& hitInfo,
+                                              float maxDistance)
+{
+    return s_ColliderRaycast(self, ray, hitInfo, maxDistance);
 }
 
 Vector3 BoxCollider::get_center()

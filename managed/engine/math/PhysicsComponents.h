@@ -6,12 +6,15 @@
 // are whole beside them. Value getters return copies.
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Component.h"
+#include "managed/engine/math/Bounds.h"
+#include "managed/engine/math/Ray.h"
 #include "managed/engine/math/Vector3.h"
 
 namespace TavroEngine
 {
 
 class Mesh;
+struct RaycastHit;
 
 class Rigidbody final : public Component
 {
@@ -27,6 +30,15 @@ class Collider : public Component
 public:
     // Null when the collider has no rigid body.
     Rigidbody* get_attachedRigidbody();
+    // The world-space box of the collider's shape.
+    Bounds get_bounds();
+    // Whether the ray meets this collider alone within the distance; the
+    // nearest point is written to hitInfo.
+    bool Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance);
+
+    void INTERNAL_get_bounds(Bounds& value);
+    static bool INTERNAL_CALL_Internal_Raycast(Collider* self, Ray& ray, RaycastHit& hitInfo,
+                                               float maxDistance);
 };
 
 class BoxCollider final : public Collider

@@ -73,24 +73,18 @@ void SkinnedMeshRenderer_SetBlendShapeWeight(ScriptingObjectPtr self, int32_t in
     Self(self).SetBlendShapeWeight(uint32_t(index), weight);
 }
 
-#define SKINNED_BINDING(name)                                                                                \
-    {                                                                                                        \
-        "TavroEngine.SkinnedMeshRenderer::" #name,                                                           \
-            reinterpret_cast<const void*>(&SkinnedMeshRenderer_##name)                                       \
-    }
 const ScriptingBindingEntry kSkinnedMeshRendererBindings[] = {
-    SKINNED_BINDING(get_bones),
-    SKINNED_BINDING(set_bones),
-    SKINNED_BINDING(get_quality),
-    SKINNED_BINDING(set_quality),
-    SKINNED_BINDING(get_sharedMesh),
-    SKINNED_BINDING(set_sharedMesh),
-    SKINNED_BINDING(INTERNAL_get_localBounds),
-    SKINNED_BINDING(INTERNAL_set_localBounds),
-    SKINNED_BINDING(GetBlendShapeWeight),
-    SKINNED_BINDING(SetBlendShapeWeight),
+    TAVRO_BINDING(SkinnedMeshRenderer, get_bones),
+    TAVRO_BINDING(SkinnedMeshRenderer, set_bones),
+    TAVRO_BINDING(SkinnedMeshRenderer, get_quality),
+    TAVRO_BINDING(SkinnedMeshRenderer, set_quality),
+    TAVRO_BINDING(SkinnedMeshRenderer, get_sharedMesh),
+    TAVRO_BINDING(SkinnedMeshRenderer, set_sharedMesh),
+    TAVRO_BINDING(SkinnedMeshRenderer, INTERNAL_get_localBounds),
+    TAVRO_BINDING(SkinnedMeshRenderer, INTERNAL_set_localBounds),
+    TAVRO_BINDING(SkinnedMeshRenderer, GetBlendShapeWeight),
+    TAVRO_BINDING(SkinnedMeshRenderer, SetBlendShapeWeight),
 };
-#undef SKINNED_BINDING
 } // namespace
 
 ScriptingBindingTable GetSkinnedMeshRendererBindings()

@@ -125,6 +125,9 @@ constexpr int32_t kNone = -1;
 // find no object, and objects of them are told apart by ID alone.
 constexpr int32_t kAnimationClip = 74;
 constexpr int32_t kClass156 = 156; // its own queue when loaded objects are woken; unnamed in the format
+// The 2-D effectors' base: no class of this build derives from it, so no
+// 2-D collider is ever used by one.
+constexpr int32_t kEffector2D = 248;
 // Procedural textures follow their materials' reloads, not the textures'.
 constexpr int32_t kProceduralTexture = 186;
 } // namespace ClassID

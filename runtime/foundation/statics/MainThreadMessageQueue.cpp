@@ -59,18 +59,39 @@ private:
 };
 
 RuntimeStatic<MessageQueue> g_MessageQueue("", "", kMemMessageLoop, kRuntimeStaticCreateOnInit);
-} // namespace
+RuntimeStatic<MessageQueue> g_CompletedBackgroundObjects("", "", kMemMessageLoop, kRuntimeStaticCreateOnInit);
 
-void PostMainThreadMessage(MainThreadMessage* message)
+void Post(RuntimeStatic<MessageQueue>& queue, MainThreadMessage* message)
 {
-    if (MessageQueue* queue = g_MessageQueue.Get())
-        queue->Post(message);
+    if (MessageQueue* created = queue.Get())
+        created->Post(message);
     else
         TavroDelete(message, kMemMessageLoop); // no queue before start-up or after shutdown
 }
 
+void Process(RuntimeStatic<MessageQueue>& queue)
+{
+    if (MessageQueue* created = queue.Get())
+        created->Process();
+}
+} // namespace
+
+void PostMainThreadMessage(MainThreadMessage* message)
+{
+    Post(g_MessageQueue, message);
+}
+
 void ProcessMainThreadMessages()
 {
-    if (MessageQueue* queue = g_MessageQueue.Get())
-        queue->Process();
+    Process(g_MessageQueue);
+}
+
+void PostCompletedBackgroundObject(MainThreadMessage* object)
+{
+    Post(g_CompletedBackgroundObjects, object);
+}
+
+void ProcessCompletedBackgroundObjects()
+{
+    Process(g_CompletedBackgroundObjects);
 }

@@ -14,3 +14,11 @@ public:
 void PostMainThreadMessage(MainThreadMessage* message);
 // The main thread, once per frame: runs every queued message in posting order.
 void ProcessMainThreadMessages();
+
+// Finished background objects: work done on another thread whose completion
+// step runs on the main thread. They wait in a queue of their own, drained at
+// its own place in the frame (after the deferred platform events), and are
+// made and freed like messages: Execute is the completion step.
+void PostCompletedBackgroundObject(MainThreadMessage* object);
+// The main thread: completes and frees every queued object in posting order.
+void ProcessCompletedBackgroundObjects();

@@ -13,6 +13,8 @@
 #include "runtime/graphics/renderloop/ForwardPassSort.h"
 #include "runtime/graphics/renderloop/ForwardRendering.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
+#include "runtime/settings/BuildSettings.h"
+#include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/Shader.h"
@@ -359,6 +361,32 @@ void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& object
     scissor.Restore(device);
     device.SetViewMatrix(loop.worldToCamera);
 }
+
+// What the forward loop reads of the current quality level and the build.
+struct ForwardQuality
+{
+    int32_t pixelLightCount = 4;
+    float shadowDistance = 0.0f;
+    bool softVegetation = false;
+    // Additional lights may throw shadows too.
+    bool localLightShadows = false;
+};
+
+// Without quality settings (or a level) the loop draws four pixel lights and no
+// shadows; without build settings only the main light throws shadows.
+ForwardQuality CurrentForwardQuality()
+{
+    ForwardQuality quality;
+    if (const QualitySetting* level = GetCurrentQualityLevel())
+    {
+        quality.pixelLightCount = level->pixelLightCount;
+        quality.shadowDistance = level->shadowDistance;
+        quality.softVegetation = level->softVegetation;
+    }
+    if (const BuildSettings* build = GetBuildSettingsPtr())
+        quality.localLightShadows = build->hasLocalLightShadows;
+    return quality;
+}
 } // namespace
 
 void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& objects, bool opaque,
@@ -370,7 +398,7 @@ void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& ob
     const CullResults& results = *loop.cullResults;
 
     // Build.
-    const ForwardQuality quality = services.GetForwardQuality();
+    const ForwardQuality quality = CurrentForwardQuality();
     const bool vertexLitPath = results.renderPath == kRenderLoopPathVertexLit;
     ForwardBuildSettings settings;
     settings.availableOptions = quality.softVegetation ? kForwardOptionSoftVegetation : 0;

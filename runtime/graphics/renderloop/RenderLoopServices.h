@@ -15,16 +15,6 @@ struct ShaderKeywordSet;
 struct VisibleLight;
 struct VisibleRendererRecord;
 
-// What the forward loop reads of the current quality level.
-struct ForwardQuality
-{
-    int32_t pixelLightCount = 4;
-    float shadowDistance = 0.0f;
-    bool softVegetation = false;
-    // The build's setting: additional lights may throw shadows too.
-    bool localLightShadows = false;
-};
-
 // The depth and depth-normals textures a deferred path leaves for the
 // forward-rendered objects to be added to (both null for the forward paths).
 struct RenderLoopDepthTextures
@@ -68,9 +58,6 @@ public:
     // ---- the scene's fog (the render settings)
     virtual bool GetFog() { return false; }
     virtual void SetFog(bool) {}
-
-    // ---- the quality level
-    virtual ForwardQuality GetForwardQuality() { return ForwardQuality(); }
 
     // ---- forward lighting (the lighting service)
     // The scene's ambient as 27 SH floats (black without render settings).

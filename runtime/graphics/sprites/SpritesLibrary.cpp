@@ -3,6 +3,45 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/graphics/sprites/Sprite.h"
 #include "runtime/graphics/sprites/SpriteRenderer.h"
+#include "runtime/graphics/texture/TextureHooks.h"
+#include "runtime/scene/SpriteRendererHooks.h"
+
+namespace
+{
+// Reloaded textures may have other sizes on the device (a new mipmap limit):
+// every sprite writes its uvs again before its next use.
+void MarkSpritesAfterTextureReload(bool, bool)
+{
+    Sprite::MarkAllForUVUpdate();
+}
+
+// What a rect transform added beside a sprite renderer takes of its sprite.
+class SpriteSizeHooks final : public SpriteRendererHooks
+{
+public:
+    bool GetSpriteSize(Component& spriteRenderer, SpriteSize& out) override
+    {
+        const Sprite* sprite = static_cast<SpriteRenderer&>(spriteRenderer).GetSprite();
+        if (sprite == nullptr)
+            return false;
+        out.rectWidth = sprite->GetRect().width;
+        out.rectHeight = sprite->GetRect().height;
+        out.pixelsToUnits = sprite->GetPixelsToUnits();
+        const Vector3f boundsMin = sprite->GetBounds(Vector2f(0.0f, 0.0f), false, false).GetMin();
+        out.boundsMin = Vector2f(boundsMin.x, boundsMin.y);
+        return true;
+    }
+};
+SpriteSizeHooks g_SpriteSizeHooks;
+
+void InstallHooks()
+{
+    TextureHooks hooks = GetTextureHooks();
+    hooks.texturesReloaded = &MarkSpritesAfterTextureReload;
+    SetTextureHooks(hooks);
+    SetSpriteRendererHooks(&g_SpriteSizeHooks);
+}
+} // namespace
 
 void RegisterSpriteClasses()
 {
@@ -11,5 +50,5 @@ void RegisterSpriteClasses()
 
 EngineLibraryStartUp SpritesStartUp()
 {
-    return EngineLibraryStartUp{&RegisterSpriteClasses, nullptr};
+    return EngineLibraryStartUp{&RegisterSpriteClasses, &InstallHooks};
 }

@@ -70,10 +70,10 @@ struct AsyncUploadHandle
     bool IsPending() const { return request != nullptr; }
 };
 
-// What the texture code asks of the layers above it: the asynchronous
-// uploader, and the sprites and procedural materials that follow texture
-// reloads. The player installs them at start-up; a missing function answers
-// neutrally.
+// What the texture code asks of the code that follows it: the streaming
+// uploads (installed by the texture library's start-up, replaced by tests) and
+// the sprites, which follow texture reloads (installed by the sprites' start-up).
+// A missing function answers neutrally.
 struct TextureHooks
 {
     // Queues a streamed texture's upload; false when there is no uploader.

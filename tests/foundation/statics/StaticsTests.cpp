@@ -177,3 +177,30 @@ TEST(MainThreadMessageQueue, MessagesFromAnotherThreadRunInPostingOrder)
     ProcessMainThreadMessages(); // nothing left
     EXPECT_EQ(log.size(), 9u);
 }
+
+// Finished background objects wait apart from the messages: draining one
+// queue leaves the other's work where it is.
+TEST(MainThreadMessageQueue, CompletedBackgroundObjectsWaitInAQueueOfTheirOwn)
+{
+    std::vector<int> log;
+    Recorded::destroyed.store(0);
+    Thread poster;
+    poster.Run(
+        [](void* user) -> void*
+        {
+            auto* target = static_cast<std::vector<int>*>(user);
+            PostCompletedBackgroundObject(TavroNew<Recorded>(kMemMessageLoop, target, 1));
+            PostMainThreadMessage(TavroNew<Recorded>(kMemMessageLoop, target, 10));
+            PostCompletedBackgroundObject(TavroNew<Recorded>(kMemMessageLoop, target, 2));
+            return nullptr;
+        },
+        &log);
+    poster.WaitForExit();
+    ProcessMainThreadMessages();
+    EXPECT_EQ(log, (std::vector<int>{10}));
+    ProcessCompletedBackgroundObjects();
+    EXPECT_EQ(log, (std::vector<int>{10, 1, 2}));
+    EXPECT_EQ(Recorded::destroyed.load(), 3);
+    ProcessCompletedBackgroundObjects(); // nothing left
+    EXPECT_EQ(log.size(), 3u);
+}

@@ -1,5 +1,6 @@
 #include "tests/game/data/BoardScene.h"
 
+#include "game/battle/player/UserDataManager.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
 #include "game/data/board/Route.h"
@@ -24,7 +25,7 @@ void RecordingTrap::OnPlaced(game::Tile* placedOn)
     Note(this, "placed");
 }
 
-void RecordingTrap::OnRemoved()
+void RecordingTrap::OnDestroy()
 {
     Note(this, "removed");
 }
@@ -34,7 +35,7 @@ void RecordingTrap::Refresh()
     Note(this, "refresh");
 }
 
-void RecordingTrap::OnTierChanged()
+void RecordingTrap::OnTierChanged(int32_t, int32_t)
 {
     Note(this, "tier " + std::to_string(tier));
 }
@@ -78,6 +79,8 @@ void BoardScene::SetUp()
     GameDataScene::SetUp();
     Publish();
     ASSERT_NE(game::DataRepository::get_Instance(), nullptr);
+    // Tier prices read the player's upgrade levels, as in a running game.
+    game::UserDataManager::get_Instance();
     game::Route::ResetCounter();
 
     GameObject* library = MakeGameObject("Library");
@@ -88,9 +91,10 @@ void BoardScene::SetUp()
     {
         GameObject* prefab = MakeGameObject(("Tile" + std::to_string(kind.kind)).c_str(), library);
         Tile* tile = prefab->AddComponent<Tile>();
-        tile->kind = kind.kind;
-        tile->walkableGround = kind.ground ? 1 : 0;
-        tile->walkableFlying = kind.flying ? 1 : 0;
+        tile->type = kind.kind;
+        tile->walkable = kind.ground;
+        tile->walkableFlying = kind.flying;
+        tile->isPit = kind.kind == Tile::kAbyss;
         m_Library->tilePrefabs->Data()[kind.kind] = prefab;
     }
     m_Library->trapPrefabs = Prefabs(game::kTrapTypeCount);
@@ -116,6 +120,8 @@ void BoardScene::SetUp()
     m_Library->orientedPiecePrefabs->Data()[0] = MakeGameObject("PieceNarrow", library);
     m_Library->orientedPiecePrefabs->Data()[1] = MakeGameObject("PieceWide", library);
     library->get_transform()->set_position(TavroEngine::Vector3(-100.0f, -100.0f, 0.0f));
+    // Prefabs do not live: none of them wakes or starts.
+    library->SetActive(false);
 
     GameObject* board = MakeGameObject("Board");
     m_Board = board->AddComponent<game::FieldManager>();

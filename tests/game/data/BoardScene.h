@@ -22,9 +22,11 @@ class RecordingTrap final : public game::Trap
 public:
     void Ctor() { game::Trap::Ctor(); }
     void OnPlaced(game::Tile* placedOn) override;
-    void OnRemoved() override;
+    void OnDestroy() override;
     void Refresh() override;
-    void OnTierChanged() override;
+    // Without art: ready, with no clip to play.
+    void Reload() override { isReady = true; }
+    void OnTierChanged(int32_t newTier, int32_t oldTier) override;
 
     // "placed", "removed", "refresh", "tier 2" in order, as one text.
     System::String* calls;

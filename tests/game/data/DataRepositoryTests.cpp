@@ -298,8 +298,8 @@ TEST_F(PricedTraps, HighTiersCostAHundredMorePerTrapAlreadyAtTierThreeOrAbove)
     EXPECT_EQ(DataRepository::GetTrapTierPrice(TrapType::Spikes, 1), 80);
     EXPECT_EQ(DataRepository::GetTrapTierPrice(TrapType::Spikes, 3), 440);
     EXPECT_EQ(DataRepository::GetTrapTierPrice(TrapType::Spikes, -1), 0);
-    EXPECT_EQ(managed_tests::RaisedClass([] { DataRepository::GetTrapTierPrice(TrapType::Spikes, 2); }),
-              "KeyNotFoundException");
+    // A tier the kind does not have costs nothing.
+    EXPECT_EQ(DataRepository::GetTrapTierPrice(TrapType::Spikes, 2), 0);
 }
 
 TEST_F(PricedTraps, WithoutARunningStageOrRepositoryTrapsArePricedZeroAndTheMissingDataIsReported)

@@ -43,20 +43,20 @@ TEST_F(FieldManagerScene, TheBoardTextMakesItsCellsBottomRowFirstWithRoutesAndZo
     EXPECT_EQ(m_Board->get_Columns(), 5);
     Tile* entrance = m_Board->GetTile(1, 0);
     ASSERT_NE(entrance, nullptr);
-    EXPECT_EQ(entrance->kind, Tile::kFloor);
-    EXPECT_TRUE(entrance->isEntrance);
-    EXPECT_EQ(entrance->entranceNumber, 10);
-    EXPECT_EQ(entrance->entranceNumberAlias, 10);
+    EXPECT_EQ(entrance->type, Tile::kFloor);
+    EXPECT_TRUE(entrance->hasGate);
+    EXPECT_EQ(entrance->gateCode, 10);
+    EXPECT_EQ(entrance->startPointNumber, 10);
     Tile* exit = m_Board->GetTile(1, 4);
-    EXPECT_EQ(exit->kind, Tile::kExitGround);
-    EXPECT_TRUE(exit->isExit);
-    EXPECT_EQ(exit->exitNumber, 7);
-    EXPECT_EQ(m_Board->GetTile(0, 2)->kind, Tile::kWall);
+    EXPECT_EQ(exit->type, Tile::kExitGround);
+    EXPECT_TRUE(exit->isRouteEndpoint);
+    EXPECT_EQ(exit->endPointNumber, 7);
+    EXPECT_EQ(m_Board->GetTile(0, 2)->type, Tile::kWall);
     // Tiles stand at their cell centres, walkability from their prefabs.
     Vector2 at = m_Board->GetTile(1, 2)->get_Position();
     EXPECT_FLOAT_EQ(at.x, 0.6f);
     EXPECT_FLOAT_EQ(at.y, 0.36f);
-    EXPECT_EQ(m_Board->GetTile(0, 0)->walkableGround, 0);
+    EXPECT_FALSE(m_Board->GetTile(0, 0)->walkable);
 
     EXPECT_EQ(m_Board->FindRouteNumber(10, 7), 0);
     EXPECT_EQ(m_Board->FindRouteNumber(10, -1), 1);
@@ -88,20 +88,20 @@ TEST_F(FieldManagerScene, TheBoardTextMakesItsCellsBottomRowFirstWithRoutesAndZo
 TEST_F(FieldManagerScene, CellGlyphsReadAsTheirKindsAndPiecesPairAlongTheirAxis)
 {
     ASSERT_TRUE(BuildBoard({"A3>>>", "87y^0", "5w2^6"}, R"([["7", "a"]])"));
-    EXPECT_TRUE(m_Board->GetTile(2, 0)->isEntrance); // "A" is entrance 10 as "a" is
-    EXPECT_EQ(m_Board->GetTile(2, 1)->kind, Tile::kExitGround);
-    EXPECT_FALSE(m_Board->GetTile(2, 1)->isExit);
+    EXPECT_TRUE(m_Board->GetTile(2, 0)->hasGate); // "A" is entrance 10 as "a" is
+    EXPECT_EQ(m_Board->GetTile(2, 1)->type, Tile::kExitGround);
+    EXPECT_FALSE(m_Board->GetTile(2, 1)->isRouteEndpoint);
     // Exit ground beside an exit joins its zone and takes its number.
     EXPECT_TRUE(m_Board->GetTile(2, 1)->isExitZone);
-    EXPECT_EQ(m_Board->GetTile(2, 1)->exitNumber, 8);
-    EXPECT_EQ(m_Board->GetTile(1, 0)->exitNumber, 8);
-    EXPECT_EQ(m_Board->GetTile(0, 0)->kind, Tile::kObstacle);
-    EXPECT_EQ(m_Board->GetTile(0, 2)->kind, Tile::kAbyss);
-    EXPECT_EQ(m_Board->GetTile(0, 4)->kind, Tile::kRail);
-    EXPECT_EQ(m_Board->GetTile(0, 1)->kind, Tile::kSpikedWall);
-    EXPECT_EQ(m_Board->GetTile(0, 1)->facing, 0);
-    EXPECT_EQ(m_Board->GetTile(1, 2)->facing, 2);
-    EXPECT_EQ(m_Board->GetTile(2, 3)->kind, Tile::kFloor);
+    EXPECT_EQ(m_Board->GetTile(2, 1)->endPointNumber, 8);
+    EXPECT_EQ(m_Board->GetTile(1, 0)->endPointNumber, 8);
+    EXPECT_EQ(m_Board->GetTile(0, 0)->type, Tile::kObstacle);
+    EXPECT_EQ(m_Board->GetTile(0, 2)->type, Tile::kAbyss);
+    EXPECT_EQ(m_Board->GetTile(0, 4)->type, Tile::kRail);
+    EXPECT_EQ(m_Board->GetTile(0, 1)->type, Tile::kSpikedWall);
+    EXPECT_EQ(m_Board->GetTile(0, 1)->direction, 0);
+    EXPECT_EQ(m_Board->GetTile(1, 2)->direction, 2);
+    EXPECT_EQ(m_Board->GetTile(2, 3)->type, Tile::kFloor);
     // "7" to "a": the exit cell starts the route and the entrance ends it.
     EXPECT_EQ(m_Board->GetRoute(0)->startTiles->get_Item(0), m_Board->GetTile(1, 1));
     EXPECT_EQ(m_Board->GetRoute(0)->endTiles->get_Item(0), m_Board->GetTile(2, 0));
@@ -121,16 +121,16 @@ TEST_F(FieldManagerScene, PitsDecorationsAndRailsComeFromTheLayoutAndTheCustomSc
                 {"startRow": 1, "startCol": 4, "endRow": 9, "endCol": 9, "interval": 3}]})";
     ASSERT_TRUE(BuildLayout(layout));
     // A pit over walls makes abyss of them, each knowing its pit.
-    EXPECT_EQ(m_Board->GetTile(0, 0)->kind, Tile::kAbyss);
+    EXPECT_EQ(m_Board->GetTile(0, 0)->type, Tile::kAbyss);
     EXPECT_EQ(m_Board->GetTile(1, 1)->pitIndex, 0);
     EXPECT_EQ(m_Board->GetTile(1, 2)->pitIndex, -1);
     EXPECT_TRUE(m_Board->IsPitBlockCorner(0, 0));
     EXPECT_FALSE(m_Board->IsPitBlockCorner(1, 1));
     ASSERT_NE(m_Board->GetTile(1, 3)->decoration, nullptr);
     EXPECT_EQ(CountNamed("Decoration"), 1);
-    EXPECT_EQ(m_Board->GetTile(2, 1)->railEndMark, 1);
-    EXPECT_EQ(m_Board->GetTile(2, 2)->railEndMark, 2);
-    EXPECT_EQ(m_Board->GetTile(1, 4)->railEndMark, 1); // its end lies outside
+    EXPECT_EQ(m_Board->GetTile(2, 1)->railEnd, 1);
+    EXPECT_EQ(m_Board->GetTile(2, 2)->railEnd, 2);
+    EXPECT_EQ(m_Board->GetTile(1, 4)->railEnd, 1); // its end lies outside
     auto* course = m_Board->TraceRail(2, 1);
     ASSERT_EQ(course->get_Count(), 2);
     EXPECT_EQ(course->get_Item(1), m_Board->GetTile(2, 2));
@@ -147,8 +147,8 @@ TEST_F(FieldManagerScene, PitsDecorationsAndRailsComeFromTheLayoutAndTheCustomSc
     game::Route::ResetCounter();
     ASSERT_TRUE(BuildLayout(layout));
     EXPECT_EQ(m_Board->GetTile(1, 3)->decoration, nullptr);
-    EXPECT_EQ(m_Board->GetTile(2, 1)->railEndMark, 0);
-    EXPECT_EQ(m_Board->GetTile(2, 1)->kind, Tile::kRail);
+    EXPECT_EQ(m_Board->GetTile(2, 1)->railEnd, 0);
+    EXPECT_EQ(m_Board->GetTile(2, 1)->type, Tile::kRail);
 }
 
 TEST_F(FieldManagerScene, TrapsComeAndGoWithTheirHooksAndCountersAndRefuseAnOccupiedCell)
@@ -157,10 +157,10 @@ TEST_F(FieldManagerScene, TrapsComeAndGoWithTheirHooksAndCountersAndRefuseAnOccu
     game::Trap* spikes = m_Board->PlaceTrap(1, 2, TrapType::Spikes, 1, false);
     ASSERT_NE(spikes, nullptr);
     EXPECT_EQ(Calls(spikes), "placed");
-    EXPECT_EQ(m_Board->GetTile(1, 2)->occupant, spikes);
+    EXPECT_EQ(m_Board->GetTile(1, 2)->trap, spikes);
     EXPECT_EQ(spikes->tile, m_Board->GetTile(1, 2));
     EXPECT_FLOAT_EQ(spikes->get_Position().x, m_Board->GetTile(1, 2)->get_Position().x);
-    EXPECT_EQ(spikes->facing, 1);
+    EXPECT_EQ(spikes->direction, 1);
     EXPECT_EQ(m_Board->GetPlacedCount(TrapType::Spikes), 1);
     EXPECT_EQ(m_Board->PlaceTrap(1, 2, TrapType::Arrow, 0, false), nullptr);
     EXPECT_EQ(m_Board->PlaceTrap(9, 9, TrapType::Arrow, 0, false), nullptr);
@@ -172,13 +172,13 @@ TEST_F(FieldManagerScene, TrapsComeAndGoWithTheirHooksAndCountersAndRefuseAnOccu
     spikes->watchesBoard = true;
     game::Trap* barricade = m_Board->PlaceTrap(2, 4, TrapType::Barricade, 0, false);
     ASSERT_NE(barricade, nullptr);
-    EXPECT_EQ(m_Board->GetTile(2, 4)->walkableGround, 0);
+    EXPECT_FALSE(m_Board->GetTile(2, 4)->walkable);
     EXPECT_FALSE(m_Board->IsWalkable(0, 2, 4));
     EXPECT_EQ(Calls(spikes), "placed, refresh");
     m_Board->RemoveOccupant(2, 4);
     EXPECT_EQ(Calls(spikes), "placed, refresh, refresh");
-    EXPECT_EQ(m_Board->GetTile(2, 4)->occupant, nullptr);
-    EXPECT_EQ(m_Board->GetTile(2, 4)->walkableGround, 1);
+    EXPECT_EQ(m_Board->GetTile(2, 4)->trap, nullptr);
+    EXPECT_TRUE(m_Board->GetTile(2, 4)->walkable);
     EXPECT_TRUE(m_Board->IsWalkable(0, 2, 4));
     EXPECT_EQ(m_Board->GetPlacedCount(TrapType::Barricade), 0);
 
@@ -187,18 +187,18 @@ TEST_F(FieldManagerScene, TrapsComeAndGoWithTheirHooksAndCountersAndRefuseAnOccu
     m_Board->RemoveOccupant(1, 2);
     EXPECT_EQ(m_Board->GetPlacedCount(TrapType::Spikes), 0);
     Tile* tile = m_Board->GetTile(1, 3);
-    tile->secondTrap = m_Board->PlaceTrap(1, 3, TrapType::Blast, 0, false);
-    tile->occupant = nullptr;
+    tile->blockingObject = m_Board->PlaceTrap(1, 3, TrapType::Blast, 0, false);
+    tile->trap = nullptr;
     game::Trap* attached = m_Board->PlaceAttachedTrap(1, 3, 0);
     ASSERT_NE(attached, nullptr);
     EXPECT_EQ(m_Board->PlaceAttachedTrap(1, 3, 0), nullptr);
     EXPECT_EQ(m_Board->PlaceAttachedTrap(0, 3, 0), nullptr); // a wall
     m_Board->RemoveOccupant(1, 3);
-    EXPECT_EQ(tile->secondTrap, nullptr);
-    EXPECT_EQ(tile->attachedTrap, attached);
+    EXPECT_EQ(tile->blockingObject, nullptr);
+    EXPECT_EQ(tile->spellObject, attached);
     EXPECT_EQ(m_Board->GetPlacedCount(TrapType::Blast), 0);
     m_Board->RemoveAttachedTrap(1, 3);
-    EXPECT_EQ(tile->attachedTrap, nullptr);
+    EXPECT_EQ(tile->spellObject, nullptr);
 }
 
 TEST_F(FieldManagerScene, PrebuiltTrapsTakeTheirTiersInTurnAndCountApartFromBuiltOnes)
@@ -210,13 +210,13 @@ TEST_F(FieldManagerScene, PrebuiltTrapsTakeTheirTiersInTurnAndCountApartFromBuil
                         {"row": 1, "col": 3, "type": "Spikes", "tier": 2, "direction": 2},
                         {"row": 2, "col": 4, "type": "Barricade", "tier": 4}]})";
     ASSERT_TRUE(BuildLayout(layout));
-    EXPECT_EQ(Calls(m_Board->GetTile(1, 1)->occupant), "placed");
-    EXPECT_EQ(Calls(m_Board->GetTile(1, 2)->occupant), "placed, tier 1");
-    EXPECT_EQ(Calls(m_Board->GetTile(1, 3)->occupant), "placed, tier 1, tier 2");
-    game::Trap* barricade = m_Board->GetTile(2, 4)->occupant;
+    EXPECT_EQ(Calls(m_Board->GetTile(1, 1)->trap), "placed");
+    EXPECT_EQ(Calls(m_Board->GetTile(1, 2)->trap), "placed, tier 1");
+    EXPECT_EQ(Calls(m_Board->GetTile(1, 3)->trap), "placed, tier 1, tier 2");
+    game::Trap* barricade = m_Board->GetTile(2, 4)->trap;
     EXPECT_EQ(Calls(barricade), "placed, tier 1, tier 2, tier 4");
     EXPECT_TRUE(barricade->get_IsPrebuilt());
-    EXPECT_TRUE(barricade->noRefund);
+    EXPECT_TRUE(barricade->isFree);
     EXPECT_EQ(m_Board->GetPlacedCount(TrapType::Spikes), 3);
     EXPECT_EQ(m_Board->GetBuiltTrapCount(), 0);
     EXPECT_EQ(m_Board->GetHighTierCount(TrapType::Barricade), 1);
@@ -227,7 +227,7 @@ TEST_F(FieldManagerScene, PrebuiltTrapsTakeTheirTiersInTurnAndCountApartFromBuil
     EXPECT_EQ(m_Board->GetPlacedCount(TrapType::Barricade), 0);
     EXPECT_EQ(m_Board->GetHighTierCount(TrapType::Barricade), 0);
     EXPECT_EQ(m_Board->prebuiltCount->get_Item(TrapType::Barricade), 0);
-    EXPECT_EQ(m_Board->GetTile(2, 4)->walkableGround, 1);
+    EXPECT_TRUE(m_Board->GetTile(2, 4)->walkable);
 }
 
 TEST_F(FieldManagerScene, UnitsSpawnNearAStartCellOfTheirRouteOrWhereTheyAreSent)
@@ -248,12 +248,12 @@ TEST_F(FieldManagerScene, UnitsSpawnNearAStartCellOfTheirRouteOrWhereTheyAreSent
         }
         EXPECT_TRUE(near) << at.x << ", " << at.y;
         EXPECT_EQ(unit->routeId, 0);
-        EXPECT_EQ(unit->routeStartMarker, 10);
-        EXPECT_FLOAT_EQ(unit->spawnPoint.x, at.x);
+        EXPECT_EQ(unit->spawnGroup, 10);
+        EXPECT_FLOAT_EQ(unit->homePosition.x, at.x);
     }
     game::Unit* sent = m_Board->SpawnObjectAt(0, 1, 0.5f, 0.3f);
     EXPECT_FLOAT_EQ(sent->get_Position().x, 0.5f);
-    EXPECT_EQ(sent->routeStartMarker, 11);
+    EXPECT_EQ(sent->spawnGroup, 11);
     // A route without start cells fails the draw; a missing route its lookup.
     EXPECT_EQ(managed_tests::RaisedClass([&] { m_Board->GetRandomRoutePoint(0, 1); }),
               "ArgumentOutOfRangeException");

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "game/battle/board/Tile.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TilesetInfo.h"
@@ -14,11 +15,16 @@
 #include "managed/engine/core/TextAsset.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/TextAsset.h"
+#include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 
 namespace
 {
 const char* const kFolders[] = {"data", "levels", "waves"};
+
+// The persistent-data folder of the running test, inside its own folder, so
+// that the player data a test saves never reaches the user's.
+std::string s_Documents;
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -33,6 +39,10 @@ void GameDataScene::SetUp()
 {
     GameSceneTest::SetUp();
     m_Documents = SampleDocuments();
+    s_Documents = m_Folder / "documents";
+    LocalFileSystemHooks hooks;
+    hooks.documentsFolder = [] { return s_Documents.c_str(); };
+    SetLocalFileSystemHooks(hooks);
 }
 
 void GameDataScene::TearDown()
@@ -41,7 +51,8 @@ void GameDataScene::TearDown()
     game::UserDataManager::s_Instance = nullptr;
     game::GameFlowManager::s_Instance = nullptr;
     game::FieldManager::Instance = nullptr;
-    game::TilesetInfo::s_Current = nullptr;
+    game::Tile::CurrentTileSet = nullptr;
+    SetLocalFileSystemHooks(LocalFileSystemHooks{});
     GameSceneTest::TearDown();
 }
 

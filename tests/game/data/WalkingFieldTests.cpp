@@ -71,7 +71,7 @@ TEST_F(WalkingFields, BlockingTheOnlyWayIsRefusedAndTheAnswerHoldsTillTheNextRec
     EXPECT_TRUE(m_Board->CanBlockCell(2, 3));
     // The other way closes behind the board's back: the cached answer stays
     // until the fields are recomputed.
-    m_Board->GetTile(1, 3)->walkableGround = 0;
+    m_Board->GetTile(1, 3)->walkable = false;
     EXPECT_TRUE(m_Board->CanBlockCell(2, 3));
     m_Board->RecomputePaths(true, true);
     EXPECT_FALSE(m_Board->CanBlockCell(2, 3));
@@ -141,7 +141,7 @@ TEST_F(WalkingFields, ACheckpointRouteWalksToItsMarkCellFirstAndThenToItsExit)
 
     // A mark the route's end cannot reach inside the area: the farthest
     // reached cell of the area becomes the target.
-    m_Board->GetTile(1, 4)->walkableGround = 0;
+    m_Board->GetTile(1, 4)->walkable = false;
     area->ResolveTarget();
     EXPECT_EQ(area->target, m_Board->GetTile(1, 5));
     area->markTile = nullptr;

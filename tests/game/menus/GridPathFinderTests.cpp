@@ -38,7 +38,7 @@ protected:
                 Tile* tile = MakeGameObject("cell")->AddComponent<Tile>();
                 tile->row = int32_t(r);
                 tile->col = int32_t(c);
-                tile->walkableGround = rows[r][c] == '1' ? 0 : 1;
+                tile->walkable = rows[r][c] != '1';
                 cells->Add(tile);
             }
             grid->Add(cells);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/renderloop/ForwardLighting.h"
+#include "runtime/settings/BuildSettings.h"
+#include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/ShaderKeywords.h"
 #include "runtime/shaders/tintforge/ShaderTags.h"
@@ -93,15 +96,34 @@ public:
         CurrentLog().push_back(line);
         return true;
     }
-    ForwardQuality GetForwardQuality() override
+    std::map<std::string, Lighting> lighting;
+};
+
+// The quality level the forward loop reads: four pixel lights, shadows up to
+// 50 units, and a build whose additional lights throw shadows too.
+class ForwardQualityLevel
+{
+public:
+    ForwardQualityLevel()
     {
-        ForwardQuality quality;
-        quality.shadowDistance = 50.0f;
-        quality.localLightShadows = true;
-        return quality;
+        m_Quality.Reset();
+        QualitySetting& level = m_Quality.m_QualitySettings[size_t(m_Quality.m_CurrentQuality)];
+        level.pixelLightCount = 4;
+        level.shadowDistance = 50.0f;
+        level.softVegetation = false;
+        m_Build.hasLocalLightShadows = true;
+        SetManagerPtrInTable(kManagerQualitySettings, &m_Quality);
+        SetManagerPtrInTable(kManagerBuildSettings, &m_Build);
+    }
+    ~ForwardQualityLevel()
+    {
+        SetManagerPtrInTable(kManagerBuildSettings, nullptr);
+        SetManagerPtrInTable(kManagerQualitySettings, nullptr);
     }
 
-    std::map<std::string, Lighting> lighting;
+private:
+    QualitySettings m_Quality{kMemBaseObject, kCreateObjectFromNonMainThread};
+    BuildSettings m_Build{kMemBaseObject, kCreateObjectFromNonMainThread};
 };
 
 class ForwardLoop : public RenderLoopTest
@@ -133,6 +155,7 @@ protected:
 
     std::vector<std::unique_ptr<TestRenderer>> m_Renderers;
     ScriptedLighting m_Lighting;
+    ForwardQualityLevel m_Quality;
 };
 } // namespace
 

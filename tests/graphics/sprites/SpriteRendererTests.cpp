@@ -9,6 +9,7 @@
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/RectTransform.h"
 #include "runtime/scene/Transform.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedColorSpace.h"
@@ -317,4 +318,27 @@ TEST_F(SpriteRendererTest, StoredFormKeepsSpriteTintAndFlips)
     EXPECT_EQ(copy->GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
     EXPECT_FALSE(copy->GetFlipX());
     EXPECT_TRUE(copy->GetFlipY());
+}
+
+// A rect transform added beside a sprite renderer takes the sprite's size in
+// units and puts its pivot where the sprite's is; without a sprite it is one
+// unit square.
+TEST_F(SpriteRendererTest, ARectTransformAddedBesideTakesTheSpritesSizeAndPivot)
+{
+    SpriteRenderer* renderer = NewRenderer(NewQuadSprite(Vector2f(0.25f, 0.75f)));
+    EngineString error;
+    auto* rect = static_cast<RectTransform*>(
+        AddComponentOfClass(renderer->GetGameObject(), RectTransform::kClassID, nullptr, error));
+    ASSERT_NE(rect, nullptr) << error.c_str();
+    EXPECT_FLOAT_EQ(rect->GetSizeDelta().x, 1.0f);
+    EXPECT_FLOAT_EQ(rect->GetSizeDelta().y, 1.0f);
+    EXPECT_FLOAT_EQ(rect->GetPivot().x, 0.25f);
+    EXPECT_FLOAT_EQ(rect->GetPivot().y, 0.75f);
+
+    SpriteRenderer* empty = NewRenderer(nullptr, "empty");
+    auto* emptyRect = static_cast<RectTransform*>(
+        AddComponentOfClass(empty->GetGameObject(), RectTransform::kClassID, nullptr, error));
+    ASSERT_NE(emptyRect, nullptr) << error.c_str();
+    EXPECT_FLOAT_EQ(emptyRect->GetSizeDelta().x, 1.0f);
+    EXPECT_FLOAT_EQ(emptyRect->GetPivot().x, 0.5f);
 }

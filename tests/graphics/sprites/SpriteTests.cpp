@@ -293,3 +293,16 @@ TEST_F(SpriteTest, BadStoredValuesAreMendedOnLoad)
     Sprite* cut = NewSprite();
     EXPECT_FALSE(ReadStoredBytes(*cut, truncated));
 }
+
+// Textures reloaded (a new mipmap limit) may have other device sizes: every
+// sprite writes its uvs again before its next use.
+TEST_F(SpriteTest, ReloadedTexturesMarkEverySpriteForNewUVs)
+{
+    Texture2D* texture = NewTexture(64, 32);
+    Sprite* sprite = Create(texture, Rectf(0, 0, 64, 32), 0);
+    ASSERT_FALSE(sprite->GetRenderData().uvUpdatePending);
+    Texture::ReloadAllTextures(true, true, false);
+    EXPECT_TRUE(sprite->GetRenderData().uvUpdatePending);
+    sprite->OnLoaded(0);
+    EXPECT_FALSE(sprite->GetRenderData().uvUpdatePending);
+}

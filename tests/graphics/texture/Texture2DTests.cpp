@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/AsyncResourceUploader.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/graphics/texture/TextureUpload.h"
 #include "runtime/settings/QualitySettings.h"
@@ -295,48 +296,47 @@ TEST(Texture2D, AnEmptyTextureAndAStreamedHeaderReadWithoutComplaint)
     EXPECT_EQ(reports.Count(), 0u);
 }
 
-// A stand-in for the asynchronous uploader: it keeps the request and counts one completion per time slice.
+// A stand-in for the asynchronous uploader: it keeps the request and, through
+// the recording device, counts one completion per time slice.
 struct FakeUploader
 {
     static inline TextureStreamRequest request;
+    static inline AsyncUploadRequest upload;
     static inline int submitted = 0;
-    static inline int completions = 0;
     static inline int slices = 0;
 
     FakeUploader()
     {
         request = TextureStreamRequest();
-        submitted = completions = slices = 0;
+        upload.completions = 0;
+        submitted = slices = 0;
         TextureHooks hooks;
         hooks.submitStreamUpload = [](const TextureStreamRequest& r, AsyncUploadHandle& handle)
         {
             request = r;
             ++submitted;
-            handle.request = reinterpret_cast<const AsyncUploadRequest*>(&request);
-            handle.seenCompletions = completions;
+            handle.request = &upload;
+            handle.seenCompletions = upload.completions.load();
             return true;
         };
         SetTextureHooks(hooks);
         m_Quality.Reset();
         m_Quality.m_QualitySettings[size_t(m_Quality.m_CurrentQuality)].asyncUploadBufferSize = 16;
         SetManagerPtrInTable(kManagerQualitySettings, &m_Quality);
-        m_SavedDevice = GetGfxDeviceHooks();
-        GfxDeviceHooks device = m_SavedDevice;
-        device.processAsyncUploads = [](int, int bufferSize)
-        {
-            ++slices;
-            completions += bufferSize == 16 ? 1 : 0;
-        };
-        device.asyncUploadCompletions = [](const AsyncUploadRequest*) { return completions; };
-        SetGfxDeviceHooks(device);
+        static_cast<RecordingGfxDevice&>(GetGfxDevice())
+            .SetAsyncUploadSlice(
+                [](int, int bufferSize)
+                {
+                    ++slices;
+                    upload.completions += bufferSize == 16 ? 1 : 0;
+                });
     }
     ~FakeUploader()
     {
+        static_cast<RecordingGfxDevice&>(GetGfxDevice()).SetAsyncUploadSlice(nullptr);
         SetManagerPtrInTable(kManagerQualitySettings, nullptr);
         SetTextureHooks(TextureHooks());
-        SetGfxDeviceHooks(m_SavedDevice);
     }
-    GfxDeviceHooks m_SavedDevice;
     // The current quality level's upload buffer is the one the uploader counts.
     QualitySettings m_Quality{kMemBaseObject, kCreateObjectFromNonMainThread};
 };

@@ -45,6 +45,7 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.EdgeCollider2D::",
     "TavroEngine.Graphics::",
     "TavroEngine.MeshCollider::",
+    "TavroEngine.Physics::",
     "TavroEngine.Physics2D::",
     "TavroEngine.PolygonCollider2D::",
     "TavroEngine.Rigidbody::",

@@ -797,3 +797,11 @@ ScopedCurrentGfxDevice::~ScopedCurrentGfxDevice()
 {
     SetCurrentGfxDevice(m_Previous);
 }
+
+void RecordingGfxDevice::ProcessAsyncUploads(int timeSliceMs, int bufferSizeMB)
+{
+    if (m_AsyncUploadSlice != nullptr)
+        m_AsyncUploadSlice(timeSliceMs, bufferSizeMB);
+    else
+        GfxThreadableDevice::ProcessAsyncUploads(timeSliceMs, bufferSizeMB);
+}

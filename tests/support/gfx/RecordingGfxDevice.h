@@ -82,6 +82,9 @@ public:
     void SetReadyToRender(bool ready) { m_ReadyToRender = ready; }
     void SetRecoversFromInvalidState(bool recovers) { m_Recovers = recovers; }
     void SetApiLevel(int level) { m_ApiLevel = level; }
+    // Time slices of the asynchronous uploader go to this function instead of
+    // the process's uploader (null: the uploader's own).
+    void SetAsyncUploadSlice(void (*slice)(int timeSliceMs, int bufferSizeMB)) { m_AsyncUploadSlice = slice; }
 
     // --- the device ---
     void InvalidateState() override;
@@ -205,6 +208,7 @@ public:
     void SetStereoTarget(int eye) override;
     void SetActiveDisplay(int display) override;
     DynamicVBO* CreateDynamicVBO() override;
+    void ProcessAsyncUploads(int timeSliceMs, int bufferSizeMB) override;
 
 private:
     class DeclarationCache;
@@ -240,6 +244,7 @@ private:
     bool m_ValidState = true;
     bool m_ReadyToRender = true;
     bool m_Recovers = true;
+    void (*m_AsyncUploadSlice)(int, int) = nullptr;
 };
 
 // Sets the process-wide capability record for one test and puts the previous

@@ -90,7 +90,8 @@ TEST_F(SoundEffects, AFourthCappedEffectIsRefusedUntilOneEndsAndTakenTheFrameAft
     AudioClip* longClip = Clip("roar", 1.0f);
     SoundManager::SaveSfx(pravik::Array<AudioClip*>::New({shortClip, longClip}));
     String* cap = Text("impacts");
-    ASSERT_NE(SoundManager::PlayCappedSfx(shortClip, cap), nullptr);
+    AudioSource* first = SoundManager::PlayCappedSfx(shortClip, cap);
+    ASSERT_NE(first, nullptr);
     ASSERT_NE(SoundManager::PlayCappedSfx(Text("roar"), cap), nullptr);
     ASSERT_NE(SoundManager::PlayCappedSfx(longClip, cap), nullptr);
     EXPECT_EQ(SoundManager::PlayCappedSfx(longClip, cap), nullptr);
@@ -107,6 +108,20 @@ TEST_F(SoundEffects, AFourthCappedEffectIsRefusedUntilOneEndsAndTakenTheFrameAft
     EXPECT_GE(frames, 5) << "refused while the 0.1 s effect plays";
     EXPECT_LT(frames, 50);
     EXPECT_EQ(SoundManager::PlayCappedSfx(longClip, cap), nullptr) << "full again";
+
+    // The frame an effect ends in still counts it; the next one's upkeep
+    // gives its cap back.
+    SoundManager::StopAllSfx();
+    Frame();
+    AudioSource* brief = SoundManager::PlayCappedSfx(shortClip, cap);
+    ASSERT_NE(brief, nullptr);
+    ASSERT_NE(SoundManager::PlayCappedSfx(longClip, cap), nullptr);
+    ASSERT_NE(SoundManager::PlayCappedSfx(longClip, cap), nullptr);
+    while (brief->get_isPlaying())
+        Frame();
+    EXPECT_EQ(SoundManager::PlayCappedSfx(longClip, cap), nullptr) << "ended, not yet given back";
+    Frame();
+    EXPECT_NE(SoundManager::PlayCappedSfx(longClip, cap), nullptr) << "taken the frame after";
 }
 
 TEST_F(SoundEffects, GroupCapsOfZeroNeverRefuseAndMinusOneTakeTheDefault)

@@ -1,0 +1,129 @@
+// Reads arbitrary bytes as one of the three saved player-data texts (the
+// first byte picks progress, unlocks or upgrades). Each must read or raise
+// JsonTextException, never crash or raise anything else; a text that reads
+// is repaired, and then its written form must read back to the same text, and
+// every query the game makes of it must answer.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserDataTexts.h"
+#include "platform/pravik/Exception.h"
+#include "platform/pravik/Json/JsonText.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
+
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+namespace
+{
+using game::UserDataTexts;
+
+int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
+void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
+
+bool Start()
+{
+    SetConsoleOutputHook(&Quiet);
+    SetLogMessageCallback(&QuietReport);
+    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                                                     ManagedRuntimeStartUp()};
+    EngineStartUpOptions options;
+    options.libraries = libraries;
+    return StartEngine(options);
+}
+
+// Written, read again and written: the same text.
+template <typename T, typename Read> void RoundTrip(T* object, Read read)
+{
+    std::string first;
+    UserDataTexts::WriteUtf8(object, first);
+    T* again = read(System::String::New(first), nullptr);
+    if (again == nullptr)
+        std::abort();
+    std::string second;
+    UserDataTexts::WriteUtf8(again, second);
+    if (first != second)
+        std::abort();
+}
+
+void Query(game::UserProgress* progress)
+{
+    progress->GetPlayerLevel();
+    progress->GetEarnedGems();
+    progress->SumBestExp();
+    progress->SumClearRuneCounts();
+    progress->RecordStageResult(System::String::New("fuzz"), 3, 100, 1, false);
+    progress->RecordAltStageResult(System::String::New("fuzz"), 3, 100, 1, true);
+    progress->IsTutorialPending(1);
+    progress->IsModeSeen(1);
+}
+
+void Query(game::UserUnlocks* unlocks)
+{
+    unlocks->GetSlotCount();
+    unlocks->AddToLoadout(game::TrapType::Spikes);
+    unlocks->RemoveFromLoadout(game::TrapType::Spikes);
+    unlocks->GetExpMultiplier(); // every mode starts off
+}
+
+void Query(game::UserUpgrades* upgrades)
+{
+    for (int32_t kind = 0; kind < game::kTrapTypeCount; ++kind)
+        upgrades->GetUpgradeLevel(game::TrapType(kind));
+    upgrades->GetSpentGems();
+}
+
+template <typename T, typename Read> void Check(System::String* text, Read read)
+{
+    T* object = read(text, System::String::New("fuzz"));
+    if (object == nullptr)
+        return;
+    UserDataTexts::Repair(object, "fuzz");
+    RoundTrip(object, read);
+    Query(object);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool started = Start();
+    if (!started)
+        std::abort();
+    if (size == 0)
+        return 0;
+    System::String* text = System::String::New(reinterpret_cast<const char*>(data) + 1, size - 1);
+    try
+    {
+        switch (data[0] % 3)
+        {
+        case 0:
+            Check<game::UserProgress>(text, &UserDataTexts::ReadProgress);
+            break;
+        case 1:
+            Check<game::UserUnlocks>(text, &UserDataTexts::ReadUnlocks);
+            break;
+        default:
+            Check<game::UserUpgrades>(text, &UserDataTexts::ReadUpgrades);
+            break;
+        }
+    }
+    catch (const pravik::ManagedException& e)
+    {
+        if (e.As<pravik::JsonTextException>() == nullptr)
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+#include "game/battle/player/AchievementTracker.h"
+
+namespace game
+{
+
+int32_t AchievementTracker::s_UnitBursts = 0;
+
+namespace
+{
+pravik::FieldInfo kTrackerFields[] = {
+    PRAVIK_STATIC_FIELD(AchievementTracker, s_UnitBursts, pravik::kFieldPrivate),
+};
+pravik::MethodInfo kTrackerMethods[] = {
+    PRAVIK_METHOD(AchievementTracker, OnUnitBurst, kStaticMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(AchievementTracker,
+                    {.image = kGameImage,
+                     .name = "AchievementTracker",
+                     .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
+                     .fields = kTrackerFields,
+                     .methods = kTrackerMethods});
+
+} // namespace game

@@ -1,0 +1,22 @@
+#pragma once
+// AchievementTracker: what the battle's units report to the achievements.
+// The tracker's rules and its mirror to the device's game services come with
+// the achievements themselves.
+#include <cstdint>
+
+#include "game/plugins/GameMetadata.h"
+
+namespace game
+{
+
+class AchievementTracker final : public pravik::Object
+{
+    PRAVIK_OBJECT(AchievementTracker, pravik::Object)
+public:
+    // A unit burst in a shattering death (achievement 10).
+    static void OnUnitBurst() { ++s_UnitBursts; }
+
+    static int32_t s_UnitBursts; // this run's reports
+};
+
+} // namespace game

@@ -1,0 +1,154 @@
+#include "game/data/effects/DungeonDecorator.h"
+
+#include "game/battle/board/GameBehaviour.h"
+#include "game/battle/traps/Trap.h"
+#include "game/plugins/GameMetadata.h"
+
+namespace game
+{
+
+DungeonDecorator* DungeonDecorator::Instance = nullptr;
+
+DungeonDecorator* DungeonDecorator::Live()
+{
+    return TavroEngine::Object::op_Implicit(Instance) ? Instance : nullptr;
+}
+
+void DungeonDecorator::SpawnFloatingText(System::String* text, float x, float y, TavroEngine::Color colour)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowFloatingText(text, x, y, colour);
+}
+
+void DungeonDecorator::SpawnBloodSplat(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowBloodSplat(position);
+}
+
+void DungeonDecorator::SpawnBloodDrop(Vector2 position, float scale)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowBloodDrop(position, scale);
+}
+
+void DungeonDecorator::SpawnBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo,
+                                        float speed)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowBloodPieces(count, position, angleFrom, angleTo, speed);
+}
+
+void DungeonDecorator::SpawnGorePieces(System::String* sprite, int32_t count, Vector2 position, float speed)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowGorePieces(sprite, count, position, speed);
+}
+
+void DungeonDecorator::SpawnGoreParticle(Vector2 position, float size)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowGoreParticle(position, size);
+}
+
+void DungeonDecorator::SpawnBoneBits(int32_t count, Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowBoneBits(count, position);
+}
+
+void DungeonDecorator::SpawnFallDebris(System::String* sprite, int32_t count, Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowFallDebris(sprite, count, position);
+}
+
+void DungeonDecorator::SpawnScatter(int32_t count, Vector2 position, float angleFrom, float angleTo,
+                                    float speed)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowScatter(count, position, angleFrom, angleTo, speed);
+}
+
+void DungeonDecorator::SpawnDeathBurst(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowDeathBurst(position);
+}
+
+void DungeonDecorator::SpawnVanishEffect(float x, float y)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowVanishEffect(x, y);
+}
+
+void DungeonDecorator::SpawnKindEffect(int32_t number, Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowKindEffect(number, position);
+}
+
+void DungeonDecorator::SpawnTypeThreeParticle(bool large, Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowTypeThreeParticle(large, position);
+}
+
+void DungeonDecorator::SpawnTypeFourParticle(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowTypeFourParticle(position);
+}
+
+void DungeonDecorator::SpawnConditionEffect(GameBehaviour* source, float x, float y)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowConditionEffect(source, x, y);
+}
+
+void DungeonDecorator::SpawnBuildDust(float x, float y)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowBuildDust(x, y);
+}
+
+void DungeonDecorator::ShowDisabledEffect(Trap* trap)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowDisabledTrap(trap);
+}
+
+namespace
+{
+pravik::FieldInfo kDecoratorFields[] = {
+    PRAVIK_STATIC_FIELD(DungeonDecorator, Instance, pravik::kFieldPublic),
+};
+pravik::MethodInfo kDecoratorMethods[] = {
+    PRAVIK_CTOR(DungeonDecorator, kPublicMethod),
+    PRAVIK_METHOD(DungeonDecorator, Initialize, kPublicMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnFloatingText, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBloodSplat, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBloodDrop, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBloodPieces, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnGorePieces, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnGoreParticle, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBoneBits, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnFallDebris, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnScatter, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnDeathBurst, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnVanishEffect, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnKindEffect, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnTypeThreeParticle, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnTypeFourParticle, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnConditionEffect, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBuildDust, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, ShowDisabledEffect, kStaticMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(DungeonDecorator, {.image = kGameImage,
+                                       .name = "DungeonDecorator",
+                                       .fields = kDecoratorFields,
+                                       .methods = kDecoratorMethods});
+
+} // namespace game

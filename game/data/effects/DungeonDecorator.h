@@ -1,0 +1,78 @@
+#pragma once
+// DungeonDecorator: the stage scene's effects hub. Units, traps and spells
+// call its static spawners for short-lived feedback (blood, gore, dust,
+// vanishing puffs, floating text); each reaches the scene's decorator (the
+// one that initialised last) and does nothing while there is none. The
+// spawners' pieces are the decorator's own overridable members, one per
+// spawner; this holds the ones the battle's units call.
+#include <cstdint>
+
+#include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/math/Color.h"
+#include "managed/engine/math/Vector2.h"
+
+namespace game
+{
+
+class GameBehaviour;
+class Trap;
+class Unit;
+
+class DungeonDecorator : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(DungeonDecorator, TavroEngine::PravikBehaviour)
+public:
+    using Vector2 = TavroEngine::Vector2;
+
+    void Ctor() { TavroEngine::PravikBehaviour::Ctor(); }
+    // Makes this the decorator the spawners reach.
+    void Initialize() { Instance = this; }
+
+    static void SpawnFloatingText(System::String* text, float x, float y, TavroEngine::Color colour);
+    static void SpawnBloodSplat(Vector2 position);
+    static void SpawnBloodDrop(Vector2 position, float scale);
+    static void SpawnBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo,
+                                 float speed);
+    static void SpawnGorePieces(System::String* sprite, int32_t count, Vector2 position, float speed);
+    static void SpawnGoreParticle(Vector2 position, float size);
+    static void SpawnBoneBits(int32_t count, Vector2 position);
+    static void SpawnFallDebris(System::String* sprite, int32_t count, Vector2 position);
+    static void SpawnScatter(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed);
+    static void SpawnDeathBurst(Vector2 position);
+    static void SpawnVanishEffect(float x, float y);
+    static void SpawnKindEffect(int32_t number, Vector2 position);
+    static void SpawnTypeThreeParticle(bool large, Vector2 position);
+    static void SpawnTypeFourParticle(Vector2 position);
+    // The effect a type-7 condition carries back to its source when its unit dies.
+    static void SpawnConditionEffect(GameBehaviour* source, float x, float y);
+    // 10 to 14 dust particles around a new building.
+    static void SpawnBuildDust(float x, float y);
+    // The disabled-trap effect, attached to the trap.
+    static void ShowDisabledEffect(Trap* trap);
+
+    static DungeonDecorator* Instance; // null until a decorator initialised
+
+protected:
+    virtual void ShowFloatingText(System::String*, float, float, TavroEngine::Color) {}
+    virtual void ShowBloodSplat(Vector2) {}
+    virtual void ShowBloodDrop(Vector2, float) {}
+    virtual void ShowBloodPieces(int32_t, Vector2, float, float, float) {}
+    virtual void ShowGorePieces(System::String*, int32_t, Vector2, float) {}
+    virtual void ShowGoreParticle(Vector2, float) {}
+    virtual void ShowBoneBits(int32_t, Vector2) {}
+    virtual void ShowFallDebris(System::String*, int32_t, Vector2) {}
+    virtual void ShowScatter(int32_t, Vector2, float, float, float) {}
+    virtual void ShowDeathBurst(Vector2) {}
+    virtual void ShowVanishEffect(float, float) {}
+    virtual void ShowKindEffect(int32_t, Vector2) {}
+    virtual void ShowTypeThreeParticle(bool, Vector2) {}
+    virtual void ShowTypeFourParticle(Vector2) {}
+    virtual void ShowConditionEffect(GameBehaviour*, float, float) {}
+    virtual void ShowBuildDust(float, float) {}
+    virtual void ShowDisabledTrap(Trap*) {}
+
+private:
+    static DungeonDecorator* Live();
+};
+
+} // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// Game Center's completion signals reach scripts on the main thread: the
+// operation's completion handler (any thread) queues the name of a static
+// method of the managed GameCenterPlatform class with its argument, and the
+// frame delivers one queued signal per frame, in queue order.
+
+// The argument that makes the method be called without one.
+constexpr int32_t kGameCenterCallbackNoArgument = -1000;
+
+// One queued signal; the method name is static text, never freed.
+struct GameCenterCallback
+{
+    const char* method = nullptr;
+    int32_t argument = kGameCenterCallbackNoArgument;
+};
+
+// Any thread.
+void QueueGameCenterCallback(const char* method, int32_t argument);
+void QueueGameCenterCallbackNoArgs(const char* method);
+// The main thread, once per frame (the player loop's Game Center step): takes
+// the front signal, if any, and calls its method (a null name calls nothing).
+// A method the managed assembly lacks calls nothing; the signal is used up.
+void DeliverPendingGameCenterCallback();
+// The signals still waiting.
+int GetPendingGameCenterCallbackCount();

@@ -1,0 +1,12 @@
+#include "runtime/audio/AudioLibrary.h"
+#include "runtime/bindings/audio/AudioBindings.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
+#include "tests/support/TestMain.h"
+
+// The libraries below the player that audio needs, the audio natives, then
+// the managed runtime with every internal call registered.
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), AudioStartUp(),
+                            AudioBindingsStartUp(), ManagedRuntimeStartUp())

@@ -1,0 +1,18 @@
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+#include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/graphics/renderers/RenderersLibrary.h"
+#include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/physics/PhysicsModule.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/shaders/ShadersLibrary.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
+#include "tests/support/TestMain.h"
+
+// The libraries below the 3-D physics (meshes for the mesh colliders), the
+// physics with its natives and message hooks, then the managed runtime with
+// every internal call of the bridge.
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
+                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp(),
+                            PhysicsStartUp(), ManagedRuntimeStartUp())
