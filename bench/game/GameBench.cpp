@@ -266,24 +266,31 @@ BENCHMARK(TwelveDocumentsBesideTheirParse)->UseManualTime();
 
 // What the pools save the game: a put-away instance taken into use and put
 // away again, against a clone made and destroyed (at once: the peer's end of
-// frame destroy has no frame to wait for here).
+// frame destroy has no frame to wait for here). Both sides allocate managed
+// objects, so the collector runs here, with a collection before every
+// stretch (untimed) so that neither side pays for the other's garbage. An
+// iteration is one stretch of 10,000 cycles on each side.
 void SpawnDespawnBesideInstantiateDestroy(benchmark::State& state)
 {
     using TavroEngine::Object;
     TavroEngine::Transform* prefab = g_Goblin->get_transform();
-    RunBeside(
-        state, 1, kCycles, "instantiate_destroy_ns",
+    GC_enable();
+    auto collect = [] { pravik_gc_collect(); };
+    RunBesidePrepared(
+        state, 1, 1, "instantiate_destroy_ns", collect,
         [prefab]
         {
             for (int i = 0; i < kCycles; ++i)
                 g_Pool->Despawn(g_Pool->Spawn(prefab));
         },
+        collect,
         [prefab]
         {
             for (int i = 0; i < kCycles; ++i)
                 Object::DestroyImmediate(
                     pravik::Cast<TavroEngine::Transform>(Object::Instantiate(prefab))->get_gameObject());
         });
+    GC_disable();
 }
 BENCHMARK(SpawnDespawnBesideInstantiateDestroy)->UseManualTime();
 

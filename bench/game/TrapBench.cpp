@@ -5,7 +5,8 @@
 // thread. The units are
 // defenders, so no trap fires: every update is a whole trigger-area query
 // and its walk over the units found. The ratio against its goal prints
-// after the table.
+// after the table, with the engine's own area query alone against the same
+// Box2D queries (no goal: the floor any trap frame stands on).
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
 
@@ -22,6 +23,8 @@
 #include "bench/support/TimedBeside.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
+#include "game/flow/GameGlobals.h"
+#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -146,9 +149,50 @@ void TrapFrameBesideBox2D(benchmark::State& state)
 }
 BENCHMARK(TrapFrameBesideBox2D)->UseManualTime();
 
+// The managed area query the trap makes, for the same rectangles and mask,
+// without the trap's own work.
+void AreaQueryBesideBox2D(benchmark::State& state)
+{
+    size_t checksum = 0;
+    b2World* world = GetBox2DWorld();
+    Collect collect;
+    collect.found.reserve(64);
+    const int32_t mask = game::GameGlobals::LayerMaskForSide(0); // the traps' own
+    RunBeside(
+        state, 1, 1, "box2d_ns",
+        [&]
+        {
+            for (const b2AABB& box : g_Boxes)
+                checksum +=
+                    TavroEngine::Physics2D::OverlapAreaAll(Vector2(box.lowerBound.x, box.lowerBound.y),
+                                                           Vector2(box.upperBound.x, box.upperBound.y), mask)
+                        ->Length();
+        },
+        [&]
+        {
+            b2Transform identity;
+            identity.SetIdentity();
+            for (size_t i = 0; i < g_Boxes.size(); ++i)
+            {
+                collect.found.clear();
+                world->QueryAABB(&collect, g_Boxes[i]);
+                for (b2Fixture* fixture : collect.found)
+                    checksum += b2TestOverlap(&g_Shapes[i], 0, fixture->GetShape(), 0, identity,
+                                              fixture->GetBody()->GetTransform())
+                                    ? 1
+                                    : 0;
+            }
+        });
+    benchmark::DoNotOptimize(checksum);
+    state.SetItemsProcessed(state.iterations() * kTraps);
+}
+BENCHMARK(AreaQueryBesideBox2D)->UseManualTime();
+
 const BenchRatio kRatios[] = {
     {"Trap.Update of 1,000 traps over 300 units vs the same 1,000 rectangle queries on Box2D",
      "TrapFrameBesideBox2D/manual_time", "box2d_ns", 1.5, BenchGoal::kAtMost, BenchTime::kReal, true},
+    {"Physics2D.OverlapAreaAll alone for the same 1,000 rectangles vs Box2D",
+     "AreaQueryBesideBox2D/manual_time", "box2d_ns", 0.0, BenchGoal::kAtMost, BenchTime::kReal, true},
 };
 
 void TearDown()

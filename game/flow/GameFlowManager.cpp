@@ -24,6 +24,8 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, gold, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, healthBarsShown, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, battleStarted, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, spawnedCount, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, underAttack, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_CTOR(GameFlowManager, kPublicMethod),
@@ -35,6 +37,10 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, set_Gold, kAccessorMethod),
     PRAVIK_METHOD(GameFlowManager, get_HealthBarsShown, kAccessorMethod),
     PRAVIK_METHOD(GameFlowManager, get_BattleStarted, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_SpawnedCount, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, set_SpawnedCount, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, get_UnderAttack, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, set_UnderAttack, kAccessorMethod),
     PRAVIK_METHOD(GameFlowManager, ReportKill, kVirtualMethod | pravik::kMethodNewSlot),
 };
 } // namespace

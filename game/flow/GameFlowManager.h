@@ -27,6 +27,11 @@ public:
     void set_Gold(int32_t value) { gold = value; }
     bool get_HealthBarsShown() { return healthBarsShown; }
     bool get_BattleStarted() { return battleStarted; }
+    // Side-1 units that entered the stage: the spawner's and the summons'.
+    int32_t get_SpawnedCount() { return spawnedCount; }
+    void set_SpawnedCount(int32_t count) { spawnedCount = count; }
+    bool get_UnderAttack() { return underAttack; }
+    void set_UnderAttack(bool value) { underAttack = value; }
 
     // A unit left the battle: its kind and side, the death reason (0-7), the
     // pit it fell into (-1 none), its combo (1-5) and where it was. The only
@@ -41,6 +46,8 @@ public:
     int32_t gold;
     bool healthBarsShown;
     bool battleStarted; // false before the first wave
+    int32_t spawnedCount;
+    bool underAttack; // a defended object was hit
 
     static GameFlowManager* s_Instance;
 };

@@ -27,6 +27,7 @@ pravik::FieldInfo kProjectileFields[] = {
     PRAVIK_FIELD(TrapProjectile, mountCollider, pravik::kFieldPrivate),
     PRAVIK_FIELD(TrapProjectile, sourceKind, pravik::kFieldPrivate),
     PRAVIK_FIELD(TrapProjectile, heading, pravik::kFieldPrivate),
+    PRAVIK_FIELD(TrapProjectile, targetSide, pravik::kFieldPublic),
 };
 pravik::MethodInfo kProjectileMethods[] = {
     PRAVIK_CTOR(TrapProjectile, kPublicMethod),

@@ -29,6 +29,7 @@ public:
     TavroEngine::Component* mountCollider;
     int32_t sourceKind;
     TavroEngine::Vector2 heading;
+    int32_t targetSide; // the side a unit's projectile hits
 };
 
 } // namespace game

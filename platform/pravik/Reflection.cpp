@@ -35,6 +35,7 @@ pravik::MethodInfo kMethodBaseMethods[] = {
     PRAVIK_METHOD(Reflection::MethodBase, get_DeclaringType, kMethodPublic | kMethodSpecialName),
     PRAVIK_METHOD(Reflection::MethodBase, GetParameters, kMethodPublic),
     PRAVIK_METHOD(Reflection::MethodBase, get_IsStatic, kMethodPublic | kMethodSpecialName),
+    PRAVIK_METHOD(Reflection::MethodBase, IsDefined, kMethodPublic),
 };
 } // namespace
 
@@ -98,6 +99,13 @@ bool MethodBase::get_IsStatic()
     return (m_Method->flags & pravik::kMethodStatic) != 0;
 }
 
+bool MethodBase::IsDefined(Type* attributeType, bool inherit)
+{
+    (void)inherit;
+    pravik::NotNull(attributeType);
+    return pravik::HasAttribute(m_Method->attributes, attributeType->m_Class);
+}
+
 } // namespace Reflection
 
 // ---- Type: attributes and late-bound calls ----------------------------------
@@ -136,6 +144,38 @@ bool Type::IsDefined(Type* attributeType, bool inherit)
             return true;
     }
     return false;
+}
+
+pravik::Array<Reflection::MethodBase*>* Type::GetMethods(Reflection::BindingFlags bindingAttr)
+{
+    const auto flags = static_cast<int32_t>(bindingAttr);
+    const bool wantInstance = (flags & static_cast<int32_t>(Reflection::BindingFlags::Instance)) != 0;
+    const bool wantStatic = (flags & static_cast<int32_t>(Reflection::BindingFlags::Static)) != 0;
+    const bool wantPublic = (flags & static_cast<int32_t>(Reflection::BindingFlags::Public)) != 0;
+    const bool wantNonPublic = (flags & static_cast<int32_t>(Reflection::BindingFlags::NonPublic)) != 0;
+    const bool declaredOnly = (flags & static_cast<int32_t>(Reflection::BindingFlags::DeclaredOnly)) != 0;
+    std::vector<const pravik::MethodInfo*> found;
+    for (pravik::ClassInfo* k = m_Class; k; k = declaredOnly ? nullptr : k->parent)
+    {
+        pravik::Linked(k);
+        for (const pravik::MethodInfo& m : k->decl.methods)
+        {
+            if (m.name == nullptr || m.name[0] == '.')
+                continue;
+            const bool isStatic = (m.flags & pravik::kMethodStatic) != 0;
+            const uint16_t access = m.flags & pravik::kMethodAccessMask;
+            const bool isPublic = access == pravik::kMethodPublic;
+            if ((isStatic ? !wantStatic : !wantInstance) || (isPublic ? !wantPublic : !wantNonPublic))
+                continue;
+            if (k != m_Class && access == pravik::kMethodPrivate)
+                continue;
+            found.push_back(&m);
+        }
+    }
+    auto* methods = pravik::Array<Reflection::MethodBase*>::New(static_cast<uint32_t>(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        methods->Data()[i] = Reflection::MethodBase::For(found[i]);
+    return methods;
 }
 
 Object* Type::InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Object* binder, Object* target,

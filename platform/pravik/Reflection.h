@@ -64,6 +64,9 @@ public:
     Type* get_DeclaringType();
     pravik::Array<ParameterInfo*>* GetParameters();
     bool get_IsStatic();
+    // Whether the method carries an attribute of that class or of a class
+    // derived from it. `inherit` is not used: declarations are per method.
+    bool IsDefined(Type* attributeType, bool inherit);
     const pravik::MethodInfo* Method() const { return m_Method; }
 
     const pravik::MethodInfo* m_Method; // static metadata, never collected

@@ -10,7 +10,8 @@ namespace System
 namespace Reflection
 {
 enum class BindingFlags : int32_t;
-}
+class MethodBase;
+} // namespace Reflection
 
 class Type final : public pravik::Object
 {
@@ -56,6 +57,12 @@ public:
     // and access (Public, NonPublic) the flags allow; the first declared
     // match wins. None: MissingMethodException. The method's own exception
     // propagates unwrapped. `binder` is not used.
+    // The methods the flags select (constructors aside): with DeclaredOnly
+    // this class's own, else its base classes' too (their private ones
+    // aside), each class's in declaration order, nearest class first; the
+    // kind (Instance, Static) and access (Public, NonPublic) as the flags
+    // allow. A new array on every call.
+    pravik::Array<Reflection::MethodBase*>* GetMethods(Reflection::BindingFlags bindingAttr);
     pravik::Object* InvokeMember(String* name, Reflection::BindingFlags invokeAttr, pravik::Object* binder,
                                  pravik::Object* target, pravik::Array<pravik::Object*>* args);
 

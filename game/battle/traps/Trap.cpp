@@ -152,12 +152,57 @@ template <typename Visit> void Trap::VisitTargets(Visit visit)
         TavroEngine::Collider2D* hit = hits->Data()[i];
         if (!Present(hit))
             continue;
-        Unit* unit = hit->GetComponent<Unit>();
-        if (!Present(unit) || unit->get_IsDead() || unit->get_IsFalling())
+        Unit* unit = UnitOfHit(hit, i);
+        if (unit == nullptr || unit->get_IsDead() || unit->get_IsFalling())
             continue;
         if (!visit(unit))
             return;
     }
+}
+
+Unit* Trap::UnitOfHit(TavroEngine::Collider2D* hit, uint32_t index)
+{
+    // A pair is written whole, so a cached unit always belongs to the
+    // collider beside it; a destroyed unit is looked up again.
+    pravik::Array<TavroEngine::Component*>* cache = unitCache;
+    const uint32_t pairs = cache != nullptr ? cache->Length() / 2 : 0;
+    TavroEngine::Component** slots = cache != nullptr ? cache->Data() : nullptr;
+    auto cached = [&](uint32_t pair) -> Unit*
+    {
+        if (slots[2 * pair] != hit)
+            return nullptr;
+        auto* unit = static_cast<Unit*>(slots[2 * pair + 1]);
+        return Present(unit) ? unit : nullptr;
+    };
+    if (index < pairs)
+        if (Unit* unit = cached(index))
+            return unit;
+    for (uint32_t pair = 0; pair < pairs; ++pair)
+        if (pair != index)
+            if (Unit* unit = cached(pair))
+            {
+                if (index < pairs)
+                {
+                    slots[2 * index] = hit;
+                    slots[2 * index + 1] = unit;
+                }
+                return unit;
+            }
+    Unit* unit = hit->GetComponent<Unit>();
+    if (!Present(unit))
+        return nullptr;
+    if (index >= pairs)
+    {
+        // Room for twice the colliders found so far, the old pairs kept.
+        auto* grown = pravik::Array<TavroEngine::Component*>::New(2 * 2 * (index + 1));
+        for (uint32_t i = 0; i < 2 * pairs; ++i)
+            grown->Data()[i] = slots[i];
+        unitCache = cache = grown;
+        slots = grown->Data();
+    }
+    slots[2 * index] = hit;
+    slots[2 * index + 1] = unit;
+    return unit;
 }
 
 bool Trap::HasTargetInArea()
@@ -536,6 +581,7 @@ pravik::FieldInfo kTrapFields[] = {
     PRAVIK_FIELD(Trap, isPrebuilt, kRunField),
     PRAVIK_FIELD(Trap, disableTimer, kRunField),
     PRAVIK_FIELD(Trap, watchesBoard, kPrefabField),
+    PRAVIK_FIELD(Trap, unitCache, kRunField),
     PRAVIK_STATIC_FIELD(Trap, lastActivationTime, pravik::kFieldPublic),
 };
 pravik::MethodInfo kTrapMethods[] = {

@@ -15,6 +15,11 @@
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
 
+namespace TavroEngine
+{
+class Collider2D;
+}
+
 namespace game
 {
 
@@ -77,6 +82,8 @@ public:
     // A unit this trap holds (a barracks' raised units) has died; the trap
     // drops it. Nothing in the base.
     virtual void ReleaseUnit(Unit*) {}
+    // A unit's skill hurts the trap; the kinds with hit points override it.
+    virtual void TakeDamage(float) {}
 
     int32_t get_Direction() { return direction; }
     int32_t get_Tier() { return tier; }
@@ -118,6 +125,10 @@ public:
     TavroEngine::Vector2 TurnOffset(TavroEngine::Vector2 offset);
     // The units the trigger area holds that are neither dead nor falling.
     template <typename Visit> void VisitTargets(Visit visit);
+    // The unit of the collider the query found at `index`: the one the
+    // last queries found on it while that unit still lives, else the
+    // collider's own lookup (then remembered).
+    Unit* UnitOfHit(TavroEngine::Collider2D* hit, uint32_t index);
 
     px2dSpriteAnimator* animator;
     float cooldown;
@@ -158,6 +169,10 @@ public:
     bool isPrebuilt;
     float disableTimer;
     bool watchesBoard; // refreshed when barricades change nearby
+    // Pairs (collider, its unit) the area queries found, slot i for the
+    // i-th collider found: the same units stand in an area frame after
+    // frame, so their lookup is a comparison.
+    pravik::Array<TavroEngine::Component*>* unitCache;
 
     // The stage clock at the latest activation of any trap.
     static float lastActivationTime;

@@ -11,6 +11,7 @@
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/UnitSounds.h"
 #include "game/data/DataRepository.h"
+#include "game/data/TilesetInfo.h"
 #include "game/data/board/CheckpointArea.h"
 #include "game/data/board/CrowdMap.h"
 #include "game/data/board/FieldManager.h"
@@ -18,6 +19,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/menus/PlayerOptions.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
@@ -92,6 +94,7 @@ void Unit::Ctor()
 
 void Unit::Start()
 {
+    ownObject = get_gameObject();
     auto* collider = GetComponent<TavroEngine::Collider2D>();
     bodyCollider = pravik::As<TavroEngine::CircleCollider2D>(collider);
     if (side == 1 && Live(collider))
@@ -191,21 +194,52 @@ void Unit::Start()
             String::New("A unit has no route " + std::to_string(routeId) + " on this board"));
         return;
     }
+    // Exit cells stand where the board put them for the whole stage.
+    exitPoints = pravik::Array<Vector2>::New(uint32_t(route->endTiles->get_Count()));
+    for (int32_t i = 0; i < route->endTiles->get_Count(); ++i)
+        if (Tile* exit = route->endTiles->get_Item(i); Live(exit))
+            exitPoints->Data()[i] = exit->get_Position();
     routeHasLink = route->checkpoint != -1;
     SetState(kResume);
+}
+
+// Opens the frame's copies for the length of an update.
+struct Unit::FrameScope
+{
+    explicit FrameScope(Unit* owner) : unit(owner)
+    {
+        unit->frameDelta = TavroEngine::Time::get_deltaTime();
+        unit->frameFlying = unit->get_IsFlying();
+        unit->framePosition = unit->get_Position();
+        unit->inFrame = true;
+    }
+    ~FrameScope() { unit->inFrame = false; }
+    Unit* unit;
+};
+
+float Unit::FrameDelta()
+{
+    return inFrame ? frameDelta : TavroEngine::Time::get_deltaTime();
+}
+
+void Unit::set_Position(float x, float y)
+{
+    UnitBase::set_Position(x, y);
+    framePosition = Vector2(x, y);
 }
 
 void Unit::Update()
 {
     if (get_IsDead())
         return;
+    FrameScope frame(this);
     GameFlowManager* flow = GameFlowManager::s_Instance;
     if (!Live(flow))
         flow = nullptr;
     if (side == 1 && kind != kNoRouteKind && flow != nullptr)
         LastInvaderUpdate = flow->get_GameTime();
 
-    const float dt = TavroEngine::Time::get_deltaTime();
+    const float dt = frameDelta;
     if (stunTime > 0.0f)
     {
         stunTime -= dt;
@@ -213,10 +247,10 @@ void Unit::Update()
             SetState(kResume);
     }
 
-    Vector2 position = get_Position();
-    if (side == 1 && route != nullptr)
-        for (Tile* exit : *route->endTiles)
-            if (Live(exit) && Vector2::Distance(position, exit->get_Position()) < kExitReach)
+    Vector2 position = framePosition;
+    if (side == 1 && exitPoints != nullptr)
+        for (Vector2 exit : *exitPoints)
+            if (Vector2::Distance(position, exit) < kExitReach)
                 Kill(kEscaped);
     if (get_IsDead())
         return;
@@ -274,7 +308,7 @@ void Unit::Update()
     if (regeneration > 0.0f && maxHP > get_HP())
         set_HP(get_HP() + regeneration * dt);
 
-    position = get_Position();
+    position = framePosition;
     if (routeHasLink && !reachedLink && Live(board))
     {
         CheckpointArea* link = nullptr;
@@ -308,8 +342,25 @@ void Unit::Kill(int32_t reason)
         PlayDeathEffects(reason);
         break;
     case kFell:
+    {
+        // Debris only where the player shows it and the tile set has a gore piece.
+        // A tile set without a gore entry has none.
+        TilesetInfo* tileset = Tile::CurrentTileSet;
+        System::String* gore = nullptr;
+        if (PlayerOptions::GetDisplayFlagB() && tileset != nullptr && tileset->fluid != nullptr &&
+            tileset->fluid->ContainsKey(System::String::New(TilesetInfo::kGoreKey)))
+            gore = tileset->GetGoreSpriteName();
+        if (!System::String::IsNullOrEmpty(gore))
+        {
+            GameGlobals::PlayGroupSfxAt(System::String::New(UnitSounds::kFallDebrisGroup), position.x,
+                                        position.y);
+            const Vector2 offset =
+                Live(visual) ? Vector2::op_Implicit(visual->get_localPosition()) : Vector2();
+            DungeonDecorator::SpawnFallDebris(gore, kFallDebrisPieces, position + offset);
+        }
         Remove();
         break;
+    }
     case kEscaped:
         DungeonDecorator::SpawnVanishEffect(position.x, position.y);
         GameGlobals::PlaySfx(String::New(UnitSounds::kEscape));
@@ -471,7 +522,9 @@ bool Unit::HasRangedAttack()
 
 bool Unit::get_IsFlying()
 {
-    return get_gameObject()->get_layer() == kFlyingLayer;
+    if (ownObject == nullptr)
+        ownObject = get_gameObject();
+    return ownObject->get_layer() == kFlyingLayer;
 }
 
 pravik::Routine Unit::RemoveRoutine()
@@ -554,6 +607,7 @@ pravik::FieldInfo kUnitFields[] = {
     PRAVIK_FIELD_ATTR(Unit, physicalResistance, kShown, kResistanceTooltip),
     PRAVIK_FIELD(Unit, magicResistance, kShown),
     PRAVIK_FIELD_ATTR(Unit, fixedFacing, kShown, kAIHeader),
+    PRAVIK_FIELD(Unit, ignoresUnits, kShown),
     PRAVIK_FIELD(Unit, steerWeight, kShown),
     PRAVIK_FIELD(Unit, steerLimitFactor, kShown),
     PRAVIK_FIELD(Unit, lastDamageType, kShown),
@@ -620,6 +674,9 @@ pravik::FieldInfo kUnitFields[] = {
     PRAVIK_FIELD(Unit, fallDuration, kKept),
     PRAVIK_FIELD(Unit, fallElapsed, kKept),
     PRAVIK_FIELD(Unit, fallBase, kKept),
+    PRAVIK_FIELD(Unit, carriedConditions, kKept),
+    PRAVIK_FIELD(Unit, exitPoints, kKept),
+    PRAVIK_FIELD(Unit, ownObject, kKept),
     PRAVIK_STATIC_FIELD(Unit, LastInvaderUpdate, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(Unit, s_PushOutResults, kKept),
 };

@@ -67,6 +67,8 @@ public:
     static constexpr int32_t kKilled = 0, kFell = 1, kEscaped = 2, kBuriedByBarricade = 3, kReleased = 4,
                              kOffFloor = 5, kReplaced = 6, kThrownAgainstImpact = 7;
     static constexpr int32_t kGroundLayer = 15, kFlyingLayer = 18, kStructureLayer = 23;
+    // Pieces of the tile set's gore a fall into a pit scatters.
+    static constexpr int32_t kFallDebrisPieces = 9;
 
     void Ctor();
 
@@ -190,6 +192,7 @@ public:
     float magicResistance;
     // Movement tuning.
     bool fixedFacing;
+    bool ignoresUnits; // never selects units as targets
     float steerWeight;
     float steerLimitFactor;
     int32_t lastDamageType;
@@ -262,13 +265,30 @@ public:
     float fallDuration;
     float fallElapsed;
     Vector2 fallBase;
+    int32_t carriedConditions;          // filled slots of conditions
+    pravik::Array<Vector2>* exitPoints; // where the route's exits stand, taken at start
+    TavroEngine::GameObject* ownObject; // the unit's game object, taken at start
+    // The frame's copies (see Here).
+    bool inFrame;
+    bool frameFlying;
+    float frameDelta;
+    Vector2 framePosition;
 
     // The stage clock at the latest update of an invader of a kind other than 24.
     static float LastInvaderUpdate;
     // The circle search of the collider push-out, shared by every unit.
     static pravik::Array<TavroEngine::Collider2D*>* s_PushOutResults;
 
+    // The position setter keeps the frame's copy of the position.
+    void set_Position(float x, float y) override;
+
 private:
+    // Within Update the frame's time step, the flying test and the position
+    // are read once and kept; outside it each read goes to the engine.
+    float FrameDelta();
+    bool FrameFlying() { return inFrame ? frameFlying : get_IsFlying(); }
+    Vector2 Here() { return inFrame ? framePosition : get_Position(); }
+    struct FrameScope;
     void TurnToward(Vector2 point);
     void SetVelocityZero();
     void StopBody();

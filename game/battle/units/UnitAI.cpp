@@ -178,7 +178,7 @@ bool Unit::TryAcquireTarget()
 {
     if (reversed)
         return false;
-    if (side == 0 && Vector2::Distance(get_Position(), homePosition) > kHomeReach)
+    if (side == 0 && Vector2::Distance(Here(), homePosition) > kHomeReach)
         return false;
     if (acquireCounter < 3)
     {
@@ -272,7 +272,7 @@ void Unit::UseSelectedSkill()
 
 void Unit::TurnToward(Vector2 point)
 {
-    const Vector2 d = (point - get_Position()).get_normalized();
+    const Vector2 d = (point - Here()).get_normalized();
     if (Live(visual))
         visual->set_localRotation(
             TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, std::atan2(d.y, d.x) * kDegrees + 90.0f));
@@ -304,9 +304,9 @@ void Unit::OnAnimationCompleted(px2dSpriteAnimator*, px2dAnimClip* clip)
 
 void Unit::UpdateGuarding()
 {
-    if (Vector2::Distance(get_Position(), homePosition) > kHomeReach)
+    if (Vector2::Distance(Here(), homePosition) > kHomeReach)
     {
-        awayFromHomeTime += TavroEngine::Time::get_deltaTime();
+        awayFromHomeTime += FrameDelta();
         if (awayFromHomeTime >= 1.0f)
         {
             SetState(kReturning);
@@ -325,7 +325,7 @@ void Unit::UpdateChasing()
         SetState(kResume);
         return;
     }
-    const Vector2 d = PositionOf(target) - get_Position();
+    const Vector2 d = PositionOf(target) - Here();
     TryAcquireTarget();
     if (side == 0 && kind != 13 && Live(target) &&
         Vector2::Distance(PositionOf(target), homePosition) > kDefenderLeash)
@@ -357,7 +357,7 @@ void Unit::UpdateAttacking()
         return;
     }
     const Vector2 targetPosition = PositionOf(target);
-    if (Vector2::Distance(targetPosition, get_Position()) > attackReach && !TryAcquireTarget())
+    if (Vector2::Distance(targetPosition, Here()) > attackReach && !TryAcquireTarget())
         SetState(kResume);
     if (Live(target))
         TurnToward(PositionOf(target));
@@ -367,7 +367,7 @@ void Unit::UpdateAttacking()
 
 void Unit::UpdateReturning()
 {
-    if (Vector2::Distance(get_Position(), homePosition) <= kHomeReach)
+    if (Vector2::Distance(Here(), homePosition) <= kHomeReach)
         SetState(kGuarding);
     else
         SteerToward(homePosition);

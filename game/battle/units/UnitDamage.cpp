@@ -203,6 +203,7 @@ void Unit::AddCondition(Condition* condition)
     if (slot == nullptr)
     {
         slot = condition;
+        ++carriedConditions;
         RecalculateConditionModifiers();
         return;
     }
@@ -252,13 +253,15 @@ void Unit::RecalculateConditionModifiers()
 
 void Unit::UpdateConditions()
 {
-    const float dt = TavroEngine::Time::get_deltaTime();
+    if (carriedConditions == 0)
+        return;
+    const float dt = FrameDelta();
     if (conditions->Data()[4] != nullptr)
     {
         typeFourFxTimer -= dt;
         if (typeFourFxTimer <= 0.0f)
         {
-            DungeonDecorator::SpawnTypeFourParticle(get_Position());
+            DungeonDecorator::SpawnTypeFourParticle(Here());
             typeFourFxTimer = 0.333f;
         }
     }
@@ -268,7 +271,7 @@ void Unit::UpdateConditions()
         if (typeThreeFxTimer <= 0.0f)
         {
             const float dx = Random::Range(-0.05f, 0.05f), dy = Random::Range(-0.05f, 0.05f);
-            DungeonDecorator::SpawnTypeThreeParticle(get_IsLargeKind(), get_Position() + Vector2(dx, dy));
+            DungeonDecorator::SpawnTypeThreeParticle(get_IsLargeKind(), Here() + Vector2(dx, dy));
             typeThreeFxTimer = Random::Range(0.3f, 0.45f);
         }
     }
@@ -279,6 +282,7 @@ void Unit::UpdateConditions()
         if (carried == nullptr || carried->Update())
             continue;
         conditions->Data()[t] = nullptr;
+        --carriedConditions;
         RemoveConditionEffect(t);
         emptied = true;
     }

@@ -31,6 +31,7 @@ constexpr float kPushOutScale = 0.6f;
 constexpr float kKnockSpeedCap = 5.0f;
 constexpr float kRestingSpeed = 0.05f;
 constexpr int32_t kBossKind = 25;
+System::String* s_NoPushOutTag = nullptr; // made once
 
 bool Live(Object* object)
 {
@@ -42,10 +43,13 @@ Vector2 Rescaled(Vector2 v, float length)
     return v.get_normalized() * length;
 }
 
+// A turn about z alone, as its quaternion (0, 0, sin(a / 2), cos(a / 2)).
 void SetZRotation(TavroEngine::Transform* transform, float degrees)
 {
-    if (Live(transform))
-        transform->set_localRotation(TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, degrees));
+    if (transform == nullptr)
+        return;
+    const float half = degrees * 0.5f * 0.017453292f;
+    transform->set_localRotation(TavroEngine::Quaternion(0.0f, 0.0f, std::sin(half), std::cos(half)));
 }
 } // namespace
 
@@ -58,8 +62,8 @@ static float SpeedRatio(Vector2 velocity, float speed)
 
 void Unit::Steer(Vector2 direction)
 {
-    const float dt = TavroEngine::Time::get_deltaTime();
-    const Vector2 position = get_Position();
+    const float dt = FrameDelta();
+    const Vector2 position = Here();
     Vector2 steer = Vector2::get_zero();
     Vector2 v = velocity;
     const float ratio = SpeedRatio(v, speed);
@@ -72,7 +76,7 @@ void Unit::Steer(Vector2 direction)
     if (!wallWasOn)
     {
         FieldManager* board = FieldManager::Instance;
-        wallPush = Live(board) ? board->GetWallPush(get_IsFlying(), position.x, position.y) * 0.3f * ratio
+        wallPush = Live(board) ? board->GetWallPush(FrameFlying(), position.x, position.y) * 0.3f * ratio
                                : Vector2::get_zero();
     }
     steer = steer + wallPush;
@@ -103,10 +107,10 @@ void Unit::Steer(Vector2 direction)
 // The side-step around a fighting spot the unit walks into, before scaling.
 Vector2 Unit::SideStep(Vector2 v)
 {
-    if (get_IsFlying() || !Vector2::op_Inequality(v, Vector2::get_zero()) ||
+    if (FrameFlying() || !Vector2::op_Inequality(v, Vector2::get_zero()) ||
         !Vector2::op_Equality(wallPush, Vector2::get_zero()))
         return Vector2::get_zero();
-    const Vector2 position = get_Position();
+    const Vector2 position = Here();
     CrowdGroup* zone = CrowdMap::FindGroupAt(position.x, position.y);
     if (zone == nullptr)
         return Vector2::get_zero();
@@ -131,7 +135,7 @@ Vector2 Unit::SideStep(Vector2 v)
 
 void Unit::SteerToward(Vector2 point)
 {
-    Steer(point - get_Position());
+    Steer(point - Here());
 }
 
 void Unit::UpdateSeparation(TavroEngine::Rigidbody2D* rigidbody)
@@ -140,7 +144,7 @@ void Unit::UpdateSeparation(TavroEngine::Rigidbody2D* rigidbody)
     separationToggle = !separationToggle;
     if (wasOn || kind == kBossKind)
         return;
-    const Vector2 at = Live(rigidbody) ? rigidbody->get_position() : get_Position();
+    const Vector2 at = Live(rigidbody) ? rigidbody->get_position() : Here();
     separationPush = -CrowdMap::SeparationAt(at.x, at.y) * 0.2f * SpeedRatio(velocity, speed);
 }
 
@@ -148,30 +152,31 @@ Vector2 Unit::AvoidColliders(TavroEngine::CircleCollider2D* collider, Vector2 wa
 {
     const bool wasOn = colliderToggle;
     colliderToggle = !colliderToggle;
-    if (wasOn || get_IsFlying() || kind == kBossKind || !Live(collider))
+    if (wasOn || FrameFlying() || kind == kBossKind || !Live(collider))
         return wanted;
     if (s_PushOutResults == nullptr)
         s_PushOutResults = pravik::Array<TavroEngine::Collider2D*>::New(256);
     const float r = collider->get_radius() * kPushOutScale;
     const int32_t found =
         TavroEngine::Physics2D::OverlapCircleNonAlloc(wanted, r, s_PushOutResults, 1 << kGroundLayer);
-    System::String* ignored = nullptr;
     Vector2 push = Vector2::get_zero();
     for (int32_t i = 0; i < found; ++i)
     {
         auto* other = pravik::As<TavroEngine::CircleCollider2D>(s_PushOutResults->Data()[i]);
         if (other == nullptr || other == collider || !Live(other))
             continue;
-        if (ignored == nullptr)
-            ignored = System::String::New(UnitSounds::kNoPushOutTag);
-        if (System::String::Equals(other->get_gameObject()->get_tag(), ignored))
-            continue;
         TavroEngine::Rigidbody2D* otherBody = other->get_attachedRigidbody();
         const Vector2 o = Live(otherBody) ? otherBody->get_position()
                                           : Vector2::op_Implicit(other->get_transform()->get_position());
         const float gap = r + other->get_radius() * kPushOutScale - Vector2::Distance(wanted, o);
-        if (gap > 0.0f)
-            push = push + (wanted - o).get_normalized() * gap;
+        // The tag test is the dearest: only for a circle that would push.
+        if (gap <= 0.0f)
+            continue;
+        if (s_NoPushOutTag == nullptr)
+            s_NoPushOutTag = System::String::New(UnitSounds::kNoPushOutTag);
+        if (other->CompareTag(s_NoPushOutTag))
+            continue;
+        push = push + (wanted - o).get_normalized() * gap;
     }
     if (push.get_magnitude() > r)
         push = Rescaled(push, r);
@@ -194,14 +199,14 @@ void Unit::WalkRoute(Tile* tile)
     FieldManager* board = FieldManager::Instance;
     if (route == nullptr || !Live(board))
         return;
-    const Vector2 position = get_Position();
+    const Vector2 position = Here();
     const int32_t leg = routeHasLink && reachedLink ? 1 : 0;
-    SteerToward(board->GetFlowTarget(routeId, leg, get_IsFlying(), position.x, position.y));
+    SteerToward(board->GetFlowTarget(routeId, leg, FrameFlying(), position.x, position.y));
 }
 
 void Unit::UpdateHeight(Tile* tile)
 {
-    const float dt = TavroEngine::Time::get_deltaTime();
+    const float dt = FrameDelta();
     verticalVelocity = std::max(verticalVelocity + kGravity * dt, -1.0f);
     float h = height + verticalVelocity * dt;
     if (h <= baseHeight)
@@ -223,7 +228,7 @@ void Unit::UpdateHeight(Tile* tile)
         if (!falling)
             StartCoroutine(System::String::New("FallRoutine"));
         if (Live(visual))
-            visual->set_localPosition(Vector2::op_Implicit(tile->GetPitPull(get_Position(), h)));
+            visual->set_localPosition(Vector2::op_Implicit(tile->GetPitPull(Here(), h)));
     }
     set_Height(h);
 }

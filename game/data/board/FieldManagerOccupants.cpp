@@ -231,6 +231,15 @@ Unit* FieldManager::SpawnObjectAt(int32_t unitKind, int32_t routeNumber, float x
     unit->set_Position(x, y);
     unit->SetSpawnPoint(x, y);
     unit->routeId = routeNumber;
+    // A summoner without a route (-1) passes its own: the summon stands
+    // without one rather than failing after it exists.
+    if (routeNumber < 0 || routeNumber >= routes->get_Count())
+    {
+        TavroEngine::Debug::LogError(System::String::New(
+            "Unit " + std::to_string(unitKind) + " spawned for route " + std::to_string(routeNumber) +
+            ", which the field does not have; it keeps no route."));
+        return unit;
+    }
     unit->spawnGroup = GetRoute(routeNumber)->startMarker;
     return unit;
 }

@@ -2,6 +2,7 @@
 
 #include "game/battle/board/GameBehaviour.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/units/Unit.h"
 #include "game/plugins/GameMetadata.h"
 
 namespace game
@@ -118,6 +119,36 @@ void DungeonDecorator::ShowDisabledEffect(Trap* trap)
         d->ShowDisabledTrap(trap);
 }
 
+void DungeonDecorator::SpawnFollowingAnimation(System::String* animation, Unit* unit)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowFollowingAnimation(animation, unit);
+}
+
+void DungeonDecorator::SpawnExplosionSmoke(int32_t count, Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowExplosionSmoke(count, position);
+}
+
+void DungeonDecorator::SpawnRubble(Vector2 position, int32_t count)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowRubble(position, count);
+}
+
+void DungeonDecorator::SpawnSplatAnimation(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowSplatAnimation(position);
+}
+
+void DungeonDecorator::SpawnSmokeBurst(const SmokeBurst& burst)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowSmokeBurst(burst);
+}
+
 namespace
 {
 pravik::FieldInfo kDecoratorFields[] = {
@@ -143,6 +174,10 @@ pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_METHOD(DungeonDecorator, SpawnConditionEffect, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnBuildDust, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, ShowDisabledEffect, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnFollowingAnimation, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnExplosionSmoke, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnRubble, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnSplatAnimation, kStaticMethod),
 };
 } // namespace
 

@@ -18,6 +18,17 @@ class GameBehaviour;
 class Trap;
 class Unit;
 
+// The settings of one smoke burst.
+struct SmokeBurst
+{
+    TavroEngine::Vector2 position;
+    int32_t count;
+    float angleFrom, angleTo; // degrees
+    float speed, friction, height;
+    TavroEngine::Color colour;
+    float lifetime, spin, endScale, scaleDuration, scaleDelay, spread, verticalSpeedVariance;
+};
+
 class DungeonDecorator : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(DungeonDecorator, TavroEngine::PravikBehaviour)
@@ -50,6 +61,19 @@ public:
     // The disabled-trap effect, attached to the trap.
     static void ShowDisabledEffect(Trap* trap);
 
+    // The named animation playing on and following the unit (skills' heal
+    // and condition marks).
+    static void SpawnFollowingAnimation(System::String* animation, Unit* unit);
+    // count smoke bursts of an explosion at the position.
+    static void SpawnExplosionSmoke(int32_t count, Vector2 position);
+    // A destroyed structure: count rubble pieces, the splat animation, and
+    // smoke bursts (count, angles, speed, friction, height, colour,
+    // lifetime, spin, end scale, scale duration and delay, spread, vertical
+    // speed variance).
+    static void SpawnRubble(Vector2 position, int32_t count);
+    static void SpawnSplatAnimation(Vector2 position);
+    static void SpawnSmokeBurst(const SmokeBurst& burst);
+
     static DungeonDecorator* Instance; // null until a decorator initialised
 
 protected:
@@ -70,6 +94,11 @@ protected:
     virtual void ShowConditionEffect(GameBehaviour*, float, float) {}
     virtual void ShowBuildDust(float, float) {}
     virtual void ShowDisabledTrap(Trap*) {}
+    virtual void ShowFollowingAnimation(System::String*, Unit*) {}
+    virtual void ShowExplosionSmoke(int32_t, Vector2) {}
+    virtual void ShowRubble(Vector2, int32_t) {}
+    virtual void ShowSplatAnimation(Vector2) {}
+    virtual void ShowSmokeBurst(const SmokeBurst&) {}
 
 private:
     static DungeonDecorator* Live();

@@ -279,4 +279,30 @@ void SpawnReserveDictionary::Clear()
     pravik::ThrowNotImplemented("Use DestroyAll.");
 }
 
+System::Collections::Generic::List<System::String*>* SpawnReserveDictionary::get_Keys()
+{
+    pravik::ThrowNotImplemented("Enumerate the pools instead.");
+}
+
+System::Collections::Generic::List<SpawnReserve*>* SpawnReserveDictionary::get_Values()
+{
+    pravik::ThrowNotImplemented("Enumerate the pools instead.");
+}
+
+System::Collections::Generic::List<System::String*>* PrefabDictionary::get_Keys()
+{
+    auto* names = pravik::New<System::Collections::Generic::List<System::String*>>();
+    for (const auto& entry : *m_Prefabs)
+        names->Add(entry.get_Key());
+    return names;
+}
+
+System::Collections::Generic::List<TavroEngine::Transform*>* PrefabDictionary::get_Values()
+{
+    auto* prefabList = pravik::New<System::Collections::Generic::List<TavroEngine::Transform*>>();
+    for (const auto& entry : *m_Prefabs)
+        prefabList->Add(entry.get_Value());
+    return prefabList;
+}
+
 } // namespace game

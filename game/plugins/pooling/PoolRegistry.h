@@ -32,6 +32,9 @@ public:
     bool get_IsReadOnly() const { return true; }
     System::String* ToString() override;
     Map* Entries() const { return m_Prefabs; }
+    // The prefab names and the prefabs, in the map's order, as new lists.
+    System::Collections::Generic::List<System::String*>* get_Keys();
+    System::Collections::Generic::List<TavroEngine::Transform*>* get_Values();
     // The mutators of the dictionary interface are not for callers.
     void Add(System::String* name, TavroEngine::Transform* prefab);
     bool Remove(System::String* name);
@@ -71,8 +74,10 @@ public:
 
     void Add(SpawnReserve* pool);
     bool Remove(SpawnReserve* pool);
-    // The other mutators of the dictionary interface are not for callers.
+    // The other members of the dictionary interface are not for callers.
     void Add(System::String* poolName, SpawnReserve* pool);
+    System::Collections::Generic::List<System::String*>* get_Keys();
+    System::Collections::Generic::List<SpawnReserve*>* get_Values();
     bool Remove(System::String* poolName);
     void Clear();
 

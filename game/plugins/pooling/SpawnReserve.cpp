@@ -5,14 +5,21 @@
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/rendering/Material.h"
+#include "managed/engine/rendering/Renderer.h"
 
 namespace game
 {
 
 namespace
 {
+using TavroEngine::AudioSource;
 using TavroEngine::Debug;
 using TavroEngine::GameObject;
+using TavroEngine::ParticleAnimator;
+using TavroEngine::ParticleEmitter;
+using TavroEngine::ParticleSystem;
 using TavroEngine::Quaternion;
 using TavroEngine::Transform;
 using TavroEngine::Vector3;
@@ -186,6 +193,20 @@ Transform* SpawnReserve::GetPrefab(Transform* instance)
     return nullptr;
 }
 
+GameObject* SpawnReserve::GetPrefab(GameObject* instance)
+{
+    Transform* prefab = GetPrefab(instance != nullptr ? instance->get_transform() : nullptr);
+    return prefab != nullptr ? prefab->get_gameObject() : nullptr;
+}
+
+System::Collections::Generic::Dictionary<System::String*, PrefabPool*>* SpawnReserve::get_prefabPoolsByName()
+{
+    auto* byName = pravik::New<System::Collections::Generic::Dictionary<System::String*, PrefabPool*>>();
+    for (PrefabPool* prefabPool : *prefabPools)
+        byName->set_Item(pravik::NotNull(prefabPool->prefabObject)->get_name(), prefabPool);
+    return byName;
+}
+
 void SpawnReserve::MarkSpawned(Transform* instance)
 {
     m_SpawnGenerations->set_Item(instance, ++m_NextGeneration);
@@ -269,6 +290,98 @@ Transform* SpawnReserve::Spawn(System::String* prefabName)
     return Spawn(prefabs->get_Item(prefabName), Vector3(0, 0, 0), Quaternion::get_identity(), nullptr);
 }
 
+Transform* SpawnReserve::Spawn(GameObject* prefab, Transform* parent)
+{
+    return Spawn(pravik::NotNull(prefab)->get_transform(), parent);
+}
+
+Transform* SpawnReserve::Spawn(GameObject* prefab, Vector3 position, Quaternion rotation)
+{
+    return Spawn(pravik::NotNull(prefab)->get_transform(), position, rotation, nullptr);
+}
+
+Transform* SpawnReserve::Spawn(System::String* prefabName, Transform* parent)
+{
+    return Spawn(prefabs->get_Item(prefabName), Vector3(0, 0, 0), Quaternion::get_identity(), parent);
+}
+
+Transform* SpawnReserve::Spawn(System::String* prefabName, Vector3 position, Quaternion rotation)
+{
+    return Spawn(prefabs->get_Item(prefabName), position, rotation, nullptr);
+}
+
+AudioSource* SpawnReserve::Spawn(AudioSource* prefab, Vector3 position, Quaternion rotation,
+                                 Transform* parent)
+{
+    Transform* instance = Spawn(pravik::NotNull(prefab)->get_transform(), position, rotation, parent);
+    if (instance == nullptr)
+        return nullptr;
+    AudioSource* source = instance->GetComponent<AudioSource>();
+    pravik::NotNull(source)->Play();
+    StartCoroutine(ListenForAudioStop(source, GenerationOf(instance)));
+    return source;
+}
+
+AudioSource* SpawnReserve::Spawn(AudioSource* prefab)
+{
+    return Spawn(prefab, Vector3(0, 0, 0), Quaternion::get_identity(), nullptr);
+}
+
+AudioSource* SpawnReserve::Spawn(AudioSource* prefab, Transform* parent)
+{
+    return Spawn(prefab, Vector3(0, 0, 0), Quaternion::get_identity(), parent);
+}
+
+AudioSource* SpawnReserve::Spawn(AudioSource* prefab, Vector3 position, Quaternion rotation)
+{
+    return Spawn(prefab, position, rotation, nullptr);
+}
+
+ParticleSystem* SpawnReserve::Spawn(ParticleSystem* prefab, Vector3 position, Quaternion rotation,
+                                    Transform* parent)
+{
+    Transform* instance = Spawn(pravik::NotNull(prefab)->get_transform(), position, rotation, parent);
+    if (instance == nullptr)
+        return nullptr;
+    ParticleSystem* system = instance->GetComponent<ParticleSystem>();
+    StartCoroutine(ListenForSystemDespawn(pravik::NotNull(system), GenerationOf(instance)));
+    return system;
+}
+
+ParticleSystem* SpawnReserve::Spawn(ParticleSystem* prefab, Vector3 position, Quaternion rotation)
+{
+    return Spawn(prefab, position, rotation, nullptr);
+}
+
+ParticleEmitter* SpawnReserve::Spawn(ParticleEmitter* prefab, Vector3 position, Quaternion rotation)
+{
+    Transform* instance = Spawn(pravik::NotNull(prefab)->get_transform(), position, rotation, nullptr);
+    if (instance == nullptr)
+        return nullptr;
+    if (ParticleAnimator* animator = instance->GetComponent<ParticleAnimator>())
+        animator->set_autodestruct(false);
+    ParticleEmitter* emitter = pravik::NotNull(instance->GetComponent<ParticleEmitter>());
+    emitter->set_emit(true);
+    StartCoroutine(ListenForEmitterDespawn(emitter, GenerationOf(instance)));
+    return emitter;
+}
+
+ParticleEmitter* SpawnReserve::Spawn(ParticleEmitter* prefab, Vector3 position, Quaternion rotation,
+                                     TavroEngine::Color color, System::String* colorPropertyName)
+{
+    Transform* instance = Spawn(pravik::NotNull(prefab)->get_transform(), position, rotation, nullptr);
+    if (instance == nullptr)
+        return nullptr;
+    if (ParticleAnimator* animator = instance->GetComponent<ParticleAnimator>())
+        animator->set_autodestruct(false);
+    ParticleEmitter* emitter = pravik::NotNull(instance->GetComponent<ParticleEmitter>());
+    TavroEngine::Renderer* renderer = pravik::NotNull(emitter->GetComponent<TavroEngine::Renderer>());
+    pravik::NotNull(renderer->get_material())->SetColor(colorPropertyName, color);
+    emitter->set_emit(true);
+    StartCoroutine(ListenForEmitterDespawn(emitter, GenerationOf(instance)));
+    return emitter;
+}
+
 void SpawnReserve::Despawn(Transform* instance)
 {
     for (PrefabPool* prefabPool : *prefabPools)
@@ -323,6 +436,68 @@ pravik::Routine SpawnReserve::DespawnAfterSeconds(Transform* instance, float sec
     if (useParent)
         Despawn(instance, parent);
     else
+        Despawn(instance);
+}
+
+bool SpawnReserve::InUse(Transform* instance, int32_t generation)
+{
+    return TavroEngine::Object::op_Implicit(instance) && GenerationOf(instance) == generation;
+}
+
+void SpawnReserve::WarnParticleTimeout()
+{
+    Debug::LogWarning(System::String::New("Pool " + System::String::ToUtf8(poolName) +
+                                          ": a particle effect is still alive after " +
+                                          std::to_string(particleTimeoutSeconds) + " seconds"));
+}
+
+pravik::Routine SpawnReserve::ListenForAudioStop(AudioSource* source, int32_t generation)
+{
+    Transform* instance = source->get_transform();
+    co_yield nullptr;
+    while (InUse(instance, generation) && source->get_isPlaying())
+        co_yield nullptr;
+    if (InUse(instance, generation))
+        Despawn(instance);
+}
+
+pravik::Routine SpawnReserve::ListenForEmitterDespawn(ParticleEmitter* emitter, int32_t generation)
+{
+    Transform* instance = emitter->get_transform();
+    co_yield nullptr;
+    co_yield pravik::New<TavroEngine::WaitForEndOfFrame>();
+    float elapsed = 0.0f;
+    while (InUse(instance, generation) && emitter->get_particleCount() > 0)
+    {
+        elapsed += TavroEngine::Time::get_deltaTime();
+        if (elapsed > particleTimeoutSeconds)
+            WarnParticleTimeout();
+        co_yield nullptr;
+    }
+    if (!InUse(instance, generation))
+        co_return;
+    emitter->set_emit(false);
+    Despawn(instance);
+}
+
+pravik::Routine SpawnReserve::ListenForSystemDespawn(ParticleSystem* system, int32_t generation)
+{
+    Transform* instance = system->get_transform();
+    co_yield pravik::New<TavroEngine::WaitForSeconds>(system->get_startDelay() + 0.25f);
+    float elapsed = 0.0f;
+    while (InUse(instance, generation) && system->IsAlive(true))
+    {
+        if (!system->get_gameObject()->get_activeInHierarchy())
+        {
+            system->Clear(true);
+            co_return;
+        }
+        elapsed += TavroEngine::Time::get_deltaTime();
+        if (elapsed > particleTimeoutSeconds)
+            WarnParticleTimeout();
+        co_yield nullptr;
+    }
+    if (InUse(instance, generation))
         Despawn(instance);
 }
 

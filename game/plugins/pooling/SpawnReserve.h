@@ -6,7 +6,10 @@
 // PoolRegistry.Pools under poolName at start-up and leaves when destroyed.
 #include "game/plugins/GameMetadata.h"
 #include "game/plugins/pooling/PrefabPool.h"
+#include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/math/Color.h"
+#include "managed/engine/rendering/Particles.h"
 #include "platform/pravik/Collections/Dictionary.h"
 
 namespace game
@@ -33,8 +36,33 @@ public:
     Transform* Spawn(TavroEngine::GameObject* prefab, Vector3 position, Quaternion rotation,
                      Transform* parent);
     Transform* Spawn(TavroEngine::GameObject* prefab);
+    Transform* Spawn(TavroEngine::GameObject* prefab, Transform* parent);
+    Transform* Spawn(TavroEngine::GameObject* prefab, Vector3 position, Quaternion rotation);
     Transform* Spawn(System::String* prefabName, Vector3 position, Quaternion rotation, Transform* parent);
     Transform* Spawn(System::String* prefabName);
+    Transform* Spawn(System::String* prefabName, Transform* parent);
+    Transform* Spawn(System::String* prefabName, Vector3 position, Quaternion rotation);
+    // An audio prefab: the instance's source starts playing and the pool
+    // puts the instance away once it has stopped.
+    TavroEngine::AudioSource* Spawn(TavroEngine::AudioSource* prefab, Vector3 position, Quaternion rotation,
+                                    Transform* parent);
+    TavroEngine::AudioSource* Spawn(TavroEngine::AudioSource* prefab);
+    TavroEngine::AudioSource* Spawn(TavroEngine::AudioSource* prefab, Transform* parent);
+    TavroEngine::AudioSource* Spawn(TavroEngine::AudioSource* prefab, Vector3 position, Quaternion rotation);
+    // A particle system (not told to play): put away once it and the
+    // systems below it have died, from its start delay + 0.25 s on.
+    TavroEngine::ParticleSystem* Spawn(TavroEngine::ParticleSystem* prefab, Vector3 position,
+                                       Quaternion rotation, Transform* parent);
+    TavroEngine::ParticleSystem* Spawn(TavroEngine::ParticleSystem* prefab, Vector3 position,
+                                       Quaternion rotation);
+    // A legacy emitter, emitting (and its animator never destroying it);
+    // put away once its particles are gone. The colour form first sets the
+    // colour property of its renderer's material.
+    TavroEngine::ParticleEmitter* Spawn(TavroEngine::ParticleEmitter* prefab, Vector3 position,
+                                        Quaternion rotation);
+    TavroEngine::ParticleEmitter* Spawn(TavroEngine::ParticleEmitter* prefab, Vector3 position,
+                                        Quaternion rotation, TavroEngine::Color color,
+                                        System::String* colorPropertyName);
     void Despawn(Transform* instance);
     void Despawn(Transform* instance, Transform* parent);
     void Despawn(Transform* instance, float seconds);
@@ -47,6 +75,10 @@ public:
     PrefabPool* GetPrefabPool(Transform* prefab);
     PrefabPool* GetPrefabPool(TavroEngine::GameObject* prefab);
     Transform* GetPrefab(Transform* instance);
+    TavroEngine::GameObject* GetPrefab(TavroEngine::GameObject* instance);
+    // Prefab object name -> prefab pool for every live prefab pool (a later
+    // one of a name replaces an earlier one); a new map on every call.
+    System::Collections::Generic::Dictionary<System::String*, PrefabPool*>* get_prefabPoolsByName();
 
     int32_t get_Count() const { return spawnedInstances->get_Count(); }
     Transform* get_Item(int32_t index) const { return spawnedInstances->get_Item(index); }
@@ -58,6 +90,12 @@ public:
 
     pravik::Routine DespawnAfterSeconds(Transform* instance, float seconds, bool useParent, Transform* parent,
                                         int32_t generation);
+    // The watches of the audio and particle forms; each ends quietly once
+    // the use it watches is over (the instance put away, perhaps handed out
+    // again), so it never puts away a later use.
+    pravik::Routine ListenForAudioStop(TavroEngine::AudioSource* source, int32_t generation);
+    pravik::Routine ListenForEmitterDespawn(TavroEngine::ParticleEmitter* emitter, int32_t generation);
+    pravik::Routine ListenForSystemDespawn(TavroEngine::ParticleSystem* system, int32_t generation);
 
     // The suffix SpawnReserveDictionary.Create appends to a new pool's object
     // name, and the second text start-up strips when deriving the name.
@@ -83,6 +121,9 @@ public:
     int32_t m_NextGeneration;
 
 private:
+    // Whether the instance is still in the use that had this generation.
+    bool InUse(Transform* instance, int32_t generation);
+    void WarnParticleTimeout();
     void MarkSpawned(Transform* instance);
     int32_t GenerationOf(Transform* instance);
     void Info(const std::string& text);

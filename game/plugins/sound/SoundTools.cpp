@@ -1,5 +1,7 @@
 #include "game/plugins/sound/SoundTools.h"
 
+#include <vector>
+
 #include "managed/engine/core/Random.h"
 
 namespace SoundDeck
@@ -9,10 +11,15 @@ namespace
 {
 pravik::FieldInfo kSoundToolsFields[] = {
     PRAVIK_STATIC_FIELD(SoundTools, s_Generator, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(SoundTools, s_ListingFilter, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kSoundToolsMethods[] = {
     PRAVIK_METHOD(SoundTools, RandomAround, game::kStaticMethod),
     PRAVIK_METHOD(SoundTools, RandomAroundClamped, game::kStaticMethod),
+    PRAVIK_METHOD(SoundTools, GetAllMethods, game::kStaticMethod),
+};
+pravik::MethodInfo kNotListedMethods[] = {
+    PRAVIK_CTOR(NotListedAttribute, game::kPublicMethod),
 };
 pravik::MethodInfo kCallbackMethods[] = {
     PRAVIK_METHOD_AS("Invoke", &SoundCallback::Invoke, game::kVirtualMethod),
@@ -31,7 +38,34 @@ PRAVIK_DEFINE_CLASS(SoundCallback, {.image = game::kGameImage,
                                     .flags = pravik::kTypePublic | pravik::kTypeSealed,
                                     .methods = kCallbackMethods});
 
+PRAVIK_DEFINE_CLASS(NotListedAttribute, {.image = game::kGameImage,
+                                         .nameSpace = "SoundDeck",
+                                         .name = "NotListedAttribute",
+                                         .methods = kNotListedMethods});
+
 System::Random* SoundTools::s_Generator = nullptr;
+System::Type* SoundTools::s_ListingFilter = nullptr;
+
+pravik::Array<System::Reflection::MethodBase*>* SoundTools::GetAllMethods(System::Type* type)
+{
+    using System::Reflection::MethodBase;
+    if (type == nullptr)
+        return pravik::Array<MethodBase*>::New(0);
+    constexpr auto kOwnInstanceMethods = System::Reflection::BindingFlags(54);
+    pravik::Array<MethodBase*>* own = type->GetMethods(kOwnInstanceMethods);
+    pravik::Array<MethodBase*>* inherited = GetAllMethods(type->get_BaseType());
+    if (s_ListingFilter == nullptr)
+        s_ListingFilter = pravik::Typeof<NotListedAttribute>();
+    std::vector<MethodBase*> kept;
+    for (pravik::Array<MethodBase*>* part : {own, inherited})
+        for (uint32_t i = 0; i < part->Length(); ++i)
+            if (!part->Data()[i]->IsDefined(s_ListingFilter, true))
+                kept.push_back(part->Data()[i]);
+    auto* methods = pravik::Array<MethodBase*>::New(uint32_t(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i)
+        methods->Data()[i] = kept[i];
+    return methods;
+}
 
 System::Random* SoundTools::Generator()
 {

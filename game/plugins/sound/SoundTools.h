@@ -12,6 +12,7 @@
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Random.h"
+#include "platform/pravik/Reflection.h"
 #include "platform/pravik/Type.h"
 
 namespace SoundDeck
@@ -22,6 +23,15 @@ namespace SoundDeck
 class SoundCallback final : public pravik::DelegateOf<void()>
 {
     PRAVIK_OBJECT(SoundCallback, pravik::DelegateOf<void()>)
+};
+
+// Marks a method that SoundTools.GetAllMethods leaves out (as does any
+// attribute derived from it).
+class NotListedAttribute : public System::Attribute
+{
+    PRAVIK_OBJECT(NotListedAttribute, System::Attribute)
+public:
+    void Ctor() { System::Attribute::Ctor(); }
 };
 
 class SoundTools final : public pravik::Object
@@ -41,6 +51,11 @@ public:
     // handing out scripted draws) is used instead.
     static System::Random* Generator();
 
+    // The instance methods of the type, public and not (binding flags 54),
+    // its own first, then each base type's, nearest first; methods marked
+    // NotListed are left out. An empty array for a null type.
+    static pravik::Array<System::Reflection::MethodBase*>* GetAllMethods(System::Type* type);
+
     template <typename T> static void Shuffle(System::Collections::Generic::List<T>*& list);
     // The first list is shuffled whole; each exchange is repeated on the
     // second while the two counts are equal, and each step where they are not
@@ -50,6 +65,8 @@ public:
                                 System::Collections::Generic::List<T2>*& second);
 
     static System::Random* s_Generator;
+    // The attribute type the listing filters on, found on first use.
+    static System::Type* s_ListingFilter;
 
 private:
     template <typename T>

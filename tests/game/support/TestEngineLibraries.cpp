@@ -5,6 +5,7 @@
 #include "runtime/gi/GILibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/Physics2DModule.h"
 #include "runtime/physics/PhysicsModule.h"
@@ -22,4 +23,4 @@
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(), PhysicsStartUp(),
                             Physics2DStartUp(), RenderingBindingsStartUp(), AudioStartUp(),
-                            AudioBindingsStartUp(), ManagedRuntimeStartUp())
+                            ParticlesStartUp(), AudioBindingsStartUp(), ManagedRuntimeStartUp())

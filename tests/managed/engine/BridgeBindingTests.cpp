@@ -28,9 +28,10 @@ constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
 // Bindings whose natives are not in the bridge yet (the physics bindings,
-// the asset loads of bundles, blits, audio), and the 2-D physics ones, which
-// the physics module registers (its script tests check them). Remove a row
-// when its natives are in the bridge.
+// the asset loads of bundles, blits, audio), the 2-D physics ones, which
+// the physics module registers (its script tests check them), and the
+// particle ones, which the particles library registers (its script tests
+// check them). Remove a row when its natives are in the bridge.
 // clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.AssetBundleRequest::",
@@ -45,6 +46,9 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.EdgeCollider2D::",
     "TavroEngine.Graphics::",
     "TavroEngine.MeshCollider::",
+    "TavroEngine.ParticleAnimator::",
+    "TavroEngine.ParticleEmitter::",
+    "TavroEngine.ParticleSystem::",
     "TavroEngine.Physics::",
     "TavroEngine.Physics2D::",
     "TavroEngine.PolygonCollider2D::",

@@ -90,6 +90,49 @@ TEST_F(TrapFiring, AnInvaderInTheAreaFiresItButADeadFallingOrFriendlyOneDoesNot)
     EXPECT_FALSE(trap->HasTargetInArea());
 }
 
+// The area remembers the unit it found on each collider; a unit destroyed
+// or replaced on its object, and colliders found in a new order, still give
+// the units the objects hold now.
+TEST_F(TrapFiring, TheAreaFollowsUnitsReplacedOnTheirObjectsAndFoundInANewOrder)
+{
+    Trap* trap = Place(2, 2, 1);
+    const float x = trap->get_X(), y = trap->get_Y();
+    game::Unit* near = MakeUnit(x - 0.2f, y, 0);
+    game::Unit* far = MakeUnit(x - 0.4f, y, 0);
+    auto* first = trap->GetTargetsInArea();
+    ASSERT_EQ(first->get_Count(), 2);
+    EXPECT_FALSE(trap->HasTargetInArea());
+
+    TavroEngine::GameObject* body = near->get_gameObject();
+    TavroEngine::Object::DestroyImmediate(near);
+    auto* left = trap->GetTargetsInArea();
+    ASSERT_EQ(left->get_Count(), 1);
+    EXPECT_EQ(left->get_Item(0), far);
+
+    game::Unit* replaced = body->AddComponent<GameTests::StillUnit>();
+    replaced->side = Trap::kInvaderSide;
+    EXPECT_TRUE(trap->HasTargetInArea()) << "the new unit on the same collider";
+    auto* both = trap->GetTargetsInArea();
+    ASSERT_EQ(both->get_Count(), 2);
+    EXPECT_TRUE(both->Contains(replaced));
+    EXPECT_TRUE(both->Contains(far));
+
+    // Out of the area and back in again, then a new unit ahead of both.
+    far->get_transform()->set_position(TavroEngine::Vector3(x + 1.0f, y, 0.0f));
+    ASSERT_EQ(trap->GetTargetsInArea()->get_Count(), 1);
+    far->get_transform()->set_position(TavroEngine::Vector3(x - 0.4f, y, 0.0f));
+    game::Unit* extra = MakeUnit(x - 0.3f, y, 0);
+    auto* three = trap->GetTargetsInArea();
+    ASSERT_EQ(three->get_Count(), 3);
+    EXPECT_TRUE(three->Contains(replaced));
+    EXPECT_TRUE(three->Contains(far));
+    EXPECT_TRUE(three->Contains(extra));
+    TavroEngine::Object::DestroyImmediate(body);
+    auto* after = trap->GetTargetsInArea();
+    ASSERT_EQ(after->get_Count(), 2);
+    EXPECT_FALSE(trap->HasTargetInArea());
+}
+
 // The seconds from the end of the activation until the trap is ready again.
 double CountdownLength(TrapScene* scene, Trap* trap, double step, void (*frame)(TrapScene*, double))
 {

@@ -3,12 +3,15 @@
 // death with its one kill report, and the death presentation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/units/Condition.h"
+#include "game/data/TilesetInfo.h"
 #include "game/data/board/Route.h"
+#include "game/menus/PlayerOptions.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "tests/game/battle/units/UnitScene.h"
 #include "tests/game/data/LogCatcher.h"
@@ -109,6 +112,45 @@ TEST_F(UnitLife, AnInvaderKnockedOverAPitSinksToItsFloorAndDiesWithReasonOneAndT
     EXPECT_TRUE(unit->get_IsFalling());
     EXPECT_FLOAT_EQ(unit->get_Height(), unit->height);
     EXPECT_LT(unit->get_Height(), 0.0f);
+}
+
+TEST_F(UnitLife, AFallScattersNinePiecesOfTheTilesetsGoreOnlyWhereThePlayerShowsThem)
+{
+    SetTilesetText(game::TilesetInfo::kGoreKey, "pit_bits");
+    game::PlayerOptions::displayFlagB = true;
+    Unit* shown = Spawn(Cell(1, 3).x, Cell(1, 3).y);
+    Frame();
+    shown->ApplyKnockback(1.0f, 0.0f, 60.0f, 0.0f);
+    for (int frames = 0; !shown->get_IsDead() && frames < 200; ++frames)
+        Frame();
+    ASSERT_TRUE(shown->get_IsDead());
+    ASSERT_EQ(RecordingFlow::s_Reports.back().reason, Unit::kFell);
+    ASSERT_EQ(
+        std::count(RecordingDecorator::s_Shown.begin(), RecordingDecorator::s_Shown.end(), "fall pit_bits 9"),
+        1);
+    // At the unit's place and the pull of its picture toward the pit's middle.
+    EXPECT_LT(Vector2::Distance(RecordingDecorator::s_FallDebrisAt, Cell(1, 4)), 0.12f);
+    Frame();
+    EXPECT_FALSE(Alive(shown));
+
+    // The option off, or a tile set without gore: no pieces.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        game::PlayerOptions::displayFlagB = pass == 1;
+        if (pass == 1)
+            SetTilesetText(game::TilesetInfo::kGoreKey, "");
+        RecordingDecorator::s_Shown.clear();
+        Unit* hidden = Spawn(Cell(1, 3).x, Cell(1, 3).y);
+        Frame();
+        hidden->ApplyKnockback(1.0f, 0.0f, 60.0f, 0.0f);
+        for (int frames = 0; !hidden->get_IsDead() && frames < 200; ++frames)
+            Frame();
+        ASSERT_TRUE(hidden->get_IsDead());
+        EXPECT_EQ(RecordingFlow::s_Reports.back().reason, Unit::kFell);
+        for (const std::string& shownEffect : RecordingDecorator::s_Shown)
+            EXPECT_NE(shownEffect.rfind("fall", 0), 0u) << pass;
+        Frame();
+    }
 }
 
 TEST_F(UnitLife, DamageThroughResistanceAndConditionLeavesOneHitPointAndAHugeBlowGoreWithoutCorpse)

@@ -5,10 +5,13 @@
 #include <algorithm>
 
 #include "game/battle/board/Tile.h"
+#include "game/data/TilesetInfo.h"
 #include "game/data/board/CrowdMap.h"
 #include "game/data/targeting/SkillTargeting.h"
+#include "game/menus/PlayerOptions.h"
 #include "game/menus/PrefabLibrary.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Exception.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -21,6 +24,7 @@
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/TagManager.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/settings/TimeManager.h"
 
@@ -104,6 +108,16 @@ void UnitScene::SetUp()
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);
     m_Time = m_Clock->GetCurTime();
+    // Past the clock's first frames, which do not take the step they are given.
+    AdvanceClock(kStep);
+    AdvanceClock(kStep);
+    // The engine's tags, which the push-out compares.
+    if (GetTagManager() == nullptr)
+    {
+        m_Tags = static_cast<TagManager*>(CreateObjectOfClass(TagManager::kClassID));
+        m_Tags->Reset();
+        SetManagerPtrInTable(kManagerTagManager, m_Tags);
+    }
 
     m_Physics = dynamic_object_cast<Physics2DSettings>(CreateObjectOfClass(Physics2DSettings::kClassID));
     m_Physics->Reset();
@@ -129,6 +143,14 @@ void UnitScene::SetUp()
     Tile* pit = m_Library->tilePrefabs->Data()[Tile::kAbyss]->GetComponent<Tile>();
     pit->isPit = true;
     pit->floorHeight = -0.5f;
+    // Exit cells hide their renderer when they come alive.
+    for (TavroEngine::GameObject* prefab : *m_Library->tilePrefabs)
+    {
+        Tile* tile = prefab != nullptr ? prefab->GetComponent<Tile>() : nullptr;
+        if (tile != nullptr && tile->type == Tile::kExitGround &&
+            TavroEngine::Object::op_Equality(prefab->GetComponent<TavroEngine::Renderer>(), nullptr))
+            prefab->AddComponent<TavroEngine::MeshRenderer>();
+    }
 
     TavroEngine::GameObject* library = m_Library->get_gameObject();
     m_Library->unitPrefabs = pravik::Array<TavroEngine::GameObject*>::New(13);
@@ -139,11 +161,39 @@ void UnitScene::SetUp()
     m_Library->unitPrefabs->Data()[12] =
         MakeUnitPrefab(MakeGameObject("Risen", library), Unit::kGroundLayer, -1.0f);
     s_Units = pravik::New<System::Collections::Generic::List<Unit*>>();
+
+    m_Tileset = pravik::New<game::TilesetInfo>();
+    m_Tileset->fluid =
+        pravik::New<System::Collections::Generic::Dictionary<System::String*, System::String*>>();
+    SetTilesetText(game::TilesetInfo::kOptionKey, game::TilesetInfo::kOptionOnText);
+    m_DisplayFlagB = game::PlayerOptions::displayFlagB;
+}
+
+void UnitScene::SetTilesetText(const char* key, const char* text)
+{
+    m_Tileset->fluid->set_Item(System::String::New(key), System::String::New(text));
+}
+
+bool UnitScene::BuildLayout(const std::string& json)
+{
+    const bool built = BoardScene::BuildLayout(json);
+    game::Tile::CurrentTileSet = m_Tileset;
+    return built;
+}
+
+bool UnitScene::BuildBoard(const std::vector<std::string>& field, const std::string& routes)
+{
+    std::string text = "{\"route\": " + routes + ", \"field\": [";
+    for (size_t i = 0; i < field.size(); ++i)
+        text += (i ? ", \"" : "\"") + field[i] + "\"";
+    return BuildLayout(text + "]}");
 }
 
 void UnitScene::TearDown()
 {
     s_Units = nullptr;
+    game::Tile::CurrentTileSet = nullptr;
+    game::PlayerOptions::displayFlagB = m_DisplayFlagB;
     game::GameFlowManager::s_Instance = nullptr;
     game::DungeonDecorator::Instance = nullptr;
     game::CrowdMap::Reset();
@@ -156,6 +206,11 @@ void UnitScene::TearDown()
     DestroyObjectWithChecks(m_Physics, true);
     SetManagerPtrInTable(kManagerTimeManager, nullptr);
     DeleteObjectLocked(m_Clock);
+    if (m_Tags != nullptr)
+    {
+        SetManagerPtrInTable(kManagerTagManager, nullptr);
+        DeleteObjectLocked(m_Tags);
+    }
     SetTimeManagerClock(nullptr);
 }
 
@@ -180,9 +235,7 @@ game::Unit* UnitScene::Spawn(float x, float y, int32_t route, int32_t prefab)
 
 void UnitScene::Frame(float seconds)
 {
-    s_Now += seconds;
-    m_Clock->Update();
-    m_Time = m_Clock->GetCurTime();
+    AdvanceClock(seconds);
     FindPhysics2DManager()->Simulate(seconds);
     m_Flow->gameTime += seconds;
     for (int32_t i = 0; i < s_Units->get_Count(); ++i)
@@ -212,6 +265,13 @@ void UnitScene::Start(game::Unit* unit)
     NativeOf<::PravikBehaviour>(unit)->CallStartIfDue();
 }
 
+void UnitScene::AdvanceClock(float seconds)
+{
+    s_Now += seconds;
+    m_Clock->Update();
+    m_Time = m_Clock->GetCurTime();
+}
+
 void UnitScene::Frames(int count, float seconds)
 {
     for (int i = 0; i < count; ++i)
@@ -226,4 +286,9 @@ void UnitScene::Seed(uint32_t seed)
 Rigidbody2D* UnitScene::NativeBody(game::Unit* unit)
 {
     return NativeOf<::Rigidbody2D>(unit->GetComponent<TavroEngine::Rigidbody2D>());
+}
+
+void UnitScene::SetTimeScale(float scale)
+{
+    m_Clock->SetTimeScale(scale);
 }

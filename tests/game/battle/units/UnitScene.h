@@ -14,6 +14,7 @@
 #include "tests/game/data/BoardScene.h"
 
 class Physics2DSettings;
+class TagManager;
 class TimeManager;
 
 namespace GameTests
@@ -46,6 +47,7 @@ public:
 
     static std::vector<std::string> s_Shown;
     static int Count(const std::string& name);
+    static inline Vector2 s_FallDebrisAt; // where the last fall debris went
 
 protected:
     void ShowFloatingText(System::String*, float, float, TavroEngine::Color) override
@@ -58,7 +60,11 @@ protected:
     void ShowGorePieces(System::String*, int32_t, Vector2, float) override { s_Shown.push_back("gore"); }
     void ShowGoreParticle(Vector2, float) override { s_Shown.push_back("goreParticle"); }
     void ShowBoneBits(int32_t, Vector2) override { s_Shown.push_back("bones"); }
-    void ShowFallDebris(System::String*, int32_t, Vector2) override { s_Shown.push_back("fall"); }
+    void ShowFallDebris(System::String* sprite, int32_t count, Vector2 position) override
+    {
+        s_Shown.push_back("fall " + sprite->ToUtf8() + " " + std::to_string(count));
+        s_FallDebrisAt = position;
+    }
     void ShowScatter(int32_t, Vector2, float, float, float) override { s_Shown.push_back("scatter"); }
     void ShowDeathBurst(Vector2) override { s_Shown.push_back("burst"); }
     void ShowVanishEffect(float, float) override { s_Shown.push_back("vanish"); }
@@ -78,6 +84,11 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The board's builds, with the scene's tile set made current: the
+    // option on and no gore entry, which a test may set.
+    bool BuildLayout(const std::string& json);
+    bool BuildBoard(const std::vector<std::string>& field, const std::string& routes = "[]");
+    void SetTilesetText(const char* key, const char* text);
 
     // Unit prefab 0 of the library: a ground invader with a circle body on
     // layer 15. Prefab 1: the same on layer 18 with base height 0.5.
@@ -92,6 +103,8 @@ protected:
     // crowd swap, the routines and what was destroyed.
     void Frame(float seconds = kStep);
     void Frames(int count, float seconds = kStep);
+    // Only the clock moves on: what reads the frame time sees the step.
+    void AdvanceClock(float seconds);
     static bool Alive(game::Unit* unit) { return TavroEngine::Object::op_Implicit(unit); }
     static void Seed(uint32_t seed);
     // The native body of a unit.
@@ -101,4 +114,8 @@ protected:
     GameTests::RecordingDecorator* m_Decorator = nullptr;
     Physics2DSettings* m_Physics = nullptr;
     TimeManager* m_Clock = nullptr;
+    TagManager* m_Tags = nullptr;
+    game::TilesetInfo* m_Tileset = nullptr;
+    bool m_DisplayFlagB = false;
+    void SetTimeScale(float scale);
 };

@@ -10,6 +10,8 @@
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "platform/pravik/Exception.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/RuntimeSceneManager.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
@@ -415,6 +417,77 @@ TEST_F(PoolScene, CreatedCallbacksRunInOrderForEachPoolOfTheirNameAndDuplicatesS
     EXPECT_NE(duplicate, made);
     EXPECT_EQ(pools->Create(Str("EnemiesPool"), MakeGameObject("owner")), nullptr);
     EXPECT_THROW(pools->RemoveCreatedCallback(Str("Loot"), first), pravik::ManagedException);
+}
+
+TEST_F(PoolScene, DestroyingByNameWaitsForTheFrameAndDestroyAllEmptiesTheRegistryFirst)
+{
+    MakePool("Enemies");
+    SpawnReserve* effects = MakePool("Effects");
+    SpawnReserve* loot = MakePool("Loot");
+    game::SpawnReserveDictionary* pools = PoolRegistry::get_Pools();
+    ReportCapture log;
+    EXPECT_FALSE(pools->Destroy(Str("Nobody")));
+    EXPECT_EQ(log.CountContaining("No pool named Nobody"), 1);
+    EXPECT_TRUE(pools->Destroy(Str("Enemies")));
+    EXPECT_TRUE(pools->ContainsKey(Str("Enemies"))) << "until the end of the frame";
+    EndFrame();
+    EXPECT_FALSE(pools->ContainsKey(Str("Enemies")));
+    EXPECT_EQ(pools->get_Count(), 2);
+
+    log.Clear();
+    pools->DestroyAll();
+    EXPECT_EQ(pools->get_Count(), 0);
+    GameObject* effectsObject = effects->get_gameObject();
+    EndFrame();
+    EXPECT_FALSE(Object::op_Implicit(effects));
+    EXPECT_FALSE(Object::op_Implicit(loot));
+    EXPECT_TRUE(Object::op_Implicit(effectsObject)) << "only the pool components go";
+    EXPECT_EQ(log.CountContaining("was not registered"), 2) << "each torn-down pool reports it while playing";
+}
+
+TEST_F(PoolScene, ThePrefabDictionaryListsItsNamesAndPrefabsAndTheRegistryRefusesItsListsAndMutators)
+{
+    SpawnReserve* pool = MakePool("Enemies");
+    GameObject* orc = MakeGameObject("Orc");
+    pool->Spawn(m_Prefab->get_transform());
+    pool->Spawn(orc->get_transform());
+    std::vector<std::string> names;
+    for (System::String* name : *pool->prefabs->get_Keys())
+        names.push_back(name->ToUtf8());
+    EXPECT_EQ(names, (std::vector<std::string>{"Goblin", "Orc"}));
+    ASSERT_EQ(pool->prefabs->get_Values()->get_Count(), 2);
+    EXPECT_EQ(pool->prefabs->get_Values()->get_Item(1), orc->get_transform());
+    EXPECT_TRUE(pool->prefabs->get_IsReadOnly());
+    game::SpawnReserveDictionary* pools = PoolRegistry::get_Pools();
+    EXPECT_THROW(pools->get_Keys(), pravik::ManagedException);
+    EXPECT_THROW(pools->get_Values(), pravik::ManagedException);
+    EXPECT_THROW(pools->Clear(), pravik::ManagedException);
+    EXPECT_THROW(pool->prefabs->Add(Str("Troll"), orc->get_transform()), pravik::ManagedException);
+}
+
+TEST_F(PoolScene, APoolMarkedToPersistSurvivesSceneLoadsWhetherMarkedBeforeOrAfterItStarts)
+{
+    GameObject* before = MakeGameObject("Early");
+    before->SetActive(false);
+    SpawnReserve* early = before->AddComponent<SpawnReserve>();
+    early->set_persistAcrossScenes(true);
+    before->SetActive(true);
+    SpawnReserve* late = MakePool("Late");
+    SpawnReserve* stays = MakePool("Stays");
+    late->set_persistAcrossScenes(true);
+    EXPECT_TRUE(early->get_persistAcrossScenes());
+    auto kept = [](SpawnReserve* pool)
+    {
+        const auto& list = GetRuntimeSceneManager().GetDontDestroyOnLoadList();
+        ::Object* native = static_cast<::Object*>(pool->get_gameObject()->m_CachedPtr.m_value);
+        for (const auto& entry : list)
+            if (entry == native->GetInstanceID())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(kept(early));
+    EXPECT_TRUE(kept(late));
+    EXPECT_FALSE(kept(stays));
 }
 
 } // namespace

@@ -30,6 +30,66 @@ public:
 PRAVIK_DEFINE_CLASS(ScriptedRandom,
                     {.image = game::kGameImage, .nameSpace = "SoundToolsTests", .name = "ScriptedRandom"});
 
+// A class and one derived from it, whose methods the listing walks.
+class ListedBase : public pravik::Object
+{
+    PRAVIK_OBJECT(ListedBase, pravik::Object)
+public:
+    void Ctor() { pravik::Object::Ctor(); }
+    void Shown() {}
+    void Secret() {}
+    static int32_t Counted() { return 0; }
+
+private:
+    void Hidden() {}
+    friend struct ListedMethods;
+};
+class NotListedToo final : public SoundDeck::NotListedAttribute
+{
+    PRAVIK_OBJECT(NotListedToo, SoundDeck::NotListedAttribute)
+public:
+    void Ctor() { SoundDeck::NotListedAttribute::Ctor(); }
+};
+class ListedDerived final : public ListedBase
+{
+    PRAVIK_OBJECT(ListedDerived, ListedBase)
+public:
+    void Ctor() { ListedBase::Ctor(); }
+    void Own() {}
+    void Quiet() {}
+};
+struct ListedMethods
+{
+    static constexpr auto kHidden = &ListedBase::Hidden;
+};
+const pravik::AttributeDecl kNotListed[] = {PRAVIK_ATTRIBUTE(SoundDeck::NotListedAttribute)};
+const pravik::AttributeDecl kNotListedToo[] = {PRAVIK_ATTRIBUTE(NotListedToo)};
+pravik::MethodInfo kBaseMethods[] = {
+    PRAVIK_CTOR(ListedBase, game::kPublicMethod),
+    PRAVIK_METHOD(ListedBase, Shown, game::kPublicMethod),
+    PRAVIK_METHOD_ATTR("Secret", &ListedBase::Secret, game::kPublicMethod, kNotListed),
+    PRAVIK_METHOD(ListedBase, Counted, game::kStaticMethod),
+    PRAVIK_METHOD_AS("Hidden", ListedMethods::kHidden, game::kPrivateMethod),
+};
+pravik::MethodInfo kNotListedTooMethods[] = {PRAVIK_CTOR(NotListedToo, game::kPublicMethod)};
+pravik::MethodInfo kDerivedMethods[] = {
+    PRAVIK_CTOR(ListedDerived, game::kPublicMethod),
+    PRAVIK_METHOD(ListedDerived, Own, game::kPublicMethod),
+    PRAVIK_METHOD_ATTR("Quiet", &ListedDerived::Quiet, game::kPrivateMethod, kNotListedToo),
+};
+PRAVIK_DEFINE_CLASS(ListedBase, {.image = game::kGameImage,
+                                 .nameSpace = "SoundToolsTests",
+                                 .name = "ListedBase",
+                                 .methods = kBaseMethods});
+PRAVIK_DEFINE_CLASS(NotListedToo, {.image = game::kGameImage,
+                                   .nameSpace = "SoundToolsTests",
+                                   .name = "NotListedToo",
+                                   .methods = kNotListedTooMethods});
+PRAVIK_DEFINE_CLASS(ListedDerived, {.image = game::kGameImage,
+                                    .nameSpace = "SoundToolsTests",
+                                    .name = "ListedDerived",
+                                    .methods = kDerivedMethods});
+
 namespace
 {
 using SoundDeck::SoundTools;
@@ -131,6 +191,49 @@ TEST(SoundTools, TheSharedGeneratorIsMadeOnceAndKept)
     EXPECT_GE(draw, 0);
     EXPECT_LT(draw, 6);
     SoundTools::s_Generator = kept;
+}
+
+TEST(SoundTools, AllMethodsListTheTypesOwnInstanceMethodsFirstThenItsBasesLessTheUnlisted)
+{
+    std::vector<std::string> names;
+    pravik::Array<System::Reflection::MethodBase*>* methods =
+        SoundTools::GetAllMethods(pravik::Typeof<ListedDerived>());
+    for (uint32_t i = 0; i < methods->Length(); ++i)
+        names.push_back(methods->Data()[i]->get_Name()->ToUtf8());
+    // Every class's methods, down to the root's (whatever it declares).
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"Own", "Shown", "Hidden"}))
+        << "the base's private method after the derived class's own; no constructor, no static, no marked "
+           "one";
+    for (const std::string& name : names)
+    {
+        EXPECT_NE(name, "Counted");
+        EXPECT_NE(name, "Secret");
+        EXPECT_NE(name, "Quiet") << "an attribute derived from the marker counts";
+    }
+    EXPECT_EQ(SoundTools::GetAllMethods(nullptr)->Length(), 0u);
+    EXPECT_EQ(SoundTools::s_ListingFilter, pravik::Typeof<SoundDeck::NotListedAttribute>()) << "kept";
+}
+
+TEST(SoundTools, DrawsAroundACentreStayInTheirBoundsAndCallbacksRunInTheOrderCombined)
+{
+    EXPECT_FLOAT_EQ(SoundTools::RandomAround(0.7f, 0.0f), 0.7f);
+    for (int i = 0; i < 200; ++i)
+    {
+        float around = SoundTools::RandomAround(2.0f, 0.25f);
+        EXPECT_GE(around, 1.5f);
+        EXPECT_LE(around, 2.5f);
+        float clamped = SoundTools::RandomAroundClamped(0.9f, 0.5f, 0.0f, 1.0f);
+        EXPECT_GE(clamped, 0.45f - 1e-6f);
+        EXPECT_LE(clamped, 1.0f);
+    }
+    std::vector<int> calls;
+    auto* first = pravik::NewDelegate<SoundDeck::SoundCallback>([&calls] { calls.push_back(1); });
+    auto* second = pravik::NewDelegate<SoundDeck::SoundCallback>([&calls] { calls.push_back(2); });
+    auto* both = pravik::Cast<SoundDeck::SoundCallback>(System::Delegate::Combine(first, second));
+    both->Invoke();
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
 }
 
 } // namespace
