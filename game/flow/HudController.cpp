@@ -42,6 +42,8 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, SetKillText, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowFreeBarricadeCard, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowElement, kPublicMethod),
+    PRAVIK_METHOD(HudController, FlashBuildCards, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, AreHealthBarsShown, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowResult, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowScoreResult, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, RefreshSpeedToggle, kVirtualMethod | pravik::kMethodNewSlot),

@@ -70,6 +70,11 @@ public:
 
     // What ShowElement shows on a line.
     virtual void ShowLine(System::String*, int32_t, TavroEngine::Color) {}
+    // The build bar's cards light up (a spell became ready); the bar comes
+    // with the in-stage HUD.
+    virtual void FlashBuildCards() {}
+    // The HUD's health-bar toggle.
+    virtual bool AreHealthBarsShown() { return false; }
 };
 
 } // namespace game

@@ -7,6 +7,80 @@ namespace game
 
 namespace
 {
+template <typename Visit> void ForEachKind(SpawnGroupInfo* group, Visit visit)
+{
+    if (group->types == nullptr)
+    {
+        visit(group->type);
+        return;
+    }
+    for (uint32_t i = 0; i < group->types->Length(); ++i)
+        visit(group->types->Data()[i]);
+}
+
+void AddRoutes(WaveInfo::RouteSet* into, SpawnGroupInfo* group)
+{
+    if (group->routes == nullptr)
+    {
+        into->Add(group->route);
+        return;
+    }
+    for (uint32_t i = 0; i < group->routes->Length(); ++i)
+        into->Add(group->routes->Data()[i]);
+}
+} // namespace
+
+bool SpawnGroupInfo::SpawnsKind(int32_t kind)
+{
+    bool found = false;
+    ForEachKind(this, [&](int32_t each) { found = found || each == kind; });
+    return found;
+}
+
+bool SpawnGroupInfo::SpawnsOtherThan(int32_t kind)
+{
+    bool found = false;
+    ForEachKind(this, [&](int32_t each) { found = found || each != kind; });
+    return found;
+}
+
+void WaveInfo::BuildRouteSets()
+{
+    routeSet = pravik::New<RouteSet>();
+    secondRouteSet = pravik::New<RouteSet>();
+    if (spawn == nullptr)
+        return;
+    for (SpawnGroupInfo* group : *spawn)
+    {
+        if (group == nullptr)
+            continue;
+        if (group->SpawnsKind(kSecondSetKind))
+            AddRoutes(secondRouteSet, group);
+        if (group->SpawnsOtherThan(kSecondSetKind))
+            AddRoutes(routeSet, group);
+    }
+}
+
+void WaveList::CollectRouteSets()
+{
+    routeSet = pravik::New<WaveInfo::RouteSet>();
+    secondRouteSet = pravik::New<WaveInfo::RouteSet>();
+    if (waves == nullptr)
+        return;
+    for (WaveInfo* wave : *waves)
+    {
+        if (wave == nullptr)
+            continue;
+        wave->BuildRouteSets();
+        for (int32_t id : *wave->routeSet)
+            routeSet->Add(id);
+        for (int32_t id : *wave->secondRouteSet)
+            secondRouteSet->Add(id);
+    }
+}
+
+namespace
+{
 pravik::FieldInfo kSpawnGroupFields[] = {
     PRAVIK_FIELD(SpawnGroupInfo, interval, kRecordField),
     PRAVIK_FIELD(SpawnGroupInfo, timeOffset, kRecordField),
@@ -22,16 +96,24 @@ pravik::MethodInfo kSpawnGroupMethods[] = {
     PRAVIK_METHOD(SpawnGroupInfo, GetTickCount, kPublicMethod),
 };
 pravik::FieldInfo kWaveFields[] = {
-    PRAVIK_FIELD(WaveInfo, wave, kRecordField),       PRAVIK_FIELD(WaveInfo, postDelay, kRecordField),
-    PRAVIK_FIELD(WaveInfo, spawn, kRecordField),      PRAVIK_FIELD(WaveInfo, boss, kRecordField),
+    PRAVIK_FIELD(WaveInfo, wave, kRecordField),
+    PRAVIK_FIELD(WaveInfo, postDelay, kRecordField),
+    PRAVIK_FIELD(WaveInfo, spawn, kRecordField),
+    PRAVIK_FIELD(WaveInfo, boss, kRecordField),
     PRAVIK_FIELD(WaveInfo, boss_route, kRecordField),
+    PRAVIK_FIELD(WaveInfo, routeSet, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WaveInfo, secondRouteSet, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kWaveMethods[] = {
     PRAVIK_CTOR(WaveInfo, kPublicMethod),
     PRAVIK_METHOD(WaveInfo, IsBossWave, kPublicMethod),
     PRAVIK_METHOD(WaveInfo, GetPause, kPublicMethod),
 };
-pravik::FieldInfo kWaveListFields[] = {PRAVIK_FIELD(WaveList, waves, kRecordField)};
+pravik::FieldInfo kWaveListFields[] = {
+    PRAVIK_FIELD(WaveList, waves, kRecordField),
+    PRAVIK_FIELD(WaveList, routeSet, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WaveList, secondRouteSet, pravik::kFieldPrivate),
+};
 pravik::MethodInfo kWaveListMethods[] = {PRAVIK_CTOR(WaveList, kPublicMethod)};
 } // namespace
 
