@@ -23,22 +23,76 @@ void WallLinkTrap::Ctor()
     passesChain = true;
 }
 
-Trap::List<WallLinkTrap*>* WallLinkTrap::GetLinkedNeighbours()
+namespace
 {
-    auto* linked = pravik::New<List<WallLinkTrap*>>();
+// The chain list last walked here: a chain asks "is this trap in the list
+// yet?" at every step, and a scan of the list each time made a long chain
+// quadratic. Each list followed gets a new serial, and the traps it holds
+// carry it in `chainMark`; any other list (a relay's kept one) or a list
+// changed elsewhere is read again first and its traps marked anew. Entries
+// are compared by identity, as a list of engine objects compares them.
+struct ChainMembers
+{
+    Trap::List<WallLinkTrap*>* list = nullptr; // held, so it is never a new list at an old address
+    int32_t serial = 0;
+    int32_t count = 0;
+    WallLinkTrap* last = nullptr;
+};
+ChainMembers s_Chain;
+
+void Follow(Trap::List<WallLinkTrap*>* visited)
+{
+    const int32_t count = visited->get_Count();
+    if (s_Chain.list == visited && s_Chain.count == count &&
+        (count == 0 || s_Chain.last == visited->get_Item(count - 1)))
+        return;
+    s_Chain.list = visited;
+    ++s_Chain.serial;
+    for (WallLinkTrap* held : *visited)
+        if (held != nullptr)
+            held->chainMark = s_Chain.serial;
+    s_Chain.count = count;
+    s_Chain.last = count > 0 ? visited->get_Item(count - 1) : nullptr;
+}
+
+bool Holds(Trap::List<WallLinkTrap*>* visited, WallLinkTrap* trap)
+{
+    Follow(visited);
+    return trap->chainMark == s_Chain.serial;
+}
+
+void Join(Trap::List<WallLinkTrap*>* visited, WallLinkTrap* trap)
+{
+    Follow(visited);
+    visited->Add(trap);
+    trap->chainMark = s_Chain.serial;
+    ++s_Chain.count;
+    s_Chain.last = trap;
+}
+
+// The linked traps around the trap's cell, left, right, below, above.
+template <typename Visit> void VisitLinked(Tile* from, Visit visit)
+{
     FieldManager* board = FieldManager::Instance;
-    if (!Object::op_Implicit(board) || tile == nullptr)
-        return linked;
-    const int32_t steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // left, right, below, above
+    if (from == nullptr || !Object::op_Implicit(board))
+        return;
+    const int32_t steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
     for (const auto& step : steps)
     {
-        Tile* near = board->GetTile(tile->row + step[0], tile->col + step[1]);
-        if (near == nullptr || near->type != kWallCell)
+        Tile* near = board->GetTile(from->row + step[0], from->col + step[1]);
+        if (near == nullptr || near->type != WallLinkTrap::kWallCell || near->trap == nullptr)
             continue;
         auto* link = pravik::As<WallLinkTrap>(near->trap);
         if (Object::op_Implicit(link))
-            linked->Add(link);
+            visit(link);
     }
+}
+} // namespace
+
+Trap::List<WallLinkTrap*>* WallLinkTrap::GetLinkedNeighbours()
+{
+    auto* linked = pravik::New<List<WallLinkTrap*>>();
+    VisitLinked(tile, [&](WallLinkTrap* link) { linked->Add(link); });
     return linked;
 }
 
@@ -54,14 +108,17 @@ bool WallLinkTrap::PropagateChain(List<WallLinkTrap*>* visited)
 {
     if (visited == nullptr)
         visited = pravik::New<List<WallLinkTrap*>>();
-    if (visited->Contains(this))
+    if (Holds(visited, this))
         return false;
-    visited->Add(this);
+    Join(visited, this);
     if (!passesChain)
         return true;
-    for (WallLinkTrap* link : *GetLinkedNeighbours())
-        if (!visited->Contains(link))
-            link->PropagateChain(visited);
+    VisitLinked(tile,
+                [&](WallLinkTrap* link)
+                {
+                    if (!Holds(visited, link))
+                        link->PropagateChain(visited);
+                });
     return true;
 }
 
@@ -184,7 +241,10 @@ bool WallConnectorTrap::PropagateChain(List<WallLinkTrap*>* visited)
 namespace
 {
 constexpr uint16_t kRunField = pravik::kFieldPrivate;
-pravik::FieldInfo kLinkFields[] = {PRAVIK_FIELD(WallLinkTrap, passesChain, pravik::kFieldPublic)};
+pravik::FieldInfo kLinkFields[] = {
+    PRAVIK_FIELD(WallLinkTrap, passesChain, pravik::kFieldPublic),
+    PRAVIK_FIELD(WallLinkTrap, chainMark, kRunField),
+};
 pravik::MethodInfo kLinkMethods[] = {
     PRAVIK_CTOR(WallLinkTrap, kPublicMethod),
     PRAVIK_METHOD(WallLinkTrap, Start, kVirtualMethod),

@@ -31,6 +31,7 @@ public:
     List<WallLinkTrap*>* GetLinkedNeighbours();
 
     bool passesChain;
+    int32_t chainMark; // the serial of the chain list that last took it in
 };
 
 // Fires by itself or on a tap, and starts a new chain at its activation.

@@ -57,6 +57,30 @@ TEST_F(WallLinkScene, AChainReachesEveryLinkedTrapOnceAroundARing)
     EXPECT_FALSE(ring[2]->PropagateChain(visited)) << "already in the list";
 }
 
+// Two chains' lists in turn (as a relay resumes an older one): each keeps
+// its own members.
+TEST_F(WallLinkScene, ChainsWalkedInTurnEachKeepTheirOwnMembers)
+{
+    WallLinkTrap* ring[3] = {PlaceOnWall<WallLinkTrap>(1, 1), PlaceOnWall<WallLinkTrap>(1, 2),
+                             PlaceOnWall<WallLinkTrap>(2, 2)};
+    using Chain = System::Collections::Generic::List<WallLinkTrap*>;
+    auto* older = pravik::New<Chain>();
+    EXPECT_TRUE(ring[0]->PropagateChain(older));
+    auto* newer = pravik::New<Chain>();
+    EXPECT_TRUE(ring[2]->PropagateChain(newer));
+    EXPECT_EQ(newer->get_Count(), 3);
+    EXPECT_FALSE(ring[1]->PropagateChain(older)) << "still in the older list";
+    WallLinkTrap* added = PlaceOnWall<WallLinkTrap>(2, 1);
+    EXPECT_TRUE(added->PropagateChain(older));
+    EXPECT_EQ(older->get_Count(), 4);
+    EXPECT_TRUE(added->PropagateChain(newer)) << "new to the newer list";
+    EXPECT_EQ(newer->get_Count(), 4);
+    // A list emptied elsewhere is read again.
+    older->Clear();
+    EXPECT_TRUE(ring[0]->PropagateChain(older));
+    EXPECT_EQ(older->get_Count(), 4);
+}
+
 TEST_F(WallLinkScene, ATriggersActivationFiresThePressesAtOnceAndARelayDelaysTheFarOne)
 {
     WallTriggerTrap* trigger = PlaceOnWall<WallTriggerTrap>(2, 0);
