@@ -1,6 +1,7 @@
 #include "game/flow/HudController.h"
 
 #include "game/battle/hud/TrapPanel.h"
+#include "game/data/board/WaveList.h"
 #include "game/flow/GameGlobals.h"
 #include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Throw.h"
@@ -58,6 +59,11 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, SetBattleStarted, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, OpenExtraPanel, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ClosePanelsForResult, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, SetWaves, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, SetEndlessWaves, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, AddWave, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, SetBetweenWaves, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, PanCameraTo, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowLine, kVirtualMethod | pravik::kMethodNewSlot),
 };
 } // namespace

@@ -9,11 +9,14 @@
 
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Color.h"
+#include "managed/engine/math/Vector2.h"
 
 namespace game
 {
 
 class TrapPanel;
+class WaveInfo;
+class WaveList;
 
 class HudController : public TavroEngine::PravikBehaviour
 {
@@ -57,6 +60,15 @@ public:
     // Closes the trap info panel and the build menu without restoring the
     // speed, then the tooltip: the clear sequence's first step.
     virtual void ClosePanelsForResult() {}
+
+    // The wave bar: the loaded or generated waves, one more endless wave,
+    // and the between-waves state (which brings the next-wave button back).
+    virtual void SetWaves(WaveList*) {}
+    virtual void SetEndlessWaves(WaveList*) {}
+    virtual void AddWave(WaveInfo*) {}
+    virtual void SetBetweenWaves(bool) {}
+    // The camera rig's pan toward a board point (a spawn warning's route).
+    virtual void PanCameraTo(TavroEngine::Vector2) {}
 
     TrapPanel* trapPanel;
     int32_t shownLives;

@@ -2,6 +2,8 @@
 
 #include "game/data/RecordMetadata.h"
 
+#include <cmath>
+
 namespace game
 {
 
@@ -77,6 +79,54 @@ void WaveList::CollectRouteSets()
         for (int32_t id : *wave->secondRouteSet)
             secondRouteSet->Add(id);
     }
+}
+
+namespace
+{
+bool BadTime(float seconds)
+{
+    return !std::isfinite(seconds) || seconds < 0.0f;
+}
+} // namespace
+
+std::string WaveList::FindFault(const std::function<bool(int32_t)>& knownRoute)
+{
+    if (waves == nullptr)
+        return "it holds no \"waves\"";
+    for (int32_t w = 0; w < waves->get_Count(); ++w)
+    {
+        WaveInfo* wave = waves->get_Item(w);
+        const std::string at = "wave " + std::to_string(w + 1);
+        if (wave == nullptr || wave->spawn == nullptr)
+            return at + " has no \"spawn\" list";
+        if (BadTime(wave->postDelay))
+            return at + " has a negative or not finite \"postDelay\"";
+        if (wave->IsBossWave() && !knownRoute(wave->boss_route))
+            return at + " sends its boss on route " + std::to_string(wave->boss_route) +
+                   ", which the board lacks";
+        for (int32_t g = 0; g < wave->spawn->get_Count(); ++g)
+        {
+            SpawnGroupInfo* group = wave->spawn->get_Item(g);
+            const std::string where = at + " group " + std::to_string(g + 1);
+            if (group == nullptr)
+                return where + " is null";
+            if (BadTime(group->interval) || BadTime(group->typeInterval) || !std::isfinite(group->timeOffset))
+                return where + " has a negative or not finite time";
+            if (group->routes == nullptr)
+            {
+                if (!knownRoute(group->route))
+                    return where + " uses route " + std::to_string(group->route) + ", which the board lacks";
+                continue;
+            }
+            if (group->routes->Length() == 0)
+                return where + " lists no routes";
+            for (uint32_t r = 0; r < group->routes->Length(); ++r)
+                if (!knownRoute(group->routes->Data()[r]))
+                    return where + " uses route " + std::to_string(group->routes->Data()[r]) +
+                           ", which the board lacks";
+        }
+    }
+    return {};
 }
 
 namespace

@@ -2,6 +2,8 @@
 // WaveList: a stage's wave document, its waves in playing order, each with
 // its spawn groups. Plain data read with JsonText; the wave spawner plays it.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Array.h"
@@ -76,6 +78,10 @@ public:
 
     // Builds every wave's route sets and their unions, wave by wave.
     void CollectRouteSets();
+    // The fault that keeps the document from being played, or empty: no
+    // waves, a wave without its groups, a negative or not finite time, a
+    // group without routes in its list, a route the board lacks.
+    std::string FindFault(const std::function<bool(int32_t)>& knownRoute);
 
     System::Collections::Generic::List<WaveInfo*>* waves;
     WaveInfo::RouteSet* routeSet;       // not read from the document
