@@ -2,7 +2,8 @@
 // one thread: the crowd map's separation over a full frame of 512 reports
 // against a flat loop over the same records, and target selection in sight
 // over 200 candidates against the same circle query and ray casts made on
-// the Box2D world directly. The ratios against their goals print after the
+// the Box2D world directly (with the start-inside test the engine's rays
+// make, so that both give the same answer). The ratios against their goals print after the
 // table.
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
@@ -178,6 +179,29 @@ public:
     std::vector<b2Fixture*> found;
 };
 
+// Whether a fixture of the sight layers holds the point: a ray that starts
+// inside a collider hits it at once (the physics settings' default, which
+// Physics2D.Raycast honours), so the same answer needs the same test.
+class StartsInside final : public b2QueryCallback
+{
+public:
+    explicit StartsInside(b2Vec2 point) : m_Point(point) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        const uint32_t layer = GetFixtureCollider(fixture)->GetGameObjectPtr()->GetLayer();
+        if ((kSightMask & (1u << layer)) != 0 && fixture->TestPoint(m_Point))
+        {
+            inside = true;
+            return false;
+        }
+        return true;
+    }
+    bool inside = false;
+
+private:
+    b2Vec2 m_Point;
+};
+
 // The nearest fixture of the sight layers along a ray.
 class NearestOnRay final : public b2RayCastCallback
 {
@@ -195,18 +219,62 @@ public:
     float best = 1.0f;
 };
 
-void SelectInSightBesideBox2D(benchmark::State& state)
+// The candidates in sight, found on the world directly.
+size_t PlainInSight(b2World* world, CircleCollect& collect)
 {
-    size_t checksum = 0;
-    b2World* world = GetBox2DWorld();
-    CircleCollect collect;
-    collect.found.reserve(256);
     b2CircleShape circle;
     circle.m_p = b2Vec2(kSightCentreX, kSightCentreY);
     circle.m_radius = kRange;
     b2AABB box;
     box.lowerBound = b2Vec2(kSightCentreX - kRange, kSightCentreY - kRange);
     box.upperBound = b2Vec2(kSightCentreX + kRange, kSightCentreY + kRange);
+    b2Transform identity;
+    identity.SetIdentity();
+    size_t seen = 0;
+    collect.found.clear();
+    world->QueryAABB(&collect, box);
+    for (b2Fixture* fixture : collect.found)
+    {
+        if (!b2TestOverlap(&circle, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform()))
+            continue;
+        // A collider without a body of its own sits on the world's static
+        // body, its shape placed in world space.
+        const b2Vec2 at = b2Mul(fixture->GetBody()->GetTransform(),
+                                static_cast<const b2CircleShape*>(fixture->GetShape())->m_p);
+        b2Vec2 dir = at - circle.m_p;
+        const float d = dir.Normalize();
+        if (d <= 0.0f) // at the minimum range of 0: the source itself
+            continue;
+        const b2Vec2 start = circle.m_p + 0.08f * dir;
+        StartsInside startTest(start);
+        b2AABB point;
+        point.lowerBound = start;
+        point.upperBound = start;
+        world->QueryAABB(&startTest, point);
+        if (startTest.inside)
+            continue;
+        NearestOnRay ray;
+        const float length = d < kRange ? d : kRange;
+        world->RayCast(&ray, start, start + length * dir);
+        if (ray.nearest == nullptr || ray.nearest == fixture || ray.best * length >= d)
+            ++seen;
+    }
+    return seen;
+}
+
+void SelectInSightBesideBox2D(benchmark::State& state)
+{
+    size_t checksum = 0;
+    b2World* world = GetBox2DWorld();
+    CircleCollect collect;
+    collect.found.reserve(256);
+    const size_t engine =
+        size_t(game::SkillTargeting::SelectInSight(g_Source, 1, kCandidateMask, 0.0f, kRange)->get_Count());
+    if (PlainInSight(world, collect) != engine)
+    {
+        state.SkipWithError("the plain search sees other candidates than SelectInSight");
+        return;
+    }
     RunBeside(
         state, 1, 1, "box2d_ns",
         [&]
@@ -214,28 +282,7 @@ void SelectInSightBesideBox2D(benchmark::State& state)
             checksum += size_t(
                 game::SkillTargeting::SelectInSight(g_Source, 1, kCandidateMask, 0.0f, kRange)->get_Count());
         },
-        [&]
-        {
-            b2Transform identity;
-            identity.SetIdentity();
-            collect.found.clear();
-            world->QueryAABB(&collect, box);
-            for (b2Fixture* fixture : collect.found)
-            {
-                if (!b2TestOverlap(&circle, 0, fixture->GetShape(), 0, identity,
-                                   fixture->GetBody()->GetTransform()))
-                    continue;
-                const b2Vec2 at = fixture->GetBody()->GetPosition();
-                b2Vec2 dir = at - circle.m_p;
-                const float d = dir.Normalize();
-                const b2Vec2 start = circle.m_p + 0.08f * dir;
-                NearestOnRay ray;
-                const float length = d < kRange ? d : kRange;
-                world->RayCast(&ray, start, start + length * dir);
-                if (ray.nearest == nullptr || ray.nearest == fixture || ray.best * length >= d)
-                    ++checksum;
-            }
-        });
+        [&] { checksum += PlainInSight(world, collect); });
     benchmark::DoNotOptimize(checksum);
     state.SetItemsProcessed(state.iterations() * kCandidates);
 }

@@ -1,55 +1,229 @@
 #pragma once
-// The running stage's flow manager as the game data, the board and the
-// units see it: the single instance (null outside a stage), the stage clock,
-// the difficulty scale, the player's gold, whether units show health bars,
-// the barricades that may still be built for free, and the kill report
-// through which units pay their rewards. The stage's flow itself comes with
-// the game flow.
+// GameFlowManager runs one stage from the moment its scene starts to the
+// result window: it builds the board, sets up the waves, keeps the stage's
+// lives, gold, experience and free barricades, takes the player's build
+// requests, counts kills into combos, decides when the stage is won or lost,
+// settles the rewards into the saved progress and hands the result to the
+// HUD. The game speed and the pause are its own operations too
+// (GameFlowSpeed.cpp), and so are the stage end and its rewards
+// (GameFlowRewards.cpp).
+//
+// Units, traps and the board reach it through s_Instance and know a few of
+// its accessors under their own names (get_FreeBarricadeCount,
+// get_DifficultyScale, get_HealthBarsShown, get_BattleStarted, ReportKill).
 #include <cstdint>
 
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Vector2.h"
+#include "platform/pravik/Array.h"
+#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/Routine.h"
+
+namespace TavroEngine
+{
+class AudioSource;
+class Behaviour;
+class GameObject;
+} // namespace TavroEngine
 
 namespace game
 {
+
+class FieldManager;
+class HudController;
+class Trap;
+class WaveController;
+class px2dUIProgressBar;
 
 class GameFlowManager : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(GameFlowManager, TavroEngine::PravikBehaviour)
 public:
+    static constexpr int32_t kNoTrap = 24;
+    static constexpr int32_t kBarricade = 2;
+    static constexpr int32_t kBossType = 25;
+    static constexpr int32_t kUncountedType = 24;
+    // Removal kinds of OnUnitRemoved: 2 left at an exit, 1 fell into a pit,
+    // 5 died without a reward text; every other value is a kill.
+    static constexpr int32_t kRemovedAtExit = 2, kRemovedInPit = 1, kRemovedSilently = 5;
+    static constexpr float kComboWindow = 2.0f;
+    static constexpr int32_t kComboBonusFrom = 10;
+    static constexpr int32_t kMostComboBonus = 10000;
+    static constexpr int32_t kEarlyCallGold = 50;
+    static constexpr float kClearWaitSeconds = 3.0f;
+    // The clear test after the last wave: no trap fired, or no unit moved,
+    // for this long.
+    static constexpr float kTrapQuietSeconds = 40.0f;
+    static constexpr float kUnitQuietSeconds = 20.0f;
+    static constexpr float kSlowMotionScale = 0.2f;
+    static constexpr const char* kStageSelectScene = "StageSelect";
+    static constexpr const char* kStageMusic = "stage";
+    static constexpr const char* kBattleMusic = "battle";
+    static constexpr const char* kVictoryMusic = "victory";
+    static constexpr const char* kStartSound = "battle_start";
+    static constexpr const char* kCallSound = "wave_call";
+    static constexpr const char* kCallLoopSound = "wave_call_loop";
+    static constexpr const char* kCallEndSound = "wave_call_end";
+    static constexpr const char* kVictorySound = "victory";
+    static constexpr const char* kPauseSound = "pause";
+    static constexpr const char* kResumeSound = "resume";
+    static constexpr const char* kButtonSound = "button_show";
+    static constexpr const char* kStageClearedRoutine = "StageCleared";
+    static constexpr const char* kCallWaveEarlyRoutine = "CallWaveEarly";
+    static constexpr const char* kLerpTimeScaleRoutine = "LerpTimeScale";
+    static constexpr const char* kBattleStartKey = "$hud.battle_start";
+    static constexpr const char* kPriceTextFormat = "-{0}";
+    static constexpr const char* kKillTextFormat = "+{0}G +{1}EXP{2}{3}";
+    static constexpr const char* kExpMultiplierMark = " x";
+
     void Ctor();
 
-    int32_t get_FreeBarricadeCount() { return freeBarricadeCount; }
-    void set_FreeBarricadeCount(int32_t count) { freeBarricadeCount = count; }
-    float get_GameTime() { return gameTime; }
-    float get_DifficultyScale() { return difficultyScale; }
+    // Engine messages.
+    void Start();
+    void Update();
+    void OnApplicationFocus(bool hasFocus);
+
+    // Accessors.
+    int32_t get_Lives() { return lives; }
+    bool IsOutOfLives() { return lives <= 0; }
     int32_t get_Gold() { return gold; }
-    void set_Gold(int32_t value) { gold = value; }
-    bool get_HealthBarsShown() { return healthBarsShown; }
+    int32_t get_Exp() { return exp; }
+    int32_t get_FreeBarricades() { return freeBarricades; }
+    float get_GameTime() { return gameTime; }
+    bool get_StageEnded() { return stageEnded; }
+    bool get_AwaitingFirstAction() { return awaitingFirstAction; }
+    int32_t get_Combo() { return combo; }
+    float get_IntervalScale() { return intervalScale; }
+    float get_GoldFactor() { return goldFactor; }
+    float get_EndlessDifficulty() { return difficultyScale; }
+    int32_t get_AltBoard() { return altBoard; }
+    int32_t get_LivingUnits() { return spawnedCount; }
+    bool get_Paused() { return paused; }
+    bool get_ShowHealthBars() { return showHealthBars; }
+    bool get_BattleRunning() { return battleStarted; }
+    int32_t get_TrapsBuilt() { return trapsBuilt; }
+    int32_t get_EarlyCalls() { return earlyCalls; }
+    float get_ChosenSpeed() { return chosenSpeed; }
+    bool get_SlowMotion() { return slowMotion; }
+    int32_t GetWaveIndex();
+    void SetEndlessDifficulty(float value) { difficultyScale = value; }
+    void SetLivingUnits(int32_t count) { spawnedCount = count; }
+    void SetAchievementFlagB(bool on) { achievementFlagB = on; }
+    void SetAchievementFlagC(bool on) { achievementFlagC = on; }
+
+    // The board's and the units' names for the same state.
+    int32_t get_FreeBarricadeCount() { return freeBarricades; }
+    void set_FreeBarricadeCount(int32_t count) { freeBarricades = count; }
+    float get_DifficultyScale() { return difficultyScale; }
+    void set_Gold(int32_t value) { SetGold(value); }
+    bool get_HealthBarsShown() { return showHealthBars; }
     bool get_BattleStarted() { return battleStarted; }
-    // Side-1 units that entered the stage: the spawner's and the summons'.
+    // The living units: side-1 units that entered the stage (the spawner's
+    // and the summons') less those removed.
     int32_t get_SpawnedCount() { return spawnedCount; }
     void set_SpawnedCount(int32_t count) { spawnedCount = count; }
     bool get_UnderAttack() { return underAttack; }
     void set_UnderAttack(bool value) { underAttack = value; }
 
-    // A unit left the battle: its kind and side, the death reason (0-7), the
-    // pit it fell into (-1 none), its combo (1-5) and where it was. The only
-    // reward path of units; the stage's rules for lives, gold and
-    // experience belong to the stage's flow.
+    // Setters that refresh the HUD. Lives at 0 or less settle the stage as
+    // lost (or, in a scored run, score it), unless the result is settled.
+    void SetLives(int32_t value);
+    void SetGold(int32_t value);
+    void SetExp(int32_t value);
+    void SetFreeBarricades(int32_t count);
+    void SetCombo(int32_t count);
+    // False, adding nothing, once every wave is done.
+    bool AddExp(int32_t amount);
+
+    // The start / next-wave button: false when the battle runs and no wave
+    // may be called now.
+    bool StartBattle();
+    // Pays and places; null, with nothing paid or taken, when the kind is
+    // unknown, the gold is short or the board refuses the cell.
+    Trap* BuildTrap(int32_t row, int32_t column, int32_t kind, int32_t direction);
+    bool CanRebuildLayout();
+    void RebuildLayout();
+    void HideRebuildButton(bool hide);
+    void ShowNextWaveButton(bool show);
+    void ApplyDisplayFlagA(bool on);
+    void ApplyDisplayFlagB(bool on);
+
+    // A unit died or left the board (see the removal kinds above).
+    void OnUnitRemoved(int32_t unitType, bool counted, int32_t kind, int32_t pitIndex, int32_t expMultiplier,
+                       float x, float y);
+    // The units' report: an invader (side 1) counts, its combo multiplies
+    // the experience.
     virtual void ReportKill(int32_t kind, int32_t side, int32_t reason, int32_t pitIndex, int32_t combo,
                             TavroEngine::Vector2 position);
 
-    int32_t freeBarricadeCount;
-    float gameTime;        // seconds of the stage clock
-    float difficultyScale; // 1.0 at first
+    // Game speed and pause (GameFlowSpeed.cpp). Modes: 0 stop, 1 normal,
+    // 2 the chosen speed `value`, 3 slow motion on, 4 slow motion off,
+    // 5 reset to 1; every request is ignored once the result is settled.
+    void SetSpeedMode(int32_t mode, float value);
+    pravik::Routine LerpTimeScale(pravik::Array<pravik::Object*>* targetAndSeconds);
+    void TogglePause();
+    void SetPaused(bool hold);
+    static void ResetForExit();
+    // The sound's pitch at a time scale: 1 - 0.4 (1 - scale) up to 1.
+    static float PitchForScale(float scale);
+
+    // Stage end and rewards (GameFlowRewards.cpp).
+    pravik::Routine StageCleared();
+    void SettleRewards();
+
+    pravik::Routine CallWaveEarly();
+
+    // Scene references.
+    FieldManager* board;
+    HudController* hud;
+    WaveController* waveController;
+    TavroEngine::GameObject* nextWaveButton;
+    px2dUIProgressBar* comboBar;
+    TavroEngine::Behaviour* displayBehaviourA;
+    TavroEngine::GameObject* displayObjectB;
+    bool backgroundShown;
+
+    int32_t lives;
     int32_t gold;
-    bool healthBarsShown;
-    bool battleStarted; // false before the first wave
-    int32_t spawnedCount;
-    bool underAttack; // a defended object was hit
+    int32_t trapsBuilt;
+    int32_t spellsCast;
+    int32_t freeBarricades;
+    bool battleStarted;
+    float gameTime; // seconds of scaled time since the scene started
+    bool showHealthBars;
+    int32_t exp; // shown as the score
+    bool stageEnded;
+    bool awaitingFirstAction;
+    int32_t combo;
+    float lastKillTime;
+    bool barricadeBuilt;
+    bool achievementFlagB;
+    bool achievementFlagC;
+    int32_t earlyCalls;
+    float intervalScale;
+    float goldFactor;
+    float difficultyScale;
+    int32_t altBoard; // 1 when built from the stage's external folder
+    int32_t pendingTrapKind;
+    bool paused;
+    bool slowMotion;
+    float chosenSpeed;
+    int32_t spawnedCount; // the living units
+    bool underAttack;     // a defended object was hit
 
     static GameFlowManager* s_Instance;
+
+private:
+    void InitResources();
+    HudController* Hud();
+    FieldManager* Board();
+    WaveController* Waves();
+    void EndCombo();
+    void UpgradeRebuiltTrap(Trap* trap, int32_t kind, int32_t tier);
+    void OnFirstAction();
+    // Endless play, or the fixed-level mode: a run that ends scored.
+    static bool IsScoredRun();
+    static bool IsRuneOn(int32_t rune);
 };
 
 } // namespace game

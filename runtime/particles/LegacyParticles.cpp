@@ -268,7 +268,7 @@ void ParticleEmitter::Update(float dt)
         animator->Update(m_Particles, m_State, dt);
     // The world collider is found by its class ID alone: no class of this
     // system has it, so only a collider kind added later answers here.
-    if (Component* found = gameObject->FindComponentExact(kLegacyWorldParticleColliderClassID))
+    if (Component* found = gameObject->FindComponentExact(ClassID::kLegacyWorldParticleCollider))
         if (auto* collider = dynamic_cast<const LegacyWorldParticleCollider*>(found))
             CollideLegacyParticlesWithWorld(m_Particles, m_State, collider->GetWorldCollisionSettings(),
                                             *gameObject, dt);

@@ -40,7 +40,7 @@ struct LegacyEmitterState
 // Emitters never hold more particles than this.
 constexpr int kMaxLegacyParticles = 16250;
 
-// The settings of the older model's world collider (class 76). This system
+// The settings of the older model's world collider (ClassID::kLegacyWorldParticleCollider). This system
 // registers no such class: a collider kind added later derives from
 // LegacyWorldParticleCollider beside Component and answers them.
 struct LegacyWorldCollisionSettings
@@ -51,7 +51,6 @@ struct LegacyWorldCollisionSettings
     uint32_t collidesWith = 0xFFFFFFFFu; // layer mask
     bool sendCollisionMessage = false;
 };
-constexpr int32_t kLegacyWorldParticleColliderClassID = 76;
 class LegacyWorldParticleCollider
 {
 public:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -55,7 +56,7 @@ class TestWorldCollider final : public Component, public LegacyWorldParticleColl
 {
 public:
     TestWorldCollider(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
-    int32_t GetClassID() const override { return kLegacyWorldParticleColliderClassID; }
+    int32_t GetClassID() const override { return ClassID::kLegacyWorldParticleCollider; }
     const LegacyWorldCollisionSettings& GetWorldCollisionSettings() const override { return settings; }
     LegacyWorldCollisionSettings settings;
 };

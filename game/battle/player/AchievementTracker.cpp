@@ -4,6 +4,9 @@ namespace game
 {
 
 int32_t AchievementTracker::s_UnitBursts = 0;
+int32_t AchievementTracker::s_Repairs = 0;
+float AchievementTracker::s_LastRepairFrom = 0.0f;
+int32_t AchievementTracker::s_BlastKills = 0;
 
 namespace
 {
@@ -12,6 +15,8 @@ pravik::FieldInfo kTrackerFields[] = {
 };
 pravik::MethodInfo kTrackerMethods[] = {
     PRAVIK_METHOD(AchievementTracker, OnUnitBurst, kStaticMethod),
+    PRAVIK_METHOD(AchievementTracker, OnStructureRepaired, kStaticMethod),
+    PRAVIK_METHOD(AchievementTracker, OnBlastKills, kStaticMethod),
 };
 } // namespace
 

@@ -16,7 +16,19 @@ public:
     // A unit burst in a shattering death (achievement 10).
     static void OnUnitBurst() { ++s_UnitBursts; }
 
+    // A defended object was repaired from the hit points.
+    static void OnStructureRepaired(float hitPointsBefore)
+    {
+        ++s_Repairs;
+        s_LastRepairFrom = hitPointsBefore;
+    }
+    // The units one blast killed.
+    static void OnBlastKills(int32_t kills) { s_BlastKills += kills; }
+
     static int32_t s_UnitBursts; // this run's reports
+    static int32_t s_Repairs;
+    static float s_LastRepairFrom;
+    static int32_t s_BlastKills;
 };
 
 } // namespace game

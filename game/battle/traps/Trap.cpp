@@ -634,15 +634,9 @@ pravik::MethodInfo kTrapMethods[] = {
     PRAVIK_METHOD(Trap, SpawnProjectileSpread, kPublicMethod),
     PRAVIK_METHOD(Trap, SpawnPooledProjectileSpread, kPublicMethod),
 };
-pravik::FieldInfo kBarracksFields[] = {PRAVIK_FIELD(BarracksTrap, rallyTile, pravik::kFieldPrivate)};
-pravik::MethodInfo kBarracksMethods[] = {PRAVIK_CTOR(BarracksTrap, kPublicMethod)};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(Trap,
                     {.image = kGameImage, .name = "Trap", .fields = kTrapFields, .methods = kTrapMethods});
-PRAVIK_DEFINE_CLASS(BarracksTrap, {.image = kGameImage,
-                                   .name = "BarracksTrap",
-                                   .fields = kBarracksFields,
-                                   .methods = kBarracksMethods});
 
 } // namespace game

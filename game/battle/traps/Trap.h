@@ -178,14 +178,35 @@ public:
     static float lastActivationTime;
 };
 
-// The kind that keeps a rally cell; its troops come with the kind itself.
+// BarracksTrap: raises defending units on a rally cell the player chooses
+// next to it. While fewer than its maximum are alive it keeps firing and
+// puts one new unit on the rally cell per activation; a new rally cell or
+// the barracks' removal kills them all.
 class BarracksTrap : public Trap
 {
     PRAVIK_OBJECT(BarracksTrap, Trap)
 public:
-    void Ctor() { Trap::Ctor(); }
+    static constexpr int32_t kDismissed = 4; // the death of units sent away
+    static constexpr float kRallySpread = 0.08f;
 
+    void Ctor();
+
+    int32_t GetUnitCount() { return units->get_Count(); }
+    void OnPositionInput(TavroEngine::Vector2 point) override;
+    bool get_IsReady() override;
+    bool HasTargetInArea() override { return true; }
+    void OnAnimationEvent(px2dSpriteAnimator* clipAnimator, px2dAnimClip* clip, int32_t frame) override;
+    void ReleaseUnit(Unit* unit) override;
+    void OnDestroy() override;
+    void OnTierChanged(int32_t newTier, int32_t oldTier) override;
+    void RemoveAllUnits();
+    // The unit raised on the rally cell, or null.
+    Unit* RaiseUnit();
+
+    int32_t unitKind;
+    int32_t maxUnits;
     Tile* rallyTile;
+    List<Unit*>* units;
 };
 
 } // namespace game

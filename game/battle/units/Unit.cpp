@@ -22,6 +22,7 @@
 #include "game/menus/PlayerOptions.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
+#include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/Debug.h"
@@ -330,7 +331,7 @@ void Unit::Kill(int32_t reason)
     if (get_IsDead())
         return;
     SetState(kDead);
-    healthBar = nullptr;
+    ReturnHealthBar();
 
     const Vector2 position = get_Position();
     switch (reason)

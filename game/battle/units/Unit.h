@@ -42,6 +42,7 @@ class Tile;
 class Trap;
 class px2dAnimClip;
 class px2dSpriteAnimator;
+class px2dUIProgressBar;
 
 class Unit : public UnitBase
 {
@@ -153,6 +154,10 @@ public:
     bool get_IsLargeKind();
     bool HasCondition(int32_t type) { return conditions->Data()[type] != nullptr; }
 
+    // The pool and prefab the health bars come from.
+    static constexpr const char* kHealthBarPool = "Effects";
+    static constexpr const char* kHealthBarPrefab = "HealthBar";
+
     // Hooks of the unit kinds; empty here.
     virtual void OnKilled(int32_t reason);
     virtual void OnHPLost(float newHP, float oldHP);
@@ -233,7 +238,7 @@ public:
     int32_t hitCount;
     int32_t state;
     float height;
-    TavroEngine::Component* healthBar; // may be null
+    px2dUIProgressBar* healthBar; // from the effects pool while shown; may be null
     TavroEngine::Rigidbody2D* body;
     TavroEngine::CircleCollider2D* bodyCollider; // may be null
     bool removed;
@@ -289,6 +294,8 @@ private:
     bool FrameFlying() { return inFrame ? frameFlying : get_IsFlying(); }
     Vector2 Here() { return inFrame ? framePosition : get_Position(); }
     struct FrameScope;
+    void ShowHealthBar();
+    void ReturnHealthBar();
     void TurnToward(Vector2 point);
     void SetVelocityZero();
     void StopBody();

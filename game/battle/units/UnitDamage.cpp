@@ -9,7 +9,10 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/pooling/PoolRegistry.h"
+#include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
+#include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
@@ -108,8 +111,13 @@ void Unit::set_HP(float value)
     if (hp != old)
     {
         GameFlowManager* flow = Flow();
-        if (flow != nullptr && flow->get_HealthBarsShown() && get_IsDead())
-            return;
+        // Hidden overlays show no bars.
+        if (flow != nullptr && flow->get_HealthBarsShown() && !GameGlobals::overlaysHidden)
+        {
+            if (get_IsDead())
+                return;
+            ShowHealthBar();
+        }
         if (hp < old)
             OnHPLost(hp, old);
     }
@@ -120,6 +128,53 @@ void Unit::set_HP(float value)
     }
     if (hp < old)
         RestartHitFlash();
+}
+
+namespace
+{
+// The effects pool, or null with the fault logged.
+game::SpawnReserve* EffectsPool()
+{
+    game::SpawnReserve* pool = nullptr;
+    if (!game::PoolRegistry::get_Pools()->TryGetValue(System::String::New(Unit::kHealthBarPool), &pool) ||
+        !Live(pool))
+    {
+        TavroEngine::Debug::LogError(System::String::New("A unit found no effects pool for its health bar"));
+        return nullptr;
+    }
+    return pool;
+}
+} // namespace
+
+void Unit::ShowHealthBar()
+{
+    if (!Live(healthBar))
+    {
+        healthBar = nullptr;
+        game::SpawnReserve* pool = EffectsPool();
+        if (pool == nullptr)
+            return;
+        TavroEngine::Transform* bar = pool->Spawn(System::String::New(kHealthBarPrefab));
+        if (bar == nullptr)
+            return;
+        bar->set_parent(get_transform());
+        bar->set_localPosition(Vector3(0.0f, 0.12f, 0.0f));
+        healthBar = bar->get_gameObject()->GetComponent<px2dUIProgressBar>();
+        if (!Live(healthBar))
+        {
+            healthBar = nullptr;
+            return;
+        }
+    }
+    healthBar->SetValue(hp < 0.0f ? 0.0f : hp / maxHP);
+}
+
+void Unit::ReturnHealthBar()
+{
+    if (Live(healthBar))
+        if (game::SpawnReserve* pool = EffectsPool())
+            pool->Despawn(healthBar->get_transform(), pool->get_transform());
+    healthBar = nullptr;
 }
 
 void Unit::RestartHitFlash()

@@ -10,6 +10,7 @@
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
+#include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Random.h"

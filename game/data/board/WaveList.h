@@ -2,9 +2,12 @@
 // WaveList: a stage's wave document, its waves in playing order, each with
 // its spawn groups. Plain data read with JsonText; the wave spawner plays it.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Array.h"
+#include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Collections/List.h"
 
 namespace game
@@ -14,7 +17,14 @@ class SpawnGroupInfo final : public pravik::Object
 {
     PRAVIK_OBJECT(SpawnGroupInfo, pravik::Object)
 public:
-    void Ctor() {}
+    static constexpr int32_t kDefaultType = 30;
+
+    // A group the document leaves bare repeats (no time offset) unit kind 30.
+    void Ctor()
+    {
+        timeOffset = -1.0f;
+        type = kDefaultType;
+    }
 
     float interval;                // seconds between two ticks of a repeating group
     float timeOffset;              // 0 or more: one delayed spawn; negative: a repeating group
@@ -26,6 +36,8 @@ public:
     int32_t count;                  // ticks of a repeating group (at least one is made)
 
     int32_t GetTickCount() { return count > 1 ? count : 1; }
+    bool SpawnsKind(int32_t kind);
+    bool SpawnsOtherThan(int32_t kind);
 };
 
 class WaveInfo final : public pravik::Object
@@ -34,8 +46,16 @@ class WaveInfo final : public pravik::Object
 public:
     static constexpr int32_t kBossKind = 25;
     static constexpr float kShortestPause = 15.0f;
+    // Units of this kind enter on routes of their own (the second set).
+    static constexpr int32_t kSecondSetKind = 8;
+    using RouteSet = System::Collections::Generic::HashSet<int32_t>;
 
     void Ctor() {}
+
+    // Fills the two route sets from the spawn groups: the routes of groups
+    // spawning kind 8 go to the second set, those of groups spawning any
+    // other kind to the first; each id once, in the groups' order.
+    void BuildRouteSets();
 
     bool IsBossWave() { return boss == kBossKind; }
     // The pause after the wave: never shorter than 15 seconds.
@@ -46,6 +66,8 @@ public:
     System::Collections::Generic::List<SpawnGroupInfo*>* spawn;
     int32_t boss;
     int32_t boss_route;
+    RouteSet* routeSet;       // not read from the document
+    RouteSet* secondRouteSet; // not read from the document
 };
 
 class WaveList final : public pravik::Object
@@ -54,7 +76,16 @@ class WaveList final : public pravik::Object
 public:
     void Ctor() {}
 
+    // Builds every wave's route sets and their unions, wave by wave.
+    void CollectRouteSets();
+    // The fault that keeps the document from being played, or empty: no
+    // waves, a wave without its groups, a negative or not finite time, a
+    // group without routes in its list, a route the board lacks.
+    std::string FindFault(const std::function<bool(int32_t)>& knownRoute);
+
     System::Collections::Generic::List<WaveInfo*>* waves;
+    WaveInfo::RouteSet* routeSet;       // not read from the document
+    WaveInfo::RouteSet* secondRouteSet; // not read from the document
 };
 
 } // namespace game

@@ -149,6 +149,74 @@ void DungeonDecorator::SpawnSmokeBurst(const SmokeBurst& burst)
         d->ShowSmokeBurst(burst);
 }
 
+void DungeonDecorator::SpawnExplosion(Vector2 position, int32_t sortingOrder)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowExplosion(position, sortingOrder);
+}
+
+void DungeonDecorator::SpawnIconPop(Unit* unit, System::String* sprite, float seconds)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowIconPop(unit, sprite, seconds);
+}
+
+void DungeonDecorator::SpawnTintedSplash(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowTintedSplash(position);
+}
+
+void DungeonDecorator::SpawnImpact(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowImpact(position);
+}
+
+void DungeonDecorator::SpawnSplash(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowSplash(position);
+}
+
+void DungeonDecorator::SpawnShardBurst(Vector2 position, float angleFrom, float angleTo, float speed,
+                                       int32_t count)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowShardBurst(position, angleFrom, angleTo, speed, count);
+}
+
+void DungeonDecorator::SpawnBolt(Vector2 from, Vector2 to)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowBolt(from, to);
+}
+
+void DungeonDecorator::SpawnDebris(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowDebris(position);
+}
+
+void DungeonDecorator::SpawnBloodStain(Vector2 position, float scale)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowBloodStain(position, scale);
+}
+
+void DungeonDecorator::SpawnBodyParts(Vector2 position, System::String* spritePrefix, int32_t count,
+                                      float speed)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowBodyParts(position, spritePrefix, count, speed);
+}
+
+void DungeonDecorator::SpawnTargetMarker(Trap* trap)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowTargetMarker(trap);
+}
+
 namespace
 {
 pravik::FieldInfo kDecoratorFields[] = {
@@ -178,6 +246,17 @@ pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_METHOD(DungeonDecorator, SpawnExplosionSmoke, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnRubble, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnSplatAnimation, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnExplosion, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnIconPop, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnTintedSplash, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnImpact, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnSplash, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnShardBurst, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBolt, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnDebris, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBloodStain, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBodyParts, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnTargetMarker, kStaticMethod),
 };
 } // namespace
 

@@ -74,6 +74,23 @@ public:
     static void SpawnSplatAnimation(Vector2 position);
     static void SpawnSmokeBurst(const SmokeBurst& burst);
 
+    // The spells' effects.
+    // An explosion drawn at the sorting order.
+    static void SpawnExplosion(Vector2 position, int32_t sortingOrder);
+    // An icon popping over the unit for the seconds.
+    static void SpawnIconPop(Unit* unit, System::String* sprite, float seconds);
+    static void SpawnTintedSplash(Vector2 position);
+    static void SpawnImpact(Vector2 position);
+    static void SpawnSplash(Vector2 position);
+    // count shards thrown between the angles (degrees).
+    static void SpawnShardBurst(Vector2 position, float angleFrom, float angleTo, float speed, int32_t count);
+    static void SpawnBolt(Vector2 from, Vector2 to);
+    static void SpawnDebris(Vector2 position);
+    static void SpawnBloodStain(Vector2 position, float scale);
+    static void SpawnBodyParts(Vector2 position, System::String* spritePrefix, int32_t count, float speed);
+    // The marker over a trap a spell acts on.
+    static void SpawnTargetMarker(Trap* trap);
+
     static DungeonDecorator* Instance; // null until a decorator initialised
 
 protected:
@@ -99,6 +116,17 @@ protected:
     virtual void ShowRubble(Vector2, int32_t) {}
     virtual void ShowSplatAnimation(Vector2) {}
     virtual void ShowSmokeBurst(const SmokeBurst&) {}
+    virtual void ShowExplosion(Vector2, int32_t) {}
+    virtual void ShowIconPop(Unit*, System::String*, float) {}
+    virtual void ShowTintedSplash(Vector2) {}
+    virtual void ShowImpact(Vector2) {}
+    virtual void ShowSplash(Vector2) {}
+    virtual void ShowShardBurst(Vector2, float, float, float, int32_t) {}
+    virtual void ShowBolt(Vector2, Vector2) {}
+    virtual void ShowDebris(Vector2) {}
+    virtual void ShowBloodStain(Vector2, float) {}
+    virtual void ShowBodyParts(Vector2, System::String*, int32_t, float) {}
+    virtual void ShowTargetMarker(Trap*) {}
 
 private:
     static DungeonDecorator* Live();

@@ -128,6 +128,9 @@ constexpr int32_t kClass156 = 156; // its own queue when loaded objects are woke
 // The 2-D effectors' base: no class of this build derives from it, so no
 // 2-D collider is ever used by one.
 constexpr int32_t kEffector2D = 248;
+// The legacy particles' world collider: no class of this build registers it;
+// an emitter looks it up on its game object by ID alone.
+constexpr int32_t kLegacyWorldParticleCollider = 76;
 // Procedural textures follow their materials' reloads, not the textures'.
 constexpr int32_t kProceduralTexture = 186;
 } // namespace ClassID

@@ -16,7 +16,9 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/physics/Physics2DSettings.h"
+#include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
 #include "runtime/settings/TimeManager.h"
 
 namespace GameTests
@@ -143,6 +145,10 @@ void TrapScene::SetUp()
     SetManagerPtrInTable(kManagerPhysics2DSettings, m_Physics);
     m_Physics->OnLoaded(0);
 
+    // Sounds at a position (the units' hurt sounds) are placed against the
+    // main camera.
+    ::GameObject* eye = CreateGameObject("Main Camera", "Transform", "Camera", nullptr);
+    eye->SetTag(5);
     m_Flow = MakeGameObject("Flow")->AddComponent<game::GameFlowManager>();
     game::GameFlowManager::s_Instance = m_Flow;
     TavroEngine::GameObject* hud = MakeGameObject("Hud");

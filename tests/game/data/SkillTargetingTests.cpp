@@ -13,94 +13,9 @@
 #include "game/data/targeting/SkillTargeting.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
-#include "tests/game/battle/units/UnitScene.h"
 #include "tests/game/data/LogCatcher.h"
+#include "tests/game/data/RulesScene.h"
 #include "tests/managed/engine/TestHelpers.h"
-
-namespace GameTests
-{
-
-// A unit-like board object that is not a Unit; it notes the hits it takes.
-class RecordingTarget final : public game::UnitBase
-{
-    PRAVIK_OBJECT(RecordingTarget, game::UnitBase)
-public:
-    void Ctor() { game::UnitBase::Ctor(); }
-    bool TakeDamage(int32_t damageType, int32_t hitKind, int32_t sourceId, float amount) override
-    {
-        lastType = damageType;
-        lastHitKind = hitKind;
-        lastSource = sourceId;
-        lastAmount = amount;
-        ++hits;
-        return false;
-    }
-    bool get_IsDead() override { return dead; }
-
-    int32_t lastType = -1, lastHitKind = -1, lastSource = -1, hits = 0;
-    float lastAmount = 0.0f;
-    bool dead = false;
-};
-
-// A trap kind that notes the damage units' skills do to it.
-class DamageableTrap final : public game::Trap
-{
-    PRAVIK_OBJECT(DamageableTrap, game::Trap)
-public:
-    void Ctor() { game::Trap::Ctor(); }
-    void TakeDamage(float amount) override { taken += amount; }
-    float taken = 0.0f;
-};
-
-// The effects hub's spawners the rules call, by name, in order.
-class RulesDecorator final : public game::DungeonDecorator
-{
-    PRAVIK_OBJECT(RulesDecorator, game::DungeonDecorator)
-public:
-    void Ctor() { game::DungeonDecorator::Ctor(); }
-    static std::vector<std::string> s_Shown;
-    static Vector2 s_LastAt;
-
-protected:
-    void ShowFollowingAnimation(System::String* name, game::Unit*) override
-    {
-        s_Shown.push_back("follow " + name->ToUtf8());
-    }
-    void ShowExplosionSmoke(int32_t count, Vector2 at) override
-    {
-        s_Shown.push_back("smoke " + std::to_string(count));
-        s_LastAt = at;
-    }
-    void ShowRubble(Vector2, int32_t count) override { s_Shown.push_back("rubble " + std::to_string(count)); }
-    void ShowSplatAnimation(Vector2) override { s_Shown.push_back("splat"); }
-    void ShowSmokeBurst(const game::SmokeBurst& burst) override
-    {
-        s_Shown.push_back("burst " + std::to_string(burst.count));
-    }
-};
-std::vector<std::string> RulesDecorator::s_Shown;
-TavroEngine::Vector2 RulesDecorator::s_LastAt;
-
-namespace
-{
-pravik::MethodInfo kDecoratorMethods[] = {PRAVIK_CTOR(RulesDecorator, game::kPublicMethod)};
-pravik::MethodInfo kTargetMethods[] = {PRAVIK_CTOR(RecordingTarget, game::kPublicMethod)};
-pravik::MethodInfo kTrapMethods[] = {PRAVIK_CTOR(DamageableTrap, game::kPublicMethod)};
-} // namespace
-PRAVIK_DEFINE_CLASS(RulesDecorator, {.image = game::kGameImage,
-                                     .nameSpace = "GameTests",
-                                     .name = "RulesDecorator",
-                                     .methods = kDecoratorMethods});
-PRAVIK_DEFINE_CLASS(RecordingTarget, {.image = game::kGameImage,
-                                      .nameSpace = "GameTests",
-                                      .name = "RecordingTarget",
-                                      .methods = kTargetMethods});
-PRAVIK_DEFINE_CLASS(DamageableTrap, {.image = game::kGameImage,
-                                     .nameSpace = "GameTests",
-                                     .name = "DamageableTrap",
-                                     .methods = kTrapMethods});
-
-} // namespace GameTests
 
 namespace
 {
@@ -116,53 +31,9 @@ using TavroEngine::Vector3;
 
 constexpr int32_t kUnitLayers = (1 << 15) | (1 << 18) | (1 << 23);
 
-// Open floor, 10 x 10 cells (2.4 world units a side).
-const std::vector<std::string> kFloor(10, "0000000000");
-
-class SkillTargetingTest : public UnitScene
+class SkillTargetingTest : public RulesScene
 {
 protected:
-    void SetUp() override
-    {
-        UnitScene::SetUp();
-        ASSERT_TRUE(BuildBoard(kFloor));
-        SkillTargeting::Init();
-        MakeGameObject("Hub")->AddComponent<GameTests::RulesDecorator>()->Initialize();
-        RulesDecorator::s_Shown.clear();
-    }
-
-    // A still unit of the side: a static circle of radius 0.05 on the layer.
-    Unit* MakeUnit(float x, float y, int32_t side, int32_t layer = 15)
-    {
-        TavroEngine::GameObject* made = MakeGameObject("Unit");
-        made->set_layer(layer);
-        made->get_transform()->set_localScale(Vector3(0.1f, 0.1f, 1.0f));
-        made->get_transform()->set_position(Vector3(x, y, 0.0f));
-        Unit* unit = made->AddComponent<Unit>();
-        unit->side = side;
-        made->AddComponent<TavroEngine::CircleCollider2D>();
-        return unit;
-    }
-    RecordingTarget* MakeTarget(float x, float y, int32_t layer = 23)
-    {
-        TavroEngine::GameObject* made = MakeGameObject("Part");
-        made->set_layer(layer);
-        made->get_transform()->set_localScale(Vector3(0.1f, 0.1f, 1.0f));
-        made->get_transform()->set_position(Vector3(x, y, 0.0f));
-        auto* target = made->AddComponent<RecordingTarget>();
-        made->AddComponent<TavroEngine::CircleCollider2D>();
-        return target;
-    }
-    // A wall square of side 0.1 on the layer.
-    TavroEngine::GameObject* MakeWall(float x, float y, int32_t layer = 14)
-    {
-        TavroEngine::GameObject* made = MakeGameObject("Wall");
-        made->set_layer(layer);
-        made->get_transform()->set_localScale(Vector3(0.1f, 0.1f, 1.0f));
-        made->get_transform()->set_position(Vector3(x, y, 0.0f));
-        made->AddComponent<TavroEngine::BoxCollider2D>();
-        return made;
-    }
     static TargetList* InSight(Unit* source, int32_t side, float minRange = 0.0f, float maxRange = 1.0f)
     {
         return SkillTargeting::SelectTargets(0, source, side, kUnitLayers, minRange, maxRange);
@@ -185,16 +56,6 @@ protected:
             list->Add(entry);
         return list;
     }
-    // A trap of the kind standing on the cell.
-    GameTests::DamageableTrap* PutTrap(int row, int col, int32_t kind)
-    {
-        TavroEngine::GameObject* made = MakeGameObject("Trap");
-        auto* trap = made->AddComponent<GameTests::DamageableTrap>();
-        trap->kind = game::TrapType(kind);
-        m_Board->GetTile(row, col)->trap = trap;
-        return trap;
-    }
-    static Vector2 Cell(int row, int col) { return Vector2((col + 0.5f) * 0.24f, (row + 0.5f) * 0.24f); }
 };
 
 TEST_F(SkillTargetingTest, TheSideTableAndTheKindsThatLookForFriends)

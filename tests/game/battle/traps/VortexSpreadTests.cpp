@@ -91,6 +91,7 @@ TEST_F(VortexScene, ThePullDrawsTheUnitsInForItsDurationAndAnEmptyAreaStillRuns)
 {
     MakeTrapPrefab<VortexTrap>();
     auto* vortex = static_cast<VortexTrap*>(Place(2, 2, 1));
+    vortex->autoFire = false; // only the test's activations pull
     const float x = vortex->get_X(), y = vortex->get_Y();
     vortex->heldReported = -1;
     vortex->OnAnimationEvent(nullptr, nullptr, 0);
@@ -127,6 +128,7 @@ TEST_F(VortexScene, AtTierThreeThePullEndsFlingingTheUnitsIntoItsCentre)
     vortex->SetTier(1);
     vortex->SetTier(2);
     vortex->SetTier(3);
+    vortex->autoFire = false; // only the test's activation pulls
     game::Unit* unit = MakeBodiedUnit(vortex->get_X() - 0.2f, vortex->get_Y());
     vortex->OnAnimationEvent(nullptr, nullptr, 0);
     Run(2.9);

@@ -7,6 +7,10 @@
 #include <cmath>
 
 #include "game/battle/units/Condition.h"
+#include "game/flow/GameGlobals.h"
+#include "game/plugins/pooling/PrefabPool.h"
+#include "game/plugins/pooling/SpawnReserve.h"
+#include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/core/GameObject.h"
 #include "tests/game/battle/units/UnitScene.h"
 #include "tests/game/data/LogCatcher.h"
@@ -264,6 +268,67 @@ TEST_F(UnitDamage, TypeThreeAndFourConditionsShowTheirParticles)
     EXPECT_EQ(GameTests::RecordingDecorator::Count("four"), 2);
     EXPECT_GE(GameTests::RecordingDecorator::Count("three"), 3);
     EXPECT_LE(GameTests::RecordingDecorator::Count("three"), 4);
+}
+
+TEST_F(UnitDamage, ShownHealthBarsComeFromTheEffectsPoolFollowTheHitPointsAndGoBackOnDeath)
+{
+    // The effects pool with its health bar prefab.
+    TavroEngine::GameObject* holder = MakeGameObject("Effects");
+    holder->SetActive(false);
+    auto* pool = holder->AddComponent<game::SpawnReserve>();
+    pool->poolName = System::String::New(Unit::kHealthBarPool);
+    holder->SetActive(true);
+    TavroEngine::GameObject* prefab = MakeGameObject(Unit::kHealthBarPrefab);
+    prefab->AddComponent<game::px2dUIProgressBar>();
+    auto* prefabPool = pravik::New<game::PrefabPool>(prefab->get_transform());
+    prefabPool->preloadCount = 0;
+    pool->CreatePrefabPool(prefabPool);
+
+    Unit* hidden = Target(1, 40.0f);
+    hidden->set_HP(30.0f);
+    EXPECT_EQ(hidden->healthBar, nullptr) << "bars are off";
+
+    m_Flow->showHealthBars = true;
+    game::GameGlobals::overlaysHidden = true;
+    hidden->set_HP(20.0f);
+    EXPECT_EQ(hidden->healthBar, nullptr) << "overlays are hidden";
+    game::GameGlobals::overlaysHidden = false;
+    Unit* unit = Target(1, 40.0f);
+    EXPECT_EQ(unit->healthBar, nullptr) << "none before the first change";
+    unit->set_HP(30.0f);
+    ASSERT_NE(unit->healthBar, nullptr);
+    TavroEngine::Transform* bar = unit->healthBar->get_transform();
+    EXPECT_EQ(bar->get_parent(), unit->get_transform());
+    const Vector3 local = bar->get_localPosition();
+    EXPECT_FLOAT_EQ(local.x, 0.0f);
+    EXPECT_FLOAT_EQ(local.y, 0.12f);
+    EXPECT_FLOAT_EQ(local.z, 0.0f);
+    EXPECT_FLOAT_EQ(unit->healthBar->fraction, 0.75f);
+    EXPECT_TRUE(pool->IsSpawned(bar));
+    unit->set_HP(10.0f);
+    EXPECT_EQ(unit->healthBar->get_transform(), bar) << "the same bar";
+    EXPECT_FLOAT_EQ(unit->healthBar->fraction, 0.25f);
+
+    // Death puts it back under the pool; a dead unit's value is only stored.
+    unit->set_HP(-5.0f);
+    EXPECT_TRUE(unit->get_IsDead());
+    EXPECT_EQ(unit->healthBar, nullptr);
+    EXPECT_FALSE(pool->IsSpawned(bar));
+    EXPECT_EQ(bar->get_parent(), pool->get_transform());
+    unit->set_HP(-8.0f);
+    EXPECT_EQ(unit->healthBar, nullptr);
+    EXPECT_FLOAT_EQ(unit->get_HP(), -8.0f);
+}
+
+TEST_F(UnitDamage, AShownHealthBarWithoutAnEffectsPoolIsLoggedAndTheUnitGoesOn)
+{
+    m_Flow->showHealthBars = true;
+    Unit* unit = Target(1, 40.0f);
+    LogCatcher log;
+    unit->set_HP(20.0f);
+    EXPECT_EQ(unit->healthBar, nullptr);
+    EXPECT_FLOAT_EQ(unit->get_HP(), 20.0f);
+    EXPECT_EQ(log.Count("no effects pool"), 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/data/targeting/SkillTargeting.h"
 #include "game/menus/PlayerOptions.h"
 #include "game/menus/PrefabLibrary.h"
+#include "game/plugins/pooling/PoolRegistry.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Exception.h"
@@ -131,6 +132,8 @@ void UnitScene::SetUp()
     TavroEngine::GameObject* stage = MakeGameObject("Stage");
     m_Flow = stage->AddComponent<GameTests::RecordingFlow>();
     game::GameFlowManager::s_Instance = m_Flow;
+    // Health bars only where a test shows them.
+    m_Flow->showHealthBars = false;
     m_Decorator = stage->AddComponent<GameTests::RecordingDecorator>();
     m_Decorator->Initialize();
     GameTests::RecordingFlow::s_Reports.clear();
@@ -194,6 +197,7 @@ void UnitScene::TearDown()
     s_Units = nullptr;
     game::Tile::CurrentTileSet = nullptr;
     game::PlayerOptions::displayFlagB = m_DisplayFlagB;
+    game::PoolRegistry::s_Pools = nullptr;
     game::GameFlowManager::s_Instance = nullptr;
     game::DungeonDecorator::Instance = nullptr;
     game::CrowdMap::Reset();

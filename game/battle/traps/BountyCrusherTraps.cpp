@@ -1,0 +1,224 @@
+#include "game/battle/traps/BountyCrusherTraps.h"
+
+#include "game/battle/units/Condition.h"
+#include "game/battle/units/Unit.h"
+#include "game/data/board/FieldManager.h"
+#include "game/data/effects/DungeonDecorator.h"
+#include "game/flow/GameFlowManager.h"
+#include "game/flow/GameGlobals.h"
+#include "game/toolkit2d/animation/px2dSpriteAnimator.h"
+#include "managed/engine/animation-audio-physics/Physics2D.h"
+#include "managed/engine/core/Time.h"
+
+namespace game
+{
+
+using TavroEngine::Object;
+using TavroEngine::Vector2;
+
+void BountyTrap::Ctor()
+{
+    Trap::Ctor();
+    reward = 5;
+}
+
+void BountyTrap::OnTierChanged(int32_t newTier, int32_t)
+{
+    static constexpr int32_t kRewards[] = {5, 8, 10, 12};
+    if (newTier >= 1 && newTier <= 3)
+        reward = kRewards[newTier];
+}
+
+template <typename Visit> void BountyTrap::VisitMarkable(Visit visit)
+{
+    const bool withFalling = tier >= 3;
+    const Vector2 at = get_Position();
+    pravik::Array<TavroEngine::Collider2D*>* hits = TavroEngine::Physics2D::OverlapAreaAll(
+        at + triggerCornerA, at + triggerCornerB, GameGlobals::LayerMaskForSide(targetLayers));
+    if (hits == nullptr)
+        return;
+    for (uint32_t i = 0; i < hits->Length(); ++i)
+    {
+        TavroEngine::Collider2D* hit = hits->Data()[i];
+        if (!Object::op_Implicit(hit))
+            continue;
+        Unit* unit = UnitOfHit(hit, i);
+        if (unit == nullptr || unit->get_IsDead() || (unit->get_IsFalling() && !withFalling))
+            continue;
+        if (!visit(unit))
+            return;
+    }
+}
+
+bool BountyTrap::HasTargetInArea()
+{
+    bool found = false;
+    VisitMarkable(
+        [&](Unit* unit)
+        {
+            found = unit->side == kInvaderSide;
+            return !found;
+        });
+    return found;
+}
+
+Trap::List<Unit*>* BountyTrap::GetTargetsInArea()
+{
+    auto* targets = pravik::New<List<Unit*>>();
+    VisitMarkable(
+        [&](Unit* unit)
+        {
+            targets->Add(unit);
+            return true;
+        });
+    return targets;
+}
+
+void BountyTrap::Update()
+{
+    const float dt = TavroEngine::Time::get_deltaTime();
+    if (disableTimer > 0.0f)
+    {
+        disableTimer -= dt;
+        return;
+    }
+    cooldownTimer -= dt;
+    if (cooldownTimer < 0.0f)
+    {
+        for (Unit* unit : *GetTargetsInArea())
+        {
+            if (unit->side == 0)
+                continue;
+            auto* mark = pravik::New<Condition>(unit, kMarkCondition, tier, kMarkSeconds);
+            mark->Source = this;
+            unit->AddCondition(mark);
+            unit->RecordDamageSource(sourceKind);
+        }
+        cooldownTimer = cooldown;
+    }
+    UpdateIndicator();
+}
+
+void BountyTrap::PayReward()
+{
+    if (Object::op_Implicit(GameFlowManager::s_Instance))
+        GameFlowManager::s_Instance->set_Gold(GameFlowManager::s_Instance->get_Gold() + reward);
+    earned += reward;
+    const Vector2 at = get_Position();
+    DungeonDecorator::SpawnFloatingText(System::String::Format(kGoldTextFormat, reward), at.x, at.y,
+                                        TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    PlayAnimation(kActivationClip);
+    GameGlobals::PlayGroupSfxAt(System::String::New(kRewardSounds), at.x, at.y);
+}
+
+void CrusherTrap::Ctor()
+{
+    Trap::Ctor();
+    spawnId = 24;
+}
+
+void CrusherTrap::OnTierChanged(int32_t newTier, int32_t)
+{
+    if (newTier == 2)
+    {
+        spawnId = 24;
+        convertSpawn = true;
+    }
+    else if (newTier == 3)
+    {
+        spawnId = 11;
+        convertSpawn = false;
+    }
+}
+
+void CrusherTrap::AfterPlaced()
+{
+    const Vector2 at = get_Position();
+    spotA = at + TurnOffset(Vector2(0.11f, -0.11f));
+    spotB = at + TurnOffset(Vector2(-0.11f, -0.11f));
+    spotC = at + TurnOffset(Vector2(0.04f, -0.11f));
+    spotD = at + TurnOffset(Vector2(-0.04f, -0.11f));
+}
+
+bool CrusherTrap::HasTargetInArea()
+{
+    for (Unit* unit : *GetTargetsInArea())
+        if (unit->side == kInvaderSide && unit->kind != 24 && unit->kind != 25)
+            return true;
+    return false;
+}
+
+Unit* CrusherTrap::Crush()
+{
+    Unit* seized = nullptr;
+    for (Unit* unit : *GetTargetsInArea())
+        if (!IsSpared(unit->kind) && unit->side != 0)
+        {
+            seized = unit;
+            break;
+        }
+    if (seized == nullptr)
+        return nullptr;
+    if (seized->get_HP() > kStrongHP)
+    {
+        seized->TakeDamage(0, 0, sourceKind, kCrushDamage);
+        return seized;
+    }
+    const Vector2 at = seized->get_Position();
+    seized->RecordDamageSource(sourceKind);
+    seized->Kill(kCrushDeath);
+    FieldManager* board = FieldManager::Instance;
+    if (Object::op_Implicit(board))
+        lastSpawn = board->SpawnObjectAt(spawnId, seized->routeId, at.x, at.y);
+    return seized;
+}
+
+void CrusherTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t)
+{
+    Crush();
+}
+
+namespace
+{
+constexpr uint16_t kRunField = pravik::kFieldPrivate;
+pravik::FieldInfo kBountyFields[] = {
+    PRAVIK_FIELD(BountyTrap, reward, pravik::kFieldPublic),
+    PRAVIK_FIELD(BountyTrap, earned, kRunField),
+};
+pravik::MethodInfo kBountyMethods[] = {
+    PRAVIK_CTOR(BountyTrap, kPublicMethod),
+    PRAVIK_METHOD(BountyTrap, Update, kVirtualMethod),
+    PRAVIK_METHOD(BountyTrap, OnTierChanged, kVirtualMethod),
+    PRAVIK_METHOD(BountyTrap, HasTargetInArea, kVirtualMethod),
+    PRAVIK_METHOD(BountyTrap, GetTargetsInArea, kVirtualMethod),
+    PRAVIK_METHOD(BountyTrap, PayReward, kPublicMethod),
+};
+pravik::FieldInfo kCrusherFields[] = {
+    PRAVIK_FIELD(CrusherTrap, spawnId, pravik::kFieldPublic),
+    PRAVIK_FIELD(CrusherTrap, convertSpawn, kRunField),
+    PRAVIK_FIELD(CrusherTrap, spotA, kRunField),
+    PRAVIK_FIELD(CrusherTrap, spotB, kRunField),
+    PRAVIK_FIELD(CrusherTrap, spotC, kRunField),
+    PRAVIK_FIELD(CrusherTrap, spotD, kRunField),
+    PRAVIK_FIELD(CrusherTrap, lastSpawn, kRunField),
+};
+pravik::MethodInfo kCrusherMethods[] = {
+    PRAVIK_CTOR(CrusherTrap, kPublicMethod),
+    PRAVIK_METHOD(CrusherTrap, AfterPlaced, kVirtualMethod),
+    PRAVIK_METHOD(CrusherTrap, HasTargetInArea, kVirtualMethod),
+    PRAVIK_METHOD(CrusherTrap, OnAnimationEvent, kVirtualMethod),
+    PRAVIK_METHOD(CrusherTrap, OnTierChanged, kVirtualMethod),
+    PRAVIK_METHOD(CrusherTrap, Crush, kPublicMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(BountyTrap, {.image = kGameImage,
+                                 .name = "BountyTrap",
+                                 .fields = kBountyFields,
+                                 .methods = kBountyMethods});
+PRAVIK_DEFINE_CLASS(CrusherTrap, {.image = kGameImage,
+                                  .name = "CrusherTrap",
+                                  .fields = kCrusherFields,
+                                  .methods = kCrusherMethods});
+
+} // namespace game

@@ -1,0 +1,312 @@
+#include "game/battle/traps/WallLinkTraps.h"
+
+#include "game/battle/board/Tile.h"
+#include "game/battle/units/Unit.h"
+#include "game/data/board/FieldManager.h"
+#include "game/data/effects/DungeonDecorator.h"
+#include "game/flow/GameGlobals.h"
+#include "game/toolkit2d/animation/px2dSpriteAnimation.h"
+#include "game/toolkit2d/animation/px2dSpriteAnimator.h"
+#include "managed/engine/core/Time.h"
+#include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/math/Quaternion.h"
+
+namespace game
+{
+
+using TavroEngine::Object;
+using TavroEngine::Vector2;
+
+void WallLinkTrap::Ctor()
+{
+    Trap::Ctor();
+    passesChain = true;
+}
+
+namespace
+{
+// The chain list last walked here: a chain asks "is this trap in the list
+// yet?" at every step, and a scan of the list each time made a long chain
+// quadratic. Each list followed gets a new serial, and the traps it holds
+// carry it in `chainMark`; any other list (a relay's kept one) or a list
+// changed elsewhere is read again first and its traps marked anew. Entries
+// are compared by identity, as a list of engine objects compares them.
+struct ChainMembers
+{
+    Trap::List<WallLinkTrap*>* list = nullptr; // held, so it is never a new list at an old address
+    int32_t serial = 0;
+    int32_t count = 0;
+    WallLinkTrap* last = nullptr;
+};
+ChainMembers s_Chain;
+
+void Follow(Trap::List<WallLinkTrap*>* visited)
+{
+    const int32_t count = visited->get_Count();
+    if (s_Chain.list == visited && s_Chain.count == count &&
+        (count == 0 || s_Chain.last == visited->get_Item(count - 1)))
+        return;
+    s_Chain.list = visited;
+    ++s_Chain.serial;
+    for (WallLinkTrap* held : *visited)
+        if (held != nullptr)
+            held->chainMark = s_Chain.serial;
+    s_Chain.count = count;
+    s_Chain.last = count > 0 ? visited->get_Item(count - 1) : nullptr;
+}
+
+bool Holds(Trap::List<WallLinkTrap*>* visited, WallLinkTrap* trap)
+{
+    Follow(visited);
+    return trap->chainMark == s_Chain.serial;
+}
+
+void Join(Trap::List<WallLinkTrap*>* visited, WallLinkTrap* trap)
+{
+    Follow(visited);
+    visited->Add(trap);
+    trap->chainMark = s_Chain.serial;
+    ++s_Chain.count;
+    s_Chain.last = trap;
+}
+
+// The linked traps around the trap's cell, left, right, below, above.
+template <typename Visit> void VisitLinked(Tile* from, Visit visit)
+{
+    FieldManager* board = FieldManager::Instance;
+    if (from == nullptr || !Object::op_Implicit(board))
+        return;
+    const int32_t steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const auto& step : steps)
+    {
+        Tile* near = board->GetTile(from->row + step[0], from->col + step[1]);
+        if (near == nullptr || near->type != WallLinkTrap::kWallCell || near->trap == nullptr)
+            continue;
+        auto* link = pravik::As<WallLinkTrap>(near->trap);
+        if (Object::op_Implicit(link))
+            visit(link);
+    }
+}
+} // namespace
+
+Trap::List<WallLinkTrap*>* WallLinkTrap::GetLinkedNeighbours()
+{
+    auto* linked = pravik::New<List<WallLinkTrap*>>();
+    VisitLinked(tile, [&](WallLinkTrap* link) { linked->Add(link); });
+    return linked;
+}
+
+void WallLinkTrap::Start()
+{
+    Trap::Start();
+    UpdateLinkShape();
+    for (WallLinkTrap* link : *GetLinkedNeighbours())
+        link->UpdateLinkShape();
+}
+
+bool WallLinkTrap::PropagateChain(List<WallLinkTrap*>* visited)
+{
+    if (visited == nullptr)
+        visited = pravik::New<List<WallLinkTrap*>>();
+    if (Holds(visited, this))
+        return false;
+    Join(visited, this);
+    if (!passesChain)
+        return true;
+    VisitLinked(tile,
+                [&](WallLinkTrap* link)
+                {
+                    if (!Holds(visited, link))
+                        link->PropagateChain(visited);
+                });
+    return true;
+}
+
+void WallTriggerTrap::OnPositionInput(Vector2)
+{
+    if (get_IsReady())
+        Fire();
+}
+
+void WallTriggerTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t)
+{
+    PropagateChain(nullptr);
+}
+
+bool WallPressTrap::PropagateChain(List<WallLinkTrap*>* visited)
+{
+    if (!WallLinkTrap::PropagateChain(visited))
+        return false;
+    OnPositionInput(Vector2(0.0f, 0.0f));
+    return true;
+}
+
+void WallPressTrap::OnPositionInput(Vector2)
+{
+    if (isActivating || disableTimer > 0.0f)
+        return;
+    PlayAnimation(kIdleClip);
+    isReady = true;
+    if (get_IsReady())
+        Fire();
+    wear = std::min(wear + (damageBonus - wear) * kWearShare, damageBonus);
+}
+
+void WallPressTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t)
+{
+    const float damage = GetStrikeDamage();
+    for (Unit* unit : *GetTargetsInArea())
+    {
+        unit->TakeDamage(0, 0, sourceKind, damage);
+        DungeonDecorator::SpawnBloodSplat(unit->get_Position());
+    }
+}
+
+void WallPressTrap::Update()
+{
+    Trap::Update();
+    if (disableTimer > 0.0f || !(wear > 0.0f))
+        return;
+    wearClock += TavroEngine::Time::get_deltaTime();
+    if (wearClock >= 1.0f)
+    {
+        wear = std::max(0.0f, wear - kRecovery);
+        wearClock = 0.0f;
+    }
+}
+
+bool WallRelayTrap::PropagateChain(List<WallLinkTrap*>* visited)
+{
+    if (!busy)
+    {
+        pendingVisited = visited;
+        StartCoroutine(System::String::New(kRelayRoutine));
+    }
+    return true;
+}
+
+void WallRelayTrap::PassOn()
+{
+    WallLinkTrap::PropagateChain(pendingVisited);
+}
+
+pravik::Routine WallRelayTrap::RelayRoutine()
+{
+    busy = true;
+    PlayAnimation(kActivationClip);
+    co_yield pravik::New<TavroEngine::WaitForSeconds>(kRelayDelay);
+    // Only now does the relay join the chain's list: a chain arriving again
+    // while it waited was absorbed by `busy`.
+    WallLinkTrap::PropagateChain(pendingVisited);
+    PlayAnimation(kIdleClip);
+    busy = false;
+}
+
+void WallConnectorTrap::UpdateLinkShape()
+{
+    FieldManager* board = FieldManager::Instance;
+    const int32_t mask = Object::op_Implicit(board) && tile != nullptr
+                             ? board->GetSameTrapMask(tile->row, tile->col, pravik::ClassOf<WallLinkTrap>())
+                             : 0;
+    linkShape = 0;
+    linkTurns = 0;
+    for (int32_t i = 0; i < 5 && linkShape == 0; ++i)
+        for (int32_t j = 0; j < 4; ++j)
+        {
+            const int32_t turned = GameGlobals::RotateMask4(kPatterns[i], j);
+            if ((mask & turned) == turned)
+            {
+                linkShape = 5 - i;
+                linkTurns = j;
+                break;
+            }
+        }
+    CachedTransform()->set_localRotation(
+        TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, 90.0f * float(linkTurns)));
+    // The shape's own picture, where the art has one.
+    System::String* clipName = System::String::Format(kShapeClipFormat, linkShape);
+    if (Object::op_Implicit(animator) && Object::op_Implicit(animator->GetLibrary()) &&
+        animator->GetLibrary()->FindClip(clipName) != nullptr)
+        animator->PlayByName(clipName);
+}
+
+bool WallConnectorTrap::PropagateChain(List<WallLinkTrap*>* visited)
+{
+    if (!WallLinkTrap::PropagateChain(visited))
+        return false;
+    PlayAnimation(kActivationClip);
+    return true;
+}
+
+namespace
+{
+constexpr uint16_t kRunField = pravik::kFieldPrivate;
+pravik::FieldInfo kLinkFields[] = {
+    PRAVIK_FIELD(WallLinkTrap, passesChain, pravik::kFieldPublic),
+    PRAVIK_FIELD(WallLinkTrap, chainMark, kRunField),
+};
+pravik::MethodInfo kLinkMethods[] = {
+    PRAVIK_CTOR(WallLinkTrap, kPublicMethod),
+    PRAVIK_METHOD(WallLinkTrap, Start, kVirtualMethod),
+    PRAVIK_METHOD(WallLinkTrap, UpdateLinkShape, kVirtualMethod),
+    PRAVIK_METHOD(WallLinkTrap, PropagateChain, kVirtualMethod),
+    PRAVIK_METHOD(WallLinkTrap, GetLinkedNeighbours, kPublicMethod),
+};
+pravik::MethodInfo kTriggerMethods[] = {
+    PRAVIK_CTOR(WallTriggerTrap, kPublicMethod),
+    PRAVIK_METHOD(WallTriggerTrap, OnPositionInput, kVirtualMethod),
+    PRAVIK_METHOD(WallTriggerTrap, OnAnimationEvent, kVirtualMethod),
+};
+pravik::FieldInfo kPressFields[] = {
+    PRAVIK_FIELD(WallPressTrap, wear, kRunField),
+    PRAVIK_FIELD(WallPressTrap, wearClock, kRunField),
+};
+pravik::MethodInfo kPressMethods[] = {
+    PRAVIK_CTOR(WallPressTrap, kPublicMethod),
+    PRAVIK_METHOD(WallPressTrap, Update, kVirtualMethod),
+    PRAVIK_METHOD(WallPressTrap, OnPositionInput, kVirtualMethod),
+    PRAVIK_METHOD(WallPressTrap, OnAnimationEvent, kVirtualMethod),
+    PRAVIK_METHOD(WallPressTrap, PropagateChain, kVirtualMethod),
+    PRAVIK_METHOD(WallPressTrap, GetStrikeDamage, kPublicMethod),
+};
+pravik::FieldInfo kRelayFields[] = {
+    PRAVIK_FIELD(WallRelayTrap, busy, kRunField),
+    PRAVIK_FIELD(WallRelayTrap, pendingVisited, kRunField),
+};
+pravik::MethodInfo kRelayMethods[] = {
+    PRAVIK_CTOR(WallRelayTrap, kPublicMethod),
+    PRAVIK_METHOD(WallRelayTrap, PropagateChain, kVirtualMethod),
+    PRAVIK_METHOD(WallRelayTrap, PassOn, kPublicMethod),
+    PRAVIK_METHOD(WallRelayTrap, RelayRoutine, kPrivateMethod),
+};
+pravik::FieldInfo kConnectorFields[] = {
+    PRAVIK_FIELD(WallConnectorTrap, linkShape, kRunField),
+    PRAVIK_FIELD(WallConnectorTrap, linkTurns, kRunField),
+};
+pravik::MethodInfo kConnectorMethods[] = {
+    PRAVIK_CTOR(WallConnectorTrap, kPublicMethod),
+    PRAVIK_METHOD(WallConnectorTrap, UpdateLinkShape, kVirtualMethod),
+    PRAVIK_METHOD(WallConnectorTrap, PropagateChain, kVirtualMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(WallLinkTrap, {.image = kGameImage,
+                                   .name = "WallLinkTrap",
+                                   .fields = kLinkFields,
+                                   .methods = kLinkMethods});
+PRAVIK_DEFINE_CLASS(WallTriggerTrap,
+                    {.image = kGameImage, .name = "WallTriggerTrap", .methods = kTriggerMethods});
+PRAVIK_DEFINE_CLASS(WallPressTrap, {.image = kGameImage,
+                                    .name = "WallPressTrap",
+                                    .fields = kPressFields,
+                                    .methods = kPressMethods});
+PRAVIK_DEFINE_CLASS(WallRelayTrap, {.image = kGameImage,
+                                    .name = "WallRelayTrap",
+                                    .fields = kRelayFields,
+                                    .methods = kRelayMethods});
+PRAVIK_DEFINE_CLASS(WallConnectorTrap, {.image = kGameImage,
+                                        .name = "WallConnectorTrap",
+                                        .fields = kConnectorFields,
+                                        .methods = kConnectorMethods});
+
+} // namespace game

@@ -1,0 +1,104 @@
+// The stage end of GameFlowManager: the clear sequence and the settlement of
+// the run's rewards into the saved progress, the leaderboards and the HUD.
+#include "game/battle/player/UserDataManager.h"
+#include "game/data/DataRepository.h"
+#include "game/data/GameRecords.h"
+#include "game/flow/GameFlowManager.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/GameSound.h"
+#include "game/flow/HudController.h"
+#include "game/flow/LeaderboardManager.h"
+#include "managed/engine/core/YieldDirective.h"
+
+namespace game
+{
+
+using System::String;
+
+namespace
+{
+StageInfo* StageRecord()
+{
+    StageInfo* stage = UserDataManager::get_CurrentStage();
+    return stage != nullptr ? DataRepository::GetStageInfo(stage->uniqueID) : nullptr;
+}
+} // namespace
+
+pravik::Routine GameFlowManager::StageCleared()
+{
+    if (HudController* shown = Hud())
+        shown->ClosePanelsForResult();
+    co_yield pravik::New<TavroEngine::WaitForSeconds>(kClearWaitSeconds);
+
+    if (StageInfo* record = StageRecord())
+        exp += record->baseEXP;
+    StageInfo* stage = UserDataManager::get_CurrentStage();
+    UserProgress* progress = UserDataManager::get_Progress();
+    StageProgress* saved = nullptr;
+    if (stage != nullptr && progress != nullptr)
+        saved = stage->HasAltKey() ? progress->GetAltStageProgress(stage->uniqueID)
+                                   : progress->GetStageProgress(stage->uniqueID);
+    const bool firstClear = saved == nullptr || saved->gem == 0;
+    const int32_t previousBest = saved != nullptr ? saved->maxEXP : 0;
+    SettleRewards();
+    const int32_t stars = GameGlobals::GetStars(lives);
+    if (HudController* shown = Hud())
+        shown->ShowResult(true, stars, exp, previousBest, firstClear);
+    GameGlobals::PlaySfx(String::New(kVictorySound));
+    GameSound::PlayMusic(String::New(kVictoryMusic));
+}
+
+void GameFlowManager::SettleRewards()
+{
+    if (!stageEnded)
+        return;
+    StageInfo* stage = UserDataManager::get_CurrentStage();
+    UserProgress* progress = UserDataManager::get_Progress();
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    if (stage == nullptr || progress == nullptr)
+        return;
+
+    StageInfo* record = StageRecord();
+    StageProgress* mainSaved = progress->GetStageProgress(stage->uniqueID);
+    const int32_t gemBonus =
+        record != nullptr && (mainSaved == nullptr || mainSaved->gem == 0) ? record->gemBonus : 0;
+
+    bool endless = false;
+    int32_t runeCount = 0;
+    if (unlocks != nullptr && unlocks->ActiveModes != nullptr)
+        for (auto [rune, on] : *unlocks->ActiveModes)
+        {
+            if (rune == int32_t(ModeType::Endless))
+                endless = on;
+            else if (on && rune != int32_t(ModeType::Casual))
+                ++runeCount;
+        }
+    const int32_t difficultyRunes = endless ? 0 : runeCount;
+    const float m = unlocks != nullptr ? unlocks->GetExpMultiplier() : 1.0f;
+    const int32_t stars = GameGlobals::GetStars(lives);
+
+    if (stage->HasAltKey())
+    {
+        if (!UserDataManager::HasOverrideKey())
+            progress->RecordAltStageResult(stage->uniqueID, stars, int32_t(float(exp) * m + 0.5f),
+                                           difficultyRunes, endless);
+    }
+    else
+    {
+        const float f = !endless && stars == 3 ? 1.1f : 1.0f;
+        const int32_t e = int32_t(f * (float(exp) * m) + 0.5f);
+        const StageGain gain =
+            progress->RecordStageResult(stage->uniqueID, stars, e, difficultyRunes, endless);
+        progress->SetTotalExp(progress->get_TotalExp() + gain.exp);
+        progress->Gems += gemBonus + gain.gems;
+        if (gain.exp > 0)
+        {
+            LeaderboardManager::ReportTotalScore(progress->get_TotalExp());
+            LeaderboardManager::ReportStageScore(stage->uniqueID, e, nullptr);
+        }
+    }
+    if (UserDataManager* data = UserDataManager::s_Instance)
+        data->Save();
+}
+
+} // namespace game

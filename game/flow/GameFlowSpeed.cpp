@@ -1,0 +1,172 @@
+// The game speed and the pause of GameFlowManager: every pace of the stage
+// is a time scale set here; the sound's pitch follows below normal speed.
+#include "game/battle/units/Unit.h"
+#include "game/data/board/Route.h"
+#include "game/flow/GameFlowManager.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/GameSound.h"
+#include "game/flow/HudController.h"
+#include "managed/engine/core/Time.h"
+#include "managed/engine/math/Mathf.h"
+#include "managed/engine/rendering/Screen.h"
+#include "platform/pravik/Boxing.h"
+
+namespace game
+{
+
+using System::String;
+
+namespace
+{
+bool Live(TavroEngine::Object* object)
+{
+    return TavroEngine::Object::op_Implicit(object);
+}
+
+void RefreshToggle()
+{
+    if (Live(HudController::Instance))
+        HudController::Instance->RefreshSpeedToggle();
+}
+
+pravik::Array<pravik::Object*>* EaseArguments(float target, float seconds)
+{
+    auto* arguments = pravik::Array<pravik::Object*>::New(2);
+    arguments->Data()[0] = pravik::Box(target);
+    arguments->Data()[1] = pravik::Box(seconds);
+    return arguments;
+}
+} // namespace
+
+float GameFlowManager::PitchForScale(float scale)
+{
+    return scale <= 1.0f ? 1.0f - 0.4f * (1.0f - scale) : 1.0f;
+}
+
+void GameFlowManager::SetSpeedMode(int32_t mode, float value)
+{
+    if (stageEnded)
+        return;
+    String* ease = String::New(kLerpTimeScaleRoutine);
+    StopCoroutine(ease);
+    switch (mode)
+    {
+    case 0:
+        TavroEngine::Time::set_timeScale(0.0f);
+        break;
+    case 1:
+        chosenSpeed = 1.0f;
+        TavroEngine::Time::set_timeScale(slowMotion ? kSlowMotionScale : 1.0f);
+        break;
+    case 2:
+        chosenSpeed = value;
+        TavroEngine::Time::set_timeScale(value);
+        break;
+    case 3:
+        slowMotion = true;
+        if (TavroEngine::Time::get_timeScale() != 0.0f)
+            StartCoroutine(ease, EaseArguments(kSlowMotionScale, 1.0f));
+        break;
+    case 4:
+        slowMotion = false;
+        if (TavroEngine::Time::get_timeScale() != 0.0f)
+            StartCoroutine(ease, EaseArguments(chosenSpeed, 0.3f));
+        break;
+    case 5:
+        TavroEngine::Time::set_timeScale(1.0f);
+        break;
+    default:
+        break;
+    }
+    if (TavroEngine::Time::get_timeScale() >= 1.0f)
+        GameSound::SetPitch(1.0f);
+    if (HudController* shown = Hud())
+        shown->RefreshSpeedToggle();
+}
+
+pravik::Routine GameFlowManager::LerpTimeScale(pravik::Array<pravik::Object*>* targetAndSeconds)
+{
+    const float target = pravik::Unbox<float>((*targetAndSeconds)[0]);
+    const float seconds = pravik::Unbox<float>((*targetAndSeconds)[1]);
+    const float start = TavroEngine::Time::get_timeScale();
+    const float delta = target - start;
+    float elapsed = 0.0f;
+    while (elapsed < seconds)
+    {
+        elapsed =
+            TavroEngine::Mathf::Clamp(elapsed + TavroEngine::Time::get_unscaledDeltaTime(), 0.0f, seconds);
+        const float h = std::sin(std::sin(elapsed / seconds * 1.57f) * 1.57f);
+        TavroEngine::Time::set_timeScale(start + h * delta);
+        const float scale = TavroEngine::Time::get_timeScale();
+        if (scale <= 1.0f)
+            GameSound::SetPitch(PitchForScale(scale));
+        co_yield nullptr;
+    }
+    TavroEngine::Time::set_timeScale(target);
+    GameSound::SetPitch(PitchForScale(TavroEngine::Time::get_timeScale()));
+    RefreshToggle();
+}
+
+void GameFlowManager::TogglePause()
+{
+    if (!battleStarted || stageEnded || lives <= 0 || paused)
+        return;
+    if (TavroEngine::Time::get_timeScale() != 0.0f)
+    {
+        GameGlobals::PlaySfx(String::New(kPauseSound));
+        SetSpeedMode(0, 1.0f);
+    }
+    else
+    {
+        GameGlobals::PlaySfxScaled(String::New(kResumeSound), 1.0f);
+        SetSpeedMode(1, 1.0f);
+    }
+    if (HudController* shown = Hud())
+    {
+        shown->ToggleMenuDrawer();
+        shown->RefreshSpeedToggle();
+    }
+}
+
+void GameFlowManager::SetPaused(bool hold)
+{
+    if (paused == hold)
+        return;
+    paused = hold;
+    if (hold)
+    {
+        TavroEngine::Screen::set_sleepTimeout(-2);
+        SetSpeedMode(0, 1.0f);
+        return;
+    }
+    TavroEngine::Screen::set_sleepTimeout(-1);
+    if (chosenSpeed != 0.0f)
+        if (HudController* shown = Hud())
+            shown->SetMenuDrawerVisible(false);
+    SetSpeedMode(1, 1.0f);
+}
+
+void GameFlowManager::OnApplicationFocus(bool hasFocus)
+{
+    if (hasFocus || paused || !battleStarted || stageEnded)
+        return;
+    HudController* shown = Hud();
+    if (shown == nullptr || shown->get_PausedByButton())
+        return;
+    // Only a running game pauses itself: a stopped one would be resumed by
+    // the toggle.
+    if (TavroEngine::Time::get_timeScale() == 0.0f)
+        return;
+    shown->SetPausedByButton(true);
+    TogglePause();
+}
+
+void GameFlowManager::ResetForExit()
+{
+    Route::ResetCounter(); // the route records are numbered from 0 again
+    TavroEngine::Time::set_timeScale(1.0f);
+    GameSound::ResumeMusic();
+    GameSound::StopAllSfx();
+}
+
+} // namespace game

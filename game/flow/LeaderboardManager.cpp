@@ -1,0 +1,295 @@
+#include "game/flow/LeaderboardManager.h"
+
+#include "game/battle/player/UserDataManager.h"
+#include "game/menus/TextLocalizer.h"
+#include "platform/pravik/Array.h"
+#include "platform/pravik/Cast.h"
+#include "platform/pravik/Throw.h"
+
+namespace game
+{
+
+using System::String;
+
+System::Collections::Generic::Dictionary<String*, StageRankEntry*>* LeaderboardManager::rankCache = nullptr;
+System::Collections::Generic::Dictionary<String*, LeaderboardRequest*>* LeaderboardManager::pendingLoads =
+    nullptr;
+ScoreReportHandler* LeaderboardManager::totalReportHandler = nullptr;
+int64_t (*LeaderboardManager::s_ClockOverride)() = nullptr;
+
+namespace
+{
+// The total report's completion: an alert on failure.
+class TotalReportHandler final : public ScoreReportHandler
+{
+    PRAVIK_OBJECT(TotalReportHandler, ScoreReportHandler)
+public:
+    void Ctor() {}
+    void OnReported(bool success, String* error) override
+    {
+        LeaderboardManager::OnTotalScoreReported(success, error);
+    }
+};
+
+// A stage load's completion, bound to the stage it asked for.
+class StageLoadHandler final : public ScoresLoadedHandler
+{
+    PRAVIK_OBJECT(StageLoadHandler, ScoresLoadedHandler)
+public:
+    void Ctor() {}
+    void Ctor(String* key) { stageKey = key; }
+    void OnLoaded(pravik::Object* scores, LocalPlayerScore* local, String* error) override
+    {
+        LeaderboardManager::OnStageScoresLoaded(stageKey, scores, local, error);
+    }
+
+    String* stageKey;
+};
+
+void EnsureTables()
+{
+    if (LeaderboardManager::rankCache == nullptr)
+        LeaderboardManager::rankCache =
+            pravik::New<System::Collections::Generic::Dictionary<String*, StageRankEntry*>>();
+    if (LeaderboardManager::pendingLoads == nullptr)
+        LeaderboardManager::pendingLoads =
+            pravik::New<System::Collections::Generic::Dictionary<String*, LeaderboardRequest*>>();
+}
+
+bool SignedIn()
+{
+    GameServices* services = GameServices::get_Instance();
+    return services != nullptr && services->IsSignedIn();
+}
+
+GameServices* Services()
+{
+    return pravik::NotNull(GameServices::get_Instance());
+}
+
+StageProgress* SavedProgress(String* stageKey)
+{
+    UserProgress* progress = UserDataManager::get_Progress();
+    return progress != nullptr ? progress->GetStageProgress(stageKey) : nullptr;
+}
+
+// The saved record's clear count and score: the gems and the best
+// experience.
+int32_t ClearCount(StageProgress* saved)
+{
+    return saved->gem;
+}
+int32_t StageScore(StageProgress* saved)
+{
+    return saved->maxEXP;
+}
+} // namespace
+
+void StageRankEntry::Ctor(String* key)
+{
+    stageKey = key;
+    rank = -1;
+    updated = LeaderboardManager::Now();
+}
+
+void StageRankEntry::OnReported(bool, String*)
+{
+    reportedScore = 0;
+    rank = -1;
+}
+
+System::DateTime LeaderboardManager::Now()
+{
+    if (s_ClockOverride != nullptr)
+        return System::DateTime::FromTicks(s_ClockOverride(), System::DateTimeKind::Local);
+    return System::DateTime::get_Now();
+}
+
+void LeaderboardManager::ResetForNewRun()
+{
+    rankCache = nullptr;
+    pendingLoads = nullptr;
+    totalReportHandler = nullptr;
+}
+
+String* LeaderboardManager::StageLeaderboardID(String* stageKey)
+{
+    return String::Format(kStageLeaderboardFormat, stageKey);
+}
+
+String* LeaderboardManager::StageKeyOf(String* leaderboardID)
+{
+    const std::string id = String::ToUtf8(leaderboardID);
+    const size_t first = id.find('_');
+    if (first == std::string::npos)
+        pravik::ThrowIndexOutOfRange();
+    const size_t second = id.find('_', first + 1);
+    return String::New(
+        id.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+}
+
+void LeaderboardManager::ReportTotalScore(int32_t score)
+{
+    if (!SignedIn())
+        return;
+    if (totalReportHandler == nullptr)
+        totalReportHandler = pravik::New<TotalReportHandler>();
+    Services()->ReportScore(String::New(kMainLeaderboard), score, totalReportHandler);
+}
+
+void LeaderboardManager::ReportStageScore(String* stageKey, int32_t score, ScoreReportHandler* handler)
+{
+    if (!SignedIn())
+        return;
+    Services()->ReportScore(StageLeaderboardID(stageKey), score, handler);
+}
+
+int32_t LeaderboardManager::GetStageRank(String* stageKey)
+{
+    if (!SignedIn())
+        return kNotSignedIn;
+    StageProgress* saved = SavedProgress(stageKey);
+    if (saved == nullptr || ClearCount(saved) == 0)
+        return kNotCleared;
+    EnsureTables();
+    StageRankEntry* entry = nullptr;
+    if (rankCache->TryGetValue(stageKey, &entry))
+    {
+        if (entry->rank == 0)
+            return kNoEntry;
+        const double minutes = (Now() - entry->updated).get_TotalMinutes();
+        if (entry->rank > 0 && entry->leaderboardScore >= StageScore(saved) && minutes < kCacheMinutes)
+            return entry->rank;
+    }
+    if (pendingLoads->ContainsKey(stageKey))
+        return kLoading;
+    LeaderboardRequest* request = Services()->CreateLeaderboard(StageLeaderboardID(stageKey));
+    request->playerScope = 2;
+    request->timeScope = 0;
+    // Marked before the load starts, so that a load answering at once
+    // clears its own mark.
+    pendingLoads->set_Item(stageKey, request);
+    request->LoadScores(pravik::New<StageLoadHandler>(stageKey));
+    return kLoading;
+}
+
+void LeaderboardManager::OnStageScoresLoaded(String* stageKey, pravik::Object*, LocalPlayerScore* local,
+                                             String* error)
+{
+    EnsureTables();
+    int32_t total = 0;
+    LeaderboardRequest* request = nullptr;
+    if (pendingLoads->TryGetValue(stageKey, &request))
+    {
+        total = request->get_EntryCount();
+        pendingLoads->Remove(stageKey);
+    }
+    if (!String::IsNullOrEmpty(error) || local == nullptr)
+        return;
+    StageRankEntry* entry = nullptr;
+    if (!rankCache->TryGetValue(stageKey, &entry))
+    {
+        entry = pravik::New<StageRankEntry>(stageKey);
+        rankCache->set_Item(stageKey, entry);
+    }
+    if (local->value >= entry->leaderboardScore)
+    {
+        entry->leaderboardScore = local->value;
+        entry->rank = local->rank;
+        entry->updated = Now();
+        entry->total = total;
+    }
+    if (entry->rank != 0)
+        return;
+    StageProgress* saved = SavedProgress(stageKey);
+    if (saved == nullptr || ClearCount(saved) < 1 || StageScore(saved) < 1)
+        return;
+    if (entry->reportedScore >= StageScore(saved))
+    {
+        entry->rank = -1;
+        return;
+    }
+    entry->reportedScore = StageScore(saved);
+    ReportStageScore(stageKey, StageScore(saved), entry);
+}
+
+void LeaderboardManager::OnTotalScoreReported(bool success, String* error)
+{
+    if (success)
+        return;
+    if (GameServices* services = GameServices::get_Instance())
+        services->ShowAlert(TextLocalizer::Get(String::New(kAlertTitle)), error,
+                            TextLocalizer::Get(String::New(kAlertButton)));
+}
+
+int32_t LeaderboardManager::GetStageTotal(String* stageKey)
+{
+    EnsureTables();
+    StageRankEntry* entry = nullptr;
+    return rankCache->TryGetValue(stageKey, &entry) ? entry->total : 0;
+}
+
+void LeaderboardManager::ShowMainLeaderboard()
+{
+    Services()->ShowLeaderboard(String::New(kMainLeaderboard), 2);
+}
+
+namespace
+{
+pravik::FieldInfo kEntryFields[] = {
+    PRAVIK_FIELD(StageRankEntry, stageKey, pravik::kFieldPublic),
+    PRAVIK_FIELD(StageRankEntry, leaderboardScore, pravik::kFieldPublic),
+    PRAVIK_FIELD(StageRankEntry, reportedScore, pravik::kFieldPublic),
+    PRAVIK_FIELD(StageRankEntry, rank, pravik::kFieldPublic),
+    PRAVIK_FIELD(StageRankEntry, total, pravik::kFieldPublic),
+    PRAVIK_FIELD(StageRankEntry, updated, pravik::kFieldPublic),
+};
+pravik::MethodInfo kEntryMethods[] = {
+    PRAVIK_CTOR(StageRankEntry, kPublicMethod),
+    PRAVIK_METHOD(StageRankEntry, OnReported, kVirtualMethod),
+};
+pravik::MethodInfo kTotalHandlerMethods[] = {
+    PRAVIK_CTOR(TotalReportHandler, kPublicMethod),
+    PRAVIK_METHOD(TotalReportHandler, OnReported, kVirtualMethod),
+};
+pravik::FieldInfo kLoadHandlerFields[] = {
+    PRAVIK_FIELD(StageLoadHandler, stageKey, pravik::kFieldPrivate),
+};
+pravik::MethodInfo kLoadHandlerMethods[] = {
+    PRAVIK_CTOR(StageLoadHandler, kPublicMethod),
+    PRAVIK_METHOD(StageLoadHandler, OnLoaded, kVirtualMethod),
+};
+pravik::FieldInfo kManagerFields[] = {
+    PRAVIK_STATIC_FIELD(LeaderboardManager, rankCache, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(LeaderboardManager, pendingLoads, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(LeaderboardManager, totalReportHandler, pravik::kFieldPrivate),
+};
+pravik::MethodInfo kManagerMethods[] = {
+    PRAVIK_METHOD(LeaderboardManager, ReportTotalScore, kStaticMethod),
+    PRAVIK_METHOD(LeaderboardManager, ReportStageScore, kStaticMethod),
+    PRAVIK_METHOD(LeaderboardManager, GetStageRank, kStaticMethod),
+    PRAVIK_METHOD(LeaderboardManager, GetStageTotal, kStaticMethod),
+    PRAVIK_METHOD(LeaderboardManager, ShowMainLeaderboard, kStaticMethod),
+    PRAVIK_METHOD(LeaderboardManager, OnStageScoresLoaded, kStaticMethod),
+    PRAVIK_METHOD(LeaderboardManager, OnTotalScoreReported, kStaticMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(StageRankEntry, {.image = kGameImage,
+                                     .name = "StageRankEntry",
+                                     .fields = kEntryFields,
+                                     .methods = kEntryMethods});
+PRAVIK_DEFINE_CLASS(TotalReportHandler,
+                    {.image = kGameImage, .name = "TotalReportHandler", .methods = kTotalHandlerMethods});
+PRAVIK_DEFINE_CLASS(StageLoadHandler, {.image = kGameImage,
+                                       .name = "StageLoadHandler",
+                                       .fields = kLoadHandlerFields,
+                                       .methods = kLoadHandlerMethods});
+PRAVIK_DEFINE_CLASS(LeaderboardManager,
+                    {.image = kGameImage,
+                     .name = "LeaderboardManager",
+                     .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
+                     .fields = kManagerFields,
+                     .methods = kManagerMethods});
+
+} // namespace game

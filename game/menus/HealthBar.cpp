@@ -1,0 +1,24 @@
+#include "game/menus/HealthBar.h"
+
+#include "game/plugins/GameMetadata.h"
+
+namespace game
+{
+
+namespace
+{
+pravik::FieldInfo kBarFields[] = {
+    PRAVIK_FIELD(HealthBar, fill, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HealthBar, shown, pravik::kFieldPrivate),
+};
+pravik::MethodInfo kBarMethods[] = {
+    PRAVIK_CTOR(HealthBar, kPublicMethod),
+    PRAVIK_METHOD(HealthBar, SetFill, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HealthBar, Show, kVirtualMethod | pravik::kMethodNewSlot),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(HealthBar,
+                    {.image = kGameImage, .name = "HealthBar", .fields = kBarFields, .methods = kBarMethods});
+
+} // namespace game

@@ -1,0 +1,256 @@
+#include "tests/game/flow/StageFlowScene.h"
+
+#include "game/battle/player/UserDataManager.h"
+#include "game/data/DataRepository.h"
+#include "game/data/GameRecords.h"
+#include "game/flow/GameSound.h"
+#include "game/flow/LeaderboardManager.h"
+#include "game/menus/PlayerOptions.h"
+#include "game/menus/TextLocalizer.h"
+#include "managed/engine/core/Time.h"
+#include "runtime/settings/TimeManager.h"
+
+namespace GameTests
+{
+
+std::vector<ResultShown> RecordingHud::results;
+std::vector<std::pair<int32_t, int32_t>> RecordingHud::scoreResults;
+std::vector<std::pair<int32_t, std::string>> RecordingHud::lines;
+bool ScriptedServices::s_SignedIn = true;
+std::string ScriptedServices::s_Error;
+int32_t ScriptedServices::s_Rank = 0;
+int64_t ScriptedServices::s_Value = 0;
+int32_t ScriptedServices::s_Entries = 0;
+bool ScriptedServices::s_NoLocalRecord = false;
+std::vector<ScriptedServices::Report> ScriptedServices::s_Reports;
+std::vector<std::string> ScriptedServices::s_Alerts;
+std::vector<std::string> ScriptedServices::s_Shown;
+int ScriptedServices::s_Loads = 0;
+
+void ScriptedServices::Ctor()
+{
+    game::GameServices::Ctor();
+    heldReports = pravik::New<System::Collections::Generic::List<game::ScoreReportHandler*>>();
+    heldSuccess = pravik::New<System::Collections::Generic::List<bool>>();
+    heldRequests = pravik::New<System::Collections::Generic::List<game::LeaderboardRequest*>>();
+    heldLoads = pravik::New<System::Collections::Generic::List<game::ScoresLoadedHandler*>>();
+}
+
+void ScriptedServices::ResetScript()
+{
+    s_SignedIn = true;
+    s_Error.clear();
+    s_Rank = 0;
+    s_Value = 0;
+    s_Entries = 0;
+    s_NoLocalRecord = false;
+    s_Reports.clear();
+    s_Alerts.clear();
+    s_Shown.clear();
+    s_Loads = 0;
+}
+
+void ScriptedServices::ReportScore(System::String* id, int64_t score, game::ScoreReportHandler* handler)
+{
+    s_Reports.push_back({System::String::ToUtf8(id), score});
+    if (handler != nullptr)
+    {
+        heldReports->Add(handler);
+        heldSuccess->Add(s_Error.empty());
+    }
+}
+
+game::LeaderboardRequest* ScriptedServices::CreateLeaderboard(System::String* id)
+{
+    auto* request = pravik::New<ScriptedRequest>();
+    request->identifier = id;
+    request->services = this;
+    return request;
+}
+
+void ScriptedServices::ShowLeaderboard(System::String* id, int32_t scope)
+{
+    s_Shown.push_back(System::String::ToUtf8(id) + " " + std::to_string(scope));
+}
+
+void ScriptedServices::ShowAlert(System::String*, System::String* message, System::String*)
+{
+    s_Alerts.push_back(System::String::ToUtf8(message));
+}
+
+void ScriptedRequest::LoadScores(game::ScoresLoadedHandler* handler)
+{
+    ++ScriptedServices::s_Loads;
+    services->heldRequests->Add(this);
+    services->heldLoads->Add(handler);
+}
+
+void ScriptedServices::Deliver()
+{
+    auto* requests = heldRequests;
+    auto* loads = heldLoads;
+    auto* reports = heldReports;
+    auto* success = heldSuccess;
+    Ctor();
+    for (int32_t i = 0; i < requests->get_Count(); ++i)
+    {
+        game::LeaderboardRequest* request = requests->get_Item(i);
+        request->entryCount = s_Entries;
+        game::LocalPlayerScore* local = nullptr;
+        if (!s_NoLocalRecord)
+        {
+            local = pravik::New<game::LocalPlayerScore>();
+            local->leaderboardID = request->identifier;
+            local->value = s_Value;
+            local->rank = s_Rank;
+        }
+        loads->get_Item(i)->OnLoaded(nullptr, local, System::String::New(s_Error));
+    }
+    for (int32_t i = 0; i < reports->get_Count(); ++i)
+        reports->get_Item(i)->OnReported(success->get_Item(i),
+                                         System::String::New(success->get_Item(i) ? "" : s_Error));
+}
+
+pravik::MethodInfo kHudMethods[] = {
+    PRAVIK_CTOR(RecordingHud, game::kPublicMethod),
+    PRAVIK_METHOD(RecordingHud, ShowResult, game::kVirtualMethod),
+    PRAVIK_METHOD(RecordingHud, ShowScoreResult, game::kVirtualMethod),
+    PRAVIK_METHOD(RecordingHud, RefreshSpeedToggle, game::kVirtualMethod),
+    PRAVIK_METHOD(RecordingHud, ToggleMenuDrawer, game::kVirtualMethod),
+    PRAVIK_METHOD(RecordingHud, ShowLine, game::kVirtualMethod),
+};
+pravik::FieldInfo kHudFields[] = {
+    PRAVIK_FIELD(RecordingHud, toggleRefreshes, pravik::kFieldPublic),
+    PRAVIK_FIELD(RecordingHud, drawerToggles, pravik::kFieldPublic),
+};
+pravik::FieldInfo kServicesFields[] = {
+    PRAVIK_FIELD(ScriptedServices, heldReports, pravik::kFieldPublic),
+    PRAVIK_FIELD(ScriptedServices, heldSuccess, pravik::kFieldPublic),
+    PRAVIK_FIELD(ScriptedServices, heldRequests, pravik::kFieldPublic),
+    PRAVIK_FIELD(ScriptedServices, heldLoads, pravik::kFieldPublic),
+};
+pravik::MethodInfo kServicesMethods[] = {
+    PRAVIK_CTOR(ScriptedServices, game::kPublicMethod),
+    PRAVIK_METHOD(ScriptedServices, IsSignedIn, game::kVirtualMethod),
+    PRAVIK_METHOD(ScriptedServices, ReportScore, game::kVirtualMethod),
+    PRAVIK_METHOD(ScriptedServices, CreateLeaderboard, game::kVirtualMethod),
+    PRAVIK_METHOD(ScriptedServices, ShowLeaderboard, game::kVirtualMethod),
+    PRAVIK_METHOD(ScriptedServices, ShowAlert, game::kVirtualMethod),
+};
+pravik::FieldInfo kRequestFields[] = {
+    PRAVIK_FIELD(ScriptedRequest, services, pravik::kFieldPublic),
+};
+pravik::MethodInfo kRequestMethods[] = {
+    PRAVIK_CTOR(ScriptedRequest, game::kPublicMethod),
+    PRAVIK_METHOD(ScriptedRequest, LoadScores, game::kVirtualMethod),
+};
+
+PRAVIK_DEFINE_CLASS(RecordingHud, {.image = game::kGameImage,
+                                   .nameSpace = "GameTests",
+                                   .name = "RecordingHud",
+                                   .fields = kHudFields,
+                                   .methods = kHudMethods});
+PRAVIK_DEFINE_CLASS(ScriptedServices, {.image = game::kGameImage,
+                                       .nameSpace = "GameTests",
+                                       .name = "ScriptedServices",
+                                       .fields = kServicesFields,
+                                       .methods = kServicesMethods});
+PRAVIK_DEFINE_CLASS(ScriptedRequest, {.image = game::kGameImage,
+                                      .nameSpace = "GameTests",
+                                      .name = "ScriptedRequest",
+                                      .fields = kRequestFields,
+                                      .methods = kRequestMethods});
+
+} // namespace GameTests
+
+void StageFlowScene::SetUp()
+{
+    TrapScene::SetUp();
+    SetPlayerPrefsBindingHooks(&m_Preferences);
+    game::PlayerOptions::ResetForNewRun();
+    game::TextLocalizer::ResetForNewRun();
+    game::GameSound::Reset();
+    game::LeaderboardManager::ResetForNewRun();
+    GameTests::RecordingHud::results.clear();
+    GameTests::RecordingHud::scoreResults.clear();
+    GameTests::RecordingHud::lines.clear();
+    GameTests::ScriptedServices::ResetScript();
+    m_Services = pravik::New<GameTests::ScriptedServices>();
+    game::GameServices::set_Instance(m_Services);
+    // The kind every test kills: 5 gold and 10 experience.
+    auto* entity = pravik::New<game::EntityInfo>();
+    entity->index = game::EntityType(kKillType);
+    entity->gold = 5;
+    entity->exp = 10;
+    game::DataRepository::Instance->entities->set_Item(game::EntityType(kKillType), entity);
+}
+
+void StageFlowScene::TearDown()
+{
+    game::UserDataManager::set_CurrentStage(nullptr);
+    game::UserDataManager::set_OverrideKey(nullptr);
+    game::UserDataManager::set_OverrideFlag(false);
+    game::GameServices::set_Instance(nullptr);
+    game::LeaderboardManager::ResetForNewRun();
+    game::LeaderboardManager::s_ClockOverride = nullptr;
+    game::PlayerOptions::ResetForNewRun();
+    game::TextLocalizer::ResetForNewRun();
+    game::GameSound::Reset();
+    TavroEngine::Time::set_timeScale(1.0f);
+    SetPlayerPrefsBindingHooks(nullptr);
+    TrapScene::TearDown();
+}
+
+void StageFlowScene::MakeStage(int32_t startGold, int32_t playerLevel)
+{
+    m_Documents["levels/flowtest"] = R"({"route": [], "startGold": )" + std::to_string(startGold) +
+                                     R"(, "field": ["00000", "00000", "00000", "00000", "00000"]})";
+    Publish();
+    m_StageInfo = pravik::New<game::StageInfo>();
+    m_StageInfo->uniqueID = System::String::New("s1");
+    m_StageInfo->level = System::String::New("flowtest");
+    m_StageInfo->wave = System::String::New("flowwaves");
+    m_StageInfo->baseEXP = 100;
+    m_StageInfo->gemBonus = 2;
+    game::DataRepository::Instance->stages->Add(m_StageInfo);
+    game::UserDataManager::set_CurrentStage(m_StageInfo);
+    game::UserProgress* progress = game::UserDataManager::get_Progress();
+    progress->TotalExp = game::DataRepository::GetTotalExpForLevel(playerLevel);
+    ASSERT_EQ(progress->GetPlayerLevel(), playerLevel);
+    game::UserDataManager::s_Instance->ApplyLevelRewards(); // as the save that reached the level did
+}
+
+void StageFlowScene::StartFlow()
+{
+    TavroEngine::GameObject* stage = MakeGameObject("Stage");
+    m_Hud = stage->AddComponent<GameTests::RecordingHud>();
+    game::HudController::Instance = m_Hud;
+    m_Waves = stage->AddComponent<game::WaveController>();
+    m_Stage = stage->AddComponent<game::GameFlowManager>();
+    m_Stage->hud = m_Hud;
+    m_Stage->waveController = m_Waves;
+    m_Stage->board = m_Board;
+    StartPending(); // the engine's start message
+}
+
+void StageFlowScene::Step(double seconds)
+{
+    s_Now += seconds;
+    m_Clock->Update();
+    m_Time = m_Clock->GetCurTime();
+    m_Stage->Update();
+    m_Calls->Update(kDelayedCallFixedTime);
+    EndFrame();
+}
+
+void StageFlowScene::RunFor(double seconds, double step)
+{
+    const int frames = int(seconds / step + 0.5);
+    for (int i = 0; i < frames; ++i)
+        Step(step);
+}
+
+void StageFlowScene::Kill(int32_t reason, int32_t combo)
+{
+    m_Stage->ReportKill(kKillType, 1, reason, -1, combo, TavroEngine::Vector2(0.1f, 0.1f));
+}

@@ -1,0 +1,140 @@
+#pragma once
+// A stage scene for the flow manager: the trap scene's board, clock and
+// physics, a fresh save in a temporary folder, preferences in memory, a HUD
+// that records what it is told, a wave feed the test scripts, game services
+// whose answers the test holds back and releases (sign-in, errors, delays),
+// and a stage "s1" on a layout the test writes. Each frame runs the flow
+// manager's Update, then the routines due.
+#include <string>
+#include <vector>
+
+#include "game/data/StageInfo.h"
+#include "game/flow/GameFlowManager.h"
+#include "game/flow/HudController.h"
+#include "game/menus/WaveController.h"
+#include "game/plugins/services/GameServices.h"
+#include "platform/pravik/Collections/List.h"
+#include "tests/game/battle/TrapScene.h"
+#include "tests/game/flow/FlowScene.h"
+
+namespace GameTests
+{
+
+struct ResultShown
+{
+    bool won;
+    int32_t stars;
+    int32_t exp;
+    int32_t previousBest;
+    bool firstClear;
+};
+
+class RecordingHud final : public game::HudController
+{
+    PRAVIK_OBJECT(RecordingHud, game::HudController)
+public:
+    void Ctor() { game::HudController::Ctor(); }
+    void ShowResult(bool won, int32_t stars, int32_t exp, int32_t best, bool first) override
+    {
+        results.push_back({won, stars, exp, best, first});
+    }
+    void ShowScoreResult(int32_t exp, int32_t best) override { scoreResults.push_back({exp, best}); }
+    void RefreshSpeedToggle() override { ++toggleRefreshes; }
+    void ToggleMenuDrawer() override { ++drawerToggles; }
+
+    // Recorded in plain memory the collector does not scan: no managed
+    // reference in them. Cleared by the fixture.
+    static std::vector<ResultShown> results;
+    static std::vector<std::pair<int32_t, int32_t>> scoreResults;
+    static std::vector<std::pair<int32_t, std::string>> lines;
+    int32_t toggleRefreshes;
+    int32_t drawerToggles;
+
+public:
+    void ShowLine(System::String* text, int32_t index, TavroEngine::Color) override
+    {
+        lines.emplace_back(index, System::String::ToUtf8(text));
+    }
+};
+
+// Services whose completions wait until the test releases them, as the
+// device's do (they arrive on a later pass of the main loop).
+class ScriptedServices final : public game::GameServices
+{
+    PRAVIK_OBJECT(ScriptedServices, game::GameServices)
+public:
+    struct Report
+    {
+        std::string id;
+        int64_t score;
+    };
+
+    void Ctor();
+    bool IsSignedIn() override { return s_SignedIn; }
+    void ReportScore(System::String* id, int64_t score, game::ScoreReportHandler* handler) override;
+    game::LeaderboardRequest* CreateLeaderboard(System::String* id) override;
+    void ShowLeaderboard(System::String* id, int32_t scope) override;
+    void ShowAlert(System::String* title, System::String* message, System::String* button) override;
+
+    // Delivers every held completion; the load answers carry `local`
+    // (rank, value; null when `noLocalRecord`) and `error`.
+    void Deliver();
+
+    // The script of the answers and what was asked, in plain memory
+    // (no managed reference); reset by the fixture.
+    static void ResetScript();
+    static bool s_SignedIn;
+    static std::string s_Error;
+    static int32_t s_Rank;
+    static int64_t s_Value;
+    static int32_t s_Entries;
+    static bool s_NoLocalRecord;
+    static std::vector<Report> s_Reports;
+    static std::vector<std::string> s_Alerts;
+    static std::vector<std::string> s_Shown;
+    static int s_Loads;
+
+    // The completions held back, in managed lists the collector traces.
+    System::Collections::Generic::List<game::ScoreReportHandler*>* heldReports;
+    System::Collections::Generic::List<bool>* heldSuccess;
+    System::Collections::Generic::List<game::LeaderboardRequest*>* heldRequests;
+    System::Collections::Generic::List<game::ScoresLoadedHandler*>* heldLoads;
+};
+
+class ScriptedRequest final : public game::LeaderboardRequest
+{
+    PRAVIK_OBJECT(ScriptedRequest, game::LeaderboardRequest)
+public:
+    void Ctor() { game::LeaderboardRequest::Ctor(); }
+    void LoadScores(game::ScoresLoadedHandler* handler) override;
+
+    ScriptedServices* services;
+};
+
+} // namespace GameTests
+
+class StageFlowScene : public TrapScene
+{
+public:
+    static constexpr int32_t kKillType = 3;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The stage "s1" (baseEXP 100, gemBonus 2) on a 5 x 5 layout with the
+    // start gold, current, and a player at the level.
+    void MakeStage(int32_t startGold, int32_t playerLevel);
+    // A flow manager with the recording HUD and the wave feed, started.
+    void StartFlow();
+    // One frame: the clock, the flow's Update, the routines due.
+    void Step(double seconds);
+    void RunFor(double seconds, double step = 0.1);
+    void Kill(int32_t reason = 0, int32_t combo = 1);
+
+    TypedMemoryPreferences m_Preferences;
+    game::GameFlowManager* m_Stage = nullptr;
+    GameTests::RecordingHud* m_Hud = nullptr;
+    game::WaveController* m_Waves = nullptr;
+    GameTests::ScriptedServices* m_Services = nullptr;
+    game::StageInfo* m_StageInfo = nullptr;
+};
