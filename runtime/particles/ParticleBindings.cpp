@@ -45,7 +45,7 @@ void ParticleSystem_Internal_Clear(ScriptingObjectPtr system)
     SyncedSystem(system).Clear(true, false);
 }
 
-bool ParticleSystem_Internal_IsAlive(ScriptingObjectPtr system)
+int32_t ParticleSystem_Internal_IsAlive(ScriptingObjectPtr system)
 {
     return SyncedSystem(system).IsAlive();
 }

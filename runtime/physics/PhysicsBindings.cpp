@@ -70,9 +70,9 @@ ScriptingArrayPtr Physics_INTERNAL_CALL_RaycastAll(const Vector3f* origin, const
     return array;
 }
 
-bool Physics_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
-                                            ManagedRaycastHit* hit, float maxDistance, int32_t layerMask,
-                                            int32_t interaction)
+int32_t Physics_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
+                                               ManagedRaycastHit* hit, float maxDistance, int32_t layerMask,
+                                               int32_t interaction)
 {
     hit->collider = nullptr;
     PhysicsRay ray;
@@ -86,8 +86,8 @@ bool Physics_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector
     return true;
 }
 
-bool Physics_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* origin, const Vector3f* direction,
-                                                float maxDistance, int32_t layerMask, int32_t interaction)
+int32_t Physics_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* origin, const Vector3f* direction,
+                                                   float maxDistance, int32_t layerMask, int32_t interaction)
 {
     PhysicsRay ray;
     PhysicsManager* manager = FindPhysicsManager();
@@ -115,7 +115,7 @@ ScriptingObjectPtr Collider_get_attachedRigidbody(ScriptingObjectPtr self)
     return ScriptingWrapperForObject(ColliderOf(self).GetAttachedRigidbody());
 }
 
-bool Collider_get_isTrigger(ScriptingObjectPtr self)
+int32_t Collider_get_isTrigger(ScriptingObjectPtr self)
 {
     return ColliderOf(self).GetIsTrigger();
 }
@@ -137,8 +137,8 @@ void Collider_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* out)
     *out = ColliderOf(self).GetBounds();
 }
 
-bool Collider_INTERNAL_CALL_Internal_Raycast(ScriptingObjectPtr self, const PhysicsRay* ray,
-                                             ManagedRaycastHit* hit, float maxDistance)
+int32_t Collider_INTERNAL_CALL_Internal_Raycast(ScriptingObjectPtr self, const PhysicsRay* ray,
+                                                ManagedRaycastHit* hit, float maxDistance)
 {
     Collider& collider = ColliderOf(self);
     hit->collider = nullptr;
@@ -203,7 +203,7 @@ void MeshCollider_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mes
     collider.SetSharedMesh(native != nullptr ? native->GetInstanceID() : 0);
 }
 
-bool MeshCollider_get_convex(ScriptingObjectPtr self)
+int32_t MeshCollider_get_convex(ScriptingObjectPtr self)
 {
     return GetCheckedBindingReceiver<MeshCollider>(self).GetConvex();
 }

@@ -13,6 +13,10 @@ namespace
 Binding<Rigidbody*(Collider*)> s_ColliderRigidbody("TavroEngine.Collider::get_attachedRigidbody()");
 Binding<void(Collider*, Bounds&)>
     s_ColliderBounds("TavroEngine.Collider::INTERNAL_get_bounds(TavroEngine.Bounds&)");
+Binding<bool(Collider*)> s_GetIsTrigger("TavroEngine.Collider::get_isTrigger()");
+Binding<void(Collider*, bool)> s_SetIsTrigger("TavroEngine.Collider::set_isTrigger(System.Boolean)");
+Binding<void(Collider*, PhysicMaterial*)>
+    s_SetColliderMaterial("TavroEngine.Collider::set_sharedMaterial(TavroEngine.PhysicMaterial)");
 Binding<bool(Collider*, Ray&, RaycastHit&, float)> s_ColliderRaycast(
     "TavroEngine.Collider::INTERNAL_CALL_Internal_Raycast(TavroEngine.Collider,TavroEngine.Ray&,"
     "TavroEngine.RaycastHit&,System.Single)");
@@ -26,6 +30,26 @@ Binding<void(BoxCollider*, Vector3&)>
     s_GetBoxSize("TavroEngine.BoxCollider::INTERNAL_get_size(TavroEngine.Vector3&)");
 Binding<void(BoxCollider*, Vector3&)>
     s_SetBoxSize("TavroEngine.BoxCollider::INTERNAL_set_size(TavroEngine.Vector3&)");
+Binding<void(CapsuleCollider*, Vector3&)>
+    s_GetCapsuleCenter("TavroEngine.CapsuleCollider::INTERNAL_get_center(TavroEngine.Vector3&)");
+Binding<void(CapsuleCollider*, Vector3&)>
+    s_SetCapsuleCenter("TavroEngine.CapsuleCollider::INTERNAL_set_center(TavroEngine.Vector3&)");
+Binding<float(CapsuleCollider*)> s_GetCapsuleRadius("TavroEngine.CapsuleCollider::get_radius()");
+Binding<void(CapsuleCollider*, float)>
+    s_SetCapsuleRadius("TavroEngine.CapsuleCollider::set_radius(System.Single)");
+Binding<float(CapsuleCollider*)> s_GetCapsuleHeight("TavroEngine.CapsuleCollider::get_height()");
+Binding<void(CapsuleCollider*, float)>
+    s_SetCapsuleHeight("TavroEngine.CapsuleCollider::set_height(System.Single)");
+Binding<int32_t(CapsuleCollider*)> s_GetCapsuleDirection("TavroEngine.CapsuleCollider::get_direction()");
+Binding<void(CapsuleCollider*, int32_t)>
+    s_SetCapsuleDirection("TavroEngine.CapsuleCollider::set_direction(System.Int32)");
+Binding<void(SphereCollider*, Vector3&)>
+    s_GetSphereCenter("TavroEngine.SphereCollider::INTERNAL_get_center(TavroEngine.Vector3&)");
+Binding<void(SphereCollider*, Vector3&)>
+    s_SetSphereCenter("TavroEngine.SphereCollider::INTERNAL_set_center(TavroEngine.Vector3&)");
+Binding<float(SphereCollider*)> s_GetSphereRadius("TavroEngine.SphereCollider::get_radius()");
+Binding<void(SphereCollider*, float)>
+    s_SetSphereRadius("TavroEngine.SphereCollider::set_radius(System.Single)");
 Binding<Mesh*(MeshCollider*)> s_GetColliderMesh("TavroEngine.MeshCollider::get_sharedMesh()");
 Binding<void(MeshCollider*, Mesh*)>
     s_SetColliderMesh("TavroEngine.MeshCollider::set_sharedMesh(TavroEngine.Mesh)");
@@ -37,8 +61,28 @@ pravik::MethodInfo kRigidbodyMethods[] = {
 };
 pravik::MethodInfo kColliderMethods[] = {
     PRAVIK_METHOD(Collider, get_attachedRigidbody, kAccessorMethod),
+    PRAVIK_METHOD(Collider, get_isTrigger, kAccessorMethod),
+    PRAVIK_METHOD(Collider, set_isTrigger, kAccessorMethod),
+    PRAVIK_METHOD(Collider, set_sharedMaterial, kAccessorMethod),
     PRAVIK_METHOD(Collider, get_bounds, kAccessorMethod),
     PRAVIK_METHOD(Collider, Raycast, kPublicMethod),
+    PRAVIK_METHOD(Collider, Internal_Raycast, kPrivateStatic),
+};
+pravik::MethodInfo kCapsuleColliderMethods[] = {
+    PRAVIK_METHOD(CapsuleCollider, get_center, kAccessorMethod),
+    PRAVIK_METHOD(CapsuleCollider, set_center, kAccessorMethod),
+    PRAVIK_METHOD(CapsuleCollider, get_radius, kAccessorMethod),
+    PRAVIK_METHOD(CapsuleCollider, set_radius, kAccessorMethod),
+    PRAVIK_METHOD(CapsuleCollider, get_height, kAccessorMethod),
+    PRAVIK_METHOD(CapsuleCollider, set_height, kAccessorMethod),
+    PRAVIK_METHOD(CapsuleCollider, get_direction, kAccessorMethod),
+    PRAVIK_METHOD(CapsuleCollider, set_direction, kAccessorMethod),
+};
+pravik::MethodInfo kSphereColliderMethods[] = {
+    PRAVIK_METHOD(SphereCollider, get_center, kAccessorMethod),
+    PRAVIK_METHOD(SphereCollider, set_center, kAccessorMethod),
+    PRAVIK_METHOD(SphereCollider, get_radius, kAccessorMethod),
+    PRAVIK_METHOD(SphereCollider, set_radius, kAccessorMethod),
 };
 pravik::MethodInfo kBoxColliderMethods[] = {
     PRAVIK_METHOD(BoxCollider, get_center, kAccessorMethod),
@@ -54,6 +98,8 @@ pravik::MethodInfo kMeshColliderMethods[] = {
 };
 } // namespace
 
+PRAVIK_DEFINE_CLASS(PhysicMaterial,
+                    {.image = kEngineImage, .nameSpace = "TavroEngine", .name = "PhysicMaterial"});
 PRAVIK_DEFINE_CLASS(Rigidbody, {.image = kEngineImage,
                                 .nameSpace = "TavroEngine",
                                 .name = "Rigidbody",
@@ -66,6 +112,14 @@ PRAVIK_DEFINE_CLASS(BoxCollider, {.image = kEngineImage,
                                   .nameSpace = "TavroEngine",
                                   .name = "BoxCollider",
                                   .methods = kBoxColliderMethods});
+PRAVIK_DEFINE_CLASS(CapsuleCollider, {.image = kEngineImage,
+                                      .nameSpace = "TavroEngine",
+                                      .name = "CapsuleCollider",
+                                      .methods = kCapsuleColliderMethods});
+PRAVIK_DEFINE_CLASS(SphereCollider, {.image = kEngineImage,
+                                     .nameSpace = "TavroEngine",
+                                     .name = "SphereCollider",
+                                     .methods = kSphereColliderMethods});
 PRAVIK_DEFINE_CLASS(MeshCollider, {.image = kEngineImage,
                                    .nameSpace = "TavroEngine",
                                    .name = "MeshCollider",
@@ -83,6 +137,21 @@ Rigidbody* Collider::get_attachedRigidbody()
     return s_ColliderRigidbody(this);
 }
 
+bool Collider::get_isTrigger()
+{
+    return s_GetIsTrigger(this);
+}
+
+void Collider::set_isTrigger(bool value)
+{
+    s_SetIsTrigger(this, value);
+}
+
+void Collider::set_sharedMaterial(PhysicMaterial* value)
+{
+    s_SetColliderMaterial(this, value);
+}
+
 Bounds Collider::get_bounds()
 {
     Bounds value;
@@ -97,7 +166,12 @@ void Collider::INTERNAL_get_bounds(Bounds& value)
 
 bool Collider::Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance)
 {
-    return INTERNAL_CALL_Internal_Raycast(this, ray, hitInfo, maxDistance);
+    return Internal_Raycast(this, ray, hitInfo, maxDistance);
+}
+
+bool Collider::Internal_Raycast(Collider* col, Ray ray, RaycastHit& hitInfo, float maxDistance)
+{
+    return INTERNAL_CALL_Internal_Raycast(col, ray, hitInfo, maxDistance);
 }
 
 bool Collider::INTERNAL_CALL_Internal_Raycast(Collider* self, Ray& ray, RaycastHit& hitInfo,
@@ -138,6 +212,80 @@ void BoxCollider::INTERNAL_get_size(Vector3& value)
 void BoxCollider::INTERNAL_set_size(Vector3& value)
 {
     s_SetBoxSize(this, value);
+}
+
+Vector3 CapsuleCollider::get_center()
+{
+    Vector3 value;
+    INTERNAL_get_center(value);
+    return value;
+}
+
+void CapsuleCollider::INTERNAL_get_center(Vector3& value)
+{
+    s_GetCapsuleCenter(this, value);
+}
+
+void CapsuleCollider::INTERNAL_set_center(Vector3& value)
+{
+    s_SetCapsuleCenter(this, value);
+}
+
+float CapsuleCollider::get_radius()
+{
+    return s_GetCapsuleRadius(this);
+}
+
+void CapsuleCollider::set_radius(float value)
+{
+    s_SetCapsuleRadius(this, value);
+}
+
+float CapsuleCollider::get_height()
+{
+    return s_GetCapsuleHeight(this);
+}
+
+void CapsuleCollider::set_height(float value)
+{
+    s_SetCapsuleHeight(this, value);
+}
+
+int32_t CapsuleCollider::get_direction()
+{
+    return s_GetCapsuleDirection(this);
+}
+
+void CapsuleCollider::set_direction(int32_t value)
+{
+    s_SetCapsuleDirection(this, value);
+}
+
+Vector3 SphereCollider::get_center()
+{
+    Vector3 value;
+    INTERNAL_get_center(value);
+    return value;
+}
+
+void SphereCollider::INTERNAL_get_center(Vector3& value)
+{
+    s_GetSphereCenter(this, value);
+}
+
+void SphereCollider::INTERNAL_set_center(Vector3& value)
+{
+    s_SetSphereCenter(this, value);
+}
+
+float SphereCollider::get_radius()
+{
+    return s_GetSphereRadius(this);
+}
+
+void SphereCollider::set_radius(float value)
+{
+    s_SetSphereRadius(this, value);
 }
 
 Mesh* MeshCollider::get_sharedMesh()

@@ -68,7 +68,7 @@ int32_t AudioClip_get_loadState(ScriptingObjectPtr self)
     return ManagedLoadState(clip.GetLoadState());
 }
 
-bool AudioClip_GetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int32_t offsetSamples)
+int32_t AudioClip_GetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int32_t offsetSamples)
 {
     AudioClip& clip = GetCheckedBindingReceiver<AudioClip>(self);
     const int channels = clip.GetChannelCount();
@@ -84,7 +84,7 @@ bool AudioClip_GetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int32_t 
                         uint32_t(offsetSamples));
 }
 
-bool AudioClip_SetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int32_t offsetSamples)
+int32_t AudioClip_SetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int32_t offsetSamples)
 {
     AudioClip& clip = GetCheckedBindingReceiver<AudioClip>(self);
     const int channels = clip.GetChannelCount();

@@ -76,7 +76,7 @@ void AudioSource_INTERNAL_CALL_Pause(ScriptingObjectPtr self)
     Self(self).Pause();
 }
 
-bool AudioSource_get_isPlaying(ScriptingObjectPtr self)
+int32_t AudioSource_get_isPlaying(ScriptingObjectPtr self)
 {
     return Self(self).IsPlaying();
 }

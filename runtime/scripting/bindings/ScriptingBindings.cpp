@@ -10,6 +10,7 @@ using TableGetter = ScriptingBindingTableGetter;
 // clang-format off
 const TableGetter kBindingTables[] = {
     &GetAnimationCurveBindings,
+    &GetAnimatorBindings,
     &GetApplicationBindings,
     &GetAssetBundleCreateRequestBindings,
     &GetAsyncOperationBindings,

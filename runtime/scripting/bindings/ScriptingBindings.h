@@ -14,6 +14,7 @@ struct ScriptingBindingTable
 };
 
 ScriptingBindingTable GetAnimationCurveBindings();
+ScriptingBindingTable GetAnimatorBindings();
 ScriptingBindingTable GetApplicationBindings();
 ScriptingBindingTable GetAssetBundleCreateRequestBindings();
 ScriptingBindingTable GetAsyncOperationBindings();

@@ -27,23 +27,28 @@ using namespace TavroEngine;
 constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
-// Bindings whose natives are not in the bridge yet (the physics bindings,
-// the asset loads of bundles, blits, audio), the 2-D physics ones, which
-// the physics module registers (its script tests check them), and the
-// particle ones, which the particles library registers (its script tests
-// check them). Remove a row when its natives are in the bridge.
+// Bindings whose natives are not in the bridge yet (the asset loads of
+// bundles, blits, audio, the GUI layer's hit test, the animator's triggers
+// and controller), and the physics and particle ones, which their modules
+// register (their script tests check them). Remove a row when its natives
+// are in the bridge.
 // clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
+    "TavroEngine.Animator::ResetTriggerString",
+    "TavroEngine.Animator::SetTriggerString",
+    "TavroEngine.Animator::get_runtimeAnimatorController",
     "TavroEngine.AssetBundleRequest::",
     "TavroEngine.AudioClip::",
     "TavroEngine.AudioListener::",
     "TavroEngine.AudioSource::",
     "TavroEngine.BoxCollider::",
     "TavroEngine.BoxCollider2D::",
+    "TavroEngine.CapsuleCollider::",
     "TavroEngine.CircleCollider2D::",
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
     "TavroEngine.EdgeCollider2D::",
+    "TavroEngine.GUILayer::",
     "TavroEngine.Graphics::",
     "TavroEngine.MeshCollider::",
     "TavroEngine.ParticleAnimator::",
@@ -54,6 +59,7 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.PolygonCollider2D::",
     "TavroEngine.Rigidbody::",
     "TavroEngine.Rigidbody2D::",
+    "TavroEngine.SphereCollider::",
 };
 // clang-format on
 

@@ -1,13 +1,18 @@
-// The 3-D physics as scripts meet it: collision and trigger messages
-// delivered to script behaviours over the real bridge, with the managed
-// Collision the engine builds from its contact records.
+// The 3-D physics as scripts meet it: the managed components and ray casts
+// over the real natives and the real bridge, and the collision and trigger
+// messages delivered to script behaviours, with the managed Collision the
+// engine builds from its contact records.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "managed/engine/animation-audio-physics/Physics.h"
+#include "managed/engine/core/Binding.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Collision.h"
@@ -17,7 +22,9 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/physics/BoxCollider.h"
+#include "runtime/physics/CapsuleCollider.h"
 #include "runtime/physics/CollisionReports.h"
+#include "runtime/physics/PhysicMaterial.h"
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/physics/PhysicsManager.h"
 #include "runtime/physics/PhysicsScripting.h"
@@ -84,6 +91,8 @@ PRAVIK_DEFINE_CLASS(ContactListener3D, {.image = "Tests.dll",
 
 namespace
 {
+using managed_tests::RaisedClass;
+
 // Engine objects built natively, seen from scripts through their wrappers.
 class PhysicsScripts : public SceneTest
 {
@@ -324,6 +333,235 @@ TEST_F(PhysicsScripts, TheNativesRefuseANullADestroyedOrAWrongClassReceiver)
         EXPECT_EQ(managed_tests::RaisedClass(r.call), "NullReferenceException") << r.what;
     EXPECT_EQ(size, Vector3f(2, 3, 4)) << "nothing was written";
     EXPECT_NE(body.GetCenterOfMass(), center) << "nothing was set";
+}
+
+using TavroEngine::Physics;
+using TavroEngine::QueryTriggerInteraction;
+using TavroEngine::RaycastHit;
+using Vec = TavroEngine::Vector3;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+TEST_F(PhysicsScripts, ComponentValuesAreReadAsCopiesAndWrittenThroughTheirNatives)
+{
+    ::GameObject& boxObject = Make("box");
+    BoxCollider& box = Add<BoxCollider>(boxObject);
+    auto* managedBox = Managed<TavroEngine::BoxCollider>(box);
+    managedBox->set_size(Vec(2, 3, 4));
+    managedBox->set_center(Vec(0, 1, 0));
+    Vec size = managedBox->get_size();
+    size.x = 9;
+    EXPECT_EQ(managedBox->get_size().x, 2.0f) << "the getter's vector is a copy";
+    EXPECT_EQ(box.GetSize(), Vector3f(2, 3, 4));
+    EXPECT_EQ(box.GetCenter(), Vector3f(0, 1, 0));
+    managedBox->set_size(size);
+    EXPECT_EQ(box.GetSize(), Vector3f(9, 3, 4)) << "until it is assigned back";
+    TavroEngine::Bounds bounds = managedBox->get_bounds();
+    EXPECT_NEAR(bounds.get_center().y, 1.0f, 1e-5f);
+    EXPECT_NEAR(bounds.get_extents().x, 4.5f, 1e-4f);
+    EXPECT_NEAR(bounds.get_extents().z, 2.0f, 1e-4f);
+
+    EXPECT_FALSE(managedBox->get_isTrigger());
+    managedBox->set_isTrigger(true);
+    EXPECT_TRUE(box.GetIsTrigger());
+    EXPECT_TRUE(managedBox->get_isTrigger());
+    EXPECT_EQ(managedBox->get_attachedRigidbody(), nullptr);
+
+    ::GameObject& ballObject = Make("ball", Vector3f(5, 0, 0));
+    SphereCollider& sphere = Add<SphereCollider>(ballObject);
+    Rigidbody& body = Add<Rigidbody>(ballObject);
+    auto* managedSphere = Managed<TavroEngine::SphereCollider>(sphere);
+    managedSphere->set_radius(1.5f);
+    managedSphere->set_center(Vec(0, 0, 2));
+    EXPECT_EQ(sphere.GetRadius(), 1.5f);
+    EXPECT_EQ(managedSphere->get_radius(), 1.5f);
+    EXPECT_EQ(managedSphere->get_center().z, 2.0f);
+    ASSERT_NE(managedSphere->get_attachedRigidbody(), nullptr);
+    EXPECT_EQ(managedSphere->get_attachedRigidbody()->GetInstanceID(), body.GetInstanceID());
+    Managed<TavroEngine::Rigidbody>(body)->set_centerOfMass(Vec(0.25f, 0, 0));
+    EXPECT_EQ(body.GetCenterOfMass(), Vector3f(0.25f, 0, 0));
+
+    CapsuleCollider& capsule = Add<CapsuleCollider>(Make("capsule", Vector3f(-5, 0, 0)));
+    auto* managedCapsule = Managed<TavroEngine::CapsuleCollider>(capsule);
+    managedCapsule->set_radius(0.75f);
+    managedCapsule->set_height(3.0f);
+    managedCapsule->set_direction(2);
+    managedCapsule->set_center(Vec(1, 2, 3));
+    EXPECT_EQ(capsule.GetRadius(), 0.75f);
+    EXPECT_EQ(capsule.GetHeight(), 3.0f);
+    EXPECT_EQ(capsule.GetDirection(), 2);
+    EXPECT_EQ(capsule.GetCenter(), Vector3f(1, 2, 3));
+    EXPECT_EQ(managedCapsule->get_radius(), 0.75f);
+    EXPECT_EQ(managedCapsule->get_height(), 3.0f);
+    EXPECT_EQ(managedCapsule->get_direction(), 2);
+    EXPECT_EQ(managedCapsule->get_center().y, 2.0f);
+
+    // The material crosses as its engine object; null takes it off.
+    auto* material = dynamic_object_cast<PhysicMaterial>(CreateObjectOfClass(PhysicMaterial::kClassID));
+    ASSERT_NE(material, nullptr);
+    auto* managedMaterial = Managed<TavroEngine::PhysicMaterial>(*material);
+    ASSERT_NE(managedMaterial, nullptr);
+    managedSphere->set_sharedMaterial(managedMaterial);
+    EXPECT_EQ(sphere.GetMaterial().GetInstanceID(), material->GetInstanceID());
+    managedSphere->set_sharedMaterial(nullptr);
+    EXPECT_EQ(sphere.GetMaterial().GetInstanceID(), 0);
+    DestroyObjectWithChecks(material, true);
+}
+
+// A row of boxes along +x from the origin: plain ones at 3 and 6, one on the
+// "Ignore Raycast" layer at 9 and a trigger at 12, all one unit wide.
+class PhysicsRayScripts : public PhysicsScripts
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsScripts::SetUp();
+        m_Manager->SetGravity(Vector3f::zero);
+        m_Near = &Add<BoxCollider>(Make("near", Vector3f(3, 0, 0)));
+        m_Far = &Add<BoxCollider>(Make("far", Vector3f(6, 0, 0)));
+        ::GameObject& ignored = Make("ignored", Vector3f(9, 0, 0));
+        ignored.SetLayer(2);
+        m_Ignored = &Add<BoxCollider>(ignored);
+        m_Trigger = &Add<BoxCollider>(Make("trigger", Vector3f(12, 0, 0)));
+        m_Trigger->SetIsTrigger(true);
+    }
+
+    static std::set<int32_t> IDs(pravik::Array<RaycastHit>* hits)
+    {
+        std::set<int32_t> ids;
+        for (int32_t i = 0; hits != nullptr && i < hits->get_Length(); ++i)
+            ids.insert(hits->Data()[i].get_collider()->GetInstanceID());
+        return ids;
+    }
+
+    const TavroEngine::Ray kAlong{Vec(0, 0, 0), Vec(1, 0, 0)};
+    BoxCollider* m_Near = nullptr;
+    BoxCollider* m_Far = nullptr;
+    BoxCollider* m_Ignored = nullptr;
+    BoxCollider* m_Trigger = nullptr;
+};
+
+TEST_F(PhysicsRayScripts, TheNearestHitCarriesItsManagedColliderAndAShortDirectionHitsNothing)
+{
+    RaycastHit hit{};
+    ASSERT_TRUE(Physics::Raycast(kAlong, hit, kInfinity, -1));
+    ASSERT_NE(hit.get_collider(), nullptr);
+    EXPECT_EQ(hit.get_collider()->GetInstanceID(), m_Near->GetInstanceID());
+    EXPECT_EQ(hit.get_collider(), Managed<TavroEngine::Collider>(*m_Near)) << "the collider's own wrapper";
+    EXPECT_NEAR(hit.get_distance(), 2.5f, 1e-4f);
+    EXPECT_NEAR(hit.get_point().x, 2.5f, 1e-4f);
+    EXPECT_NEAR(hit.get_normal().x, -1.0f, 1e-4f);
+
+    // The engine normalises the direction: a long one measures the same.
+    RaycastHit longHit{};
+    ASSERT_TRUE(Physics::Raycast(Vec(0, 0, 0), Vec(10, 0, 0), longHit));
+    EXPECT_NEAR(longHit.get_distance(), 2.5f, 1e-4f);
+
+    // Too short a direction: false, an empty array, and the hit's collider
+    // cleared even though nothing was hit.
+    RaycastHit stale{};
+    stale.m_Collider = hit.get_collider();
+    const TavroEngine::Ray zero{Vec(0, 0, 0), Vec(0, 0, 0)};
+    EXPECT_FALSE(Physics::Raycast(zero, stale, kInfinity, -1));
+    EXPECT_EQ(stale.get_collider(), nullptr);
+    EXPECT_FALSE(Physics::Raycast(Vec(0, 0, 0), Vec(1e-6f, 0, 0), kInfinity, -1));
+    EXPECT_FALSE(Physics::Raycast(zero, kInfinity, -1));
+    pravik::Array<RaycastHit>* none = Physics::RaycastAll(zero, kInfinity, -1);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->get_Length(), 0);
+    EXPECT_TRUE(Physics::Raycast(Vec(0, 0, 0), Vec(2e-5f, 0, 0), kInfinity, -1)) << "just above the limit";
+
+    // A miss clears the collider too.
+    stale.m_Collider = hit.get_collider();
+    EXPECT_FALSE(Physics::Raycast(TavroEngine::Ray(Vec(0, 0, 0), Vec(-1, 0, 0)), stale, kInfinity, -1));
+    EXPECT_EQ(stale.get_collider(), nullptr);
+}
+
+TEST_F(PhysicsRayScripts, MasksDistancesAndTriggerRulesChooseWhatTheCastsMeet)
+{
+    const int32_t near = m_Near->GetInstanceID(), far = m_Far->GetInstanceID();
+    const int32_t ignored = m_Ignored->GetInstanceID(), trigger = m_Trigger->GetInstanceID();
+    EXPECT_EQ(IDs(Physics::RaycastAll(kAlong, kInfinity, -1)),
+              (std::set<int32_t>{near, far, ignored, trigger}));
+    EXPECT_EQ(IDs(Physics::RaycastAll(kAlong)), (std::set<int32_t>{near, far, trigger}))
+        << "the default mask skips the Ignore Raycast layer";
+    EXPECT_EQ(Physics::RaycastAll(kAlong, kInfinity, 0)->get_Length(), 0);
+    EXPECT_EQ(IDs(Physics::RaycastAll(kAlong, 6.0f, -1)), (std::set<int32_t>{near, far}))
+        << "up to the distance";
+    EXPECT_EQ(IDs(Physics::RaycastAll(kAlong, kInfinity, -1, QueryTriggerInteraction::Ignore)),
+              (std::set<int32_t>{near, far, ignored}));
+    EXPECT_EQ(IDs(Physics::RaycastAll(Vec(0, 0, 0), Vec(1, 0, 0), kInfinity, 1 << 2,
+                                      QueryTriggerInteraction::UseGlobal)),
+              (std::set<int32_t>{ignored}));
+    EXPECT_EQ(IDs(Physics::RaycastAll(kAlong, kInfinity, -1, QueryTriggerInteraction::UseGlobal)),
+              IDs(Physics::RaycastAll(kAlong, kInfinity, -1)));
+
+    // The distance crosses unclamped: the near box's face is 2.5 away.
+    EXPECT_FALSE(Physics::Raycast(kAlong, 2.4f));
+    EXPECT_TRUE(Physics::Raycast(kAlong, 2.6f));
+    EXPECT_FALSE(Physics::Raycast(kAlong, -1.0f, -1));
+
+    // Beyond the far box only the ignored layer and the trigger are left:
+    // the distance-only test skips layer 2; the trigger follows the rule.
+    const TavroEngine::Ray beyond{Vec(7, 0, 0), Vec(1, 0, 0)};
+    RaycastHit hit{};
+    ASSERT_TRUE(Physics::Raycast(beyond, kInfinity));
+    ASSERT_TRUE(Physics::Raycast(beyond, hit, kInfinity, -5));
+    EXPECT_EQ(hit.get_collider()->GetInstanceID(), trigger) << "the ignored box is passed over";
+    ASSERT_TRUE(Physics::Raycast(beyond, hit, kInfinity, -1));
+    EXPECT_EQ(hit.get_collider()->GetInstanceID(), ignored);
+    EXPECT_FALSE(Physics::Raycast(beyond, kInfinity, -5, QueryTriggerInteraction::Ignore));
+    EXPECT_FALSE(Physics::Raycast(beyond, hit, kInfinity, -5, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.get_collider(), nullptr);
+
+    // With the settings' rule turned off, UseGlobal skips triggers and
+    // Collide still takes them.
+    m_Manager->SetQueriesHitTriggers(false);
+    EXPECT_FALSE(Physics::Raycast(beyond, kInfinity));
+    EXPECT_FALSE(Physics::Raycast(beyond.get_origin(), beyond.get_direction(), kInfinity, -5,
+                                  QueryTriggerInteraction::UseGlobal));
+    EXPECT_TRUE(Physics::Raycast(beyond, kInfinity, -5, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(IDs(Physics::RaycastAll(kAlong, kInfinity, -5)), (std::set<int32_t>{near, far}));
+    EXPECT_EQ(IDs(Physics::RaycastAll(kAlong, kInfinity, -5, QueryTriggerInteraction::Collide)),
+              (std::set<int32_t>{near, far, trigger}));
+}
+
+TEST_F(PhysicsRayScripts, AColliderCastMeetsThatColliderAloneAndNamesIt)
+{
+    auto* far = Managed<TavroEngine::Collider>(*m_Far);
+    RaycastHit hit{};
+    ASSERT_TRUE(far->Raycast(kAlong, hit, kInfinity)) << "the near box in front is not seen";
+    EXPECT_EQ(hit.get_collider(), far);
+    EXPECT_NEAR(hit.get_distance(), 5.5f, 1e-4f);
+    EXPECT_NEAR(hit.get_normal().x, -1.0f, 1e-4f);
+
+    EXPECT_FALSE(far->Raycast(kAlong, hit, 5.0f)) << "beyond the distance";
+    EXPECT_EQ(hit.get_collider(), nullptr) << "cleared on a miss";
+    hit.m_Collider = far;
+    EXPECT_FALSE(TavroEngine::Collider::Internal_Raycast(far, TavroEngine::Ray(Vec(0, 0, 0), Vec(-1, 0, 0)),
+                                                         hit, kInfinity));
+    EXPECT_EQ(hit.get_collider(), nullptr);
+    EXPECT_EQ(RaisedClass([&] { TavroEngine::Collider::Internal_Raycast(nullptr, kAlong, hit, kInfinity); }),
+              "NullReferenceException");
+}
+
+TEST(PhysicsWrappers, EveryWrapperOfThe3DClassesFindsItsNative)
+{
+    int checked = 0;
+    for (TavroEngine::BindingSlot* slot = TavroEngine::BindingSlot::First(); slot; slot = slot->Next())
+    {
+        std::string name = slot->GetFullName();
+        for (const char* prefix :
+             {"TavroEngine.Physics::", "TavroEngine.Rigidbody::", "TavroEngine.Collider::",
+              "TavroEngine.BoxCollider::", "TavroEngine.SphereCollider::", "TavroEngine.CapsuleCollider::",
+              "TavroEngine.MeshCollider::"})
+        {
+            if (name.rfind(prefix, 0) != 0)
+                continue;
+            EXPECT_NE(pravik_resolve_internal_call(slot->GetFullName()), nullptr) << name;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 30);
 }
 
 } // namespace
