@@ -10,9 +10,11 @@
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
+#include "game/data/board/CrowdMap.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/LevelLayout.h"
 #include "game/data/effects/DungeonDecorator.h"
+#include "game/data/targeting/SkillTargeting.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameSound.h"
 #include "game/flow/HudController.h"
@@ -116,6 +118,9 @@ void GameFlowManager::Start()
     PlayerOptions::Load();
     DataRepository::get_Instance();
     UserDataManager::get_Instance();
+    // The battle rules start from their tables and an empty crowd.
+    SkillTargeting::Init();
+    CrowdMap::Reset();
 
     String* level = UserDataManager::GetCurrentLevelName();
     if (String::IsNullOrEmpty(level))
@@ -210,6 +215,8 @@ void GameFlowManager::InitResources()
 void GameFlowManager::Update()
 {
     gameTime += TavroEngine::Time::get_deltaTime();
+    // What the units reported last frame is what they steer apart by now.
+    CrowdMap::SwapBuffers();
 
     WaveController* waves = Waves();
     if (!IsOutOfLives() && !stageEnded && battleStarted && waves != nullptr && waves->get_AllWavesDone())

@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <cstring>
+#include <exception>
+#include <new>
 
+#include "platform/pravik/Exception.h"
+#include "platform/pravik/Routine.h"
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -12,6 +16,7 @@
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingExceptionLog.h"
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingManager.h"
 
@@ -43,12 +48,68 @@ bool IsOfClass(ScriptingClassPtr klass, ScriptingClassPtr base)
     return klass != nullptr && base != nullptr && ScriptingClassHasParent(klass, base);
 }
 
+// Steps run now: above the outermost one native code called from the frame
+// loop; any deeper one (and every first step) may sit on managed frames.
+int32_t g_StepDepth = 0;
+
+struct StepDepth
+{
+    StepDepth() { ++g_StepDepth; }
+    ~StepDepth() { --g_StepDepth; }
+    StepDepth(const StepDepth&) = delete;
+    StepDepth& operator=(const StepDepth&) = delete;
+};
+
+// The runtime's own routine object behind an enumerator, or null.
+pravik::RoutineObject* AsRoutine(ScriptingObjectPtr enumerator)
+{
+    PravikObject* object = ToPravik(enumerator);
+    if (object == nullptr || object->GetClass() != pravik::ClassOf<pravik::RoutineObject>())
+        return nullptr;
+    return static_cast<pravik::RoutineObject*>(object);
+}
+
+// MoveNext of a routine resumed straight from the frame loop, without the
+// managed call of the engine assembly's helper (or of the routine's own
+// MoveNext): the helper's frame only ends the stack traces of what the step
+// throws, and nothing managed lies under a step of the frame loop, so the
+// traces read the same. A failure is reported as a managed call reports it.
+bool StepRoutineDirectly(pravik::RoutineObject* routine, int32_t instanceID, bool& threw)
+{
+    PravikObject* thrown = nullptr;
+    bool more = false;
+    try
+    {
+        more = routine->MoveNext();
+    }
+    catch (const pravik::ManagedException& e)
+    {
+        thrown = e.Get();
+    }
+    catch (const std::bad_alloc&)
+    {
+        thrown =
+            pravik_exception_from_name_msg(pravik_get_corlib(), "System", "OutOfMemoryException", nullptr);
+    }
+    catch (const std::exception& e)
+    {
+        thrown = pravik_exception_from_name_msg(pravik_get_corlib(), "System", "Exception", e.what());
+    }
+    threw = thrown != nullptr;
+    if (threw)
+        LogScriptingException(FromPravik(thrown), instanceID);
+    return more && !threw;
+}
+
 // One MoveNext through the engine assembly's helper; the result byte is set
 // only when MoveNext returned true.
 bool InvokeMoveNext(ScriptingObjectPtr enumerator, ScriptingMethodHandle moveNext, int32_t instanceID,
                     bool& threw)
 {
     threw = false;
+    if (g_StepDepth == 1)
+        if (pravik::RoutineObject* routine = AsRoutine(enumerator))
+            return StepRoutineDirectly(routine, instanceID, threw);
     ScriptingExceptionPtr exception = nullptr;
     const EngineScriptingClassTable& table = GetEngineScriptingClassTable();
     if (table.setupCoroutineInvokeMoveNext)
@@ -111,6 +172,7 @@ Coroutine* Coroutine::Create(PravikBehaviour& behaviour, ScriptingObjectPtr enum
         return nullptr;
     }
 
+    StepDepth depth;
     Coroutine* coroutine = TavroNew<Coroutine>(kMemNewDelete);
     coroutine->m_Enumerator = enumerator;
     coroutine->m_EnumeratorHandle = ScriptingGCHandleNew(enumerator);
@@ -128,6 +190,7 @@ Coroutine* Coroutine::Create(PravikBehaviour& behaviour, ScriptingObjectPtr enum
 
 void Coroutine::Run(Coroutine* coroutine)
 {
+    StepDepth depth;
     coroutine->AddReference();
     bool threw = false;
     bool more = InvokeMoveNext(coroutine->m_Enumerator, coroutine->m_MoveNext,
@@ -153,13 +216,22 @@ void Coroutine::Run(Coroutine* coroutine)
     if (coroutine->m_Behaviour == nullptr)
         return;
 
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingInvocationNoArgs current(coroutine->m_Current);
-    current.SetTarget(coroutine->m_Enumerator);
-    current.SetObjectInstanceIDContextForException(InstanceIDOf(coroutine->m_Behaviour));
-    ScriptingObjectPtr value = current.Invoke(&exception);
-    if (exception != nullptr)
-        return;
+    ScriptingObjectPtr value;
+    if (pravik::RoutineObject* routine = AsRoutine(coroutine->m_Enumerator))
+    {
+        // A routine's Current is a plain read that cannot throw.
+        value = FromPravik(routine->get_Current());
+    }
+    else
+    {
+        ScriptingExceptionPtr exception = nullptr;
+        ScriptingInvocationNoArgs current(coroutine->m_Current);
+        current.SetTarget(coroutine->m_Enumerator);
+        current.SetObjectInstanceIDContextForException(InstanceIDOf(coroutine->m_Behaviour));
+        value = current.Invoke(&exception);
+        if (exception != nullptr)
+            return;
+    }
     if (value == nullptr)
     {
         coroutine->AddReference();

@@ -23,8 +23,7 @@ public:
     static constexpr float kLongCooldownExtra = 10.0f; // seconds
     static constexpr float kFullFill = 0.94f;
 
-    // A kind the repository does not hold leaves everything at 0 (ready,
-    // with no cooldown).
+    // A kind the repository does not hold raises its lookup's error.
     void Ctor(SpellType kind);
 
     // Counts down; the moment it reaches 0 the ready sound plays and the

@@ -158,6 +158,36 @@ TEST_F(SpellRules, TheCooldownShrinksByLevelGrowsByTenUnderModeNineAndClampsAtZe
     EXPECT_FLOAT_EQ(none->GetCooldownFill(), 1.0f);
 }
 
+TEST_F(SpellRules, ASpellKindTheDataLacksIsTheLookupsError)
+{
+    EXPECT_EQ(managed_tests::RaisedClass([] { pravik::New<SpellState>(SpellType(42)); }),
+              "KeyNotFoundException");
+}
+
+TEST_F(SpellRules, TheBarShowsEachFrameWhileTheHudsToggleIsOnAndTheNearestBodyIsFound)
+{
+    auto* object = MakeDefended(1.0f, 1.0f);
+    object->Update(); // the engine's per-frame message
+    EXPECT_FALSE(object->healthBar->shown);
+    m_Hud->barsShown = true;
+    object->Update();
+    EXPECT_TRUE(object->healthBar->shown);
+
+    EXPECT_EQ(object->GetNearestBodyPosition(object).x, 0.0f); // no bodies
+    object->bodies = pravik::Array<TavroEngine::Rigidbody2D*>::New(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        TavroEngine::GameObject* body = MakeGameObject("Body");
+        body->get_transform()->set_position(Vector3(1.0f + 0.5f * float(i), 2.0f, 0.0f));
+        object->bodies->Data()[i] = body->AddComponent<TavroEngine::Rigidbody2D>();
+    }
+    Frame();
+    Unit* visitor = MakeUnit(1.6f, 2.1f, 1);
+    const Vector2 nearest = object->GetNearestBodyPosition(visitor);
+    EXPECT_NEAR(nearest.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(nearest.y, 2.0f, 1e-5f);
+}
+
 TEST_F(SpellRules, AModeSelectionWithoutModeNineHasItOff)
 {
     SetSpell(20.0f, 0.05f);
