@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr ChannelMask kCopiedChannels = 0x7C; // colour and the four texture coordinates
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int kFastCopyLimit = 23;
 

@@ -15,7 +15,6 @@
 namespace
 {
 constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kNoSurface = 3.4028235e38f;
 
 struct CollisionResult
 {

@@ -476,7 +476,7 @@ void MinMaxCurve::BuildSegmentPair(CubicSegmentCurve& max, CubicSegmentCurve& mi
 {
     bool both = minMaxState == kTwoCurves || minMaxState == kTwoConstants;
     if (!FitCubicSegments(maxCurve, scalar, max))
-        max = CubicSegmentCurve{1, {}, {}, {}, {}, 0};
+        max = CubicSegmentCurve{{{1.0f}}, {}, {}, {}, 0};
     if (!FitCubicSegments(both ? minCurve : maxCurve, scalar, min))
         min = max;
 }

@@ -11,7 +11,7 @@
 // shader asset installs it at start-up; tests install a map-backed one.
 namespace Tintforge
 {
-struct ParsedShader;
+class ParsedShader;
 }
 
 // One shader asset as the compiler sees it.

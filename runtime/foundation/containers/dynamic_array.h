@@ -15,7 +15,8 @@
 // place and copied into owned storage before any growth.
 //
 // Elements are moved with memcpy on growth, so T must be trivially relocatable
-// (every engine value type is); constructors and destructors still run.
+// (every engine value type is, and so is a class whose only special part is its
+// virtual table pointer); constructors and destructors still run.
 template <class T> class dynamic_array
 {
 public:
@@ -71,7 +72,7 @@ public:
             T* fresh = static_cast<T*>(
                 LabelledAlloc(MemLabelId(m_Label), count * sizeof(T), MemAlignment(kAlign), 0, "", __LINE__));
             if (m_Size != 0)
-                std::memcpy(static_cast<void*>(fresh), m_Data, m_Size * sizeof(T));
+                std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(m_Data), m_Size * sizeof(T));
             m_Data = fresh;
         }
         m_Capacity = count;
@@ -113,7 +114,7 @@ public:
             reserve(twice > newSize ? twice : newSize);
         }
         if (m_Size != index && count != 0)
-            std::memmove(static_cast<void*>(m_Data + index + count), m_Data + index,
+            std::memmove(static_cast<void*>(m_Data + index + count), static_cast<const void*>(m_Data + index),
                          (m_Size - index) * sizeof(T));
         for (uint64_t i = 0; i < count; ++i)
             new (m_Data + index + i) T(first[i]);
@@ -132,7 +133,8 @@ public:
         for (T* it = first; it != last; ++it)
             it->~T();
         if (last != end() && count != 0)
-            std::memmove(static_cast<void*>(first), last, (end() - last) * sizeof(T));
+            std::memmove(static_cast<void*>(first), static_cast<const void*>(last),
+                         (end() - last) * sizeof(T));
         m_Size -= count;
         return first;
     }

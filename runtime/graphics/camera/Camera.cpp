@@ -47,7 +47,6 @@ struct ViewportRect
     Rectf& rect;
     static const char* GetTypeString() { return "Rectf"; }
     static constexpr bool kHasNoReferences = true;
-    static constexpr uint64_t kMinimumStreamSize = 16;
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);

@@ -181,6 +181,7 @@ TEST_F(ObjectWithNullHooksTest, ACallbackMayRemoveItsOwnNodeWhileEventsRun)
 TEST_F(ObjectWithNullHooksTest, DeletionNotifiesWhileInTheMapThenReleasesThenDestroysWithIDZero)
 {
     StepRecorder* object = MakeRegistered<StepRecorder>();
+    EXPECT_EQ(object->GetClassID(), StepRecorder::kClassID);
     int32_t instanceID = object->GetInstanceID();
     char watcher[] = "watcher";
     object->AddEvent(&RecordEvent, watcher);
@@ -252,6 +253,7 @@ TEST_F(ObjectWithNullHooksTest, NamesOfPlainAndNamedObjects)
     EXPECT_STREQ(plain.GetName(), "");
 
     TestNamedObject named(kMemAnimation, kCreateObjectDefault);
+    EXPECT_EQ(named.GetClassID(), TestNamedObject::kClassID);
     EXPECT_STREQ(named.GetName(), "");
     named.SetName("Hero sword");
     const char* storage = named.GetName();

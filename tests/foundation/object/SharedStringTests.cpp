@@ -51,7 +51,8 @@ TEST(SharedString, CopiesShareOneBlockUntilTheLastIsReleased)
         EXPECT_EQ(first.c_str(), chars);
         EXPECT_EQ(second.c_str(), chars);
         EXPECT_EQ(original.GetReferenceCount(), 3u);
-        second = second; // self-assignment keeps the count
+        const SharedString& same = second;
+        second = same; // self-assignment keeps the count
         EXPECT_EQ(original.GetReferenceCount(), 3u);
     }
     EXPECT_EQ(original.GetReferenceCount(), 1u);

@@ -86,7 +86,8 @@ TEST(WideStringCopy, OwnsCopiesAndViews)
     copy = accented;
     EXPECT_EQ(copy.GetLength(), 1);
     EXPECT_EQ(copy.GetText()[0], u'\u00E9');
-    copy = copy;
+    const WideStringCopy& same = copy;
+    copy = same; // self-assignment keeps the text
     EXPECT_EQ(copy.GetLength(), 1);
     EXPECT_EQ(copy.GetText()[0], u'\u00E9');
     copy = empty;

@@ -56,7 +56,8 @@ TEST(WeakPtr, AssignmentKeepsCountsBalanced)
     x = y;
     EXPECT_EQ(a.shared->GetRefCount(), 1);
     EXPECT_EQ(b.shared->GetRefCount(), 3);
-    x = x;
+    const WeakPtr<Target>& same = x;
+    x = same; // self-assignment keeps the count
     EXPECT_EQ(b.shared->GetRefCount(), 3);
     WeakPtr<Target> z = std::move(x);
     EXPECT_EQ(b.shared->GetRefCount(), 3);
