@@ -1,6 +1,9 @@
 #include "game/menus/PrefabLibrary.h"
 
 #include "game/plugins/GameMetadata.h"
+#include "managed/engine/core/Resources.h"
+#include "platform/pravik/Cast.h"
+#include "platform/pravik/Throw.h"
 
 namespace game
 {
@@ -9,6 +12,29 @@ PrefabLibrary* PrefabLibrary::Instance = nullptr;
 
 namespace
 {
+// The library when one lives (a destroyed one counts as none).
+PrefabLibrary* Live()
+{
+    return TavroEngine::Object::op_Implicit(PrefabLibrary::Instance) ? PrefabLibrary::Instance : nullptr;
+}
+
+// The game object at the path, or none (nothing there, or not a game object).
+TavroEngine::GameObject* LoadPrefab(const char* path)
+{
+    TavroEngine::Object* found = TavroEngine::Resources::Load(System::String::New(path));
+    if (!TavroEngine::Object::op_Implicit(found))
+        return nullptr;
+    return pravik::As<TavroEngine::GameObject>(found);
+}
+
+// Entry `index` of a fixed-size table; outside it the index error.
+TavroEngine::GameObject* Entry(PrefabLibrary::Prefabs* prefabs, int32_t index)
+{
+    if (prefabs == nullptr || index < 0 || uint32_t(index) >= prefabs->Length())
+        pravik::ThrowIndexOutOfRange();
+    return prefabs->Data()[index];
+}
+
 TavroEngine::GameObject* PrefabAt(PrefabLibrary::Prefabs* prefabs, int32_t index)
 {
     if (prefabs == nullptr || index < 0 || uint32_t(index) >= prefabs->Length())
@@ -72,6 +98,74 @@ TavroEngine::GameObject* PrefabLibrary::GetPrefab(int32_t id)
     return Instance ? PrefabAt(Instance->prefabs, id) : nullptr;
 }
 
+void PrefabLibrary::Awake()
+{
+    if (Live() != nullptr && Instance != this)
+        return;
+    Instance = this;
+    if (overlayPrefabs == nullptr)
+    {
+        overlayPrefabs = Prefabs::New(kOverlayCount);
+        for (int32_t i = 1; i < kOverlayCount; ++i)
+            overlayPrefabs->Data()[i] = LoadPrefab(kOverlayPaths[i - 1]);
+    }
+    if (variantPrefabs == nullptr)
+    {
+        variantPrefabs = Prefabs::New(kVariantCount);
+        for (int32_t i = 0; i < kVariantCount; ++i)
+            variantPrefabs->Data()[i] = LoadPrefab(kVariantPaths[i]);
+    }
+    if (trailPrefabs == nullptr)
+    {
+        trailPrefabs = Prefabs::New(kTrailCount);
+        for (int32_t i = 0; i < kTrailCount; ++i)
+            trailPrefabs->Data()[i] = LoadPrefab(kTrailPaths[i]);
+    }
+    if (extraPrefab == nullptr)
+        extraPrefab = LoadPrefab(kExtraPath);
+    if (trapAttachmentPrefabs == nullptr)
+    {
+        trapAttachmentPrefabs =
+            pravik::New<System::Collections::Generic::Dictionary<int32_t, TavroEngine::GameObject*>>();
+        trapAttachmentPrefabs->Add(0, LoadPrefab(kAttachmentPath));
+    }
+}
+
+TavroEngine::GameObject* PrefabLibrary::GetTileOverlayPrefab(int32_t piece)
+{
+    PrefabLibrary* library = Live();
+    return library ? Entry(library->overlayPrefabs, piece) : nullptr;
+}
+
+TavroEngine::GameObject* PrefabLibrary::GetBoardVariantPrefab(int32_t variant)
+{
+    if (variant == 0)
+        return nullptr;
+    PrefabLibrary* library = Live();
+    return library ? Entry(library->variantPrefabs, variant - 1) : nullptr;
+}
+
+TavroEngine::GameObject* PrefabLibrary::GetPrefabAt(int32_t index)
+{
+    PrefabLibrary* library = Live();
+    return library ? Entry(library->trailPrefabs, index) : nullptr;
+}
+
+TavroEngine::GameObject* PrefabLibrary::GetExtraPrefab()
+{
+    PrefabLibrary* library = Live();
+    return library ? library->extraPrefab : nullptr;
+}
+
+TavroEngine::GameObject* PrefabLibrary::GetTrapAttachmentPrefab(int32_t kind)
+{
+    PrefabLibrary* library = Live();
+    if (library == nullptr || library->trapAttachmentPrefabs == nullptr)
+        return nullptr;
+    TavroEngine::GameObject* prefab = nullptr;
+    return library->trapAttachmentPrefabs->TryGetValue(kind, &prefab) ? prefab : nullptr;
+}
+
 namespace
 {
 pravik::FieldInfo kPrefabLibraryFields[] = {
@@ -85,6 +179,11 @@ pravik::FieldInfo kPrefabLibraryFields[] = {
     PRAVIK_FIELD(PrefabLibrary, gatePrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, systemPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, prefabs, pravik::kFieldPublic),
+    PRAVIK_FIELD(PrefabLibrary, overlayPrefabs, pravik::kFieldPublic),
+    PRAVIK_FIELD(PrefabLibrary, variantPrefabs, pravik::kFieldPublic),
+    PRAVIK_FIELD(PrefabLibrary, trailPrefabs, pravik::kFieldPublic),
+    PRAVIK_FIELD(PrefabLibrary, extraPrefab, pravik::kFieldPublic),
+    PRAVIK_FIELD(PrefabLibrary, trapAttachmentPrefabs, pravik::kFieldPublic),
 };
 pravik::MethodInfo kPrefabLibraryMethods[] = {
     PRAVIK_CTOR(PrefabLibrary, kPublicMethod),
@@ -98,6 +197,12 @@ pravik::MethodInfo kPrefabLibraryMethods[] = {
     PRAVIK_METHOD(PrefabLibrary, GetGatePrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetSystemPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetPrefab, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, GetTileOverlayPrefab, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, GetBoardVariantPrefab, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, GetPrefabAt, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, GetExtraPrefab, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, GetTrapAttachmentPrefab, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, Awake, kPrivateMethod),
 };
 } // namespace
 

@@ -2,14 +2,18 @@
 // PrefabLibrary: the scene's registry of the board's prefabs, by kind: tiles,
 // traps, attached traps, decorations, oriented pieces, carts, gates, the
 // system prefabs (0: a trap's range indicator) and the prefabs by id
-// (projectiles among them). Each getter
-// answers null while the library does not exist or has no prefab there.
+// (projectiles among them), the tile overlay pieces, the board variants, the
+// route-trail markers, the extra prefab and the trap attachments. The first
+// library to wake is the scene's; a second one does nothing. Each getter
+// answers null while the library does not exist (or was destroyed) or has no
+// prefab there.
 #include <cstdint>
 
 #include "game/data/GameEnums.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "platform/pravik/Array.h"
+#include "platform/pravik/Collections/Dictionary.h"
 
 namespace game
 {
@@ -33,6 +37,31 @@ public:
     static TavroEngine::GameObject* GetGatePrefab(int32_t index);
     static TavroEngine::GameObject* GetSystemPrefab(int32_t key);
     static TavroEngine::GameObject* GetPrefab(int32_t id);
+    // Piece 0 is the empty entry; a piece past 3 raises the index error.
+    static TavroEngine::GameObject* GetTileOverlayPrefab(int32_t piece);
+    // Variant 0 is none (before any other test); past 2 the index error.
+    static TavroEngine::GameObject* GetBoardVariantPrefab(int32_t variant);
+    // The route-trail markers 0-3; past them the index error.
+    static TavroEngine::GameObject* GetPrefabAt(int32_t index);
+    static TavroEngine::GameObject* GetExtraPrefab();
+    // Never fails: none for a missing library or kind.
+    static TavroEngine::GameObject* GetTrapAttachmentPrefab(int32_t kind);
+
+    static constexpr int32_t kOverlayCount = 4;
+    static constexpr int32_t kVariantCount = 2;
+    static constexpr int32_t kTrailCount = 4;
+    static constexpr const char* kOverlayPaths[kOverlayCount - 1] = {"prefabs/overlay_1", "prefabs/overlay_2",
+                                                                     "prefabs/overlay_3"};
+    static constexpr const char* kVariantPaths[kVariantCount] = {"prefabs/variant_1", "prefabs/variant_2"};
+    static constexpr const char* kTrailPaths[kTrailCount] = {"prefabs/trail_0", "prefabs/trail_1",
+                                                             "prefabs/trail_2", "prefabs/trail_3"};
+    static constexpr const char* kExtraPath = "prefabs/extra";
+    static constexpr const char* kAttachmentPath = "prefabs/trap_frame";
+
+    // Takes the scene's instance unless a live one exists, and loads the
+    // tables the scene did not fill from the resources (an entry whose path
+    // names no game object stays none).
+    void Awake();
 
     Prefabs* tilePrefabs;          // by tile kind
     Prefabs* trapPrefabs;          // by trap kind
@@ -44,6 +73,11 @@ public:
     Prefabs* gatePrefabs;          // by gate index
     Prefabs* systemPrefabs;        // by small key; 0 the range indicator
     Prefabs* prefabs;              // by prefab id
+    Prefabs* overlayPrefabs;       // 4 entries, entry 0 none
+    Prefabs* variantPrefabs;       // 2 entries
+    Prefabs* trailPrefabs;         // 4 route-trail markers
+    TavroEngine::GameObject* extraPrefab;
+    System::Collections::Generic::Dictionary<int32_t, TavroEngine::GameObject*>* trapAttachmentPrefabs;
 
     static PrefabLibrary* Instance;
 };

@@ -13,8 +13,11 @@
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/Route.h"
 #include "game/flow/GameFlowManager.h"
+#include "game/flow/GameGlobals.h"
 #include "game/flow/GameSound.h"
 #include "game/flow/HudController.h"
+#include "game/menus/PrefabLibrary.h"
+#include "game/menus/RouteTrail.h"
 #include "game/menus/TextLocalizer.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
@@ -219,6 +222,7 @@ void WaveController::LoadWaves(GameFlowManager* manager)
     if (Live(hud))
         hud->SetWaves(waves);
     nextWaveGroups = waveCount > 0 ? waves->waves->get_Item(waveIndex)->spawn : nullptr;
+    StartCoroutine(String::New(kPreviewRoutine));
 }
 
 void WaveController::StartEndless(GameFlowManager* manager)
@@ -239,6 +243,7 @@ void WaveController::StartEndless(GameFlowManager* manager)
     if (Live(hud))
         hud->SetEndlessWaves(waves);
     nextWaveGroups = waves->waves->get_Item(waveIndex)->spawn;
+    StartCoroutine(String::New(kPreviewRoutine));
 }
 
 void WaveController::StartWaves()
@@ -486,6 +491,65 @@ pravik::Routine WaveController::FastForwardCountdown()
     fastForwarding = false;
 }
 
+pravik::Routine WaveController::PreviewRoutes()
+{
+    GameGlobals::EnsureConstructed();
+    if (GameGlobals::overlaysHidden)
+        co_return;
+    using RouteMap = System::Collections::Generic::Dictionary<int32_t, Route*>;
+    while (true)
+    {
+        while (nextWaveGroups == nullptr)
+            co_yield nullptr;
+        WaveInfo* wave =
+            waves != nullptr && waveIndex < GetWaveCount() ? waves->waves->get_Item(waveIndex) : nullptr;
+        auto* first = pravik::New<RouteMap>();
+        auto* second = pravik::New<RouteMap>();
+        if (wave != nullptr && field != nullptr)
+        {
+            if (wave->routeSet == nullptr)
+                wave->BuildRouteSets();
+            for (int32_t id : *wave->routeSet)
+                if (Route* route = field->GetRoute(id))
+                    first->set_Item(route->number, route);
+            for (int32_t id : *wave->secondRouteSet)
+                if (Route* route = field->GetRoute(id))
+                    second->set_Item(route->number, route);
+        }
+        while (nextWaveGroups != nullptr)
+        {
+            if (first->get_Count() > 0)
+            {
+                for (auto entry : *first)
+                    for (Tile* tile : *entry.value->startTiles)
+                    {
+                        if (auto* made = pravik::As<TavroEngine::GameObject>(
+                                Object::Instantiate(PrefabLibrary::GetPrefabAt(0))))
+                            if (RouteTrail* trail = made->GetComponent<RouteTrail>(); Live(trail))
+                                trail->Setup(tile->get_Row(), tile->get_Col(), entry.key, 0, false);
+                        co_yield pravik::New<WaitForSeconds>(kPreviewStep);
+                    }
+                co_yield pravik::New<WaitForSeconds>(kPreviewPause);
+            }
+            if (second->get_Count() > 0)
+            {
+                for (auto entry : *second)
+                    for (Tile* tile : *entry.value->startTiles)
+                    {
+                        if (auto* made = pravik::As<TavroEngine::GameObject>(
+                                Object::Instantiate(PrefabLibrary::GetPrefabAt(2))))
+                            if (RouteTrail* trail = made->GetComponent<RouteTrail>(); Live(trail))
+                                trail->Setup(tile->get_Row(), tile->get_Col(), entry.key, 2, true);
+                        co_yield pravik::New<WaitForSeconds>(kPreviewStep);
+                    }
+                co_yield pravik::New<WaitForSeconds>(kPreviewPause);
+            }
+            co_yield nullptr;
+        }
+        co_yield nullptr;
+    }
+}
+
 void WaveController::SeedGenerator(int32_t seed)
 {
     random = pravik::New<WaveRandom>(seed);
@@ -709,6 +773,7 @@ pravik::MethodInfo kWaveControllerMethods[] = {
     PRAVIK_METHOD(WaveController, RunGroup, kPrivateMethod),
     PRAVIK_METHOD(WaveController, RunGroupTypes, kPrivateMethod),
     PRAVIK_METHOD(WaveController, FastForwardCountdown, kPrivateMethod),
+    PRAVIK_METHOD(WaveController, PreviewRoutes, kPrivateMethod),
     PRAVIK_METHOD(WaveController, GetDifficulty, kStaticMethod),
     PRAVIK_METHOD(WaveController, MakeSpawnGroup, kStaticMethod),
 };

@@ -36,6 +36,8 @@ public:
     static constexpr int32_t kTopPoolKind = 22;
     static constexpr int32_t kWarningKind = 29;
     static constexpr float kFastForwardRate = 30.0f;
+    static constexpr float kPreviewStep = 0.3f;
+    static constexpr float kPreviewPause = 3.0f;
     // Wave documents: resources under this prefix, or files of a custom
     // level's folder (the folder, the separator, the key and the extension).
     static constexpr const char* kWavePrefix = "waves/";
@@ -49,6 +51,7 @@ public:
     static constexpr const char* kTenthWaveMessage = "Ten more waves held!";
     static constexpr const char* kRunWavesRoutine = "RunWaves";
     static constexpr const char* kRunEndlessRoutine = "RunEndlessWaves";
+    static constexpr const char* kPreviewRoutine = "PreviewRoutes";
 
     void Ctor();
 
@@ -102,6 +105,8 @@ public:
     pravik::Routine RunGroup(SpawnGroupInfo* group, bool stopWithBoss);
     pravik::Routine RunGroupTypes(SpawnGroupInfo* group);
     pravik::Routine FastForwardCountdown();
+    // Marks the next wave's routes start tile by start tile while it waits.
+    pravik::Routine PreviewRoutes();
     Unit* SpawnUnit(int32_t type, int32_t route);
     void ShowSpawnWarning(int32_t route);
 

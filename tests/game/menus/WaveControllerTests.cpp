@@ -16,6 +16,7 @@
 #include "game/data/StageInfo.h"
 #include "game/data/board/Route.h"
 #include "game/flow/GameSound.h"
+#include "game/menus/RouteTrail.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/WaveController.h"
 #include "platform/pravik/Collections/List.h"
@@ -454,6 +455,46 @@ TEST_F(WaveScene, EveryTenthEndlessWaveIsCheeredInCyanAndLaterWavesRaiseTheDiffi
     EXPECT_EQ(WaveHud::lines[0].index, 1) << "the cheer comes before the caption";
     EXPECT_EQ(WaveHud::lines[0].colour, TavroEngine::Color::get_cyan());
     EXPECT_FLOAT_EQ(m_Flow->get_DifficultyScale(), WaveController::GetDifficulty(9));
+}
+
+TEST_F(WaveScene, TheNextWavesRoutesAreShownTileByTileWithAPauseBetweenPasses)
+{
+    // Trail prefabs 0 (ground routes) and 2 (kind 8's routes).
+    TavroEngine::GameObject* library = m_Library->get_gameObject();
+    m_Library->trailPrefabs = pravik::Array<TavroEngine::GameObject*>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        TavroEngine::GameObject* prefab = MakeGameObject(("Trail" + std::to_string(i)).c_str(), library);
+        prefab->AddComponent<game::RouteTrail>();
+        m_Library->trailPrefabs->Data()[i] = prefab;
+    }
+    PublishWaves(
+        R"({"waves": [{"spawn": [{"type": 0}, {"type": 8, "timeOffset": 50}]}, {"spawn": [{"type": 0}]}]})");
+    m_Waves->LoadWaves(m_Flow);
+    auto trails = [&](int32_t prefab)
+    {
+        int count = 0;
+        const std::string name = "Trail" + std::to_string(prefab) + "(Clone)";
+        for (game::RouteTrail* trail : *TavroEngine::Object::FindObjectsOfType<game::RouteTrail>())
+            count += String::ToUtf8(trail->get_gameObject()->get_name()) == name;
+        return count;
+    };
+    m_Elapsed = 0;
+    EXPECT_EQ(trails(0), 1) << "the first start tile at once";
+    EXPECT_EQ(trails(2), 0);
+    StepFor(3.2);
+    EXPECT_EQ(trails(2), 0) << "0.3 s per start tile, then 3 s";
+    StepFor(0.2);
+    EXPECT_EQ(trails(2), 1);
+    StepFor(3.1);
+    EXPECT_EQ(trails(0), 1);
+    StepFor(0.3);
+    EXPECT_EQ(trails(0), 2) << "the pass repeats while the wave is next";
+    // Once the wave is released the preview waits for the next one.
+    Start();
+    StepFor(7.0);
+    EXPECT_EQ(trails(0), 2);
+    EXPECT_EQ(trails(2), 2);
 }
 
 const struct BadDocument
