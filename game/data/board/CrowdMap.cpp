@@ -23,7 +23,7 @@ int32_t CrowdMap::s_WriteIndex = 0;
 int32_t CrowdMap::s_ReadIndex = 1;
 CrowdReport CrowdMap::s_Reports[2][CrowdMap::kReportCapacity];
 int32_t CrowdMap::s_ReportCounts[2] = {0, 0};
-bool CrowdMap::s_Dropping = false;
+bool CrowdMap::s_OverflowReported = false;
 
 namespace
 {
@@ -144,7 +144,7 @@ void CrowdMap::Reset()
     s_ReadIndex = 1;
     s_ReportCounts[0] = 0;
     s_ReportCounts[1] = 0;
-    s_Dropping = false;
+    s_OverflowReported = false;
     Groups()->Clear();
     s_Members->Clear();
 }
@@ -206,11 +206,13 @@ void CrowdMap::ReportPosition(float radius, float x, float y)
     int32_t& count = s_ReportCounts[s_WriteIndex];
     if (count >= kReportCapacity)
     {
-        // Said once per frame, at the first report past the end.
-        if (!s_Dropping)
+        // Said once a stage, at the first report past the end: a crowd that
+        // overflows does so frame after frame, and an error with its stack
+        // trace every frame would flood the log and cost more than the crowd.
+        if (!s_OverflowReported)
             TavroEngine::Debug::LogError(System::String::New(
                 "CrowdMap: more than 512 positions reported in one frame; the extra reports are dropped."));
-        s_Dropping = true;
+        s_OverflowReported = true;
         return;
     }
     s_Reports[s_WriteIndex][count] =
@@ -220,7 +222,6 @@ void CrowdMap::ReportPosition(float radius, float x, float y)
 
 void CrowdMap::SwapBuffers()
 {
-    s_Dropping = false;
     s_WriteIndex = s_WriteIndex == 0 ? 1 : 0;
     s_ReadIndex = s_ReadIndex == 0 ? 1 : 0;
     s_ReportCounts[s_WriteIndex] = 0;

@@ -112,7 +112,7 @@ private:
     static int32_t s_ReadIndex;
     static CrowdReport s_Reports[2][kReportCapacity];
     static int32_t s_ReportCounts[2];
-    static bool s_Dropping; // this frame's reports past the capacity are being dropped
+    static bool s_OverflowReported; // a frame's reports went past the capacity since the last Reset
 };
 
 } // namespace game

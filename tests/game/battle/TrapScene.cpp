@@ -15,6 +15,7 @@
 #include "platform/pravik/Json/JsonText.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/utility/GlobalRandom.h"
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
@@ -134,6 +135,9 @@ const char* const kClipLibrary = R"([
 void TrapScene::SetUp()
 {
     BoardScene::SetUp();
+    // The engine seeds its draws from the calendar second; the traps' random
+    // cooldown nudges and glow sizes are the same in every run here.
+    SeedRandomState(GetGlobalRandomState(), 20261217u);
     s_Now = 0.0;
     SetTimeManagerClock(&TestClock);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));

@@ -126,7 +126,7 @@ TEST_F(CrowdMapTest, SeparationWeighsNeighboursInsideTheBoxAndTheCellReach)
     EXPECT_FLOAT_EQ(CrowdMap::SeparationAt(1.0f, 1.0f).x, 1.0f);
 }
 
-TEST_F(CrowdMapTest, ReportsPastTheCapacityAreDroppedAndLoggedOncePerFrame)
+TEST_F(CrowdMapTest, ReportsPastTheCapacityAreDroppedAndLoggedOnceAStage)
 {
     LogCatcher log;
     for (int32_t i = 0; i < 600; ++i)
@@ -136,13 +136,20 @@ TEST_F(CrowdMapTest, ReportsPastTheCapacityAreDroppedAndLoggedOncePerFrame)
     EXPECT_EQ(CrowdMap::ReadCount(), 512);
     // The dropped reports (near (1.05, 1.0)) take no part.
     EXPECT_FLOAT_EQ(CrowdMap::SeparationAt(1.0f, 1.0f).x, 0.0f);
-    // The next frame writes from empty and may overflow (and say so) again.
+    // The next frame writes from empty and may overflow again, quietly.
+    for (int32_t i = 0; i < 513; ++i)
+        CrowdMap::ReportPosition(0.06f, 1.05f, 1.0f);
+    EXPECT_EQ(log.Count("more than 512 positions"), 1);
+    CrowdMap::SwapBuffers();
+    EXPECT_EQ(CrowdMap::ReadCount(), 512);
+    EXPECT_FLOAT_EQ(CrowdMap::SeparationAt(1.0f, 1.0f).x, 1.0f);
+    // A new stage says it again.
+    CrowdMap::Reset();
     for (int32_t i = 0; i < 513; ++i)
         CrowdMap::ReportPosition(0.06f, 1.05f, 1.0f);
     EXPECT_EQ(log.Count("more than 512 positions"), 2);
     CrowdMap::SwapBuffers();
     EXPECT_EQ(CrowdMap::ReadCount(), 512);
-    EXPECT_FLOAT_EQ(CrowdMap::SeparationAt(1.0f, 1.0f).x, 1.0f);
 }
 
 // Clearance over a board: rows 1 and 2 of columns 1-3 are floor, the rest
