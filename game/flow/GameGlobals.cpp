@@ -10,8 +10,8 @@
 #include "managed/engine/core/Random.h"
 #include "managed/engine/math/Mathf.h"
 #include "managed/engine/math/Transform.h"
-#include "platform/pravik/Exception.h"
 #include "managed/engine/rendering/Camera.h"
+#include "platform/pravik/Exception.h"
 
 namespace game
 {

@@ -207,7 +207,8 @@ TEST_F(SceneLoadingTest, AReplacingLoadCallsItsListenersAfterTheOldLevelWentAndA
     GlobalCallbacks::Get().afterSceneReplacement.Register(replaced);
     ASSERT_NE(LoadFirstLevel(), nullptr);
     const std::vector<std::string>& calls = m_Hooks.calls;
-    const auto at = [&](const char* name) { return std::find(calls.begin(), calls.end(), name) - calls.begin(); };
+    const auto at = [&](const char* name)
+    { return std::find(calls.begin(), calls.end(), name) - calls.begin(); };
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "after replacement"), 1);
     EXPECT_LT(at("after replacement"), at("post level load"));
 
