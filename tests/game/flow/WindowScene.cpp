@@ -8,6 +8,7 @@
 #include "managed/engine/core/SceneManager.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/utility/GlobalRandom.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/scene/BehaviourManager.h"
@@ -49,6 +50,10 @@ void WindowScene::SetUp()
     game::PopupSpawner::currentPopup = nullptr;
     game::PopupSpawner::waitingPopups = nullptr;
     m_Screen = std::make_unique<ScopedTestScreen>(1920, 1080);
+    m_App = std::make_unique<WindowHooks>(m_Resources);
+    // The engine seeds its draws from the calendar second; the hooks' and
+    // the doors' draws are the same in every run here.
+    SeedRandomState(GetGlobalRandomState(), 20261217u);
     s_Now = 0.0;
     SetTimeManagerClock(&WindowClock);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
@@ -77,6 +82,7 @@ void WindowScene::TearDown()
     DestroyObjectUnchecked(m_Clock);
     SetTimeManagerClock(nullptr);
     m_Screen.reset();
+    m_App.reset();
 }
 
 void WindowScene::Frame(double seconds)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/game/flow/FlowScene.h"
+#include "tests/managed/engine/RecordingApplicationHooks.h"
 #include "tests/managed/engine/scene/LevelBuild.h"
 #include "tests/support/ScopedSettings.h"
 
@@ -19,6 +20,43 @@ namespace game
 {
 class px2dSpriteCollectionData;
 }
+
+// The application as the windows see it: the fixture's resources and
+// language, and a screen of the test's size, full-screen state and display
+// modes, which a resolution request changes.
+class WindowHooks final : public managed_tests::RecordingApplicationHooks
+{
+public:
+    explicit WindowHooks(PathResources& resources) : m_Resources(resources) {}
+    void FindResources(const char* path, dynamic_array<int32_t>& instanceIDs) override
+    {
+        m_Resources.FindResources(path, instanceIDs);
+    }
+    int32_t GetSystemLanguage() override { return m_Resources.language; }
+    int32_t GetScreenWidth() override { return width; }
+    int32_t GetScreenHeight() override { return height; }
+    bool IsFullScreen() override { return fullScreen; }
+    void GetResolutions(dynamic_array<ScreenResolutionRecord>& resolutions) override
+    {
+        for (const ScreenResolutionRecord& mode : modes)
+            resolutions.push_back(mode);
+    }
+    void RequestResolution(int32_t w, int32_t h, bool full, int32_t refreshRate) override
+    {
+        RecordingApplicationHooks::RequestResolution(w, h, full, refreshRate);
+        width = w;
+        height = h;
+        fullScreen = full;
+    }
+
+    int32_t width = 1920;
+    int32_t height = 1080;
+    bool fullScreen = false;
+    std::vector<ScreenResolutionRecord> modes;
+
+private:
+    PathResources& m_Resources;
+};
 
 class WindowScene : public FlowScene
 {
@@ -47,5 +85,6 @@ protected:
     game::px2dSpriteCollectionData* m_Sprites = nullptr;
     TimeManager* m_Clock = nullptr;
     std::unique_ptr<ScopedTestScreen> m_Screen;
+    std::unique_ptr<WindowHooks> m_App;
     std::unique_ptr<TwoLevelBuild> m_Build;
 };
