@@ -565,10 +565,13 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     // fall in the 2-D world the settings' gravity rules.
     AudioManager audio(kMemBaseObject, kMode);
     audio.Reset();
-    AddManager(writer, kManagerAudioManager, audio);
     Physics2DSettings physics2D(kMemBaseObject, kMode);
     physics2D.Reset();
-    AddManager(writer, kManagerPhysics2DSettings, physics2D);
+    if (levels.game)
+    {
+        AddManager(writer, kManagerAudioManager, audio);
+        AddManager(writer, kManagerPhysics2DSettings, physics2D);
+    }
     ScriptMapper shaders(kMemBaseObject, kMode);
     shaders.AddShader(&assets.Make<Shader>(Reference(1, kUnlitShaderLocal)),
                       EngineString(kSampleUnlitShaderName));
@@ -580,7 +583,8 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     PravikManager scripts(kMemBaseObject, kMode);
     for (const char* assembly : kSampleScriptAssemblies)
         scripts.GetAssemblyNames().push_back(EngineString(assembly));
-    AddManager(writer, kManagerPravikManager, scripts);
+    if (levels.game)
+        AddManager(writer, kManagerPravikManager, scripts);
     GraphicsSettings graphics(kMemBaseObject, kMode);
     AddManager(writer, kManagerGraphicsSettings, graphics);
     TimeManager time(kMemBaseObject, kMode);

@@ -43,11 +43,14 @@ struct SampleAssetIndex
 };
 
 // The scenes of a data folder: the build settings' scene paths in build
-// order, and the writer of their files (level0, level1, ...).
+// order, the writer of their files (level0, level1, ...), and whether they
+// are the game's (its scripts' assemblies, the audio manager and the 2-D
+// physics settings join the global managers) or a fixture without scripts.
 struct SampleLevels
 {
     std::vector<std::string> scenePaths;
     std::function<bool(const std::string& folder, const SampleAssetIndex& assets, std::string& error)> write;
+    bool game = false;
 };
 // The cube's scene alone, as the shell's own tests boot it.
 SampleLevels CubeFixtureLevels();

@@ -52,7 +52,8 @@ int main(int argc, char** argv)
         ShutdownEngine();
         return 1;
     }
-    const SampleLevels levels = cube ? CubeFixtureLevels() : SampleLevels{GameScenePaths(), &WriteGameLevels};
+    const SampleLevels levels =
+        cube ? CubeFixtureLevels() : SampleLevels{GameScenePaths(), &WriteGameLevels, true};
     std::string error;
     bool built = BuildSampleData(dataFolder, sources, levels, error);
     if (!built)
