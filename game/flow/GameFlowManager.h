@@ -22,6 +22,7 @@
 namespace TavroEngine
 {
 class AudioSource;
+class Camera;
 class Behaviour;
 class GameObject;
 } // namespace TavroEngine
@@ -176,6 +177,7 @@ public:
     // Scene references.
     FieldManager* board;
     HudController* hud;
+    TavroEngine::Camera* hudCamera; // the tutorial's taps are cast through it
     WaveController* waveController;
     TavroEngine::GameObject* nextWaveButton;
     px2dUIProgressBar* comboBar;
