@@ -31,6 +31,7 @@ namespace game
 
 class FieldManager;
 class HudController;
+class SpellState;
 class Trap;
 class WaveController;
 class px2dUIProgressBar;
@@ -173,6 +174,16 @@ public:
 
     pravik::Routine CallWaveEarly();
 
+    // The equipped spell: its cooldown (null without a spell), a new one
+    // for a spell, and the two ways of casting it. CastSpellAt places the
+    // spell's object on a free cell (null when the board refuses);
+    // CastSpellOnTile applies it to what stands on the tile. A cast
+    // restarts the cooldown.
+    SpellState* get_SpellCooldown() { return spellCooldown; }
+    void CreateSpellCooldown(int32_t spell);
+    Trap* CastSpellAt(int32_t row, int32_t column, int32_t spell);
+    bool CastSpellOnTile(int32_t row, int32_t column, int32_t spell);
+
     // Scene references.
     FieldManager* board;
     HudController* hud;
@@ -210,6 +221,7 @@ public:
     float chosenSpeed;
     int32_t spawnedCount; // the living units
     bool underAttack;     // a defended object was hit
+    SpellState* spellCooldown;
 
     static GameFlowManager* s_Instance;
 
