@@ -11,6 +11,7 @@
 #include "managed/engine/math/Mathf.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
+#include "platform/pravik/Exception.h"
 
 namespace game
 {
@@ -266,10 +267,22 @@ void GameGlobals::PlaySfxByDistance(String* name, float x, float y, float pitch)
 
 void GameGlobals::PlayGroupSfxAt(String* group, float x, float y)
 {
+    if (String::IsNullOrEmpty(group))
+        return;
     EnsureConstructed();
-    List<String*>* members = sfxGroups->get_Item(group);
-    const int32_t pick = TavroEngine::Random::Range(0, pravik::NotNull(members)->get_Count());
-    PlaySfxAt(members->get_Item(pick), x, y);
+    // A missing group or a failed play costs the effect its sound, never the caller its frame: the
+    // callers are hits, deaths and bursts in the middle of a step.
+    try
+    {
+        List<String*>* members = nullptr;
+        if (!sfxGroups->TryGetValue(group, &members) || members == nullptr || members->get_Count() == 0)
+            return;
+        const int32_t pick = TavroEngine::Random::Range(0, members->get_Count());
+        PlaySfxAt(members->get_Item(pick), x, y);
+    }
+    catch (const pravik::ManagedException&)
+    {
+    }
 }
 
 Unit* GameGlobals::FindNearestUnit(List<Unit*>* units, TavroEngine::Vector2 point)
