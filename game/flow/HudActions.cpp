@@ -78,11 +78,22 @@ bool HudController::IsBuildMenuOpen()
     return Shown(buildMenu);
 }
 
+void HudController::OpenBuildMenu(Tile* tile, int32_t)
+{
+    if (!Live(buildMenu) || !Live(tile))
+        return;
+    buildMenuTile = tile;
+    buildMenu->SetActive(true);
+    if (GameFlowManager* flow = Flow())
+        flow->SetSpeedMode(3, 1.0f);
+}
+
 void HudController::CloseBuildMenu(bool restoreSpeed)
 {
     if (!IsBuildMenuOpen())
         return;
     buildMenu->SetActive(false);
+    buildMenuTile = nullptr;
     if (restoreSpeed)
         if (GameFlowManager* flow = Flow())
             flow->SetSpeedMode(4, 1.0f);
@@ -151,6 +162,52 @@ void HudController::SelectTrapKind(int32_t kind)
     selectedTrap = kind;
     if (Live(placementPreview))
         placementPreview->SetActive(true);
+    CloseBuildMenu(true);
+    if (Live(positionCursor))
+        positionCursor->Hide();
+}
+
+void HudController::OnBuildCardChosen(int32_t kind, Tile* tile)
+{
+    if (Shown(loadOutPanel))
+        return;
+    if (!Live(tile))
+    {
+        TavroEngine::Debug::Log(String::New("A build card was pressed without a tile"));
+        return;
+    }
+    TrapInfo* info = DataRepository::GetTrapInfo(TrapType(kind));
+    if (info == nullptr || info->price < 0)
+        return;
+    if (gold < DataRepository::GetTrapPrice(TrapType(kind)))
+    {
+        Refuse(kNoGoldKey);
+        return;
+    }
+    selectedTrapInfo = info;
+    selectedTrap = kind;
+    if (info->direction)
+    {
+        // The direction choice belongs to the build menu; it builds by
+        // itself once a side is chosen.
+        selectedTrapInfo = nullptr;
+        HidePreview();
+        if (Live(positionCursor))
+            positionCursor->Hide();
+        return;
+    }
+    if (info->positionInput)
+    {
+        if (Live(positionCursor))
+            positionCursor->Show(tile, false, 3);
+        selectedTrapInfo = nullptr;
+        CloseBuildMenu(true);
+        return;
+    }
+    if (GameFlowManager* flow = Flow())
+        flow->BuildTrap(tile->row, tile->col, kind, 0);
+    ClearTrapSelection();
+    HidePreview();
     CloseBuildMenu(true);
     if (Live(positionCursor))
         positionCursor->Hide();

@@ -506,6 +506,7 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, pausedByButton, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, placeOnRelease, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, pendingTile, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, buildMenuTile, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownLives, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownGold, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownScore, pravik::kFieldPrivate),
@@ -574,6 +575,12 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, RequiredUpgradeLevel, kStaticMethod),
     PRAVIK_METHOD(HudController, MapPreviewDirection, kStaticMethod),
     PRAVIK_METHOD(HudController, FitToScreen, kPublicMethod),
+    PRAVIK_METHOD(HudController, IsBuildMenuOpen, kPublicMethod),
+    PRAVIK_METHOD(HudController, OpenBuildMenu, kPublicMethod),
+    PRAVIK_METHOD(HudController, CloseBuildMenu, kPublicMethod),
+    PRAVIK_METHOD(HudController, IsTrapPanelShown, kPublicMethod),
+    PRAVIK_METHOD(HudController, HideTrapPanel, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnBuildCardChosen, kPublicMethod),
     PRAVIK_METHOD(HudController, StartFlash, kPrivateMethod),
 };
 } // namespace

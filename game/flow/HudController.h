@@ -238,6 +238,7 @@ public:
     bool pausedByButton;
     bool placeOnRelease;
     Tile* pendingTile;
+    Tile* buildMenuTile; // the tile the build menu is open around
     // What the counters were last told.
     int32_t shownLives;
     int32_t shownGold;
@@ -254,11 +255,18 @@ public:
     // The HUD's health-bar toggle.
     virtual bool AreHealthBarsShown() { return false; }
 
-private:
+    // The build menu around a tile and the trap info panel.
     bool IsBuildMenuOpen();
+    void OpenBuildMenu(Tile* tile, int32_t gold);
+    Tile* get_BuildMenuTile() { return buildMenuTile; }
+    // With the restore, the slow motion of the open menu ends.
     void CloseBuildMenu(bool restoreSpeed);
     bool IsTrapPanelShown();
     void HideTrapPanel();
+    // A card of the build menu around the tile was pressed.
+    void OnBuildCardChosen(int32_t kind, Tile* tile);
+
+private:
     void HidePreview();
     void ClearTrapSelection();
     void Refuse(const char* key);

@@ -10,11 +10,15 @@
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUpgrades.h"
 #include "game/data/DataRepository.h"
+#include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
+#include "game/data/spells/SpellState.h"
 #include "game/flow/BoardOverlay.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/HoldIndicator.h"
 #include "game/flow/HudController.h"
 #include "game/flow/HudMessageLabel.h"
+#include "game/flow/TouchInput.h"
 #include "game/flow/UnlockNotice.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/TrapActionButton.h"
@@ -24,10 +28,14 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/imgui/Touch.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
+#include "runtime/scripting/bindings/TouchBindingHooks.h"
 #include "tests/game/battle/TrapScene.h"
+
+#include <cstring>
 
 namespace
 {
@@ -595,6 +603,255 @@ TEST_F(HudScene, TheBoardOverlayCoversTenByEightCellsCentredOnThem)
     overlay->Update();
     EXPECT_GT(overlay->scrollA, 0.0f);
     EXPECT_LT(overlay->scrollA, 0.05f * 1.2f / 6.0f + 1e-6f);
+}
+
+// Touch input, driven by scripted touches: the board point is the screen
+// point here (the scene has no camera).
+
+class ScriptedTouches final : public TouchBindingHooks
+{
+public:
+    uint32_t GetTouchCount() override { return uint32_t(touches.size()); }
+    bool GetTouch(uint32_t index, void* record) override
+    {
+        if (index >= touches.size())
+            return false;
+        std::memcpy(record, &touches[index], sizeof(TavroEngine::Touch));
+        return true;
+    }
+    bool IsMultiTouchEnabled() override { return true; }
+    std::vector<TavroEngine::Touch> touches;
+};
+
+class TouchScene : public HudScene
+{
+protected:
+    static constexpr int32_t kSpell = 0;
+    static constexpr float kFrame = 0.02f;
+
+    void SetUp() override
+    {
+        HudScene::SetUp();
+        SetTouchBindingHooks(&m_Touches);
+        m_Hud->buildMenu = MakeGameObject("BuildMenu");
+        m_Hud->buildMenu->SetActive(false);
+        m_Hud->goldText = MakeGameObject("Gold")->AddComponent<game::px2dTextMesh>();
+        TavroEngine::GameObject* object = MakeGameObject("Touch");
+        m_Input = object->AddComponent<game::TouchInput>();
+        m_Input->flowManager = m_Flow;
+        m_Input->hud = m_Hud;
+        m_Input->holdIndicator = MakeGameObject("Indicator")->AddComponent<game::HoldIndicator>();
+        m_Input->holdIndicator->get_gameObject()->SetActive(false);
+        game::FieldManager::Instance = m_Board;
+        // The spell: placed on a free floor cell as the board's attached
+        // object 0, 10 s of cooldown.
+        auto* spell = pravik::New<game::SpellInfo>();
+        spell->index = game::SpellType(kSpell);
+        spell->cooldown = 10.0f;
+        spell->actionType = 0;
+        game::DataRepository::Instance->spells->set_Item(game::SpellType(kSpell), spell);
+        game::UserDataManager::get_Unlocks()->set_SelectedSpell(kSpell);
+        m_Flow->CreateSpellCooldown(kSpell);
+        m_Flow->gold = 200;
+        m_Hud->SetGold(200);
+        StartPending();
+    }
+
+    void TearDown() override
+    {
+        SetTouchBindingHooks(nullptr);
+        HudScene::TearDown();
+    }
+
+    // Finger 0 at a board cell's centre.
+    void Finger(int32_t phase, Tile* tile, float pressure = 1.0f, int32_t finger = 0)
+    {
+        TavroEngine::Touch touch{};
+        touch.m_FingerId = finger;
+        touch.m_Position = TavroEngine::Vector2(tile->get_X(), tile->get_Y());
+        touch.m_Phase = phase;
+        touch.m_Pressure = pressure;
+        Put(touch);
+    }
+
+    void Put(const TavroEngine::Touch& touch)
+    {
+        for (TavroEngine::Touch& known : m_Touches.touches)
+            if (known.m_FingerId == touch.m_FingerId)
+            {
+                known = touch;
+                return;
+            }
+        m_Touches.touches.push_back(touch);
+    }
+
+    // One frame of the stage: the touch input, the HUD, the routines.
+    void Step(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            Frame(kFrame);
+            m_Input->Update();
+            m_Hud->Update();
+            for (TavroEngine::Touch& touch : m_Touches.touches)
+                if (touch.m_Phase == 0)
+                    touch.m_Phase = 2; // began -> stationary
+            std::erase_if(m_Touches.touches, [](const TavroEngine::Touch& t) { return t.m_Phase >= 3; });
+        }
+    }
+
+    void Tap(Tile* tile)
+    {
+        Finger(0, tile);
+        Step();
+        Finger(3, tile);
+        Step();
+    }
+
+    int32_t ShownGold() { return std::stoi(String::ToUtf8(m_Hud->goldText->GetText())); }
+
+    ScriptedTouches m_Touches;
+    game::TouchInput* m_Input = nullptr;
+};
+
+TEST_F(TouchScene, ATapOnOpenFloorOpensTheBuildMenuAndItsCardBuildsAndPays)
+{
+    Tile* tile = m_Board->GetTile(2, 2);
+    Tap(tile);
+    ASSERT_TRUE(m_Hud->IsBuildMenuOpen());
+    EXPECT_EQ(m_Hud->get_BuildMenuTile(), tile);
+
+    m_Hud->OnBuildCardChosen(kFloorKind, m_Hud->get_BuildMenuTile());
+    ASSERT_NE(tile->trap, nullptr);
+    EXPECT_EQ(int32_t(tile->trap->kind), kFloorKind);
+    EXPECT_EQ(m_Flow->gold, 150);
+    EXPECT_FALSE(m_Hud->IsBuildMenuOpen());
+    Step();
+    EXPECT_GT(ShownGold(), 150);
+    Step(13); // 0.26 s of frames
+    EXPECT_EQ(ShownGold(), 150);
+}
+
+TEST_F(TouchScene, AStillFingerCastsTheSpellAfterTheHoldAndTheFill)
+{
+    Tile* tile = m_Board->GetTile(1, 3);
+    Finger(0, tile);
+    Step(12); // 0.24 s: the indicator runs
+    EXPECT_TRUE(m_Input->holdIndicator->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(tile->spellObject, nullptr);
+    Step(17); // 0.34 s more: filled and cast
+    EXPECT_NE(tile->spellObject, nullptr);
+    EXPECT_FLOAT_EQ(m_Flow->get_SpellCooldown()->remaining, 10.0f);
+    Finger(3, tile);
+    Step();
+    EXPECT_FALSE(m_Hud->IsBuildMenuOpen()) << "the hold used the touch: its release is no tap";
+}
+
+TEST_F(TouchScene, AHoldInTheCooldownSaysSoInRedAndItsReleaseIsNoTap)
+{
+    m_Flow->get_SpellCooldown()->StartCooldown();
+    Tile* tile = m_Board->GetTile(3, 1);
+    Finger(0, tile);
+    Step(15);
+    EXPECT_EQ(LineText(1),
+              game::TextLocalizer::Translate(String::New(HudController::kSpellNotReadyKey))->ToUtf8());
+    EXPECT_EQ(m_Hud->messageLabels->Data()[1]->texts->Data()[0]->GetColor().g, 0.0f);
+    Finger(3, tile);
+    Step();
+    EXPECT_FALSE(m_Hud->IsBuildMenuOpen());
+    EXPECT_EQ(tile->spellObject, nullptr);
+}
+
+TEST_F(TouchScene, AFirmPressCastsAtTheHoldWithoutTheIndicator)
+{
+    Tile* tile = m_Board->GetTile(1, 1);
+    Finger(0, tile, 2.0f);
+    Step(11);
+    EXPECT_NE(tile->spellObject, nullptr);
+    EXPECT_FALSE(m_Input->holdIndicator->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(TouchScene, LiftingBeforeTheFillEndsCancelsTheSpellAndEatsTheTap)
+{
+    Tile* tile = m_Board->GetTile(2, 1);
+    Finger(0, tile);
+    Step(15);
+    Finger(3, tile);
+    Step();
+    EXPECT_EQ(tile->spellObject, nullptr);
+    EXPECT_FALSE(m_Hud->IsBuildMenuOpen());
+    EXPECT_EQ(m_Input->holdIndicator->get_fillAmount(), 0.0f);
+}
+
+TEST_F(TouchScene, TouchesInAnyOrderKeepTheStateSane)
+{
+    Tile* tile = m_Board->GetTile(2, 2);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<TavroEngine::Touch>> frames;
+    };
+    auto touch = [&](int32_t finger, int32_t phase, float x, float y)
+    {
+        TavroEngine::Touch t{};
+        t.m_FingerId = finger;
+        t.m_Phase = phase;
+        t.m_Position = TavroEngine::Vector2(x, y);
+        return t;
+    };
+    const float x = tile->get_X(), y = tile->get_Y();
+    const Case cases[] = {
+        {"an end without a beginning", {{touch(0, 3, x, y)}}},
+        {"a cancel without a beginning", {{touch(0, 4, x, y)}}},
+        {"five fingers at once",
+         {{touch(0, 0, x, y), touch(1, 0, x, y), touch(2, 0, x, y), touch(3, 0, x, y), touch(4, 0, x, y)},
+          {touch(0, 3, x, y), touch(1, 3, x, y), touch(2, 3, x, y), touch(3, 3, x, y), touch(4, 3, x, y)}}},
+        {"off the screen", {{touch(0, 0, -500.0f, 9000.0f)}, {touch(0, 3, -500.0f, 9000.0f)}}},
+        {"a pinch whose fingers leave in turn",
+         {{touch(0, 0, x, y), touch(1, 0, x + 0.3f, y)},
+          {touch(0, 1, x, y), touch(1, 1, x + 0.5f, y)},
+          {touch(0, 3, x, y)}}},
+    };
+    for (const Case& c : cases)
+    {
+        for (const auto& frame : c.frames)
+        {
+            m_Touches.touches = frame;
+            Frame(kFrame);
+            m_Input->Update();
+        }
+        m_Touches.touches.clear();
+        Frame(kFrame);
+        m_Input->Update();
+        EXPECT_FALSE(m_Input->touchingField) << c.name;
+        EXPECT_FALSE(m_Input->holding) << c.name;
+        EXPECT_FALSE(m_Hud->IsBuildMenuOpen()) << c.name << ": no tap came of it";
+        EXPECT_EQ(tile->trap, nullptr) << c.name;
+        EXPECT_GE(m_Input->get_Zoom(), 0.75f) << c.name;
+        EXPECT_LE(m_Input->get_Zoom(), 1.3f) << c.name;
+    }
+}
+
+TEST_F(TouchScene, AnOverZoomSpringsBackAndAnUnderZoomStays)
+{
+    m_Input->zoom = 1.3f;
+    Step(60);
+    EXPECT_NEAR(m_Input->get_Zoom(), 1.0f, 0.01f);
+    m_Input->zoom = 0.5f;
+    Step(5);
+    EXPECT_FLOAT_EQ(m_Input->get_Zoom(), 0.75f);
+}
+
+TEST_F(TouchScene, TheHoldFillIsRedrawnOnlyWhenItChanges)
+{
+    game::HoldIndicator* fill = m_Input->holdIndicator;
+    const int32_t before = fill->get_Redraws();
+    fill->SetFillAmount(2.0f);
+    fill->SetFillAmount(1.5f); // clamped to the same 1
+    EXPECT_EQ(fill->get_fillAmount(), 1.0f);
+    EXPECT_EQ(fill->get_Redraws(), before + 1);
+    fill->SetFillAmount(-1.0f);
+    EXPECT_EQ(fill->get_fillAmount(), 0.0f);
 }
 
 } // namespace
