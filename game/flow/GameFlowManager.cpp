@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/FieldCamera.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
@@ -160,6 +161,15 @@ void GameFlowManager::Start()
 
     spawnedCount = 0;
     InitResources();
+
+    if (TavroEngine::Object::op_Implicit(cameraRig) && field != nullptr)
+    {
+        GameGlobals::EnsureConstructed();
+        cameraRig->Setup(float(field->get_Columns()) * GameGlobals::tileWidth,
+                         float(field->get_Rows()) * GameGlobals::tileHeight, 0.0f, kCameraBottomMargin, 0.0f,
+                         0.0f);
+        cameraRig->CenterView();
+    }
 
     if (IsRuneOn(0))
         intervalScale *= 1.3f;
@@ -583,6 +593,7 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
     bool bossGone = false;
     if (kind == kRemovedAtExit)
     {
+        ShakeCamera(kExitShake);
         if (unitType == kBossType)
         {
             SetLives(0);
@@ -643,11 +654,18 @@ pravik::Routine GameFlowManager::CallWaveEarly()
     GameGlobals::PlaySfx(String::New(kCallEndSound));
 }
 
+void GameFlowManager::ShakeCamera(float strength)
+{
+    if (TavroEngine::Object::op_Implicit(cameraRig))
+        cameraRig->Shake(strength);
+}
+
 namespace
 {
 pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, board, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, hud, pravik::kFieldPublic),
+    PRAVIK_FIELD(GameFlowManager, cameraRig, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, waveController, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, nextWaveButton, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, comboBar, pravik::kFieldPublic),
@@ -682,6 +700,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, spawnedCount, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, underAttack, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, spellCooldown, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, previewWave, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GameFlowManager, s_Instance, pravik::kFieldPublic),
 };
 pravik::MethodInfo kFlowMethods[] = {
@@ -747,6 +766,7 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, CreateSpellCooldown, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, CastSpellAt, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, CastSpellOnTile, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, ShakeCamera, kPublicMethod),
 };
 } // namespace
 

@@ -29,9 +29,11 @@ class GameObject;
 namespace game
 {
 
+class FieldCamera;
 class FieldManager;
 class HudController;
 class SpellState;
+class WaveInfo;
 class Trap;
 class WaveController;
 class px2dUIProgressBar;
@@ -57,6 +59,10 @@ public:
     static constexpr float kTrapQuietSeconds = 40.0f;
     static constexpr float kUnitQuietSeconds = 20.0f;
     static constexpr float kSlowMotionScale = 0.2f;
+    // The camera's margin below the board (room for the build bar), and
+    // the shake of a unit reaching an exit.
+    static constexpr float kCameraBottomMargin = 0.12f;
+    static constexpr float kExitShake = 0.1f;
     static constexpr const char* kStageSelectScene = "StageSelect";
     static constexpr const char* kStageMusic = "stage";
     static constexpr const char* kBattleMusic = "battle";
@@ -173,6 +179,8 @@ public:
     void SettleRewards();
 
     pravik::Routine CallWaveEarly();
+    // Passes the strength to the camera rig's shake.
+    void ShakeCamera(float strength);
 
     // The equipped spell: its cooldown (null without a spell), a new one
     // for a spell, and the two ways of casting it. CastSpellAt places the
@@ -187,6 +195,7 @@ public:
     // Scene references.
     FieldManager* board;
     HudController* hud;
+    FieldCamera* cameraRig;
     WaveController* waveController;
     TavroEngine::GameObject* nextWaveButton;
     px2dUIProgressBar* comboBar;
@@ -219,8 +228,9 @@ public:
     bool paused;
     bool slowMotion;
     float chosenSpeed;
-    int32_t spawnedCount; // the living units
-    bool underAttack;     // a defended object was hit
+    int32_t spawnedCount;  // the living units
+    bool underAttack;      // a defended object was hit
+    WaveInfo* previewWave; // the wave whose routes are shown; null for none
     SpellState* spellCooldown;
 
     static GameFlowManager* s_Instance;

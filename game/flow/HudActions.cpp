@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/BuildMenu.h"
 #include "game/battle/hud/TrapPanel.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
@@ -75,7 +76,7 @@ int32_t HudController::MapPreviewDirection(int32_t direction)
 
 bool HudController::IsBuildMenuOpen()
 {
-    return Shown(buildMenu);
+    return Live(buildMenu) && buildMenu->IsOpen();
 }
 
 void HudController::OpenBuildMenu(Tile* tile, int32_t)
@@ -83,7 +84,7 @@ void HudController::OpenBuildMenu(Tile* tile, int32_t)
     if (!Live(buildMenu) || !Live(tile))
         return;
     buildMenuTile = tile;
-    buildMenu->SetActive(true);
+    buildMenu->get_gameObject()->SetActive(true);
     if (GameFlowManager* flow = Flow())
         flow->SetSpeedMode(3, 1.0f);
 }
@@ -92,7 +93,7 @@ void HudController::CloseBuildMenu(bool restoreSpeed)
 {
     if (!IsBuildMenuOpen())
         return;
-    buildMenu->SetActive(false);
+    buildMenu->get_gameObject()->SetActive(false);
     buildMenuTile = nullptr;
     if (restoreSpeed)
         if (GameFlowManager* flow = Flow())

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/BuildMenu.h"
+#include "game/battle/hud/FieldCamera.h"
 #include "game/battle/hud/TrapPanel.h"
 #include "game/battle/traps/Trap.h"
 #include "game/data/GameRecords.h"
@@ -556,6 +558,13 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, ClosePanelsForResult, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, OpenLoadout, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, HideTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, BuildTrapOnTile, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowTrapTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowSpellTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowTextTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowWaveTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, GetTooltipTicket, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, HideSelectionInfo, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, SetWaves, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, SetEndlessWaves, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, AddWave, kVirtualMethod | pravik::kMethodNewSlot),
@@ -569,7 +578,7 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, CanPlaceOn, kPublicMethod),
     PRAVIK_METHOD(HudController, CancelSelection, kPublicMethod),
     PRAVIK_METHOD(HudController, OnOccupiedTileTap, kPublicMethod),
-    PRAVIK_METHOD(HudController, OnTrapAction, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnTrapAction, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, BeginRetarget, kPublicMethod),
     PRAVIK_METHOD(HudController, CastSpell, kPublicMethod),
     PRAVIK_METHOD(HudController, RequiredUpgradeLevel, kStaticMethod),

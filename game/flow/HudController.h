@@ -11,8 +11,8 @@
 // owns the speed, pause and menu controls and the back key.
 //
 // The windows another part of the game draws (the pause menu, the options,
-// the help window, the build menu and the placement preview) are held as
-// their game objects: a window is shown while its object is active.
+// the help window and the placement preview) are held as their game
+// objects: a window is shown while its object is active.
 //
 // The recording HUDs of the flow's tests derive from it and override the
 // counters and lines.
@@ -35,6 +35,8 @@ namespace game
 {
 
 class AreaHighlight;
+class BuildMenu;
+class FieldCamera;
 class HudMessageLabel;
 class SelectionInfoWindow;
 class SpellInfo;
@@ -152,7 +154,21 @@ public:
     // Opens the load-out panel animated after the delay (the unlock
     // notice's tap).
     virtual void OpenLoadout(float delay);
+
+    // Tooltips: each showing returns its ticket (-1: none shown). The
+    // tooltip window comes with the menus; until then nothing is shown.
+    virtual int32_t ShowTrapTooltip(int32_t, TavroEngine::Vector3) { return -1; }
+    virtual int32_t ShowSpellTooltip(int32_t, TavroEngine::Vector3) { return -1; }
+    virtual int32_t ShowTextTooltip(System::String*, System::String*, int32_t, TavroEngine::Vector3)
+    {
+        return -1;
+    }
+    virtual int32_t ShowWaveTooltip(WaveInfo*, int32_t, bool) { return -1; }
+    // Ends the wave-route preview and hides the tooltip; whether it was shown.
     virtual bool HideTooltip();
+    // The ticket of the wave tooltip's current showing, -1 when hidden.
+    virtual int32_t GetTooltipTicket() { return -1; }
+    virtual void HideSelectionInfo() {}
 
     // The wave bar: the loaded or generated waves, one more endless wave,
     // and the between-waves state (which brings the next-wave button back).
@@ -179,7 +195,9 @@ public:
     void OnOccupiedTileTap(Tile* tile);
     // Action >= 0 with a tier: upgrade to that tier; -2: a new target point;
     // -1, or no tier: sell.
-    void OnTrapAction(int32_t action, TrapTierInfo* tier);
+    virtual void OnTrapAction(int32_t action, TrapTierInfo* tier);
+    // A build card's press: its kind on its tile (OnBuildCardChosen).
+    virtual void BuildTrapOnTile(int32_t kind, Tile* tile) { OnBuildCardChosen(kind, tile); }
     bool BeginRetarget(Tile* tile);
     void CastSpell(Tile* tile);
     // The upgrade level a tier needs: 5 per tier, the top tiers as tier 3.
@@ -196,7 +214,7 @@ public:
     pravik::Routine StartFlash();
 
     // Scene references.
-    TavroEngine::Component* cameraRig;
+    FieldCamera* cameraRig;
     bool battleStarted;
     TavroEngine::Component* viewCenter;
     px2dUIToggleButton* speedToggle;
@@ -221,7 +239,7 @@ public:
     TavroEngine::GameObject* startPrompt;
     TavroEngine::GameObject* helpWindow;
     TavroEngine::GameObject* placementPreview;
-    TavroEngine::GameObject* buildMenu;
+    BuildMenu* buildMenu;
     AreaHighlight* positionCursor;
     TrapPanel* trapPanel; // the trap info panel
     TavroEngine::GameObject* freeBarricadeCard;

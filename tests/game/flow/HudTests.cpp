@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/hud/BuildMenu.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUpgrades.h"
 #include "game/data/DataRepository.h"
@@ -633,8 +634,8 @@ protected:
     {
         HudScene::SetUp();
         SetTouchBindingHooks(&m_Touches);
-        m_Hud->buildMenu = MakeGameObject("BuildMenu");
-        m_Hud->buildMenu->SetActive(false);
+        m_Hud->buildMenu = MakeGameObject("BuildMenu")->AddComponent<game::BuildMenu>();
+        m_Hud->buildMenu->get_gameObject()->SetActive(false);
         m_Hud->goldText = MakeGameObject("Gold")->AddComponent<game::px2dTextMesh>();
         TavroEngine::GameObject* object = MakeGameObject("Touch");
         m_Input = object->AddComponent<game::TouchInput>();
