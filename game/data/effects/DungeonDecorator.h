@@ -91,6 +91,14 @@ public:
     // The marker over a trap a spell acts on.
     static void SpawnTargetMarker(Trap* trap);
 
+    // The unit kinds' effects: a broken shield, a dust puff, a heavy hit,
+    // a rage burst, the seven-particle burst a beam starts with.
+    static void SpawnShieldBreak(Vector2 position);
+    static void SpawnDust(Vector2 position);
+    static void SpawnHeavyHit(Vector2 position);
+    static void SpawnRageEffect(Vector2 position);
+    static void SpawnBurst(Vector2 position);
+
     static DungeonDecorator* Instance; // null until a decorator initialised
 
 protected:
@@ -127,6 +135,11 @@ protected:
     virtual void ShowBloodStain(Vector2, float) {}
     virtual void ShowBodyParts(Vector2, System::String*, int32_t, float) {}
     virtual void ShowTargetMarker(Trap*) {}
+    virtual void ShowShieldBreak(Vector2) {}
+    virtual void ShowDust(Vector2) {}
+    virtual void ShowHeavyHit(Vector2) {}
+    virtual void ShowRageEffect(Vector2) {}
+    virtual void ShowBurst(Vector2) {}
 
 private:
     static DungeonDecorator* Live();
