@@ -34,6 +34,12 @@ public:
     {
         return achievement >= 0 && achievement < 64 && (s_Unlocked >> achievement & 1) != 0;
     }
+    // A scene is left: the running counts start again.
+    static void ResetCounters()
+    {
+        s_UnitBursts = 0;
+        s_BlastKills = 0;
+    }
 
     static int32_t s_UnitBursts; // this run's reports
     static int32_t s_Repairs;

@@ -79,7 +79,7 @@ protected:
     }
     void ShowIconPop(game::Unit*, System::String*, float) override { s_Shown.push_back("icon"); }
     void ShowShieldBreak(Vector2) override { s_Shown.push_back("shield"); }
-    void ShowDust(Vector2) override { s_Shown.push_back("dust"); }
+    void ShowWalkDust(Vector2) override { s_Shown.push_back("dust"); }
     void ShowHeavyHit(Vector2) override { s_Shown.push_back("heavy"); }
     void ShowRageEffect(Vector2) override { s_Shown.push_back("rage"); }
     void ShowBurst(Vector2) override { s_Shown.push_back("beamBurst"); }
