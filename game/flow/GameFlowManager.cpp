@@ -33,6 +33,7 @@
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Mathf.h"
 #include "managed/engine/math/Transform.h"
+#include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Boxing.h"
 
@@ -666,6 +667,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, board, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, hud, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, cameraRig, pravik::kFieldPublic),
+    PRAVIK_FIELD(GameFlowManager, hudCamera, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, waveController, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, nextWaveButton, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, comboBar, pravik::kFieldPublic),

@@ -22,6 +22,7 @@
 namespace TavroEngine
 {
 class AudioSource;
+class Camera;
 class Behaviour;
 class GameObject;
 } // namespace TavroEngine
@@ -196,6 +197,7 @@ public:
     FieldManager* board;
     HudController* hud;
     FieldCamera* cameraRig;
+    TavroEngine::Camera* hudCamera; // the tutorial's taps are cast through it
     WaveController* waveController;
     TavroEngine::GameObject* nextWaveButton;
     px2dUIProgressBar* comboBar;
