@@ -506,7 +506,7 @@ void StageSelectScreen::Update()
         ShowQuitConfirm();
         return;
     }
-    MenuLinks::PressPopupButton(quitPopup, 2);
+    MenuLinks::PressPopupButton(quitPopup, 3);
     quitPopup = nullptr;
 }
 
