@@ -4,7 +4,9 @@
 
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
+#include "game/battle/windows/TutorialController.h"
 #include "game/battle/windows/UIPanel.h"
+#include "game/flow/LevelUpWindow.h"
 #include "game/flow/PopupSpawner.h"
 #include "game/flow/SceneTransition.h"
 #include "game/menus/SceneFader.h"
@@ -20,7 +22,6 @@ namespace game
 {
 
 System::String* MenuLinks::lastScene = nullptr;
-TavroEngine::Transform* MenuLinks::tutorialPointerTarget = nullptr;
 int32_t MenuLinks::sceneRequests = 0;
 int32_t MenuLinks::levelUpRequests = 0;
 int32_t MenuLinks::popupRequests = 0;
@@ -60,9 +61,11 @@ void MenuLinks::CurtainToScene(System::String* name)
         TavroEngine::Application::LoadSceneByName(name);
 }
 
-void MenuLinks::OpenLevelUp(int32_t, System::Action* closed)
+void MenuLinks::OpenLevelUp(int32_t level, System::Action* closed)
 {
     ++levelUpRequests;
+    if (HasPrefab(LevelUpWindow::kPrefabPath) && LevelUpWindow::Open(level, closed) != nullptr)
+        return;
     // No window to wait for: it is closed at once.
     if (closed != nullptr)
         closed->Invoke();
@@ -120,22 +123,34 @@ void MenuLinks::OpenStagePanel(UIPanel* panel, StageInfo*)
         panel->ShowAnimated(true, 0.0f);
 }
 
-bool MenuLinks::CompleteTutorialStep(int32_t step)
+int32_t MenuLinks::TutorialStep()
 {
-    UserProgress* progress = UserDataManager::get_Progress();
-    if (progress == nullptr || progress->TutorialStep != step)
-        return false;
-    progress->TutorialStep = step + 1;
-    pravik::NotNull(UserDataManager::get_Instance())->Save();
-    return true;
+    return TutorialController::GetCurrentStep();
 }
 
-void MenuLinks::BeginTutorial(int32_t) {}
+void MenuLinks::StartTutorialStep(int32_t step)
+{
+    TutorialController::StartStep(step);
+}
+
+bool MenuLinks::CompleteTutorialStep(int32_t step)
+{
+    return TutorialController::CompleteStep(step);
+}
+
+void MenuLinks::BeginTutorial(int32_t kind)
+{
+    TutorialController::Begin(TutorialKind(kind));
+}
+
+void MenuLinks::SetTutorialPointerTarget(TavroEngine::Transform* target)
+{
+    TutorialController::focusTarget = target;
+}
 
 void MenuLinks::Reset()
 {
     lastScene = nullptr;
-    tutorialPointerTarget = nullptr;
     sceneRequests = 0;
     levelUpRequests = 0;
     popupRequests = 0;
@@ -148,7 +163,6 @@ pravik::FieldInfo kMenuLinksFields[] = {
     PRAVIK_STATIC_FIELD(MenuLinks, sceneRequests, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(MenuLinks, levelUpRequests, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(MenuLinks, popupRequests, pravik::kFieldPublic),
-    PRAVIK_STATIC_FIELD(MenuLinks, tutorialPointerTarget, pravik::kFieldPublic),
 };
 pravik::MethodInfo kMenuLinksMethods[] = {
     PRAVIK_METHOD(MenuLinks, FadeToScene, kStaticMethod),

@@ -1,15 +1,14 @@
 #pragma once
 // MenuLinks: where the menu screens hand over to the windows around them:
 // a scene change behind the black fade or behind the door curtain, the
-// one- and two-button pop-ups, the level-up window, the stage panel, the
-// cloud-save service and the tutorial's steps. Each is one call here, so
+// one- and two-button pop-ups, the level-up window, the tutorial's steps,
+// the stage panel and the cloud-save service. Each is one call here, so
 // that a screen reads the same whichever window serves it. A window whose
 // prefab the resources lack is logged and the link does the plain thing
-// (the scene loads at once, no pop-up shows), as it does for the windows
-// the game does not have yet (the level-up window closes at once, the
-// cloud backup and the tutorial's start do nothing, the stage panel is a
-// plain panel). The last scene asked for is kept, so that a screen's owner
-// (and its tests) can tell what a screen asked for.
+// (the scene loads at once, no pop-up shows, the level-up window counts as
+// closed at once), as it does for what the game does not have yet (the
+// cloud refresh and backup do nothing, the stage panel is a plain panel). The last scene asked for is kept,
+// so that a screen's owner (and its tests) can tell what a screen asked for.
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
@@ -59,13 +58,15 @@ public:
     static void PressPopupButton(pravik::Object* popup, int32_t button);
     // The stage panel opened for a picked stage.
     static void OpenStagePanel(UIPanel* panel, StageInfo* stage);
-    // The tutorial: the step completed when it is the current one (answers
-    // whether it was), and the start of a tutorial of a kind.
+    // The tutorial: its current step, a step started when it follows it,
+    // a step completed when it is the current one (answers whether it was),
+    // the start of a one-time tutorial of a kind, and the transform its
+    // pointer points at on the stage map.
+    static int32_t TutorialStep();
+    static void StartTutorialStep(int32_t step);
     static bool CompleteTutorialStep(int32_t step);
     static void BeginTutorial(int32_t kind);
-
-    // The transform the tutorial's pointer points at on the stage map.
-    static TavroEngine::Transform* tutorialPointerTarget;
+    static void SetTutorialPointerTarget(TavroEngine::Transform* target);
 
     // What was asked for last, and how many scene changes in all.
     static System::String* lastScene;
