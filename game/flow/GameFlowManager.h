@@ -22,6 +22,7 @@
 namespace TavroEngine
 {
 class AudioSource;
+class Camera;
 class Behaviour;
 class GameObject;
 } // namespace TavroEngine
@@ -29,8 +30,11 @@ class GameObject;
 namespace game
 {
 
+class FieldCamera;
 class FieldManager;
 class HudController;
+class SpellState;
+class WaveInfo;
 class Trap;
 class WaveController;
 class px2dUIProgressBar;
@@ -56,6 +60,10 @@ public:
     static constexpr float kTrapQuietSeconds = 40.0f;
     static constexpr float kUnitQuietSeconds = 20.0f;
     static constexpr float kSlowMotionScale = 0.2f;
+    // The camera's margin below the board (room for the build bar), and
+    // the shake of a unit reaching an exit.
+    static constexpr float kCameraBottomMargin = 0.12f;
+    static constexpr float kExitShake = 0.1f;
     static constexpr const char* kStageSelectScene = "StageSelect";
     static constexpr const char* kStageMusic = "stage";
     static constexpr const char* kBattleMusic = "battle";
@@ -172,10 +180,24 @@ public:
     void SettleRewards();
 
     pravik::Routine CallWaveEarly();
+    // Passes the strength to the camera rig's shake.
+    void ShakeCamera(float strength);
+
+    // The equipped spell: its cooldown (null without a spell), a new one
+    // for a spell, and the two ways of casting it. CastSpellAt places the
+    // spell's object on a free cell (null when the board refuses);
+    // CastSpellOnTile applies it to what stands on the tile. A cast
+    // restarts the cooldown.
+    SpellState* get_SpellCooldown() { return spellCooldown; }
+    void CreateSpellCooldown(int32_t spell);
+    Trap* CastSpellAt(int32_t row, int32_t column, int32_t spell);
+    bool CastSpellOnTile(int32_t row, int32_t column, int32_t spell);
 
     // Scene references.
     FieldManager* board;
     HudController* hud;
+    FieldCamera* cameraRig;
+    TavroEngine::Camera* hudCamera; // the tutorial's taps are cast through it
     WaveController* waveController;
     TavroEngine::GameObject* nextWaveButton;
     px2dUIProgressBar* comboBar;
@@ -208,8 +230,10 @@ public:
     bool paused;
     bool slowMotion;
     float chosenSpeed;
-    int32_t spawnedCount; // the living units
-    bool underAttack;     // a defended object was hit
+    int32_t spawnedCount;  // the living units
+    bool underAttack;      // a defended object was hit
+    WaveInfo* previewWave; // the wave whose routes are shown; null for none
+    SpellState* spellCooldown;
 
     static GameFlowManager* s_Instance;
 

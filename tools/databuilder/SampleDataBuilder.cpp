@@ -1,16 +1,19 @@
 #include "tools/databuilder/SampleDataBuilder.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioManager.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -28,11 +31,13 @@
 #include "runtime/persistence/archive/Compressor.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
+#include "runtime/physics/Physics2DSettings.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TagManager.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
@@ -45,13 +50,15 @@
 #include "tools/databuilder/StoredShader.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 #include "tools/shaderblobs/CompiledProgramWriter.h"
+#include "tools/soundgen/SoundGen.h"
 
 #include "BuiltinShaderSources.h"
 
 namespace
 {
-const char* const kFileNames[] = {"globalgamemanagers", "globalgamemanagers.assets", "sharedassets0.assets",
-                                  "level0", "tavro default resources"};
+const char* const kFileNames[] = {"globalgamemanagers",      "globalgamemanagers.assets",
+                                  "sharedassets0.assets",    "level0",
+                                  "tavro default resources", "globalgamemanagers.assets.resource"};
 // Local identifiers of the built-in resources the builder provides.
 constexpr int64_t kErrorShaderLocal = 17;
 constexpr int64_t kClearShaderLocal = 68;
@@ -105,23 +112,24 @@ std::vector<std::string> AtlasStems()
 // managers' assets from this local identifier on, each under the resources
 // path of its folder and file stem ("data/traps", "levels/crypt-1").
 constexpr int64_t kFirstDocumentLocal = 1000;
-const char* const kDocumentFolders[] = {"data", "levels", "waves"};
+const char* const kDocumentFolders[] = {"data", "levels", "waves", "text"};
 
 struct GameDocument
 {
     std::string resourcePath;
     std::string file;
+    std::string text;
 };
 
 // In folder order, then by file name, so that every build gives the same
 // identifiers.
-std::vector<GameDocument> GameDocuments()
+std::vector<GameDocument> GameDocuments(const std::string& contentFolder)
 {
     std::vector<GameDocument> documents;
     for (const char* folder : kDocumentFolders)
     {
         std::error_code failure;
-        std::filesystem::path root = std::filesystem::path(TAVRO_GAME_CONTENT_DIR) / folder;
+        std::filesystem::path root = std::filesystem::path(contentFolder) / folder;
         std::vector<std::filesystem::path> files;
         for (const auto& entry : std::filesystem::directory_iterator(root, failure))
         {
@@ -130,9 +138,72 @@ std::vector<GameDocument> GameDocuments()
         }
         std::sort(files.begin(), files.end());
         for (const auto& file : files)
-            documents.push_back({std::string(folder) + "/" + file.stem().string(), file.string()});
+            documents.push_back(
+                {std::string(folder) + "/" + file.stem().string(), file.string(), std::string()});
     }
     return documents;
+}
+
+// The game's sound clips from the sound generator: each one's wave file
+// packed into the global managers' resource file, and an audio clip of the
+// global managers' assets from this local identifier on, under "Sounds/<name>"
+// in the resources, where the sound manager loads its clips by name.
+constexpr int64_t kFirstClipLocal = 3000;
+constexpr const char* kClipResourcePrefix = "Sounds/";
+constexpr const char* kSoundResourceFile = "globalgamemanagers.assets.resource";
+
+struct SoundClip
+{
+    std::string name;
+    std::string wave; // the file's bytes
+    soundgen::WaveFacts facts;
+    uint64_t offset = 0; // in the resource file
+};
+
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// The clips clips.txt lists, each read and checked; a clip whose wave file
+// is missing or is not 16-bit PCM is refused with its path.
+bool ReadSoundClips(const std::string& folder, std::vector<SoundClip>& clips, std::string& error)
+{
+    std::string list;
+    if (!ReadWholeFile(folder + "/clips.txt", list))
+    {
+        error = "cannot read the clip list " + folder + "/clips.txt: " + std::strerror(errno);
+        return false;
+    }
+    uint64_t offset = 0;
+    size_t start = 0;
+    while (start < list.size())
+    {
+        size_t end = list.find('\n', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string name = list.substr(start, end - start);
+        start = end + 1;
+        if (name.empty())
+            continue;
+        SoundClip clip;
+        clip.name = name;
+        const std::string path = folder + "/" + name + ".wav";
+        if (!ReadWholeFile(path, clip.wave))
+        {
+            error = "cannot read the clip " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        std::string why;
+        if (!soundgen::ReadWaveFacts(reinterpret_cast<const uint8_t*>(clip.wave.data()), clip.wave.size(),
+                                     clip.facts, why))
+        {
+            error = path + ": " + why;
+            return false;
+        }
+        clip.offset = offset;
+        // Each clip starts on a 16-byte boundary of the resource file.
+        offset += (clip.wave.size() + 15) & ~uint64_t(15);
+        clips.push_back(std::move(clip));
+    }
+    return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
@@ -146,6 +217,210 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
         bytes.append(buffer, got);
     bool read = std::ferror(file) == 0;
     return std::fclose(file) == 0 && read;
+}
+
+// A byte offset of a text as "line:column", both from 1.
+std::string Position(const std::string& text, size_t byte)
+{
+    byte = std::min(byte, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byte; ++i)
+    {
+        if (text[i] == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+        else
+            ++column;
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// Where the member name first appears in the text (quoted), as a byte offset;
+// the start of the text when it does not.
+size_t MemberOffset(const std::string& text, const std::string& member, size_t from = 0)
+{
+    size_t found = text.find("\"" + member + "\"", from);
+    return found == std::string::npos ? 0 : found;
+}
+
+// A level's grids are rectangles of cells: every row of "field" as long as
+// the first, and every checkpoint's grid of the field's rows and columns.
+bool CheckLevel(const GameDocument& document, const nlohmann::ordered_json& level, std::string& error)
+{
+    auto fail = [&](size_t offset, const std::string& what)
+    {
+        error = document.file + ":" + Position(document.text, offset) + ": " + what;
+        return false;
+    };
+    auto checkGrid = [&](const nlohmann::ordered_json& grid, const std::string& name, size_t at, size_t rows,
+                         size_t columns)
+    {
+        if (!grid.is_array() || grid.empty())
+            return fail(at, name + " is not a list of rows");
+        for (size_t row = 0; row < grid.size(); ++row)
+        {
+            if (!grid[row].is_string())
+                return fail(at, name + " row " + std::to_string(row) + " is not a text");
+            const std::string& cells = grid[row].get_ref<const std::string&>();
+            size_t rowAt = document.text.find("\"" + cells + "\"", at);
+            if (columns != 0 && cells.size() != columns)
+                return fail(rowAt == std::string::npos ? at : rowAt,
+                            name + " row " + std::to_string(row) + " has " + std::to_string(cells.size()) +
+                                " cells, not " + std::to_string(columns));
+        }
+        if (rows != 0 && grid.size() != rows)
+            return fail(at,
+                        name + " has " + std::to_string(grid.size()) + " rows, not " + std::to_string(rows));
+        return true;
+    };
+    if (!level.is_object() || !level.contains("field"))
+        return fail(0, "a level has no \"field\"");
+    const nlohmann::ordered_json& field = level["field"];
+    const size_t fieldAt = MemberOffset(document.text, "field");
+    if (!field.is_array() || field.empty() || !field[0].is_string())
+        return fail(fieldAt, "\"field\" is not a list of rows");
+    const size_t columns = field[0].get_ref<const std::string&>().size();
+    if (!checkGrid(field, "field", fieldAt, 0, columns))
+        return false;
+    if (level.contains("checkpoints"))
+    {
+        const size_t checkpointsAt = MemberOffset(document.text, "checkpoints");
+        if (!level["checkpoints"].is_object())
+            return fail(checkpointsAt, "\"checkpoints\" is not an object");
+        for (const auto& [key, grid] : level["checkpoints"].items())
+        {
+            if (!checkGrid(grid, "checkpoint " + key, MemberOffset(document.text, key, checkpointsAt),
+                           field.size(), columns))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool EndsWith(const std::string& text, const char* tail)
+{
+    const size_t length = std::strlen(tail);
+    return text.size() > length && text.compare(text.size() - length, length, tail) == 0;
+}
+
+// The names the documents give their clips and sprites: every text member
+// named "sound" or ending in "Sound" names a clip the sound generator made,
+// every one named "icon" or "sprite" or ending in "Icon" or "Sprite" a
+// sprite of an atlas the art generator drew.
+struct KnownNames
+{
+    std::set<std::string> clips;
+    std::set<std::string> sprites;
+};
+
+bool CheckNames(const GameDocument& document, const nlohmann::ordered_json& value, const KnownNames& known,
+                std::string& error)
+{
+    if (value.is_array())
+    {
+        for (const auto& item : value)
+            if (!CheckNames(document, item, known, error))
+                return false;
+        return true;
+    }
+    if (!value.is_object())
+        return true;
+    for (const auto& [key, item] : value.items())
+    {
+        const bool namesSound = key == "sound" || EndsWith(key, "Sound");
+        const bool namesSprite =
+            key == "icon" || key == "sprite" || EndsWith(key, "Icon") || EndsWith(key, "Sprite");
+        if ((namesSound || namesSprite) && item.is_string() && !item.get_ref<const std::string&>().empty())
+        {
+            const std::string& name = item.get_ref<const std::string&>();
+            if ((namesSound ? known.clips : known.sprites).count(name) == 0)
+            {
+                size_t at = document.text.find("\"" + name + "\"", MemberOffset(document.text, key));
+                error = document.file + ":" + Position(document.text, at == std::string::npos ? 0 : at) +
+                        ": no " + (namesSound ? "sound" : "sprite") + " is called \"" + name + "\"";
+                return false;
+            }
+        }
+        if (!CheckNames(document, item, known, error))
+            return false;
+    }
+    return true;
+}
+
+// The sprites the art generator's atlas descriptions name ("n <name>" lines).
+bool ReadSpriteNames(std::set<std::string>& names, std::string& error)
+{
+    for (const std::string& stem : AtlasStems())
+    {
+        const std::string path = std::string(TAVRO_GAME_ART_DIR) + "/" + stem + ".txt";
+        std::string text;
+        if (!ReadWholeFile(path, text))
+        {
+            error = "cannot read the atlas description " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        size_t start = 0;
+        while (start < text.size())
+        {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            if (text.compare(start, 2, "n ") == 0)
+                names.insert(text.substr(start + 2, end - start - 2));
+            start = end + 1;
+        }
+    }
+    return true;
+}
+
+// What the builder stores of content/game and of the generators' output,
+// all read and checked before anything is written.
+struct GameContent
+{
+    std::vector<GameDocument> documents;
+    std::vector<SoundClip> clips;
+};
+
+bool ReadGameContent(const SampleDataSources& sources, GameContent& content, std::string& error)
+{
+    if (!ReadSoundClips(sources.soundFolder, content.clips, error))
+        return false;
+    KnownNames known;
+    for (const SoundClip& clip : content.clips)
+        known.clips.insert(clip.name);
+    if (!ReadSpriteNames(known.sprites, error))
+        return false;
+    content.documents = GameDocuments(sources.contentFolder);
+    for (GameDocument& document : content.documents)
+    {
+        if (!ReadWholeFile(document.file, document.text))
+        {
+            error = "cannot read the game document " + document.file + ": " + std::strerror(errno);
+            return false;
+        }
+        nlohmann::ordered_json parsed;
+        try
+        {
+            parsed = nlohmann::ordered_json::parse(document.text);
+        }
+        catch (const nlohmann::json::parse_error& failure)
+        {
+            // The library's own message after its position.
+            std::string what = failure.what();
+            size_t reason = what.find(": ", what.find("parse error"));
+            what = reason == std::string::npos ? what : what.substr(reason + 2);
+            error = document.file + ":" + Position(document.text, failure.byte == 0 ? 0 : failure.byte - 1) +
+                    ": " + what;
+            return false;
+        }
+        if (document.resourcePath.rfind("levels/", 0) == 0 && !CheckLevel(document, parsed, error))
+            return false;
+        if (!CheckNames(document, parsed, known, error))
+            return false;
+    }
+    return true;
 }
 constexpr int64_t kCubeMeshLocal = 2;
 constexpr int64_t kCubeMaterialLocal = 3;
@@ -311,7 +586,8 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
 
 // The unlit shader the sample's material draws with, listed in the script
 // mapper under the name its text declares.
-bool WriteGlobalManagers(const std::string& folder, std::string& error)
+bool WriteGlobalManagers(const std::string& folder, const GameContent& content, const SampleLevels& levels,
+                         std::string& error)
 {
     constexpr ObjectCreationMode kMode = kCreateObjectFromNonMainThread;
     LocalIdentifierReferences references;
@@ -330,6 +606,17 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
     AddManager(writer, kManagerInputManager, input);
     TagManager tags(kMemBaseObject, kMode);
     AddManager(writer, kManagerTagManager, tags);
+    // The game's sources play through the audio manager; the title's letters
+    // fall in the 2-D world the settings' gravity rules.
+    AudioManager audio(kMemBaseObject, kMode);
+    audio.Reset();
+    Physics2DSettings physics2D(kMemBaseObject, kMode);
+    physics2D.Reset();
+    if (levels.game)
+    {
+        AddManager(writer, kManagerAudioManager, audio);
+        AddManager(writer, kManagerPhysics2DSettings, physics2D);
+    }
     ScriptMapper shaders(kMemBaseObject, kMode);
     shaders.AddShader(&assets.Make<Shader>(Reference(1, kUnlitShaderLocal)),
                       EngineString(kSampleUnlitShaderName));
@@ -338,6 +625,11 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
     shaders.AddShader(&assets.Make<Shader>(Reference(1, kSkyShaderLocal)),
                       EngineString(kSampleSkyShaderName));
     AddManager(writer, kManagerScriptMapper, shaders);
+    PravikManager scripts(kMemBaseObject, kMode);
+    for (const char* assembly : kSampleScriptAssemblies)
+        scripts.GetAssemblyNames().push_back(EngineString(assembly));
+    if (levels.game)
+        AddManager(writer, kManagerPravikManager, scripts);
     GraphicsSettings graphics(kMemBaseObject, kMode);
     AddManager(writer, kManagerGraphicsSettings, graphics);
     TimeManager time(kMemBaseObject, kMode);
@@ -346,7 +638,8 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
     DelayedCallManager delayed(kMemBaseObject, kMode);
     AddManager(writer, kManagerDelayedCallManager, delayed);
     BuildSettings build(kMemBaseObject, kMode);
-    build.scenes.push_back(kFirstScenePath);
+    for (const std::string& scene : levels.scenePaths)
+        build.scenes.push_back(scene.c_str());
     build.m_Version = GetTavroVersionString();
     build.isDebugBuild = false;
     for (int32_t api : kGraphicsAPIs)
@@ -363,9 +656,13 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
                                           PPtr<Object>(Reference(1, atlasLocal++)));
     }
     int64_t documentLocal = kFirstDocumentLocal;
-    for (const GameDocument& document : GameDocuments())
+    for (const GameDocument& document : content.documents)
         resources.m_Container.emplace(EngineString(document.resourcePath.c_str()),
                                       PPtr<Object>(Reference(1, documentLocal++)));
+    int64_t clipLocal = kFirstClipLocal;
+    for (const SoundClip& clip : content.clips)
+        resources.m_Container.emplace(EngineString((kClipResourcePrefix + clip.name).c_str()),
+                                      PPtr<Object>(Reference(1, clipLocal++)));
     AddManager(writer, kManagerResourceManager, resources);
     RuntimeInitializeOnLoadManager onLoad(kMemBaseObject, kMode);
     AddManager(writer, kManagerRuntimeInitializeOnLoadManager, onLoad);
@@ -375,7 +672,7 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
 // The global managers' assets: the preload list (the unlit shader), the
 // unlit shader with its OpenGL ES 3 and desktop core programs, and the 2-D
 // toolkit's sprite shader.
-bool WriteGlobalAssets(const std::string& folder, std::string& error)
+bool WriteGlobalAssets(const std::string& folder, const GameContent& content, std::string& error)
 {
     LocalIdentifierReferences references;
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
@@ -438,20 +735,52 @@ bool WriteGlobalAssets(const std::string& folder, std::string& error)
         }
     }
     int64_t documentLocal = kFirstDocumentLocal;
-    for (const GameDocument& document : GameDocuments())
+    for (const GameDocument& document : content.documents)
     {
-        std::string text;
-        if (!ReadWholeFile(document.file, text))
-        {
-            error = "cannot read the game document " + document.file + ": " + std::strerror(errno);
-            return false;
-        }
         TextAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
         asset.SetName(document.resourcePath.substr(document.resourcePath.find('/') + 1).c_str());
-        asset.SetScript(EngineString(text.data(), text.size()));
+        asset.SetScript(EngineString(document.text.data(), document.text.size()));
         writer.AddValue(documentLocal++, TextAsset::kClassID, "TextAsset", asset);
     }
+    // The clips decode their wave files whole when loaded, from the slice of
+    // the resource file (relative to the data folder, the player's current
+    // folder) that holds them.
+    int64_t clipLocal = kFirstClipLocal;
+    for (const SoundClip& sound : content.clips)
+    {
+        AudioClip clip(kMemBaseObject, kCreateObjectFromNonMainThread);
+        clip.SetName(sound.name.c_str());
+        clip.m_LoadType = AudioClip::kDecompressOnLoad;
+        clip.m_Channels = sound.facts.channels;
+        clip.m_Frequency = sound.facts.rate;
+        clip.m_BitsPerSample = sound.facts.bitsPerSample;
+        clip.m_Length = float(double(sound.facts.frames) / double(sound.facts.rate));
+        clip.m_PreloadAudioData = true;
+        clip.m_Resource.m_Source = kSoundResourceFile;
+        clip.m_Resource.m_Offset = sound.offset;
+        clip.m_Resource.m_Size = sound.wave.size();
+        writer.AddValue(clipLocal++, AudioClip::kClassID, "AudioClip", clip);
+    }
     return Write(writer, folder, kGlobalAssetsFileName, error);
+}
+
+// The clips' wave files one after the other, each at its offset.
+bool WriteSoundResource(const std::string& folder, const GameContent& content, std::string& error)
+{
+    std::string bytes;
+    for (const SoundClip& clip : content.clips)
+    {
+        bytes.resize(size_t(clip.offset), '\0');
+        bytes += clip.wave;
+    }
+    const std::string path = folder + "/" + kSoundResourceFile;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file != nullptr && std::fclose(file) != 0)
+        written = false;
+    if (!written)
+        error = "cannot write " + path + ": " + std::strerror(errno);
+    return written;
 }
 
 // A cube of edge 1 around the origin: four vertices and two triangles per
@@ -507,7 +836,6 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kCubeMeshLocal)));
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kCubeMaterialLocal)));
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kSkyMaterialLocal)));
-    writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
 
     BuildCube(objects.Make<Mesh>(Reference(0, kCubeMeshLocal)));
     Material& material = objects.Make<Material>(Reference(0, kCubeMaterialLocal));
@@ -520,6 +848,16 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
     sky.GetSavedProperties().GetColorRef(FastPropertyName("_SkyColor").index) = kSampleSkyColor.ToFloat();
     sky.GetSavedProperties().GetColorRef(FastPropertyName("_GroundColor").index) =
         kSampleGroundColor.ToFloat();
+    for (int i = 0; i < kTitleLetterCount; ++i)
+    {
+        Material& letter = objects.Make<Material>(Reference(0, kFirstTitleMaterialLocal + i));
+        letter.SetName(("Title Letter " + std::to_string(i + 1)).c_str());
+        letter.SetShader(&objects.Make<Shader>(Reference(1, kUnlitShaderLocal)));
+        letter.GetSavedProperties().GetColorRef(FastPropertyName("_Color").index) =
+            kTitleLetterColors[i].ToFloat();
+        preload.m_Assets.push_back(PPtr<Object>(Reference(0, kFirstTitleMaterialLocal + i)));
+    }
+    writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
     objects.AddTo(writer);
     return Write(writer, folder, kSharedAssetsFileName, error);
 }
@@ -527,7 +865,7 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
 // The first scene: "Main Camera" (tagged MainCamera) clearing to the
 // skybox of the scene's render settings, looking along +Z at "Cube" 2.5
 // units ahead, turned so that three of its faces show.
-bool WriteFirstLevel(const std::string& folder, std::string& error)
+bool WriteCubeLevel(const std::string& folder, std::string& error)
 {
     LocalIdentifierReferences references;
     WrittenObjects objects;
@@ -629,16 +967,78 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
 }
 } // namespace
 
+SampleDataSources DefaultSampleDataSources()
+{
+    return SampleDataSources{TAVRO_GAME_CONTENT_DIR, TAVRO_GAME_SOUND_DIR};
+}
+
+SampleLevels CubeFixtureLevels()
+{
+    return SampleLevels{{kFirstScenePath},
+                        [](const std::string& folder, const SampleAssetIndex&, std::string& error)
+                        { return WriteCubeLevel(folder, error); }};
+}
+
 bool BuildSampleData(const std::string& dataFolder, std::string& error)
 {
-    if (mkdir(dataFolder.c_str(), 0755) != 0 && errno != EEXIST)
+    return BuildSampleData(dataFolder, DefaultSampleDataSources(), CubeFixtureLevels(), error);
+}
+
+bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sources,
+                     const SampleLevels& levels, std::string& error)
+{
+    GameContent content;
+    if (!ReadGameContent(sources, content, error))
+        return false;
+    // The folder is written whole beside its place and then moved there, so
+    // that a failure leaves the previous folder (or none) and never a part.
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    const fs::path target = dataFolder;
+    const fs::path building = target.string() + ".building";
+    const fs::path previous = target.string() + ".previous";
+    fs::remove_all(building, failure);
+    if (!fs::create_directory(building, failure))
     {
-        error = "cannot make " + dataFolder + ": " + std::strerror(errno);
+        error = "cannot make " + building.string() + ": " + failure.message();
         return false;
     }
-    return WriteGlobalManagers(dataFolder, error) && WriteGlobalAssets(dataFolder, error) &&
-           WriteSharedAssets(dataFolder, error) && WriteFirstLevel(dataFolder, error) &&
-           WriteDefaultResources(dataFolder, error);
+    const std::string folder = building.string();
+    SampleAssetIndex assets;
+    int64_t clipLocal = kFirstClipLocal;
+    for (const SoundClip& clip : content.clips)
+        assets.clipLocals[clip.name] = clipLocal++;
+    const bool written = WriteGlobalManagers(folder, content, levels, error) &&
+                         WriteGlobalAssets(folder, content, error) &&
+                         WriteSoundResource(folder, content, error) && WriteSharedAssets(folder, error) &&
+                         levels.write(folder, assets, error) && WriteDefaultResources(folder, error);
+    if (!written)
+    {
+        fs::remove_all(building, failure);
+        return false;
+    }
+    fs::remove_all(previous, failure);
+    const bool hadFolder = fs::exists(target, failure);
+    if (hadFolder)
+    {
+        fs::rename(target, previous, failure);
+        if (failure)
+        {
+            error = "cannot move " + target.string() + " aside: " + failure.message();
+            fs::remove_all(building, failure);
+            return false;
+        }
+    }
+    fs::rename(building, target, failure);
+    if (failure)
+    {
+        error = "cannot move " + building.string() + " to " + target.string() + ": " + failure.message();
+        if (hadFolder)
+            fs::rename(previous, target, failure);
+        return false;
+    }
+    fs::remove_all(previous, failure);
+    return true;
 }
 
 const char* const* GetSampleDataFileNames(int& count)

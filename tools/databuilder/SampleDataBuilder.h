@@ -1,22 +1,63 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "runtime/foundation/color/ColorRGBA.h"
 #include "runtime/foundation/math/Vector3f.h"
 
 // Writes the sample game's data folder through the engine's own serialized-file
 // writer and each class's transfer: "globalgamemanagers" (the manager of slot
-// i under local identifier i + 1; the script mapper lists the unlit shader),
-// "globalgamemanagers.assets" (its PreloadData, then the unlit shader from
-// content/shaders with its OpenGL ES 3 and desktop core programs),
+// i under local identifier i + 1; the script mapper lists the unlit shader;
+// the resources name the game's documents, atlases and clips),
+// "globalgamemanagers.assets" (its PreloadData, the shaders from
+// content/shaders with their OpenGL ES 3 and desktop core programs, the
+// atlases, the game's JSON documents as text assets and its audio clips),
+// "globalgamemanagers.assets.resource" (the clips' wave files),
 // "sharedassets0.assets" (its PreloadData, then the cube's mesh and its
 // material of the unlit shader), "level0" (the first scene: a "Main Camera"
 // tagged MainCamera with a Camera clearing to a solid colour, looking at a
 // "Cube" with a MeshFilter and a MeshRenderer) and "tavro default resources"
 // (the error shader, local identifier 17, and the clear shader, 68, from
-// content/shaders). The engine's classes must be registered. False with the
-// reason in error when a file cannot be written.
+// content/shaders). The engine's classes must be registered.
+//
+// The game's content is read and checked first: a document that is not JSON,
+// a level whose grids are not rectangles of one size, a document naming a
+// sound no clip has, or a clip that is not a 16-bit PCM wave file is refused
+// with "file:line:column: what" in error. The folder is written whole beside
+// its place ("<folder>.building") and then moved there, so a failure leaves
+// the folder as it was. False with the reason in error.
+struct SampleDataSources
+{
+    std::string contentFolder; // content/game: data/, levels/, waves/, text/
+    std::string soundFolder;   // the sound generator's clips and clips.txt
+};
+SampleDataSources DefaultSampleDataSources();
+
+// Where the levels find the assets of the files the builder writes.
+struct SampleAssetIndex
+{
+    std::map<std::string, int64_t> clipLocals; // a clip's name -> its local identifier in the global assets
+};
+
+// The scenes of a data folder: the build settings' scene paths in build
+// order, the writer of their files (level0, level1, ...), and whether they
+// are the game's (its scripts' assemblies, the audio manager and the 2-D
+// physics settings join the global managers) or a fixture without scripts.
+struct SampleLevels
+{
+    std::vector<std::string> scenePaths;
+    std::function<bool(const std::string& folder, const SampleAssetIndex& assets, std::string& error)> write;
+    bool game = false;
+};
+// The cube's scene alone, as the shell's own tests boot it.
+SampleLevels CubeFixtureLevels();
+
+bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sources,
+                     const SampleLevels& levels, std::string& error);
+// The cube fixture from this build's content.
 bool BuildSampleData(const std::string& dataFolder, std::string& error);
 
 // The files the builder writes, in writing order.
@@ -35,3 +76,26 @@ inline constexpr ColorRGBA kSampleGroundColor{96, 80, 48, 255};
 inline constexpr Vector3f kSampleCameraPosition{0.0f, 0.0f, -2.5f};
 // The cube's turn (Euler angles in radians): three faces face the camera.
 inline constexpr Vector3f kSampleCubeRotation{0.5f, 0.7f, 0.0f};
+
+// The scripts' assemblies the global managers' script manager lists.
+inline constexpr const char* kSampleScriptAssemblies[] = {"TavroEngine.dll", "Assembly - Game.dll"};
+
+// The shared assets the game's levels use: the cube's mesh, and one unlit
+// material for each of the title's letters, from this local identifier on.
+inline constexpr int64_t kSampleCubeMeshLocal = 2;
+inline constexpr int64_t kFirstTitleMaterialLocal = 10;
+inline constexpr int kTitleLetterCount = 6;
+inline constexpr ColorRGBA kTitleLetterColors[kTitleLetterCount] = {{224, 64, 48, 255},  {240, 160, 16, 255},
+                                                                    {240, 224, 64, 255}, {64, 192, 96, 255},
+                                                                    {48, 144, 224, 255}, {160, 96, 224, 255}};
+// The letters' size, spacing and height on the title screen (world units).
+inline constexpr float kTitleLetterSize = 0.4f;
+inline constexpr float kTitleLetterPitch = 0.5f;
+inline constexpr float kTitleLetterHeight = 0.6f;
+// The screens' clear colours: whole 8-bit values, so frames show them exactly.
+inline constexpr ColorRGBA kTitleClearColor{24, 16, 40, 255};
+inline constexpr ColorRGBA kStageSelectClearColor{32, 72, 40, 255};
+inline constexpr ColorRGBA kStageClearColor{40, 32, 24, 255};
+// The title's two sources' clips.
+inline constexpr const char* kTitleIntroClip = "title_intro";
+inline constexpr const char* kTitleTapClip = "title_tap";
