@@ -2,7 +2,10 @@
 
 #include <sstream>
 
+#include "game/battle/hud/BuildCard.h"
 #include "game/battle/player/UserDataManager.h"
+#include "game/flow/PopupSpawner.h"
+#include "game/flow/WindowPrefabs.h"
 #include "game/savegame/Vault.h"
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
@@ -125,6 +128,12 @@ void TutorialScene::SetUp()
     }
     m_Resources.Add(TutorialController::kWindowPrefabPath, m_WindowPrefab);
 
+    game::PopupSpawner::currentPopup = nullptr;
+    game::PopupSpawner::waitingPopups = nullptr;
+    Go* popup = game::WindowPrefabs::MakePopup(false, m_Collection);
+    popup->get_transform()->set_parent(m_Prefabs->get_transform());
+    m_Resources.Add(game::PopupSpawner::kPopupPrefabPath, popup);
+
     // A new player at the start of the first battle's scene.
     game::UserDataManager::get_Progress()->TutorialStep = 0;
 }
@@ -132,6 +141,8 @@ void TutorialScene::SetUp()
 void TutorialScene::TearDown()
 {
     TutorialController::ResetState();
+    game::PopupSpawner::currentPopup = nullptr;
+    game::PopupSpawner::waitingPopups = nullptr;
     game::Vault::ResetForTests();
     SetPlayerPrefsBindingHooks(nullptr);
     TrapScene::TearDown();
@@ -217,6 +228,14 @@ void TutorialScene::Restart()
     TutorialController::ResetState();
     game::UserDataManager::s_Instance = nullptr;
     game::UserDataManager::get_Instance();
+}
+
+TavroEngine::Transform* TutorialScene::MakeCard(int32_t kind, Vector3 at)
+{
+    Go* holder = MakeGameObject("Card");
+    holder->get_transform()->set_position(at);
+    holder->AddComponent<game::BuildCard>()->trapIndex = kind;
+    return holder->get_transform();
 }
 
 game::TutorialSpotlight* TutorialScene::Spotlight()

@@ -72,6 +72,9 @@ protected:
     void Restart();
 
     game::px2dTextMesh* MakeLabel(const char* name, TavroEngine::GameObject* parent);
+    // A build card of the trap kind at the world point, as the build menu
+    // shows it.
+    TavroEngine::Transform* MakeCard(int32_t kind, TavroEngine::Vector3 at = TavroEngine::Vector3(0, 0, 0));
     game::TutorialSpotlight* Spotlight();
     // The holes of the current spotlight in layout units.
     std::string HolesOf(game::TutorialSpotlight* spotlight);
