@@ -16,6 +16,8 @@
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/LevelLayout.h"
 #include "game/data/effects/DungeonDecorator.h"
+#include "game/data/spells/SpellState.h"
+#include "game/data/spells/SpellTrap.h"
 #include "game/data/targeting/SkillTargeting.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameSound.h"
@@ -267,6 +269,8 @@ void GameFlowManager::InitResources()
 void GameFlowManager::Update()
 {
     gameTime += TavroEngine::Time::get_deltaTime();
+    if (battleStarted && spellCooldown != nullptr)
+        spellCooldown->Tick(TavroEngine::Time::get_deltaTime());
     // What the units reported last frame is what they steer apart by now.
     CrowdMap::SwapBuffers();
 
@@ -399,6 +403,36 @@ bool GameFlowManager::AddExp(int32_t amount)
     return true;
 }
 
+void GameFlowManager::CreateSpellCooldown(int32_t spell)
+{
+    spellCooldown = pravik::New<SpellState>(SpellType(spell));
+}
+
+Trap* GameFlowManager::CastSpellAt(int32_t row, int32_t column, int32_t spell)
+{
+    FieldManager* field = Board();
+    Trap* placed = field != nullptr ? field->PlaceAttachedTrap(row, column, spell) : nullptr;
+    if (placed != nullptr)
+        OnFirstAction();
+    if (spellCooldown != nullptr)
+        spellCooldown->StartCooldown();
+    ++spellsCast;
+    return placed;
+}
+
+bool GameFlowManager::CastSpellOnTile(int32_t row, int32_t column, int32_t spell)
+{
+    FieldManager* field = Board();
+    Tile* tile = field != nullptr ? field->GetTile(row, column) : nullptr;
+    if (tile == nullptr || !SpellTrap::TryCastOnTile(spell, tile, false))
+        return false;
+    OnFirstAction();
+    if (spellCooldown != nullptr)
+        spellCooldown->StartCooldown();
+    ++spellsCast;
+    return true;
+}
+
 void GameFlowManager::OnFirstAction()
 {
     if (!awaitingFirstAction)
@@ -490,7 +524,12 @@ Trap* GameFlowManager::BuildTrap(int32_t row, int32_t column, int32_t kind, int3
     {
         barricadeBuilt = true;
         if (free)
+        {
+            // Nothing was paid: the board counted the price as invested,
+            // which would sell a free barricade for gold.
             trap->MarkFree();
+            trap->set_Invested(0);
+        }
     }
     bool paid = false;
     if (price > 0)
@@ -709,6 +748,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, chosenSpeed, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, spawnedCount, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, underAttack, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, spellCooldown, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, previewWave, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GameFlowManager, s_Instance, pravik::kFieldPublic),
 };
@@ -771,6 +811,10 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, StageCleared, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, SettleRewards, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, CallWaveEarly, kPrivateMethod),
+    PRAVIK_METHOD(GameFlowManager, get_SpellCooldown, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, CreateSpellCooldown, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, CastSpellAt, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, CastSpellOnTile, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, ShakeCamera, kPublicMethod),
 };
 } // namespace

@@ -33,6 +33,7 @@ namespace game
 class FieldCamera;
 class FieldManager;
 class HudController;
+class SpellState;
 class StageInfo;
 class WaveInfo;
 class Trap;
@@ -188,6 +189,16 @@ public:
     // Passes the strength to the camera rig's shake.
     void ShakeCamera(float strength);
 
+    // The equipped spell: its cooldown (null without a spell), a new one
+    // for a spell, and the two ways of casting it. CastSpellAt places the
+    // spell's object on a free cell (null when the board refuses);
+    // CastSpellOnTile applies it to what stands on the tile. A cast
+    // restarts the cooldown.
+    SpellState* get_SpellCooldown() { return spellCooldown; }
+    void CreateSpellCooldown(int32_t spell);
+    Trap* CastSpellAt(int32_t row, int32_t column, int32_t spell);
+    bool CastSpellOnTile(int32_t row, int32_t column, int32_t spell);
+
     // Scene references.
     FieldManager* board;
     HudController* hud;
@@ -230,6 +241,7 @@ public:
     int32_t spawnedCount;  // the living units
     bool underAttack;      // a defended object was hit
     WaveInfo* previewWave; // the wave whose routes are shown; null for none
+    SpellState* spellCooldown;
 
     static GameFlowManager* s_Instance;
 
