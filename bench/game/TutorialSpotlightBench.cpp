@@ -151,7 +151,8 @@ BENCHMARK(StartBesideFill)->UseManualTime()->Iterations(400);
 
 const BenchRatio kRatios[] = {
     {"TutorialSpotlight.Start with four holes vs std::fill of the 600 x 390 colour array",
-     "StartBesideFill/iterations:400/manual_time", "fill_ns", 2.0, BenchGoal::kAtMost, BenchTime::kReal, true},
+     "StartBesideFill/iterations:400/manual_time", "fill_ns", 2.0, BenchGoal::kAtMost, BenchTime::kReal,
+     true},
 };
 
 void TearDown()
@@ -164,5 +165,5 @@ void TearDown()
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), SpritesStartUp(), PhysicsStartUp(), RenderingBindingsStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 ShadersStartUp(), SpritesStartUp(), PhysicsStartUp(),
+                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())

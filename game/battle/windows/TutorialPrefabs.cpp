@@ -116,9 +116,10 @@ pravik::MethodInfo kPrefabsMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(TutorialPrefabs, {.image = kGameImage,
-                                      .name = "TutorialPrefabs",
-                                      .flags = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeAbstract,
-                                      .methods = kPrefabsMethods});
+PRAVIK_DEFINE_CLASS(TutorialPrefabs,
+                    {.image = kGameImage,
+                     .name = "TutorialPrefabs",
+                     .flags = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeAbstract,
+                     .methods = kPrefabsMethods});
 
 } // namespace game

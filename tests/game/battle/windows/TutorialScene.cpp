@@ -95,7 +95,8 @@ void TutorialScene::SetUp()
     };
     Go* frame = keep(game::TutorialPrefabs::MakeFrame(m_Collection));
     Go* pointer = keep(game::TutorialPrefabs::MakePointer(m_Collection));
-    m_Resources.Add(game::TutorialSpotlight::kPrefabPath, keep(game::TutorialPrefabs::MakeSpotlight(frame, pointer)));
+    m_Resources.Add(game::TutorialSpotlight::kPrefabPath,
+                    keep(game::TutorialPrefabs::MakeSpotlight(frame, pointer)));
     Go* box = keep(game::TutorialPrefabs::MakeTextBox(m_Collection));
     auto* label = box->GetComponent<game::TutorialTextBox>()->label;
     label->SetFont(Font());
