@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/battle/player/UserDataManager.h"
+#include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
 #include "game/data/PlayerLevelInfo.h"
 #include "game/data/StageInfo.h"
@@ -317,12 +318,13 @@ TEST_F(WindowsScene, ThePauseMenusButtonsOpenTheOptionsAndAskBeforeLeaving)
     GameObject* holder = MakeGameObject("Hud");
     auto* hud = holder->AddComponent<LeavingHud>();
     GameObject* popupRoot = WindowPrefabs::MakeChild(holder, game::PauseMenu::kPopupParent);
-    hud->optionsPanel = WindowPrefabs::MakeChild(holder, "Options");
-    hud->optionsPanel->SetActive(false);
+    GameObject* options = WindowPrefabs::MakeChild(holder, "Options");
+    options->SetActive(false);
+    hud->optionsPanel = options->AddComponent<game::UIPanel>();
     game::PauseMenu* menu = MakePauseMenu(this, m_Sprites);
     menu->hud = hud;
     menu->OnOptions();
-    EXPECT_TRUE(hud->optionsPanel->get_activeSelf());
+    EXPECT_TRUE(hud->optionsPanel->IsShown());
 
     menu->ConfirmFirst();
     game::PopupSpawner* ask = game::PopupSpawner::currentPopup;
