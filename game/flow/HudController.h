@@ -79,7 +79,9 @@ public:
     // tooltips and applies trap options; the base only says no (a ticket
     // of -1 is no showing).
     virtual void BuildTrapOnTile(int32_t, Tile*) {}
-    virtual void ApplyTrapOption(int32_t, TrapTierInfo*) {}
+    // Action >= 0 with a tier: buy that tier; -2: a new target point; -1,
+    // or no tier: sell.
+    virtual void OnTrapAction(int32_t, TrapTierInfo*) {}
     virtual int32_t ShowTrapTooltip(int32_t, TavroEngine::Vector3) { return -1; }
     virtual int32_t ShowSpellTooltip(int32_t, TavroEngine::Vector3) { return -1; }
     virtual int32_t ShowTextTooltip(System::String*, System::String*, int32_t, TavroEngine::Vector3)
@@ -87,7 +89,8 @@ public:
         return -1;
     }
     virtual int32_t ShowWaveTooltip(WaveInfo*, int32_t, bool) { return -1; }
-    virtual void HideTooltip() {}
+    // Ends the wave-route preview and hides the tooltip; whether it was shown.
+    virtual bool HideTooltip() { return false; }
     // The ticket of the wave tooltip's current showing, -1 when hidden.
     virtual int32_t GetTooltipTicket() { return -1; }
     virtual void HideSelectionInfo() {}
