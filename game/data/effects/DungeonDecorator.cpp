@@ -217,6 +217,38 @@ void DungeonDecorator::SpawnTargetMarker(Trap* trap)
         d->ShowTargetMarker(trap);
 }
 
+void DungeonDecorator::EmitSprite(int32_t count, int32_t sprite, TavroEngine::Vector3 position, float speed,
+                                  Vector2 direction, float size)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowSprite(count, sprite, position, speed, direction, size);
+}
+
+void DungeonDecorator::EmitFlash(System::String* name, Vector2 point, TavroEngine::Vector3 scale)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowFlash(name, point, scale);
+}
+
+void DungeonDecorator::EmitDust(int32_t count, Vector2 position, float spread, Vector2 direction)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowDust(count, position, spread, direction);
+}
+
+void DungeonDecorator::EmitParticlesA(int32_t count, Vector2 position, float spread, Vector2 direction)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowParticlesA(count, position, spread, direction);
+}
+
+void DungeonDecorator::EmitParticlesB(int32_t count, int32_t flag, Vector2 position, float spread,
+                                      Vector2 direction)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowParticlesB(count, flag, position, spread, direction);
+}
+
 namespace
 {
 pravik::FieldInfo kDecoratorFields[] = {
@@ -241,6 +273,11 @@ pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_METHOD(DungeonDecorator, SpawnTypeFourParticle, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnConditionEffect, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnBuildDust, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, EmitSprite, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, EmitFlash, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, EmitDust, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, EmitParticlesA, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, EmitParticlesB, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, ShowDisabledEffect, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnFollowingAnimation, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnExplosionSmoke, kStaticMethod),

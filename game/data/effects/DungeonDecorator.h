@@ -10,6 +10,7 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Vector2.h"
+#include "managed/engine/math/Vector3.h"
 
 namespace game
 {
@@ -91,6 +92,20 @@ public:
     // The marker over a trap a spell acts on.
     static void SpawnTargetMarker(Trap* trap);
 
+    // The windows' and the scene changes' effects.
+    // count debris sprites (the sprite's number) from the point, thrown
+    // along the direction at the speed; the size is the piece's scale.
+    static void EmitSprite(int32_t count, int32_t sprite, TavroEngine::Vector3 position, float speed,
+                           Vector2 direction, float size);
+    // The named flash sprite at the point, at the scale.
+    static void EmitFlash(System::String* name, Vector2 point, TavroEngine::Vector3 scale);
+    // Dust, and two particle kinds, from the point along the direction; the
+    // spread is how far the particles scatter.
+    static void EmitDust(int32_t count, Vector2 position, float spread, Vector2 direction);
+    static void EmitParticlesA(int32_t count, Vector2 position, float spread, Vector2 direction);
+    static void EmitParticlesB(int32_t count, int32_t flag, Vector2 position, float spread,
+                               Vector2 direction);
+
     static DungeonDecorator* Instance; // null until a decorator initialised
 
 protected:
@@ -127,6 +142,11 @@ protected:
     virtual void ShowBloodStain(Vector2, float) {}
     virtual void ShowBodyParts(Vector2, System::String*, int32_t, float) {}
     virtual void ShowTargetMarker(Trap*) {}
+    virtual void ShowSprite(int32_t, int32_t, TavroEngine::Vector3, float, Vector2, float) {}
+    virtual void ShowFlash(System::String*, Vector2, TavroEngine::Vector3) {}
+    virtual void ShowDust(int32_t, Vector2, float, Vector2) {}
+    virtual void ShowParticlesA(int32_t, Vector2, float, Vector2) {}
+    virtual void ShowParticlesB(int32_t, int32_t, Vector2, float, Vector2) {}
 
 private:
     static DungeonDecorator* Live();
