@@ -198,6 +198,36 @@ void DungeonDecorator::SpawnDebris(Vector2 position)
         d->ShowDebris(position);
 }
 
+void DungeonDecorator::SpawnShieldBreak(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowShieldBreak(position);
+}
+
+void DungeonDecorator::SpawnDust(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowWalkDust(position);
+}
+
+void DungeonDecorator::SpawnHeavyHit(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowHeavyHit(position);
+}
+
+void DungeonDecorator::SpawnRageEffect(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowRageEffect(position);
+}
+
+void DungeonDecorator::SpawnBurst(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowBurst(position);
+}
+
 void DungeonDecorator::SpawnBloodStain(Vector2 position, float scale)
 {
     if (DungeonDecorator* d = Live())
@@ -294,6 +324,11 @@ pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_METHOD(DungeonDecorator, SpawnBloodStain, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnBodyParts, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnTargetMarker, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnShieldBreak, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnDust, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnHeavyHit, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnRageEffect, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBurst, kStaticMethod),
 };
 } // namespace
 

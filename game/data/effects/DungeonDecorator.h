@@ -92,6 +92,14 @@ public:
     // The marker over a trap a spell acts on.
     static void SpawnTargetMarker(Trap* trap);
 
+    // The unit kinds' effects: a broken shield, a dust puff, a heavy hit,
+    // a rage burst, the seven-particle burst a beam starts with.
+    static void SpawnShieldBreak(Vector2 position);
+    static void SpawnDust(Vector2 position);
+    static void SpawnHeavyHit(Vector2 position);
+    static void SpawnRageEffect(Vector2 position);
+    static void SpawnBurst(Vector2 position);
+
     // The windows' and the scene changes' effects.
     // count debris sprites (the sprite's number) from the point, thrown
     // along the direction at the speed; the size is the piece's scale.
@@ -142,6 +150,11 @@ protected:
     virtual void ShowBloodStain(Vector2, float) {}
     virtual void ShowBodyParts(Vector2, System::String*, int32_t, float) {}
     virtual void ShowTargetMarker(Trap*) {}
+    virtual void ShowShieldBreak(Vector2) {}
+    virtual void ShowWalkDust(Vector2) {}
+    virtual void ShowHeavyHit(Vector2) {}
+    virtual void ShowRageEffect(Vector2) {}
+    virtual void ShowBurst(Vector2) {}
     virtual void ShowSprite(int32_t, int32_t, TavroEngine::Vector3, float, Vector2, float) {}
     virtual void ShowFlash(System::String*, Vector2, TavroEngine::Vector3) {}
     virtual void ShowDust(int32_t, Vector2, float, Vector2) {}
