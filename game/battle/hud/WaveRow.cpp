@@ -6,6 +6,7 @@
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/Route.h"
 #include "game/data/board/WaveList.h"
+#include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
@@ -14,6 +15,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/math/Transform.h"
 
@@ -22,7 +24,9 @@ namespace game
 
 using System::String;
 using TavroEngine::Color;
+using TavroEngine::Random;
 using TavroEngine::Time;
+using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 using IntSet = System::Collections::Generic::HashSet<int32_t>;
 
@@ -133,6 +137,19 @@ void WaveRow::Finish(bool calledEarly)
     if (Live(hud) && Live(flow) && hud->GetTooltipTicket() == tooltipTicket)
         flow->previewWave = nullptr;
     StopAllCoroutines();
+    const Vector3 at = (Live(row) ? row : get_transform())->get_position();
+    const Vector3 centre(at.x + 0.085f, at.y + 0.21f, at.z);
+    for (int32_t i = 0; i < kSparkles; ++i)
+    {
+        const Vector2 offset(Random::Range(-0.06f, 0.06f), Random::Range(-0.17f, 0.17f));
+        const float size = Random::Range(0.4f, 0.6f);
+        const float lifetime = Random::Range(0.5f, 0.6f);
+        DungeonDecorator::EmitSprite(1, kSparkleSprite,
+                                     Vector3(centre.x + offset.x, centre.y + offset.y, centre.z), lifetime,
+                                     offset.get_normalized(), size);
+    }
+    DungeonDecorator::EmitFlash(String::New(kBurstEffect), Vector2(centre.x, centre.y),
+                                Vector3(1.0f, 1.0f, 1.0f));
     GameGlobals::PlaySfx(String::New(kRemovalSound));
 }
 

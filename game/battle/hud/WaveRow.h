@@ -35,7 +35,7 @@ public:
     static constexpr const char* kFadeOverlayRoutine = "FadeOverlay";
     static constexpr const char* kRemovalSound = "wave_row_burst";
     static constexpr const char* kBurstEffect = "fx_wave_burst";
-    static constexpr const char* kSparkleSprite = "fx_sparkle";
+    static constexpr int32_t kSparkleSprite = 212; // the decorator's sparkle
     static constexpr int32_t kSparkles = 16;
 
     void Ctor();

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "game/battle/hud/WaveRow.h"
 #include "game/data/board/Route.h"
 #include "game/data/board/WaveList.h"
+#include "game/data/effects/DungeonDecorator.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
@@ -17,6 +22,54 @@
 #include "platform/pravik/Json/JsonText.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 #include "tests/game/data/LogCatcher.h"
+
+namespace GameTests
+{
+// Keeps the sparkles and flashes it is asked for.
+class SparkleDecorator final : public game::DungeonDecorator
+{
+    PRAVIK_OBJECT(SparkleDecorator, game::DungeonDecorator)
+public:
+    void Ctor() { game::DungeonDecorator::Ctor(); }
+
+    struct Sparkle
+    {
+        int32_t count;
+        int32_t sprite;
+        TavroEngine::Vector3 at;
+        float speed;
+        TavroEngine::Vector2 direction;
+        float size;
+    };
+    static std::vector<Sparkle> sparkles;
+    static std::vector<std::string> flashes;
+
+protected:
+    void ShowSprite(int32_t count, int32_t sprite, TavroEngine::Vector3 at, float speed,
+                    TavroEngine::Vector2 direction, float size) override
+    {
+        sparkles.push_back({count, sprite, at, speed, direction, size});
+    }
+    void ShowFlash(System::String* name, TavroEngine::Vector2 at, TavroEngine::Vector3 scale) override
+    {
+        char line[96];
+        std::snprintf(line, sizeof line, " at %.3f,%.3f scale %.1f,%.1f,%.1f", at.x, at.y, scale.x, scale.y,
+                      scale.z);
+        flashes.push_back(System::String::ToUtf8(name) + line);
+    }
+};
+std::vector<SparkleDecorator::Sparkle> SparkleDecorator::sparkles;
+std::vector<std::string> SparkleDecorator::flashes;
+
+namespace
+{
+pravik::MethodInfo kSparkleMethods[] = {PRAVIK_CTOR(SparkleDecorator, game::kPublicMethod)};
+} // namespace
+PRAVIK_DEFINE_CLASS(SparkleDecorator, {.image = game::kGameImage,
+                                       .nameSpace = "GameTests",
+                                       .name = "SparkleDecorator",
+                                       .methods = kSparkleMethods});
+} // namespace GameTests
 
 namespace
 {
@@ -215,6 +268,55 @@ TEST_F(WaveRowTest, AnEarlyCallRemovesTheRowAndClearsTheSelectionOfItsOwnTooltip
     shown->OnClicked();
     other->Finish(true);
     EXPECT_EQ(m_Flow->previewWave, second);
+}
+
+TEST_F(WaveRowTest, AnEarlyCallBurstsIntoSixteenSparklesAroundTheRowsCentreAndOneFlash)
+{
+    using GameTests::SparkleDecorator;
+    auto* sparkles = MakeGameObject("Sparkles")->AddComponent<SparkleDecorator>();
+    game::DungeonDecorator* kept = game::DungeonDecorator::Instance;
+    game::DungeonDecorator::Instance = sparkles;
+    SparkleDecorator::sparkles.clear();
+    SparkleDecorator::flashes.clear();
+    m_List->set_position(TavroEngine::Vector3(1.0f, 2.0f, -0.5f));
+    m_Row->Setup(1, m_Wave, m_List);
+    m_Row->Finish(true);
+    game::DungeonDecorator::Instance = kept;
+
+    const float cx = 1.0f - 0.09f + 0.085f;
+    const float cy = 2.0f + 0.4f + 0.21f;
+    ASSERT_EQ(SparkleDecorator::sparkles.size(), 16u);
+    for (const SparkleDecorator::Sparkle& s : SparkleDecorator::sparkles)
+    {
+        EXPECT_EQ(s.count, 1);
+        EXPECT_EQ(s.sprite, 212);
+        const float dx = s.at.x - cx;
+        const float dy = s.at.y - cy;
+        EXPECT_LE(std::fabs(dx), 0.06f + 1e-4f);
+        EXPECT_LE(std::fabs(dy), 0.17f + 1e-4f);
+        EXPECT_NEAR(s.at.z, -0.51f, 1e-4f);
+        EXPECT_GE(s.size, 0.4f);
+        EXPECT_LE(s.size, 0.6f);
+        EXPECT_GE(s.speed, 0.5f);
+        EXPECT_LE(s.speed, 0.6f);
+        // Outward, along the offset.
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (length > 1e-3f)
+        {
+            EXPECT_NEAR(s.direction.x, dx / length, 0.01f);
+            EXPECT_NEAR(s.direction.y, dy / length, 0.01f);
+        }
+    }
+    char flash[96];
+    std::snprintf(flash, sizeof flash, "%s at %.3f,%.3f scale 1.0,1.0,1.0", WaveRow::kBurstEffect, cx, cy);
+    EXPECT_EQ(SparkleDecorator::flashes, (std::vector<std::string>{flash}));
+
+    // A row whose wave starts on its own only fades.
+    SparkleDecorator::sparkles.clear();
+    game::DungeonDecorator::Instance = sparkles;
+    MakeRow()->Finish(false);
+    game::DungeonDecorator::Instance = kept;
+    EXPECT_TRUE(SparkleDecorator::sparkles.empty());
 }
 
 TEST_F(WaveRowTest, ATappedEndpointPulsesTheRowsThatUseItOnGameTime)
