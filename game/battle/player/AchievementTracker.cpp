@@ -33,6 +33,8 @@ int32_t AchievementTracker::s_UnitBursts = 0;
 int32_t AchievementTracker::s_Repairs = 0;
 float AchievementTracker::s_LastRepairFrom = 0.0f;
 int32_t AchievementTracker::s_BlastKills = 0;
+int32_t AchievementTracker::s_UpgradeReports = 0;
+int32_t AchievementTracker::s_LastUpgradeLevel = 0;
 SignInHandler* AchievementTracker::s_SignInCallback = nullptr;
 AchievementsLoadedHandler* AchievementTracker::s_LoadedCallback = nullptr;
 AchievementReportHandler* AchievementTracker::s_UnlockReportCallback = nullptr;
@@ -419,6 +421,8 @@ void AchievementTracker::OnTrapUpgraded(int32_t, int32_t tier)
 
 void AchievementTracker::ReportUpgradeLevel(int32_t level)
 {
+    ++s_UpgradeReports;
+    s_LastUpgradeLevel = level;
     if (level >= 20)
         Unlock(int32_t(AchievementId::UpgradeTwenty));
     if (level >= 50)

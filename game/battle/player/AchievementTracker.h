@@ -134,7 +134,9 @@ public:
     static int32_t s_UnitBursts; // this scene's reports
     static int32_t s_Repairs;
     static float s_LastRepairFrom;
-    static int32_t s_BlastKills; // the highest blast count this scene
+    static int32_t s_BlastKills;     // the blast counts of this scene
+    static int32_t s_UpgradeReports; // upgrade levels reported this run
+    static int32_t s_LastUpgradeLevel;
 
 private:
     static AchievementInfo* InfoOf(int32_t achievement);
