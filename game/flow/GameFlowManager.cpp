@@ -842,6 +842,7 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, DebugToggleSpawner, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, DebugToggleHealthBars, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, DebugSpawnLoop, kPrivateMethod),
+    PRAVIK_METHOD(GameFlowManager, RefreshStartValues, kPublicMethod),
 };
 } // namespace
 

@@ -149,14 +149,14 @@ pravik::Routine GameFlowManager::PreviewWaveRoutes()
             ground->Clear();
             flying->Clear();
             FieldManager* field = Board();
-            if (previewWave->routeSet == nullptr)
+            if (previewWave->normalRoutes == nullptr)
                 previewWave->BuildRouteSets();
             if (field != nullptr)
             {
-                for (int32_t id : *previewWave->routeSet)
+                for (int32_t id : *previewWave->normalRoutes)
                     if (Route* route = field->GetRoute(id))
                         ground->set_Item(id, route);
-                for (int32_t id : *previewWave->secondRouteSet)
+                for (int32_t id : *previewWave->type8Routes)
                     if (Route* route = field->GetRoute(id))
                         flying->set_Item(id, route);
             }

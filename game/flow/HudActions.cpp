@@ -14,6 +14,7 @@
 #include "game/battle/player/UserUnlocks.h"
 #include "game/battle/player/UserUpgrades.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/windows/TutorialController.h"
 #include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
@@ -61,6 +62,13 @@ FieldManager* Board()
     return Live(FieldManager::Instance) ? FieldManager::Instance : nullptr;
 }
 
+// While the tutorial restricts building, only its kind may be chosen.
+bool TutorialRefuses(int32_t kind)
+{
+    return TutorialController::IsActive() && TutorialController::IsTrapSelectionRestricted() &&
+           int32_t(TutorialController::GetAllowedTrap()) != kind;
+}
+
 bool IsWallTile(Tile* tile)
 {
     return tile->type == Tile::kWall || Live(tile->blockingObject);
@@ -85,25 +93,24 @@ bool HudController::IsBuildMenuOpen()
     return Live(buildMenu) && buildMenu->IsOpen();
 }
 
-void HudController::OpenBuildMenu(Tile* tile, int32_t)
+// The build menu asks for the slow motion itself and gives it back on a
+// close with the flag; it stays open (its object active) while its close
+// fades out.
+void HudController::OpenBuildMenu(Tile* tile, int32_t gold)
 {
     if (!Live(buildMenu) || !Live(tile))
         return;
-    buildMenuTile = tile;
-    buildMenu->get_gameObject()->SetActive(true);
-    if (GameFlowManager* flow = Flow())
-        flow->SetSpeedMode(3, 1.0f);
+    buildMenu->Open(tile, gold);
+    if (buildMenu->IsOpen())
+        buildMenuTile = tile;
 }
 
 void HudController::CloseBuildMenu(bool restoreSpeed)
 {
     if (!IsBuildMenuOpen())
         return;
-    buildMenu->get_gameObject()->SetActive(false);
+    buildMenu->Close(restoreSpeed);
     buildMenuTile = nullptr;
-    if (restoreSpeed)
-        if (GameFlowManager* flow = Flow())
-            flow->SetSpeedMode(4, 1.0f);
 }
 
 bool HudController::IsTrapPanelShown()
@@ -113,10 +120,8 @@ bool HudController::IsTrapPanelShown()
 
 void HudController::HideTrapPanel()
 {
-    if (!Live(trapPanel))
-        return;
-    trapPanel->isOpen = false;
-    trapPanel->trap = nullptr;
+    if (Live(trapPanel))
+        trapPanel->Close(true);
 }
 
 void HudController::HidePreview()
@@ -181,6 +186,8 @@ void HudController::SelectTrapKind(int32_t kind)
         RemoveFromBuildBar(kind);
         return;
     }
+    if (TutorialRefuses(kind))
+        return;
     TrapInfo* info = FindTrapInfo(kind);
     if (info == nullptr)
         return;
@@ -216,6 +223,8 @@ void HudController::OnBuildCardChosen(int32_t kind, Tile* tile)
         TavroEngine::Debug::Log(String::New("A build card was pressed without a tile"));
         return;
     }
+    if (TutorialRefuses(kind))
+        return;
     TrapInfo* info = FindTrapInfo(kind);
     if (info == nullptr)
         return;
@@ -387,10 +396,7 @@ void HudController::OnOccupiedTileTap(Tile* tile)
     }
     Trap* shown = trap != nullptr ? trap : (Live(tile->blockingObject) ? tile->blockingObject : nullptr);
     if (shown != nullptr && Live(trapPanel))
-    {
-        trapPanel->isOpen = true;
-        trapPanel->trap = shown;
-    }
+        trapPanel->Open(shown, gold);
     if (Live(infoPanel))
         infoPanel->SelectTrap(trap);
 }
@@ -481,7 +487,7 @@ bool HudController::BeginRetarget(Tile* tile)
 
 void HudController::CastSpell(Tile* tile)
 {
-    if (IsLoadoutShown())
+    if (IsLoadoutShown() || (TutorialController::IsActive() && !TutorialController::AreSpellsAllowed()))
         return;
     GameFlowManager* flow = Flow();
     SpellState* cooldown = flow != nullptr ? flow->get_SpellCooldown() : nullptr;

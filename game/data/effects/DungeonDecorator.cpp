@@ -279,6 +279,13 @@ void DungeonDecorator::EmitParticlesB(int32_t count, int32_t flag, Vector2 posit
         d->ShowParticlesB(count, flag, position, spread, direction);
 }
 
+void DungeonDecorator::SpawnParticle(int32_t kind, TavroEngine::Transform* parent, Vector2 point,
+                                     float heightFactor, Vector2 velocity)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowParticle(kind, parent, point, heightFactor, velocity);
+}
+
 namespace
 {
 pravik::FieldInfo kDecoratorFields[] = {
@@ -308,6 +315,7 @@ pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_METHOD(DungeonDecorator, EmitDust, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, EmitParticlesA, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, EmitParticlesB, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnParticle, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, ShowDisabledEffect, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnFollowingAnimation, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnExplosionSmoke, kStaticMethod),

@@ -12,6 +12,11 @@
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
 
+namespace TavroEngine
+{
+class Transform;
+}
+
 namespace game
 {
 
@@ -113,6 +118,11 @@ public:
     static void EmitParticlesA(int32_t count, Vector2 position, float spread, Vector2 direction);
     static void EmitParticlesB(int32_t count, int32_t flag, Vector2 position, float spread,
                                Vector2 direction);
+    // One pooled sprite particle of the kind under the parent, at the local
+    // point, with the height factor and the velocity (a stage button's
+    // breaking lock throws 16 of kind 1).
+    static void SpawnParticle(int32_t kind, TavroEngine::Transform* parent, Vector2 point, float heightFactor,
+                              Vector2 velocity);
 
     static DungeonDecorator* Instance; // null until a decorator initialised
 
@@ -160,6 +170,7 @@ protected:
     virtual void ShowDust(int32_t, Vector2, float, Vector2) {}
     virtual void ShowParticlesA(int32_t, Vector2, float, Vector2) {}
     virtual void ShowParticlesB(int32_t, int32_t, Vector2, float, Vector2) {}
+    virtual void ShowParticle(int32_t, TavroEngine::Transform*, Vector2, float, Vector2) {}
 
 private:
     static DungeonDecorator* Live();

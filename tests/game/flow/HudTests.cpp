@@ -9,6 +9,7 @@
 
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserUnlocks.h"
 #include "game/battle/player/UserUpgrades.h"
 #include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
@@ -22,6 +23,7 @@
 #include "game/flow/HudMessageLabel.h"
 #include "game/flow/TouchInput.h"
 #include "game/flow/UnlockNotice.h"
+#include "game/menus/PauseMenu.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/TrapActionButton.h"
 #include "game/menus/WaveController.h"
@@ -318,6 +320,8 @@ TEST_F(HudScene, TheTopTierNeedsUpgradeLevelFifteenAndARefusalCountsNothing)
     EXPECT_EQ(trap->get_Tier(), 3);
     EXPECT_EQ(m_Flow->gold, 1000 - price);
     EXPECT_EQ(m_Board->GetHighTierCount(TrapType(kTieredKind)), 1);
+    EXPECT_TRUE(m_Panel->closing);
+    Frame(0.1); // the panel's close fades out first
     EXPECT_FALSE(m_Panel->IsOpen());
 }
 
@@ -372,9 +376,13 @@ TEST_F(HudScene, TheSpeedButtonIsRefusedWhileTheTrapPanelIsShown)
     m_Flow->battleStarted = true;
     m_Hud->battleStarted = true;
     OpenPanelOn(2, 2);
+    // The open panel eases the game into slow motion; the press changes
+    // nothing of it.
+    const float scale = TavroEngine::Time::get_timeScale();
     m_Hud->OnSpeedButton();
-    EXPECT_EQ(TavroEngine::Time::get_timeScale(), 1.0f);
-    m_Panel->isOpen = false;
+    EXPECT_EQ(TavroEngine::Time::get_timeScale(), scale);
+    EXPECT_TRUE(m_Flow->get_SlowMotion());
+    m_Panel->get_gameObject()->SetActive(false);
     m_Hud->OnSpeedButton();
     EXPECT_EQ(TavroEngine::Time::get_timeScale(), 2.0f);
     EXPECT_FALSE(LineText(0).empty());
@@ -386,8 +394,16 @@ TEST_F(HudScene, TheBackKeyClosesThePauseMenuThatPausedTheStage)
 {
     m_Flow->battleStarted = true;
     m_Hud->battleStarted = true;
-    m_Hud->pauseMenu = MakeGameObject("PauseMenu");
-    m_Hud->pauseMenu->SetActive(false);
+    TavroEngine::GameObject* menuObject = MakeGameObject("PauseMenu");
+    m_Hud->pauseMenu = menuObject->AddComponent<game::PauseMenu>();
+    m_Hud->pauseMenu->hud = m_Hud;
+    m_Hud->pauseMenu->windowTransform = MakeGameObject("Window", menuObject)->get_transform();
+    TavroEngine::GameObject* dimmer = MakeGameObject("Dimmer", menuObject);
+    dimmer->AddComponent<TavroEngine::MeshFilter>();
+    dimmer->AddComponent<TavroEngine::MeshRenderer>();
+    m_Hud->pauseMenu->dimmer = game::px2dBaseSprite::AttachSprite<game::px2dSprite>(dimmer, m_Collection, 0);
+    m_Hud->pauseMenu->tipTexts = pravik::Array<game::px2dTextMesh*>::New(0);
+    StartPending();
     m_Hud->OpenPauseMenuFromHold();
     ASSERT_TRUE(m_Hud->IsPauseMenuOpen());
     ASSERT_TRUE(m_Flow->get_Paused());
@@ -414,6 +430,8 @@ TEST_F(HudScene, TheBackKeyClosesTheTopWindowFirst)
     EXPECT_FALSE(m_Hud->helpWindow->get_activeSelf());
     OpenPanelOn(1, 1);
     m_Hud->OnBackKey();
+    EXPECT_TRUE(m_Panel->closing);
+    Frame(0.1);
     EXPECT_FALSE(m_Panel->IsOpen());
 }
 
@@ -648,6 +666,10 @@ protected:
         SetTouchBindingHooks(&m_Touches);
         m_Hud->buildMenu = MakeGameObject("BuildMenu")->AddComponent<game::BuildMenu>();
         m_Hud->buildMenu->get_gameObject()->SetActive(false);
+        // The build menu offers the floor kind of the load-out.
+        auto* loadout = pravik::New<game::UserUnlocks::Loadout>();
+        loadout->Add(game::TrapType(kFloorKind));
+        game::UserDataManager::get_Unlocks()->SetLoadout(loadout);
         m_Hud->goldText = MakeGameObject("Gold")->AddComponent<game::px2dTextMesh>();
         TavroEngine::GameObject* object = MakeGameObject("Touch");
         m_Input = object->AddComponent<game::TouchInput>();
@@ -738,10 +760,11 @@ TEST_F(TouchScene, ATapOnOpenFloorOpensTheBuildMenuAndItsCardBuildsAndPays)
     ASSERT_NE(tile->trap, nullptr);
     EXPECT_EQ(int32_t(tile->trap->kind), kFloorKind);
     EXPECT_EQ(m_Flow->gold, 150);
+    EXPECT_EQ(m_Hud->get_BuildMenuTile(), nullptr);
+    Step(4); // the menu's close fades out first
     EXPECT_FALSE(m_Hud->IsBuildMenuOpen());
-    Step();
     EXPECT_GT(ShownGold(), 150);
-    Step(13); // 0.26 s of frames
+    Step(10); // 0.28 s of frames in all
     EXPECT_EQ(ShownGold(), 150);
 }
 
