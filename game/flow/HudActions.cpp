@@ -335,7 +335,14 @@ bool HudController::HandleTap(Tile* tile, float x, float y)
     if (entrance || exit)
     {
         GameGlobals::PlaySfx(String::New(kTapSound));
-        selectedGate = entrance ? tile->startPointNumber : tile->endPointNumber;
+        if (entrance)
+            OnEntranceTapped(tile);
+        else
+            OnExitTapped(tile);
+        if (Live(infoPanel))
+            infoPanel->ShowMessage(
+                TextLocalizer::Translate(String::New(entrance ? kEntranceTitleKey : kExitTitleKey)),
+                String::Empty(), 0, 0);
     }
     return false;
 }
