@@ -45,8 +45,12 @@ void AchievementToastPopup::Enqueue(int32_t achievement)
         return;
     }
     Instance = GameUtil::InstantiateAsChild<AchievementToastPopup>(prefab, nullptr);
-    if (Instance != nullptr)
-        Instance->Show(true);
+    if (Instance == nullptr)
+        return;
+    // A show of a panel that is already active is ignored; the clone starts
+    // hidden whatever its prefab's flag.
+    Instance->get_gameObject()->SetActive(false);
+    Instance->Show(true);
 }
 
 void AchievementToastPopup::OnShow(bool)
