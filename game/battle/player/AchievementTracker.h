@@ -115,11 +115,13 @@ public:
     static void OnAchievementsLoaded(System::Collections::Generic::List<GameAchievement*>* achievements);
     static void OnReportFinished(bool) {}
 
-    // A scene is left: the running counts start again.
+    // A scene is left: the running counts start again, the battle's with
+    // them (a stage starts or restarts through a scene load).
     static void ResetCounters()
     {
         s_UnitBursts = 0;
         s_BlastKills = 0;
+        ResetBattleCounters();
     }
     // Forgets everything of this run (start-up, and tests).
     static void Reset();

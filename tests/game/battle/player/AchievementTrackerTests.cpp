@@ -316,7 +316,7 @@ TEST_F(Tracker, TheFiftiethTrapKillAndSummonOfABattleUnlockAndTheCountsStartAgai
     EXPECT_EQ(AchievementTracker::TrapKillCount, 49);
     for (int i = 0; i < 49; ++i)
         AchievementTracker::OnUnitSummoned(i % 2 == 0 ? 11 : 10);
-    AchievementTracker::ResetBattleCounters();
+    AchievementTracker::ResetCounters(); // the scene change of a restart
     EXPECT_EQ(AchievementTracker::TrapKillCount, 0);
     EXPECT_EQ(AchievementTracker::SummonCount, 0);
     for (int i = 0; i < 49; ++i)
