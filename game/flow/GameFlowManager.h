@@ -33,6 +33,7 @@ class FieldManager;
 class HudController;
 class Trap;
 class WaveController;
+class px2dBaseSprite;
 class px2dUIProgressBar;
 
 class GameFlowManager : public TavroEngine::PravikBehaviour
@@ -163,6 +164,10 @@ public:
     pravik::Routine LerpTimeScale(pravik::Array<pravik::Object*>* targetAndSeconds);
     void TogglePause();
     void SetPaused(bool hold);
+    // A red flash of the screen overlay over the duration (none without an
+    // overlay).
+    virtual void FlashScreen(float duration);
+    pravik::Routine ScreenFlashRoutine(float duration);
     static void ResetForExit();
     // The sound's pitch at a time scale: 1 - 0.4 (1 - scale) up to 1.
     static float PitchForScale(float scale);
@@ -182,6 +187,7 @@ public:
     TavroEngine::Behaviour* displayBehaviourA;
     TavroEngine::GameObject* displayObjectB;
     bool backgroundShown;
+    px2dBaseSprite* screenOverlay; // the full-screen sprite flashes tint; may be null
 
     int32_t lives;
     int32_t gold;

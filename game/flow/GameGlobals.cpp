@@ -18,6 +18,7 @@ namespace game
 // The plain values hold from the start, so that a reader of a constant needs
 // no constructed class; the static constructor sets them again, in order.
 bool GameGlobals::overlaysHidden = false;
+bool GameGlobals::gameOver = false;
 bool GameGlobals::progressionLocks = true;
 bool GameGlobals::achievementsSilent = false;
 bool GameGlobals::achievementsReported = true;
@@ -73,6 +74,7 @@ const SfxGroup kSfxGroups[GameGlobals::kSfxGroupCount] = {
 
 pravik::FieldInfo kGlobalsFields[] = {
     PRAVIK_STATIC_FIELD(GameGlobals, overlaysHidden, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(GameGlobals, gameOver, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(GameGlobals, progressionLocks, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(GameGlobals, achievementsSilent, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(GameGlobals, achievementsReported, pravik::kFieldPublic),
@@ -128,6 +130,7 @@ PRAVIK_DEFINE_CLASS(GameGlobals, {.image = kGameImage,
 void GameGlobals::StaticCtor()
 {
     overlaysHidden = false;
+    gameOver = false;
     progressionLocks = true;
     achievementsSilent = false;
     achievementsReported = true;
@@ -266,9 +269,14 @@ void GameGlobals::PlaySfxByDistance(String* name, float x, float y, float pitch)
 
 void GameGlobals::PlayGroupSfxAt(String* group, float x, float y)
 {
+    if (String::IsNullOrEmpty(group))
+        return;
     EnsureConstructed();
-    List<String*>* members = sfxGroups->get_Item(group);
-    const int32_t pick = TavroEngine::Random::Range(0, pravik::NotNull(members)->get_Count());
+    // A group the table does not hold, or an empty one, plays nothing.
+    List<String*>* members = nullptr;
+    if (!sfxGroups->TryGetValue(group, &members) || members == nullptr || members->get_Count() == 0)
+        return;
+    const int32_t pick = TavroEngine::Random::Range(0, members->get_Count());
     PlaySfxAt(members->get_Item(pick), x, y);
 }
 

@@ -1,30 +1,231 @@
 #include "game/data/effects/DungeonDecorator.h"
 
+#include <cmath>
+#include <string>
+
 #include "game/battle/board/GameBehaviour.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
+#include "game/data/GameUtil.h"
+#include "game/data/board/TargetMarker.h"
+#include "game/data/board/TrapMarker.h"
+#include "game/flow/GameFlowManager.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/ShockLink.h"
+#include "game/menus/FloatingText.h"
+#include "game/menus/PlayerOptions.h"
+#include "game/menus/SpriteParticle.h"
+#include "game/menus/SpriteParticlePool.h"
 #include "game/plugins/GameMetadata.h"
+#include "game/plugins/pooling/PoolRegistry.h"
+#include "game/plugins/pooling/SpawnReserve.h"
+#include "game/toolkit2d/sprites/px2dBaseSprite.h"
+#include "managed/engine/core/Debug.h"
+#include "managed/engine/core/Random.h"
+#include "managed/engine/rendering/Renderer.h"
 
 namespace game
 {
 
+using TavroEngine::Object;
+using TavroEngine::Transform;
+
 DungeonDecorator* DungeonDecorator::Instance = nullptr;
+bool DungeonDecorator::s_MissingLogged = false;
+
+namespace
+{
+constexpr const char* kNoDecoratorText =
+    "DungeonDecorator: an effect was asked for before the scene's decorator initialised; effects are skipped";
+} // namespace
+
+void DungeonDecorator::Ctor()
+{
+    TavroEngine::PravikBehaviour::Ctor();
+}
+
+void DungeonDecorator::Initialize()
+{
+    Instance = this;
+    if (Object::op_Implicit(firstRenderer) && Object::op_Implicit(firstMaterial))
+        firstRenderer->set_material(firstMaterial);
+    if (Object::op_Implicit(secondRenderer) && Object::op_Implicit(secondMaterial))
+        secondRenderer->set_material(secondMaterial);
+    goreLevel = PlayerOptions::GetGoreLevel();
+}
 
 DungeonDecorator* DungeonDecorator::Live()
 {
-    return TavroEngine::Object::op_Implicit(Instance) ? Instance : nullptr;
+    if (Object::op_Implicit(Instance))
+        return Instance;
+    // A spawner before any decorator would dereference nothing: skip the
+    // effect, and say so once rather than on every hit of a battle.
+    if (!s_MissingLogged)
+    {
+        s_MissingLogged = true;
+        TavroEngine::Debug::LogWarning(String::New(kNoDecoratorText));
+    }
+    return nullptr;
 }
 
-void DungeonDecorator::SpawnFloatingText(System::String* text, float x, float y, TavroEngine::Color colour)
+bool DungeonDecorator::Allows(GoreGate gate)
 {
-    if (DungeonDecorator* d = Live())
-        d->ShowFloatingText(text, x, y, colour);
+    DungeonDecorator* d = Live();
+    return d != nullptr && d->goreLevel >= int32_t(gate);
 }
 
-void DungeonDecorator::SpawnBloodSplat(Vector2 position)
+SpriteParticle* DungeonDecorator::TakeParticle(String* sprite, Transform* parent)
+{
+    DungeonDecorator* d = Live();
+    if (d == nullptr)
+        return nullptr;
+    SpriteParticle* particle = SpriteParticlePool::Spawn();
+    if (particle == nullptr)
+        return nullptr;
+    particle->CachedTransform()->set_parent(parent != nullptr ? parent : d->effectsRoot);
+    if (sprite != nullptr)
+        pravik::NotNull(particle->sprite)->SetSpriteByName(sprite);
+    return particle;
+}
+
+SpriteParticle* DungeonDecorator::TakeParticle(const char* sprite)
+{
+    return TakeParticle(sprite != nullptr ? String::New(sprite) : nullptr);
+}
+
+Transform* DungeonDecorator::SpawnPooled(const char* pool, const char* prefab)
+{
+    SpawnReserve* reserve = nullptr;
+    if (!PoolRegistry::get_Pools()->TryGetValue(String::New(pool), &reserve) || !Object::op_Implicit(reserve))
+        return nullptr;
+    String* name = String::New(prefab);
+    if (reserve->prefabs == nullptr || !reserve->prefabs->ContainsKey(name))
+        return nullptr;
+    Transform* instance = reserve->Spawn(name);
+    return Object::op_Implicit(instance) ? instance : nullptr;
+}
+
+System::String* DungeonDecorator::Numbered(const char* prefix, int32_t number)
+{
+    return String::New(std::string(prefix) + std::to_string(number));
+}
+
+System::String* DungeonDecorator::Numbered(String* prefix, int32_t number)
+{
+    return String::New(String::ToUtf8(prefix) + std::to_string(number));
+}
+
+float DungeonDecorator::Uniform(float a, float b)
+{
+    return TavroEngine::Random::Range(a, b);
+}
+
+int32_t DungeonDecorator::Integer(int32_t m, int32_t n)
+{
+    // The engine's integer range leaves out its upper bound.
+    return TavroEngine::Random::Range(m, n + 1);
+}
+
+float DungeonDecorator::Vary(float x, float v)
+{
+    return x * (1.0f + Uniform(-v, v));
+}
+
+TavroEngine::Vector2 DungeonDecorator::Offset(float d)
+{
+    const float x = Uniform(-d, d);
+    return Vector2(x, Uniform(-d, d));
+}
+
+TavroEngine::Vector2 DungeonDecorator::Direction(float radians)
+{
+    return Vector2(std::cos(radians), std::sin(radians));
+}
+
+TavroEngine::Vector2 DungeonDecorator::RandomDirection()
+{
+    return Direction(Uniform(0.0f, 6.28319f));
+}
+
+// Relays.
+
+void DungeonDecorator::FlashScreen(float duration)
+{
+    if (GameFlowManager* flow = GameFlowManager::s_Instance; Object::op_Implicit(flow))
+        flow->FlashScreen(duration);
+}
+
+void DungeonDecorator::SpawnFloatingText(String* text, Vector2 position, Color colour)
 {
     if (DungeonDecorator* d = Live())
-        d->ShowBloodSplat(position);
+        d->ShowFloatingText(text, position.x, position.y, colour);
+}
+
+void DungeonDecorator::ShowFloatingText(String* text, float x, float y, Color colour)
+{
+    GameGlobals::EnsureConstructed();
+    if (GameGlobals::gameOver)
+        return;
+    Transform* instance = SpawnPooled(kEffectsPool, kFloatingTextPrefab);
+    if (!Object::op_Implicit(instance))
+        return;
+    if (FloatingText* floating = instance->GetComponent<FloatingText>(); Object::op_Implicit(floating))
+        floating->Show(text, x, y, colour.r, colour.g, colour.b, colour.a);
+}
+
+void DungeonDecorator::SpawnBeamFromPoint(GameBehaviour* source, Unit* target, float damage)
+{
+    DungeonDecorator* d = Live();
+    if (d == nullptr)
+        return;
+    auto* beam = Object::Instantiate<TavroEngine::GameObject>(d->beamPrefab)->GetComponent<ShockLink>();
+    if (!Object::op_Implicit(beam))
+        return;
+    beam->get_transform()->set_parent(d->effectsRoot);
+    beam->Attach(source, target, damage);
+}
+
+void DungeonDecorator::SpawnBeamFromObject(Unit* source, Unit* target, float damage)
+{
+    DungeonDecorator* d = Live();
+    if (d == nullptr)
+        return;
+    auto* beam = Object::Instantiate<TavroEngine::GameObject>(d->beamPrefab)->GetComponent<ShockLink>();
+    if (!Object::op_Implicit(beam))
+        return;
+    beam->get_transform()->set_parent(d->effectsRoot);
+    beam->AttachBetween(source, target, damage);
+}
+
+void DungeonDecorator::SpawnTargetMarker(Trap* target)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowTargetMarker(target);
+}
+
+void DungeonDecorator::ShowTargetMarker(Trap* target)
+{
+    if (auto* marker = GameUtil::InstantiateAsChild<TargetMarker>(targetMarkerPrefab, effectsRoot))
+        marker->Attach(target);
+}
+
+void DungeonDecorator::SpawnTrapMarker(Trap* trap)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowTrapMarker(trap);
+}
+
+void DungeonDecorator::ShowTrapMarker(Trap* trap)
+{
+    if (auto* marker = GameUtil::InstantiateAsChild<TrapMarker>(trapMarkerPrefab, effectsRoot))
+        marker->Attach(trap);
+}
+
+// The battle code's names.
+
+void DungeonDecorator::SpawnFloatingText(String* text, float x, float y, Color colour)
+{
+    SpawnFloatingText(text, Vector2(x, y), colour);
 }
 
 void DungeonDecorator::SpawnBloodDrop(Vector2 position, float scale)
@@ -33,23 +234,31 @@ void DungeonDecorator::SpawnBloodDrop(Vector2 position, float scale)
         d->ShowBloodDrop(position, scale);
 }
 
-void DungeonDecorator::SpawnBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo,
-                                        float speed)
+void DungeonDecorator::ShowBloodDrop(Vector2 position, float scale)
+{
+    SpawnBloodStain(position, scale);
+}
+
+void DungeonDecorator::SpawnBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed)
 {
     if (DungeonDecorator* d = Live())
         d->ShowBloodPieces(count, position, angleFrom, angleTo, speed);
 }
 
-void DungeonDecorator::SpawnGorePieces(System::String* sprite, int32_t count, Vector2 position, float speed)
+void DungeonDecorator::ShowBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed)
+{
+    SpawnGibs(position, count, angleFrom, angleTo, speed);
+}
+
+void DungeonDecorator::SpawnGorePieces(String* sprite, int32_t count, Vector2 position, float speed)
 {
     if (DungeonDecorator* d = Live())
         d->ShowGorePieces(sprite, count, position, speed);
 }
 
-void DungeonDecorator::SpawnGoreParticle(Vector2 position, float size)
+void DungeonDecorator::ShowGorePieces(String* sprite, int32_t count, Vector2 position, float speed)
 {
-    if (DungeonDecorator* d = Live())
-        d->ShowGoreParticle(position, size);
+    SpawnBodyParts(position, speed, sprite, count);
 }
 
 void DungeonDecorator::SpawnBoneBits(int32_t count, Vector2 position)
@@ -58,17 +267,32 @@ void DungeonDecorator::SpawnBoneBits(int32_t count, Vector2 position)
         d->ShowBoneBits(count, position);
 }
 
-void DungeonDecorator::SpawnFallDebris(System::String* sprite, int32_t count, Vector2 position)
+void DungeonDecorator::ShowBoneBits(int32_t count, Vector2 position)
+{
+    SpawnRubble(position, count);
+}
+
+void DungeonDecorator::SpawnFallDebris(String* sprite, int32_t count, Vector2 position)
 {
     if (DungeonDecorator* d = Live())
         d->ShowFallDebris(sprite, count, position);
 }
 
-void DungeonDecorator::SpawnScatter(int32_t count, Vector2 position, float angleFrom, float angleTo,
-                                    float speed)
+void DungeonDecorator::ShowFallDebris(String* sprite, int32_t count, Vector2 position)
+{
+    // Pieces tumbling into a pit: the body parts at a slow throw.
+    SpawnBodyParts(position, 1.0f, sprite, count);
+}
+
+void DungeonDecorator::SpawnScatter(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed)
 {
     if (DungeonDecorator* d = Live())
         d->ShowScatter(count, position, angleFrom, angleTo, speed);
+}
+
+void DungeonDecorator::ShowScatter(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed)
+{
+    SpawnShardBurst(position, angleFrom, angleTo, speed, count);
 }
 
 void DungeonDecorator::SpawnDeathBurst(Vector2 position)
@@ -77,10 +301,20 @@ void DungeonDecorator::SpawnDeathBurst(Vector2 position)
         d->ShowDeathBurst(position);
 }
 
+void DungeonDecorator::ShowDeathBurst(Vector2 position)
+{
+    SpawnSplatterBurst(position, 3);
+}
+
 void DungeonDecorator::SpawnVanishEffect(float x, float y)
 {
     if (DungeonDecorator* d = Live())
         d->ShowVanishEffect(x, y);
+}
+
+void DungeonDecorator::ShowVanishEffect(float x, float y)
+{
+    SpawnSmokePuff(Vector2(x, y));
 }
 
 void DungeonDecorator::SpawnKindEffect(int32_t number, Vector2 position)
@@ -89,10 +323,20 @@ void DungeonDecorator::SpawnKindEffect(int32_t number, Vector2 position)
         d->ShowKindEffect(number, position);
 }
 
+void DungeonDecorator::ShowKindEffect(int32_t number, Vector2 position)
+{
+    SpawnShards(position, number);
+}
+
 void DungeonDecorator::SpawnTypeThreeParticle(bool large, Vector2 position)
 {
     if (DungeonDecorator* d = Live())
         d->ShowTypeThreeParticle(large, position);
+}
+
+void DungeonDecorator::ShowTypeThreeParticle(bool large, Vector2 position)
+{
+    SpawnSplatVariant(position, large);
 }
 
 void DungeonDecorator::SpawnTypeFourParticle(Vector2 position)
@@ -101,10 +345,20 @@ void DungeonDecorator::SpawnTypeFourParticle(Vector2 position)
         d->ShowTypeFourParticle(position);
 }
 
+void DungeonDecorator::ShowTypeFourParticle(Vector2 position)
+{
+    SpawnLargeSplat(position);
+}
+
 void DungeonDecorator::SpawnConditionEffect(GameBehaviour* source, float x, float y)
 {
     if (DungeonDecorator* d = Live())
         d->ShowConditionEffect(source, x, y);
+}
+
+void DungeonDecorator::ShowConditionEffect(GameBehaviour* source, float x, float y)
+{
+    SpawnFlyingPickup(Vector2(x, y), source);
 }
 
 void DungeonDecorator::SpawnBuildDust(float x, float y)
@@ -113,150 +367,115 @@ void DungeonDecorator::SpawnBuildDust(float x, float y)
         d->ShowBuildDust(x, y);
 }
 
+void DungeonDecorator::ShowBuildDust(float x, float y)
+{
+    SpawnSmokePuff(Vector2(x, y));
+}
+
 void DungeonDecorator::ShowDisabledEffect(Trap* trap)
 {
     if (DungeonDecorator* d = Live())
         d->ShowDisabledTrap(trap);
 }
 
-void DungeonDecorator::SpawnFollowingAnimation(System::String* animation, Unit* unit)
+void DungeonDecorator::ShowDisabledTrap(Trap* trap)
 {
-    if (DungeonDecorator* d = Live())
-        d->ShowFollowingAnimation(animation, unit);
-}
-
-void DungeonDecorator::SpawnExplosionSmoke(int32_t count, Vector2 position)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowExplosionSmoke(count, position);
-}
-
-void DungeonDecorator::SpawnRubble(Vector2 position, int32_t count)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowRubble(position, count);
-}
-
-void DungeonDecorator::SpawnSplatAnimation(Vector2 position)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowSplatAnimation(position);
-}
-
-void DungeonDecorator::SpawnSmokeBurst(const SmokeBurst& burst)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowSmokeBurst(burst);
-}
-
-void DungeonDecorator::SpawnExplosion(Vector2 position, int32_t sortingOrder)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowExplosion(position, sortingOrder);
-}
-
-void DungeonDecorator::SpawnIconPop(Unit* unit, System::String* sprite, float seconds)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowIconPop(unit, sprite, seconds);
-}
-
-void DungeonDecorator::SpawnTintedSplash(Vector2 position)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowTintedSplash(position);
-}
-
-void DungeonDecorator::SpawnImpact(Vector2 position)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowImpact(position);
-}
-
-void DungeonDecorator::SpawnSplash(Vector2 position)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowSplash(position);
-}
-
-void DungeonDecorator::SpawnShardBurst(Vector2 position, float angleFrom, float angleTo, float speed,
-                                       int32_t count)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowShardBurst(position, angleFrom, angleTo, speed, count);
-}
-
-void DungeonDecorator::SpawnBolt(Vector2 from, Vector2 to)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowBolt(from, to);
-}
-
-void DungeonDecorator::SpawnDebris(Vector2 position)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowDebris(position);
-}
-
-void DungeonDecorator::SpawnBloodStain(Vector2 position, float scale)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowBloodStain(position, scale);
-}
-
-void DungeonDecorator::SpawnBodyParts(Vector2 position, System::String* spritePrefix, int32_t count,
-                                      float speed)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowBodyParts(position, spritePrefix, count, speed);
-}
-
-void DungeonDecorator::SpawnTargetMarker(Trap* trap)
-{
-    if (DungeonDecorator* d = Live())
-        d->ShowTargetMarker(trap);
+    SpawnTrapMarker(trap);
 }
 
 namespace
 {
 pravik::FieldInfo kDecoratorFields[] = {
-    PRAVIK_STATIC_FIELD(DungeonDecorator, Instance, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, effectsRoot, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, sceneReferenceA, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, sceneReferenceB, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, beamPrefab, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, sceneReferenceC, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, sceneReferenceD, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, trapMarkerPrefab, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, targetMarkerPrefab, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, firstRenderer, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, firstMaterial, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, secondRenderer, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, secondMaterial, pravik::kFieldPublic),
+    PRAVIK_FIELD(DungeonDecorator, goreLevel, pravik::kFieldPrivate),
 };
+
+using D = DungeonDecorator;
+using V2 = TavroEngine::Vector2;
+using Str = System::String;
+
 pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_CTOR(DungeonDecorator, kPublicMethod),
+    PRAVIK_METHOD(DungeonDecorator, Awake, kPrivateMethod),
     PRAVIK_METHOD(DungeonDecorator, Initialize, kPublicMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnFloatingText, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnBloodSplat, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnBloodDrop, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnBloodPieces, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnGorePieces, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnGoreParticle, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnBoneBits, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnFallDebris, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnScatter, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnDeathBurst, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnVanishEffect, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnKindEffect, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnTypeThreeParticle, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnTypeFourParticle, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnConditionEffect, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnBuildDust, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, ShowDisabledEffect, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnFollowingAnimation, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnExplosionSmoke, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, get_GoreLevel, kPublicMethod),
+    PRAVIK_METHOD(DungeonDecorator, set_GoreLevel, kPublicMethod),
+    PRAVIK_METHOD(DungeonDecorator, FlashScreen, kStaticMethod),
+    PRAVIK_METHOD_AS("SpawnFloatingText", static_cast<void (*)(Str*, V2, TavroEngine::Color)>(&D::SpawnFloatingText),
+                     kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBeamFromPoint, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBeamFromObject, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnTargetMarker, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnTrapMarker, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBloodDropletsInArc, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBloodDroplets, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnDebris, kStaticMethod),
+    PRAVIK_METHOD_AS("SpawnBodyParts", static_cast<void (*)(V2, float, Str*, int32_t)>(&D::SpawnBodyParts),
+                     kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnGibs, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnChunk, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBreakPieces, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnDebrisJet, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnShards, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnShrinkingShards, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnFleshBits, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnSplatterBurst, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnRecoilDrop, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnRubble, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnShardBurst, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnParticleBurst, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnSmokeBurst, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnSmokePuff, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBloodMist, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnSmokeCloud, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnExplosionSmoke, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBloodSpurt, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBloodSpray, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnSparks, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBloodStain, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnScorchMark, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnHitFlash, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnAttachedFlash, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnGoreParticle, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnFadingSprite, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnIconPop, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnStuckProjectile, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnRingBurst, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBolt, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnTouchMarker, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnSplash, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBloodSplat, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnSplatAnimation, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnExplosion, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnIconPop, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnTintedSplash, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnSmokeBlast, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnAnimation, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnHitAnimation, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnImpact, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnSplash, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnShardBurst, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnBolt, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnDebris, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnBloodStain, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnBodyParts, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnTargetMarker, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnTintedSplash, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnOrientedAnimation, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnLargeSplat, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnSplatVariant, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnSlashSplat, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnFollowingAnimation, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnFlyingPickup, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnScreenBloodSpray, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnScreenDebris, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnScreenSpray, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnScreenShards, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnScreenBlink, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnScreenSmoke, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnScreenSprite, kStaticMethod),
 };
 } // namespace
 
