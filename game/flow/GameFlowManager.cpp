@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/FieldCamera.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
@@ -159,6 +160,15 @@ void GameFlowManager::Start()
 
     spawnedCount = 0;
     InitResources();
+
+    if (TavroEngine::Object::op_Implicit(cameraRig) && field != nullptr)
+    {
+        GameGlobals::EnsureConstructed();
+        cameraRig->Setup(float(field->get_Columns()) * GameGlobals::tileWidth,
+                         float(field->get_Rows()) * GameGlobals::tileHeight, 0.0f, kCameraBottomMargin, 0.0f,
+                         0.0f);
+        cameraRig->CenterView();
+    }
 
     if (IsRuneOn(0))
         intervalScale *= 1.3f;
@@ -545,6 +555,7 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
     bool bossGone = false;
     if (kind == kRemovedAtExit)
     {
+        ShakeCamera(kExitShake);
         if (unitType == kBossType)
         {
             SetLives(0);
@@ -628,11 +639,18 @@ pravik::Routine GameFlowManager::ScreenFlashRoutine(float duration)
         screenOverlay->SetColor(TavroEngine::Color(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
+void GameFlowManager::ShakeCamera(float strength)
+{
+    if (TavroEngine::Object::op_Implicit(cameraRig))
+        cameraRig->Shake(strength);
+}
+
 namespace
 {
 pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, board, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, hud, pravik::kFieldPublic),
+    PRAVIK_FIELD(GameFlowManager, cameraRig, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, waveController, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, nextWaveButton, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, comboBar, pravik::kFieldPublic),
@@ -667,6 +685,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, chosenSpeed, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, spawnedCount, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, underAttack, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, previewWave, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GameFlowManager, s_Instance, pravik::kFieldPublic),
 };
 pravik::MethodInfo kFlowMethods[] = {
@@ -730,6 +749,7 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, StageCleared, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, SettleRewards, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, CallWaveEarly, kPrivateMethod),
+    PRAVIK_METHOD(GameFlowManager, ShakeCamera, kPublicMethod),
 };
 } // namespace
 

@@ -29,8 +29,10 @@ class GameObject;
 namespace game
 {
 
+class FieldCamera;
 class FieldManager;
 class HudController;
+class WaveInfo;
 class Trap;
 class WaveController;
 class px2dBaseSprite;
@@ -57,6 +59,10 @@ public:
     static constexpr float kTrapQuietSeconds = 40.0f;
     static constexpr float kUnitQuietSeconds = 20.0f;
     static constexpr float kSlowMotionScale = 0.2f;
+    // The camera's margin below the board (room for the build bar), and
+    // the shake of a unit reaching an exit.
+    static constexpr float kCameraBottomMargin = 0.12f;
+    static constexpr float kExitShake = 0.1f;
     static constexpr const char* kStageSelectScene = "StageSelect";
     static constexpr const char* kStageMusic = "stage";
     static constexpr const char* kBattleMusic = "battle";
@@ -177,10 +183,13 @@ public:
     void SettleRewards();
 
     pravik::Routine CallWaveEarly();
+    // Passes the strength to the camera rig's shake.
+    void ShakeCamera(float strength);
 
     // Scene references.
     FieldManager* board;
     HudController* hud;
+    FieldCamera* cameraRig;
     WaveController* waveController;
     TavroEngine::GameObject* nextWaveButton;
     px2dUIProgressBar* comboBar;
@@ -214,8 +223,9 @@ public:
     bool paused;
     bool slowMotion;
     float chosenSpeed;
-    int32_t spawnedCount; // the living units
-    bool underAttack;     // a defended object was hit
+    int32_t spawnedCount;  // the living units
+    bool underAttack;      // a defended object was hit
+    WaveInfo* previewWave; // the wave whose routes are shown; null for none
 
     static GameFlowManager* s_Instance;
 

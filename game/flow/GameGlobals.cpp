@@ -11,6 +11,7 @@
 #include "managed/engine/math/Mathf.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
+#include "platform/pravik/Exception.h"
 
 namespace game
 {
@@ -18,7 +19,6 @@ namespace game
 // The plain values hold from the start, so that a reader of a constant needs
 // no constructed class; the static constructor sets them again, in order.
 bool GameGlobals::overlaysHidden = false;
-bool GameGlobals::gameOver = false;
 bool GameGlobals::progressionLocks = true;
 bool GameGlobals::achievementsSilent = false;
 bool GameGlobals::achievementsReported = true;
@@ -74,7 +74,6 @@ const SfxGroup kSfxGroups[GameGlobals::kSfxGroupCount] = {
 
 pravik::FieldInfo kGlobalsFields[] = {
     PRAVIK_STATIC_FIELD(GameGlobals, overlaysHidden, pravik::kFieldPublic),
-    PRAVIK_STATIC_FIELD(GameGlobals, gameOver, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(GameGlobals, progressionLocks, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(GameGlobals, achievementsSilent, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(GameGlobals, achievementsReported, pravik::kFieldPublic),
@@ -130,7 +129,6 @@ PRAVIK_DEFINE_CLASS(GameGlobals, {.image = kGameImage,
 void GameGlobals::StaticCtor()
 {
     overlaysHidden = false;
-    gameOver = false;
     progressionLocks = true;
     achievementsSilent = false;
     achievementsReported = true;
@@ -272,12 +270,19 @@ void GameGlobals::PlayGroupSfxAt(String* group, float x, float y)
     if (String::IsNullOrEmpty(group))
         return;
     EnsureConstructed();
-    // A group the table does not hold, or an empty one, plays nothing.
-    List<String*>* members = nullptr;
-    if (!sfxGroups->TryGetValue(group, &members) || members == nullptr || members->get_Count() == 0)
-        return;
-    const int32_t pick = TavroEngine::Random::Range(0, members->get_Count());
-    PlaySfxAt(members->get_Item(pick), x, y);
+    // A missing group or a failed play costs the effect its sound, never the caller its frame: the
+    // callers are hits, deaths and bursts in the middle of a step.
+    try
+    {
+        List<String*>* members = nullptr;
+        if (!sfxGroups->TryGetValue(group, &members) || members == nullptr || members->get_Count() == 0)
+            return;
+        const int32_t pick = TavroEngine::Random::Range(0, members->get_Count());
+        PlaySfxAt(members->get_Item(pick), x, y);
+    }
+    catch (const pravik::ManagedException&)
+    {
+    }
 }
 
 Unit* GameGlobals::FindNearestUnit(List<Unit*>* units, TavroEngine::Vector2 point)

@@ -1,6 +1,10 @@
 #include "game/flow/HudController.h"
 
+#include "game/battle/board/Tile.h"
+#include "game/battle/hud/BuildMenu.h"
+#include "game/battle/hud/FieldCamera.h"
 #include "game/battle/hud/TrapPanel.h"
+#include "game/data/TrapInfo.h"
 #include "game/data/board/WaveList.h"
 #include "game/flow/GameGlobals.h"
 #include "game/plugins/GameMetadata.h"
@@ -25,6 +29,8 @@ namespace
 {
 pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, trapPanel, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, buildMenu, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, cameraRig, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, shownLives, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownGold, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownScore, pravik::kFieldPrivate),
@@ -65,6 +71,15 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, SetBetweenWaves, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, PanCameraTo, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowLine, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, BuildTrapOnTile, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ApplyTrapOption, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowTrapTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowSpellTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowTextTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowWaveTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, HideTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, GetTooltipTicket, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, HideSelectionInfo, kVirtualMethod | pravik::kMethodNewSlot),
 };
 } // namespace
 

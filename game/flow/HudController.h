@@ -10,11 +10,16 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Vector2.h"
+#include "managed/engine/math/Vector3.h"
 
 namespace game
 {
 
+class BuildMenu;
+class FieldCamera;
+class Tile;
 class TrapPanel;
+class TrapTierInfo;
 class WaveInfo;
 class WaveList;
 
@@ -70,7 +75,26 @@ public:
     // The camera rig's pan toward a board point (a spawn warning's route).
     virtual void PanCameraTo(TavroEngine::Vector2) {}
 
+    // The build interface's calls. The in-stage HUD builds, shows the
+    // tooltips and applies trap options; the base only says no (a ticket
+    // of -1 is no showing).
+    virtual void BuildTrapOnTile(int32_t, Tile*) {}
+    virtual void ApplyTrapOption(int32_t, TrapTierInfo*) {}
+    virtual int32_t ShowTrapTooltip(int32_t, TavroEngine::Vector3) { return -1; }
+    virtual int32_t ShowSpellTooltip(int32_t, TavroEngine::Vector3) { return -1; }
+    virtual int32_t ShowTextTooltip(System::String*, System::String*, int32_t, TavroEngine::Vector3)
+    {
+        return -1;
+    }
+    virtual int32_t ShowWaveTooltip(WaveInfo*, int32_t, bool) { return -1; }
+    virtual void HideTooltip() {}
+    // The ticket of the wave tooltip's current showing, -1 when hidden.
+    virtual int32_t GetTooltipTicket() { return -1; }
+    virtual void HideSelectionInfo() {}
+
     TrapPanel* trapPanel;
+    BuildMenu* buildMenu;
+    FieldCamera* cameraRig;
     int32_t shownLives;
     int32_t shownGold;
     int32_t shownScore;

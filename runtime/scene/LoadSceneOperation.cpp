@@ -199,6 +199,9 @@ void LoadSceneOperation::ActivateSingle()
 
     GetSceneLoadHooks().BeforeLevelChange();
     UnloadCurrentScene();
+    // What lives across levels by reference (the default sprite material) is
+    // looked up again now that the old level's objects are gone.
+    GlobalCallbacks::Get().afterSceneReplacement.Invoke();
 
     for (int32_t instanceID : marked)
         if (Object* object = FindLiveObjectByInstanceID(instanceID))

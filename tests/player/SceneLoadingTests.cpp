@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <set>
 
@@ -196,6 +197,27 @@ TEST_F(SceneLoadingTest, ASingleLoadHeldAtNinetyPercentReplacesTheLevelButItsKep
     DestroyBatchDeleteThread();
     EXPECT_GE(g_FreedInBatches.load(), 6u);
     operation->Release();
+}
+
+TEST_F(SceneLoadingTest, AReplacingLoadCallsItsListenersAfterTheOldLevelWentAndAnAdditiveOneDoesNot)
+{
+    static TestPlayerHooks* hooks = nullptr;
+    hooks = &m_Hooks;
+    auto replaced = [] { hooks->calls.push_back("after replacement"); };
+    GlobalCallbacks::Get().afterSceneReplacement.Register(replaced);
+    ASSERT_NE(LoadFirstLevel(), nullptr);
+    const std::vector<std::string>& calls = m_Hooks.calls;
+    const auto at = [&](const char* name)
+    { return std::find(calls.begin(), calls.end(), name) - calls.begin(); };
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "after replacement"), 1);
+    EXPECT_LT(at("after replacement"), at("post level load"));
+
+    m_Hooks.calls.clear();
+    ASSERT_NE(GetRuntimeSceneManager().LoadScene("Assets/Level1.scene", "level1", "sharedassets1.assets", 1,
+                                                 kLoadSceneAdditive),
+              nullptr);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "after replacement"), 0);
+    GlobalCallbacks::Get().afterSceneReplacement.Unregister(replaced);
 }
 
 TEST_F(SceneLoadingTest, ASceneIsIntegratedNoEarlierThanTheStepAfterItBecameReady)

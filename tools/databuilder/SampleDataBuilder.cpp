@@ -1,16 +1,18 @@
 #include "tools/databuilder/SampleDataBuilder.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "runtime/audio/AudioClip.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -45,13 +47,15 @@
 #include "tools/databuilder/StoredShader.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 #include "tools/shaderblobs/CompiledProgramWriter.h"
+#include "tools/soundgen/SoundGen.h"
 
 #include "BuiltinShaderSources.h"
 
 namespace
 {
-const char* const kFileNames[] = {"globalgamemanagers", "globalgamemanagers.assets", "sharedassets0.assets",
-                                  "level0", "tavro default resources"};
+const char* const kFileNames[] = {"globalgamemanagers",      "globalgamemanagers.assets",
+                                  "sharedassets0.assets",    "level0",
+                                  "tavro default resources", "globalgamemanagers.assets.resource"};
 // Local identifiers of the built-in resources the builder provides.
 constexpr int64_t kErrorShaderLocal = 17;
 constexpr int64_t kClearShaderLocal = 68;
@@ -105,23 +109,24 @@ std::vector<std::string> AtlasStems()
 // managers' assets from this local identifier on, each under the resources
 // path of its folder and file stem ("data/traps", "levels/crypt-1").
 constexpr int64_t kFirstDocumentLocal = 1000;
-const char* const kDocumentFolders[] = {"data", "levels", "waves"};
+const char* const kDocumentFolders[] = {"data", "levels", "waves", "text"};
 
 struct GameDocument
 {
     std::string resourcePath;
     std::string file;
+    std::string text;
 };
 
 // In folder order, then by file name, so that every build gives the same
 // identifiers.
-std::vector<GameDocument> GameDocuments()
+std::vector<GameDocument> GameDocuments(const std::string& contentFolder)
 {
     std::vector<GameDocument> documents;
     for (const char* folder : kDocumentFolders)
     {
         std::error_code failure;
-        std::filesystem::path root = std::filesystem::path(TAVRO_GAME_CONTENT_DIR) / folder;
+        std::filesystem::path root = std::filesystem::path(contentFolder) / folder;
         std::vector<std::filesystem::path> files;
         for (const auto& entry : std::filesystem::directory_iterator(root, failure))
         {
@@ -130,9 +135,72 @@ std::vector<GameDocument> GameDocuments()
         }
         std::sort(files.begin(), files.end());
         for (const auto& file : files)
-            documents.push_back({std::string(folder) + "/" + file.stem().string(), file.string()});
+            documents.push_back(
+                {std::string(folder) + "/" + file.stem().string(), file.string(), std::string()});
     }
     return documents;
+}
+
+// The game's sound clips from the sound generator: each one's wave file
+// packed into the global managers' resource file, and an audio clip of the
+// global managers' assets from this local identifier on, under "Sounds/<name>"
+// in the resources, where the sound manager loads its clips by name.
+constexpr int64_t kFirstClipLocal = 3000;
+constexpr const char* kClipResourcePrefix = "Sounds/";
+constexpr const char* kSoundResourceFile = "globalgamemanagers.assets.resource";
+
+struct SoundClip
+{
+    std::string name;
+    std::string wave; // the file's bytes
+    soundgen::WaveFacts facts;
+    uint64_t offset = 0; // in the resource file
+};
+
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// The clips clips.txt lists, each read and checked; a clip whose wave file
+// is missing or is not 16-bit PCM is refused with its path.
+bool ReadSoundClips(const std::string& folder, std::vector<SoundClip>& clips, std::string& error)
+{
+    std::string list;
+    if (!ReadWholeFile(folder + "/clips.txt", list))
+    {
+        error = "cannot read the clip list " + folder + "/clips.txt: " + std::strerror(errno);
+        return false;
+    }
+    uint64_t offset = 0;
+    size_t start = 0;
+    while (start < list.size())
+    {
+        size_t end = list.find('\n', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string name = list.substr(start, end - start);
+        start = end + 1;
+        if (name.empty())
+            continue;
+        SoundClip clip;
+        clip.name = name;
+        const std::string path = folder + "/" + name + ".wav";
+        if (!ReadWholeFile(path, clip.wave))
+        {
+            error = "cannot read the clip " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        std::string why;
+        if (!soundgen::ReadWaveFacts(reinterpret_cast<const uint8_t*>(clip.wave.data()), clip.wave.size(),
+                                     clip.facts, why))
+        {
+            error = path + ": " + why;
+            return false;
+        }
+        clip.offset = offset;
+        // Each clip starts on a 16-byte boundary of the resource file.
+        offset += (clip.wave.size() + 15) & ~uint64_t(15);
+        clips.push_back(std::move(clip));
+    }
+    return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
@@ -146,6 +214,165 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
         bytes.append(buffer, got);
     bool read = std::ferror(file) == 0;
     return std::fclose(file) == 0 && read;
+}
+
+// A byte offset of a text as "line:column", both from 1.
+std::string Position(const std::string& text, size_t byte)
+{
+    byte = std::min(byte, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byte; ++i)
+    {
+        if (text[i] == '\n')
+        {
+            ++line;
+            column = 1;
+        }
+        else
+            ++column;
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// Where the member name first appears in the text (quoted), as a byte offset;
+// the start of the text when it does not.
+size_t MemberOffset(const std::string& text, const std::string& member, size_t from = 0)
+{
+    size_t found = text.find("\"" + member + "\"", from);
+    return found == std::string::npos ? 0 : found;
+}
+
+// A level's grids are rectangles of cells: every row of "field" as long as
+// the first, and every checkpoint's grid of the field's rows and columns.
+bool CheckLevel(const GameDocument& document, const nlohmann::ordered_json& level, std::string& error)
+{
+    auto fail = [&](size_t offset, const std::string& what)
+    {
+        error = document.file + ":" + Position(document.text, offset) + ": " + what;
+        return false;
+    };
+    auto checkGrid = [&](const nlohmann::ordered_json& grid, const std::string& name, size_t at, size_t rows,
+                         size_t columns)
+    {
+        if (!grid.is_array() || grid.empty())
+            return fail(at, name + " is not a list of rows");
+        for (size_t row = 0; row < grid.size(); ++row)
+        {
+            if (!grid[row].is_string())
+                return fail(at, name + " row " + std::to_string(row) + " is not a text");
+            const std::string& cells = grid[row].get_ref<const std::string&>();
+            size_t rowAt = document.text.find("\"" + cells + "\"", at);
+            if (columns != 0 && cells.size() != columns)
+                return fail(rowAt == std::string::npos ? at : rowAt,
+                            name + " row " + std::to_string(row) + " has " + std::to_string(cells.size()) +
+                                " cells, not " + std::to_string(columns));
+        }
+        if (rows != 0 && grid.size() != rows)
+            return fail(at,
+                        name + " has " + std::to_string(grid.size()) + " rows, not " + std::to_string(rows));
+        return true;
+    };
+    if (!level.is_object() || !level.contains("field"))
+        return fail(0, "a level has no \"field\"");
+    const nlohmann::ordered_json& field = level["field"];
+    const size_t fieldAt = MemberOffset(document.text, "field");
+    if (!field.is_array() || field.empty() || !field[0].is_string())
+        return fail(fieldAt, "\"field\" is not a list of rows");
+    const size_t columns = field[0].get_ref<const std::string&>().size();
+    if (!checkGrid(field, "field", fieldAt, 0, columns))
+        return false;
+    if (level.contains("checkpoints"))
+    {
+        const size_t checkpointsAt = MemberOffset(document.text, "checkpoints");
+        if (!level["checkpoints"].is_object())
+            return fail(checkpointsAt, "\"checkpoints\" is not an object");
+        for (const auto& [key, grid] : level["checkpoints"].items())
+        {
+            if (!checkGrid(grid, "checkpoint " + key, MemberOffset(document.text, key, checkpointsAt),
+                           field.size(), columns))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Every text member named "sound", or whose name ends in "Sound", names a
+// clip the sound generator made.
+bool CheckSoundNames(const GameDocument& document, const nlohmann::ordered_json& value,
+                     const std::set<std::string>& clips, std::string& error)
+{
+    if (value.is_array())
+    {
+        for (const auto& item : value)
+            if (!CheckSoundNames(document, item, clips, error))
+                return false;
+        return true;
+    }
+    if (!value.is_object())
+        return true;
+    for (const auto& [key, item] : value.items())
+    {
+        const bool namesSound =
+            key == "sound" || (key.size() > 5 && key.compare(key.size() - 5, 5, "Sound") == 0);
+        if (namesSound && item.is_string() && !item.get_ref<const std::string&>().empty() &&
+            clips.count(item.get_ref<const std::string&>()) == 0)
+        {
+            const std::string& name = item.get_ref<const std::string&>();
+            size_t at = document.text.find("\"" + name + "\"", MemberOffset(document.text, key));
+            error = document.file + ":" + Position(document.text, at == std::string::npos ? 0 : at) +
+                    ": no sound is called \"" + name + "\"";
+            return false;
+        }
+        if (!CheckSoundNames(document, item, clips, error))
+            return false;
+    }
+    return true;
+}
+
+// What the builder stores of content/game and of the generators' output,
+// all read and checked before anything is written.
+struct GameContent
+{
+    std::vector<GameDocument> documents;
+    std::vector<SoundClip> clips;
+};
+
+bool ReadGameContent(const SampleDataSources& sources, GameContent& content, std::string& error)
+{
+    if (!ReadSoundClips(sources.soundFolder, content.clips, error))
+        return false;
+    std::set<std::string> clipNames;
+    for (const SoundClip& clip : content.clips)
+        clipNames.insert(clip.name);
+    content.documents = GameDocuments(sources.contentFolder);
+    for (GameDocument& document : content.documents)
+    {
+        if (!ReadWholeFile(document.file, document.text))
+        {
+            error = "cannot read the game document " + document.file + ": " + std::strerror(errno);
+            return false;
+        }
+        nlohmann::ordered_json parsed;
+        try
+        {
+            parsed = nlohmann::ordered_json::parse(document.text);
+        }
+        catch (const nlohmann::json::parse_error& failure)
+        {
+            // The library's own message after its position.
+            std::string what = failure.what();
+            size_t reason = what.find(": ", what.find("parse error"));
+            what = reason == std::string::npos ? what : what.substr(reason + 2);
+            error = document.file + ":" + Position(document.text, failure.byte == 0 ? 0 : failure.byte - 1) +
+                    ": " + what;
+            return false;
+        }
+        if (document.resourcePath.rfind("levels/", 0) == 0 && !CheckLevel(document, parsed, error))
+            return false;
+        if (!CheckSoundNames(document, parsed, clipNames, error))
+            return false;
+    }
+    return true;
 }
 constexpr int64_t kCubeMeshLocal = 2;
 constexpr int64_t kCubeMaterialLocal = 3;
@@ -311,7 +538,7 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
 
 // The unlit shader the sample's material draws with, listed in the script
 // mapper under the name its text declares.
-bool WriteGlobalManagers(const std::string& folder, std::string& error)
+bool WriteGlobalManagers(const std::string& folder, const GameContent& content, std::string& error)
 {
     constexpr ObjectCreationMode kMode = kCreateObjectFromNonMainThread;
     LocalIdentifierReferences references;
@@ -363,9 +590,13 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
                                           PPtr<Object>(Reference(1, atlasLocal++)));
     }
     int64_t documentLocal = kFirstDocumentLocal;
-    for (const GameDocument& document : GameDocuments())
+    for (const GameDocument& document : content.documents)
         resources.m_Container.emplace(EngineString(document.resourcePath.c_str()),
                                       PPtr<Object>(Reference(1, documentLocal++)));
+    int64_t clipLocal = kFirstClipLocal;
+    for (const SoundClip& clip : content.clips)
+        resources.m_Container.emplace(EngineString((kClipResourcePrefix + clip.name).c_str()),
+                                      PPtr<Object>(Reference(1, clipLocal++)));
     AddManager(writer, kManagerResourceManager, resources);
     RuntimeInitializeOnLoadManager onLoad(kMemBaseObject, kMode);
     AddManager(writer, kManagerRuntimeInitializeOnLoadManager, onLoad);
@@ -375,7 +606,7 @@ bool WriteGlobalManagers(const std::string& folder, std::string& error)
 // The global managers' assets: the preload list (the unlit shader), the
 // unlit shader with its OpenGL ES 3 and desktop core programs, and the 2-D
 // toolkit's sprite shader.
-bool WriteGlobalAssets(const std::string& folder, std::string& error)
+bool WriteGlobalAssets(const std::string& folder, const GameContent& content, std::string& error)
 {
     LocalIdentifierReferences references;
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
@@ -438,20 +669,52 @@ bool WriteGlobalAssets(const std::string& folder, std::string& error)
         }
     }
     int64_t documentLocal = kFirstDocumentLocal;
-    for (const GameDocument& document : GameDocuments())
+    for (const GameDocument& document : content.documents)
     {
-        std::string text;
-        if (!ReadWholeFile(document.file, text))
-        {
-            error = "cannot read the game document " + document.file + ": " + std::strerror(errno);
-            return false;
-        }
         TextAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
         asset.SetName(document.resourcePath.substr(document.resourcePath.find('/') + 1).c_str());
-        asset.SetScript(EngineString(text.data(), text.size()));
+        asset.SetScript(EngineString(document.text.data(), document.text.size()));
         writer.AddValue(documentLocal++, TextAsset::kClassID, "TextAsset", asset);
     }
+    // The clips decode their wave files whole when loaded, from the slice of
+    // the resource file (relative to the data folder, the player's current
+    // folder) that holds them.
+    int64_t clipLocal = kFirstClipLocal;
+    for (const SoundClip& sound : content.clips)
+    {
+        AudioClip clip(kMemBaseObject, kCreateObjectFromNonMainThread);
+        clip.SetName(sound.name.c_str());
+        clip.m_LoadType = AudioClip::kDecompressOnLoad;
+        clip.m_Channels = sound.facts.channels;
+        clip.m_Frequency = sound.facts.rate;
+        clip.m_BitsPerSample = sound.facts.bitsPerSample;
+        clip.m_Length = float(double(sound.facts.frames) / double(sound.facts.rate));
+        clip.m_PreloadAudioData = true;
+        clip.m_Resource.m_Source = kSoundResourceFile;
+        clip.m_Resource.m_Offset = sound.offset;
+        clip.m_Resource.m_Size = sound.wave.size();
+        writer.AddValue(clipLocal++, AudioClip::kClassID, "AudioClip", clip);
+    }
     return Write(writer, folder, kGlobalAssetsFileName, error);
+}
+
+// The clips' wave files one after the other, each at its offset.
+bool WriteSoundResource(const std::string& folder, const GameContent& content, std::string& error)
+{
+    std::string bytes;
+    for (const SoundClip& clip : content.clips)
+    {
+        bytes.resize(size_t(clip.offset), '\0');
+        bytes += clip.wave;
+    }
+    const std::string path = folder + "/" + kSoundResourceFile;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file != nullptr && std::fclose(file) != 0)
+        written = false;
+    if (!written)
+        error = "cannot write " + path + ": " + std::strerror(errno);
+    return written;
 }
 
 // A cube of edge 1 around the origin: four vertices and two triangles per
@@ -629,16 +892,66 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
 }
 } // namespace
 
+SampleDataSources DefaultSampleDataSources()
+{
+    return SampleDataSources{TAVRO_GAME_CONTENT_DIR, TAVRO_GAME_SOUND_DIR};
+}
+
 bool BuildSampleData(const std::string& dataFolder, std::string& error)
 {
-    if (mkdir(dataFolder.c_str(), 0755) != 0 && errno != EEXIST)
+    return BuildSampleData(dataFolder, DefaultSampleDataSources(), error);
+}
+
+bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sources, std::string& error)
+{
+    GameContent content;
+    if (!ReadGameContent(sources, content, error))
+        return false;
+    // The folder is written whole beside its place and then moved there, so
+    // that a failure leaves the previous folder (or none) and never a part.
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    const fs::path target = dataFolder;
+    const fs::path building = target.string() + ".building";
+    const fs::path previous = target.string() + ".previous";
+    fs::remove_all(building, failure);
+    if (!fs::create_directory(building, failure))
     {
-        error = "cannot make " + dataFolder + ": " + std::strerror(errno);
+        error = "cannot make " + building.string() + ": " + failure.message();
         return false;
     }
-    return WriteGlobalManagers(dataFolder, error) && WriteGlobalAssets(dataFolder, error) &&
-           WriteSharedAssets(dataFolder, error) && WriteFirstLevel(dataFolder, error) &&
-           WriteDefaultResources(dataFolder, error);
+    const std::string folder = building.string();
+    const bool written = WriteGlobalManagers(folder, content, error) &&
+                         WriteGlobalAssets(folder, content, error) &&
+                         WriteSoundResource(folder, content, error) && WriteSharedAssets(folder, error) &&
+                         WriteFirstLevel(folder, error) && WriteDefaultResources(folder, error);
+    if (!written)
+    {
+        fs::remove_all(building, failure);
+        return false;
+    }
+    fs::remove_all(previous, failure);
+    const bool hadFolder = fs::exists(target, failure);
+    if (hadFolder)
+    {
+        fs::rename(target, previous, failure);
+        if (failure)
+        {
+            error = "cannot move " + target.string() + " aside: " + failure.message();
+            fs::remove_all(building, failure);
+            return false;
+        }
+    }
+    fs::rename(building, target, failure);
+    if (failure)
+    {
+        error = "cannot move " + building.string() + " to " + target.string() + ": " + failure.message();
+        if (hadFolder)
+            fs::rename(previous, target, failure);
+        return false;
+    }
+    fs::remove_all(previous, failure);
+    return true;
 }
 
 const char* const* GetSampleDataFileNames(int& count)

@@ -7,16 +7,32 @@
 
 // Writes the sample game's data folder through the engine's own serialized-file
 // writer and each class's transfer: "globalgamemanagers" (the manager of slot
-// i under local identifier i + 1; the script mapper lists the unlit shader),
-// "globalgamemanagers.assets" (its PreloadData, then the unlit shader from
-// content/shaders with its OpenGL ES 3 and desktop core programs),
+// i under local identifier i + 1; the script mapper lists the unlit shader;
+// the resources name the game's documents, atlases and clips),
+// "globalgamemanagers.assets" (its PreloadData, the shaders from
+// content/shaders with their OpenGL ES 3 and desktop core programs, the
+// atlases, the game's JSON documents as text assets and its audio clips),
+// "globalgamemanagers.assets.resource" (the clips' wave files),
 // "sharedassets0.assets" (its PreloadData, then the cube's mesh and its
 // material of the unlit shader), "level0" (the first scene: a "Main Camera"
 // tagged MainCamera with a Camera clearing to a solid colour, looking at a
 // "Cube" with a MeshFilter and a MeshRenderer) and "tavro default resources"
 // (the error shader, local identifier 17, and the clear shader, 68, from
-// content/shaders). The engine's classes must be registered. False with the
-// reason in error when a file cannot be written.
+// content/shaders). The engine's classes must be registered.
+//
+// The game's content is read and checked first: a document that is not JSON,
+// a level whose grids are not rectangles of one size, a document naming a
+// sound no clip has, or a clip that is not a 16-bit PCM wave file is refused
+// with "file:line:column: what" in error. The folder is written whole beside
+// its place ("<folder>.building") and then moved there, so a failure leaves
+// the folder as it was. False with the reason in error.
+struct SampleDataSources
+{
+    std::string contentFolder; // content/game: data/, levels/, waves/, text/
+    std::string soundFolder;   // the sound generator's clips and clips.txt
+};
+SampleDataSources DefaultSampleDataSources();
+bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sources, std::string& error);
 bool BuildSampleData(const std::string& dataFolder, std::string& error);
 
 // The files the builder writes, in writing order.

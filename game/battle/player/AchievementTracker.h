@@ -24,6 +24,12 @@ public:
     }
     // The units one blast killed.
     static void OnBlastKills(int32_t kills) { s_BlastKills += kills; }
+    // A scene is left: the running counts start again.
+    static void ResetCounters()
+    {
+        s_UnitBursts = 0;
+        s_BlastKills = 0;
+    }
 
     static int32_t s_UnitBursts; // this run's reports
     static int32_t s_Repairs;

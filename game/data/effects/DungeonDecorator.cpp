@@ -383,6 +383,33 @@ void DungeonDecorator::ShowDisabledTrap(Trap* trap)
     SpawnTrapMarker(trap);
 }
 
+void DungeonDecorator::EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position, float speed,
+                                  Vector2 direction, float scale)
+{
+    SpawnScreenSmoke(position, speed, direction, scale, count, sortingOrder);
+}
+
+void DungeonDecorator::EmitFlash(String* sprite, Vector2 point, TavroEngine::Vector3 scale)
+{
+    SpawnScreenSprite(sprite, point, scale);
+}
+
+void DungeonDecorator::EmitDust(int32_t count, Vector2 position, float speed, Vector2 direction)
+{
+    SpawnScreenSpray(position, speed, direction, count, false);
+}
+
+void DungeonDecorator::EmitParticlesA(int32_t count, Vector2 position, float speed, Vector2 direction)
+{
+    SpawnScreenBloodSpray(position, speed, direction, count);
+}
+
+void DungeonDecorator::EmitParticlesB(int32_t count, int32_t gravity, Vector2 position, float speed,
+                                      Vector2 direction)
+{
+    SpawnScreenDebris(position, speed, direction, count, gravity != 0);
+}
+
 namespace
 {
 pravik::FieldInfo kDecoratorFields[] = {

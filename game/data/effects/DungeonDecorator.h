@@ -21,6 +21,7 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Vector2.h"
+#include "managed/engine/math/Vector3.h"
 
 namespace TavroEngine
 {
@@ -222,6 +223,15 @@ public:
     static void SpawnConditionEffect(GameBehaviour* source, float x, float y);
     static void SpawnBuildDust(float x, float y); // a smoke puff around a new building
     static void ShowDisabledEffect(Trap* trap);   // the trap marker
+    // The windows' and the scene changes' names for overlay effects.
+    static void EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position, float speed,
+                           Vector2 direction, float scale);                        // overlay smoke
+    static void EmitFlash(String* sprite, Vector2 point, TavroEngine::Vector3 scale); // an overlay sprite
+    static void EmitDust(int32_t count, Vector2 position, float speed, Vector2 direction); // an overlay spray
+    static void EmitParticlesA(int32_t count, Vector2 position, float speed,
+                               Vector2 direction); // an overlay blood spray
+    static void EmitParticlesB(int32_t count, int32_t gravity, Vector2 position, float speed,
+                               Vector2 direction); // overlay debris, falling when the flag is set
 
     static DungeonDecorator* Instance; // the decorator that initialised last; null until one has
 

@@ -79,6 +79,11 @@ void SoundHandle::LetGo()
 
 void SoundHandle::Release()
 {
+    // An empty handle has nothing to let go on any thread: a clip whose
+    // sound was unloaded on the main thread is destroyed on the batch
+    // deletion thread after a scene load.
+    if (m_Data == nullptr)
+        return;
     MainThreadCheck("void SoundHandle::Release()");
     LetGo();
 }

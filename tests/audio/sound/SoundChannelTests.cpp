@@ -5,6 +5,7 @@
 
 #include "runtime/audio/sound/MainThreadCheck.h"
 #include "runtime/audio/sound/SoundChannel.h"
+#include "runtime/audio/sound/SoundHandle.h"
 #include "tests/audio/sound/SoundTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
@@ -33,6 +34,21 @@ TEST(MainThreadCheckTest, TheMainThreadPassesSilently)
 {
     ReportCapture reports;
     MainThreadCheck("void SoundManager::Update()");
+    EXPECT_EQ(reports.Count(), 0u);
+}
+
+// A clip released on the main thread is destroyed on the batch deletion
+// thread after a scene load: its handle, empty by then, lets go anywhere.
+TEST(MainThreadCheckTest, AnEmptyHandleIsReleasedOnAnyThreadSilently)
+{
+    ReportCapture reports;
+    std::thread worker(
+        []
+        {
+            SoundHandle handle;
+            handle.Release();
+        });
+    worker.join();
     EXPECT_EQ(reports.Count(), 0u);
 }
 

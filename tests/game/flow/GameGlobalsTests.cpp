@@ -68,6 +68,14 @@ TEST(GameGlobals, TheEffectGroupsHoldTheirMembersInOrder)
     EXPECT_EQ(total, 101); // the sizes as listed
 }
 
+TEST(GameGlobals, AGroupSoundWithNoSuchGroupPlaysNothingAndThrowsNothing)
+{
+    GameGlobals::EnsureConstructed();
+    EXPECT_NO_THROW(GameGlobals::PlayGroupSfxAt(nullptr, 0.0f, 0.0f));
+    EXPECT_NO_THROW(GameGlobals::PlayGroupSfxAt(System::String::New(""), 0.0f, 0.0f));
+    EXPECT_NO_THROW(GameGlobals::PlayGroupSfxAt(System::String::New("no such group"), 1.0f, 1.0f));
+}
+
 TEST(GameGlobals, RoundingAddsHalfACentAndCutsTowardZero)
 {
     EXPECT_FLOAT_EQ(GameGlobals::Round2(1.234f), 1.23f);

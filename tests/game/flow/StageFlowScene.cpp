@@ -1,5 +1,6 @@
 #include "tests/game/flow/StageFlowScene.h"
 
+#include "game/battle/hud/FieldCamera.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
@@ -8,6 +9,7 @@
 #include "game/menus/PlayerOptions.h"
 #include "game/menus/TextLocalizer.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/math/Transform.h"
 #include "runtime/settings/TimeManager.h"
 
 namespace GameTests
@@ -230,6 +232,10 @@ void StageFlowScene::StartFlow()
     m_Stage->hud = m_Hud;
     m_Stage->waveController = m_Waves;
     m_Stage->board = m_Board;
+    TavroEngine::GameObject* rig = MakeGameObject("Rig");
+    m_Camera = rig->AddComponent<game::FieldCamera>();
+    m_Camera->view = MakeGameObject("View", rig)->get_transform();
+    m_Stage->cameraRig = m_Camera;
     StartPending(); // the engine's start message
 }
 

@@ -17,6 +17,11 @@
 #include "tests/game/battle/TrapScene.h"
 #include "tests/game/flow/FlowScene.h"
 
+namespace game
+{
+class FieldCamera;
+}
+
 namespace GameTests
 {
 
@@ -135,6 +140,7 @@ public:
     game::GameFlowManager* m_Stage = nullptr;
     GameTests::RecordingHud* m_Hud = nullptr;
     game::WaveController* m_Waves = nullptr;
+    game::FieldCamera* m_Camera = nullptr;
     GameTests::ScriptedServices* m_Services = nullptr;
     game::StageInfo* m_StageInfo = nullptr;
 };

@@ -1,0 +1,125 @@
+#pragma once
+// BuildCard: the small card that shows one trap kind, one spell or one
+// bonus: its icon, its price and whether the gold covers it, a spell's
+// recharge and a flash. The build bar, the build menu's ring, the tier menu
+// and (as MenuBuildCard) the load-out screen and the upgrade window all use
+// it. The owner shows an item on it and re-colours its price when gold
+// changes; the card never watches the gold itself.
+//
+// Kinds: traps 0-23 (24 none), spells 0-7 (8 none), bonuses 0-1 (2 none);
+// at most one of the three records is set at a time.
+#include <cstdint>
+
+#include "managed/engine/core/PravikBehaviour.h"
+#include "platform/pravik/Array.h"
+#include "platform/pravik/Routine.h"
+
+namespace game
+{
+
+class BonusInfo;
+class HudController;
+class SpellInfo;
+class Tile;
+class TrapInfo;
+class px2dBaseSprite;
+class px2dClippedSprite;
+class px2dTextMesh;
+
+class BuildCard : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(BuildCard, TavroEngine::PravikBehaviour)
+public:
+    static constexpr int32_t kNoTrap = 24;
+    static constexpr int32_t kNoSpell = 8;
+    static constexpr int32_t kNoBonus = 2;
+    static constexpr const char* kEmptyTrapSprite = "card_empty";
+    static constexpr const char* kEmptySpellSprite = "spell_empty";
+    static constexpr const char* kEmptySpellFrameSprite = "spell_frame_empty";
+    static constexpr const char* kPressSound = "card_press";
+    static constexpr const char* kPluralSuffixKey = "$hud.plural_suffix";
+    static constexpr const char* kFreeBarricadeTitle = "$hud.free_barricade_title";
+    static constexpr const char* kFreeBarricadeKey = "$hud.free_barricade_text";
+    static constexpr const char* kFlashRoutine = "FlashRoutine";
+    // Tooltips open this far above the card.
+    static constexpr float kTooltipRise = 0.16f;
+
+    void Ctor();
+
+    void SetTrap(int32_t trapIndex);
+    void SetSpell(int32_t spellIndex);
+    void SetBonus(int32_t bonusIndex);
+    void SetOwner(HudController* hud) { owner = hud; }
+    bool get_ShowsInfo() { return showsInfo; }
+    void set_ShowsInfo(bool value) { showsInfo = value; }
+    bool get_ShowsFreeBarricades() { return showsFreeBarricades; }
+    void set_ShowsFreeBarricades(bool value) { showsFreeBarricades = value; }
+    int32_t get_TrapIndex() { return trapIndex; }
+    int32_t get_SpellIndex() { return spellIndex; }
+    int32_t get_BonusIndex() { return bonusIndex; }
+    int32_t get_SlotNumber() { return slotNumber; }
+    Tile* get_BuildTile() { return buildTile; }
+    void set_BuildTile(Tile* tile) { buildTile = tile; }
+
+    // Grey icons and a red price while the price is above the gold; a
+    // price equal to the gold is affordable. Only trap cards are coloured.
+    void RefreshPrice(int32_t gold);
+    // The visible band of the cooldown icons runs from the fill (clamped
+    // to 0..1) to the top: 1 hides them.
+    void SetCooldownFill(float fill);
+    void Flash();
+    void OnPress();
+
+    // Engine messages.
+    void Start();
+
+    pravik::Routine FlashRoutine();
+
+    px2dBaseSprite* primaryIcon;
+    px2dBaseSprite* secondaryIcon;
+    px2dBaseSprite* flashSprite;
+    px2dTextMesh* priceText; // may be null
+    px2dTextMesh* secondPriceText;
+    int32_t slotNumber;
+    int32_t trapIndex;
+    int32_t spellIndex;
+    int32_t bonusIndex;
+    Tile* buildTile;
+    TrapInfo* trapInfo;
+    SpellInfo* spellInfo;
+    BonusInfo* bonusInfo;
+    HudController* owner;
+    px2dClippedSprite* cooldownIcon;       // may be null
+    px2dClippedSprite* secondCooldownIcon; // may be null
+    int32_t tooltipTicket;
+    System::String* emptyTrapSpriteName;
+    System::String* emptySpellSpriteName;
+    System::String* emptySpellFrameSpriteName;
+    bool showsInfo;
+    bool showsFreeBarricades;
+
+protected:
+    void ShowOnIcons(System::String* spriteName, bool cooldownIcons);
+    void ShowPrice(int32_t price);
+    void HidePrice();
+    void ResetColours();
+};
+
+// The card of the load-out screen and the upgrade window: a click selects
+// its item there, and it shows the item's upgrade level.
+class MenuBuildCard : public BuildCard
+{
+    PRAVIK_OBJECT(MenuBuildCard, BuildCard)
+public:
+    void Ctor() { BuildCard::Ctor(); }
+
+    void SetLevel(int32_t level);
+    void SetSelected(bool on);
+    void OnClick();
+    void OnToggled(TavroEngine::Component* toggle);
+
+    TavroEngine::Component* selectionMarker;   // may be null
+    pravik::Array<px2dTextMesh*>* levelLabels; // at least one
+};
+
+} // namespace game

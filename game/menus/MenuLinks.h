@@ -1,0 +1,48 @@
+#pragma once
+// MenuLinks: where the menu screens hand over to the windows around them:
+// a scene change behind the black fade or behind the door curtain, the
+// level-up window, the one- and two-button pop-ups, the cloud-save service
+// and the tutorial's steps. Each is one call here, so that a screen reads
+// the same whichever window serves it; until a window of its own exists a
+// link does the plain thing (a scene change loads the scene at once, a
+// pop-up answers nothing). The last scene asked for is kept, so that a
+// screen's owner (and its tests) can tell what a screen asked for.
+#include <cstdint>
+
+#include "game/plugins/GameMetadata.h"
+#include "platform/pravik/Delegate.h"
+#include "platform/pravik/String.h"
+
+namespace game
+{
+
+class MenuLinks final : public pravik::Object
+{
+    PRAVIK_OBJECT(MenuLinks, pravik::Object)
+public:
+    // The black fade's scene change.
+    static void FadeToScene(System::String* name);
+    // The door curtain's scene change.
+    static void CurtainToScene(System::String* name);
+    // The level-up window for the level; `closed` runs when it is closed.
+    static void OpenLevelUp(int32_t level, System::Action* closed);
+    // A one-button notice; its button runs `confirm` (may be null).
+    static void ShowNotice(System::String* text, float width, float height, System::Action* confirm);
+    // A two-button choice; the first button runs `confirm`, the second
+    // `cancel` (either may be null). Answers the pop-up's game object, or
+    // null when none was made.
+    static pravik::Object* ShowChoice(System::String* text, float width, float height,
+                                      System::Action* confirm, System::Action* cancel);
+    // The cloud-save service's refresh (nothing while there is none).
+    static void RefreshCloud();
+
+    // What was asked for last, and how many scene changes in all.
+    static System::String* lastScene;
+    static int32_t sceneRequests;
+    static int32_t levelUpRequests;
+    static int32_t popupRequests;
+    // Back to a fresh run.
+    static void Reset();
+};
+
+} // namespace game
