@@ -161,6 +161,7 @@ pravik::MethodInfo kLinkMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(ShockLink, {.image = kGameImage, .name = "ShockLink", .fields = kLinkFields, .methods = kLinkMethods});
+PRAVIK_DEFINE_CLASS(
+    ShockLink, {.image = kGameImage, .name = "ShockLink", .fields = kLinkFields, .methods = kLinkMethods});
 
 } // namespace game

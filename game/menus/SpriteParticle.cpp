@@ -175,7 +175,8 @@ void SpriteParticle::Despawn()
 
 void SpriteParticle::Update()
 {
-    const float dt = useUnscaledTime ? TavroEngine::Time::get_unscaledDeltaTime() : TavroEngine::Time::get_deltaTime();
+    const float dt =
+        useUnscaledTime ? TavroEngine::Time::get_unscaledDeltaTime() : TavroEngine::Time::get_deltaTime();
     age += dt;
     if (age >= lifetime)
     {

@@ -87,6 +87,7 @@ pravik::MethodInfo kPoolMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(SpriteParticlePool, {.image = kGameImage, .name = "SpriteParticlePool", .methods = kPoolMethods});
+PRAVIK_DEFINE_CLASS(SpriteParticlePool,
+                    {.image = kGameImage, .name = "SpriteParticlePool", .methods = kPoolMethods});
 
 } // namespace game

@@ -99,8 +99,8 @@ void DefendedObject::SetHitPoints(float value)
         // gravity, colour, lifetime, spin, end scale, duration, delay,
         // spread and the speed, vertical-speed and lifetime variances
         DungeonDecorator::SpawnSmokeBurst(1, p, 0.0f, 360.0f, 1.0f, 0.5f, 0.01f, 0.0f, 0.0f,
-                                          Color(1.0f, 1.0f, 1.0f, 1.0f), 2.0f, 120.0f, 1.0f, 1.0f, 0.1f, 0.2f, 0.0f,
-                                          0.2f, 0.0f);
+                                          Color(1.0f, 1.0f, 1.0f, 1.0f), 2.0f, 120.0f, 1.0f, 1.0f, 0.1f, 0.2f,
+                                          0.0f, 0.2f, 0.0f);
         destroyed = true;
         StartCoroutine(RemovalRoutine());
     }

@@ -44,7 +44,8 @@ void RegionOverlay::Setup(int32_t minRow, int32_t minCol, int32_t maxRow, int32_
     if (patterns == nullptr)
         return;
     // Pixels at 100 a world unit, rounded.
-    const Vector2 pixels(std::floor((cols + 3.0f) * w * 100.0f + 0.5f), std::floor((rows + 3.0f) * h * 100.0f + 0.5f));
+    const Vector2 pixels(std::floor((cols + 3.0f) * w * 100.0f + 0.5f),
+                         std::floor((rows + 3.0f) * h * 100.0f + 0.5f));
     for (px2dTiledSprite* pattern : *patterns)
         if (TavroEngine::Object::op_Implicit(pattern))
             pattern->SetDimensions(pixels);

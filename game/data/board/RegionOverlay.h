@@ -24,7 +24,8 @@ class RegionOverlay final : public TavroEngine::PravikBehaviour
     PRAVIK_OBJECT(RegionOverlay, TavroEngine::PravikBehaviour)
 public:
     void Ctor() { TavroEngine::PravikBehaviour::Ctor(); }
-    void Setup(int32_t minRow, int32_t minCol, int32_t maxRow, int32_t maxCol, TavroEngine::Transform* parent);
+    void Setup(int32_t minRow, int32_t minCol, int32_t maxRow, int32_t maxCol,
+               TavroEngine::Transform* parent);
     void Update();
 
     TavroEngine::Transform* scroller;

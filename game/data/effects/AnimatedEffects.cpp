@@ -87,8 +87,8 @@ Vector3 ThreeDraws(float a, float b)
 }
 } // namespace
 
-DebrisSprite* SpawnAnimated(const AnimatedEffectRow& row, Vector2 position, System::String* clip, int32_t order,
-                            float angle)
+DebrisSprite* SpawnAnimated(const AnimatedEffectRow& row, Vector2 position, System::String* clip,
+                            int32_t order, float angle)
 {
     // A whole-degree turn is drawn before the effect is taken.
     const float wholeTurn = row.turn == AnimatedTurn::Whole ? float(D::Integer(0, 359)) : 0.0f;
@@ -175,7 +175,8 @@ void DungeonDecorator::SpawnBloodSplat(Vector2 position)
 
 void DungeonDecorator::ShowBloodSplat(Vector2 position)
 {
-    if (!Allows(kAnimatedEffects[kBloodSplat].gate) || SpawnAnimated(kAnimatedEffects[kBloodSplat], position) == nullptr)
+    if (!Allows(kAnimatedEffects[kBloodSplat].gate) ||
+        SpawnAnimated(kAnimatedEffects[kBloodSplat], position) == nullptr)
         return;
     SpawnDebris(position);
     SpawnDebris(position);
@@ -211,12 +212,14 @@ void DungeonDecorator::ShowExplosion(Vector2 position, int32_t sortingOrder)
 
 void DungeonDecorator::SpawnSmokeBlast(Vector2 position, int32_t sortingOrder)
 {
-    if (Live() == nullptr || SpawnAnimated(kAnimatedEffects[kSmokeBlast], position, nullptr, sortingOrder) == nullptr)
+    if (Live() == nullptr ||
+        SpawnAnimated(kAnimatedEffects[kSmokeBlast], position, nullptr, sortingOrder) == nullptr)
         return;
     SpawnSmokePuff(position);
 }
 
-void DungeonDecorator::SpawnAnimation(String* clip, Vector2 position, int32_t sortingOrder, bool randomRotation)
+void DungeonDecorator::SpawnAnimation(String* clip, Vector2 position, int32_t sortingOrder,
+                                      bool randomRotation)
 {
     if (Live() == nullptr)
         return;
@@ -229,7 +232,8 @@ void DungeonDecorator::SpawnAnimation(String* clip, Vector2 position, int32_t so
 void DungeonDecorator::SpawnHitAnimation(Vector2 position, bool variant)
 {
     if (Live() != nullptr)
-        SpawnAnimated(kAnimatedEffects[kHitAnimation], position, String::New(variant ? kHitClipA : kHitClipB));
+        SpawnAnimated(kAnimatedEffects[kHitAnimation], position,
+                      String::New(variant ? kHitClipA : kHitClipB));
 }
 
 void DungeonDecorator::SpawnImpact(Vector2 position)
@@ -267,8 +271,8 @@ void DungeonDecorator::ShowTintedSplash(Vector2 position)
         const Color colour(Uniform(0.5f, 1.0f), 0.0f, Uniform(0.5f, 1.0f), 1.0f);
         const float lifetime = Uniform(0.5f, 1.0f);
         const float spin = Uniform(-3.0f, 3.0f);
-        SpawnSmokeBurst(1, position, 0.0f, 360.0f, speed, friction, 0.01f, 0.0f, 0.0f, colour, lifetime, spin, 0.0f,
-                        lifetime, 0.1f, 0.2f, 0.0f, 0.2f, 0.0f);
+        SpawnSmokeBurst(1, position, 0.0f, 360.0f, speed, friction, 0.01f, 0.0f, 0.0f, colour, lifetime, spin,
+                        0.0f, lifetime, 0.1f, 0.2f, 0.0f, 0.2f, 0.0f);
     }
 }
 
@@ -378,25 +382,27 @@ void DungeonDecorator::ShowSplatterBurst(Vector2 position, int32_t count)
     if (count < 1)
         return;
     ThrowRequest request{position, count, 0.0f, Vector2(0.0f, 0.0f), 0.0f, 360.0f, nullptr};
-    ThrowPieces(row, request, [](Vector2 at, float lifetime) {
-        DebrisSprite* splat = TakeEffect();
-        if (splat == nullptr)
-            return;
-        splat->CachedTransform()->set_parent(Instance->effectsRoot);
-        PlayClip(splat, String::New(kSplatterClip));
-        splat->set_Position(at.x, at.y);
-        const float vx = Uniform(-0.7f, 0.7f);
-        splat->Launch(Vector2(vx, Uniform(-0.7f, 0.7f)));
-        Transform* transform = splat->CachedTransform();
-        transform->Rotate(0.0f, 0.0f, Uniform(0.0f, 360.0f));
-        transform->set_localScale(ThreeDraws(0.8f, 1.0f));
-        splat->FadeOutAfter(0.3f, lifetime - 0.3f);
-        splat->spin = Uniform(-3000.0f, 3000.0f);
-        splat->friction = 0.3f;
-        splat->verticalSpeed = 3.0f;
-        splat->gravity = -10.0f;
-        splat->settling = true;
-    });
+    ThrowPieces(row, request,
+                [](Vector2 at, float lifetime)
+                {
+                    DebrisSprite* splat = TakeEffect();
+                    if (splat == nullptr)
+                        return;
+                    splat->CachedTransform()->set_parent(Instance->effectsRoot);
+                    PlayClip(splat, String::New(kSplatterClip));
+                    splat->set_Position(at.x, at.y);
+                    const float vx = Uniform(-0.7f, 0.7f);
+                    splat->Launch(Vector2(vx, Uniform(-0.7f, 0.7f)));
+                    Transform* transform = splat->CachedTransform();
+                    transform->Rotate(0.0f, 0.0f, Uniform(0.0f, 360.0f));
+                    transform->set_localScale(ThreeDraws(0.8f, 1.0f));
+                    splat->FadeOutAfter(0.3f, lifetime - 0.3f);
+                    splat->spin = Uniform(-3000.0f, 3000.0f);
+                    splat->friction = 0.3f;
+                    splat->verticalSpeed = 3.0f;
+                    splat->gravity = -10.0f;
+                    splat->settling = true;
+                });
 }
 
 } // namespace game

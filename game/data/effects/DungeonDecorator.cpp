@@ -239,13 +239,15 @@ void DungeonDecorator::ShowBloodDrop(Vector2 position, float scale)
     SpawnBloodStain(position, scale);
 }
 
-void DungeonDecorator::SpawnBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed)
+void DungeonDecorator::SpawnBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo,
+                                        float speed)
 {
     if (DungeonDecorator* d = Live())
         d->ShowBloodPieces(count, position, angleFrom, angleTo, speed);
 }
 
-void DungeonDecorator::ShowBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed)
+void DungeonDecorator::ShowBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo,
+                                       float speed)
 {
     SpawnGibs(position, count, angleFrom, angleTo, speed);
 }
@@ -284,13 +286,15 @@ void DungeonDecorator::ShowFallDebris(String* sprite, int32_t count, Vector2 pos
     SpawnBodyParts(position, 1.0f, sprite, count);
 }
 
-void DungeonDecorator::SpawnScatter(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed)
+void DungeonDecorator::SpawnScatter(int32_t count, Vector2 position, float angleFrom, float angleTo,
+                                    float speed)
 {
     if (DungeonDecorator* d = Live())
         d->ShowScatter(count, position, angleFrom, angleTo, speed);
 }
 
-void DungeonDecorator::ShowScatter(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed)
+void DungeonDecorator::ShowScatter(int32_t count, Vector2 position, float angleFrom, float angleTo,
+                                   float speed)
 {
     SpawnShardBurst(position, angleFrom, angleTo, speed, count);
 }
@@ -383,8 +387,8 @@ void DungeonDecorator::ShowDisabledTrap(Trap* trap)
     SpawnTrapMarker(trap);
 }
 
-void DungeonDecorator::EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position, float speed,
-                                  Vector2 direction, float scale)
+void DungeonDecorator::EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position,
+                                  float speed, Vector2 direction, float scale)
 {
     SpawnScreenSmoke(position, speed, direction, scale, count, sortingOrder);
 }
@@ -439,7 +443,8 @@ pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_METHOD(DungeonDecorator, get_GoreLevel, kPublicMethod),
     PRAVIK_METHOD(DungeonDecorator, set_GoreLevel, kPublicMethod),
     PRAVIK_METHOD(DungeonDecorator, FlashScreen, kStaticMethod),
-    PRAVIK_METHOD_AS("SpawnFloatingText", static_cast<void (*)(Str*, V2, TavroEngine::Color)>(&D::SpawnFloatingText),
+    PRAVIK_METHOD_AS("SpawnFloatingText",
+                     static_cast<void (*)(Str*, V2, TavroEngine::Color)>(&D::SpawnFloatingText),
                      kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnBeamFromPoint, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnBeamFromObject, kStaticMethod),

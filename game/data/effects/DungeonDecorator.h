@@ -147,16 +147,16 @@ public:
     static void SpawnShardBurst(Vector2 position, float minAngle, float maxAngle, float speed, int32_t count);
 
     // Smoke, sprays, marks, flashes and attached sprites.
-    static void SpawnParticleBurst(int32_t count, Vector2 position, float minAngle, float maxAngle, float speed,
-                                   float friction, float height, float verticalSpeed, float gravity,
-                                   Color colour, float lifetime, float spin, float endScale,
+    static void SpawnParticleBurst(int32_t count, Vector2 position, float minAngle, float maxAngle,
+                                   float speed, float friction, float height, float verticalSpeed,
+                                   float gravity, Color colour, float lifetime, float spin, float endScale,
                                    float scaleDuration, float scaleDelay, float spread, float speedVariance,
                                    float verticalSpeedVariance, float lifetimeVariance);
     static void SpawnSmokeBurst(int32_t count, Vector2 position, float minAngle, float maxAngle, float speed,
-                                float friction, float height, float verticalSpeed, float gravity, Color colour,
-                                float lifetime, float spin, float endScale, float scaleDuration,
-                                float scaleDelay, float spread, float speedVariance, float verticalSpeedVariance,
-                                float lifetimeVariance);
+                                float friction, float height, float verticalSpeed, float gravity,
+                                Color colour, float lifetime, float spin, float endScale, float scaleDuration,
+                                float scaleDelay, float spread, float speedVariance,
+                                float verticalSpeedVariance, float lifetimeVariance);
     static void SpawnSmokePuff(Vector2 position);
     static void SpawnBloodMist(Vector2 position);
     static void SpawnSmokeCloud(Vector2 position, int32_t count, bool stayBehind, float duration);
@@ -195,10 +195,12 @@ public:
 
     // Overlay effects (HUD, menus, stage window): never gated.
     static void SpawnScreenBloodSpray(Vector2 position, float speed, Vector2 direction, int32_t count);
-    static void SpawnScreenDebris(Vector2 position, float speed, Vector2 direction, int32_t count, bool gravity);
-    static void SpawnScreenSpray(Vector2 position, float speed, Vector2 direction, int32_t count, bool gravity);
-    static void SpawnScreenShards(Vector2 position, float speed, Vector2 direction, int32_t count, bool gravity,
-                                  TavroEngine::Transform* parent);
+    static void SpawnScreenDebris(Vector2 position, float speed, Vector2 direction, int32_t count,
+                                  bool gravity);
+    static void SpawnScreenSpray(Vector2 position, float speed, Vector2 direction, int32_t count,
+                                 bool gravity);
+    static void SpawnScreenShards(Vector2 position, float speed, Vector2 direction, int32_t count,
+                                  bool gravity, TavroEngine::Transform* parent);
     static void SpawnScreenBlink(Vector2 position);
     static void SpawnScreenSmoke(TavroEngine::Vector3 position, float speed, Vector2 direction, float scale,
                                  int32_t count, int32_t sortingOrder);
@@ -206,26 +208,26 @@ public:
 
     // The battle code's names for its effects, each shown by a spawner above.
     static void SpawnFloatingText(String* text, float x, float y, Color colour);
-    static void SpawnBloodDrop(Vector2 position, float scale);                  // a blood stain
+    static void SpawnBloodDrop(Vector2 position, float scale); // a blood stain
     static void SpawnBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo,
-                                 float speed);                                  // gibs
+                                 float speed);                                                 // gibs
     static void SpawnGorePieces(String* sprite, int32_t count, Vector2 position, float speed); // body parts
-    static void SpawnBoneBits(int32_t count, Vector2 position);                 // rubble
-    static void SpawnFallDebris(String* sprite, int32_t count, Vector2 position); // body parts
+    static void SpawnBoneBits(int32_t count, Vector2 position);                                // rubble
+    static void SpawnFallDebris(String* sprite, int32_t count, Vector2 position);              // body parts
     static void SpawnScatter(int32_t count, Vector2 position, float angleFrom, float angleTo,
-                             float speed);                                      // a shard burst
-    static void SpawnDeathBurst(Vector2 position);                              // a splatter burst
-    static void SpawnVanishEffect(float x, float y);                            // a smoke puff
-    static void SpawnKindEffect(int32_t number, Vector2 position);              // shards
-    static void SpawnTypeThreeParticle(bool large, Vector2 position);           // a splat variant
-    static void SpawnTypeFourParticle(Vector2 position);                        // a large splat
+                             float speed);                            // a shard burst
+    static void SpawnDeathBurst(Vector2 position);                    // a splatter burst
+    static void SpawnVanishEffect(float x, float y);                  // a smoke puff
+    static void SpawnKindEffect(int32_t number, Vector2 position);    // shards
+    static void SpawnTypeThreeParticle(bool large, Vector2 position); // a splat variant
+    static void SpawnTypeFourParticle(Vector2 position);              // a large splat
     // The effect a type-7 condition carries back to its source (a flying pickup).
     static void SpawnConditionEffect(GameBehaviour* source, float x, float y);
     static void SpawnBuildDust(float x, float y); // a smoke puff around a new building
     static void ShowDisabledEffect(Trap* trap);   // the trap marker
     // The windows' and the scene changes' names for overlay effects.
     static void EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position, float speed,
-                           Vector2 direction, float scale);                        // overlay smoke
+                           Vector2 direction, float scale);                           // overlay smoke
     static void EmitFlash(String* sprite, Vector2 point, TavroEngine::Vector3 scale); // an overlay sprite
     static void EmitDust(int32_t count, Vector2 position, float speed, Vector2 direction); // an overlay spray
     static void EmitParticlesA(int32_t count, Vector2 position, float speed,
@@ -297,10 +299,10 @@ protected:
     virtual void ShowExplosionSmoke(Vector2 position, int32_t count);
     virtual void ShowSplatAnimation(Vector2 position);
     virtual void ShowSmokeBurst(int32_t count, Vector2 position, float minAngle, float maxAngle, float speed,
-                                float friction, float height, float verticalSpeed, float gravity, Color colour,
-                                float lifetime, float spin, float endScale, float scaleDuration,
-                                float scaleDelay, float spread, float speedVariance, float verticalSpeedVariance,
-                                float lifetimeVariance);
+                                float friction, float height, float verticalSpeed, float gravity,
+                                Color colour, float lifetime, float spin, float endScale, float scaleDuration,
+                                float scaleDelay, float spread, float speedVariance,
+                                float verticalSpeedVariance, float lifetimeVariance);
     virtual void ShowExplosion(Vector2 position, int32_t sortingOrder);
     virtual void ShowIconPop(TavroEngine::Component* owner, String* spriteName, float lifetime);
     virtual void ShowTintedSplash(Vector2 position);
@@ -310,7 +312,8 @@ protected:
     virtual void ShowDebris(Vector2 position);
     // The battle code's names, each showing its spawner.
     virtual void ShowBloodDrop(Vector2 position, float scale);
-    virtual void ShowBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo, float speed);
+    virtual void ShowBloodPieces(int32_t count, Vector2 position, float angleFrom, float angleTo,
+                                 float speed);
     virtual void ShowGorePieces(String* sprite, int32_t count, Vector2 position, float speed);
     virtual void ShowBoneBits(int32_t count, Vector2 position);
     virtual void ShowFallDebris(String* sprite, int32_t count, Vector2 position);

@@ -95,10 +95,10 @@ struct ThrowRequest
 {
     TavroEngine::Vector2 position;
     int32_t count;
-    float speed;                   // the caller's speed (rows with a negative base)
+    float speed;                    // the caller's speed (rows with a negative base)
     TavroEngine::Vector2 direction; // Rotated and Against rows
-    float minAngle, maxAngle;      // Arc rows, degrees
-    System::String* prefix;        // CallerPrefix rows
+    float minAngle, maxAngle;       // Arc rows, degrees
+    System::String* prefix;         // CallerPrefix rows
 };
 
 // Throws the row's pieces (the gate and the count checked by the caller);
@@ -178,7 +178,7 @@ class DebrisSprite;
 // the effect spawned, parented to the effects root, the clip played, placed,
 // started and given the row's turn, scale and order. Null when the effects
 // pool gives none.
-DebrisSprite* SpawnAnimated(const AnimatedEffectRow& row, TavroEngine::Vector2 position, System::String* clip = nullptr,
-                            int32_t order = 0, float angle = 0.0f);
+DebrisSprite* SpawnAnimated(const AnimatedEffectRow& row, TavroEngine::Vector2 position,
+                            System::String* clip = nullptr, int32_t order = 0, float angle = 0.0f);
 
 } // namespace game

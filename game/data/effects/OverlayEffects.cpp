@@ -29,7 +29,8 @@ SpriteParticle* TakeOverlay(System::String* sprite, Vector2 position, Transform*
     DungeonDecorator* d = DungeonDecorator::Live();
     if (d == nullptr)
         return nullptr;
-    Transform* instance = DungeonDecorator::SpawnPooled(DungeonDecorator::kOverlayPool, DungeonDecorator::kOverlayParticlePrefab);
+    Transform* instance = DungeonDecorator::SpawnPooled(DungeonDecorator::kOverlayPool,
+                                                        DungeonDecorator::kOverlayParticlePrefab);
     if (!Object::op_Implicit(instance))
         return nullptr;
     SpriteParticle* particle = instance->GetComponent<SpriteParticle>();
@@ -76,7 +77,8 @@ void DungeonDecorator::SpawnScreenDebris(Vector2 position, float speed, Vector2 
     for (int32_t i = 0; i < count; ++i)
     {
         // Two chances in three: the flesh family.
-        String* sprite = Integer(1, 9) > 3 ? Numbered(kFleshFamily, Integer(1, 5)) : Numbered(kRubbleFamily, Integer(1, 6));
+        String* sprite = Integer(1, 9) > 3 ? Numbered(kFleshFamily, Integer(1, 5))
+                                           : Numbered(kRubbleFamily, Integer(1, 6));
         SpriteParticle* p = TakeOverlay(sprite, position);
         if (p == nullptr)
             continue;
@@ -92,7 +94,8 @@ void DungeonDecorator::SpawnScreenDebris(Vector2 position, float speed, Vector2 
     }
 }
 
-void DungeonDecorator::SpawnScreenSpray(Vector2 position, float speed, Vector2 direction, int32_t count, bool gravity)
+void DungeonDecorator::SpawnScreenSpray(Vector2 position, float speed, Vector2 direction, int32_t count,
+                                        bool gravity)
 {
     for (int32_t i = 0; i < count; ++i)
     {
@@ -140,8 +143,8 @@ void DungeonDecorator::SpawnScreenBlink(Vector2 position)
     p->FadeOut(0.3f);
 }
 
-void DungeonDecorator::SpawnScreenSmoke(Vector3 position, float speed, Vector2 direction, float scale, int32_t count,
-                                        int32_t sortingOrder)
+void DungeonDecorator::SpawnScreenSmoke(Vector3 position, float speed, Vector2 direction, float scale,
+                                        int32_t count, int32_t sortingOrder)
 {
     for (int32_t i = 0; i < count; ++i)
     {

@@ -51,9 +51,10 @@ SpriteParticle* StillAt(const char* sprite, Vector2 position, float lifetime)
 
 void DungeonDecorator::SpawnParticleBurst(int32_t count, Vector2 position, float minAngle, float maxAngle,
                                           float speed, float friction, float height, float verticalSpeed,
-                                          float gravity, Color colour, float lifetime, float spin, float endScale,
-                                          float scaleDuration, float scaleDelay, float spread, float speedVariance,
-                                          float verticalSpeedVariance, float lifetimeVariance)
+                                          float gravity, Color colour, float lifetime, float spin,
+                                          float endScale, float scaleDuration, float scaleDelay, float spread,
+                                          float speedVariance, float verticalSpeedVariance,
+                                          float lifetimeVariance)
 {
     for (int32_t i = 0; i < count; ++i)
     {
@@ -73,23 +74,25 @@ void DungeonDecorator::SpawnParticleBurst(int32_t count, Vector2 position, float
     }
 }
 
-void DungeonDecorator::SpawnSmokeBurst(int32_t count, Vector2 position, float minAngle, float maxAngle, float speed,
-                                       float friction, float height, float verticalSpeed, float gravity,
-                                       Color colour, float lifetime, float spin, float endScale, float scaleDuration,
-                                       float scaleDelay, float spread, float speedVariance,
-                                       float verticalSpeedVariance, float lifetimeVariance)
+void DungeonDecorator::SpawnSmokeBurst(int32_t count, Vector2 position, float minAngle, float maxAngle,
+                                       float speed, float friction, float height, float verticalSpeed,
+                                       float gravity, Color colour, float lifetime, float spin,
+                                       float endScale, float scaleDuration, float scaleDelay, float spread,
+                                       float speedVariance, float verticalSpeedVariance,
+                                       float lifetimeVariance)
 {
     if (DungeonDecorator* d = Live())
-        d->ShowSmokeBurst(count, position, minAngle, maxAngle, speed, friction, height, verticalSpeed, gravity,
-                          colour, lifetime, spin, endScale, scaleDuration, scaleDelay, spread, speedVariance,
-                          verticalSpeedVariance, lifetimeVariance);
+        d->ShowSmokeBurst(count, position, minAngle, maxAngle, speed, friction, height, verticalSpeed,
+                          gravity, colour, lifetime, spin, endScale, scaleDuration, scaleDelay, spread,
+                          speedVariance, verticalSpeedVariance, lifetimeVariance);
 }
 
-void DungeonDecorator::ShowSmokeBurst(int32_t count, Vector2 position, float minAngle, float maxAngle, float speed,
-                                      float friction, float height, float verticalSpeed, float gravity,
-                                      Color colour, float lifetime, float spin, float endScale, float scaleDuration,
-                                      float scaleDelay, float spread, float speedVariance,
-                                      float verticalSpeedVariance, float lifetimeVariance)
+void DungeonDecorator::ShowSmokeBurst(int32_t count, Vector2 position, float minAngle, float maxAngle,
+                                      float speed, float friction, float height, float verticalSpeed,
+                                      float gravity, Color colour, float lifetime, float spin, float endScale,
+                                      float scaleDuration, float scaleDelay, float spread,
+                                      float speedVariance, float verticalSpeedVariance,
+                                      float lifetimeVariance)
 {
     if (goreLevel < int32_t(GoreGate::Gore1) || count < 1)
         return;
@@ -208,8 +211,8 @@ void DungeonDecorator::ShowExplosionSmoke(Vector2 position, int32_t count)
         const float spin = Uniform(120.0f, 240.0f);
         const float scaleDuration = Uniform(0.4f, 1.5f);
         const float scaleDelay = Uniform(0.4f, 1.0f);
-        SpawnSmokeBurst(1, position, 0.0f, 360.0f, speed, friction, 0.01f, 0.0f, 0.0f, kWhite, 2.5f, spin, 0.0f,
-                        scaleDuration, scaleDelay, 0.1f, 0.2f, 0.0f, 0.2f);
+        SpawnSmokeBurst(1, position, 0.0f, 360.0f, speed, friction, 0.01f, 0.0f, 0.0f, kWhite, 2.5f, spin,
+                        0.0f, scaleDuration, scaleDelay, 0.1f, 0.2f, 0.0f, 0.2f);
     }
 }
 
@@ -440,7 +443,8 @@ void DungeonDecorator::ShowBolt(Vector2 endA, Vector2 endB)
     if (particle == nullptr)
         return;
     const Vector2 d = endA - endB;
-    particle->CachedTransform()->set_localEulerAngles(Vector3(0.0f, 0.0f, std::atan2(d.y, d.x) * kRadiansToDegrees));
+    particle->CachedTransform()->set_localEulerAngles(
+        Vector3(0.0f, 0.0f, std::atan2(d.y, d.x) * kRadiansToDegrees));
     particle->FadeOut(0.4f);
     particle->SetSortingOrder(11);
     // The bolt sprite is 0.48 long at scale 1.

@@ -73,7 +73,8 @@ void ThrowPieces(const ThrownPieceRow& row, const ThrowRequest& request,
     {
         // The piece's own draws come before it is taken.
         const float baseSpeed = row.speed < 0.0f ? request.speed : row.speed;
-        const float speed = row.speedTo > 0.0f ? D::Uniform(row.speed, row.speedTo) : D::Vary(baseSpeed, row.speedVar);
+        const float speed =
+            row.speedTo > 0.0f ? D::Uniform(row.speed, row.speedTo) : D::Vary(baseSpeed, row.speedVar);
         Vector2 velocity;
         switch (row.aim)
         {
@@ -81,14 +82,17 @@ void ThrowPieces(const ThrownPieceRow& row, const ThrowRequest& request,
             velocity = D::RandomDirection() * speed;
             break;
         case PieceAim::Arc:
-            velocity = D::Direction(D::Uniform(request.minAngle * kDegreesToRadians, request.maxAngle * kDegreesToRadians)) *
+            velocity = D::Direction(D::Uniform(request.minAngle * kDegreesToRadians,
+                                               request.maxAngle * kDegreesToRadians)) *
                        speed;
             break;
         case PieceAim::Rotated:
-            velocity = Utility::RotateVector(request.direction, D::Uniform(-row.aimSpread, row.aimSpread)) * speed;
+            velocity =
+                Utility::RotateVector(request.direction, D::Uniform(-row.aimSpread, row.aimSpread)) * speed;
             break;
         case PieceAim::Against:
-            velocity = Utility::RotateVector(request.direction, D::Uniform(-row.aimSpread, row.aimSpread)) * -speed;
+            velocity =
+                Utility::RotateVector(request.direction, D::Uniform(-row.aimSpread, row.aimSpread)) * -speed;
             break;
         }
         const float baseVertical = row.verticalSpeed < 0.0f ? request.speed : row.verticalSpeed;
@@ -113,10 +117,11 @@ void ThrowPieces(const ThrownPieceRow& row, const ThrowRequest& request,
         SpriteParticle* piece = D::TakeParticle(sprite);
         if (piece == nullptr)
             return;
-        const Vector2 at = request.position + (row.offset > 0.0f ? D::Offset(row.offset) : Vector2(0.0f, 0.0f));
+        const Vector2 at =
+            request.position + (row.offset > 0.0f ? D::Offset(row.offset) : Vector2(0.0f, 0.0f));
         piece->set_Position(at.x, at.y);
-        piece->Init(TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f), velocity, row.height, row.friction, verticalSpeed,
-                    kTemplateGravity, lifetime);
+        piece->Init(TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f), velocity, row.height, row.friction,
+                    verticalSpeed, kTemplateGravity, lifetime);
         TavroEngine::Transform* transform = piece->CachedTransform();
         switch (row.turn)
         {
@@ -169,7 +174,8 @@ ThrowRequest At(Vector2 position, int32_t count)
 }
 } // namespace
 
-void DungeonDecorator::SpawnBloodDropletsInArc(Vector2 position, int32_t count, float minAngle, float maxAngle)
+void DungeonDecorator::SpawnBloodDropletsInArc(Vector2 position, int32_t count, float minAngle,
+                                               float maxAngle)
 {
     if (!Admits(kDropletsInArc, count))
         return;
@@ -316,13 +322,15 @@ void DungeonDecorator::ShowRubble(Vector2 position, int32_t count)
         ThrowPieces(kThrownPieces[kRubble], At(position, count));
 }
 
-void DungeonDecorator::SpawnShardBurst(Vector2 position, float minAngle, float maxAngle, float speed, int32_t count)
+void DungeonDecorator::SpawnShardBurst(Vector2 position, float minAngle, float maxAngle, float speed,
+                                       int32_t count)
 {
     if (DungeonDecorator* d = Live())
         d->ShowShardBurst(position, minAngle, maxAngle, speed, count);
 }
 
-void DungeonDecorator::ShowShardBurst(Vector2 position, float minAngle, float maxAngle, float speed, int32_t count)
+void DungeonDecorator::ShowShardBurst(Vector2 position, float minAngle, float maxAngle, float speed,
+                                      int32_t count)
 {
     if (!Admits(kShardBurst, count))
         return;

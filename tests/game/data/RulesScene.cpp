@@ -38,7 +38,8 @@ void RulesDecorator::ShowSplatAnimation(Vector2)
     s_Shown.push_back("splat");
 }
 void RulesDecorator::ShowSmokeBurst(int32_t count, Vector2, float, float, float, float, float, float, float,
-                                    TavroEngine::Color, float, float, float, float, float, float, float, float, float)
+                                    TavroEngine::Color, float, float, float, float, float, float, float,
+                                    float, float)
 {
     s_Shown.push_back("burst " + std::to_string(count));
 }

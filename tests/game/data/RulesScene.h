@@ -31,8 +31,9 @@ protected:
     void ShowExplosionSmoke(Vector2 at, int32_t count) override;
     void ShowRubble(Vector2, int32_t count) override;
     void ShowSplatAnimation(Vector2) override;
-    void ShowSmokeBurst(int32_t count, Vector2, float, float, float, float, float, float, float, TavroEngine::Color,
-                        float, float, float, float, float, float, float, float, float) override;
+    void ShowSmokeBurst(int32_t count, Vector2, float, float, float, float, float, float, float,
+                        TavroEngine::Color, float, float, float, float, float, float, float, float,
+                        float) override;
     void ShowExplosion(Vector2, int32_t order) override;
     void ShowIconPop(TavroEngine::Component*, System::String*, float) override;
     void ShowTintedSplash(Vector2) override;

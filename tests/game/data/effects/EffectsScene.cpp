@@ -113,8 +113,10 @@ PRAVIK_DEFINE_CLASS(RecordingParticle, {.image = game::kGameImage,
                                         .nameSpace = "GameTests",
                                         .name = "RecordingParticle",
                                         .methods = kParticleMethods});
-PRAVIK_DEFINE_CLASS(FlashingFlow,
-                    {.image = game::kGameImage, .nameSpace = "GameTests", .name = "FlashingFlow", .methods = kFlowMethods});
+PRAVIK_DEFINE_CLASS(FlashingFlow, {.image = game::kGameImage,
+                                   .nameSpace = "GameTests",
+                                   .name = "FlashingFlow",
+                                   .methods = kFlowMethods});
 
 } // namespace GameTests
 
@@ -168,10 +170,10 @@ std::vector<std::string> EffectSpriteNames()
                                       "P2",
                                       "P3"};
     const std::pair<const char*, int> families[] = {
-        {DungeonDecorator::kStainFamily, 4}, {DungeonDecorator::kFlashFamily, 3},
-        {DungeonDecorator::kRingFamily, 6},  {DungeonDecorator::kGibFamily, 9},
-        {DungeonDecorator::kBreakFamily, 4}, {DungeonDecorator::kRubbleFamily, 6},
-        {DungeonDecorator::kShardFamily, 3}, {DungeonDecorator::kFleshFamily, 5},
+        {DungeonDecorator::kStainFamily, 4},     {DungeonDecorator::kFlashFamily, 3},
+        {DungeonDecorator::kRingFamily, 6},      {DungeonDecorator::kGibFamily, 9},
+        {DungeonDecorator::kBreakFamily, 4},     {DungeonDecorator::kRubbleFamily, 6},
+        {DungeonDecorator::kShardFamily, 3},     {DungeonDecorator::kFleshFamily, 5},
         {DungeonDecorator::kShardBurstFamily, 6}};
     for (const auto& [prefix, last] : families)
         for (int i = 1; i <= last; ++i)
@@ -226,7 +228,8 @@ void EffectsScene::SetUp()
     game::GameSound::Reset();
     GameTests::RecordingParticle::s_Calls.clear();
     GameTests::FlashingFlow::s_Flashes.clear();
-    game::GameFlowManager::s_Instance = MakeGameObject("Flashing flow")->AddComponent<GameTests::FlashingFlow>();
+    game::GameFlowManager::s_Instance =
+        MakeGameObject("Flashing flow")->AddComponent<GameTests::FlashingFlow>();
 
     GameObject* library = m_Library->get_gameObject();
     auto* art = MakeGameObject("Effect art", library)->AddComponent<game::px2dSpriteCollectionData>();
@@ -241,7 +244,8 @@ void EffectsScene::SetUp()
     art->formatVersion = 3;
     m_EffectArt = art;
     auto* clips = MakeGameObject("Effect clips", library)->AddComponent<game::px2dSpriteAnimation>();
-    clips->clipTable = pravik::JsonText::Deserialize<pravik::Array<game::px2dAnimClip*>*>(kEffectClips, "clips");
+    clips->clipTable =
+        pravik::JsonText::Deserialize<pravik::Array<game::px2dAnimClip*>*>(kEffectClips, "clips");
     for (game::px2dAnimClip* clip : *clips->clipTable)
         for (game::px2dAnimFrame* frame : *clip->frameList)
             frame->collection = art;
