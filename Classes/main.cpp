@@ -17,7 +17,9 @@
 #include "platform/uikit/UIKitRunLoop.h"
 #include "platform/uikit/UIKitScreen.h"
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/utility/GlobalRandom.h"
 #include "runtime/player/Screenshot.h"
+#include "runtime/settings/TimeManager.h"
 
 // The player program: the application shell on the stand-in platform,
 // headless by default. Its own switches: "-bundle DIR" names the application
@@ -25,7 +27,13 @@
 // "-frames N" ends the application after N frames, "-window" shows the frames in
 // a window when the machine has a display, "-screenshot FILE" writes
 // the last of those frames as a PNG (with "-frames" 2 or more), "-input FILE"
-// replays a scripted input file. The engine's own switches pass through.
+// replays a scripted input file, "-seed N" seeds the scripts' random draws
+// (from the calendar otherwise). The engine's own switches pass through.
+//
+// Headless, a run is the same every time: the run loop, the display link and
+// game time read a clock that moves exactly one frame interval a frame and
+// never waits, and the audio kit plays into OpenAL's null device. With
+// -window the frames follow the real clock and sound the real device.
 namespace
 {
 struct HostOptions
@@ -35,7 +43,13 @@ struct HostOptions
     std::string screenshot;
     bool window = false;
     std::string input;
+    bool seeded = false;
+    uint32_t seed = 0;
 };
+
+// Where the headless clock starts: a whole second, as the monotonic clock
+// could read on any machine.
+constexpr double kSteppedClockStart = 1000.0;
 
 // The value after a switch, or empty.
 std::string SwitchValue(int argc, char** argv, const char* name)
@@ -111,6 +125,17 @@ HostOptions ReadHostOptions(int argc, char** argv)
         }
     }
     options.window = HasSwitch(argc, argv, "-window");
+    if (HasSwitch(argc, argv, "-seed"))
+    {
+        std::string text = SwitchValue(argc, argv, "-seed");
+        char* end = nullptr;
+        errno = 0;
+        unsigned long seed = std::strtoul(text.c_str(), &end, 10);
+        if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || seed > UINT32_MAX)
+            Refuse("Tavro player: -seed needs a whole number from 0 to 4294967295, not \"%s\"", text);
+        options.seeded = true;
+        options.seed = uint32_t(seed);
+    }
     if (HasSwitch(argc, argv, "-input"))
     {
         options.input = SwitchValue(argc, argv, "-input");
@@ -131,6 +156,16 @@ int main(int argc, char** argv)
                  static_cast<const void*>(&kLifeCycleNotificationNames));
     TavroSetBuildFeatures();
     UIKitSetBundlePath(options.bundle.c_str());
+    if (options.seeded)
+        SeedRandomState(GetGlobalRandomState(), options.seed);
+    std::unique_ptr<UIKitSteppedClock> stepped;
+    if (!options.window)
+    {
+        stepped = std::make_unique<UIKitSteppedClock>(kSteppedClockStart);
+        SetTimeManagerClock(&UIKitNow);
+        // OpenAL's own null device; a caller's choice of driver stands.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+    }
 
     if (options.window)
     {
@@ -181,5 +216,6 @@ int main(int argc, char** argv)
         });
     UIKitApplicationMain(argc, argv, &controller);
     UIKitHostWindowClose();
+    SetTimeManagerClock(nullptr);
     return 0;
 }

@@ -1,11 +1,17 @@
 #include "game/menus/MenuLinks.h"
 
+#include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserProgress.h"
+#include "game/battle/windows/UIPanel.h"
 #include "managed/engine/core/Application.h"
+#include "managed/engine/math/Transform.h"
+#include "platform/pravik/Cast.h"
 
 namespace game
 {
 
 System::String* MenuLinks::lastScene = nullptr;
+TavroEngine::Transform* MenuLinks::tutorialPointerTarget = nullptr;
 int32_t MenuLinks::sceneRequests = 0;
 int32_t MenuLinks::levelUpRequests = 0;
 int32_t MenuLinks::popupRequests = 0;
@@ -45,9 +51,38 @@ pravik::Object* MenuLinks::ShowChoice(System::String*, float, float, System::Act
 
 void MenuLinks::RefreshCloud() {}
 
+void MenuLinks::BackUpToCloud() {}
+
+bool MenuLinks::IsPopupLive(pravik::Object* popup)
+{
+    auto* engineObject = pravik::As<TavroEngine::Object>(popup);
+    return engineObject != nullptr ? TavroEngine::Object::op_Implicit(engineObject) : popup != nullptr;
+}
+
+void MenuLinks::PressPopupButton(pravik::Object*, int32_t) {}
+
+void MenuLinks::OpenStagePanel(UIPanel* panel, StageInfo*)
+{
+    if (TavroEngine::Object::op_Implicit(panel))
+        panel->ShowAnimated(true, 0.0f);
+}
+
+bool MenuLinks::CompleteTutorialStep(int32_t step)
+{
+    UserProgress* progress = UserDataManager::get_Progress();
+    if (progress == nullptr || progress->TutorialStep != step)
+        return false;
+    progress->TutorialStep = step + 1;
+    pravik::NotNull(UserDataManager::get_Instance())->Save();
+    return true;
+}
+
+void MenuLinks::BeginTutorial(int32_t) {}
+
 void MenuLinks::Reset()
 {
     lastScene = nullptr;
+    tutorialPointerTarget = nullptr;
     sceneRequests = 0;
     levelUpRequests = 0;
     popupRequests = 0;
@@ -60,6 +95,7 @@ pravik::FieldInfo kMenuLinksFields[] = {
     PRAVIK_STATIC_FIELD(MenuLinks, sceneRequests, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(MenuLinks, levelUpRequests, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(MenuLinks, popupRequests, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(MenuLinks, tutorialPointerTarget, pravik::kFieldPublic),
 };
 pravik::MethodInfo kMenuLinksMethods[] = {
     PRAVIK_METHOD(MenuLinks, FadeToScene, kStaticMethod),

@@ -13,8 +13,16 @@
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/String.h"
 
+namespace TavroEngine
+{
+class Transform;
+}
+
 namespace game
 {
+
+class StageInfo;
+class UIPanel;
 
 class MenuLinks final : public pravik::Object
 {
@@ -35,6 +43,22 @@ public:
                                       System::Action* confirm, System::Action* cancel);
     // The cloud-save service's refresh (nothing while there is none).
     static void RefreshCloud();
+    // The stage map's backup of the local progress to the first cloud slot,
+    // under the cloud-save service's rule (nothing while there is none).
+    static void BackUpToCloud();
+    // Whether a pop-up answered by ShowChoice is still on screen; presses
+    // its button (1..3) without running an action.
+    static bool IsPopupLive(pravik::Object* popup);
+    static void PressPopupButton(pravik::Object* popup, int32_t button);
+    // The stage panel opened for a picked stage.
+    static void OpenStagePanel(UIPanel* panel, StageInfo* stage);
+    // The tutorial: the step completed when it is the current one (answers
+    // whether it was), and the start of a tutorial of a kind.
+    static bool CompleteTutorialStep(int32_t step);
+    static void BeginTutorial(int32_t kind);
+
+    // The transform the tutorial's pointer points at on the stage map.
+    static TavroEngine::Transform* tutorialPointerTarget;
 
     // What was asked for last, and how many scene changes in all.
     static System::String* lastScene;

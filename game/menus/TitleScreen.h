@@ -26,7 +26,7 @@ class TitleScreen : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(TitleScreen, TavroEngine::PravikBehaviour)
 public:
-    static constexpr const char* kNextScene = "StageMap";
+    static constexpr const char* kNextScene = "StageSelect";
     static constexpr const char* kIntroRoutine = "IntroRoutine";
     static constexpr const char* kLeaveRoutine = "LeaveRoutine";
     static constexpr float kPointScale = 0.0025f;

@@ -38,6 +38,23 @@ void UIKitSetClock(const UIKitClock* clock)
     g_Clock = clock != nullptr ? *clock : UIKitClock{&MonotonicNow, &MonotonicWait, nullptr};
 }
 
+UIKitSteppedClock::UIKitSteppedClock(double start) : m_Now(start), m_Hooks{&NowOf, &WaitUntil, this}
+{
+    UIKitSetClock(&m_Hooks);
+}
+
+UIKitSteppedClock::~UIKitSteppedClock()
+{
+    UIKitSetClock(nullptr);
+}
+
+void UIKitSteppedClock::WaitUntil(void* user, double time)
+{
+    auto* clock = static_cast<UIKitSteppedClock*>(user);
+    if (time > clock->m_Now)
+        clock->m_Now = time;
+}
+
 double UIKitNow()
 {
     return g_Clock.now(g_Clock.user);

@@ -22,6 +22,28 @@ struct UIKitClock
 void UIKitSetClock(const UIKitClock* clock);
 double UIKitNow();
 
+// A clock that never waits: waiting moves it on to the time waited for. A
+// headless run on it advances by exactly what its sources ask (a display
+// link's frame interval a frame) however fast or loaded the machine is.
+// Installed while it lives.
+class UIKitSteppedClock
+{
+public:
+    explicit UIKitSteppedClock(double start);
+    ~UIKitSteppedClock();
+    UIKitSteppedClock(const UIKitSteppedClock&) = delete;
+    UIKitSteppedClock& operator=(const UIKitSteppedClock&) = delete;
+
+    double Now() const { return m_Now; }
+
+private:
+    static double NowOf(void* user) { return static_cast<UIKitSteppedClock*>(user)->m_Now; }
+    static void WaitUntil(void* user, double time);
+
+    double m_Now;
+    UIKitClock m_Hooks;
+};
+
 // The display's refresh rate: display links fire on multiples of its period.
 constexpr double kUIKitDisplayRefreshRate = 60.0;
 

@@ -140,7 +140,7 @@ class PlayerBoot : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RunResult built = RunCommand(std::string(TAVRO_DATA_BUILDER_PATH) + " " + Data());
+        RunResult built = RunCommand(std::string(TAVRO_DATA_BUILDER_PATH) + " -fixture cube " + Data());
         ASSERT_EQ(built.status, 0) << built.output;
     }
     std::string Data() const { return m_Folder / "Data"; }

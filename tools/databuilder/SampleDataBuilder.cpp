@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioManager.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -30,11 +31,13 @@
 #include "runtime/persistence/archive/Compressor.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
+#include "runtime/physics/Physics2DSettings.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TagManager.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
@@ -538,7 +541,8 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
 
 // The unlit shader the sample's material draws with, listed in the script
 // mapper under the name its text declares.
-bool WriteGlobalManagers(const std::string& folder, const GameContent& content, std::string& error)
+bool WriteGlobalManagers(const std::string& folder, const GameContent& content, const SampleLevels& levels,
+                         std::string& error)
 {
     constexpr ObjectCreationMode kMode = kCreateObjectFromNonMainThread;
     LocalIdentifierReferences references;
@@ -557,6 +561,17 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     AddManager(writer, kManagerInputManager, input);
     TagManager tags(kMemBaseObject, kMode);
     AddManager(writer, kManagerTagManager, tags);
+    // The game's sources play through the audio manager; the title's letters
+    // fall in the 2-D world the settings' gravity rules.
+    AudioManager audio(kMemBaseObject, kMode);
+    audio.Reset();
+    Physics2DSettings physics2D(kMemBaseObject, kMode);
+    physics2D.Reset();
+    if (levels.game)
+    {
+        AddManager(writer, kManagerAudioManager, audio);
+        AddManager(writer, kManagerPhysics2DSettings, physics2D);
+    }
     ScriptMapper shaders(kMemBaseObject, kMode);
     shaders.AddShader(&assets.Make<Shader>(Reference(1, kUnlitShaderLocal)),
                       EngineString(kSampleUnlitShaderName));
@@ -565,6 +580,11 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     shaders.AddShader(&assets.Make<Shader>(Reference(1, kSkyShaderLocal)),
                       EngineString(kSampleSkyShaderName));
     AddManager(writer, kManagerScriptMapper, shaders);
+    PravikManager scripts(kMemBaseObject, kMode);
+    for (const char* assembly : kSampleScriptAssemblies)
+        scripts.GetAssemblyNames().push_back(EngineString(assembly));
+    if (levels.game)
+        AddManager(writer, kManagerPravikManager, scripts);
     GraphicsSettings graphics(kMemBaseObject, kMode);
     AddManager(writer, kManagerGraphicsSettings, graphics);
     TimeManager time(kMemBaseObject, kMode);
@@ -573,7 +593,8 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     DelayedCallManager delayed(kMemBaseObject, kMode);
     AddManager(writer, kManagerDelayedCallManager, delayed);
     BuildSettings build(kMemBaseObject, kMode);
-    build.scenes.push_back(kFirstScenePath);
+    for (const std::string& scene : levels.scenePaths)
+        build.scenes.push_back(scene.c_str());
     build.m_Version = GetTavroVersionString();
     build.isDebugBuild = false;
     for (int32_t api : kGraphicsAPIs)
@@ -770,7 +791,6 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kCubeMeshLocal)));
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kCubeMaterialLocal)));
     preload.m_Assets.push_back(PPtr<Object>(Reference(0, kSkyMaterialLocal)));
-    writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
 
     BuildCube(objects.Make<Mesh>(Reference(0, kCubeMeshLocal)));
     Material& material = objects.Make<Material>(Reference(0, kCubeMaterialLocal));
@@ -783,6 +803,16 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
     sky.GetSavedProperties().GetColorRef(FastPropertyName("_SkyColor").index) = kSampleSkyColor.ToFloat();
     sky.GetSavedProperties().GetColorRef(FastPropertyName("_GroundColor").index) =
         kSampleGroundColor.ToFloat();
+    for (int i = 0; i < kTitleLetterCount; ++i)
+    {
+        Material& letter = objects.Make<Material>(Reference(0, kFirstTitleMaterialLocal + i));
+        letter.SetName(("Title Letter " + std::to_string(i + 1)).c_str());
+        letter.SetShader(&objects.Make<Shader>(Reference(1, kUnlitShaderLocal)));
+        letter.GetSavedProperties().GetColorRef(FastPropertyName("_Color").index) =
+            kTitleLetterColors[i].ToFloat();
+        preload.m_Assets.push_back(PPtr<Object>(Reference(0, kFirstTitleMaterialLocal + i)));
+    }
+    writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
     objects.AddTo(writer);
     return Write(writer, folder, kSharedAssetsFileName, error);
 }
@@ -790,7 +820,7 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
 // The first scene: "Main Camera" (tagged MainCamera) clearing to the
 // skybox of the scene's render settings, looking along +Z at "Cube" 2.5
 // units ahead, turned so that three of its faces show.
-bool WriteFirstLevel(const std::string& folder, std::string& error)
+bool WriteCubeLevel(const std::string& folder, std::string& error)
 {
     LocalIdentifierReferences references;
     WrittenObjects objects;
@@ -897,12 +927,20 @@ SampleDataSources DefaultSampleDataSources()
     return SampleDataSources{TAVRO_GAME_CONTENT_DIR, TAVRO_GAME_SOUND_DIR};
 }
 
-bool BuildSampleData(const std::string& dataFolder, std::string& error)
+SampleLevels CubeFixtureLevels()
 {
-    return BuildSampleData(dataFolder, DefaultSampleDataSources(), error);
+    return SampleLevels{{kFirstScenePath},
+                        [](const std::string& folder, const SampleAssetIndex&, std::string& error)
+                        { return WriteCubeLevel(folder, error); }};
 }
 
-bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sources, std::string& error)
+bool BuildSampleData(const std::string& dataFolder, std::string& error)
+{
+    return BuildSampleData(dataFolder, DefaultSampleDataSources(), CubeFixtureLevels(), error);
+}
+
+bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sources,
+                     const SampleLevels& levels, std::string& error)
 {
     GameContent content;
     if (!ReadGameContent(sources, content, error))
@@ -921,10 +959,14 @@ bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sou
         return false;
     }
     const std::string folder = building.string();
-    const bool written = WriteGlobalManagers(folder, content, error) &&
+    SampleAssetIndex assets;
+    int64_t clipLocal = kFirstClipLocal;
+    for (const SoundClip& clip : content.clips)
+        assets.clipLocals[clip.name] = clipLocal++;
+    const bool written = WriteGlobalManagers(folder, content, levels, error) &&
                          WriteGlobalAssets(folder, content, error) &&
                          WriteSoundResource(folder, content, error) && WriteSharedAssets(folder, error) &&
-                         WriteFirstLevel(folder, error) && WriteDefaultResources(folder, error);
+                         levels.write(folder, assets, error) && WriteDefaultResources(folder, error);
     if (!written)
     {
         fs::remove_all(building, failure);

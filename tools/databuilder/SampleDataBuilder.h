@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "runtime/foundation/color/ColorRGBA.h"
 #include "runtime/foundation/math/Vector3f.h"
@@ -32,7 +35,29 @@ struct SampleDataSources
     std::string soundFolder;   // the sound generator's clips and clips.txt
 };
 SampleDataSources DefaultSampleDataSources();
-bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sources, std::string& error);
+
+// Where the levels find the assets of the files the builder writes.
+struct SampleAssetIndex
+{
+    std::map<std::string, int64_t> clipLocals; // a clip's name -> its local identifier in the global assets
+};
+
+// The scenes of a data folder: the build settings' scene paths in build
+// order, the writer of their files (level0, level1, ...), and whether they
+// are the game's (its scripts' assemblies, the audio manager and the 2-D
+// physics settings join the global managers) or a fixture without scripts.
+struct SampleLevels
+{
+    std::vector<std::string> scenePaths;
+    std::function<bool(const std::string& folder, const SampleAssetIndex& assets, std::string& error)> write;
+    bool game = false;
+};
+// The cube's scene alone, as the shell's own tests boot it.
+SampleLevels CubeFixtureLevels();
+
+bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sources,
+                     const SampleLevels& levels, std::string& error);
+// The cube fixture from this build's content.
 bool BuildSampleData(const std::string& dataFolder, std::string& error);
 
 // The files the builder writes, in writing order.
@@ -51,3 +76,26 @@ inline constexpr ColorRGBA kSampleGroundColor{96, 80, 48, 255};
 inline constexpr Vector3f kSampleCameraPosition{0.0f, 0.0f, -2.5f};
 // The cube's turn (Euler angles in radians): three faces face the camera.
 inline constexpr Vector3f kSampleCubeRotation{0.5f, 0.7f, 0.0f};
+
+// The scripts' assemblies the global managers' script manager lists.
+inline constexpr const char* kSampleScriptAssemblies[] = {"TavroEngine.dll", "Assembly - Game.dll"};
+
+// The shared assets the game's levels use: the cube's mesh, and one unlit
+// material for each of the title's letters, from this local identifier on.
+inline constexpr int64_t kSampleCubeMeshLocal = 2;
+inline constexpr int64_t kFirstTitleMaterialLocal = 10;
+inline constexpr int kTitleLetterCount = 6;
+inline constexpr ColorRGBA kTitleLetterColors[kTitleLetterCount] = {{224, 64, 48, 255},  {240, 160, 16, 255},
+                                                                    {240, 224, 64, 255}, {64, 192, 96, 255},
+                                                                    {48, 144, 224, 255}, {160, 96, 224, 255}};
+// The letters' size, spacing and height on the title screen (world units).
+inline constexpr float kTitleLetterSize = 0.4f;
+inline constexpr float kTitleLetterPitch = 0.5f;
+inline constexpr float kTitleLetterHeight = 0.6f;
+// The screens' clear colours: whole 8-bit values, so frames show them exactly.
+inline constexpr ColorRGBA kTitleClearColor{24, 16, 40, 255};
+inline constexpr ColorRGBA kStageSelectClearColor{32, 72, 40, 255};
+inline constexpr ColorRGBA kStageClearColor{40, 32, 24, 255};
+// The title's two sources' clips.
+inline constexpr const char* kTitleIntroClip = "title_intro";
+inline constexpr const char* kTitleTapClip = "title_tap";

@@ -45,7 +45,9 @@ private:
 // Runs the data builder program into folder/Data; true when it succeeded.
 inline bool WriteSampleWithBuilder(const char* builderPath, const TemporaryFolder& folder)
 {
-    return std::system((std::string(builderPath) + " " + (folder / "Data") + " > /dev/null").c_str()) == 0;
+    return std::system(
+               (std::string(builderPath) + " -fixture cube " + (folder / "Data") + " > /dev/null").c_str()) ==
+           0;
 }
 
 // The program's own launch steps: version flags, the command line (the

@@ -3,6 +3,15 @@
 #include <cstring>
 
 #include "game/menus/MenuLinks.h"
+#include "game/toolkit2d/core/px2dCommitQueue.h"
+#include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
+#include "game/toolkit2d/text/px2dFontData.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
+#include "managed/engine/math/Transform.h"
+#include "managed/engine/math/Vector4.h"
+#include "managed/engine/rendering/Material.h"
+#include "managed/engine/rendering/MeshFilter.h"
+#include "managed/engine/rendering/Renderer.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/physics/Physics2DSettings.h"
@@ -108,6 +117,69 @@ void MenuScene::Touch(int32_t finger, int32_t phase, float x, float y, float dx,
             return;
         }
     m_Touches.touches.push_back(touch);
+}
+
+TavroEngine::GameObject* MenuScene::Drawn(const char* name, TavroEngine::GameObject* parent)
+{
+    TavroEngine::GameObject* made = MakeGameObject(name, parent);
+    made->AddComponent<TavroEngine::MeshFilter>();
+    made->AddComponent<TavroEngine::MeshRenderer>();
+    return made;
+}
+
+game::px2dSpriteCollectionData* MenuScene::MakeCollection(std::initializer_list<const char*> names)
+{
+    using TavroEngine::Vector2;
+    using TavroEngine::Vector3;
+    auto* records = pravik::Array<game::px2dSpriteRecord*>::New(uint32_t(names.size()));
+    uint32_t i = 0;
+    for (const char* name : names)
+    {
+        auto* record = pravik::New<game::px2dSpriteRecord>();
+        record->spriteName = System::String::New(name);
+        record->vertexPositions =
+            pravik::Array<Vector3>::New({Vector3(-0.1f, -0.1f, 0), Vector3(0.1f, -0.1f, 0),
+                                         Vector3(-0.1f, 0.1f, 0), Vector3(0.1f, 0.1f, 0)});
+        record->vertexUvs =
+            pravik::Array<Vector2>::New({Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)});
+        record->trimmedBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
+        record->fullBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
+        record->unitsPerTexel = Vector2(0.01f, 0.01f);
+        record->vertexNormals = pravik::Array<Vector3>::New(0);
+        record->vertexTangents = pravik::Array<TavroEngine::Vector4>::New(0);
+        records->Data()[i++] = record;
+    }
+    auto* collection = MakeGameObject("Collection")->AddComponent<game::px2dSpriteCollectionData>();
+    collection->spriteRecords = records;
+    collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
+    collection->collectionName = System::String::New("menu art");
+    collection->formatVersion = 3;
+    return collection;
+}
+
+game::px2dFontData* MenuScene::MakeFont(float step, float texel)
+{
+    using TavroEngine::Vector3;
+    auto* font = MakeGameObject("Font")->AddComponent<game::px2dFontData>();
+    font->lineAdvance = step;
+    font->pixelUnit = TavroEngine::Vector2(texel, texel);
+    font->glyphTable = pravik::Array<game::px2dGlyph*>::New(128);
+    for (int i = 0; i < 128; ++i)
+    {
+        auto* glyph = pravik::New<game::px2dGlyph>();
+        glyph->cornerB = Vector3(step, step, 0);
+        glyph->texA = Vector3(float(i) / 128, 0, 0);
+        glyph->texB = Vector3(float(i + 1) / 128, 1, 0);
+        glyph->stepX = step;
+        font->glyphTable->Data()[i] = glyph;
+    }
+    return font;
+}
+
+void MenuScene::SetFontAndCommit(game::px2dTextMesh* text, game::px2dFontData* font)
+{
+    text->SetFont(font);
+    game::px2dCommitQueue::CommitAll();
 }
 
 void MenuScene::SetTimeScale(float scale)

@@ -5,6 +5,7 @@
 // time manager on a clock the test steps, 2-D and 3-D physics, and the menu
 // links' records cleared. Frame() runs one frame: the clock, the starts
 // due, every behaviour's update, the routines due.
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,13 @@
 #include "runtime/scripting/bindings/TouchBindingHooks.h"
 #include "tests/game/flow/FlowScene.h"
 #include "tests/support/ScopedSettings.h"
+
+namespace game
+{
+class px2dFontData;
+class px2dSpriteCollectionData;
+class px2dTextMesh;
+} // namespace game
 
 class InputManager;
 class TimeManager;
@@ -53,6 +61,24 @@ protected:
     void Touch(int32_t finger, int32_t phase, float x, float y, float dx = 0, float dy = 0);
     void ClearTouches() { m_Touches.touches.clear(); }
     void SetTimeScale(float scale);
+
+    // A game object that draws (a mesh filter and renderer), under the
+    // parent when one is given.
+    static TavroEngine::GameObject* Drawn(const char* name, TavroEngine::GameObject* parent = nullptr);
+    // A collection of 0.2-unit square sprites of the names.
+    game::px2dSpriteCollectionData* MakeCollection(std::initializer_list<const char*> names);
+    // A fixed-advance font: glyphs 0..127, each `step` units wide and
+    // high, one pixel `texel` units (its texel width).
+    game::px2dFontData* MakeFont(float step, float texel);
+    // A drawn text mesh of class T in the font.
+    template <typename T>
+    T* MakeText(const char* name, TavroEngine::GameObject* parent, game::px2dFontData* font)
+    {
+        T* text = Drawn(name, parent)->AddComponent<T>();
+        SetFontAndCommit(text, font);
+        return text;
+    }
+    static void SetFontAndCommit(game::px2dTextMesh* text, game::px2dFontData* font);
 
     void Frame(double seconds = kFrame);
     void RunFor(double seconds, double step = kFrame);

@@ -116,3 +116,30 @@ TEST_F(RunLoop, RunEndsAtStopAndWhenNothingIsLeftThatCouldRun)
     EXPECT_EQ(ticks, 4);
     EXPECT_TRUE(m_Loop.IsStopped());
 }
+
+// The headless player's clock: a frame's wait moves it on by exactly the
+// link's interval, never by what the machine took.
+TEST(SteppedClock, EachFrameAdvancesItByExactlyTheLinksInterval)
+{
+    UIKitRunLoop loop;
+    std::vector<double> fired;
+    {
+        UIKitSteppedClock clock(1000.0);
+        EXPECT_EQ(UIKitNow(), 1000.0);
+        UIKitDisplayLink link([&] { fired.push_back(UIKitNow()); });
+        link.SetFrameInterval(2);
+        link.AddToRunLoop(loop);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(loop.RunOnce(1e9));
+        link.Invalidate();
+        // A wait for a time already passed leaves it where it is.
+        const double before = clock.Now();
+        loop.PerformAfterDelay(0.0, [] {});
+        loop.RunOnce(before - 5.0);
+        EXPECT_EQ(clock.Now(), before);
+        loop.Reset();
+    }
+    ASSERT_EQ(fired.size(), 4u);
+    for (size_t i = 1; i < fired.size(); ++i)
+        EXPECT_NEAR(fired[i] - fired[i - 1], 2.0 / 60.0, 1e-9) << i;
+}

@@ -20,6 +20,8 @@ const char* const kDataFiles[] = {"globalgamemanagers",
                                   "globalgamemanagers.assets.resource",
                                   "sharedassets0.assets",
                                   "level0",
+                                  "level1",
+                                  "level2",
                                   "tavro default resources"};
 
 class DataBuilder : public ::testing::Test

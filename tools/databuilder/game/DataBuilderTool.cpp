@@ -3,16 +3,20 @@
 
 #include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/player/PlayerManagerClasses.h"
+#include "runtime/scripting/ScriptingRuntime.h"
 #include "tools/databuilder/SampleDataBuilder.h"
+#include "tools/databuilder/game/GameScenes.h"
 
-// tavro_data_builder [-content <folder>] [-sounds <folder>] <data folder>:
+// tavro_data_builder [-content <folder>] [-sounds <folder>] [-fixture cube] <data folder>:
 // writes the sample game's data folder, from the game's content and the sound
-// generator's clips of this build unless told otherwise.
+// generator's clips of this build unless told otherwise; with "-fixture cube"
+// its one scene is the cube the shell's tests look at, in place of the game's.
 int main(int argc, char** argv)
 {
     SampleDataSources sources = DefaultSampleDataSources();
     const char* dataFolder = nullptr;
     bool understood = true;
+    bool cube = false;
     for (int i = 1; i < argc && understood; ++i)
     {
         const std::string argument = argv[i];
@@ -20,6 +24,11 @@ int main(int argc, char** argv)
             sources.contentFolder = argv[++i];
         else if (argument == "-sounds" && i + 1 < argc)
             sources.soundFolder = argv[++i];
+        else if (argument == "-fixture" && i + 1 < argc && std::string(argv[i + 1]) == "cube")
+        {
+            cube = true;
+            ++i;
+        }
         else if (dataFolder == nullptr && !argument.empty() && argument[0] != '-')
             dataFolder = argv[i];
         else
@@ -35,8 +44,18 @@ int main(int argc, char** argv)
     options.libraries = PlayerEngineLibraries();
     if (!StartEngine(options))
         return 1;
+    // The game's behaviours are made and written through the managed runtime.
+    const char* arguments[] = {""};
+    if (!cube && !InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments))
+    {
+        std::fputs("tavro_data_builder: the managed runtime did not start\n", stderr);
+        ShutdownEngine();
+        return 1;
+    }
+    const SampleLevels levels =
+        cube ? CubeFixtureLevels() : SampleLevels{GameScenePaths(), &WriteGameLevels, true};
     std::string error;
-    bool built = BuildSampleData(dataFolder, sources, error);
+    bool built = BuildSampleData(dataFolder, sources, levels, error);
     if (!built)
         std::fprintf(stderr, "tavro_data_builder: %s\n", error.c_str());
     else

@@ -1,0 +1,283 @@
+// The stage map: which stages its start draws (the locks, the results, the
+// tutorial step, the revealed mark), the path segments between a stage and
+// its prerequisite, the reveal of newly opened stages one at a time, the
+// experience run into the level bar with a level-up window from level 2 on,
+// the pick of a stage, the achievements of a map whose released stages are
+// all cleared, and the stage buttons' marks and label fades.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserProgress.h"
+#include "game/data/DataRepository.h"
+#include "game/data/StageInfo.h"
+#include "game/flow/GameGlobals.h"
+#include "game/menus/MapPanZoom.h"
+#include "game/menus/MenuLinks.h"
+#include "game/menus/StageButton.h"
+#include "game/menus/StageSelectScreen.h"
+#include "game/toolkit2d/sprites/px2dBaseSprite.h"
+#include "game/toolkit2d/sprites/px2dTiledSprite.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/Quaternion.h"
+#include "managed/engine/math/Transform.h"
+#include "tests/game/menus/MenuScene.h"
+
+namespace
+{
+using game::MenuLinks;
+using game::StageButton;
+using game::StageInfo;
+using game::StageSelectScreen;
+using System::String;
+using TavroEngine::Vector3;
+
+class StageMapScene : public MenuScene
+{
+protected:
+    void SetUp() override
+    {
+        MenuScene::SetUp();
+        Publish();
+        game::GameGlobals::EnsureConstructed();
+        game::GameGlobals::progressionLocks = true;
+        StageSelectScreen::revealAll = false;
+        pravik::EnsureClassConstructed(pravik::ClassOf<game::MapPanZoom>());
+        game::MapPanZoom::savedZoom = 0.0f;
+        game::DataRepository::get_Instance();
+        game::UserDataManager::get_Instance();
+        m_Progress = game::UserDataManager::get_Progress();
+        ASSERT_NE(m_Progress, nullptr);
+        m_Progress->TutorialStep = 2;
+        ASSERT_NE(game::DataRepository::GetStageList(), nullptr);
+        for (StageInfo* stage : *game::DataRepository::GetStageList())
+            stage->wasShown = false;
+    }
+    void TearDown() override
+    {
+        StageSelectScreen::revealAll = false;
+        game::GameGlobals::progressionLocks = true;
+        MenuScene::TearDown();
+    }
+
+    void Clear(const char* stage, int32_t gems, int32_t runes = 0)
+    {
+        m_Progress->RecordStageResult(Str(stage), gems, 100, runes, false);
+    }
+
+    // A screen with a button prefab, a path prefab, parents and the map's
+    // pan and zoom; not started.
+    StageSelectScreen* MakeScreen()
+    {
+        TavroEngine::GameObject* library = MakeGameObject("Library");
+        library->SetActive(false);
+        TavroEngine::GameObject* button = MakeGameObject("StageButton", library);
+        button->AddComponent<StageButton>();
+        TavroEngine::GameObject* path = Drawn("Path", library);
+        game::px2dBaseSprite::AttachSprite<game::px2dTiledSprite>(path, MakeCollection({"path"}), 0);
+
+        TavroEngine::GameObject* map = MakeGameObject("Map");
+        StageSelectScreen* screen = MakeGameObject("Screen")->AddComponent<StageSelectScreen>();
+        screen->stageButtonPrefab = button;
+        screen->pathPrefab = path;
+        screen->pathParent = MakeGameObject("Paths", map)->get_transform();
+        screen->buttonParent = MakeGameObject("Buttons", map)->get_transform();
+        TavroEngine::GameObject* panner = MakeGameObject("Panner");
+        screen->mapPanZoom = panner->AddComponent<game::MapPanZoom>();
+        screen->mapPanZoom->mapRoot = map->get_transform();
+        screen->mapPanZoom->stageScreen = screen;
+        return screen;
+    }
+
+    static std::vector<std::string> Shown(StageSelectScreen* screen)
+    {
+        std::vector<std::string> ids;
+        if (screen->stageButtons != nullptr)
+            for (StageButton* button : *screen->stageButtons)
+                ids.push_back(Utf8(button->stage->uniqueID));
+        return ids;
+    }
+
+    game::UserProgress* m_Progress = nullptr;
+};
+
+TEST_F(StageMapScene, APathFrom0_0ToAPrerequisiteAt3_4Is504HighAndTurnedToward)
+{
+    StageSelectScreen* screen = MakeScreen();
+    auto* from = pravik::New<StageInfo>();
+    from->iconPosition = pravik::Array<float>::New({0.0f, 0.0f});
+    auto* to = pravik::New<StageInfo>();
+    to->iconPosition = pravik::Array<float>::New({3.0f, 4.0f});
+    game::px2dTiledSprite* path = screen->DrawPath(from, to);
+    ASSERT_NE(path, nullptr);
+    EXPECT_FLOAT_EQ(path->GetDimensions().y, 504.0f);
+    const Vector3 at = path->get_transform()->get_localPosition();
+    EXPECT_NEAR(at.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(at.y, 2.0f - 0.08f, 1e-5f);
+    const float angle = path->get_transform()->get_localEulerAngles().z;
+    const float want = std::atan2(4.0f, 3.0f) * 57.29578f - 90.0f + 360.0f;
+    EXPECT_NEAR(angle, want, 1e-2f);
+}
+
+TEST_F(StageMapScene, TheStartDrawsWhatTheLocksResultsTutorialAndRevealedMarkAllow)
+{
+    StageSelectScreen* screen = MakeScreen();
+    StageSelectScreen::revealAll = true; // past the revealed mark
+    auto* index = pravik::New<StageSelectScreen::StageIndex>();
+    StageInfo* first = game::DataRepository::GetStageInfo(Str("crypt-1"));
+    StageInfo* second = game::DataRepository::GetStageInfo(Str("crypt-2"));
+    StageInfo* third = game::DataRepository::GetStageInfo(Str("crypt-3"));
+    // The first stage waits for the tutorial's first step.
+    m_Progress->TutorialStep = 0;
+    EXPECT_FALSE(screen->IsShownAtStart(first, index));
+    m_Progress->TutorialStep = 2;
+    EXPECT_TRUE(screen->IsShownAtStart(first, index));
+    // Open when the prerequisite is cleared, or when cleared itself.
+    EXPECT_FALSE(screen->IsShownAtStart(second, index));
+    Clear("crypt-1", 1);
+    EXPECT_TRUE(screen->IsShownAtStart(second, index));
+    Clear("crypt-3", 2);
+    EXPECT_TRUE(screen->IsShownAtStart(third, index));
+    // Never unreleased, whatever the results; a special requirement needs
+    // its alternate result.
+    third->released = false;
+    EXPECT_FALSE(screen->IsShownAtStart(third, index));
+    third->released = true;
+    second->specialRequirement = Str("crypt-1");
+    EXPECT_FALSE(screen->IsShownAtStart(second, index));
+    m_Progress->RecordAltStageResult(Str("crypt-1"), 1, 10, 0, false);
+    EXPECT_TRUE(screen->IsShownAtStart(second, index));
+    second->specialRequirement = String::Empty();
+    // Without the revealed mark a stage waits for the reveal.
+    StageSelectScreen::revealAll = false;
+    EXPECT_FALSE(screen->IsShownAtStart(second, index));
+    second->wasShown = true;
+    EXPECT_TRUE(screen->IsShownAtStart(second, index));
+}
+
+TEST_F(StageMapScene, TwoNewlyOpenStagesAreRevealedInOrderEach1Point5SecondsAfterTheLast)
+{
+    game::DataRepository::GetStageInfo(Str("crypt-1"))->wasShown = true;
+    Clear("crypt-1", 1);
+    Clear("crypt-2", 1);
+    m_Progress->PreviousTotalExp = m_Progress->TotalExp; // no gain to show
+    StageSelectScreen* screen = MakeScreen();
+    std::vector<double> when;
+    double now = 0.0;
+    Frame(); // the start
+    EXPECT_EQ(Shown(screen), std::vector<std::string>{"crypt-1"});
+    size_t seen = Shown(screen).size();
+    for (int i = 0; i < 600; ++i)
+    {
+        Frame();
+        now += kFrame;
+        if (Shown(screen).size() != seen)
+        {
+            seen = Shown(screen).size();
+            when.push_back(now);
+        }
+    }
+    EXPECT_EQ(Shown(screen), (std::vector<std::string>{"crypt-1", "crypt-2", "crypt-3"}));
+    ASSERT_EQ(when.size(), 2u);
+    // After the first second; the next once the path has faded in (0.5 s)
+    // and 1.5 s more have passed.
+    EXPECT_NEAR(when[0], 1.0, 0.05);
+    EXPECT_NEAR(when[1] - when[0], 0.5 + 1.5, 0.05);
+    EXPECT_TRUE(game::DataRepository::GetStageInfo(Str("crypt-3"))->wasShown);
+    // A later visit draws them at once.
+    StageSelectScreen* again = MakeScreen();
+    Frame();
+    EXPECT_EQ(Shown(again).size(), 3u);
+}
+
+TEST_F(StageMapScene, GainingTwoLevelsOpensALevelUpWindowForEach)
+{
+    game::DataRepository::GetStageInfo(Str("crypt-1"))->wasShown = true;
+    const int32_t total = game::DataRepository::GetTotalExpForLevel(3) + 10;
+    m_Progress->TotalExp = total;
+    m_Progress->PreviousTotalExp = 0; // level 1 to level 3
+    ASSERT_EQ(game::DataRepository::GetPlayerLevelForExp(total), 3);
+    StageSelectScreen* screen = MakeScreen();
+    RunFor(8.0);
+    EXPECT_EQ(MenuLinks::levelUpRequests, 2);
+    EXPECT_EQ(m_Progress->PreviousTotalExp, total);
+    EXPECT_FALSE(screen->waitingForLevelUp);
+}
+
+TEST_F(StageMapScene, ClearingEveryReleasedStageUnlocksAchievement26AndRunesOver5Achievement32)
+{
+    Clear("crypt-1", 1, 6);
+    Clear("crypt-2", 2, 6);
+    MakeScreen();
+    Frame();
+    EXPECT_FALSE(m_Progress->GetAchievement(26) != nullptr && m_Progress->GetAchievement(26)->isUnlocked);
+    Clear("crypt-3", 1, 6);
+    MakeScreen();
+    Frame();
+    ASSERT_NE(m_Progress->GetAchievement(26), nullptr);
+    EXPECT_TRUE(m_Progress->GetAchievement(26)->isUnlocked);
+    ASSERT_NE(m_Progress->GetAchievement(32), nullptr);
+    EXPECT_TRUE(m_Progress->GetAchievement(32)->isUnlocked);
+}
+
+TEST_F(StageMapScene, APickIsIgnoredWhileTheMapIsBusyAndTheFirstStageGoesByCurtainAtStep1)
+{
+    StageSelectScreen* screen = MakeScreen();
+    Frame();
+    StageInfo* first = game::DataRepository::GetStageInfo(Str("crypt-1"));
+    screen->mapPanZoom->moved = true;
+    screen->SelectStage(first);
+    EXPECT_EQ(game::UserDataManager::get_CurrentStage(), nullptr);
+    screen->mapPanZoom->moved = false;
+    m_Progress->TutorialStep = 1;
+    screen->SelectStage(first);
+    EXPECT_EQ(game::UserDataManager::get_CurrentStage(), first);
+    EXPECT_EQ(Utf8(m_Progress->LastStageKey), "crypt-1");
+    EXPECT_EQ(MenuLinks::sceneRequests, 1);
+    EXPECT_EQ(Utf8(MenuLinks::lastScene), StageSelectScreen::kFirstStageScene);
+    EXPECT_EQ(m_Progress->TutorialStep, 2);
+    // Past the tutorial a pick opens the stage panel instead.
+    screen->SelectStage(game::DataRepository::GetStageInfo(Str("crypt-2")));
+    EXPECT_EQ(MenuLinks::sceneRequests, 1);
+}
+
+TEST(StageButtonRules, RuneTiersFollowTheClearRuneCount)
+{
+    const int32_t want[] = {1, 1, 2, 2, 3, 3, 4, 4, 5, 5};
+    for (int32_t n = 0; n < 10; ++n)
+        EXPECT_EQ(StageButton::RuneTier(n), want[n]) << n;
+}
+
+TEST_F(StageMapScene, AButtonStandsAtItsStageAndFadesItsLabelsFromWhereTheyAre)
+{
+    StageSelectScreen* screen = MakeScreen();
+    StageButton* button = MakeGameObject("Button")->AddComponent<StageButton>();
+    button->nameText = MakeText<game::px2dTextMesh>("Name", button->get_gameObject(), MakeFont(0.01f, 0.01f));
+    StageInfo* stage = game::DataRepository::GetStageInfo(Str("crypt-2"));
+    button->Setup(stage, screen);
+    const Vector3 at = button->get_transform()->get_localPosition();
+    EXPECT_FLOAT_EQ(at.x, stage->iconPosition->Data()[0]);
+    EXPECT_FLOAT_EQ(at.y, stage->iconPosition->Data()[1]);
+    EXPECT_FLOAT_EQ(at.z, -0.1f);
+    EXPECT_FLOAT_EQ(button->nameText->get_transform()->get_localScale().x, 0.6f);
+
+    TavroEngine::Color colour = button->nameText->GetColor();
+    colour.a = 0.0f;
+    button->nameText->SetColor(colour);
+    button->FadeLabelsIn();
+    RunFor(0.5);
+    const float midway = button->nameText->GetColor().a;
+    EXPECT_GT(midway, 0.5f);
+    EXPECT_LT(midway, 1.0f);
+    button->FadeLabelsOut(); // stops the fade in, from where it is
+    Frame();
+    EXPECT_LE(button->nameText->GetColor().a, midway);
+    EXPECT_GT(button->nameText->GetColor().a, 0.5f);
+    RunFor(1.2);
+    EXPECT_FLOAT_EQ(button->nameText->GetColor().a, 0.0f);
+}
+
+} // namespace
