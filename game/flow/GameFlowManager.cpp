@@ -15,6 +15,8 @@
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/LevelLayout.h"
 #include "game/data/effects/DungeonDecorator.h"
+#include "game/data/spells/SpellState.h"
+#include "game/data/spells/SpellTrap.h"
 #include "game/data/targeting/SkillTargeting.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameSound.h"
@@ -32,6 +34,7 @@
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Mathf.h"
 #include "managed/engine/math/Transform.h"
+#include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Boxing.h"
 
@@ -226,6 +229,8 @@ void GameFlowManager::InitResources()
 void GameFlowManager::Update()
 {
     gameTime += TavroEngine::Time::get_deltaTime();
+    if (battleStarted && spellCooldown != nullptr)
+        spellCooldown->Tick(TavroEngine::Time::get_deltaTime());
     // What the units reported last frame is what they steer apart by now.
     CrowdMap::SwapBuffers();
 
@@ -358,6 +363,36 @@ bool GameFlowManager::AddExp(int32_t amount)
     return true;
 }
 
+void GameFlowManager::CreateSpellCooldown(int32_t spell)
+{
+    spellCooldown = pravik::New<SpellState>(SpellType(spell));
+}
+
+Trap* GameFlowManager::CastSpellAt(int32_t row, int32_t column, int32_t spell)
+{
+    FieldManager* field = Board();
+    Trap* placed = field != nullptr ? field->PlaceAttachedTrap(row, column, spell) : nullptr;
+    if (placed != nullptr)
+        OnFirstAction();
+    if (spellCooldown != nullptr)
+        spellCooldown->StartCooldown();
+    ++spellsCast;
+    return placed;
+}
+
+bool GameFlowManager::CastSpellOnTile(int32_t row, int32_t column, int32_t spell)
+{
+    FieldManager* field = Board();
+    Tile* tile = field != nullptr ? field->GetTile(row, column) : nullptr;
+    if (tile == nullptr || !SpellTrap::TryCastOnTile(spell, tile, false))
+        return false;
+    OnFirstAction();
+    if (spellCooldown != nullptr)
+        spellCooldown->StartCooldown();
+    ++spellsCast;
+    return true;
+}
+
 void GameFlowManager::OnFirstAction()
 {
     if (!awaitingFirstAction)
@@ -444,7 +479,12 @@ Trap* GameFlowManager::BuildTrap(int32_t row, int32_t column, int32_t kind, int3
     {
         barricadeBuilt = true;
         if (free)
+        {
+            // Nothing was paid: the board counted the price as invested,
+            // which would sell a free barricade for gold.
             trap->MarkFree();
+            trap->set_Invested(0);
+        }
     }
     bool paid = false;
     if (price > 0)
@@ -651,6 +691,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, board, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, hud, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, cameraRig, pravik::kFieldPublic),
+    PRAVIK_FIELD(GameFlowManager, hudCamera, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, waveController, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, nextWaveButton, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, comboBar, pravik::kFieldPublic),
@@ -685,6 +726,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, chosenSpeed, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, spawnedCount, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, underAttack, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, spellCooldown, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, previewWave, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GameFlowManager, s_Instance, pravik::kFieldPublic),
 };
@@ -749,6 +791,10 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, StageCleared, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, SettleRewards, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, CallWaveEarly, kPrivateMethod),
+    PRAVIK_METHOD(GameFlowManager, get_SpellCooldown, kAccessorMethod),
+    PRAVIK_METHOD(GameFlowManager, CreateSpellCooldown, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, CastSpellAt, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, CastSpellOnTile, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, ShakeCamera, kPublicMethod),
 };
 } // namespace

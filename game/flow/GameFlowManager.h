@@ -22,6 +22,7 @@
 namespace TavroEngine
 {
 class AudioSource;
+class Camera;
 class Behaviour;
 class GameObject;
 } // namespace TavroEngine
@@ -32,6 +33,7 @@ namespace game
 class FieldCamera;
 class FieldManager;
 class HudController;
+class SpellState;
 class WaveInfo;
 class Trap;
 class WaveController;
@@ -186,10 +188,21 @@ public:
     // Passes the strength to the camera rig's shake.
     void ShakeCamera(float strength);
 
+    // The equipped spell: its cooldown (null without a spell), a new one
+    // for a spell, and the two ways of casting it. CastSpellAt places the
+    // spell's object on a free cell (null when the board refuses);
+    // CastSpellOnTile applies it to what stands on the tile. A cast
+    // restarts the cooldown.
+    SpellState* get_SpellCooldown() { return spellCooldown; }
+    void CreateSpellCooldown(int32_t spell);
+    Trap* CastSpellAt(int32_t row, int32_t column, int32_t spell);
+    bool CastSpellOnTile(int32_t row, int32_t column, int32_t spell);
+
     // Scene references.
     FieldManager* board;
     HudController* hud;
     FieldCamera* cameraRig;
+    TavroEngine::Camera* hudCamera; // the tutorial's taps are cast through it
     WaveController* waveController;
     TavroEngine::GameObject* nextWaveButton;
     px2dUIProgressBar* comboBar;
@@ -226,6 +239,7 @@ public:
     int32_t spawnedCount;  // the living units
     bool underAttack;      // a defended object was hit
     WaveInfo* previewWave; // the wave whose routes are shown; null for none
+    SpellState* spellCooldown;
 
     static GameFlowManager* s_Instance;
 

@@ -1,21 +1,149 @@
+// The HUD's counters, messages, screen fit, frame and controls; the build
+// and trap actions are HudActions.cpp.
 #include "game/flow/HudController.h"
+
+#include <cmath>
+#include <string>
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/hud/FieldCamera.h"
 #include "game/battle/hud/TrapPanel.h"
+#include "game/battle/traps/Trap.h"
+#include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
 #include "game/data/board/WaveList.h"
+#include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/HudMessageLabel.h"
+#include "game/flow/UnlockNotice.h"
+#include "game/menus/AreaHighlight.h"
+#include "game/menus/TextLocalizer.h"
 #include "game/plugins/GameMetadata.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
+#include "game/toolkit2d/ui/px2dUIToggleButton.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Time.h"
+#include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/imgui/Input.h"
+#include "managed/engine/math/Transform.h"
+#include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Throw.h"
 
 namespace game
 {
 
+using System::String;
+using TavroEngine::Color;
+
 HudController* HudController::Instance = nullptr;
 
-void HudController::ShowElement(System::String* text, int32_t index, TavroEngine::Color colour)
+namespace
+{
+bool Live(TavroEngine::Object* object)
+{
+    return TavroEngine::Object::op_Implicit(object);
+}
+
+bool Shown(TavroEngine::GameObject* window)
+{
+    return Live(window) && window->get_activeSelf();
+}
+
+void Close(TavroEngine::GameObject* window)
+{
+    if (Live(window))
+        window->SetActive(false);
+}
+
+GameFlowManager* Flow()
+{
+    return Live(GameFlowManager::s_Instance) ? GameFlowManager::s_Instance : nullptr;
+}
+
+void SetNumber(px2dTextMesh* text, int32_t value)
+{
+    if (Live(text))
+        text->SetText(String::New(std::to_string(value)));
+}
+
+int32_t MakeEven(int32_t value)
+{
+    return value % 2 != 0 ? value + 1 : value;
+}
+} // namespace
+
+void HudController::Ctor()
+{
+    TavroEngine::PravikBehaviour::Ctor();
+    selectedGate = -1;
+    selectedTrap = kNoTrap;
+    selectedSpell = kNoSpell;
+    firstWaveTutorialPending = true;
+}
+
+void HudController::Start()
+{
+    Instance = this;
+    FitToScreen();
+    goldFrom = gold;
+    goldDirty = true;
+    RefreshSpeedToggle();
+    GameFlowManager* flow = Flow();
+    if (Live(rebuildLayoutButton) && flow != nullptr && flow->CanRebuildLayout())
+        rebuildLayoutButton->SetActive(true);
+}
+
+// Counters.
+
+void HudController::SetGold(int32_t value)
+{
+    goldFrom = gold;
+    gold = value;
+    shownGold = value;
+    goldDirty = true;
+}
+
+void HudController::SetLivesText(int32_t lives)
+{
+    shownLives = lives;
+    SetNumber(livesText, lives);
+}
+
+void HudController::SetKillText(int32_t kills)
+{
+    shownKills = kills;
+    SetNumber(killText, kills);
+}
+
+String* HudController::FormatScore(int32_t score)
+{
+    if (score > kScoreSuffixFrom)
+        return String::New(std::to_string(score / 1000) + kThousandsSuffix);
+    return String::New(std::to_string(score));
+}
+
+void HudController::SetScoreText(int32_t score)
+{
+    shownScore = score;
+    if (Live(scoreText))
+        scoreText->SetText(FormatScore(score));
+}
+
+void HudController::SetFreeBarricades(int32_t count)
+{
+    shownFreeBarricades = count;
+    ShowFreeBarricadeCard(count > 0);
+    SetNumber(freeBarricadeText, count);
+}
+
+void HudController::ShowFreeBarricadeCard(bool shown)
+{
+    if (Live(freeBarricadeCard))
+        freeBarricadeCard->SetActive(shown);
+}
+
+void HudController::ShowElement(String* text, int32_t index, Color colour)
 {
     GameGlobals::EnsureConstructed();
     if (GameGlobals::overlaysHidden)
@@ -25,22 +153,374 @@ void HudController::ShowElement(System::String* text, int32_t index, TavroEngine
     ShowLine(text, index, colour);
 }
 
+void HudController::ShowLine(String* text, int32_t index, Color colour)
+{
+    if (messageLabels == nullptr || index >= messageLabels->get_Length())
+        return;
+    HudMessageLabel* label = (*messageLabels)[index];
+    if (Live(label))
+        label->Show(text, colour);
+}
+
+// The screen fit.
+
+std::pair<int32_t, int32_t> HudController::FitOffsets(int32_t width, int32_t height)
+{
+    float rx = float(width) / float(kReferenceWidth);
+    float ry = float(height) / float(kReferenceHeight);
+    const float m = std::min(rx, ry);
+    if (m <= 0.0f)
+        return {0, 0};
+    rx /= m;
+    ry /= m;
+    int32_t g = 0;
+    int32_t h = 0;
+    if (rx > ry)
+        g = MakeEven(int32_t(std::ceil((rx - ry) * float(kReferenceWidth))));
+    else if (ry > rx)
+        h = MakeEven(int32_t(std::ceil((ry - rx) * float(kReferenceHeight)))) / 2;
+    return {g, h};
+}
+
+void HudController::FitToScreen()
+{
+    const auto [g, h] = FitOffsets(TavroEngine::Screen::get_width(), TavroEngine::Screen::get_height());
+    if (h != 0)
+    {
+        if (Live(layoutRoot))
+        {
+            TavroEngine::Vector3 at = layoutRoot->get_localPosition();
+            layoutRoot->set_localPosition(
+                TavroEngine::Vector3(at.x + float(g) / 2.0f / 100.0f, at.y + float(h) / 100.0f, at.z));
+        }
+        if (Live(unlockNotice))
+            unlockNotice->Shift(float(h) / 100.0f);
+    }
+    else if (g != 0 && Live(layoutRoot))
+    {
+        TavroEngine::Vector3 at = layoutRoot->get_localPosition();
+        layoutRoot->set_localPosition(TavroEngine::Vector3(at.x + float(g) / 2.0f / 100.0f, at.y, at.z));
+    }
+}
+
+// The frame.
+
+void HudController::Update()
+{
+    if (goldDirty)
+    {
+        goldRollTime = 0.0f;
+        goldDirty = false;
+    }
+    if (goldRollTime <= kGoldRollSeconds)
+    {
+        goldRollTime += TavroEngine::Time::get_unscaledDeltaTime();
+        float f = 4.0f * goldRollTime;
+        if (f > 0.95f)
+            f = 1.0f;
+        SetNumber(goldText, int32_t(float(goldFrom) + f * float(gold - goldFrom)));
+    }
+    if (menuHeld)
+    {
+        menuHoldTime += TavroEngine::Time::get_unscaledDeltaTime();
+        if (menuHoldTime > kMenuHoldSeconds)
+            OpenPauseMenuFromHold();
+    }
+}
+
+// Speed, pause, menu, back key.
+
+void HudController::RefreshSpeedToggle()
+{
+    if (Live(speedToggle))
+        speedToggle->SetOnSilently(battleStarted && TavroEngine::Time::get_timeScale() >= kFastSpeed);
+}
+
+void HudController::SetMenuDrawerVisible(bool visible)
+{
+    if (Live(menuDrawer))
+        menuDrawer->SetActive(visible);
+}
+
+void HudController::ToggleMenuDrawer()
+{
+    SetMenuDrawerVisible(!Shown(menuDrawer));
+}
+
+void HudController::StartBattle()
+{
+    GameGlobals::PlaySfx(String::New(kStartSound));
+    if (!battleStarted)
+    {
+        HideUnlockNotice();
+        Close(startPrompt);
+        SetBetweenWaves(false);
+        GameGlobals::PlaySfx(String::New(kGoSound));
+    }
+    if (GameFlowManager* flow = Flow())
+        flow->StartBattle();
+    RefreshSpeedToggle();
+    Close(rebuildLayoutButton);
+}
+
+void HudController::OnSpeedButton()
+{
+    if (Shown(loadOutPanel) || IsBuildMenuOpen() || IsTrapPanelShown())
+    {
+        RefreshSpeedToggle(); // back to what it showed, silently
+        return;
+    }
+    SetMenuDrawerVisible(false);
+    if (!battleStarted)
+    {
+        StartBattle();
+        return;
+    }
+    if (pausedByButton)
+    {
+        pausedByButton = false;
+        menuHoldTime = 0.0f;
+    }
+    float speed = 1.0f;
+    if (TavroEngine::Time::get_timeScale() < kFastSpeed)
+    {
+        GameGlobals::PlaySfxScaled(String::New(kSpeedSound), kFastPitch);
+        ShowElement(TextLocalizer::Translate(String::New(kFastSpeedKey)), 0, Color::get_yellow());
+        speed = kFastSpeed;
+    }
+    else
+    {
+        GameGlobals::PlaySfxScaled(String::New(kSpeedSound), 1.0f);
+        ShowElement(TextLocalizer::Translate(String::New(kNormalSpeedKey)), 0, Color::get_yellow());
+    }
+    if (GameFlowManager* flow = Flow())
+        flow->SetSpeedMode(2, speed);
+    RefreshSpeedToggle();
+}
+
+bool HudController::IsPauseMenuOpen()
+{
+    return Shown(pauseMenu);
+}
+
+// The pause menu's own toggle: it opens over a paused stage and closes back
+// to the pace before it.
+namespace
+{
+void TogglePauseMenu(TavroEngine::GameObject* menu)
+{
+    if (!Live(menu))
+        return;
+    const bool open = !menu->get_activeSelf();
+    menu->SetActive(open);
+    if (GameFlowManager* flow = Flow())
+        flow->SetPaused(open);
+}
+} // namespace
+
+void HudController::TogglePause()
+{
+    if (IsPauseMenuOpen() || !battleStarted)
+    {
+        if (Shown(helpWindow) || Shown(loadOutPanel))
+            return;
+        TogglePauseMenu(pauseMenu);
+        return;
+    }
+    if (menuHoldTime > kMenuHoldSeconds)
+    {
+        menuHoldTime = 0.0f;
+        return;
+    }
+    GameFlowManager* flow = Flow();
+    if (!pausedByButton)
+    {
+        pausedByButton = true;
+        if (flow != nullptr)
+            flow->TogglePause();
+        return;
+    }
+    if (flow != nullptr)
+        flow->TogglePause();
+    pausedByButton = false;
+    menuHoldTime = 0.0f;
+}
+
+void HudController::OnMenuButtonDown()
+{
+    GameGlobals::PlaySfx(String::New(kClickSound));
+    menuHeld = true;
+}
+
+void HudController::OnMenuButtonUp()
+{
+    menuHeld = false;
+    if (menuHoldTime <= kMenuHoldSeconds)
+        menuHoldTime = 0.0f;
+}
+
+void HudController::OpenPauseMenuFromHold()
+{
+    GameFlowManager* flow = Flow();
+    if (flow != nullptr && (flow->get_Paused() || flow->IsOutOfLives()))
+        return;
+    TogglePauseMenu(pauseMenu);
+    HideTooltip();
+}
+
+void HudController::OpenOptions()
+{
+    GameGlobals::PlaySfx(String::New(kClickSound));
+    if (Live(optionsPanel))
+        optionsPanel->SetActive(true);
+}
+
+void HudController::HandleBackKey()
+{
+    if (TavroEngine::Input::GetKeyDownInt(kBackKey))
+        OnBackKey();
+}
+
+void HudController::OnBackKey()
+{
+    // The pause menu pauses the flow manager, so a paused stage still takes
+    // the key while that menu (or the options over it) is open; only a
+    // pause without the menu, or a lost stage, ignores it.
+    GameFlowManager* flow = Flow();
+    const bool menuOpen = IsPauseMenuOpen() || Shown(optionsPanel);
+    if (flow != nullptr && ((flow->get_Paused() && !menuOpen) || flow->IsOutOfLives()))
+        return;
+    if (Shown(optionsPanel))
+        Close(optionsPanel);
+    else if (IsPauseMenuOpen())
+        TogglePause();
+    else if (Shown(loadOutPanel))
+        Close(loadOutPanel);
+    else if (Shown(helpWindow))
+        Close(helpWindow);
+    else if (IsBuildMenuOpen())
+        CloseBuildMenu(true);
+    else if (IsTrapPanelShown())
+        HideTrapPanel();
+    else
+        TogglePause();
+}
+
+// The stage's other windows and states.
+
+void HudController::HideUnlockNotice()
+{
+    if (Live(unlockNotice))
+        unlockNotice->Hide();
+}
+
+void HudController::ShowStartPrompt()
+{
+    if (Live(startPrompt))
+        startPrompt->SetActive(true);
+}
+
+void HudController::HideRebuildButton()
+{
+    Close(rebuildLayoutButton);
+}
+
+void HudController::OpenExtraPanel()
+{
+    if (Live(extraPanel))
+        extraPanel->SetActive(true);
+}
+
+void HudController::ClosePanelsForResult()
+{
+    HideTrapPanel();
+    CloseBuildMenu(false);
+    HideTooltip();
+}
+
+void HudController::OpenLoadout(float)
+{
+    if (Live(loadOutPanel))
+        loadOutPanel->SetActive(true);
+}
+
+bool HudController::HideTooltip()
+{
+    return false;
+}
+
+void HudController::SetBetweenWaves(bool on)
+{
+    if (on && firstWaveTutorialPending)
+        firstWaveTutorialPending = false;
+}
+
+pravik::Routine HudController::StartFlash()
+{
+    if (Live(flashObject))
+        flashObject->SetActive(true);
+    co_yield pravik::New<TavroEngine::WaitForSeconds>(0.3f);
+    if (Live(flashObject))
+        flashObject->SetActive(false);
+}
+
 namespace
 {
 pravik::FieldInfo kHudFields[] = {
-    PRAVIK_FIELD(HudController, trapPanel, pravik::kFieldPublic),
-    PRAVIK_FIELD(HudController, buildMenu, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, cameraRig, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, battleStarted, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, viewCenter, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, speedToggle, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, flashObject, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, goldText, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, gold, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, goldRollTime, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, goldFrom, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, goldDirty, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, rebuildLayoutButton, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, layoutRoot, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, scoreText, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, livesText, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, killText, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, messageLabels, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, loadOutPanel, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, unlockNotice, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, pauseMenu, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, menuDrawer, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, optionsPanel, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, startPrompt, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, helpWindow, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, placementPreview, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, buildMenu, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, positionCursor, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, trapPanel, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, freeBarricadeCard, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, freeBarricadeText, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, extraPanel, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, selectedGate, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, selectedTrap, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, selectedTrapInfo, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, selectedSpell, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, selectedSpellInfo, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, firstWaveTutorialPending, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, menuHoldTime, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, menuHeld, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, pausedByButton, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, placeOnRelease, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, pendingTile, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, buildMenuTile, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownLives, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownGold, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownScore, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownFreeBarricades, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownKills, pravik::kFieldPrivate),
-    PRAVIK_FIELD(HudController, pausedByButton, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(HudController, Instance, pravik::kFieldPublic),
 };
 pravik::MethodInfo kHudMethods[] = {
     PRAVIK_CTOR(HudController, kPublicMethod),
+    PRAVIK_METHOD(HudController, Start, kPrivateMethod),
+    PRAVIK_METHOD(HudController, Update, kPrivateMethod),
+    PRAVIK_METHOD(HudController, LateUpdate, kPrivateMethod),
     PRAVIK_METHOD(HudController, get_TrapPanel, kAccessorMethod),
     PRAVIK_METHOD(HudController, SetLivesText, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, SetGold, kVirtualMethod | pravik::kMethodNewSlot),
@@ -49,6 +529,7 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, SetKillText, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowFreeBarricadeCard, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowElement, kPublicMethod),
+    PRAVIK_METHOD(HudController, FormatScore, kStaticMethod),
     PRAVIK_METHOD(HudController, FlashBuildCards, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, AreHealthBarsShown, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowResult, kVirtualMethod | pravik::kMethodNewSlot),
@@ -57,7 +538,17 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, ToggleMenuDrawer, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, SetMenuDrawerVisible, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, get_PausedByButton, kAccessorMethod),
+    PRAVIK_METHOD(HudController, GetPausedByButton, kPublicMethod),
     PRAVIK_METHOD(HudController, SetPausedByButton, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, GetPlaceOnRelease, kPublicMethod),
+    PRAVIK_METHOD(HudController, StartBattle, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnSpeedButton, kPublicMethod),
+    PRAVIK_METHOD(HudController, TogglePause, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnMenuButtonDown, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnMenuButtonUp, kPublicMethod),
+    PRAVIK_METHOD(HudController, OpenPauseMenuFromHold, kPublicMethod),
+    PRAVIK_METHOD(HudController, OpenOptions, kPublicMethod),
+    PRAVIK_METHOD(HudController, HandleBackKey, kPublicMethod),
     PRAVIK_METHOD(HudController, SelectTrapKind, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, HideUnlockNotice, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowStartPrompt, kVirtualMethod | pravik::kMethodNewSlot),
@@ -65,21 +556,41 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, SetBattleStarted, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, OpenExtraPanel, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ClosePanelsForResult, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, OpenLoadout, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, HideTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, BuildTrapOnTile, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowTrapTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowSpellTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowTextTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowWaveTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, GetTooltipTicket, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, HideSelectionInfo, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, SetWaves, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, SetEndlessWaves, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, AddWave, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, SetBetweenWaves, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, PanCameraTo, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowLine, kVirtualMethod | pravik::kMethodNewSlot),
-    PRAVIK_METHOD(HudController, BuildTrapOnTile, kVirtualMethod | pravik::kMethodNewSlot),
-    PRAVIK_METHOD(HudController, ApplyTrapOption, kVirtualMethod | pravik::kMethodNewSlot),
-    PRAVIK_METHOD(HudController, ShowTrapTooltip, kVirtualMethod | pravik::kMethodNewSlot),
-    PRAVIK_METHOD(HudController, ShowSpellTooltip, kVirtualMethod | pravik::kMethodNewSlot),
-    PRAVIK_METHOD(HudController, ShowTextTooltip, kVirtualMethod | pravik::kMethodNewSlot),
-    PRAVIK_METHOD(HudController, ShowWaveTooltip, kVirtualMethod | pravik::kMethodNewSlot),
-    PRAVIK_METHOD(HudController, HideTooltip, kVirtualMethod | pravik::kMethodNewSlot),
-    PRAVIK_METHOD(HudController, GetTooltipTicket, kVirtualMethod | pravik::kMethodNewSlot),
-    PRAVIK_METHOD(HudController, HideSelectionInfo, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, IsPlacing, kPublicMethod),
+    PRAVIK_METHOD(HudController, IsAimingSpell, kPublicMethod),
+    PRAVIK_METHOD(HudController, IsPositioning, kPublicMethod),
+    PRAVIK_METHOD(HudController, HandleTap, kPublicMethod),
+    PRAVIK_METHOD(HudController, CanPlaceOn, kPublicMethod),
+    PRAVIK_METHOD(HudController, CancelSelection, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnOccupiedTileTap, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnTrapAction, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, BeginRetarget, kPublicMethod),
+    PRAVIK_METHOD(HudController, CastSpell, kPublicMethod),
+    PRAVIK_METHOD(HudController, RequiredUpgradeLevel, kStaticMethod),
+    PRAVIK_METHOD(HudController, MapPreviewDirection, kStaticMethod),
+    PRAVIK_METHOD(HudController, FitToScreen, kPublicMethod),
+    PRAVIK_METHOD(HudController, IsBuildMenuOpen, kPublicMethod),
+    PRAVIK_METHOD(HudController, OpenBuildMenu, kPublicMethod),
+    PRAVIK_METHOD(HudController, CloseBuildMenu, kPublicMethod),
+    PRAVIK_METHOD(HudController, IsTrapPanelShown, kPublicMethod),
+    PRAVIK_METHOD(HudController, HideTrapPanel, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnBuildCardChosen, kPublicMethod),
+    PRAVIK_METHOD(HudController, StartFlash, kPrivateMethod),
 };
 } // namespace
 

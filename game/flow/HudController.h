@@ -1,85 +1,162 @@
 #pragma once
-// HudController: the HUD of the running stage as the board objects and the
-// stage's flow reach it: its single instance (null outside a stage), its
-// trap panel, and the counters, message lines, result windows and speed
-// toggle the flow manager refreshes. The base keeps what it was last told
-// (so the flow's rules can be read back) and draws nothing; the in-stage HUD
-// shows them.
+// HudController: what is drawn over the board while a stage is played, and
+// the actions taps start there. The flow manager pushes every counter into
+// it (gold, lives, experience, combo, free barricades); per frame it rolls
+// the gold counter toward its new value, re-colours prices after a gold
+// change and scrolls the wave bar. The touch input asks it first about every
+// tap (HandleTap): while a trap kind is being placed it answers whether the
+// kind may stand on the tile. It upgrades, sells and re-aims placed traps
+// (OnTrapAction), casts the equipped spell (CastSpell), shows short coloured
+// messages on three lines (0 waves and speed, 1 refusals, 2 rewards), and
+// owns the speed, pause and menu controls and the back key.
+//
+// The windows another part of the game draws (the pause menu, the options,
+// the help window and the placement preview) are held as their game
+// objects: a window is shown while its object is active.
+//
+// The recording HUDs of the flow's tests derive from it and override the
+// counters and lines.
 #include <cstdint>
 
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
+#include "platform/pravik/Array.h"
+#include "platform/pravik/Routine.h"
+
+namespace TavroEngine
+{
+class GameObject;
+class Transform;
+} // namespace TavroEngine
 
 namespace game
 {
 
+class AreaHighlight;
 class BuildMenu;
 class FieldCamera;
+class HudMessageLabel;
+class SelectionInfoWindow;
+class SpellInfo;
 class Tile;
+class Trap;
+class TrapInfo;
 class TrapPanel;
 class TrapTierInfo;
+class UnlockNotice;
 class WaveInfo;
 class WaveList;
+class px2dTextMesh;
+class px2dUIToggleButton;
 
 class HudController : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(HudController, TavroEngine::PravikBehaviour)
 public:
     static constexpr int32_t kMessageLines = 3; // 0 waves and speed, 1 refusals, 2 rewards
+    static constexpr int32_t kNoTrap = 24;
+    static constexpr int32_t kNoSpell = 8;
+    static constexpr int32_t kBarricade = 2;
+    static constexpr int32_t kTapTrapKind = 12; // the kind a tap sets off
+    static constexpr int32_t kBarSlots = 9;
+    static constexpr float kGoldRollSeconds = 0.25f;
+    static constexpr float kMenuHoldSeconds = 0.5f;
+    static constexpr float kFastSpeed = 2.0f;
+    static constexpr float kFastPitch = 1.5f;
+    static constexpr int32_t kBackKey = 27;
+    static constexpr int32_t kReferenceWidth = 480;  // 0.01 units
+    static constexpr int32_t kReferenceHeight = 270; // 0.01 units
+    static constexpr int32_t kScoreSuffixFrom = 999999;
+    static constexpr float kBarricadeClearance = 0.192f; // 0.8 cell widths
+    static constexpr int32_t kUnitLayerMask = 1 << 23;
+    static constexpr float kHighlightTapRadius = 0.03f;
+    static constexpr int32_t kTierAchievement = 16;
+    // Texts, sounds and formats.
+    static constexpr const char* kThousandsSuffix = "K";
+    static constexpr const char* kNoGoldKey = "$hud.not_enough_gold";
+    static constexpr const char* kUpgradeLockedKey = "$hud.upgrade_locked";
+    static constexpr const char* kSpellNotReadyKey = "$hud.spell_not_ready";
+    static constexpr const char* kFastSpeedKey = "$hud.speed_fast";
+    static constexpr const char* kNormalSpeedKey = "$hud.speed_normal";
+    static constexpr const char* kUpgradeFormat = "-{0}";
+    static constexpr const char* kSellFormat = "+{0}";
+    static constexpr const char* kSpeedSound = "speed";
+    static constexpr const char* kStartSound = "start";
+    static constexpr const char* kGoSound = "go";
+    static constexpr const char* kClickSound = "button_click";
+    static constexpr const char* kUpgradeSound = "upgrade";
+    static constexpr const char* kCoinSound = "coin";
+    static constexpr const char* kTapSound = "tap";
+    static constexpr const char* kFlashRoutine = "StartFlash";
 
-    void Ctor() { TavroEngine::PravikBehaviour::Ctor(); }
+    void Ctor();
+
+    // Engine messages: the set-up before the first frame, the frame, and
+    // the back key (its own late message).
+    void Start();
+    void Update();
+    void LateUpdate() { HandleBackKey(); }
 
     TrapPanel* get_TrapPanel() { return trapPanel; }
 
     // Counters.
-    virtual void SetLivesText(int32_t lives) { shownLives = lives; }
-    virtual void SetGold(int32_t gold) { shownGold = gold; }
-    virtual void SetScoreText(int32_t score) { shownScore = score; }
-    virtual void SetFreeBarricades(int32_t count) { shownFreeBarricades = count; }
-    virtual void SetKillText(int32_t kills) { shownKills = kills; }
-    virtual void ShowFreeBarricadeCard(bool) {}
+    virtual void SetLivesText(int32_t lives);
+    virtual void SetGold(int32_t gold);
+    // Above 999,999 the thousands with the suffix.
+    virtual void SetScoreText(int32_t score);
+    virtual void SetFreeBarricades(int32_t count);
+    virtual void SetKillText(int32_t kills);
+    virtual void ShowFreeBarricadeCard(bool shown);
     // Nothing while the overlays are hidden; a line outside 0..2 raises the
     // index error.
     void ShowElement(System::String* text, int32_t index, TavroEngine::Color colour);
+    // The score's text: the value, or value / 1000 and the suffix above
+    // 999,999.
+    static System::String* FormatScore(int32_t score);
 
     // The result windows: a clear or a defeat, and a scored end.
     virtual void ShowResult(bool, int32_t, int32_t, int32_t, bool) {}
     virtual void ShowScoreResult(int32_t, int32_t) {}
 
-    // Speed and pause.
-    virtual void RefreshSpeedToggle() {}
-    virtual void ToggleMenuDrawer() {}
-    virtual void SetMenuDrawerVisible(bool) {}
+    // Speed, pause, menu, back key.
+    virtual void RefreshSpeedToggle();
+    virtual void ToggleMenuDrawer();
+    virtual void SetMenuDrawerVisible(bool visible);
     bool get_PausedByButton() { return pausedByButton; }
+    bool GetPausedByButton() { return pausedByButton; }
     virtual void SetPausedByButton(bool paused) { pausedByButton = paused; }
+    bool GetPlaceOnRelease() { return placeOnRelease; }
+    void StartBattle();
+    void OnSpeedButton();
+    void TogglePause();
+    void OnMenuButtonDown();
+    void OnMenuButtonUp();
+    void OpenPauseMenuFromHold();
+    void OpenOptions();
+    void HandleBackKey();
+    // The back key's choice, for a press read elsewhere.
+    void OnBackKey();
+    // Whether the pause menu is open.
+    bool IsPauseMenuOpen();
 
     // Building and the battle's start.
-    virtual void SelectTrapKind(int32_t) {}
-    virtual void HideUnlockNotice() {}
-    virtual void ShowStartPrompt() {}
-    virtual void HideRebuildButton() {}
-    virtual void SetBattleStarted() {}
-    virtual void OpenExtraPanel() {}
+    virtual void SelectTrapKind(int32_t kind);
+    virtual void HideUnlockNotice();
+    virtual void ShowStartPrompt();
+    virtual void HideRebuildButton();
+    virtual void SetBattleStarted() { battleStarted = true; }
+    virtual void OpenExtraPanel();
     // Closes the trap info panel and the build menu without restoring the
     // speed, then the tooltip: the clear sequence's first step.
-    virtual void ClosePanelsForResult() {}
+    virtual void ClosePanelsForResult();
+    // Opens the load-out panel animated after the delay (the unlock
+    // notice's tap).
+    virtual void OpenLoadout(float delay);
 
-    // The wave bar: the loaded or generated waves, one more endless wave,
-    // and the between-waves state (which brings the next-wave button back).
-    virtual void SetWaves(WaveList*) {}
-    virtual void SetEndlessWaves(WaveList*) {}
-    virtual void AddWave(WaveInfo*) {}
-    virtual void SetBetweenWaves(bool) {}
-    // The camera rig's pan toward a board point (a spawn warning's route).
-    virtual void PanCameraTo(TavroEngine::Vector2) {}
-
-    // The build interface's calls. The in-stage HUD builds, shows the
-    // tooltips and applies trap options; the base only says no (a ticket
-    // of -1 is no showing).
-    virtual void BuildTrapOnTile(int32_t, Tile*) {}
-    virtual void ApplyTrapOption(int32_t, TrapTierInfo*) {}
+    // Tooltips: each showing returns its ticket (-1: none shown). The
+    // tooltip window comes with the menus; until then nothing is shown.
     virtual int32_t ShowTrapTooltip(int32_t, TavroEngine::Vector3) { return -1; }
     virtual int32_t ShowSpellTooltip(int32_t, TavroEngine::Vector3) { return -1; }
     virtual int32_t ShowTextTooltip(System::String*, System::String*, int32_t, TavroEngine::Vector3)
@@ -87,30 +164,132 @@ public:
         return -1;
     }
     virtual int32_t ShowWaveTooltip(WaveInfo*, int32_t, bool) { return -1; }
-    virtual void HideTooltip() {}
+    // Ends the wave-route preview and hides the tooltip; whether it was shown.
+    virtual bool HideTooltip();
     // The ticket of the wave tooltip's current showing, -1 when hidden.
     virtual int32_t GetTooltipTicket() { return -1; }
     virtual void HideSelectionInfo() {}
 
-    TrapPanel* trapPanel;
-    BuildMenu* buildMenu;
+    // The wave bar: the loaded or generated waves, one more endless wave,
+    // and the between-waves state (which brings the next-wave button back).
+    virtual void SetWaves(WaveList*) {}
+    virtual void SetEndlessWaves(WaveList*) {}
+    virtual void AddWave(WaveInfo*) {}
+    virtual void SetBetweenWaves(bool on);
+    // The camera rig's pan toward a board point (a spawn warning's route).
+    virtual void PanCameraTo(TavroEngine::Vector2) {}
+
+    // Build and trap actions.
+    bool IsPlacing();
+    bool IsAimingSpell();
+    bool IsPositioning();
+    // The HUD's first look at a tap on the tile (may be null) at the board
+    // point; true ends the touch input's handling.
+    bool HandleTap(Tile* tile, float x, float y);
+    // Whether the kind may stand on the tile: a buildable tile; a wall kind
+    // on a wall (a facing wall kind not closed on all four sides), a floor
+    // kind on open floor; the barricade where the route stays open and no
+    // unit stands within 0.192.
+    bool CanPlaceOn(TrapInfo* info, int32_t kind, Tile* tile);
+    bool CancelSelection();
+    void OnOccupiedTileTap(Tile* tile);
+    // Action >= 0 with a tier: upgrade to that tier; -2: a new target point;
+    // -1, or no tier: sell.
+    virtual void OnTrapAction(int32_t action, TrapTierInfo* tier);
+    // A build card's press: its kind on its tile (OnBuildCardChosen).
+    virtual void BuildTrapOnTile(int32_t kind, Tile* tile) { OnBuildCardChosen(kind, tile); }
+    bool BeginRetarget(Tile* tile);
+    void CastSpell(Tile* tile);
+    // The upgrade level a tier needs: 5 per tier, the top tiers as tier 3.
+    static int32_t RequiredUpgradeLevel(int32_t tier);
+    // The board's facing for a preview direction: 0 -> 1, 1 -> 3, 2 -> 0,
+    // 3 -> 2; others unchanged.
+    static int32_t MapPreviewDirection(int32_t direction);
+
+    // The screen fit against 480 x 270 (even steps of 0.01).
+    void FitToScreen();
+    // The fit's horizontal and vertical shifts in 0.01 units for a screen.
+    static std::pair<int32_t, int32_t> FitOffsets(int32_t width, int32_t height);
+
+    pravik::Routine StartFlash();
+
+    // Scene references.
     FieldCamera* cameraRig;
+    bool battleStarted;
+    TavroEngine::Component* viewCenter;
+    px2dUIToggleButton* speedToggle;
+    TavroEngine::GameObject* flashObject;
+    px2dTextMesh* goldText;
+    int32_t gold;
+    float goldRollTime;
+    int32_t goldFrom;
+    bool goldDirty;
+    TavroEngine::GameObject* rebuildLayoutButton;
+    SelectionInfoWindow* infoPanel;
+    TavroEngine::Transform* layoutRoot;
+    px2dTextMesh* scoreText;
+    px2dTextMesh* livesText;
+    px2dTextMesh* killText;
+    pravik::Array<HudMessageLabel*>* messageLabels;
+    TavroEngine::GameObject* loadOutPanel;
+    UnlockNotice* unlockNotice;
+    TavroEngine::GameObject* pauseMenu;
+    TavroEngine::GameObject* menuDrawer;
+    TavroEngine::GameObject* optionsPanel;
+    TavroEngine::GameObject* startPrompt;
+    TavroEngine::GameObject* helpWindow;
+    TavroEngine::GameObject* placementPreview;
+    BuildMenu* buildMenu;
+    AreaHighlight* positionCursor;
+    TrapPanel* trapPanel; // the trap info panel
+    TavroEngine::GameObject* freeBarricadeCard;
+    px2dTextMesh* freeBarricadeText;
+    TavroEngine::GameObject* extraPanel;
+    int32_t selectedGate;
+    int32_t selectedTrap;
+    TrapInfo* selectedTrapInfo;
+    int32_t selectedSpell;
+    SpellInfo* selectedSpellInfo;
+    bool firstWaveTutorialPending;
+    float menuHoldTime;
+    bool menuHeld;
+    bool pausedByButton;
+    bool placeOnRelease;
+    Tile* pendingTile;
+    Tile* buildMenuTile; // the tile the build menu is open around
+    // What the counters were last told.
     int32_t shownLives;
     int32_t shownGold;
     int32_t shownScore;
     int32_t shownFreeBarricades;
     int32_t shownKills;
-    bool pausedByButton;
 
     static HudController* Instance;
 
     // What ShowElement shows on a line.
-    virtual void ShowLine(System::String*, int32_t, TavroEngine::Color) {}
-    // The build bar's cards light up (a spell became ready); the bar comes
-    // with the in-stage HUD.
+    virtual void ShowLine(System::String* text, int32_t index, TavroEngine::Color colour);
+    // The build bar's cards light up (a spell became ready).
     virtual void FlashBuildCards() {}
     // The HUD's health-bar toggle.
     virtual bool AreHealthBarsShown() { return false; }
+
+    // The build menu around a tile and the trap info panel.
+    bool IsBuildMenuOpen();
+    void OpenBuildMenu(Tile* tile, int32_t gold);
+    Tile* get_BuildMenuTile() { return buildMenuTile; }
+    // With the restore, the slow motion of the open menu ends.
+    void CloseBuildMenu(bool restoreSpeed);
+    bool IsTrapPanelShown();
+    void HideTrapPanel();
+    // A card of the build menu around the tile was pressed.
+    void OnBuildCardChosen(int32_t kind, Tile* tile);
+
+private:
+    void HidePreview();
+    void ClearTrapSelection();
+    void Refuse(const char* key);
+    void UpgradeTrap(Trap* trap, int32_t tier, TrapTierInfo* info);
+    void SellTrap(Trap* trap);
 };
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/flow/WindowPrefabs.h"
 
+#include "game/flow/LevelUpWindow.h"
 #include "game/flow/PopupSpawner.h"
 #include "game/flow/SceneTransition.h"
 #include "game/menus/SceneFader.h"
@@ -112,9 +113,40 @@ GameObject* WindowPrefabs::MakeSceneFader(px2dSpriteCollectionData* sprites)
     return root;
 }
 
+GameObject* WindowPrefabs::MakeLevelUpRow(px2dSpriteCollectionData* sprites)
+{
+    GameObject* root = MakeChild(nullptr, "LevelUpRow");
+    auto* row = root->AddComponent<LevelUpRow>();
+    row->icon = AddSprite<px2dSprite>(MakeChild(root, "Icon"), sprites);
+    row->titleText = MakeChild(root, "Title")->AddComponent<px2dTextMesh>();
+    row->detailText = MakeChild(root, "Detail")->AddComponent<px2dTextMesh>();
+    return root;
+}
+
+GameObject* WindowPrefabs::MakeLevelUpWindow(px2dSpriteCollectionData* sprites)
+{
+    GameObject* root = MakeChild(nullptr, "LevelUpWindow");
+    root->SetActive(false);
+    auto* window = root->AddComponent<LevelUpWindow>();
+    GameObject* body = MakeChild(root, "Body");
+    window->body = body;
+    window->background = AddSprite<px2dSlicedSprite>(MakeChild(body, "Background"), sprites);
+    window->background->SetDimensions(Vector2(360.0f, 86.0f));
+    window->rowParent = MakeChild(body, "Rows")->get_transform();
+    window->firstRowPosition = Vector3(0.0f, 0.5f, -0.01f);
+    window->footer = MakeChild(body, "Footer")->get_transform();
+    MakeButton(window->footer->get_gameObject(), "Close", root, "Hide");
+    // The row prefab stands apart (a prefab of its own), so its clones come
+    // up active; the window waits inactive until it is shown.
+    window->rowPrefab = MakeLevelUpRow(sprites);
+    return root;
+}
+
 namespace
 {
 pravik::MethodInfo kPrefabMethods[] = {
+    PRAVIK_METHOD(WindowPrefabs, MakeLevelUpWindow, kStaticMethod),
+    PRAVIK_METHOD(WindowPrefabs, MakeLevelUpRow, kStaticMethod),
     PRAVIK_METHOD(WindowPrefabs, MakePopup, kStaticMethod),
     PRAVIK_METHOD(WindowPrefabs, MakeSceneTransition, kStaticMethod),
     PRAVIK_METHOD(WindowPrefabs, MakeDoorHook, kStaticMethod),

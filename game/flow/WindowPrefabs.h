@@ -31,6 +31,11 @@ public:
     static TavroEngine::GameObject* MakeDoorHook(px2dSpriteCollectionData* sprites);
     // The black full-screen fader.
     static TavroEngine::GameObject* MakeSceneFader(px2dSpriteCollectionData* sprites);
+    // The level-up window, inactive until shown (a sliced background, rows
+    // from 0.5 down, a footer, a close button that hides the panel), and
+    // the prefab of its rows, made with it.
+    static TavroEngine::GameObject* MakeLevelUpWindow(px2dSpriteCollectionData* sprites);
+    static TavroEngine::GameObject* MakeLevelUpRow(px2dSpriteCollectionData* sprites);
 
     // A sprite of kind T showing the collection's first sprite.
     template <typename T>

@@ -43,7 +43,7 @@ class ProgressReset : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(ProgressReset, TavroEngine::PravikBehaviour)
 public:
-    static constexpr const char* kScene = "title";
+    static constexpr const char* kScene = "Title";
     static constexpr const char* kConfirmKey = "#reset_confirm";
     static constexpr const char* kYesKey = "#reset_yes";
     static constexpr const char* kNoKey = "#reset_no";

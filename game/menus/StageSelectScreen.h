@@ -44,7 +44,7 @@ public:
 
     static constexpr const char* kFirstStageId = "crypt-1";
     static constexpr const char* kFirstStageScene = "Stage";
-    static constexpr const char* kMapScene = "StageMap";
+    static constexpr const char* kMapScene = "StageSelect";
     static constexpr const char* kSceneButtonScene = "TrapLoadout";
     static constexpr const char* kStartSprite = "map_start";
     static constexpr const char* kLevelUpSound = "level_up";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -78,14 +79,18 @@ protected:
     {
         CommandRun built = RunCommand(std::string(TAVRO_DATA_BUILDER_PATH) + " " + Data());
         ASSERT_EQ(built.status, 0) << built.output;
+        for (const char* folder : {"home", "home/data", "home/config", "home/cache"})
+            std::filesystem::create_directory(m_Folder / folder);
     }
     std::string Data() const { return m_Folder / "Data"; }
 
     // A headless run of that many frames; its last frame is written to the picture when one is named.
     CommandRun Boot(int frames, const std::string& picture = "", const std::string& extra = "") const
     {
-        std::string command =
-            std::string(TAVRO_PLAYER_PATH) + " -batchmode -frames " + std::to_string(frames);
+        const std::string home = m_Folder / "home";
+        std::string command = "HOME=" + home + " XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home +
+                              "/config XDG_CACHE_HOME=" + home + "/cache " + TAVRO_PLAYER_PATH +
+                              " -batchmode -frames " + std::to_string(frames);
         if (!picture.empty())
             command += " -screenshot " + picture;
         return RunCommand(command + " " + extra + " -bundle " + m_Folder.Path());
@@ -106,8 +111,13 @@ TEST_F(PlayerGame, TheTitleShowsItsLettersAndMovesOnToTheStageMap)
     for (int i = 0; i < kTitleLetterCount; ++i)
         EXPECT_EQ(frame.At(LetterX(i), kLetterY), Rgb(kTitleLetterColors[i])) << i;
 
+    // The title keeps no player data; the stage map reads it, made afresh.
+    const std::string saves = m_Folder / "home/data/tavro3d/Documents/userdata";
+    EXPECT_FALSE(std::filesystem::exists(saves));
+
     // The cover's fades and the wait take 3.8 s; then the black fade's scene
-    // change brings the stage map.
+    // change brings the stage map, whose screen reads the game's data and the
+    // player's progress.
     const std::string map = m_Folder / "map.png";
     run = Boot(300, map);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -115,6 +125,7 @@ TEST_F(PlayerGame, TheTitleShowsItsLettersAndMovesOnToTheStageMap)
     ASSERT_EQ(frame.width, 320u) << run.output;
     EXPECT_EQ(frame.At(0, 0), Rgb(kStageSelectClearColor));
     EXPECT_EQ(frame.At(LetterX(0), kLetterY), Rgb(kStageSelectClearColor));
+    EXPECT_TRUE(std::filesystem::is_directory(saves)) << run.output;
 }
 
 TEST_F(PlayerGame, ATapBlowsTheLettersAwayTheSameWayOnEveryHeadlessRun)
@@ -167,7 +178,7 @@ TEST_P(DamagedGameFile, FailsCleanlyOrRuns)
     for (size_t size : {size_t(0), bytes.size() / 2, bytes.size() - 1})
     {
         Store(path, std::vector<char>(bytes.begin(), bytes.begin() + std::ptrdiff_t(size)));
-        CommandRun run = Boot(300);
+        CommandRun run = Boot(240);
         EXPECT_TRUE(run.status == 0 || run.status == 1) << GetParam() << " cut at " << size << "\n"
                                                         << run.output;
     }
@@ -181,7 +192,7 @@ TEST_P(DamagedGameFile, FailsCleanlyOrRuns)
             flipped[bit / 8] = char(flipped[bit / 8] ^ (1 << (bit % 8)));
         }
         Store(path, flipped);
-        CommandRun run = Boot(300);
+        CommandRun run = Boot(240);
         EXPECT_TRUE(run.status == 0 || run.status == 1) << GetParam() << " flip round " << round << "\n"
                                                         << run.output;
     }

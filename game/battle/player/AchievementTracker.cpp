@@ -7,6 +7,7 @@ int32_t AchievementTracker::s_UnitBursts = 0;
 int32_t AchievementTracker::s_Repairs = 0;
 float AchievementTracker::s_LastRepairFrom = 0.0f;
 int32_t AchievementTracker::s_BlastKills = 0;
+uint64_t AchievementTracker::s_Unlocked = 0;
 
 namespace
 {
@@ -17,6 +18,8 @@ pravik::MethodInfo kTrackerMethods[] = {
     PRAVIK_METHOD(AchievementTracker, OnUnitBurst, kStaticMethod),
     PRAVIK_METHOD(AchievementTracker, OnStructureRepaired, kStaticMethod),
     PRAVIK_METHOD(AchievementTracker, OnBlastKills, kStaticMethod),
+    PRAVIK_METHOD(AchievementTracker, Unlock, kStaticMethod),
+    PRAVIK_METHOD(AchievementTracker, IsUnlocked, kStaticMethod),
 };
 } // namespace
 

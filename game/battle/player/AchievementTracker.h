@@ -24,6 +24,16 @@ public:
     }
     // The units one blast killed.
     static void OnBlastKills(int32_t kills) { s_BlastKills += kills; }
+    // An achievement won outright by what a unit did (0 to 33).
+    static void Unlock(int32_t achievement)
+    {
+        if (achievement >= 0 && achievement < 64)
+            s_Unlocked |= uint64_t(1) << achievement;
+    }
+    static bool IsUnlocked(int32_t achievement)
+    {
+        return achievement >= 0 && achievement < 64 && (s_Unlocked >> achievement & 1) != 0;
+    }
     // A scene is left: the running counts start again.
     static void ResetCounters()
     {
@@ -35,6 +45,7 @@ public:
     static int32_t s_Repairs;
     static float s_LastRepairFrom;
     static int32_t s_BlastKills;
+    static uint64_t s_Unlocked; // a bit per achievement unlocked this run
 };
 
 } // namespace game

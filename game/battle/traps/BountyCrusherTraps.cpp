@@ -1,5 +1,7 @@
 #include "game/battle/traps/BountyCrusherTraps.h"
 
+#include "game/battle/units/WanderingUnit.h"
+
 #include "game/battle/units/Condition.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/board/FieldManager.h"
@@ -169,7 +171,12 @@ Unit* CrusherTrap::Crush()
     seized->Kill(kCrushDeath);
     FieldManager* board = FieldManager::Instance;
     if (Object::op_Implicit(board))
+    {
         lastSpawn = board->SpawnObjectAt(spawnId, seized->routeId, at.x, at.y);
+        if (convertSpawn)
+            if (auto* wanderer = pravik::As<WanderingUnit>(lastSpawn); Object::op_Implicit(wanderer))
+                wanderer->Prime();
+    }
     return seized;
 }
 

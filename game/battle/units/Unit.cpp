@@ -727,6 +727,7 @@ pravik::MethodInfo kUnitMethods[] = {
     PRAVIK_METHOD(Unit, set_HoldingTrap, kAccessorMethod),
     PRAVIK_METHOD(Unit, Steer, kPublicMethod),
     PRAVIK_METHOD(Unit, SteerToward, kPublicMethod),
+    PRAVIK_METHOD(Unit, FollowRoute, kPublicMethod),
     PRAVIK_METHOD(Unit, UpdateSeparation, kPublicMethod),
     PRAVIK_METHOD(Unit, AvoidColliders, kPublicMethod),
     PRAVIK_METHOD(Unit, UpdateHeight, kPublicMethod),

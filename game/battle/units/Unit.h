@@ -107,6 +107,8 @@ public:
     void Steer(Vector2 direction);
     void SteerToward(Vector2 point);
     virtual void WalkRoute(Tile* tile);
+    // The state-0 step with the flow field chosen: the flying one or the ground one.
+    void FollowRoute(Tile* tile, bool flying);
     void UpdateSeparation(TavroEngine::Rigidbody2D* rigidbody);
     Vector2 AvoidColliders(TavroEngine::CircleCollider2D* collider, Vector2 wanted);
     void UpdateHeight(Tile* tile);

@@ -186,6 +186,11 @@ Vector2 Unit::AvoidColliders(TavroEngine::CircleCollider2D* collider, Vector2 wa
 
 void Unit::WalkRoute(Tile* tile)
 {
+    FollowRoute(tile, FrameFlying());
+}
+
+void Unit::FollowRoute(Tile* tile, bool flying)
+{
     if (!TryAcquireTarget() && TrySelectSkill())
         UseSelectedSkill();
     if (Live(tile) && tile->type == Tile::kSpikedWall)
@@ -202,7 +207,7 @@ void Unit::WalkRoute(Tile* tile)
         return;
     const Vector2 position = Here();
     const int32_t leg = routeHasLink && reachedLink ? 1 : 0;
-    SteerToward(board->GetFlowTarget(routeId, leg, FrameFlying(), position.x, position.y));
+    SteerToward(board->GetFlowTarget(routeId, leg, flying, position.x, position.y));
 }
 
 void Unit::UpdateHeight(Tile* tile)

@@ -387,6 +387,61 @@ void DungeonDecorator::ShowDisabledTrap(Trap* trap)
     SpawnTrapMarker(trap);
 }
 
+void DungeonDecorator::SpawnShieldBreak(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowShieldBreak(position);
+}
+
+void DungeonDecorator::ShowShieldBreak(Vector2 position)
+{
+    SpawnBreakPieces(position);
+}
+
+void DungeonDecorator::SpawnDust(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowWalkDust(position);
+}
+
+void DungeonDecorator::ShowWalkDust(Vector2 position)
+{
+    SpawnSmokeCloud(position, 1, true, 1.0f);
+}
+
+void DungeonDecorator::SpawnHeavyHit(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowHeavyHit(position);
+}
+
+void DungeonDecorator::ShowHeavyHit(Vector2 position)
+{
+    SpawnHitAnimation(position, true);
+}
+
+void DungeonDecorator::SpawnRageEffect(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowRageEffect(position);
+}
+
+void DungeonDecorator::ShowRageEffect(Vector2 position)
+{
+    SpawnRingBurst(position);
+}
+
+void DungeonDecorator::SpawnBurst(Vector2 position)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowBurst(position);
+}
+
+void DungeonDecorator::ShowBurst(Vector2 position)
+{
+    SpawnShards(position, 7);
+}
+
 void DungeonDecorator::EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position,
                                   float speed, Vector2 direction, float scale)
 {
@@ -508,6 +563,11 @@ pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_METHOD(DungeonDecorator, SpawnScreenBlink, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnScreenSmoke, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnScreenSprite, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnShieldBreak, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnDust, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnHeavyHit, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnRageEffect, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnBurst, kStaticMethod),
 };
 } // namespace
 

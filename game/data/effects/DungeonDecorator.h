@@ -225,6 +225,11 @@ public:
     static void SpawnConditionEffect(GameBehaviour* source, float x, float y);
     static void SpawnBuildDust(float x, float y); // a smoke puff around a new building
     static void ShowDisabledEffect(Trap* trap);   // the trap marker
+    static void SpawnShieldBreak(Vector2 position); // break pieces
+    static void SpawnDust(Vector2 position);        // a small staying smoke cloud
+    static void SpawnHeavyHit(Vector2 position);    // the hit animation's first clip
+    static void SpawnRageEffect(Vector2 position);  // a ring burst
+    static void SpawnBurst(Vector2 position);       // seven shards
     // The windows' and the scene changes' names for overlay effects.
     static void EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position, float speed,
                            Vector2 direction, float scale);                           // overlay smoke
@@ -326,6 +331,11 @@ protected:
     virtual void ShowConditionEffect(GameBehaviour* source, float x, float y);
     virtual void ShowBuildDust(float x, float y);
     virtual void ShowDisabledTrap(Trap* trap);
+    virtual void ShowShieldBreak(Vector2 position);
+    virtual void ShowWalkDust(Vector2 position);
+    virtual void ShowHeavyHit(Vector2 position);
+    virtual void ShowRageEffect(Vector2 position);
+    virtual void ShowBurst(Vector2 position);
 
 private:
     static bool s_MissingLogged;

@@ -114,7 +114,8 @@ game::px2dSpriteCollectionData* WindowScene::MakeSprites()
     TavroEngine::Object::DontDestroyOnLoad(holder);
     auto* collection = holder->AddComponent<game::px2dSpriteCollectionData>();
     collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New(
-        {Quad("panel", 3.2f, 1.2f), Quad("icon_spikes", 0.4f, 0.4f), Quad("icon_gem", 0.4f, 0.4f)});
+        {Quad("panel", 3.2f, 1.2f), Quad("icon_spikes", 0.4f, 0.4f), Quad("icon_gem", 0.4f, 0.4f),
+         Quad("icon_slot", 0.4f, 0.4f), Quad("icon_level", 0.4f, 0.4f)});
     collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
     collection->collectionName = System::String::New("windows");
     collection->formatVersion = 3;

@@ -78,8 +78,9 @@ protected:
     // The active scene's name, or empty.
     static std::string ActiveScene();
 
-    // The windows' sprites: quads "panel" (3.2 x 1.2), "icon_spikes" and
-    // "icon_gem" (0.4 x 0.4); kept across loads.
+    // The windows' sprites: quads "panel" (3.2 x 1.2), "icon_spikes",
+    // "icon_gem", "icon_slot" and "icon_level" (0.4 x 0.4); kept across
+    // loads.
     game::px2dSpriteCollectionData* MakeSprites();
 
     game::px2dSpriteCollectionData* m_Sprites = nullptr;

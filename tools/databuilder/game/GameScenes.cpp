@@ -3,9 +3,11 @@
 #include <map>
 #include <memory>
 
+#include "game/menus/StageSelectScreen.h"
 #include "game/menus/TitleScreen.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/List.h"
 #include "runtime/audio/AudioClip.h"
@@ -301,7 +303,22 @@ bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::st
     return level.Write(path, error);
 }
 
-// The stage map and the stage: their cameras, until their screens join.
+// The stage map: its screen over the game's data and the player's progress.
+bool WriteStageSelect(const std::string& path, std::string& error)
+{
+    LiveLevel level;
+    AddCamera(level, kStageSelectClearColor);
+    GameObject& screenObject = level.NewGameObject("Stage Map");
+    game::StageSelectScreen& screen = level.AddBehaviour<game::StageSelectScreen>(screenObject);
+    GameObject& paths = level.NewGameObject("Paths", screenObject.FindTransform());
+    GameObject& buttons = level.NewGameObject("Stage Buttons", screenObject.FindTransform());
+    screen.pathParent = LiveLevel::Managed<TavroEngine::Transform>(*paths.FindTransform());
+    screen.buttonParent = LiveLevel::Managed<TavroEngine::Transform>(*buttons.FindTransform());
+    level.AddRenderSettings();
+    return level.Write(path, error);
+}
+
+// The stage: its camera, until its managers join.
 bool WriteScreen(const std::string& path, const ColorRGBA& clear, std::string& error)
 {
     LiveLevel level;
@@ -319,7 +336,6 @@ const std::vector<std::string>& GameScenePaths()
 bool WriteGameLevels(const std::string& folder, const SampleAssetIndex& assets, std::string& error)
 {
     GameScriptManager scripts;
-    return WriteTitle(folder + "/level0", assets, error) &&
-           WriteScreen(folder + "/level1", kStageSelectClearColor, error) &&
+    return WriteTitle(folder + "/level0", assets, error) && WriteStageSelect(folder + "/level1", error) &&
            WriteScreen(folder + "/level2", kStageClearColor, error);
 }

@@ -34,7 +34,7 @@ void BuildUiHud::BuildTrapOnTile(int32_t kind, game::Tile* tile)
                          : std::to_string(tile->get_Row()) + "," + std::to_string(tile->get_Col())));
 }
 
-void BuildUiHud::ApplyTrapOption(int32_t code, game::TrapTierInfo* tier)
+void BuildUiHud::OnTrapAction(int32_t code, game::TrapTierInfo* tier)
 {
     calls.push_back("option " + std::to_string(code) + (tier == nullptr ? " without tier" : " with tier"));
 }
@@ -65,10 +65,12 @@ int32_t BuildUiHud::ShowWaveTooltip(game::WaveInfo*, int32_t number, bool passed
     return shownTicket = ++nextTicket;
 }
 
-void BuildUiHud::HideTooltip()
+bool BuildUiHud::HideTooltip()
 {
     calls.push_back("hide tooltip");
+    const bool shown = shownTicket != -1;
     shownTicket = -1;
+    return shown;
 }
 
 namespace

@@ -25,13 +25,13 @@ class BuildUiHud final : public game::HudController
 public:
     void Ctor() { game::HudController::Ctor(); }
     void BuildTrapOnTile(int32_t kind, game::Tile* tile) override;
-    void ApplyTrapOption(int32_t code, game::TrapTierInfo* tier) override;
+    void OnTrapAction(int32_t code, game::TrapTierInfo* tier) override;
     int32_t ShowTrapTooltip(int32_t kind, TavroEngine::Vector3 at) override;
     int32_t ShowSpellTooltip(int32_t spell, TavroEngine::Vector3 at) override;
     int32_t ShowTextTooltip(System::String* title, System::String* text, int32_t autoWidth,
                             TavroEngine::Vector3 at) override;
     int32_t ShowWaveTooltip(game::WaveInfo* wave, int32_t number, bool passed) override;
-    void HideTooltip() override;
+    bool HideTooltip() override;
     int32_t GetTooltipTicket() override { return shownTicket; }
     void RefreshSpeedToggle() override { ++toggleRefreshes; }
     void HideSelectionInfo() override { ++selectionHides; }

@@ -5,6 +5,7 @@
 
 #include "game/battle/traps/BountyCrusherTraps.h"
 #include "game/battle/units/Condition.h"
+#include "game/battle/units/WanderingUnit.h"
 #include "game/menus/PrefabLibrary.h"
 #include "tests/game/battle/TrapScene.h"
 
@@ -136,4 +137,27 @@ TEST_F(CrusherScene, TiersChooseTheSpawnAndItsSpotsTurnWithTheFacing)
     EXPECT_NEAR((crusher->spotC - at - TavroEngine::Vector2(-0.11f, -0.04f)).get_magnitude(), 0.0f, 1e-5f);
 }
 
+TEST_F(CrusherScene, AtItsConvertingTierTheUnitLeftBehindIsAPrimedWanderer)
+{
+    TavroEngine::GameObject* wandererPrefab = MakeGameObject("Wanderer", m_Library->get_gameObject());
+    wandererPrefab->AddComponent<game::WanderingUnit>();
+    m_Library->unitPrefabs->Data()[24] = wandererPrefab;
+    auto* crusher = static_cast<CrusherTrap*>(Place(1, 2));
+    crusher->OnTierChanged(2, 1);
+    Seizable(crusher, 0.2f, 50.0f);
+    ASSERT_NE(crusher->Crush(), nullptr);
+    auto* wanderer = pravik::As<game::WanderingUnit>(crusher->lastSpawn);
+    ASSERT_NE(wanderer, nullptr);
+    EXPECT_TRUE(wanderer->get_IsPrimed());
+    EXPECT_TRUE(wanderer->primeLimit == 3 || wanderer->primeLimit == 4) << wanderer->primeLimit;
+
+    // The last tier leaves its own object, unprimed.
+    crusher->OnTierChanged(3, 2);
+    m_Library->unitPrefabs->Data()[11] = wandererPrefab;
+    Seizable(crusher, 0.25f, 50.0f);
+    ASSERT_NE(crusher->Crush(), nullptr);
+    auto* plain = pravik::As<game::WanderingUnit>(crusher->lastSpawn);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->get_IsPrimed());
+}
 } // namespace

@@ -72,6 +72,20 @@ protected:
     void ShowTypeThreeParticle(bool, Vector2) override { s_Shown.push_back("three"); }
     void ShowTypeFourParticle(Vector2) override { s_Shown.push_back("four"); }
     void ShowConditionEffect(game::GameBehaviour*, float, float) override { s_Shown.push_back("bounty"); }
+    void ShowExplosion(Vector2 position, int32_t order) override
+    {
+        s_Shown.push_back("explosion " + std::to_string(order));
+        s_ExplosionAt = position;
+    }
+    void ShowIconPop(TavroEngine::Component*, System::String*, float) override { s_Shown.push_back("icon"); }
+    void ShowShieldBreak(Vector2) override { s_Shown.push_back("shield"); }
+    void ShowWalkDust(Vector2) override { s_Shown.push_back("dust"); }
+    void ShowHeavyHit(Vector2) override { s_Shown.push_back("heavy"); }
+    void ShowRageEffect(Vector2) override { s_Shown.push_back("rage"); }
+    void ShowBurst(Vector2) override { s_Shown.push_back("beamBurst"); }
+
+public:
+    static inline Vector2 s_ExplosionAt; // where the last explosion went
 };
 
 } // namespace GameTests

@@ -1,0 +1,464 @@
+// The HUD's build and trap actions: choosing and placing a trap kind, the
+// tile rules of a placement, upgrading, selling and re-aiming a placed
+// trap, and casting the equipped spell. Every gold and tile rule is checked
+// here; the board changes go through the flow manager.
+#include <algorithm>
+#include <string>
+
+#include "game/battle/board/Tile.h"
+#include "game/battle/hud/BuildMenu.h"
+#include "game/battle/hud/TrapPanel.h"
+#include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserUnlocks.h"
+#include "game/battle/player/UserUpgrades.h"
+#include "game/battle/traps/Trap.h"
+#include "game/data/DataRepository.h"
+#include "game/data/GameRecords.h"
+#include "game/data/TrapInfo.h"
+#include "game/data/board/FieldManager.h"
+#include "game/data/effects/DungeonDecorator.h"
+#include "game/data/spells/SpellState.h"
+#include "game/flow/GameFlowManager.h"
+#include "game/flow/GameGlobals.h"
+#include "game/flow/HudController.h"
+#include "game/menus/AreaHighlight.h"
+#include "game/menus/TextLocalizer.h"
+#include "managed/engine/animation-audio-physics/Physics2D.h"
+#include "managed/engine/core/Debug.h"
+#include "managed/engine/core/GameObject.h"
+
+namespace game
+{
+
+using System::String;
+using TavroEngine::Color;
+
+namespace
+{
+bool Live(TavroEngine::Object* object)
+{
+    return TavroEngine::Object::op_Implicit(object);
+}
+
+bool Shown(TavroEngine::GameObject* window)
+{
+    return Live(window) && window->get_activeSelf();
+}
+
+GameFlowManager* Flow()
+{
+    return Live(GameFlowManager::s_Instance) ? GameFlowManager::s_Instance : nullptr;
+}
+
+FieldManager* Board()
+{
+    return Live(FieldManager::Instance) ? FieldManager::Instance : nullptr;
+}
+
+bool IsWallTile(Tile* tile)
+{
+    return tile->type == Tile::kWall || Live(tile->blockingObject);
+}
+} // namespace
+
+int32_t HudController::RequiredUpgradeLevel(int32_t tier)
+{
+    return std::min(tier, 3) * 5;
+}
+
+int32_t HudController::MapPreviewDirection(int32_t direction)
+{
+    static constexpr int32_t kBoardFacing[4] = {1, 3, 0, 2};
+    return direction >= 0 && direction < 4 ? kBoardFacing[direction] : direction;
+}
+
+// The windows this HUD closes and asks about.
+
+bool HudController::IsBuildMenuOpen()
+{
+    return Live(buildMenu) && buildMenu->IsOpen();
+}
+
+void HudController::OpenBuildMenu(Tile* tile, int32_t)
+{
+    if (!Live(buildMenu) || !Live(tile))
+        return;
+    buildMenuTile = tile;
+    buildMenu->get_gameObject()->SetActive(true);
+    if (GameFlowManager* flow = Flow())
+        flow->SetSpeedMode(3, 1.0f);
+}
+
+void HudController::CloseBuildMenu(bool restoreSpeed)
+{
+    if (!IsBuildMenuOpen())
+        return;
+    buildMenu->get_gameObject()->SetActive(false);
+    buildMenuTile = nullptr;
+    if (restoreSpeed)
+        if (GameFlowManager* flow = Flow())
+            flow->SetSpeedMode(4, 1.0f);
+}
+
+bool HudController::IsTrapPanelShown()
+{
+    return Live(trapPanel) && trapPanel->IsOpen();
+}
+
+void HudController::HideTrapPanel()
+{
+    if (!Live(trapPanel))
+        return;
+    trapPanel->isOpen = false;
+    trapPanel->trap = nullptr;
+}
+
+void HudController::HidePreview()
+{
+    if (Live(placementPreview))
+        placementPreview->SetActive(false);
+}
+
+bool HudController::IsPositioning()
+{
+    return Live(positionCursor) && positionCursor->IsShown();
+}
+
+void HudController::ClearTrapSelection()
+{
+    selectedTrapInfo = nullptr;
+    selectedTrap = kNoTrap;
+}
+
+void HudController::Refuse(const char* key)
+{
+    ShowElement(TextLocalizer::Translate(String::New(key)), 1, Color::get_red());
+}
+
+// Choosing and placing.
+
+bool HudController::IsPlacing()
+{
+    return selectedTrapInfo != nullptr && (Shown(placementPreview) || IsBuildMenuOpen());
+}
+
+bool HudController::IsAimingSpell()
+{
+    return selectedSpellInfo != nullptr && Shown(placementPreview);
+}
+
+void HudController::SelectTrapKind(int32_t kind)
+{
+    if (Shown(loadOutPanel))
+        return;
+    TrapInfo* info = DataRepository::GetTrapInfo(TrapType(kind));
+    if (info == nullptr || info->price < 0)
+        return;
+    if (gold < DataRepository::GetTrapPrice(TrapType(kind)))
+    {
+        Refuse(kNoGoldKey);
+        return;
+    }
+    selectedTrapInfo = info;
+    selectedTrap = kind;
+    if (Live(placementPreview))
+        placementPreview->SetActive(true);
+    CloseBuildMenu(true);
+    if (Live(positionCursor))
+        positionCursor->Hide();
+}
+
+void HudController::OnBuildCardChosen(int32_t kind, Tile* tile)
+{
+    if (Shown(loadOutPanel))
+        return;
+    if (!Live(tile))
+    {
+        TavroEngine::Debug::Log(String::New("A build card was pressed without a tile"));
+        return;
+    }
+    TrapInfo* info = DataRepository::GetTrapInfo(TrapType(kind));
+    if (info == nullptr || info->price < 0)
+        return;
+    if (gold < DataRepository::GetTrapPrice(TrapType(kind)))
+    {
+        Refuse(kNoGoldKey);
+        return;
+    }
+    selectedTrapInfo = info;
+    selectedTrap = kind;
+    if (info->direction)
+    {
+        // The direction choice belongs to the build menu; it builds by
+        // itself once a side is chosen.
+        selectedTrapInfo = nullptr;
+        HidePreview();
+        if (Live(positionCursor))
+            positionCursor->Hide();
+        return;
+    }
+    if (info->positionInput)
+    {
+        if (Live(positionCursor))
+            positionCursor->Show(tile, false, 3);
+        selectedTrapInfo = nullptr;
+        CloseBuildMenu(true);
+        return;
+    }
+    if (GameFlowManager* flow = Flow())
+        flow->BuildTrap(tile->row, tile->col, kind, 0);
+    ClearTrapSelection();
+    HidePreview();
+    CloseBuildMenu(true);
+    if (Live(positionCursor))
+        positionCursor->Hide();
+}
+
+bool HudController::CanPlaceOn(TrapInfo* info, int32_t kind, Tile* tile)
+{
+    if (info == nullptr || !Live(tile) || !tile->CanHoldTrap())
+        return false;
+    FieldManager* field = Board();
+    if (info->wall)
+    {
+        if (!IsWallTile(tile))
+            return false;
+        return !info->direction || field == nullptr || field->GetNeighbourMask(tile->row, tile->col) != 15;
+    }
+    if (tile->type != Tile::kFloor)
+        return false;
+    if (kind != kBarricade)
+        return true;
+    if (field == nullptr || !field->CanBlockCell(tile->row, tile->col))
+        return false;
+    TavroEngine::Collider2D* unit = TavroEngine::Physics2D::OverlapCircle(
+        TavroEngine::Vector2(tile->get_X(), tile->get_Y()), kBarricadeClearance, kUnitLayerMask);
+    return !Live(unit);
+}
+
+bool HudController::HandleTap(Tile* tile, float x, float y)
+{
+    if (IsPlacing() && Live(tile))
+        return CanPlaceOn(selectedTrapInfo, selectedTrap, tile);
+    if (IsAimingSpell() && Live(tile))
+        return false;
+    if (IsPositioning())
+    {
+        if (positionCursor->Contains(x, y))
+        {
+            GameGlobals::EnsureConstructed();
+            TavroEngine::Collider2D* hit =
+                TavroEngine::Physics2D::OverlapCircle(TavroEngine::Vector2(x, y), kHighlightTapRadius,
+                                                      GameGlobals::layerMask13 | GameGlobals::layerMask14);
+            if (Live(hit))
+                return true;
+            if (selectedTrap != kNoTrap)
+            {
+                Tile* centre = positionCursor->get_Target();
+                GameFlowManager* flow = Flow();
+                Trap* built = flow != nullptr && Live(centre)
+                                  ? flow->BuildTrap(centre->row, centre->col, selectedTrap, 0)
+                                  : nullptr;
+                positionCursor->set_TargetTrap(built);
+                selectedTrap = kNoTrap;
+                HidePreview();
+            }
+            if (Trap* aimed = positionCursor->get_TargetTrap(); Live(aimed))
+                aimed->OnPositionInput(TavroEngine::Vector2(x, y));
+        }
+        positionCursor->Hide();
+        return true;
+    }
+    if (IsTrapPanelShown())
+    {
+        HideTrapPanel();
+        return false;
+    }
+    if (!Live(tile))
+        return false;
+    const bool exit = tile->endPointNumber >= 0 || tile->type == Tile::kExitGround;
+    const bool entrance = tile->startPointNumber >= 0;
+    if (entrance || exit)
+    {
+        GameGlobals::PlaySfx(String::New(kTapSound));
+        selectedGate = entrance ? tile->startPointNumber : tile->endPointNumber;
+    }
+    return false;
+}
+
+bool HudController::CancelSelection()
+{
+    if (IsPlacing())
+    {
+        ClearTrapSelection();
+        CloseBuildMenu(true);
+    }
+    else if (IsAimingSpell())
+    {
+        selectedSpellInfo = nullptr;
+        selectedSpell = kNoSpell;
+    }
+    else if (IsBuildMenuOpen())
+    {
+        ClearTrapSelection();
+        CloseBuildMenu(true);
+        return true;
+    }
+    else if (!IsPositioning())
+    {
+        if (IsTrapPanelShown())
+        {
+            HideTrapPanel();
+            return true;
+        }
+        return false;
+    }
+    else
+    {
+        ClearTrapSelection();
+        positionCursor->Hide();
+    }
+    HidePreview();
+    return true;
+}
+
+void HudController::OnOccupiedTileTap(Tile* tile)
+{
+    if (!Live(tile))
+        return;
+    Trap* trap = Live(tile->trap) ? tile->trap : nullptr;
+    if (trap != nullptr && int32_t(trap->kind) == kTapTrapKind)
+    {
+        GameFlowManager* flow = Flow();
+        if (flow != nullptr && flow->get_BattleRunning() && !flow->get_Paused() && !flow->IsOutOfLives())
+            trap->OnPositionInput(TavroEngine::Vector2(0.0f, 0.0f));
+        return;
+    }
+    Trap* shown = trap != nullptr ? trap : (Live(tile->blockingObject) ? tile->blockingObject : nullptr);
+    if (shown != nullptr && Live(trapPanel))
+    {
+        trapPanel->isOpen = true;
+        trapPanel->trap = shown;
+    }
+}
+
+// Placed traps.
+
+void HudController::UpgradeTrap(Trap* trap, int32_t tier, TrapTierInfo*)
+{
+    const int32_t price = DataRepository::GetTrapTierPrice(trap->kind, tier);
+    UserUpgrades* upgrades = UserDataManager::get_Upgrades();
+    const int32_t level = upgrades != nullptr ? upgrades->GetUpgradeLevel(trap->kind) : 1;
+    if (level < RequiredUpgradeLevel(tier) || gold < price)
+    {
+        // A refusal changes nothing on the board: no top-tier count and no
+        // tier report, or a refused click would use up the kind's limit.
+        Refuse(gold < price ? kNoGoldKey : kUpgradeLockedKey);
+        return;
+    }
+    GameFlowManager* flow = Flow();
+    if (flow != nullptr)
+        flow->SetGold(gold - price);
+    else
+        SetGold(gold - price);
+    DungeonDecorator::SpawnFloatingText(String::Format(kUpgradeFormat, price), trap->get_X(), trap->get_Y(),
+                                        Color::get_yellow());
+    GameGlobals::PlaySfx(String::New(kUpgradeSound));
+    trap->SetTier(tier);
+    HideTrapPanel();
+    if (trap->get_Tier() > 2)
+        if (FieldManager* field = Board())
+            field->AddTierCount(trap->kind, 1);
+    HideRebuildButton();
+}
+
+void HudController::SellTrap(Trap* trap)
+{
+    const int32_t value = trap->GetSellValue();
+    const bool freeBarricade = int32_t(trap->kind) == kBarricade && trap->get_Invested() == 0 && trap->isFree;
+    const float x = trap->get_X();
+    const float y = trap->get_Y();
+    Tile* tile = trap->tile;
+    FieldManager* field = Board();
+    if (field != nullptr && Live(tile))
+        field->RemoveOccupant(tile->row, tile->col);
+    GameFlowManager* flow = Flow();
+    if (flow != nullptr)
+    {
+        if (freeBarricade && !flow->get_BattleRunning())
+            flow->SetFreeBarricades(flow->get_FreeBarricades() + 1);
+        flow->SetGold(gold + value);
+    }
+    else
+        SetGold(gold + value);
+    if (value > 0)
+        GameGlobals::PlaySfx(String::New(kCoinSound));
+    DungeonDecorator::SpawnFloatingText(String::Format(kSellFormat, value), x, y, Color::get_yellow());
+    HideTrapPanel();
+}
+
+void HudController::OnTrapAction(int32_t action, TrapTierInfo* tier)
+{
+    Trap* trap = Live(trapPanel) ? trapPanel->GetTrap() : nullptr;
+    if (!Live(trap))
+        return;
+    if (action == -2)
+    {
+        BeginRetarget(trap->tile);
+        HideTrapPanel();
+    }
+    else if (action >= 0 && tier != nullptr)
+        UpgradeTrap(trap, action, tier);
+    else
+        SellTrap(trap);
+}
+
+bool HudController::BeginRetarget(Tile* tile)
+{
+    if (!Live(tile) || !Live(tile->trap) || !tile->trap->get_IsReady())
+        return false;
+    TrapInfo* info = DataRepository::GetTrapInfo(tile->trap->kind);
+    if (info == nullptr || !info->positionInput || !Live(positionCursor))
+        return false;
+    positionCursor->Show(tile, false, 3);
+    return true;
+}
+
+// The spell.
+
+void HudController::CastSpell(Tile* tile)
+{
+    if (Shown(loadOutPanel))
+        return;
+    GameFlowManager* flow = Flow();
+    SpellState* cooldown = flow != nullptr ? flow->get_SpellCooldown() : nullptr;
+    if (cooldown != nullptr && cooldown->remaining > 0.0f)
+    {
+        Refuse(kSpellNotReadyKey);
+        return;
+    }
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    const int32_t spell = unlocks != nullptr ? unlocks->get_SelectedSpell() : kNoSpell;
+    SpellInfo* info =
+        spell >= 0 && spell < kNoSpell ? DataRepository::GetSpellInfo(SpellType(spell)) : nullptr;
+    if (info == nullptr || flow == nullptr || !Live(tile))
+        return;
+    ClearTrapSelection();
+    selectedSpellInfo = info;
+    selectedSpell = spell;
+    if (info->actionType == 0)
+    {
+        if (!tile->CanHoldSpellObject() || (tile->type != Tile::kFloor && tile->type != Tile::kRail))
+            return;
+        flow->CastSpellAt(tile->row, tile->col, spell);
+    }
+    else if (info->actionType == 1 || info->actionType == 2)
+    {
+        if (!flow->CastSpellOnTile(tile->row, tile->col, spell))
+            return;
+    }
+    Trap::lastActivationTime = flow->get_GameTime();
+    selectedSpellInfo = nullptr;
+}
+
+} // namespace game
