@@ -96,7 +96,7 @@ DebrisSprite* SpawnAnimated(const AnimatedEffectRow& row, Vector2 position, Syst
     if (effect == nullptr)
         return nullptr;
     effect->CachedTransform()->set_parent(D::Instance->effectsRoot);
-    PlayClip(effect, clip != nullptr ? clip : System::String::New(row.clip));
+    PlayClip(effect, clip != nullptr ? clip : D::Name(row.clip));
     effect->set_Position(position.x, position.y);
     switch (row.start)
     {
@@ -104,7 +104,7 @@ DebrisSprite* SpawnAnimated(const AnimatedEffectRow& row, Vector2 position, Syst
         effect->Reset();
         break;
     case AnimatedStart::PlayWithSound:
-        effect->PlaceWithSound(System::String::New(row.sound));
+        effect->PlaceWithSound(D::Name(row.sound));
         break;
     case AnimatedStart::PlayAndDespawnAfter:
         effect->DespawnAfter(1.0f);
@@ -245,7 +245,7 @@ void DungeonDecorator::SpawnImpact(Vector2 position)
 void DungeonDecorator::ShowImpact(Vector2 position)
 {
     // The sound plays even when no effect is left.
-    GameGlobals::PlaySfxAt(String::New(kImpactSound), position.x, position.y);
+    GameGlobals::PlaySfxAt(D::Name(kImpactSound), position.x, position.y);
     SpawnAnimated(kAnimatedEffects[kImpact], position);
 }
 
@@ -378,7 +378,7 @@ void DungeonDecorator::ShowSplatterBurst(Vector2 position, int32_t count)
     const ThrownPieceRow& row = kThrownPieces[kSplatterBurst];
     if (!Allows(row.gate))
         return;
-    GameGlobals::PlayGroupSfxAt(String::New(kSplatterSoundGroup), position.x, position.y);
+    GameGlobals::PlayGroupSfxAt(D::Name(kSplatterSoundGroup), position.x, position.y);
     if (count < 1)
         return;
     ThrowRequest request{position, count, 0.0f, Vector2(0.0f, 0.0f), 0.0f, 360.0f, nullptr};
@@ -389,7 +389,7 @@ void DungeonDecorator::ShowSplatterBurst(Vector2 position, int32_t count)
                     if (splat == nullptr)
                         return;
                     splat->CachedTransform()->set_parent(Instance->effectsRoot);
-                    PlayClip(splat, String::New(kSplatterClip));
+                    PlayClip(splat, D::Name(kSplatterClip));
                     splat->set_Position(at.x, at.y);
                     const float vx = Uniform(-0.7f, 0.7f);
                     splat->Launch(Vector2(vx, Uniform(-0.7f, 0.7f)));

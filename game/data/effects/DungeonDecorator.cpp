@@ -1,6 +1,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "game/battle/board/GameBehaviour.h"
@@ -90,7 +91,30 @@ SpriteParticle* DungeonDecorator::TakeParticle(String* sprite, Transform* parent
 
 SpriteParticle* DungeonDecorator::TakeParticle(const char* sprite)
 {
-    return TakeParticle(sprite != nullptr ? String::New(sprite) : nullptr);
+    return TakeParticle(sprite != nullptr ? Name(sprite) : nullptr);
+}
+
+namespace
+{
+// The fixed names in use, each made once; static data, so the collector sees them.
+struct NamedText
+{
+    const char* text;
+    System::String* managed;
+};
+NamedText g_Names[96];
+int32_t g_NameCount = 0;
+} // namespace
+
+System::String* DungeonDecorator::Name(const char* text)
+{
+    for (int32_t i = 0; i < g_NameCount; ++i)
+        if (g_Names[i].text == text)
+            return g_Names[i].managed;
+    String* made = String::New(text);
+    if (g_NameCount < int32_t(std::size(g_Names)))
+        g_Names[g_NameCount++] = {text, made};
+    return made;
 }
 
 Transform* DungeonDecorator::SpawnPooled(const char* pool, const char* prefab)
@@ -173,28 +197,36 @@ void DungeonDecorator::ShowFloatingText(String* text, float x, float y, Color co
         floating->Show(text, x, y, colour.r, colour.g, colour.b, colour.a);
 }
 
+ShockLink* DungeonDecorator::MakeBeam(Unit* target, float damage)
+{
+    if (!Object::op_Implicit(target))
+        return nullptr;
+    DungeonDecorator* d = Live();
+    ShockLink* beam = nullptr;
+    if (d != nullptr && Object::op_Implicit(d->beamPrefab))
+        if (auto* clone = Object::Instantiate<TavroEngine::GameObject>(d->beamPrefab);
+            Object::op_Implicit(clone))
+            beam = clone->GetComponent<ShockLink>();
+    if (!Object::op_Implicit(beam))
+    {
+        // The bolt is the damage: a scene without the beam still deals it.
+        target->TakeDamage(1, 0, ShockLink::kDamageKind, damage);
+        return nullptr;
+    }
+    beam->get_transform()->set_parent(d->effectsRoot);
+    return beam;
+}
+
 void DungeonDecorator::SpawnBeamFromPoint(GameBehaviour* source, Unit* target, float damage)
 {
-    DungeonDecorator* d = Live();
-    if (d == nullptr)
-        return;
-    auto* beam = Object::Instantiate<TavroEngine::GameObject>(d->beamPrefab)->GetComponent<ShockLink>();
-    if (!Object::op_Implicit(beam))
-        return;
-    beam->get_transform()->set_parent(d->effectsRoot);
-    beam->Attach(source, target, damage);
+    if (ShockLink* beam = MakeBeam(target, damage))
+        beam->Attach(source, target, damage);
 }
 
 void DungeonDecorator::SpawnBeamFromObject(Unit* source, Unit* target, float damage)
 {
-    DungeonDecorator* d = Live();
-    if (d == nullptr)
-        return;
-    auto* beam = Object::Instantiate<TavroEngine::GameObject>(d->beamPrefab)->GetComponent<ShockLink>();
-    if (!Object::op_Implicit(beam))
-        return;
-    beam->get_transform()->set_parent(d->effectsRoot);
-    beam->AttachBetween(source, target, damage);
+    if (ShockLink* beam = MakeBeam(target, damage))
+        beam->AttachBetween(source, target, damage);
 }
 
 void DungeonDecorator::SpawnTargetMarker(Trap* target)
@@ -442,6 +474,74 @@ void DungeonDecorator::ShowBurst(Vector2 position)
     SpawnShards(position, 7);
 }
 
+void DungeonDecorator::SpawnLightning(GameBehaviour* source, Unit* target, float damage)
+{
+    SpawnBeamFromPoint(source, target, damage);
+}
+
+void DungeonDecorator::SpawnChainLightning(Unit* source, Unit* target, float damage)
+{
+    SpawnBeamFromObject(source, target, damage);
+}
+
+void DungeonDecorator::SpawnSmoke(int32_t count, float x, float y, float speedFactor, float angle)
+{
+    if (!Allows(GoreGate::Gore2) || count < 1)
+        return;
+    // A short cone of puffs along the angle, slowing, growing and fading.
+    SpawnSmokeBurst(count, Vector2(x, y), angle - 15.0f, angle + 15.0f, 0.3f * speedFactor, 1.0f, 0.01f, 0.0f,
+                    0.0f, Color(1.0f, 1.0f, 1.0f, 0.8f), 1.2f, Uniform(120.0f, 240.0f), 0.0f, 0.8f, 0.3f,
+                    0.03f, 0.3f, 0.0f, 0.2f);
+}
+
+void DungeonDecorator::SpawnMuzzleFlash(float x, float y, Color colour)
+{
+    SpawnFadingSprite(Vector2(x, y));
+    (void)colour; // the flash sprite carries its own colour
+}
+
+void DungeonDecorator::SpawnDebris(float x, float y, float angleFrom, float angleTo)
+{
+    if (Allows(GoreGate::Gore2))
+        SpawnBloodDropletsInArc(Vector2(x, y), Integer(2, 5), angleFrom, angleTo);
+}
+
+void DungeonDecorator::SpawnSpark(float x, float y)
+{
+    SpawnSparks(Vector2(x, y), Color(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+void DungeonDecorator::SpawnSparkBurst(float x, float y, float strength)
+{
+    SpawnHitFlash(Vector2(x, y), strength);
+}
+
+void DungeonDecorator::SpawnSplinters(int32_t count, float x, float y)
+{
+    SpawnRubble(Vector2(x, y), count);
+}
+
+void DungeonDecorator::SpawnDustPuff(int32_t count, float x, float y)
+{
+    SpawnSmokeCloud(Vector2(x, y), count, true, 1.5f);
+}
+
+void DungeonDecorator::SpawnBlastEffect(float x, float y, float angle)
+{
+    SpawnOrientedAnimation(Vector2(x, y), angle);
+}
+
+void DungeonDecorator::SpawnShockWave(bool large, float x, float y)
+{
+    (void)large; // one ring burst for both sizes
+    SpawnRingBurst(Vector2(x, y));
+}
+
+void DungeonDecorator::SpawnCrushStreak(float fromX, float fromY, float toX, float toY)
+{
+    SpawnBolt(Vector2(fromX, fromY), Vector2(toX, toY));
+}
+
 void DungeonDecorator::EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position,
                                   float speed, Vector2 direction, float scale)
 {
@@ -507,7 +607,7 @@ pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_METHOD(DungeonDecorator, SpawnTrapMarker, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnBloodDropletsInArc, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnBloodDroplets, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnDebris, kStaticMethod),
+    PRAVIK_METHOD_AS("SpawnDebris", static_cast<void (*)(V2)>(&D::SpawnDebris), kStaticMethod),
     PRAVIK_METHOD_AS("SpawnBodyParts", static_cast<void (*)(V2, float, Str*, int32_t)>(&D::SpawnBodyParts),
                      kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnGibs, kStaticMethod),

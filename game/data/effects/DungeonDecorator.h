@@ -36,6 +36,7 @@ namespace game
 {
 
 class GameBehaviour;
+class ShockLink;
 class SpriteParticle;
 class Trap;
 class Unit;
@@ -225,11 +226,27 @@ public:
     static void SpawnConditionEffect(GameBehaviour* source, float x, float y);
     static void SpawnBuildDust(float x, float y); // a smoke puff around a new building
     static void ShowDisabledEffect(Trap* trap);   // the trap marker
-    static void SpawnShieldBreak(Vector2 position); // break pieces
-    static void SpawnDust(Vector2 position);        // a small staying smoke cloud
-    static void SpawnHeavyHit(Vector2 position);    // the hit animation's first clip
-    static void SpawnRageEffect(Vector2 position);  // a ring burst
-    static void SpawnBurst(Vector2 position);       // seven shards
+    // Bolts that deal their damage when they end: from a trap (or any board
+    // object) to a unit, and from unit to unit (shock links).
+    static void SpawnLightning(GameBehaviour* source, Unit* target, float damage);
+    static void SpawnChainLightning(Unit* source, Unit* target, float damage);
+    // count smoke puffs blown along the angle (degrees) at the speed factor;
+    // none below gore 2.
+    static void SpawnSmoke(int32_t count, float x, float y, float speedFactor, float angle);
+    static void SpawnMuzzleFlash(float x, float y, Color colour);              // a fading flash
+    static void SpawnDebris(float x, float y, float angleFrom, float angleTo); // 2 to 5 droplets in the arc
+    static void SpawnSpark(float x, float y);                                  // sparks
+    static void SpawnSparkBurst(float x, float y, float strength);             // a hit flash of that scale
+    static void SpawnSplinters(int32_t count, float x, float y);               // rubble with its sound
+    static void SpawnDustPuff(int32_t count, float x, float y);                // a staying smoke cloud
+    static void SpawnBlastEffect(float x, float y, float angle);               // the oriented swipe
+    static void SpawnShockWave(bool large, float x, float y);                  // the ring burst
+    static void SpawnCrushStreak(float fromX, float fromY, float toX, float toY); // a bolt sprite
+    static void SpawnShieldBreak(Vector2 position);                               // break pieces
+    static void SpawnDust(Vector2 position);       // a small staying smoke cloud
+    static void SpawnHeavyHit(Vector2 position);   // the hit animation's first clip
+    static void SpawnRageEffect(Vector2 position); // a ring burst
+    static void SpawnBurst(Vector2 position);      // seven shards
     // The windows' and the scene changes' names for overlay effects.
     static void EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position, float speed,
                            Vector2 direction, float scale);                           // overlay smoke
@@ -266,6 +283,8 @@ public:
     // the pool gives none.
     static SpriteParticle* TakeParticle(String* sprite, TavroEngine::Transform* parent = nullptr);
     static SpriteParticle* TakeParticle(const char* sprite);
+    // The managed text of one of the hub's fixed names, made once.
+    static String* Name(const char* text);
     // An instance of the named prefab of the named pool; null when the pool
     // gives none or the scene has no such pool or prefab (an effect never
     // breaks the game code that asked for it).
@@ -338,6 +357,9 @@ protected:
     virtual void ShowBurst(Vector2 position);
 
 private:
+    // A beam clone under the effects root; null (the damage dealt at once)
+    // when the scene has no beam.
+    static ShockLink* MakeBeam(Unit* target, float damage);
     static bool s_MissingLogged;
 };
 

@@ -59,7 +59,7 @@ void DungeonDecorator::SpawnScreenBloodSpray(Vector2 position, float speed, Vect
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        SpriteParticle* p = TakeOverlay(String::New(kSpraySprite), position);
+        SpriteParticle* p = TakeOverlay(DungeonDecorator::Name(kSpraySprite), position);
         if (p == nullptr)
             continue;
         const Vector2 turned = Utility::RotateVector(direction, Uniform(-45.0f, 45.0f));
@@ -99,7 +99,7 @@ void DungeonDecorator::SpawnScreenSpray(Vector2 position, float speed, Vector2 d
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        SpriteParticle* p = TakeOverlay(String::New(kOverlaySpraySprite), position);
+        SpriteParticle* p = TakeOverlay(DungeonDecorator::Name(kOverlaySpraySprite), position);
         if (p == nullptr)
             continue;
         const Vector2 turned = Utility::RotateVector(direction, Uniform(-45.0f, 45.0f));
@@ -116,7 +116,7 @@ void DungeonDecorator::SpawnScreenShards(Vector2 position, float speed, Vector2 
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        SpriteParticle* p = TakeOverlay(String::New(kOverlayShardSprite), position, parent);
+        SpriteParticle* p = TakeOverlay(DungeonDecorator::Name(kOverlayShardSprite), position, parent);
         if (p == nullptr)
             continue;
         const Vector2 turned = Utility::RotateVector(direction, Uniform(-360.0f, 360.0f));
@@ -134,7 +134,7 @@ void DungeonDecorator::SpawnScreenShards(Vector2 position, float speed, Vector2 
 
 void DungeonDecorator::SpawnScreenBlink(Vector2 position)
 {
-    SpriteParticle* p = TakeOverlay(String::New(kBlinkSprite), position);
+    SpriteParticle* p = TakeOverlay(DungeonDecorator::Name(kBlinkSprite), position);
     if (p == nullptr)
         return;
     Launch(p, kWhite, Vector2(0.0f, 0.0f), 0.0f, 0.8f);
@@ -148,7 +148,8 @@ void DungeonDecorator::SpawnScreenSmoke(Vector3 position, float speed, Vector2 d
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        SpriteParticle* p = TakeOverlay(String::New(kSmokeSprite), Vector2(position.x, position.y));
+        SpriteParticle* p =
+            TakeOverlay(DungeonDecorator::Name(kSmokeSprite), Vector2(position.x, position.y));
         if (p == nullptr)
             continue;
         // The direction is taken as it is: neither turned nor normalised.

@@ -38,7 +38,7 @@ void Turn(SpriteParticle* particle, float degrees)
 
 // A one-particle still sprite at the position: Launch(white, (0, 0), 0, 1,
 // 0, 0, lifetime).
-SpriteParticle* StillAt(const char* sprite, Vector2 position, float lifetime)
+SpriteParticle* StillAt(System::String* sprite, Vector2 position, float lifetime)
 {
     SpriteParticle* particle = DungeonDecorator::TakeParticle(sprite);
     if (particle == nullptr)
@@ -327,7 +327,7 @@ void DungeonDecorator::SpawnAttachedFlash(GameBehaviour* owner, float scale)
     Unit* unit = pravik::As<Unit>(owner);
     if (unit != nullptr && TavroEngine::Object::op_Implicit(unit->visual))
         point = unit->visual;
-    SpriteParticle* particle = TakeParticle(String::New(kAttachedFlashSprite), point);
+    SpriteParticle* particle = TakeParticle(DungeonDecorator::Name(kAttachedFlashSprite), point);
     if (particle == nullptr)
         return;
     particle->set_Position(0.0f, 0.0f);
@@ -349,7 +349,7 @@ void DungeonDecorator::ShowGoreParticle(Vector2 position, float scale)
 {
     if (goreLevel < int32_t(GoreGate::Gore2))
         return;
-    SpriteParticle* particle = StillAt(kGoreFlashSprite, position, 0.05f);
+    SpriteParticle* particle = StillAt(Name(kGoreFlashSprite), position, 0.05f);
     if (particle == nullptr)
         return;
     Turn(particle, Uniform(0.0f, 60.0f));
@@ -359,7 +359,7 @@ void DungeonDecorator::ShowGoreParticle(Vector2 position, float scale)
 
 void DungeonDecorator::SpawnFadingSprite(Vector2 position)
 {
-    SpriteParticle* particle = StillAt(kFadingSprite, position, 0.5f);
+    SpriteParticle* particle = StillAt(Name(kFadingSprite), position, 0.5f);
     if (particle == nullptr)
         return;
     particle->SetSortingOrder(11);
@@ -395,7 +395,7 @@ void DungeonDecorator::SpawnStuckProjectile(Unit* unit, Vector2 direction)
     if (Live() == nullptr || !TavroEngine::Object::op_Implicit(unit))
         return;
     Transform* body = TavroEngine::Object::op_Implicit(unit->visual) ? unit->visual : unit->CachedTransform();
-    SpriteParticle* particle = TakeParticle(String::New(kStuckProjectileSprite), body);
+    SpriteParticle* particle = TakeParticle(DungeonDecorator::Name(kStuckProjectileSprite), body);
     if (particle == nullptr)
         return;
     const float r = body->get_rotation().get_eulerDegrees().z;
@@ -419,7 +419,7 @@ void DungeonDecorator::SpawnRingBurst(Vector2 position)
 {
     for (int32_t k = 0; k < 6; ++k)
     {
-        SpriteParticle* particle = StillAt(Numbered(kRingFamily, 6 - k)->ToUtf8().c_str(), position, 1.5f);
+        SpriteParticle* particle = StillAt(Numbered(kRingFamily, 6 - k), position, 1.5f);
         if (particle == nullptr)
             return;
         particle->FadeOutFrom(1.0f, 0.5f);
@@ -439,7 +439,7 @@ void DungeonDecorator::SpawnBolt(Vector2 endA, Vector2 endB)
 
 void DungeonDecorator::ShowBolt(Vector2 endA, Vector2 endB)
 {
-    SpriteParticle* particle = StillAt(kBoltSprite, (endA + endB) * 0.5f, 0.4f);
+    SpriteParticle* particle = StillAt(Name(kBoltSprite), (endA + endB) * 0.5f, 0.4f);
     if (particle == nullptr)
         return;
     const Vector2 d = endA - endB;

@@ -102,7 +102,7 @@ void ThrowPieces(const ThrownPieceRow& row, const ThrowRequest& request,
         switch (row.spriteKind)
         {
         case PieceSprite::Fixed:
-            sprite = System::String::New(row.sprite);
+            sprite = D::Name(row.sprite);
             break;
         case PieceSprite::FamilyRandom:
             sprite = D::Numbered(row.sprite, D::Integer(row.first, row.last));
@@ -255,7 +255,7 @@ void DungeonDecorator::SpawnBreakPieces(Vector2 position)
 {
     if (!Allows(kThrownPieces[kBreakPieces].gate))
         return;
-    GameGlobals::PlaySfxAt(String::New(kBreakSound), position.x, position.y);
+    GameGlobals::PlaySfxAt(D::Name(kBreakSound), position.x, position.y);
     ThrowPieces(kThrownPieces[kBreakPieces], At(position, 4));
 }
 
@@ -317,7 +317,7 @@ void DungeonDecorator::ShowRubble(Vector2 position, int32_t count)
 {
     if (!Allows(kThrownPieces[kRubble].gate))
         return;
-    GameGlobals::PlayGroupSfxAt(String::New(kRubbleSoundGroup), position.x, position.y);
+    GameGlobals::PlayGroupSfxAt(D::Name(kRubbleSoundGroup), position.x, position.y);
     if (count >= 1)
         ThrowPieces(kThrownPieces[kRubble], At(position, count));
 }

@@ -271,6 +271,7 @@ TEST_F(Decorator, CountsBelowOneMakeNothingButTheSoundsThatComeFirstStillPlay)
     game::GameGlobals::sfxGroups->get_Item(String::New(DungeonDecorator::kRubbleSoundGroup))
         ->Add(String::New("crash"));
     DungeonDecorator::SpawnRubble(kAt, 0);
+    game::GameGlobals::sfxGroups->Remove(String::New(DungeonDecorator::kRubbleSoundGroup));
     EXPECT_EQ(Sounds(), 1);
     EXPECT_TRUE(Launches().empty());
     // The gibs' mist comes before their count.
