@@ -6,7 +6,10 @@
 // the sprite's quad (its four corners scaled, its four colours) written
 // where the piece's look changed. Both are timed beside each other in one
 // thread, relaunched with the same values every 60 frames; the ratio
-// against its goal prints after the table.
+// against its goal prints after the table, and with it (no goal) the same
+// flat steps making the same engine writes as the pieces (transform,
+// sprite colour and scale, sorting order): nearly all of a piece's frame is
+// those writes.
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
 
@@ -64,6 +67,8 @@ constexpr float kCell = 0.24f;
 
 FieldManager* g_Board = nullptr;
 System::Collections::Generic::List<DebrisSprite*>* g_Pieces = nullptr;
+// Pieces the drawing peer writes its results to (their own updates never run).
+System::Collections::Generic::List<DebrisSprite*>* g_Drawn = nullptr;
 double g_Now = 0.0;
 TimeManager* g_Clock = nullptr;
 
@@ -237,16 +242,22 @@ void WriteColours(size_t i)
     }
 }
 
-void FlatFrame(float dt)
+// The flat steps; with draw set, each result also goes where the piece's
+// own update puts it: the sprite's colour and scale, the transform's
+// position and turn, the renderer's sorting order.
+template <bool draw> void FlatFrame(float dt)
 {
     Flat& f = g_Flat;
     for (size_t i = 0; i < size_t(kPieces); ++i)
     {
+        DebrisSprite* out = draw ? g_Drawn->get_Item(int32_t(i)) : nullptr;
         if (f.fadeTimer[i] <= f.fadeDuration[i])
         {
             f.fadeTimer[i] += dt;
             f.alpha[i] += f.fadeRate[i] * dt;
             WriteColours(i);
+            if constexpr (draw)
+                out->sprite->SetColor(TavroEngine::Color(1.0f, 1.0f, 1.0f, f.alpha[i]));
         }
         if (f.settling[i] && f.height[i] <= 0.0f)
         {
@@ -254,7 +265,11 @@ void FlatFrame(float dt)
             f.friction[i] += 0.1f;
         }
         if (f.spin[i] > 1.0f)
+        {
             f.angle[i] = std::fmod(f.angle[i] + f.spin[i] * dt, 360.0f);
+            if constexpr (draw)
+                out->CachedTransform()->Rotate(0.0f, 0.0f, f.spin[i] * dt);
+        }
         const float speed = std::sqrt(f.vx[i] * f.vx[i] + f.vy[i] * f.vy[i]);
         if (speed > 1e-5f)
         {
@@ -285,6 +300,8 @@ void FlatFrame(float dt)
             }
             f.x[i] = px;
             f.y[i] = py;
+            if constexpr (draw)
+                out->CachedTransform()->set_localPosition(Vector3(px, py, py));
         }
         if (f.gravity[i] != 0.0f)
         {
@@ -296,6 +313,8 @@ void FlatFrame(float dt)
                 f.height[i] = h;
                 f.scale[i] = std::clamp(h + 1.0f, 0.0f, 3.0f);
                 WriteCorners(i);
+                if constexpr (draw)
+                    out->sprite->SetScale(Vector3(f.scale[i], f.scale[i], f.scale[i]));
             };
             setHeight(f.height[i] + f.verticalSpeed[i] * dt);
             if (f.height[i] <= 0.0f && !f.sunk[i])
@@ -314,6 +333,8 @@ void FlatFrame(float dt)
                 }
             }
             f.sorting[i] = f.height[i] > 0.5f ? 11 : 9;
+            if constexpr (draw)
+                out->sprite->SetSortingOrder(f.sorting[i]);
         }
     }
 }
@@ -376,6 +397,8 @@ void SetUp()
     std::srand(155);
     g_Pieces = pravik::New<System::Collections::Generic::List<DebrisSprite*>>();
     pravik_gchandle_new(g_Pieces, true);
+    g_Drawn = pravik::New<System::Collections::Generic::List<DebrisSprite*>>();
+    pravik_gchandle_new(g_Drawn, true);
     for (int i = 0; i < kPieces; ++i)
     {
         TavroEngine::Transform* spawned = pool->Spawn(System::String::New("Gib"));
@@ -384,6 +407,12 @@ void SetUp()
         auto* piece = spawned->get_gameObject()->GetComponent<DebrisSprite>();
         piece->sprite = spawned->get_gameObject()->GetComponent<game::px2dBaseSprite>();
         g_Pieces->Add(piece);
+        TavroEngine::Transform* drawn = pool->Spawn(System::String::New("Gib"));
+        if (drawn == nullptr)
+            Fail("The effects pool gave no piece.");
+        auto* shown = drawn->get_gameObject()->GetComponent<DebrisSprite>();
+        shown->sprite = drawn->get_gameObject()->GetComponent<game::px2dBaseSprite>();
+        g_Drawn->Add(shown);
         const float angle = Draw(0.0f, 6.2831853f), speed = Draw(0.5f, 2.5f);
         g_Throws.push_back({Draw(0.3f, float(kColumns) * kCell - 0.3f),
                             Draw(0.3f, float(kRows) * kCell - 0.3f), std::cos(angle) * speed,
@@ -434,7 +463,7 @@ void UpdateBesideFlat(benchmark::State& state)
             if (flatFrame++ % kRelaunchEvery == 0)
                 FlatLaunchAll();
         },
-        [] { FlatFrame(kStep); });
+        [] { FlatFrame<false>(kStep); });
     int airborne = 0;
     for (DebrisSprite* piece : *g_Pieces)
         airborne += piece->get_Height() > 0.0f ? 1 : 0;
@@ -444,10 +473,42 @@ void UpdateBesideFlat(benchmark::State& state)
 }
 BENCHMARK(UpdateBesideFlat)->UseManualTime()->Iterations(600);
 
+// The same flat steps writing the same results into the engine (transform,
+// sprite colour and scale, sorting order): what is left is the piece's own
+// cost over its engine writes.
+void UpdateBesideFlatDrawn(benchmark::State& state)
+{
+    int measuredFrame = 0, flatFrame = 0;
+    RunBesidePrepared(
+        state, 1, 1, "drawn_ns",
+        [&]
+        {
+            if (measuredFrame++ % kRelaunchEvery == 0)
+                LaunchAll();
+            AdvanceClock();
+        },
+        [] { PieceFrame(); },
+        [&]
+        {
+            if (flatFrame++ % kRelaunchEvery == 0)
+            {
+                FlatLaunchAll();
+                for (int i = 0; i < kPieces; ++i)
+                    LaunchPiece(g_Drawn->get_Item(i), g_Throws[size_t(i)]);
+            }
+        },
+        [] { FlatFrame<true>(kStep); });
+    benchmark::DoNotOptimize(g_Flat.corners.data());
+}
+BENCHMARK(UpdateBesideFlatDrawn)->UseManualTime()->Iterations(600);
+
 const BenchRatio kRatios[] = {
     {"DebrisSprite.Update of 2,000 pooled pieces vs the same 2.5-D steps over plain arrays",
      "UpdateBesideFlat/iterations:600/manual_time", "flat_ns", 3.0, BenchGoal::kAtMost, BenchTime::kReal,
      true},
+    {"DebrisSprite.Update vs the same flat steps making the same engine writes",
+     "UpdateBesideFlatDrawn/iterations:600/manual_time", "drawn_ns", 0.0, BenchGoal::kAtMost,
+     BenchTime::kReal, true},
 };
 
 void TearDown()
@@ -456,6 +517,7 @@ void TearDown()
     game::PrefabLibrary::Instance = nullptr;
     FieldManager::Instance = nullptr;
     g_Pieces = nullptr;
+    g_Drawn = nullptr;
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include <string>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/BuildCard.h"
 #include "game/battle/hud/BuildMenu.h"
+#include "game/battle/hud/FieldCamera.h"
 #include "game/battle/hud/TrapPanel.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
 #include "game/battle/player/UserUpgrades.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
@@ -21,7 +24,10 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
+#include "game/flow/RecordLookup.h"
 #include "game/menus/AreaHighlight.h"
+#include "game/menus/DerivedTrapBar.h"
+#include "game/menus/SelectionInfoWindow.h"
 #include "game/menus/TextLocalizer.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/Debug.h"
@@ -139,7 +145,28 @@ void HudController::Refuse(const char* key)
 
 bool HudController::IsPlacing()
 {
-    return selectedTrapInfo != nullptr && (Shown(placementPreview) || IsBuildMenuOpen());
+    return selectedTrapInfo != nullptr &&
+           (Shown(placementPreview) || IsBuildMenuOpen() || IsVariantPickerShown());
+}
+
+bool HudController::IsVariantPickerShown()
+{
+    return Live(variantPicker) && variantPicker->IsShown();
+}
+
+void HudController::HideVariantPicker()
+{
+    if (Live(variantPicker))
+        variantPicker->Hide();
+}
+
+void HudController::ShowVariants(int32_t kind)
+{
+    if (!Live(variantPicker) || trapCards == nullptr)
+        return;
+    for (int32_t i = 0; i < trapCards->get_Count(); ++i)
+        if (trapCards->get_Item(i)->get_TrapIndex() == kind)
+            variantPicker->Show(kind, gold, kCardStep * float(i) + kFirstCardX);
 }
 
 bool HudController::IsAimingSpell()
@@ -149,11 +176,19 @@ bool HudController::IsAimingSpell()
 
 void HudController::SelectTrapKind(int32_t kind)
 {
-    if (Shown(loadOutPanel))
+    if (IsLoadoutShown())
+    {
+        RemoveFromBuildBar(kind);
         return;
-    TrapInfo* info = DataRepository::GetTrapInfo(TrapType(kind));
-    if (info == nullptr || info->price < 0)
+    }
+    TrapInfo* info = FindTrapInfo(kind);
+    if (info == nullptr)
         return;
+    if (info->price < 0)
+    {
+        ShowVariants(kind);
+        return;
+    }
     if (gold < DataRepository::GetTrapPrice(TrapType(kind)))
     {
         Refuse(kNoGoldKey);
@@ -163,6 +198,7 @@ void HudController::SelectTrapKind(int32_t kind)
     selectedTrap = kind;
     if (Live(placementPreview))
         placementPreview->SetActive(true);
+    HideVariantPicker();
     CloseBuildMenu(true);
     if (Live(positionCursor))
         positionCursor->Hide();
@@ -170,21 +206,30 @@ void HudController::SelectTrapKind(int32_t kind)
 
 void HudController::OnBuildCardChosen(int32_t kind, Tile* tile)
 {
-    if (Shown(loadOutPanel))
+    if (IsLoadoutShown())
+    {
+        RemoveFromBuildBar(kind);
         return;
+    }
     if (!Live(tile))
     {
         TavroEngine::Debug::Log(String::New("A build card was pressed without a tile"));
         return;
     }
-    TrapInfo* info = DataRepository::GetTrapInfo(TrapType(kind));
-    if (info == nullptr || info->price < 0)
+    TrapInfo* info = FindTrapInfo(kind);
+    if (info == nullptr)
         return;
+    if (info->price < 0)
+    {
+        ShowVariants(kind);
+        return;
+    }
     if (gold < DataRepository::GetTrapPrice(TrapType(kind)))
     {
         Refuse(kNoGoldKey);
         return;
     }
+    HideVariantPicker();
     selectedTrapInfo = info;
     selectedTrap = kind;
     if (info->direction)
@@ -292,6 +337,7 @@ bool HudController::CancelSelection()
     {
         ClearTrapSelection();
         CloseBuildMenu(true);
+        HideVariantPicker();
     }
     else if (IsAimingSpell())
     {
@@ -309,6 +355,11 @@ bool HudController::CancelSelection()
         if (IsTrapPanelShown())
         {
             HideTrapPanel();
+            return true;
+        }
+        if (IsVariantPickerShown())
+        {
+            HideVariantPicker();
             return true;
         }
         return false;
@@ -340,6 +391,8 @@ void HudController::OnOccupiedTileTap(Tile* tile)
         trapPanel->isOpen = true;
         trapPanel->trap = shown;
     }
+    if (Live(infoPanel))
+        infoPanel->SelectTrap(trap);
 }
 
 // Placed traps.
@@ -417,7 +470,7 @@ bool HudController::BeginRetarget(Tile* tile)
 {
     if (!Live(tile) || !Live(tile->trap) || !tile->trap->get_IsReady())
         return false;
-    TrapInfo* info = DataRepository::GetTrapInfo(tile->trap->kind);
+    TrapInfo* info = FindTrapInfo(int32_t(tile->trap->kind));
     if (info == nullptr || !info->positionInput || !Live(positionCursor))
         return false;
     positionCursor->Show(tile, false, 3);
@@ -428,7 +481,7 @@ bool HudController::BeginRetarget(Tile* tile)
 
 void HudController::CastSpell(Tile* tile)
 {
-    if (Shown(loadOutPanel))
+    if (IsLoadoutShown())
         return;
     GameFlowManager* flow = Flow();
     SpellState* cooldown = flow != nullptr ? flow->get_SpellCooldown() : nullptr;
@@ -439,8 +492,7 @@ void HudController::CastSpell(Tile* tile)
     }
     UserUnlocks* unlocks = UserDataManager::get_Unlocks();
     const int32_t spell = unlocks != nullptr ? unlocks->get_SelectedSpell() : kNoSpell;
-    SpellInfo* info =
-        spell >= 0 && spell < kNoSpell ? DataRepository::GetSpellInfo(SpellType(spell)) : nullptr;
+    SpellInfo* info = spell >= 0 && spell < kNoSpell ? FindSpellInfo(spell) : nullptr;
     if (info == nullptr || flow == nullptr || !Live(tile))
         return;
     ClearTrapSelection();
@@ -457,6 +509,8 @@ void HudController::CastSpell(Tile* tile)
         if (!flow->CastSpellOnTile(tile->row, tile->col, spell))
             return;
     }
+    if (Live(cameraRig))
+        cameraRig->FlashWhite();
     Trap::lastActivationTime = flow->get_GameTime();
     selectedSpellInfo = nullptr;
 }

@@ -6,18 +6,30 @@
 #include <string>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/BuildCard.h"
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/hud/FieldCamera.h"
 #include "game/battle/hud/TrapPanel.h"
+#include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserUnlocks.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/windows/UIPanel.h"
+#include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
+#include "game/data/StageInfo.h"
 #include "game/data/TrapInfo.h"
+#include "game/data/UnlockCondition.h"
 #include "game/data/board/WaveList.h"
+#include "game/data/spells/SpellState.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudMessageLabel.h"
+#include "game/flow/LoadoutPanel.h"
+#include "game/flow/RecordLookup.h"
 #include "game/flow/UnlockNotice.h"
 #include "game/menus/AreaHighlight.h"
+#include "game/menus/DerivedTrapBar.h"
+#include "game/menus/SelectionInfoWindow.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
@@ -28,6 +40,8 @@
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Screen.h"
+#include "platform/pravik/Boxing.h"
+#include "platform/pravik/Cast.h"
 #include "platform/pravik/Throw.h"
 
 namespace game
@@ -67,6 +81,17 @@ void SetNumber(px2dTextMesh* text, int32_t value)
         text->SetText(String::New(std::to_string(value)));
 }
 
+bool PanelShown(UIPanel* panel)
+{
+    return Live(panel) && panel->IsShown();
+}
+
+void HidePanel(UIPanel* panel)
+{
+    if (PanelShown(panel))
+        panel->Hide();
+}
+
 int32_t MakeEven(int32_t value)
 {
     return value % 2 != 0 ? value + 1 : value;
@@ -86,12 +111,18 @@ void HudController::Start()
 {
     Instance = this;
     FitToScreen();
+    BuildBar();
     goldFrom = gold;
     goldDirty = true;
     RefreshSpeedToggle();
     GameFlowManager* flow = Flow();
     if (Live(rebuildLayoutButton) && flow != nullptr && flow->CanRebuildLayout())
         rebuildLayoutButton->SetActive(true);
+    if (Live(freeBarricadeCard))
+    {
+        freeBarricadeCard->set_ShowsInfo(true);
+        freeBarricadeCard->set_ShowsFreeBarricades(true);
+    }
 }
 
 // Counters.
@@ -139,8 +170,24 @@ void HudController::SetFreeBarricades(int32_t count)
 
 void HudController::ShowFreeBarricadeCard(bool shown)
 {
-    if (Live(freeBarricadeCard))
-        freeBarricadeCard->SetActive(shown);
+    if (!Live(freeBarricadeCard))
+        return;
+    freeBarricadeCard->get_gameObject()->SetActive(shown);
+    if (!shown)
+        return;
+    freeBarricadeCard->SetTrap(kBarricade);
+    if (Live(freeBarricadeCard->priceText))
+        freeBarricadeCard->priceText->get_gameObject()->SetActive(false);
+    freeBarricadeCard->SetOwner(this);
+}
+
+void HudController::FlashBuildCards()
+{
+    for (auto* list : {trapCards, spellCards})
+        if (list != nullptr)
+            for (int32_t i = 0; i < list->get_Count(); ++i)
+                if (Live(list->get_Item(i)))
+                    list->get_Item(i)->Flash();
 }
 
 void HudController::ShowElement(String* text, int32_t index, Color colour)
@@ -195,6 +242,8 @@ void HudController::FitToScreen()
         }
         if (Live(unlockNotice))
             unlockNotice->Shift(float(h) / 100.0f);
+        if (Live(infoPanel))
+            infoPanel->set_TopOffset(float(h) / 100.0f);
     }
     else if (g != 0 && Live(layoutRoot))
     {
@@ -210,6 +259,11 @@ void HudController::Update()
     if (goldDirty)
     {
         goldRollTime = 0.0f;
+        if (trapCards != nullptr)
+            for (int32_t i = 0; i < trapCards->get_Count(); ++i)
+                trapCards->get_Item(i)->RefreshPrice(gold);
+        if (Live(variantPicker))
+            variantPicker->RefreshPrices(gold);
         goldDirty = false;
     }
     if (goldRollTime <= kGoldRollSeconds)
@@ -219,6 +273,15 @@ void HudController::Update()
         if (f > 0.95f)
             f = 1.0f;
         SetNumber(goldText, int32_t(float(goldFrom) + f * float(gold - goldFrom)));
+    }
+    GameFlowManager* flow = Flow();
+    if (SpellState* cooldown = flow != nullptr ? flow->get_SpellCooldown() : nullptr;
+        cooldown != nullptr && spellCards != nullptr)
+    {
+        const float fill =
+            cooldown->cooldown <= 0.0f ? 1.0f : 0.94f - cooldown->remaining / cooldown->cooldown;
+        for (int32_t i = 0; i < spellCards->get_Count(); ++i)
+            spellCards->get_Item(i)->SetCooldownFill(fill);
     }
     if (menuHeld)
     {
@@ -265,7 +328,7 @@ void HudController::StartBattle()
 
 void HudController::OnSpeedButton()
 {
-    if (Shown(loadOutPanel) || IsBuildMenuOpen() || IsTrapPanelShown())
+    if (IsLoadoutShown() || IsBuildMenuOpen() || IsTrapPanelShown())
     {
         RefreshSpeedToggle(); // back to what it showed, silently
         return;
@@ -322,7 +385,7 @@ void HudController::TogglePause()
 {
     if (IsPauseMenuOpen() || !battleStarted)
     {
-        if (Shown(helpWindow) || Shown(loadOutPanel))
+        if (Shown(helpWindow) || IsLoadoutShown())
             return;
         TogglePauseMenu(pauseMenu);
         return;
@@ -372,7 +435,7 @@ void HudController::OpenOptions()
 {
     GameGlobals::PlaySfx(String::New(kClickSound));
     if (Live(optionsPanel))
-        optionsPanel->SetActive(true);
+        optionsPanel->Show(true);
 }
 
 void HudController::HandleBackKey()
@@ -387,15 +450,15 @@ void HudController::OnBackKey()
     // the key while that menu (or the options over it) is open; only a
     // pause without the menu, or a lost stage, ignores it.
     GameFlowManager* flow = Flow();
-    const bool menuOpen = IsPauseMenuOpen() || Shown(optionsPanel);
+    const bool menuOpen = IsPauseMenuOpen() || PanelShown(optionsPanel);
     if (flow != nullptr && ((flow->get_Paused() && !menuOpen) || flow->IsOutOfLives()))
         return;
-    if (Shown(optionsPanel))
-        Close(optionsPanel);
+    if (PanelShown(optionsPanel))
+        HidePanel(optionsPanel);
     else if (IsPauseMenuOpen())
         TogglePause();
-    else if (Shown(loadOutPanel))
-        Close(loadOutPanel);
+    else if (IsLoadoutShown())
+        HidePanel(loadOutPanel);
     else if (Shown(helpWindow))
         Close(helpWindow);
     else if (IsBuildMenuOpen())
@@ -438,10 +501,224 @@ void HudController::ClosePanelsForResult()
     HideTooltip();
 }
 
-void HudController::OpenLoadout(float)
+void HudController::OpenLoadout(float delay)
 {
     if (Live(loadOutPanel))
-        loadOutPanel->SetActive(true);
+        loadOutPanel->ShowAnimated(true, delay);
+}
+
+bool HudController::IsLoadoutShown()
+{
+    return PanelShown(loadOutPanel);
+}
+
+// The build bar.
+
+int32_t HudController::BarKind(int32_t saved)
+{
+    if (saved < 0 || saved >= kNoTrap)
+        return kNoTrap;
+    GameGlobals::EnsureConstructed();
+    if (!GameGlobals::progressionLocks)
+        return saved;
+    TrapInfo* info = FindTrapInfo(saved);
+    UnlockCondition* condition = info != nullptr ? info->unlockCondition : nullptr;
+    if (condition == nullptr || condition->IsMet())
+        return saved;
+    StageInfo* stage = UserDataManager::get_CurrentStage();
+    const bool unlocksHere = stage != nullptr && !String::IsNullOrEmpty(condition->stage) &&
+                             String::Equals(condition->stage, stage->uniqueID);
+    return unlocksHere ? saved : kNoTrap;
+}
+
+void HudController::BuildBar()
+{
+    trapCards = pravik::New<System::Collections::Generic::List<BuildCard*>>();
+    spellCards = pravik::New<System::Collections::Generic::List<BuildCard*>>();
+    // A scene without the bar's prefabs draws no bar.
+    if (!Live(trapCardPrefab) || !Live(cardRow))
+        return;
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    const int32_t n = std::clamp(unlocks != nullptr ? unlocks->GetSlotCount() : kBarSlots, 0, kBarSlots);
+    UserUnlocks::Loadout* saved = unlocks != nullptr ? unlocks->GetLoadout() : nullptr;
+    int32_t shown = 0;
+    int32_t empty = 0;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const int32_t kind =
+            BarKind(saved != nullptr && i < saved->get_Count() ? int32_t(saved->get_Item(i)) : kNoTrap);
+        auto* made = pravik::As<TavroEngine::GameObject>(TavroEngine::Object::Instantiate(trapCardPrefab));
+        made->set_name(String::Format(kCardNameFormat, pravik::Box(i + 1)));
+        BuildCard* card = pravik::NotNull(made->GetComponent<BuildCard>());
+        card->SetTrap(kind);
+        made->get_transform()->set_parent(cardRow->get_transform());
+        card->SetOwner(this);
+        card->set_ShowsInfo(true);
+        made->get_transform()->set_localPosition(
+            TavroEngine::Vector3(kFirstCardX + kCardStep * float(i), -0.03f, -0.01f));
+        trapCards->Add(card);
+        ++(kind != kNoTrap ? shown : empty);
+    }
+    for (int32_t slot = n + 1; slot <= kBarSlots && Live(emptySlotPrefab); ++slot)
+    {
+        auto* filler = pravik::As<TavroEngine::GameObject>(TavroEngine::Object::Instantiate(emptySlotPrefab));
+        filler->set_name(String::Format(kFillerNameFormat, pravik::Box(slot)));
+        filler->get_transform()->set_parent(cardRow->get_transform());
+        filler->get_transform()->set_localPosition(
+            TavroEngine::Vector3(kFirstCardX + kCardStep * float(slot - 1), -0.03f, -0.01f));
+    }
+    if (Live(spellCardPrefab) && Live(spellCardRow))
+    {
+        int32_t spell = unlocks != nullptr ? unlocks->get_SelectedSpell() : kNoSpell;
+        SpellInfo* info = spell >= 0 && spell < kNoSpell ? FindSpellInfo(spell) : nullptr;
+        GameGlobals::EnsureConstructed();
+        if (info == nullptr || (GameGlobals::progressionLocks && info->unlockCondition != nullptr &&
+                                !info->unlockCondition->IsMet()))
+            spell = kNoSpell;
+        auto* made = pravik::As<TavroEngine::GameObject>(TavroEngine::Object::Instantiate(spellCardPrefab));
+        made->set_name(String::Format(kCardNameFormat, pravik::Box(1)));
+        BuildCard* card = pravik::NotNull(made->GetComponent<BuildCard>());
+        card->SetSpell(spell);
+        made->get_transform()->set_parent(spellCardRow->get_transform());
+        card->SetOwner(this);
+        card->set_ShowsInfo(true);
+        made->get_transform()->set_localPosition(TavroEngine::Vector3(0.01f, 0.0f, -0.01f));
+        spellCards->Add(card);
+    }
+
+    // The base kinds usable now, and whether anything unlocks in this stage.
+    StageInfo* stage = UserDataManager::get_CurrentStage();
+    auto namesThisStage = [stage](UnlockCondition* condition)
+    {
+        return condition != nullptr && stage != nullptr && !String::IsNullOrEmpty(condition->stage) &&
+               String::Equals(condition->stage, stage->uniqueID);
+    };
+    int32_t available = 0;
+    bool newHere = false;
+    for (int32_t kind = 0; kind < kNoTrap; ++kind)
+    {
+        TrapInfo* info = FindTrapInfo(kind);
+        if (info == nullptr || int32_t(info->parentTrap) != kNoTrap)
+            continue;
+        UnlockCondition* condition = info->unlockCondition;
+        const bool met = condition == nullptr || condition->IsMet();
+        if (met || !GameGlobals::progressionLocks || namesThisStage(condition))
+            ++available;
+        if (!met && namesThisStage(condition))
+            newHere = true;
+    }
+    for (int32_t spell = 0; spell < kNoSpell; ++spell)
+    {
+        SpellInfo* info = FindSpellInfo(spell);
+        if (info != nullptr && info->unlockCondition != nullptr && !info->unlockCondition->IsMet() &&
+            namesThisStage(info->unlockCondition))
+            newHere = true;
+    }
+    const bool fixedStage = stage != nullptr && String::Equals(stage->uniqueID, String::New(kNoLoadoutStage));
+    if (shown < available && empty > 0 && !fixedStage && Live(loadOutPanel))
+        loadOutPanel->ShowAnimated(true, 0.5f);
+    else if (Live(unlockNotice))
+        unlockNotice->Show(newHere);
+}
+
+void HudController::ClearBuildBar()
+{
+    for (int32_t i = 0; trapCards != nullptr && i < trapCards->get_Count(); ++i)
+        trapCards->get_Item(i)->SetTrap(kNoTrap);
+    if (auto* panel = pravik::As<LoadoutPanel>(loadOutPanel); Live(panel) && panel->slotCards != nullptr)
+        for (BuildCard* card : *panel->slotCards)
+            card->SetTrap(kNoTrap);
+}
+
+bool HudController::IsInBuildBar(int32_t kind)
+{
+    for (int32_t i = 0; trapCards != nullptr && i < trapCards->get_Count(); ++i)
+        if (trapCards->get_Item(i)->get_TrapIndex() == kind)
+            return true;
+    return false;
+}
+
+void HudController::RemoveFromBuildBar(int32_t kind)
+{
+    if (!IsInBuildBar(kind))
+        return;
+    for (int32_t i = 0; i < trapCards->get_Count(); ++i)
+        if (trapCards->get_Item(i)->get_TrapIndex() == kind)
+            trapCards->get_Item(i)->SetTrap(kNoTrap);
+    auto* panel = pravik::As<LoadoutPanel>(loadOutPanel);
+    if (!Live(panel))
+        return;
+    if (panel->slotCards != nullptr)
+        for (BuildCard* card : *panel->slotCards)
+            if (card->get_TrapIndex() == kind)
+                card->SetTrap(kNoTrap);
+    panel->RefreshSelection();
+}
+
+void HudController::ToggleBuildBarTrap(int32_t kind)
+{
+    if (IsInBuildBar(kind))
+    {
+        RemoveFromBuildBar(kind);
+        return;
+    }
+    auto* panel = pravik::As<LoadoutPanel>(loadOutPanel);
+    for (int32_t i = 0; trapCards != nullptr && i < trapCards->get_Count(); ++i)
+    {
+        if (trapCards->get_Item(i)->get_TrapIndex() != kNoTrap)
+            continue;
+        trapCards->get_Item(i)->SetTrap(kind);
+        GameGlobals::PlaySfx(String::New(kAssignSound));
+        if (Live(panel) && panel->slotCards != nullptr && i < panel->slotCards->get_Length())
+        {
+            BuildCard* slot = panel->slotCards->Data()[i];
+            slot->SetTrap(kind);
+            panel->PlayCardSlam(slot);
+        }
+        break;
+    }
+    if (Live(panel))
+        panel->RefreshSelection();
+}
+
+void HudController::SetSpellCard(int32_t spell)
+{
+    if (spellCards == nullptr || spellCards->get_Count() == 0)
+        return;
+    BuildCard* card = spellCards->get_Item(0);
+    card->SetSpell(spell);
+    auto* panel = pravik::As<LoadoutPanel>(loadOutPanel);
+    if (Live(panel) &&
+        float(TavroEngine::Screen::get_width()) <= 1.5f * float(TavroEngine::Screen::get_height()))
+        panel->PlayCardSlam(card);
+}
+
+void HudController::SaveLoadout()
+{
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    if (unlocks == nullptr)
+        return;
+    unlocks->ClearLoadout();
+    for (int32_t i = 0; trapCards != nullptr && i < trapCards->get_Count(); ++i)
+        unlocks->AddToLoadout(TrapType(trapCards->get_Item(i)->get_TrapIndex()));
+    const int32_t spell = spellCards != nullptr && spellCards->get_Count() > 0
+                              ? spellCards->get_Item(0)->get_SpellIndex()
+                              : kNoSpell;
+    unlocks->set_SelectedSpell(spell);
+    if (UserDataManager* data = UserDataManager::get_Instance())
+        data->Save();
+    if (spell != kNoSpell)
+    {
+        if (GameFlowManager* flow = Flow())
+            flow->CreateSpellCooldown(spell);
+        spellCards->get_Item(0)->SetSpell(spell);
+    }
+}
+
+void HudController::HideSelectionInfo()
+{
+    if (Live(infoPanel))
+        infoPanel->Close();
 }
 
 bool HudController::HideTooltip()
@@ -470,6 +747,13 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, cameraRig, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, battleStarted, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, viewCenter, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, trapCardPrefab, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, spellCardPrefab, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, emptySlotPrefab, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, cardRow, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, trapCards, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, spellCards, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, variantPicker, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, speedToggle, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, flashObject, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, goldText, pravik::kFieldPublic),
@@ -478,6 +762,8 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, goldFrom, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, goldDirty, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, rebuildLayoutButton, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, spellCardRow, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, infoPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, layoutRoot, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, scoreText, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, livesText, pravik::kFieldPublic),
@@ -584,6 +870,13 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, RequiredUpgradeLevel, kStaticMethod),
     PRAVIK_METHOD(HudController, MapPreviewDirection, kStaticMethod),
     PRAVIK_METHOD(HudController, FitToScreen, kPublicMethod),
+    PRAVIK_METHOD(HudController, GetCardList, kPublicMethod),
+    PRAVIK_METHOD(HudController, ClearBuildBar, kPublicMethod),
+    PRAVIK_METHOD(HudController, IsInBuildBar, kPublicMethod),
+    PRAVIK_METHOD(HudController, ToggleBuildBarTrap, kPublicMethod),
+    PRAVIK_METHOD(HudController, RemoveFromBuildBar, kPublicMethod),
+    PRAVIK_METHOD(HudController, SetSpellCard, kPublicMethod),
+    PRAVIK_METHOD(HudController, SaveLoadout, kPublicMethod),
     PRAVIK_METHOD(HudController, IsBuildMenuOpen, kPublicMethod),
     PRAVIK_METHOD(HudController, OpenBuildMenu, kPublicMethod),
     PRAVIK_METHOD(HudController, CloseBuildMenu, kPublicMethod),

@@ -23,6 +23,7 @@
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
 #include "platform/pravik/Array.h"
+#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
 
 namespace TavroEngine
@@ -35,7 +36,10 @@ namespace game
 {
 
 class AreaHighlight;
+class BuildCard;
 class BuildMenu;
+class DerivedTrapBar;
+class UIPanel;
 class FieldCamera;
 class HudMessageLabel;
 class SelectionInfoWindow;
@@ -90,6 +94,14 @@ public:
     static constexpr const char* kCoinSound = "coin";
     static constexpr const char* kTapSound = "tap";
     static constexpr const char* kFlashRoutine = "StartFlash";
+    static constexpr const char* kCardNameFormat = "Card_{0}";
+    static constexpr const char* kFillerNameFormat = "Empty_{0}";
+    static constexpr const char* kAssignSound = "card_assign";
+    // The stage that never opens the load-out panel at its start (the
+    // tutorial's first battle).
+    static constexpr const char* kNoLoadoutStage = "crypt-1";
+    static constexpr float kCardStep = 0.28f;
+    static constexpr float kFirstCardX = -1.12f;
 
     void Ctor();
 
@@ -141,6 +153,21 @@ public:
     // Whether the pause menu is open.
     bool IsPauseMenuOpen();
 
+    // The build bar: its cards in bar order, made at the start from the
+    // load-out; the editing while the load-out panel is open.
+    System::Collections::Generic::List<BuildCard*>* GetCardList() { return trapCards; }
+    void BuildBar();
+    void ClearBuildBar();
+    bool IsInBuildBar(int32_t kind);
+    void ToggleBuildBarTrap(int32_t kind);
+    void RemoveFromBuildBar(int32_t kind);
+    void SetSpellCard(int32_t spell);
+    void SaveLoadout();
+    bool IsLoadoutShown();
+    // The kind of a saved load-out entry as the bar shows it: 24 outside
+    // 0-24, and 24 for a locked kind unless it unlocks in this stage.
+    static int32_t BarKind(int32_t saved);
+
     // Building and the battle's start.
     virtual void SelectTrapKind(int32_t kind);
     virtual void HideUnlockNotice();
@@ -168,7 +195,7 @@ public:
     virtual bool HideTooltip();
     // The ticket of the wave tooltip's current showing, -1 when hidden.
     virtual int32_t GetTooltipTicket() { return -1; }
-    virtual void HideSelectionInfo() {}
+    virtual void HideSelectionInfo();
 
     // The wave bar: the loaded or generated waves, one more endless wave,
     // and the between-waves state (which brings the next-wave button back).
@@ -217,6 +244,13 @@ public:
     FieldCamera* cameraRig;
     bool battleStarted;
     TavroEngine::Component* viewCenter;
+    TavroEngine::GameObject* trapCardPrefab;
+    TavroEngine::GameObject* spellCardPrefab;
+    TavroEngine::GameObject* emptySlotPrefab;
+    TavroEngine::Component* cardRow;
+    System::Collections::Generic::List<BuildCard*>* trapCards;
+    System::Collections::Generic::List<BuildCard*>* spellCards;
+    DerivedTrapBar* variantPicker;
     px2dUIToggleButton* speedToggle;
     TavroEngine::GameObject* flashObject;
     px2dTextMesh* goldText;
@@ -225,24 +259,25 @@ public:
     int32_t goldFrom;
     bool goldDirty;
     TavroEngine::GameObject* rebuildLayoutButton;
+    TavroEngine::Component* spellCardRow;
     SelectionInfoWindow* infoPanel;
     TavroEngine::Transform* layoutRoot;
     px2dTextMesh* scoreText;
     px2dTextMesh* livesText;
     px2dTextMesh* killText;
     pravik::Array<HudMessageLabel*>* messageLabels;
-    TavroEngine::GameObject* loadOutPanel;
+    UIPanel* loadOutPanel; // the LoadoutPanel
     UnlockNotice* unlockNotice;
     TavroEngine::GameObject* pauseMenu;
     TavroEngine::GameObject* menuDrawer;
-    TavroEngine::GameObject* optionsPanel;
+    UIPanel* optionsPanel;
     TavroEngine::GameObject* startPrompt;
     TavroEngine::GameObject* helpWindow;
     TavroEngine::GameObject* placementPreview;
     BuildMenu* buildMenu;
     AreaHighlight* positionCursor;
     TrapPanel* trapPanel; // the trap info panel
-    TavroEngine::GameObject* freeBarricadeCard;
+    BuildCard* freeBarricadeCard;
     px2dTextMesh* freeBarricadeText;
     TavroEngine::GameObject* extraPanel;
     int32_t selectedGate;
@@ -269,7 +304,7 @@ public:
     // What ShowElement shows on a line.
     virtual void ShowLine(System::String* text, int32_t index, TavroEngine::Color colour);
     // The build bar's cards light up (a spell became ready).
-    virtual void FlashBuildCards() {}
+    virtual void FlashBuildCards();
     // The HUD's health-bar toggle.
     virtual bool AreHealthBarsShown() { return false; }
 
@@ -286,6 +321,9 @@ public:
 
 private:
     void HidePreview();
+    void ShowVariants(int32_t kind);
+    bool IsVariantPickerShown();
+    void HideVariantPicker();
     void ClearTrapSelection();
     void Refuse(const char* key);
     void UpgradeTrap(Trap* trap, int32_t tier, TrapTierInfo* info);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/FieldCamera.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
 #include "game/data/DataRepository.h"
@@ -14,6 +15,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HoldIndicator.h"
 #include "game/flow/HudController.h"
+#include "game/flow/RecordLookup.h"
 #include "game/menus/PlayerOptions.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/plugins/GameMetadata.h"
@@ -87,7 +89,7 @@ void TouchInput::Update()
         flowManager->get_StageEnded())
         return;
     ReadBoundKeys();
-    if (!Live(FieldManager::Instance))
+    if (IsRigBusy() || !Live(FieldManager::Instance))
         return;
     ProcessTouches();
     const float dt = TavroEngine::Time::get_unscaledDeltaTime();
@@ -95,6 +97,8 @@ void TouchInput::Update()
     zoom = std::clamp(zoom, zoomMin, zoomBase + kZoomReach);
     if (zoom > zoomBase && !pinching)
         zoom = std::max(zoomBase, zoom + dt * ((zoom - zoomBase) * (1.0f - zoomSpring) * -kSpringRate));
+    if (Live(cameraRig))
+        cameraRig->SetZoom(zoom);
 
     if (touchingField && Input::get_touchCount() > 0)
     {
@@ -127,11 +131,28 @@ void TouchInput::Update()
 
     PanView(panVelocity.x, panVelocity.y);
     panVelocity = panVelocity - panVelocity * ((1.0f - panDamping) * kMomentumRate * dt);
+    if (IsRigBusy())
+        panVelocity = Vector3(0.0f, 0.0f, 0.0f);
+}
+
+bool TouchInput::IsRigBusy()
+{
+    return Live(cameraRig) && cameraRig->get_IsMoving();
+}
+
+float TouchInput::ViewZoom()
+{
+    // The rig's zoom is 0 until it is set up on a board.
+    return Live(cameraRig) && cameraRig->get_Zoom() > 0.0f ? cameraRig->get_Zoom() : zoom;
 }
 
 void TouchInput::PanView(float dx, float dy)
 {
-    // The view moves opposite to the finger.
+    if (Live(cameraRig))
+    {
+        cameraRig->Pan(dx, dy);
+        return;
+    }
     if ((dx == 0.0f && dy == 0.0f) || !Live(sceneCamera))
         return;
     TavroEngine::Transform* view = sceneCamera->get_transform();
@@ -200,7 +221,7 @@ void TouchInput::ProcessTouches()
 
 Vector2 TouchInput::ScreenToBoard(Vector3 point)
 {
-    const float z = zoom;
+    const float z = ViewZoom();
     if (z != 1.0f)
     {
         const float w = float(TavroEngine::Screen::get_width());
@@ -219,6 +240,8 @@ Vector2 TouchInput::ScreenToBoard(Vector3 point)
         const Vector3 root = boardRoot->get_transform()->get_localPosition();
         q = q + Vector2(root.x, root.y);
     }
+    if (Live(cameraRig))
+        q = q - cameraRig->shakeOffset;
     return q;
 }
 
@@ -355,9 +378,7 @@ bool TouchInput::CanCastSpellAt(Tile* tile)
     }
     UserUnlocks* unlocks = UserDataManager::get_Unlocks();
     const int32_t spell = unlocks != nullptr ? unlocks->get_SelectedSpell() : HudController::kNoSpell;
-    SpellInfo* info = spell >= 0 && spell < HudController::kNoSpell
-                          ? DataRepository::GetSpellInfo(SpellType(spell))
-                          : nullptr;
+    SpellInfo* info = spell >= 0 && spell < HudController::kNoSpell ? FindSpellInfo(spell) : nullptr;
     if (info == nullptr)
         return false;
     if (info->actionType >= 3)
@@ -372,6 +393,8 @@ void TouchInput::ResetViewAndSelection()
 {
     zoom = zoomBase;
     panVelocity = Vector3(0.0f, 0.0f, 0.0f);
+    if (Live(cameraRig))
+        cameraRig->ResetZoom();
     if (Live(hud))
         hud->CancelSelection();
 }

@@ -26,6 +26,7 @@ class Camera;
 namespace game
 {
 
+class FieldCamera;
 class GameFlowManager;
 class HoldIndicator;
 class HudController;
@@ -74,7 +75,7 @@ public:
     TavroEngine::Camera* sceneCamera;
     GameFlowManager* flowManager;
     HudController* hud;
-    TavroEngine::Component* cameraRig;
+    FieldCamera* cameraRig;
     int32_t debugSpawnId;
     float holdTimer;
     bool holding;
@@ -99,8 +100,11 @@ public:
 
 private:
     void ReadBoundKeys();
-    // The view: panned opposite to the finger.
+    // The view: panned opposite to the finger, by the camera rig inside its
+    // bounds (without a rig, the scene camera moves freely).
     void PanView(float dx, float dy);
+    bool IsRigBusy();
+    float ViewZoom();
 };
 
 } // namespace game

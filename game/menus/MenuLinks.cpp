@@ -1,9 +1,20 @@
 #include "game/menus/MenuLinks.h"
 
+#include <string>
+
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
+#include "game/battle/windows/TutorialController.h"
 #include "game/battle/windows/UIPanel.h"
+#include "game/flow/LevelUpWindow.h"
+#include "game/flow/PopupSpawner.h"
+#include "game/flow/SceneTransition.h"
+#include "game/menus/SceneFader.h"
+#include "game/menus/TextLocalizer.h"
 #include "managed/engine/core/Application.h"
+#include "managed/engine/core/Debug.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Resources.h"
 #include "managed/engine/math/Transform.h"
 #include "platform/pravik/Cast.h"
 
@@ -11,42 +22,76 @@ namespace game
 {
 
 System::String* MenuLinks::lastScene = nullptr;
-TavroEngine::Transform* MenuLinks::tutorialPointerTarget = nullptr;
 int32_t MenuLinks::sceneRequests = 0;
 int32_t MenuLinks::levelUpRequests = 0;
 int32_t MenuLinks::popupRequests = 0;
+
+namespace
+{
+// Whether the window's prefab is in the resources; when it is not, the
+// link logs it once a call and does the plain thing instead.
+bool HasPrefab(const char* path)
+{
+    auto* prefab = TavroEngine::Resources::Load<TavroEngine::GameObject>(System::String::New(path));
+    if (TavroEngine::Object::op_Implicit(prefab))
+        return true;
+    TavroEngine::Debug::LogWarning(System::String::New(std::string("The window prefab \"") + path +
+                                                       "\" is not in the resources; going on without it"));
+    return false;
+}
+} // namespace
 
 void MenuLinks::FadeToScene(System::String* name)
 {
     lastScene = name;
     ++sceneRequests;
-    TavroEngine::Application::LoadSceneByName(name);
+    if (HasPrefab(SceneFader::kPrefabPath))
+        SceneFader::LoadScene(name);
+    else
+        TavroEngine::Application::LoadSceneByName(name);
 }
 
 void MenuLinks::CurtainToScene(System::String* name)
 {
     lastScene = name;
     ++sceneRequests;
-    TavroEngine::Application::LoadSceneByName(name);
+    if (HasPrefab(SceneTransition::kPrefabPath))
+        SceneTransition::GoToScene(name);
+    else
+        TavroEngine::Application::LoadSceneByName(name);
 }
 
-void MenuLinks::OpenLevelUp(int32_t, System::Action* closed)
+void MenuLinks::OpenLevelUp(int32_t level, System::Action* closed)
 {
     ++levelUpRequests;
+    if (HasPrefab(LevelUpWindow::kPrefabPath) && LevelUpWindow::Open(level, closed) != nullptr)
+        return;
     // No window to wait for: it is closed at once.
     if (closed != nullptr)
         closed->Invoke();
 }
 
-void MenuLinks::ShowNotice(System::String*, float, float, System::Action*)
+void MenuLinks::ShowNotice(System::String* text, float width, float height, System::Action* confirm)
 {
     ++popupRequests;
+    if (!HasPrefab(PopupSpawner::kPopupPrefabPath))
+        return;
+    PopupSpawner* popup =
+        PopupSpawner::ShowNotice(text, nullptr, TextLocalizer::Get(System::String::New(kOkKey)), confirm);
+    popup->SetWindowSize(int32_t(width), int32_t(height));
 }
 
-pravik::Object* MenuLinks::ShowChoice(System::String*, float, float, System::Action*, System::Action*)
+pravik::Object* MenuLinks::ShowChoice(System::String* text, float width, float height,
+                                      System::Action* confirm, System::Action* cancel)
 {
     ++popupRequests;
-    return nullptr;
+    if (!HasPrefab(PopupSpawner::kPopupPrefabPath))
+        return nullptr;
+    PopupSpawner* popup =
+        PopupSpawner::ShowChoice(text, nullptr, TextLocalizer::Get(System::String::New(kYesKey)), confirm,
+                                 TextLocalizer::Get(System::String::New(kNoKey)), cancel);
+    popup->SetWindowSize(int32_t(width), int32_t(height));
+    return popup;
 }
 
 void MenuLinks::RefreshCloud() {}
@@ -59,7 +104,18 @@ bool MenuLinks::IsPopupLive(pravik::Object* popup)
     return engineObject != nullptr ? TavroEngine::Object::op_Implicit(engineObject) : popup != nullptr;
 }
 
-void MenuLinks::PressPopupButton(pravik::Object*, int32_t) {}
+void MenuLinks::PressPopupButton(pravik::Object* popup, int32_t button)
+{
+    auto* spawner = pravik::As<PopupSpawner>(popup);
+    if (!TavroEngine::Object::op_Implicit(spawner))
+        return;
+    if (button == 1)
+        spawner->OnFirstButton();
+    else if (button == 2)
+        spawner->OnSecondButton();
+    else
+        spawner->OnThirdButton();
+}
 
 void MenuLinks::OpenStagePanel(UIPanel* panel, StageInfo*)
 {
@@ -67,22 +123,34 @@ void MenuLinks::OpenStagePanel(UIPanel* panel, StageInfo*)
         panel->ShowAnimated(true, 0.0f);
 }
 
-bool MenuLinks::CompleteTutorialStep(int32_t step)
+int32_t MenuLinks::TutorialStep()
 {
-    UserProgress* progress = UserDataManager::get_Progress();
-    if (progress == nullptr || progress->TutorialStep != step)
-        return false;
-    progress->TutorialStep = step + 1;
-    pravik::NotNull(UserDataManager::get_Instance())->Save();
-    return true;
+    return TutorialController::GetCurrentStep();
 }
 
-void MenuLinks::BeginTutorial(int32_t) {}
+void MenuLinks::StartTutorialStep(int32_t step)
+{
+    TutorialController::StartStep(step);
+}
+
+bool MenuLinks::CompleteTutorialStep(int32_t step)
+{
+    return TutorialController::CompleteStep(step);
+}
+
+void MenuLinks::BeginTutorial(int32_t kind)
+{
+    TutorialController::Begin(TutorialKind(kind));
+}
+
+void MenuLinks::SetTutorialPointerTarget(TavroEngine::Transform* target)
+{
+    TutorialController::focusTarget = target;
+}
 
 void MenuLinks::Reset()
 {
     lastScene = nullptr;
-    tutorialPointerTarget = nullptr;
     sceneRequests = 0;
     levelUpRequests = 0;
     popupRequests = 0;
@@ -95,7 +163,6 @@ pravik::FieldInfo kMenuLinksFields[] = {
     PRAVIK_STATIC_FIELD(MenuLinks, sceneRequests, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(MenuLinks, levelUpRequests, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(MenuLinks, popupRequests, pravik::kFieldPublic),
-    PRAVIK_STATIC_FIELD(MenuLinks, tutorialPointerTarget, pravik::kFieldPublic),
 };
 pravik::MethodInfo kMenuLinksMethods[] = {
     PRAVIK_METHOD(MenuLinks, FadeToScene, kStaticMethod),

@@ -1,12 +1,14 @@
 #pragma once
 // MenuLinks: where the menu screens hand over to the windows around them:
 // a scene change behind the black fade or behind the door curtain, the
-// level-up window, the one- and two-button pop-ups, the cloud-save service
-// and the tutorial's steps. Each is one call here, so that a screen reads
-// the same whichever window serves it; until a window of its own exists a
-// link does the plain thing (a scene change loads the scene at once, a
-// pop-up answers nothing). The last scene asked for is kept, so that a
-// screen's owner (and its tests) can tell what a screen asked for.
+// one- and two-button pop-ups, the level-up window, the tutorial's steps,
+// the stage panel and the cloud-save service. Each is one call here, so
+// that a screen reads the same whichever window serves it. A window whose
+// prefab the resources lack is logged and the link does the plain thing
+// (the scene loads at once, no pop-up shows, the level-up window counts as
+// closed at once), as it does for what the game does not have yet (the
+// cloud refresh and backup do nothing, the stage panel is a plain panel). The last scene asked for is kept,
+// so that a screen's owner (and its tests) can tell what a screen asked for.
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
@@ -28,6 +30,10 @@ class MenuLinks final : public pravik::Object
 {
     PRAVIK_OBJECT(MenuLinks, pravik::Object)
 public:
+    static constexpr const char* kOkKey = "$popup.ok";
+    static constexpr const char* kYesKey = "$popup.yes";
+    static constexpr const char* kNoKey = "$popup.no";
+
     // The black fade's scene change.
     static void FadeToScene(System::String* name);
     // The door curtain's scene change.
@@ -37,8 +43,8 @@ public:
     // A one-button notice; its button runs `confirm` (may be null).
     static void ShowNotice(System::String* text, float width, float height, System::Action* confirm);
     // A two-button choice; the first button runs `confirm`, the second
-    // `cancel` (either may be null). Answers the pop-up's game object, or
-    // null when none was made.
+    // `cancel` (either may be null). Answers the pop-up, or null when none
+    // was made.
     static pravik::Object* ShowChoice(System::String* text, float width, float height,
                                       System::Action* confirm, System::Action* cancel);
     // The cloud-save service's refresh (nothing while there is none).
@@ -47,18 +53,20 @@ public:
     // under the cloud-save service's rule (nothing while there is none).
     static void BackUpToCloud();
     // Whether a pop-up answered by ShowChoice is still on screen; presses
-    // its button (1..3) without running an action.
+    // its button (1..3), which runs that button's action and closes it.
     static bool IsPopupLive(pravik::Object* popup);
     static void PressPopupButton(pravik::Object* popup, int32_t button);
     // The stage panel opened for a picked stage.
     static void OpenStagePanel(UIPanel* panel, StageInfo* stage);
-    // The tutorial: the step completed when it is the current one (answers
-    // whether it was), and the start of a tutorial of a kind.
+    // The tutorial: its current step, a step started when it follows it,
+    // a step completed when it is the current one (answers whether it was),
+    // the start of a one-time tutorial of a kind, and the transform its
+    // pointer points at on the stage map.
+    static int32_t TutorialStep();
+    static void StartTutorialStep(int32_t step);
     static bool CompleteTutorialStep(int32_t step);
     static void BeginTutorial(int32_t kind);
-
-    // The transform the tutorial's pointer points at on the stage map.
-    static TavroEngine::Transform* tutorialPointerTarget;
+    static void SetTutorialPointerTarget(TavroEngine::Transform* target);
 
     // What was asked for last, and how many scene changes in all.
     static System::String* lastScene;

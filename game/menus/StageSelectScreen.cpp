@@ -71,8 +71,7 @@ bool IsFirstStage(StageInfo* stage)
 
 int32_t TutorialStep()
 {
-    UserProgress* progress = UserDataManager::get_Progress();
-    return progress != nullptr ? progress->TutorialStep : 0;
+    return MenuLinks::TutorialStep();
 }
 
 int32_t Gems(StageProgress* progress)
@@ -217,6 +216,7 @@ void StageSelectScreen::Start()
         progress->UnlockAchievement(32, System::DateTime::get_UtcNow());
 
     StartCoroutine(String::New(kShowExpGainRoutine));
+    MenuLinks::StartTutorialStep(1);
     ShowFirstNotices();
 
     if (Object::op_Implicit(hiddenObject3))
@@ -263,7 +263,7 @@ StageButton* StageSelectScreen::MakeButton(StageInfo* s)
     button->Setup(s, this);
     stageButtons->Add(button);
     if (IsFirstStage(s))
-        MenuLinks::tutorialPointerTarget = button->get_transform();
+        MenuLinks::SetTutorialPointerTarget(button->get_transform());
     return button;
 }
 
@@ -506,7 +506,7 @@ void StageSelectScreen::Update()
         ShowQuitConfirm();
         return;
     }
-    MenuLinks::PressPopupButton(quitPopup, 2);
+    MenuLinks::PressPopupButton(quitPopup, 3);
     quitPopup = nullptr;
 }
 

@@ -299,15 +299,29 @@ bool CheckLevel(const GameDocument& document, const nlohmann::ordered_json& leve
     return true;
 }
 
-// Every text member named "sound", or whose name ends in "Sound", names a
-// clip the sound generator made.
-bool CheckSoundNames(const GameDocument& document, const nlohmann::ordered_json& value,
-                     const std::set<std::string>& clips, std::string& error)
+bool EndsWith(const std::string& text, const char* tail)
+{
+    const size_t length = std::strlen(tail);
+    return text.size() > length && text.compare(text.size() - length, length, tail) == 0;
+}
+
+// The names the documents give their clips and sprites: every text member
+// named "sound" or ending in "Sound" names a clip the sound generator made,
+// every one named "icon" or "sprite" or ending in "Icon" or "Sprite" a
+// sprite of an atlas the art generator drew.
+struct KnownNames
+{
+    std::set<std::string> clips;
+    std::set<std::string> sprites;
+};
+
+bool CheckNames(const GameDocument& document, const nlohmann::ordered_json& value, const KnownNames& known,
+                std::string& error)
 {
     if (value.is_array())
     {
         for (const auto& item : value)
-            if (!CheckSoundNames(document, item, clips, error))
+            if (!CheckNames(document, item, known, error))
                 return false;
         return true;
     }
@@ -315,19 +329,48 @@ bool CheckSoundNames(const GameDocument& document, const nlohmann::ordered_json&
         return true;
     for (const auto& [key, item] : value.items())
     {
-        const bool namesSound =
-            key == "sound" || (key.size() > 5 && key.compare(key.size() - 5, 5, "Sound") == 0);
-        if (namesSound && item.is_string() && !item.get_ref<const std::string&>().empty() &&
-            clips.count(item.get_ref<const std::string&>()) == 0)
+        const bool namesSound = key == "sound" || EndsWith(key, "Sound");
+        const bool namesSprite =
+            key == "icon" || key == "sprite" || EndsWith(key, "Icon") || EndsWith(key, "Sprite");
+        if ((namesSound || namesSprite) && item.is_string() && !item.get_ref<const std::string&>().empty())
         {
             const std::string& name = item.get_ref<const std::string&>();
-            size_t at = document.text.find("\"" + name + "\"", MemberOffset(document.text, key));
-            error = document.file + ":" + Position(document.text, at == std::string::npos ? 0 : at) +
-                    ": no sound is called \"" + name + "\"";
+            if ((namesSound ? known.clips : known.sprites).count(name) == 0)
+            {
+                size_t at = document.text.find("\"" + name + "\"", MemberOffset(document.text, key));
+                error = document.file + ":" + Position(document.text, at == std::string::npos ? 0 : at) +
+                        ": no " + (namesSound ? "sound" : "sprite") + " is called \"" + name + "\"";
+                return false;
+            }
+        }
+        if (!CheckNames(document, item, known, error))
+            return false;
+    }
+    return true;
+}
+
+// The sprites the art generator's atlas descriptions name ("n <name>" lines).
+bool ReadSpriteNames(std::set<std::string>& names, std::string& error)
+{
+    for (const std::string& stem : AtlasStems())
+    {
+        const std::string path = std::string(TAVRO_GAME_ART_DIR) + "/" + stem + ".txt";
+        std::string text;
+        if (!ReadWholeFile(path, text))
+        {
+            error = "cannot read the atlas description " + path + ": " + std::strerror(errno);
             return false;
         }
-        if (!CheckSoundNames(document, item, clips, error))
-            return false;
+        size_t start = 0;
+        while (start < text.size())
+        {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            if (text.compare(start, 2, "n ") == 0)
+                names.insert(text.substr(start + 2, end - start - 2));
+            start = end + 1;
+        }
     }
     return true;
 }
@@ -344,9 +387,11 @@ bool ReadGameContent(const SampleDataSources& sources, GameContent& content, std
 {
     if (!ReadSoundClips(sources.soundFolder, content.clips, error))
         return false;
-    std::set<std::string> clipNames;
+    KnownNames known;
     for (const SoundClip& clip : content.clips)
-        clipNames.insert(clip.name);
+        known.clips.insert(clip.name);
+    if (!ReadSpriteNames(known.sprites, error))
+        return false;
     content.documents = GameDocuments(sources.contentFolder);
     for (GameDocument& document : content.documents)
     {
@@ -372,7 +417,7 @@ bool ReadGameContent(const SampleDataSources& sources, GameContent& content, std
         }
         if (document.resourcePath.rfind("levels/", 0) == 0 && !CheckLevel(document, parsed, error))
             return false;
-        if (!CheckSoundNames(document, parsed, clipNames, error))
+        if (!CheckNames(document, parsed, known, error))
             return false;
     }
     return true;

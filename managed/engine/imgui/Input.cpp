@@ -1,5 +1,10 @@
 #include "managed/engine/imgui/Input.h"
 
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"
 
@@ -35,9 +40,80 @@ Binding<String*()> s_GetCompositionString("TavroEngine.Input::get_compositionStr
 Binding<void(Vector2&)>
     s_SetCompositionCursorPos("TavroEngine.Input::INTERNAL_set_compositionCursorPos(TavroEngine.Vector2&)");
 
-const pravik::EnumValue kKeyCodeNames[] = {
-    {"None", 0},
+// The key codes' names, in value order: words for the named keys, the
+// printable characters by what they show, then the pad, function, lock and
+// modifier keys, the mouse buttons and the game pads' buttons (any pad
+// first, then pads 1 to 11), as the key-state table numbers them.
+struct KeyCodeNameTable
+{
+    std::vector<std::string> names;
+    std::vector<pravik::EnumValue> values;
+
+    void Add(int32_t code, std::string name)
+    {
+        names.push_back(std::move(name));
+        codes.push_back(code);
+    }
+    KeyCodeNameTable()
+    {
+        static const std::pair<int32_t, const char*> kNamed[] = {
+            {0, "None"},        {8, "Backspace"}, {9, "Tab"},        {12, "Clear"},   {13, "Return"},
+            {19, "Pause"},      {27, "Escape"},   {32, "Space"},     {33, "Exclaim"}, {34, "DoubleQuote"},
+            {35, "Hash"},       {36, "Dollar"},   {38, "Ampersand"}, {39, "Quote"},   {40, "LeftParen"},
+            {41, "RightParen"}, {42, "Asterisk"}, {43, "Plus"},      {44, "Comma"},   {45, "Minus"},
+            {46, "Period"},     {47, "Slash"}};
+        for (const auto& [code, name] : kNamed)
+            Add(code, name);
+        for (int32_t digit = 0; digit <= 9; ++digit)
+            Add(48 + digit, "Digit" + std::to_string(digit));
+        static const std::pair<int32_t, const char*> kSigns[] = {
+            {58, "Colon"},     {59, "Semicolon"},    {60, "Less"},  {61, "Equals"},
+            {62, "Greater"},   {63, "Question"},     {64, "At"},    {91, "LeftBracket"},
+            {92, "Backslash"}, {93, "RightBracket"}, {94, "Caret"}, {95, "Underscore"},
+            {96, "BackQuote"}};
+        for (const auto& [code, name] : kSigns)
+            Add(code, name);
+        for (int32_t letter = 0; letter < 26; ++letter)
+            Add(97 + letter, std::string(1, char('A' + letter)));
+        Add(127, "Delete");
+        for (int32_t digit = 0; digit <= 9; ++digit)
+            Add(256 + digit, "Keypad" + std::to_string(digit));
+        static const std::pair<int32_t, const char*> kKeys[] = {
+            {266, "KeypadPeriod"}, {267, "KeypadDivide"}, {268, "KeypadMultiply"}, {269, "KeypadMinus"},
+            {270, "KeypadPlus"},   {271, "KeypadEnter"},  {272, "KeypadEquals"},   {273, "Up"},
+            {274, "Down"},         {275, "Right"},        {276, "Left"},           {277, "Insert"},
+            {278, "Home"},         {279, "End"},          {280, "PageUp"},         {281, "PageDown"}};
+        for (const auto& [code, name] : kKeys)
+            Add(code, name);
+        for (int32_t f = 1; f <= 15; ++f)
+            Add(281 + f, "F" + std::to_string(f));
+        static const std::pair<int32_t, const char*> kLocks[] = {
+            {300, "NumLock"},     {301, "CapsLock"},     {302, "ScrollLock"},  {303, "RightShift"},
+            {304, "LeftShift"},   {305, "RightControl"}, {306, "LeftControl"}, {307, "RightAlt"},
+            {308, "LeftAlt"},     {309, "RightCommand"}, {310, "LeftCommand"}, {311, "LeftSuper"},
+            {312, "RightSuper"},  {313, "AltGr"},        {314, "Compose"},     {315, "Help"},
+            {316, "PrintScreen"}, {317, "SysReq"},       {318, "Break"},       {319, "Menu"},
+            {320, "Power"},       {321, "Euro"},         {322, "Undo"}};
+        for (const auto& [code, name] : kLocks)
+            Add(code, name);
+        for (int32_t button = 0; button < 7; ++button)
+            Add(323 + button, "Mouse" + std::to_string(button));
+        for (int32_t button = 0; button < 20; ++button)
+            Add(330 + button, "AnyPadButton" + std::to_string(button));
+        for (int32_t pad = 1; pad <= 11; ++pad)
+            for (int32_t button = 0; button < 20; ++button)
+                Add(350 + 20 * (pad - 1) + button,
+                    "Pad" + std::to_string(pad) + "Button" + std::to_string(button));
+        for (size_t i = 0; i < names.size(); ++i)
+            values.push_back({names[i].c_str(), codes[i]});
+    }
+
+private:
+    std::vector<int32_t> codes;
 };
+// Made before the enumeration registers below (one unit, top to bottom).
+const KeyCodeNameTable kKeyCodeTable;
+const std::span<const pravik::EnumValue> kKeyCodeNames(kKeyCodeTable.values);
 const pravik::EnumValue kIMECompositionModeNames[] = {
     {"Auto", 0},
     {"On", 1},

@@ -8,8 +8,9 @@
 namespace TavroEngine
 {
 
-// The engine's key-code numbers; mouse button b is 323 + b. Scripts pass
-// them as numbers, so only "no key" is named here.
+// The engine's key-code numbers; mouse button b is 323 + b. Only "no key"
+// has a C++ name; every code of the key-state table has its managed name
+// (what a script's ToString shows and a walk of the values finds).
 enum class KeyCode : int32_t
 {
     None = 0,

@@ -274,6 +274,10 @@ void Mesh::SetChannelFormat(int channel, uint8_t format, uint8_t dimension)
 
 void Mesh::RemoveChannel(int channel)
 {
+    // Removing a channel the mesh does not have changes nothing: no reshape,
+    // no copy of shared data.
+    if (!m_SharedData->vertexData.HasChannel(channel))
+        return;
     MakeDataUnique();
     VertexData& data = m_SharedData->vertexData;
     ChannelFormatAndDimension formats[kVertexChannelCount];

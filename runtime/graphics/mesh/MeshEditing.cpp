@@ -101,9 +101,12 @@ bool SetFloatChannel(Mesh& mesh, int channel, uint8_t dimension, bool present, C
 
 void Mesh::SetNormals(const Vector3f* normals, uint32_t count)
 {
+    bool present = normals != nullptr && count > 0;
+    // No normals for a mesh without them: nothing to change or to tell.
+    if (!present && !m_SharedData->vertexData.HasChannel(kVertexChannelNormal))
+        return;
     MakeDataUnique();
     uint32_t n = GetVertexCount();
-    bool present = normals != nullptr && count > 0;
     if (present && count != n)
     {
         ReportOutOfBounds("normals");
@@ -121,9 +124,11 @@ void Mesh::SetNormals(const Vector3f* normals, uint32_t count)
 
 void Mesh::SetTangents(const float* tangents, uint32_t count)
 {
+    bool present = tangents != nullptr && count > 0;
+    if (!present && !m_SharedData->vertexData.HasChannel(kVertexChannelTangent))
+        return;
     MakeDataUnique();
     uint32_t n = GetVertexCount();
-    bool present = tangents != nullptr && count > 0;
     if (present && count != n)
     {
         ReportOutOfBounds("tangents");

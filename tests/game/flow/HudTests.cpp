@@ -10,6 +10,7 @@
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUpgrades.h"
+#include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
@@ -135,6 +136,17 @@ protected:
     void SetUpgradeLevel(int32_t level)
     {
         game::UserDataManager::get_Upgrades()->SetTrapLevel(TrapType(kTieredKind), level);
+    }
+
+    // A hidden panel that opens and closes at once.
+    game::UIPanel* Panel(const char* name)
+    {
+        TavroEngine::GameObject* object = MakeGameObject(name);
+        auto* panel = object->AddComponent<game::UIPanel>();
+        panel->body = MakeGameObject("Body", object);
+        panel->animation = game::UIPanelAnimation::None;
+        object->SetActive(false);
+        return panel;
     }
 
     HudController* m_Hud = nullptr;
@@ -392,10 +404,11 @@ TEST_F(HudScene, TheBackKeyClosesTheTopWindowFirst)
 {
     m_Flow->battleStarted = true;
     m_Hud->battleStarted = true;
-    m_Hud->optionsPanel = MakeGameObject("Options");
+    m_Hud->optionsPanel = Panel("Options");
+    m_Hud->optionsPanel->Show(true);
     m_Hud->helpWindow = MakeGameObject("Help");
     m_Hud->OnBackKey();
-    EXPECT_FALSE(m_Hud->optionsPanel->get_activeSelf());
+    EXPECT_FALSE(m_Hud->optionsPanel->IsShown());
     EXPECT_TRUE(m_Hud->helpWindow->get_activeSelf());
     m_Hud->OnBackKey();
     EXPECT_FALSE(m_Hud->helpWindow->get_activeSelf());
@@ -458,16 +471,15 @@ TEST_F(UnlockNoticeScene, AShowDuringTheLiftKeepsTheNoticeUp)
 
 TEST_F(UnlockNoticeScene, ATapAfterTheFirstPlacementDoesNothing)
 {
-    m_Hud->loadOutPanel = MakeGameObject("Loadout");
-    m_Hud->loadOutPanel->SetActive(false);
+    m_Hud->loadOutPanel = Panel("Loadout");
     m_Notice->Show(false);
     Run(0.3, 0.02);
     m_Flow->awaitingFirstAction = false;
     m_Notice->OnTapped();
-    EXPECT_FALSE(m_Hud->loadOutPanel->get_activeSelf());
+    EXPECT_FALSE(m_Hud->loadOutPanel->IsShown());
     m_Flow->awaitingFirstAction = true;
     m_Notice->OnTapped();
-    EXPECT_TRUE(m_Hud->loadOutPanel->get_activeSelf());
+    EXPECT_TRUE(m_Hud->loadOutPanel->IsShown());
 }
 
 // Trap action buttons.

@@ -13,6 +13,7 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scene/RuntimeSceneManager.h"
+#include "runtime/settings/InputManager.h"
 #include "runtime/settings/TimeManager.h"
 
 double WindowScene::s_Now = 0.0;
@@ -60,6 +61,9 @@ void WindowScene::SetUp()
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);
     m_Time = m_Clock->GetCurTime();
+    m_Input = static_cast<InputManager*>(CreateObjectOfClass(InputManager::kClassID));
+    m_Input->Reset();
+    SetManagerPtrInTable(kManagerInputManager, m_Input);
     m_Build = std::make_unique<TwoLevelBuild>();
     for (const char* level : {"level0", "level1"})
     {
@@ -78,6 +82,8 @@ void WindowScene::TearDown()
     m_Build.reset();
     m_Sprites = nullptr;
     FlowScene::TearDown();
+    SetManagerPtrInTable(kManagerInputManager, nullptr);
+    DestroyObjectUnchecked(m_Input);
     SetManagerPtrInTable(kManagerTimeManager, nullptr);
     DestroyObjectUnchecked(m_Clock);
     SetTimeManagerClock(nullptr);
@@ -93,6 +99,7 @@ void WindowScene::Frame(double seconds)
     GetBehaviourManager().Update();
     m_Calls->Update(kDelayedCallFixedTime);
     EndFrame();
+    m_Input->InputEndOfFrame();
     GetPreloadManager().UpdatePreloading();
 }
 

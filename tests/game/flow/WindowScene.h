@@ -1,7 +1,8 @@
 #pragma once
 // A scene of the game's windows and scene changes: the sample game data and
 // texts as resources, preferences in memory, the game clock and its time
-// scale on a real-time clock the test steps, a 16:9 screen, the windows'
+// scale on a real-time clock the test steps, the keys the test presses, a
+// 16:9 screen, the windows'
 // prefabs (made by WindowPrefabs) in the resources and kept across loads,
 // and a two-level build for scene loads. Frame() runs one frame: the clock,
 // the behaviours' updates, the routines due, the end of the frame; a scene
@@ -14,6 +15,7 @@
 #include "tests/managed/engine/scene/LevelBuild.h"
 #include "tests/support/ScopedSettings.h"
 
+class InputManager;
 class TimeManager;
 
 namespace game
@@ -85,6 +87,7 @@ protected:
 
     game::px2dSpriteCollectionData* m_Sprites = nullptr;
     TimeManager* m_Clock = nullptr;
+    InputManager* m_Input = nullptr;
     std::unique_ptr<ScopedTestScreen> m_Screen;
     std::unique_ptr<WindowHooks> m_App;
     std::unique_ptr<TwoLevelBuild> m_Build;

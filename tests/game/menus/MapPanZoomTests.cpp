@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "game/menus/MapPanZoom.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "runtime/graphics/camera/Camera.h"
@@ -180,6 +182,23 @@ TEST_F(MapScene, MoveAndZoomAnimationsTakeOneSecondAndTheViewIsKeptForTheNextVis
     Frame();
     EXPECT_NEAR(next->get_Zoom(), m_Map->get_Zoom(), 1e-4f);
     EXPECT_NEAR(root->get_localPosition().x, -0.5f, 1e-3f);
+}
+
+TEST_F(MapScene, ATouchOnAWindowOfLayer5DoesNotDragUnlessItIsTheMapsOwnCollider)
+{
+    TavroEngine::GameObject* window = MakeGameObject("Window");
+    window->set_layer(5);
+    window->AddComponent<TavroEngine::BoxCollider>()->set_size(Vector3(10.0f, 10.0f, 0.5f));
+    EXPECT_TRUE(MapPanZoom::IsTouchBlocked(Vector3(480.0f, 320.0f, 0.0f)));
+    window->set_name(System::String::New(std::string(MapPanZoom::kMapMarker).append("_ground").c_str()));
+    EXPECT_FALSE(MapPanZoom::IsTouchBlocked(Vector3(480.0f, 320.0f, 0.0f)));
+    window->set_layer(0); // other layers never block
+    window->set_name(System::String::New("Window"));
+    EXPECT_FALSE(MapPanZoom::IsTouchBlocked(Vector3(480.0f, 320.0f, 0.0f)));
+    window->set_layer(22);
+    Touch(0, kBegan, 480, 320);
+    Frame();
+    EXPECT_FALSE(m_Map->touchDown);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
+#include "game/battle/windows/TutorialController.h"
+#include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
 #include "game/data/StageInfo.h"
 #include "game/flow/GameGlobals.h"
@@ -18,12 +20,17 @@
 #include "game/menus/MenuLinks.h"
 #include "game/menus/StageButton.h"
 #include "game/menus/StageSelectScreen.h"
+#include "game/menus/TooltipWindow.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
+#include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
+#include "game/toolkit2d/text/px2dFontData.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Quaternion.h"
 #include "managed/engine/math/Transform.h"
+#include "runtime/settings/InputManager.h"
 #include "tests/game/menus/MenuScene.h"
 
 namespace
@@ -51,13 +58,15 @@ protected:
         game::UserDataManager::get_Instance();
         m_Progress = game::UserDataManager::get_Progress();
         ASSERT_NE(m_Progress, nullptr);
-        m_Progress->TutorialStep = 2;
+        game::TutorialController::ResetState();
+        game::TutorialController::currentStep = 2;
         ASSERT_NE(game::DataRepository::GetStageList(), nullptr);
         for (StageInfo* stage : *game::DataRepository::GetStageList())
             stage->wasShown = false;
     }
     void TearDown() override
     {
+        game::TutorialController::ResetState();
         StageSelectScreen::revealAll = false;
         game::GameGlobals::progressionLocks = true;
         MenuScene::TearDown();
@@ -131,9 +140,9 @@ TEST_F(StageMapScene, TheStartDrawsWhatTheLocksResultsTutorialAndRevealedMarkAll
     StageInfo* second = game::DataRepository::GetStageInfo(Str("crypt-2"));
     StageInfo* third = game::DataRepository::GetStageInfo(Str("crypt-3"));
     // The first stage waits for the tutorial's first step.
-    m_Progress->TutorialStep = 0;
+    game::TutorialController::currentStep = 0;
     EXPECT_FALSE(screen->IsShownAtStart(first, index));
-    m_Progress->TutorialStep = 2;
+    game::TutorialController::currentStep = 2;
     EXPECT_TRUE(screen->IsShownAtStart(first, index));
     // Open when the prerequisite is cleared, or when cleared itself.
     EXPECT_FALSE(screen->IsShownAtStart(second, index));
@@ -232,13 +241,12 @@ TEST_F(StageMapScene, APickIsIgnoredWhileTheMapIsBusyAndTheFirstStageGoesByCurta
     screen->SelectStage(first);
     EXPECT_EQ(game::UserDataManager::get_CurrentStage(), nullptr);
     screen->mapPanZoom->moved = false;
-    m_Progress->TutorialStep = 1;
+    game::TutorialController::currentStep = 1;
     screen->SelectStage(first);
     EXPECT_EQ(game::UserDataManager::get_CurrentStage(), first);
     EXPECT_EQ(Utf8(m_Progress->LastStageKey), "crypt-1");
     EXPECT_EQ(MenuLinks::sceneRequests, 1);
     EXPECT_EQ(Utf8(MenuLinks::lastScene), StageSelectScreen::kFirstStageScene);
-    EXPECT_EQ(m_Progress->TutorialStep, 2);
     // Past the tutorial a pick opens the stage panel instead.
     screen->SelectStage(game::DataRepository::GetStageInfo(Str("crypt-2")));
     EXPECT_EQ(MenuLinks::sceneRequests, 1);
@@ -278,6 +286,72 @@ TEST_F(StageMapScene, AButtonStandsAtItsStageAndFadesItsLabelsFromWhereTheyAre)
     EXPECT_GT(button->nameText->GetColor().a, 0.5f);
     RunFor(1.2);
     EXPECT_FLOAT_EQ(button->nameText->GetColor().a, 0.0f);
+}
+
+TEST_F(StageMapScene, TheBackKeyClosesTheStagePanelThenTheMenusThenAsksToQuit)
+{
+    StageSelectScreen* screen = MakeScreen();
+    auto panel = [this](const char* name)
+    {
+        auto* made = MakeGameObject(name)->AddComponent<game::UIPanel>();
+        made->body = MakeGameObject("Body", made->get_gameObject());
+        made->get_gameObject()->SetActive(false);
+        return made;
+    };
+    screen->stagePanel = panel("StagePanel");
+    screen->menuPanel1 = panel("Menu1");
+    screen->menuPanel3 = panel("Menu3");
+    Frame();
+    screen->stagePanel->Show(false);
+    screen->menuPanel1->Show(false);
+    screen->menuPanel3->Show(false);
+    RunFor(1.0);
+    ASSERT_TRUE(screen->stagePanel->IsShown());
+    auto back = [this]
+    {
+        m_Input->SetKeyState(StageSelectScreen::kBackKey, true);
+        Frame();
+        m_Input->SetKeyState(StageSelectScreen::kBackKey, false);
+        RunFor(1.0);
+    };
+    back();
+    EXPECT_FALSE(screen->stagePanel->IsShown());
+    EXPECT_TRUE(screen->menuPanel3->IsShown());
+    back(); // menu 3 comes before menu 1
+    EXPECT_FALSE(screen->menuPanel3->IsShown());
+    EXPECT_TRUE(screen->menuPanel1->IsShown());
+    back();
+    EXPECT_FALSE(screen->menuPanel1->IsShown());
+    EXPECT_EQ(MenuLinks::popupRequests, 0);
+    back(); // nothing open: the quit question
+    EXPECT_EQ(MenuLinks::popupRequests, 1);
+}
+
+TEST_F(StageMapScene, TheLevelTooltipShowsTheLevelAndGoesWithAnyNewTouch)
+{
+    StageSelectScreen* screen = MakeScreen();
+    screen->infoText = MakeText<game::px2dTextMesh>("Info", nullptr, MakeFont(0.01f, 0.01f));
+    TavroEngine::GameObject* holder = MakeGameObject("Tooltip");
+    game::TooltipWindow* tooltip = holder->AddComponent<game::TooltipWindow>();
+    game::px2dFontData* font = MakeFont(0.01f, 0.01f);
+    tooltip->frame = game::px2dBaseSprite::AttachSprite<game::px2dSlicedSprite>(Drawn("Frame", holder),
+                                                                                MakeCollection({"frame"}), 0);
+    tooltip->titleText = MakeText<game::px2dTextMesh>("Title", holder, font);
+    tooltip->priceText = MakeText<game::px2dTextMesh>("Price", holder, font);
+    tooltip->bodyText = MakeText<game::px2dTextMesh>("Body", holder, font);
+    screen->tooltip = tooltip;
+    Frame();
+    screen->OnLevelBarPress();
+    EXPECT_TRUE(holder->get_activeSelf());
+    EXPECT_GE(screen->levelTooltipTicket, 0);
+    EXPECT_FALSE(Utf8(screen->infoText->GetText()).empty());
+    Touch(0, 0, 100.0f, 100.0f); // a touch begins anywhere
+    Frame();
+    screen->LateUpdate(); // the late frame message
+    ClearTouches();
+    EXPECT_FALSE(holder->get_activeSelf());
+    EXPECT_EQ(screen->levelTooltipTicket, -1);
+    EXPECT_TRUE(Utf8(screen->infoText->GetText()).empty());
 }
 
 } // namespace

@@ -99,6 +99,30 @@ TEST_F(MeshEditingTest, ChannelSettersAddReformatAndRemove)
     }
 }
 
+TEST_F(MeshEditingTest, ClearingAChannelTheMeshLacksLeavesItsSharedDataAlone)
+{
+    Mesh* mesh = NewMesh();
+    FillTestMesh(*mesh, 4, false);
+    mesh->SetNormals(nullptr, 0);
+    ASSERT_FALSE(mesh->GetVertexData().HasChannel(kVertexChannelNormal));
+    // Another holder of the data: a change would copy it first.
+    SharedMeshData* held = mesh->AcquireSharedMeshData();
+    const ChannelMask before = mesh->GetChannelMask();
+    mesh->SetNormals(nullptr, 0);
+    mesh->SetTangents(nullptr, 0);
+    mesh->RemoveChannel(kVertexChannelTexCoord2);
+    EXPECT_EQ(&mesh->GetSharedData(), held) << "still shared: nothing was copied";
+    EXPECT_EQ(mesh->GetChannelMask(), before);
+    // A channel it has is still removed, on its own copy.
+    std::vector<Vector3f> normals(4, Vector3f(0, 0, 1));
+    mesh->SetNormals(normals.data(), 4);
+    EXPECT_TRUE(mesh->GetVertexData().HasChannel(kVertexChannelNormal));
+    mesh->SetNormals(nullptr, 0);
+    EXPECT_FALSE(mesh->GetVertexData().HasChannel(kVertexChannelNormal));
+    EXPECT_NE(&mesh->GetSharedData(), held);
+    ThreadSharedObject::Release(held, kMemVertexData);
+}
+
 TEST_F(MeshEditingTest, TrianglesOfStripsAndQuadsAndTheirFailures)
 {
     Mesh* mesh = NewMesh();

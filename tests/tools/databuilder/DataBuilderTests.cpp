@@ -120,6 +120,9 @@ TEST_F(DataBuilder, RefusesBadContentWithItsPlaceAndLeavesTheFolderAlone)
         {"content/data/extra.json",
          "{\"traps\": [{\"hitSound\": \"hit_blunt_1\"}, {\"hitSound\": \"thud\"}]}",
          ":1:54: no sound is called \"thud\""},
+        {"content/data/extra.json",
+         "{\"cards\": [\n  {\"icon\": \"icon-spikes\", \"previewSprite\": \"preview-nothing\"}]}",
+         ":2:44: no sprite is called \"preview-nothing\""},
         {"sounds/gong.wav", "not a wave file at all", ": not a RIFF wave file"},
         {"sounds/clips.txt", "gong\nno_such_clip\n", ""},
     };

@@ -6,7 +6,11 @@
 #include <cmath>
 
 #include "game/battle/units/BeamStrike.h"
+#include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
+#include "managed/engine/core/Time.h"
+#include "managed/engine/rendering/MeshFilter.h"
+#include "managed/engine/rendering/Renderer.h"
 #include "tests/game/battle/units/UnitKindScene.h"
 
 namespace
@@ -119,6 +123,87 @@ TEST_F(Beam, AUnitDestroyedBeforeTheDamageIsSkipped)
     RunOut(beam);
     EXPECT_FLOAT_EQ(kept->get_HP(), 400.0f);
     EXPECT_FALSE(Object::op_Implicit(beam));
+}
+
+// A quad of the beam's art.
+game::px2dSpriteRecord* BeamQuad()
+{
+    auto* record = pravik::New<game::px2dSpriteRecord>();
+    record->spriteName = System::String::New("beam");
+    record->vertexPositions = pravik::Array<TavroEngine::Vector3>::New(
+        {TavroEngine::Vector3(-0.1f, -0.1f, 0), TavroEngine::Vector3(0.1f, -0.1f, 0),
+         TavroEngine::Vector3(-0.1f, 0.1f, 0), TavroEngine::Vector3(0.1f, 0.1f, 0)});
+    record->vertexUvs =
+        pravik::Array<Vector2>::New({Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)});
+    record->trimmedBounds = pravik::Array<TavroEngine::Vector3>::New(
+        {TavroEngine::Vector3(0, 0, 0), TavroEngine::Vector3(0.2f, 0.2f, 0)});
+    record->fullBounds = pravik::Array<TavroEngine::Vector3>::New(
+        {TavroEngine::Vector3(0, 0, 0), TavroEngine::Vector3(0.2f, 0.2f, 0)});
+    record->unitsPerTexel = Vector2(0.01f, 0.01f);
+    record->vertexNormals = pravik::Array<TavroEngine::Vector3>::New(0);
+    record->vertexTangents = pravik::Array<TavroEngine::Vector4>::New(0);
+    record->triangleIndices = game::px2dSpriteRecord::NewQuadIndices();
+    return record;
+}
+
+TEST_F(Beam, EachLayerScrollsFasterThanTheOneBehindItAndTakesTheBeamsWidth)
+{
+    auto* collection = MakeGameObject("Beam art")->AddComponent<game::px2dSpriteCollectionData>();
+    collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New({BeamQuad()});
+    collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
+    collection->collectionName = System::String::New("beam art");
+    collection->formatVersion = 3;
+    BeamStrike* beam = MakeBeam();
+    for (int i = 0; i < 2; ++i)
+    {
+        TavroEngine::GameObject* layer = MakeGameObject("Layer");
+        layer->get_transform()->set_parent(beam->pivot);
+        layer->AddComponent<TavroEngine::MeshFilter>();
+        layer->AddComponent<TavroEngine::MeshRenderer>();
+        beam->layers->Add(game::px2dBaseSprite::AttachSprite<game::px2dTiledSprite>(layer, collection, 0));
+    }
+    beam->Fire(Vector2(0.6f, 0.36f), Vector2(0.6f, 1.6f));
+    for (game::px2dTiledSprite* layer : *beam->layers)
+    {
+        EXPECT_EQ(layer->GetDimensions().x, 2.0f);
+        EXPECT_EQ(layer->GetDimensions().y, 1000.0f);
+    }
+    AdvanceClock(kStep);
+    ASSERT_FLOAT_EQ(TavroEngine::Time::get_deltaTime(), kStep);
+    beam->Update();
+    // 200 and 300 a second: 4 and 6 this frame, moved down by a hundredth of that.
+    const float moved[2] = {4.0f, 6.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        game::px2dTiledSprite* layer = beam->layers->get_Item(i);
+        EXPECT_NEAR(layer->GetDimensions().y, 1000.0f + moved[i], 1e-3f) << i;
+        EXPECT_NEAR(layer->get_transform()->get_localPosition().y, -moved[i] / 100.0f, 1e-5f) << i;
+    }
+    // The width the routine gives takes effect at the next update.
+    beam->set_Width(9.0f);
+    EXPECT_EQ(beam->layers->get_Item(0)->GetDimensions().x, 2.0f);
+    AdvanceClock(kStep);
+    beam->Update();
+    EXPECT_EQ(beam->layers->get_Item(0)->GetDimensions().x, 9.0f);
+    EXPECT_NEAR(beam->layers->get_Item(1)->GetDimensions().y, 1012.0f, 1e-3f);
+}
+
+TEST_F(Beam, AUnitThatWalksIntoTheLineAfterTheCastIsNotHit)
+{
+    Frame();
+    BeamStrike* beam = MakeBeam();
+    beam->Fire(Vector2(0.6f, 0.36f), Vector2(1.6f, 0.36f));
+    // The cast comes 0.66 s in, and the damage 0.1 s and a frame or two later.
+    float elapsed = 0.0f;
+    for (; elapsed < 0.75f; elapsed += kStep)
+    {
+        beam->Update();
+        Frame();
+    }
+    Unit* late = Target(3.6f, 0.36f);
+    Frame();
+    RunOut(beam);
+    EXPECT_EQ(late->get_HP(), 500.0f);
 }
 
 } // namespace

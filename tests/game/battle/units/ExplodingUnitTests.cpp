@@ -155,4 +155,20 @@ TEST_F(Exploding, ABomberThatDiesOtherwiseDoesNotExplode)
     EXPECT_EQ(RecordingDecorator::Count("explosion 12"), 0);
 }
 
+TEST_F(Exploding, ThrownIntoABarricadeOnTheBoardItDiesAtTheContactTheEngineReports)
+{
+    game::Barricade* barricade = StandBarricade(1.68f, kRow);
+    Frame();
+    auto* unit = SpawnKind<ExplodingUnit>(2, 1.2f, kRow);
+    Frame();
+    unit->ApplyKnockback(1.0f, 0.0f, 100.0f, 0.0f);
+    int frames = 0;
+    for (; frames < 50 && !unit->get_IsDead(); ++frames)
+        Frame();
+    ASSERT_TRUE(unit->get_IsDead());
+    EXPECT_LT(unit->get_X(), 1.68f - 0.1f) << "at the barricade's face";
+    EXPECT_EQ(GameTests::RecordingFlow::s_Reports.back().reason, Unit::kKilled);
+    EXPECT_TRUE(Broken(barricade)) << "its blast wore the barricade down";
+}
+
 } // namespace

@@ -97,10 +97,8 @@ TEST_F(UnitKinds, AHoveringUnitBobsUntilItIsThrownAndItsHeightSetterAlwaysApplie
     const float held = unit->bob;
     Frame();
     Frame();
-    if (unit->get_State() == Unit::kKnocked)
-    {
-        EXPECT_EQ(unit->bob, held);
-    }
+    ASSERT_EQ(unit->get_State(), Unit::kKnocked) << "still flying off";
+    EXPECT_EQ(unit->bob, held);
 
     unit->Kill(Unit::kEscaped);
     unit->set_Height(0.7f);

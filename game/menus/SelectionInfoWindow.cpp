@@ -1,0 +1,268 @@
+#include "game/menus/SelectionInfoWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game/battle/traps/Barricade.h"
+#include "game/battle/traps/Trap.h"
+#include "game/data/DataRepository.h"
+#include "game/data/TrapInfo.h"
+#include "game/menus/TextLocalizer.h"
+#include "game/plugins/GameMetadata.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
+#include "game/toolkit2d/ui/px2dUIProgressBar.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Time.h"
+#include "managed/engine/math/Transform.h"
+#include "platform/pravik/Boxing.h"
+#include "platform/pravik/Cast.h"
+#include "platform/pravik/Throw.h"
+
+namespace game
+{
+
+using System::String;
+using TavroEngine::Vector3;
+
+namespace
+{
+bool Live(TavroEngine::Object* object)
+{
+    return TavroEngine::Object::op_Implicit(object);
+}
+
+String* Line(const char* key, pravik::Object* value)
+{
+    return String::Format(String::New(SelectionInfoWindow::kLineFormat),
+                          pravik::Array<pravik::Object*>::New({TextLocalizer::Get(String::New(key)), value}));
+}
+
+String* FloatText(float value)
+{
+    return String::Format(String::New(SelectionInfoWindow::kFloatFormat),
+                          pravik::Array<pravik::Object*>::New({pravik::Box(value)}));
+}
+
+String* Seconds(float value)
+{
+    return String::Format(String::New(SelectionInfoWindow::kSecondsFormat),
+                          pravik::Array<pravik::Object*>::New({pravik::Box(value)}));
+}
+
+float Ease(float t)
+{
+    return std::sin(t / SelectionInfoWindow::kSlideSeconds * std::numbers::pi_v<float> / 2.0f);
+}
+} // namespace
+
+void SelectionInfoWindow::Ctor()
+{
+    TavroEngine::PravikBehaviour::Ctor();
+    shownY = 1.19f;
+    hiddenY = 1.7f;
+}
+
+void SelectionInfoWindow::ClearSelection()
+{
+    selectedTrap = nullptr;
+    selectedUnit = nullptr;
+    selectedMarker = nullptr;
+    selectedHazard = nullptr;
+}
+
+void SelectionInfoWindow::SelectTrap(Trap* trap)
+{
+    if (Live(trap))
+    {
+        Open();
+        ClearSelection();
+        selectedTrap = trap;
+        holdTime = kSelectionHold;
+    }
+    RefreshTrap(trap);
+}
+
+void SelectionInfoWindow::SelectMarker(TavroEngine::GameObject* marker)
+{
+    if (Live(marker))
+    {
+        Open();
+        ClearSelection();
+        selectedMarker = marker;
+        holdTime = kSelectionHold;
+    }
+    RefreshMarker(marker);
+}
+
+void SelectionInfoWindow::SetLines(String* one, String* two, String* three, float fill)
+{
+    pravik::NotNull(statLine1)->SetText(one);
+    pravik::NotNull(statLine2)->SetText(two);
+    pravik::NotNull(statLine3)->SetText(three);
+    pravik::NotNull(bar)->SetValue(fill);
+}
+
+void SelectionInfoWindow::ShowMessage(String* title, String* text, int32_t count, int32_t total)
+{
+    Open();
+    ClearSelection();
+    holdTime = kMessageHold;
+    pravik::NotNull(titleText)->SetText(title);
+    pravik::NotNull(secondLine)->SetText(text);
+    if (count != 0 || total != 0)
+    {
+        String* counter =
+            String::Format(String::New(kCounterFormat),
+                           pravik::Array<pravik::Object*>::New({pravik::Box(count), pravik::Box(total)}));
+        SetLines(String::Empty(), String::Empty(), counter, total != 0 ? float(count) / float(total) : 0.0f);
+    }
+    else
+        SetLines(String::Empty(), String::Empty(), String::Empty(), 0.0f);
+}
+
+void SelectionInfoWindow::Open()
+{
+    const bool wasOpen = holdTime > 0.0f;
+    holdTime = kSelectionHold;
+    if (wasOpen)
+        return;
+    StopAllCoroutines();
+    get_gameObject()->SetActive(true);
+    StartCoroutine(String::New(kSlideInRoutine));
+}
+
+void SelectionInfoWindow::Close()
+{
+    if (!get_gameObject()->get_activeSelf())
+        return;
+    holdTime = 0.0f;
+    StopAllCoroutines();
+    StartCoroutine(String::New(kSlideOutRoutine));
+}
+
+void SelectionInfoWindow::Update()
+{
+    if (holdTime <= 0.0f)
+        return;
+    if (Live(selectedTrap))
+        RefreshTrap(selectedTrap);
+    else
+    {
+        holdTime -= TavroEngine::Time::get_unscaledDeltaTime();
+        if (holdTime <= 0.0f)
+            Close();
+    }
+}
+
+pravik::Routine SelectionInfoWindow::SlideIn()
+{
+    TavroEngine::Transform* moved = get_transform();
+    const Vector3 s(0.0f, hiddenY + topOffset, 0.0f);
+    const Vector3 e(0.0f, shownY + topOffset, 0.0f);
+    moved->set_localPosition(s);
+    float elapsed =
+        kSlideSeconds * std::asin(1.0f - (s.y - e.y) / kSlideReach) / (std::numbers::pi_v<float> / 2.0f);
+    while (elapsed < kSlideSeconds)
+    {
+        elapsed = std::clamp(elapsed + TavroEngine::Time::get_unscaledDeltaTime(), 0.0f, kSlideSeconds);
+        const float k = Ease(elapsed);
+        moved->set_localPosition(Vector3(0.0f, s.y * (1.0f - k) + e.y * k, 0.0f));
+        co_yield nullptr;
+    }
+}
+
+pravik::Routine SelectionInfoWindow::SlideOut()
+{
+    TavroEngine::Transform* moved = get_transform();
+    const Vector3 s = moved->get_localPosition();
+    const float end = hiddenY + topOffset;
+    float elapsed = 0.0f;
+    while (elapsed < kSlideSeconds)
+    {
+        elapsed = std::clamp(elapsed + TavroEngine::Time::get_unscaledDeltaTime(), 0.0f, kSlideSeconds);
+        const float k = Ease(elapsed);
+        moved->set_localPosition(Vector3(0.0f, s.y * (1.0f - k) + end * k, 0.0f));
+        co_yield nullptr;
+    }
+    selectedTrap = nullptr;
+    selectedUnit = nullptr;
+    get_gameObject()->SetActive(false);
+}
+
+void SelectionInfoWindow::RefreshTrap(Trap* trap)
+{
+    if (!Live(trap))
+        return;
+    TrapInfo* info = pravik::NotNull(DataRepository::GetTrapInfo(trap->kind));
+    pravik::NotNull(titleText)->SetText(TextLocalizer::Translate(info->name));
+    pravik::NotNull(secondLine)->SetText(Line(kLevelKey, pravik::Box(trap->get_Tier() + 1)));
+    if (int32_t(trap->kind) == 2)
+    {
+        Barricade* barricade = pravik::NotNull(pravik::As<Barricade>(trap));
+        const float fill = barricade->maxDurability > 0
+                               ? float(barricade->durability) / float(barricade->maxDurability)
+                               : 0.0f;
+        SetLines(String::Empty(), String::New(std::to_string(barricade->maxDurability)),
+                 String::New(std::to_string(barricade->durability)), fill);
+        return;
+    }
+    // Every other kind: its value, its cooldown, the time left of a running
+    // cooldown and the share of it gone.
+    const float fraction = trap->GetCooldownFraction();
+    SetLines(Line(kValueKey, FloatText(trap->damageBonus)),
+             Line(kCooldownKey, FloatText(trap->GetEffectiveCooldown())),
+             fraction != 0.0f ? Seconds(trap->GetEffectiveCooldown() * fraction) : String::Empty(),
+             1.0f - fraction);
+}
+
+void SelectionInfoWindow::RefreshMarker(TavroEngine::GameObject* marker)
+{
+    if (!Live(marker))
+        return;
+    pravik::NotNull(titleText)->SetText(TextLocalizer::Get(String::New(kMarkerTitleKey)));
+    pravik::NotNull(secondLine)->SetText(TextLocalizer::Get(String::New(kMarkerTextKey)));
+    SetLines(String::Empty(), String::Empty(), String::Empty(), 0.0f);
+}
+
+namespace
+{
+pravik::FieldInfo kWindowFields[] = {
+    PRAVIK_FIELD(SelectionInfoWindow, titleText, pravik::kFieldPublic),
+    PRAVIK_FIELD(SelectionInfoWindow, bar, pravik::kFieldPublic),
+    PRAVIK_FIELD(SelectionInfoWindow, secondLine, pravik::kFieldPublic),
+    PRAVIK_FIELD(SelectionInfoWindow, statLine1, pravik::kFieldPublic),
+    PRAVIK_FIELD(SelectionInfoWindow, statLine2, pravik::kFieldPublic),
+    PRAVIK_FIELD(SelectionInfoWindow, statLine3, pravik::kFieldPublic),
+    PRAVIK_FIELD(SelectionInfoWindow, shownY, pravik::kFieldPublic),
+    PRAVIK_FIELD(SelectionInfoWindow, hiddenY, pravik::kFieldPublic),
+    PRAVIK_FIELD(SelectionInfoWindow, selectedTrap, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SelectionInfoWindow, selectedUnit, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SelectionInfoWindow, selectedMarker, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SelectionInfoWindow, selectedHazard, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SelectionInfoWindow, holdTime, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SelectionInfoWindow, topOffset, pravik::kFieldPrivate),
+};
+pravik::MethodInfo kWindowMethods[] = {
+    PRAVIK_CTOR(SelectionInfoWindow, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, SelectTrap, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, SelectMarker, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, ShowMessage, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, Open, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, Close, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, Update, kPrivateMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, RefreshTrap, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, RefreshMarker, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, get_TopOffset, kAccessorMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, set_TopOffset, kAccessorMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, SlideIn, kPrivateMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, SlideOut, kPrivateMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(SelectionInfoWindow, {.image = kGameImage,
+                                          .name = "SelectionInfoWindow",
+                                          .fields = kWindowFields,
+                                          .methods = kWindowMethods});
+
+} // namespace game

@@ -1,0 +1,315 @@
+// The HUD's build bar on the build interface's scene: the cards made from
+// the saved load-out at the start, its editing while the load-out panel is
+// open, the row of derived kinds over a group card, and the load-out panel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/battle/hud/BuildCard.h"
+#include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserUnlocks.h"
+#include "game/data/DataRepository.h"
+#include "game/data/GameRecords.h"
+#include "game/data/StageInfo.h"
+#include "game/data/TrapInfo.h"
+#include "game/data/UnlockCondition.h"
+#include "game/flow/HudController.h"
+#include "game/flow/LoadoutPanel.h"
+#include "game/flow/UnlockNotice.h"
+#include "game/menus/DerivedTrapBar.h"
+#include "game/toolkit2d/sprites/px2dBaseSprite.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/Transform.h"
+#include "tests/game/battle/hud/BuildUiScene.h"
+
+namespace
+{
+
+using game::BuildCard;
+using game::HudController;
+using game::TrapType;
+using System::String;
+using TavroEngine::GameObject;
+using TavroEngine::Vector3;
+
+class BuildBarScene : public BuildUiScene
+{
+protected:
+    void SetUp() override
+    {
+        BuildUiScene::SetUp();
+        // Only the kinds written here.
+        game::DataRepository::Instance->traps->Clear();
+        for (int32_t kind : {0, 1, 2, 3, 4, 5, 8, 9, 10})
+            Record(kind, 24, 40 + kind);
+        TavroEngine::GameObject* hudObject = MakeGameObject("StageHud");
+        m_Hud = hudObject->AddComponent<HudController>();
+        m_Hud->trapPanel = m_Panel;
+        m_Hud->trapCardPrefab = CardPrefab("TrapCardPrefab");
+        m_Hud->spellCardPrefab = CardPrefab("SpellCardPrefab");
+        m_Hud->emptySlotPrefab = MakeGameObject("FillerPrefab");
+        m_Hud->cardRow = MakeGameObject("CardRow", hudObject)->get_transform();
+        m_Hud->spellCardRow = MakeGameObject("SpellRow", hudObject)->get_transform();
+        game::HudController::Instance = m_Hud;
+        m_Unlocks = game::UserDataManager::get_Unlocks();
+        m_Unlocks->SlotCount = 5;
+    }
+
+    game::TrapInfo* Record(int32_t kind, int32_t parent, int32_t price)
+    {
+        auto* info = pravik::New<game::TrapInfo>();
+        info->index = TrapType(kind);
+        info->price = price;
+        info->icon = String::New("a");
+        info->parentTrap = TrapType(parent);
+        info->tiers = pravik::New<System::Collections::Generic::Dictionary<int32_t, game::TrapTierInfo*>>();
+        game::DataRepository::Instance->traps->set_Item(TrapType(kind), info);
+        return info;
+    }
+
+    GameObject* CardPrefab(const char* name)
+    {
+        GameObject* prefab = MakeGameObject(name);
+        BuildCard* card = prefab->AddComponent<BuildCard>();
+        FitCard(card, prefab);
+        return prefab;
+    }
+
+    GameObject* MenuCardPrefab(const char* name)
+    {
+        GameObject* prefab = MakeGameObject(name);
+        auto* card = prefab->AddComponent<game::MenuBuildCard>();
+        FitCard(card, prefab);
+        card->levelLabels = pravik::Array<game::px2dTextMesh*>::New(1);
+        card->levelLabels->Data()[0] = Text("Level", prefab);
+        card->selectionMarker = MakeGameObject("Marker", prefab)->get_transform();
+        return prefab;
+    }
+
+    void FitCard(BuildCard* card, GameObject* prefab)
+    {
+        card->primaryIcon = Sprite("Icon", prefab);
+        card->secondaryIcon = Sprite("Icon2", prefab);
+        card->flashSprite = Sprite("Flash", prefab);
+        card->priceText = Text("Price", prefab);
+        card->secondPriceText = Text("Price2", prefab);
+    }
+
+    void SaveLoadoutOf(std::vector<int32_t> kinds)
+    {
+        auto* list = pravik::New<game::UserUnlocks::Loadout>();
+        for (int32_t kind : kinds)
+            list->Add(TrapType(kind));
+        m_Unlocks->SetLoadout(list);
+    }
+
+    int CountChildren(const std::string& prefix)
+    {
+        int count = 0;
+        TavroEngine::Transform* row = m_Hud->cardRow->get_transform();
+        for (int32_t i = 0; i < row->get_childCount(); ++i)
+            if (String::ToUtf8(row->GetChild(i)->get_gameObject()->get_name()).rfind(prefix, 0) == 0)
+                ++count;
+        return count;
+    }
+
+    std::vector<int32_t> BarKinds()
+    {
+        std::vector<int32_t> kinds;
+        for (int32_t i = 0; i < m_Hud->GetCardList()->get_Count(); ++i)
+            kinds.push_back(m_Hud->GetCardList()->get_Item(i)->get_TrapIndex());
+        return kinds;
+    }
+
+    HudController* m_Hud = nullptr;
+    game::UserUnlocks* m_Unlocks = nullptr;
+};
+
+TEST_F(BuildBarScene, ALoadoutOfFiveGivesFiveCardsAndFourFillersAndRuneSevenThreeAndSix)
+{
+    SaveLoadoutOf({0, 1, 24, 3, 4});
+    m_Hud->BuildBar();
+    EXPECT_EQ(CountChildren("Card_"), 5);
+    EXPECT_EQ(CountChildren("Empty_"), 4);
+    EXPECT_EQ(BarKinds(), (std::vector<int32_t>{0, 1, 24, 3, 4}));
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        const Vector3 at = m_Hud->GetCardList()->get_Item(i)->get_transform()->get_localPosition();
+        EXPECT_NEAR(at.x, -1.12f + 0.28f * float(i), 1e-5f);
+        EXPECT_NEAR(at.y, -0.03f, 1e-6f);
+        EXPECT_NEAR(at.z, -0.01f, 1e-6f);
+        EXPECT_TRUE(m_Hud->GetCardList()->get_Item(i)->get_ShowsInfo());
+    }
+    ASSERT_EQ(m_Hud->spellCards->get_Count(), 1);
+
+    for (TavroEngine::Transform* row = m_Hud->cardRow->get_transform(); row->get_childCount() > 0;)
+    {
+        GameObject* child = row->GetChild(0)->get_gameObject();
+        child->get_transform()->set_parent(nullptr);
+        TavroEngine::Object::DestroyImmediate(child);
+    }
+    m_Unlocks->SetModeActive(game::ModeType(7), true);
+    SaveLoadoutOf({5, 8, 9});
+    m_Hud->BuildBar();
+    EXPECT_EQ(CountChildren("Card_"), 3);
+    EXPECT_EQ(CountChildren("Empty_"), 6);
+    m_Unlocks->SetModeActive(game::ModeType(7), false);
+}
+
+TEST_F(BuildBarScene, ASavedEntryOutsideTheKindsReadsAsNoTrap)
+{
+    const int32_t cases[][2] = {{-1, 24}, {25, 24}, {77, 24}, {24, 24}, {3, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HudController::BarKind(c[0]), c[1]) << c[0];
+}
+
+TEST_F(BuildBarScene, AKindLockedElsewhereIsEmptyAndOneUnlockingHereStays)
+{
+    auto* stage = pravik::New<game::StageInfo>();
+    stage->uniqueID = String::New("here");
+    game::UserDataManager::set_CurrentStage(stage);
+    auto lock = [&](int32_t kind, const char* where)
+    {
+        auto* condition = pravik::New<game::UnlockCondition>();
+        condition->level = 99;
+        condition->stage = String::New(where);
+        game::DataRepository::GetTrapInfo(TrapType(kind))->unlockCondition = condition;
+    };
+    lock(3, "elsewhere");
+    lock(4, "here");
+    EXPECT_EQ(HudController::BarKind(3), 24);
+    EXPECT_EQ(HudController::BarKind(4), 4);
+    game::UserDataManager::set_CurrentStage(nullptr);
+}
+
+TEST_F(BuildBarScene, EditingTheBarFillsTheFirstEmptyCardAndSavingStoresTheBar)
+{
+    SaveLoadoutOf({0, 24, 24, 24, 24});
+    m_Hud->BuildBar();
+    m_Hud->ToggleBuildBarTrap(3);
+    m_Hud->ToggleBuildBarTrap(5);
+    EXPECT_EQ(BarKinds(), (std::vector<int32_t>{0, 3, 5, 24, 24}));
+    EXPECT_TRUE(m_Hud->IsInBuildBar(5));
+    m_Hud->ToggleBuildBarTrap(3); // on the bar: taken off
+    EXPECT_EQ(BarKinds(), (std::vector<int32_t>{0, 24, 5, 24, 24}));
+    m_Hud->RemoveFromBuildBar(0);
+    m_Hud->ToggleBuildBarTrap(9);
+    EXPECT_EQ(BarKinds(), (std::vector<int32_t>{9, 24, 5, 24, 24}));
+    m_Hud->SaveLoadout();
+    game::UserUnlocks::Loadout* saved = m_Unlocks->GetLoadout();
+    ASSERT_GE(saved->get_Count(), 3);
+    EXPECT_EQ(int32_t(saved->get_Item(0)), 9);
+    EXPECT_EQ(int32_t(saved->get_Item(2)), 5);
+    m_Hud->ClearBuildBar();
+    EXPECT_EQ(BarKinds(), (std::vector<int32_t>{24, 24, 24, 24, 24}));
+}
+
+// The row of derived kinds.
+
+TEST_F(BuildBarScene, TheDerivedRowLaysOutItsKindsAndReusesItsCards)
+{
+    Record(14, 9, 60);
+    Record(15, 9, 70);
+    Record(16, 9, 80);
+    Record(17, 10, 90);
+    GameObject* object = MakeGameObject("Variants");
+    auto* row = object->AddComponent<game::DerivedTrapBar>();
+    row->cardPrefab = CardPrefab("VariantPrefab");
+    row->owner = m_Hud;
+    object->SetActive(false);
+
+    row->Show(24, 100, 0.5f); // no parent: nothing changes
+    EXPECT_FALSE(row->IsShown());
+    row->Show(9, 100, 0.5f);
+    ASSERT_TRUE(row->IsShown());
+    ASSERT_EQ(row->cards->get_Count(), 3);
+    const float xs[] = {-0.3f, 0.0f, 0.3f};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(row->cards->get_Item(i)->get_transform()->get_localPosition().x, xs[i], 1e-5f);
+        EXPECT_EQ(row->cards->get_Item(i)->get_TrapIndex(), 14 + i);
+    }
+    EXPECT_NEAR(object->get_transform()->get_localPosition().y, 0.34f, 1e-6f);
+    row->Show(10, 100, 0.0f);
+    EXPECT_EQ(row->cards->get_Count(), 3);
+    EXPECT_EQ(row->cards->get_Item(0)->get_TrapIndex(), 17);
+    EXPECT_NEAR(row->cards->get_Item(0)->get_transform()->get_localPosition().x, 0.0f, 1e-6f);
+    EXPECT_FALSE(row->cards->get_Item(1)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(row->cards->get_Item(2)->get_gameObject()->get_activeSelf());
+    row->Show(24, 100, 0.0f);
+    EXPECT_TRUE(row->IsShown()) << "parent 24 leaves a shown row shown";
+    row->Show(2, 100, 0.0f); // a parent without derived kinds: an empty row
+    EXPECT_TRUE(row->IsShown());
+    EXPECT_FALSE(row->cards->get_Item(0)->get_gameObject()->get_activeSelf());
+}
+
+// The load-out panel.
+
+class LoadoutScene : public BuildBarScene
+{
+protected:
+    void SetUp() override
+    {
+        BuildBarScene::SetUp();
+        GameObject* object = MakeGameObject("Loadout");
+        m_Loadout = object->AddComponent<game::LoadoutPanel>();
+        m_Loadout->hud = m_Hud;
+        m_Loadout->body = MakeGameObject("Body", object);
+        m_Loadout->animation = game::UIPanelAnimation::Scale;
+        m_Loadout->cardPrefab = MenuCardPrefab("MenuCardPrefab");
+        m_Loadout->slotCardPrefab = CardPrefab("SlotPrefab");
+        m_Loadout->lockedSlotPrefab = MakeGameObject("LockedPrefab");
+        m_Loadout->trapGrid = MakeGameObject("Grid", object)->get_transform();
+        m_Loadout->slotRow = MakeGameObject("Slots", object)->get_transform();
+        m_Loadout->spellList = MakeGameObject("Spells", object)->get_transform();
+        TavroEngine::GameObject* notice = MakeGameObject("Notice");
+        m_Hud->unlockNotice = notice->AddComponent<game::UnlockNotice>();
+        notice->SetActive(false);
+        m_Hud->loadOutPanel = m_Loadout;
+        object->SetActive(false);
+        Record(20, 24, 10);
+        Record(21, 5, 10); // derived: not in the grid
+        SaveLoadoutOf({0, 24, 24, 24, 24});
+        // One kind shown of eleven, four slots empty: the start opens the
+        // panel.
+        m_Hud->BuildBar();
+        Advance(1.0);
+    }
+
+    game::LoadoutPanel* m_Loadout = nullptr;
+};
+
+TEST_F(LoadoutScene, TheGridHoldsTheBaseKindsInItsOrderEightToARow)
+{
+    ASSERT_TRUE(m_Loadout->IsShown());
+    std::vector<int32_t> grid;
+    for (game::MenuBuildCard* card : *m_Loadout->trapCards)
+        grid.push_back(card->get_TrapIndex());
+    EXPECT_EQ(grid, (std::vector<int32_t>{8, 20, 5, 1, 10, 9, 3, 0, 2, 4}));
+    const Vector3 ninth = m_Loadout->trapCards->Data()[8]->get_transform()->get_localPosition();
+    EXPECT_NEAR(ninth.x, 0.02f, 1e-5f);
+    EXPECT_NEAR(ninth.y, 0.13f - 0.28f, 1e-5f);
+    EXPECT_EQ(m_Loadout->slotCards->get_Length(), 5);
+    EXPECT_EQ(m_Loadout->slotRow->get_childCount(), 9) << "five slots and four locked markers";
+}
+
+TEST_F(LoadoutScene, TappingGridCardsFillsTheBarAndClosingSavesIt)
+{
+    ASSERT_TRUE(m_Loadout->IsShown());
+    m_Loadout->OnTrapCardTapped(8);
+    m_Loadout->OnTrapCardTapped(5);
+    EXPECT_EQ(BarKinds(), (std::vector<int32_t>{0, 8, 5, 24, 24}));
+    EXPECT_EQ(m_Loadout->slotCards->Data()[1]->get_TrapIndex(), 8);
+    // A kind chosen while the panel is open comes off the bar.
+    m_Hud->SelectTrapKind(8);
+    EXPECT_EQ(BarKinds(), (std::vector<int32_t>{0, 24, 5, 24, 24}));
+    m_Loadout->OnReadyTapped();
+    Advance(1.0);
+    EXPECT_FALSE(m_Loadout->IsShown());
+    EXPECT_EQ(int32_t(m_Unlocks->GetLoadout()->get_Item(2)), 5);
+    EXPECT_TRUE(m_Hud->unlockNotice->get_gameObject()->get_activeSelf()) << "the notice comes back";
+}
+
+} // namespace
