@@ -126,6 +126,8 @@ TEST_F(PlayerGame, TheTitleShowsItsLettersAndMovesOnToTheStageMap)
     EXPECT_EQ(frame.At(0, 0), Rgb(kStageSelectClearColor));
     EXPECT_EQ(frame.At(LetterX(0), kLetterY), Rgb(kStageSelectClearColor));
     EXPECT_TRUE(std::filesystem::is_directory(saves)) << run.output;
+    // Nothing the screens do on the way throws.
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
 }
 
 TEST_F(PlayerGame, ATapBlowsTheLettersAwayTheSameWayOnEveryHeadlessRun)

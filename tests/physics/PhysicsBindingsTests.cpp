@@ -73,10 +73,10 @@ TEST_F(PhysicsTest, AZeroDirectionRaycastFindsNothingAndClearsTheHit)
     Found found = PhysicsBindings();
     using Test = bool (*)(const Vector3f*, const Vector3f*, float, int32_t, int32_t);
     using Cast = bool (*)(const Vector3f*, const Vector3f*, ScriptHit*, float, int32_t, int32_t);
-    auto test =
-        reinterpret_cast<Test>(Function(found, "TavroEngine.Physics::INTERNAL_CALL_Internal_RaycastTest"));
-    auto cast =
-        reinterpret_cast<Cast>(Function(found, "TavroEngine.Physics::INTERNAL_CALL_Internal_Raycast"));
+    auto test = reinterpret_cast<Test>(
+        const_cast<void*>(Function(found, "TavroEngine.Physics::INTERNAL_CALL_Internal_RaycastTest")));
+    auto cast = reinterpret_cast<Cast>(
+        const_cast<void*>(Function(found, "TavroEngine.Physics::INTERNAL_CALL_Internal_Raycast")));
     ASSERT_NE(test, nullptr);
     ASSERT_NE(cast, nullptr);
     Vector3f origin(0, 10, 0);

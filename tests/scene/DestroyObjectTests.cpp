@@ -18,6 +18,7 @@ class AssetBundleStandIn : public NamedObject
 public:
     AssetBundleStandIn(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 };
+static_assert(AssetBundleStandIn::kClassID == 142);
 
 // Records the deletion steps' order through each object's event list.
 std::vector<std::string> g_Deleted;

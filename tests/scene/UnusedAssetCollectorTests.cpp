@@ -19,6 +19,7 @@ class AssetBundleStandIn : public NamedObject
 public:
     AssetBundleStandIn(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 };
+static_assert(AssetBundleStandIn::kClassID == 142);
 
 // What the fake managed heap holds: engine objects it reports.
 class ManagedHeapScripting : public FakeLifetimeScripting

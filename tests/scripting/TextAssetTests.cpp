@@ -34,10 +34,10 @@ ScriptingObjectPtr WrapperOf(TextAsset& asset)
 
 TEST(TextAssetBindings, BytesGiveEveryByteAndTextStopsAtTheFirstZero)
 {
-    auto getText =
-        reinterpret_cast<GetText>(pravik_resolve_internal_call("TavroEngine.TextAsset::get_text()"));
-    auto getBytes =
-        reinterpret_cast<GetBytes>(pravik_resolve_internal_call("TavroEngine.TextAsset::get_bytes()"));
+    auto getText = reinterpret_cast<GetText>(
+        const_cast<void*>(pravik_resolve_internal_call("TavroEngine.TextAsset::get_text()")));
+    auto getBytes = reinterpret_cast<GetBytes>(
+        const_cast<void*>(pravik_resolve_internal_call("TavroEngine.TextAsset::get_bytes()")));
     ASSERT_NE(getText, nullptr);
     ASSERT_NE(getBytes, nullptr);
 
@@ -181,6 +181,7 @@ public:
     int32_t m_Native = 0;
     game::Enemy* m_Enemy = nullptr;
 };
+static_assert(BehaviourStandIn::kClassID == 114);
 
 TEST(ScriptRange, ABehavioursTypeTreeMarksTheFieldsOfItsManagedInstance)
 {

@@ -4,10 +4,14 @@
 // holder open and shut once each way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
 #include "game/flow/CountdownBar.h"
+#include "game/flow/FlickerDecoration.h"
 #include "game/flow/GemCounter.h"
+#include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/core/GameObject.h"
@@ -70,6 +74,45 @@ TEST_F(SmallBehaviourScene, TheGemCounterPulsesOnlyWithGemsAndSlidesOnceEachWay)
     RunFor(0.4);
     EXPECT_FALSE(counter->open);
     EXPECT_NEAR(holder->get_transform()->get_localPosition().y, 1.0f, 1e-4f);
+}
+
+TEST_F(SmallBehaviourScene, AFlickerDecorationKeepsItsOwnerAndFlickersItsLightEvery0Point06Seconds)
+{
+    TavroEngine::GameObject* holder = MakeGameObject("Torch");
+    holder->get_transform()->set_position(Vector3(0.0f, 0.0f, 2.0f));
+    auto* torch = holder->AddComponent<game::FlickerDecoration>();
+    TavroEngine::GameObject* glow = Drawn("Glow", holder);
+    glow->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
+    torch->glowSprite =
+        game::px2dBaseSprite::AttachSprite<game::px2dSprite>(glow, MakeCollection({"glow"}), 0);
+    TavroEngine::GameObject* light = Drawn("Light", holder);
+    torch->lightSprite =
+        game::px2dBaseSprite::AttachSprite<game::px2dSprite>(light, MakeCollection({"light"}), 0);
+    EXPECT_EQ(torch->slot, -1);
+    EXPECT_EQ(torch->setKey, 1);
+    auto* owner = pravik::New<pravik::Object>();
+    torch->Init(System::String::Empty(), owner, 3);
+    EXPECT_EQ(torch->slot, 3);
+    EXPECT_EQ(torch->owner, owner);
+    // The glow is brought forward by the decoration's depth.
+    EXPECT_FLOAT_EQ(glow->get_transform()->get_localPosition().z, -2.0f);
+    float lowest = 1.0f, highest = 0.0f;
+    int changes = 0;
+    float last = torch->lightSprite->GetColor().a;
+    for (int i = 0; i < 120; ++i)
+    {
+        Frame();
+        const float alpha = torch->lightSprite->GetColor().a;
+        lowest = std::min(lowest, alpha);
+        highest = std::max(highest, alpha);
+        changes += alpha != last ? 1 : 0;
+        last = alpha;
+    }
+    EXPECT_GE(lowest, 0.9f);
+    EXPECT_LE(highest, 1.0f);
+    // 1.2 s at one change per 0.06 s (six or seven frames of 0.01 s).
+    EXPECT_GE(changes, 15);
+    EXPECT_LE(changes, 21);
 }
 
 } // namespace

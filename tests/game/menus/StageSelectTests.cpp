@@ -23,6 +23,8 @@
 #include "game/menus/TooltipWindow.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
+#include "game/toolkit2d/sprites/px2dSprite.h"
+#include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "game/toolkit2d/text/px2dFontData.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
@@ -352,6 +354,33 @@ TEST_F(StageMapScene, TheLevelTooltipShowsTheLevelAndGoesWithAnyNewTouch)
     EXPECT_FALSE(holder->get_activeSelf());
     EXPECT_EQ(screen->levelTooltipTicket, -1);
     EXPECT_TRUE(Utf8(screen->infoText->GetText()).empty());
+}
+
+TEST_F(StageMapScene, TheUnlockAnimationGrowsTheChainTo40In1Point5SecondsAndEndsWithTheLockShown)
+{
+    StageSelectScreen* screen = MakeScreen();
+    StageButton* button = MakeGameObject("Button")->AddComponent<StageButton>();
+    game::px2dSpriteCollectionData* art = MakeCollection({"chain", "flash"});
+    TavroEngine::GameObject* chain = Drawn("Chain", button->get_gameObject());
+    button->chain = game::px2dBaseSprite::AttachSprite<game::px2dTiledSprite>(chain, art, 0);
+    TavroEngine::GameObject* flash = Drawn("Flash", button->get_gameObject());
+    button->flash = game::px2dBaseSprite::AttachSprite<game::px2dSprite>(flash, art, 1);
+    button->lockCover = MakeGameObject("Lock", button->get_gameObject());
+    button->Setup(game::DataRepository::GetStageInfo(Str("crypt-1")), screen);
+    button->PlayUnlock();
+    RunFor(0.7);
+    EXPECT_FALSE(button->lockCover->get_activeSelf());
+    EXPECT_TRUE(chain->get_activeSelf());
+    const float midway = button->chain->GetDimensions().y;
+    EXPECT_GT(midway, 0.0f);
+    EXPECT_LT(midway, 40.0f);
+    EXPECT_FLOAT_EQ(button->chain->GetDimensions().x, 30.0f);
+    RunFor(0.85);
+    EXPECT_NEAR(button->chain->GetDimensions().y, 40.0f, 0.01f);
+    RunFor(2.0);
+    EXPECT_TRUE(button->lockCover->get_activeSelf());
+    EXPECT_FALSE(chain->get_activeSelf());
+    EXPECT_FALSE(flash->get_activeSelf());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "game/menus/StageSelectScreen.h"
 #include "game/menus/TitleScreen.h"
+#include "game/plugins/sound/SoundManager.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/math/Transform.h"
@@ -280,6 +281,11 @@ bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::st
     title.tapSound =
         LiveLevel::Managed<TavroEngine::AudioSource>(AddSource(level, titleObject, assets, kTitleTapClip));
     title.pieces = pravik::New<System::Collections::Generic::List<TavroEngine::Rigidbody2D*>>();
+
+    // The game's sound manager: made once here, it keeps itself across every
+    // later load (a second one, made by a scene loaded again, removes itself).
+    GameObject& sounds = level.NewGameObject("Sound Manager");
+    level.AddBehaviour<SoundDeck::SoundManager>(sounds);
 
     GameObject& letters = level.NewGameObject("Letters");
     for (int i = 0; i < kTitleLetterCount; ++i)

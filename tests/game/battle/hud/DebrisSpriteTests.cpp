@@ -393,4 +393,15 @@ TEST_F(Debris, APieceWithoutAnEffectsPoolLogsAndStays)
     EXPECT_TRUE(TavroEngine::Object::op_Implicit(piece));
 }
 
+TEST_F(Debris, PlacingWithASoundStopsThePieceWhereItIs)
+{
+    DebrisSprite* piece = Piece(Centre(1, 1).x, Centre(1, 1).y, Vector2(1.0f, 0.0f));
+    piece->spin = 40.0f;
+    piece->PlaceWithSound(System::String::New("splat"));
+    EXPECT_EQ(piece->velocity.x, 0.0f);
+    EXPECT_EQ(piece->spin, 0.0f);
+    Step(piece);
+    EXPECT_FLOAT_EQ(piece->get_Position().x, Centre(1, 1).x);
+}
+
 } // namespace

@@ -171,4 +171,26 @@ TEST_F(Exploding, ThrownIntoABarricadeOnTheBoardItDiesAtTheContactTheEngineRepor
     EXPECT_TRUE(Broken(barricade)) << "its blast wore the barricade down";
 }
 
+TEST_F(Exploding, ABomberThatFindsABarricadeAgainRestartsItsOwnMarker)
+{
+    auto* markers = MakeGameObject("Markers")->AddComponent<game::MarkerManager>();
+    game::MarkerManager::Instance = markers;
+    game::Barricade* target = StandBarricade(1.8f, kRow);
+    Frame();
+    auto* bomber = SpawnKind<BomberUnit>(3, 1.36f, kRow);
+    Hold(bomber);
+    ASSERT_EQ(bomber->targetBarricade, target);
+    EXPECT_EQ(bomber->markerId, 0);
+    game::Barricade* screen = StandBarricade(1.56f, kRow);
+    screen->get_gameObject()->set_tag(System::String::New("Untagged"));
+    Frames(30);
+    ASSERT_EQ(bomber->targetBarricade, nullptr);
+    Object::Destroy(screen->get_gameObject());
+    Frames(30);
+    ASSERT_EQ(bomber->targetBarricade, target);
+    EXPECT_EQ(bomber->markerId, 0) << "the same marker, restarted";
+    EXPECT_EQ(markers->nextId, 1) << "no second marker";
+    EXPECT_EQ(RecordingDecorator::Count("icon"), 2);
+}
+
 } // namespace

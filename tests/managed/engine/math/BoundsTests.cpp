@@ -52,7 +52,9 @@ TEST(BoneWeights, HashAndEqualsCoverEveryField)
 {
     BoneWeight w{0.5f, 0.25f, 0.125f, 0.125f, 1, -2, 3, 4};
     auto h = [](float f) { return std::bit_cast<int32_t>(f); };
-    EXPECT_EQ(w.GetHashCode(), 1 ^ (-2 << 2) ^ (3 >> 2) ^ (4 >> 1) ^ (h(0.5f) << 5) ^ (h(0.25f) << 4) ^
+    // The bits shifted out of the top are dropped, as the hash drops them.
+    auto shl = [](int32_t v, int n) { return int32_t(uint32_t(v) << n); };
+    EXPECT_EQ(w.GetHashCode(), 1 ^ shl(-2, 2) ^ (3 >> 2) ^ (4 >> 1) ^ shl(h(0.5f), 5) ^ shl(h(0.25f), 4) ^
                                    (h(0.125f) >> 4) ^ (h(0.125f) >> 3));
     EXPECT_TRUE(w.Equals(pravik::Box(w)));
     BoneWeight other = w;

@@ -80,9 +80,11 @@ TEST(Vectors, EqualsIsExactAndSeesNaNAsEqual)
 TEST(Vectors, HashesCombineTheFloatBitPatterns)
 {
     auto h = [](float f) { return std::bit_cast<int32_t>(f); };
-    EXPECT_EQ(Vector2(1.5f, -2.0f).GetHashCode(), h(1.5f) ^ (h(-2.0f) << 2));
-    EXPECT_EQ(Vector3(1.5f, -2.0f, -3.0f).GetHashCode(), h(1.5f) ^ (h(-2.0f) << 2) ^ (h(-3.0f) >> 2));
-    EXPECT_EQ(Vector4(1, 2, -3, -4).GetHashCode(), h(1) ^ (h(2) << 2) ^ (h(-3) >> 2) ^ (h(-4) >> 1));
+    // The bits shifted out of the top are dropped, as the hashes drop them.
+    auto shl = [](int32_t v, int n) { return int32_t(uint32_t(v) << n); };
+    EXPECT_EQ(Vector2(1.5f, -2.0f).GetHashCode(), h(1.5f) ^ shl(h(-2.0f), 2));
+    EXPECT_EQ(Vector3(1.5f, -2.0f, -3.0f).GetHashCode(), h(1.5f) ^ shl(h(-2.0f), 2) ^ (h(-3.0f) >> 2));
+    EXPECT_EQ(Vector4(1, 2, -3, -4).GetHashCode(), h(1) ^ shl(h(2), 2) ^ (h(-3) >> 2) ^ (h(-4) >> 1));
     EXPECT_EQ(pravik::Box(Vector3(1, 2, 3))->GetHashCode(), Vector3(1, 2, 3).GetHashCode());
 }
 
