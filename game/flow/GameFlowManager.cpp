@@ -8,6 +8,7 @@
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
+#include "game/battle/windows/TutorialController.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
@@ -173,6 +174,8 @@ void GameFlowManager::Start()
         cameraRig->CenterView();
     }
 
+    StartStageTutorial(stage);
+
     if (IsRuneOn(0))
         intervalScale *= 1.3f;
     if (IsRuneOn(2))
@@ -196,6 +199,44 @@ void GameFlowManager::Start()
     Trap::lastActivationTime = 0.0f;
     Unit::LastInvaderUpdate = 0.0f;
     TavroEngine::Screen::set_sleepTimeout(-1);
+}
+
+void GameFlowManager::StartStageTutorial(StageInfo* stage)
+{
+    if (stage == nullptr || String::IsNullOrEmpty(stage->uniqueID))
+        return;
+    if (tutorialStages == nullptr)
+    {
+        tutorialStages = pravik::New<System::Collections::Generic::Dictionary<String*, int32_t>>(
+            int32_t(std::size(kTutorialStages)));
+        for (int32_t i = 0; i < int32_t(std::size(kTutorialStages)); ++i)
+            tutorialStages->Add(String::New(kTutorialStages[i]), i);
+    }
+    int32_t selector = 0;
+    if (!tutorialStages->TryGetValue(stage->uniqueID, &selector))
+        return;
+    switch (selector)
+    {
+    case 0:
+    {
+        // The battle tutorial's overlays go under the HUD's tutorial layer.
+        TavroEngine::Transform* layer = nullptr;
+        if (HudController* shown = Hud())
+            layer = shown->get_transform()->Find(String::New(kTutorialLayerName));
+        TutorialController::StartStep(2, layer);
+        break;
+    }
+    case 1:
+    case 2:
+        TutorialController::StartStep(18);
+        break;
+    case 3:
+        TutorialController::StartStep(19);
+        break;
+    default:
+        TutorialController::StartStep(20);
+        break;
+    }
 }
 
 void GameFlowManager::InitResources()
@@ -448,11 +489,11 @@ bool GameFlowManager::StartBattle()
 
     GameSound::PlayMusic(String::New(kBattleMusic));
     if (HudController* shown = Hud())
-    {
         shown->SetBattleStarted();
+    TutorialController::CompleteStep(17);
+    if (HudController* shown = Hud())
         shown->ShowElement(TextLocalizer::Get(String::New(kBattleStartKey)), 0,
                            TavroEngine::Color::get_white());
-    }
     if (waves != nullptr)
         waves->StartWaves();
     return true;
@@ -475,6 +516,11 @@ Trap* GameFlowManager::BuildTrap(int32_t row, int32_t column, int32_t kind, int3
     OnFirstAction();
     if (free)
         SetFreeBarricades(freeBarricades - 1);
+    // The tutorial's build steps end with a trap of the kind they teach.
+    if (kind == int32_t(TrapType::Spikes))
+        TutorialController::CompleteStep(16);
+    else if (kind == int32_t(TrapType::Crossbow))
+        TutorialController::CompleteStep(13);
     if (kind == kBarricade)
     {
         barricadeBuilt = true;
@@ -692,6 +738,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, hud, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, cameraRig, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, hudCamera, pravik::kFieldPublic),
+    PRAVIK_FIELD(GameFlowManager, tutorialStages, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(GameFlowManager, waveController, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, nextWaveButton, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, comboBar, pravik::kFieldPublic),

@@ -34,6 +34,7 @@ class FieldCamera;
 class FieldManager;
 class HudController;
 class SpellState;
+class StageInfo;
 class WaveInfo;
 class Trap;
 class WaveController;
@@ -67,6 +68,11 @@ public:
     static constexpr float kExitShake = 0.1f;
     static constexpr const char* kStageSelectScene = "StageSelect";
     static constexpr const char* kStageMusic = "stage";
+    // The stages that start the tutorial, by selector: 0 the battle tutorial
+    // (step 2), 1 and 2 step 18, 3 step 19, 4 step 20.
+    static constexpr const char* kTutorialStages[] = {"crypt-1", "crypt-2", "crypt-3", "crypt-4", "crypt-5"};
+    // The HUD's child the battle tutorial's overlays go under.
+    static constexpr const char* kTutorialLayerName = "TutorialLayer";
     static constexpr const char* kBattleMusic = "battle";
     static constexpr const char* kVictoryMusic = "victory";
     static constexpr const char* kStartSound = "battle_start";
@@ -203,6 +209,8 @@ public:
     HudController* hud;
     FieldCamera* cameraRig;
     TavroEngine::Camera* hudCamera; // the tutorial's taps are cast through it
+    // Stage key to tutorial selector, made at the first stage start.
+    System::Collections::Generic::Dictionary<System::String*, int32_t>* tutorialStages;
     WaveController* waveController;
     TavroEngine::GameObject* nextWaveButton;
     px2dUIProgressBar* comboBar;
@@ -245,6 +253,8 @@ public:
 
 private:
     void InitResources();
+    // The tutorial step a tutorial stage starts.
+    void StartStageTutorial(StageInfo* stage);
     HudController* Hud();
     FieldManager* Board();
     WaveController* Waves();

@@ -14,6 +14,7 @@
 #include "game/battle/player/UserUnlocks.h"
 #include "game/battle/player/UserUpgrades.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/windows/TutorialController.h"
 #include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
@@ -59,6 +60,13 @@ GameFlowManager* Flow()
 FieldManager* Board()
 {
     return Live(FieldManager::Instance) ? FieldManager::Instance : nullptr;
+}
+
+// While the tutorial restricts building, only its kind may be chosen.
+bool TutorialRefuses(int32_t kind)
+{
+    return TutorialController::IsActive() && TutorialController::IsTrapSelectionRestricted() &&
+           int32_t(TutorialController::GetAllowedTrap()) != kind;
 }
 
 bool IsWallTile(Tile* tile)
@@ -181,6 +189,8 @@ void HudController::SelectTrapKind(int32_t kind)
         RemoveFromBuildBar(kind);
         return;
     }
+    if (TutorialRefuses(kind))
+        return;
     TrapInfo* info = FindTrapInfo(kind);
     if (info == nullptr)
         return;
@@ -216,6 +226,8 @@ void HudController::OnBuildCardChosen(int32_t kind, Tile* tile)
         TavroEngine::Debug::Log(String::New("A build card was pressed without a tile"));
         return;
     }
+    if (TutorialRefuses(kind))
+        return;
     TrapInfo* info = FindTrapInfo(kind);
     if (info == nullptr)
         return;
@@ -481,7 +493,7 @@ bool HudController::BeginRetarget(Tile* tile)
 
 void HudController::CastSpell(Tile* tile)
 {
-    if (IsLoadoutShown())
+    if (IsLoadoutShown() || (TutorialController::IsActive() && !TutorialController::AreSpellsAllowed()))
         return;
     GameFlowManager* flow = Flow();
     SpellState* cooldown = flow != nullptr ? flow->get_SpellCooldown() : nullptr;

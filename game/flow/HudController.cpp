@@ -13,6 +13,7 @@
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/windows/TutorialController.h"
 #include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
@@ -23,18 +24,26 @@
 #include "game/data/spells/SpellState.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/GameOverWindow.h"
+#include "game/flow/GameSound.h"
 #include "game/flow/HudMessageLabel.h"
 #include "game/flow/LoadoutPanel.h"
+#include "game/flow/PopupSpawner.h"
 #include "game/flow/RecordLookup.h"
+#include "game/flow/SceneTransition.h"
 #include "game/flow/UnlockNotice.h"
 #include "game/menus/AreaHighlight.h"
 #include "game/menus/DerivedTrapBar.h"
+#include "game/menus/PauseMenu.h"
+#include "game/menus/SceneFader.h"
 #include "game/menus/SelectionInfoWindow.h"
 #include "game/menus/TextLocalizer.h"
+#include "game/menus/TooltipWindow.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/PlayerPrefs.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/imgui/Input.h"
@@ -42,6 +51,7 @@
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
+#include "platform/pravik/Delegate.h"
 #include "platform/pravik/Throw.h"
 
 namespace game
@@ -363,21 +373,16 @@ void HudController::OnSpeedButton()
 
 bool HudController::IsPauseMenuOpen()
 {
-    return Shown(pauseMenu);
+    return Live(pauseMenu) && pauseMenu->isOpen;
 }
 
-// The pause menu's own toggle: it opens over a paused stage and closes back
-// to the pace before it.
+// The pause menu pauses the stage as it opens and resumes it as it closes.
 namespace
 {
-void TogglePauseMenu(TavroEngine::GameObject* menu)
+void TogglePauseMenu(PauseMenu* menu)
 {
-    if (!Live(menu))
-        return;
-    const bool open = !menu->get_activeSelf();
-    menu->SetActive(open);
-    if (GameFlowManager* flow = Flow())
-        flow->SetPaused(open);
+    if (Live(menu))
+        menu->Toggle();
 }
 } // namespace
 
@@ -715,6 +720,92 @@ void HudController::SaveLoadout()
     }
 }
 
+void HudController::ShowResult(bool win, int32_t stars, int32_t exp, int32_t best, bool firstClear)
+{
+    if (Live(gameOverWindow))
+        gameOverWindow->ShowResult(win, stars, exp, best, firstClear);
+}
+
+void HudController::ShowScoreResult(int32_t score, int32_t best)
+{
+    if (Live(gameOverWindow))
+        gameOverWindow->ShowScoreResult(score, best);
+}
+
+void HudController::LeaveStage(bool second)
+{
+    GameFlowManager::ResetForExit();
+    if (!UserDataManager::HasOverrideKey())
+        SceneTransition::GoToScene(String::New(second ? kPauseLeaveScene : kMapScene));
+    else
+        SceneFader::LoadScene(String::New(kFixedModeScene));
+}
+
+void HudController::OnResultLeave()
+{
+    GameGlobals::PlaySfx(String::New(kClickSound));
+    if (Live(gameOverWindow) && gameOverWindow->get_gameObject()->get_activeSelf() &&
+        !gameOverWindow->IsFinished())
+        return;
+    LeaveStage(false);
+}
+
+void HudController::OnPauseLeave()
+{
+    GameGlobals::PlaySfx(String::New(kClickSound));
+    if (Live(gameOverWindow) && gameOverWindow->get_gameObject()->get_activeSelf() &&
+        !gameOverWindow->IsFinished())
+        return;
+    GameSound::SetMusicVolume(TavroEngine::PlayerPrefs::GetFloat(String::New(kMusicVolumeKey), 1.0f));
+    LeaveStage(true);
+}
+
+void HudController::OnPauseRetry()
+{
+    GameGlobals::PlaySfx(String::New(kClickSound));
+    GameSound::SetMusicVolume(TavroEngine::PlayerPrefs::GetFloat(String::New(kMusicVolumeKey), 1.0f));
+    GameFlowManager::ResetForExit();
+    SceneTransition::GoToScene(String::New(kStageScene));
+}
+
+void HudController::ConfirmLeave()
+{
+    GameGlobals::PlaySfx(String::New(kClickSound));
+    TavroEngine::Transform* root = get_transform()->FindChildByName(String::New(kPopupRootName));
+    PopupSpawner::ShowChoice(TextLocalizer::Translate(String::New(kConfirmLeaveKey)), root,
+                             TextLocalizer::Translate(String::New(kLeaveLabelKey)),
+                             pravik::NewDelegate<System::Action, &HudController::OnPauseLeave>(this),
+                             TextLocalizer::Translate(String::New(kStayLabelKey)), nullptr);
+}
+
+int32_t HudController::ShowTrapTooltip(int32_t kind, TavroEngine::Vector3 at)
+{
+    return Live(tooltip) ? tooltip->ShowTrap(TrapType(kind), at.x, at.y, at.z, 1, 2) : -1;
+}
+
+int32_t HudController::ShowSpellTooltip(int32_t spell, TavroEngine::Vector3 at)
+{
+    return Live(tooltip) ? tooltip->ShowSpell(SpellType(spell), at.x, at.y, at.z, 1, 2) : -1;
+}
+
+int32_t HudController::ShowTextTooltip(String* title, String* text, int32_t autoWidth,
+                                       TavroEngine::Vector3 at)
+{
+    return Live(tooltip) ? tooltip->ShowText(title, text, autoWidth != 0, at.x, at.y, at.z, 1, 2) : -1;
+}
+
+bool HudController::HideTooltipTicket(int32_t ticket)
+{
+    return Live(secondaryTooltip) && secondaryTooltip->HideTicket(ticket);
+}
+
+bool HudController::IsBuildBarOpen()
+{
+    // The bar slides open and shut over its row; the row stands while the
+    // HUD shows the bar.
+    return Live(cardRow) && cardRow->get_gameObject()->get_activeInHierarchy();
+}
+
 void HudController::HideSelectionInfo()
 {
     if (Live(infoPanel))
@@ -723,13 +814,18 @@ void HudController::HideSelectionInfo()
 
 bool HudController::HideTooltip()
 {
-    return false;
+    if (GameFlowManager* flow = Flow())
+        flow->previewWave = nullptr;
+    return Live(tooltip) && tooltip->Hide();
 }
 
 void HudController::SetBetweenWaves(bool on)
 {
     if (on && firstWaveTutorialPending)
+    {
+        TutorialController::Begin(TutorialKind::BattleView);
         firstWaveTutorialPending = false;
+    }
 }
 
 pravik::Routine HudController::StartFlash()
@@ -772,6 +868,9 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, loadOutPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, unlockNotice, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, pauseMenu, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, gameOverWindow, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, tooltip, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, secondaryTooltip, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, menuDrawer, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, optionsPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, startPrompt, pravik::kFieldPublic),
@@ -834,6 +933,13 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, OnMenuButtonUp, kPublicMethod),
     PRAVIK_METHOD(HudController, OpenPauseMenuFromHold, kPublicMethod),
     PRAVIK_METHOD(HudController, OpenOptions, kPublicMethod),
+    PRAVIK_METHOD(HudController, LeaveStage, kStaticMethod),
+    PRAVIK_METHOD(HudController, OnResultLeave, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnPauseLeave, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnPauseRetry, kPublicMethod),
+    PRAVIK_METHOD(HudController, ConfirmLeave, kPublicMethod),
+    PRAVIK_METHOD(HudController, HideTooltipTicket, kPublicMethod),
+    PRAVIK_METHOD(HudController, IsBuildBarOpen, kPublicMethod),
     PRAVIK_METHOD(HudController, HandleBackKey, kPublicMethod),
     PRAVIK_METHOD(HudController, SelectTrapKind, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, HideUnlockNotice, kVirtualMethod | pravik::kMethodNewSlot),

@@ -10,9 +10,8 @@
 // messages on three lines (0 waves and speed, 1 refusals, 2 rewards), and
 // owns the speed, pause and menu controls and the back key.
 //
-// The windows another part of the game draws (the pause menu, the options,
-// the help window and the placement preview) are held as their game
-// objects: a window is shown while its object is active.
+// The help window and the placement preview are held as their game
+// objects: each is shown while its object is active.
 //
 // The recording HUDs of the flow's tests derive from it and override the
 // counters and lines.
@@ -39,6 +38,9 @@ class AreaHighlight;
 class BuildCard;
 class BuildMenu;
 class DerivedTrapBar;
+class GameOverWindow;
+class PauseMenu;
+class TooltipWindow;
 class UIPanel;
 class FieldCamera;
 class HudMessageLabel;
@@ -94,6 +96,15 @@ public:
     static constexpr const char* kCoinSound = "coin";
     static constexpr const char* kTapSound = "tap";
     static constexpr const char* kFlashRoutine = "StartFlash";
+    static constexpr const char* kMapScene = "StageSelect";
+    static constexpr const char* kStageScene = "Stage";
+    static constexpr const char* kPauseLeaveScene = "StageSelect";
+    static constexpr const char* kFixedModeScene = "StageSelect";
+    static constexpr const char* kMusicVolumeKey = "options.music_volume";
+    static constexpr const char* kConfirmLeaveKey = "$hud.confirm_leave";
+    static constexpr const char* kLeaveLabelKey = "$hud.leave";
+    static constexpr const char* kStayLabelKey = "$hud.stay";
+    static constexpr const char* kPopupRootName = "PopupRoot";
     static constexpr const char* kCardNameFormat = "Card_{0}";
     static constexpr const char* kFillerNameFormat = "Empty_{0}";
     static constexpr const char* kAssignSound = "card_assign";
@@ -129,8 +140,15 @@ public:
     static System::String* FormatScore(int32_t score);
 
     // The result windows: a clear or a defeat, and a scored end.
-    virtual void ShowResult(bool, int32_t, int32_t, int32_t, bool) {}
-    virtual void ShowScoreResult(int32_t, int32_t) {}
+    virtual void ShowResult(bool win, int32_t stars, int32_t exp, int32_t best, bool firstClear);
+    virtual void ShowScoreResult(int32_t score, int32_t best);
+    // Leaving the stage: for the map, or (second) by the pause menu's way;
+    // a fixed-level mode leaves through the fader.
+    static void LeaveStage(bool second);
+    void OnResultLeave();
+    void OnPauseLeave();
+    void OnPauseRetry();
+    void ConfirmLeave();
 
     // Speed, pause, menu, back key.
     virtual void RefreshSpeedToggle();
@@ -168,6 +186,9 @@ public:
     // 0-24, and 24 for a locked kind unless it unlocks in this stage.
     static int32_t BarKind(int32_t saved);
 
+    // The build bar is open (barricades show their health meanwhile).
+    bool IsBuildBarOpen();
+
     // Building and the battle's start.
     virtual void SelectTrapKind(int32_t kind);
     virtual void HideUnlockNotice();
@@ -184,13 +205,12 @@ public:
 
     // Tooltips: each showing returns its ticket (-1: none shown). The
     // tooltip window comes with the menus; until then nothing is shown.
-    virtual int32_t ShowTrapTooltip(int32_t, TavroEngine::Vector3) { return -1; }
-    virtual int32_t ShowSpellTooltip(int32_t, TavroEngine::Vector3) { return -1; }
-    virtual int32_t ShowTextTooltip(System::String*, System::String*, int32_t, TavroEngine::Vector3)
-    {
-        return -1;
-    }
+    virtual int32_t ShowTrapTooltip(int32_t kind, TavroEngine::Vector3 at);
+    virtual int32_t ShowSpellTooltip(int32_t spell, TavroEngine::Vector3 at);
+    virtual int32_t ShowTextTooltip(System::String* title, System::String* text, int32_t autoWidth,
+                                    TavroEngine::Vector3 at);
     virtual int32_t ShowWaveTooltip(WaveInfo*, int32_t, bool) { return -1; }
+    bool HideTooltipTicket(int32_t ticket);
     // Ends the wave-route preview and hides the tooltip; whether it was shown.
     virtual bool HideTooltip();
     // The ticket of the wave tooltip's current showing, -1 when hidden.
@@ -268,7 +288,10 @@ public:
     pravik::Array<HudMessageLabel*>* messageLabels;
     UIPanel* loadOutPanel; // the LoadoutPanel
     UnlockNotice* unlockNotice;
-    TavroEngine::GameObject* pauseMenu;
+    PauseMenu* pauseMenu;
+    GameOverWindow* gameOverWindow;
+    TooltipWindow* tooltip;
+    TooltipWindow* secondaryTooltip;
     TavroEngine::GameObject* menuDrawer;
     UIPanel* optionsPanel;
     TavroEngine::GameObject* startPrompt;

@@ -9,6 +9,7 @@
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
 #include "game/battle/player/UserUpgrades.h"
+#include "game/battle/windows/TutorialController.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameEnums.h"
 #include "game/data/GameRecords.h"
@@ -198,10 +199,13 @@ void LoadoutPanel::OnShow(bool firstTime)
         BuildTrapGrid();
         BuildSpellList();
         BuildSlotRow();
+        if (TutorialController::IsActive() && TutorialController::GetCurrentStep() == 7 && Live(gridScroll))
+            gridScroll->swipeEnabled = false;
     }
     if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
         flow->HideRebuildButton(true);
     leavingForUpgrades = false;
+    TutorialController::CompleteStep(7, get_transform()->get_parent());
     if (trapCards != nullptr && trapCards->get_Length() > 0)
         ShowTrapDetails(trapCards->Data()[0]->get_TrapIndex());
     if (UserDataManager::HasOverrideKey() && Live(upgradesButton))
@@ -217,7 +221,10 @@ void LoadoutPanel::OnShowAnimationBegin()
     GameGlobals::PlaySfxScaled(String::New(kWhooshSound), kWhooshPitch);
 }
 
-void LoadoutPanel::OnShown() {}
+void LoadoutPanel::OnShown()
+{
+    TutorialController::CompleteStep(8, get_transform()->get_parent());
+}
 
 void LoadoutPanel::OnHideAnimationBegin()
 {
@@ -228,10 +235,12 @@ void LoadoutPanel::OnHideAnimationBegin()
     if (!leavingForUpgrades && Live(hud->unlockNotice))
         hud->unlockNotice->Show(false);
     hud->ShowStartPrompt();
+    TutorialController::CompleteStep(10, get_transform()->get_parent());
 }
 
 void LoadoutPanel::OnHidden()
 {
+    TutorialController::StartStep(11, get_transform()->get_parent());
     if (leavingForUpgrades && Live(upgradeWindow))
         upgradeWindow->Show(true);
 }

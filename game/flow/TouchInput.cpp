@@ -6,6 +6,7 @@
 #include "game/battle/hud/FieldCamera.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
+#include "game/battle/windows/TutorialController.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/board/FieldManager.h"
@@ -88,17 +89,25 @@ void TouchInput::Update()
     if (!Live(flowManager) || flowManager->IsOutOfLives() || flowManager->get_Paused() ||
         flowManager->get_StageEnded())
         return;
-    ReadBoundKeys();
+    const bool tutorial = TutorialController::IsActive();
+    if (!tutorial)
+        ReadBoundKeys();
+    else if (!TutorialController::IsTrapSelectionRestricted() && !TutorialController::AreSpellsAllowed())
+        return;
     if (IsRigBusy() || !Live(FieldManager::Instance))
         return;
     ProcessTouches();
+    const bool viewLocked = tutorial && !TutorialController::IsCameraMoveAllowed();
     const float dt = TavroEngine::Time::get_unscaledDeltaTime();
 
-    zoom = std::clamp(zoom, zoomMin, zoomBase + kZoomReach);
-    if (zoom > zoomBase && !pinching)
-        zoom = std::max(zoomBase, zoom + dt * ((zoom - zoomBase) * (1.0f - zoomSpring) * -kSpringRate));
-    if (Live(cameraRig))
-        cameraRig->SetZoom(zoom);
+    if (!viewLocked)
+    {
+        zoom = std::clamp(zoom, zoomMin, zoomBase + kZoomReach);
+        if (zoom > zoomBase && !pinching)
+            zoom = std::max(zoomBase, zoom + dt * ((zoom - zoomBase) * (1.0f - zoomSpring) * -kSpringRate));
+        if (Live(cameraRig))
+            cameraRig->SetZoom(zoom);
+    }
 
     if (touchingField && Input::get_touchCount() > 0)
     {
@@ -129,8 +138,11 @@ void TouchInput::Update()
     else if (!touchingField)
         dragging = false;
 
-    PanView(panVelocity.x, panVelocity.y);
-    panVelocity = panVelocity - panVelocity * ((1.0f - panDamping) * kMomentumRate * dt);
+    if (!viewLocked)
+    {
+        PanView(panVelocity.x, panVelocity.y);
+        panVelocity = panVelocity - panVelocity * ((1.0f - panDamping) * kMomentumRate * dt);
+    }
     if (IsRigBusy())
         panVelocity = Vector3(0.0f, 0.0f, 0.0f);
 }

@@ -56,8 +56,8 @@ public:
     static constexpr const char* kResolutionKey = "#options_resolution";
     static constexpr const char* kResolutionFormat = "{0} x {1}";
     static constexpr const char* kQuickSeparator = " x ";
-    static constexpr const char* kLanguageScene = "title";
-    static constexpr const char* kExitScene = "stage_select";
+    static constexpr const char* kLanguageScene = "Title";
+    static constexpr const char* kExitScene = "StageSelect";
     static constexpr const char* kRowPrefix = "KeyRow";
     static constexpr const char* kSlotPrefix = "KeySlot";
     // Key codes whose names hold these never bind (the pointer and the pads).

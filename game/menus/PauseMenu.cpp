@@ -179,8 +179,7 @@ pravik::Routine PauseMenu::ShrinkOut()
 void PauseMenu::OnOptions()
 {
     GameGlobals::PlaySfx(String::New(kClickSound));
-    pravik::NotNull(hud)->SendMessage(String::New(kHudOptions), nullptr,
-                                      TavroEngine::SendMessageOptions::RequireReceiver);
+    pravik::NotNull(hud)->OpenOptions();
 }
 
 void PauseMenu::Confirm(const char* confirmKey, System::Action* action)

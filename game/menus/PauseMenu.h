@@ -39,10 +39,11 @@ public:
     static constexpr const char* kRetryKey = "#pause_retry";
     static constexpr const char* kDeclineKey = "#pause_stay";
     static constexpr const char* kPopupParent = "PopupRoot";
-    // The HUD's operations the buttons run.
-    static constexpr const char* kHudOptions = "OpenOptions";
+    // The HUD's leave operations the confirmations run (to the second and
+    // the first of the HUD's scenes), by message: the stage's HUD answers
+    // them.
     static constexpr const char* kHudLeave = "OnPauseLeave";
-    static constexpr const char* kHudRetry = "OnPauseRetry";
+    static constexpr const char* kHudRetry = "OnResultLeave";
     static constexpr float kMusicShare = 0.3f;
     static constexpr float kDimmedAlpha = 0.6f;
     static constexpr const char* kPopIn = "PopIn";

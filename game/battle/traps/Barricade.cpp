@@ -5,6 +5,7 @@
 #include "game/data/board/FieldManager.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/HudController.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
@@ -127,7 +128,11 @@ void Barricade::Start()
 
 void Barricade::Update()
 {
-    // Not the firing cycle: a barricade is never ready to fire.
+    // Not the firing cycle: a barricade is never ready to fire. While the
+    // player builds (the HUD's build bar is open) it shows its health.
+    HudController* hud = HudController::Instance;
+    if (Object::op_Implicit(hud) && hud->IsBuildBarOpen())
+        ShowHealthBar();
 }
 
 void Barricade::OnPlaced(Tile* placedOn)

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "game/battle/hud/BuildCard.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/windows/ScreenEdgeAnchor.h"
 #include "game/battle/windows/TutorialSpotlight.h"
 #include "game/battle/windows/TutorialTextBox.h"
 #include "game/battle/windows/TutorialWindow.h"
 #include "game/data/GameUtil.h"
+#include "game/flow/PopupSpawner.h"
 #include "game/menus/TextLocalizer.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
@@ -396,6 +398,15 @@ bool IsCheckpoint(int32_t step)
 
 constexpr int32_t kSkipCheckpoints[] = {1, 17};
 
+// Whether the focus is a live build card of the kind.
+bool FramesCard(TavroEngine::Transform* focus, TrapType kind)
+{
+    if (!Live(focus))
+        return false;
+    BuildCard* card = focus->get_gameObject()->GetComponent<BuildCard>();
+    return Live(card) && card->get_TrapIndex() == int32_t(kind);
+}
+
 UserProgress* Progress()
 {
     UserDataManager::get_Instance();
@@ -455,7 +466,7 @@ void TutorialController::SetUpStep(int32_t step, TavroEngine::Transform* parent)
     // The build menu left its card for the taught kind as the focus; without
     // one the player could not build and every touch would stay blocked: the
     // battle tutorial ends at its last checkpoint instead.
-    if (setUp.shows == Shows::Focus && !Live(focusTarget))
+    if (setUp.shows == Shows::Focus && !FramesCard(focusTarget, TrapType(setUp.allowedTrap)))
     {
         TavroEngine::Debug::LogWarning(
             String::New("The tutorial found no build card to frame; it skips to the battle's start."));
@@ -587,6 +598,10 @@ bool TutorialController::FinishTutorial(TutorialKind kind, TavroEngine::Transfor
 void TutorialController::ShowSkipDialog()
 {
     skipDialogOpen = true;
+    PopupSpawner::ShowChoice(String::New(kSkipTitle), nullptr, String::New(kSkipConfirm),
+                             pravik::NewDelegate<System::Action, &TutorialController::SkipTutorial>(),
+                             String::New(kSkipCancel),
+                             pravik::NewDelegate<System::Action, &TutorialController::CloseSkipDialog>());
 }
 
 void TutorialController::CloseSkipDialog()

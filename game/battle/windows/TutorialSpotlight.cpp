@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/battle/windows/TutorialController.h"
 #include "game/flow/GameFlowManager.h"
@@ -62,6 +63,8 @@ int32_t IndexOf(System::Collections::Generic::List<int32_t>* edges, int32_t edge
 }
 } // namespace
 
+pravik::Array<Color32>* TutorialSpotlight::s_Colours = nullptr;
+
 void TutorialSpotlight::Ctor()
 {
     TavroEngine::PravikBehaviour::Ctor();
@@ -120,8 +123,14 @@ void TutorialSpotlight::AddEdge(List<int32_t>* edges, int32_t edge)
 
 void TutorialSpotlight::PaintOverlay(pravik::Array<Color32>* colours)
 {
-    Color32* pixels = colours->Data();
-    std::fill(pixels, pixels + kPixelCount, kShade);
+    // Written as whole 32-bit words, which the compiler fills in wide stores.
+    static_assert(sizeof(Color32) == sizeof(uint32_t));
+    uint32_t shade;
+    uint32_t clear;
+    std::memcpy(&shade, &kShade, sizeof shade);
+    std::memcpy(&clear, &kClear, sizeof clear);
+    auto* pixels = reinterpret_cast<uint32_t*>(colours->Data());
+    std::fill_n(pixels, kPixelCount, shade);
     // A hole reaching past the texture is cut where the texture ends: no
     // pixel outside it is written and its edges stay on the texture.
     for (const Rect& hole : *holes)
@@ -129,7 +138,7 @@ void TutorialSpotlight::PaintOverlay(pravik::Array<Color32>* colours)
         const auto [x0, x1] = Span(hole.x, hole.width, kTextureWidth);
         const auto [y0, y1] = Span(hole.y, hole.height, kTextureHeight);
         for (int32_t y = y0; y < y1; ++y)
-            std::fill(pixels + y * kTextureWidth + x0, pixels + y * kTextureWidth + x1, kClear);
+            std::fill(pixels + y * kTextureWidth + x0, pixels + y * kTextureWidth + x1, clear);
         AddEdge(edgesX, x0);
         AddEdge(edgesX, x1);
         AddEdge(edgesY, y0);
@@ -144,16 +153,25 @@ void TutorialSpotlight::Start()
     overlayTexture = pravik::New<TavroEngine::Texture2D>(kTextureWidth, kTextureHeight,
                                                          TavroEngine::TextureFormat(kTextureFormat), false);
     overlayTexture->set_filterMode(TavroEngine::FilterMode::Point);
-    auto* colours = pravik::Array<Color32>::New(kPixelCount);
+    // One buffer for every overlay: each paint covers it whole.
+    if (s_Colours == nullptr)
+        s_Colours = pravik::Array<Color32>::New(kPixelCount);
+    pravik::Array<Color32>* colours = s_Colours;
     PaintOverlay(colours);
     overlayTexture->SetPixels32(colours);
     overlayTexture->Apply(false, false);
-    overlaySprite = TavroEngine::Sprite::Create(overlayTexture,
-                                                Rect(0.0f, 0.0f, float(kTextureWidth), float(kTextureHeight)),
-                                                Vector2(0.5f, 0.5f), kPixelsPerUnit);
+    // A plain quad over the whole texture: the overlay is new each step, and
+    // an outline traced from its alpha would cost more than all the rest.
+    overlaySprite = TavroEngine::Sprite::Create(
+        overlayTexture, Rect(0.0f, 0.0f, float(kTextureWidth), float(kTextureHeight)), Vector2(0.5f, 0.5f),
+        kPixelsPerUnit, 0, TavroEngine::SpriteMeshType::FullRect);
     if (Live(overlayRenderer))
         overlayRenderer->set_sprite(overlaySprite);
+    // Out of the physics scene while the boxes go on, so that the object's
+    // colliders join it together once.
+    get_gameObject()->SetActive(false);
     BuildBlockers();
+    get_gameObject()->SetActive(true);
     for (const Rect& hole : *holes)
         MakeFrame(hole);
     if (pointerTo.get_sqrMagnitude() >= 1e-10f)
@@ -263,6 +281,16 @@ void TutorialSpotlight::Update()
         TutorialController::ShowSkipDialog();
 }
 
+void TutorialSpotlight::OnDestroy()
+{
+    // The overlay's texture and sprite are this spotlight's alone: a step
+    // ending must not leave its 600 x 390 texture behind.
+    if (Live(overlaySprite))
+        Object::Destroy(overlaySprite);
+    if (Live(overlayTexture))
+        Object::Destroy(overlayTexture);
+}
+
 void TutorialSpotlight::OnSkipButton()
 {
     GameGlobals::PlaySfx(String::New(kClickSound));
@@ -306,6 +334,7 @@ pravik::FieldInfo kSpotlightFields[] = {
     PRAVIK_FIELD(TutorialSpotlight, holes, kRunTime),
     PRAVIK_FIELD(TutorialSpotlight, edgesX, kRunTime),
     PRAVIK_FIELD(TutorialSpotlight, edgesY, kRunTime),
+    PRAVIK_STATIC_FIELD(TutorialSpotlight, s_Colours, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kSpotlightMethods[] = {
     PRAVIK_CTOR(TutorialSpotlight, kPublicMethod),
@@ -314,6 +343,7 @@ pravik::MethodInfo kSpotlightMethods[] = {
     PRAVIK_METHOD(TutorialSpotlight, AddHole, kPublicMethod),
     PRAVIK_METHOD(TutorialSpotlight, Start, kPrivateMethod),
     PRAVIK_METHOD(TutorialSpotlight, Update, kPrivateMethod),
+    PRAVIK_METHOD(TutorialSpotlight, OnDestroy, kPrivateMethod),
     PRAVIK_METHOD(TutorialSpotlight, OnSkipButton, kPublicMethod),
     PRAVIK_METHOD(TutorialSpotlight, Pulse, kPrivateMethod),
 };

@@ -75,6 +75,8 @@ public:
     void Start();
     // Pulses, then the tap and Escape of a running tutorial.
     void Update();
+    // Takes the generated texture and sprite with it.
+    void OnDestroy();
     void OnSkipButton();
     pravik::Routine Pulse(px2dSlicedSprite* sprite);
 
@@ -97,6 +99,9 @@ public:
     List<TavroEngine::Rect>* holes; // texture pixels
     List<int32_t>* edgesX;          // distinct, sorted after Start
     List<int32_t>* edgesY;
+
+    // The colours the overlays are painted in before their upload.
+    static pravik::Array<TavroEngine::Color32>* s_Colours;
 
 private:
     void AddEdge(List<int32_t>* edges, int32_t edge);

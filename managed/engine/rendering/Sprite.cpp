@@ -33,7 +33,12 @@ Binding<void(Sprite*, Vector2&)> s_GetMinSize(
 const pravik::EnumValue kSpriteMeshTypeNames[] = {{"FullRect", 0}, {"Tight", 1}};
 
 pravik::MethodInfo kSpriteMethods[] = {
-    PRAVIK_METHOD(Sprite, Create, kStaticMethod),
+    PRAVIK_METHOD_AS("Create", static_cast<Sprite* (*)(Texture2D*, Rect, Vector2, float)>(&Sprite::Create),
+                     kStaticMethod),
+    PRAVIK_METHOD_AS(
+        "Create",
+        static_cast<Sprite* (*)(Texture2D*, Rect, Vector2, float, uint32_t, SpriteMeshType)>(&Sprite::Create),
+        kStaticMethod),
     PRAVIK_METHOD(Sprite, get_bounds, kAccessorMethod),
     PRAVIK_METHOD(Sprite, get_rect, kAccessorMethod),
     PRAVIK_METHOD(Sprite, get_pixelsPerUnit, kAccessorMethod),
@@ -82,8 +87,14 @@ PRAVIK_DEFINE_CLASS(Sprites::DataUtility,
 
 Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit)
 {
+    return Create(texture, rect, pivot, pixelsPerUnit, 0, SpriteMeshType::Tight);
+}
+
+Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit, uint32_t extrude,
+                       SpriteMeshType meshType)
+{
     Vector4 border{};
-    return INTERNAL_CALL_Create(texture, rect, pivot, pixelsPerUnit, 0, SpriteMeshType::Tight, border);
+    return INTERNAL_CALL_Create(texture, rect, pivot, pixelsPerUnit, extrude, meshType, border);
 }
 
 Bounds Sprite::get_bounds()

@@ -31,6 +31,10 @@ public:
     // Extrusion 0, mesh type Tight and a zero border. Null for a missing
     // texture; a rectangle past its right or top edge raises.
     static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit);
+    // With the extrusion and the mesh type: a full-rectangle mesh spares the
+    // outline traced from the texture's alpha.
+    static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit, uint32_t extrude,
+                          SpriteMeshType meshType);
     Bounds get_bounds();
     Rect get_rect();
     float get_pixelsPerUnit();

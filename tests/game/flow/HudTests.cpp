@@ -22,6 +22,7 @@
 #include "game/flow/HudMessageLabel.h"
 #include "game/flow/TouchInput.h"
 #include "game/flow/UnlockNotice.h"
+#include "game/menus/PauseMenu.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/TrapActionButton.h"
 #include "game/menus/WaveController.h"
@@ -386,8 +387,16 @@ TEST_F(HudScene, TheBackKeyClosesThePauseMenuThatPausedTheStage)
 {
     m_Flow->battleStarted = true;
     m_Hud->battleStarted = true;
-    m_Hud->pauseMenu = MakeGameObject("PauseMenu");
-    m_Hud->pauseMenu->SetActive(false);
+    TavroEngine::GameObject* menuObject = MakeGameObject("PauseMenu");
+    m_Hud->pauseMenu = menuObject->AddComponent<game::PauseMenu>();
+    m_Hud->pauseMenu->hud = m_Hud;
+    m_Hud->pauseMenu->windowTransform = MakeGameObject("Window", menuObject)->get_transform();
+    TavroEngine::GameObject* dimmer = MakeGameObject("Dimmer", menuObject);
+    dimmer->AddComponent<TavroEngine::MeshFilter>();
+    dimmer->AddComponent<TavroEngine::MeshRenderer>();
+    m_Hud->pauseMenu->dimmer = game::px2dBaseSprite::AttachSprite<game::px2dSprite>(dimmer, m_Collection, 0);
+    m_Hud->pauseMenu->tipTexts = pravik::Array<game::px2dTextMesh*>::New(0);
+    StartPending();
     m_Hud->OpenPauseMenuFromHold();
     ASSERT_TRUE(m_Hud->IsPauseMenuOpen());
     ASSERT_TRUE(m_Flow->get_Paused());

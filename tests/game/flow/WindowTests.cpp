@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/battle/player/UserDataManager.h"
+#include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
 #include "game/data/PlayerLevelInfo.h"
 #include "game/data/StageInfo.h"
@@ -29,6 +30,33 @@
 #include "managed/engine/core/PlayerPrefs.h"
 #include "managed/engine/math/Transform.h"
 #include "tests/game/flow/WindowScene.h"
+
+namespace WindowTestsHud
+{
+// A HUD that counts the leave operations the pause menu's confirmations run.
+class LeavingHud final : public game::HudController
+{
+    PRAVIK_OBJECT(LeavingHud, game::HudController)
+public:
+    void Ctor() { game::HudController::Ctor(); }
+    void OnPauseLeave() { ++s_PauseLeaves; }
+    void OnResultLeave() { ++s_ResultLeaves; }
+    static int s_PauseLeaves;
+    static int s_ResultLeaves;
+};
+int LeavingHud::s_PauseLeaves = 0;
+int LeavingHud::s_ResultLeaves = 0;
+
+pravik::MethodInfo kLeavingMethods[] = {
+    PRAVIK_CTOR(LeavingHud, game::kPublicMethod),
+    PRAVIK_METHOD(LeavingHud, OnPauseLeave, game::kPublicMethod),
+    PRAVIK_METHOD(LeavingHud, OnResultLeave, game::kPublicMethod),
+};
+PRAVIK_DEFINE_CLASS(LeavingHud, {.image = game::kGameImage,
+                                 .nameSpace = "WindowTestsHud",
+                                 .name = "LeavingHud",
+                                 .methods = kLeavingMethods});
+} // namespace WindowTestsHud
 
 namespace
 {
@@ -281,6 +309,35 @@ TEST_F(WindowsScene, ThePauseMenuLowersTheMusicDimsAndRestoresAllOnRealTime)
     EXPECT_EQ((*menu->tipTexts)[0]->GetColor().a, 0.0f);
     EXPECT_FALSE(menu->windowTransform->get_gameObject()->get_activeSelf());
     game::GameFlowManager::s_Instance = nullptr;
+}
+
+TEST_F(WindowsScene, ThePauseMenusButtonsOpenTheOptionsAndAskBeforeLeaving)
+{
+    using WindowTestsHud::LeavingHud;
+    LeavingHud::s_PauseLeaves = LeavingHud::s_ResultLeaves = 0;
+    GameObject* holder = MakeGameObject("Hud");
+    auto* hud = holder->AddComponent<LeavingHud>();
+    GameObject* popupRoot = WindowPrefabs::MakeChild(holder, game::PauseMenu::kPopupParent);
+    GameObject* options = WindowPrefabs::MakeChild(holder, "Options");
+    options->SetActive(false);
+    hud->optionsPanel = options->AddComponent<game::UIPanel>();
+    game::PauseMenu* menu = MakePauseMenu(this, m_Sprites);
+    menu->hud = hud;
+    menu->OnOptions();
+    EXPECT_TRUE(hud->optionsPanel->IsShown());
+
+    menu->ConfirmFirst();
+    game::PopupSpawner* ask = game::PopupSpawner::currentPopup;
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->get_transform()->get_parent(), popupRoot->get_transform());
+    ask->OnThirdButton(); // stays
+    EXPECT_EQ(LeavingHud::s_PauseLeaves, 0);
+    menu->ConfirmFirst();
+    game::PopupSpawner::currentPopup->OnSecondButton();
+    EXPECT_EQ(LeavingHud::s_PauseLeaves, 1);
+    menu->ConfirmSecond();
+    game::PopupSpawner::currentPopup->OnSecondButton();
+    EXPECT_EQ(LeavingHud::s_ResultLeaves, 1);
 }
 
 TEST_F(WindowsScene, TwoQuickTogglesLeaveThePauseAsTheMenuIs)

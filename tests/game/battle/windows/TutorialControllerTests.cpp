@@ -7,6 +7,7 @@
 
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/windows/ScreenEdgeAnchor.h"
+#include "game/flow/PopupSpawner.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/Time.h"
@@ -186,33 +187,67 @@ TEST_F(TutorialTest, TheEdgeStepsFollowTheScreenEdgesOfAWiderOrTallerDevice)
 TEST_F(TutorialTest, TheBuildStepsFrameTheMenuCardAndSkipToTheBattleWithoutOne)
 {
     EXPECT_EQ(TutorialController::FocusHole(Vector3(0, 0, 0)), TavroEngine::Rect(219, 114, 42, 42));
-    TavroEngine::GameObject* card = MakeGameObject("Card");
-    card->get_transform()->set_position(Vector3(0, 0, -1));
-    TutorialController::focusTarget = card->get_transform();
+    TavroEngine::Transform* crossbow = MakeCard(8, Vector3(0, 0, -1));
+    TutorialController::focusTarget = crossbow;
     StandOn(12);
     TutorialController::StartStep(13, Layer());
     EXPECT_EQ(HolesOf(Spotlight()), "(219 114 42 42)");
     EXPECT_TRUE(TutorialController::IsTrapSelectionRestricted());
     EXPECT_EQ(TutorialController::GetAllowedTrap(), TrapType::Crossbow);
-    card->get_transform()->set_position(Vector3(0.5f, -0.25f, 0));
+    TutorialController::focusTarget = MakeCard(0, Vector3(0.5f, -0.25f, 0));
     StandOn(15);
     TutorialController::StartStep(16, Layer());
     EXPECT_EQ(HolesOf(Spotlight()), "(269 89 42 42)");
     EXPECT_EQ(TutorialController::GetAllowedTrap(), TrapType::Spikes);
 
-    // Without a card no touch would get through: the battle tutorial ends at
-    // its checkpoint, with a warning.
-    TavroEngine::Object::DestroyImmediate(card);
-    LogCatcher log;
-    StandOn(12);
-    TutorialController::StartStep(13, Layer());
-    EXPECT_EQ(log.Count("no build card"), 1);
-    EXPECT_EQ(TutorialController::GetCurrentStep(), 17);
-    EXPECT_FALSE(TutorialController::IsActive());
-    EXPECT_FALSE(TutorialController::IsTrapSelectionRestricted());
-    EXPECT_EQ(SavedStep(), 17);
+    // Without a card of the kind no touch would get through: the battle
+    // tutorial ends at its checkpoint, with a warning. A card of another
+    // kind, a plain object and a destroyed card are no card of the kind.
+    TavroEngine::Transform* plain = MakeGameObject("Plain")->get_transform();
+    TavroEngine::Transform* gone = MakeCard(8);
+    TavroEngine::Object::DestroyImmediate(gone->get_gameObject());
+    for (TavroEngine::Transform* focus : {TutorialController::focusTarget, plain, gone})
+    {
+        LogCatcher log;
+        TutorialController::focusTarget = focus;
+        StandOn(12);
+        TutorialController::StartStep(13, Layer());
+        EXPECT_EQ(log.Count("no build card"), 1);
+        EXPECT_EQ(TutorialController::GetCurrentStep(), 17);
+        EXPECT_FALSE(TutorialController::IsActive());
+        EXPECT_FALSE(TutorialController::IsTrapSelectionRestricted());
+        EXPECT_EQ(SavedStep(), 17);
+        Frame();
+        EXPECT_EQ(Spotlight(), nullptr);
+    }
+}
+
+TEST_F(TutorialTest, TheSkipDialogAsksFirstAndSkipsOrCarriesOn)
+{
+    StandOn(2);
+    TutorialController::StartStep(3, Layer());
     Frame();
-    EXPECT_EQ(Spotlight(), nullptr);
+    PressEscape();
+    EXPECT_TRUE(TutorialController::IsSkipDialogOpen());
+    game::PopupSpawner* popup = game::PopupSpawner::currentPopup;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->messageText->GetText()->ToUtf8(), TutorialController::kSkipTitle);
+    EXPECT_EQ((*popup->buttonLabels)[1]->GetText()->ToUtf8(), TutorialController::kSkipConfirm);
+    EXPECT_EQ((*popup->buttonLabels)[2]->GetText()->ToUtf8(), TutorialController::kSkipCancel);
+    // Carry on: the dialog closes and taps count again.
+    popup->OnThirdButton();
+    EXPECT_FALSE(TutorialController::IsSkipDialogOpen());
+    EXPECT_EQ(TutorialController::GetCurrentStep(), 3);
+    TapAt(30, 40);
+    EXPECT_EQ(TutorialController::GetCurrentStep(), 4);
+    // Skip: to the end of the guided battle.
+    Spotlight()->OnSkipButton();
+    Frame();
+    game::PopupSpawner::currentPopup->OnSecondButton();
+    EXPECT_FALSE(TutorialController::IsSkipDialogOpen());
+    EXPECT_EQ(TutorialController::GetCurrentStep(), 17);
+    EXPECT_EQ(SavedStep(), 17);
+    EXPECT_FALSE(TutorialController::IsActive());
 }
 
 TEST_F(TutorialTest, SkippingJumpsToTheNextCheckpointAndSavesIt)
@@ -411,11 +446,11 @@ TEST_F(TutorialTest, AScriptedNewPlayerPlaysTheFirstBattleToItsCheckpoint)
     for (int32_t step : {7, 8, 9, 10})
         EXPECT_TRUE(TutorialController::CompleteStep(step, Layer())) << step;
     TutorialController::StartStep(11, Layer());
-    TavroEngine::GameObject* card = MakeGameObject("Card");
     for (int32_t step : {11, 12, 13, 14, 15, 16})
     {
+        // The build menu's card of the taught kind, when it has opened.
         if (step == 12 || step == 15)
-            TutorialController::focusTarget = card->get_transform();
+            TutorialController::focusTarget = MakeCard(step == 12 ? 8 : 0);
         Frame();
         EXPECT_TRUE(TutorialController::CompleteStep(step, Layer())) << step;
     }

@@ -2,7 +2,11 @@
 
 #include <sstream>
 
+#include "game/battle/hud/BuildCard.h"
 #include "game/battle/player/UserDataManager.h"
+#include "game/battle/windows/TutorialPrefabs.h"
+#include "game/flow/PopupSpawner.h"
+#include "game/flow/WindowPrefabs.h"
 #include "game/savegame/Vault.h"
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
@@ -83,47 +87,36 @@ void TutorialScene::SetUp()
     m_Prefabs = MakeGameObject("TutorialPrefabs");
     m_Prefabs->SetActive(false);
 
-    Go* frame = MakeGameObject("Frame", m_Prefabs);
-    game::px2dBaseSprite::AttachSprite<game::px2dSlicedSprite>(frame, m_Collection, 0);
-    frame->get_transform()->set_localPosition(Vector3(0, 0, -0.1f));
-    Go* pointer = MakeGameObject("Pointer", m_Prefabs);
-    game::px2dBaseSprite::AttachSprite<game::px2dTiledSprite>(pointer, m_Collection, 0);
-
-    Go* spot = MakeGameObject("Spotlight", m_Prefabs);
-    spot->set_layer(kUiLayer);
-    auto* spotlight = spot->AddComponent<game::TutorialSpotlight>();
-    Go* overlay = MakeGameObject("Overlay", spot);
-    spotlight->overlayRenderer = overlay->AddComponent<TavroEngine::SpriteRenderer>();
-    spotlight->framePrefab = frame;
-    spotlight->pointerPrefab = pointer;
-    Go* skip = MakeGameObject("SkipButton", spot);
-    skip->set_layer(kUiLayer);
-    skip->get_transform()->set_localPosition(Vector3(2.2f, 1.2f, -1.0f));
-    skip->AddComponent<TavroEngine::BoxCollider>()->set_size(Vector3(0.3f, 0.2f, 0.2f));
-    m_Resources.Add(game::TutorialSpotlight::kPrefabPath, spot);
-
-    Go* box = MakeGameObject("TextBox", m_Prefabs);
-    box->get_transform()->set_localPosition(Vector3(5, 5, -2));
-    auto* textBox = box->AddComponent<game::TutorialTextBox>();
-    textBox->background = game::px2dBaseSprite::AttachSprite<game::px2dSlicedSprite>(
-        MakeGameObject("Back", box), m_Collection, 0);
-    textBox->label = MakeLabel("Label", box);
+    // The game's own prefab trees, under the holder.
+    auto keep = [this](Go* prefab)
+    {
+        prefab->get_transform()->set_parent(m_Prefabs->get_transform());
+        return prefab;
+    };
+    Go* frame = keep(game::TutorialPrefabs::MakeFrame(m_Collection));
+    Go* pointer = keep(game::TutorialPrefabs::MakePointer(m_Collection));
+    m_Resources.Add(game::TutorialSpotlight::kPrefabPath,
+                    keep(game::TutorialPrefabs::MakeSpotlight(frame, pointer)));
+    Go* box = keep(game::TutorialPrefabs::MakeTextBox(m_Collection));
+    auto* label = box->GetComponent<game::TutorialTextBox>()->label;
+    label->SetFont(Font());
+    game::px2dCommitQueue::CommitAll();
     m_Resources.Add(game::TutorialTextBox::kPrefabPath, box);
-
-    m_WindowPrefab = MakeGameObject("TutorialWindow", m_Prefabs);
-    auto* window = m_WindowPrefab->AddComponent<game::TutorialWindow>();
-    window->animation = game::UIPanelAnimation::Slide;
-    Go* shade = MakeGameObject("Dimmer", m_WindowPrefab);
-    window->dimmer = game::px2dBaseSprite::AttachSprite<game::px2dSprite>(shade, m_Collection, 0);
-    shade->AddComponent<game::px2dUIItem>();
-    window->pages = pravik::Array<Go*>::New(game::TutorialWindow::kPageCount);
+    auto* pages = pravik::Array<Go*>::New(game::TutorialWindow::kPageCount);
     for (int32_t i = 0; i < game::TutorialWindow::kPageCount; ++i)
     {
         Go* page = MakeGameObject(("Page" + std::to_string(i)).c_str(), m_Prefabs);
         page->get_transform()->set_localPosition(Vector3(0, 0.1f, 0));
-        window->pages->Data()[i] = page;
+        pages->Data()[i] = page;
     }
+    m_WindowPrefab = keep(game::TutorialPrefabs::MakeWindow(pages, m_Collection));
     m_Resources.Add(TutorialController::kWindowPrefabPath, m_WindowPrefab);
+
+    game::PopupSpawner::currentPopup = nullptr;
+    game::PopupSpawner::waitingPopups = nullptr;
+    Go* popup = game::WindowPrefabs::MakePopup(false, m_Collection);
+    popup->get_transform()->set_parent(m_Prefabs->get_transform());
+    m_Resources.Add(game::PopupSpawner::kPopupPrefabPath, popup);
 
     // A new player at the start of the first battle's scene.
     game::UserDataManager::get_Progress()->TutorialStep = 0;
@@ -132,6 +125,8 @@ void TutorialScene::SetUp()
 void TutorialScene::TearDown()
 {
     TutorialController::ResetState();
+    game::PopupSpawner::currentPopup = nullptr;
+    game::PopupSpawner::waitingPopups = nullptr;
     game::Vault::ResetForTests();
     SetPlayerPrefsBindingHooks(nullptr);
     TrapScene::TearDown();
@@ -142,7 +137,7 @@ void TutorialScene::TearDown()
     m_EngineScreen.reset();
 }
 
-game::px2dTextMesh* TutorialScene::MakeLabel(const char* name, Go* parent)
+game::px2dFontData* TutorialScene::Font()
 {
     if (m_Font == nullptr)
     {
@@ -159,9 +154,14 @@ game::px2dTextMesh* TutorialScene::MakeLabel(const char* name, Go* parent)
             m_Font->glyphTable->Data()[i] = glyph;
         }
     }
+    return m_Font;
+}
+
+game::px2dTextMesh* TutorialScene::MakeLabel(const char* name, Go* parent)
+{
     Go* holder = Drawn(name, parent);
     auto* label = holder->AddComponent<game::px2dTextMesh>();
-    label->SetFont(m_Font);
+    label->SetFont(Font());
     game::px2dCommitQueue::CommitAll();
     return label;
 }
@@ -217,6 +217,14 @@ void TutorialScene::Restart()
     TutorialController::ResetState();
     game::UserDataManager::s_Instance = nullptr;
     game::UserDataManager::get_Instance();
+}
+
+TavroEngine::Transform* TutorialScene::MakeCard(int32_t kind, Vector3 at)
+{
+    Go* holder = MakeGameObject("Card");
+    holder->get_transform()->set_position(at);
+    holder->AddComponent<game::BuildCard>()->trapIndex = kind;
+    return holder->get_transform();
 }
 
 game::TutorialSpotlight* TutorialScene::Spotlight()

@@ -4,9 +4,9 @@
 // input manager fed by the test (mouse position and button 0, keys), 3-D
 // physics for the overlay's blockers and the tap ray, a 960 x 540 screen and
 // an orthographic HUD camera that shows the 4.8 x 2.7 design screen on it
-// (200 pixels to the unit). The spotlight, text-box and window prefabs are in
-// the resources under an inactive holder, built from the test collection and
-// a fixed-width font. Frame() runs one frame: time, starts and routines, the
+// (200 pixels to the unit). The game's spotlight, text-box, window and pop-up
+// prefab trees are in the resources under an inactive holder, drawn from the
+// test collection, their texts in a fixed-width font. Frame() runs one frame: time, starts and routines, the
 // behaviours' updates, the end of the frame.
 #include <memory>
 #include <string>
@@ -71,7 +71,12 @@ protected:
     // A new process: the statics read afresh.
     void Restart();
 
+    // A fixed-width font: glyphs 0.05 wide, lines 0.1 apart.
+    game::px2dFontData* Font();
     game::px2dTextMesh* MakeLabel(const char* name, TavroEngine::GameObject* parent);
+    // A build card of the trap kind at the world point, as the build menu
+    // shows it.
+    TavroEngine::Transform* MakeCard(int32_t kind, TavroEngine::Vector3 at = TavroEngine::Vector3(0, 0, 0));
     game::TutorialSpotlight* Spotlight();
     // The holes of the current spotlight in layout units.
     std::string HolesOf(game::TutorialSpotlight* spotlight);

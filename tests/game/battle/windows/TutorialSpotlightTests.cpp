@@ -142,6 +142,18 @@ TEST_F(SpotlightTest, OneHoleCutsEightBlockersAroundItsOpenCell)
     EXPECT_FLOAT_EQ(at.z, -0.1f);
 }
 
+TEST_F(SpotlightTest, ASpotlightTakesItsTextureAndSpriteWithIt)
+{
+    TutorialSpotlight* spotlight = Make({Rect(313, 34, 72, 72)});
+    TavroEngine::Texture2D* texture = spotlight->overlayTexture;
+    TavroEngine::Sprite* sprite = spotlight->overlaySprite;
+    ASSERT_TRUE(TavroEngine::Object::op_Implicit(texture));
+    TavroEngine::Object::Destroy(spotlight->get_gameObject());
+    Frame();
+    EXPECT_FALSE(TavroEngine::Object::op_Implicit(texture));
+    EXPECT_FALSE(TavroEngine::Object::op_Implicit(sprite));
+}
+
 TEST_F(SpotlightTest, HolesSharingAnEdgeListItOnceAndOpenTheirCells)
 {
     TutorialSpotlight* spotlight = Make({Rect(116, 157, 42, 42), Rect(116, 199, 42, 42)});
