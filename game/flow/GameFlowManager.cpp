@@ -843,6 +843,7 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, CastSpellAt, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, CastSpellOnTile, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, ShakeCamera, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, RefreshStartValues, kPublicMethod),
 };
 } // namespace
 

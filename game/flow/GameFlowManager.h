@@ -149,6 +149,9 @@ public:
     void SetCombo(int32_t count);
     // False, adding nothing, once every wave is done.
     bool AddExp(int32_t amount);
+    // The stage's starting lives and gold again, from the active modes and
+    // the bonus levels (the upgrade window may have changed them).
+    void RefreshStartValues() { InitResources(); }
 
     // The start / next-wave button: false when the battle runs and no wave
     // may be called now.

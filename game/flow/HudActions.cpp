@@ -93,25 +93,24 @@ bool HudController::IsBuildMenuOpen()
     return Live(buildMenu) && buildMenu->IsOpen();
 }
 
-void HudController::OpenBuildMenu(Tile* tile, int32_t)
+// The build menu asks for the slow motion itself and gives it back on a
+// close with the flag; it stays open (its object active) while its close
+// fades out.
+void HudController::OpenBuildMenu(Tile* tile, int32_t gold)
 {
     if (!Live(buildMenu) || !Live(tile))
         return;
-    buildMenuTile = tile;
-    buildMenu->get_gameObject()->SetActive(true);
-    if (GameFlowManager* flow = Flow())
-        flow->SetSpeedMode(3, 1.0f);
+    buildMenu->Open(tile, gold);
+    if (buildMenu->IsOpen())
+        buildMenuTile = tile;
 }
 
 void HudController::CloseBuildMenu(bool restoreSpeed)
 {
     if (!IsBuildMenuOpen())
         return;
-    buildMenu->get_gameObject()->SetActive(false);
+    buildMenu->Close(restoreSpeed);
     buildMenuTile = nullptr;
-    if (restoreSpeed)
-        if (GameFlowManager* flow = Flow())
-            flow->SetSpeedMode(4, 1.0f);
 }
 
 bool HudController::IsTrapPanelShown()
@@ -121,10 +120,8 @@ bool HudController::IsTrapPanelShown()
 
 void HudController::HideTrapPanel()
 {
-    if (!Live(trapPanel))
-        return;
-    trapPanel->isOpen = false;
-    trapPanel->trap = nullptr;
+    if (Live(trapPanel))
+        trapPanel->Close(true);
 }
 
 void HudController::HidePreview()
@@ -399,10 +396,7 @@ void HudController::OnOccupiedTileTap(Tile* tile)
     }
     Trap* shown = trap != nullptr ? trap : (Live(tile->blockingObject) ? tile->blockingObject : nullptr);
     if (shown != nullptr && Live(trapPanel))
-    {
-        trapPanel->isOpen = true;
-        trapPanel->trap = shown;
-    }
+        trapPanel->Open(shown, gold);
     if (Live(infoPanel))
         infoPanel->SelectTrap(trap);
 }

@@ -501,7 +501,8 @@ void HudController::OpenExtraPanel()
 
 void HudController::ClosePanelsForResult()
 {
-    HideTrapPanel();
+    if (Live(trapPanel))
+        trapPanel->Close(false);
     CloseBuildMenu(false);
     HideTooltip();
 }

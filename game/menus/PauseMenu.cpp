@@ -193,24 +193,14 @@ void PauseMenu::Confirm(const char* confirmKey, System::Action* action)
 
 void PauseMenu::ConfirmFirst()
 {
-    Confirm(kLeaveKey, pravik::NewDelegate<System::Action, &PauseMenu::LeaveConfirmed>(this));
+    Confirm(kLeaveKey,
+            pravik::NewDelegate<System::Action, &HudController::OnPauseLeave>(pravik::NotNull(hud)));
 }
 
 void PauseMenu::ConfirmSecond()
 {
-    Confirm(kRetryKey, pravik::NewDelegate<System::Action, &PauseMenu::RetryConfirmed>(this));
-}
-
-void PauseMenu::LeaveConfirmed()
-{
-    pravik::NotNull(hud)->SendMessage(String::New(kHudLeave), nullptr,
-                                      TavroEngine::SendMessageOptions::RequireReceiver);
-}
-
-void PauseMenu::RetryConfirmed()
-{
-    pravik::NotNull(hud)->SendMessage(String::New(kHudRetry), nullptr,
-                                      TavroEngine::SendMessageOptions::RequireReceiver);
+    Confirm(kRetryKey,
+            pravik::NewDelegate<System::Action, &HudController::OnPauseRetry>(pravik::NotNull(hud)));
 }
 
 namespace
@@ -228,8 +218,6 @@ pravik::MethodInfo kPauseMethods[] = {
     PRAVIK_METHOD(PauseMenu, OnOptions, kPublicMethod),
     PRAVIK_METHOD(PauseMenu, ConfirmFirst, kPublicMethod),
     PRAVIK_METHOD(PauseMenu, ConfirmSecond, kPublicMethod),
-    PRAVIK_METHOD(PauseMenu, LeaveConfirmed, kPublicMethod),
-    PRAVIK_METHOD(PauseMenu, RetryConfirmed, kPublicMethod),
     PRAVIK_METHOD(PauseMenu, FadeInDimmer, kPrivateMethod),
     PRAVIK_METHOD(PauseMenu, FadeOutDimmer, kPrivateMethod),
     PRAVIK_METHOD(PauseMenu, ShowTip, kPrivateMethod),

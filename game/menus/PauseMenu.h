@@ -3,7 +3,7 @@
 // Opening pauses the stage, lowers the music to 30 % of the stored volume,
 // dims the stage, shows a random tip and pops the window in; closing
 // reverses each step. Its buttons open the HUD's options and ask, through
-// two-button pop-ups, before leaving or restarting the stage. Every
+// two-button pop-ups, before the HUD leaves or restarts the stage. Every
 // animation runs on unscaled time, so it plays with the stage stopped. The
 // menu sits on an object that stays active; the window part it scales is
 // shown and hidden, so the fades outlive the shrink.
@@ -38,12 +38,7 @@ public:
     static constexpr const char* kLeaveKey = "#pause_leave";
     static constexpr const char* kRetryKey = "#pause_retry";
     static constexpr const char* kDeclineKey = "#pause_stay";
-    static constexpr const char* kPopupParent = "PopupRoot";
-    // The HUD's leave operations the confirmations run (to the second and
-    // the first of the HUD's scenes), by message: the stage's HUD answers
-    // them.
-    static constexpr const char* kHudLeave = "OnPauseLeave";
-    static constexpr const char* kHudRetry = "OnResultLeave";
+    static constexpr const char* kPopupParent = "PopupRoot"; // the HUD's pop-up root
     static constexpr float kMusicShare = 0.3f;
     static constexpr float kDimmedAlpha = 0.6f;
     static constexpr const char* kPopIn = "PopIn";
@@ -57,8 +52,6 @@ public:
     void OnOptions();
     void ConfirmFirst();
     void ConfirmSecond();
-    void LeaveConfirmed();
-    void RetryConfirmed();
 
     void FadeInDimmer();
     void FadeOutDimmer();

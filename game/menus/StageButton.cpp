@@ -5,6 +5,7 @@
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
 #include "game/data/StageInfo.h"
+#include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/StageSelectScreen.h"
 #include "game/menus/TextLocalizer.h"
@@ -204,14 +205,16 @@ pravik::Routine StageButton::Flash()
 pravik::Routine StageButton::UnlockAnimation()
 {
     GameGlobals::PlaySfx(String::New(kUnlockSound));
-    // The debris of the breaking lock: the same draws of the engine's random
-    // source as the decorator's particles take.
+    // The debris of the breaking lock. The draws are taken one by one so the
+    // random sequence keeps its order (point x, height, velocity x, y).
     for (int32_t i = 0; i < 16; ++i)
     {
-        TavroEngine::Random::Range(-0.08f, 0.08f);
-        TavroEngine::Random::Range(0.5f, 1.0f);
-        TavroEngine::Random::Range(-1.0f, 1.0f);
-        TavroEngine::Random::Range(-1.0f, 1.0f);
+        const float x = TavroEngine::Random::Range(-0.08f, 0.08f);
+        const float height = TavroEngine::Random::Range(0.5f, 1.0f);
+        const float vx = TavroEngine::Random::Range(-1.0f, 1.0f);
+        const float vy = TavroEngine::Random::Range(-1.0f, 1.0f);
+        DungeonDecorator::SpawnParticle(1, root, TavroEngine::Vector2(x, -0.14f), height,
+                                        TavroEngine::Vector2(vx, vy));
     }
     GameGlobals::PlaySfx(String::New(kUnlockSecondSound));
 

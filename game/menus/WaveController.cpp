@@ -507,12 +507,12 @@ pravik::Routine WaveController::PreviewRoutes()
         auto* second = pravik::New<RouteMap>();
         if (wave != nullptr && field != nullptr)
         {
-            if (wave->routeSet == nullptr)
+            if (wave->normalRoutes == nullptr)
                 wave->BuildRouteSets();
-            for (int32_t id : *wave->routeSet)
+            for (int32_t id : *wave->normalRoutes)
                 if (Route* route = field->GetRoute(id))
                     first->set_Item(route->number, route);
-            for (int32_t id : *wave->secondRouteSet)
+            for (int32_t id : *wave->type8Routes)
                 if (Route* route = field->GetRoute(id))
                     second->set_Item(route->number, route);
         }

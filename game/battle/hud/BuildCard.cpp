@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/windows/UpgradeWindow.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
@@ -295,7 +296,16 @@ void MenuBuildCard::SetSelected(bool on)
 
 void MenuBuildCard::OnClick()
 {
-    // The owning screens listen here.
+    // The load-out panel listens to its own cards; here only the upgrade
+    // window does.
+    if (!Live(upgradeWindow))
+        return;
+    if (trapInfo != nullptr)
+        upgradeWindow->ShowTrap(trapIndex);
+    else if (spellInfo != nullptr)
+        upgradeWindow->ShowSpell(spellIndex);
+    else if (bonusInfo != nullptr)
+        upgradeWindow->ShowBonus(bonusIndex);
 }
 
 void MenuBuildCard::OnToggled(TavroEngine::Component*)
@@ -353,6 +363,7 @@ pravik::MethodInfo kBuildCardMethods[] = {
     PRAVIK_METHOD(BuildCard, FlashRoutine, kPrivateMethod),
 };
 pravik::FieldInfo kMenuBuildCardFields[] = {
+    PRAVIK_FIELD(MenuBuildCard, upgradeWindow, pravik::kFieldPublic),
     PRAVIK_FIELD(MenuBuildCard, selectionMarker, pravik::kFieldPublic),
     PRAVIK_FIELD(MenuBuildCard, levelLabels, pravik::kFieldPublic),
 };

@@ -22,6 +22,7 @@ class HudController;
 class SpellInfo;
 class Tile;
 class TrapInfo;
+class UpgradeWindow;
 class px2dBaseSprite;
 class px2dClippedSprite;
 class px2dTextMesh;
@@ -118,6 +119,7 @@ public:
     void OnClick();
     void OnToggled(TavroEngine::Component* toggle);
 
+    UpgradeWindow* upgradeWindow;              // may be null
     TavroEngine::Component* selectionMarker;   // may be null
     pravik::Array<px2dTextMesh*>* levelLabels; // at least one
 };

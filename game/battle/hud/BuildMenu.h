@@ -1,23 +1,126 @@
 #pragma once
 // BuildMenu: the ring of build cards that opens over a tapped board tile,
 // one card for every trap kind of the load-out that may stand there, and a
-// sell option over a tile that holds a trap. It lives in screen space: each
-// frame it puts itself where the tile shows.
+// sell option over a tile that holds a trap. While it is open the game runs
+// in slow motion and the field camera glides to the tile. A directional
+// kind replaces the ring with four arrows, or is built at once when only one
+// side of the tile is open.
+//
+// It lives in screen space: each frame it puts itself where the tile shows,
+// and feeds the ring's material its centre and radius. Its routines run on
+// real frame time, so the slow motion it asks for does not slow it.
 #include <cstdint>
 
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
+#include "platform/pravik/Array.h"
+#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/Routine.h"
+
+namespace TavroEngine
+{
+class Material;
+class Transform;
+} // namespace TavroEngine
 
 namespace game
 {
+
+class BuildCard;
+class SpriteFader;
+class Tile;
+class TrapActionButton;
+class px2dBaseSprite;
 
 class BuildMenu : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(BuildMenu, TavroEngine::PravikBehaviour)
 public:
-    void Ctor() { TavroEngine::PravikBehaviour::Ctor(); }
+    static constexpr int32_t kNoTrap = 24;
+    static constexpr int32_t kBarricade = 2;
+    static constexpr int32_t kPressableCards = 6;
+    static constexpr const char* kRingChild = "Ring";
+    static constexpr const char* kCentreXProperty = "_CentreX";
+    static constexpr const char* kCentreYProperty = "_CentreY";
+    static constexpr const char* kRadiusProperty = "_Radius";
+    static constexpr const char* kMenuSound = "build_menu";
+    static constexpr const char* kClickSound = "button_click";
+    static constexpr const char* kScaleToRoutine = "ScaleTo";
+    static constexpr const char* kFadeSpriteRoutine = "FadeSprite";
+    static constexpr const char* kCloseAfterDelayRoutine = "CloseAfterDelay";
+    static constexpr float kCloseDelay = 0.0666f;
+
+    void Ctor();
 
     bool IsOpen() { return get_gameObject()->get_activeSelf(); }
+    void Open(Tile* tile, int32_t gold);
+    void OpenDirectionPicker(Tile* tile, int32_t kind);
+    void Close(bool restoreSpeed);
+    void RefreshPrices(int32_t gold);
+    void OnCardClicked(int32_t index);
+    void PlaceWithDirection(int32_t direction);
+    void OnSellClicked();
+    // The kinds the menu would offer on the tile, in candidate order (empty
+    // when the tile's class takes none).
+    System::Collections::Generic::List<int32_t>* CollectKinds(Tile* tile);
+    // Where card i of n sits on the ring: (r sin a, r cos a), a clockwise
+    // from straight up, cards placed from the last to the first.
+    static TavroEngine::Vector3 RingPosition(int32_t index, int32_t count);
+
+    // The card and arrow buttons' handlers.
+    void OnCard0Clicked() { OnCardClicked(0); }
+    void OnCard1Clicked() { OnCardClicked(1); }
+    void OnCard2Clicked() { OnCardClicked(2); }
+    void OnCard3Clicked() { OnCardClicked(3); }
+    void OnCard4Clicked() { OnCardClicked(4); }
+    void OnCard5Clicked() { OnCardClicked(5); }
+    void OnDirection0Clicked() { PlaceWithDirection(0); }
+    void OnDirection1Clicked() { PlaceWithDirection(1); }
+    void OnDirection2Clicked() { PlaceWithDirection(2); }
+    void OnDirection3Clicked() { PlaceWithDirection(3); }
+
+    // Engine messages.
+    void Awake();
+    void Update() { UpdateScreenPosition(); }
+    void UpdateScreenPosition();
+
+    // Routines.
+    pravik::Routine PopIn(TavroEngine::Transform* target);
+    // {component, target scale, duration}
+    pravik::Routine ScaleTo(pravik::Array<pravik::Object*>* arguments);
+    // {sprite, target alpha, duration}
+    pravik::Routine FadeSprite(pravik::Array<pravik::Object*>* arguments);
+    pravik::Routine CloseAfterDelay();
+
+    pravik::Array<TavroEngine::GameObject*>* directionArrows; // by side 0-3
+    TavroEngine::Transform* anchor;
+    TavroEngine::GameObject* cardPrefab;
+    TavroEngine::Transform* arrowRoot;
+    TavroEngine::Transform* cardRoot;
+    px2dBaseSprite* backdrop;
+    px2dBaseSprite* ringSprite;
+    SpriteFader* fader;
+    float Depth;
+    TrapActionButton* sellOption;
+    System::Collections::Generic::List<int32_t>* offeredKinds;
+    System::Collections::Generic::List<BuildCard*>* cards;
+    Tile* tile;
+    System::Collections::Generic::Dictionary<int32_t, bool>* FloorKinds;
+    float CardScale;
+    TavroEngine::Material* ringMaterial; // may be null
+    int32_t PendingKind;
+
+private:
+    void LayOutRing();
+    void HideCards();
+    void HideArrows();
+    void ShowDirectionArrows();
+    void StartScale(TavroEngine::Component* target, float scale, float seconds);
+    void StartFade(px2dBaseSprite* sprite, float alpha, float seconds);
+    bool PassesProgression(pravik::Object* condition);
+    void Place(int32_t direction);
+    static float CameraZoom();
 };
 
 } // namespace game

@@ -7,6 +7,8 @@ int32_t AchievementTracker::s_UnitBursts = 0;
 int32_t AchievementTracker::s_Repairs = 0;
 float AchievementTracker::s_LastRepairFrom = 0.0f;
 int32_t AchievementTracker::s_BlastKills = 0;
+int32_t AchievementTracker::s_UpgradeReports = 0;
+int32_t AchievementTracker::s_LastUpgradeLevel = 0;
 uint64_t AchievementTracker::s_Unlocked = 0;
 
 namespace
@@ -18,6 +20,7 @@ pravik::MethodInfo kTrackerMethods[] = {
     PRAVIK_METHOD(AchievementTracker, OnUnitBurst, kStaticMethod),
     PRAVIK_METHOD(AchievementTracker, OnStructureRepaired, kStaticMethod),
     PRAVIK_METHOD(AchievementTracker, OnBlastKills, kStaticMethod),
+    PRAVIK_METHOD(AchievementTracker, ReportUpgradeLevel, kStaticMethod),
     PRAVIK_METHOD(AchievementTracker, Unlock, kStaticMethod),
     PRAVIK_METHOD(AchievementTracker, IsUnlocked, kStaticMethod),
 };

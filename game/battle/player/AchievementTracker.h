@@ -41,11 +41,21 @@ public:
         s_BlastKills = 0;
     }
 
+    // An upgrade level bought in the upgrade window (levels 20 and 50 are
+    // achievements).
+    static void ReportUpgradeLevel(int32_t level)
+    {
+        ++s_UpgradeReports;
+        s_LastUpgradeLevel = level;
+    }
+
     static int32_t s_UnitBursts; // this run's reports
     static int32_t s_Repairs;
     static float s_LastRepairFrom;
     static int32_t s_BlastKills;
     static uint64_t s_Unlocked; // a bit per achievement unlocked this run
+    static int32_t s_UpgradeReports;
+    static int32_t s_LastUpgradeLevel;
 };
 
 } // namespace game

@@ -147,6 +147,11 @@ public:
     Unit* GetRandomRoutePoint(int32_t unitKind, int32_t routeNumber);
     Unit* SpawnObjectAt(int32_t unitKind, int32_t routeNumber, float x, float y);
     int32_t GetNeighbourMask(int32_t row, int32_t col);
+    // Whether none of the four side neighbours is walkable (gates block),
+    // and whether none of the eight is; a neighbour off the grid is not.
+    void GetNeighbourEnclosure(int32_t row, int32_t col, bool& noSideWalkable, bool& noNeighbourWalkable);
+    // Whether one of the eight neighbours on the grid is open ground.
+    bool HasOpenGroundNeighbour(int32_t row, int32_t col);
     // A gate cell's gate: the gate prefab of its code (code - 10; id -1 when
     // the library has none) turned to face its first walkable side
     // neighbour (down, left, up, right: 0-3 quarter turns).

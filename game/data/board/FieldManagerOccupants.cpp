@@ -257,6 +257,37 @@ int32_t FieldManager::GetNeighbourMask(int32_t row, int32_t col)
     return mask;
 }
 
+namespace
+{
+// The side neighbours first, then the diagonal ones.
+constexpr int32_t kNeighbourSteps[8][2] = {{0, -1},  {0, 1},  {-1, 0}, {1, 0},
+                                           {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+} // namespace
+
+void FieldManager::GetNeighbourEnclosure(int32_t row, int32_t col, bool& noSideWalkable,
+                                         bool& noNeighbourWalkable)
+{
+    bool sideWalkable = false, anyWalkable = false;
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        Tile* near = GetTile(row + kNeighbourSteps[i][0], col + kNeighbourSteps[i][1]);
+        if (near == nullptr || !near->IsWalkableWithoutGate())
+            continue;
+        anyWalkable = true;
+        sideWalkable = sideWalkable || i < 4;
+    }
+    noSideWalkable = !sideWalkable;
+    noNeighbourWalkable = !anyWalkable;
+}
+
+bool FieldManager::HasOpenGroundNeighbour(int32_t row, int32_t col)
+{
+    for (const auto& step : kNeighbourSteps)
+        if (Tile* near = GetTile(row + step[0], col + step[1]); near != nullptr && near->IsOpenGround())
+            return true;
+    return false;
+}
+
 CellPlacement FieldManager::GetGatePlacement(int32_t row, int32_t col)
 {
     Tile* tile = GetTile(row, col);

@@ -2,7 +2,9 @@
 
 #include "game/data/RecordMetadata.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace game
 {
@@ -48,8 +50,8 @@ bool SpawnGroupInfo::SpawnsOtherThan(int32_t kind)
 
 void WaveInfo::BuildRouteSets()
 {
-    routeSet = pravik::New<RouteSet>();
-    secondRouteSet = pravik::New<RouteSet>();
+    normalRoutes = pravik::New<RouteSet>();
+    type8Routes = pravik::New<RouteSet>();
     if (spawn == nullptr)
         return;
     for (SpawnGroupInfo* group : *spawn)
@@ -57,10 +59,44 @@ void WaveInfo::BuildRouteSets()
         if (group == nullptr)
             continue;
         if (group->SpawnsKind(kSecondSetKind))
-            AddRoutes(secondRouteSet, group);
+            AddRoutes(type8Routes, group);
         if (group->SpawnsOtherThan(kSecondSetKind))
-            AddRoutes(routeSet, group);
+            AddRoutes(normalRoutes, group);
     }
+}
+
+namespace
+{
+float Seconds(float value)
+{
+    return std::isfinite(value) && value > 0.0f ? value : 0.0f;
+}
+} // namespace
+
+float WaveInfo::GetSpawnDuration()
+{
+    float sum = 0.0f, latest = 0.0f;
+    if (spawn == nullptr)
+        return 0.0f;
+    for (SpawnGroupInfo* group : *spawn)
+    {
+        if (group == nullptr)
+            continue;
+        if (group->timeOffset >= 0.0f)
+        {
+            latest = std::max(latest, Seconds(group->timeOffset));
+            continue;
+        }
+        const float interval = Seconds(group->interval);
+        const float typesTime =
+            group->types != nullptr ? Seconds(group->typeInterval) * float(group->types->Length()) : 0.0f;
+        if (group->count >= 2)
+            sum += float(group->count) * (group->types != nullptr ? interval + typesTime : interval);
+        else
+            sum += group->types != nullptr ? typesTime : interval;
+    }
+    const float duration = std::max(sum, latest);
+    return std::isfinite(duration) ? duration : std::numeric_limits<float>::max();
 }
 
 void WaveList::CollectRouteSets()
@@ -74,9 +110,9 @@ void WaveList::CollectRouteSets()
         if (wave == nullptr)
             continue;
         wave->BuildRouteSets();
-        for (int32_t id : *wave->routeSet)
+        for (int32_t id : *wave->normalRoutes)
             routeSet->Add(id);
-        for (int32_t id : *wave->secondRouteSet)
+        for (int32_t id : *wave->type8Routes)
             secondRouteSet->Add(id);
     }
 }
@@ -151,12 +187,14 @@ pravik::FieldInfo kWaveFields[] = {
     PRAVIK_FIELD(WaveInfo, spawn, kRecordField),
     PRAVIK_FIELD(WaveInfo, boss, kRecordField),
     PRAVIK_FIELD(WaveInfo, boss_route, kRecordField),
-    PRAVIK_FIELD(WaveInfo, routeSet, pravik::kFieldPrivate),
-    PRAVIK_FIELD(WaveInfo, secondRouteSet, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WaveInfo, normalRoutes, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WaveInfo, type8Routes, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kWaveMethods[] = {
     PRAVIK_CTOR(WaveInfo, kPublicMethod),
     PRAVIK_METHOD(WaveInfo, IsBossWave, kPublicMethod),
+    PRAVIK_METHOD(WaveInfo, IsBossType25, kPublicMethod),
+    PRAVIK_METHOD(WaveInfo, GetSpawnDuration, kPublicMethod),
     PRAVIK_METHOD(WaveInfo, GetPause, kPublicMethod),
 };
 pravik::FieldInfo kWaveListFields[] = {

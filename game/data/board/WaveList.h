@@ -45,29 +45,36 @@ class WaveInfo final : public pravik::Object
     PRAVIK_OBJECT(WaveInfo, pravik::Object)
 public:
     static constexpr int32_t kBossKind = 25;
+    static constexpr int32_t kNoBoss = 30;
     static constexpr float kShortestPause = 15.0f;
     // Units of this kind enter on routes of their own (the second set).
     static constexpr int32_t kSecondSetKind = 8;
     using RouteSet = System::Collections::Generic::HashSet<int32_t>;
 
-    void Ctor() {}
+    void Ctor() { boss = kNoBoss; }
 
     // Fills the two route sets from the spawn groups: the routes of groups
-    // spawning kind 8 go to the second set, those of groups spawning any
-    // other kind to the first; each id once, in the groups' order.
+    // spawning kind 8 go to type8Routes, those of groups spawning any other
+    // kind to normalRoutes; each id once, in the groups' order.
     void BuildRouteSets();
+    // Seconds the wave spends spawning: the sequential groups one after
+    // the other, or the latest delayed group when that comes later. Times
+    // that are negative or not finite count as 0, so a bad document still
+    // gives a finite length.
+    float GetSpawnDuration();
 
     bool IsBossWave() { return boss == kBossKind; }
+    bool IsBossType25() { return IsBossWave(); }
     // The pause after the wave: never shorter than 15 seconds.
     float GetPause() { return postDelay > kShortestPause ? postDelay : kShortestPause; }
 
     int32_t wave; // as written; the list order counts
     float postDelay;
     System::Collections::Generic::List<SpawnGroupInfo*>* spawn;
-    int32_t boss;
+    int32_t boss; // the boss's unit kind; 30 for none
     int32_t boss_route;
-    RouteSet* routeSet;       // not read from the document
-    RouteSet* secondRouteSet; // not read from the document
+    RouteSet* normalRoutes; // not read from the document
+    RouteSet* type8Routes;  // not read from the document
 };
 
 class WaveList final : public pravik::Object

@@ -542,6 +542,26 @@ void DungeonDecorator::SpawnCrushStreak(float fromX, float fromY, float toX, flo
     SpawnBolt(Vector2(fromX, fromY), Vector2(toX, toY));
 }
 
+void DungeonDecorator::SpawnParticle(int32_t kind, Transform* parent, Vector2 point, float heightFactor,
+                                     Vector2 velocity)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowParticle(kind, parent, point, heightFactor, velocity);
+}
+
+void DungeonDecorator::ShowParticle(int32_t kind, Transform* parent, Vector2 point, float heightFactor,
+                                    Vector2 velocity)
+{
+    String* sprite = kind == 1 ? Numbered(kRubbleFamily, Integer(1, 6)) : Name(kChunkSprite);
+    SpriteParticle* piece = TakeParticle(sprite, parent);
+    if (piece == nullptr)
+        return;
+    piece->set_Position(point.x, point.y);
+    piece->Init(Color(1.0f, 1.0f, 1.0f, 1.0f), velocity, heightFactor, 1.0f, 2.0f, -25.0f, 1.5f);
+    piece->SetSpin(Uniform(-500.0f, 500.0f));
+    piece->FadeOutFrom(0.5f, 1.0f);
+}
+
 void DungeonDecorator::EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position,
                                   float speed, Vector2 direction, float scale)
 {
@@ -668,6 +688,7 @@ pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_METHOD(DungeonDecorator, SpawnHeavyHit, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnRageEffect, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnBurst, kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnParticle, kStaticMethod),
 };
 } // namespace
 

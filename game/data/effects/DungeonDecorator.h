@@ -355,6 +355,8 @@ protected:
     virtual void ShowHeavyHit(Vector2 position);
     virtual void ShowRageEffect(Vector2 position);
     virtual void ShowBurst(Vector2 position);
+    virtual void ShowParticle(int32_t kind, TavroEngine::Transform* parent, Vector2 point, float heightFactor,
+                              Vector2 velocity);
 
 private:
     // A beam clone under the effects root; null (the damage dealt at once)

@@ -157,7 +157,10 @@ void TrapScene::SetUp()
     game::GameFlowManager::s_Instance = m_Flow;
     TavroEngine::GameObject* hud = MakeGameObject("Hud");
     game::HudController::Instance = hud->AddComponent<game::HudController>();
-    m_Panel = hud->AddComponent<game::TrapPanel>();
+    // The trap panel closed, as a stage starts with it.
+    TavroEngine::GameObject* panel = MakeGameObject("TrapPanel");
+    m_Panel = panel->AddComponent<game::TrapPanel>();
+    panel->SetActive(false);
     game::HudController::Instance->trapPanel = m_Panel;
     m_Decorator = MakeGameObject("Decorator")->AddComponent<GameTests::TrapEffectsDecorator>();
     game::DungeonDecorator::Instance = m_Decorator;

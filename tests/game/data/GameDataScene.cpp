@@ -8,6 +8,7 @@
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/player/UserDataManager.h"
+#include "game/battle/windows/TutorialController.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TilesetInfo.h"
 #include "game/data/board/FieldManager.h"
@@ -52,6 +53,8 @@ void GameDataScene::TearDown()
     game::GameFlowManager::s_Instance = nullptr;
     game::FieldManager::Instance = nullptr;
     game::Tile::CurrentTileSet = nullptr;
+    // A stage start reads the tutorial's step: the next test reads it afresh.
+    game::TutorialController::ResetState();
     SetLocalFileSystemHooks(LocalFileSystemHooks{});
     GameSceneTest::TearDown();
 }

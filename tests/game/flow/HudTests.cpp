@@ -9,6 +9,7 @@
 
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserUnlocks.h"
 #include "game/battle/player/UserUpgrades.h"
 #include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
@@ -319,6 +320,8 @@ TEST_F(HudScene, TheTopTierNeedsUpgradeLevelFifteenAndARefusalCountsNothing)
     EXPECT_EQ(trap->get_Tier(), 3);
     EXPECT_EQ(m_Flow->gold, 1000 - price);
     EXPECT_EQ(m_Board->GetHighTierCount(TrapType(kTieredKind)), 1);
+    EXPECT_TRUE(m_Panel->closing);
+    Frame(0.1); // the panel's close fades out first
     EXPECT_FALSE(m_Panel->IsOpen());
 }
 
@@ -373,9 +376,13 @@ TEST_F(HudScene, TheSpeedButtonIsRefusedWhileTheTrapPanelIsShown)
     m_Flow->battleStarted = true;
     m_Hud->battleStarted = true;
     OpenPanelOn(2, 2);
+    // The open panel eases the game into slow motion; the press changes
+    // nothing of it.
+    const float scale = TavroEngine::Time::get_timeScale();
     m_Hud->OnSpeedButton();
-    EXPECT_EQ(TavroEngine::Time::get_timeScale(), 1.0f);
-    m_Panel->isOpen = false;
+    EXPECT_EQ(TavroEngine::Time::get_timeScale(), scale);
+    EXPECT_TRUE(m_Flow->get_SlowMotion());
+    m_Panel->get_gameObject()->SetActive(false);
     m_Hud->OnSpeedButton();
     EXPECT_EQ(TavroEngine::Time::get_timeScale(), 2.0f);
     EXPECT_FALSE(LineText(0).empty());
@@ -423,6 +430,8 @@ TEST_F(HudScene, TheBackKeyClosesTheTopWindowFirst)
     EXPECT_FALSE(m_Hud->helpWindow->get_activeSelf());
     OpenPanelOn(1, 1);
     m_Hud->OnBackKey();
+    EXPECT_TRUE(m_Panel->closing);
+    Frame(0.1);
     EXPECT_FALSE(m_Panel->IsOpen());
 }
 
@@ -657,6 +666,10 @@ protected:
         SetTouchBindingHooks(&m_Touches);
         m_Hud->buildMenu = MakeGameObject("BuildMenu")->AddComponent<game::BuildMenu>();
         m_Hud->buildMenu->get_gameObject()->SetActive(false);
+        // The build menu offers the floor kind of the load-out.
+        auto* loadout = pravik::New<game::UserUnlocks::Loadout>();
+        loadout->Add(game::TrapType(kFloorKind));
+        game::UserDataManager::get_Unlocks()->SetLoadout(loadout);
         m_Hud->goldText = MakeGameObject("Gold")->AddComponent<game::px2dTextMesh>();
         TavroEngine::GameObject* object = MakeGameObject("Touch");
         m_Input = object->AddComponent<game::TouchInput>();
@@ -747,10 +760,11 @@ TEST_F(TouchScene, ATapOnOpenFloorOpensTheBuildMenuAndItsCardBuildsAndPays)
     ASSERT_NE(tile->trap, nullptr);
     EXPECT_EQ(int32_t(tile->trap->kind), kFloorKind);
     EXPECT_EQ(m_Flow->gold, 150);
+    EXPECT_EQ(m_Hud->get_BuildMenuTile(), nullptr);
+    Step(4); // the menu's close fades out first
     EXPECT_FALSE(m_Hud->IsBuildMenuOpen());
-    Step();
     EXPECT_GT(ShownGold(), 150);
-    Step(13); // 0.26 s of frames
+    Step(10); // 0.28 s of frames in all
     EXPECT_EQ(ShownGold(), 150);
 }
 

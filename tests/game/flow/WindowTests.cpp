@@ -17,6 +17,7 @@
 #include "game/flow/HudController.h"
 #include "game/flow/LevelUpWindow.h"
 #include "game/flow/PopupSpawner.h"
+#include "game/flow/SceneTransition.h"
 #include "game/flow/SlideOutTray.h"
 #include "game/flow/WindowPrefabs.h"
 #include "game/menus/PauseMenu.h"
@@ -30,33 +31,6 @@
 #include "managed/engine/core/PlayerPrefs.h"
 #include "managed/engine/math/Transform.h"
 #include "tests/game/flow/WindowScene.h"
-
-namespace WindowTestsHud
-{
-// A HUD that counts the leave operations the pause menu's confirmations run.
-class LeavingHud final : public game::HudController
-{
-    PRAVIK_OBJECT(LeavingHud, game::HudController)
-public:
-    void Ctor() { game::HudController::Ctor(); }
-    void OnPauseLeave() { ++s_PauseLeaves; }
-    void OnResultLeave() { ++s_ResultLeaves; }
-    static int s_PauseLeaves;
-    static int s_ResultLeaves;
-};
-int LeavingHud::s_PauseLeaves = 0;
-int LeavingHud::s_ResultLeaves = 0;
-
-pravik::MethodInfo kLeavingMethods[] = {
-    PRAVIK_CTOR(LeavingHud, game::kPublicMethod),
-    PRAVIK_METHOD(LeavingHud, OnPauseLeave, game::kPublicMethod),
-    PRAVIK_METHOD(LeavingHud, OnResultLeave, game::kPublicMethod),
-};
-PRAVIK_DEFINE_CLASS(LeavingHud, {.image = game::kGameImage,
-                                 .nameSpace = "WindowTestsHud",
-                                 .name = "LeavingHud",
-                                 .methods = kLeavingMethods});
-} // namespace WindowTestsHud
 
 namespace
 {
@@ -311,12 +285,11 @@ TEST_F(WindowsScene, ThePauseMenuLowersTheMusicDimsAndRestoresAllOnRealTime)
     game::GameFlowManager::s_Instance = nullptr;
 }
 
-TEST_F(WindowsScene, ThePauseMenusButtonsOpenTheOptionsAndAskBeforeLeaving)
+TEST_F(WindowsScene, ThePauseMenusButtonsOpenTheOptionsAndAskBeforeTheHudLeavesOrRetries)
 {
-    using WindowTestsHud::LeavingHud;
-    LeavingHud::s_PauseLeaves = LeavingHud::s_ResultLeaves = 0;
+    AddPrefab(game::SceneTransition::kPrefabPath, WindowPrefabs::MakeSceneTransition(m_Sprites));
     GameObject* holder = MakeGameObject("Hud");
-    auto* hud = holder->AddComponent<LeavingHud>();
+    auto* hud = holder->AddComponent<game::HudController>();
     GameObject* popupRoot = WindowPrefabs::MakeChild(holder, game::PauseMenu::kPopupParent);
     GameObject* options = WindowPrefabs::MakeChild(holder, "Options");
     options->SetActive(false);
@@ -326,18 +299,28 @@ TEST_F(WindowsScene, ThePauseMenusButtonsOpenTheOptionsAndAskBeforeLeaving)
     menu->OnOptions();
     EXPECT_TRUE(hud->optionsPanel->IsShown());
 
+    // Declined, nothing happens; confirmed, the HUD leaves for the map or
+    // restarts the stage behind the curtain.
+    auto curtainTo = []
+    {
+        std::vector<std::string> scenes;
+        for (game::SceneTransition* curtain : *Object::FindObjectsOfType<game::SceneTransition>())
+            if (curtain->sceneName != nullptr)
+                scenes.push_back(Utf8(curtain->sceneName));
+        return scenes;
+    };
     menu->ConfirmFirst();
     game::PopupSpawner* ask = game::PopupSpawner::currentPopup;
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->get_transform()->get_parent(), popupRoot->get_transform());
-    ask->OnThirdButton(); // stays
-    EXPECT_EQ(LeavingHud::s_PauseLeaves, 0);
+    ask->OnThirdButton();
+    EXPECT_TRUE(curtainTo().empty());
     menu->ConfirmFirst();
     game::PopupSpawner::currentPopup->OnSecondButton();
-    EXPECT_EQ(LeavingHud::s_PauseLeaves, 1);
+    EXPECT_EQ(curtainTo(), std::vector<std::string>{game::HudController::kPauseLeaveScene});
     menu->ConfirmSecond();
     game::PopupSpawner::currentPopup->OnSecondButton();
-    EXPECT_EQ(LeavingHud::s_ResultLeaves, 1);
+    EXPECT_EQ(curtainTo().size(), 2u);
 }
 
 TEST_F(WindowsScene, TwoQuickTogglesLeaveThePauseAsTheMenuIs)

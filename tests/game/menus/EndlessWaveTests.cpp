@@ -224,8 +224,8 @@ TEST_F(EndlessWaves, EarlyWavesUseRouteZeroAndEndWithTheirFillerGroup)
             EXPECT_LE(group->interval, 0.3f);
             EXPECT_GT(group->typeInterval, 0.3f / WaveController::GetDifficulty(1) - 1e-6f);
         }
-        EXPECT_EQ(wave->routeSet->get_Count(), 1);
-        EXPECT_TRUE(wave->routeSet->Contains(0));
+        EXPECT_EQ(wave->normalRoutes->get_Count(), 1);
+        EXPECT_TRUE(wave->normalRoutes->Contains(0));
     }
 }
 

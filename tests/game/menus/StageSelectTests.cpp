@@ -15,12 +15,14 @@
 #include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
 #include "game/data/StageInfo.h"
+#include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/MapPanZoom.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/StageButton.h"
 #include "game/menus/StageSelectScreen.h"
 #include "game/menus/TooltipWindow.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
@@ -34,6 +36,43 @@
 #include "managed/engine/math/Transform.h"
 #include "runtime/settings/InputManager.h"
 #include "tests/game/menus/MenuScene.h"
+
+namespace GameTests
+{
+// The effects hub of the unlock test: the particles asked for, in order.
+class LockDebrisDecorator final : public game::DungeonDecorator
+{
+    PRAVIK_OBJECT(LockDebrisDecorator, game::DungeonDecorator)
+public:
+    void Ctor() { game::DungeonDecorator::Ctor(); }
+
+    struct Piece
+    {
+        int32_t kind;
+        TavroEngine::Transform* parent;
+        TavroEngine::Vector2 point;
+        float height;
+        TavroEngine::Vector2 velocity;
+    };
+    static inline std::vector<Piece> s_Pieces;
+
+protected:
+    void ShowParticle(int32_t kind, TavroEngine::Transform* parent, TavroEngine::Vector2 point, float height,
+                      TavroEngine::Vector2 velocity) override
+    {
+        s_Pieces.push_back({kind, parent, point, height, velocity});
+    }
+};
+
+namespace
+{
+pravik::MethodInfo kLockDebrisMethods[] = {PRAVIK_CTOR(LockDebrisDecorator, game::kPublicMethod)};
+} // namespace
+PRAVIK_DEFINE_CLASS(LockDebrisDecorator, {.image = game::kGameImage,
+                                          .nameSpace = "GameTests",
+                                          .name = "LockDebrisDecorator",
+                                          .methods = kLockDebrisMethods});
+} // namespace GameTests
 
 namespace
 {
@@ -366,8 +405,27 @@ TEST_F(StageMapScene, TheUnlockAnimationGrowsTheChainTo40In1Point5SecondsAndEnds
     TavroEngine::GameObject* flash = Drawn("Flash", button->get_gameObject());
     button->flash = game::px2dBaseSprite::AttachSprite<game::px2dSprite>(flash, art, 1);
     button->lockCover = MakeGameObject("Lock", button->get_gameObject());
+    button->root = button->get_transform();
     button->Setup(game::DataRepository::GetStageInfo(Str("crypt-1")), screen);
+    auto* debris = MakeGameObject("Effects")->AddComponent<GameTests::LockDebrisDecorator>();
+    debris->Initialize();
+    GameTests::LockDebrisDecorator::s_Pieces.clear();
     button->PlayUnlock();
+    game::DungeonDecorator::Instance = nullptr;
+    // The breaking lock throws 16 pieces of kind 1 from just under the
+    // button's root.
+    ASSERT_EQ(GameTests::LockDebrisDecorator::s_Pieces.size(), 16u);
+    for (const GameTests::LockDebrisDecorator::Piece& piece : GameTests::LockDebrisDecorator::s_Pieces)
+    {
+        EXPECT_EQ(piece.kind, 1);
+        EXPECT_EQ(piece.parent, button->root);
+        EXPECT_FLOAT_EQ(piece.point.y, -0.14f);
+        EXPECT_LE(std::fabs(piece.point.x), 0.08f);
+        EXPECT_GE(piece.height, 0.5f);
+        EXPECT_LE(piece.height, 1.0f);
+        EXPECT_LE(std::fabs(piece.velocity.x), 1.0f);
+        EXPECT_LE(std::fabs(piece.velocity.y), 1.0f);
+    }
     RunFor(0.7);
     EXPECT_FALSE(button->lockCover->get_activeSelf());
     EXPECT_TRUE(chain->get_activeSelf());

@@ -255,14 +255,14 @@ TEST_F(TrapLife, TheIndicatorFitsTheRangeAndShowsOnlyWhileThePanelIsOpenOnItsTra
 
     Frame(0.02);
     EXPECT_FALSE(indicator->IsShown());
-    m_Panel->isOpen = true;
-    m_Panel->trap = trap;
+    m_Panel->get_gameObject()->SetActive(true);
+    m_Panel->SetTrap(trap);
     Frame(0.02);
     EXPECT_TRUE(indicator->IsShown());
-    m_Panel->trap = Place(0, 0);
+    m_Panel->SetTrap(Place(0, 0));
     Frame(0.02);
     EXPECT_FALSE(indicator->IsShown());
-    m_Panel->trap = trap;
+    m_Panel->SetTrap(trap);
     trap->hideIndicator = true;
     Frame(0.02);
     EXPECT_FALSE(indicator->IsShown()) << "a hidden indicator is never updated";

@@ -1,0 +1,414 @@
+// The build menu over a tapped tile: the kinds it offers by the tile's
+// class and its neighbours, the load-out, the free barricades and the
+// progression gate; the ring's layout; a press that builds, asks for a
+// direction or builds at once where one side is open; the sell option; the
+// slow motion it asks for and gives back; a reopening right after a close;
+// the tutorial's steps of opening it; its place over the tile.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/battle/hud/BuildCard.h"
+#include "game/battle/hud/BuildMenu.h"
+#include "game/battle/hud/TrapPanel.h"
+#include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserUnlocks.h"
+#include "game/battle/windows/SpriteFader.h"
+#include "game/battle/windows/TutorialController.h"
+#include "game/data/DataRepository.h"
+#include "game/data/StageInfo.h"
+#include "game/data/TrapInfo.h"
+#include "game/data/UnlockCondition.h"
+#include "game/data/board/FieldManager.h"
+#include "game/flow/GameGlobals.h"
+#include "game/menus/TrapActionButton.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/Transform.h"
+#include "tests/game/battle/hud/BuildUiScene.h"
+
+namespace
+{
+using game::BuildCard;
+using game::BuildMenu;
+using game::Tile;
+using game::TrapType;
+using System::String;
+using TavroEngine::Vector3;
+
+constexpr float kDegrees = 0.017453292f;
+
+class BuildMenuTest : public BuildUiScene
+{
+protected:
+    void SetUp() override
+    {
+        BuildUiScene::SetUp();
+        game::GameGlobals::EnsureConstructed();
+        m_Locks = game::GameGlobals::progressionLocks;
+        game::GameGlobals::progressionLocks = false;
+        m_Flow->gold = 100000;
+        m_Flow->freeBarricades = 0;
+        // Every kind has a record here (the sample data has a few).
+        auto* table = game::DataRepository::GetTrapTable();
+        for (int32_t kind = 0; kind < 24; ++kind)
+        {
+            game::TrapInfo* info = nullptr;
+            if (!table->TryGetValue(TrapType(kind), &info) || info == nullptr)
+            {
+                info = pravik::New<game::TrapInfo>();
+                info->index = TrapType(kind);
+                info->price = 100;
+                info->tiers =
+                    pravik::New<System::Collections::Generic::Dictionary<int32_t, game::TrapTierInfo*>>();
+                table->set_Item(TrapType(kind), info);
+            }
+            info->icon = String::New("a");
+            info->direction = false;
+            info->positionInput = false;
+            info->unlockCondition = nullptr;
+        }
+        MakeMenu();
+        m_Camera->Setup(1.2f, 1.2f, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    void TearDown() override
+    {
+        game::GameGlobals::progressionLocks = m_Locks;
+        game::TutorialController::ResetState();
+        BuildUiScene::TearDown();
+    }
+    void MakeMenu()
+    {
+        TavroEngine::GameObject* root = MakeGameObject("BuildMenu");
+        m_Menu = root->AddComponent<BuildMenu>();
+        m_Menu->anchor = MakeGameObject("Anchor", root)->get_transform();
+        m_Menu->cardRoot = MakeGameObject("Cards", root)->get_transform();
+        m_Menu->arrowRoot = MakeGameObject("Arrows", root)->get_transform();
+        m_Menu->directionArrows = pravik::Array<TavroEngine::GameObject*>::New(4);
+        for (int i = 0; i < 4; ++i)
+            m_Menu->directionArrows->Data()[i] =
+                MakeGameObject(("Arrow" + std::to_string(i)).c_str(), m_Menu->arrowRoot->get_gameObject());
+        m_Menu->backdrop = Sprite("Backdrop", root);
+        m_Menu->ringSprite = Sprite("RingSprite", root);
+        game::px2dBaseSprite* shade = Sprite("Fader", root);
+        m_Menu->fader = shade->get_gameObject()->AddComponent<game::SpriteFader>();
+        m_Menu->fader->sprite = shade;
+        TavroEngine::GameObject* sell = MakeGameObject("Sell", root);
+        auto* button = sell->AddComponent<game::TrapActionButton>();
+        button->icon = Sprite("SellIcon", sell);
+        button->secondIcon = Sprite("SellIcon2", sell);
+        button->priceText = Text("SellPrice", sell);
+        button->secondPriceText = Text("SellPrice2", sell);
+        m_Menu->sellOption = button;
+
+        TavroEngine::GameObject* card = MakeGameObject("card_1", m_Library->get_gameObject());
+        auto* shown = card->AddComponent<BuildCard>();
+        shown->primaryIcon = Sprite("Icon", card);
+        shown->secondaryIcon = Sprite("Shadow", card);
+        shown->flashSprite = Sprite("Flash", card);
+        shown->priceText = Text("Price", card);
+        shown->secondPriceText = Text("PriceShadow", card);
+        shown->emptyTrapSpriteName = String::New("a");
+        m_Menu->cardPrefab = card;
+        root->SetActive(false);
+        m_BuildHud->buildMenu = m_Menu;
+    }
+    void Loadout(std::initializer_list<int32_t> kinds)
+    {
+        auto* list = pravik::New<game::UserUnlocks::Loadout>();
+        for (int32_t kind : kinds)
+            list->Add(TrapType(kind));
+        game::UserDataManager::get_Unlocks()->SetLoadout(list);
+    }
+    std::vector<int32_t> Offered()
+    {
+        std::vector<int32_t> kinds;
+        if (m_Menu->IsOpen())
+            for (int32_t kind : *m_Menu->offeredKinds)
+                kinds.push_back(kind);
+        return kinds;
+    }
+    std::vector<int32_t> Collect(Tile* tile)
+    {
+        std::vector<int32_t> kinds;
+        for (int32_t kind : *m_Menu->CollectKinds(tile))
+            kinds.push_back(kind);
+        return kinds;
+    }
+    BuildCard* Card(int32_t i) { return m_Menu->cards->get_Item(i); }
+    std::string Arrows()
+    {
+        std::string shown;
+        for (int i = 0; i < 4; ++i)
+            shown += m_Menu->directionArrows->Data()[i]->get_activeSelf() ? '1' : '0';
+        return shown;
+    }
+    // A wall cell whose wall sides are exactly the mask.
+    Tile* WallWithMask(int32_t mask)
+    {
+        for (int32_t row = 0; row < m_Board->get_Rows(); ++row)
+            for (int32_t col = 0; col < m_Board->get_Columns(); ++col)
+                if (Tile* tile = m_Board->GetTile(row, col);
+                    tile->type == Tile::kWall && m_Board->GetNeighbourMask(row, col) == mask)
+                    return tile;
+        return nullptr;
+    }
+
+    BuildMenu* m_Menu = nullptr;
+    bool m_Locks = true;
+};
+
+TEST_F(BuildMenuTest, FourFloorKindsSitOnTheDiagonalsAtTheMiddleRadius)
+{
+    Loadout({0, 4, 7, 10});
+    Tile* tile = m_Board->GetTile(2, 2);
+    m_Menu->Open(tile, 100000);
+    ASSERT_TRUE(m_Menu->IsOpen());
+    EXPECT_EQ(Offered(), (std::vector<int32_t>{0, 4, 7, 10}));
+    // Placed from the last card: 45, 135, 225, 315 degrees.
+    const float angles[] = {315.0f, 225.0f, 135.0f, 45.0f};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const Vector3 at = Card(i)->get_transform()->get_localPosition();
+        EXPECT_NEAR(at.x, 0.68f * std::sin(angles[i] * kDegrees), 1e-5f) << i;
+        EXPECT_NEAR(at.y, 0.68f * std::cos(angles[i] * kDegrees), 1e-5f) << i;
+        EXPECT_TRUE(Card(i)->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(Card(i)->get_BuildTile(), tile);
+        EXPECT_EQ(Card(i)->get_TrapIndex(), Offered()[size_t(i)]);
+    }
+    EXPECT_EQ(Arrows(), "0000");
+    EXPECT_FALSE(m_Menu->sellOption->get_gameObject()->get_activeSelf());
+    Advance(0.4);
+    EXPECT_FLOAT_EQ(Card(0)->get_transform()->get_localScale().x, 1.5f);
+    EXPECT_FLOAT_EQ(m_Menu->cardRoot->get_localScale().x, 1.0f);
+    EXPECT_NEAR(m_Menu->backdrop->GetColor().a, 0.6f, 1e-5f);
+    EXPECT_NEAR(m_Menu->ringSprite->GetColor().a, 1.0f, 1e-5f);
+}
+
+TEST_F(BuildMenuTest, TheRingTakesItsRadiusAndStartAngleFromTheCount)
+{
+    struct Case
+    {
+        int32_t index, count;
+        float radius, angle;
+    };
+    const Case cases[] = {
+        {0, 1, 0.56f, 0.0f},  {2, 3, 0.56f, 0.0f},  {1, 3, 0.56f, 120.0f}, {0, 3, 0.56f, 240.0f},
+        {3, 4, 0.68f, 45.0f}, {5, 6, 0.68f, 90.0f}, {0, 6, 0.68f, 390.0f}, {6, 7, 0.68f, 0.0f},
+        {7, 8, 0.8f, 90.0f},  {0, 9, 0.8f, 320.0f}, {1, 2, 0.56f, 90.0f},  {0, 2, 0.56f, 270.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3 at = BuildMenu::RingPosition(c.index, c.count);
+        EXPECT_NEAR(at.x, c.radius * std::sin(c.angle * kDegrees), 1e-5f) << c.index << " of " << c.count;
+        EXPECT_NEAR(at.y, c.radius * std::cos(c.angle * kDegrees), 1e-5f) << c.index << " of " << c.count;
+    }
+}
+
+TEST_F(BuildMenuTest, OpenFloorTakesFloorKindsAndTheBarricadeOnlyWhereTheRoutesStayOpen)
+{
+    // A corridor: blocking any of its cells cuts the route.
+    ASSERT_TRUE(BuildBoard({"11111", "a0007", "11111"}, R"([["a", "7"]])"));
+    Tile* corridor = m_Board->GetTile(1, 2);
+    ASSERT_FALSE(m_Board->CanBlockCell(1, 2));
+    Loadout({0, 2, 14, 15, 5, 10});
+    EXPECT_EQ(Collect(corridor), (std::vector<int32_t>{0, 10}))
+        << "no barricade, no wall kind, no kind 14-17";
+
+    // Two lanes: the barricade may stand; a load-out without it gets it
+    // while free barricades remain.
+    ASSERT_TRUE(BuildBoard({"11111", "a0007", "00000", "11111"}, R"([["a", "7"]])"));
+    Tile* lane = m_Board->GetTile(2, 2);
+    ASSERT_TRUE(m_Board->CanBlockCell(2, 2));
+    Loadout({0, 10});
+    EXPECT_EQ(Collect(lane), (std::vector<int32_t>{0, 10}));
+    m_Flow->freeBarricades = 1;
+    EXPECT_EQ(Collect(lane), (std::vector<int32_t>{0, 10, 2}));
+}
+
+TEST_F(BuildMenuTest, AWallTakesWallKindsByItsNeighbours)
+{
+    // The first text row is the top: floor at (1, 1) to (1, 3).
+    ASSERT_TRUE(BuildBoard({"11111", "11111", "10001", "11111", "11111"}));
+    Loadout({0, 5, 1, 3});
+    game::DataRepository::GetTrapInfo(TrapType(1))->direction = true;
+    game::DataRepository::GetTrapInfo(TrapType(3))->positionInput = true;
+    EXPECT_EQ(Collect(m_Board->GetTile(3, 2)), (std::vector<int32_t>{5, 1, 3})) << "beside the floor";
+    EXPECT_EQ(Collect(m_Board->GetTile(3, 0)), (std::vector<int32_t>{5, 3}))
+        << "a diagonal floor: no directional kind";
+    EXPECT_EQ(Collect(m_Board->GetTile(4, 4)), (std::vector<int32_t>{})) << "no walkable neighbour";
+
+    // A tile holding a trap counts as a wall cell.
+    Tile* floor = m_Board->GetTile(2, 2);
+    EXPECT_EQ(Collect(floor), (std::vector<int32_t>{0}));
+    ASSERT_NE(Place(2, 2), nullptr);
+    EXPECT_EQ(Collect(floor), (std::vector<int32_t>{5, 1, 3}));
+
+    // A closed wall leaves the menu closed and the speed alone.
+    m_Menu->Open(m_Board->GetTile(4, 4), 100000);
+    EXPECT_FALSE(m_Menu->IsOpen());
+    EXPECT_FALSE(m_Flow->get_SlowMotion());
+}
+
+TEST_F(BuildMenuTest, TheProgressionGateOffersALockedKindOnlyOnTheStageThatUnlocksIt)
+{
+    game::GameGlobals::progressionLocks = true;
+    auto* stage = pravik::New<game::StageInfo>();
+    stage->uniqueID = String::New("s7");
+    game::UserDataManager::set_CurrentStage(stage);
+    auto* locked = pravik::New<game::UnlockCondition>();
+    locked->level = 999;
+    locked->stage = String::New("s3");
+    game::DataRepository::GetTrapInfo(TrapType(4))->unlockCondition = locked;
+    Loadout({0, 4});
+    Tile* tile = m_Board->GetTile(2, 2);
+    EXPECT_EQ(Collect(tile), (std::vector<int32_t>{0}));
+    locked->stage = String::New("s7");
+    EXPECT_EQ(Collect(tile), (std::vector<int32_t>{0, 4}));
+    game::GameGlobals::progressionLocks = false;
+    locked->stage = String::New("s3");
+    EXPECT_EQ(Collect(tile), (std::vector<int32_t>{0, 4})) << "without the gate every kind counts as open";
+    game::UserDataManager::set_CurrentStage(nullptr);
+}
+
+TEST_F(BuildMenuTest, ADirectionalKindWithOneOpenSideIsBuiltAtOnceFacingIt)
+{
+    ASSERT_TRUE(BuildBoard({"11111", "11111", "10001", "11111"}));
+    m_Info->direction = true;
+    Loadout({5});
+    // Walls left, right and above; the row below is open.
+    Tile* wall = WallWithMask(0b1011);
+    ASSERT_NE(wall, nullptr);
+    m_Menu->Open(wall, 100000);
+    ASSERT_EQ(Offered(), (std::vector<int32_t>{5}));
+    m_Menu->OnCard0Clicked();
+    ASSERT_TRUE(TavroEngine::Object::op_Implicit(wall->trap));
+    EXPECT_EQ(wall->trap->get_Direction(), 0);
+    Advance(0.1);
+    EXPECT_FALSE(m_Menu->IsOpen());
+    EXPECT_FALSE(m_Flow->get_SlowMotion());
+}
+
+TEST_F(BuildMenuTest, SeveralOpenSidesShowTheirArrowsAndAnArrowBuildsFacingItsSide)
+{
+    ASSERT_TRUE(BuildBoard({"11111", "10101", "11111"}));
+    m_Info->direction = true;
+    Loadout({5});
+    Tile* wall = WallWithMask(0b1100); // walls above and below, open left and right
+    ASSERT_NE(wall, nullptr);
+    m_Menu->Open(wall, 100000);
+    m_Menu->OnCardClicked(0);
+    EXPECT_EQ(m_Menu->PendingKind, 5);
+    EXPECT_EQ(Arrows(), "1100");
+    EXPECT_FALSE(TavroEngine::Object::op_Implicit(wall->trap));
+    m_Menu->OnDirection1Clicked();
+    ASSERT_TRUE(TavroEngine::Object::op_Implicit(wall->trap));
+    EXPECT_EQ(wall->trap->get_Direction(), 1);
+
+    // Over open floor every arrow shows.
+    game::DataRepository::GetTrapInfo(TrapType(0))->direction = true;
+    ASSERT_TRUE(BuildBoard({"00000", "00000", "00000"}));
+    Loadout({0});
+    m_Menu->Open(m_Board->GetTile(1, 2), 100000);
+    m_Menu->OnCardClicked(0);
+    EXPECT_EQ(Arrows(), "1111");
+}
+
+TEST_F(BuildMenuTest, APressBuildsWhenTheGoldCoversItAndTheSixthCardStillWorks)
+{
+    Loadout({0, 4, 7, 10, 11, 19});
+    Tile* tile = m_Board->GetTile(2, 2);
+    const int32_t price = game::DataRepository::GetTrapPrice(TrapType(19));
+    m_Flow->gold = price - 1;
+    m_Menu->Open(tile, m_Flow->gold);
+    ASSERT_EQ(Offered().size(), 6u);
+    EXPECT_EQ(Card(5)->primaryIcon->GetColor(), TavroEngine::Color(0.15f, 0.15f, 0.15f, 1.0f));
+    m_Menu->OnCard5Clicked();
+    EXPECT_TRUE(m_Menu->IsOpen());
+    EXPECT_FALSE(TavroEngine::Object::op_Implicit(tile->trap)) << "too little gold: nothing";
+
+    m_Flow->gold = price;
+    m_Menu->RefreshPrices(price);
+    EXPECT_EQ(Card(5)->primaryIcon->GetColor(), TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    m_Library->trapPrefabs->Data()[19] = m_TrapPrefab;
+    m_Menu->OnCard5Clicked();
+    EXPECT_TRUE(TavroEngine::Object::op_Implicit(tile->trap));
+    EXPECT_EQ(m_Flow->get_Gold(), 0);
+}
+
+TEST_F(BuildMenuTest, OpeningAsksForSlowMotionAndTheCameraAndClosingGivesThemBack)
+{
+    Loadout({0});
+    Tile* tile = m_Board->GetTile(3, 3);
+    const int32_t refreshes = m_BuildHud->toggleRefreshes;
+    m_Menu->Open(tile, 100000);
+    EXPECT_TRUE(m_Flow->get_SlowMotion());
+    EXPECT_GT(m_BuildHud->toggleRefreshes, refreshes);
+    EXPECT_TRUE(m_Camera->get_IsMoving());
+    Advance(0.4);
+    EXPECT_TRUE(game::FieldCamera::IsUiOpen());
+    m_Menu->Close(true);
+    EXPECT_FALSE(m_Flow->get_SlowMotion());
+    EXPECT_TRUE(m_Menu->IsOpen()) << "the close runs its fades first";
+    Advance(0.1);
+    EXPECT_FALSE(m_Menu->IsOpen());
+    EXPECT_FLOAT_EQ(m_Menu->cardRoot->get_localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(m_Menu->anchor->get_localScale().x, 1.0f);
+}
+
+TEST_F(BuildMenuTest, OpeningRightAfterACloseIsNotHiddenByTheCloseStillPending)
+{
+    Loadout({0, 4});
+    m_Menu->Open(m_Board->GetTile(1, 1), 100000);
+    Advance(0.3);
+    m_Menu->Close(true);
+    Advance(0.03);
+    m_Menu->Open(m_Board->GetTile(2, 2), 100000);
+    Advance(0.3);
+    EXPECT_TRUE(m_Menu->IsOpen());
+    EXPECT_TRUE(m_Flow->get_SlowMotion());
+    EXPECT_FLOAT_EQ(m_Menu->cardRoot->get_localScale().x, 1.0f) << "the close's shrink was dropped";
+    EXPECT_NEAR(m_Menu->backdrop->GetColor().a, 0.6f, 1e-5f);
+}
+
+TEST_F(BuildMenuTest, AMenuThatStaysClosedCompletesNoTutorialStep)
+{
+    game::TutorialController::currentStep = 14;
+    Loadout({5}); // a wall kind: nothing on open floor
+    m_Menu->Open(m_Board->GetTile(2, 2), 100000);
+    EXPECT_FALSE(m_Menu->IsOpen());
+    EXPECT_EQ(game::TutorialController::GetCurrentStep(), 14) << "a menu that stays closed completes no step";
+}
+
+TEST_F(BuildMenuTest, ATileWithATrapOffersItsSaleThroughTheTrapPanel)
+{
+    Loadout({0, 5}); // a tile holding a trap takes the wall kinds
+    game::Trap* trap = Place(2, 2);
+    ASSERT_NE(trap, nullptr);
+    Tile* tile = m_Board->GetTile(2, 2);
+    m_Menu->Open(tile, 100000);
+    ASSERT_TRUE(m_Menu->IsOpen());
+    EXPECT_TRUE(m_Menu->sellOption->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(m_Menu->sellOption->get_ActionKey(), -1);
+    m_Menu->OnSellClicked();
+    EXPECT_EQ(m_Panel->GetTrap(), trap);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"option -1 without tier"}));
+}
+
+TEST_F(BuildMenuTest, TheMenuStandsWhereItsTileShowsAtTheZoom)
+{
+    Loadout({0});
+    Tile* tile = m_Board->GetTile(1, 3);
+    m_Menu->Open(tile, 100000);
+    m_Camera->SetZoom(2.0f);
+    m_View->set_localPosition(Vector3(0.5f, 0.25f, -10.0f));
+    m_Menu->UpdateScreenPosition();
+    const Vector3 at = m_Menu->get_transform()->get_localPosition();
+    EXPECT_NEAR(at.x, 2.0f * (tile->get_X() - 0.5f), 1e-5f);
+    EXPECT_NEAR(at.y, 2.0f * (tile->get_Y() - 0.25f), 1e-5f);
+    EXPECT_FLOAT_EQ(at.z, 1.0f);
+    EXPECT_FLOAT_EQ(m_Menu->anchor->get_localPosition().x, tile->get_X());
+    EXPECT_FLOAT_EQ(m_Menu->anchor->get_localPosition().y, tile->get_Y());
+}
+
+} // namespace

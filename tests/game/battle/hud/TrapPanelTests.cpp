@@ -1,0 +1,190 @@
+// The trap panel over a placed trap: its options (sale, the tiers bought
+// from the trap's own, the position entry) on the ring from straight down,
+// the slow motion and the camera, the close and its speed, a reopening
+// right after a close, and the close when its trap is gone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/battle/hud/TrapPanel.h"
+#include "game/battle/traps/Trap.h"
+#include "game/data/TrapInfo.h"
+#include "game/menus/TrapActionButton.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/Transform.h"
+#include "tests/game/battle/hud/BuildUiScene.h"
+
+namespace
+{
+using game::TrapActionButton;
+using game::TrapPanel;
+using TavroEngine::Vector3;
+
+constexpr float kDegrees = 0.017453292f;
+
+class TrapPanelTest : public BuildUiScene
+{
+protected:
+    void SetUp() override
+    {
+        BuildUiScene::SetUp();
+        m_Flow->gold = 100000;
+        m_Camera->Setup(1.2f, 1.2f, 0.0f, 0.0f, 0.0f, 0.0f);
+        TavroEngine::GameObject* root = m_Panel->get_gameObject();
+        m_Panel->ringRoot = MakeGameObject("Ring", root)->get_transform();
+        m_Panel->backdrop = Sprite("Backdrop", root);
+        m_Panel->ringSprite = Sprite("RingSprite", root);
+        m_Panel->label = Text("Label", root);
+        m_Panel->hud = m_BuildHud;
+        TavroEngine::GameObject* option = MakeGameObject("Option", m_Library->get_gameObject());
+        auto* button = option->AddComponent<TrapActionButton>();
+        button->icon = Sprite("Icon", option);
+        button->secondIcon = Sprite("Icon2", option);
+        button->priceText = Text("Price", option);
+        button->secondPriceText = Text("Price2", option);
+        m_Panel->optionPrefab = option;
+        m_Info->tiers->get_Item(1)->icon = System::String::New("b");
+        m_Trap = Place(2, 2);
+        ASSERT_NE(m_Trap, nullptr);
+    }
+    void AddTier(int32_t number, int32_t parent)
+    {
+        auto* tier = pravik::New<game::TrapTierInfo>();
+        tier->parentTier = parent;
+        tier->price = 50;
+        tier->icon = System::String::New("b");
+        m_Info->tiers->set_Item(number, tier);
+    }
+    int32_t Active()
+    {
+        int32_t shown = 0;
+        for (TrapActionButton* button : *m_Panel->buttons)
+            shown += button->get_gameObject()->get_activeSelf() ? 1 : 0;
+        return shown;
+    }
+    TrapActionButton* Button(int32_t i) { return m_Panel->buttons->get_Item(i); }
+    void ExpectAt(int32_t i, float degrees)
+    {
+        const Vector3 at = Button(i)->get_transform()->get_localPosition();
+        EXPECT_NEAR(at.x, 0.56f * std::sin(degrees * kDegrees), 1e-5f) << i;
+        EXPECT_NEAR(at.y, 0.56f * std::cos(degrees * kDegrees), 1e-5f) << i;
+    }
+
+    game::Trap* m_Trap = nullptr;
+};
+
+TEST_F(TrapPanelTest, ATrapAtItsLastTierIsOfferedOnlyItsSaleStraightBelow)
+{
+    m_Trap->tier = 1; // tier 1 is the last: nothing is bought from it
+    m_Panel->Open(m_Trap, 100000);
+    ASSERT_TRUE(m_Panel->IsOpen());
+    EXPECT_EQ(m_Panel->GetTrap(), m_Trap);
+    EXPECT_EQ(Active(), 1);
+    EXPECT_EQ(Button(0)->get_ActionKey(), -1);
+    ExpectAt(0, 180.0f);
+}
+
+TEST_F(TrapPanelTest, TwoTiersBranchingFromTheTrapsOwnSitAt300And60)
+{
+    AddTier(2, 0);
+    AddTier(3, 1);
+    m_Panel->Open(m_Trap, 100000);
+    ASSERT_EQ(Active(), 3);
+    EXPECT_EQ(Button(0)->get_ActionKey(), -1);
+    EXPECT_EQ(Button(1)->get_ActionKey(), 1);
+    EXPECT_EQ(Button(2)->get_ActionKey(), 2);
+    EXPECT_EQ(Button(1)->get_TierInfo(), m_Info->tiers->get_Item(1));
+    ExpectAt(0, 180.0f);
+    ExpectAt(1, 300.0f);
+    ExpectAt(2, 60.0f);
+    EXPECT_LT(m_Panel->ringRoot->get_localScale().x, 0.5f) << "the ring grows from nothing";
+    Advance(0.4);
+    EXPECT_FLOAT_EQ(m_Panel->ringRoot->get_localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(Button(2)->get_transform()->get_localScale().x, 1.5f);
+    EXPECT_NEAR(m_Panel->ringSprite->GetColor().a, 1.0f, 1e-5f);
+    Advance(0.7);
+    EXPECT_NEAR(m_Panel->label->GetColor().a, 1.0f, 1e-5f);
+    EXPECT_NEAR(m_Panel->backdrop->GetColor().a, 0.6f, 1e-5f);
+}
+
+TEST_F(TrapPanelTest, APositionKindAddsItsEntryLastAndASecondTrapRebuildsTheOptions)
+{
+    m_Info->positionInput = true;
+    m_Panel->Open(m_Trap, 100000);
+    ASSERT_EQ(Active(), 3);
+    EXPECT_EQ(Button(1)->get_ActionKey(), 1);
+    EXPECT_EQ(Button(2)->get_ActionKey(), -2);
+
+    m_Info->positionInput = false;
+    game::Trap* other = Place(3, 3);
+    other->tier = 1;
+    m_Panel->Close(true);
+    m_Panel->Open(other, 100000);
+    EXPECT_EQ(Active(), 1) << "the extra buttons are put away";
+    EXPECT_EQ(m_Panel->buttons->get_Count(), 3) << "and kept";
+    EXPECT_FALSE(m_Panel->closing);
+    EXPECT_EQ(m_Panel->GetTrap(), other);
+}
+
+TEST_F(TrapPanelTest, OpeningSlowsTheGameAndFocusesTheCameraAndCloseGivesTheSpeedBackOnlyWhenAsked)
+{
+    m_Panel->Open(m_Trap, 100000);
+    EXPECT_TRUE(m_Flow->get_SlowMotion());
+    EXPECT_TRUE(m_Camera->get_IsMoving());
+    EXPECT_TRUE(game::FieldCamera::IsUiOpen());
+    Advance(0.3);
+    m_Panel->Close(false);
+    EXPECT_TRUE(m_Panel->closing);
+    EXPECT_EQ(m_BuildHud->selectionHides, 1);
+    m_Panel->Close(true); // closing already: nothing
+    EXPECT_TRUE(m_Flow->get_SlowMotion()) << "a close without restore leaves the slow motion";
+    Advance(0.1);
+    EXPECT_FALSE(m_Panel->IsOpen());
+    EXPECT_FLOAT_EQ(m_Panel->ringRoot->get_localScale().x, 1.0f);
+    EXPECT_EQ(m_Panel->GetTrap(), m_Trap) << "the trap is kept after the close";
+
+    m_Panel->Open(m_Trap, 100000);
+    m_Panel->Close(true);
+    EXPECT_FALSE(m_Flow->get_SlowMotion());
+}
+
+TEST_F(TrapPanelTest, OpeningRightAfterACloseIsNotHiddenByTheCloseStillPending)
+{
+    m_Panel->Open(m_Trap, 100000);
+    Advance(0.3);
+    m_Panel->Close(true);
+    Advance(0.03);
+    m_Panel->Open(m_Trap, 100000);
+    Advance(0.4);
+    EXPECT_TRUE(m_Panel->IsOpen());
+    EXPECT_TRUE(m_Flow->get_SlowMotion());
+    EXPECT_FLOAT_EQ(m_Panel->ringRoot->get_localScale().x, 1.0f);
+}
+
+TEST_F(TrapPanelTest, APanelWhoseTrapIsGoneClosesWithTheSpeedRestored)
+{
+    m_Panel->Open(m_Trap, 100000);
+    m_Panel->LateUpdate();
+    EXPECT_FALSE(m_Panel->closing);
+    TavroEngine::Object::DestroyImmediate(m_Trap->get_gameObject());
+    m_Panel->LateUpdate();
+    EXPECT_TRUE(m_Panel->closing);
+    EXPECT_FALSE(m_Flow->get_SlowMotion());
+    m_Panel->Open(nullptr, 0); // no trap: ignored
+    EXPECT_TRUE(m_Panel->closing);
+}
+
+TEST_F(TrapPanelTest, ThePanelStandsWhereItsTrapShowsAtTheZoom)
+{
+    m_Panel->Open(m_Trap, 100000);
+    m_Camera->SetZoom(2.0f);
+    m_View->set_localPosition(Vector3(0.5f, 0.25f, -10.0f));
+    m_Panel->UpdateScreenPosition();
+    const Vector3 at = m_Panel->get_transform()->get_localPosition();
+    EXPECT_NEAR(at.x, 2.0f * (m_Trap->get_X() - 0.5f), 1e-5f);
+    EXPECT_NEAR(at.y, 2.0f * (m_Trap->get_Y() - 0.25f), 1e-5f);
+    EXPECT_FLOAT_EQ(at.z, 0.0f);
+}
+
+} // namespace
