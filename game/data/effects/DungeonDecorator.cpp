@@ -565,25 +565,57 @@ void DungeonDecorator::ShowParticle(int32_t kind, Transform* parent, Vector2 poi
 void DungeonDecorator::EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position,
                                   float speed, Vector2 direction, float scale)
 {
+    if (DungeonDecorator* d = Live())
+        d->ShowSprite(count, sortingOrder, position, speed, direction, scale);
+}
+
+void DungeonDecorator::ShowSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position,
+                                  float speed, Vector2 direction, float scale)
+{
     SpawnScreenSmoke(position, speed, direction, scale, count, sortingOrder);
 }
 
 void DungeonDecorator::EmitFlash(String* sprite, Vector2 point, TavroEngine::Vector3 scale)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowFlash(sprite, point, scale);
+}
+
+void DungeonDecorator::ShowFlash(String* sprite, Vector2 point, TavroEngine::Vector3 scale)
 {
     SpawnScreenSprite(sprite, point, scale);
 }
 
 void DungeonDecorator::EmitDust(int32_t count, Vector2 position, float speed, Vector2 direction)
 {
+    if (DungeonDecorator* d = Live())
+        d->ShowDust(count, position, speed, direction);
+}
+
+void DungeonDecorator::ShowDust(int32_t count, Vector2 position, float speed, Vector2 direction)
+{
     SpawnScreenSpray(position, speed, direction, count, false);
 }
 
 void DungeonDecorator::EmitParticlesA(int32_t count, Vector2 position, float speed, Vector2 direction)
 {
+    if (DungeonDecorator* d = Live())
+        d->ShowParticlesA(count, position, speed, direction);
+}
+
+void DungeonDecorator::ShowParticlesA(int32_t count, Vector2 position, float speed, Vector2 direction)
+{
     SpawnScreenBloodSpray(position, speed, direction, count);
 }
 
 void DungeonDecorator::EmitParticlesB(int32_t count, int32_t gravity, Vector2 position, float speed,
+                                      Vector2 direction)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowParticlesB(count, gravity, position, speed, direction);
+}
+
+void DungeonDecorator::ShowParticlesB(int32_t count, int32_t gravity, Vector2 position, float speed,
                                       Vector2 direction)
 {
     SpawnScreenDebris(position, speed, direction, count, gravity != 0);

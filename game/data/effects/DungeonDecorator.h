@@ -247,6 +247,10 @@ public:
     static void SpawnHeavyHit(Vector2 position);   // the hit animation's first clip
     static void SpawnRageEffect(Vector2 position); // a ring burst
     static void SpawnBurst(Vector2 position);      // seven shards
+    // One thrown piece of the kind (1: rubble, else a chunk) under the
+    // parent at the local point, lifted by the height factor, at the velocity.
+    static void SpawnParticle(int32_t kind, TavroEngine::Transform* parent, Vector2 point, float heightFactor,
+                              Vector2 velocity);
     // The windows' and the scene changes' names for overlay effects.
     static void EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position, float speed,
                            Vector2 direction, float scale);                           // overlay smoke
@@ -355,6 +359,13 @@ protected:
     virtual void ShowHeavyHit(Vector2 position);
     virtual void ShowRageEffect(Vector2 position);
     virtual void ShowBurst(Vector2 position);
+    virtual void ShowSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position, float speed,
+                            Vector2 direction, float scale);
+    virtual void ShowFlash(String* sprite, Vector2 point, TavroEngine::Vector3 scale);
+    virtual void ShowDust(int32_t count, Vector2 position, float speed, Vector2 direction);
+    virtual void ShowParticlesA(int32_t count, Vector2 position, float speed, Vector2 direction);
+    virtual void ShowParticlesB(int32_t count, int32_t gravity, Vector2 position, float speed,
+                                Vector2 direction);
     virtual void ShowParticle(int32_t kind, TavroEngine::Transform* parent, Vector2 point, float heightFactor,
                               Vector2 velocity);
 
