@@ -285,8 +285,8 @@ bool HudController::CanPlaceOn(TrapInfo* info, int32_t kind, Tile* tile)
         return true;
     if (field == nullptr || !field->CanBlockCell(tile->row, tile->col))
         return false;
-    TavroEngine::Collider2D* unit = TavroEngine::Physics2D::OverlapCircle(
-        TavroEngine::Vector2(tile->get_X(), tile->get_Y()), kBarricadeClearance, kUnitLayerMask);
+    TavroEngine::Collider2D* unit =
+        TavroEngine::Physics2D::OverlapCircle(tile->get_Position(), kBarricadeClearance, kUnitLayerMask);
     return !Live(unit);
 }
 
@@ -335,7 +335,14 @@ bool HudController::HandleTap(Tile* tile, float x, float y)
     if (entrance || exit)
     {
         GameGlobals::PlaySfx(String::New(kTapSound));
-        selectedGate = entrance ? tile->startPointNumber : tile->endPointNumber;
+        if (entrance)
+            OnEntranceTapped(tile);
+        else
+            OnExitTapped(tile);
+        if (Live(infoPanel))
+            infoPanel->ShowMessage(
+                TextLocalizer::Translate(String::New(entrance ? kEntranceTitleKey : kExitTitleKey)),
+                String::Empty(), 0, 0);
     }
     return false;
 }

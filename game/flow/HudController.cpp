@@ -9,6 +9,7 @@
 #include "game/battle/hud/BuildCard.h"
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/hud/FieldCamera.h"
+#include "game/battle/hud/SlidingPanel.h"
 #include "game/battle/hud/TrapPanel.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
@@ -802,9 +803,12 @@ bool HudController::HideTooltipTicket(int32_t ticket)
 
 bool HudController::IsBuildBarOpen()
 {
-    // The bar slides open and shut over its row; the row stands while the
-    // HUD shows the bar.
-    return Live(cardRow) && cardRow->get_gameObject()->get_activeInHierarchy();
+    // The bar slides open and shut over its row; a row that does not slide
+    // is open while it stands.
+    if (!Live(cardRow) || !cardRow->get_gameObject()->get_activeInHierarchy())
+        return false;
+    SlidingPanel* bar = cardRow->GetComponent<SlidingPanel>();
+    return !Live(bar) || bar->get_IsOpen();
 }
 
 void HudController::HideSelectionInfo()
@@ -827,6 +831,18 @@ void HudController::SetBetweenWaves(bool on)
         TutorialController::Begin(TutorialKind::BattleView);
         firstWaveTutorialPending = false;
     }
+}
+
+void HudController::OnEntranceTapped(Tile* tile)
+{
+    if (Live(tile))
+        selectedGate = tile->startPointNumber;
+}
+
+void HudController::OnExitTapped(Tile* tile)
+{
+    if (Live(tile))
+        selectedGate = tile->endPointNumber;
 }
 
 pravik::Routine HudController::StartFlash()
@@ -941,6 +957,8 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, ConfirmLeave, kPublicMethod),
     PRAVIK_METHOD(HudController, HideTooltipTicket, kPublicMethod),
     PRAVIK_METHOD(HudController, IsBuildBarOpen, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnEntranceTapped, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnExitTapped, kPublicMethod),
     PRAVIK_METHOD(HudController, HandleBackKey, kPublicMethod),
     PRAVIK_METHOD(HudController, SelectTrapKind, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, HideUnlockNotice, kVirtualMethod | pravik::kMethodNewSlot),

@@ -105,6 +105,8 @@ public:
     static constexpr const char* kLeaveLabelKey = "$hud.leave";
     static constexpr const char* kStayLabelKey = "$hud.stay";
     static constexpr const char* kPopupRootName = "PopupRoot";
+    static constexpr const char* kEntranceTitleKey = "$hud.entrance";
+    static constexpr const char* kExitTitleKey = "$hud.exit";
     static constexpr const char* kCardNameFormat = "Card_{0}";
     static constexpr const char* kFillerNameFormat = "Empty_{0}";
     static constexpr const char* kAssignSound = "card_assign";
@@ -223,6 +225,9 @@ public:
     virtual void SetEndlessWaves(WaveList*) {}
     virtual void AddWave(WaveInfo*) {}
     virtual void SetBetweenWaves(bool on);
+    // A tapped entrance or exit: the waves using it are the ones to mark.
+    void OnEntranceTapped(Tile* tile);
+    void OnExitTapped(Tile* tile);
     // The camera rig's pan toward a board point (a spawn warning's route).
     virtual void PanCameraTo(TavroEngine::Vector2) {}
 

@@ -101,6 +101,7 @@ MenuBuildCard* LoadoutPanel::MakeCard(TavroEngine::Transform* parent)
     MenuBuildCard* card = pravik::NotNull(Clone(cardPrefab)->GetComponent<MenuBuildCard>());
     card->get_transform()->set_localScale(Vector3(kCardScale, kCardScale, kCardScale));
     card->get_transform()->set_parent(parent);
+    card->loadoutPanel = this;
     return card;
 }
 

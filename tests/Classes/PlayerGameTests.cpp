@@ -153,6 +153,25 @@ TEST_F(PlayerGame, ATapBlowsTheLettersAwayTheSameWayOnEveryHeadlessRun)
     EXPECT_GE(moved, kTitleLetterCount / 2);
 }
 
+// Stage 1's button stands at its map point (0.5, 0.4): the tap at (210, 240)
+// falls inside its unit square whichever way the view's rows run.
+TEST_F(PlayerGame, ATapOnTheFirstStageOnTheMapLoadsTheStageAndBuildsItsBoard)
+{
+    const std::string input = m_Folder / "stage.txt";
+    WriteTestFile(input, "300 touch 1 began 210 240\n302 touch 1 ended 210 240\n");
+    CommandRun run = Boot(420, "", "-seed 7 -input " + input);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("level \"StageSelect\" loaded"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("level \"Stage\" loaded"), std::string::npos) << run.output;
+    // The board is built from stage 1's layout with the scene's prefabs.
+    EXPECT_EQ(run.output.find("The level layout"), std::string::npos) << run.output;
+
+    // Without the tap the map stays.
+    run = Boot(420);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("level \"Stage\" loaded"), std::string::npos) << run.output;
+}
+
 TEST_F(PlayerGame, ASeedOutsideItsRangeStopsTheProgramWithStatusOne)
 {
     for (const char* seed : {"-1", "x", "4294967296"})

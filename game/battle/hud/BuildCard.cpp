@@ -11,10 +11,12 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
+#include "game/flow/LoadoutPanel.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dClippedSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
+#include "game/toolkit2d/ui/px2dUIToggleButton.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
@@ -22,6 +24,7 @@
 #include "managed/engine/math/Rect.h"
 #include "managed/engine/math/Transform.h"
 #include "platform/pravik/Boxing.h"
+#include "platform/pravik/Cast.h"
 #include "platform/pravik/NumberFormat.h"
 
 namespace game
@@ -296,8 +299,15 @@ void MenuBuildCard::SetSelected(bool on)
 
 void MenuBuildCard::OnClick()
 {
-    // The load-out panel listens to its own cards; here only the upgrade
-    // window does.
+    if (Live(loadoutPanel))
+    {
+        // A bonus has no place in the load-out.
+        if (trapInfo != nullptr)
+            loadoutPanel->OnTrapCardTapped(trapIndex);
+        else if (spellInfo != nullptr)
+            loadoutPanel->OnSpellCardTapped(spellIndex);
+        return;
+    }
     if (!Live(upgradeWindow))
         return;
     if (trapInfo != nullptr)
@@ -308,9 +318,19 @@ void MenuBuildCard::OnClick()
         upgradeWindow->ShowBonus(bonusIndex);
 }
 
-void MenuBuildCard::OnToggled(TavroEngine::Component*)
+void MenuBuildCard::OnToggled(TavroEngine::Component* toggle)
 {
-    // Only the load-out screen's cards answer their toggle (see OnClick).
+    // Only the load-out panel shows details on a toggle, and only as it
+    // switches on: switching off leaves the detail pane as it is.
+    if (!Live(loadoutPanel) || Live(upgradeWindow))
+        return;
+    auto* button = pravik::As<px2dUIToggleButton>(toggle);
+    if (!Live(button) || !button->IsOn())
+        return;
+    if (trapInfo != nullptr)
+        loadoutPanel->ShowTrapDetails(trapIndex);
+    else if (spellInfo != nullptr)
+        loadoutPanel->ShowSpellDetails(spellIndex);
 }
 
 namespace
@@ -363,6 +383,7 @@ pravik::MethodInfo kBuildCardMethods[] = {
     PRAVIK_METHOD(BuildCard, FlashRoutine, kPrivateMethod),
 };
 pravik::FieldInfo kMenuBuildCardFields[] = {
+    PRAVIK_FIELD(MenuBuildCard, loadoutPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(MenuBuildCard, upgradeWindow, pravik::kFieldPublic),
     PRAVIK_FIELD(MenuBuildCard, selectionMarker, pravik::kFieldPublic),
     PRAVIK_FIELD(MenuBuildCard, levelLabels, pravik::kFieldPublic),

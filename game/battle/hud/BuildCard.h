@@ -19,6 +19,7 @@ namespace game
 
 class BonusInfo;
 class HudController;
+class LoadoutPanel;
 class SpellInfo;
 class Tile;
 class TrapInfo;
@@ -106,8 +107,9 @@ protected:
     void ResetColours();
 };
 
-// The card of the load-out screen and the upgrade window: a click selects
-// its item there, and it shows the item's upgrade level.
+// The card of the load-out panel and the upgrade window: a click selects
+// its item there, and it shows the item's upgrade level. The load-out panel
+// takes precedence when a card has both owners.
 class MenuBuildCard : public BuildCard
 {
     PRAVIK_OBJECT(MenuBuildCard, BuildCard)
@@ -119,6 +121,7 @@ public:
     void OnClick();
     void OnToggled(TavroEngine::Component* toggle);
 
+    LoadoutPanel* loadoutPanel;                // may be null
     UpgradeWindow* upgradeWindow;              // may be null
     TavroEngine::Component* selectionMarker;   // may be null
     pravik::Array<px2dTextMesh*>* levelLabels; // at least one

@@ -17,6 +17,24 @@ void GameServices::ReportScore(System::String*, int64_t, ScoreReportHandler* han
         handler->OnReported(false, System::String::New(kUnavailable));
 }
 
+void GameServices::Authenticate(SignInHandler* handler)
+{
+    if (handler != nullptr)
+        handler->OnSignInFinished(false);
+}
+
+void GameServices::LoadAchievements(AchievementsLoadedHandler* handler)
+{
+    if (handler != nullptr)
+        handler->OnAchievementsLoaded(nullptr);
+}
+
+void GameServices::ReportAchievement(System::String*, double, AchievementReportHandler* handler)
+{
+    if (handler != nullptr)
+        handler->OnReportFinished(false);
+}
+
 LeaderboardRequest* GameServices::CreateLeaderboard(System::String* leaderboardID)
 {
     auto* request = pravik::New<LeaderboardRequest>();
@@ -53,6 +71,26 @@ pravik::MethodInfo kRequestMethods[] = {
     PRAVIK_METHOD(LeaderboardRequest, LoadScores, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(LeaderboardRequest, get_EntryCount, kAccessorMethod),
 };
+pravik::FieldInfo kAchievementFields[] = {
+    PRAVIK_FIELD(GameAchievement, identifier, pravik::kFieldPublic),
+    PRAVIK_FIELD(GameAchievement, percentComplete, pravik::kFieldPublic),
+    PRAVIK_FIELD(GameAchievement, lastReportedDate, pravik::kFieldPublic),
+};
+pravik::MethodInfo kAchievementMethods[] = {
+    PRAVIK_CTOR(GameAchievement, kPublicMethod),
+};
+pravik::MethodInfo kSignInHandlerMethods[] = {
+    PRAVIK_CTOR(SignInHandler, kPublicMethod),
+    PRAVIK_METHOD(SignInHandler, OnSignInFinished, kVirtualMethod | pravik::kMethodNewSlot),
+};
+pravik::MethodInfo kLoadedAchievementsMethods[] = {
+    PRAVIK_CTOR(AchievementsLoadedHandler, kPublicMethod),
+    PRAVIK_METHOD(AchievementsLoadedHandler, OnAchievementsLoaded, kVirtualMethod | pravik::kMethodNewSlot),
+};
+pravik::MethodInfo kAchievementReportMethods[] = {
+    PRAVIK_CTOR(AchievementReportHandler, kPublicMethod),
+    PRAVIK_METHOD(AchievementReportHandler, OnReportFinished, kVirtualMethod | pravik::kMethodNewSlot),
+};
 pravik::FieldInfo kServicesFields[] = {
     PRAVIK_STATIC_FIELD(GameServices, Instance, pravik::kFieldPublic),
 };
@@ -65,6 +103,9 @@ pravik::MethodInfo kServicesMethods[] = {
     PRAVIK_METHOD(GameServices, CreateLeaderboard, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameServices, ShowLeaderboard, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameServices, ShowAlert, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(GameServices, Authenticate, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(GameServices, LoadAchievements, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(GameServices, ReportAchievement, kVirtualMethod | pravik::kMethodNewSlot),
 };
 } // namespace
 
@@ -80,6 +121,18 @@ PRAVIK_DEFINE_CLASS(LeaderboardRequest, {.image = kGameImage,
                                          .name = "LeaderboardRequest",
                                          .fields = kRequestFields,
                                          .methods = kRequestMethods});
+PRAVIK_DEFINE_CLASS(GameAchievement, {.image = kGameImage,
+                                      .name = "GameAchievement",
+                                      .fields = kAchievementFields,
+                                      .methods = kAchievementMethods});
+PRAVIK_DEFINE_CLASS(SignInHandler,
+                    {.image = kGameImage, .name = "SignInHandler", .methods = kSignInHandlerMethods});
+PRAVIK_DEFINE_CLASS(AchievementsLoadedHandler, {.image = kGameImage,
+                                                .name = "AchievementsLoadedHandler",
+                                                .methods = kLoadedAchievementsMethods});
+PRAVIK_DEFINE_CLASS(AchievementReportHandler, {.image = kGameImage,
+                                               .name = "AchievementReportHandler",
+                                               .methods = kAchievementReportMethods});
 PRAVIK_DEFINE_CLASS(GameServices, {.image = kGameImage,
                                    .name = "GameServices",
                                    .fields = kServicesFields,

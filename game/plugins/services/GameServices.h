@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
+#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/DateTime.h"
 #include "platform/pravik/String.h"
 
 namespace game
@@ -62,6 +64,46 @@ public:
     int32_t entryCount;  // after a load
 };
 
+// One of the player's achievements as the platform keeps it.
+class GameAchievement final : public pravik::Object
+{
+    PRAVIK_OBJECT(GameAchievement, pravik::Object)
+public:
+    void Ctor() {}
+
+    System::String* identifier;
+    double percentComplete;            // 0 to 100
+    System::DateTime lastReportedDate; // when the progress was last raised
+};
+
+// A sign-in's completion: whether the local player is now authenticated.
+class SignInHandler : public pravik::Object
+{
+    PRAVIK_OBJECT(SignInHandler, pravik::Object)
+public:
+    void Ctor() {}
+    virtual void OnSignInFinished(bool) {}
+};
+
+// An achievement load's completion: the player's achievements, null when the
+// load failed.
+class AchievementsLoadedHandler : public pravik::Object
+{
+    PRAVIK_OBJECT(AchievementsLoadedHandler, pravik::Object)
+public:
+    void Ctor() {}
+    virtual void OnAchievementsLoaded(System::Collections::Generic::List<GameAchievement*>*) {}
+};
+
+// An achievement report's completion: success or failure.
+class AchievementReportHandler : public pravik::Object
+{
+    PRAVIK_OBJECT(AchievementReportHandler, pravik::Object)
+public:
+    void Ctor() {}
+    virtual void OnReportFinished(bool) {}
+};
+
 class GameServices : public pravik::Object
 {
     PRAVIK_OBJECT(GameServices, pravik::Object)
@@ -79,6 +121,15 @@ public:
     virtual LeaderboardRequest* CreateLeaderboard(System::String* leaderboardID);
     virtual void ShowLeaderboard(System::String*, int32_t) {}
     virtual void ShowAlert(System::String*, System::String*, System::String*) {}
+
+    // Asks the platform to authenticate the local player.
+    virtual void Authenticate(SignInHandler* handler);
+    // The local player's achievements with their progress.
+    virtual void LoadAchievements(AchievementsLoadedHandler* handler);
+    // Raises an achievement's progress to the percent (0 to 100); an
+    // identifier the platform does not know fails.
+    virtual void ReportAchievement(System::String* identifier, double percent,
+                                   AchievementReportHandler* handler);
 
     static GameServices* Instance;
 };

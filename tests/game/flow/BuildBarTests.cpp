@@ -9,6 +9,7 @@
 #include "game/battle/hud/BuildCard.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
+#include "game/battle/windows/UpgradeWindow.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/StageInfo.h"
@@ -20,6 +21,7 @@
 #include "game/menus/DerivedTrapBar.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
+#include "game/toolkit2d/ui/px2dUIToggleButton.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
@@ -310,6 +312,110 @@ TEST_F(LoadoutScene, TappingGridCardsFillsTheBarAndClosingSavesIt)
     EXPECT_FALSE(m_Loadout->IsShown());
     EXPECT_EQ(int32_t(m_Unlocks->GetLoadout()->get_Item(2)), 5);
     EXPECT_TRUE(m_Hud->unlockNotice->get_gameObject()->get_activeSelf()) << "the notice comes back";
+}
+
+// The panel's own cards answer a click and a toggle through the panel.
+class LoadoutCardScene : public LoadoutScene
+{
+protected:
+    void SetUp() override
+    {
+        LoadoutScene::SetUp();
+        m_Loadout->detailName = Text("DetailName", m_Loadout->get_gameObject());
+        for (int32_t kind : {8, 20, 5})
+            game::DataRepository::Instance->traps->get_Item(TrapType(kind))->name =
+                String::New("trap " + std::to_string(kind));
+        auto* spell = pravik::New<game::SpellInfo>();
+        spell->name = String::New("spell 3");
+        spell->icon = String::New("a");
+        game::DataRepository::Instance->spells->set_Item(game::SpellType(3), spell);
+    }
+
+    game::MenuBuildCard* GridCard(int32_t kind)
+    {
+        for (game::MenuBuildCard* card : *m_Loadout->trapCards)
+            if (card->get_TrapIndex() == kind)
+                return card;
+        ADD_FAILURE() << "no grid card for " << kind;
+        return nullptr;
+    }
+
+    game::MenuBuildCard* SpellCard(int32_t spell)
+    {
+        GameObject* made = pravik::As<GameObject>(TavroEngine::Object::Instantiate(m_Loadout->cardPrefab));
+        auto* card = made->GetComponent<game::MenuBuildCard>();
+        card->loadoutPanel = m_Loadout;
+        card->SetSpell(spell);
+        return card;
+    }
+
+    game::px2dUIToggleButton* Toggle(game::MenuBuildCard* card, bool on)
+    {
+        auto* toggle = card->get_gameObject()->GetComponent<game::px2dUIToggleButton>();
+        if (toggle == nullptr)
+            toggle = card->get_gameObject()->AddComponent<game::px2dUIToggleButton>();
+        toggle->SetOnSilently(on);
+        return toggle;
+    }
+
+    std::string DetailName() { return String::ToUtf8(m_Loadout->detailName->GetText()); }
+};
+
+TEST_F(LoadoutCardScene, ClickingAGridCardSelectsItsKindOnTheBarAndInTheDetails)
+{
+    ASSERT_TRUE(m_Loadout->IsShown());
+    game::MenuBuildCard* card = GridCard(20);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->loadoutPanel, m_Loadout) << "the panel owns the cards it makes";
+    EXPECT_FALSE(card->selectionMarker->get_gameObject()->get_activeSelf());
+    card->OnClick();
+    EXPECT_EQ(BarKinds(), (std::vector<int32_t>{0, 20, 24, 24, 24}));
+    EXPECT_EQ(m_Loadout->selectedTrap, 20);
+    EXPECT_EQ(DetailName(), "trap 20");
+    EXPECT_TRUE(card->selectionMarker->get_gameObject()->get_activeSelf());
+
+    // A spell card of the panel shows the spell and leaves the bar alone.
+    SpellCard(3)->OnClick();
+    EXPECT_EQ(m_Loadout->selectedTrap, 24);
+    EXPECT_EQ(DetailName(), "spell 3");
+    EXPECT_EQ(BarKinds(), (std::vector<int32_t>{0, 20, 24, 24, 24}));
+
+    // A bonus has no place in the load-out.
+    game::MenuBuildCard* bonus = SpellCard(3);
+    bonus->SetBonus(2);
+    bonus->OnClick();
+    EXPECT_EQ(DetailName(), "spell 3");
+    EXPECT_EQ(BarKinds(), (std::vector<int32_t>{0, 20, 24, 24, 24}));
+}
+
+TEST_F(LoadoutCardScene, ATogglingOnShowsDetailsOnlyForThePanelsOwnCards)
+{
+    ASSERT_TRUE(m_Loadout->IsShown());
+    game::MenuBuildCard* card = GridCard(5);
+    ASSERT_NE(card, nullptr);
+    card->OnToggled(Toggle(card, false));
+    EXPECT_NE(DetailName(), "trap 5") << "switching off leaves the details";
+    card->OnToggled(Toggle(card, true));
+    EXPECT_EQ(DetailName(), "trap 5");
+    EXPECT_EQ(m_Loadout->selectedTrap, 5);
+    EXPECT_EQ(BarKinds(), (std::vector<int32_t>{0, 24, 24, 24, 24})) << "a toggle only shows";
+
+    game::MenuBuildCard* spell = SpellCard(3);
+    spell->OnToggled(Toggle(spell, true));
+    EXPECT_EQ(DetailName(), "spell 3");
+
+    // A card that belongs to the upgrade window as well leaves the panel alone.
+    game::MenuBuildCard* shared = GridCard(8);
+    ASSERT_NE(shared, nullptr);
+    shared->upgradeWindow = MakeGameObject("Upgrades")->AddComponent<game::UpgradeWindow>();
+    shared->OnToggled(Toggle(shared, true));
+    EXPECT_EQ(DetailName(), "spell 3");
+    // Without a panel the card's toggle does nothing either.
+    game::MenuBuildCard* loose = SpellCard(3);
+    loose->loadoutPanel = nullptr;
+    loose->SetTrap(8);
+    loose->OnToggled(Toggle(loose, true));
+    EXPECT_EQ(DetailName(), "spell 3");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/battle/hud/BuildMenu.h"
+#include "game/battle/hud/SlidingPanel.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
 #include "game/battle/player/UserUpgrades.h"
@@ -433,6 +434,35 @@ TEST_F(HudScene, TheBackKeyClosesTheTopWindowFirst)
     EXPECT_TRUE(m_Panel->closing);
     Frame(0.1);
     EXPECT_FALSE(m_Panel->IsOpen());
+}
+
+TEST_F(HudScene, TheBuildBarIsOpenWhileItsSlidingPanelIs)
+{
+    EXPECT_FALSE(m_Hud->IsBuildBarOpen()) << "no bar";
+    TavroEngine::GameObject* row = MakeGameObject("BarRow");
+    auto* bar = row->AddComponent<game::SlidingPanel>();
+    bar->secondTransform = MakeGameObject("Second")->get_transform();
+    m_Hud->cardRow = row->get_transform();
+    EXPECT_FALSE(m_Hud->IsBuildBarOpen());
+    bar->Open();
+    EXPECT_TRUE(m_Hud->IsBuildBarOpen());
+    row->SetActive(false);
+    EXPECT_FALSE(m_Hud->IsBuildBarOpen());
+}
+
+TEST_F(HudScene, ATapOnAnEntranceOrExitSelectsItsGate)
+{
+    ASSERT_TRUE(BuildBoard({"1111111", "a000007", "1111111"}, R"([["a", "7"]])"));
+    for (int32_t r = 0; r < m_Board->get_Rows(); ++r)
+        for (int32_t c = 0; c < m_Board->get_Columns(); ++c)
+        {
+            Tile* tile = m_Board->GetTile(r, c);
+            if (tile == nullptr || (tile->startPointNumber < 0 && tile->endPointNumber < 0))
+                continue;
+            EXPECT_FALSE(m_Hud->HandleTap(tile, tile->get_X(), tile->get_Y()));
+            EXPECT_EQ(m_Hud->selectedGate,
+                      tile->startPointNumber >= 0 ? tile->startPointNumber : tile->endPointNumber);
+        }
 }
 
 // The unlock notice.

@@ -3,9 +3,18 @@
 #include <map>
 #include <memory>
 
+#include "game/battle/board/Tile.h"
+#include "game/battle/units/Unit.h"
+#include "game/data/board/FieldManager.h"
+#include "game/flow/GameFlowManager.h"
+#include "game/menus/PrefabLibrary.h"
+#include "game/menus/RouteTrail.h"
+#include "game/menus/StageButton.h"
 #include "game/menus/StageSelectScreen.h"
 #include "game/menus/TitleScreen.h"
+#include "game/menus/WaveController.h"
 #include "game/plugins/sound/SoundManager.h"
+#include "game/toolkit2d/ui/px2dButton.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/math/Transform.h"
@@ -22,7 +31,9 @@
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/BoxCollider2D.h"
+#include "runtime/physics/CircleCollider2D.h"
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
@@ -309,26 +320,167 @@ bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::st
     return level.Write(path, error);
 }
 
-// The stage map: its screen over the game's data and the player's progress.
+// An inactive holder of a scene's templates: what is cloned from them lives,
+// the templates themselves never wake.
+GameObject& AddTemplateHolder(LiveLevel& level, GameObject& owner)
+{
+    GameObject& holder = level.NewGameObject("Templates", owner.FindTransform());
+    holder.SetActive(false);
+    return holder;
+}
+
+template <class M> M* ManagedObject(Object& object)
+{
+    return LiveLevel::Managed<M>(object);
+}
+
+// The stage map: its screen over the game's data and the player's progress,
+// with a tappable button for each stage it shows.
 bool WriteStageSelect(const std::string& path, std::string& error)
 {
     LiveLevel level;
     AddCamera(level, kStageSelectClearColor);
     GameObject& screenObject = level.NewGameObject("Stage Map");
-    game::StageSelectScreen& screen = level.AddBehaviour<game::StageSelectScreen>(screenObject);
     GameObject& paths = level.NewGameObject("Paths", screenObject.FindTransform());
     GameObject& buttons = level.NewGameObject("Stage Buttons", screenObject.FindTransform());
+
+    // A stage button: a unit square at its stage's map point that hands a
+    // tap to the screen.
+    GameObject& templates = AddTemplateHolder(level, screenObject);
+    GameObject& buttonObject = level.NewGameObject("Stage Button", templates.FindTransform());
+    level.Add<BoxCollider>(buttonObject);
+    level.AddBehaviour<game::StageButton>(buttonObject);
+    game::px2dButton& tap = level.AddBehaviour<game::px2dButton>(buttonObject);
+    tap.messageTarget = ManagedObject<TavroEngine::GameObject>(buttonObject);
+    tap.messageName = System::String::New("OnClick");
+
+    // Written after what it names: a reference is resolved as it is read.
+    game::StageSelectScreen& screen = level.AddBehaviour<game::StageSelectScreen>(screenObject);
     screen.pathParent = LiveLevel::Managed<TavroEngine::Transform>(*paths.FindTransform());
     screen.buttonParent = LiveLevel::Managed<TavroEngine::Transform>(*buttons.FindTransform());
+    screen.stageButtonPrefab = ManagedObject<TavroEngine::GameObject>(buttonObject);
     level.AddRenderSettings();
     return level.Write(path, error);
 }
 
-// The stage: its camera, until its managers join.
-bool WriteScreen(const std::string& path, const ColorRGBA& clear, std::string& error)
+// Tile kinds the board text names, with who may walk them.
+struct TileKind
 {
+    int32_t kind;
+    bool ground;
+    bool flying;
+};
+constexpr TileKind kTileKinds[] = {
+    {game::Tile::kFloor, true, true},        {game::Tile::kWall, false, false},
+    {game::Tile::kAbyss, false, true},       {game::Tile::kExitGround, true, true},
+    {game::Tile::kObstacle, false, false},   {game::Tile::kRail, true, true},
+    {game::Tile::kSpikedWall, false, false},
+};
+constexpr int32_t kTileKindCount = 10;
+
+// The invaders of the game's entity table, by kind; the third one flies.
+constexpr int32_t kUnitKindCount = 5;
+constexpr int32_t kFlyingUnitKind = 2;
+constexpr float kUnitRadius = 0.12f;
+constexpr int32_t kOrientedPieceWidths = 2;
+constexpr int32_t kDecorationTypeCount = 3;
+
+// The stage: the flow manager over the board, the wave controller and the
+// prefab library with the board's tiles, the invaders and the route trails.
+bool WriteStage(const std::string& path, std::string& error)
+{
+    using Prefabs = game::PrefabLibrary::Prefabs;
     LiveLevel level;
-    AddCamera(level, clear);
+    AddCamera(level, kStageClearColor);
+
+    // A reference is resolved as it is read: each behaviour is written after
+    // the objects its fields name.
+    GameObject& libraryObject = level.NewGameObject("Prefab Library");
+    GameObject& templates = AddTemplateHolder(level, libraryObject);
+    auto* tilePrefabs = Prefabs::New(kTileKindCount);
+    for (const TileKind& kind : kTileKinds)
+    {
+        const std::string name = "Tile " + std::to_string(kind.kind);
+        GameObject& tileObject = level.NewGameObject(name.c_str(), templates.FindTransform());
+        // An exit hides its picture as it starts.
+        if (kind.kind == game::Tile::kExitGround)
+            level.Add<MeshRenderer>(tileObject);
+        game::Tile& tile = level.AddBehaviour<game::Tile>(tileObject);
+        tile.type = kind.kind;
+        tile.walkable = kind.ground;
+        tile.walkableFlying = kind.flying;
+        tile.isPit = kind.kind == game::Tile::kAbyss;
+        tilePrefabs->Data()[kind.kind] = ManagedObject<TavroEngine::GameObject>(tileObject);
+    }
+    auto* unitPrefabs = Prefabs::New(kUnitKindCount);
+    for (int32_t kind = 0; kind < kUnitKindCount; ++kind)
+    {
+        const std::string name = "Unit " + std::to_string(kind);
+        GameObject& unitObject = level.NewGameObject(name.c_str(), templates.FindTransform());
+        // The board is seen from above: nothing falls.
+        level.Add<Rigidbody2D>(unitObject).SetGravityScale(0);
+        level.Add<CircleCollider2D>(unitObject).SetRadius(kUnitRadius);
+        game::Unit& unit = level.AddBehaviour<game::Unit>(unitObject);
+        unit.kind = kind;
+        unit.side = 1;
+        if (kind == kFlyingUnitKind)
+            unit.baseHeight = 0.5f;
+        unitPrefabs->Data()[kind] = ManagedObject<TavroEngine::GameObject>(unitObject);
+    }
+    auto* trailPrefabs = Prefabs::New(game::PrefabLibrary::kTrailCount);
+    for (int32_t i = 0; i < game::PrefabLibrary::kTrailCount; ++i)
+    {
+        const std::string name = "Route Trail " + std::to_string(i);
+        GameObject& trailObject = level.NewGameObject(name.c_str(), templates.FindTransform());
+        level.AddBehaviour<game::RouteTrail>(trailObject);
+        trailPrefabs->Data()[i] = ManagedObject<TavroEngine::GameObject>(trailObject);
+    }
+    // The board's pictures are still to come: the pieces and decorations
+    // stand as bare objects where the layout puts them.
+    auto bare = [&](const char* name, int32_t count)
+    {
+        auto* prefabs = Prefabs::New(size_t(count));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const std::string named = name + std::string(" ") + std::to_string(i);
+            prefabs->Data()[i] = ManagedObject<TavroEngine::GameObject>(
+                level.NewGameObject(named.c_str(), templates.FindTransform()));
+        }
+        return prefabs;
+    };
+    auto* piecePrefabs = bare("Piece", kOrientedPieceWidths);
+    auto* decorationPrefabs = bare("Decoration", kDecorationTypeCount);
+    game::PrefabLibrary& library = level.AddBehaviour<game::PrefabLibrary>(libraryObject);
+    library.orientedPiecePrefabs = piecePrefabs;
+    library.decorationPrefabs = decorationPrefabs;
+    library.tilePrefabs = tilePrefabs;
+    library.unitPrefabs = unitPrefabs;
+    library.trailPrefabs = trailPrefabs;
+
+    GameObject& boardObject = level.NewGameObject("Board");
+    auto part = [&](const char* name)
+    {
+        GameObject& holder = level.NewGameObject(name, boardObject.FindTransform());
+        return ManagedObject<TavroEngine::Transform>(*holder.FindTransform());
+    };
+    TavroEngine::Transform* tiles = part("Tiles");
+    TavroEngine::Transform* traps = part("Traps");
+    TavroEngine::Transform* decorations = part("Decorations");
+    TavroEngine::Transform* overlays = part("Overlays");
+    game::FieldManager& board = level.AddBehaviour<game::FieldManager>(boardObject);
+    board.tileParent = tiles;
+    board.trapParent = traps;
+    board.decorationParent = decorations;
+    board.overlayParent = overlays;
+
+    // The wave controller binds itself to the flow manager that starts it.
+    GameObject& flowObject = level.NewGameObject("Game Flow");
+    game::WaveController& waves = level.AddBehaviour<game::WaveController>(flowObject);
+    waves.field = &board;
+    game::GameFlowManager& flow = level.AddBehaviour<game::GameFlowManager>(flowObject);
+    flow.board = &board;
+    flow.waveController = &waves;
+
     level.AddRenderSettings();
     return level.Write(path, error);
 }
@@ -343,5 +495,5 @@ bool WriteGameLevels(const std::string& folder, const SampleAssetIndex& assets, 
 {
     GameScriptManager scripts;
     return WriteTitle(folder + "/level0", assets, error) && WriteStageSelect(folder + "/level1", error) &&
-           WriteScreen(folder + "/level2", kStageClearColor, error);
+           WriteStage(folder + "/level2", error);
 }
