@@ -23,6 +23,7 @@
 #include "game/flow/GameSound.h"
 #include "game/flow/HudController.h"
 #include "game/flow/LayoutEntry.h"
+#include "game/flow/SacrificialPit.h"
 #include "game/menus/PlayerOptions.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/WaveController.h"
@@ -79,6 +80,7 @@ void GameFlowManager::Ctor()
     difficultyScale = 1.0f;
     pendingTrapKind = kNoTrap;
     chosenSpeed = 1.0f;
+    debugSpawnInterval = 1.0f;
 }
 
 HudController* GameFlowManager::Hud()
@@ -193,6 +195,10 @@ void GameFlowManager::Start()
         else
             waves->LoadWaves(this);
     }
+
+    CreatePits();
+    StartCoroutine(String::New(kPreviewWaveRoutine));
+    StartCoroutine(String::New(kDebugSpawnRoutine));
 
     ApplyDisplayFlagA(PlayerOptions::GetDisplayFlagA());
     ApplyDisplayFlagB(PlayerOptions::GetDisplayFlagB());
@@ -633,7 +639,7 @@ void GameFlowManager::ReportKill(int32_t kind, int32_t side, int32_t reason, int
     OnUnitRemoved(kind, side == 1, reason, pitIndex, combo, position.x, position.y);
 }
 
-void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind, int32_t,
+void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind, int32_t pitIndex,
                                     int32_t expMultiplier, float x, float y)
 {
     if (counted && unitType != kUncountedType)
@@ -662,6 +668,8 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
             exp += entityExp * expMultiplier;
             if (HudController* shown = Hud())
                 shown->SetScoreText(exp);
+            if (kind == kRemovedInPit && pits != nullptr && pitIndex >= 0 && pitIndex < pits->get_Count())
+                pits->get_Item(pitIndex)->Sacrifice();
             if (kind != kRemovedSilently && goldGain != 0)
             {
                 String* a = expMultiplier == 1 ? String::Empty() : String::New(kExpMultiplierMark);
@@ -775,6 +783,11 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, underAttack, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, spellCooldown, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, previewWave, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, pits, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, pitStriker, pravik::kFieldPublic),
+    PRAVIK_FIELD(GameFlowManager, debugSpawnOn, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, debugSpawnInterval, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, debugUnitType, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GameFlowManager, s_Instance, pravik::kFieldPublic),
 };
 pravik::MethodInfo kFlowMethods[] = {
@@ -843,6 +856,19 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, CastSpellAt, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, CastSpellOnTile, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, ShakeCamera, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, CreatePits, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, TriggerPit, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, StrikeAt, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, PreviewWaveRoutes, kPrivateMethod),
+    PRAVIK_METHOD(GameFlowManager, PreviewUnitRoutes, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, MarkRoutes, kPrivateMethod),
+    PRAVIK_METHOD(GameFlowManager, DebugUnitTypeUp, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, DebugUnitTypeDown, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, DebugIntervalUp, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, DebugIntervalDown, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, DebugToggleSpawner, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, DebugToggleHealthBars, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, DebugSpawnLoop, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, RefreshStartValues, kPublicMethod),
 };
 } // namespace

@@ -17,6 +17,7 @@
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
 
 namespace TavroEngine
@@ -32,6 +33,9 @@ namespace game
 
 class FieldCamera;
 class FieldManager;
+class Route;
+class SacrificialPit;
+class Tile;
 class HudController;
 class SpellState;
 class StageInfo;
@@ -207,6 +211,34 @@ public:
     Trap* CastSpellAt(int32_t row, int32_t column, int32_t spell);
     bool CastSpellOnTile(int32_t row, int32_t column, int32_t spell);
 
+    // Sacrificial pits, route previews and the debug spawner
+    // (GameFlowPits.cpp). A pit that is full fires its effect, refilling
+    // first; a strike falls from the cell (11, 21) on the boss, or on the
+    // pit without one.
+    static constexpr int32_t kPitGold = 500;
+    static constexpr int32_t kStrikeRow = 11, kStrikeColumn = 21;
+    static constexpr const char* kHiddenStageKey = "hidden";
+    static constexpr int32_t kHiddenStageAchievement = 30;
+    static constexpr const char* kHiddenStageOpenKey = "$pit.hidden_stage";
+    static constexpr const char* kPitGoldFormat = "+{0}G";
+    static constexpr int32_t kDebugHighestType = 30;
+    static constexpr const char* kDebugSpawnRoutine = "DebugSpawnLoop";
+    static constexpr const char* kPreviewWaveRoutine = "PreviewWaveRoutes";
+    void CreatePits();
+    void TriggerPit(int32_t index);
+    void StrikeAt(float x, float y);
+    pravik::Routine PreviewWaveRoutes();
+    void PreviewUnitRoutes(Tile* tile);
+    pravik::Routine MarkRoutes(System::Collections::Generic::List<Route*>* ground,
+                               System::Collections::Generic::List<Route*>* flying);
+    void DebugUnitTypeUp();
+    void DebugUnitTypeDown();
+    void DebugIntervalUp();
+    void DebugIntervalDown();
+    void DebugToggleSpawner();
+    void DebugToggleHealthBars();
+    pravik::Routine DebugSpawnLoop();
+
     // Scene references.
     FieldManager* board;
     HudController* hud;
@@ -251,6 +283,11 @@ public:
     bool underAttack;      // a defended object was hit
     WaveInfo* previewWave; // the wave whose routes are shown; null for none
     SpellState* spellCooldown;
+    System::Collections::Generic::List<SacrificialPit*>* pits; // in the layout's order
+    TavroEngine::GameObject* pitStriker;                       // the beam a strike clones and fires
+    bool debugSpawnOn;
+    float debugSpawnInterval;
+    int32_t debugUnitType;
 
     static GameFlowManager* s_Instance;
 

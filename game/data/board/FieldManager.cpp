@@ -768,6 +768,25 @@ TavroEngine::GameObject* FieldManager::SpawnRailMarker(RailInfo* rail)
     return marker;
 }
 
+TavroEngine::Vector2 FieldManager::GetAreaPosition(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    const Vector2 low = GetCellCenter(bottom, left);
+    const Vector2 high = GetCellCenter(top, right);
+    return Vector2((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f);
+}
+
+TavroEngine::GameObject* FieldManager::MakePitMarker(SacrificialPitInfo* pit)
+{
+    pravik::NotNull(pit);
+    auto* marker = pravik::New<TavroEngine::GameObject>(System::String::New(kPitMarkerName));
+    if (TavroEngine::Object::op_Implicit(overlayParent))
+        marker->get_transform()->set_parent(overlayParent);
+    const Vector2 at = GetAreaPosition(pit->left, pit->top, pit->right, pit->bottom);
+    marker->get_transform()->set_position(Vector3(at.x, at.y, 0.0f));
+    marker->SetActive(false);
+    return marker;
+}
+
 namespace
 {
 pravik::FieldInfo kWallRectangleFields[] = {
@@ -831,6 +850,8 @@ pravik::MethodInfo kFieldManagerMethods[] = {
     PRAVIK_METHOD(FieldManager, get_Title, kAccessorMethod),
     PRAVIK_METHOD(FieldManager, TraceRail, kPublicMethod),
     PRAVIK_METHOD(FieldManager, SpawnRailMarker, kPublicMethod),
+    PRAVIK_METHOD(FieldManager, GetAreaPosition, kStaticMethod),
+    PRAVIK_METHOD(FieldManager, MakePitMarker, kPublicMethod),
     PRAVIK_METHOD(FieldManager, PlaceTrap, kPublicMethod),
     PRAVIK_METHOD(FieldManager, RemoveOccupant, kPublicMethod),
     PRAVIK_METHOD(FieldManager, PlaceAttachedTrap, kPublicMethod),

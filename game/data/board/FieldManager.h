@@ -71,6 +71,7 @@ public:
     static constexpr const char* kWavePrefix = "waves/";
     static constexpr const char* kCustomLevelScene = "CustomLevel";
     static constexpr int32_t kRailMarkerDecoration = 2;
+    static constexpr const char* kPitMarkerName = "Pit marker";
 
     void Ctor();
 
@@ -130,6 +131,11 @@ public:
     // The decoration prefab 2 under the decoration parent, midway between the
     // rail's start and end cells (at zero when either is off the board).
     TavroEngine::GameObject* SpawnRailMarker(RailInfo* rail);
+    // The world centre of a rectangle of cells, its bounds inclusive.
+    static TavroEngine::Vector2 GetAreaPosition(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // A sacrificial pit's marker: hidden, under the overlay parent, at the
+    // pit's centre; the pit shows it while it waits for a tap.
+    TavroEngine::GameObject* MakePitMarker(SacrificialPitInfo* pit);
 
     // Occupants and counters.
     Trap* PlaceTrap(int32_t row, int32_t col, TrapType kind, int32_t facing, bool prebuilt);

@@ -497,6 +497,50 @@ TEST_F(WaveScene, TheNextWavesRoutesAreShownTileByTileWithAPauseBetweenPasses)
     EXPECT_EQ(trails(2), 2);
 }
 
+TEST_F(WaveScene, TheSelectedWavesRoutesAreMarkedByTheFlowUntilAnotherIsSelected)
+{
+    // The flow's trail prefabs 1 (ground routes) and 3 (kind 8's routes).
+    TavroEngine::GameObject* library = m_Library->get_gameObject();
+    m_Library->trailPrefabs = pravik::Array<TavroEngine::GameObject*>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        TavroEngine::GameObject* prefab = MakeGameObject(("Trail" + std::to_string(i)).c_str(), library);
+        prefab->AddComponent<game::RouteTrail>();
+        m_Library->trailPrefabs->Data()[i] = prefab;
+    }
+    PublishWaves(R"({"waves": [{"spawn": [{"type": 0}, {"type": 8}]}, {"spawn": [{"type": 0}]}]})");
+    m_Waves->LoadWaves(m_Flow);
+    m_Waves->StopAllCoroutines(); // only the flow's preview here
+    auto trails = [&](int32_t prefab)
+    {
+        int count = 0;
+        const std::string name = "Trail" + std::to_string(prefab) + "(Clone)";
+        for (game::RouteTrail* trail : *TavroEngine::Object::FindObjectsOfType<game::RouteTrail>())
+            count += String::ToUtf8(trail->get_gameObject()->get_name()) == name;
+        return count;
+    };
+    m_Flow->StartCoroutine(String::New(game::GameFlowManager::kPreviewWaveRoutine));
+    StepFor(1.0);
+    EXPECT_EQ(trails(1), 0) << "nothing while no wave is selected";
+    m_Flow->previewWave = m_Waves->get_Waves()->waves->get_Item(0);
+    m_Elapsed = 0;
+    StepFor(0.1);
+    EXPECT_EQ(trails(1), 1);
+    EXPECT_EQ(trails(3), 0);
+    StepFor(0.3);
+    EXPECT_EQ(trails(3), 1) << "then the second set's start tile";
+    // A new selection waits for the running pass and its 3 s pause.
+    m_Flow->previewWave = m_Waves->get_Waves()->waves->get_Item(1);
+    StepFor(2.5);
+    EXPECT_EQ(trails(1), 1);
+    StepFor(1.0);
+    EXPECT_EQ(trails(1), 2);
+    EXPECT_EQ(trails(3), 1) << "the second wave has no kind-8 routes";
+    m_Flow->previewWave = nullptr;
+    StepFor(4.0);
+    EXPECT_EQ(trails(1), 2);
+}
+
 const struct BadDocument
 {
     const char* name;

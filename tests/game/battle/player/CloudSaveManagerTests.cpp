@@ -4,10 +4,14 @@
 #include <map>
 #include <string>
 
+#include "game/battle/player/CloudImportWindow.h"
 #include "game/battle/player/CloudSaveManager.h"
 #include "game/battle/player/UserDataTexts.h"
 #include "game/battle/player/UserProgress.h"
 #include "game/battle/player/UserUnlocks.h"
+#include "game/battle/player/Utility.h"
+#include "game/menus/TextLocalizer.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
@@ -222,6 +226,35 @@ TEST_F(CloudSave, DamagedCloudTextsAreNotOfferedAndAnImportStagesAllOrNothing)
         record(progress, "{\"Loadout\":null,\"SelectedSpell\":77}", good->upgrades->ToUtf8());
     ASSERT_TRUE(CloudSaveManager::Import(CloudSaveManager::kAutomaticSlot));
     ASSERT_NE(CloudSaveManager::get_ImportedUnlocks()->get_Loadout(), nullptr);
+}
+
+TEST_F(CloudSave, TheImportWindowShowsTheLocalTotalAndEachSlotOrItsNoDataText)
+{
+    CloudSaveManager::Initialise();
+    Local()->SetTotalExp(1234);
+    CloudAt(0); // a valid record at zero EXP shows the zero text
+    TavroEngine::GameObject* holder = MakeGameObject("CloudWindow");
+    holder->SetActive(false);
+    auto* window = holder->AddComponent<game::CloudImportWindow>();
+    window->localLabel = MakeGameObject("Local", holder)->AddComponent<game::px2dTextMesh>();
+    window->autoLabel = MakeGameObject("Auto", holder)->AddComponent<game::px2dTextMesh>();
+    window->manualLabel = MakeGameObject("Manual", holder)->AddComponent<game::px2dTextMesh>();
+    window->Show(false);
+    auto shown = [](game::px2dTextMesh* label) { return label->GetText()->ToUtf8(); };
+    EXPECT_EQ(
+        shown(window->localLabel),
+        game::TextLocalizer::Format(String::New(game::CloudImportWindow::kLocalKey), String::New("1,234"))
+            ->ToUtf8());
+    EXPECT_EQ(shown(window->autoLabel),
+              game::TextLocalizer::Format(String::New(game::CloudImportWindow::kAutoKey),
+                                          String::New(game::Utility::kZeroText))
+                  ->ToUtf8());
+    EXPECT_EQ(shown(window->manualLabel),
+              game::TextLocalizer::Get(String::New(game::CloudImportWindow::kManualEmptyKey))->ToUtf8());
+    ASSERT_NE(window->autoRecord, nullptr);
+    EXPECT_EQ(window->manualRecord, nullptr);
+    window->OnImportManualClicked(); // no record: nothing is offered
+    EXPECT_EQ(CloudSaveManager::get_ImportedProgress(), nullptr);
 }
 
 } // namespace
