@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <string>
+
 #include "game/battle/hud/BuildCard.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/windows/ScreenEdgeAnchor.h"
@@ -518,6 +520,12 @@ void TutorialController::SetUpStep(int32_t step, TavroEngine::Transform* parent)
 void TutorialController::OpenWindow(int32_t completionStep, TutorialKind kind, bool dim, float delay)
 {
     auto* prefab = TavroEngine::Resources::Load<TavroEngine::GameObject>(String::New(kWindowPrefabPath));
+    if (!Live(prefab))
+    {
+        TavroEngine::Debug::LogError(
+            String::New(std::string("The tutorial's window prefab is missing: ") + kWindowPrefabPath));
+        return;
+    }
     TutorialWindow* window = pravik::NotNull(GameUtil::InstantiateAsChild<TutorialWindow>(prefab, nullptr));
     window->completionStep = completionStep;
     window->kind = kind;

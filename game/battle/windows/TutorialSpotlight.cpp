@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+#include <string>
+
 #include "game/battle/windows/TutorialController.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "managed/engine/animation-audio-physics/Physics.h"
+#include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/imgui/Input.h"
@@ -83,6 +86,13 @@ TutorialSpotlight* TutorialSpotlight::Create(List<Rect>* holeList, TavroEngine::
                                              bool clickable)
 {
     auto* prefab = TavroEngine::Resources::Load<GameObject>(String::New(kPrefabPath));
+    // Data without the tutorial's prefabs plays on without the overlay.
+    if (!TavroEngine::Object::op_Implicit(prefab))
+    {
+        TavroEngine::Debug::LogError(
+            String::New(std::string("The tutorial's spotlight prefab is missing: ") + kPrefabPath));
+        return nullptr;
+    }
     GameObject* clone = Object::Instantiate<GameObject>(prefab);
     TavroEngine::Transform* placed = clone->get_transform();
     const Vector3 local = placed->get_localPosition();
@@ -100,6 +110,8 @@ TutorialSpotlight* TutorialSpotlight::CreateWithPointer(List<Rect>* holeList, Ta
                                                         float toY)
 {
     TutorialSpotlight* made = Create(holeList, parent, clickable);
+    if (made == nullptr)
+        return nullptr;
     made->pointerFrom = Vector2(fromX, fromY);
     made->pointerTo = Vector2(toX, toY);
     return made;

@@ -1,9 +1,12 @@
 #include "game/battle/windows/TutorialTextBox.h"
 
+#include <string>
+
 #include "game/battle/windows/TutorialController.h"
 #include "game/flow/GameGlobals.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
+#include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/math/Bounds.h"
@@ -25,6 +28,12 @@ TutorialTextBox* TutorialTextBox::Create(String* text, TavroEngine::Transform* p
 {
     GameGlobals::PlaySfx(String::New(TutorialController::kSound));
     auto* prefab = TavroEngine::Resources::Load<GameObject>(String::New(kPrefabPath));
+    if (!TavroEngine::Object::op_Implicit(prefab))
+    {
+        TavroEngine::Debug::LogError(
+            String::New(std::string("The tutorial's text box prefab is missing: ") + kPrefabPath));
+        return nullptr;
+    }
     GameObject* clone = Object::Instantiate<GameObject>(prefab);
     TavroEngine::Transform* placed = clone->get_transform();
     const float z = placed->get_localPosition().z;

@@ -37,6 +37,23 @@ protected:
     }
 };
 
+TEST_F(TutorialStageTest, DataWithoutTheTutorialsPrefabsStartsTheStageAndSaysWhatIsMissing)
+{
+    m_Resources.byPath.erase(game::TutorialSpotlight::kPrefabPath);
+    m_Resources.byPath.erase(game::TutorialTextBox::kPrefabPath);
+    m_Resources.byPath.erase(TutorialController::kWindowPrefabPath);
+    TutorialController::currentStep = 1;
+    GameFlowManager* flow = nullptr;
+    EXPECT_NO_THROW(flow = StartStage("crypt-1"));
+    EXPECT_EQ(TutorialController::GetCurrentStep(), 2);
+    EXPECT_EQ(TavroEngine::Object::FindObjectOfType<game::TutorialSpotlight>(), nullptr);
+    // The start went on past the tutorial: the waves and pits are set up.
+    ASSERT_NE(flow, nullptr);
+    EXPECT_NE(flow->pits, nullptr);
+    TutorialController::currentStep = 17;
+    EXPECT_NO_THROW(StartStage("crypt-2")); // a window step
+}
+
 TEST_F(TutorialStageTest, EachTutorialStageStartsItsStepWhenItIsNext)
 {
     struct Case
