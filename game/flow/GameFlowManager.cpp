@@ -28,6 +28,7 @@
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/WaveController.h"
 #include "game/plugins/GameMetadata.h"
+#include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
@@ -709,6 +710,29 @@ pravik::Routine GameFlowManager::CallWaveEarly()
     GameGlobals::PlaySfx(String::New(kCallEndSound));
 }
 
+void GameFlowManager::FlashScreen(float duration)
+{
+    if (!TavroEngine::Object::op_Implicit(screenOverlay))
+        return;
+    screenOverlay->SetColor(TavroEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    StopCoroutine(System::String::New("ScreenFlashRoutine"));
+    StartCoroutine(System::String::New("ScreenFlashRoutine"), pravik::Box(duration));
+}
+
+pravik::Routine GameFlowManager::ScreenFlashRoutine(float duration)
+{
+    // The red fades out over the duration of game time.
+    float t = 0.0f;
+    while (t < duration && TavroEngine::Object::op_Implicit(screenOverlay))
+    {
+        t += TavroEngine::Time::get_deltaTime();
+        screenOverlay->SetColor(TavroEngine::Color(1.0f, 0.0f, 0.0f, std::max(0.0f, 1.0f - t / duration)));
+        co_yield nullptr;
+    }
+    if (TavroEngine::Object::op_Implicit(screenOverlay))
+        screenOverlay->SetColor(TavroEngine::Color(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
 void GameFlowManager::ShakeCamera(float strength)
 {
     if (TavroEngine::Object::op_Implicit(cameraRig))
@@ -729,6 +753,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, displayBehaviourA, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, displayObjectB, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, backgroundShown, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, screenOverlay, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, lives, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, gold, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, trapsBuilt, pravik::kFieldPrivate),
@@ -820,6 +845,8 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, LerpTimeScale, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, TogglePause, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, SetPaused, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, FlashScreen, kVirtualMethod),
+    PRAVIK_METHOD(GameFlowManager, ScreenFlashRoutine, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, ResetForExit, kStaticMethod),
     PRAVIK_METHOD(GameFlowManager, StageCleared, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, SettleRewards, kPublicMethod),

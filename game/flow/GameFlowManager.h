@@ -42,6 +42,7 @@ class StageInfo;
 class WaveInfo;
 class Trap;
 class WaveController;
+class px2dBaseSprite;
 class px2dUIProgressBar;
 
 class GameFlowManager : public TavroEngine::PravikBehaviour
@@ -184,6 +185,10 @@ public:
     pravik::Routine LerpTimeScale(pravik::Array<pravik::Object*>* targetAndSeconds);
     void TogglePause();
     void SetPaused(bool hold);
+    // A red flash of the screen overlay over the duration (none without an
+    // overlay).
+    virtual void FlashScreen(float duration);
+    pravik::Routine ScreenFlashRoutine(float duration);
     static void ResetForExit();
     // The sound's pitch at a time scale: 1 - 0.4 (1 - scale) up to 1.
     static float PitchForScale(float scale);
@@ -247,6 +252,7 @@ public:
     TavroEngine::Behaviour* displayBehaviourA;
     TavroEngine::GameObject* displayObjectB;
     bool backgroundShown;
+    px2dBaseSprite* screenOverlay; // the full-screen sprite flashes tint; may be null
 
     int32_t lives;
     int32_t gold;

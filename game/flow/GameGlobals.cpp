@@ -19,6 +19,7 @@ namespace game
 // The plain values hold from the start, so that a reader of a constant needs
 // no constructed class; the static constructor sets them again, in order.
 bool GameGlobals::overlaysHidden = false;
+bool GameGlobals::gameOver = false;
 bool GameGlobals::progressionLocks = true;
 bool GameGlobals::achievementsSilent = false;
 bool GameGlobals::achievementsReported = true;
@@ -74,6 +75,7 @@ const SfxGroup kSfxGroups[GameGlobals::kSfxGroupCount] = {
 
 pravik::FieldInfo kGlobalsFields[] = {
     PRAVIK_STATIC_FIELD(GameGlobals, overlaysHidden, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(GameGlobals, gameOver, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(GameGlobals, progressionLocks, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(GameGlobals, achievementsSilent, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(GameGlobals, achievementsReported, pravik::kFieldPublic),
@@ -129,6 +131,7 @@ PRAVIK_DEFINE_CLASS(GameGlobals, {.image = kGameImage,
 void GameGlobals::StaticCtor()
 {
     overlaysHidden = false;
+    gameOver = false;
     progressionLocks = true;
     achievementsSilent = false;
     achievementsReported = true;

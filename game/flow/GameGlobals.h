@@ -56,6 +56,7 @@ public:
     static Unit* FindNearestUnit(List<Unit*>* units, TavroEngine::Vector2 point);
 
     static bool overlaysHidden;
+    static bool gameOver; // set once the stage's result is in: no more floating texts
     static bool progressionLocks;
     static bool achievementsSilent;
     static bool achievementsReported;

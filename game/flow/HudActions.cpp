@@ -10,6 +10,7 @@
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/hud/FieldCamera.h"
 #include "game/battle/hud/TrapPanel.h"
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
 #include "game/battle/player/UserUpgrades.h"
@@ -435,6 +436,7 @@ void HudController::UpgradeTrap(Trap* trap, int32_t tier, TrapTierInfo*)
     if (trap->get_Tier() > 2)
         if (FieldManager* field = Board())
             field->AddTierCount(trap->kind, 1);
+    AchievementTracker::OnTrapUpgraded(int32_t(trap->kind), trap->get_Tier());
     HideRebuildButton();
 }
 

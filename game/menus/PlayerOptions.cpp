@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameSound.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Debug.h"
@@ -198,6 +199,9 @@ void PlayerOptions::SetGoreLevel(int32_t level)
 {
     goreLevel = level;
     PlayerPrefs::SetInt(Key(kGoreKey), level);
+    // A stage's effects follow the switch from their next spawn on.
+    if (TavroEngine::Object::op_Implicit(DungeonDecorator::Instance))
+        DungeonDecorator::Instance->set_GoreLevel(level);
 }
 
 void PlayerOptions::SetShowTrayHint(bool show)

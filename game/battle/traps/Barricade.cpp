@@ -77,6 +77,8 @@ void Barricade::Hit(int32_t amount)
     if (destroyed || invulnerable)
         return;
     durability -= amount;
+    DungeonDecorator::SpawnDustPuff(6, get_X(), get_Y());
+    DungeonDecorator::SpawnSplinters(2, get_X(), get_Y());
     if (durability > 0)
         RefreshDamageLook();
     else
@@ -86,6 +88,8 @@ void Barricade::Hit(int32_t amount)
 void Barricade::Break()
 {
     destroyed = true;
+    DungeonDecorator::SpawnDustPuff(10, get_X(), get_Y());
+    DungeonDecorator::SpawnSplinters(5, get_X(), get_Y());
     DungeonDecorator::SpawnBoneBits(TavroEngine::Random::Range(3, 5), get_Position());
     FieldManager* board = FieldManager::Instance;
     if (!Object::op_Implicit(board) || tile == nullptr)

@@ -1,5 +1,7 @@
 #include "game/battle/traps/ChainLightningTrap.h"
 
+#include "game/data/effects/DungeonDecorator.h"
+
 #include "game/battle/units/Unit.h"
 #include "game/flow/GameGlobals.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
@@ -143,9 +145,13 @@ void ChainLightningTrap::OnAnimationCompleted(px2dSpriteAnimator* clipAnimator, 
     chargeTimer = 0.0f;
 }
 
-void ChainLightningTrap::Bolt(Unit* victim)
+void ChainLightningTrap::Bolt(Unit* from, Unit* victim)
 {
-    victim->TakeDamage(1, 0, sourceKind, damageBonus);
+    // The bolt deals the trap's damage when it ends.
+    if (from == nullptr)
+        DungeonDecorator::SpawnLightning(this, victim, damageBonus);
+    else
+        DungeonDecorator::SpawnChainLightning(from, victim, damageBonus);
 }
 
 Trap::List<Unit*>* ChainLightningTrap::Strike()
@@ -159,7 +165,7 @@ Trap::List<Unit*>* ChainLightningTrap::Strike()
     if (seen->get_Count() == 0)
         return struck;
     Unit* victim = GameGlobals::FindNearestUnit(seen, get_Position());
-    Bolt(victim);
+    Bolt(nullptr, victim);
     struck->Add(victim);
     while (struck->get_Count() < chainLength)
     {
@@ -179,7 +185,7 @@ Trap::List<Unit*>* ChainLightningTrap::Strike()
         Unit* next = near->get_Count() > 0 ? GameGlobals::FindNearestUnit(near, from) : nullptr;
         if (next == nullptr)
             break;
-        Bolt(next);
+        Bolt(victim, next);
         struck->Add(next);
         victim = next;
     }
@@ -215,7 +221,14 @@ void ChainLightningTrap::Update()
         return;
     sparkTimer += dt;
     if (sparkTimer > 1.0f)
+    {
+        const float dx = TavroEngine::Random::Range(-0.36f, 0.36f);
+        const float dy = TavroEngine::Random::Range(-0.36f, 0.36f);
+        DungeonDecorator::SpawnSpark(get_X() + dx, get_Y() + dy);
+        if (TavroEngine::Random::Range(0, 2) == 1)
+            DungeonDecorator::SpawnSparkBurst(get_X(), get_Y(), TavroEngine::Random::Range(0.5f, 1.2f));
         sparkTimer = TavroEngine::Random::Range(0.0f, 0.95f);
+    }
     if (auraTimer >= 0.0f)
         auraTimer -= dt;
     if (auraTimer < 0.0f)

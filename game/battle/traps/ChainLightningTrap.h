@@ -45,7 +45,8 @@ public:
     bool CanSee(Unit* unit);
     pravik::Routine GlowRoutine();
     // One bolt's damage to a victim.
-    virtual void Bolt(Unit* victim);
+    // A bolt from the trap (from null) or from the last victim to the victim.
+    virtual void Bolt(Unit* from, Unit* victim);
 
     px2dSpriteAnimator* bodyAnimator;
     TavroEngine::GameObject* glow;

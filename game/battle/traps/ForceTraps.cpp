@@ -152,9 +152,13 @@ Trap::List<Unit*>* SlamTrap::GetTargetsInArea()
 
 void SlamTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t)
 {
+    bool hit = false;
     for (Unit* unit : *GetTargetsInArea())
     {
         unit->TakeDamage(4, 0, sourceKind, damageBonus);
+        const Vector2 at = unit->get_Position();
+        DungeonDecorator::SpawnDebris(at.x, at.y, 0.0f, 360.0f);
+        hit = true;
         if (tier == 3)
         {
             auto* bleed = pravik::New<Condition>(unit, 4, 0, 4.0f, Vector3(0.15f, 0.05f, 0.0f));
@@ -162,6 +166,8 @@ void SlamTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t)
             unit->AddCondition(bleed);
         }
     }
+    if (hit)
+        DungeonDecorator::SpawnShockWave(tier == 4, get_X(), get_Y());
     StartCoroutine(System::String::New(kSquashRoutine));
 }
 
@@ -293,6 +299,10 @@ void BlastTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t)
 {
     if (direction < 0 || direction > 3)
         return;
+    static constexpr float kBlastOffsets[4][3] = {
+        {0.0f, -0.32f, 180.0f}, {-0.32f, 0.0f, 90.0f}, {0.0f, 0.32f, 0.0f}, {0.32f, 0.0f, -90.0f}};
+    const float* blast = kBlastOffsets[direction];
+    DungeonDecorator::SpawnBlastEffect(get_X() + blast[0], get_Y() + blast[1], blast[2]);
     for (Unit* unit : *GetTargetsInArea())
     {
         Condition* effect;

@@ -136,7 +136,7 @@ int32_t FortuneTrap::LightningStorm()
         if (!Object::op_Implicit(unit))
             continue;
         const float bonus = unit->kind == 25 ? 0.0f : std::min(0.1f * unit->maxHP, 100.0f);
-        unit->TakeDamage(1, 0, sourceKind, bonus + damageBonus);
+        DungeonDecorator::SpawnLightning(this, unit, bonus + damageBonus);
         ++struck;
     }
     return struck;

@@ -1,6 +1,7 @@
 #include "game/battle/traps/GrinderTrap.h"
 
 #include "game/battle/units/Unit.h"
+#include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/menus/TrapProjectile.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
@@ -131,6 +132,8 @@ void GrinderTrap::Grind()
             }
         }
         heat += damageBonus;
+        const TavroEngine::Vector2 at = unit->get_Position();
+        DungeonDecorator::SpawnDebris(at.x, at.y, 0.0f, 360.0f);
         if (heat >= maxHeat)
         {
             heat = maxHeat;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "game/battle/board/Utility.h"
 #include "game/battle/units/Unit.h"
+#include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/TrapProjectile.h"
@@ -60,6 +62,9 @@ TrapProjectile* TwinGunTrap::Shoot(int32_t prefabId, Vector2 offset, float sprea
     TrapProjectile* shot = LaunchTurned(this, prefabId, offset, deviation);
     if (shot != nullptr)
         shot->marker = tier == 3 ? 3 : 0;
+    const float turn = get_transform()->get_rotation().get_eulerDegrees().z;
+    const Vector2 muzzle = get_Position() + Utility::RotateVector(offset, turn);
+    DungeonDecorator::SpawnSmoke(TavroEngine::Random::Range(1, 4), muzzle.x, muzzle.y, 2.5f, rotation);
     return shot;
 }
 

@@ -1,6 +1,8 @@
 #include "game/battle/traps/VortexTrap.h"
 
+#include "game/battle/board/Utility.h"
 #include "game/battle/units/Unit.h"
+#include "game/data/effects/DungeonDecorator.h"
 #include "game/menus/TrapProjectile.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
@@ -139,11 +141,15 @@ void SpreadShotTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_
     const bool fan = tier == 3;
     const float* xs = fan ? kFive : kThree;
     const int32_t count = fan ? 5 : 3;
+    DungeonDecorator::SpawnMuzzleFlash(get_X(), get_Y(), TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const float turn = get_transform()->get_rotation().get_eulerDegrees().z;
     for (int32_t i = 0; i < count; ++i)
     {
         TrapProjectile* shot = SpawnProjectile(kProjectilePrefab, Vector2(xs[i], kMuzzleY), sourceKind);
         if (shot != nullptr)
             shot->damage = damageBonus;
+        const Vector2 muzzle = get_Position() + Utility::RotateVector(Vector2(xs[i], kMuzzleY), turn);
+        DungeonDecorator::SpawnSmoke(TavroEngine::Random::Range(1, 4), muzzle.x, muzzle.y, 2.5f, rotation);
     }
 }
 

@@ -158,7 +158,9 @@ void WallPressTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t
     for (Unit* unit : *GetTargetsInArea())
     {
         unit->TakeDamage(0, 0, sourceKind, damage);
-        DungeonDecorator::SpawnBloodSplat(unit->get_Position());
+        const Vector2 at = unit->get_Position();
+        DungeonDecorator::SpawnDebris(at.x, at.y, 0.0f, 360.0f);
+        DungeonDecorator::SpawnBloodSplat(at);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/battle/units/Condition.h"
 #include "game/battle/units/Unit.h"
+#include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/TrapProjectile.h"
@@ -176,6 +177,8 @@ void WhirlingBladeTrap::CheckContacts()
                       bleed->SetTick(-1, 0.5f, 0.5f);
                       unit->AddCondition(bleed);
                   }
+                  const Vector2 hitAt = unit->get_Position();
+                  DungeonDecorator::SpawnDebris(hitAt.x, hitAt.y, 0.0f, 360.0f);
                   spin -= kCutCost;
               });
 }

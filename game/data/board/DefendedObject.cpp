@@ -95,21 +95,12 @@ void DefendedObject::SetHitPoints(float value)
         const Vector2 p = get_Position();
         DungeonDecorator::SpawnRubble(p, kRubblePieces);
         DungeonDecorator::SpawnSplatAnimation(p);
-        DungeonDecorator::SpawnSmokeBurst(SmokeBurst{.position = p,
-                                                     .count = 1,
-                                                     .angleFrom = 0.0f,
-                                                     .angleTo = 360.0f,
-                                                     .speed = 1.0f,
-                                                     .friction = 0.5f,
-                                                     .height = 0.01f,
-                                                     .colour = Color(1.0f, 1.0f, 1.0f, 1.0f),
-                                                     .lifetime = 2.0f,
-                                                     .spin = 120.0f,
-                                                     .endScale = 1.0f,
-                                                     .scaleDuration = 1.0f,
-                                                     .scaleDelay = 0.1f,
-                                                     .spread = 0.2f,
-                                                     .verticalSpeedVariance = 0.2f});
+        // count, position, angles, speed, friction, height, vertical speed,
+        // gravity, colour, lifetime, spin, end scale, duration, delay,
+        // spread and the speed, vertical-speed and lifetime variances
+        DungeonDecorator::SpawnSmokeBurst(1, p, 0.0f, 360.0f, 1.0f, 0.5f, 0.01f, 0.0f, 0.0f,
+                                          Color(1.0f, 1.0f, 1.0f, 1.0f), 2.0f, 120.0f, 1.0f, 1.0f, 0.1f, 0.2f,
+                                          0.0f, 0.2f, 0.0f);
         destroyed = true;
         StartCoroutine(RemovalRoutine());
     }

@@ -183,7 +183,7 @@ void StrikeSpell::OnFire()
     DungeonDecorator::SpawnDebris(target->get_Position());
     DungeonDecorator::SpawnBloodSplat(p);
     DungeonDecorator::SpawnBloodStain(p, 1.2f);
-    DungeonDecorator::SpawnBodyParts(p, System::String::New(kPieceSprite), 4, Random::Range(0.5f, 1.5f));
+    DungeonDecorator::SpawnBodyParts(p, Random::Range(0.5f, 1.5f), System::String::New(kPieceSprite), 4);
 }
 
 namespace

@@ -117,7 +117,7 @@ void SkillTargeting::Heal(TargetList* targets, Unit* source, UnitAction*, Vector
         if (unit == nullptr)
             continue;
         unit->set_HP(unit->get_HP() + amount);
-        DungeonDecorator::SpawnFollowingAnimation(System::String::New(kHealAnimation), unit);
+        DungeonDecorator::SpawnFollowingAnimation(unit, System::String::New(kHealAnimation));
     }
 }
 
@@ -125,7 +125,7 @@ void SkillTargeting::SummonAhead(TargetList* targets, Unit* source, UnitAction* 
 {
     Vector2 at;
     if (Summon(targets, pravik::NotNull(source), skill, &at) != nullptr)
-        DungeonDecorator::SpawnExplosionSmoke(kSmokeBursts, at);
+        DungeonDecorator::SpawnExplosionSmoke(at, kSmokeBursts);
 }
 
 void SkillTargeting::RaiseFallen(TargetList* targets, Unit*, UnitAction* skill, Vector2)
@@ -156,7 +156,7 @@ void SkillTargeting::ApplyCondition(TargetList* targets, Unit*, UnitAction* skil
         auto* condition = pravik::New<Condition>(unit, type, 0, duration);
         condition->SetFactors(first, second, 1.0f);
         unit->AddCondition(condition);
-        DungeonDecorator::SpawnFollowingAnimation(System::String::New(kConditionAnimation), unit);
+        DungeonDecorator::SpawnFollowingAnimation(unit, System::String::New(kConditionAnimation));
     }
 }
 

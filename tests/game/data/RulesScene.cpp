@@ -20,11 +20,11 @@ int RulesDecorator::Count(const std::string& name)
     return int(std::count(s_Shown.begin(), s_Shown.end(), name));
 }
 
-void RulesDecorator::ShowFollowingAnimation(System::String* name, game::Unit*)
+void RulesDecorator::ShowFollowingAnimation(game::GameBehaviour*, System::String* name)
 {
     s_Shown.push_back("follow " + name->ToUtf8());
 }
-void RulesDecorator::ShowExplosionSmoke(int32_t count, Vector2 at)
+void RulesDecorator::ShowExplosionSmoke(Vector2 at, int32_t count)
 {
     s_Shown.push_back("smoke " + std::to_string(count));
     s_LastAt = at;
@@ -37,15 +37,17 @@ void RulesDecorator::ShowSplatAnimation(Vector2)
 {
     s_Shown.push_back("splat");
 }
-void RulesDecorator::ShowSmokeBurst(const game::SmokeBurst& burst)
+void RulesDecorator::ShowSmokeBurst(int32_t count, Vector2, float, float, float, float, float, float, float,
+                                    TavroEngine::Color, float, float, float, float, float, float, float,
+                                    float, float)
 {
-    s_Shown.push_back("burst " + std::to_string(burst.count));
+    s_Shown.push_back("burst " + std::to_string(count));
 }
 void RulesDecorator::ShowExplosion(Vector2, int32_t order)
 {
     s_Shown.push_back("explosion " + std::to_string(order));
 }
-void RulesDecorator::ShowIconPop(game::Unit*, System::String*, float)
+void RulesDecorator::ShowIconPop(TavroEngine::Component*, System::String*, float)
 {
     s_Shown.push_back("icon");
 }
@@ -81,7 +83,7 @@ void RulesDecorator::ShowBloodStain(Vector2, float)
 {
     s_Shown.push_back("stain");
 }
-void RulesDecorator::ShowBodyParts(Vector2, System::String*, int32_t count, float)
+void RulesDecorator::ShowBodyParts(Vector2, float, System::String*, int32_t count)
 {
     s_Shown.push_back("parts " + std::to_string(count));
 }

@@ -27,13 +27,15 @@ public:
     static Vector2 s_LastAt;
 
 protected:
-    void ShowFollowingAnimation(System::String* name, game::Unit*) override;
-    void ShowExplosionSmoke(int32_t count, Vector2 at) override;
+    void ShowFollowingAnimation(game::GameBehaviour*, System::String* name) override;
+    void ShowExplosionSmoke(Vector2 at, int32_t count) override;
     void ShowRubble(Vector2, int32_t count) override;
     void ShowSplatAnimation(Vector2) override;
-    void ShowSmokeBurst(const game::SmokeBurst& burst) override;
+    void ShowSmokeBurst(int32_t count, Vector2, float, float, float, float, float, float, float,
+                        TavroEngine::Color, float, float, float, float, float, float, float, float,
+                        float) override;
     void ShowExplosion(Vector2, int32_t order) override;
-    void ShowIconPop(game::Unit*, System::String*, float) override;
+    void ShowIconPop(TavroEngine::Component*, System::String*, float) override;
     void ShowTintedSplash(Vector2) override;
     void ShowImpact(Vector2) override;
     void ShowSplash(Vector2) override;
@@ -42,7 +44,7 @@ protected:
     void ShowDebris(Vector2) override;
     void ShowBloodSplat(Vector2) override;
     void ShowBloodStain(Vector2, float) override;
-    void ShowBodyParts(Vector2, System::String*, int32_t count, float) override;
+    void ShowBodyParts(Vector2, float, System::String*, int32_t count) override;
     void ShowTargetMarker(game::Trap*) override;
 };
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "game/battle/traps/ChainLightningTrap.h"
+#include "game/flow/ShockLink.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/math/Transform.h"
 #include "tests/game/battle/TrapScene.h"
 
 namespace
@@ -103,6 +105,35 @@ TEST_F(ChainLightningScene, AtTierFourItBurnsTheAreaEveryThreeTenthsOfASecond)
     Run(1.0, 0.05);
     // Burns at 0, 0.3, 0.6 and 0.9 s (give or take a frame).
     EXPECT_NEAR(unit->get_HP(), 100.0f - 0.4f, 0.11f);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ChainLightningScene, EachBoltIsAShockLinkThatStunsAndDealsTheDamageWhenItEnds)
+{
+    TavroEngine::GameObject* beam = DrawnPrefab("Shock link");
+    beam->AddComponent<game::ShockLink>()->body = MakeGameObject("Body", beam)->get_transform();
+    m_Decorator->beamPrefab = beam;
+    m_Decorator->effectsRoot = MakeGameObject("Effects root")->get_transform();
+    ChainLightningTrap* trap = PlaceLightning();
+    const float x = trap->get_X(), y = trap->get_Y();
+    game::Unit* first = Target(x, y - 0.1f);
+    game::Unit* second = Target(x + 0.3f, y - 0.1f);
+    ASSERT_EQ(trap->Strike()->get_Count(), 2);
+    // The trap's bolt and the chained one: both ends of the chain stunned,
+    // no damage until the links end.
+    EXPECT_EQ(m_Decorator->effectsRoot->get_childCount(), 2);
+    EXPECT_TRUE(first->get_IsStunned());
+    EXPECT_TRUE(second->get_IsStunned());
+    EXPECT_FALSE(Hit(first));
+    EXPECT_FALSE(Hit(second));
+    Run(0.4, 0.05);
+    EXPECT_FLOAT_EQ(first->get_HP(), 95.0f);
+    EXPECT_FLOAT_EQ(second->get_HP(), 95.0f);
+    EXPECT_EQ(m_Decorator->effectsRoot->get_childCount(), 0);
 }
 
 } // namespace

@@ -77,7 +77,7 @@ protected:
         s_Shown.push_back("explosion " + std::to_string(order));
         s_ExplosionAt = position;
     }
-    void ShowIconPop(game::Unit*, System::String*, float) override { s_Shown.push_back("icon"); }
+    void ShowIconPop(TavroEngine::Component*, System::String*, float) override { s_Shown.push_back("icon"); }
     void ShowShieldBreak(Vector2) override { s_Shown.push_back("shield"); }
     void ShowWalkDust(Vector2) override { s_Shown.push_back("dust"); }
     void ShowHeavyHit(Vector2) override { s_Shown.push_back("heavy"); }

@@ -1,0 +1,342 @@
+#include "game/menus/SpriteParticle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/battle/board/Tile.h"
+#include "game/battle/units/Unit.h"
+#include "game/data/board/FieldManager.h"
+#include "game/flow/GameGlobals.h"
+#include "game/menus/SpriteParticlePool.h"
+#include "game/plugins/GameMetadata.h"
+#include "game/plugins/pooling/PoolRegistry.h"
+#include "game/plugins/pooling/SpawnReserve.h"
+#include "game/toolkit2d/sprites/px2dBaseSprite.h"
+#include "managed/engine/core/Time.h"
+#include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/rendering/Renderer.h"
+
+namespace game
+{
+
+using TavroEngine::Object;
+using TavroEngine::Vector3;
+
+namespace
+{
+// A wall tile blocks a particle: neither walkable nor a pit.
+bool IsWall(Tile* tile)
+{
+    return tile != nullptr && !tile->walkable && !tile->isPit;
+}
+
+Tile* TileAt(TavroEngine::Vector2 point)
+{
+    FieldManager* field = FieldManager::Instance;
+    if (!Object::op_Implicit(field))
+        return nullptr;
+    return field->GetTileAtPosition(point.x, point.y);
+}
+} // namespace
+
+void SpriteParticle::Ctor()
+{
+    GameBehaviour::Ctor();
+    poolName = System::String::New(kDefaultPoolName);
+    friction = 0.5f;
+    spinDamping = 0.8f;
+    bounce = true;
+}
+
+void SpriteParticle::Awake()
+{
+    ownedByPool = System::String::Equals(poolName, System::String::New(kDefaultPoolName));
+}
+
+void SpriteParticle::Init(Color colour, Vector2 startVelocity, float startHeight, float startFriction,
+                          float startVerticalSpeed, float startVerticalAcceleration, float startLifetime)
+{
+    pravik::NotNull(sprite)->SetColor(colour);
+    GameGlobals::EnsureConstructed();
+    velocity = startVelocity * GameGlobals::forceFactor;
+    friction = startFriction;
+    verticalSpeed = startVerticalSpeed * GameGlobals::forceFactor;
+    verticalAcceleration = startVerticalAcceleration;
+    if (!Object::op_Implicit(particleRenderer))
+        particleRenderer = GetComponent<TavroEngine::Renderer>();
+    if (Object::op_Implicit(particleRenderer))
+        particleRenderer->set_sortingOrder(kLaunchOrder);
+    SetHeight(startHeight);
+    spin = 0.0f;
+    growTimer = growDuration = growRate = 0.0f;
+    fadeHeld = false;
+    inPit = false;
+    fadeStartAge = fadeTimer = fadeDuration = fadeRate = 0.0f;
+    acceleration = Vector2(0.0f, 0.0f);
+    slideOnGround = false;
+    bounce = true;
+    useUnscaledTime = false;
+    TavroEngine::Transform* transform = CachedTransform();
+    transform->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
+    transform->set_localEulerAngles(Vector3(0.0f, 0.0f, 0.0f));
+    lifetime = startLifetime;
+    age = 0.0f;
+    StopAllCoroutines();
+    followTarget = nullptr;
+    following = false;
+}
+
+void SpriteParticle::InitStill(float startLifetime)
+{
+    Tile* tile = TileAt(get_Position());
+    if (tile != nullptr && tile->isPit)
+        startLifetime = 0.0f;
+    Init(Color(1.0f, 1.0f, 1.0f, 1.0f), Vector2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, 0.0f, startLifetime);
+    SetSortingOrder(kGroundOrder);
+}
+
+void SpriteParticle::SetSortingOrder(int32_t order)
+{
+    if (!Object::op_Implicit(particleRenderer))
+        particleRenderer = GetComponent<TavroEngine::Renderer>();
+    if (Object::op_Implicit(particleRenderer))
+        particleRenderer->set_sortingOrder(order);
+}
+
+void SpriteParticle::Follow(Unit* unit)
+{
+    followTarget = unit;
+    following = true;
+}
+
+void SpriteParticle::GrowTo(float target, float duration)
+{
+    growTimer = 0.0f;
+    growDuration = duration;
+    growRate = (target - CachedTransform()->get_localScale().x) / duration;
+}
+
+void SpriteParticle::GrowToAfter(float target, float duration, float delay)
+{
+    StartCoroutine(GrowToAfterRoutine(Vector3(target, duration, delay)).Get());
+}
+
+pravik::Routine SpriteParticle::GrowToAfterRoutine(Vector3 targetDurationDelay)
+{
+    co_yield pravik::New<TavroEngine::WaitForSeconds>(targetDurationDelay.z);
+    GrowTo(targetDurationDelay.x, targetDurationDelay.y);
+}
+
+void SpriteParticle::SetSpinAfter(float value, float delay)
+{
+    StartCoroutine(SetSpinAfterRoutine(Vector2(value, delay)).Get());
+}
+
+pravik::Routine SpriteParticle::SetSpinAfterRoutine(Vector2 valueDelay)
+{
+    co_yield pravik::New<TavroEngine::WaitForSeconds>(valueDelay.y);
+    spin = valueDelay.x;
+}
+
+void SpriteParticle::FadeOut(float duration)
+{
+    fadeTimer = 0.0f;
+    fadeDuration = duration;
+    fadeRate = -pravik::NotNull(sprite)->GetColor().a / duration;
+}
+
+void SpriteParticle::FadeOutFrom(float duration, float startAge)
+{
+    FadeOut(duration);
+    fadeHeld = true;
+    fadeStartAge = startAge;
+}
+
+void SpriteParticle::SetHeight(float h)
+{
+    if (verticalAcceleration == 0.0f || h == height)
+        return;
+    height = h;
+    const float s = std::clamp(h + 1.0f, 0.0f, 3.0f);
+    CachedTransform()->set_localScale(Vector3(s, s, s));
+}
+
+void SpriteParticle::Despawn()
+{
+    if (ownedByPool)
+    {
+        SpriteParticlePool::Despawn(this);
+        return;
+    }
+    SpawnReserve* pool = PoolRegistry::get_Pools()->get_Item(poolName);
+    CachedTransform()->set_parent(pool->get_transform());
+    pool->Despawn(CachedTransform());
+}
+
+void SpriteParticle::Update()
+{
+    const float dt =
+        useUnscaledTime ? TavroEngine::Time::get_unscaledDeltaTime() : TavroEngine::Time::get_deltaTime();
+    age += dt;
+    if (age >= lifetime)
+    {
+        Despawn();
+        return;
+    }
+    if (fadeHeld && age >= fadeStartAge)
+        fadeHeld = false;
+    if (verticalAcceleration != 0.0f && height <= 0.0f && !slideOnGround)
+        return;
+    TavroEngine::Transform* transform = CachedTransform();
+    if (growRate != 0.0f && growTimer <= growDuration)
+    {
+        growTimer += dt;
+        const float s = std::max(transform->get_localScale().x + dt * growRate, 0.0f);
+        transform->set_localScale(Vector3(s, s, s));
+    }
+    const bool spinFrame = oddFrame;
+    oddFrame = !oddFrame;
+    if (spinFrame)
+    {
+        if (slideOnGround && height <= 0.0f)
+        {
+            spin += dt * (spin * (1.0f - spinDamping) * -120.0f);
+            friction += 0.1f;
+        }
+        if (spin > 1.0f)
+            pravik::NotNull(sprite)->get_transform()->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
+    }
+    else if (!fadeHeld && fadeRate != 0.0f && fadeTimer <= fadeDuration)
+    {
+        fadeTimer += 2.0f * dt;
+        Color colour = pravik::NotNull(sprite)->GetColor();
+        colour.a += 2.0f * dt * fadeRate;
+        sprite->SetColor(colour);
+    }
+    MoveHorizontal(dt);
+    MoveVertical(dt);
+    if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
+        Despawn();
+}
+
+void SpriteParticle::MoveHorizontal(float dt)
+{
+    const float speed = velocity.get_magnitude();
+    // A particle at rest keeps its zero velocity (no 0 / 0).
+    if (speed > 0.0f)
+        velocity = velocity * std::max(0.0f, (speed - friction * dt) / speed);
+    velocity = velocity + acceleration * dt;
+    if (velocity.get_sqrMagnitude() < 1e-10f)
+        return;
+    Vector2 next = get_Position() + velocity * dt;
+    if (bounce)
+    {
+        Tile* tile = TileAt(next);
+        if (IsWall(tile))
+        {
+            const Vector2 centre = tile->get_Position();
+            const Vector2 d = centre - next;
+            if (std::fabs(d.x) > std::fabs(d.y))
+            {
+                next.x = centre.x - (d.x > 0.0f ? 1.0f : -1.0f) * 0.52f * GameGlobals::tileWidth;
+                velocity.x *= -0.2f;
+            }
+            else
+            {
+                next.y = centre.y - (d.y > 0.0f ? 1.0f : -1.0f) * 0.52f * GameGlobals::tileHeight;
+                velocity.y *= -0.2f;
+            }
+        }
+    }
+    set_Position(next.x, next.y);
+}
+
+void SpriteParticle::MoveVertical(float dt)
+{
+    if (verticalAcceleration == 0.0f)
+        return;
+    verticalSpeed += verticalAcceleration * dt;
+    SetHeight(height + verticalSpeed * dt);
+    if (height <= 0.0f && !inPit)
+    {
+        Tile* tile = TileAt(get_Position());
+        if (tile != nullptr && tile->isPit)
+        {
+            inPit = true;
+            verticalSpeed = -1.3f;
+            verticalAcceleration = -0.01f;
+        }
+        else
+        {
+            SetHeight(0.0f);
+            if (velocity.get_magnitude() == 0.0f)
+                verticalAcceleration = 0.0f;
+        }
+    }
+    SetSortingOrder(height > 0.5f ? 11 : 9);
+}
+
+namespace
+{
+pravik::FieldInfo kParticleFields[] = {
+    PRAVIK_FIELD(SpriteParticle, height, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, poolName, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpriteParticle, slideOnGround, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpriteParticle, velocity, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, friction, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, verticalSpeed, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, verticalAcceleration, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, spin, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpriteParticle, spinDamping, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpriteParticle, acceleration, pravik::kFieldPublic),
+    PRAVIK_FIELD(SpriteParticle, lifetime, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, age, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, growTimer, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, growDuration, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, growRate, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, fadeHeld, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, fadeStartAge, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, fadeTimer, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, fadeDuration, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, fadeRate, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, inPit, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, bounce, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, particleRenderer, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, useUnscaledTime, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, ownedByPool, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, followTarget, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, following, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, oddFrame, pravik::kFieldPrivate),
+};
+
+pravik::MethodInfo kParticleMethods[] = {
+    PRAVIK_CTOR(SpriteParticle, kPublicMethod),
+    PRAVIK_METHOD(SpriteParticle, Awake, pravik::kMethodPrivate),
+    PRAVIK_METHOD(SpriteParticle, Update, pravik::kMethodPrivate),
+    PRAVIK_METHOD(SpriteParticle, Init, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, InitStill, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, SetSpin, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, SetAcceleration, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, SetSortingOrder, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, SetUnscaledTime, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, SetBounce, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, Follow, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, GrowTo, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, GrowToAfter, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, FadeOut, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, FadeOutFrom, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, SetSpinAfter, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, get_Height, kPublicMethod),
+    PRAVIK_METHOD(SpriteParticle, SetHeight, kPublicMethod),
+    PRAVIK_METHOD(SpriteParticle, Despawn, kPublicMethod),
+    PRAVIK_METHOD(SpriteParticle, GrowToAfterRoutine, pravik::kMethodPrivate),
+    PRAVIK_METHOD(SpriteParticle, SetSpinAfterRoutine, pravik::kMethodPrivate),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(SpriteParticle, {.image = kGameImage,
+                                     .name = "SpriteParticle",
+                                     .fields = kParticleFields,
+                                     .methods = kParticleMethods});
+
+} // namespace game

@@ -1,0 +1,94 @@
+#pragma once
+// SpriteParticle: a single sprite that moves over the board on its own for
+// a short life (dust, smoke, gore bits, marks). The effect code spawns one
+// from SpriteParticlePool, places it, starts it with Init (or InitStill for
+// a still mark on the floor) and then sets what it likes of spin, fade,
+// growth, acceleration, sorting order, unscaled time, bouncing or a unit to
+// follow. The particle simulates a 2-D board position plus a height that
+// shows only as scale. The set-up operations are virtual so that a scene can
+// watch what the effect code asks of its particles.
+#include <cstdint>
+
+#include "game/battle/board/GameBehaviour.h"
+#include "managed/engine/math/Color.h"
+#include "managed/engine/math/Vector2.h"
+#include "platform/pravik/Routine.h"
+
+namespace TavroEngine
+{
+class Renderer;
+}
+
+namespace game
+{
+
+class Unit;
+
+class SpriteParticle : public GameBehaviour
+{
+    PRAVIK_OBJECT(SpriteParticle, GameBehaviour)
+public:
+    using Vector2 = TavroEngine::Vector2;
+    using Color = TavroEngine::Color;
+
+    // The pool the board's particles live in (shared with the other pooled
+    // effects of a stage).
+    static constexpr const char* kDefaultPoolName = "Effects";
+    static constexpr const char* kGrowAfterRoutine = "GrowToAfterRoutine";
+    static constexpr const char* kSpinAfterRoutine = "SetSpinAfterRoutine";
+    static constexpr int32_t kLaunchOrder = 9, kGroundOrder = 6;
+
+    void Ctor();
+    void Awake();
+
+    virtual void Init(Color colour, Vector2 startVelocity, float startHeight, float startFriction,
+                      float startVerticalSpeed, float startVerticalAcceleration, float startLifetime);
+    virtual void InitStill(float startLifetime);
+    virtual void SetSpin(float degreesPerSecond) { spin = degreesPerSecond; }
+    virtual void SetAcceleration(Vector2 value) { acceleration = value; }
+    virtual void SetSortingOrder(int32_t order);
+    virtual void SetUnscaledTime(bool unscaled) { useUnscaledTime = unscaled; }
+    virtual void SetBounce(bool on) { bounce = on; }
+    virtual void Follow(Unit* unit);
+    virtual void GrowTo(float target, float duration);
+    virtual void GrowToAfter(float target, float duration, float delay);
+    virtual void FadeOut(float duration);
+    virtual void FadeOutFrom(float duration, float startAge);
+    virtual void SetSpinAfter(float value, float delay);
+    float get_Height() { return height; }
+    void SetHeight(float h);
+    void Despawn();
+    void Update();
+    void MoveHorizontal(float dt);
+    void MoveVertical(float dt);
+
+    pravik::Routine GrowToAfterRoutine(TavroEngine::Vector3 targetDurationDelay);
+    pravik::Routine SetSpinAfterRoutine(TavroEngine::Vector2 valueDelay);
+
+    float height;
+    System::String* poolName;
+    bool slideOnGround;
+    Vector2 velocity;
+    float friction;
+    float verticalSpeed;
+    float verticalAcceleration; // 0: no height motion
+    float spin;
+    float spinDamping;
+    Vector2 acceleration;
+    float lifetime;
+    float age;
+    float growTimer, growDuration, growRate;
+    bool fadeHeld;
+    float fadeStartAge;
+    float fadeTimer, fadeDuration, fadeRate;
+    bool inPit;
+    bool bounce;
+    TavroEngine::Renderer* particleRenderer;
+    bool useUnscaledTime;
+    bool ownedByPool;
+    Unit* followTarget;
+    bool following;
+    bool oddFrame;
+};
+
+} // namespace game
