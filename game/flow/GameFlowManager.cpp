@@ -858,6 +858,7 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, ShakeCamera, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, CreatePits, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, TriggerPit, kPublicMethod),
+    PRAVIK_METHOD(GameFlowManager, GetPit, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, StrikeAt, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, PreviewWaveRoutes, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, PreviewUnitRoutes, kPublicMethod),

@@ -226,6 +226,8 @@ public:
     static constexpr const char* kPreviewWaveRoutine = "PreviewWaveRoutes";
     void CreatePits();
     void TriggerPit(int32_t index);
+    // The pit of the index, or null.
+    SacrificialPit* GetPit(int32_t index);
     void StrikeAt(float x, float y);
     pravik::Routine PreviewWaveRoutes();
     void PreviewUnitRoutes(Tile* tile);

@@ -79,6 +79,13 @@ void GameFlowManager::CreatePits()
         pits->Add(pravik::New<SacrificialPit>(entries->get_Item(i), i));
 }
 
+SacrificialPit* GameFlowManager::GetPit(int32_t index)
+{
+    if (pits == nullptr || index < 0 || index >= pits->get_Count())
+        return nullptr;
+    return pits->get_Item(index);
+}
+
 void GameFlowManager::TriggerPit(int32_t index)
 {
     if (pits == nullptr || index < 0 || index >= pits->get_Count())

@@ -27,6 +27,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
 #include "game/flow/RecordLookup.h"
+#include "game/flow/SacrificialPit.h"
 #include "game/menus/AreaHighlight.h"
 #include "game/menus/DerivedTrapBar.h"
 #include "game/menus/SelectionInfoWindow.h"
@@ -340,10 +341,33 @@ bool HudController::HandleTap(Tile* tile, float x, float y)
             OnEntranceTapped(tile);
         else
             OnExitTapped(tile);
+        if (GameFlowManager* flow = Flow())
+            flow->PreviewUnitRoutes(tile);
         if (Live(infoPanel))
             infoPanel->ShowMessage(
                 TextLocalizer::Translate(String::New(entrance ? kEntranceTitleKey : kExitTitleKey)),
                 String::Empty(), 0, 0);
+        return false;
+    }
+    if (tile->pitIndex >= 0)
+    {
+        GameFlowManager* flow = Flow();
+        if (flow == nullptr)
+            return false;
+        flow->TriggerPit(tile->pitIndex);
+        SacrificialPit* pit = flow->GetPit(tile->pitIndex);
+        if (pit == nullptr || !Live(infoPanel))
+            return false;
+        const int32_t effect = pit->get_EffectType();
+        const char* textKey = effect == SacrificialPit::kGoldEffect          ? kPitGoldTextKey
+                              : effect == SacrificialPit::kHiddenStageEffect ? kPitHiddenTextKey
+                                                                             : kPitStrikeTextKey;
+        String* title = TextLocalizer::Translate(String::New(kPitTitleKey));
+        String* text = TextLocalizer::Translate(String::New(textKey));
+        if (effect == SacrificialPit::kHiddenStageEffect && !pit->get_IsActive())
+            infoPanel->ShowMessage(title, text, 0, 0);
+        else
+            infoPanel->ShowMessage(title, text, pit->get_Remaining(), pit->get_Capacity());
     }
     return false;
 }

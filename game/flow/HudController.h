@@ -107,6 +107,10 @@ public:
     static constexpr const char* kPopupRootName = "PopupRoot";
     static constexpr const char* kEntranceTitleKey = "$hud.entrance";
     static constexpr const char* kExitTitleKey = "$hud.exit";
+    static constexpr const char* kPitTitleKey = "$hud.pit";
+    static constexpr const char* kPitHiddenTextKey = "$hud.pit_hidden";
+    static constexpr const char* kPitGoldTextKey = "$hud.pit_gold";
+    static constexpr const char* kPitStrikeTextKey = "$hud.pit_strike";
     static constexpr const char* kCardNameFormat = "Card_{0}";
     static constexpr const char* kFillerNameFormat = "Empty_{0}";
     static constexpr const char* kAssignSound = "card_assign";

@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "game/battle/board/Tile.h"
 #include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
 #include "game/battle/units/BeamStrike.h"
+#include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/SacrificialPit.h"
 #include "managed/engine/core/GameObject.h"
@@ -124,6 +126,21 @@ TEST_F(PitTest, AStrikePitShowsItsMarkerWhenFullAndStrikesOnlyWhenTapped)
     Sacrifice();
     m_Stage->TriggerPit(0); // no striker: the pit still refills
     EXPECT_EQ(m_Pit->get_Remaining(), 2);
+}
+
+TEST_F(PitTest, ATapOnAFullStrikePitsCellFiresIt)
+{
+    StartWithPit(SacrificialPit::kStrikeEffect, 1, true);
+    game::Tile* cell = m_Board->GetTile(1, 2);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->pitIndex, 0);
+    m_Hud->HandleTap(cell, 0.6f, 0.36f); // not full yet: nothing to fire
+    EXPECT_EQ(m_Pit->get_Remaining(), 1);
+    Sacrifice();
+    EXPECT_TRUE(MarkerShown());
+    m_Hud->HandleTap(cell, 0.6f, 0.36f);
+    EXPECT_EQ(m_Pit->get_Remaining(), 1);
+    EXPECT_FALSE(MarkerShown());
 }
 
 TEST_F(PitTest, AHiddenStagePitRecordsTheHiddenStageAndSaysSo)
