@@ -13,6 +13,7 @@
 #include "game/flow/HudController.h"
 #include "game/flow/PopupSpawner.h"
 #include "game/menus/MarkerManager.h"
+#include "game/menus/SpriteParticlePool.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "managed/engine/core/Application.h"
@@ -82,6 +83,7 @@ const SceneTransition::ResetStep SceneTransition::kResetSteps[] = {
     {"waiting pop-ups", [] { PopupSpawner::ClearWaiting(); }},
     {"achievement counters", [] { AchievementTracker::ResetCounters(); }},
     {"condition ids", [] { Condition::NextId = 0; }},
+    {"particle statics", [] { SpriteParticlePool::Reset(); }},
 };
 const int32_t SceneTransition::kResetStepCount = int32_t(std::size(SceneTransition::kResetSteps));
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/StageInfo.h"
@@ -298,6 +299,7 @@ void WaveController::Announce(bool endlessWave)
         hud->AddWave(added);
     if (waveIndex > 3 && Live(flowManager))
         flowManager->SetEndlessDifficulty(GetDifficulty(waveIndex));
+    AchievementTracker::ReportWaveReached(waveIndex, true);
 }
 
 pravik::Routine WaveController::RunCountdown(bool endlessWave)

@@ -144,9 +144,10 @@ protected:
 
 TEST_F(SceneChangeScene, TheResetStepsRunInTheCurtainsOrder)
 {
-    const char* const expected[] = {"HUD",          "field",     "decorator",       "flow",
-                                    "markers",      "route ids", "waiting pop-ups", "achievement counters",
-                                    "condition ids"};
+    const char* const expected[] = {
+        "HUD",           "field",           "decorator",       "flow",
+        "markers",       "route ids",       "waiting pop-ups", "achievement counters",
+        "condition ids", "particle statics"};
     ASSERT_EQ(SceneTransition::kResetStepCount, int32_t(std::size(expected)));
     for (int32_t i = 0; i < SceneTransition::kResetStepCount; ++i)
         EXPECT_STREQ(SceneTransition::kResetSteps[i].name, expected[i]);
