@@ -833,6 +833,12 @@ void HudController::SetBetweenWaves(bool on)
     }
 }
 
+void HudController::PanCameraTo(TavroEngine::Vector2 point)
+{
+    if (GameFlowManager* flow = Flow(); flow != nullptr && Live(flow->cameraRig))
+        flow->cameraRig->FocusOn(point.x, point.y);
+}
+
 void HudController::OnEntranceTapped(Tile* tile)
 {
     if (Live(tile))

@@ -233,7 +233,8 @@ public:
     void OnEntranceTapped(Tile* tile);
     void OnExitTapped(Tile* tile);
     // The camera rig's pan toward a board point (a spawn warning's route).
-    virtual void PanCameraTo(TavroEngine::Vector2) {}
+    // Moves the stage's camera to the point (a spawn warning's entrance).
+    virtual void PanCameraTo(TavroEngine::Vector2 point);
 
     // Build and trap actions.
     bool IsPlacing();
