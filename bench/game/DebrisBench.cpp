@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
 #include "game/battle/board/Tile.h"
 #include "game/battle/hud/DebrisSprite.h"
@@ -54,6 +55,7 @@ namespace
 {
 using game::DebrisSprite;
 using game::FieldManager;
+using GameBenchSupport::Fail;
 using TavroEngine::GameObject;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
@@ -82,12 +84,6 @@ std::vector<Throw> g_Throws;
 double Clock()
 {
     return g_Now;
-}
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
 }
 
 GameObject* TilePrefab(int32_t kind, bool ground, bool pit)

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
 #include "game/battle/board/Tile.h"
 #include "game/data/DataRepository.h"
@@ -40,6 +41,8 @@
 namespace
 {
 using game::FieldManager;
+using GameBenchSupport::Fail;
+using GameBenchSupport::TilePrefab;
 using TavroEngine::GameObject;
 
 constexpr int kRows = 24;
@@ -57,12 +60,6 @@ constexpr int kTextKeys = 2000;
 std::vector<System::String*> g_TextKeys; // kept alive by the table that holds them
 std::vector<std::string> g_PlainKeys;
 std::unordered_map<std::string, std::string> g_PlainTable;
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
 
 // Walls around, a few wall blocks inside, four entrances on the left and
 // three exits on the right.
@@ -87,16 +84,6 @@ std::vector<std::string> BoardText()
     rows[12][kColumns - 1] = '8';
     rows[18][kColumns - 1] = '9';
     return rows;
-}
-
-GameObject* TilePrefab(int32_t kind, bool ground, bool flying)
-{
-    auto* prefab = pravik::New<GameObject>(System::String::New("tile"));
-    game::Tile* tile = prefab->AddComponent<game::Tile>();
-    tile->type = kind;
-    tile->walkable = ground;
-    tile->walkableFlying = flying;
-    return prefab;
 }
 
 std::string ReadText(const std::filesystem::path& path)

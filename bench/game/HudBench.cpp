@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
 #include "game/battle/board/Tile.h"
 #include "game/data/TrapInfo.h"
@@ -43,6 +44,8 @@
 
 namespace
 {
+using GameBenchSupport::Fail;
+using GameBenchSupport::TilePrefab;
 using TavroEngine::GameObject;
 using TavroEngine::Vector3;
 
@@ -57,22 +60,6 @@ std::vector<game::Tile*> g_Tiles;
 std::vector<b2AABB> g_Boxes;
 std::vector<b2CircleShape> g_Circles;
 
-void Fail(const char* why)
-{
-    std::fprintf(stderr, "%s\n", why);
-    std::exit(1);
-}
-
-GameObject* TilePrefab(int32_t kind, bool ground)
-{
-    auto* prefab = pravik::New<GameObject>(System::String::New("tile"));
-    game::Tile* tile = prefab->AddComponent<game::Tile>();
-    tile->type = kind;
-    tile->walkable = ground;
-    tile->walkableFlying = ground;
-    return prefab;
-}
-
 void SetUp()
 {
     LoadBenchScriptManager("tavro_hud_bench", {"Assembly - Game.dll"});
@@ -85,9 +72,9 @@ void SetUp()
     game::PrefabLibrary::Instance = library->AddComponent<game::PrefabLibrary>();
     game::PrefabLibrary::Instance->tilePrefabs = pravik::Array<GameObject*>::New(10);
     GameObject** tiles = game::PrefabLibrary::Instance->tilePrefabs->Data();
-    tiles[0] = TilePrefab(0, true);
-    tiles[1] = TilePrefab(1, false);
-    tiles[3] = TilePrefab(3, true);
+    tiles[0] = TilePrefab(0, true, true);
+    tiles[1] = TilePrefab(1, false, false);
+    tiles[3] = TilePrefab(3, true, true);
     pravik_gchandle_new(library, true);
 
     // Open floor between a wall row above and below, entered on the left

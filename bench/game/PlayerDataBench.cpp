@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserDataTexts.h"
@@ -31,6 +32,7 @@
 namespace
 {
 using game::UserDataManager;
+using GameBenchSupport::Fail;
 
 constexpr int kStageRecords = 30;
 constexpr int kAchievements = 34;
@@ -40,12 +42,6 @@ std::string g_Documents; // its documents folder, which the engine reports
 UserDataManager* g_Manager = nullptr;
 std::vector<nlohmann::ordered_json> g_Peers;
 std::vector<std::string> g_PeerPaths;
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
 
 void SetUp()
 {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <gc/gc.h>
 
+#include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
 #include "game/battle/board/Utility.h"
 #include "game/data/effects/DungeonDecorator.h"
@@ -43,6 +44,7 @@ namespace
 using game::DungeonDecorator;
 using game::SpriteParticle;
 using game::SpriteParticlePool;
+using GameBenchSupport::Fail;
 using TavroEngine::Color;
 using TavroEngine::GameObject;
 using TavroEngine::Random;
@@ -60,12 +62,6 @@ double g_Now = 0.0;
 double Clock()
 {
     return g_Now;
-}
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
 }
 
 game::px2dSpriteRecord* Quad(const char* name)

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
 #include "game/plugins/sound/SoundManager.h"
 #include "managed/engine/animation-audio-physics/AudioClip.h"
@@ -37,6 +38,7 @@
 
 namespace
 {
+using GameBenchSupport::Fail;
 using SoundDeck::SoundManager;
 using TavroEngine::AudioClip;
 using TavroEngine::AudioSource;
@@ -78,12 +80,6 @@ std::vector<GameObject*> g_WarmObjects;
 std::vector<AudioSource*> g_WarmSources;
 std::vector<GameObject*> g_UpkeepObjects;
 std::vector<AudioSource*> g_UpkeepSources;
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
 
 AudioClip* MakeClip(const char* name, float seconds)
 {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <gc/gc.h>
 
+#include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
 #include "game/menus/TooltipWindow.h"
 #include "game/toolkit2d/core/px2dCommitQueue.h"
@@ -37,6 +38,7 @@
 namespace
 {
 using game::TooltipWindow;
+using GameBenchSupport::Fail;
 using TavroEngine::GameObject;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
@@ -46,12 +48,6 @@ constexpr int kStretch = 50;
 TooltipWindow* g_Window = nullptr;
 System::String* g_Title = nullptr;
 System::String* g_Body = nullptr;
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
 
 GameObject* Drawn(const char* name, GameObject* parent)
 {

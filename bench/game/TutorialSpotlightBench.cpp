@@ -13,6 +13,7 @@
 #include <gc/gc.h>
 #include <vector>
 
+#include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
 #include "game/battle/windows/TutorialSpotlight.h"
 #include "game/plugins/GameMetadata.h"
@@ -46,6 +47,7 @@
 namespace
 {
 using game::TutorialSpotlight;
+using GameBenchSupport::Fail;
 using TavroEngine::GameObject;
 using TavroEngine::Rect;
 using TavroEngine::Vector2;
@@ -58,12 +60,6 @@ const Rect kHoles[] = {Rect(313, 34, 72, 72), Rect(49, 179, 48, 48), Rect(382, 2
 GameObject* g_FramePrefab = nullptr;
 TutorialSpotlight* g_Spotlight = nullptr; // the one made for the next Start
 std::vector<TavroEngine::Color> g_Colours(size_t(TutorialSpotlight::kPixelCount));
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
 
 game::px2dSpriteRecord* Quad()
 {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
 #include "game/battle/board/Tile.h"
 #include "game/battle/units/Unit.h"
@@ -48,6 +49,10 @@ namespace
 {
 using game::FieldManager;
 using game::Unit;
+using GameBenchSupport::Fail;
+using GameBenchSupport::HallBoardJson;
+using GameBenchSupport::NativeOf;
+using GameBenchSupport::TilePrefab;
 using TavroEngine::GameObject;
 
 constexpr int kRows = 24;
@@ -76,45 +81,6 @@ int g_Found = 0;
 double Clock()
 {
     return g_Now;
-}
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
-
-template <class T> T* NativeOf(TavroEngine::Object* managed)
-{
-    return dynamic_object_cast<T>(FindLiveObjectByInstanceID(managed->GetInstanceID()));
-}
-
-GameObject* TilePrefab(int32_t kind, bool ground, bool flying)
-{
-    auto* prefab = pravik::New<GameObject>(System::String::New("tile"));
-    game::Tile* tile = prefab->AddComponent<game::Tile>();
-    tile->type = kind;
-    tile->walkable = ground;
-    tile->walkableFlying = flying;
-    return prefab;
-}
-
-// An open hall with walls around: two entrances on the left, two exits on the right.
-std::string BoardJson()
-{
-    std::vector<std::string> rows(kRows, std::string(kColumns, '0'));
-    for (int c = 0; c < kColumns; ++c)
-        rows[0][c] = rows[kRows - 1][c] = '1';
-    for (int r = 0; r < kRows; ++r)
-        rows[r][0] = rows[r][kColumns - 1] = '1';
-    rows[6][0] = 'a';
-    rows[17][0] = 'b';
-    rows[8][kColumns - 1] = '7';
-    rows[15][kColumns - 1] = '8';
-    std::string json = R"({"route": [["a", "7"], ["b", "8"]], "field": [)";
-    for (size_t i = 0; i < rows.size(); ++i)
-        json += (i ? ",\"" : "\"") + rows[i] + "\"";
-    return json + "]}";
 }
 
 void AdvanceClock()
@@ -213,7 +179,7 @@ void SetUp()
     game::PrefabLibrary::Instance->unitPrefabs = pravik::Array<GameObject*>::New(1);
     game::PrefabLibrary::Instance->unitPrefabs->Data()[0] = walker;
 
-    auto* layout = pravik::JsonText::Deserialize<game::LevelLayout*>(BoardJson(), "bench");
+    auto* layout = pravik::JsonText::Deserialize<game::LevelLayout*>(HallBoardJson(kRows, kColumns), "bench");
     auto* board = pravik::New<GameObject>(System::String::New("board"));
     pravik_gchandle_new(board, true);
     g_Board = board->AddComponent<FieldManager>();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
 #include "game/battle/board/Tile.h"
 #include "game/battle/traps/WallLinkTraps.h"
@@ -28,6 +29,7 @@
 namespace
 {
 using game::FieldManager;
+using GameBenchSupport::Fail;
 using TavroEngine::GameObject;
 
 constexpr int kSide = 101; // a square ring of 4 x 100 cells
@@ -37,12 +39,6 @@ FieldManager* g_Board = nullptr;
 game::WallPressTrap* g_First = nullptr;
 std::vector<std::vector<int>> g_Adjacency; // ring index -> neighbours, left, right, below, above
 int g_Reached = 0;
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
 
 GameObject* TilePrefab(int32_t kind, bool walkable)
 {

@@ -21,6 +21,10 @@ public:
         b = kept;
     }
 
+    // The game object stored in the resources under the path, or null with
+    // an error naming what is missing ("The <what> prefab is missing: <path>").
+    static TavroEngine::GameObject* LoadPrefab(const char* path, const char* what);
+
     // A clone of the prefab (its whole hierarchy) placed under the parent
     // (null: at the top), answered by its T. A null prefab raises the clone's
     // ArgumentException; a clone without a T is destroyed (at the end of the

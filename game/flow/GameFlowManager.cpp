@@ -668,8 +668,8 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
             exp += entityExp * expMultiplier;
             if (HudController* shown = Hud())
                 shown->SetScoreText(exp);
-            if (kind == kRemovedInPit && pits != nullptr && pitIndex >= 0 && pitIndex < pits->get_Count())
-                pits->get_Item(pitIndex)->Sacrifice();
+            if (SacrificialPit* pit = kind == kRemovedInPit ? GetPit(pitIndex) : nullptr)
+                pit->Sacrifice();
             if (kind != kRemovedSilently && goldGain != 0)
             {
                 String* a = expMultiplier == 1 ? String::Empty() : String::New(kExpMultiplierMark);

@@ -18,7 +18,6 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
 #include "game/flow/SacrificialPit.h"
-#include "game/menus/PrefabLibrary.h"
 #include "game/menus/RouteTrail.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/WaveController.h"
@@ -52,13 +51,10 @@ constexpr int32_t kRouteEndTile = 3;
 
 void MarkTile(Tile* tile, int32_t routeId, bool flying)
 {
-    auto* made = pravik::As<TavroEngine::GameObject>(TavroEngine::Object::Instantiate(
-        PrefabLibrary::GetPrefabAt(flying ? kFlyingTrailPrefab : kGroundTrailPrefab)));
-    if (made == nullptr)
-        return;
-    if (RouteTrail* trail = made->GetComponent<RouteTrail>(); Live(trail))
-        trail->Setup(tile->get_Row(), tile->get_Col(), routeId, flying ? kFlyingTrailKind : kGroundTrailKind,
-                     flying);
+    if (flying)
+        RouteTrail::Spawn(kFlyingTrailPrefab, tile, routeId, kFlyingTrailKind, true);
+    else
+        RouteTrail::Spawn(kGroundTrailPrefab, tile, routeId, kGroundTrailKind, false);
 }
 
 void DebugLog(const std::string& text)
@@ -88,10 +84,8 @@ SacrificialPit* GameFlowManager::GetPit(int32_t index)
 
 void GameFlowManager::TriggerPit(int32_t index)
 {
-    if (pits == nullptr || index < 0 || index >= pits->get_Count())
-        return;
-    SacrificialPit* pit = pits->get_Item(index);
-    if (pit->get_Remaining() > 0)
+    SacrificialPit* pit = GetPit(index);
+    if (pit == nullptr || pit->get_Remaining() > 0)
         return;
     pit->Refill();
     switch (pit->get_EffectType())

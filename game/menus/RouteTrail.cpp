@@ -8,6 +8,7 @@
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/Route.h"
 #include "game/flow/GameGlobals.h"
+#include "game/menus/PrefabLibrary.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
@@ -35,6 +36,16 @@ void RouteTrail::Ctor()
     endDelay = 0.3f;
     speed = 2.5f;
     segmentDuration = 1.0f;
+}
+
+void RouteTrail::Spawn(int32_t prefab, Tile* from, int32_t routeId, int32_t mode, bool flying)
+{
+    auto* made = pravik::As<TavroEngine::GameObject>(
+        TavroEngine::Object::Instantiate(PrefabLibrary::GetPrefabAt(prefab)));
+    if (made == nullptr)
+        return;
+    if (RouteTrail* trail = made->GetComponent<RouteTrail>(); TavroEngine::Object::op_Implicit(trail))
+        trail->Setup(from->get_Row(), from->get_Col(), routeId, mode, flying);
 }
 
 void RouteTrail::Setup(int32_t startRow, int32_t startColumn, int32_t routeId, int32_t mode, bool flying)
@@ -186,6 +197,7 @@ pravik::FieldInfo kRouteTrailFields[] = {
 };
 pravik::MethodInfo kRouteTrailMethods[] = {
     PRAVIK_CTOR(RouteTrail, kPublicMethod),
+    PRAVIK_METHOD(RouteTrail, Spawn, kStaticMethod),
     PRAVIK_METHOD(RouteTrail, Setup, kPublicMethod),
     PRAVIK_METHOD(RouteTrail, Build, kPublicMethod),
     PRAVIK_METHOD(RouteTrail, UpdateSegmentDuration, kPublicMethod),

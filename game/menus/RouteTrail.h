@@ -31,6 +31,9 @@ public:
 
     void Ctor();
 
+    // A clone of the prefab library's trail prefab of the index, set up to
+    // walk from the tile; nothing without the prefab or its trail.
+    static void Spawn(int32_t prefab, Tile* from, int32_t routeId, int32_t mode, bool flying);
     // Builds the walk; modes 1 and 3 run at the fast speed.
     void Setup(int32_t startRow, int32_t startColumn, int32_t routeId, int32_t mode, bool flying);
     // The tiles from the start along the route (the second flow field from a

@@ -17,7 +17,6 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameSound.h"
 #include "game/flow/HudController.h"
-#include "game/menus/PrefabLibrary.h"
 #include "game/menus/RouteTrail.h"
 #include "game/menus/TextLocalizer.h"
 #include "managed/engine/core/Debug.h"
@@ -525,10 +524,7 @@ pravik::Routine WaveController::PreviewRoutes()
                 for (auto entry : *first)
                     for (Tile* tile : *entry.value->startTiles)
                     {
-                        if (auto* made = pravik::As<TavroEngine::GameObject>(
-                                Object::Instantiate(PrefabLibrary::GetPrefabAt(0))))
-                            if (RouteTrail* trail = made->GetComponent<RouteTrail>(); Live(trail))
-                                trail->Setup(tile->get_Row(), tile->get_Col(), entry.key, 0, false);
+                        RouteTrail::Spawn(0, tile, entry.key, 0, false);
                         co_yield pravik::New<WaitForSeconds>(kPreviewStep);
                     }
                 co_yield pravik::New<WaitForSeconds>(kPreviewPause);
@@ -538,10 +534,7 @@ pravik::Routine WaveController::PreviewRoutes()
                 for (auto entry : *second)
                     for (Tile* tile : *entry.value->startTiles)
                     {
-                        if (auto* made = pravik::As<TavroEngine::GameObject>(
-                                Object::Instantiate(PrefabLibrary::GetPrefabAt(2))))
-                            if (RouteTrail* trail = made->GetComponent<RouteTrail>(); Live(trail))
-                                trail->Setup(tile->get_Row(), tile->get_Col(), entry.key, 2, true);
+                        RouteTrail::Spawn(2, tile, entry.key, 2, true);
                         co_yield pravik::New<WaitForSeconds>(kPreviewStep);
                     }
                 co_yield pravik::New<WaitForSeconds>(kPreviewPause);

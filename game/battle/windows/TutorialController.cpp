@@ -1,8 +1,7 @@
 #include "game/battle/windows/TutorialController.h"
 
 #include <cmath>
-
-#include <string>
+#include <iterator>
 
 #include "game/battle/hud/BuildCard.h"
 #include "game/battle/player/UserDataManager.h"
@@ -15,7 +14,6 @@
 #include "game/menus/TextLocalizer.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/core/Resources.h"
 #include "managed/engine/core/Time.h"
 
 namespace game
@@ -519,13 +517,9 @@ void TutorialController::SetUpStep(int32_t step, TavroEngine::Transform* parent)
 
 void TutorialController::OpenWindow(int32_t completionStep, TutorialKind kind, bool dim, float delay)
 {
-    auto* prefab = TavroEngine::Resources::Load<TavroEngine::GameObject>(String::New(kWindowPrefabPath));
-    if (!Live(prefab))
-    {
-        TavroEngine::Debug::LogError(
-            String::New(std::string("The tutorial's window prefab is missing: ") + kWindowPrefabPath));
+    TavroEngine::GameObject* prefab = GameUtil::LoadPrefab(kWindowPrefabPath, "tutorial's window");
+    if (prefab == nullptr)
         return;
-    }
     TutorialWindow* window = pravik::NotNull(GameUtil::InstantiateAsChild<TutorialWindow>(prefab, nullptr));
     window->completionStep = completionStep;
     window->kind = kind;

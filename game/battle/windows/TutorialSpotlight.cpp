@@ -4,16 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include <string>
-
 #include "game/battle/windows/TutorialController.h"
+#include "game/data/GameUtil.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "managed/engine/animation-audio-physics/Physics.h"
-#include "managed/engine/core/Debug.h"
-#include "managed/engine/core/Resources.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Color.h"
@@ -85,14 +82,10 @@ void TutorialSpotlight::Ctor()
 TutorialSpotlight* TutorialSpotlight::Create(List<Rect>* holeList, TavroEngine::Transform* parent,
                                              bool clickable)
 {
-    auto* prefab = TavroEngine::Resources::Load<GameObject>(String::New(kPrefabPath));
     // Data without the tutorial's prefabs plays on without the overlay.
-    if (!TavroEngine::Object::op_Implicit(prefab))
-    {
-        TavroEngine::Debug::LogError(
-            String::New(std::string("The tutorial's spotlight prefab is missing: ") + kPrefabPath));
+    GameObject* prefab = GameUtil::LoadPrefab(kPrefabPath, "tutorial's spotlight");
+    if (prefab == nullptr)
         return nullptr;
-    }
     GameObject* clone = Object::Instantiate<GameObject>(prefab);
     TavroEngine::Transform* placed = clone->get_transform();
     const Vector3 local = placed->get_localPosition();

@@ -1,14 +1,11 @@
 #include "game/battle/windows/TutorialTextBox.h"
 
-#include <string>
-
 #include "game/battle/windows/TutorialController.h"
+#include "game/data/GameUtil.h"
 #include "game/flow/GameGlobals.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
-#include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/core/Resources.h"
 #include "managed/engine/math/Bounds.h"
 #include "managed/engine/math/Transform.h"
 
@@ -27,13 +24,9 @@ TutorialTextBox* TutorialTextBox::Create(String* text, TavroEngine::Transform* p
                                          float width)
 {
     GameGlobals::PlaySfx(String::New(TutorialController::kSound));
-    auto* prefab = TavroEngine::Resources::Load<GameObject>(String::New(kPrefabPath));
-    if (!TavroEngine::Object::op_Implicit(prefab))
-    {
-        TavroEngine::Debug::LogError(
-            String::New(std::string("The tutorial's text box prefab is missing: ") + kPrefabPath));
+    GameObject* prefab = GameUtil::LoadPrefab(kPrefabPath, "tutorial's text box");
+    if (prefab == nullptr)
         return nullptr;
-    }
     GameObject* clone = Object::Instantiate<GameObject>(prefab);
     TavroEngine::Transform* placed = clone->get_transform();
     const float z = placed->get_localPosition().z;
