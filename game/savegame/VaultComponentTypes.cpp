@@ -96,7 +96,8 @@ VAULT_DEFINE_OBJECT_SERIALISER(VaultAudioClipSerialiser, TavroEngine::AudioClip,
 VAULT_DEFINE_OBJECT_SERIALISER(VaultMaterialSerialiser, TavroEngine::Material, "TavroEngine.Material", 27)
 VAULT_DEFINE_OBJECT_SERIALISER(VaultSkinnedMeshRendererSerialiser, TavroEngine::SkinnedMeshRenderer,
                                "TavroEngine.SkinnedMeshRenderer", 34)
-VAULT_DEFINE_OBJECT_SERIALISER(VaultBoxColliderSerialiser, TavroEngine::BoxCollider, "TavroEngine.BoxCollider", 22)
+VAULT_DEFINE_OBJECT_SERIALISER(VaultBoxColliderSerialiser, TavroEngine::BoxCollider,
+                               "TavroEngine.BoxCollider", 22)
 VAULT_DEFINE_OBJECT_SERIALISER(VaultCapsuleColliderSerialiser, TavroEngine::CapsuleCollider,
                                "TavroEngine.CapsuleCollider", 23)
 VAULT_DEFINE_OBJECT_SERIALISER(VaultSphereColliderSerialiser, TavroEngine::SphereCollider,

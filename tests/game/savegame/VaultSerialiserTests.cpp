@@ -95,23 +95,40 @@ TEST_F(VaultSerialisers, TheRegistryHoldsThePluginsSerialisersInTheirOrderWithTh
         const char* name;
         int key;
     } const expected[] = {
-        {"TavroEngine.Vector2", 10},         {"TavroEngine.Vector3", 11},
-        {"TavroEngine.Vector4", 12},         {"TavroEngine.Texture2D", 17},
-        {"TavroEngine.Quaternion", 14},      {"TavroEngine.Mesh", 15},
-        {"TavroEngine.Color", 13},           {"TavroEngine.AudioClip", 25},
-        {"TavroEngine.Color32", 26},         {"TavroEngine.Material", 27},
-        {"TavroEngine.Rect", 29},            {"TavroEngine.Bounds", 30},
-        {"TavroEngine.Transform", 16},       {"TavroEngine.BoxCollider", 22},
-        {"TavroEngine.CapsuleCollider", 23}, {"TavroEngine.SphereCollider", 21},
-        {"TavroEngine.MeshCollider", 24},    {"System.Boolean", 9},
-        {"System.Byte", 0},                  {"System.Char", 19},
-        {"System.Decimal", 34},              {"System.Double", 8},
-        {"System.Single", 6},                {"System.Int32", 2},
-        {"System.Int64", 7},                 {"System.Int16", 4},
-        {"System.String", 1},                {"System.UInt32", 3},
-        {"System.UInt64", 20},               {"System.UInt16", 5},
-        {"System.Enum", 32},                 {"TavroEngine.Matrix4x4", 32},
-        {"TavroEngine.BoneWeight", 33},      {"TavroEngine.SkinnedMeshRenderer", 34},
+        {"TavroEngine.Vector2", 10},
+        {"TavroEngine.Vector3", 11},
+        {"TavroEngine.Vector4", 12},
+        {"TavroEngine.Texture2D", 17},
+        {"TavroEngine.Quaternion", 14},
+        {"TavroEngine.Mesh", 15},
+        {"TavroEngine.Color", 13},
+        {"TavroEngine.AudioClip", 25},
+        {"TavroEngine.Color32", 26},
+        {"TavroEngine.Material", 27},
+        {"TavroEngine.Rect", 29},
+        {"TavroEngine.Bounds", 30},
+        {"TavroEngine.Transform", 16},
+        {"TavroEngine.BoxCollider", 22},
+        {"TavroEngine.CapsuleCollider", 23},
+        {"TavroEngine.SphereCollider", 21},
+        {"TavroEngine.MeshCollider", 24},
+        {"System.Boolean", 9},
+        {"System.Byte", 0},
+        {"System.Char", 19},
+        {"System.Decimal", 34},
+        {"System.Double", 8},
+        {"System.Single", 6},
+        {"System.Int32", 2},
+        {"System.Int64", 7},
+        {"System.Int16", 4},
+        {"System.String", 1},
+        {"System.UInt32", 3},
+        {"System.UInt64", 20},
+        {"System.UInt16", 5},
+        {"System.Enum", 32},
+        {"TavroEngine.Matrix4x4", 32},
+        {"TavroEngine.BoneWeight", 33},
+        {"TavroEngine.SkinnedMeshRenderer", 34},
         {"System.SByte", 32},
     };
     VaultTypeManager::GetByType(pravik::Typeof<int32_t>()); // starts the plug-in
@@ -178,7 +195,9 @@ TEST_F(VaultSerialisers, AColliderBodyWithFewerPropertiesLeavesTheRestAsTheyAre)
     std::string hash(4, '\0');
     int32_t h = game::VaultTypeHash::Get(u"TavroEngine.BoxCollider");
     std::memcpy(hash.data(), &h, 4);
-    std::string entry = std::string("\x7E\x01" "b", 3);
+    std::string entry = std::string("\x7E\x01"
+                                    "b",
+                                    3);
     int32_t length = static_cast<int32_t>(1 + 4 + body.size() + 1 + 1);
     entry += std::string(reinterpret_cast<const char*>(&length), 4) + "\xFF" + hash + body + "\x01" + "\x7B";
     WriteTestFile(PathOf("short.txt"), entry);
