@@ -202,3 +202,9 @@ PersistentManager* GetPersistentManagerPtr();
 // behaviours keep no script.
 using ScriptBehaviourBindFunction = void (*)(Object* behaviour, int32_t scriptInstanceID, Object* script);
 void SetScriptBehaviourBindFunction(ScriptBehaviourBindFunction function);
+
+// The scripting bridge's references that a read found not yet read (an
+// object stored after the one being read): called once the manager's reads
+// are done, every object they produced read, before any is integrated.
+using ThreadedReadsDoneFunction = void (*)();
+void SetThreadedReadsDoneFunction(ThreadedReadsDoneFunction function);

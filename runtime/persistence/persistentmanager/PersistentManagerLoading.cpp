@@ -22,6 +22,7 @@
 namespace
 {
 ScriptBehaviourBindFunction g_ScriptBehaviourBind = nullptr;
+ThreadedReadsDoneFunction g_ThreadedReadsDone = nullptr;
 
 // Gives an object the serialized state of a freshly made object of its
 // class: every serialized field back to its constructed value, references null.
@@ -193,7 +194,11 @@ void PersistentManager::ReadRequestedObjects()
                 });
         }
         if (unread.empty())
+        {
+            if (g_ThreadedReadsDone != nullptr)
+                g_ThreadedReadsDone();
             return;
+        }
         for (int32_t instanceID : unread)
         {
             if (ReadObjectNow(instanceID) == nullptr)
@@ -526,4 +531,9 @@ bool PersistentManager::ReloadFromDisk(Object* object)
 void SetScriptBehaviourBindFunction(ScriptBehaviourBindFunction function)
 {
     g_ScriptBehaviourBind = function;
+}
+
+void SetThreadedReadsDoneFunction(ThreadedReadsDoneFunction function)
+{
+    g_ThreadedReadsDone = function;
 }
