@@ -124,8 +124,8 @@ TEST_F(ScriptFieldLevel, ALoadedLevelReadsEveryFieldBackWithReferencesIntoTheLev
 
 // A reference to an object stored after the behaviour (its field, an array
 // element, a list element) is filled once the whole level is read, whichever
-// reader reads it; so is a behaviour loaded alone on demand, whose game
-// object the load reads after it.
+// reader reads it; so is a behaviour loaded alone on demand, whose script
+// the load reads first and whose game object it reads after it.
 TEST_F(ScriptFieldLevel, ReferencesToObjectsStoredAfterTheBehaviourAreFilledOnceTheLevelIsRead)
 {
     const struct
@@ -147,8 +147,6 @@ TEST_F(ScriptFieldLevel, ReferencesToObjectsStoredAfterTheBehaviourAreFilledOnce
     PersistentManager& manager = GetPersistentManager();
     const int32_t nestedID = manager.InstanceIDForPathAndLocalID("ondemand", kTargetsLast.nested);
     const int32_t heroID = manager.InstanceIDForPathAndLocalID("ondemand", kTargetsLast.hero);
-    // Its script first, as the scripts of a file are loaded before its behaviours.
-    ASSERT_NE(InstanceIDToObject(manager.InstanceIDForPathAndLocalID("ondemand", kNestedScript)), nullptr);
     auto* nested = dynamic_object_cast<PravikBehaviour>(InstanceIDToObject(nestedID));
     ASSERT_NE(nested, nullptr);
     auto* fields = reinterpret_cast<Nested*>(nested->GetInstance());
