@@ -5,10 +5,6 @@
 #include "runtime/particles/ParticleModules.h"
 #include "runtime/particles/ParticleStorage.h"
 #include "runtime/particles/ShapeModule.h"
-#include "runtime/scene/AddComponent.h"
-#include "runtime/scene/DestroyObject.h"
-#include "runtime/scene/GameObject.h"
-#include "runtime/scene/Transform.h"
 #include "tests/graphics/renderers/SkinnedStripFixture.h"
 #include "tests/support/ReportCapture.h"
 
@@ -320,33 +316,13 @@ TEST(ShapeModuleTest, MeshShapesWithoutAMeshLeaveParticlesAlone)
 
 TEST(ShapeModuleTest, ASkinnedRenderersShapeEmitsFromItsPosedVertices)
 {
-    // The two-bone strip, bone 1 bent by 90 degrees about z.
-    GameObject* root = CreateGameObject("strip", "Transform", nullptr);
-    GameObject* bone0 = CreateGameObject("bone0", "Transform", nullptr);
-    GameObject* bone1 = CreateGameObject("bone1", "Transform", nullptr);
-    bone0->FindTransform()->SetParent(root->FindTransform());
-    bone1->FindTransform()->SetParent(bone0->FindTransform());
-    bone1->FindTransform()->SetLocalPosition(Vector3f(1, 0, 0));
-    bone1->FindTransform()->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707964f));
-    Mesh* mesh = dynamic_object_cast<Mesh>(CreateObjectOfClass(Mesh::kClassID));
-    BuildSkinnedStrip(*mesh);
-    EngineString error;
-    auto* renderer = static_cast<SkinnedMeshRenderer*>(
-        AddComponentOfClass(*root, SkinnedMeshRenderer::kClassID, nullptr, error));
-    ASSERT_NE(renderer, nullptr) << error.c_str();
-    renderer->SetMesh(mesh);
-    renderer->SetQuality(2);
-    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
-    bones.push_back(PPtr<Transform>(bone0->FindTransform()));
-    bones.push_back(PPtr<Transform>(bone1->FindTransform()));
-    renderer->SetBones(bones);
-
+    BentStrip strip;
     ShapeModule shape;
     shape.type = ShapeModule::kSkinnedMeshRenderer;
     shape.placementMode = ShapeModule::kVertex;
-    shape.m_SkinnedMeshRenderer = renderer;
+    shape.m_SkinnedMeshRenderer = strip.renderer;
     shape.RefreshMeshInfo();
-    ASSERT_EQ(shape.GetCachedMesh(), mesh);
+    ASSERT_EQ(shape.GetCachedMesh(), strip.mesh);
     shape.AcquireMeshData(Matrix4x4f::identity);
     ParticleStorage particles;
     Fill(particles, 64);
@@ -363,9 +339,6 @@ TEST(ShapeModuleTest, ASkinnedRenderersShapeEmitsFromItsPosedVertices)
         right += particles.position[i].y > 0.45f ? 1 : 0; // on the bent half
     }
     EXPECT_GT(right, 0);
-
-    DestroyGameObjectHierarchy(*root);
-    DestroyObjectWithChecks(mesh, true);
 }
 
 TEST(VelocityModulesTest, ClampDampensTheExcessSpeed)
