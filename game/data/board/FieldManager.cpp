@@ -13,6 +13,7 @@
 #include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TilesetInfo.h"
+#include "game/data/board/Decoration.h"
 #include "game/data/board/FieldVisualBuilder.h"
 #include "game/menus/PrefabLibrary.h"
 #include "managed/engine/core/Debug.h"
@@ -664,6 +665,8 @@ void FieldManager::PlaceDecorations()
         placed->set_localRotation(
             TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, float(decoration->rotation)));
         tile->decoration = made;
+        if (Decoration* prop = made->GetComponent<Decoration>())
+            prop->SetUp(decoration->row, decoration->col, decoration->rotation);
     }
 }
 
