@@ -1,6 +1,7 @@
 #include "runtime/gi/GILibrary.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/gi/LightCulling.h"
 #include "runtime/gi/RenderSettings.h"
 #include "runtime/gi/RenderSettingsServices.h"
 
@@ -15,6 +16,7 @@ void SupplyRenderingClasses()
     RegisterCameraClasses();
     RegisterSpriteClasses();
     InstallShadowCasterCulling();
+    InstallLightCulling();
     RegisterClassImplementations<RenderSettings>();
 }
 

@@ -1,5 +1,8 @@
 #include "runtime/gi/RenderSettings.h"
 
+#include "runtime/gi/LightCulling.h"
+#include "runtime/gi/LightList.h"
+#include "runtime/gi/ReflectionProbeManager.h"
 #include "runtime/gi/RenderSettingsServices.h"
 
 #include <cmath>
@@ -288,8 +291,13 @@ void RenderSettings::Apply()
     UpdateAmbientProbe();
     UpdateFogParams();
     UpdateHaloTexture();
-    // The halo and flare entries of the lights and the reflection-probe
-    // manager's default reflection belong to code this build lacks.
+    RefreshLightHalosAndFlares(true, true, m_HaloStrength, m_FlareStrength, m_FlareFadeSpeed);
+    if (ReflectionProbeManager* probes = GetReflectionProbeManager())
+    {
+        const int32_t reflection = m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection.GetInstanceID()
+                                                                : m_CustomReflection.GetInstanceID();
+        probes->SetDefaultReflection(reflection, m_ReflectionIntensity);
+    }
 }
 
 void RenderSettings::UpdateHaloTexture()
@@ -409,6 +417,16 @@ Texture2D* RenderSettings::GetSpotCookie() const
     return m_SpotCookie.Get();
 }
 
+LightNode* RenderSettings::GetSun() const
+{
+    if (m_Sun.instanceID != 0)
+        if (LightList* lights = GetGlobalLightList())
+            for (LightNode* light = lights->First(); light != nullptr; light = lights->Next(*light))
+                if (light->instanceID == m_Sun.instanceID)
+                    return light;
+    return FindMainDirectionalLight(false);
+}
+
 // ---- the class
 
 RenderSettings* GetRenderSettings()
@@ -434,10 +452,14 @@ void OnActiveSceneChangedApplyRenderSettings(int32_t, int32_t)
 
 void RenderSettingsClassInitialize()
 {
+    CreateGlobalLightList();
+    CreateReflectionProbeManager();
     GlobalCallbacks::Get().activeSceneChanged.Register(&OnActiveSceneChangedApplyRenderSettings);
 }
 
 void RenderSettingsClassCleanup()
 {
     GlobalCallbacks::Get().activeSceneChanged.Unregister(&OnActiveSceneChangedApplyRenderSettings);
+    DestroyReflectionProbeManager();
+    DestroyGlobalLightList();
 }

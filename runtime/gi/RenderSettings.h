@@ -10,6 +10,8 @@
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/shaders/Material.h"
 
+struct LightNode;
+
 // The sun as the settings store it: a reference to a light (the light
 // component is the lighting code's; the settings keep its instance ID).
 struct LightReference
@@ -73,6 +75,9 @@ public:
     const SphericalHarmonicsL2& GetEffectiveAmbientProbe() const { return m_EffectiveAmbientProbe; }
     Texture2D* GetSpotCookie() const;
     int32_t GetSunID() const { return m_Sun.instanceID; }
+    // The light m_Sun names in the light list; else the brightest
+    // directional light of the list; null without either.
+    LightNode* GetSun() const;
     int32_t GetSkyboxMaterialID() const { return m_SkyboxMaterial.GetInstanceID(); }
 
     // ---- fields (read directly by the lighting code and tests)
@@ -115,7 +120,9 @@ RenderSettings* GetRenderSettings();
 int32_t GetCurrentFogMode();
 
 // The class's start-up: the renamed fields are the serializer's table; the
-// scene-change apply joins the active-scene-changed callbacks.
+// global light list and the reflection-probe manager are made, and the
+// scene-change apply joins the active-scene-changed callbacks. The clean-up
+// drops them again.
 void RenderSettingsClassInitialize();
 void RenderSettingsClassCleanup();
 // The active scene changed: the settings now in slot 24 apply.

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "runtime/gi/LightList.h"
 #include "runtime/gi/RenderSettings.h"
 #include "runtime/graphics/camera/CameraRendering.h"
+#include "runtime/graphics/camera/Skybox.h"
+#include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderloop/RenderLoopServices.h"
 
 namespace
@@ -38,6 +41,18 @@ public:
     }
 };
 
+// The skybox is lit by the scene's sun: towards it, in its shader colour.
+bool SunOfTheScene(Vector3f& towardsSun, ColorRGBAf& color)
+{
+    const RenderSettings* settings = GetRenderSettings();
+    const LightNode* sun = settings != nullptr ? settings->GetSun() : nullptr;
+    if (sun == nullptr || sun->record == nullptr)
+        return false;
+    towardsSun = -sun->record->direction;
+    color = sun->record->finalColor;
+    return true;
+}
+
 int32_t SkyboxMaterialOfTheScene()
 {
     const RenderSettings* settings = GetRenderSettings();
@@ -52,4 +67,7 @@ void InstallRenderSettingsServices()
     CameraRenderHooks hooks = GetCameraRenderHooks();
     hooks.skyboxMaterial = &SkyboxMaterialOfTheScene;
     SetCameraRenderHooks(hooks);
+    SkyboxLightingHooks skybox;
+    skybox.getSun = &SunOfTheScene;
+    SetSkyboxLightingHooks(skybox);
 }

@@ -18,6 +18,8 @@ void LightCullingOutput::Clear()
     boundingSpheres.clear();
     for (int32_t& count : groupCounts)
         count = 0;
+    hasMainLight = false;
+    anyShadowCastingDirectional = false;
 }
 
 CullResults::CullResults()

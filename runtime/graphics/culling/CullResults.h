@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/foundation/color/ColorRGBAf.h"
@@ -7,6 +8,7 @@
 #include "runtime/foundation/jobs/JobTypes.h"
 #include "runtime/foundation/math/AABB.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/math/Rectf.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/graphics/culling/LODResults.h"
 #include "runtime/graphics/culling/Plane.h"
@@ -130,9 +132,29 @@ enum LightShadows : int32_t
     kShadowsSoft = 2,
 };
 
+// Render modes of a light.
+enum LightRenderMode : int32_t
+{
+    kLightRenderAuto = 0,
+    kLightRenderImportant = 1,
+    kLightRenderNotImportant = 2,
+};
+
+// The count of the visible lights that name a record. A copied record is a
+// new record: nothing references it yet.
+struct LightRecordReferenceCount
+{
+    mutable std::atomic<int32_t> value{0};
+
+    LightRecordReferenceCount() = default;
+    LightRecordReferenceCount(const LightRecordReferenceCount&) {}
+    LightRecordReferenceCount& operator=(const LightRecordReferenceCount&) { return *this; }
+};
+
 // A light as culling sees it (the lighting layer keeps these records).
 struct LightRecord
 {
+    LightRecordReferenceCount referenceCount;
     int32_t type = kLightDirectional;
     Vector3f position;
     // The direction the light shines along (unit length).
@@ -152,10 +174,83 @@ struct LightRecord
     int32_t shadowResolution = -1;
     Matrix4x4f localToWorld = Matrix4x4f::identity;
     Matrix4x4f worldToLocal = Matrix4x4f::identity;
-    // Baked for lightmapped objects (the first flag is the one culling reads).
+    // Baked for lightmapped objects (the first flag is the one culling reads:
+    // the light has been baked into lightmaps).
     uint8_t bakedForLightmapped[2] = {0, 0};
+    // 1: a baked light keeps its realtime lighting.
     int32_t lightmappingMode = 0;
     int32_t instanceID = 0;
+    int32_t renderMode = kLightRenderAuto;
+    // A spot light's culling sphere has the radius range * this.
+    float spotSphereScale = 1.0f;
+    // A directional cookie's size in world units.
+    float cookieSize = 10.0f;
+    uint8_t hasCookie = 0;
+    uint8_t drawsHalo = 0;
+    // Instance IDs of the lens-flare asset and the cookie texture (0: none).
+    int32_t flareID = 0;
+    int32_t cookieID = 0;
+    // The colour the light's shader constants take, and the one it adds to
+    // spherical harmonics.
+    ColorRGBAf finalColor{1, 1, 1, 1};
+    ColorRGBAf shColor{1, 1, 1, 1};
+
+    bool CastsShadows() const { return shadowType != kShadowsNone; }
+};
+
+// A counted reference to a light record, taken atomically (culling blocks on
+// the job workers make them): the record knows how many visible lights of
+// live cull results still name it.
+class LightRecordReference
+{
+public:
+    LightRecordReference() = default;
+    LightRecordReference(const LightRecord* record) : m_Record(record) { Retain(); }
+    LightRecordReference(const LightRecordReference& other) : m_Record(other.m_Record) { Retain(); }
+    LightRecordReference(LightRecordReference&& other) noexcept : m_Record(other.m_Record)
+    {
+        other.m_Record = nullptr;
+    }
+    LightRecordReference& operator=(const LightRecordReference& other)
+    {
+        if (this != &other)
+        {
+            Release();
+            m_Record = other.m_Record;
+            Retain();
+        }
+        return *this;
+    }
+    LightRecordReference& operator=(LightRecordReference&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Release();
+            m_Record = other.m_Record;
+            other.m_Record = nullptr;
+        }
+        return *this;
+    }
+    ~LightRecordReference() { Release(); }
+
+    operator const LightRecord*() const { return m_Record; }
+    const LightRecord* operator->() const { return m_Record; }
+    const LightRecord& operator*() const { return *m_Record; }
+    const LightRecord* Get() const { return m_Record; }
+
+private:
+    void Retain()
+    {
+        if (m_Record != nullptr)
+            m_Record->referenceCount.value.fetch_add(1, std::memory_order_relaxed);
+    }
+    void Release()
+    {
+        if (m_Record != nullptr)
+            m_Record->referenceCount.value.fetch_sub(1, std::memory_order_acq_rel);
+    }
+
+    const LightRecord* m_Record = nullptr;
 };
 
 // The five consecutive groups of the visible lights.
@@ -169,24 +264,28 @@ enum VisibleLightGroup : int
     kLightGroupCount = 5,
 };
 
-// Render modes of a light and its bake mode.
-enum LightRenderMode : int32_t
-{
-    kLightRenderAuto = 0,
-    kLightRenderImportant = 1,
-    kLightRenderNotImportant = 2,
-};
-
 // One light the camera may see, as the light culling leaves it.
 struct VisibleLight
 {
-    const LightRecord* light = nullptr;
+    LightRecordReference light;
+    // The light's shadows can be seen by this camera.
     uint8_t shadowsPossible = 0;
+    // The light gets a screen rectangle and per-pixel passes.
     uint8_t onScreen = 0;
-    // 0 realtime; 1 and 2 baked kinds.
+    // 0 realtime; 1 baked but lit at run time too; 2 baked only (or never
+    // lit at run time).
     int32_t bakeMode = 0;
     uint32_t cullingMask = 0xFFFFFFFFu;
+    // The light volume reaches nearer than the near plane, or beyond the far
+    // plane (spot and point lights).
+    uint8_t crossesNearPlane = 0;
+    uint8_t crossesFarPlane = 0;
+    // A directional light's box is infinite around the origin.
     AABB worldBounds;
+    // Viewport fractions: (0, 0, 1, 1) for directional lights, all 0 when
+    // not on screen.
+    Rectf screenRect;
+    uint8_t hasCookie = 0;
     Sphere boundingSphere;
     int32_t renderMode = kLightRenderAuto;
     // intensity * (0.3 r + 0.59 g + 0.11 b).
@@ -195,7 +294,15 @@ struct VisibleLight
     int32_t shadowedLightIndex = -1;
     int32_t lightType = kLightDirectional;
     int32_t sphereIndex = -1;
+    // The light's index among the camera's lights of its kind (directional,
+    // or spot and point).
+    int32_t lightIndex = -1;
+    // Set for the lights just outside the view, which fade out with fade.
+    uint8_t offScreen = 0;
+    float fade = 1.0f;
 };
+
+struct LocalLightCulling;
 
 // The light culling's output: the visible lights in their five groups and
 // the lights' bounding spheres (centre, range).
@@ -204,6 +311,12 @@ struct LightCullingOutput
     dynamic_array<VisibleLight> lights = dynamic_array<VisibleLight>(kMemTempJobAlloc);
     int32_t groupCounts[kLightGroupCount] = {};
     dynamic_array<Sphere> boundingSpheres = dynamic_array<Sphere>(kMemTempJobAlloc);
+    // The brightest directional light leads the list.
+    bool hasMainLight = false;
+    bool anyShadowCastingDirectional = false;
+    // The spot and point lights between the light culling's schedule and
+    // finish steps (its own record; null otherwise).
+    LocalLightCulling* pendingLocalLights = nullptr;
 
     int32_t GroupStart(int group) const;
     void Clear();
