@@ -8,6 +8,7 @@
 #include "game/savegame/VaultWriter.h"
 #include "managed/engine/animation-audio-physics/AudioClip.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Mesh.h"
@@ -61,6 +62,24 @@ int32_t ReadCount(VaultReader* reader)
     return count;
 }
 
+// Reads the stored count, then runs the readers of the first that many
+// properties in their order; a count past the known ones stops at the last
+// (the scan finds the next entry by its length).
+template <typename... Properties> void ReadProperties(VaultReader* reader, Properties&&... properties)
+{
+    int32_t count = ReadCount(reader);
+    int32_t property = 0;
+    (void)((property++ < count && (properties(), true)) && ...);
+}
+
+// A new game object with the component, the stored properties read into it.
+template <typename Component> pravik::Object* ReadIntoNewComponent(VaultType* serialiser, VaultReader* reader)
+{
+    auto* component = VaultReader::CreateComponentOnNewObject<Component>();
+    serialiser->ReadInto(reader, component);
+    return component;
+}
+
 template <typename T> pravik::Array<T>* OrEmpty(pravik::Array<T>* array)
 {
     return array ? array : pravik::Array<T>::New(0);
@@ -95,6 +114,14 @@ VAULT_DEFINE_OBJECT_SERIALISER(VaultAudioClipSerialiser, TavroEngine::AudioClip,
 VAULT_DEFINE_OBJECT_SERIALISER(VaultMaterialSerialiser, TavroEngine::Material, "TavroEngine.Material", 27)
 VAULT_DEFINE_OBJECT_SERIALISER(VaultSkinnedMeshRendererSerialiser, TavroEngine::SkinnedMeshRenderer,
                                "TavroEngine.SkinnedMeshRenderer", 34)
+VAULT_DEFINE_OBJECT_SERIALISER(VaultBoxColliderSerialiser, TavroEngine::BoxCollider,
+                               "TavroEngine.BoxCollider", 22)
+VAULT_DEFINE_OBJECT_SERIALISER(VaultCapsuleColliderSerialiser, TavroEngine::CapsuleCollider,
+                               "TavroEngine.CapsuleCollider", 23)
+VAULT_DEFINE_OBJECT_SERIALISER(VaultSphereColliderSerialiser, TavroEngine::SphereCollider,
+                               "TavroEngine.SphereCollider", 21)
+VAULT_DEFINE_OBJECT_SERIALISER(VaultMeshColliderSerialiser, TavroEngine::MeshCollider,
+                               "TavroEngine.MeshCollider", 24)
 #undef VAULT_DEFINE_OBJECT_SERIALISER
 
 // ---- Transform ------------------------------------------------------------------------
@@ -112,34 +139,16 @@ void VaultTransformSerialiser::Write(pravik::Object* value, VaultWriter* writer)
 void VaultTransformSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
 {
     auto* transform = pravik::NotNull(pravik::Cast<TavroEngine::Transform>(target));
-    int32_t count = ReadCount(reader);
-    for (int32_t property = 0; property < count; ++property)
-    {
-        switch (property)
-        {
-        case 0:
-            transform->set_position(VaultCodec<Vector3>::Read(reader));
-            break;
-        case 1:
-            transform->set_rotation(VaultCodec<TavroEngine::Quaternion>::Read(reader));
-            break;
-        case 2:
-            transform->set_localScale(VaultCodec<Vector3>::Read(reader));
-            break;
-        case 3:
-            transform->get_gameObject()->set_tag(In(reader)->ReadString());
-            break;
-        default:
-            return;
-        }
-    }
+    ReadProperties(
+        reader, [&] { transform->set_position(VaultCodec<Vector3>::Read(reader)); },
+        [&] { transform->set_rotation(VaultCodec<TavroEngine::Quaternion>::Read(reader)); },
+        [&] { transform->set_localScale(VaultCodec<Vector3>::Read(reader)); },
+        [&] { transform->get_gameObject()->set_tag(In(reader)->ReadString()); });
 }
 
 pravik::Object* VaultTransformSerialiser::Read(VaultReader* reader)
 {
-    TavroEngine::Transform* transform = VaultReader::CreateComponentOnNewObject<TavroEngine::Transform>();
-    ReadInto(reader, transform);
-    return transform;
+    return ReadIntoNewComponent<TavroEngine::Transform>(this, reader);
 }
 
 // ---- Mesh -----------------------------------------------------------------------------
@@ -246,38 +255,25 @@ void VaultTexture2DSerialiser::Write(pravik::Object* value, VaultWriter* writer)
 void VaultTexture2DSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
 {
     auto* texture = pravik::NotNull(pravik::Cast<TavroEngine::Texture2D>(target));
-    int32_t count = ReadCount(reader);
-    for (int32_t property = 0; property < count && property < 5; ++property)
-    {
-        switch (property)
-        {
-        case 0:
+    ReadProperties(
+        reader,
+        [&]
         {
             int32_t n = In(reader)->ReadInt32();
             reader->RequireFits(n, 1, "the image of a texture");
             texture->LoadImage(In(reader)->ReadBytes(n));
             texture->Apply();
-            break;
-        }
-        case 1:
-            texture->set_filterMode(static_cast<TavroEngine::FilterMode>(In(reader)->ReadInt32()));
-            break;
-        case 2:
-            texture->set_anisoLevel(In(reader)->ReadInt32());
-            break;
-        case 3:
-            texture->set_wrapMode(static_cast<TavroEngine::TextureWrapMode>(In(reader)->ReadInt32()));
-            break;
-        case 4:
-            texture->set_mipMapBias(In(reader)->ReadSingle());
-            break;
-        }
-    }
+        },
+        [&] { texture->set_filterMode(static_cast<TavroEngine::FilterMode>(In(reader)->ReadInt32())); },
+        [&] { texture->set_anisoLevel(In(reader)->ReadInt32()); },
+        [&] { texture->set_wrapMode(static_cast<TavroEngine::TextureWrapMode>(In(reader)->ReadInt32())); },
+        [&] { texture->set_mipMapBias(In(reader)->ReadSingle()); });
 }
 
 pravik::Object* VaultTexture2DSerialiser::Read(VaultReader* reader)
 {
-    auto* texture = pravik::New<TavroEngine::Texture2D>(0, 0);
+    // The engine makes no texture of no pixels; the stored image resizes this one.
+    auto* texture = pravik::New<TavroEngine::Texture2D>(1, 1);
     ReadInto(reader, texture);
     return texture;
 }
@@ -448,9 +444,121 @@ void VaultSkinnedMeshRendererSerialiser::ReadInto(VaultReader* reader, pravik::O
 
 pravik::Object* VaultSkinnedMeshRendererSerialiser::Read(VaultReader* reader)
 {
-    auto* renderer = VaultReader::CreateComponentOnNewObject<TavroEngine::SkinnedMeshRenderer>();
-    ReadInto(reader, renderer);
-    return renderer;
+    return ReadIntoNewComponent<TavroEngine::SkinnedMeshRenderer>(this, reader);
+}
+
+// ---- colliders ------------------------------------------------------------------------
+
+void VaultBoxColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::BoxCollider>(value));
+    Out(writer)->Write(uint8_t{3});
+    VaultCodec<Vector3>::Write(writer, collider->get_center());
+    VaultCodec<Vector3>::Write(writer, collider->get_size());
+    Out(writer)->Write(collider->get_isTrigger());
+}
+
+void VaultBoxColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::BoxCollider>(target));
+    ReadProperties(
+        reader, [&] { collider->set_center(VaultCodec<Vector3>::Read(reader)); },
+        [&] { collider->set_size(VaultCodec<Vector3>::Read(reader)); },
+        [&] { collider->set_isTrigger(In(reader)->ReadBoolean()); });
+}
+
+pravik::Object* VaultBoxColliderSerialiser::Read(VaultReader* reader)
+{
+    return ReadIntoNewComponent<TavroEngine::BoxCollider>(this, reader);
+}
+
+void VaultCapsuleColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::CapsuleCollider>(value));
+    Out(writer)->Write(uint8_t{5});
+    VaultCodec<Vector3>::Write(writer, collider->get_center());
+    Out(writer)->Write(collider->get_radius());
+    Out(writer)->Write(collider->get_height());
+    Out(writer)->Write(collider->get_direction());
+    Out(writer)->Write(collider->get_isTrigger());
+}
+
+void VaultCapsuleColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::CapsuleCollider>(target));
+    ReadProperties(
+        reader, [&] { collider->set_center(VaultCodec<Vector3>::Read(reader)); },
+        [&] { collider->set_radius(In(reader)->ReadSingle()); },
+        [&] { collider->set_height(In(reader)->ReadSingle()); },
+        [&] { collider->set_direction(In(reader)->ReadInt32()); },
+        [&] { collider->set_isTrigger(In(reader)->ReadBoolean()); });
+}
+
+pravik::Object* VaultCapsuleColliderSerialiser::Read(VaultReader* reader)
+{
+    return ReadIntoNewComponent<TavroEngine::CapsuleCollider>(this, reader);
+}
+
+void VaultSphereColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::SphereCollider>(value));
+    Out(writer)->Write(uint8_t{3});
+    VaultCodec<Vector3>::Write(writer, collider->get_center());
+    Out(writer)->Write(collider->get_radius());
+    Out(writer)->Write(collider->get_isTrigger());
+}
+
+void VaultSphereColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::SphereCollider>(target));
+    ReadProperties(
+        reader, [&] { collider->set_center(VaultCodec<Vector3>::Read(reader)); },
+        [&] { collider->set_radius(In(reader)->ReadSingle()); },
+        [&] { collider->set_isTrigger(In(reader)->ReadBoolean()); });
+}
+
+pravik::Object* VaultSphereColliderSerialiser::Read(VaultReader* reader)
+{
+    return ReadIntoNewComponent<TavroEngine::SphereCollider>(this, reader);
+}
+
+void VaultMeshColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::MeshCollider>(value));
+    // A collider's mesh needs no tangents; the flag is the writer's, so it
+    // is put back for whatever the same settings write next.
+    VaultSettings* settings = writer->get_settings();
+    bool saveTangents = settings->m_SaveTangents;
+    Out(writer)->Write(uint8_t{4});
+    TavroEngine::Mesh* mesh = collider->get_sharedMesh();
+    if (!TavroEngine::Object::op_Implicit(mesh))
+        mesh = pravik::New<TavroEngine::Mesh>();
+    settings->m_SaveTangents = false;
+    pravik::TryFinally([&] { WriteMesh(mesh, writer); }, [&] { settings->m_SaveTangents = saveTangents; });
+    Out(writer)->Write(collider->get_convex());
+    Out(writer)->Write(false);
+    Out(writer)->Write(collider->get_isTrigger());
+}
+
+void VaultMeshColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::MeshCollider>(target));
+    ReadProperties(
+        reader,
+        [&]
+        {
+            // Cleared first, so the collider rebuilds from the read mesh.
+            collider->set_sharedMesh(nullptr);
+            collider->set_sharedMesh(ReadMesh(reader));
+        },
+        [&] { collider->set_convex(In(reader)->ReadBoolean()); },
+        [&] { In(reader)->ReadBoolean(); }, // always stored false: nothing to apply
+        [&] { collider->set_isTrigger(In(reader)->ReadBoolean()); });
+}
+
+pravik::Object* VaultMeshColliderSerialiser::Read(VaultReader* reader)
+{
+    return ReadIntoNewComponent<TavroEngine::MeshCollider>(this, reader);
 }
 
 } // namespace game
