@@ -16,6 +16,21 @@ int32_t AnimationPropertyBinding::BindValue(Object& target, const AnimationBindi
     return GetValueType();
 }
 
+bool AnimationBindingRegistry::GetBoneIndices(Object&, const uint32_t*, int, uint16_t*)
+{
+    return false;
+}
+
+JobHandle* AnimationBindingRegistry::GetJobFence(Object&)
+{
+    return nullptr;
+}
+
+JobFunction AnimationBindingRegistry::GetSkinMatrixJob() const
+{
+    return nullptr;
+}
+
 AnimationBindingRegistry* GetAnimationBindingRegistry()
 {
     return g_Registry;

@@ -2,12 +2,16 @@
 
 #include <cstdint>
 
+#include "runtime/foundation/jobs/JobTypes.h"
+
 class Object;
 
-// What the animation module offers the classes whose properties clips may
-// animate: a registry of binding objects by (class ID, custom binding type),
-// each reading and writing one kind of animated value. The animation module
-// installs its registry at start-up; without it no binding is registered.
+// What the animation module offers the rest of the engine: a registry of
+// binding objects by (class ID, custom binding type), each reading and writing
+// one kind of animated value, and the skeletons of animators that animate no
+// transform hierarchy, which skinned renderers use as their bones. The
+// animation module installs it at start-up; without it no binding is
+// registered and no renderer binds to a skeleton.
 
 // The bound-value record of an animation: the object the value belongs to
 // and the 32-bit value its binding chose when it was bound.
@@ -55,6 +59,20 @@ public:
     virtual ~AnimationBindingRegistry();
     virtual void RegisterBinding(int32_t classID, int32_t customType, AnimationPropertyBinding* binding) = 0;
     virtual void UnregisterBinding(int32_t classID, int32_t customType) = 0;
+
+    // The skeleton node index of each bone name hash, into out (count
+    // entries); false, with the module's message, when a hash names no node
+    // or the animator has no skeleton. Count 0 is true.
+    virtual bool GetBoneIndices(Object& animator, const uint32_t* hashes, int count, uint16_t* out);
+    // The fence of the animator's own jobs: whoever reads its pose waits on
+    // it, and a job that reads the pose replaces it by its own fence so that
+    // the animator waits for that job in turn. Null without such a fence.
+    virtual JobHandle* GetJobFence(Object& animator);
+    // The job that turns an animator's pose into a skinned renderer's bone
+    // matrices (the renderer's AnimatorSkinMatrixJob record, which the job
+    // frees); null when the module has none. The defaults describe a module
+    // whose animators all animate transforms.
+    virtual JobFunction GetSkinMatrixJob() const;
 };
 
 // Null while the animation module is absent.

@@ -87,12 +87,14 @@ IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mode)
     : Renderer(label, mode, kRendererSkinnedMesh), m_Bones(label), m_BlendShapeWeights(label),
-      m_ClothVertices(label)
+      m_ClothVertices(label), m_SkeletonIndices(label)
 {
 }
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    // A skin-matrix job still reads this renderer's skeleton indices.
+    WaitForSkinMatrixJob();
     FinishPendingSkin();
     m_MeshUserNode.RemoveFromList();
     m_VisibleNode.RemoveFromList();
@@ -133,6 +135,8 @@ void SkinnedMeshRenderer::Reset()
 
 void SkinnedMeshRenderer::ReleaseOnMainThread()
 {
+    // The animator must not call back into a renderer that is gone.
+    ClearAnimatorBinding();
     FinishPendingSkin();
     m_MeshUserNode.RemoveFromList();
     m_VisibleNode.RemoveFromList();

@@ -29,6 +29,25 @@ public:
     virtual AABB GetWorldBounds() const = 0;
 };
 
+// What the animation module's skin-matrix job is handed for a renderer whose
+// bones are an animator's skeleton nodes (temp-job memory; the job ends with
+// AnimatorSkinMatrixJob::Free). It fills boneCount matrices: the nodes' world
+// matrices when plainMatrices is set, else each node's matrix relative to the
+// root node, times the mesh's bind pose when meshData is given.
+struct AnimatorSkinMatrixJob
+{
+    Object* animator = nullptr;
+    const uint16_t* boneIndices = nullptr; // skeleton node of each bone
+    int32_t boneCount = 0;
+    int32_t rootIndex = 0;
+    bool plainMatrices = false;
+    SharedMeshData* meshData = nullptr; // a reference, for the bind poses
+    Matrix4x4f* output = nullptr;
+
+    // Drops the mesh data reference and frees the record.
+    static void Free(AnimatorSkinMatrixJob* job);
+};
+
 // The geometry job a renderer hands the device: the device writes the mapped
 // buffer into the output, the job finds its skinning record behind it.
 struct SkinGeometryJob
@@ -124,14 +143,25 @@ public:
     uint32_t GetPendingSkinHandle() const { return m_PendingSkinHandle; }
     const dynamic_array<uint8_t>& GetClothVertices() const { return m_ClothVertices; }
 
-    bool CalculateBoneWorldMatrices(Matrix4x4f* out, int count) const;
-    bool CalculateBoneMatricesRelativeTo(const Matrix4x4f& matrix, Matrix4x4f* out, int count) const;
-    bool CalculateSkinMatrices(const Matrix4x4f& rootInverse, Matrix4x4f* out, int count) const;
+    // The bones' world matrices; a renderer without bone transforms asks its
+    // animator's skeleton, binding to it first when it has not yet.
+    bool CalculateBoneWorldMatrices(Matrix4x4f* out, int count);
+    bool CalculateBoneMatricesRelativeTo(const Matrix4x4f& matrix, Matrix4x4f* out, int count);
+    bool CalculateSkinMatrices(const Matrix4x4f& rootInverse, Matrix4x4f* out, int count);
     bool CalculateBoundsFromBoneMatrices(const Matrix4x4f* matrices, int count, MinMaxAABB& out) const;
-    bool CalculateRootBoneBounds(MinMaxAABB& out) const;
+    bool CalculateRootBoneBounds(MinMaxAABB& out);
 
+    // With no bone transforms, the bones are the skeleton nodes of the
+    // nearest animator at or above the renderer, found by the mesh's bone
+    // name hashes; the binding lasts until the mesh or the bones change, the
+    // renderer is deactivated or the animator lets its bindings go.
     void BindToAnimatorSkeleton();
     void ClearAnimatorBinding();
+    Object* GetBoundAnimator() const { return m_Animator; }
+    const dynamic_array<uint16_t>& GetSkeletonIndices() const { return m_SkeletonIndices; }
+    uint16_t GetRootSkeletonIndex() const { return m_RootSkeletonIndex; }
+    // The fence of the last skin-matrix job scheduled for this renderer.
+    const JobHandle& GetSkinMatrixFence() const { return m_SkinMatrixFence; }
 
     void HandVerticesToCloth(const SkinningJobInfo& info, bool writeBack);
     void SkinForCloth();
@@ -144,6 +174,14 @@ private:
     int EffectiveQuality() const;
     bool IsSkinned() const;
     void EnsureSkinnedVertexBuffer(bool gpu, uint32_t size);
+    // Null without a bound skeleton or without the module's job.
+    AnimatorSkinMatrixJob* CreateAnimatorSkinMatrixJob(bool plainMatrices, bool withBindPoses,
+                                                       Matrix4x4f* output, int count);
+    void WaitForSkinMatrixJob();
+    // Schedules the module's skin-matrix job into the record's matrices after
+    // the animator's jobs; the record's dependency becomes its fence.
+    bool ScheduleAnimatorSkinMatrices(SkinningJobInfo& info, int boneCount, JobBatch* batch);
+    static void OnAnimatorEvent(void* userData, Object* sender, int eventType);
 
     int32_t m_Quality = 0;
     bool m_UpdateWhenOffscreen = false;
@@ -164,6 +202,10 @@ private:
     bool m_Visible = false;
     bool m_NeedsSkin = false;
     SkinnedMeshCloth* m_Cloth = nullptr;
+    Object* m_Animator = nullptr;
+    dynamic_array<uint16_t> m_SkeletonIndices;
+    uint16_t m_RootSkeletonIndex = 0;
+    JobHandle m_SkinMatrixFence;
     ListNode<Object> m_MeshUserNode{this};
     ListNode<SkinnedMeshRenderer> m_VisibleNode{this};
 };

@@ -2,18 +2,26 @@
 // bones and blend-shape weights, the per-frame batch over the visible ones
 // (device jobs into their vertex buffers, or transform feedback), draw-time
 // skinning, the cloth hand-off and the bone-driven bounds.
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <string>
 
 #include "runtime/foundation/jobs/JobBatch.h"
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/system/Checksums.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
 #include "runtime/graphics/skinning/SkinningJob.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/SceneQueries.h"
+#include "runtime/scripting/AnimationBindingRegistry.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
 
@@ -74,10 +82,23 @@ void DeformSkinnedGeometryJob(void* output)
 
 // ---- bone matrices and bounds
 
-bool SkinnedMeshRenderer::CalculateBoneWorldMatrices(Matrix4x4f* out, int count) const
+bool SkinnedMeshRenderer::CalculateBoneWorldMatrices(Matrix4x4f* out, int count)
 {
-    // Bones of an animator's skeleton come from the animation module, which
-    // this build does not have: no binding is ever made.
+    if (m_Bones.empty() && m_CachedMesh != nullptr && !m_CachedMesh->GetSharedData().bindPoses.empty())
+    {
+        // The bones are an animator's skeleton nodes: its module computes
+        // their world matrices here, once the animator's own jobs are done.
+        if (m_SkeletonIndices.empty())
+            BindToAnimatorSkeleton();
+        AnimatorSkinMatrixJob* job = CreateAnimatorSkinMatrixJob(true, false, out, count);
+        if (job == nullptr)
+            return false;
+        AnimationBindingRegistry* module = GetAnimationBindingRegistry();
+        if (JobHandle* fence = module->GetJobFence(*m_Animator))
+            WaitForJob(*fence);
+        module->GetSkinMatrixJob()(job);
+        return true;
+    }
     if (count < 1 || uint64_t(count) > m_Bones.size())
         return false;
     bool resolved = false;
@@ -96,7 +117,7 @@ bool SkinnedMeshRenderer::CalculateBoneWorldMatrices(Matrix4x4f* out, int count)
 }
 
 bool SkinnedMeshRenderer::CalculateBoneMatricesRelativeTo(const Matrix4x4f& matrix, Matrix4x4f* out,
-                                                          int count) const
+                                                          int count)
 {
     if (!CalculateBoneWorldMatrices(out, count))
         return false;
@@ -105,8 +126,7 @@ bool SkinnedMeshRenderer::CalculateBoneMatricesRelativeTo(const Matrix4x4f& matr
     return true;
 }
 
-bool SkinnedMeshRenderer::CalculateSkinMatrices(const Matrix4x4f& rootInverse, Matrix4x4f* out,
-                                                int count) const
+bool SkinnedMeshRenderer::CalculateSkinMatrices(const Matrix4x4f& rootInverse, Matrix4x4f* out, int count)
 {
     if (m_CachedMesh == nullptr || !CalculateBoneWorldMatrices(out, count))
         return false;
@@ -142,7 +162,7 @@ bool SkinnedMeshRenderer::CalculateBoundsFromBoneMatrices(const Matrix4x4f* matr
     return true;
 }
 
-bool SkinnedMeshRenderer::CalculateRootBoneBounds(MinMaxAABB& out) const
+bool SkinnedMeshRenderer::CalculateRootBoneBounds(MinMaxAABB& out)
 {
     if (m_CachedMesh == nullptr)
         return false;
@@ -156,21 +176,148 @@ bool SkinnedMeshRenderer::CalculateRootBoneBounds(MinMaxAABB& out) const
 
 // ---- animator skeletons
 
+void AnimatorSkinMatrixJob::Free(AnimatorSkinMatrixJob* job)
+{
+    if (job == nullptr)
+        return;
+    if (job->meshData != nullptr)
+        ThreadSharedObject::Release(job->meshData, kMemVertexData);
+    TAVRO_FREE(kMemTempJobAlloc, job);
+}
+
+namespace
+{
+// The names of the transforms from below ancestor down to transform, joined
+// by "/" (empty when they are one transform).
+std::string TransformPathBelow(const Transform& ancestor, const Transform& transform)
+{
+    std::string path;
+    for (const Transform* t = &transform; t != nullptr && t != &ancestor; t = t->GetParent())
+    {
+        const char* name = t->GetName();
+        path = path.empty() ? std::string(name) : std::string(name) + "/" + path;
+    }
+    return path;
+}
+} // namespace
+
+void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int eventType)
+{
+    // 3: the animator lets its bindings go; it may also be deleted outright.
+    if (eventType == 3 || eventType == kObjectWillBeDeletedEvent)
+        static_cast<SkinnedMeshRenderer*>(userData)->ClearAnimatorBinding();
+}
+
+void SkinnedMeshRenderer::WaitForSkinMatrixJob()
+{
+    if (!m_SkinMatrixFence.IsEmpty())
+        WaitForJob(m_SkinMatrixFence);
+    m_SkinMatrixFence = JobHandle{};
+}
+
 void SkinnedMeshRenderer::BindToAnimatorSkeleton()
 {
     ClearAnimatorBinding();
-    if (m_CachedMesh == nullptr)
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
         return;
-    if (m_CachedMesh->GetBoneNameHashes().size() != m_CachedMesh->GetSharedData().bindPoses.size())
+    const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() != mesh->GetSharedData().bindPoses.size())
     {
-        ErrorStringObject("Bones do not match bindpose.", m_CachedMesh->GetInstanceID());
+        ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
         return;
     }
-    // The skeleton of an animator is the animation module's; without that
-    // module the renderer is drawn with its blend shapes only.
+    AnimationBindingRegistry* module = GetAnimationBindingRegistry();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (module == nullptr || gameObject == nullptr)
+        return;
+    Component* animator = FindComponentInParents(*gameObject, ClassID::kAnimator);
+    if (animator == nullptr)
+        return;
+    // Held from here on, so the animator's going away always reaches us.
+    m_Animator = animator;
+    animator->AddEvent(&OnAnimatorEvent, this);
+    WaitForSkinMatrixJob();
+
+    m_RootSkeletonIndex = 0;
+    if (&animator->GetGameObject() != gameObject)
+    {
+        uint32_t rootHash = mesh->GetRootBoneNameHash();
+        if (rootHash == 0)
+        {
+            const Transform* from = animator->GetGameObject().FindTransform();
+            const Transform* to = gameObject->FindTransform();
+            if (from == nullptr || to == nullptr)
+                return;
+            const std::string path = TransformPathBelow(*from, *to);
+            rootHash = CRC32Finalize(CRC32Update(CRC32Init(), path.data(), path.size()));
+        }
+        if (rootHash == 0 || !module->GetBoneIndices(*animator, &rootHash, 1, &m_RootSkeletonIndex))
+            return;
+    }
+    m_SkeletonIndices.resize_uninitialized(hashes.size());
+    if (!module->GetBoneIndices(*animator, hashes.data(), int(hashes.size()), m_SkeletonIndices.data()))
+        m_SkeletonIndices.clear_dealloc();
 }
 
-void SkinnedMeshRenderer::ClearAnimatorBinding() {}
+void SkinnedMeshRenderer::ClearAnimatorBinding()
+{
+    if (m_Animator == nullptr)
+        return;
+    m_Animator->RemoveEvent(&OnAnimatorEvent, this);
+    WaitForSkinMatrixJob();
+    m_SkeletonIndices.clear_dealloc();
+    m_RootSkeletonIndex = 0;
+    m_Animator = nullptr;
+}
+
+AnimatorSkinMatrixJob* SkinnedMeshRenderer::CreateAnimatorSkinMatrixJob(bool plainMatrices,
+                                                                        bool withBindPoses,
+                                                                        Matrix4x4f* output, int count)
+{
+    AnimationBindingRegistry* module = GetAnimationBindingRegistry();
+    if (m_Animator == nullptr || m_SkeletonIndices.empty() || m_CachedMesh == nullptr || module == nullptr ||
+        module->GetSkinMatrixJob() == nullptr || count <= 0)
+        return nullptr;
+    auto* job =
+        static_cast<AnimatorSkinMatrixJob*>(TAVRO_MALLOC(kMemTempJobAlloc, sizeof(AnimatorSkinMatrixJob)));
+    new (job) AnimatorSkinMatrixJob();
+    job->animator = m_Animator;
+    job->boneIndices = m_SkeletonIndices.data();
+    // Never more matrices than the caller has room for.
+    job->boneCount = std::min(count, int(m_SkeletonIndices.size()));
+    job->rootIndex = m_RootSkeletonIndex;
+    job->plainMatrices = plainMatrices;
+    job->meshData = withBindPoses ? m_CachedMesh->AcquireSharedMeshData() : nullptr;
+    job->output = output;
+    return job;
+}
+
+bool SkinnedMeshRenderer::ScheduleAnimatorSkinMatrices(SkinningJobInfo& info, int boneCount, JobBatch* batch)
+{
+    AnimatorSkinMatrixJob* job = CreateAnimatorSkinMatrixJob(false, true, info.boneMatrices, boneCount);
+    if (job == nullptr)
+        return false;
+    AnimationBindingRegistry* module = GetAnimationBindingRegistry();
+    const JobFunction function = module->GetSkinMatrixJob();
+    JobHandle* animatorFence = module->GetJobFence(*m_Animator);
+    const JobHandle after = animatorFence != nullptr ? *animatorFence : JobHandle{};
+    if (batch != nullptr)
+        batch->SubmitJob(m_SkinMatrixFence, function, job, after);
+    else if (GetJobQueue() != nullptr)
+        SubmitJobAfter(m_SkinMatrixFence, function, job, after);
+    else
+    {
+        function(job);
+        return true;
+    }
+    // Whoever waits for the animator now waits for this job too, and the
+    // skinning waits for it before it reads the matrices.
+    if (animatorFence != nullptr)
+        *animatorFence = m_SkinMatrixFence;
+    info.dependency = m_SkinMatrixFence;
+    return true;
+}
 
 // ---- preparation
 
@@ -191,7 +338,7 @@ void SkinnedMeshRenderer::EnsureSkinnedVertexBuffer(bool gpu, uint32_t size)
         device.UpdateBuffer(m_SkinnedVertices, mode, 0, size, nullptr);
 }
 
-SkinningJobInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatch*)
+SkinningJobInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatch* batch)
 {
     m_NeedsSkin = false;
     Mesh* mesh = m_CachedMesh;
@@ -209,9 +356,9 @@ SkinningJobInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatch*)
     }
     if (boneCount > 0 && !shared.skin.empty())
     {
-        if (m_Bones.empty())
+        if (m_Bones.empty() && m_Animator == nullptr)
             BindToAnimatorSkeleton();
-        skinBones = !m_Bones.empty();
+        skinBones = !m_Bones.empty() || !m_SkeletonIndices.empty();
     }
     const bool gpu = skinBones && shapeCount == 0 && (flags & kSkinAllowGPU) != 0 && CanUseGPUSkinning();
 
@@ -232,7 +379,15 @@ SkinningJobInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatch*)
         Matrix4x4f rootInverse = Matrix4x4f::identity;
         if (root != nullptr)
             rootInverse = root->GetWorldToLocalMatrixNoScale();
-        if (!CalculateSkinMatrices(rootInverse, info->boneMatrices, boneCount))
+        if (!m_Bones.empty())
+        {
+            if (!CalculateSkinMatrices(rootInverse, info->boneMatrices, boneCount))
+            {
+                SkinningJobInfo::Destroy(info);
+                return nullptr;
+            }
+        }
+        else if (!ScheduleAnimatorSkinMatrices(*info, boneCount, batch))
         {
             SkinningJobInfo::Destroy(info);
             return nullptr;
@@ -275,8 +430,15 @@ SkinningJobInfo* SkinnedMeshRenderer::PrepareSkinWithMatrix(const Matrix4x4f& L)
     if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
         return nullptr;
     const int boneCount = int(mesh->GetSharedData().bindPoses.size());
-    if (boneCount <= 0 || mesh->GetSharedData().skin.empty() || m_Bones.empty())
+    if (boneCount <= 0 || mesh->GetSharedData().skin.empty())
         return nullptr;
+    if (m_Bones.empty())
+    {
+        if (m_Animator == nullptr)
+            BindToAnimatorSkeleton();
+        if (m_SkeletonIndices.empty())
+            return nullptr;
+    }
     if (!mesh->CheckBoneIndices(boneCount))
     {
         ErrorStringObject("Bone influences do not match bones.", GetInstanceID());

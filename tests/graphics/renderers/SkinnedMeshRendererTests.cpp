@@ -1,19 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/system/Checksums.h"
 #include "runtime/graphics/renderers/BlendshapePropertyBinding.h"
 #include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
 #include "runtime/scene/AddComponent.h"
+#include "runtime/scene/Behaviour.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scripting/AnimationBindingRegistry.h"
 #include "tests/graphics/renderers/SkinnedStripFixture.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/ScopedJobQueue.h"
 #include "tests/support/StoredBytes.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
@@ -425,4 +432,282 @@ TEST_F(SkinnedMeshRendererTest, ClothRenderersAreSkinnedOnlyByTheClothPass)
     EXPECT_FALSE(renderer->IsStoredBoundsDirty());
     EXPECT_EQ(renderer->GetStoredBounds(), AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)));
     renderer->SetCloth(nullptr);
+}
+
+// ---- bones from an animator's skeleton
+
+namespace
+{
+// Stands for an animator that animates no transforms: its skeleton is a list
+// of nodes named by hash, its pose one world matrix a node, written by its
+// own job behind its fence.
+class AnimatorStandIn : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(AnimatorStandIn, Behaviour, 95)
+public:
+    AnimatorStandIn(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    std::vector<uint32_t> nodeHashes;
+    std::vector<Matrix4x4f> pose;
+    std::vector<Matrix4x4f> nextPose; // what the animator's job writes into pose
+    JobHandle fence;
+};
+
+uint32_t NameHash(const std::string& name)
+{
+    return CRC32Finalize(CRC32Update(CRC32Init(), name.data(), name.size()));
+}
+
+// The skin-matrix job of the fake module: the node matrices relative to the
+// root node, with the bind poses when the record carries the mesh.
+void FakeSkinMatrixJob(void* data)
+{
+    auto* job = static_cast<AnimatorSkinMatrixJob*>(data);
+    const auto* animator = static_cast<const AnimatorStandIn*>(job->animator);
+    Matrix4x4f rootInverse;
+    InvertMatrixAffine(animator->pose[size_t(job->rootIndex)], rootInverse);
+    for (int i = 0; i < job->boneCount; ++i)
+    {
+        const Matrix4x4f& node = animator->pose[job->boneIndices[i]];
+        if (job->plainMatrices)
+            job->output[i] = node;
+        else
+            job->output[i] =
+                rootInverse * node *
+                (job->meshData != nullptr ? job->meshData->bindPoses[uint64_t(i)] : Matrix4x4f::identity);
+    }
+    AnimatorSkinMatrixJob::Free(job);
+}
+
+// Stands for the animation module: maps hashes to the stand-in's nodes and
+// records what it was asked.
+class FakeAnimationModule : public AnimationBindingRegistry
+{
+public:
+    void RegisterBinding(int32_t, int32_t, AnimationPropertyBinding*) override {}
+    void UnregisterBinding(int32_t, int32_t) override {}
+    bool GetBoneIndices(Object& animator, const uint32_t* hashes, int count, uint16_t* out) override
+    {
+        const auto& nodes = static_cast<AnimatorStandIn&>(animator).nodeHashes;
+        asked.emplace_back(hashes, hashes + count);
+        for (int i = 0; i < count; ++i)
+        {
+            auto found = std::find(nodes.begin(), nodes.end(), hashes[i]);
+            if (found == nodes.end())
+            {
+                ErrorString("The input bones do not match the skeleton of the Avatar(test).");
+                return false;
+            }
+            out[i] = uint16_t(found - nodes.begin());
+        }
+        return true;
+    }
+    JobHandle* GetJobFence(Object& animator) override
+    {
+        return &static_cast<AnimatorStandIn&>(animator).fence;
+    }
+    JobFunction GetSkinMatrixJob() const override { return hasJob ? &FakeSkinMatrixJob : nullptr; }
+
+    std::vector<std::vector<uint32_t>> asked;
+    bool hasJob = true;
+};
+
+// The animator's own job: the evaluated pose becomes the pose.
+void EvaluatePoseJob(void* data)
+{
+    auto* animator = static_cast<AnimatorStandIn*>(data);
+    animator->pose = animator->nextPose;
+}
+
+class AnimatorSkeletonTest : public SkinnedMeshRendererTest
+{
+protected:
+    void SetUp() override { SetAnimationBindingRegistry(&m_Module); }
+    void TearDown() override
+    {
+        SkinnedMeshRendererTest::TearDown();
+        SetAnimationBindingRegistry(nullptr);
+    }
+
+    // The strip with no bone transforms, its bones named "bone0" and
+    // "bone1", and an animator on animatorObject (the strip's own object when
+    // null) whose nodes are the strip's root, bone0 and bone1, bone1 bent by
+    // 90 degrees about z.
+    SkinnedMeshRenderer* AnimatedStrip(GameObject* stripObject, AnimatorStandIn** animatorOut,
+                                       GameObject* animatorObject = nullptr)
+    {
+        Mesh* mesh = NewMesh();
+        BuildSkinnedStrip(*mesh);
+        const uint32_t hashes[2] = {NameHash("bone0"), NameHash("bone1")};
+        mesh->SetBoneNameHashes(hashes, 2);
+        SkinnedMeshRenderer* renderer = NewRenderer(stripObject);
+        renderer->SetQuality(2);
+        EngineString error;
+        auto* animator = static_cast<AnimatorStandIn*>(AddComponentOfClass(
+            animatorObject != nullptr ? *animatorObject : *stripObject, ClassID::kAnimator, nullptr, error));
+        EXPECT_NE(animator, nullptr) << error.c_str();
+        animator->nodeHashes = {NameHash("strip"), hashes[0], hashes[1]};
+        Matrix4x4f bent;
+        bent.SetTR(Vector3f(1, 0, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), float(M_PI / 2)));
+        animator->pose = {Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity};
+        animator->nextPose = {Matrix4x4f::identity, Matrix4x4f::identity, bent};
+        renderer->SetMesh(mesh);
+        *animatorOut = animator;
+        return renderer;
+    }
+
+    FakeAnimationModule m_Module;
+};
+} // namespace
+
+IMPLEMENT_STAND_IN_CLASS(AnimatorStandIn, nullptr, nullptr, nullptr)
+
+TEST_F(AnimatorSkeletonTest, TheFramesSkinningWaitsForTheAnimatorAndBendsTheStrip)
+{
+    for (int workers : {0, 4})
+    {
+        SCOPED_TRACE(workers);
+        ScopedJobQueue queue(workers);
+        AnimatorStandIn* animator = nullptr;
+        SkinnedMeshRenderer* renderer = AnimatedStrip(NewObject("strip"), &animator);
+        // The animator's job is still to run when the skinning is scheduled.
+        SubmitJob(animator->fence, &EvaluatePoseJob, animator);
+        renderer->BecameVisible();
+        SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr);
+        EXPECT_EQ(renderer->GetBoundAnimator(), animator);
+        EXPECT_EQ(renderer->GetSkeletonIndices().size(), 2u);
+        EXPECT_EQ(animator->fence.group, renderer->GetSkinMatrixFence().group)
+            << "who waits for the animator waits for the skin matrices";
+        renderer->FinishPendingSkin();
+        ExpectBentStrip(BufferFloats(renderer->GetSkinnedVertexBuffer()), 1e-5f);
+        WaitForJob(animator->fence);
+
+        // The bounds come from the skeleton's world matrices too.
+        renderer->SetLocalBounds(AABB::zero);
+        renderer->SetUpdateWhenOffscreen(true);
+        renderer->OnTransformChanged();
+        const AABB bounds = renderer->GetLocalBounds();
+        EXPECT_NEAR(bounds.GetMax().y, 1.0f, 1e-5f);
+        EXPECT_NEAR(bounds.GetMax().x, 1.1f, 1e-5f);
+        renderer->BecameInvisible();
+    }
+}
+
+TEST_F(AnimatorSkeletonTest, TheRootNodeIsTheAnimatorsOwnOrTheRenderersPathBelowIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool animatorAbove;
+        uint32_t meshRootHash;
+        uint32_t rootAsked; // 0: the root is node 0, unasked
+    };
+    const Case cases[] = {
+        {"animator on the renderer's object", false, 0, 0},
+        {"animator above: the hash of the path below it", true, 0, NameHash("body/strip")},
+        {"animator above: the mesh's root hash", true, NameHash("torso"), NameHash("torso")},
+    };
+    const uint32_t bones[2] = {NameHash("bone0"), NameHash("bone1")};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Module.asked.clear();
+        GameObject* character = NewObject("character");
+        GameObject* body = NewObject("body", character->FindTransform());
+        GameObject* strip = NewObject("strip", body->FindTransform());
+        AnimatorStandIn* animator = nullptr;
+        SkinnedMeshRenderer* renderer =
+            AnimatedStrip(strip, &animator, c.animatorAbove ? character : nullptr);
+        animator->nodeHashes = {bones[0], bones[1], NameHash("torso"), NameHash("body/strip")};
+        renderer->GetMesh()->SetRootBoneNameHash(c.meshRootHash);
+        renderer->BindToAnimatorSkeleton();
+        std::vector<std::vector<uint32_t>> expected;
+        if (c.rootAsked != 0)
+            expected.push_back({c.rootAsked});
+        expected.push_back({bones[0], bones[1]});
+        EXPECT_EQ(m_Module.asked, expected);
+        const auto found = std::find(animator->nodeHashes.begin(), animator->nodeHashes.end(), c.rootAsked);
+        EXPECT_EQ(renderer->GetRootSkeletonIndex(),
+                  c.rootAsked == 0 ? 0 : uint16_t(found - animator->nodeHashes.begin()));
+        EXPECT_EQ(renderer->GetSkeletonIndices().size(), 2u);
+    }
+}
+
+TEST_F(AnimatorSkeletonTest, AnUnknownBoneLeavesTheStripUnskinned)
+{
+    AnimatorStandIn* animator = nullptr;
+    SkinnedMeshRenderer* renderer = AnimatedStrip(NewObject("strip"), &animator);
+    animator->nodeHashes.pop_back(); // no "bone1"
+    ReportCapture log;
+    ASSERT_TRUE(renderer->SkinNow());
+    renderer->FinishPendingSkin();
+    EXPECT_EQ(log.CountContaining("The input bones do not match the skeleton"), 1);
+    EXPECT_EQ(renderer->GetBoundAnimator(), animator);
+    EXPECT_TRUE(renderer->GetSkeletonIndices().empty());
+    // Bound, though to nothing: the next preparation does not ask again.
+    ASSERT_TRUE(renderer->SkinNow());
+    renderer->FinishPendingSkin();
+    EXPECT_EQ(log.CountContaining("The input bones do not match the skeleton"), 1);
+    std::vector<float> copied = BufferFloats(renderer->GetSkinnedVertexBuffer());
+    const VertexData& source = renderer->GetMesh()->GetVertexData();
+    EXPECT_EQ(std::memcmp(copied.data(), source.GetDataPtr(), copied.size() * 4), 0);
+}
+
+TEST_F(AnimatorSkeletonTest, WithoutTheModulesJobTheStripIsNotDrawn)
+{
+    AnimatorStandIn* animator = nullptr;
+    SkinnedMeshRenderer* renderer = AnimatedStrip(NewObject("strip"), &animator);
+    m_Module.hasJob = false;
+    EXPECT_EQ(renderer->PrepareSkin(SkinnedMeshRenderer::kSkinAllowGPU, nullptr), nullptr);
+    EXPECT_EQ(renderer->GetSkeletonIndices().size(), 2u);
+    m_Device.SetKeepDraws(true);
+    VertexChannelBindings channels;
+    channels.Bind(kVertexChannelPosition, kVertexChannelPosition);
+    renderer->Render(0, &channels);
+    EXPECT_TRUE(m_Device.Draws().empty());
+}
+
+TEST_F(AnimatorSkeletonTest, TheBindingEndsWithTheAnimatorsEventsNewBonesAndEitherSidesEnd)
+{
+    GameObject* strip = NewObject("strip");
+    AnimatorStandIn* animator = nullptr;
+    SkinnedMeshRenderer* renderer = AnimatedStrip(strip, &animator);
+    auto bind = [&]
+    {
+        renderer->BindToAnimatorSkeleton();
+        ASSERT_EQ(renderer->GetBoundAnimator(), animator);
+    };
+    bind();
+    animator->InvokeEvent(3); // the animator lets its bindings go
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+    EXPECT_TRUE(renderer->GetSkeletonIndices().empty());
+
+    bind();
+    renderer->SetBones(dynamic_array<PPtr<Transform>>(kMemTempAlloc));
+    EXPECT_EQ(renderer->GetBoundAnimator(), animator) << "an empty bone list keeps the binding";
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.push_back(PPtr<Transform>(strip->FindTransform()));
+    renderer->SetBones(bones);
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+    renderer->SetBones(dynamic_array<PPtr<Transform>>(kMemTempAlloc));
+
+    bind();
+    renderer->SetMesh(renderer->GetMesh());
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr) << "the mesh was set again";
+
+    // The animator destroyed while bound: the renderer lets it go.
+    bind();
+    DestroyObjectWithChecks(animator, true);
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+
+    // The renderer destroyed while bound: nothing of it stays on the animator.
+    EngineString error;
+    animator = static_cast<AnimatorStandIn*>(AddComponentOfClass(*strip, ClassID::kAnimator, nullptr, error));
+    animator->nodeHashes = {NameHash("strip"), NameHash("bone0"), NameHash("bone1")};
+    bind();
+    EXPECT_TRUE(animator->HasEventList());
+    DestroyObjectWithChecks(renderer, true);
+    EXPECT_FALSE(animator->HasEventList());
 }

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/renderers/TrailRenderer.h"
+#include "runtime/persistence/serialize/ObjectSerialization.h"
+#include "runtime/persistence/typetree/TypeTree.h"
 #include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "tests/support/StoredBytes.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 namespace
@@ -188,4 +197,127 @@ TEST_F(TrailRendererTest, ATrailThatDoesNotMoveDrawsNothing)
     m_Device.ClearDraws();
     trail->Render(0, &pass);
     EXPECT_TRUE(m_Device.Draws().empty());
+}
+
+TEST_F(TrailRendererTest, TrailsBuiltTogetherShareAChunkAndDrawInOneCall)
+{
+    TrailRenderer* trails[2] = {NewTrail(), NewTrail()};
+    for (int t = 0; t < 2; ++t)
+    {
+        trails[t]->UpdateTrail(0.0f);
+        for (int i = 1; i <= t + 1; ++i)
+        {
+            MoveTo(trails[t], Vector3f(float(i), float(t), 5));
+            trails[t]->UpdateTrail(float(i) * 0.1f);
+        }
+    }
+    BaseRenderer* visible[2] = {trails[0], trails[1]};
+    TrailRenderer::BuildVisibleTrailGeometry(visible, 2, nullptr);
+    ASSERT_EQ(trails[0]->GetChunk().id, trails[1]->GetChunk().id);
+    // Trail 0 holds 2 samples: 3 positions, 6 vertices of 24 bytes built.
+    EXPECT_EQ(trails[1]->GetChunkByteOffset(), 6u * 24u);
+
+    RenderBatchEntry entries[2];
+    entries[0].renderer = trails[0];
+    entries[1].renderer = trails[1];
+    RenderBatch batch;
+    batch.entries = entries;
+    batch.count = 2;
+    VertexChannelBindings pass = TrailPass();
+    m_Device.ClearDraws();
+    trails[0]->RenderMultiple(batch, &pass);
+    ASSERT_EQ(m_Device.Draws().size(), 1u);
+    const RecordingGfxDevice::Draw& draw = m_Device.Draws()[0];
+    ASSERT_EQ(draw.ranges.size(), 2u);
+    EXPECT_EQ(draw.ranges[0].firstVertex, 0u);
+    EXPECT_EQ(draw.ranges[0].vertexCount, 4u);
+    EXPECT_EQ(draw.ranges[1].firstVertex, 6u);
+    EXPECT_EQ(draw.ranges[1].vertexCount, 6u);
+}
+
+TEST_F(TrailRendererTest, AnAutodestructingTrailGoesOnceItHasDiedOut)
+{
+    ASSERT_TRUE(IsPlayModeActive());
+    auto* delayed =
+        dynamic_object_cast<DelayedCallManager>(CreateObjectOfClass(DelayedCallManager::kClassID));
+    SetManagerPtrInTable(kManagerDelayedCallManager, delayed);
+    struct Case
+    {
+        const char* name;
+        int moves; // samples beyond the first
+        bool destroyed;
+    };
+    const Case cases[] = {
+        {"never held two samples", 0, false},
+        {"held two, now none", 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TrailRenderer* trail = NewTrail();
+        trail->SetTime(1.0f);
+        trail->SetAutodestruct(true);
+        trail->UpdateTrail(0.0f);
+        for (int i = 1; i <= c.moves; ++i)
+        {
+            MoveTo(trail, Vector3f(float(i), 0, 0));
+            trail->UpdateTrail(float(i) * 0.1f);
+        }
+        const int32_t id = trail->GetGameObject().GetInstanceID();
+        trail->UpdateTrail(5.0f); // every sample expired
+        EXPECT_EQ(trail->GetSampleCount(), 0);
+        delayed->Update(kDelayedCallAfterUpdate);
+        EXPECT_EQ(FindLiveObjectByInstanceID(id) == nullptr, c.destroyed);
+        if (c.destroyed)
+            m_Objects.pop_back();
+    }
+    SetManagerPtrInTable(kManagerDelayedCallManager, nullptr);
+    DestroyObjectUnchecked(delayed);
+}
+
+namespace
+{
+TypeTreeIterator ChildNamed(const TypeTreeIterator& parent, const char* name)
+{
+    for (TypeTreeIterator child = parent.FirstChild(); child; child = child.NextSibling())
+        if (std::strcmp(child.GetFieldName(), name) == 0)
+            return child;
+    return TypeTreeIterator();
+}
+} // namespace
+
+TEST_F(TrailRendererTest, StoredFormNamesTheFiveColourKeysAndRoundTrips)
+{
+    TrailRenderer* trail = NewTrail();
+    TypeTree tree;
+    GenerateTypeTree(*trail, tree, 0);
+    TypeTreeIterator colors = ChildNamed(tree.Root(), "m_Colors");
+    ASSERT_TRUE(colors);
+    EXPECT_STREQ(colors.GetTypeName(), "Gradient");
+    for (int k = 0; k < 5; ++k)
+    {
+        const std::string name = "m_Color[" + std::to_string(k) + "]";
+        TypeTreeIterator key = ChildNamed(colors, name.c_str());
+        ASSERT_TRUE(key) << name;
+        EXPECT_STREQ(key.GetTypeName(), "ColorRGBA");
+        EXPECT_EQ(key.GetNode().m_Version, 2);
+        TypeTreeIterator rgba = ChildNamed(key, "rgba");
+        ASSERT_TRUE(rgba);
+        EXPECT_STREQ(rgba.GetTypeName(), "unsigned int");
+    }
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 1);
+
+    trail->SetTime(2.5f);
+    trail->SetWidths(0.5f, 0.25f);
+    trail->SetMinVertexDistance(0.3f);
+    trail->SetAutodestruct(true);
+    StoredBytes bytes = WriteStoredBytes(*trail);
+    TrailRenderer* copy = NewTrail();
+    ASSERT_TRUE(ReadStoredBytes(*copy, bytes));
+    EXPECT_EQ(copy->GetTime(), 2.5f);
+    EXPECT_EQ(copy->GetColors().keys[4].ToUInt32(), 0x00FFFFFFu);
+    EXPECT_EQ(WriteStoredBytes(*copy), bytes);
+    // Cut short: the reader notices.
+    bytes.resize(bytes.size() - 3);
+    EXPECT_FALSE(ReadStoredBytes(*copy, bytes));
 }
