@@ -4,17 +4,21 @@
 #include "game/savegame/VaultCache.h"
 #include "game/savegame/VaultDefaults.h"
 #include "game/savegame/VaultInvalidDataException.h"
+#include "managed/engine/animation-audio-physics/AudioClip.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/TextAsset.h"
+#include "managed/engine/platform/WWW.h"
 #include "managed/engine/rendering/Texture2D.h"
 #include "platform/pravik/IO/File.h"
 #include "platform/pravik/Text/Encoding.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace game
 {
@@ -230,6 +234,62 @@ TavroEngine::Texture2D* Vault::LoadImage(String* identifier)
     texture->LoadImage(
         LoadWith(settings, [](VaultReader* reader, String*) { return reader->ReadAllBytes(); }));
     return texture;
+}
+
+namespace
+{
+// A local path as a file address: every byte but the unreserved ones and
+// the slashes percent-escaped.
+String* FileAddress(String* fullPath)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (unsigned char c : fullPath->ToUtf8())
+    {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+        {
+            address += static_cast<char>(c);
+            continue;
+        }
+        address += '%';
+        address += kDigits[c >> 4];
+        address += kDigits[c & 15];
+    }
+    return String::New(address);
+}
+} // namespace
+
+TavroEngine::AudioClip* Vault::LoadAudio(String* identifier)
+{
+    auto* settings = pravik::New<VaultSettings>(identifier);
+    int32_t platform = Platform();
+    String* extension = settings->m_Path.extension->ToLower();
+    if (platform == 3 || platform == 5)
+        LogError("Vault: audio is not loaded from saves on this platform.");
+    if ((platform == 1 || platform == 2) && extension->EqualsUtf8(".mp3"))
+        LogError("Vault: \".mp3\" audio is not loaded on this platform.");
+    if ((platform == 8 || platform == 11) && extension->EqualsUtf8(".ogg"))
+        LogError("Vault: \".ogg\" audio is not loaded on this platform.");
+    auto* request = pravik::New<TavroEngine::WWW>(FileAddress(settings->m_Path.fullPath));
+    TavroEngine::AudioClip* clip = request->get_audioClip();
+    // The file is read on the web layer's threads, so the wait can block; it
+    // is bounded so that a read that never ends cannot hang the game.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kAudioWaitSeconds);
+    auto loading = [&]
+    {
+        return !request->get_isDone() ||
+               (clip && clip->get_loadState() == TavroEngine::AudioClipLoadState::Loading);
+    };
+    while (loading())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            LogError("Vault: the audio file did not finish loading in time; its clip is returned as it is.");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return clip;
 }
 
 pravik::Array<uint8_t>* Vault::LoadRaw(String* identifier)

@@ -10,6 +10,7 @@
 
 namespace TavroEngine
 {
+class AudioClip;
 class TextAsset;
 class Texture2D;
 } // namespace TavroEngine
@@ -107,6 +108,9 @@ public:
     static void SaveImage(TavroEngine::Texture2D* texture, System::String* identifier);
     // A new 1 x 1 texture with the stored bytes loaded into it as an image.
     static TavroEngine::Texture2D* LoadImage(System::String* identifier);
+    // The audio file through a local-file request: the request's clip, once
+    // it has loaded or after kAudioWaitSeconds (logged), whichever is first.
+    static TavroEngine::AudioClip* LoadAudio(System::String* identifier);
     static pravik::Array<uint8_t>* LoadRaw(System::String* identifier);
     static pravik::Array<uint8_t>* LoadRaw(System::String* identifier, VaultSettings* settings);
     static VaultLoadedEntries* LoadAll(System::String* identifier);
@@ -153,6 +157,7 @@ public:
     static void ResetForTests();
 
     static constexpr const char* kRegistrationPrefab = "VaultTypeRegistration";
+    static constexpr double kAudioWaitSeconds = 10.0;
     static bool s_Initialised;
     static System::String* s_PersistentFolder;
 

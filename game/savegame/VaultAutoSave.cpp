@@ -2,8 +2,8 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "game/savegame/Vault.h"
-#include "managed/engine/core/Debug.h"
 #include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Mesh.h"
 #include "managed/engine/rendering/MeshFilter.h"
@@ -158,9 +158,33 @@ void VaultAutoSave::SaveAll()
         if (TavroEngine::Object::op_Implicit(mesh))
             Vault::Save(mesh, GetIdentifier(pravik::Str("_mesh")), settings);
     }
-    if (m_SaveSphereCollider || m_SaveBoxCollider || m_SaveCapsuleCollider || m_SaveMeshCollider)
-        TavroEngine::Debug::LogError(
-            pravik::Str("VaultAutoSave: colliders are not saved by this engine's interface."));
+    SaveCollider<TavroEngine::SphereCollider>(m_SaveSphereCollider, "_spherecollider");
+    SaveCollider<TavroEngine::BoxCollider>(m_SaveBoxCollider, "_boxcollider");
+    SaveCollider<TavroEngine::CapsuleCollider>(m_SaveCapsuleCollider, "_capsulecollider");
+    SaveCollider<TavroEngine::MeshCollider>(m_SaveMeshCollider, "_meshcollider");
+}
+
+template <typename T> void VaultAutoSave::SaveCollider(bool enabled, const char* suffix)
+{
+    if (!enabled)
+        return;
+    T* collider = GetComponent<T>();
+    if (TavroEngine::Object::op_Implicit(collider))
+        Vault::Save(collider, GetIdentifier(pravik::Str(suffix)), Settings());
+}
+
+template <typename T> void VaultAutoSave::LoadCollider(bool enabled, const char* suffix)
+{
+    if (!enabled)
+        return;
+    String* id = GetIdentifier(pravik::Str(suffix));
+    VaultSettings* settings = Settings();
+    if (!Vault::Exists(id, settings))
+        return;
+    T* collider = GetComponent<T>();
+    if (!TavroEngine::Object::op_Implicit(collider))
+        collider = get_gameObject()->AddComponent<T>();
+    Vault::LoadInto(id, collider, settings);
 }
 
 void VaultAutoSave::LoadAll()
@@ -184,6 +208,10 @@ void VaultAutoSave::LoadAll()
             TavroEngine::Object::Destroy(old);
         filter->set_mesh(Vault::Load<TavroEngine::Mesh*>(id, settings));
     }
+    LoadCollider<TavroEngine::SphereCollider>(m_SaveSphereCollider, "_spherecollider");
+    LoadCollider<TavroEngine::BoxCollider>(m_SaveBoxCollider, "_boxcollider");
+    LoadCollider<TavroEngine::CapsuleCollider>(m_SaveCapsuleCollider, "_capsulecollider");
+    LoadCollider<TavroEngine::MeshCollider>(m_SaveMeshCollider, "_meshcollider");
 }
 
 pravik::Routine VaultAutoSave::SaveEvery()

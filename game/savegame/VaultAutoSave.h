@@ -1,8 +1,8 @@
 #pragma once
-// VaultAutoSave: saves and restores its object's transform and mesh without
-// code: every interval seconds, when the application quits (the final save),
-// when it pauses, and loads at start, when it resumes or when a level has
-// loaded, each as its flags say. Each property lives under its own
+// VaultAutoSave: saves and restores its object's transform, mesh and
+// colliders without code: every interval seconds, when the application quits
+// (the final save), when it pauses, and loads at start, when it resumes or
+// when a level has loaded, each as its flags say. Each property lives under its own
 // identifier: the file identifier, "_", the unique id, and the property's
 // suffix.
 #include "game/savegame/VaultSettings.h"
@@ -61,6 +61,10 @@ public:
 private:
     void BuildSettings();
     VaultSettings* Settings();
+    // A collider of the type, saved whole or read into the object's own
+    // (added when it has none) under the suffix's identifier.
+    template <typename T> void SaveCollider(bool enabled, const char* suffix);
+    template <typename T> void LoadCollider(bool enabled, const char* suffix);
 };
 
 } // namespace game

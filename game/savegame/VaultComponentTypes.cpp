@@ -8,6 +8,7 @@
 #include "game/savegame/VaultWriter.h"
 #include "managed/engine/animation-audio-physics/AudioClip.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Mesh.h"
@@ -95,6 +96,14 @@ VAULT_DEFINE_OBJECT_SERIALISER(VaultAudioClipSerialiser, TavroEngine::AudioClip,
 VAULT_DEFINE_OBJECT_SERIALISER(VaultMaterialSerialiser, TavroEngine::Material, "TavroEngine.Material", 27)
 VAULT_DEFINE_OBJECT_SERIALISER(VaultSkinnedMeshRendererSerialiser, TavroEngine::SkinnedMeshRenderer,
                                "TavroEngine.SkinnedMeshRenderer", 34)
+VAULT_DEFINE_OBJECT_SERIALISER(VaultBoxColliderSerialiser, TavroEngine::BoxCollider,
+                               "TavroEngine.BoxCollider", 22)
+VAULT_DEFINE_OBJECT_SERIALISER(VaultCapsuleColliderSerialiser, TavroEngine::CapsuleCollider,
+                               "TavroEngine.CapsuleCollider", 23)
+VAULT_DEFINE_OBJECT_SERIALISER(VaultSphereColliderSerialiser, TavroEngine::SphereCollider,
+                               "TavroEngine.SphereCollider", 21)
+VAULT_DEFINE_OBJECT_SERIALISER(VaultMeshColliderSerialiser, TavroEngine::MeshCollider,
+                               "TavroEngine.MeshCollider", 24)
 #undef VAULT_DEFINE_OBJECT_SERIALISER
 
 // ---- Transform ------------------------------------------------------------------------
@@ -451,6 +460,195 @@ pravik::Object* VaultSkinnedMeshRendererSerialiser::Read(VaultReader* reader)
     auto* renderer = VaultReader::CreateComponentOnNewObject<TavroEngine::SkinnedMeshRenderer>();
     ReadInto(reader, renderer);
     return renderer;
+}
+
+// ---- colliders ------------------------------------------------------------------------
+
+namespace
+{
+// Reads the stored count, then applies at most the properties the collider
+// knows (`apply` answers false past the last one).
+template <typename Apply> void ReadProperties(VaultReader* reader, Apply&& apply)
+{
+    int32_t count = ReadCount(reader);
+    for (int32_t property = 0; property < count; ++property)
+        if (!apply(property))
+            return;
+}
+} // namespace
+
+void VaultBoxColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::BoxCollider>(value));
+    Out(writer)->Write(uint8_t{3});
+    VaultCodec<Vector3>::Write(writer, collider->get_center());
+    VaultCodec<Vector3>::Write(writer, collider->get_size());
+    Out(writer)->Write(collider->get_isTrigger());
+}
+
+void VaultBoxColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::BoxCollider>(target));
+    ReadProperties(reader,
+                   [&](int32_t property)
+                   {
+                       switch (property)
+                       {
+                       case 0:
+                           collider->set_center(VaultCodec<Vector3>::Read(reader));
+                           return true;
+                       case 1:
+                           collider->set_size(VaultCodec<Vector3>::Read(reader));
+                           return true;
+                       case 2:
+                           collider->set_isTrigger(In(reader)->ReadBoolean());
+                           return true;
+                       }
+                       return false;
+                   });
+}
+
+pravik::Object* VaultBoxColliderSerialiser::Read(VaultReader* reader)
+{
+    auto* collider = VaultReader::CreateComponentOnNewObject<TavroEngine::BoxCollider>();
+    ReadInto(reader, collider);
+    return collider;
+}
+
+void VaultCapsuleColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::CapsuleCollider>(value));
+    Out(writer)->Write(uint8_t{5});
+    VaultCodec<Vector3>::Write(writer, collider->get_center());
+    Out(writer)->Write(collider->get_radius());
+    Out(writer)->Write(collider->get_height());
+    Out(writer)->Write(collider->get_direction());
+    Out(writer)->Write(collider->get_isTrigger());
+}
+
+void VaultCapsuleColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::CapsuleCollider>(target));
+    ReadProperties(reader,
+                   [&](int32_t property)
+                   {
+                       switch (property)
+                       {
+                       case 0:
+                           collider->set_center(VaultCodec<Vector3>::Read(reader));
+                           return true;
+                       case 1:
+                           collider->set_radius(In(reader)->ReadSingle());
+                           return true;
+                       case 2:
+                           collider->set_height(In(reader)->ReadSingle());
+                           return true;
+                       case 3:
+                           collider->set_direction(In(reader)->ReadInt32());
+                           return true;
+                       case 4:
+                           collider->set_isTrigger(In(reader)->ReadBoolean());
+                           return true;
+                       }
+                       return false;
+                   });
+}
+
+pravik::Object* VaultCapsuleColliderSerialiser::Read(VaultReader* reader)
+{
+    auto* collider = VaultReader::CreateComponentOnNewObject<TavroEngine::CapsuleCollider>();
+    ReadInto(reader, collider);
+    return collider;
+}
+
+void VaultSphereColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::SphereCollider>(value));
+    Out(writer)->Write(uint8_t{3});
+    VaultCodec<Vector3>::Write(writer, collider->get_center());
+    Out(writer)->Write(collider->get_radius());
+    Out(writer)->Write(collider->get_isTrigger());
+}
+
+void VaultSphereColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::SphereCollider>(target));
+    ReadProperties(reader,
+                   [&](int32_t property)
+                   {
+                       switch (property)
+                       {
+                       case 0:
+                           collider->set_center(VaultCodec<Vector3>::Read(reader));
+                           return true;
+                       case 1:
+                           collider->set_radius(In(reader)->ReadSingle());
+                           return true;
+                       case 2:
+                           collider->set_isTrigger(In(reader)->ReadBoolean());
+                           return true;
+                       }
+                       return false;
+                   });
+}
+
+pravik::Object* VaultSphereColliderSerialiser::Read(VaultReader* reader)
+{
+    auto* collider = VaultReader::CreateComponentOnNewObject<TavroEngine::SphereCollider>();
+    ReadInto(reader, collider);
+    return collider;
+}
+
+void VaultMeshColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::MeshCollider>(value));
+    // A collider's mesh needs no tangents; the flag is the writer's, so it
+    // is put back for whatever the same settings write next.
+    VaultSettings* settings = writer->get_settings();
+    bool saveTangents = settings->m_SaveTangents;
+    Out(writer)->Write(uint8_t{4});
+    TavroEngine::Mesh* mesh = collider->get_sharedMesh();
+    if (!TavroEngine::Object::op_Implicit(mesh))
+        mesh = pravik::New<TavroEngine::Mesh>();
+    settings->m_SaveTangents = false;
+    pravik::TryFinally([&] { WriteMesh(mesh, writer); }, [&] { settings->m_SaveTangents = saveTangents; });
+    Out(writer)->Write(collider->get_convex());
+    Out(writer)->Write(false);
+    Out(writer)->Write(collider->get_isTrigger());
+}
+
+void VaultMeshColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
+{
+    auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::MeshCollider>(target));
+    ReadProperties(reader,
+                   [&](int32_t property)
+                   {
+                       switch (property)
+                       {
+                       case 0:
+                           // Cleared first, so the collider rebuilds from the read mesh.
+                           collider->set_sharedMesh(nullptr);
+                           collider->set_sharedMesh(ReadMesh(reader));
+                           return true;
+                       case 1:
+                           collider->set_convex(In(reader)->ReadBoolean());
+                           return true;
+                       case 2:
+                           In(reader)->ReadBoolean();
+                           return true;
+                       case 3:
+                           collider->set_isTrigger(In(reader)->ReadBoolean());
+                           return true;
+                       }
+                       return false;
+                   });
+}
+
+pravik::Object* VaultMeshColliderSerialiser::Read(VaultReader* reader)
+{
+    auto* collider = VaultReader::CreateComponentOnNewObject<TavroEngine::MeshCollider>();
+    ReadInto(reader, collider);
+    return collider;
 }
 
 } // namespace game

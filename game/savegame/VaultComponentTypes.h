@@ -37,6 +37,15 @@ VAULT_OBJECT_SERIALISER(VaultMaterialSerialiser);
 // A lead byte 1 (0: nothing follows), the bones, local bounds, quality, the
 // shared mesh and one weight per blend shape.
 VAULT_OBJECT_SERIALISER(VaultSkinnedMeshRendererSerialiser);
+// count 3; center, size, isTrigger.
+VAULT_OBJECT_SERIALISER(VaultBoxColliderSerialiser);
+// count 5; center, radius, height, direction, isTrigger.
+VAULT_OBJECT_SERIALISER(VaultCapsuleColliderSerialiser);
+// count 3; center, radius, isTrigger.
+VAULT_OBJECT_SERIALISER(VaultSphereColliderSerialiser);
+// count 4; the shared mesh (without tangents), convex, a bool kept false,
+// isTrigger.
+VAULT_OBJECT_SERIALISER(VaultMeshColliderSerialiser);
 
 #undef VAULT_OBJECT_SERIALISER
 

@@ -127,9 +127,10 @@ void VaultTypeManager::RegisterBuiltIn()
     Add(pravik::New<VaultRectSerialiser>());
     Add(pravik::New<VaultBoundsSerialiser>());
     Add(pravik::New<VaultTransformSerialiser>());
-    // The collider serialisers (BoxCollider, CapsuleCollider, SphereCollider,
-    // MeshCollider) come here once the engine's managed interface has those
-    // components.
+    Add(pravik::New<VaultBoxColliderSerialiser>());
+    Add(pravik::New<VaultCapsuleColliderSerialiser>());
+    Add(pravik::New<VaultSphereColliderSerialiser>());
+    Add(pravik::New<VaultMeshColliderSerialiser>());
     Add(pravik::New<VaultBoolSerialiser>());
     Add(pravik::New<VaultByteSerialiser>());
     Add(pravik::New<VaultCharSerialiser>());

@@ -4,6 +4,7 @@
 #include "runtime/audio/AudioLibrary.h"
 #include "runtime/bindings/audio/AudioBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/web/WebBindings.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
@@ -128,6 +129,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         Physics2DStartUp(),
         PhysicsStartUp(),
         NetworkWebStartUp(),
+        WebBindingsStartUp(),
         ParticlesStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };

@@ -23,6 +23,7 @@
 namespace
 {
 int32_t g_LiveCount = 0;
+Coroutine::DownloadWait s_DownloadWait = nullptr;
 
 // Releases of managed Coroutine objects that arrived on other threads (the
 // collector finalizes wherever it runs); the counts are main-thread state.
@@ -282,6 +283,15 @@ void Coroutine::ProcessYieldedValue(ScriptingObjectPtr value)
         QueueContinuation(kCoroutineWaitNextFrame, 0.0f);
         return;
     }
+    if (IsOfClass(klass, table.www))
+    {
+        // Without a download (disposed, or no web library) there is nothing
+        // to wait for, and the coroutine is not continued.
+        AddReference();
+        if (s_DownloadWait == nullptr || !s_DownloadWait(value, &Continue, m_Behaviour, this, &Release))
+            --m_RefCount;
+        return;
+    }
     if (IsOfClass(klass, table.coroutine))
     {
         Coroutine* other = FromManaged(value);
@@ -306,6 +316,11 @@ void Coroutine::ProcessYieldedValue(ScriptingObjectPtr value)
     }
     AddReference();
     QueueContinuation(kCoroutineWaitNextFrame, 0.0f);
+}
+
+void Coroutine::SetDownloadWait(DownloadWait wait)
+{
+    s_DownloadWait = wait;
 }
 
 void Coroutine::QueueContinuation(uint32_t modeFlags, float delaySeconds)

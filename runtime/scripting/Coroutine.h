@@ -62,6 +62,15 @@ public:
     // Records alive now (for leak checks in tests and diagnostics).
     static int32_t GetLiveCount();
 
+    // A web download that a coroutine yielded: the web library registers
+    // continue(object, userData) to run in the first frame in which the
+    // managed request's download is done, then cleanup(userData). False,
+    // with nothing registered, when the managed request has no download.
+    using DownloadWait = bool (*)(ScriptingObjectPtr request, void (*continueStep)(Object*, void*),
+                                  Object* object, void* userData, void (*cleanup)(void*));
+    // Installed by the web library at start-up; null removes it.
+    static void SetDownloadWait(DownloadWait wait);
+
     // Made and freed only by the operations above.
     Coroutine();
     ~Coroutine();

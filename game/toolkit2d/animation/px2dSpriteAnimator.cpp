@@ -27,9 +27,7 @@ pravik::FieldInfo kFields[] = {
     PRAVIK_FIELD(px2dSpriteAnimator, stateBits, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(px2dSpriteAnimator, cachedSprite, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_STATIC_FIELD(px2dSpriteAnimator, globalStateBits, pravik::kFieldPrivate),
-    PRAVIK_FIELD(px2dSpriteAnimator, settledWholeClock, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
-    PRAVIK_FIELD(px2dSpriteAnimator, settledFrame, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
-    PRAVIK_FIELD(px2dSpriteAnimator, settledClip, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(px2dSpriteAnimator, settledFrom, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kMethods[] = {
     PRAVIK_CTOR(px2dSpriteAnimator, kPublicMethod),
@@ -80,7 +78,7 @@ void px2dSpriteAnimator::Ctor()
 {
     TavroEngine::PravikBehaviour::Ctor();
     rateOverride = -1.0f;
-    settledWholeClock = -1;
+    Unsettle();
 }
 
 px2dBaseSprite* px2dSpriteAnimator::GetSprite()
@@ -102,6 +100,7 @@ void px2dSpriteAnimator::ApplySprite(px2dSpriteCollectionData* collection, int32
 
 void px2dSpriteAnimator::PlayClip(px2dAnimClip* clip, float startTime, float rate)
 {
+    Unsettle();
     // A clip without frames has no frame to map the clock to: it plays as no
     // clip at all, so that listeners still hear that it is over.
     if (clip == nullptr || FrameCount(clip) == 0)
@@ -172,6 +171,7 @@ void px2dSpriteAnimator::PlayByName(String* name, float startTime)
 
 void px2dSpriteAnimator::PlayDefault()
 {
+    Unsettle();
     if (activeClip == nullptr)
         activeClip = GetDefaultClip();
     PlayClip(activeClip);
@@ -179,6 +179,7 @@ void px2dSpriteAnimator::PlayDefault()
 
 void px2dSpriteAnimator::PlayDefault(float startTime)
 {
+    Unsettle();
     if (activeClip == nullptr)
         activeClip = GetDefaultClip();
     PlayClip(activeClip, startTime);
@@ -186,6 +187,7 @@ void px2dSpriteAnimator::PlayDefault(float startTime)
 
 void px2dSpriteAnimator::PlayDefaultFromFrame(int32_t frame)
 {
+    Unsettle();
     if (activeClip == nullptr)
         activeClip = GetDefaultClip();
     PlayClipFromFrame(activeClip, frame);
@@ -302,6 +304,7 @@ int32_t px2dSpriteAnimator::GetCurrentFrame()
 
 void px2dSpriteAnimator::ShowFrame(int32_t frame, bool raiseEvents)
 {
+    Unsettle();
     if (activeClip == nullptr)
         activeClip = GetDefaultClip();
     if (activeClip == nullptr || FrameCount(activeClip) == 0)
@@ -351,16 +354,25 @@ void px2dSpriteAnimator::RaiseFrameEvents(int32_t last, int32_t next, int32_t st
 
 void px2dSpriteAnimator::FinishClip()
 {
+    Unsettle();
     lastFrameShown = -1;
     if (onClipFinished != nullptr)
         onClipFinished->Invoke(this, activeClip);
 }
 
 // The update is a function of the whole clock, the frame shown and the clip
-// alone: with all of them as the last update left them it would show the
-// same frame and raise nothing, so Advance stops before this.
-void px2dSpriteAnimator::AdvanceToFrame(int32_t f)
+// alone: with all of them as this update leaves them it would show the same
+// frame and raise nothing, so Advance stops before this until the clock
+// leaves the whole frame. The frame is settled first, so that a listener
+// that shows a frame or plays a clip from here unsettles it. Only clocks
+// whose whole frame a float holds exactly (from 0 to 2^24) settle.
+void px2dSpriteAnimator::AdvanceToFrame(float clock)
 {
+    int32_t f = int32_t(clock);
+    if (clock >= 0 && clock < 16777216.0f)
+        settledFrom = float(f);
+    else
+        Unsettle();
     int32_t n = FrameCount(activeClip);
     if (n == 0)
         return;
@@ -443,9 +455,6 @@ void px2dSpriteAnimator::AdvanceToFrame(int32_t f)
     default:
         break;
     }
-    settledWholeClock = f;
-    settledFrame = lastFrameShown;
-    settledClip = activeClip;
 }
 
 px2dSpriteAnimator* px2dSpriteAnimator::Attach(TavroEngine::GameObject* gameObject,

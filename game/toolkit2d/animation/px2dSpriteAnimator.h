@@ -5,6 +5,10 @@
 // switches only when that frame changes, frame events fire once per frame
 // passed, in play order, and a clip that plays once reports its completion
 // after its last frame's events.
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
@@ -89,20 +93,23 @@ public:
     void ShowFrame(int32_t frame) { ShowFrame(frame, true); }
     void ShowFrame(int32_t frame, bool raiseEvents);
     // Inline up to the test that nothing would change, which is what almost
-    // every call of a playing animator finds. The three comparisons are made
-    // together, without a branch each, and both ways out (not playing, a
-    // change) are laid out of the way, so that a settled animator runs
-    // straight through: a quarter faster than a branch per comparison.
+    // every call of a playing animator finds: the clock still within the
+    // whole frame the last full update handled (one subtraction and one
+    // compare of its bits, no conversion to an integer), with the shown frame
+    // and the clip as that update left them, which holds until something
+    // else shows a frame or plays a clip, and that unsettles it. Both ways
+    // out (not playing, a change) are laid out of the way.
     void Advance(float deltaTime)
     {
         if ((stateBits | globalStateBits) != kPlaying) [[unlikely]]
             return;
         float clock = clipClock + rateOverride * deltaTime;
         clipClock = clock;
-        int32_t whole = int32_t(clock);
-        if ((whole != settledWholeClock) | (lastFrameShown != settledFrame) | (activeClip != settledClip))
-            [[unlikely]]
-            AdvanceToFrame(whole);
+        // Below 1 exactly while settledFrom <= clock < settledFrom + 1 (the
+        // subtraction is exact there); negative, not a number or 1 and above
+        // compare as larger.
+        if (std::bit_cast<uint32_t>(clock - settledFrom) >= std::bit_cast<uint32_t>(1.0f)) [[unlikely]]
+            AdvanceToFrame(clock);
     }
 
     static px2dSpriteAnimator* Attach(TavroEngine::GameObject* gameObject, px2dSpriteAnimation* library,
@@ -136,16 +143,16 @@ public:
     float rateOverride;     // frames per second
     int32_t lastFrameShown; // -1 after completion or a random pick
     px2dAnimClip* activeClip;
-    // Run time: what the last full update saw. An update that finds the same
-    // whole frame of the clock, the same frame shown and the same clip would
-    // change nothing, and stops there (no remainder to take).
-    int32_t settledWholeClock;
-    int32_t settledFrame;
-    px2dAnimClip* settledClip;
+    // Run time: the whole frame of the clock the last full update handled,
+    // not a number when none holds (nothing handled yet, or a frame shown or
+    // a clip played since). activeClip and lastFrameShown are written only
+    // by the animator itself, which unsettles on every write outside Advance.
+    float settledFrom;
 
 private:
-    // The update proper, for the clock's whole frame f.
-    void AdvanceToFrame(int32_t f);
+    // The update proper, for the clock's whole frame.
+    void AdvanceToFrame(float clock);
+    void Unsettle() { settledFrom = std::numeric_limits<float>::quiet_NaN(); }
     void ApplyFrame(int32_t index);
     void JumpToClipTime(px2dAnimClip* clip, float time);
     void RaiseFrameEvents(int32_t last, int32_t next, int32_t step);

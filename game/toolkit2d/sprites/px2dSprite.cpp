@@ -19,8 +19,14 @@ using TavroEngine::Vector4;
 #define SPRITE_FIELD(field)                                                                                  \
     PRAVIK_FIELD(px2dSprite, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
 pravik::FieldInfo kFields[] = {
-    SPRITE_FIELD(mesh),         SPRITE_FIELD(meshPositions), SPRITE_FIELD(meshNormals),
-    SPRITE_FIELD(meshTangents), SPRITE_FIELD(meshColors),
+    SPRITE_FIELD(mesh),
+    SPRITE_FIELD(meshPositions),
+    SPRITE_FIELD(meshNormals),
+    SPRITE_FIELD(meshTangents),
+    SPRITE_FIELD(meshColors),
+    SPRITE_FIELD(uploadedUvs),
+    SPRITE_FIELD(uploadedNormals),
+    SPRITE_FIELD(uploadedTangents),
 };
 #undef SPRITE_FIELD
 pravik::MethodInfo kMethods[] = {
@@ -93,6 +99,21 @@ void px2dSprite::FitArrays(px2dSpriteRecord* record, bool positionsAndColours)
         meshTangents = pravik::Array<Vector4>::New(LengthOf(record->vertexTangents));
 }
 
+void px2dSprite::UploadVertexExtras(px2dSpriteRecord* record)
+{
+    bool normals = LengthOf(meshNormals) != 0;
+    if (normals || uploadedNormals)
+        mesh->set_normals(meshNormals);
+    uploadedNormals = normals;
+    bool tangents = LengthOf(meshTangents) != 0;
+    if (tangents || uploadedTangents)
+        mesh->set_tangents(meshTangents);
+    uploadedTangents = tangents;
+    if (record->vertexUvs != uploadedUvs)
+        mesh->set_uv(record->vertexUvs);
+    uploadedUvs = record->vertexUvs;
+}
+
 void px2dSprite::UploadBounds()
 {
     mesh->set_bounds(MeshBoundsForOrder(GetBounds(), sortingOrderValue));
@@ -120,6 +141,7 @@ void px2dSprite::Build()
     mesh->set_colors32(meshColors);
     mesh->set_uv(record->vertexUvs);
     mesh->set_triangles(record->triangleIndices);
+    NoteFullUpload(record);
     UploadBounds();
     ApplyMaterial();
     BuildCollider();
@@ -139,6 +161,7 @@ void px2dSprite::RefreshGeometry()
     mesh->set_tangents(meshTangents);
     mesh->set_colors32(meshColors);
     mesh->set_uv(record->vertexUvs);
+    NoteFullUpload(record);
     UploadBounds();
     // Last: the triangles must only name vertices the mesh already has.
     mesh->set_triangles(record->triangleIndices);
@@ -152,9 +175,7 @@ void px2dSprite::RefreshPositions()
     FitArrays(record, false);
     FillPositions(meshPositions, meshNormals, meshTangents);
     mesh->set_vertices(meshPositions);
-    mesh->set_normals(meshNormals);
-    mesh->set_tangents(meshTangents);
-    mesh->set_uv(record->vertexUvs);
+    UploadVertexExtras(record);
     UploadBounds();
 }
 

@@ -62,12 +62,28 @@ public:
     pravik::Array<Vector3>* meshNormals;
     pravik::Array<Vector4>* meshTangents;
     pravik::Array<Color32>* meshColors;
+    // Run time: what the mesh last got besides the positions, so that a
+    // change of scale uploads only what it changes (a piece of debris
+    // rescales every frame it flies).
+    pravik::Array<Vector2>* uploadedUvs;
+    bool uploadedNormals;
+    bool uploadedTangents;
 
 protected:
     // The vertex arrays sized to the record, reallocated only when a length
     // differs.
     void FitArrays(px2dSpriteRecord* record, bool positionsAndColours);
     void UploadBounds();
+    // Uvs, normals and tangents, each unless the mesh already has them: the
+    // record's same uvs, or no normals (tangents) on both sides.
+    void UploadVertexExtras(px2dSpriteRecord* record);
+    // After every channel was given to the mesh.
+    void NoteFullUpload(px2dSpriteRecord* record)
+    {
+        uploadedUvs = record->vertexUvs;
+        uploadedNormals = meshNormals != nullptr && meshNormals->Length() != 0;
+        uploadedTangents = meshTangents != nullptr && meshTangents->Length() != 0;
+    }
     static px2dSpriteCollectionData* NewRegionCollection(TavroEngine::Texture* texture,
                                                          px2dPixelScaleSettings* settings,
                                                          TavroEngine::Rect region, Vector2 anchor);

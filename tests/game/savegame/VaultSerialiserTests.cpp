@@ -5,6 +5,7 @@
 #include "game/savegame/VaultAutoSave.h"
 #include "game/savegame/VaultEngineValueTypes.h"
 #include "game/savegame/VaultTypeHash.h"
+#include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Mesh.h"
 #include "managed/engine/rendering/MeshFilter.h"
@@ -87,6 +88,165 @@ TEST_F(VaultSerialisers, KeyLookupsOfRepeatedKeysFindTheFirstRegistered)
     EXPECT_EQ(VaultTypeManager::GetByHash(game::VaultTypeHash::Get(u"TavroEngine.Vector3"))->m_Key, 11);
 }
 
+TEST_F(VaultSerialisers, TheRegistryHoldsThePluginsSerialisersInTheirOrderWithTheirKeys)
+{
+    struct Row
+    {
+        const char* name;
+        int key;
+    } const expected[] = {
+        {"TavroEngine.Vector2", 10},
+        {"TavroEngine.Vector3", 11},
+        {"TavroEngine.Vector4", 12},
+        {"TavroEngine.Texture2D", 17},
+        {"TavroEngine.Quaternion", 14},
+        {"TavroEngine.Mesh", 15},
+        {"TavroEngine.Color", 13},
+        {"TavroEngine.AudioClip", 25},
+        {"TavroEngine.Color32", 26},
+        {"TavroEngine.Material", 27},
+        {"TavroEngine.Rect", 29},
+        {"TavroEngine.Bounds", 30},
+        {"TavroEngine.Transform", 16},
+        {"TavroEngine.BoxCollider", 22},
+        {"TavroEngine.CapsuleCollider", 23},
+        {"TavroEngine.SphereCollider", 21},
+        {"TavroEngine.MeshCollider", 24},
+        {"System.Boolean", 9},
+        {"System.Byte", 0},
+        {"System.Char", 19},
+        {"System.Decimal", 34},
+        {"System.Double", 8},
+        {"System.Single", 6},
+        {"System.Int32", 2},
+        {"System.Int64", 7},
+        {"System.Int16", 4},
+        {"System.String", 1},
+        {"System.UInt32", 3},
+        {"System.UInt64", 20},
+        {"System.UInt16", 5},
+        {"System.Enum", 32},
+        {"TavroEngine.Matrix4x4", 32},
+        {"TavroEngine.BoneWeight", 33},
+        {"TavroEngine.SkinnedMeshRenderer", 34},
+        {"System.SByte", 32},
+    };
+    VaultTypeManager::GetByType(pravik::Typeof<int32_t>()); // starts the plug-in
+    ASSERT_EQ(VaultTypeManager::s_Registry->get_Count(), 35);
+    size_t i = 0;
+    for (auto pair : *VaultTypeManager::s_Registry)
+    {
+        ASSERT_LT(i, std::size(expected));
+        EXPECT_EQ(pair.value->m_FullName->ToUtf8(), expected[i].name) << i;
+        EXPECT_EQ(pair.value->m_Key, expected[i].key) << expected[i].name;
+        EXPECT_EQ(pair.value->m_Hash, game::VaultTypeHash::Get(pair.value->m_FullName)) << expected[i].name;
+        ++i;
+    }
+}
+
+TEST_F(VaultSerialisers, CollidersAreStoredWholeAndReadIntoAnotherObjectsCollider)
+{
+    GameObject* source = MakeGameObject("source");
+    auto* box = source->AddComponent<BoxCollider>();
+    box->set_center(Vector3{1, 2, 3});
+    box->set_size(Vector3{4, 5, 6});
+    box->set_isTrigger(true);
+    auto* sphere = source->AddComponent<SphereCollider>();
+    sphere->set_center(Vector3{0, 1, 0});
+    sphere->set_radius(2.5f);
+    auto* capsule = source->AddComponent<CapsuleCollider>();
+    capsule->set_radius(0.75f);
+    capsule->set_height(3.0f);
+    capsule->set_direction(2);
+    Vault::Save(box, Id("colliders.txt", "tag=box"));
+    Vault::Save(sphere, Id("colliders.txt", "tag=sphere"));
+    Vault::Save(capsule, Id("colliders.txt", "tag=capsule"));
+    // Each body: the property count, then the properties in their order.
+    std::string bytes = ReadTestFile(PathOf("colliders.txt"));
+    EXPECT_NE(bytes.find(std::string("\x03\0\0\x80\x3F\0\0\0\x40\0\0\x40\x40", 13)), std::string::npos);
+
+    GameObject* target = MakeGameObject("target");
+    auto* readBox = target->AddComponent<BoxCollider>();
+    auto* readSphere = target->AddComponent<SphereCollider>();
+    auto* readCapsule = target->AddComponent<CapsuleCollider>();
+    Vault::LoadInto(Id("colliders.txt", "tag=box"), readBox);
+    Vault::LoadInto(Id("colliders.txt", "tag=sphere"), readSphere);
+    Vault::LoadInto(Id("colliders.txt", "tag=capsule"), readCapsule);
+    EXPECT_EQ(readBox->get_center().y, 2);
+    EXPECT_EQ(readBox->get_size().z, 6);
+    EXPECT_TRUE(readBox->get_isTrigger());
+    EXPECT_EQ(readSphere->get_radius(), 2.5f);
+    EXPECT_EQ(readSphere->get_center().y, 1);
+    EXPECT_EQ(readCapsule->get_height(), 3.0f);
+    EXPECT_EQ(readCapsule->get_direction(), 2);
+
+    // A whole load makes a new object with the collider.
+    auto* loaded = Vault::Load<BoxCollider*>(Id("colliders.txt", "tag=box"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->get_size().x, 4);
+}
+
+TEST_F(VaultSerialisers, AColliderBodyWithFewerPropertiesLeavesTheRestAsTheyAre)
+{
+    // count 2: center and size only; the stored isTrigger is not applied.
+    std::string body = std::string("\x02", 1);
+    for (float f : {1.0f, 1.0f, 1.0f, 2.0f, 2.0f, 2.0f})
+        body += std::string(reinterpret_cast<const char*>(&f), 4);
+    std::string hash(4, '\0');
+    int32_t h = game::VaultTypeHash::Get(u"TavroEngine.BoxCollider");
+    std::memcpy(hash.data(), &h, 4);
+    std::string entry = std::string("\x7E\x01"
+                                    "b",
+                                    3);
+    int32_t length = static_cast<int32_t>(1 + 4 + body.size() + 1 + 1);
+    entry += std::string(reinterpret_cast<const char*>(&length), 4) + "\xFF" + hash + body + "\x01" + "\x7B";
+    WriteTestFile(PathOf("short.txt"), entry);
+
+    auto* box = MakeGameObject("box")->AddComponent<BoxCollider>();
+    box->set_isTrigger(false);
+    Vault::LoadInto(Id("short.txt", "tag=b"), box);
+    EXPECT_EQ(box->get_size().x, 2);
+    EXPECT_FALSE(box->get_isTrigger());
+}
+
+TEST_F(VaultSerialisers, AMeshColliderSavesItsMeshWithoutTangentsAndLeavesTheSettingsAsTheyWere)
+{
+    // A tetrahedron, so that its convex hull is a solid.
+    auto* mesh = pravik::New<Mesh>();
+    mesh->set_vertices(pravik::Array<Vector3>::New(
+        {Vector3{0, 0, 0}, Vector3{1, 0, 0}, Vector3{0, 1, 0}, Vector3{0, 0, 1}}));
+    mesh->set_triangles(pravik::Array<int32_t>::New({0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}));
+    Vector4 tangent{1, 0, 0, 1};
+    mesh->set_tangents(pravik::Array<Vector4>::New({tangent, tangent, tangent, tangent}));
+    auto* collider = MakeGameObject("wall")->AddComponent<MeshCollider>();
+    collider->set_sharedMesh(mesh);
+    collider->set_convex(true);
+
+    auto* settings = pravik::New<game::VaultSettings>();
+    Vault::Save(collider, Id("wall.txt", "tag=c"), settings);
+    std::string bytes = ReadTestFile(PathOf("wall.txt"));
+    // count 4, then the mesh's flags block with saveTangents cleared.
+    EXPECT_EQ(bytes.substr(12, 9), std::string("\x04\x07\x01\x01\x01\x00\x01\x01\x01", 9));
+    EXPECT_TRUE(settings->m_SaveTangents) << "the caller's settings are not changed";
+
+    // A mesh saved afterwards with the same settings keeps its tangents.
+    auto* writer = game::VaultWriter::Create(settings->Clone(Id("after.txt", "tag=m")));
+    writer->Write(collider, Str("c"));
+    writer->Write(mesh, Str("m"));
+    writer->Save(true);
+    writer->Dispose();
+    Mesh* after = Vault::Load<Mesh*>(Id("after.txt", "tag=m"));
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(after->get_tangents(), nullptr);
+    EXPECT_EQ(after->get_tangents()->Length(), 4u);
+
+    auto* read = MakeGameObject("read")->AddComponent<MeshCollider>();
+    Vault::LoadInto(Id("wall.txt", "tag=c"), read);
+    EXPECT_TRUE(read->get_convex());
+    ASSERT_NE(read->get_sharedMesh(), nullptr);
+    EXPECT_EQ(read->get_sharedMesh()->get_vertices()->Length(), 4u);
+}
+
 TEST_F(VaultSerialisers, ATransformIsReadIntoAnotherObjectsTransform)
 {
     GameObject* source = MakeGameObject("source");
@@ -140,6 +300,27 @@ TEST_F(VaultAutoSaveTest, SavesAndRestoresTheTransformUnderItsOwnIdentifiers)
     autoSave->LoadAll();
     EXPECT_EQ(holder->get_transform()->get_position().y, 5);
     EXPECT_EQ(autoSave->m_UniqueId->ToUtf8(), "crate");
+}
+
+TEST_F(VaultAutoSaveTest, ACollidersPropertiesAreRestoredIntoTheObjectsOwnOrANewOne)
+{
+    GameObject* holder = MakeGameObject("door");
+    auto* autoSave = holder->AddComponent<game::VaultAutoSave>();
+    autoSave->m_FileIdentifier = String::New(PathOf("door.sav"));
+    autoSave->m_SaveBoxCollider = true;
+    autoSave->m_SaveSphereCollider = true; // the object has none: nothing saved
+    auto* box = holder->AddComponent<BoxCollider>();
+    box->set_size(Vector3{3, 1, 1});
+    autoSave->SaveAll();
+    EXPECT_TRUE(Vault::Exists(String::New(PathOf("door.sav") + "_door_boxcollider")));
+    EXPECT_FALSE(Vault::Exists(String::New(PathOf("door.sav") + "_door_spherecollider")));
+
+    TavroEngine::Object::DestroyImmediate(box);
+    autoSave->LoadAll();
+    auto* restored = holder->GetComponent<BoxCollider>();
+    ASSERT_TRUE(TavroEngine::Object::op_Implicit(restored));
+    EXPECT_EQ(restored->get_size().x, 3);
+    EXPECT_FALSE(TavroEngine::Object::op_Implicit(holder->GetComponent<SphereCollider>()));
 }
 
 TEST_F(VaultAutoSaveTest, WithEveryFlagOffNothingIsWrittenAndAfterTheFinalSaveNothingMore)

@@ -3,7 +3,12 @@
 // copies the loaded-entry getters hand out.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "game/plugins/GameMetadata.h"
 #include "game/savegame/VaultCipher.h"
+#include "managed/engine/math/PhysicsComponents.h"
+#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Exception.h"
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/support/ReportCapture.h"
@@ -269,3 +274,157 @@ TEST_F(VaultShapes, ARankOtherThanTwoIsLoggedAndReadAsTwo)
 }
 
 } // namespace
+
+namespace VaultShapeTests
+{
+// Writes a byte of its value, then fails: what it wrote must never be stored.
+class FailingSerialiser final : public game::VaultType
+{
+    PRAVIK_OBJECT(FailingSerialiser, game::VaultType)
+public:
+    void Ctor() { VaultType::Ctor(pravik::Typeof<game::VaultSettings>(), "game.VaultSettings", 255); }
+    void Write(pravik::Object*, game::VaultWriter* writer) override
+    {
+        writer->get_binaryWriter()->Write(uint8_t{0x55});
+        pravik::Throw(pravik::NewException<System::InvalidOperationException>("the value cannot be written"));
+    }
+};
+PRAVIK_DEFINE_CLASS(FailingSerialiser,
+                    {.image = game::kGameImage, .nameSpace = "VaultShapeTests", .name = "FailingSerialiser"});
+
+namespace
+{
+using game::Vault;
+using game::VaultSettings;
+using System::String;
+using System::Collections::Generic::Dictionary;
+using System::Collections::Generic::HashSet;
+using System::Collections::Generic::List;
+using System::Collections::Generic::Queue;
+using System::Collections::Generic::Stack;
+
+class VaultShapeFailures : public VaultTest
+{
+protected:
+    // Every shape's save of one value of a type the plug-in has no
+    // serialiser for, under the tag "a" of the file.
+    void SaveEveryShape(const std::function<void(const char*, const std::function<void()>&)>& check)
+    {
+        VaultSettings* value = pravik::New<VaultSettings>();
+        String* id = Id("kept.txt", "tag=a");
+        check("single", [&] { Vault::Save<VaultSettings*>(value, id); });
+        check("array", [&] { Vault::SaveArray(pravik::Array<VaultSettings*>::New({value}), id); });
+        check("2-D array",
+              [&]
+              {
+                  auto* grid = pravik::New<pravik::Array2D<VaultSettings*>>(1, 1);
+                  grid->Set(0, 0, value);
+                  Vault::Save2DArray(grid, id);
+              });
+        check("dictionary",
+              [&]
+              {
+                  auto* d = pravik::New<Dictionary<String*, VaultSettings*>>();
+                  d->Add(Str("k"), value);
+                  Vault::SaveDictionary(d, id);
+              });
+        check("list",
+              [&]
+              {
+                  auto* l = pravik::New<List<VaultSettings*>>();
+                  l->Add(value);
+                  Vault::SaveList(l, id);
+              });
+        check("hash set",
+              [&]
+              {
+                  auto* h = pravik::New<HashSet<VaultSettings*>>();
+                  h->Add(value);
+                  Vault::SaveHashSet(h, id);
+              });
+        check("queue",
+              [&]
+              {
+                  auto* q = pravik::New<Queue<VaultSettings*>>();
+                  q->Enqueue(value);
+                  Vault::SaveQueue(q, id);
+              });
+        check("stack",
+              [&]
+              {
+                  auto* st = pravik::New<Stack<VaultSettings*>>();
+                  st->Push(value);
+                  Vault::SaveStack(st, id);
+              });
+    }
+};
+
+TEST_F(VaultShapeFailures, EveryShapeWithoutASerialiserIsRefusedBeforeItsTagIsRecorded)
+{
+    Vault::Save<String*>(Str("abc"), Id("kept.txt", "tag=a"));
+    const std::string before = ReadTestFile(PathOf("kept.txt"));
+    SaveEveryShape(
+        [&](const char* shape, const std::function<void()>& save)
+        {
+            EXPECT_TRUE(Raises<System::ArgumentException>(save)) << shape;
+            EXPECT_EQ(ReadTestFile(PathOf("kept.txt")), before) << shape;
+        });
+}
+
+TEST_F(VaultShapeFailures, ASaveWhoseSerialiserFailsLeavesTheFileAsItWas)
+{
+    Vault::Save<String*>(Str("abc"), Id("kept.txt", "tag=a"));
+    Vault::Save<int32_t>(5, Id("kept.txt", "tag=b"));
+    const std::string before = ReadTestFile(PathOf("kept.txt"));
+    game::VaultTypeManager::Add(pravik::New<FailingSerialiser>());
+    SaveEveryShape(
+        [&](const char* shape, const std::function<void()>& save)
+        {
+            EXPECT_TRUE(Raises<System::InvalidOperationException>(save)) << shape;
+            EXPECT_EQ(ReadTestFile(PathOf("kept.txt")), before) << shape;
+        });
+    EXPECT_EQ(Vault::Load<int32_t>(Id("kept.txt", "tag=b")), 5);
+}
+
+TEST_F(VaultShapeFailures, CollidersAreReadIntoAnArrayAsFarAsItReaches)
+{
+    auto boxes = [&](int32_t count, float size)
+    {
+        auto* array = pravik::Array<TavroEngine::BoxCollider*>::New(static_cast<uint32_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            array->Data()[i] = MakeGameObject("box")->AddComponent<TavroEngine::BoxCollider>();
+            array->Data()[i]->set_size(TavroEngine::Vector3{size + i, 1, 1});
+        }
+        return array;
+    };
+    Vault::SaveArray(boxes(3, 1.0f), Id("boxes.txt", "tag=three"));
+    Vault::SaveArray(boxes(5, 1.0f), Id("boxes.txt", "tag=five"));
+    Vault::SaveArray(pravik::Array<TavroEngine::BoxCollider*>::New(0), Id("boxes.txt", "tag=none"));
+
+    auto* five = boxes(5, 9.0f);
+    Vault::LoadArrayInto(Id("boxes.txt", "tag=three"), five);
+    const float filled[] = {1, 2, 3, 12, 13};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(five->Data()[i]->get_size().x, filled[i]) << i;
+
+    auto* three = boxes(3, 9.0f);
+    EXPECT_TRUE(Raises<System::IndexOutOfRangeException>(
+        [&] { Vault::LoadArrayInto(Id("boxes.txt", "tag=five"), three); }));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(three->Data()[i]->get_size().x, 1.0f + i) << i;
+    Vault::LoadArrayInto<TavroEngine::BoxCollider*>(Id("boxes.txt", "tag=none"), nullptr);
+}
+
+TEST_F(VaultShapeFailures, AComponentToReadIntoIsTheNewObjectsOwnOrOneAdded)
+{
+    auto* transform = game::VaultReader::CreateComponentOnNewObject<TavroEngine::Transform>();
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->get_gameObject()->get_transform(), transform);
+    auto* box = game::VaultReader::CreateComponentOnNewObject<TavroEngine::BoxCollider>();
+    ASSERT_TRUE(TavroEngine::Object::op_Implicit(box));
+    EXPECT_EQ(box->get_gameObject()->GetComponent<TavroEngine::BoxCollider>(), box);
+}
+
+} // namespace
+} // namespace VaultShapeTests

@@ -1,10 +1,12 @@
 #include "runtime/audio/AudioLibrary.h"
 #include "runtime/bindings/audio/AudioBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/web/WebBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/network/web/NetworkWebLibrary.h"
 #include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/Physics2DModule.h"
@@ -18,9 +20,10 @@
 // The libraries below the player that the game's classes reach through
 // their bindings (the rendering ones for sprites, textures, materials and
 // cameras; the physics ones for the sprites' colliders; audio for the sound
-// manager's sources), then the managed runtime with every internal call of
-// the bridge.
+// manager's sources; the web requests for the save plug-in's transfers),
+// then the managed runtime with every internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(), PhysicsStartUp(),
                             Physics2DStartUp(), RenderingBindingsStartUp(), AudioStartUp(),
-                            ParticlesStartUp(), AudioBindingsStartUp(), ManagedRuntimeStartUp())
+                            ParticlesStartUp(), AudioBindingsStartUp(), NetworkWebStartUp(),
+                            WebBindingsStartUp(), ManagedRuntimeStartUp())

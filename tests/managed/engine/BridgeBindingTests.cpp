@@ -29,8 +29,8 @@ using managed_tests::RaisedMessage;
 
 // Bindings whose natives are not in the bridge yet (the asset loads of
 // bundles, blits, audio, the GUI layer's hit test, the animator's triggers
-// and controller), and the physics and particle ones, which their modules
-// register (their script tests check them). Remove a row when its natives
+// and controller), and the physics, particle and web request ones, which
+// their modules register (their own tests check them). Remove a row when its natives
 // are in the bridge.
 // clang-format off
 constexpr std::string_view kAwaitingNatives[] = {
@@ -60,6 +60,7 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Rigidbody::",
     "TavroEngine.Rigidbody2D::",
     "TavroEngine.SphereCollider::",
+    "TavroEngine.WWW::",
 };
 // clang-format on
 

@@ -180,6 +180,40 @@ TEST_F(SpriteAnimators, ShowFrameWrapsAndRaisesOnlyThatFrame)
     EXPECT_EQ(m_Animator->clipClock, 0);
 }
 
+// An update within the frame the last one handled changes nothing, but a
+// frame shown in between, or by a frame event's listener during the update,
+// is not mistaken for it: the next update puts the clock's frame back.
+TEST_F(SpriteAnimators, AFrameShownBetweenOrDuringUpdatesIsNotTakenForTheSettledFrame)
+{
+    px2dAnimClip* clip = Clip(4, px2dClipPlayback::Repeat);
+    m_Animator->PlayClip(clip);
+    m_Animator->Advance(0.15f); // clock 1.5: frame 1
+    ASSERT_EQ(m_Sprite->GetSpriteIndex(), 1);
+    m_Animator->ShowFrame(3, false);
+    ASSERT_EQ(m_Sprite->GetSpriteIndex(), 3);
+    m_Events.clear();
+    m_Animator->Advance(0.01f); // still within frame 1
+    EXPECT_EQ(m_Sprite->GetSpriteIndex(), 1);
+    EXPECT_EQ(m_Events, std::vector<int32_t>({0, 1})); // wrapped from frame 3
+
+    // A listener that shows frame 0 the first time frame 2 comes up, in the
+    // same update: the next update within frame 2 shows frame 2 again.
+    bool shown = false;
+    m_Animator->onFrameEvent = pravik::NewDelegate<game::px2dFrameEventHandler>(
+        [&shown](px2dSpriteAnimator* animator, px2dAnimClip*, int32_t frame)
+        {
+            if (frame == 2 && !shown)
+            {
+                shown = true;
+                animator->ShowFrame(0, false);
+            }
+        });
+    m_Animator->Advance(0.1f); // clock 2.6: frame 2, then frame 0 shown
+    ASSERT_EQ(m_Sprite->GetSpriteIndex(), 0);
+    m_Animator->Advance(0.01f);
+    EXPECT_EQ(m_Sprite->GetSpriteIndex(), 2);
+}
+
 TEST_F(SpriteAnimators, AClipWithoutFramesOrAMarkPastTheEndPlaysSafely)
 {
     // No frames: played as no clip at all, logged, and listeners hear of it.

@@ -75,6 +75,34 @@ TEST_F(BaseSprites, ASameShapedRecordOnlyMovesVerticesAndAnotherShapeRebuilds)
     EXPECT_EQ(sprite->mesh->get_triangles()->Length(), 12u);
 }
 
+// A change of scale uploads only what it changes; a same-shaped switch still
+// brings the new record's uvs, and its normals come and go with the record.
+TEST_F(BaseSprites, ScaleChangesAndSameShapedSwitchesKeepEveryChannelOfTheRecord)
+{
+    px2dSpriteRecord* lit = QuadRecord("lit", 1, 1);
+    lit->vertexNormals = pravik::Array<Vector3>::New(
+        {Vector3(0, 0, -1), Vector3(0, 0, -1), Vector3(0, 0, -1), Vector3(0, 0, -1)});
+    px2dSpriteRecord* flat = QuadRecord("flat", 1, 1, 0.5f, 0.5f, 1, 1);
+    px2dSprite* sprite = Sprite(MakeCollection({lit, flat}));
+    ASSERT_EQ(sprite->mesh->get_normals()->Length(), 4u);
+
+    sprite->SetScale(Vector3(2, 2, 1));
+    EXPECT_EQ(sprite->mesh->get_vertices()->Data()[3], Vector3(1, 1, 0));
+    EXPECT_EQ(sprite->mesh->get_normals()->Length(), 4u);
+    EXPECT_EQ(sprite->mesh->get_uv()->Data()[0], Vector2(0, 0));
+
+    sprite->SetSpriteIndex(1); // same shape: vertices only, with the new uvs
+    EXPECT_EQ(sprite->mesh->get_uv()->Data()[0], Vector2(0.5f, 0.5f));
+    EXPECT_EQ(sprite->mesh->get_normals()->Length(), 0u);
+    sprite->SetScale(Vector3(3, 3, 1));
+    EXPECT_EQ(sprite->mesh->get_vertices()->Data()[3], Vector3(1.5f, 1.5f, 0));
+    EXPECT_EQ(sprite->mesh->get_uv()->Data()[0], Vector2(0.5f, 0.5f));
+
+    sprite->SetSpriteIndex(0);
+    EXPECT_EQ(sprite->mesh->get_uv()->Data()[0], Vector2(0, 0));
+    EXPECT_EQ(sprite->mesh->get_normals()->Length(), 4u);
+}
+
 TEST_F(BaseSprites, AnIndexPastTheTableShowsTheLastRecordAndAnEmptyCollectionChangesNothing)
 {
     px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 1, 1), QuadRecord("b", 2, 2)}));

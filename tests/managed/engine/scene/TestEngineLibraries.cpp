@@ -1,8 +1,10 @@
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/web/WebBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/network/web/NetworkWebLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -11,8 +13,9 @@
 #include "tests/support/TestMain.h"
 
 // The libraries below the player (the rendering ones for the rendering
-// classes' natives), then the managed runtime with every internal call of the
-// bridge.
+// classes' natives, the web requests for the web request's), then the managed
+// runtime with every internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
-                            RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                            RenderingBindingsStartUp(), NetworkWebStartUp(), WebBindingsStartUp(),
+                            ManagedRuntimeStartUp())

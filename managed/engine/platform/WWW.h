@@ -1,0 +1,76 @@
+#pragma once
+// TavroEngine.WWW: the managed handle of one web request (or local file read)
+// that the engine runs. Constructing one starts the request; a routine may
+// poll isDone or yield the object, and the engine resumes it once the
+// request has finished. The native request's address is the first field,
+// behind the disposable interface's table (the engine finds it by name);
+// Dispose cancels an unfinished request, the finaliser only lets go of it.
+#include <cstddef>
+
+#include "managed/engine/core/YieldDirective.h"
+#include "platform/pravik/Array.h"
+#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/Interfaces.h"
+#include "platform/pravik/Text/Encoding.h"
+
+namespace TavroEngine
+{
+
+class AudioClip;
+class WebRequestForm;
+
+class WWW final : public YieldDirective, public System::IDisposable
+{
+    PRAVIK_OBJECT(WWW, YieldDirective)
+public:
+    // A GET request.
+    void Ctor(System::String* url);
+    // A POST of the form's body with its headers; a null form raises before
+    // anything starts.
+    void Ctor(System::String* url, WebRequestForm* form);
+    void Ctor(System::String* url, pravik::Array<uint8_t>* postData);
+    void Ctor(System::String* url, pravik::Array<uint8_t>* postData,
+              System::Collections::Generic::Dictionary<System::String*, System::String*>* headers);
+
+    void Dispose() override { DestroyWWW(true); }
+    // DestroyWWW(false), then the base finaliser also when that raised.
+    void Finalize() override;
+
+    bool get_isDone();
+    // What arrived so far (empty before anything did).
+    pravik::Array<uint8_t>* get_bytes();
+    // The body as UTF-8 text; raises TavroException (0x80004003) while the
+    // request is not done.
+    System::String* get_text();
+    // Null while there is no error.
+    System::String* get_error();
+    System::String* get_responseHeadersString();
+    AudioClip* get_audioClip() { return GetAudioClipInternal(true, false, false, 0); }
+    AudioClip* GetAudioClip(bool threeD) { return GetAudioClipInternal(threeD, false, false, 0); }
+    AudioClip* GetAudioClip(bool threeD, bool stream)
+    {
+        return GetAudioClipInternal(threeD, stream, false, 0);
+    }
+    AudioClip* GetAudioClipInternal(bool threeD, bool stream, bool compressed, int32_t audioType);
+
+    // The class library's shared ASCII encoding, which the form classes use
+    // for their fixed texts.
+    static System::Text::Encoding* get_PlainTextEncoding() { return System::Text::Encoding::get_ASCII(); }
+    // name 0, value 0, name 1, value 1, ... in the dictionary's order; null
+    // for null. A null value raises.
+    static pravik::Array<System::String*>*
+    FlattenHeaders(System::Collections::Generic::Dictionary<System::String*, System::String*>* headers);
+
+    void InitWWW(System::String* url, pravik::Array<uint8_t>* postData,
+                 pravik::Array<System::String*>* headers);
+    void DestroyWWW(bool cancel);
+
+    static constexpr const char* kNotDoneText = "WWW is not ready downloading yet";
+    static constexpr int32_t kNotDoneResult = static_cast<int32_t>(0x80004003u);
+
+    pravik::IntPtr m_Ptr; // the engine's request; 0 once disposed
+};
+
+static_assert(offsetof(WWW, m_Ptr) == 24);
+
+} // namespace TavroEngine

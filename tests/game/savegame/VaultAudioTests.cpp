@@ -1,0 +1,70 @@
+// An audio file of the save folder loaded as a clip through a local-file
+// request, on the audio kit's silent output.
+#include <gtest/gtest.h>
+
+#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "platform/audiokit/AudioKitControl.h"
+#include "runtime/audio/AudioManager.h"
+#include "runtime/audio/AudioModule.h"
+#include "runtime/audio/AudioModuleInterface.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/scene/DestroyObject.h"
+#include "tests/game/savegame/VaultTest.h"
+#include "tests/platform/audiokit/KitTestSupport.h"
+#include "tests/support/ReportCapture.h"
+
+namespace
+{
+using game::Vault;
+
+class VaultAudio : public VaultTest
+{
+protected:
+    void SetUp() override
+    {
+        VaultTest::SetUp();
+        if (GetAudioModule() == nullptr)
+        {
+            CreateAudioModule();
+            m_CreatedModule = true;
+        }
+        audiokit::SetAutodetectOutput(FMOD_OUTPUTTYPE_MANUAL);
+        m_Audio = dynamic_object_cast<AudioManager>(CreateObjectOfClass(AudioManager::kClassID));
+        ASSERT_NE(m_Audio, nullptr);
+        SetManagerPtrInTable(kManagerAudioManager, m_Audio);
+        m_Audio->OnLoaded(0);
+    }
+    void TearDown() override
+    {
+        VaultTest::TearDown();
+        m_Audio->ReleaseOnMainThread();
+        SetManagerPtrInTable(kManagerAudioManager, nullptr);
+        DeleteObjectLocked(m_Audio);
+        audiokit::ClearFaults();
+        if (m_CreatedModule)
+            DestroyAudioModule();
+    }
+
+    AudioManager* m_Audio = nullptr;
+    bool m_CreatedModule = false;
+};
+
+TEST_F(VaultAudio, AWaveFileOfTheSaveFolderLoadsAsAClip)
+{
+    std::vector<uint8_t> wave = kittest::WaveFile(kittest::ConstantPCM16(4800, 1, 1000), 1, 48000, 16);
+    WriteTestFile(PathOf("voice note.wav"), std::string(wave.begin(), wave.end()));
+    TavroEngine::AudioClip* clip = Vault::LoadAudio(Id("voice note.wav"));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->get_loadState(), TavroEngine::AudioClipLoadState::Loaded);
+    EXPECT_EQ(clip->get_samples(), 4800);
+    EXPECT_EQ(clip->get_channels(), 1);
+    TavroEngine::Object::DestroyImmediate(clip);
+
+    // The platform's refused format is logged and loaded all the same.
+    ReportCapture reports;
+    Vault::LoadAudio(Id("missing.ogg"));
+    EXPECT_TRUE(reports.Contains("\".ogg\" audio is not loaded on this platform"));
+}
+
+} // namespace
