@@ -54,10 +54,7 @@ protected:
         m_Live.reset();
     }
 
-    RenderTexture* MakeCube()
-    {
-        return m_Textures.emplace_back(MakeCubeRenderTexture(kSize));
-    }
+    RenderTexture* MakeCube() { return m_Textures.emplace_back(MakeCubeRenderTexture(kSize)); }
 
     GfxDevice& Device() { return *m_Live->device; }
 
