@@ -5,6 +5,7 @@
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
 
+#include <cstdint>
 #include <gc/gc.h>
 #include <string>
 #include <vector>
@@ -12,11 +13,14 @@
 #include "bench/support/TimedBeside.h"
 #include "game/flow/PopupSpawner.h"
 #include "game/flow/WindowPrefabs.h"
+#include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "game/toolkit2d/sprites/px2dSpriteRecord.h"
 #include "managed/engine/core/GameObject.h"
+#include "platform/pravik/GCHandle.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
@@ -76,10 +80,10 @@ game::px2dSpriteCollectionData* Sprites()
 
 // A burst of notices: the first comes up, the rest queue behind it. Both
 // sides destroy their clones at once after each stretch (untimed), with a
-// collection, so neither pays for the other's garbage.
+// collection, so neither pays for the other's garbage; at the end the clones
+// must have given back every object, handle and managed block they took.
 void ShowNoticeBesideInstantiate(benchmark::State& state)
 {
-    GC_enable();
     std::vector<GameObject*> made;
     auto clear = [&made]
     {
@@ -89,10 +93,20 @@ void ShowNoticeBesideInstantiate(benchmark::State& state)
         PopupSpawner::currentPopup = nullptr;
         if (PopupSpawner::waitingPopups != nullptr)
             PopupSpawner::waitingPopups->Clear();
+        // The texts set wait in the toolkit's commit queue for a late update
+        // no frame runs here: commit them as the frame would.
+        game::px2dCommitQueue::CommitAll();
         pravik_gc_collect();
     };
     System::String* message = System::String::New("A new trap was unlocked");
     System::String* label = System::String::New("OK");
+    // A first notice, untimed, makes what the spawner and the toolkit keep
+    // for good (the commit queue and its object).
+    made.push_back(PopupSpawner::ShowNotice(message, nullptr, label, nullptr)->get_gameObject());
+    clear();
+    const auto objectsBefore = int64_t(GetInstanceIDMap()->size());
+    const auto handlesBefore = int64_t(pravik::GCHandleLiveCount());
+    const auto managedBefore = int64_t(GC_get_memory_use());
     RunBesidePrepared(
         state, 1, kPopups, "instantiate_ns", clear,
         [&]
@@ -107,7 +121,17 @@ void ShowNoticeBesideInstantiate(benchmark::State& state)
                 made.push_back(Object::Instantiate<GameObject>(g_Prefab));
         });
     clear();
-    GC_disable();
+    const int64_t objectsLeft = int64_t(GetInstanceIDMap()->size()) - objectsBefore;
+    const int64_t handlesLeft = int64_t(pravik::GCHandleLiveCount()) - handlesBefore;
+    // A clone holds kilobytes of managed memory: more than a few bytes a
+    // clone still in use is clones kept alive.
+    const int64_t managedLeft = int64_t(GC_get_memory_use()) - managedBefore;
+    const int64_t clones = int64_t(state.iterations()) * 2 * kPopups;
+    if (objectsLeft != 0 || handlesLeft != 0 || managedLeft > 64 * clones)
+        state.SkipWithError(("destroyed clones left " + std::to_string(objectsLeft) + " objects, " +
+                             std::to_string(handlesLeft) + " handles and " + std::to_string(managedLeft) +
+                             " managed bytes behind")
+                                .c_str());
 }
 BENCHMARK(ShowNoticeBesideInstantiate)->UseManualTime()->Iterations(30);
 
@@ -128,7 +152,6 @@ void SetUp()
 
 void TearDown()
 {
-    GC_enable();
     SetApplicationBindingHooks(nullptr);
     PopupSpawner::currentPopup = nullptr;
     PopupSpawner::waitingPopups = nullptr;

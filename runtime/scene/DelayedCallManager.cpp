@@ -289,6 +289,10 @@ void QueueDelayedCall(DelayedCallFunction callback, int32_t instanceID, void* us
 {
     if (DelayedCallManager* manager = GetDelayedCallManager())
         manager->QueueCall(callback, instanceID, userData, cleanup, modeFlags, delaySeconds, repeatRate);
+    // Nothing will ever run the call: its clean-up runs now, as it would for
+    // a cancelled call, so that what the user data holds is not kept for ever.
+    else if (cleanup != nullptr)
+        cleanup(userData);
 }
 
 void CancelDelayedCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,

@@ -226,6 +226,13 @@ void DestroyObjectWithChecks(Object* object, bool force)
 
 void DestroyObjectDelayed(Object* object, float delaySeconds)
 {
+    // Without the manager no pass would ever run the call, and the object
+    // would outlive every reference to it: it goes now, by the same rules.
+    if (GetDelayedCallManager() == nullptr)
+    {
+        DestroyObjectWithChecks(object, false);
+        return;
+    }
     QueueDelayedCall(&DestroyDelayedCallback, object != nullptr ? object->GetInstanceID() : 0, nullptr,
                      nullptr, kDelayedDestroyModeFlags, delaySeconds, 0.0f);
 }

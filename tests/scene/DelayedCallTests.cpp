@@ -237,6 +237,16 @@ TEST_F(DelayedCallTest, ShutdownRunsTheCallsMarkedForIt)
     EXPECT_EQ(plain.cleanups, 1);
 }
 
+TEST_F(DelayedCallTest, ACallQueuedWithoutAManagerOnlyCleansUp)
+{
+    DestroyObjectUnchecked(manager);
+    Call& lost = NewCall("lost");
+    Queue(lost, 0.0f);
+    QueueDelayedCall(&Record, target, nullptr, nullptr, kDelayedCallAfterUpdate, 0.0f, 0.0f);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(lost.cleanups, 1);
+}
+
 TEST_F(DelayedCallTest, CancelOfObjectMatchesEitherCallback)
 {
     Call& a = NewCall("a");

@@ -188,6 +188,23 @@ TEST_F(DestroyTest, ImmediateDestructionIsRefusedWhileForbiddenAndDelayedDestruc
     DestroyObjectUnchecked(delayed);
 }
 
+// Nothing would ever run a queued destruction without the manager (the player
+// runs without one when its managers file lacks it): the object would outlive
+// every reference to it, so it goes at once, through the same rules.
+TEST_F(DestroyTest, DelayedDestructionWithoutADelayedCallManagerHappensAtOnce)
+{
+    ASSERT_EQ(GetDelayedCallManager(), nullptr);
+    GameObject& holder = MakeRecordedObject("Holder");
+    GameObject& child = MakeChild("Child", holder, "MeshFilter");
+    const int32_t holderID = holder.GetInstanceID();
+    const int32_t childID = child.GetInstanceID();
+    DestroyObjectDelayed(&holder, 2.0f);
+    EXPECT_EQ(FindLiveObjectByInstanceID(holderID), nullptr);
+    EXPECT_EQ(FindLiveObjectByInstanceID(childID), nullptr);
+    EXPECT_EQ(m_Log.Count(), 0u);
+    DestroyObjectDelayed(nullptr, 0.0f);
+}
+
 TEST_F(DestroyTest, NothingIsDestroyedWhileItsActivationPassRuns)
 {
     GameObject& holder = MakeRecordedObject("Holder");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pravik/Boxing.h"
+#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/Coroutine.h"
 #include "runtime/scripting/PravikBehaviour.h"
@@ -138,6 +139,24 @@ TEST_F(Coroutines, ARoutineThatNeverYieldsEndsInsideItsStartAndGivesNull)
     EXPECT_EQ(Start(behaviour, "Quick", nullptr), nullptr);
     EXPECT_EQ(EventsOf("runner"), (Events{"quick"}));
     EXPECT_TRUE(behaviour->GetCoroutines().empty());
+}
+
+// A player whose managers file lacks the delayed calls has nothing to resume a
+// wait: the routine ends at its first yield and its record is given back.
+TEST_F(Coroutines, AWaitWithoutADelayedCallManagerEndsTheRoutineAndFreesItsRecord)
+{
+    GameObject& runner = MakeGameObject("runner");
+    PravikBehaviour* behaviour = Add<game::Waiter>(runner);
+    m_Driver->RunFrames(3);
+    ManagedEvents().clear();
+    DelayedCallManager* calls = GetDelayedCallManager();
+    SetManagerPtrInTable(kManagerDelayedCallManager, nullptr);
+    EXPECT_EQ(Start(behaviour, "Steps", Int(3)), nullptr);
+    SetManagerPtrInTable(kManagerDelayedCallManager, calls);
+    EXPECT_TRUE(behaviour->GetCoroutines().empty());
+    EXPECT_EQ(Coroutine::GetLiveCount(), m_LiveBefore);
+    m_Driver->RunFrames(2);
+    EXPECT_EQ(EventsOf("runner"), (Events{"step 0"}));
 }
 
 TEST_F(Coroutines, StartErrorsNameTheRoutineAndTheInactiveGameObject)

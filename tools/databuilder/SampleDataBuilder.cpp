@@ -80,12 +80,12 @@ constexpr int64_t kPreloadDataLocal = 1;
 constexpr int64_t kUnlitShaderLocal = 2;
 // The 2-D toolkit's sprite shader, found by name by the collections the game
 // builds at run time.
-constexpr int64_t kToolkitSpriteShaderLocal = 3;
+constexpr int64_t kToolkitSpriteShaderLocal = kSampleSpriteShaderLocal;
 // The sample's sky shader beside the unlit one, its material beside the cube's.
 constexpr int64_t kSkyShaderLocal = 4;
 // The reflection probes' cube-map blend, copy and blur shaders, found by name.
 constexpr int64_t kFirstCubeShaderLocal = 5;
-constexpr const char* kToolkitSpriteShaderName = "px2d/Sprite Vertex Colour";
+constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
 // this local identifier on, two each, under their resources paths.
@@ -604,11 +604,11 @@ const CubeShader kCubeShaders[] = {
 // The unlit shader the sample's material draws with, listed in the script
 // mapper under the name its text declares.
 bool WriteGlobalManagers(const std::string& folder, const GameContent& content, const SampleLevels& levels,
-                         std::string& error)
+                         const SampleAssetIndex& assets, std::string& error)
 {
     constexpr ObjectCreationMode kMode = kCreateObjectFromNonMainThread;
     LocalIdentifierReferences references;
-    WrittenObjects assets;
+    WrittenObjects shaderStandIns;
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
     FileIdentifier globalAssets;
     globalAssets.pathName = kGlobalAssetsFileName;
@@ -635,15 +635,15 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
         AddManager(writer, kManagerPhysics2DSettings, physics2D);
     }
     ScriptMapper shaders(kMemBaseObject, kMode);
-    shaders.AddShader(&assets.Make<Shader>(Reference(1, kUnlitShaderLocal)),
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kUnlitShaderLocal)),
                       EngineString(kSampleUnlitShaderName));
-    shaders.AddShader(&assets.Make<Shader>(Reference(1, kToolkitSpriteShaderLocal)),
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kToolkitSpriteShaderLocal)),
                       EngineString(kToolkitSpriteShaderName));
-    shaders.AddShader(&assets.Make<Shader>(Reference(1, kSkyShaderLocal)),
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kSkyShaderLocal)),
                       EngineString(kSampleSkyShaderName));
     int64_t cubeLocal = kFirstCubeShaderLocal;
     for (const CubeShader& cube : kCubeShaders)
-        shaders.AddShader(&assets.Make<Shader>(Reference(1, cubeLocal++)), EngineString(cube.name));
+        shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, cubeLocal++)), EngineString(cube.name));
     AddManager(writer, kManagerScriptMapper, shaders);
     PravikManager scripts(kMemBaseObject, kMode);
     for (const char* assembly : kSampleScriptAssemblies)
@@ -683,6 +683,15 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     for (const SoundClip& clip : content.clips)
         resources.m_Container.emplace(EngineString((kClipResourcePrefix + clip.name).c_str()),
                                       PPtr<Object>(Reference(1, clipLocal++)));
+    // The levels' prefabs come from their own file, the second external.
+    if (!assets.prefabResources.empty())
+    {
+        FileIdentifier prefabs;
+        prefabs.pathName = kSamplePrefabFileName;
+        writer.AddExternal(prefabs);
+    }
+    for (const auto& [path, local] : assets.prefabResources)
+        resources.m_Container.emplace(EngineString(path.c_str()), PPtr<Object>(Reference(2, local)));
     AddManager(writer, kManagerResourceManager, resources);
     RuntimeInitializeOnLoadManager onLoad(kMemBaseObject, kMode);
     AddManager(writer, kManagerRuntimeInitializeOnLoadManager, onLoad);
@@ -1001,6 +1010,16 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
 }
 } // namespace
 
+std::vector<std::string> SampleAtlasStems()
+{
+    return AtlasStems();
+}
+
+std::string SampleAtlasPath(const std::string& stem, const char* extension)
+{
+    return std::string(TAVRO_GAME_ART_DIR) + "/" + stem + extension;
+}
+
 SampleDataSources DefaultSampleDataSources()
 {
     return SampleDataSources{TAVRO_GAME_CONTENT_DIR, TAVRO_GAME_SOUND_DIR};
@@ -1009,7 +1028,7 @@ SampleDataSources DefaultSampleDataSources()
 SampleLevels CubeFixtureLevels()
 {
     return SampleLevels{{kFirstScenePath},
-                        [](const std::string& folder, const SampleAssetIndex&, std::string& error)
+                        [](const std::string& folder, SampleAssetIndex&, std::string& error)
                         { return WriteCubeLevel(folder, error); }};
 }
 
@@ -1042,10 +1061,11 @@ bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sou
     int64_t clipLocal = kFirstClipLocal;
     for (const SoundClip& clip : content.clips)
         assets.clipLocals[clip.name] = clipLocal++;
-    const bool written = WriteGlobalManagers(folder, content, levels, error) &&
-                         WriteGlobalAssets(folder, content, error) &&
-                         WriteSoundResource(folder, content, error) && WriteSharedAssets(folder, error) &&
-                         levels.write(folder, assets, error) && WriteDefaultResources(folder, error);
+    // The levels first: the global managers' resources list their prefabs.
+    const bool written =
+        levels.write(folder, assets, error) && WriteGlobalManagers(folder, content, levels, assets, error) &&
+        WriteGlobalAssets(folder, content, error) && WriteSoundResource(folder, content, error) &&
+        WriteSharedAssets(folder, error) && WriteDefaultResources(folder, error);
     if (!written)
     {
         fs::remove_all(building, failure);

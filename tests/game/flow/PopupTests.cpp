@@ -11,7 +11,11 @@
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Resources.h"
 #include "managed/engine/math/Transform.h"
+#include "platform/pravik/GCHandle.h"
+#include "platform/pravik/Pravik.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "tests/game/flow/WindowScene.h"
 #include "tests/support/ReportCapture.h"
 
@@ -245,6 +249,43 @@ TEST_F(PopupScene, APopupSitsUnderItsParentWhereThePrefabPlacedIt)
     EXPECT_EQ(popup->get_transform()->get_parent(), parent->get_transform());
     EXPECT_EQ(popup->get_transform()->get_localPosition().x, 0.0f);
     EXPECT_EQ(popup->get_transform()->get_position().x, 5.0f);
+}
+
+// Clones of the pop-up prefab, destroyed, give back every engine object and
+// handle they took once the frame that destroys their meshes ends, and the
+// collector takes their managed objects.
+TEST_F(PopupScene, DestroyedClonesGiveBackTheirObjectsHandlesAndManagedObjects)
+{
+    constexpr int kClones = 200;
+    auto* prefab = TavroEngine::Resources::Load<GameObject>(Str(PopupSpawner::kPopupPrefabPath));
+    ASSERT_NE(prefab, nullptr);
+    std::vector<uint32_t> watched;
+    auto cloneAndDestroy = [&](bool watch)
+    {
+        for (int i = 0; i < kClones; ++i)
+        {
+            GameObject* clone = Object::Instantiate<GameObject>(prefab);
+            if (watch)
+                watched.push_back(pravik_gchandle_new_weakref(clone->GetComponent<PopupSpawner>()));
+            Object::DestroyImmediate(clone);
+        }
+        Frame();
+        pravik_gc_collect();
+    };
+    cloneAndDestroy(false);
+    const size_t objects = GetInstanceIDMap()->size();
+    const uint32_t handles = pravik::GCHandleLiveCount();
+    cloneAndDestroy(true);
+    EXPECT_EQ(GetInstanceIDMap()->size(), objects);
+    EXPECT_EQ(pravik::GCHandleLiveCount(), handles + kClones);
+    int alive = 0;
+    for (uint32_t handle : watched)
+    {
+        alive += pravik_gchandle_get_target(handle) != nullptr ? 1 : 0;
+        pravik_gchandle_free(handle);
+    }
+    // The collector scans stacks conservatively: a stale word may keep one.
+    EXPECT_LE(alive, 2);
 }
 
 } // namespace
