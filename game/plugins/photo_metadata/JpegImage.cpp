@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "game/plugins/photo_metadata/EndianConverter.h"
 #include "game/plugins/photo_metadata/MetadataErrors.h"
 #include "platform/pravik/Cast.h"
@@ -46,6 +50,9 @@ pravik::FieldInfo kSegmentFields[] = {
     PRAVIK_FIELD(JpegSegment, marker, pravik::kFieldPrivate),
     PRAVIK_FIELD(JpegSegment, payload, pravik::kFieldPrivate),
     PRAVIK_FIELD(JpegSegment, scanData, pravik::kFieldPrivate),
+    PRAVIK_FIELD(JpegSegment, scanSource, pravik::kFieldPrivate),
+    PRAVIK_FIELD(JpegSegment, scanStart, pravik::kFieldPrivate),
+    PRAVIK_FIELD(JpegSegment, scanLength, pravik::kFieldPrivate),
 };
 pravik::FieldInfo kImageFields[] = {
     PRAVIK_FIELD(JpegImage, segments, pravik::kFieldPrivate),
@@ -71,6 +78,7 @@ struct StreamBytes
     const uint8_t* data = nullptr;
     int64_t size = 0;
     bool complete = true;
+    bool owned = false; // read into an array of its own, which segments may keep
 };
 
 bool Load(Stream* stream, StreamBytes& out)
@@ -104,7 +112,74 @@ bool Load(Stream* stream, StreamBytes& out)
     out.data = out.held->Data();
     out.size = got;
     out.complete = got == remaining;
+    out.owned = true;
     return true;
+}
+
+// The first i >= from with data[i] == 0xFF and data[i + 1] != 0x00 (or the
+// last byte, when it is an 0xFF), else -1: where a marker or fill bytes may
+// start. Stuffed 0xFF 0x00 pairs, about one in 256 bytes of entropy-coded
+// data, are passed over without stopping.
+int64_t NextCandidatePlain(const uint8_t* data, int64_t from, int64_t size)
+{
+    int64_t i = from;
+    while (i < size)
+    {
+        const void* hit = std::memchr(data + i, 0xFF, static_cast<size_t>(size - i));
+        if (hit == nullptr)
+            return -1;
+        i = static_cast<const uint8_t*>(hit) - data;
+        if (i + 1 == size || data[i + 1] != 0x00)
+            return i;
+        i += 2;
+    }
+    return -1;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int64_t NextCandidateWide(const uint8_t* data, int64_t from, int64_t size)
+{
+    int64_t i = from;
+    const __m256i ff = _mm256_set1_epi8(static_cast<char>(0xFF));
+    const __m256i zero = _mm256_setzero_si256();
+    while (i + 65 <= size)
+    {
+        __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
+        __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+        __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 33));
+        __m256i c0 = _mm256_andnot_si256(_mm256_cmpeq_epi8(b0, zero), _mm256_cmpeq_epi8(a0, ff));
+        __m256i c1 = _mm256_andnot_si256(_mm256_cmpeq_epi8(b1, zero), _mm256_cmpeq_epi8(a1, ff));
+        __m256i any = _mm256_or_si256(c0, c1);
+        if (!_mm256_testz_si256(any, any))
+        {
+            uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(c0)) |
+                            (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(c1))) << 32);
+            return i + __builtin_ctzll(mask);
+        }
+        i += 64;
+    }
+    return NextCandidatePlain(data, i, size);
+}
+
+bool WideScan()
+{
+    static const bool wide = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+}
+#endif
+
+int64_t NextCandidate(const uint8_t* data, int64_t from, int64_t size)
+{
+#if defined(__x86_64__)
+    if (WideScan())
+        return NextCandidateWide(data, from, size);
+#endif
+    return NextCandidatePlain(data, from, size);
 }
 
 // The end of the entropy-coded data starting at `from`: the position of the
@@ -113,12 +188,11 @@ bool Load(Stream* stream, StreamBytes& out)
 int64_t ScanEnd(const uint8_t* data, int64_t from, int64_t size)
 {
     int64_t i = from;
-    while (i < size)
+    for (;;)
     {
-        const void* hit = std::memchr(data + i, 0xFF, static_cast<size_t>(size - i));
-        if (hit == nullptr)
+        int64_t j = NextCandidate(data, i, size);
+        if (j < 0)
             return -1;
-        int64_t j = static_cast<const uint8_t*>(hit) - data;
         int64_t k = j + 1;
         while (k < size && data[k] == 0xFF)
             ++k;
@@ -128,7 +202,6 @@ int64_t ScanEnd(const uint8_t* data, int64_t from, int64_t size)
             return k - 1;
         i = k + 1;
     }
-    return -1;
 }
 
 bool ReadSegments(JpegImage* image, Stream* stream)
@@ -166,16 +239,24 @@ bool ReadSegments(JpegImage* image, Stream* stream)
             payload = CopyOf(data + p, static_cast<size_t>(length - 2));
             p += length - 2;
         }
-        Bytes* scan = nullptr;
+        auto marker = static_cast<JpegMarker>(code);
         if (code == 0xDA || (code >= 0xD0 && code <= 0xD7))
         {
             int64_t end = ScanEnd(data, p, size);
             if (end < 0)
                 return false;
-            scan = CopyOf(data + p, static_cast<size_t>(end - p));
+            if (in.owned)
+                image->segments->Add(JpegSegment::OverScan(marker, payload, in.held, static_cast<int32_t>(p),
+                                                           static_cast<int32_t>(end - p)));
+            else
+                image->segments->Add(pravik::New<JpegSegment>(
+                    marker, payload, CopyOf(data + p, static_cast<size_t>(end - p))));
             p = end;
         }
-        image->segments->Add(pravik::New<JpegSegment>(static_cast<JpegMarker>(code), payload, scan));
+        else
+        {
+            image->segments->Add(pravik::New<JpegSegment>(marker, payload, nullptr));
+        }
         if (code == 0xD9)
         {
             image->trailingData = CopyOf(data + p, static_cast<size_t>(size - p));
@@ -239,11 +320,47 @@ void JpegSegment::Ctor(JpegMarker value, Bytes* payloadBytes, Bytes* scanBytes)
     scanData = scanBytes ? scanBytes : Bytes::New(0u);
 }
 
+JpegSegment* JpegSegment::OverScan(JpegMarker value, Bytes* payloadBytes, Bytes* source, int32_t start,
+                                   int32_t length)
+{
+    JpegSegment* segment = pravik::New<JpegSegment>(value, payloadBytes, nullptr);
+    segment->scanData = nullptr;
+    segment->scanSource = source;
+    segment->scanStart = start;
+    segment->scanLength = length;
+    return segment;
+}
+
+JpegSegment::Bytes* JpegSegment::get_ScanData()
+{
+    if (scanSource != nullptr)
+    {
+        scanData = CopyOf(scanSource->Data() + scanStart, static_cast<size_t>(scanLength));
+        scanSource = nullptr;
+    }
+    return scanData;
+}
+
+int32_t JpegSegment::ScanLength() const
+{
+    if (scanSource != nullptr)
+        return scanLength;
+    return scanData ? scanData->get_Length() : 0;
+}
+
+void JpegSegment::WriteScanData(System::IO::Stream* stream)
+{
+    if (scanSource != nullptr)
+        pravik::NotNull(stream)->Write(scanSource, scanStart, scanLength);
+    else if (scanData != nullptr && scanData->Length() > 0)
+        StreamHelpers::WriteAll(stream, scanData);
+}
+
 System::String* JpegSegment::ToString()
 {
     return System::String::Format("{0}: {1} payload bytes, {2} scan bytes", pravik::Box(marker),
                                   pravik::Box(payload ? payload->get_Length() : 0),
-                                  pravik::Box(scanData ? scanData->get_Length() : 0));
+                                  pravik::Box(ScanLength()));
 }
 
 // --- JpegImage ---
@@ -283,8 +400,8 @@ void JpegImage::Save(System::IO::Stream* stream)
         WriteHeader(stream, segment);
         if (segment->payload && segment->payload->Length() > 0)
             StreamHelpers::WriteAll(stream, segment->payload);
-        if (segment->scanData && segment->scanData->Length() > 0)
-            StreamHelpers::WriteAll(stream, segment->scanData);
+        if (segment->ScanLength() > 0)
+            segment->WriteScanData(stream);
     }
     if (trailingData && trailingData->Length() > 0)
         StreamHelpers::WriteAll(stream, trailingData);

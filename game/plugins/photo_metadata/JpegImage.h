@@ -50,12 +50,24 @@ public:
     void Ctor(JpegMarker value);
     void Ctor(JpegMarker value, Bytes* payloadBytes, Bytes* scanBytes);
 
+    // Scan data that stays in the bytes a file was read into until it is
+    // asked for (a photo's scan data is nearly all of it; saving writes it
+    // from there).
+    static JpegSegment* OverScan(JpegMarker value, Bytes* payloadBytes, Bytes* source, int32_t start,
+                                 int32_t length);
+
     JpegMarker get_Marker() const { return marker; }
     void set_Marker(JpegMarker value) { marker = value; }
     Bytes* get_Payload() const { return payload; }
     void set_Payload(Bytes* value) { payload = value; }
-    Bytes* get_ScanData() const { return scanData; }
-    void set_ScanData(Bytes* value) { scanData = value; }
+    Bytes* get_ScanData();
+    void set_ScanData(Bytes* value)
+    {
+        scanData = value;
+        scanSource = nullptr;
+    }
+    int32_t ScanLength() const;
+    void WriteScanData(System::IO::Stream* stream);
     System::String* ToString() override;
 
     // Markers written without a length field.
@@ -66,7 +78,10 @@ public:
 
     JpegMarker marker;
     Bytes* payload;
-    Bytes* scanData;
+    Bytes* scanData; // none while the scan data is still a range of scanSource
+    Bytes* scanSource;
+    int32_t scanStart;
+    int32_t scanLength;
 };
 
 class JpegImage final : public pravik::Object

@@ -56,11 +56,11 @@ TEST(JpegImage, ScanDataRunsToTheNextMarkerWithFillAndStuffedBytes)
     EXPECT_EQ(soi->payload->Length(), 0u);
     JpegSegment* sos = image->segments->get_Item(1);
     EXPECT_EQ(Native(sos->payload), Bytes({0x07}));
-    EXPECT_EQ(Native(sos->scanData), Bytes({0x11, 0xFF, 0x00, 0x22, 0xFF, 0xFF}))
+    EXPECT_EQ(Native(sos->get_ScanData()), Bytes({0x11, 0xFF, 0x00, 0x22, 0xFF, 0xFF}))
         << "stuffed and fill bytes stay with the scan data";
     JpegSegment* restart = image->segments->get_Item(2);
     EXPECT_EQ(restart->marker, JpegMarker::Restart0);
-    EXPECT_EQ(Native(restart->scanData), Bytes({0x33, 0x44}));
+    EXPECT_EQ(Native(restart->get_ScanData()), Bytes({0x33, 0x44}));
     EXPECT_EQ(Native(image->trailingData), Bytes({0xAB, 0xCD}));
     EXPECT_EQ(Native(image->ToBytes()), file) << "written back byte for byte";
 }
