@@ -2,7 +2,9 @@
 // scan data up to the next marker, and writing back byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "game/plugins/photo_metadata/JpegImage.h"
 #include "game/plugins/photo_metadata/MetadataErrors.h"
@@ -63,6 +65,45 @@ TEST(JpegImage, ScanDataRunsToTheNextMarkerWithFillAndStuffedBytes)
     EXPECT_EQ(Native(restart->get_ScanData()), Bytes({0x33, 0x44}));
     EXPECT_EQ(Native(image->trailingData), Bytes({0xAB, 0xCD}));
     EXPECT_EQ(Native(image->ToBytes()), file) << "written back byte for byte";
+}
+
+TEST(JpegImage, TheScanEndIsFoundAtEveryOffsetFromMemoryAndFromAFile)
+{
+    // Scan data of each length up to 200 bytes, with stuffed pairs split across
+    // every 32-byte block edge and fill bytes before the end marker, so that
+    // every position of the marker within a block of the search is met.
+    std::string path = photo_test::TempPath("scan.jpg");
+    for (size_t length = 0; length <= 200; ++length)
+    {
+        Bytes scan(length, 0x5A);
+        for (size_t i = 31; i + 1 < length; i += 32)
+        {
+            scan[i] = 0xFF;
+            scan[i + 1] = 0x00;
+        }
+        if (length % 3 == 1)
+            scan[length - 1] = 0xFF; // a fill byte right before the marker
+        Bytes file(length + 9, 0xFF);
+        const uint8_t head[] = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x03, 0x01};
+        std::copy(std::begin(head), std::end(head), file.begin());
+        std::copy(scan.begin(), scan.end(), file.begin() + 7);
+        file.back() = 0xD9;
+        photo_fixtures::WriteFile(path, file);
+        for (bool fromFile : {false, true})
+        {
+            JpegImage* image = pravik::New<JpegImage>();
+            bool ok = fromFile ? image->Read(pravik::New<System::IO::FileStream>(System::String::New(path),
+                                                                                 System::IO::FileMode::Open))
+                               : image->Read(StreamOver(file));
+            ASSERT_TRUE(ok) << length << (fromFile ? " from a file" : " from memory");
+            ASSERT_EQ(image->segments->get_Count(), 3) << length;
+            EXPECT_EQ(Native(image->segments->get_Item(1)->get_ScanData()), scan)
+                << length << (fromFile ? " from a file" : " from memory");
+            EXPECT_EQ(image->segments->get_Item(2)->marker, JpegMarker::EndOfImage);
+            EXPECT_EQ(Native(image->ToBytes()), file) << length;
+        }
+    }
+    std::remove(path.c_str());
 }
 
 TEST(JpegImage, EndsWellAtASegmentBoundaryAndBadlyInsideOne)
