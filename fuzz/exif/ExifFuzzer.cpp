@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game/plugins/photo_metadata/ExifDocument.h"
+#include "platform/pravik/Exception.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/persistence/PersistenceLibrary.h"
