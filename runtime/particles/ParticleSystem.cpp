@@ -328,7 +328,7 @@ void ParticleSystem::Emit(int count)
         EnsureChannels(*this);
     ParticleUpdateState saved = *m_State;
     UpdateTransformState(*m_State);
-    m_Shape.AcquireMeshData();
+    m_Shape.AcquireMeshData(m_State->worldToLocal);
     EmissionAccumulator none;
     none.interval = 1.0f;
     m_State->emission = none;
@@ -359,6 +359,11 @@ Transform* ParticleSystem::GetEmitterTransform() const
         if (MeshRenderer* renderer = m_Shape.m_MeshRenderer.Get())
             if (renderer->GetGameObjectPtr() != nullptr)
                 return renderer->GetGameObject().FindTransform();
+    // A skinned shape moves with the renderer's root bone.
+    if (m_Shape.enabled && m_Shape.type == ShapeModule::kSkinnedMeshRenderer)
+        if (SkinnedMeshRenderer* renderer = m_Shape.m_SkinnedMeshRenderer.Get())
+            if (Transform* root = renderer->GetActualRootBone())
+                return root;
     GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr ? gameObject->FindTransform() : nullptr;
 }

@@ -214,7 +214,7 @@ void PreUpdate(ParticleSystem& system, bool fixedStep, float dt)
     if (system.GetCollisionModule().enabled)
         system.GetCollisionModule().PreparePlanes(system);
     if (system.GetShapeModule().enabled)
-        system.GetShapeModule().AcquireMeshData();
+        system.GetShapeModule().AcquireMeshData(state.worldToLocal);
 }
 
 void RunParticleModules(ParticleSystem& system, ParticleStorage& particles, uint64_t first, uint64_t end,

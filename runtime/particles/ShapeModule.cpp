@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/foundation/math/SkinVertices.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/VertexChannels.h"
+#include "runtime/graphics/skinning/SkinningJob.h"
 
 namespace
 {
@@ -104,19 +106,30 @@ void ShapeModule::RefreshMeshInfo()
 {
     m_CachedMesh = nullptr;
     m_BoundsCenter = m_BoundsExtents = Vector3f::zero;
-    if (type == kMeshRenderer)
+    if (type == kMeshRenderer || type == kSkinnedMeshRenderer)
     {
-        MeshRenderer* renderer = m_MeshRenderer.Get();
+        BaseRenderer* renderer = nullptr;
+        if (type == kMeshRenderer)
+        {
+            MeshRenderer* meshRenderer = m_MeshRenderer.Get();
+            if (meshRenderer != nullptr)
+                m_CachedMesh = dynamic_object_cast<Mesh>(InstanceIDToObject(meshRenderer->GetSharedMeshID()));
+            renderer = meshRenderer;
+        }
+        else if (SkinnedMeshRenderer* skinned = m_SkinnedMeshRenderer.Get())
+        {
+            m_CachedMesh = skinned->GetMesh();
+            renderer = skinned;
+        }
         if (renderer != nullptr)
         {
-            m_CachedMesh = dynamic_object_cast<Mesh>(InstanceIDToObject(renderer->GetSharedMeshID()));
             AABB bounds;
             renderer->GetLocalAABB(bounds);
             m_BoundsCenter = bounds.m_Center;
             m_BoundsExtents = bounds.m_Extent;
         }
     }
-    else if (type != kSkinnedMeshRenderer)
+    else
     {
         m_CachedMesh = m_Mesh.Get();
         if (m_CachedMesh != nullptr)
@@ -189,18 +202,21 @@ void ShapeModule::BuildTriangleTable()
                      [](const ShapeTriangle& a, const ShapeTriangle& b) { return a.area > b.area; });
 }
 
-void ShapeModule::AcquireMeshData()
+void ShapeModule::AcquireMeshData(const Matrix4x4f& worldToLocal)
 {
     if (!IsMeshType() || m_HoldsData)
         return;
     // The cached mesh may have gone since the last update: resolve it afresh.
-    Mesh* mesh = type == kMeshRenderer ? nullptr : m_Mesh.Get();
+    Mesh* mesh = type == kMesh ? m_Mesh.Get() : nullptr;
+    SkinnedMeshRenderer* skinned = type == kSkinnedMeshRenderer ? m_SkinnedMeshRenderer.Get() : nullptr;
     if (type == kMeshRenderer)
     {
         MeshRenderer* renderer = m_MeshRenderer.Get();
         if (renderer != nullptr)
             mesh = dynamic_object_cast<Mesh>(InstanceIDToObject(renderer->GetSharedMeshID()));
     }
+    else if (skinned != nullptr)
+        mesh = skinned->GetMesh();
     if (mesh != m_CachedMesh || mesh == nullptr)
         RefreshMeshInfo();
     if (m_CachedMesh == nullptr)
@@ -225,7 +241,45 @@ void ShapeModule::AcquireMeshData()
         m_Colors.resize_uninitialized(n);
         source.GetColors32(m_Colors.data());
     }
+    if (skinned != nullptr && n > 0)
+        SkinCopiedVertices(*skinned, worldToLocal);
     m_HoldsData = true;
+}
+
+void ShapeModule::SkinCopiedVertices(SkinnedMeshRenderer& renderer, const Matrix4x4f& worldToLocal)
+{
+    SkinningJobInfo* info = renderer.PrepareSkinWithMatrix(worldToLocal);
+    if (info == nullptr)
+        return; // no bones to pose it: the mesh as it stands
+    const int n = int(m_Positions.size());
+    const bool normals = !m_Normals.empty();
+    const int floats = normals ? 6 : 3;
+    dynamic_array<float> packed(kMemTempAlloc);
+    packed.resize_uninitialized(uint64_t(n * floats));
+    for (int i = 0; i < n; ++i)
+    {
+        float* v = &packed[uint64_t(i * floats)];
+        v[0] = m_Positions[uint64_t(i)].x;
+        v[1] = m_Positions[uint64_t(i)].y;
+        v[2] = m_Positions[uint64_t(i)].z;
+        if (normals)
+        {
+            v[3] = m_Normals[uint64_t(i)].x;
+            v[4] = m_Normals[uint64_t(i)].y;
+            v[5] = m_Normals[uint64_t(i)].z;
+        }
+    }
+    auto* bytes = reinterpret_cast<uint8_t*>(packed.data());
+    if (SkinVertices(info->boneMatrices, info->bonesPerVertex, info->boneInfluences, bytes, bytes, n, normals,
+                     false))
+        for (int i = 0; i < n; ++i)
+        {
+            const float* v = &packed[uint64_t(i * floats)];
+            m_Positions[uint64_t(i)] = Vector3f(v[0], v[1], v[2]);
+            if (normals)
+                m_Normals[uint64_t(i)] = Vector3f(v[3], v[4], v[5]);
+        }
+    SkinningJobInfo::Destroy(info);
 }
 
 void ShapeModule::ReleaseMeshData()

@@ -8,6 +8,7 @@
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
 #include "runtime/particles/ParticleModules.h"
 
 // One triangle of a mesh shape's sampling table.
@@ -72,8 +73,9 @@ public:
     void RefreshMeshInfo();
     void OnMeshChanged() { m_CachedMesh = nullptr; }
     bool IsMeshType() const { return type == kMesh || type == kMeshRenderer || type == kSkinnedMeshRenderer; }
-    // Main thread: copies what the job samples of the mesh.
-    void AcquireMeshData();
+    // Main thread: copies what the job samples of the mesh; a skinned
+    // renderer's vertices are skinned into the system's space (worldToLocal).
+    void AcquireMeshData(const Matrix4x4f& worldToLocal);
     void ReleaseMeshData();
     void Emit(ParticleStorage& particles, uint64_t first, const Matrix4x4f& emission, const Vector3f& scale,
               bool setAxis);
@@ -122,9 +124,7 @@ public:
     int32_t placementMode = kVertex;
     PPtr<Mesh> m_Mesh;
     PPtr<MeshRenderer> m_MeshRenderer;
-    // The skinned renderer's class is not in this build: the reference is kept
-    // as an instance ID and resolves to nothing.
-    PPtr<Object> m_SkinnedMeshRenderer;
+    PPtr<SkinnedMeshRenderer> m_SkinnedMeshRenderer;
     int32_t m_MeshMaterialIndex = 0;
     float m_MeshNormalOffset = 0.0f;
     bool m_UseMeshMaterialIndex = false;
@@ -136,6 +136,8 @@ private:
     void CopySettings(const ShapeModule& other);
     void BuildTriangleTable();
     void SampleMesh(uint64_t i, ParticleStorage& particles, Vector3f& p, Vector3f& d, ColorRGBA& c);
+    // The renderer's shape as its bones pose it, in the system's space.
+    void SkinCopiedVertices(SkinnedMeshRenderer& renderer, const Matrix4x4f& worldToLocal);
 
     Mesh* m_CachedMesh = nullptr;
     Vector3f m_BoundsCenter{0, 0, 0};

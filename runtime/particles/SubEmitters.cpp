@@ -58,7 +58,7 @@ int BuildSubEmitterTables(ParticleSystem& parent)
             childState.modifiedSincePlay = true;
             childState.isSubEmitter = true;
             if (child.GetShapeModule().enabled)
-                child.GetShapeModule().AcquireMeshData();
+                child.GetShapeModule().AcquireMeshData(childState.worldToLocal);
             table.push_back(MakeEntry(child, kind == kSubEmitterBirth));
             ++total;
         }

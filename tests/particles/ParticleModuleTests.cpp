@@ -5,6 +5,7 @@
 #include "runtime/particles/ParticleModules.h"
 #include "runtime/particles/ParticleStorage.h"
 #include "runtime/particles/ShapeModule.h"
+#include "tests/graphics/renderers/SkinnedStripFixture.h"
 #include "tests/support/ReportCapture.h"
 
 namespace
@@ -304,13 +305,40 @@ TEST(ShapeModuleTest, MeshShapesWithoutAMeshLeaveParticlesAlone)
     identity.SetIdentity();
     ShapeModule shape;
     shape.type = ShapeModule::kMesh;
-    shape.AcquireMeshData();
+    shape.AcquireMeshData(Matrix4x4f::identity);
     ParticleStorage particles;
     Fill(particles, 3);
     particles.velocity[1] = Vector3f(0, 0, 1);
     shape.Emit(particles, 0, identity, Vector3f::one, true);
     EXPECT_EQ(particles.position[1], Vector3f::zero);
     EXPECT_EQ(particles.velocity[1], Vector3f(0, 0, 1));
+}
+
+TEST(ShapeModuleTest, ASkinnedRenderersShapeEmitsFromItsPosedVertices)
+{
+    BentStrip strip;
+    ShapeModule shape;
+    shape.type = ShapeModule::kSkinnedMeshRenderer;
+    shape.placementMode = ShapeModule::kVertex;
+    shape.m_SkinnedMeshRenderer = strip.renderer;
+    shape.RefreshMeshInfo();
+    ASSERT_EQ(shape.GetCachedMesh(), strip.mesh);
+    shape.AcquireMeshData(Matrix4x4f::identity);
+    ParticleStorage particles;
+    Fill(particles, 64);
+    shape.Emit(particles, 0, Matrix4x4f::identity, Vector3f::one, true);
+    shape.ReleaseMeshData();
+    int right = 0;
+    for (uint64_t i = 0; i < particles.GetCount(); ++i)
+    {
+        bool onAVertex = false;
+        for (int v = 0; v < kSkinnedStripVertexCount; ++v)
+            onAVertex = onAVertex || Magnitude(particles.position[i] - BentSkinnedStripVertex(v)) < 1e-5f;
+        EXPECT_TRUE(onAVertex) << "particle " << i << " at " << particles.position[i].x << ", "
+                               << particles.position[i].y;
+        right += particles.position[i].y > 0.45f ? 1 : 0; // on the bent half
+    }
+    EXPECT_GT(right, 0);
 }
 
 TEST(VelocityModulesTest, ClampDampensTheExcessSpeed)

@@ -451,8 +451,11 @@ SkinningJobInfo* SkinnedMeshRenderer::PrepareSkinWithMatrix(const Matrix4x4f& L)
         SkinningJobInfo::Destroy(info);
         return nullptr;
     }
-    // A failed computation still hands the record over: its consumer decides.
-    CalculateSkinMatrices(L, info->boneMatrices, boneCount);
+    // A failed computation still hands the record over, with matrices that
+    // leave the mesh as it stands: its consumer decides.
+    if (!CalculateSkinMatrices(L, info->boneMatrices, boneCount))
+        for (int i = 0; i < boneCount; ++i)
+            info->boneMatrices[i] = Matrix4x4f::identity;
     return info;
 }
 

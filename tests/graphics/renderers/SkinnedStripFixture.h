@@ -5,7 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
 
 // A strip of two bones for skinning tests: five columns at x = 0, 0.5, 1, 1.5
 // and 2, each of two vertices at y = -0.1 and 0.1, facing +z. Bone 0 sits at
@@ -78,3 +84,39 @@ inline void ExpectBentStrip(const std::vector<float>& vertices, float tolerance)
         EXPECT_NEAR(v[5], 1.0f, tolerance);
     }
 }
+
+// The strip on a renderer of its own object, its two bones under that object,
+// bone 1 bent by 90 degrees about z; all destroyed with the fixture.
+struct BentStrip
+{
+    GameObject* root = nullptr;
+    Mesh* mesh = nullptr;
+    SkinnedMeshRenderer* renderer = nullptr;
+
+    BentStrip()
+    {
+        root = CreateGameObject("strip", "Transform", nullptr);
+        GameObject* bone0 = CreateGameObject("bone0", "Transform", nullptr);
+        GameObject* bone1 = CreateGameObject("bone1", "Transform", nullptr);
+        bone0->FindTransform()->SetParent(root->FindTransform());
+        bone1->FindTransform()->SetParent(bone0->FindTransform());
+        bone1->FindTransform()->SetLocalPosition(Vector3f(1, 0, 0));
+        mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
+        BuildSkinnedStrip(*mesh);
+        EngineString error;
+        renderer = static_cast<SkinnedMeshRenderer*>(
+            AddComponentOfClass(*root, SkinnedMeshRenderer::kClassID, nullptr, error));
+        renderer->SetMesh(mesh);
+        renderer->SetQuality(2);
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        bones.push_back(PPtr<Transform>(bone0->FindTransform()));
+        bones.push_back(PPtr<Transform>(bone1->FindTransform()));
+        renderer->SetBones(bones);
+        bone1->FindTransform()->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), float(M_PI / 2)));
+    }
+    ~BentStrip()
+    {
+        DestroyGameObjectHierarchy(*root);
+        DestroyObjectUnchecked(mesh);
+    }
+};

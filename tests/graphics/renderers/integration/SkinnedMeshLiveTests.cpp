@@ -37,40 +37,6 @@ std::vector<float> ReadBack(LiveDevice& live, VertexBuffer* buffer, size_t float
     return out;
 }
 
-struct BentStrip
-{
-    GameObject* root = nullptr;
-    Mesh* mesh = nullptr;
-    SkinnedMeshRenderer* renderer = nullptr;
-
-    BentStrip()
-    {
-        root = CreateGameObject("strip", "Transform", nullptr);
-        GameObject* bone0 = CreateGameObject("bone0", "Transform", nullptr);
-        GameObject* bone1 = CreateGameObject("bone1", "Transform", nullptr);
-        bone0->FindTransform()->SetParent(root->FindTransform());
-        bone1->FindTransform()->SetParent(bone0->FindTransform());
-        bone1->FindTransform()->SetLocalPosition(Vector3f(1, 0, 0));
-        mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
-        BuildSkinnedStrip(*mesh);
-        EngineString error;
-        renderer = static_cast<SkinnedMeshRenderer*>(
-            AddComponentOfClass(*root, SkinnedMeshRenderer::kClassID, nullptr, error));
-        renderer->SetMesh(mesh);
-        renderer->SetQuality(2);
-        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
-        bones.push_back(PPtr<Transform>(bone0->FindTransform()));
-        bones.push_back(PPtr<Transform>(bone1->FindTransform()));
-        renderer->SetBones(bones);
-        bone1->FindTransform()->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), float(M_PI / 2)));
-    }
-    ~BentStrip()
-    {
-        DestroyGameObjectHierarchy(*root);
-        DestroyObjectUnchecked(mesh);
-    }
-};
-
 // Skins the strip in the frame's batch with GPU skinning on or off.
 std::vector<float> SkinInTheFramesBatch(LiveDevice& live, bool gpu, bool& skinnedOnDevice)
 {
