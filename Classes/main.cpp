@@ -28,7 +28,9 @@
 // a window when the machine has a display, "-screenshot FILE" writes
 // the last of those frames as a PNG (with "-frames" 2 or more), "-input FILE"
 // replays a scripted input file, "-seed N" seeds the scripts' random draws
-// (from the calendar otherwise). The engine's own switches pass through.
+// (from the calendar otherwise), "-screen WxH" gives the main screen that
+// many points (the platform's 320 x 480 otherwise). The engine's own
+// switches pass through.
 //
 // Headless, a run is the same every time: the run loop, the display link and
 // game time read a clock that moves exactly one frame interval a frame and
@@ -45,6 +47,8 @@ struct HostOptions
     std::string input;
     bool seeded = false;
     uint32_t seed = 0;
+    int32_t screenWidth = 0; // 0: the platform's own screen
+    int32_t screenHeight = 0;
 };
 
 // Where the headless clock starts: a whole second, as the monotonic clock
@@ -136,6 +140,16 @@ HostOptions ReadHostOptions(int argc, char** argv)
         options.seeded = true;
         options.seed = uint32_t(seed);
     }
+    if (HasSwitch(argc, argv, "-screen"))
+    {
+        const std::string text = SwitchValue(argc, argv, "-screen");
+        int width = 0, height = 0, used = 0;
+        if (std::sscanf(text.c_str(), "%dx%d%n", &width, &height, &used) != 2 ||
+            size_t(used) != text.size() || width < 16 || height < 16 || width > 8192 || height > 8192)
+            Refuse("Tavro player: -screen needs a size such as 480x270 (16 to 8192 each), not \"%s\"", text);
+        options.screenWidth = width;
+        options.screenHeight = height;
+    }
     if (HasSwitch(argc, argv, "-input"))
     {
         options.input = SwitchValue(argc, argv, "-input");
@@ -156,6 +170,8 @@ int main(int argc, char** argv)
                  static_cast<const void*>(&kLifeCycleNotificationNames));
     TavroSetBuildFeatures();
     UIKitSetBundlePath(options.bundle.c_str());
+    if (options.screenWidth > 0)
+        UIKitSetMainScreen(options.screenWidth, options.screenHeight, UIKitMainScreen()->scale);
     if (options.seeded)
         SeedRandomState(GetGlobalRandomState(), options.seed);
     std::unique_ptr<UIKitSteppedClock> stepped;

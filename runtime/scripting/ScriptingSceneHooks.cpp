@@ -13,6 +13,7 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingManager.h"
+#include "runtime/scripting/ScriptingWrappers.h"
 
 namespace
 {
@@ -263,10 +264,12 @@ void InstallScriptingSceneHooks()
     SetLifetimeScriptingHooks(&g_LifetimeHooks);
     SetLoadedObjectExecutionOrderFunction(&ExecutionOrderOf);
     SetScriptBehaviourBindFunction(&BindBehaviourToScript);
+    SetThreadedReadsDoneFunction(&ResolveDeferredScriptReferences);
 }
 
 void RemoveScriptingSceneHooks()
 {
+    SetThreadedReadsDoneFunction(nullptr);
     SetScriptBehaviourBindFunction(nullptr);
     SetLoadedObjectExecutionOrderFunction(nullptr);
     SetLifetimeScriptingHooks(nullptr);

@@ -36,3 +36,15 @@ int32_t ScriptingClassToClassID(ScriptingClassPtr klass);
 // with flag bit 0x800000 from the instance-ID map under the global object
 // mutex, otherwise loaded like any persistent pointer. 0 gives null.
 ScriptingObjectPtr ScriptingObjectForInstanceID(int32_t instanceID, uint32_t flags);
+
+// Stores the managed object of an instance ID into a reference slot (a field
+// or an array element) as the script-field readers do. On the loading thread
+// an object of the same load that is not read yet (stored after the object
+// being read) has no managed object: it is produced so that the load reads
+// it, the slot stays null for now and is filled by
+// ResolveDeferredScriptReferences once every object of the load is read.
+void StoreScriptReference(void* slot, int32_t instanceID, uint32_t flags);
+// Fills the slots of the deferred references from the objects read since;
+// a reference whose object never came stays null. The persistent manager
+// calls it when its reads are done.
+void ResolveDeferredScriptReferences();

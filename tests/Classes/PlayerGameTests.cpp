@@ -154,12 +154,13 @@ TEST_F(PlayerGame, ATapBlowsTheLettersAwayTheSameWayOnEveryHeadlessRun)
 }
 
 // Stage 1's button stands at its map point (0.5, 0.4): the tap at (210, 240)
-// falls inside its unit square whichever way the view's rows run.
+// falls inside its unit square whichever way the view's rows run. The tap
+// waits for the fade into the map and the pan to the newly opened stage.
 TEST_F(PlayerGame, ATapOnTheFirstStageOnTheMapLoadsTheStageAndBuildsItsBoard)
 {
     const std::string input = m_Folder / "stage.txt";
-    WriteTestFile(input, "300 touch 1 began 210 240\n302 touch 1 ended 210 240\n");
-    CommandRun run = Boot(420, "", "-seed 7 -input " + input);
+    WriteTestFile(input, "340 touch 1 began 210 240\n342 touch 1 ended 210 240\n");
+    CommandRun run = Boot(480, "", "-seed 7 -input " + input);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("level \"StageSelect\" loaded"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("level \"Stage\" loaded"), std::string::npos) << run.output;
@@ -167,7 +168,7 @@ TEST_F(PlayerGame, ATapOnTheFirstStageOnTheMapLoadsTheStageAndBuildsItsBoard)
     EXPECT_EQ(run.output.find("The level layout"), std::string::npos) << run.output;
 
     // Without the tap the map stays.
-    run = Boot(420);
+    run = Boot(480);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("level \"Stage\" loaded"), std::string::npos) << run.output;
 }
@@ -181,6 +182,26 @@ TEST_F(PlayerGame, ASeedOutsideItsRangeStopsTheProgramWithStatusOne)
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_NE(run.output.find("-seed needs a whole number from 0 to 4294967295"), std::string::npos)
             << run.output;
+    }
+}
+
+// "-screen" sizes the main screen the frames are drawn at; a size it cannot
+// read stops the program before anything is shown.
+TEST_F(PlayerGame, TheScreenSwitchSizesTheFramesOrStopsTheProgramWithStatusOne)
+{
+    const std::string picture = m_Folder / "wide.png";
+    CommandRun run = Boot(4, picture, "-screen 480x270");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Frame frame = Frame::Read(picture);
+    EXPECT_EQ(frame.width, 480u) << run.output;
+    EXPECT_EQ(frame.height, 270u) << run.output;
+
+    for (const char* size : {"480", "480x", "x270", "480x270x2", "15x270", "480x8193", "-480x270", "480 270"})
+    {
+        SCOPED_TRACE(size);
+        run = Boot(2, "", std::string("-screen \"") + size + "\"");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("-screen needs a size such as 480x270"), std::string::npos) << run.output;
     }
 }
 
@@ -220,5 +241,6 @@ TEST_P(DamagedGameFile, FailsCleanlyOrRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGameFile, DamagedGameFile,
-                         ::testing::Values("level0", "level1", "globalgamemanagers.assets.resource"));
+                         ::testing::Values("level0", "level1", "prefabs.assets",
+                                           "globalgamemanagers.assets.resource"));
 } // namespace

@@ -80,21 +80,27 @@ constexpr int64_t kPreloadDataLocal = 1;
 constexpr int64_t kUnlitShaderLocal = 2;
 // The 2-D toolkit's sprite shader, found by name by the collections the game
 // builds at run time.
-constexpr int64_t kToolkitSpriteShaderLocal = 3;
+constexpr int64_t kToolkitSpriteShaderLocal = kSampleSpriteShaderLocal;
 // The sample's sky shader beside the unlit one, its material beside the cube's.
 constexpr int64_t kSkyShaderLocal = 4;
-constexpr const char* kToolkitSpriteShaderName = "px2d/Sprite Vertex Colour";
+// The reflection probes' cube-map blend, copy and blur shaders, found by name.
+constexpr int64_t kFirstCubeShaderLocal = 5;
+constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
 // this local identifier on, two each, under their resources paths.
 constexpr int64_t kFirstAtlasLocal = 100;
 constexpr const char* kAtlasResourcePrefix = "px2d/atlases/";
 
-// The stems of the atlases artgen drew, in their build order.
-std::vector<std::string> AtlasStems()
+// The sample game's bitmap fonts from the art generator, stored the same way:
+// each one's PNG atlas and its glyph description, from this identifier on.
+constexpr int64_t kFirstFontLocal = 500;
+constexpr const char* kFontResourcePrefix = "px2d/fonts/";
+
+// The stems of a comma-separated list of what artgen drew, in build order.
+std::vector<std::string> StemList(const std::string& list)
 {
     std::vector<std::string> stems;
-    std::string list = TAVRO_GAME_ART_STEMS;
     size_t start = 0;
     while (start < list.size())
     {
@@ -105,6 +111,16 @@ std::vector<std::string> AtlasStems()
         start = end + 1;
     }
     return stems;
+}
+
+std::vector<std::string> AtlasStems()
+{
+    return StemList(TAVRO_GAME_ART_STEMS);
+}
+
+std::vector<std::string> FontStems()
+{
+    return StemList(TAVRO_GAME_FONT_STEMS);
 }
 
 // The sample game's documents (its data, each stage's layout and waves): the
@@ -537,6 +553,8 @@ enum ProgramInputs
     kPositionOnly,
     kVertexColor,
     kSpriteInputs,
+    // A direction in texture coordinate 0 (the cube-map utilities' quads).
+    kDirectionInputs,
 };
 
 // One program kind of a shader: its type and its GLSL text (both stages).
@@ -559,9 +577,9 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
         program.programType = text.programType;
         program.code = text.glsl;
         program.bindings.push_back({kChannelVertex, kTargetVertex});
-        if (inputs != kPositionOnly)
+        if (inputs == kVertexColor || inputs == kSpriteInputs)
             program.bindings.push_back({kChannelColor, kTargetColor});
-        if (inputs == kSpriteInputs)
+        if (inputs == kSpriteInputs || inputs == kDirectionInputs)
             program.bindings.push_back({kChannelTexCoord0, kTargetTexCoord0});
         records.push_back(WriteCompiledSubProgram(program));
         program.bindings.clear();
@@ -584,14 +602,27 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
     return compressed;
 }
 
+// The cube-map utilities' shaders, in their local identifiers' order.
+struct CubeShader
+{
+    const char* name;
+    const char* text;
+    const char* program;
+};
+const CubeShader kCubeShaders[] = {
+    {"Hidden/CubeBlend", kCubeBlendShaderSource, kCubeBlendShaderProgram},
+    {"Hidden/CubeCopy", kCubeCopyShaderSource, kCubeCopyShaderProgram},
+    {"Hidden/CubeBlur", kCubeBlurShaderSource, kCubeBlurShaderProgram},
+};
+
 // The unlit shader the sample's material draws with, listed in the script
 // mapper under the name its text declares.
 bool WriteGlobalManagers(const std::string& folder, const GameContent& content, const SampleLevels& levels,
-                         std::string& error)
+                         const SampleAssetIndex& assets, std::string& error)
 {
     constexpr ObjectCreationMode kMode = kCreateObjectFromNonMainThread;
     LocalIdentifierReferences references;
-    WrittenObjects assets;
+    WrittenObjects shaderStandIns;
     SerializedFileWriter writer{SerializedFileWriter::Settings()};
     FileIdentifier globalAssets;
     globalAssets.pathName = kGlobalAssetsFileName;
@@ -618,12 +649,15 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
         AddManager(writer, kManagerPhysics2DSettings, physics2D);
     }
     ScriptMapper shaders(kMemBaseObject, kMode);
-    shaders.AddShader(&assets.Make<Shader>(Reference(1, kUnlitShaderLocal)),
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kUnlitShaderLocal)),
                       EngineString(kSampleUnlitShaderName));
-    shaders.AddShader(&assets.Make<Shader>(Reference(1, kToolkitSpriteShaderLocal)),
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kToolkitSpriteShaderLocal)),
                       EngineString(kToolkitSpriteShaderName));
-    shaders.AddShader(&assets.Make<Shader>(Reference(1, kSkyShaderLocal)),
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kSkyShaderLocal)),
                       EngineString(kSampleSkyShaderName));
+    int64_t cubeLocal = kFirstCubeShaderLocal;
+    for (const CubeShader& cube : kCubeShaders)
+        shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, cubeLocal++)), EngineString(cube.name));
     AddManager(writer, kManagerScriptMapper, shaders);
     PravikManager scripts(kMemBaseObject, kMode);
     for (const char* assembly : kSampleScriptAssemblies)
@@ -655,6 +689,13 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
             resources.m_Container.emplace(EngineString((kAtlasResourcePrefix + stem + part).c_str()),
                                           PPtr<Object>(Reference(1, atlasLocal++)));
     }
+    int64_t fontLocal = kFirstFontLocal;
+    for (const std::string& stem : FontStems())
+    {
+        for (const char* part : {"-atlas", "-layout"})
+            resources.m_Container.emplace(EngineString((kFontResourcePrefix + stem + part).c_str()),
+                                          PPtr<Object>(Reference(1, fontLocal++)));
+    }
     int64_t documentLocal = kFirstDocumentLocal;
     for (const GameDocument& document : content.documents)
         resources.m_Container.emplace(EngineString(document.resourcePath.c_str()),
@@ -663,15 +704,48 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     for (const SoundClip& clip : content.clips)
         resources.m_Container.emplace(EngineString((kClipResourcePrefix + clip.name).c_str()),
                                       PPtr<Object>(Reference(1, clipLocal++)));
+    // The levels' prefabs come from their own file, the second external.
+    if (!assets.prefabResources.empty())
+    {
+        FileIdentifier prefabs;
+        prefabs.pathName = kSamplePrefabFileName;
+        writer.AddExternal(prefabs);
+    }
+    for (const auto& [path, local] : assets.prefabResources)
+        resources.m_Container.emplace(EngineString(path.c_str()), PPtr<Object>(Reference(2, local)));
     AddManager(writer, kManagerResourceManager, resources);
     RuntimeInitializeOnLoadManager onLoad(kMemBaseObject, kMode);
     AddManager(writer, kManagerRuntimeInitializeOnLoadManager, onLoad);
     return Write(writer, folder, "globalgamemanagers", error);
 }
 
+// One drawing of the art generator as two text assets: its PNG bytes
+// ("<stem>-atlas") and its description ("<stem>-layout"), at local and the
+// one after it.
+bool AddDrawnPair(SerializedFileWriter& writer, const char* folder, const std::string& stem, const char* what,
+                  int64_t& local, std::string& error)
+{
+    for (const char* extension : {".png", ".txt"})
+    {
+        std::string path = std::string(folder) + "/" + stem + extension;
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes))
+        {
+            error = std::string("cannot read the ") + what + " " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        TextAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
+        asset.SetName((stem + (extension[1] == 'p' ? "-atlas" : "-layout")).c_str());
+        asset.SetScript(EngineString(bytes.data(), bytes.size()));
+        writer.AddValue(local++, TextAsset::kClassID, "TextAsset", asset);
+    }
+    return true;
+}
+
 // The global managers' assets: the preload list (the unlit shader), the
-// unlit shader with its OpenGL ES 3 and desktop core programs, and the 2-D
-// toolkit's sprite shader.
+// unlit shader with its OpenGL ES 3 and desktop core programs, the 2-D
+// toolkit's sprite shader, the cube-map utilities' shaders, and the atlases
+// and fonts artgen drew.
 bool WriteGlobalAssets(const std::string& folder, const GameContent& content, std::string& error)
 {
     LocalIdentifierReferences references;
@@ -716,24 +790,28 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
     }
     writer.AddValue(kToolkitSpriteShaderLocal, Shader::kClassID, "Shader", toolkitSprites);
 
+    int64_t cubeLocal = kFirstCubeShaderLocal;
+    for (const CubeShader& cube : kCubeShaders)
+    {
+        StoredShader stored;
+        stored.name = cube.name;
+        stored.script = cube.text;
+        if (!CompilePrograms({{kGpuProgramTypeGLES3, cube.program}}, kDirectionInputs, stored))
+        {
+            error = std::string("cannot compress the programs of ") + cube.name;
+            return false;
+        }
+        writer.AddValue(cubeLocal++, Shader::kClassID, "Shader", stored);
+    }
+
     int64_t atlasLocal = kFirstAtlasLocal;
     for (const std::string& stem : AtlasStems())
-    {
-        for (const char* extension : {".png", ".txt"})
-        {
-            std::string path = std::string(TAVRO_GAME_ART_DIR) + "/" + stem + extension;
-            std::string bytes;
-            if (!ReadWholeFile(path, bytes))
-            {
-                error = "cannot read the atlas " + path + ": " + std::strerror(errno);
-                return false;
-            }
-            TextAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
-            asset.SetName((stem + (extension[1] == 'p' ? "-atlas" : "-layout")).c_str());
-            asset.SetScript(EngineString(bytes.data(), bytes.size()));
-            writer.AddValue(atlasLocal++, TextAsset::kClassID, "TextAsset", asset);
-        }
-    }
+        if (!AddDrawnPair(writer, TAVRO_GAME_ART_DIR, stem, "atlas", atlasLocal, error))
+            return false;
+    int64_t fontLocal = kFirstFontLocal;
+    for (const std::string& stem : FontStems())
+        if (!AddDrawnPair(writer, TAVRO_GAME_FONT_DIR, stem, "font", fontLocal, error))
+            return false;
     int64_t documentLocal = kFirstDocumentLocal;
     for (const GameDocument& document : content.documents)
     {
@@ -967,6 +1045,16 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
 }
 } // namespace
 
+std::vector<std::string> SampleAtlasStems()
+{
+    return AtlasStems();
+}
+
+std::string SampleAtlasPath(const std::string& stem, const char* extension)
+{
+    return std::string(TAVRO_GAME_ART_DIR) + "/" + stem + extension;
+}
+
 SampleDataSources DefaultSampleDataSources()
 {
     return SampleDataSources{TAVRO_GAME_CONTENT_DIR, TAVRO_GAME_SOUND_DIR};
@@ -975,7 +1063,7 @@ SampleDataSources DefaultSampleDataSources()
 SampleLevels CubeFixtureLevels()
 {
     return SampleLevels{{kFirstScenePath},
-                        [](const std::string& folder, const SampleAssetIndex&, std::string& error)
+                        [](const std::string& folder, SampleAssetIndex&, std::string& error)
                         { return WriteCubeLevel(folder, error); }};
 }
 
@@ -1008,10 +1096,11 @@ bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sou
     int64_t clipLocal = kFirstClipLocal;
     for (const SoundClip& clip : content.clips)
         assets.clipLocals[clip.name] = clipLocal++;
-    const bool written = WriteGlobalManagers(folder, content, levels, error) &&
-                         WriteGlobalAssets(folder, content, error) &&
-                         WriteSoundResource(folder, content, error) && WriteSharedAssets(folder, error) &&
-                         levels.write(folder, assets, error) && WriteDefaultResources(folder, error);
+    // The levels first: the global managers' resources list their prefabs.
+    const bool written =
+        levels.write(folder, assets, error) && WriteGlobalManagers(folder, content, levels, assets, error) &&
+        WriteGlobalAssets(folder, content, error) && WriteSoundResource(folder, content, error) &&
+        WriteSharedAssets(folder, error) && WriteDefaultResources(folder, error);
     if (!written)
     {
         fs::remove_all(building, failure);

@@ -15,7 +15,8 @@
 // "globalgamemanagers.assets" (its PreloadData, the shaders from
 // content/shaders with their OpenGL ES 3 and desktop core programs, the
 // atlases, the game's JSON documents as text assets and its audio clips),
-// "globalgamemanagers.assets.resource" (the clips' wave files),
+// "globalgamemanagers.assets.resource" (the clips' wave files), the levels'
+// prefab file when their writer makes one (its prefabs in the resources),
 // "sharedassets0.assets" (its PreloadData, then the cube's mesh and its
 // material of the unlit shader), "level0" (the first scene: a "Main Camera"
 // tagged MainCamera with a Camera clearing to a solid colour, looking at a
@@ -36,11 +37,20 @@ struct SampleDataSources
 };
 SampleDataSources DefaultSampleDataSources();
 
-// Where the levels find the assets of the files the builder writes.
+// Where the levels find the assets of the files the builder writes, and
+// what the levels' writer adds to the resources: the game objects (prefabs)
+// of its prefab file by resources path, with their local identifiers there.
 struct SampleAssetIndex
 {
     std::map<std::string, int64_t> clipLocals; // a clip's name -> its local identifier in the global assets
+    std::vector<std::pair<std::string, int64_t>> prefabResources;
 };
+// The levels' prefab file, beside the global managers' assets.
+inline constexpr const char* kSamplePrefabFileName = "prefabs.assets";
+// The art generator's atlases of this build: their stems in build order, and
+// the PNG (".png") or description (".txt") of one.
+std::vector<std::string> SampleAtlasStems();
+std::string SampleAtlasPath(const std::string& stem, const char* extension);
 
 // The scenes of a data folder: the build settings' scene paths in build
 // order, the writer of their files (level0, level1, ...), and whether they
@@ -49,7 +59,7 @@ struct SampleAssetIndex
 struct SampleLevels
 {
     std::vector<std::string> scenePaths;
-    std::function<bool(const std::string& folder, const SampleAssetIndex& assets, std::string& error)> write;
+    std::function<bool(const std::string& folder, SampleAssetIndex& assets, std::string& error)> write;
     bool game = false;
 };
 // The cube's scene alone, as the shell's own tests boot it.
@@ -76,6 +86,11 @@ inline constexpr ColorRGBA kSampleGroundColor{96, 80, 48, 255};
 inline constexpr Vector3f kSampleCameraPosition{0.0f, 0.0f, -2.5f};
 // The cube's turn (Euler angles in radians): three faces face the camera.
 inline constexpr Vector3f kSampleCubeRotation{0.5f, 0.7f, 0.0f};
+
+// The 2-D toolkit's sprite shader in the global managers' assets, found by
+// name by the sprite collections.
+inline constexpr int64_t kSampleSpriteShaderLocal = 3;
+inline constexpr const char* kSampleSpriteShaderName = "px2d/Sprite Vertex Colour";
 
 // The scripts' assemblies the global managers' script manager lists.
 inline constexpr const char* kSampleScriptAssemblies[] = {"TavroEngine.dll", "Assembly - Game.dll"};

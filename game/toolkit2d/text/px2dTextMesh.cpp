@@ -537,12 +537,17 @@ bool px2dTextMesh::GradientCodesActive()
 
 Vector2 px2dTextMesh::MeasureText(String* text)
 {
+    // Without a font nothing is drawn: the text takes no room.
+    if (fontInUse == nullptr)
+        return Vector2(0, 0);
     return px2dTextLayout::MeasureString(text, px2dTextLayout::Prepare(settings, fontInUse, formattedText));
 }
 
 TavroEngine::Bounds px2dTextMesh::GetEstimatedMeshBoundsForString(String* text)
 {
     ResolveFont();
+    if (fontInUse == nullptr)
+        return TavroEngine::Bounds(Vector3(0, 0, 0), Vector3(0, 0, 0));
     px2dTextLayoutInput* input = px2dTextLayout::Prepare(settings, fontInUse, formattedText);
     Vector2 size = px2dTextLayout::MeasureString(WrapToString(text), input);
     float ay = px2dTextLayout::VerticalAnchorOffset(input, size.y);

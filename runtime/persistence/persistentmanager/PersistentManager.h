@@ -165,6 +165,9 @@ private:
     // data is corrupted.
     bool ReadThreadedObject(SerializedFile& file, int32_t stream, int64_t localIdentifier, int32_t instanceID,
                             Object& object, bool persistent);
+    // Reads the script of a behaviour about to be read when no read has
+    // completed it yet, and binds the behaviour to it.
+    void ReadScriptFirst(SerializedFile& file, int32_t stream, int64_t localIdentifier, Object& behaviour);
     void MarkThreadedObjectCompleted(int32_t instanceID, TypeTree* storedTree, bool didTolerantRead);
     void ReadRequestedObjects();
     void FilterLoadedInstanceIDs(dynamic_array<int32_t>& instanceIDs);
@@ -202,3 +205,9 @@ PersistentManager* GetPersistentManagerPtr();
 // behaviours keep no script.
 using ScriptBehaviourBindFunction = void (*)(Object* behaviour, int32_t scriptInstanceID, Object* script);
 void SetScriptBehaviourBindFunction(ScriptBehaviourBindFunction function);
+
+// The scripting bridge's references that a read found not yet read (an
+// object stored after the one being read): called once the manager's reads
+// are done, every object they produced read, before any is integrated.
+using ThreadedReadsDoneFunction = void (*)();
+void SetThreadedReadsDoneFunction(ThreadedReadsDoneFunction function);

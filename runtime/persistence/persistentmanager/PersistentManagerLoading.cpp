@@ -22,6 +22,7 @@
 namespace
 {
 ScriptBehaviourBindFunction g_ScriptBehaviourBind = nullptr;
+ThreadedReadsDoneFunction g_ThreadedReadsDone = nullptr;
 
 // Gives an object the serialized state of a freshly made object of its
 // class: every serialized field back to its constructed value, references null.
@@ -128,9 +129,42 @@ void PersistentManager::MarkThreadedObjectCompleted(int32_t instanceID, TypeTree
     entry->completed = true;
 }
 
+void PersistentManager::ReadScriptFirst(SerializedFile& file, int32_t stream, int64_t localIdentifier,
+                                        Object& behaviour)
+{
+    int32_t classID = -1;
+    LocalSerializedObjectIdentifier scriptType;
+    MemLabelId label = kMemBaseObject;
+    if (!file.GetObjectInfo(localIdentifier, classID, scriptType, label) || scriptType.localIdentifier == 0 ||
+        !IsDerivedFrom(classID, ClassID::kPravikBehaviour))
+        return;
+    int32_t savedIndex = m_CurrentReadFileIndex;
+    m_CurrentReadFileIndex = stream;
+    const int32_t scriptID = LocalReferenceToInstanceID(scriptType);
+    m_CurrentReadFileIndex = savedIndex;
+    {
+        AutoLock threadedLock(m_ThreadedObjectMutex);
+        if (ThreadedObjectEntry* entry = m_ThreadedObjects.Find(scriptID);
+            entry != nullptr && entry->completed)
+            return;
+    }
+    {
+        ObjectMapLock lock;
+        if (FindLiveObjectByInstanceID(scriptID) != nullptr)
+            return;
+    }
+    Object* script = ReadObjectNow(scriptID);
+    if (script != nullptr && g_ScriptBehaviourBind != nullptr)
+        g_ScriptBehaviourBind(&behaviour, scriptID, script);
+}
+
 bool PersistentManager::ReadThreadedObject(SerializedFile& file, int32_t stream, int64_t localIdentifier,
                                            int32_t instanceID, Object& object, bool persistent)
 {
+    // A behaviour's stored layout is its script's: a load that reaches the
+    // behaviour before its script (a prefab loaded on demand) reads the
+    // script first.
+    ReadScriptFirst(file, stream, localIdentifier, object);
     TypeTree* storedTree = nullptr;
     bool didTolerantRead = false;
     int32_t savedIndex = m_CurrentReadFileIndex;
@@ -193,7 +227,11 @@ void PersistentManager::ReadRequestedObjects()
                 });
         }
         if (unread.empty())
+        {
+            if (g_ThreadedReadsDone != nullptr)
+                g_ThreadedReadsDone();
             return;
+        }
         for (int32_t instanceID : unread)
         {
             if (ReadObjectNow(instanceID) == nullptr)
@@ -526,4 +564,9 @@ bool PersistentManager::ReloadFromDisk(Object* object)
 void SetScriptBehaviourBindFunction(ScriptBehaviourBindFunction function)
 {
     g_ScriptBehaviourBind = function;
+}
+
+void SetThreadedReadsDoneFunction(ThreadedReadsDoneFunction function)
+{
+    g_ThreadedReadsDone = function;
 }

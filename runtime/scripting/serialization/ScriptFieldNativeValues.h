@@ -131,7 +131,7 @@ void StoreScriptNative(const N& value, void* address, ScriptingClassPtr klass, u
         *static_cast<ScriptingStringPtr*>(address) =
             ScriptFieldStringFromBytes(value.data(), uint32_t(value.size()));
     else if constexpr (std::is_same_v<N, ScriptReference>)
-        *static_cast<ScriptingObjectPtr*>(address) = ScriptingObjectForInstanceID(value.instanceID, flags);
+        StoreScriptReference(address, value.instanceID, flags);
     else
     {
         ScriptingObjectPtr handle = GetOrCreateScriptFieldObject(klass, address, true);

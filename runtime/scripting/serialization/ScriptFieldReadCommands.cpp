@@ -68,11 +68,11 @@ bool ReadString(BinaryReadTransfer& transfer, const char* name, ScriptingStringP
     return true;
 }
 
-ScriptingObjectPtr ReadReference(BinaryReadTransfer& transfer)
+void ReadReference(BinaryReadTransfer& transfer, void* slot)
 {
     int32_t instanceID = 0;
     transfer.TransferPPtr(instanceID);
-    return ScriptingObjectForInstanceID(instanceID, transfer.GetFlags());
+    StoreScriptReference(slot, instanceID, transfer.GetFlags());
 }
 
 template <class Native> void ReadNative(BinaryReadTransfer& transfer, Native& value)
@@ -122,7 +122,7 @@ void ReadStringField(const ScriptFieldCommand& command, ScriptTransferContext& c
 
 void ReadReferenceField(const ScriptFieldCommand& command, ScriptTransferContext& context)
 {
-    *static_cast<ScriptingObjectPtr*>(FieldAt(command, context)) = ReadReference(Reader(context));
+    ReadReference(Reader(context), FieldAt(command, context));
 }
 
 // The field keeps its object; a null field gets a new one.
@@ -204,7 +204,7 @@ void ReadReferenceElements(const ScriptFieldCommand& command, ScriptTransferCont
         return;
     ResizeSlot(context, command, count);
     for (int32_t i = 0; i < count; ++i)
-        ScriptingArraySetPointer(context.slot.array, uint32_t(i), ReadReference(Reader(context)));
+        ReadReference(Reader(context), ScriptingArrayPointerElementAddress(context.slot.array, uint32_t(i)));
 }
 
 // Existing element objects keep their identity; null elements become new objects.

@@ -43,7 +43,7 @@ void AddBehaviourValue(SerializedFileWriter& writer, int64_t local, PravikBehavi
 }
 } // namespace
 
-bool Write(const SerializedFileWriter::Settings& settings, std::vector<uint8_t>& out)
+bool Write(const SerializedFileWriter::Settings& settings, std::vector<uint8_t>& out, const Layout& layout)
 {
     GameObject* hero = CreateGameObject("hero", "Transform", nullptr);
     PravikScript* nestedScript = nullptr;
@@ -65,18 +65,25 @@ bool Write(const SerializedFileWriter::Settings& settings, std::vector<uint8_t>&
     LevelReferences locals;
     locals.Name(*nestedScript, kNestedScript);
     locals.Name(*arraysScript, kArraysScript);
-    locals.Name(*hero, kHero);
-    locals.Name(*hero->FindTransform(), kHeroTransform);
-    locals.Name(*nested, kNestedBehaviour);
-    locals.Name(*arrays, kArraysBehaviour);
+    locals.Name(*hero, layout.hero);
+    locals.Name(*hero->FindTransform(), layout.heroTransform);
+    locals.Name(*nested, layout.nested);
+    locals.Name(*arrays, layout.arrays);
     writer.AddScriptType(LocalSerializedObjectIdentifier{0, kNestedScript});
     writer.AddScriptType(LocalSerializedObjectIdentifier{0, kArraysScript});
     writer.AddValue(kNestedScript, PravikScript::kClassID, "PravikScript", *nestedScript);
     writer.AddValue(kArraysScript, PravikScript::kClassID, "PravikScript", *arraysScript);
-    writer.AddValue(kHero, GameObject::kClassID, "GameObject", *hero);
-    writer.AddValue(kHeroTransform, Transform::kClassID, "Transform", *hero->FindTransform());
-    AddBehaviourValue(writer, kNestedBehaviour, *nested, 0);
-    AddBehaviourValue(writer, kArraysBehaviour, *arrays, 1);
+    auto addHero = [&]
+    {
+        writer.AddValue(layout.hero, GameObject::kClassID, "GameObject", *hero);
+        writer.AddValue(layout.heroTransform, Transform::kClassID, "Transform", *hero->FindTransform());
+    };
+    if (layout.hero < layout.nested)
+        addHero();
+    AddBehaviourValue(writer, layout.nested, *nested, 0);
+    AddBehaviourValue(writer, layout.arrays, *arrays, 1);
+    if (layout.hero > layout.nested)
+        addHero();
     dynamic_array<uint8_t> bytes(kMemSerialization);
     if (!writer.Write(bytes))
         return false;

@@ -20,7 +20,18 @@ constexpr int64_t kNestedBehaviour = 5;
 constexpr int64_t kArraysBehaviour = 6;
 constexpr int kObjectCount = 6;
 
-// Makes the level's objects (they stay alive) and writes them; false when
-// the writer refused.
-bool Write(const SerializedFileWriter::Settings& settings, std::vector<uint8_t>& bytes);
+// Where the game object, its transform and the two behaviours are stored:
+// as above, or with the behaviours first, so that their references name
+// objects stored after them.
+struct Layout
+{
+    int64_t hero, heroTransform, nested, arrays;
+};
+constexpr Layout kTargetsFirst{kHero, kHeroTransform, kNestedBehaviour, kArraysBehaviour};
+constexpr Layout kTargetsLast{5, 6, 3, 4};
+
+// Makes the level's objects (they stay alive) and writes them in the order
+// of their local identifiers; false when the writer refused.
+bool Write(const SerializedFileWriter::Settings& settings, std::vector<uint8_t>& bytes,
+           const Layout& layout = kTargetsFirst);
 } // namespace FixtureLevel

@@ -29,13 +29,14 @@ using namespace FixtureLevel;
 class ScriptFieldLevel : public SceneTest
 {
 public:
-    std::vector<uint8_t> WriteLevel(bool typeTrees = false, bool bigEndian = false)
+    std::vector<uint8_t> WriteLevel(bool typeTrees = false, bool bigEndian = false,
+                                    const Layout& layout = kTargetsFirst)
     {
         SerializedFileWriter::Settings settings;
         settings.typeTrees = typeTrees;
         settings.bigEndian = bigEndian;
         std::vector<uint8_t> bytes;
-        EXPECT_TRUE(FixtureLevel::Write(settings, bytes));
+        EXPECT_TRUE(FixtureLevel::Write(settings, bytes, layout));
         return bytes;
     }
 
@@ -63,14 +64,14 @@ public:
 };
 
 // Loads the level and checks every value the fixture behaviours were written with.
-void ExpectFixtureValues(const std::vector<int32_t>& ids)
+void ExpectFixtureValues(const std::vector<int32_t>& ids, const Layout& layout = kTargetsFirst)
 {
     ASSERT_EQ(ids.size(), size_t(kObjectCount));
-    Object* hero = FindLiveObjectByInstanceID(ids[kHero - 1]);
+    Object* hero = FindLiveObjectByInstanceID(ids[size_t(layout.hero - 1)]);
     auto* nested =
-        dynamic_object_cast<PravikBehaviour>(FindLiveObjectByInstanceID(ids[kNestedBehaviour - 1]));
+        dynamic_object_cast<PravikBehaviour>(FindLiveObjectByInstanceID(ids[size_t(layout.nested - 1)]));
     auto* arrays =
-        dynamic_object_cast<PravikBehaviour>(FindLiveObjectByInstanceID(ids[kArraysBehaviour - 1]));
+        dynamic_object_cast<PravikBehaviour>(FindLiveObjectByInstanceID(ids[size_t(layout.arrays - 1)]));
     ASSERT_NE(hero, nullptr);
     ASSERT_NE(nested, nullptr);
     ASSERT_NE(arrays, nullptr);
@@ -119,6 +120,39 @@ TEST_F(ScriptFieldLevel, ALoadedLevelReadsEveryFieldBackWithReferencesIntoTheLev
     ASSERT_TRUE(WriteFile("level", level));
     ExpectFixtureValues(LoadLevel("level"));
     LoadDamagedCopies(*this, level, "damaged");
+}
+
+// A reference to an object stored after the behaviour (its field, an array
+// element, a list element) is filled once the whole level is read, whichever
+// reader reads it; so is a behaviour loaded alone on demand, whose script
+// the load reads first and whose game object it reads after it.
+TEST_F(ScriptFieldLevel, ReferencesToObjectsStoredAfterTheBehaviourAreFilledOnceTheLevelIsRead)
+{
+    const struct
+    {
+        const char* name;
+        bool trees;
+        bool bigEndian;
+    } cases[] = {{"forward", false, false}, {"forwardtrees", true, false}, {"forwardswapped", false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> level = WriteLevel(c.trees, c.bigEndian, kTargetsLast);
+        ASSERT_TRUE(WriteFile(c.name, level));
+        ExpectFixtureValues(LoadLevel(c.name), kTargetsLast);
+        LoadDamagedCopies(*this, level, c.name);
+    }
+
+    ASSERT_TRUE(WriteFile("ondemand", WriteLevel(false, false, kTargetsLast)));
+    PersistentManager& manager = GetPersistentManager();
+    const int32_t nestedID = manager.InstanceIDForPathAndLocalID("ondemand", kTargetsLast.nested);
+    const int32_t heroID = manager.InstanceIDForPathAndLocalID("ondemand", kTargetsLast.hero);
+    auto* nested = dynamic_object_cast<PravikBehaviour>(InstanceIDToObject(nestedID));
+    ASSERT_NE(nested, nullptr);
+    auto* fields = reinterpret_cast<Nested*>(nested->GetInstance());
+    ASSERT_NE(fields, nullptr);
+    ASSERT_NE(fields->m_Target, nullptr);
+    EXPECT_EQ(fields->m_Target->GetInstanceID(), heroID);
 }
 
 // Stored trees send the behaviours through the tolerant reader, the other

@@ -22,6 +22,7 @@ const char* const kDataFiles[] = {"globalgamemanagers",
                                   "level0",
                                   "level1",
                                   "level2",
+                                  "prefabs.assets",
                                   "tavro default resources"};
 
 class DataBuilder : public ::testing::Test

@@ -45,218 +45,28 @@
 #include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tools/databuilder/SampleDataBuilder.h"
-#include "tools/serializedfile/SerializedFileWriter.h"
+#include "tools/databuilder/game/GamePrefabs.h"
+#include "tools/databuilder/game/LiveFile.h"
 
 namespace
 {
+std::vector<std::string> LevelExternals()
+{
+    return {"sharedassets0.assets", "globalgamemanagers.assets", kSamplePrefabFileName};
+}
+
 const std::vector<std::string> kScenePaths = {"Assets/Scenes/Title.tavro", "Assets/Scenes/StageSelect.tavro",
                                               "Assets/Scenes/Stage.tavro"};
 
 // A level's external files, by their index in its list (from 1).
 constexpr int32_t kSharedAssetsFile = 1;
 constexpr int32_t kGlobalAssetsFile = 2;
-// Objects of other files are named by an instance ID that is their file's
-// index times this plus their local identifier, as the sample's own files are.
-constexpr int32_t kFileStride = 100000;
+constexpr int32_t kPrefabFile = 3;
 constexpr uint16_t kMainCameraTag = 5;
-
-// One level written from live objects: each live object it names is stored
-// under the next local identifier, and a reference to an object of another
-// file is the stand-in ID of its file and local identifier. The live objects
-// are destroyed with the level.
-class LiveLevel : public PersistenceHooks
-{
-public:
-    LiveLevel() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~LiveLevel() override
-    {
-        SetPersistenceHooks(m_Previous);
-        for (GameObject* root : m_Roots)
-            DestroyGameObjectHierarchy(*root);
-        for (Object* object : m_Loose)
-            DestroyObjectWithChecks(object, true);
-        for (Object* script : m_Scripts)
-            DestroyObjectWithChecks(script, true);
-        for (auto stand = m_StandIns.rbegin(); stand != m_StandIns.rend(); ++stand)
-            DestructAndFreeObject(*stand);
-    }
-    LiveLevel(const LiveLevel&) = delete;
-    LiveLevel& operator=(const LiveLevel&) = delete;
-
-    FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
-    {
-        auto found = m_Locals.find(instanceID);
-        if (found != m_Locals.end())
-            return FileAndPathID{0, found->second};
-        if (instanceID >= kFileStride)
-            return FileAndPathID{instanceID / kFileStride, instanceID % kFileStride};
-        return FileAndPathID{};
-    }
-
-    // An active game object with its transform, under the parent when given.
-    GameObject& NewGameObject(const char* name, Transform* parent = nullptr, uint16_t tag = 0)
-    {
-        GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
-        gameObject->SetTag(tag);
-        Name(*gameObject);
-        Transform* transform = gameObject->FindTransform();
-        Name(*transform);
-        if (parent != nullptr)
-            transform->SetParent(parent);
-        else
-            m_Roots.push_back(gameObject);
-        m_Order.push_back(gameObject);
-        m_Order.push_back(transform);
-        return *gameObject;
-    }
-
-    // A component made and attached without waking it: nothing of it joins
-    // the builder's own world.
-    template <class T> T& Add(GameObject& gameObject)
-    {
-        auto* component =
-            static_cast<T*>(CreateObjectOfClass(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        component->Reset();
-        gameObject.AttachComponentNoNotify(component);
-        Name(*component);
-        m_Order.push_back(component);
-        return *component;
-    }
-
-    // A behaviour of the game, its script stored in the level (one per class).
-    template <class C> C& AddBehaviour(GameObject& gameObject)
-    {
-        pravik::ClassInfo* klass = pravik::ClassOf<C>();
-        PravikScript*& script = m_ScriptOf[klass];
-        if (script == nullptr)
-        {
-            script = CreatePravikScriptForClass(FromPravik(klass));
-            Name(*script);
-            m_Scripts.push_back(script);
-            m_ScriptIndex[script] = int16_t(m_ScriptIndex.size());
-        }
-        auto* behaviour = static_cast<::PravikBehaviour*>(
-            CreateObjectOfClass(::PravikBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        behaviour->Reset();
-        behaviour->SetScript(script->GetInstanceID(), nullptr);
-        gameObject.AttachComponentNoNotify(behaviour);
-        Name(*behaviour);
-        m_Order.push_back(behaviour);
-        m_BehaviourScript[behaviour] = script;
-        return *reinterpret_cast<C*>(behaviour->GetInstance());
-    }
-
-    // The managed face of a live component, for a behaviour's field.
-    template <class M> static M* Managed(Object& component)
-    {
-        return pravik::Cast<M>(reinterpret_cast<pravik::Object*>(ScriptingWrapperForObject(&component)));
-    }
-
-    // A stand-in of another file's object (a clip, a mesh): only its ID counts.
-    template <class T> T& StandIn(int32_t file, int64_t local)
-    {
-        auto* object = static_cast<T*>(ProduceObject<T>(kMemBaseObject, kCreateObjectFromNonMainThread));
-        object->SetInstanceID(int32_t(file * kFileStride + local));
-        m_StandIns.push_back(object);
-        return *object;
-    }
-
-    void AddRenderSettings()
-    {
-        RenderSettings& settings = *static_cast<RenderSettings*>(
-            CreateObjectOfClass(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        settings.Reset();
-        Name(settings);
-        m_Order.push_back(&settings);
-        m_Loose.push_back(&settings);
-    }
-
-    bool Write(const std::string& path, std::string& error)
-    {
-        SerializedFileWriter writer{SerializedFileWriter::Settings()};
-        for (const char* external : {"sharedassets0.assets", "globalgamemanagers.assets"})
-        {
-            FileIdentifier file;
-            file.pathName = external;
-            writer.AddExternal(file);
-        }
-        for (Object* script : m_Scripts)
-            writer.AddScriptType(LocalSerializedObjectIdentifier{0, m_Locals[script->GetInstanceID()]});
-        for (Object* script : m_Scripts)
-            writer.AddValue(m_Locals[script->GetInstanceID()], PravikScript::kClassID, "PravikScript",
-                            *static_cast<PravikScript*>(script));
-        for (Object* object : m_Order)
-        {
-            const int64_t local = m_Locals[object->GetInstanceID()];
-            auto behaviour = m_BehaviourScript.find(object);
-            if (behaviour == m_BehaviourScript.end())
-            {
-                writer.AddEngineObject(local, *object);
-                continue;
-            }
-            // Each behaviour class has a type of its own, its fields' layout.
-            const int16_t scriptIndex = m_ScriptIndex[behaviour->second];
-            TypeTree tree;
-            auto& stored = *static_cast<::PravikBehaviour*>(object);
-            SerializedFileWriter::BuildValueTypeTree(stored, "PravikBehaviour", tree);
-            dynamic_array<uint8_t> bytes(kMemSerialization);
-            MemoryCacheWriter cache(bytes);
-            BinaryWriteTransfer transfer(kReadWriteFromSerializedFile);
-            transfer.SetupWrite(cache);
-            stored.Transfer(transfer);
-            transfer.EndWriting();
-            writer.AddObject(local, ::PravikBehaviour::kClassID, tree, bytes, scriptIndex, -1 - scriptIndex);
-        }
-        if (writer.WriteToFile(path.c_str()))
-            return true;
-        error = "cannot write " + path;
-        return false;
-    }
-
-private:
-    void Name(Object& object) { m_Locals.emplace(object.GetInstanceID(), int64_t(m_Locals.size() + 1)); }
-
-    PersistenceHooks* m_Previous;
-    std::map<int32_t, int64_t> m_Locals;
-    std::vector<Object*> m_Order;
-    std::vector<GameObject*> m_Roots;
-    std::vector<Object*> m_Scripts;
-    std::vector<Object*> m_Loose;
-    std::vector<Object*> m_StandIns;
-    std::map<pravik::ClassInfo*, PravikScript*> m_ScriptOf;
-    std::map<Object*, int16_t> m_ScriptIndex;
-    std::map<Object*, Object*> m_BehaviourScript;
-};
-
-// While it lives, the script manager lists the engine's and the game's
-// assemblies, so that scripts bind the game's classes as the player's will.
-class GameScriptManager
-{
-public:
-    GameScriptManager() : m_Previous(GetManagerPtrFromTable(kManagerPravikManager))
-    {
-        m_Manager = static_cast<PravikManager*>(CreateObjectOfClass(PravikManager::kClassID));
-        for (const char* assembly : kSampleScriptAssemblies)
-            m_Manager->GetAssemblyNames().push_back(EngineString(assembly));
-        SetManagerPtrInTable(kManagerPravikManager, m_Manager);
-        m_Manager->OnLoaded(0);
-    }
-    ~GameScriptManager()
-    {
-        SetManagerPtrInTable(kManagerPravikManager, m_Previous);
-        DestroyObjectWithChecks(m_Manager, true);
-    }
-    GameScriptManager(const GameScriptManager&) = delete;
-    GameScriptManager& operator=(const GameScriptManager&) = delete;
-
-private:
-    Object* m_Previous;
-    PravikManager* m_Manager;
-};
 
 // An orthographic camera of the 320 x 480 screen at 100 pixels a unit,
 // clearing to the colour, with the scene's listener.
-void AddCamera(LiveLevel& level, const ColorRGBA& clear)
+void AddCamera(LiveFile& level, const ColorRGBA& clear)
 {
     GameObject& cameraObject = level.NewGameObject("Main Camera", nullptr, kMainCameraTag);
     cameraObject.FindTransform()->SetLocalPositionNoNotify(Vector3f(0, 0, -10));
@@ -268,7 +78,7 @@ void AddCamera(LiveLevel& level, const ColorRGBA& clear)
     level.Add<AudioListener>(cameraObject);
 }
 
-::AudioSource& AddSource(LiveLevel& level, GameObject& holder, const SampleAssetIndex& assets,
+::AudioSource& AddSource(LiveFile& level, GameObject& holder, const SampleAssetIndex& assets,
                          const char* clip)
 {
     ::AudioSource& source = level.Add<::AudioSource>(holder);
@@ -283,14 +93,14 @@ void AddCamera(LiveLevel& level, const ColorRGBA& clear)
 // a 2-D body the tap blows away.
 bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::string& error)
 {
-    LiveLevel level;
+    LiveFile level(LevelExternals());
     AddCamera(level, kTitleClearColor);
     GameObject& titleObject = level.NewGameObject("Title");
     game::TitleScreen& title = level.AddBehaviour<game::TitleScreen>(titleObject);
     title.introSound =
-        LiveLevel::Managed<TavroEngine::AudioSource>(AddSource(level, titleObject, assets, kTitleIntroClip));
+        LiveFile::Managed<TavroEngine::AudioSource>(AddSource(level, titleObject, assets, kTitleIntroClip));
     title.tapSound =
-        LiveLevel::Managed<TavroEngine::AudioSource>(AddSource(level, titleObject, assets, kTitleTapClip));
+        LiveFile::Managed<TavroEngine::AudioSource>(AddSource(level, titleObject, assets, kTitleTapClip));
     title.pieces = pravik::New<System::Collections::Generic::List<TavroEngine::Rigidbody2D*>>();
 
     // The game's sound manager: made once here, it keeps itself across every
@@ -308,12 +118,13 @@ bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::st
         letter.FindTransform()->CopyLocalRotationAndScaleNoNotify(
             Quaternionf::identity, Vector3f(kTitleLetterSize, kTitleLetterSize, 0.1f));
         level.Add<MeshFilter>(letter).SetSharedMeshID(
-            int32_t(kSharedAssetsFile * kFileStride + kSampleCubeMeshLocal));
+            int32_t(kSharedAssetsFile * kLiveFileStride + kSampleCubeMeshLocal));
         MeshRenderer& renderer = level.Add<MeshRenderer>(letter);
         renderer.SetMaterialCount(1);
-        renderer.SetMaterialAt(int32_t(kSharedAssetsFile * kFileStride + kFirstTitleMaterialLocal + i), 0);
+        renderer.SetMaterialAt(int32_t(kSharedAssetsFile * kLiveFileStride + kFirstTitleMaterialLocal + i),
+                               0);
         Rigidbody2D& body = level.Add<Rigidbody2D>(letter);
-        title.pieces->Add(LiveLevel::Managed<TavroEngine::Rigidbody2D>(body));
+        title.pieces->Add(LiveFile::Managed<TavroEngine::Rigidbody2D>(body));
         level.Add<BoxCollider2D>(letter).SetSize(Vector2f(1, 1));
     }
     level.AddRenderSettings();
@@ -322,7 +133,7 @@ bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::st
 
 // An inactive holder of a scene's templates: what is cloned from them lives,
 // the templates themselves never wake.
-GameObject& AddTemplateHolder(LiveLevel& level, GameObject& owner)
+GameObject& AddTemplateHolder(LiveFile& level, GameObject& owner)
 {
     GameObject& holder = level.NewGameObject("Templates", owner.FindTransform());
     holder.SetActive(false);
@@ -331,14 +142,14 @@ GameObject& AddTemplateHolder(LiveLevel& level, GameObject& owner)
 
 template <class M> M* ManagedObject(Object& object)
 {
-    return LiveLevel::Managed<M>(object);
+    return LiveFile::Managed<M>(object);
 }
 
 // The stage map: its screen over the game's data and the player's progress,
 // with a tappable button for each stage it shows.
 bool WriteStageSelect(const std::string& path, std::string& error)
 {
-    LiveLevel level;
+    LiveFile level(LevelExternals());
     AddCamera(level, kStageSelectClearColor);
     GameObject& screenObject = level.NewGameObject("Stage Map");
     GameObject& paths = level.NewGameObject("Paths", screenObject.FindTransform());
@@ -354,10 +165,9 @@ bool WriteStageSelect(const std::string& path, std::string& error)
     tap.messageTarget = ManagedObject<TavroEngine::GameObject>(buttonObject);
     tap.messageName = System::String::New("OnClick");
 
-    // Written after what it names: a reference is resolved as it is read.
     game::StageSelectScreen& screen = level.AddBehaviour<game::StageSelectScreen>(screenObject);
-    screen.pathParent = LiveLevel::Managed<TavroEngine::Transform>(*paths.FindTransform());
-    screen.buttonParent = LiveLevel::Managed<TavroEngine::Transform>(*buttons.FindTransform());
+    screen.pathParent = LiveFile::Managed<TavroEngine::Transform>(*paths.FindTransform());
+    screen.buttonParent = LiveFile::Managed<TavroEngine::Transform>(*buttons.FindTransform());
     screen.stageButtonPrefab = ManagedObject<TavroEngine::GameObject>(buttonObject);
     level.AddRenderSettings();
     return level.Write(path, error);
@@ -390,11 +200,9 @@ constexpr int32_t kDecorationTypeCount = 3;
 bool WriteStage(const std::string& path, std::string& error)
 {
     using Prefabs = game::PrefabLibrary::Prefabs;
-    LiveLevel level;
+    LiveFile level(LevelExternals());
     AddCamera(level, kStageClearColor);
 
-    // A reference is resolved as it is read: each behaviour is written after
-    // the objects its fields name.
     GameObject& libraryObject = level.NewGameObject("Prefab Library");
     GameObject& templates = AddTemplateHolder(level, libraryObject);
     auto* tilePrefabs = Prefabs::New(kTileKindCount);
@@ -491,9 +299,12 @@ const std::vector<std::string>& GameScenePaths()
     return kScenePaths;
 }
 
-bool WriteGameLevels(const std::string& folder, const SampleAssetIndex& assets, std::string& error)
+bool WriteGameLevels(const std::string& folder, SampleAssetIndex& assets, std::string& error)
 {
-    GameScriptManager scripts;
+    GameBuildManagers managers;
+    GamePrefabFile prefabs(managers);
+    if (!prefabs.Make(error) || !prefabs.Write(folder, assets, error))
+        return false;
     return WriteTitle(folder + "/level0", assets, error) && WriteStageSelect(folder + "/level1", error) &&
            WriteStage(folder + "/level2", error);
 }

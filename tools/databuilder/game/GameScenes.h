@@ -18,4 +18,4 @@ const std::vector<std::string>& GameScenePaths();
 // Writes level0, level1, ... into the folder. The engine and the managed
 // runtime must be started, the game's image linked. False with the reason in
 // error.
-bool WriteGameLevels(const std::string& folder, const SampleAssetIndex& assets, std::string& error);
+bool WriteGameLevels(const std::string& folder, SampleAssetIndex& assets, std::string& error);

@@ -281,6 +281,19 @@ TEST_F(TextMeshes, GradientRowsWrapAndEstimatedBoundsOfNothingAreOneLine)
     EXPECT_EQ(bounds.get_size().y, 2);
 }
 
+// A label whose font is not set yet (a window's text before its font
+// arrives) measures and bounds as nothing, never reading a font.
+TEST_F(TextMeshes, ALabelWithoutAFontMeasuresAsNothing)
+{
+    auto* label = sprite_tests::MakeDrawnObject("bare")->AddComponent<px2dTextMesh>();
+    const TavroEngine::Vector2 size = label->MeasureText(String::New("text"));
+    EXPECT_EQ(size.x, 0);
+    EXPECT_EQ(size.y, 0);
+    TavroEngine::Bounds bounds = label->GetEstimatedMeshBoundsForString(String::New("a longer text"));
+    EXPECT_EQ(bounds.get_size().x, 0);
+    EXPECT_EQ(bounds.get_size().y, 0);
+}
+
 } // namespace
 
 namespace

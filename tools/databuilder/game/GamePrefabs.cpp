@@ -1,0 +1,251 @@
+#include "tools/databuilder/game/GamePrefabs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "game/battle/windows/AchievementToastPopup.h"
+#include "game/battle/windows/TutorialController.h"
+#include "game/battle/windows/TutorialPrefabs.h"
+#include "game/battle/windows/TutorialSpotlight.h"
+#include "game/battle/windows/TutorialTextBox.h"
+#include "game/battle/windows/TutorialWindow.h"
+#include "game/flow/LevelUpWindow.h"
+#include "game/flow/PopupSpawner.h"
+#include "game/flow/SceneTransition.h"
+#include "game/flow/WindowPrefabs.h"
+#include "game/menus/SceneFader.h"
+#include "game/menus/SpriteParticle.h"
+#include "game/menus/SpriteParticlePool.h"
+#include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
+#include "game/toolkit2d/sprites/px2dSprite.h"
+#include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
+#include "game/toolkit2d/ui/px2dUIItem.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/PhysicsComponents.h"
+#include "managed/engine/math/Transform.h"
+#include "managed/engine/rendering/Material.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/graphics/texture/ImageLoading.h"
+#include "runtime/graphics/texture/Texture2D.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scripting/PravikManager.h"
+#include "runtime/shaders/ScriptMapper.h"
+#include "runtime/shaders/Shader.h"
+
+namespace
+{
+using System::String;
+using Go = TavroEngine::GameObject;
+using TavroEngine::Vector3;
+
+bool ReadFile(const std::string& path, std::string& bytes, std::string& error)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.append(buffer, got);
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    if (!read)
+        error = "cannot read " + path;
+    return read;
+}
+
+// The sprite of the part at the path under the root (the root itself for
+// an empty path) shows the named sprite of its collection.
+void Art(Go* root, const char* path, const char* sprite)
+{
+    TavroEngine::Transform* part = root->get_transform();
+    if (path[0] != '\0')
+        part = part->Find(String::New(path));
+    if (part == nullptr)
+        return;
+    if (auto* shown = part->get_gameObject()->GetComponent<game::px2dBaseSprite>())
+        shown->SetSpriteByName(String::New(sprite));
+}
+
+// Every UI item of the tree is tapped through a box of its size (0.01
+// units a layout pixel): the touch interface's picks find colliders.
+void AddTapAreas(Go* root, float width, float height)
+{
+    auto* items = root->GetComponentsInChildren<game::px2dUIItem>(true);
+    for (game::px2dUIItem* item : *items)
+    {
+        Go* holder = item->get_gameObject();
+        if (holder->GetComponent<TavroEngine::Collider>() != nullptr)
+            continue;
+        auto* box = holder->AddComponent<TavroEngine::BoxCollider>();
+        box->set_size(Vector3(width, height, 0.1f));
+    }
+}
+} // namespace
+
+GameBuildManagers::GameBuildManagers()
+    : m_PreviousScripts(GetManagerPtrFromTable(kManagerPravikManager)),
+      m_PreviousShaders(GetManagerPtrFromTable(kManagerScriptMapper))
+{
+    m_Scripts = static_cast<PravikManager*>(CreateObjectOfClass(PravikManager::kClassID));
+    for (const char* assembly : kSampleScriptAssemblies)
+        m_Scripts->GetAssemblyNames().push_back(EngineString(assembly));
+    SetManagerPtrInTable(kManagerPravikManager, m_Scripts);
+    m_Scripts->OnLoaded(0);
+    m_SpriteShader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
+    m_SpriteShader->SetName(kSampleSpriteShaderName);
+    m_Shaders = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
+    m_Shaders->AddShader(m_SpriteShader, EngineString(kSampleSpriteShaderName));
+    SetManagerPtrInTable(kManagerScriptMapper, m_Shaders);
+}
+
+GameBuildManagers::~GameBuildManagers()
+{
+    SetManagerPtrInTable(kManagerScriptMapper, m_PreviousShaders);
+    SetManagerPtrInTable(kManagerPravikManager, m_PreviousScripts);
+    DestroyObjectWithChecks(m_Shaders, true);
+    DestroyObjectWithChecks(m_SpriteShader, true);
+    DestroyObjectWithChecks(m_Scripts, true);
+}
+
+GamePrefabFile::GamePrefabFile(GameBuildManagers& managers)
+    : m_Managers(managers), m_File({"globalgamemanagers.assets"})
+{
+    m_File.ReachOutside({{managers.SpriteShader().GetInstanceID(),
+                          FileAndPathID{kGlobalAssetsFile, kSampleSpriteShaderLocal}}});
+}
+
+game::px2dSpriteCollectionData* GamePrefabFile::Collection(const std::string& stem) const
+{
+    auto found = m_Collections.find(stem);
+    return found != m_Collections.end() ? found->second : nullptr;
+}
+
+bool GamePrefabFile::MakeCollection(const std::string& stem, std::string& error)
+{
+    std::string picture, description;
+    if (!ReadFile(SampleAtlasPath(stem, ".png"), picture, error) ||
+        !ReadFile(SampleAtlasPath(stem, ".txt"), description, error))
+        return false;
+    auto* texture = static_cast<Texture2D*>(CreateObjectOfClass(Texture2D::kClassID));
+    texture->SetName((stem + " atlas").c_str());
+    if (!LoadImageIntoTexture(*texture, reinterpret_cast<const uint8_t*>(picture.data()), picture.size(),
+                              false, false))
+    {
+        DestroyObjectWithChecks(texture, true);
+        error = SampleAtlasPath(stem, ".png") + ": not a picture";
+        return false;
+    }
+    m_File.AdoptObject(*texture);
+    auto* collection = game::px2dRuntimeCollectionBuilder::BuildFromDescription(
+        game::px2dPixelScaleSettings::Default(), String::New(description),
+        LiveFile::Managed<TavroEngine::Texture>(*texture));
+    if (collection == nullptr)
+    {
+        error = SampleAtlasPath(stem, ".txt") + ": the sprite collection was refused";
+        return false;
+    }
+    // Stored like an authored collection: nothing of it is made at run time.
+    collection->SetCreatedAtRuntime(false);
+    collection->collectionName = String::New(stem);
+    collection->get_gameObject()->set_name(String::New(stem + " sprites"));
+    m_File.Adopt(collection->get_gameObject());
+    m_File.AdoptObject(*static_cast<Object*>(collection->primaryMaterial->GetCachedPtr().m_value));
+    m_Collections[stem] = collection;
+    return true;
+}
+
+void GamePrefabFile::AddPrefab(const char* path, TavroEngine::GameObject* root)
+{
+    m_Resources.emplace_back(path, m_File.Adopt(root));
+}
+
+void GamePrefabFile::Keep(TavroEngine::GameObject* root)
+{
+    m_File.Adopt(root);
+}
+
+bool GamePrefabFile::Make(std::string& error)
+{
+    for (const std::string& stem : SampleAtlasStems())
+        if (!MakeCollection(stem, error))
+            return false;
+    game::px2dSpriteCollectionData* ui = Collection(kInterfaceAtlas);
+    if (ui == nullptr)
+    {
+        error = std::string("no \"") + kInterfaceAtlas + "\" atlas was drawn";
+        return false;
+    }
+
+    for (bool icon : {false, true})
+    {
+        Go* popup = game::WindowPrefabs::MakePopup(icon, ui);
+        Art(popup, "", "panel");
+        AddTapAreas(popup, 0.28f, 0.12f);
+        AddPrefab(icon ? game::PopupSpawner::kIconPopupPrefabPath : game::PopupSpawner::kPopupPrefabPath,
+                  popup);
+    }
+    Go* curtain = game::WindowPrefabs::MakeSceneTransition(ui);
+    Art(curtain, "LeftDoor", "door");
+    Art(curtain, "RightDoor", "door");
+    AddPrefab(game::SceneTransition::kPrefabPath, curtain);
+    Go* fader = game::WindowPrefabs::MakeSceneFader(ui);
+    Art(fader, "Black", "black");
+    AddPrefab(game::SceneFader::kPrefabPath, fader);
+    Go* levelUp = game::WindowPrefabs::MakeLevelUpWindow(ui);
+    Art(levelUp, "Body/Background", "panel");
+    AddTapAreas(levelUp, 0.3f, 0.15f);
+    Keep(levelUp->GetComponent<game::LevelUpWindow>()->rowPrefab);
+    AddPrefab(game::LevelUpWindow::kPrefabPath, levelUp);
+
+    Go* frame = game::TutorialPrefabs::MakeFrame(ui);
+    Art(frame, "", "frame");
+    Go* pointer = game::TutorialPrefabs::MakePointer(ui);
+    Art(pointer, "", "pointer");
+    Keep(frame);
+    Keep(pointer);
+    AddPrefab(game::TutorialSpotlight::kPrefabPath, game::TutorialPrefabs::MakeSpotlight(frame, pointer));
+    Go* box = game::TutorialPrefabs::MakeTextBox(ui);
+    Art(box, "Background", "panel");
+    AddPrefab(game::TutorialTextBox::kPrefabPath, box);
+    auto* pages = pravik::Array<Go*>::New(game::TutorialWindow::kPageCount);
+    for (int32_t i = 0; i < game::TutorialWindow::kPageCount; ++i)
+    {
+        Go* page = game::WindowPrefabs::MakeChild(nullptr, ("Page " + std::to_string(i + 1)).c_str());
+        page->get_transform()->set_localPosition(Vector3(0, 0.1f, 0));
+        pages->Data()[i] = page;
+    }
+    Go* window = game::TutorialPrefabs::MakeWindow(pages, ui);
+    Art(window, "", "panel");
+    AddTapAreas(window, 4.8f, 2.7f);
+    AddPrefab(game::TutorialController::kWindowPrefabPath, window);
+
+    // A pooled sprite particle: a dot the effects tint.
+    Go* particle = game::WindowPrefabs::MakeChild(nullptr, "SpriteParticle");
+    auto* dot = game::WindowPrefabs::AddSprite<game::px2dSprite>(particle, ui);
+    dot->SetSpriteByName(String::New("dot"));
+    particle->AddComponent<game::SpriteParticle>()->sprite = dot;
+    AddPrefab(game::SpriteParticlePool::kPrefabPath, particle);
+
+    // The achievement toast: a panel that scales in.
+    Go* toast = game::WindowPrefabs::MakeChild(nullptr, "AchievementToast");
+    auto* toastPanel = toast->AddComponent<game::AchievementToastPopup>();
+    toastPanel->animation = game::UIPanelAnimation::Scale;
+    toastPanel->body = game::WindowPrefabs::MakeChild(toast, "Body");
+    game::WindowPrefabs::AddSprite<game::px2dSprite>(toastPanel->body, ui)
+        ->SetSpriteByName(String::New("panel"));
+    AddPrefab(game::AchievementToastPopup::kPrefabPath, toast);
+    return true;
+}
+
+bool GamePrefabFile::Write(const std::string& folder, SampleAssetIndex& assets, std::string& error)
+{
+    if (!m_File.Write(folder + "/" + kSamplePrefabFileName, error))
+        return false;
+    assets.prefabResources.insert(assets.prefabResources.end(), m_Resources.begin(), m_Resources.end());
+    return true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The game's prefab file ("prefabs.assets"): the sprite collections of the
+// art generator's atlases (each a texture, its material over the toolkit's
+// sprite shader and the collection's game object), and the prefabs the game
+// loads from the resources by path (the pop-ups, the curtain and its hook,
+// the fader, the level-up window, the tutorial's overlay, text box and
+// window, the sprite particle, the achievement toast), made by the game's
+// own prefab makers and given their art. The levels reach its objects by
+// reference.
+#include <map>
+#include <string>
+
+#include "tools/databuilder/SampleDataBuilder.h"
+#include "tools/databuilder/game/LiveFile.h"
+
+namespace game
+{
+class px2dSpriteCollectionData;
+}
+class PravikManager;
+class ScriptMapper;
+class Shader;
+
+// While it lives, the script manager lists the engine's and the game's
+// assemblies (so that scripts bind the game's classes as the player's will)
+// and the script mapper finds the toolkit's sprite shader under its name, a
+// stand-in of the global assets' shader.
+class GameBuildManagers
+{
+public:
+    GameBuildManagers();
+    ~GameBuildManagers();
+    GameBuildManagers(const GameBuildManagers&) = delete;
+    GameBuildManagers& operator=(const GameBuildManagers&) = delete;
+
+    Shader& SpriteShader() { return *m_SpriteShader; }
+
+private:
+    Object* m_PreviousScripts;
+    Object* m_PreviousShaders;
+    PravikManager* m_Scripts;
+    ScriptMapper* m_Shaders;
+    Shader* m_SpriteShader;
+};
+
+class GamePrefabFile
+{
+public:
+    // The prefab file's external: the global managers' assets.
+    static constexpr int32_t kGlobalAssetsFile = 1;
+
+    explicit GamePrefabFile(GameBuildManagers& managers);
+
+    // Makes the collections and the prefabs; false with the reason.
+    bool Make(std::string& error);
+    // Writes the file and lists its prefabs in the resources.
+    bool Write(const std::string& folder, SampleAssetIndex& assets, std::string& error);
+
+    // The collection of an atlas (its stem), null for none.
+    game::px2dSpriteCollectionData* Collection(const std::string& stem) const;
+    // Every object of the file as a level reaches it through its external of the index.
+    std::map<int32_t, FileAndPathID> References(int32_t externalIndex) const
+    {
+        return m_File.ReferencesFrom(externalIndex);
+    }
+
+private:
+    bool MakeCollection(const std::string& stem, std::string& error);
+    void AddPrefab(const char* path, TavroEngine::GameObject* root);
+    // A stored object tree the resources do not list (a prefab another one names).
+    void Keep(TavroEngine::GameObject* root);
+
+    GameBuildManagers& m_Managers;
+    LiveFile m_File;
+    std::map<std::string, game::px2dSpriteCollectionData*> m_Collections;
+    std::vector<std::pair<std::string, int64_t>> m_Resources;
+};
+
+// The interface atlas's stem and the icons' (cards, the load-out).
+inline constexpr const char* kInterfaceAtlas = "interface";
+inline constexpr const char* kIconAtlas = "game-icons";
