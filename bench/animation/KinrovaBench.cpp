@@ -45,8 +45,12 @@ struct AccumulateData
         {
             ValueConstant& entry = constant->m_ValueArray[i];
             entry.m_ID = i;
-            entry.m_Type = i < kFloats ? kFloatType : i < kFloats + kPositions ? kPositionType : kQuaternionType;
-            entry.m_Index = i < kFloats ? i : i < kFloats + kPositions ? i - kFloats : i - kFloats - kPositions;
+            entry.m_Type = i < kFloats                ? kFloatType
+                           : i < kFloats + kPositions ? kPositionType
+                                                      : kQuaternionType;
+            entry.m_Index = i < kFloats                ? i
+                            : i < kFloats + kPositions ? i - kFloats
+                                                       : i - kFloats - kPositions;
         }
         for (int k = 0; k < kInputs; ++k)
         {
@@ -62,7 +66,8 @@ struct AccumulateData
             }
             for (uint32_t i = 0; i < kQuaternions; ++i)
             {
-                inputs[k]->m_QuaternionValues[i] = Normalize(float4{std::sin(float(i)), 0.2f, float(k % 3) - 1, 1});
+                inputs[k]->m_QuaternionValues[i] =
+                    Normalize(float4{std::sin(float(i)), 0.2f, float(k % 3) - 1, 1});
                 for (int lane = 0; lane < 4; ++lane)
                     flat.push_back(inputs[k]->m_QuaternionValues[i][lane]);
             }
@@ -83,15 +88,17 @@ void AccumulateBesideFlatLoop(benchmark::State& state)
 {
     AccumulateData data;
     const float w = 1.0f / kInputs;
-    auto accumulate = [&] {
+    auto accumulate = [&]
+    {
         ValueArrayMaskClear(*data.ready);
         for (int k = 0; k < kInputs; ++k)
-            ValueArrayWeightedAccumulate(*data.result, *data.weights, *data.ready, *data.inputs[k], *data.inputMask,
-                                         w);
+            ValueArrayWeightedAccumulate(*data.result, *data.weights, *data.ready, *data.inputs[k],
+                                         *data.inputMask, w);
         benchmark::DoNotOptimize(data.result->m_FloatValues.Get());
         benchmark::ClobberMemory();
     };
-    auto flatLoop = [&] {
+    auto flatLoop = [&]
+    {
         float* result = data.flatResult.data();
         float* weights = data.flatWeights.data();
         std::fill(data.flatResult.begin(), data.flatResult.end(), 0.0f);
@@ -143,7 +150,8 @@ struct PoseData
         constexpr uint32_t kNodes = 64;
         skeleton = CreateSkeleton(kNodes, 0, allocator);
         for (uint32_t i = 1; i < kNodes; ++i)
-            skeleton->nodes[i].parentIndex = i % 4 == 1 ? int32_t(i / 4 == 0 ? 0 : (i / 4 - 1) * 4 + 1) : int32_t(i - 1);
+            skeleton->nodes[i].parentIndex =
+                i % 4 == 1 ? int32_t(i / 4 == 0 ? 0 : (i / 4 - 1) * 4 + 1) : int32_t(i - 1);
         local = CreateSkeletonPose(*skeleton, allocator);
         global = CreateSkeletonPose(*skeleton, allocator);
         localMatrices.resize(kNodes);
@@ -163,12 +171,14 @@ struct PoseData
 void GlobalPoseBesideMatrixWalk(benchmark::State& state)
 {
     PoseData data;
-    auto globalPose = [&] {
+    auto globalPose = [&]
+    {
         ComputeGlobalPose(*data.skeleton, *data.local, *data.global);
         benchmark::DoNotOptimize(data.global->transforms.begin());
         benchmark::ClobberMemory();
     };
-    auto matrixWalk = [&] {
+    auto matrixWalk = [&]
+    {
         Matrix4x4f* global = data.globalMatrices.data();
         const Matrix4x4f* local = data.localMatrices.data();
         global[0] = local[0];
@@ -181,10 +191,10 @@ void GlobalPoseBesideMatrixWalk(benchmark::State& state)
 }
 
 const BenchRatio kRatios[] = {
-    {"weighted accumulate of 8 value arrays vs a flat loop", "AccumulateBesideFlatLoop/manual_time", "flat_ns", 1.5,
-     BenchGoal::kAtMost, BenchTime::kReal, true},
-    {"global pose of 64 nodes vs a 4x4 matrix walk", "GlobalPoseBesideMatrixWalk/manual_time", "matrix_ns", 1.2,
-     BenchGoal::kAtMost, BenchTime::kReal, true},
+    {"weighted accumulate of 8 value arrays vs a flat loop", "AccumulateBesideFlatLoop/manual_time",
+     "flat_ns", 1.5, BenchGoal::kAtMost, BenchTime::kReal, true},
+    {"global pose of 64 nodes vs a 4x4 matrix walk", "GlobalPoseBesideMatrixWalk/manual_time", "matrix_ns",
+     1.2, BenchGoal::kAtMost, BenchTime::kReal, true},
 };
 } // namespace
 

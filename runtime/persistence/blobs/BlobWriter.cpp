@@ -9,15 +9,17 @@ bool BlobWriter::TargetUses64BitOffsets(int32_t targetPlatform)
 }
 
 BlobWriter::BlobWriter(dynamic_array<uint8_t>& output, uint32_t transferFlags, int32_t targetPlatform)
-    : m_Flags(transferFlags), m_Output(&output), m_End(output.size()), m_TargetPlatform(targetPlatform), m_BeginBlockPending(true),
-      m_ShareIdenticalData(false), m_64BitOffsets(TargetUses64BitOffsets(targetPlatform)),
+    : m_Flags(transferFlags), m_Output(&output), m_End(output.size()), m_TargetPlatform(targetPlatform),
+      m_BeginBlockPending(true), m_ShareIdenticalData(false),
+      m_64BitOffsets(TargetUses64BitOffsets(targetPlatform)),
       m_SwapBytes((transferFlags & kSwapBytesFlag) != 0), m_Chunks(kMemSerialization), m_Depth(0)
 {
 }
 
 BlobWriter::BlobWriter(uint32_t transferFlags, int32_t targetPlatform)
-    : m_Flags(transferFlags), m_Output(nullptr), m_End(0), m_TargetPlatform(targetPlatform), m_BeginBlockPending(true),
-      m_ShareIdenticalData(false), m_64BitOffsets(TargetUses64BitOffsets(targetPlatform)),
+    : m_Flags(transferFlags), m_Output(nullptr), m_End(0), m_TargetPlatform(targetPlatform),
+      m_BeginBlockPending(true), m_ShareIdenticalData(false),
+      m_64BitOffsets(TargetUses64BitOffsets(targetPlatform)),
       m_SwapBytes((transferFlags & kSwapBytesFlag) != 0), m_Chunks(kMemSerialization), m_Depth(0)
 {
 }

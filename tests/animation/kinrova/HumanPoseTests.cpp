@@ -27,10 +27,12 @@ void ExpectSameValues(const HumanPose& a, const HumanPose& b, float tolerance)
     for (int i = 0; i < kHandDoFCount; ++i)
     {
         EXPECT_NEAR(a.leftHandPose.doFArray[i], b.leftHandPose.doFArray[i], tolerance) << "left finger " << i;
-        EXPECT_NEAR(a.rightHandPose.doFArray[i], b.rightHandPose.doFArray[i], tolerance) << "right finger " << i;
+        EXPECT_NEAR(a.rightHandPose.doFArray[i], b.rightHandPose.doFArray[i], tolerance)
+            << "right finger " << i;
     }
     for (int i = 0; i < kTranslationDoFCount; ++i)
-        ExpectNear4(a.translationDoF[i], b.translationDoF[i], tolerance, "translation DoF " + std::to_string(i));
+        ExpectNear4(a.translationDoF[i], b.translationDoF[i], tolerance,
+                    "translation DoF " + std::to_string(i));
 }
 
 void ExpectSameTransforms(const HumanPose& a, const HumanPose& b, float tolerance)
@@ -65,8 +67,8 @@ TEST(HumanModel, TheTablesMatchTheBoneLayout)
     {
         int32_t bone, x, y, z;
     };
-    const Lanes lanes[] = {{kHips, -1, -1, -1}, {kLeftUpperLeg, 20, 19, 18}, {kLeftLowerLeg, 22, -1, 21},
-                           {kRightFoot, -1, 32, 31}, {kLeftToes, -1, -1, 25}, {kJaw, 17, 16, -1}};
+    const Lanes lanes[] = {{kHips, -1, -1, -1},      {kLeftUpperLeg, 20, 19, 18}, {kLeftLowerLeg, 22, -1, 21},
+                           {kRightFoot, -1, 32, 31}, {kLeftToes, -1, -1, 25},     {kJaw, 17, 16, -1}};
     for (const Lanes& l : lanes)
     {
         EXPECT_EQ(BoneMuscle(l.bone, 0), l.x) << l.bone;

@@ -56,9 +56,14 @@ struct FilledValues
 
     FilledValues()
     {
-        constant = animation_test::MakeValueConstant(
-            allocator, {{1, kFloatType}, {2, kIntType}, {3, kBoolType}, {4, kPositionType}, {5, kQuaternionType},
-                        {6, kScaleType}, {7, kFloatType}, {8, kTriggerType}});
+        constant = animation_test::MakeValueConstant(allocator, {{1, kFloatType},
+                                                                 {2, kIntType},
+                                                                 {3, kBoolType},
+                                                                 {4, kPositionType},
+                                                                 {5, kQuaternionType},
+                                                                 {6, kScaleType},
+                                                                 {7, kFloatType},
+                                                                 {8, kTriggerType}});
         values = CreateValueArray(*constant, allocator);
         values->m_FloatValues[0] = 1.5f;
         values->m_FloatValues[1] = -2.25f;
@@ -180,15 +185,36 @@ TEST(KinrovaBlob, FieldsAreNamedInTheirWrittenOrder)
 {
     FilledValues filled;
     const std::vector<std::string> names = memory::BlobFieldNames().Collect(*filled.values);
-    const std::vector<std::string> expected = {
-        "m_BoolCount",       "m_BoolValues",         "m_BoolValues/data",      "m_IntCount",
-        "m_IntValues",       "m_IntValues/data",     "m_FloatCount",           "m_FloatValues",
-        "m_FloatValues/data", "m_PositionCount",     "m_PositionValues",       "m_PositionValues/data",
-        "m_PositionValues/data/x", "m_PositionValues/data/y", "m_PositionValues/data/z",
-        "m_PositionValues/data/w", "m_QuaternionCount", "m_QuaternionValues", "m_QuaternionValues/data",
-        "m_QuaternionValues/data/x", "m_QuaternionValues/data/y", "m_QuaternionValues/data/z",
-        "m_QuaternionValues/data/w", "m_ScaleCount", "m_ScaleValues", "m_ScaleValues/data",
-        "m_ScaleValues/data/x", "m_ScaleValues/data/y", "m_ScaleValues/data/z", "m_ScaleValues/data/w"};
+    const std::vector<std::string> expected = {"m_BoolCount",
+                                               "m_BoolValues",
+                                               "m_BoolValues/data",
+                                               "m_IntCount",
+                                               "m_IntValues",
+                                               "m_IntValues/data",
+                                               "m_FloatCount",
+                                               "m_FloatValues",
+                                               "m_FloatValues/data",
+                                               "m_PositionCount",
+                                               "m_PositionValues",
+                                               "m_PositionValues/data",
+                                               "m_PositionValues/data/x",
+                                               "m_PositionValues/data/y",
+                                               "m_PositionValues/data/z",
+                                               "m_PositionValues/data/w",
+                                               "m_QuaternionCount",
+                                               "m_QuaternionValues",
+                                               "m_QuaternionValues/data",
+                                               "m_QuaternionValues/data/x",
+                                               "m_QuaternionValues/data/y",
+                                               "m_QuaternionValues/data/z",
+                                               "m_QuaternionValues/data/w",
+                                               "m_ScaleCount",
+                                               "m_ScaleValues",
+                                               "m_ScaleValues/data",
+                                               "m_ScaleValues/data/x",
+                                               "m_ScaleValues/data/y",
+                                               "m_ScaleValues/data/z",
+                                               "m_ScaleValues/data/w"};
     EXPECT_EQ(names, expected);
 
     CountingAllocator allocator;
@@ -196,9 +222,9 @@ TEST(KinrovaBlob, FieldsAreNamedInTheirWrittenOrder)
     SkeletonPose* pose = CreateSkeletonPose(*skeleton, allocator);
     const std::vector<std::string> poseNames = memory::BlobFieldNames().Collect(*pose);
     const std::vector<std::string> expectedPose = {
-        "m_Count", "m_X", "m_X/data", "m_X/data/t", "m_X/data/t/x", "m_X/data/t/y", "m_X/data/t/z",
-        "m_X/data/t/w", "m_X/data/q", "m_X/data/q/x", "m_X/data/q/y", "m_X/data/q/z", "m_X/data/q/w",
-        "m_X/data/s", "m_X/data/s/x", "m_X/data/s/y", "m_X/data/s/z", "m_X/data/s/w"};
+        "m_Count",      "m_X",          "m_X/data",     "m_X/data/t",   "m_X/data/t/x", "m_X/data/t/y",
+        "m_X/data/t/z", "m_X/data/t/w", "m_X/data/q",   "m_X/data/q/x", "m_X/data/q/y", "m_X/data/q/z",
+        "m_X/data/q/w", "m_X/data/s",   "m_X/data/s/x", "m_X/data/s/y", "m_X/data/s/z", "m_X/data/s/w"};
     EXPECT_EQ(poseNames, expectedPose);
     DestroySkeletonPose(pose, allocator);
     DestroySkeleton(skeleton, allocator);

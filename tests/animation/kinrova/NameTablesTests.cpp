@@ -53,12 +53,18 @@ TEST(HumanNameListsTest, TheListsNameBodyThenLeftThenRightHand)
         const char* name;
     };
     const Row rows[] = {
-        {muscles, 0, "Spine Front-Back"},          {muscles, 51, "Right Hand In-Out"},
-        {muscles, 52, "Left Thumb 1 Stretched"},   {muscles, 53, "Left Thumb Spread"},
-        {muscles, 71, "Left Little 3 Stretched"},  {muscles, 72, "Right Thumb 1 Stretched"},
-        {muscles, 91, "Right Little 3 Stretched"}, {bones, 0, "Hips"},
-        {bones, 23, "Jaw"},                        {bones, 24, "Left Thumb Proximal"},
-        {bones, 38, "Left Little Distal"},         {bones, 39, "Right Thumb Proximal"},
+        {muscles, 0, "Spine Front-Back"},
+        {muscles, 51, "Right Hand In-Out"},
+        {muscles, 52, "Left Thumb 1 Stretched"},
+        {muscles, 53, "Left Thumb Spread"},
+        {muscles, 71, "Left Little 3 Stretched"},
+        {muscles, 72, "Right Thumb 1 Stretched"},
+        {muscles, 91, "Right Little 3 Stretched"},
+        {bones, 0, "Hips"},
+        {bones, 23, "Jaw"},
+        {bones, 24, "Left Thumb Proximal"},
+        {bones, 38, "Left Little Distal"},
+        {bones, 39, "Right Thumb Proximal"},
         {bones, 53, "Right Little Distal"},
     };
     for (const Row& row : rows)

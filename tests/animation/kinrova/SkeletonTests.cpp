@@ -136,7 +136,8 @@ TEST(SkeletonPoseTest, GlobalThenLocalReproducesANonUniformlyScaledPose)
     SkeletonMatrixPose* backMatrices = CreateSkeletonMatrixPose(skeleton, allocator);
     ComputeLocalMatrixChain(skeleton, *globalMatrices, *backMatrices, hand, -1);
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(backMatrices->transforms[size_t(hand)].t[i], localMatrices->transforms[size_t(hand)].t[i], 1e-5f);
+        EXPECT_NEAR(backMatrices->transforms[size_t(hand)].t[i], localMatrices->transforms[size_t(hand)].t[i],
+                    1e-5f);
 
     for (SkeletonMatrixPose* m : {localMatrices, globalMatrices, backMatrices})
         DestroySkeletonMatrixPose(m, allocator);

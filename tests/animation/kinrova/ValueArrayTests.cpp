@@ -25,8 +25,9 @@ class ValueBlend : public ::testing::Test
 protected:
     void SetUp() override
     {
-        constant = MakeValueConstant(allocator, {{10, kFloatType}, {11, kIntType}, {12, kPositionType},
-                                                 {13, kQuaternionType}, {14, kScaleType}});
+        constant = MakeValueConstant(
+            allocator,
+            {{10, kFloatType}, {11, kIntType}, {12, kPositionType}, {13, kQuaternionType}, {14, kScaleType}});
         for (ValueArray*& v : values)
             v = CreateValueArray(*constant, allocator);
         for (ValueArrayMask*& m : masks)
@@ -59,7 +60,8 @@ TEST(ValueArrayConstantTest, FindAnswersTheFirstMatchAndMinusOneOtherwise)
     ValueArrayConstant* empty = CreateValueArrayConstant(kFloatType, 0, allocator);
     EXPECT_EQ(FindValueIndex(empty, 5), -1);
     EXPECT_EQ(FindValueIndex(nullptr, 5), -1);
-    ValueArrayConstant* constant = MakeValueConstant(allocator, {{5, kFloatType}, {7, kIntType}, {7, kFloatType}});
+    ValueArrayConstant* constant =
+        MakeValueConstant(allocator, {{5, kFloatType}, {7, kIntType}, {7, kFloatType}});
     EXPECT_EQ(FindValueIndex(constant, 7), 1) << "the first of two equal identifiers";
     EXPECT_EQ(FindValueIndex(constant, 9), -1);
     EXPECT_EQ(constant->m_ValueArray[2].m_Index, 1u) << "indices count within each kind";
@@ -78,9 +80,13 @@ TEST(ValueArrayConstantTest, FindAnswersTheFirstMatchAndMinusOneOtherwise)
 TEST(ValueArrayCreate, ValuesStartAtTheirKindsRestValues)
 {
     CountingAllocator allocator;
-    ValueArrayConstant* constant =
-        MakeValueConstant(allocator, {{1, kBoolType}, {2, kTriggerType}, {3, kIntType}, {4, kFloatType},
-                                      {5, kPositionType}, {6, kQuaternionType}, {7, kScaleType}});
+    ValueArrayConstant* constant = MakeValueConstant(allocator, {{1, kBoolType},
+                                                                 {2, kTriggerType},
+                                                                 {3, kIntType},
+                                                                 {4, kFloatType},
+                                                                 {5, kPositionType},
+                                                                 {6, kQuaternionType},
+                                                                 {7, kScaleType}});
     ValueArray* v = CreateValueArray(*constant, allocator);
     EXPECT_EQ(v->m_BoolCount, 2u) << "triggers are bools";
     EXPECT_FALSE(v->m_BoolValues[1]);
@@ -103,9 +109,12 @@ TEST(ValueArrayCreate, ACreateWhoseAllocatorRunsOutKeepsNothing)
     // Every step of each create fails in turn; nothing stays allocated and
     // the answer is null.
     CountingAllocator allocator;
-    ValueArrayConstant* constant =
-        MakeValueConstant(allocator, {{1, kBoolType}, {3, kIntType}, {4, kFloatType}, {5, kPositionType},
-                                      {6, kQuaternionType}, {7, kScaleType}});
+    ValueArrayConstant* constant = MakeValueConstant(allocator, {{1, kBoolType},
+                                                                 {3, kIntType},
+                                                                 {4, kFloatType},
+                                                                 {5, kPositionType},
+                                                                 {6, kQuaternionType},
+                                                                 {7, kScaleType}});
     const size_t baseline = allocator.LiveCount();
     struct Create
     {
@@ -114,25 +123,29 @@ TEST(ValueArrayCreate, ACreateWhoseAllocatorRunsOutKeepsNothing)
     };
     const Create creates[] = {
         {"values",
-         [](const ValueArrayConstant& c, CountingAllocator& a) {
+         [](const ValueArrayConstant& c, CountingAllocator& a)
+         {
              ValueArray* v = CreateValueArray(c, a);
              DestroyValueArray(v, a);
              return v != nullptr;
          }},
         {"mask",
-         [](const ValueArrayConstant& c, CountingAllocator& a) {
+         [](const ValueArrayConstant& c, CountingAllocator& a)
+         {
              ValueArrayMask* m = CreateValueArrayMask(c, a);
              DestroyValueArrayMask(m, a);
              return m != nullptr;
          }},
         {"weights",
-         [](const ValueArrayConstant& c, CountingAllocator& a) {
+         [](const ValueArrayConstant& c, CountingAllocator& a)
+         {
              ValueArrayWeight* w = CreateValueArrayWeight(c, a);
              DestroyValueArrayWeight(w, a);
              return w != nullptr;
          }},
         {"constant copy",
-         [](const ValueArrayConstant& c, CountingAllocator& a) {
+         [](const ValueArrayConstant& c, CountingAllocator& a)
+         {
              ValueArrayConstant* copy = CopyValueArrayConstant(c, a);
              DestroyValueArrayConstant(copy, a);
              return copy != nullptr;
@@ -158,7 +171,8 @@ TEST(ValueArrayCreate, ACreateWhoseAllocatorRunsOutKeepsNothing)
 
 TEST_F(ValueBlend, CopiesTakeTheCommonPrefixOrFollowAMapOfOneType)
 {
-    ValueArrayConstant* small = MakeValueConstant(allocator, {{20, kFloatType}, {21, kFloatType}, {22, kIntType}});
+    ValueArrayConstant* small =
+        MakeValueConstant(allocator, {{20, kFloatType}, {21, kFloatType}, {22, kIntType}});
     ValueArray* other = CreateValueArray(*small, allocator);
     other->m_FloatValues[0] = 4.0f;
     other->m_FloatValues[1] = 5.0f;
@@ -291,8 +305,8 @@ TEST_F(ValueBlend, LayersOverrideAddAndChooseIntsAboveHalfWeight)
     ValueArrayMaskFill(M(1), 1); // the layer mask
     for (const Case& c : cases)
     {
-        V(0).m_IntValues[0] = 3; // output
-        V(1).m_IntValues[0] = 7; // layer
+        V(0).m_IntValues[0] = 3;   // output
+        V(1).m_IntValues[0] = 7;   // layer
         ValueArrayMaskClear(M(0)); // nothing untouched
         ValueArrayLayerBlend(V(3), V(1), M(1), false, V(0), M(0), c.w);
         EXPECT_EQ(V(0).m_IntValues[0], c.expectedInt) << c.w;
@@ -351,7 +365,8 @@ TEST_F(ValueBlend, ReferencesSubtractAndWeightedDifferencesAdd)
 TEST(ValueArrayConversion, EachEulerOrderIsOneDistinctOrderOfAxisRotations)
 {
     const float4 degrees{30, -50, 70, 0};
-    auto axis = [&](int a) {
+    auto axis = [&](int a)
+    {
         const float half = degrees[a] * 3.14159265f / 360.0f;
         float4 q{0, 0, 0, std::cos(half)};
         q[a] = std::sin(half);
@@ -367,7 +382,8 @@ TEST(ValueArrayConversion, EachEulerOrderIsOneDistinctOrderOfAxisRotations)
         for (int p = 0; p < 6; ++p)
         {
             // Applied first to last: the last-applied rotation on the left.
-            const float4 r = QuatMul(axis(permutations[p][2]), QuatMul(axis(permutations[p][1]), axis(permutations[p][0])));
+            const float4 r = QuatMul(axis(permutations[p][2]),
+                                     QuatMul(axis(permutations[p][1]), axis(permutations[p][0])));
             if (std::fabs(Dot(r, q)) > 1.0f - 1e-5f)
                 found = p;
         }
@@ -383,10 +399,14 @@ TEST(ValueArrayConversion, EachEulerOrderIsOneDistinctOrderOfAxisRotations)
 TEST(ValueArrayConversion, CurvesFillAnimatedValuesAndDefaultsTheRest)
 {
     CountingAllocator allocator;
-    ValueArrayConstant* constant =
-        MakeValueConstant(allocator, {{1, kPositionType}, {2, kPositionType}, {3, kQuaternionType},
-                                      {4, kQuaternionType}, {5, kScaleType}, {6, kFloatType}, {7, kIntType},
-                                      {8, kIntType}});
+    ValueArrayConstant* constant = MakeValueConstant(allocator, {{1, kPositionType},
+                                                                 {2, kPositionType},
+                                                                 {3, kQuaternionType},
+                                                                 {4, kQuaternionType},
+                                                                 {5, kScaleType},
+                                                                 {6, kFloatType},
+                                                                 {7, kIntType},
+                                                                 {8, kIntType}});
     ValueArray* defaults = CreateValueArray(*constant, allocator);
     ValueArray* out = CreateValueArray(*constant, allocator);
     ValueArrayMask* mask = CreateValueArrayMask(*constant, allocator);

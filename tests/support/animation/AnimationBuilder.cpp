@@ -54,9 +54,9 @@ constexpr int32_t kBodyNodes = int32_t(sizeof(kBody) / sizeof(kBody[0]));
 constexpr int32_t kHandNode[2] = {20, 24};
 constexpr int32_t kFingerCountPerHand = 15;
 
-const float kBoneMass[kHumanBoneCount] = {0.145f, 0.12f,  0.12f,  0.05f,  0.05f, 0.01f, 0.01f, 0.1f,
-                                          0.1f,   0.01f,  0.07f,  0.01f,  0.01f, 0.03f, 0.03f, 0.02f,
-                                          0.02f,  0.005f, 0.005f, 0.002f, 0.002f, 0,    0,     0};
+const float kBoneMass[kHumanBoneCount] = {0.145f, 0.12f,  0.12f,  0.05f,  0.05f,  0.01f, 0.01f, 0.1f,
+                                          0.1f,   0.01f,  0.07f,  0.01f,  0.01f,  0.03f, 0.03f, 0.02f,
+                                          0.02f,  0.005f, 0.005f, 0.002f, 0.002f, 0,     0,     0};
 } // namespace
 
 uint32_t Hash(const std::string& text)
@@ -85,7 +85,8 @@ TestHumanoid::TestHumanoid(memory::Allocator& allocator) : m_Allocator(allocator
                 const float spread = 0.02f * float(finger - 2);
                 rows.push_back(NodeRow{nullptr, parent, -1, direction * (phalange == 0 ? 0.08f : 0.03f), 0,
                                        phalange == 0 ? spread : 0.0f});
-                names.push_back(std::string(side == 0 ? "Left" : "Right") + FingerName(finger) + PhalangeName(phalange));
+                names.push_back(std::string(side == 0 ? "Left" : "Right") + FingerName(finger) +
+                                PhalangeName(phalange));
                 parent = int32_t(rows.size()) - 1;
                 m_Hands[side]->handBoneIndex[finger * kPhalangeCount + phalange] = parent;
             }
@@ -161,12 +162,15 @@ HumanPose MakeTestHumanPose(int seed)
     InitHumanPose(pose);
     const float s = float(seed);
     auto value = [s](int i) { return std::sin(0.37f * float(i) + 1.3f * s) * 0.9f; };
-    auto rotation = [&](int i) { return Normalize(float4{value(i), value(i + 1), value(i + 2), 1.5f + value(i + 3)}); };
+    auto rotation = [&](int i) {
+        return Normalize(float4{value(i), value(i + 1), value(i + 2), 1.5f + value(i + 3)});
+    };
     pose.rootX = Xform{float4{value(1), 0.9f + 0.1f * value(2), value(3), 0}, rotation(4), Splat(1.0f)};
     for (int g = 0; g < kHumanGoalCount; ++g)
     {
         HumanGoal& goal = pose.goals[g];
-        goal.goalX = Xform{float4{value(10 + g), value(20 + g), value(30 + g), 0}, rotation(40 + 4 * g), Splat(1.0f)};
+        goal.goalX =
+            Xform{float4{value(10 + g), value(20 + g), value(30 + g), 0}, rotation(40 + 4 * g), Splat(1.0f)};
         goal.weightT = 0.25f * float(g + 1);
         goal.weightR = 0.2f * float(g + 1);
         goal.hintT = float4{value(60 + g), value(70 + g), value(80 + g), 0};
@@ -180,7 +184,8 @@ HumanPose MakeTestHumanPose(int seed)
         pose.rightHandPose.doFArray[i] = value(300 + i);
     }
     for (int i = 0; i < kTranslationDoFCount; ++i)
-        pose.translationDoF[i] = float4{0.01f * value(400 + i), 0.01f * value(410 + i), 0.01f * value(420 + i), 0};
+        pose.translationDoF[i] =
+            float4{0.01f * value(400 + i), 0.01f * value(410 + i), 0.01f * value(420 + i), 0};
     pose.lookAtPosition = float4{value(500), value(501), value(502), 0};
     pose.lookAtWeight = float4{0.5f, 0.2f, 0.6f, 0.9f};
     return pose;

@@ -11,10 +11,10 @@ using namespace math;
 namespace
 {
 const char* const kHumanBoneNames[kHumanBoneCount] = {
-    "Hips",         "LeftUpperLeg",  "RightUpperLeg", "LeftLowerLeg",  "RightLowerLeg", "LeftFoot",
-    "RightFoot",    "Spine",         "Chest",         "Neck",          "Head",          "LeftShoulder",
-    "RightShoulder", "LeftUpperArm", "RightUpperArm", "LeftLowerArm",  "RightLowerArm", "LeftHand",
-    "RightHand",    "LeftToes",      "RightToes",     "LeftEye",       "RightEye",      "Jaw",
+    "Hips",          "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftFoot",
+    "RightFoot",     "Spine",        "Chest",         "Neck",         "Head",          "LeftShoulder",
+    "RightShoulder", "LeftUpperArm", "RightUpperArm", "LeftLowerArm", "RightLowerArm", "LeftHand",
+    "RightHand",     "LeftToes",     "RightToes",     "LeftEye",      "RightEye",      "Jaw",
 };
 
 const char* const kMuscleNames[kHumanMuscleCount] = {
@@ -80,9 +80,10 @@ const int32_t kBoneMuscles[kHumanBoneCount][3] = {
     {50, 51, -1}, {25, -1, -1}, {33, -1, -1}, {-1, 12, 13}, {-1, 14, 15}, {-1, 16, 17},
 };
 
-const int32_t kTranslationDoFBones[kTranslationDoFCount] = {kSpine, kChest, kNeck, kLeftUpperLeg, kRightUpperLeg,
-                                                             kLeftShoulder, kRightShoulder};
-const int32_t kTranslationDoFParents[kTranslationDoFCount] = {kHips, kSpine, kChest, kHips, kHips, kChest, kChest};
+const int32_t kTranslationDoFBones[kTranslationDoFCount] = {
+    kSpine, kChest, kNeck, kLeftUpperLeg, kRightUpperLeg, kLeftShoulder, kRightShoulder};
+const int32_t kTranslationDoFParents[kTranslationDoFCount] = {kHips, kSpine, kChest, kHips,
+                                                              kHips, kChest, kChest};
 
 // Mirror signs of muscles 0 ... 17 (spine, chest, neck, head, eyes, jaw).
 const float kMirrorSigns[18] = {1, -1, -1, 1, -1, -1, 1, -1, -1, 1, -1, -1, 1, -1, 1, -1, 1, -1};
@@ -318,7 +319,8 @@ void AddHumanPose(HumanPose& result, const HumanPose& a, const HumanPose& b)
 
 void SubtractHumanPose(HumanPose& result, const HumanPose& a, const HumanPose& b)
 {
-    auto relative = [](const Xform& x, const Xform& reference) {
+    auto relative = [](const Xform& x, const Xform& reference)
+    {
         const float4 conj = QuatConj(reference.q);
         return Xform{QuatRotate(conj, x.t - reference.t), Normalize(QuatMul(conj, x.q)), Splat(1.0f)};
     };
@@ -370,10 +372,12 @@ void MirrorHumanPose(HumanPose& pose)
 void AccumulateHumanPose(HumanPose& sum, const HumanPose& pose, float w)
 {
     ForEachValue(sum, pose, [w](float& to, float from) { to += w * from; });
-    ForEachTransform(sum, pose, [w](Xform& to, const Xform& from) {
-        to.t += Splat(w) * from.t;
-        to.q += Splat(w) * SameHemisphere(to.q, from.q);
-    });
+    ForEachTransform(sum, pose,
+                     [w](Xform& to, const Xform& from)
+                     {
+                         to.t += Splat(w) * from.t;
+                         to.q += Splat(w) * SameHemisphere(to.q, from.q);
+                     });
 }
 
 void FinishHumanPoseBlend(HumanPose& pose, float totalWeight)
@@ -398,7 +402,8 @@ void BlendHumanPoseLayer(HumanPose& destination, const HumanPose& source, const 
     const float4 wv = Splat(w);
     ForEachMaskedPart(
         destination, source, mask,
-        [wv](Xform& to, const Xform& from) {
+        [wv](Xform& to, const Xform& from)
+        {
             to.t = to.t + wv * (from.t - to.t);
             to.s = to.s + wv * (from.s - to.s);
             to.q = Normalize(to.q + wv * (SameHemisphere(to.q, from.q) - to.q));
@@ -414,7 +419,8 @@ void AddHumanPoseLayer(HumanPose& destination, const HumanPose& source, const Hu
     const float4 wv = Splat(w);
     ForEachMaskedPart(
         destination, source, mask,
-        [w, wv](Xform& to, const Xform& from) {
+        [w, wv](Xform& to, const Xform& from)
+        {
             to.t = to.t + QuatRotate(to.q, wv * from.t * to.s);
             to.q = Normalize(QuatMul(to.q, QuatWeight(from.q, w)));
         },

@@ -67,7 +67,10 @@ struct Hand
 {
     int32_t handBoneIndex[kHandBoneCount];
 
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Fixed(handBoneIndex, "m_HandBoneIndex"); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Fixed(handBoneIndex, "m_HandBoneIndex");
+    }
 };
 
 // One avatar's realisation of the humanoid model.

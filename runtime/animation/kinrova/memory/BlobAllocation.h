@@ -24,7 +24,8 @@ template <class T> T* NewRecord(Allocator& allocator)
 
 // count zero-filled elements behind pointer; true when count is 0 (the
 // pointer stays null) or the allocation succeeded.
-template <class T> bool NewArray(Allocator& allocator, OffsetPtr<T>& pointer, size_t count, size_t alignment = alignof(T))
+template <class T>
+bool NewArray(Allocator& allocator, OffsetPtr<T>& pointer, size_t count, size_t alignment = alignof(T))
 {
     pointer = nullptr;
     if (count == 0)

@@ -104,7 +104,7 @@ private:
             Scalar(value, name);
         else if constexpr (std::is_same_v<T, math::float4>)
             Vector(value, name);
-        else if constexpr (requires(T& t) { t.IsNull(); })
+        else if constexpr (requires(T & t) { t.IsNull(); })
             Pointer(value, name);
         else
             Record(value, name);
@@ -128,7 +128,8 @@ struct BlobWriteOptions
 };
 
 // The record and everything it points to as one block appended to output.
-template <class T> void WriteBlob(const T& record, dynamic_array<uint8_t>& output, const BlobWriteOptions& options = {})
+template <class T>
+void WriteBlob(const T& record, dynamic_array<uint8_t>& output, const BlobWriteOptions& options = {})
 {
     BlobWriter writer(output, options.swapBytes ? BlobWriter::kSwapBytesFlag : 0, options.targetPlatform);
     writer.SetShareIdenticalData(options.shareIdenticalData);
@@ -158,10 +159,12 @@ public:
     template <class T> void Scalar(const T&, const char* name) { Add(name); }
     void Vector(const math::float4&, const char* name)
     {
-        Nest(name, [&] {
-            for (const char* lane : {"x", "y", "z", "w"})
-                Add(lane);
-        });
+        Nest(name,
+             [&]
+             {
+                 for (const char* lane : {"x", "y", "z", "w"})
+                     Add(lane);
+             });
     }
     template <class T> void Record(const T& record, const char* name)
     {
@@ -180,7 +183,10 @@ public:
     {
         Nest(name, [&] { Element<T>("Base"); });
     }
-    template <class T, size_t N> void Fixed(const T (&)[N], const char* name) { Nest(name, [&] { Element<T>("data"); }); }
+    template <class T, size_t N> void Fixed(const T (&)[N], const char* name)
+    {
+        Nest(name, [&] { Element<T>("data"); });
+    }
 
 private:
     template <class T> void Element(const char* name)
@@ -189,7 +195,7 @@ private:
             Add(name);
         else if constexpr (std::is_same_v<T, math::float4>)
             Vector(math::float4{}, name);
-        else if constexpr (requires(T& t) { t.IsNull(); })
+        else if constexpr (requires(T & t) { t.IsNull(); })
             Pointer(T(), name);
         else
         {

@@ -17,7 +17,8 @@ bool VelocitiesSelected(const MotionParts& p)
 }
 
 // Calls f(destination transform, source transform) for every selected transform.
-template <class Output, class Source, class F> void ForEachSelectedXform(Output& d, Source& s, const MotionParts& p, F f)
+template <class Output, class Source, class F>
+void ForEachSelectedXform(Output& d, Source& s, const MotionParts& p, F f)
 {
     if (p.rootMotion)
     {
@@ -97,10 +98,12 @@ void AccumulateMotionOutput(ClipMotionOutput& a, const ClipMotionOutput& s, cons
         a.angularVelocity += wv * s.angularVelocity;
         a.gravityFactor += w * s.gravityFactor;
     }
-    ForEachSelectedXform(a, s, p, [wv](Xform& to, const Xform& from) {
-        to.t += wv * from.t;
-        to.q += wv * SameHemisphere(to.q, from.q);
-    });
+    ForEachSelectedXform(a, s, p,
+                         [wv](Xform& to, const Xform& from)
+                         {
+                             to.t += wv * from.t;
+                             to.q += wv * SameHemisphere(to.q, from.q);
+                         });
     if (p.human)
     {
         a.horizontalWeight += w * s.horizontalWeight;
@@ -133,11 +136,13 @@ void LerpMotionOutput(ClipMotionOutput& a, const ClipMotionOutput& b, const Moti
         a.angularVelocity = a.angularVelocity + (b.angularVelocity - a.angularVelocity) * wv;
         a.gravityFactor = a.gravityFactor + (b.gravityFactor - a.gravityFactor) * w;
     }
-    ForEachSelectedXform(a, b, p, [wv](Xform& to, const Xform& from) {
-        to.t = to.t + (from.t - to.t) * wv;
-        to.s = to.s + (from.s - to.s) * wv;
-        to.q = Normalize(to.q + wv * (SameHemisphere(to.q, from.q) - to.q));
-    });
+    ForEachSelectedXform(a, b, p,
+                         [wv](Xform& to, const Xform& from)
+                         {
+                             to.t = to.t + (from.t - to.t) * wv;
+                             to.s = to.s + (from.s - to.s) * wv;
+                             to.q = Normalize(to.q + wv * (SameHemisphere(to.q, from.q) - to.q));
+                         });
     if (p.human)
     {
         a.horizontalWeight = a.horizontalWeight + (b.horizontalWeight - a.horizontalWeight) * w;

@@ -37,9 +37,10 @@ struct MotionParts
 
 void ResetMotionOutput(ClipMotionOutput& output);
 void ClearMotionOutputForBlend(ClipMotionOutput& output);
-void CopyMotionOutput(ClipMotionOutput& destination, const ClipMotionOutput& source, const MotionParts& parts);
-void AccumulateMotionOutput(ClipMotionOutput& accumulator, const ClipMotionOutput& source, const MotionParts& parts,
-                            float w);
+void CopyMotionOutput(ClipMotionOutput& destination, const ClipMotionOutput& source,
+                      const MotionParts& parts);
+void AccumulateMotionOutput(ClipMotionOutput& accumulator, const ClipMotionOutput& source,
+                            const MotionParts& parts, float w);
 // Fills the weight missing below 1 with the identity rotation; translations
 // and velocities stay as summed.
 void NormalizeMotionOutput(ClipMotionOutput& accumulator, const MotionParts& parts, float weightSum);

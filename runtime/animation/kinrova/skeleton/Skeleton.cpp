@@ -92,8 +92,8 @@ void CopyRotation(const Xform& from, Xform& to)
 }
 
 template <class T, class Relative>
-void LocalChain(const Skeleton& skeleton, const PoseOf<T>& global, PoseOf<T>& local, int32_t node, int32_t stopNode,
-                Relative relative, void (*copyRoot)(const T&, T&))
+void LocalChain(const Skeleton& skeleton, const PoseOf<T>& global, PoseOf<T>& local, int32_t node,
+                int32_t stopNode, Relative relative, void (*copyRoot)(const T&, T&))
 {
     for (;;)
     {
@@ -145,14 +145,15 @@ void SkeletonPoseToMatrices(const SkeletonPose& source, SkeletonMatrixPose& dest
         destination[i] = XformToMatrix(source[i]);
 }
 
-void ScatterSkeletonPose(const SkeletonPose& source, SkeletonPose& destination, uint32_t count, const int32_t* index)
+void ScatterSkeletonPose(const SkeletonPose& source, SkeletonPose& destination, uint32_t count,
+                         const int32_t* index)
 {
     for (uint32_t i = 0; i < count; ++i)
         destination[size_t(index[i])] = source[i];
 }
 
-void ScatterSkeletonPoseToMatrices(const SkeletonPose& source, SkeletonMatrixPose& destination, uint32_t count,
-                                   const int32_t* index)
+void ScatterSkeletonPoseToMatrices(const SkeletonPose& source, SkeletonMatrixPose& destination,
+                                   uint32_t count, const int32_t* index)
 {
     for (uint32_t i = 0; i < count; ++i)
         destination[size_t(index[i])] = XformToMatrix(source[i]);
@@ -166,7 +167,8 @@ void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, Skel
         global[i] = XformMul(global[size_t(skeleton.Parent(int32_t(i)))], local[i]);
 }
 
-void ComputeGlobalMatrices(const Skeleton& skeleton, const SkeletonMatrixPose& local, SkeletonMatrixPose& global)
+void ComputeGlobalMatrices(const Skeleton& skeleton, const SkeletonMatrixPose& local,
+                           SkeletonMatrixPose& global)
 {
     global[0] = local[0];
     const uint32_t count = skeleton.NodeCount();
@@ -174,20 +176,22 @@ void ComputeGlobalMatrices(const Skeleton& skeleton, const SkeletonMatrixPose& l
         global[i] = AffineMul(global[size_t(skeleton.Parent(int32_t(i)))], local[i]);
 }
 
-void ComputeGlobalChain(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t node,
-                        int32_t stopNode)
+void ComputeGlobalChain(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
+                        int32_t node, int32_t stopNode)
 {
     GlobalChain(
         skeleton, local, global, node, stopNode,
-        [](const Xform& parent, const Xform& own, Xform& out) { out = XformMul(parent, own); }, &CopyWhole<Xform>);
+        [](const Xform& parent, const Xform& own, Xform& out) { out = XformMul(parent, own); },
+        &CopyWhole<Xform>);
 }
 
-void ComputeGlobalMatrixChain(const Skeleton& skeleton, const SkeletonMatrixPose& local, SkeletonMatrixPose& global,
-                              int32_t node, int32_t stopNode)
+void ComputeGlobalMatrixChain(const Skeleton& skeleton, const SkeletonMatrixPose& local,
+                              SkeletonMatrixPose& global, int32_t node, int32_t stopNode)
 {
     GlobalChain(
         skeleton, local, global, node, stopNode,
-        [](const AffineMatrix& parent, const AffineMatrix& own, AffineMatrix& out) { out = AffineMul(parent, own); },
+        [](const AffineMatrix& parent, const AffineMatrix& own, AffineMatrix& out)
+        { out = AffineMul(parent, own); },
         &CopyWhole<AffineMatrix>);
 }
 
@@ -196,26 +200,27 @@ void ComputeGlobalRotationChain(const Skeleton& skeleton, const SkeletonPose& lo
 {
     GlobalChain(
         skeleton, local, global, node, stopNode,
-        [](const Xform& parent, const Xform& own, Xform& out) { out.q = Normalize(QuatMul(parent.q, own.q)); },
+        [](const Xform& parent, const Xform& own, Xform& out)
+        { out.q = Normalize(QuatMul(parent.q, own.q)); },
         &CopyRotation);
 }
 
-void ComputeLocalChain(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t node,
-                       int32_t stopNode)
+void ComputeLocalChain(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
+                       int32_t node, int32_t stopNode)
 {
     LocalChain(
         skeleton, global, local, node, stopNode,
-        [](const Xform& parent, const Xform& own, Xform& out) { out = XformInvMul(parent, own); }, &CopyWhole<Xform>);
+        [](const Xform& parent, const Xform& own, Xform& out) { out = XformInvMul(parent, own); },
+        &CopyWhole<Xform>);
 }
 
-void ComputeLocalMatrixChain(const Skeleton& skeleton, const SkeletonMatrixPose& global, SkeletonMatrixPose& local,
-                             int32_t node, int32_t stopNode)
+void ComputeLocalMatrixChain(const Skeleton& skeleton, const SkeletonMatrixPose& global,
+                             SkeletonMatrixPose& local, int32_t node, int32_t stopNode)
 {
     LocalChain(
         skeleton, global, local, node, stopNode,
-        [](const AffineMatrix& parent, const AffineMatrix& own, AffineMatrix& out) {
-            out = AffineInvMul(parent, own);
-        },
+        [](const AffineMatrix& parent, const AffineMatrix& own, AffineMatrix& out)
+        { out = AffineInvMul(parent, own); },
         &CopyWhole<AffineMatrix>);
 }
 
@@ -224,9 +229,8 @@ void ComputeLocalRotationChain(const Skeleton& skeleton, const SkeletonPose& glo
 {
     LocalChain(
         skeleton, global, local, node, stopNode,
-        [](const Xform& parent, const Xform& own, Xform& out) {
-            out.q = Normalize(QuatMul(QuatConj(parent.q), own.q));
-        },
+        [](const Xform& parent, const Xform& own, Xform& out)
+        { out.q = Normalize(QuatMul(QuatConj(parent.q), own.q)); },
         &CopyRotation);
 }
 
@@ -244,7 +248,8 @@ void BuildNodeIndexMap(int32_t* destination, const Skeleton& source, const Skele
         destination[i] = FindNodeById(target, source.ids[i]);
 }
 
-void BuildReverseIndexMap(int32_t* destination, const int32_t* forward, const Skeleton& source, const Skeleton& target)
+void BuildReverseIndexMap(int32_t* destination, const int32_t* forward, const Skeleton& source,
+                          const Skeleton& target)
 {
     for (uint32_t i = 0; i < target.NodeCount(); ++i)
         destination[i] = -1;

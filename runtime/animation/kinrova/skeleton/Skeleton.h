@@ -75,7 +75,10 @@ template <class T> struct PoseOf
     uint32_t Count() const { return transforms.count; }
     T& operator[](size_t index) const { return transforms[index]; }
 
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Array(transforms, "m_Count", "m_X"); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Array(transforms, "m_Count", "m_X");
+    }
 };
 using SkeletonPose = PoseOf<Xform>;
 using SkeletonMatrixPose = PoseOf<AffineMatrix>;
@@ -94,27 +97,29 @@ void DestroySkeletonMatrixPose(SkeletonMatrixPose* pose, memory::Allocator& allo
 void CopySkeletonPose(const SkeletonPose& source, SkeletonPose& destination);
 void SkeletonPoseToMatrices(const SkeletonPose& source, SkeletonMatrixPose& destination);
 // destination[index[i]] = source[i] for i < count.
-void ScatterSkeletonPose(const SkeletonPose& source, SkeletonPose& destination, uint32_t count, const int32_t* index);
-void ScatterSkeletonPoseToMatrices(const SkeletonPose& source, SkeletonMatrixPose& destination, uint32_t count,
-                                   const int32_t* index);
+void ScatterSkeletonPose(const SkeletonPose& source, SkeletonPose& destination, uint32_t count,
+                         const int32_t* index);
+void ScatterSkeletonPoseToMatrices(const SkeletonPose& source, SkeletonMatrixPose& destination,
+                                   uint32_t count, const int32_t* index);
 
 void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global);
-void ComputeGlobalMatrices(const Skeleton& skeleton, const SkeletonMatrixPose& local, SkeletonMatrixPose& global);
+void ComputeGlobalMatrices(const Skeleton& skeleton, const SkeletonMatrixPose& local,
+                           SkeletonMatrixPose& global);
 // Global transforms from below the stop node (whose parent's global transform
 // is taken as valid) down to node; with the stop node equal to node, only
 // node itself from its parent.
-void ComputeGlobalChain(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t node,
-                        int32_t stopNode);
-void ComputeGlobalMatrixChain(const Skeleton& skeleton, const SkeletonMatrixPose& local, SkeletonMatrixPose& global,
-                              int32_t node, int32_t stopNode);
+void ComputeGlobalChain(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
+                        int32_t node, int32_t stopNode);
+void ComputeGlobalMatrixChain(const Skeleton& skeleton, const SkeletonMatrixPose& local,
+                              SkeletonMatrixPose& global, int32_t node, int32_t stopNode);
 void ComputeGlobalRotationChain(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
                                 int32_t node, int32_t stopNode);
 // Local transforms of node, its parent, ... up to and including the stop node
 // (or the root, whose local transform is its global one).
-void ComputeLocalChain(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t node,
-                       int32_t stopNode);
-void ComputeLocalMatrixChain(const Skeleton& skeleton, const SkeletonMatrixPose& global, SkeletonMatrixPose& local,
-                             int32_t node, int32_t stopNode);
+void ComputeLocalChain(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
+                       int32_t node, int32_t stopNode);
+void ComputeLocalMatrixChain(const Skeleton& skeleton, const SkeletonMatrixPose& global,
+                             SkeletonMatrixPose& local, int32_t node, int32_t stopNode);
 void ComputeLocalRotationChain(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
                                int32_t node, int32_t stopNode);
 

@@ -67,13 +67,26 @@ KindCounts CountKinds(const ValueArrayConstant& constant)
         switch (value.m_Type)
         {
         case kBoolType:
-        case kTriggerType: ++counts.bools; break;
-        case kIntType: ++counts.ints; break;
-        case kFloatType: ++counts.floats; break;
-        case kPositionType: ++counts.positions; break;
-        case kQuaternionType: ++counts.quaternions; break;
-        case kScaleType: ++counts.scales; break;
-        default: break;
+        case kTriggerType:
+            ++counts.bools;
+            break;
+        case kIntType:
+            ++counts.ints;
+            break;
+        case kFloatType:
+            ++counts.floats;
+            break;
+        case kPositionType:
+            ++counts.positions;
+            break;
+        case kQuaternionType:
+            ++counts.quaternions;
+            break;
+        case kScaleType:
+            ++counts.scales;
+            break;
+        default:
+            break;
         }
     return counts;
 }
@@ -123,38 +136,52 @@ Pairs* CreatePairs(const ValueArrayConstant& constant, bool withBools, Allocator
     return pairs;
 }
 
-template <class T> void CopyPrefix(const OffsetPtr<T>& source, uint32_t sourceCount, OffsetPtr<T>& destination,
-                                   uint32_t destinationCount)
+template <class T>
+void CopyPrefix(const OffsetPtr<T>& source, uint32_t sourceCount, OffsetPtr<T>& destination,
+                uint32_t destinationCount)
 {
     const uint32_t count = std::min(sourceCount, destinationCount);
     if (count != 0)
         std::memcpy(destination.Get(), source.Get(), sizeof(T) * count);
 }
 
-template <class T> void MaskedCopy(const OffsetPtr<T>& source, OffsetPtr<T>& destination, const OffsetPtr<uint8_t>& mask,
-                                   uint32_t count)
+template <class T>
+void MaskedCopy(const OffsetPtr<T>& source, OffsetPtr<T>& destination, const OffsetPtr<uint8_t>& mask,
+                uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
         if (mask[i] != 0)
             destination[i] = source[i];
 }
 
-void CopyEntry(const ValueConstant& from, const ValueArray& source, const ValueConstant& to, ValueArray& destination)
+void CopyEntry(const ValueConstant& from, const ValueArray& source, const ValueConstant& to,
+               ValueArray& destination)
 {
     if (from.m_Type != to.m_Type)
         return;
     switch (from.m_Type)
     {
     case kBoolType:
-    case kTriggerType: destination.m_BoolValues[to.m_Index] = source.m_BoolValues[from.m_Index]; break;
-    case kIntType: destination.m_IntValues[to.m_Index] = source.m_IntValues[from.m_Index]; break;
-    case kFloatType: destination.m_FloatValues[to.m_Index] = source.m_FloatValues[from.m_Index]; break;
-    case kPositionType: destination.m_PositionValues[to.m_Index] = source.m_PositionValues[from.m_Index]; break;
+    case kTriggerType:
+        destination.m_BoolValues[to.m_Index] = source.m_BoolValues[from.m_Index];
+        break;
+    case kIntType:
+        destination.m_IntValues[to.m_Index] = source.m_IntValues[from.m_Index];
+        break;
+    case kFloatType:
+        destination.m_FloatValues[to.m_Index] = source.m_FloatValues[from.m_Index];
+        break;
+    case kPositionType:
+        destination.m_PositionValues[to.m_Index] = source.m_PositionValues[from.m_Index];
+        break;
     case kQuaternionType:
         destination.m_QuaternionValues[to.m_Index] = source.m_QuaternionValues[from.m_Index];
         break;
-    case kScaleType: destination.m_ScaleValues[to.m_Index] = source.m_ScaleValues[from.m_Index]; break;
-    default: break;
+    case kScaleType:
+        destination.m_ScaleValues[to.m_Index] = source.m_ScaleValues[from.m_Index];
+        break;
+    default:
+        break;
     }
 }
 } // namespace
@@ -192,18 +219,18 @@ void ValueArrayCopyFromSourceEntries(const ValueArrayConstant& sourceConstant, c
 {
     for (uint32_t i = 0; i < destinationConstant.m_ValueArray.count; ++i)
         if (map[i] != -1)
-            CopyEntry(sourceConstant.m_ValueArray[size_t(map[i])], source, destinationConstant.m_ValueArray[i],
-                      destination);
+            CopyEntry(sourceConstant.m_ValueArray[size_t(map[i])], source,
+                      destinationConstant.m_ValueArray[i], destination);
 }
 
 void ValueArrayCopyToDestinationEntries(const ValueArrayConstant& sourceConstant, const ValueArray& source,
-                                        const ValueArrayConstant& destinationConstant, ValueArray& destination,
-                                        const int32_t* map)
+                                        const ValueArrayConstant& destinationConstant,
+                                        ValueArray& destination, const int32_t* map)
 {
     for (uint32_t i = 0; i < sourceConstant.m_ValueArray.count; ++i)
         if (map[i] != -1)
-            CopyEntry(sourceConstant.m_ValueArray[i], source, destinationConstant.m_ValueArray[size_t(map[i])],
-                      destination);
+            CopyEntry(sourceConstant.m_ValueArray[i], source,
+                      destinationConstant.m_ValueArray[size_t(map[i])], destination);
 }
 
 void ValueArrayMaskedCopy(const ValueArray& s, ValueArray& d, const ValueArrayMask& mask)
@@ -240,15 +267,18 @@ template <class Pairs, class F> void ForEachKind(Pairs& pairs, F f)
 
 void ValueArrayMaskFill(ValueArrayMask& mask, uint8_t value)
 {
-    ForEachKind(mask, [value](OffsetPtr<uint8_t>& bytes, uint32_t count) {
-        if (count != 0)
-            std::memset(bytes.Get(), value, count);
-    });
+    ForEachKind(mask,
+                [value](OffsetPtr<uint8_t>& bytes, uint32_t count)
+                {
+                    if (count != 0)
+                        std::memset(bytes.Get(), value, count);
+                });
 }
 
 void ValueArrayMaskCopy(const ValueArrayMask& s, ValueArrayMask& d)
 {
-    auto copy = [](const OffsetPtr<uint8_t>& from, OffsetPtr<uint8_t>& to, uint32_t count) {
+    auto copy = [](const OffsetPtr<uint8_t>& from, OffsetPtr<uint8_t>& to, uint32_t count)
+    {
         if (count != 0)
             std::memcpy(to.Get(), from.Get(), count);
     };
@@ -261,7 +291,8 @@ void ValueArrayMaskCopy(const ValueArrayMask& s, ValueArrayMask& d)
 
 void ValueArrayMaskAnd(ValueArrayMask& d, const ValueArrayMask& s)
 {
-    auto combine = [](OffsetPtr<uint8_t>& to, const OffsetPtr<uint8_t>& from, uint32_t count) {
+    auto combine = [](OffsetPtr<uint8_t>& to, const OffsetPtr<uint8_t>& from, uint32_t count)
+    {
         for (uint32_t i = 0; i < count; ++i)
             to[i] = uint8_t(to[i] & from[i]);
     };
@@ -274,10 +305,12 @@ void ValueArrayMaskAnd(ValueArrayMask& d, const ValueArrayMask& s)
 
 void ValueArrayMaskInvert(ValueArrayMask& mask)
 {
-    ForEachKind(mask, [](OffsetPtr<uint8_t>& bytes, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i)
-            bytes[i] = bytes[i] == 0 ? 1 : 0;
-    });
+    ForEachKind(mask,
+                [](OffsetPtr<uint8_t>& bytes, uint32_t count)
+                {
+                    for (uint32_t i = 0; i < count; ++i)
+                        bytes[i] = bytes[i] == 0 ? 1 : 0;
+                });
 }
 
 ValueArrayWeight* CreateValueArrayWeight(const ValueArrayConstant& constant, Allocator& allocator)
@@ -292,9 +325,11 @@ void DestroyValueArrayWeight(ValueArrayWeight* weights, Allocator& allocator)
 
 void ValueArrayWeightFill(ValueArrayWeight& weights, float value)
 {
-    ForEachKind(weights, [value](OffsetPtr<float>& floats, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i)
-            floats[i] = value;
-    });
+    ForEachKind(weights,
+                [value](OffsetPtr<float>& floats, uint32_t count)
+                {
+                    for (uint32_t i = 0; i < count; ++i)
+                        floats[i] = value;
+                });
 }
 } // namespace kinrova

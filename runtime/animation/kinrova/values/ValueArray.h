@@ -122,8 +122,8 @@ void ValueArrayCopyFromSourceEntries(const ValueArrayConstant& sourceConstant, c
                                      const int32_t* map);
 // map[source entry] names the destination entry, -1 for none.
 void ValueArrayCopyToDestinationEntries(const ValueArrayConstant& sourceConstant, const ValueArray& source,
-                                        const ValueArrayConstant& destinationConstant, ValueArray& destination,
-                                        const int32_t* map);
+                                        const ValueArrayConstant& destinationConstant,
+                                        ValueArray& destination, const int32_t* map);
 // Every value whose mask byte is set (arrays without bools).
 void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask);
 

@@ -42,12 +42,12 @@ void AccumulateLinear(OffsetPtr<T>& result, OffsetPtr<float>& weights, OffsetPtr
 void ValueArrayWeightedAccumulate(ValueArray& result, ValueArrayWeight& weights, ValueArrayMask& readyMask,
                                   const ValueArray& input, const ValueArrayMask& inputMask, float w)
 {
-    AccumulateLinear(result.m_FloatValues, weights.m_FloatValues, readyMask.m_FloatValues, input.m_FloatValues,
-                     inputMask.m_FloatValues, result.m_FloatCount, w);
+    AccumulateLinear(result.m_FloatValues, weights.m_FloatValues, readyMask.m_FloatValues,
+                     input.m_FloatValues, inputMask.m_FloatValues, result.m_FloatCount, w);
     AccumulateLinear(result.m_PositionValues, weights.m_PositionValues, readyMask.m_PositionValues,
                      input.m_PositionValues, inputMask.m_PositionValues, result.m_PositionCount, w);
-    AccumulateLinear(result.m_ScaleValues, weights.m_ScaleValues, readyMask.m_ScaleValues, input.m_ScaleValues,
-                     inputMask.m_ScaleValues, result.m_ScaleCount, w);
+    AccumulateLinear(result.m_ScaleValues, weights.m_ScaleValues, readyMask.m_ScaleValues,
+                     input.m_ScaleValues, inputMask.m_ScaleValues, result.m_ScaleCount, w);
     for (uint32_t i = 0; i < result.m_QuaternionCount; ++i)
     {
         if (inputMask.m_QuaternionValues[i] == 0)
@@ -92,17 +92,17 @@ void CompleteLinear(OffsetPtr<T>& result, const OffsetPtr<uint8_t>& ready, const
 }
 } // namespace
 
-void ValueArrayCompleteWithDefaults(ValueArray& result, const ValueArrayMask& ready, const ValueArrayWeight& weights,
-                                    const ValueArray* defaults)
+void ValueArrayCompleteWithDefaults(ValueArray& result, const ValueArrayMask& ready,
+                                    const ValueArrayWeight& weights, const ValueArray* defaults)
 {
     if (defaults != nullptr)
     {
-        CompleteLinear(result.m_FloatValues, ready.m_FloatValues, weights.m_FloatValues, defaults->m_FloatValues,
-                       result.m_FloatCount);
+        CompleteLinear(result.m_FloatValues, ready.m_FloatValues, weights.m_FloatValues,
+                       defaults->m_FloatValues, result.m_FloatCount);
         CompleteLinear(result.m_PositionValues, ready.m_PositionValues, weights.m_PositionValues,
                        defaults->m_PositionValues, result.m_PositionCount);
-        CompleteLinear(result.m_ScaleValues, ready.m_ScaleValues, weights.m_ScaleValues, defaults->m_ScaleValues,
-                       result.m_ScaleCount);
+        CompleteLinear(result.m_ScaleValues, ready.m_ScaleValues, weights.m_ScaleValues,
+                       defaults->m_ScaleValues, result.m_ScaleCount);
         for (uint32_t i = 0; i < result.m_QuaternionCount; ++i)
             if (ready.m_QuaternionValues[i] != 0 && weights.m_QuaternionValues[i] < 1.0f)
             {
@@ -118,8 +118,9 @@ void ValueArrayCompleteWithDefaults(ValueArray& result, const ValueArrayMask& re
 
 namespace
 {
-template <class T> T Base(const OffsetPtr<T>& defaults, const OffsetPtr<T>& output, const OffsetPtr<uint8_t>& untouched,
-                          uint32_t i)
+template <class T>
+T Base(const OffsetPtr<T>& defaults, const OffsetPtr<T>& output, const OffsetPtr<uint8_t>& untouched,
+       uint32_t i)
 {
     return untouched[i] != 0 ? defaults[i] : output[i];
 }
@@ -147,20 +148,22 @@ void LayerLinear(const OffsetPtr<T>& defaults, const OffsetPtr<T>& layer, const 
 }
 } // namespace
 
-void ValueArrayLayerBlend(const ValueArray& defaults, const ValueArray& layer, const ValueArrayMask& layerMask,
-                          bool additive, ValueArray& output, ValueArrayMask& untouched, float w)
+void ValueArrayLayerBlend(const ValueArray& defaults, const ValueArray& layer,
+                          const ValueArrayMask& layerMask, bool additive, ValueArray& output,
+                          ValueArrayMask& untouched, float w)
 {
-    LayerLinear(defaults.m_FloatValues, layer.m_FloatValues, layerMask.m_FloatValues, additive, output.m_FloatValues,
-                untouched.m_FloatValues, output.m_FloatCount, w, true);
+    LayerLinear(defaults.m_FloatValues, layer.m_FloatValues, layerMask.m_FloatValues, additive,
+                output.m_FloatValues, untouched.m_FloatValues, output.m_FloatCount, w, true);
     LayerLinear(defaults.m_PositionValues, layer.m_PositionValues, layerMask.m_PositionValues, additive,
                 output.m_PositionValues, untouched.m_PositionValues, output.m_PositionCount, w, false);
-    LayerLinear(defaults.m_ScaleValues, layer.m_ScaleValues, layerMask.m_ScaleValues, additive, output.m_ScaleValues,
-                untouched.m_ScaleValues, output.m_ScaleCount, w, false);
+    LayerLinear(defaults.m_ScaleValues, layer.m_ScaleValues, layerMask.m_ScaleValues, additive,
+                output.m_ScaleValues, untouched.m_ScaleValues, output.m_ScaleCount, w, false);
     for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
     {
         if (layerMask.m_QuaternionValues[i] == 0)
             continue;
-        const float4 base = Base(defaults.m_QuaternionValues, output.m_QuaternionValues, untouched.m_QuaternionValues, i);
+        const float4 base =
+            Base(defaults.m_QuaternionValues, output.m_QuaternionValues, untouched.m_QuaternionValues, i);
         const float4 value = layer.m_QuaternionValues[i];
         if (additive)
             output.m_QuaternionValues[i] = QuatMul(base, QuatWeight(value, w));
@@ -212,7 +215,8 @@ void ValueArrayAddWeightedDifference(const ValueArray& a, const ValueArray& b, V
     for (uint32_t i = 0; i < output.m_QuaternionCount; ++i)
         if (mask.m_QuaternionValues[i] != 0)
         {
-            const float4 d = QuatWeight(QuatMul(QuatConj(b.m_QuaternionValues[i]), a.m_QuaternionValues[i]), w);
+            const float4 d =
+                QuatWeight(QuatMul(QuatConj(b.m_QuaternionValues[i]), a.m_QuaternionValues[i]), w);
             output.m_QuaternionValues[i] = Normalize(QuatMul(output.m_QuaternionValues[i], d));
         }
 }

@@ -19,8 +19,9 @@ void ValueArrayCompleteWithDefaults(ValueArray& result, const ValueArrayMask& re
 // One layer over the output: additive or override with weight w, for every
 // value in the layer mask; a value whose untouched byte is set starts from
 // its default. Every handled value clears its untouched byte.
-void ValueArrayLayerBlend(const ValueArray& defaults, const ValueArray& layer, const ValueArrayMask& layerMask,
-                          bool additive, ValueArray& output, ValueArrayMask& untouchedMask, float w);
+void ValueArrayLayerBlend(const ValueArray& defaults, const ValueArray& layer,
+                          const ValueArrayMask& layerMask, bool additive, ValueArray& output,
+                          ValueArrayMask& untouchedMask, float w);
 // values -= reference (quaternions: conj(reference) ⊗ value).
 void ValueArraySubtractReference(const ValueArray& reference, ValueArray& values, const ValueArrayMask& mask);
 // output += w × (a - b) (quaternions: output ⊗ the weighted conj(b) ⊗ a).

@@ -60,14 +60,16 @@ void ValueArrayFromClipCurves(const ValueArray& defaults, const float* samples, 
                               ValueArray& d, ValueArrayMask& mask, uint8_t defaultMaskByte,
                               const ValueObjectTable& objects)
 {
-    FromCurves(defaults.m_PositionValues, d.m_PositionValues, mask.m_PositionValues, map.positions, d.m_PositionCount,
-               defaultMaskByte, [&](int16_t index, uint32_t) { return Vector3At(samples, index, 0.0f); });
+    FromCurves(defaults.m_PositionValues, d.m_PositionValues, mask.m_PositionValues, map.positions,
+               d.m_PositionCount, defaultMaskByte,
+               [&](int16_t index, uint32_t) { return Vector3At(samples, index, 0.0f); });
     FromCurves(defaults.m_ScaleValues, d.m_ScaleValues, mask.m_ScaleValues, map.scales, d.m_ScaleCount,
                defaultMaskByte, [&](int16_t index, uint32_t) { return Vector3At(samples, index, 1.0f); });
     FromCurves(defaults.m_FloatValues, d.m_FloatValues, mask.m_FloatValues, map.floats, d.m_FloatCount,
                defaultMaskByte, [&](int16_t index, uint32_t) { return samples[index]; });
     FromCurves(defaults.m_IntValues, d.m_IntValues, mask.m_IntValues, map.ints, d.m_IntCount, defaultMaskByte,
-               [&](int16_t index, uint32_t) {
+               [&](int16_t index, uint32_t)
+               {
                    const uint32_t entry = uint32_t(samples[index]);
                    int32_t id = 0;
                    if (objects.entries != nullptr && entry < objects.count)
@@ -79,8 +81,8 @@ void ValueArrayFromClipCurves(const ValueArray& defaults, const float* samples, 
         const int16_t quaternion = map.quaternions != nullptr ? map.quaternions[i] : int16_t(-1);
         const int16_t euler = map.eulers != nullptr ? map.eulers[i] : int16_t(-1);
         if (quaternion >= 0)
-            d.m_QuaternionValues[i] = float4{samples[quaternion], samples[quaternion + 1], samples[quaternion + 2],
-                                             samples[quaternion + 3]};
+            d.m_QuaternionValues[i] = float4{samples[quaternion], samples[quaternion + 1],
+                                             samples[quaternion + 2], samples[quaternion + 3]};
         else if (euler >= 0)
             d.m_QuaternionValues[i] = EulerToQuaternion(Vector3At(samples, euler, 0.0f), map.eulerOrders[i]);
         else
@@ -109,7 +111,8 @@ void SkeletonPoseToValues(const SkeletonPose& pose, const NodeValueSlots* slots,
 namespace
 {
 // The chain's nodes below the stop node, node first; the count written.
-uint32_t ChainBelow(const Skeleton& skeleton, int32_t node, int32_t stopNode, int32_t* chain, uint32_t capacity)
+uint32_t ChainBelow(const Skeleton& skeleton, int32_t node, int32_t stopNode, int32_t* chain,
+                    uint32_t capacity)
 {
     uint32_t count = 0;
     while (node != -1 && node != stopNode && count < capacity)
@@ -123,9 +126,10 @@ uint32_t ChainBelow(const Skeleton& skeleton, int32_t node, int32_t stopNode, in
 constexpr uint32_t kMaxChain = 1024;
 } // namespace
 
-void ValuesToSkeletonPoseChain(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,
-                               const NodeValueSlots* bindings, const int32_t* nodeToBinding, SkeletonPose& pose,
-                               int32_t node, int32_t stopNode)
+void ValuesToSkeletonPoseChain(const Skeleton& skeleton, const SkeletonPose& defaultPose,
+                               const ValueArray& values, const NodeValueSlots* bindings,
+                               const int32_t* nodeToBinding, SkeletonPose& pose, int32_t node,
+                               int32_t stopNode)
 {
     int32_t chain[kMaxChain];
     const uint32_t count = ChainBelow(skeleton, node, stopNode, chain, kMaxChain);
@@ -144,8 +148,9 @@ void ValuesToSkeletonPoseChain(const Skeleton& skeleton, const SkeletonPose& def
     }
 }
 
-void SkeletonPoseChainToValues(const Skeleton& skeleton, const SkeletonPose& pose, const NodeValueSlots* bindings,
-                               const int32_t* nodeToBinding, ValueArray& values, int32_t node, int32_t stopNode)
+void SkeletonPoseChainToValues(const Skeleton& skeleton, const SkeletonPose& pose,
+                               const NodeValueSlots* bindings, const int32_t* nodeToBinding,
+                               ValueArray& values, int32_t node, int32_t stopNode)
 {
     int32_t chain[kMaxChain];
     const uint32_t count = ChainBelow(skeleton, node, stopNode, chain, kMaxChain);

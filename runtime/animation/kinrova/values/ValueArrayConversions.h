@@ -35,8 +35,8 @@ struct ValueObjectTable
 // Every value with a curve is read from samples (its mask byte set to 1);
 // every other takes its default and the default mask byte.
 void ValueArrayFromClipCurves(const ValueArray& defaults, const float* samples, const ValueArrayCurveMap& map,
-                              ValueArray& destination, ValueArrayMask& destinationMask, uint8_t defaultMaskByte,
-                              const ValueObjectTable& objects);
+                              ValueArray& destination, ValueArrayMask& destinationMask,
+                              uint8_t defaultMaskByte, const ValueObjectTable& objects);
 
 // A rotation from Euler angles in degrees in one of the six rotation orders.
 float4 EulerToQuaternion(float4 degrees, int32_t order);
@@ -54,10 +54,12 @@ void SkeletonPoseToValues(const SkeletonPose& pose, const NodeValueSlots* slots,
 // The nodes from the topmost ancestor below the stop node down to node take
 // their bound values, or, where a slot is -1, the default pose entry of
 // their binding (nodeToBinding gives it; -1: the node is skipped).
-void ValuesToSkeletonPoseChain(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,
-                               const NodeValueSlots* bindings, const int32_t* nodeToBinding, SkeletonPose& pose,
-                               int32_t node, int32_t stopNode);
+void ValuesToSkeletonPoseChain(const Skeleton& skeleton, const SkeletonPose& defaultPose,
+                               const ValueArray& values, const NodeValueSlots* bindings,
+                               const int32_t* nodeToBinding, SkeletonPose& pose, int32_t node,
+                               int32_t stopNode);
 // The reverse: the chain's node transforms into their bound values.
-void SkeletonPoseChainToValues(const Skeleton& skeleton, const SkeletonPose& pose, const NodeValueSlots* bindings,
-                               const int32_t* nodeToBinding, ValueArray& values, int32_t node, int32_t stopNode);
+void SkeletonPoseChainToValues(const Skeleton& skeleton, const SkeletonPose& pose,
+                               const NodeValueSlots* bindings, const int32_t* nodeToBinding,
+                               ValueArray& values, int32_t node, int32_t stopNode);
 } // namespace kinrova
