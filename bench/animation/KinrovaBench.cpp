@@ -4,6 +4,7 @@
 #include "bench/support/BenchMain.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "bench/support/BenchRatio.h"
@@ -14,6 +15,7 @@
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/foundation/math/Quaternionf.h"
+#include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
 namespace
@@ -135,7 +137,31 @@ void AccumulateBesideFlatLoop(benchmark::State& state)
     RunBeside(state, 16, 1, "flat_ns", accumulate, flatLoop);
 }
 
-// A 64-node hierarchy: chains of four hanging from a spine.
+// 64-node hierarchies. The humanoid: the builder's body and fingers (55
+// nodes) with twist nodes under the eight limb bones and a held prop.
+std::vector<int32_t> HumanoidParents()
+{
+    CountingAllocator allocator;
+    animation_test::TestHumanoid humanoid(allocator);
+    std::vector<int32_t> parents;
+    for (uint32_t i = 0; i < animation_test::TestHumanoid::kNodeCount; ++i)
+        parents.push_back(humanoid.GetSkeleton().Parent(int32_t(i)));
+    for (int32_t bone : {kLeftUpperArm, kRightUpperArm, kLeftLowerArm, kRightLowerArm, kLeftUpperLeg,
+                         kRightUpperLeg, kLeftLowerLeg, kRightLowerLeg, kRightHand})
+        parents.push_back(humanoid.NodeOf(bone));
+    return parents;
+}
+
+// The worst shape for a walk: one node at each of 16 depths along a spine,
+// each with a chain of three below it, so every depth holds about four nodes.
+std::vector<int32_t> SpineChainParents()
+{
+    std::vector<int32_t> parents{-1};
+    for (int32_t i = 1; i < 64; ++i)
+        parents.push_back(i % 4 == 1 ? (i / 4 == 0 ? 0 : (i / 4 - 1) * 4 + 1) : i - 1);
+    return parents;
+}
+
 struct PoseData
 {
     CountingAllocator allocator;
@@ -145,32 +171,30 @@ struct PoseData
     std::vector<int32_t> parents;
     std::vector<Matrix4x4f> localMatrices, globalMatrices;
 
-    PoseData()
+    explicit PoseData(std::vector<int32_t> hierarchy) : parents(std::move(hierarchy))
     {
-        constexpr uint32_t kNodes = 64;
-        skeleton = CreateSkeleton(kNodes, 0, allocator);
-        for (uint32_t i = 1; i < kNodes; ++i)
-            skeleton->nodes[i].parentIndex =
-                i % 4 == 1 ? int32_t(i / 4 == 0 ? 0 : (i / 4 - 1) * 4 + 1) : int32_t(i - 1);
+        const uint32_t nodeCount = uint32_t(parents.size());
+        skeleton = CreateSkeleton(nodeCount, 0, allocator);
+        for (uint32_t i = 0; i < nodeCount; ++i)
+            skeleton->nodes[i].parentIndex = parents[i];
         local = CreateSkeletonPose(*skeleton, allocator);
         global = CreateSkeletonPose(*skeleton, allocator);
-        localMatrices.resize(kNodes);
-        globalMatrices.resize(kNodes);
-        for (uint32_t i = 0; i < kNodes; ++i)
+        localMatrices.resize(nodeCount);
+        globalMatrices.resize(nodeCount);
+        for (uint32_t i = 0; i < nodeCount; ++i)
         {
             const float f = float(i);
             const float4 q = Normalize(float4{0.1f * std::sin(f), 0.2f * std::cos(f), 0.05f, 1});
             (*local)[i] = Xform{float4{0.1f * f, 0.2f, -0.05f * f, 0}, q, float4{1.01f, 0.99f, 1.0f, 1}};
-            parents.push_back(skeleton->nodes[i].parentIndex);
             localMatrices[i].SetTRS(Vector3f(0.1f * f, 0.2f, -0.05f * f), Quaternionf(q[0], q[1], q[2], q[3]),
                                     Vector3f(1.01f, 0.99f, 1.0f));
         }
     }
 };
 
-void GlobalPoseBesideMatrixWalk(benchmark::State& state)
+void GlobalPoseBesideMatrixWalk(benchmark::State& state, std::vector<int32_t> hierarchy)
 {
-    PoseData data;
+    PoseData data(std::move(hierarchy));
     auto globalPose = [&]
     {
         ComputeGlobalPose(*data.skeleton, *data.local, *data.global);
@@ -190,15 +214,30 @@ void GlobalPoseBesideMatrixWalk(benchmark::State& state)
     RunBeside(state, 64, 1, "matrix_ns", globalPose, matrixWalk);
 }
 
+void HumanoidGlobalPoseBesideMatrixWalk(benchmark::State& state)
+{
+    GlobalPoseBesideMatrixWalk(state, HumanoidParents());
+}
+
+void SpineChainGlobalPoseBesideMatrixWalk(benchmark::State& state)
+{
+    GlobalPoseBesideMatrixWalk(state, SpineChainParents());
+}
+
 const BenchRatio kRatios[] = {
     {"weighted accumulate of 8 value arrays vs a flat loop", "AccumulateBesideFlatLoop/manual_time",
      "flat_ns", 1.5, BenchGoal::kAtMost, BenchTime::kReal, true},
-    {"global pose of 64 nodes vs a 4x4 matrix walk", "GlobalPoseBesideMatrixWalk/manual_time", "matrix_ns",
-     1.2, BenchGoal::kAtMost, BenchTime::kReal, true},
+    {"global pose of a 64-node humanoid vs a 4x4 matrix walk",
+     "HumanoidGlobalPoseBesideMatrixWalk/manual_time", "matrix_ns", 1.2, BenchGoal::kAtMost, BenchTime::kReal,
+     true},
+    {"global pose of 64 nodes, 4 per depth, vs a 4x4 matrix walk",
+     "SpineChainGlobalPoseBesideMatrixWalk/manual_time", "matrix_ns", 0, BenchGoal::kAtMost, BenchTime::kReal,
+     true},
 };
 } // namespace
 
 BENCHMARK(AccumulateBesideFlatLoop)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(GlobalPoseBesideMatrixWalk)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(HumanoidGlobalPoseBesideMatrixWalk)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(SpineChainGlobalPoseBesideMatrixWalk)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp)

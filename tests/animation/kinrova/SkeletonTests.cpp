@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "runtime/animation/kinrova/math/Quaternion.h"
 #include "runtime/animation/kinrova/skeleton/Skeleton.h"
@@ -143,6 +145,74 @@ TEST(SkeletonPoseTest, GlobalThenLocalReproducesANonUniformlyScaledPose)
         DestroySkeletonMatrixPose(m, allocator);
     for (SkeletonPose* p : {local, global, back})
         DestroySkeletonPose(p, allocator);
+}
+
+// The walk takes the nodes depth by depth, four at a time: every node must
+// still get exactly the bits of its parent's product in index order, for
+// any shape, and a node whose parent is not an earlier node (a second root,
+// or a parent listed after it) is placed as a root rather than read from a
+// transform not made yet.
+TEST(SkeletonPoseTest, TheGlobalWalkGivesTheBitsOfTheProductInIndexOrder)
+{
+    struct Shape
+    {
+        const char* name;
+        std::vector<int32_t> parents;
+    };
+    std::vector<int32_t> humanoidParents;
+    {
+        CountingAllocator scratch;
+        TestHumanoid humanoid(scratch);
+        for (uint32_t i = 0; i < TestHumanoid::kNodeCount; ++i)
+            humanoidParents.push_back(humanoid.GetSkeleton().Parent(int32_t(i)));
+    }
+    std::vector<int32_t> chain{-1}, star{-1}, wide{-1};
+    for (int32_t i = 1; i < 40; ++i)
+    {
+        chain.push_back(i - 1);
+        star.push_back(0);
+        wide.push_back((i - 1) / 3);
+    }
+    const Shape shapes[] = {
+        {"one node", {-1}},
+        {"humanoid", humanoidParents},
+        {"chain", chain},
+        {"star", star},
+        {"three children each", wide},
+        {"second root and a later parent", {-1, 0, -1, 2, 5, 1, 5}},
+    };
+    for (const Shape& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        CountingAllocator allocator;
+        const uint32_t count = uint32_t(shape.parents.size());
+        Skeleton* skeleton = CreateSkeleton(count, 0, allocator);
+        for (uint32_t i = 0; i < count; ++i)
+            skeleton->nodes[i].parentIndex = shape.parents[i];
+        SkeletonPose* local = CreateSkeletonPose(*skeleton, allocator);
+        SkeletonPose* global = CreateSkeletonPose(*skeleton, allocator);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const float f = float(i);
+            (*local)[i] = Xform{float4{0.3f * std::sin(f), 0.2f + 0.01f * f, -0.1f, 0},
+                                Normalize(float4{0.2f * std::sin(3 * f), 0.1f, 0.3f * std::cos(f), 1}),
+                                float4{1.0f + 0.03f * float(i % 4), 0.97f, 1.02f, 1}};
+        }
+        ComputeGlobalPose(*skeleton, *local, *global);
+        std::vector<Xform> expected(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const int32_t parent = shape.parents[i];
+            expected[i] = parent >= 0 && uint32_t(parent) < i
+                              ? XformMul(expected[size_t(parent)], (*local)[i])
+                              : (*local)[i];
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            EXPECT_EQ(std::memcmp(&(*global)[i], &expected[i], sizeof(Xform)), 0) << "node " << i;
+        DestroySkeletonPose(global, allocator);
+        DestroySkeletonPose(local, allocator);
+        DestroySkeleton(skeleton, allocator);
+    }
 }
 
 TEST(SkeletonPoseTest, ChainsRecomputeOnlyBelowTheStopNode)

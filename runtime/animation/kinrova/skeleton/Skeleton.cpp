@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/animation/kinrova/math/XformLanes.h"
 #include "runtime/animation/kinrova/memory/BlobAllocation.h"
 
 namespace kinrova
@@ -159,12 +160,97 @@ void ScatterSkeletonPoseToMatrices(const SkeletonPose& source, SkeletonMatrixPos
         destination[size_t(index[i])] = XformToMatrix(source[i]);
 }
 
+namespace
+{
+// A parent that is not an earlier node (a second root, or a node out of
+// order) would read a global transform not made yet: such a node is placed
+// as a root instead.
+inline bool HasEarlierParent(int32_t parent, uint32_t node)
+{
+    return parent >= 0 && uint32_t(parent) < node;
+}
+
+void ComputeGlobalPoseInOrder(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
+                              uint32_t count)
+{
+    for (uint32_t i = 1; i < count; ++i)
+    {
+        const int32_t parent = skeleton.Parent(int32_t(i));
+        global[i] = HasEarlierParent(parent, i) ? XformMul(global[size_t(parent)], local[i]) : local[i];
+    }
+}
+
+// Skeletons up to this size are walked depth by depth on the stack.
+constexpr uint32_t kScheduledNodes = 1024;
+} // namespace
+
+// Nodes of one depth never depend on each other, so the walk goes depth by
+// depth and multiplies four nodes at a time; a chain of products each
+// waiting on its parent's normalisation would otherwise set the pace.
 void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global)
 {
     global[0] = local[0];
     const uint32_t count = skeleton.NodeCount();
+    if (count > kScheduledNodes)
+        return ComputeGlobalPoseInOrder(skeleton, local, global, count);
+
+    const SkeletonNode* nodes = skeleton.nodes.begin();
+    uint16_t depth[kScheduledNodes];
+    uint16_t levelEnd[kScheduledNodes + 1];
+    std::fill(levelEnd, levelEnd + count + 1, uint16_t(0));
+    uint16_t deepest = 0;
+    depth[0] = 0;
+    // Most nodes follow their parent: its depth is then still at hand.
+    uint16_t previous = 0;
     for (uint32_t i = 1; i < count; ++i)
-        global[i] = XformMul(global[size_t(skeleton.Parent(int32_t(i)))], local[i]);
+    {
+        const int32_t parent = nodes[i].parentIndex;
+        const uint16_t own = !HasEarlierParent(parent, i) ? uint16_t(0)
+                             : uint32_t(parent) == i - 1  ? uint16_t(previous + 1)
+                                                          : uint16_t(depth[parent] + 1);
+        depth[i] = previous = own;
+        deepest = std::max(deepest, own);
+        ++levelEnd[own + 1];
+    }
+    for (uint32_t d = 1; d <= deepest; ++d)
+        levelEnd[d + 1] = uint16_t(levelEnd[d + 1] + levelEnd[d]);
+    // levelEnd[d] is now where depth d starts among the nodes past node 0.
+    uint16_t order[kScheduledNodes];
+    for (uint32_t i = 1; i < count; ++i)
+        order[levelEnd[depth[i]]++] = uint16_t(i);
+
+    Xform* out = global.transforms.begin();
+    const Xform* in = local.transforms.begin();
+    uint32_t begin = 0;
+    for (uint32_t d = 0; d <= deepest; ++d)
+    {
+        const uint32_t end = levelEnd[d];
+        if (d == 0)
+        {
+            for (uint32_t k = begin; k < end; ++k)
+                out[order[k]] = in[order[k]];
+            begin = end;
+            continue;
+        }
+        for (uint32_t k = begin; k < end; k += 4)
+        {
+            const int lanes = int(std::min(4u, end - k));
+            uint32_t node[4];
+            for (int l = 0; l < 4; ++l)
+                node[l] = order[k + uint32_t(std::min(l, lanes - 1))];
+            const XformLanes parents =
+                LoadLanes(out[nodes[node[0]].parentIndex], out[nodes[node[1]].parentIndex],
+                          out[nodes[node[2]].parentIndex], out[nodes[node[3]].parentIndex]);
+            const XformLanes own = LoadLanes(in[node[0]], in[node[1]], in[node[2]], in[node[3]]);
+            Xform* const targets[4] = {&out[node[0]], &out[node[1]], &out[node[2]], &out[node[3]]};
+            const XformLanes product = XformMulLanes(parents, own);
+            if (lanes == 4)
+                StoreLanes(product, targets);
+            else
+                StoreLanes(product, targets, lanes);
+        }
+        begin = end;
+    }
 }
 
 void ComputeGlobalMatrices(const Skeleton& skeleton, const SkeletonMatrixPose& local,

@@ -19,22 +19,29 @@ inline float4 Times(float w, float4 v)
     return Splat(w) * v;
 }
 
+// The loops run on plain pointers: the masks are bytes, which may alias
+// anything, so reading the blob's offset fields inside the loop would have
+// them reloaded after every store. Each element is chosen, not branched on,
+// so that the loop runs four lanes at a time.
 template <class T>
-void AccumulateLinear(OffsetPtr<T>& result, OffsetPtr<float>& weights, OffsetPtr<uint8_t>& ready,
-                      const OffsetPtr<T>& input, const OffsetPtr<uint8_t>& inputMask, uint32_t count, float w)
+void AccumulateLinear(OffsetPtr<T>& resultArray, OffsetPtr<float>& weightArray,
+                      OffsetPtr<uint8_t>& readyArray, const OffsetPtr<T>& inputArray,
+                      const OffsetPtr<uint8_t>& inputMaskArray, uint32_t count, float w)
 {
+    T* __restrict result = resultArray.Get();
+    float* __restrict weights = weightArray.Get();
+    uint8_t* __restrict ready = readyArray.Get();
+    const T* __restrict input = inputArray.Get();
+    const uint8_t* __restrict inputMask = inputMaskArray.Get();
     for (uint32_t i = 0; i < count; ++i)
     {
-        if (inputMask[i] == 0)
-            continue;
-        if (ready[i] == 0)
-        {
-            weights[i] = 0;
-            result[i] = T{};
-            ready[i] = 1;
-        }
-        weights[i] += w;
-        result[i] += Times(w, input[i]);
+        const bool take = inputMask[i] != 0;
+        const bool started = ready[i] != 0;
+        const float weight = started ? weights[i] : 0.0f;
+        const T sum = started ? result[i] : T{};
+        weights[i] = take ? weight + w : weights[i];
+        result[i] = take ? sum + Times(w, input[i]) : result[i];
+        ready[i] = take ? uint8_t(1) : ready[i];
     }
 }
 } // namespace
@@ -48,19 +55,24 @@ void ValueArrayWeightedAccumulate(ValueArray& result, ValueArrayWeight& weights,
                      input.m_PositionValues, inputMask.m_PositionValues, result.m_PositionCount, w);
     AccumulateLinear(result.m_ScaleValues, weights.m_ScaleValues, readyMask.m_ScaleValues,
                      input.m_ScaleValues, inputMask.m_ScaleValues, result.m_ScaleCount, w);
+    float4* __restrict sums = result.m_QuaternionValues.Get();
+    float* __restrict sumWeights = weights.m_QuaternionValues.Get();
+    uint8_t* __restrict ready = readyMask.m_QuaternionValues.Get();
+    const float4* __restrict quaternions = input.m_QuaternionValues.Get();
+    const uint8_t* __restrict taken = inputMask.m_QuaternionValues.Get();
     for (uint32_t i = 0; i < result.m_QuaternionCount; ++i)
     {
-        if (inputMask.m_QuaternionValues[i] == 0)
+        if (taken[i] == 0)
             continue;
-        if (readyMask.m_QuaternionValues[i] == 0)
+        if (ready[i] == 0)
         {
-            weights.m_QuaternionValues[i] = 0;
-            result.m_QuaternionValues[i] = Zero4();
-            readyMask.m_QuaternionValues[i] = 1;
+            sumWeights[i] = 0;
+            sums[i] = Zero4();
+            ready[i] = 1;
         }
-        weights.m_QuaternionValues[i] += w;
-        const float4 sum = result.m_QuaternionValues[i];
-        result.m_QuaternionValues[i] = sum + Splat(w) * SameHemisphere(sum, input.m_QuaternionValues[i]);
+        sumWeights[i] += w;
+        const float4 sum = sums[i];
+        sums[i] = sum + Splat(w) * SameHemisphere(sum, quaternions[i]);
     }
     for (uint32_t i = 0; i < result.m_IntCount; ++i)
     {
