@@ -6,6 +6,7 @@
 #include "runtime/animation/kinrova/math/Quaternion.h"
 #include "runtime/animation/kinrova/memory/BlobAllocation.h"
 #include "runtime/animation/kinrova/names/NameTables.h"
+#include "runtime/animation/kinrova/skeleton/JointDoF.h"
 
 namespace animation_test
 {
@@ -66,7 +67,7 @@ uint32_t Hash(const std::string& text)
 
 TestHumanoid::TestHumanoid(memory::Allocator& allocator) : m_Allocator(allocator)
 {
-    m_Skeleton = CreateSkeleton(kNodeCount, 0, allocator);
+    m_Skeleton = CreateSkeleton(kNodeCount, kHumanBoneCount - 1, allocator);
     m_DefaultPose = CreateSkeletonPose(*m_Skeleton, allocator);
     m_GlobalPose = CreateSkeletonPose(*m_Skeleton, allocator);
     m_Human = memory::NewRecord<Human>(allocator);
@@ -107,6 +108,30 @@ TestHumanoid::TestHumanoid(memory::Allocator& allocator) : m_Allocator(allocator
             m_Human->boneIndex[row.bone] = int32_t(i);
     }
     ComputeGlobalPose(*m_Skeleton, *m_DefaultPose, *m_GlobalPose);
+
+    // Every bone below the hips turns in muscle space: its twist axis (X of
+    // its anatomical frame) runs along the bone to its first child (or along
+    // its own offset at the ends), left and right sides mirrored in the swings.
+    for (int32_t bone = kHips + 1; bone < kHumanBoneCount; ++bone)
+    {
+        const int32_t node = m_Human->boneIndex[bone];
+        int32_t child = -1;
+        for (size_t i = size_t(node) + 1; i < rows.size() && child < 0; ++i)
+            if (rows[i].parent == node)
+                child = int32_t(i);
+        const float4 along = child >= 0 ? m_DefaultPose->transforms[size_t(child)].t
+                                        : m_DefaultPose->transforms[size_t(node)].t;
+        const bool right = std::string(rows[size_t(node)].name).rfind("Right", 0) == 0;
+        JointAxes& axes = m_Skeleton->axes[size_t(bone - 1)];
+        axes.preQ = QuatIdentity();
+        axes.postQ = QuatShortestArc(float4{1, 0, 0, 0}, along);
+        axes.sign = right ? float4{1, -1, -1, 1} : float4{1, 1, 1, 1};
+        axes.limitMin = float4{-0.7f, -1.2f, -1.0f, 0};
+        axes.limitMax = float4{0.7f, 1.2f, 1.0f, 0};
+        axes.length = Length3(along);
+        axes.type = kSwingAfterTwist;
+        m_Skeleton->nodes[size_t(node)].axesIndex = bone - 1;
+    }
 
     Human& human = *m_Human;
     human.rootX = XformIdentity();

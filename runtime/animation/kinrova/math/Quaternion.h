@@ -43,6 +43,15 @@ inline float4 SameHemisphere(float4 a, float4 b)
     return SignBit(Dot(a, b)) ? -b : b;
 }
 
+// The shortest-arc rotation carrying the direction of a onto that of b:
+// normalize(a × b, a · b + √(|a|² |b|²)).
+inline float4 QuatShortestArc(float4 a, float4 b)
+{
+    float4 r = Cross(a, b);
+    r[3] = Dot3(a, b) + Sqrt(Dot3(a, a) * Dot3(b, b));
+    return Normalize(r);
+}
+
 // The quaternion with its x, y, z scaled by w and renormalised: the rotation
 // scaled towards identity.
 inline float4 QuatWeight(float4 q, float w)
