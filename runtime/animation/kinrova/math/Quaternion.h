@@ -44,12 +44,24 @@ inline float4 SameHemisphere(float4 a, float4 b)
 }
 
 // The shortest-arc rotation carrying the direction of a onto that of b:
-// normalize(a × b, a · b + √(|a|² |b|²)).
+// normalize(a × b, a · b + √(|a|² |b|²)). Directions (nearly) opposite have
+// no shortest arc, and the sum would shrink to a rotation of length 0 or
+// turn the wrong way: they get the half turn about an axis across a. A
+// direction of length 0 gives the identity.
 inline float4 QuatShortestArc(float4 a, float4 b)
 {
+    const float lengths = Sqrt(Dot3(a, a) * Dot3(b, b));
+    if (!(lengths > 0))
+        return QuatIdentity();
     float4 r = Cross(a, b);
-    r[3] = Dot3(a, b) + Sqrt(Dot3(a, a) * Dot3(b, b));
-    return Normalize(r);
+    r[3] = Dot3(a, b) + lengths;
+    if (r[3] > 1e-6f * lengths)
+        return Normalize(r);
+    const float4 other =
+        (a[0] < 0 ? -a[0] : a[0]) < 0.9f * Length3(a) ? float4{1, 0, 0, 0} : float4{0, 1, 0, 0};
+    float4 half = Normalize(Cross(a, other));
+    half[3] = 0;
+    return half;
 }
 
 // The quaternion with its x, y, z scaled by w and renormalised: the rotation
