@@ -111,7 +111,8 @@ TestHumanoid::TestHumanoid(memory::Allocator& allocator) : m_Allocator(allocator
 
     // Every bone below the hips turns in muscle space: its twist axis (X of
     // its anatomical frame) runs along the bone to its first child (or along
-    // its own offset at the ends), left and right sides mirrored in the swings.
+    // its own offset at the ends), left and right sides mirrored in the
+    // swings, and all muscles at 0 give the rest pose.
     for (int32_t bone = kHips + 1; bone < kHumanBoneCount; ++bone)
     {
         const int32_t node = m_Human->boneIndex[bone];
@@ -123,8 +124,9 @@ TestHumanoid::TestHumanoid(memory::Allocator& allocator) : m_Allocator(allocator
                                         : m_DefaultPose->transforms[size_t(node)].t;
         const bool right = std::string(rows[size_t(node)].name).rfind("Right", 0) == 0;
         JointAxes& axes = m_Skeleton->axes[size_t(bone - 1)];
-        axes.preQ = QuatIdentity();
         axes.postQ = QuatShortestArc(float4{1, 0, 0, 0}, along);
+        // Zero degrees of freedom give the rest pose (whose rotations are the identity).
+        axes.preQ = axes.postQ;
         axes.sign = right ? float4{1, -1, -1, 1} : float4{1, 1, 1, 1};
         axes.limitMin = float4{-0.7f, -1.2f, -1.0f, 0};
         axes.limitMax = float4{0.7f, 1.2f, 1.0f, 0};
