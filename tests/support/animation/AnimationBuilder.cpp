@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "runtime/animation/kinrova/math/Quaternion.h"
 #include "runtime/animation/kinrova/memory/BlobAllocation.h"
@@ -216,5 +217,37 @@ HumanPose MakeTestHumanPose(int seed)
     pose.lookAtPosition = float4{value(500), value(501), value(502), 0};
     pose.lookAtWeight = float4{0.5f, 0.2f, 0.6f, 0.9f};
     return pose;
+}
+
+TestClipCurves::TestClipCurves(uint32_t streamedCount, const std::vector<Frame>& frames, uint32_t denseCount,
+                               float framesPerSecond, float firstFrameTime, std::vector<float> denseSamples,
+                               std::vector<float> constants)
+    : m_Dense(std::move(denseSamples)), m_Constants(std::move(constants)), m_Curves(new ClipCurves{})
+{
+    for (const Frame& frame : frames)
+    {
+        uint32_t word;
+        std::memcpy(&word, &frame.time, 4);
+        m_Stream.push_back(word);
+        m_Stream.push_back(uint32_t(frame.keys.size()));
+        for (const StreamedKey& key : frame.keys)
+        {
+            uint32_t words[5];
+            std::memcpy(words, &key, sizeof(words));
+            m_Stream.insert(m_Stream.end(), words, words + 5);
+        }
+    }
+    ClipCurves& curves = *m_Curves;
+    curves.streamed.streamDataCount = uint32_t(m_Stream.size());
+    curves.streamed.streamData = m_Stream.empty() ? nullptr : m_Stream.data();
+    curves.streamed.curveCount = streamedCount;
+    curves.dense.curveCount = denseCount;
+    curves.dense.frameCount = denseCount > 0 ? uint32_t(m_Dense.size() / denseCount) : 0;
+    curves.dense.framesPerSecond = framesPerSecond;
+    curves.dense.firstFrameTime = firstFrameTime;
+    curves.dense.sampleCount = uint32_t(m_Dense.size());
+    curves.dense.samples = m_Dense.empty() ? nullptr : m_Dense.data();
+    curves.constant.valueCount = uint32_t(m_Constants.size());
+    curves.constant.values = m_Constants.empty() ? nullptr : m_Constants.data();
 }
 } // namespace animation_test

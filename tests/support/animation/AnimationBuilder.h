@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "runtime/animation/kinrova/clip/ClipCurves.h"
 #include "runtime/animation/kinrova/human/Human.h"
 #include "runtime/animation/kinrova/memory/Allocator.h"
 #include "runtime/animation/kinrova/skeleton/Skeleton.h"
@@ -61,4 +63,31 @@ kinrova::ValueArrayConstant* MakeValueConstant(kinrova::memory::Allocator& alloc
 // values, translation DoFs, the root and goal transforms (unit rotations),
 // weights and hints, all derived from seed.
 kinrova::HumanPose MakeTestHumanPose(int seed);
+// A clip's three curve blocks laid out from plain lists: streamed frames
+// (each a time and its keys), dense frames and constants. The blocks stay at
+// one address for the builder's life; the stream is written as given, so a
+// caller that wants the usual end adds a frame at +infinity itself.
+class TestClipCurves
+{
+public:
+    struct Frame
+    {
+        float time;
+        std::vector<kinrova::StreamedKey> keys;
+    };
+    TestClipCurves(uint32_t streamedCount, const std::vector<Frame>& frames, uint32_t denseCount,
+                   float framesPerSecond, float firstFrameTime, std::vector<float> denseSamples,
+                   std::vector<float> constants);
+    TestClipCurves(const TestClipCurves&) = delete;
+    TestClipCurves& operator=(const TestClipCurves&) = delete;
+
+    kinrova::ClipCurves& Curves() { return *m_Curves; }
+    std::vector<uint32_t>& Stream() { return m_Stream; }
+
+private:
+    std::vector<uint32_t> m_Stream;
+    std::vector<float> m_Dense;
+    std::vector<float> m_Constants;
+    std::unique_ptr<kinrova::ClipCurves> m_Curves;
+};
 } // namespace animation_test
