@@ -1,0 +1,170 @@
+// Root motion from clips: deltas across loop boundaries, repeated cycles,
+// the heading offset, bakes, and the velocities the output carries.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "runtime/animation/kinrova/clip/RootMotion.h"
+#include "runtime/animation/kinrova/math/Quaternion.h"
+#include "tests/support/animation/AnimationBuilder.h"
+#include "tests/support/animation/CountingAllocator.h"
+
+namespace
+{
+using namespace kinrova;
+using namespace kinrova::math;
+using animation_test::TestClip;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+float4 Yaw(float angle)
+{
+    return float4{0, std::sin(angle / 2), 0, std::cos(angle / 2)};
+}
+
+// Body curves over a window of 0 ... 1 s: T.x = t, T.y = 0.5 t, T.z = 0,
+// and (with turning) a yaw whose quaternion y runs 0.3 t.
+TestClip::Description MovingBody(bool looping, bool turning)
+{
+    TestClip::Description d;
+    d.streamedCount = 3;
+    d.frames = {{0, {{0, 0, 0, 1, 0}, {1, 0, 0, 0.5f, 0}, {2, 0, 0, turning ? 0.3f : 0.0f, 0}}}, {kInf, {}}};
+    d.humanCurves = {{7, 0}, {8, 1}, {11, 2}};
+    d.looping = looping;
+    return d;
+}
+
+struct Evaluation
+{
+    explicit Evaluation(const TestClip::Description& description) : clip(description)
+    {
+        memory =
+            CreateClipSampleMemory(*clip.Constant().curves, GetClipCurveCount(clip.Constant()), allocator);
+        ResetMotionOutput(output);
+    }
+    ~Evaluation() { DestroyClipSampleMemory(memory, allocator); }
+    Xform Run(float previous, float time, float speed = 1)
+    {
+        const ClipTimeInput input{time, previous, 0, 0, speed, false, 0};
+        EvaluateGenericRootMotion(clip.Constant(), input, output, *memory);
+        return MotionDeltaXform(output);
+    }
+
+    CountingAllocator allocator;
+    TestClip clip;
+    ClipSampleMemory* memory;
+    ClipMotionOutput output;
+};
+
+TEST(RootMotion, ADeltaAcrossTheLoopAddsTheCyclesBetween)
+{
+    struct Case
+    {
+        float previous, time, moved;
+    };
+    const Case cases[] = {
+        {0.9f, 1.1f, 0.2f}, {0.9f, 2.1f, 1.2f}, {0.2f, 0.6f, 0.4f}, {0.6f, 0.2f, -0.4f}, {2.1f, 0.9f, -1.2f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.previous << " to " << c.time);
+        Evaluation evaluation(MovingBody(true, false));
+        const Xform delta = evaluation.Run(c.previous, c.time);
+        EXPECT_NEAR(delta.t[0], c.moved, 1e-5f);
+        EXPECT_NEAR(evaluation.output.elapsedTime, c.time - c.previous, 1e-6f);
+        EXPECT_NEAR(evaluation.output.velocity[0], 1.0f, 1e-4f);
+    }
+}
+
+TEST(RootMotion, TheLoopDeltaComposesStopCycleAndStart)
+{
+    const Xform start{float4{0, 0, 0, 0}, Yaw(0), Splat(1.0f)};
+    const Xform stop{float4{1, 0, 0.5f, 0}, Yaw(0.6f), Splat(1.0f)};
+    const Xform previous{float4{0.8f, 0, 0.3f, 0}, Yaw(0.5f), Splat(1.0f)};
+    const Xform current{float4{0.1f, 0, 0.1f, 0}, Yaw(0.1f), Splat(1.0f)};
+    const auto expect = [](const Xform& a, const Xform& b)
+    {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(a.t[i], b.t[i], 1e-5f) << "t " << i;
+        const float4 q = SameHemisphere(a.q, b.q);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(a.q[i], q[i], 1e-5f) << "q " << i;
+    };
+    expect(ComputeLoopDelta(current, previous, start, stop, 0), RelativeXform(previous, current));
+    const Xform once = XformMul(stop, RelativeXform(start, current));
+    expect(ComputeLoopDelta(current, previous, start, stop, 1), RelativeXform(previous, once));
+    const Xform cycle = RelativeXform(start, stop);
+    const Xform twice = XformMul(XformMul(stop, cycle), RelativeXform(start, current));
+    expect(ComputeLoopDelta(current, previous, start, stop, 2), RelativeXform(previous, twice));
+
+    struct Repeat
+    {
+        int32_t k;
+        float x, angle;
+    };
+    const Xform step{float4{1, 0, 0, 0}, Yaw(0.5235988f), float4{2, 2, 2, 1}};
+    for (const Repeat r :
+         {Repeat{0, 0, 0}, Repeat{-2, 0, 0}, Repeat{1, 1, 0.5235988f}, Repeat{3, 0, 1.5707964f}})
+    {
+        SCOPED_TRACE(r.k);
+        const Xform x = RepeatXform(step, r.k);
+        EXPECT_NEAR(2 * std::atan2(x.q[1], x.q[3]), r.angle, 1e-5f);
+        EXPECT_EQ(x.s[0], r.k == 1 ? 2.0f : 1.0f);
+    }
+    EXPECT_NEAR(RepeatXform(step, 3).t[0], 1 + std::cos(0.5235988f) + std::cos(1.0471976f), 1e-5f);
+}
+
+TEST(RootMotion, HeadingOffsetsDropWholeTurns)
+{
+    const float4 quarter = OffsetRotation(90);
+    for (float degrees : {450.0f, -270.0f, 810.0f})
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(OffsetRotation(degrees)[i], quarter[i], 1e-5f) << degrees;
+    EXPECT_NEAR(quarter[1], std::sin(0.7853982f), 1e-4f);
+    EXPECT_NEAR(OffsetRotation(0)[3], 1.0f, 1e-6f);
+
+    // A body tilted forward still turns only about the vertical.
+    const float4 tilted = QuatMul(Yaw(0.7f), float4{std::sin(0.2f), 0, 0, std::cos(0.2f)});
+    const float4 heading = HeadingRotation(tilted);
+    EXPECT_NEAR(heading[0], 0, 1e-5f);
+    EXPECT_NEAR(heading[2], 0, 1e-5f);
+    EXPECT_NEAR(2 * std::atan2(heading[1], heading[3]), 0.7f, 1e-4f);
+}
+
+TEST(RootMotion, BakesClearTheirPartsOfTheDelta)
+{
+    struct Case
+    {
+        const char* name;
+        bool height, horizontal, rotation;
+    };
+    for (const Case c : {Case{"none", false, false, false}, Case{"height", true, false, false},
+                         Case{"horizontal", false, true, false}, Case{"rotation", false, false, true}})
+    {
+        SCOPED_TRACE(c.name);
+        Evaluation evaluation(MovingBody(false, true));
+        ClipMotionConstant& constant = evaluation.clip.Constant();
+        constant.bakeHeight = c.height;
+        constant.bakeHorizontal = c.horizontal;
+        constant.bakeRotation = c.rotation;
+        const Xform delta = evaluation.Run(0.2f, 0.6f);
+        EXPECT_EQ(delta.t[1] == 0.0f, c.height);
+        EXPECT_EQ(delta.t[0] == 0.0f, c.horizontal);
+        EXPECT_EQ(std::fabs(delta.q[1]) < 1e-7f, c.rotation);
+        EXPECT_NEAR(delta.q[0], 0, 1e-7f);
+    }
+    // No time passed: no motion.
+    Evaluation still(MovingBody(false, true));
+    still.Run(0.4f, 0.4f);
+    EXPECT_EQ(still.output.velocity[0], 0.0f);
+    EXPECT_EQ(still.output.elapsedTime, 0.0f);
+
+    // A clip without motion or body curves gives nothing.
+    TestClip::Description none = MovingBody(false, false);
+    none.humanCurves.clear();
+    Evaluation empty(none);
+    empty.Run(0, 0.5f);
+    EXPECT_EQ(empty.output.velocity[0], 0.0f);
+    EXPECT_EQ(empty.output.motionXform.q[3], 1.0f);
+}
+} // namespace
