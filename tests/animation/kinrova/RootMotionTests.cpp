@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "runtime/animation/kinrova/clip/RootMotion.h"
+#include "runtime/animation/kinrova/human/Human.h"
 #include "runtime/animation/kinrova/math/Quaternion.h"
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
@@ -166,5 +167,182 @@ TEST(RootMotion, BakesClearTheirPartsOfTheDelta)
     empty.Run(0, 0.5f);
     EXPECT_EQ(empty.output.velocity[0], 0.0f);
     EXPECT_EQ(empty.output.motionXform.q[3], 1.0f);
+}
+
+// A walking body (T.x = t, T.y = 0.5 t) whose left foot stays planted at the
+// ground (world x = -0.1, y = 0) while the right foot moves at twice the
+// body's pace; foot goals are stored relative to the body.
+TestClip::Description WalkingHuman()
+{
+    TestClip::Description d;
+    d.streamedCount = 6;
+    d.frames = {{0,
+                 {{0, 0, 0, 1, 0},
+                  {1, 0, 0, 0.5f, 0},
+                  {2, 0, 0, -1, -0.1f},
+                  {3, 0, 0, -0.5f, 0},
+                  {4, 0, 0, 1, 0.1f},
+                  {5, 0, 0, -0.5f, 0}}},
+                {kInf, {}}};
+    d.humanCurves = {{7, 0},
+                     {8, 1},
+                     {kGoalCurveGroup, 2},
+                     {kGoalCurveGroup + 1, 3},
+                     {kGoalCurveGroup + 7, 4},
+                     {kGoalCurveGroup + 8, 5}};
+    return d;
+}
+
+struct HumanEvaluation
+{
+    HumanEvaluation() : clip(WalkingHuman())
+    {
+        const uint32_t count = GetClipCurveCount(clip.Constant());
+        memory = CreateClipSampleMemory(*clip.Constant().curves, count, allocator);
+        values = CreateClipValueBuffer(*clip.Constant().curves, allocator);
+        ResetMotionOutput(output);
+        InitHumanPose(pose);
+    }
+    ~HumanEvaluation()
+    {
+        DestroyClipValueBuffer(values, allocator);
+        DestroyClipSampleMemory(memory, allocator);
+    }
+    void Run(const ClipTimeInput& input)
+    {
+        const ClipMotionConstant& constant = clip.Constant();
+        SamplePreviousHumanMotion(constant, input, output, *memory);
+        SampleClipCurves(*constant.curves, input.time, *memory, *values);
+        EvaluateHumanRootMotion(constant, input, *values, output, pose, *memory);
+    }
+
+    CountingAllocator allocator;
+    TestClip clip;
+    ClipSampleMemory* memory;
+    ClipValueBuffer* values;
+    ClipMotionOutput output;
+    HumanPose pose;
+};
+
+TEST(HumanRootMotion, TheBodyAndFeetAreMeasuredAgainstTheMotion)
+{
+    struct Case
+    {
+        const char* name;
+        float previous, time;
+        bool mirrored, lowestFoot;
+        float rootHeight, velocityX, velocityY, leftSpeed, rightSpeed;
+    };
+    const Case cases[] = {
+        {"forward", 0.2f, 0.6f, false, false, 0, 1, 0.5f, 0, 2},
+        {"height from the lower foot", 0.2f, 0.6f, false, true, 0.3f, 1, 0, 0, 2},
+        {"mirrored", 0.2f, 0.6f, true, false, 0, -1, 0.5f, 2, 0},
+        {"backward", 0.6f, 0.2f, false, false, 0, 1, 0.5f, 0, 2},
+        {"standing still", 0.4f, 0.4f, false, false, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HumanEvaluation evaluation;
+        evaluation.clip.Constant().heightFromLowestFoot = c.lowestFoot;
+        evaluation.Run(ClipTimeInput{c.time, c.previous, 0, 0, 1, c.mirrored, 0});
+        const ClipMotionOutput& output = evaluation.output;
+        EXPECT_NEAR(evaluation.pose.rootX.t[0], 0, 1e-5f);
+        EXPECT_NEAR(evaluation.pose.rootX.t[1], c.rootHeight, 1e-5f);
+        EXPECT_NEAR(output.velocity[0], c.velocityX, 1e-4f);
+        EXPECT_NEAR(output.velocity[1], c.velocityY, 1e-4f);
+        EXPECT_NEAR(output.footSpeeds[0], c.leftSpeed, 1e-4f);
+        EXPECT_NEAR(output.footSpeeds[2], c.rightSpeed, 1e-4f);
+        EXPECT_NEAR(output.footSpeeds[1], 0, 1e-4f);
+        EXPECT_NEAR(output.footSpeeds[3], 0, 1e-4f);
+        EXPECT_EQ(output.horizontalWeight, 1.0f);
+    }
+}
+
+TEST(HumanRootMotion, TheFeetOfThePreviousTimeFollowTheBodyAndTheMirror)
+{
+    HumanEvaluation plain;
+    plain.Run(ClipTimeInput{0.6f, 0.2f, 0, 0, 1, false, 0});
+    EXPECT_NEAR(plain.output.leftFootXform.t[0], -0.3f, 1e-5f);
+    EXPECT_NEAR(plain.output.rightFootXform.t[0], 0.3f, 1e-5f);
+    EXPECT_NEAR(plain.output.leftFootXform.t[1], -0.1f, 1e-5f);
+
+    // Mirrored, the right foot's place comes back on the left, reflected.
+    HumanEvaluation mirrored;
+    mirrored.Run(ClipTimeInput{0.6f, 0.2f, 0, 0, 1, true, 0});
+    EXPECT_NEAR(mirrored.output.leftFootXform.t[0], -0.3f, 1e-5f);
+    EXPECT_NEAR(mirrored.output.rightFootXform.t[0], 0.3f, 1e-5f);
+    EXPECT_NEAR(std::fabs(mirrored.output.leftFootXform.q[1]), 1, 1e-5f);
+
+    // Baked horizontal motion leaves no horizontal weight or velocity.
+    HumanEvaluation baked;
+    baked.clip.Constant().bakeHorizontal = true;
+    baked.Run(ClipTimeInput{0.6f, 0.2f, 0, 0, 1, false, 0});
+    EXPECT_EQ(baked.output.horizontalWeight, 0.0f);
+    EXPECT_EQ(baked.output.velocity[0], 0.0f);
+    EXPECT_EQ(baked.output.velocity[2], 0.0f);
+    EXPECT_NEAR(baked.pose.rootX.t[0], 0.6f, 1e-5f);
+}
+
+TEST(HumanRootMotion, MatchTargetsReachTheBodyTheStopOrAGoal)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t matchTarget;
+        float targetTime;
+        bool mirrored;
+        float targetX, targetY;
+    };
+    // From 0.6 the body is (0.2, 0.1) ahead at 0.8; the left goal there is
+    // (-0.9, -0.4) from the body, the right (0.9, -0.4); the stop transforms
+    // say the body ends at (5, 0).
+    const Case cases[] = {
+        {"body", 1, 0.8f, false, 0.2f, 0.1f},
+        {"left foot", 2, 0.8f, false, -0.7f, -0.3f},
+        {"right foot", 3, 0.8f, false, 1.1f, -0.3f},
+        {"left foot mirrored reads the right", 2, 0.8f, true, -1.1f, -0.3f},
+        {"the very end is the stop", 1, 1.0f, false, 4.4f, -0.3f},
+        {"just before the end is sampled", 1, 0.9999f, false, 0.3999f, 0.19995f},
+        {"no goal beyond the four", 7, 0.8f, false, 0.2f, 0.1f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HumanEvaluation evaluation;
+        evaluation.clip.Constant().stopToStartPose.rootX.t = float4{-5, 0, 0, 0};
+        evaluation.Run(ClipTimeInput{0.6f, 0.2f, c.matchTarget, c.targetTime, 1, c.mirrored, 0});
+        EXPECT_NEAR(evaluation.output.targetXform.t[0], c.targetX, 1e-4f);
+        EXPECT_NEAR(evaluation.output.targetXform.t[1], c.targetY, 1e-4f);
+    }
+}
+
+TEST(HumanRootMotion, TheLoopBlendClosesTheGapInProportionToTheTime)
+{
+    // The left foot ends 0.2 short of where it starts; the blend moves it a
+    // growing part of that way (0.2 of it at 0.2, 0.5 at 0.5).
+    struct Case
+    {
+        bool looping, blendLoop;
+        float previousShift, currentShift;
+    };
+    for (const Case c : {Case{true, true, 0.04f, 0.1f}, Case{true, false, 0, 0}, Case{false, true, 0, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.looping << c.blendLoop);
+        HumanEvaluation plain;
+        HumanEvaluation blended;
+        ClipMotionConstant& constant = blended.clip.Constant();
+        constant.looping = plain.clip.Constant().looping = c.looping;
+        constant.blendLoop = c.blendLoop;
+        constant.stopToStartPose.goals[kLeftFootGoal].goalX.t = float4{0.2f, 0, 0, 0};
+        const ClipTimeInput input{0.5f, 0.2f, 0, 0, 1, false, 0};
+        plain.Run(input);
+        blended.Run(input);
+        EXPECT_NEAR(blended.output.leftFootXform.t[0] - plain.output.leftFootXform.t[0], c.previousShift,
+                    1e-5f);
+        EXPECT_NEAR(blended.pose.goals[kLeftFootGoal].goalX.t[0] - plain.pose.goals[kLeftFootGoal].goalX.t[0],
+                    c.currentShift, 1e-5f);
+        EXPECT_NEAR(blended.output.rightFootXform.t[0], plain.output.rightFootXform.t[0], 1e-6f);
+    }
 }
 } // namespace

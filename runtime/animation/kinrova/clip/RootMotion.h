@@ -38,4 +38,16 @@ Xform ComputeLoopDelta(const Xform& current, const Xform& previous, const Xform&
 // clip without human pose.
 void EvaluateGenericRootMotion(const ClipMotionConstant& constant, const ClipTimeInput& input,
                                ClipMotionOutput& output, ClipSampleMemory& memory);
+
+// A human clip's motion, body and feet at the previous time; runs before the
+// current time is sampled.
+void SamplePreviousHumanMotion(const ClipMotionConstant& constant, const ClipTimeInput& input,
+                               ClipMotionOutput& output, ClipSampleMemory& memory);
+// Reads the pose from the sampled values and expresses its body and goals
+// relative to the motion transform; fills the delta, feet, match target and
+// foot speeds of the output. A goal target beyond the four goals counts as a
+// body target.
+void EvaluateHumanRootMotion(const ClipMotionConstant& constant, const ClipTimeInput& input,
+                             const ClipValueBuffer& values, ClipMotionOutput& output, HumanPose& pose,
+                             ClipSampleMemory& memory);
 } // namespace kinrova
