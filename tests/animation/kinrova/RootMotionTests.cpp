@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/animation/kinrova/clip/ClipEvaluation.h"
 #include "runtime/animation/kinrova/clip/RootMotion.h"
 #include "runtime/animation/kinrova/human/Human.h"
 #include "runtime/animation/kinrova/math/Quaternion.h"
@@ -343,6 +344,72 @@ TEST(HumanRootMotion, TheLoopBlendClosesTheGapInProportionToTheTime)
         EXPECT_NEAR(blended.pose.goals[kLeftFootGoal].goalX.t[0] - plain.pose.goals[kLeftFootGoal].goalX.t[0],
                     c.currentShift, 1e-5f);
         EXPECT_NEAR(blended.output.rightFootXform.t[0], plain.output.rightFootXform.t[0], 1e-6f);
+    }
+}
+
+TEST(ClipEvaluation, AnAdditiveHumanPoseIsRelativeToTheReference)
+{
+    struct Case
+    {
+        const char* name;
+        bool additive, references;
+        float rootX, rootY, leftGoalX, velocityX;
+    };
+    // At 0.5 the body stands at (0.5, 0.25) and the left goal at -0.6 from it;
+    // the clip starts at the origin with the left goal at -0.1.
+    const Case cases[] = {
+        {"plain", false, false, 0, 0, -0.6f, 0.3f},
+        {"additive to the start", true, false, 0.5f, 0.25f, 0, 0},
+        {"additive to references", true, true, 0.5f, 0.25f, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestClip::Description description = WalkingHuman();
+        description.references = c.references;
+        HumanEvaluation evaluation;
+        TestClip clip(description);
+        ClipSampleMemory* memory = CreateClipSampleMemory(
+            *clip.Constant().curves, GetClipCurveCount(clip.Constant()), evaluation.allocator);
+        const ClipEvaluationRequest request{true, true, c.additive, false, false, nullptr};
+        HumanPose copy;
+        EvaluateClipMotion(clip.Constant(), ClipTimeInput{0.5f, 0.2f, 0, 0, 1, false, 0}, request, *memory,
+                           *evaluation.values, evaluation.output, &evaluation.pose, &copy);
+        DestroyClipSampleMemory(memory, evaluation.allocator);
+        const HumanPose& pose = evaluation.pose;
+        EXPECT_NEAR(pose.rootX.t[0], c.rootX, 1e-5f);
+        EXPECT_NEAR(pose.rootX.t[1], c.rootY, 1e-5f);
+        EXPECT_NEAR(pose.goals[kLeftFootGoal].goalX.t[0], c.leftGoalX, 1e-5f);
+        EXPECT_EQ(copy.rootX.t[0], pose.rootX.t[0]);
+        // Without velocities the output carries the delta of the evaluation.
+        EXPECT_NEAR(evaluation.output.velocity[0], c.velocityX, 1e-5f);
+    }
+}
+
+TEST(ClipEvaluation, GravityFollowsTheCurveOrTheHeightBake)
+{
+    struct Case
+    {
+        const char* name;
+        bool human, avatarHasRoot, bakeHeight, curve;
+        float gravity;
+    };
+    const Case cases[] = {
+        {"human", true, false, false, false, 0},
+        {"human baking height", true, false, true, false, 1},
+        {"generic with a root", false, true, false, false, 0},
+        {"generic without a root", false, false, false, false, 1},
+        {"the curve decides", true, false, true, true, 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestClip clip(WalkingHuman());
+        clip.Constant().bakeHeight = c.bakeHeight;
+        const float curve = 0.25f;
+        const ClipEvaluationRequest request{
+            c.human, true, false, true, c.avatarHasRoot, c.curve ? &curve : nullptr};
+        EXPECT_EQ(ClipGravityFactor(clip.Constant(), request), c.gravity);
     }
 }
 } // namespace
