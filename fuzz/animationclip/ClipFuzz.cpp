@@ -1,12 +1,13 @@
 // Feeds arbitrary bytes to the clip check as one clip block; a block it lets
-// through is sampled at several times and read into a human pose, which must
-// never read outside the bytes.
+// through is sampled at several times, read into a human pose and evaluated
+// with and without one, which must never read outside the bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "runtime/animation/kinrova/clip/ClipEvaluation.h"
 #include "runtime/animation/kinrova/clip/ClipMotionConstant.h"
 #include "runtime/animation/kinrova/memory/Allocator.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -46,6 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         ReadHumanPoseFromStartValues(constant, pose);
         MotionStopXform(constant);
+
+        const ClipTimeInput inputs[] = {{1.1f, 0.9f, 5, 0.5f, 1, true, 0},
+                                        {-0.25f, 2.1f, 1, 1, -1, false, 0.3f},
+                                        {0.5f, 0.5f, 3, 2.5f, 0, false, 0}};
+        const ClipEvaluationRequest requests[] = {{true, true, true, false, false, nullptr},
+                                                  {false, true, true, true, true, nullptr}};
+        HumanPose second;
+        for (const ClipEvaluationRequest& request : requests)
+            for (const ClipTimeInput& input : inputs)
+            {
+                ClipMotionOutput output;
+                ResetMotionOutput(output);
+                EvaluateClipMotion(constant, input, request, *memory, *buffer, output, &pose, &second);
+            }
     }
     DestroyClipValueBuffer(buffer, allocator);
     DestroyClipSampleMemory(memory, allocator);

@@ -144,6 +144,8 @@ TEST(ClipConstant, DamagedClipsAreRefusedWithOneLoggedError)
         {"references short", [](TestClip& clip) { clip.Constant().referenceCount = 2; }},
         {"window NaN", [](TestClip& clip) { clip.Constant().windowEnd = kNaN; }},
         {"phase infinite", [](TestClip& clip) { clip.Constant().phaseOffset = -kInf; }},
+        {"setting neither on nor off",
+         [](TestClip& clip) { clip.Bytes()[offsetof(ClipMotionConstant, heightFromLowestFoot)] = 2; }},
     };
     for (const Case& c : cases)
     {

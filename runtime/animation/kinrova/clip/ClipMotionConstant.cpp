@@ -265,6 +265,14 @@ bool CheckClipMotionConstant(const void* data, size_t size)
         !Finite(constant.headingOffsetDegrees) || !Finite(constant.heightOffset) ||
         !Finite(constant.phaseOffset))
         return Fail("its time window or offsets are not finite");
+    // The settings are read as booleans, so each byte must be 0 or 1.
+    uint8_t settings[offsetof(ClipMotionConstant, heightFromLowestFoot) -
+                     offsetof(ClipMotionConstant, mirrored) + 1];
+    std::memcpy(settings, static_cast<const uint8_t*>(data) + offsetof(ClipMotionConstant, mirrored),
+                sizeof(settings));
+    for (uint8_t setting : settings)
+        if (setting > 1)
+            return Fail("its settings are damaged");
     return true;
 }
 } // namespace kinrova
