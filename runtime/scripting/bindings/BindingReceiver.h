@@ -20,8 +20,9 @@ template <class T> T& GetBindingReceiver(ScriptingObjectPtr self)
 // destroyed one is, before anything reads it as a T.
 template <class T> T& GetCheckedBindingReceiver(ScriptingObjectPtr self)
 {
+    // The class stamped with the instance ID: no virtual call on every binding.
     auto* native = static_cast<Object*>(ScriptingObjectGetCachedPtr(self));
-    if (native == nullptr || !IsDerivedFrom(native->GetClassID(), T::kClassID))
+    if (!IsObjectOfClass<T>(native))
         ScriptingRaiseNullExceptionObject(self);
     return *static_cast<T*>(native);
 }
