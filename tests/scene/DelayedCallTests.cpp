@@ -298,7 +298,8 @@ TEST_F(DelayedCallTest, CallsWithAndWithoutDelayShareOneOrder)
     clock.now = 2.0;
     queue(early, 0.0f, kDelayedCallAfterUpdate);
     EXPECT_EQ(manager->GetCallCount(), 5);
-    EXPECT_TRUE(HasDelayedCall(target, &Record, [](void* data, void* match) { return data == match; }, &c));
+    EXPECT_TRUE(HasDelayedCall(
+        target, &Record, [](void* data, void* match) { return data == match; }, &c));
     Call* cancelled[] = {&c, &a};
     CancelDelayedCalls(
         target, &Record,
@@ -309,7 +310,8 @@ TEST_F(DelayedCallTest, CallsWithAndWithoutDelayShareOneOrder)
         },
         cancelled);
     EXPECT_EQ(Events(), Strings({"~c", "~a"}));
-    EXPECT_FALSE(HasDelayedCall(target, &Record, [](void* data, void* match) { return data == match; }, &c));
+    EXPECT_FALSE(HasDelayedCall(
+        target, &Record, [](void* data, void* match) { return data == match; }, &c));
     EXPECT_EQ(manager->GetCallCount(), 3);
     ClearEvents();
     DestroyObjectUnchecked(manager);
