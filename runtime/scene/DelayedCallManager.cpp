@@ -371,7 +371,12 @@ void DelayedCallManager::ReleaseOnMainThread()
 
 DelayedCallManager* GetDelayedCallManager()
 {
-    return dynamic_object_cast<DelayedCallManager>(GetManagerFromTable(kManagerDelayedCallManager));
+    // Asked for every queued call: the manager's own class is told by its
+    // stamp, without the derived-from matrix.
+    Object* manager = GetManagerFromTable(kManagerDelayedCallManager);
+    if (manager != nullptr && manager->GetStampedClassID() == DelayedCallManager::kClassID)
+        return static_cast<DelayedCallManager*>(manager);
+    return dynamic_object_cast<DelayedCallManager>(manager);
 }
 
 void QueueDelayedCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
