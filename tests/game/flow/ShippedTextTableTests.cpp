@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "game/menus/TextLocalizer.h"
@@ -61,5 +62,26 @@ TEST_F(ShippedTextTable, BothLanguagesHoldTheSameKeysAndAFrenchDeviceReadsFrench
                 << Utf8(entry.get_Key());
     }
     EXPECT_EQ(log.Count(), 0u) << log.Console();
+}
+
+// The stage map has nine caption buttons, each showing its own line.
+TEST_F(ShippedTextTable, EveryMapCaptionButtonHasItsOwnTextInBothLanguages)
+{
+    auto* tables = TextLocalizer::ParseTables(Str(ShippedTable().c_str()));
+    ASSERT_NE(tables, nullptr);
+    for (GameLanguage language : {GameLanguage::English, GameLanguage::French})
+    {
+        TextLocalizer::Table* table = nullptr;
+        ASSERT_TRUE(tables->TryGetValue(language, &table));
+        std::set<std::string> seen;
+        for (int i = 1; i <= 9; ++i)
+        {
+            const std::string key = "$map.caption" + std::to_string(i);
+            System::String* text = nullptr;
+            ASSERT_TRUE(table->TryGetValue(Str(key.c_str()), &text)) << key;
+            EXPECT_FALSE(Utf8(text).empty()) << key;
+            EXPECT_TRUE(seen.insert(Utf8(text)).second) << key << " repeats another caption";
+        }
+    }
 }
 } // namespace
