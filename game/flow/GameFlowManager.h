@@ -31,6 +31,7 @@ class GameObject;
 namespace game
 {
 
+class BoardOverlay;
 class FieldCamera;
 class FieldManager;
 class Route;
@@ -77,6 +78,9 @@ public:
     static constexpr const char* kTutorialStages[] = {"crypt-1", "crypt-2", "crypt-3", "crypt-4", "crypt-5"};
     // The HUD's child the battle tutorial's overlays go under.
     static constexpr const char* kTutorialLayerName = "TutorialLayer";
+    // The tutorial stage that introduces the spells.
+    static constexpr int32_t kSpellTutorialSelector = 3;
+    static constexpr int32_t kNoSpell = 8;
     static constexpr const char* kBattleMusic = "battle";
     static constexpr const char* kVictoryMusic = "victory";
     static constexpr const char* kStartSound = "battle_start";
@@ -253,6 +257,7 @@ public:
     px2dUIProgressBar* comboBar;
     TavroEngine::Behaviour* displayBehaviourA;
     TavroEngine::GameObject* displayObjectB;
+    BoardOverlay* boardBackground;
     bool backgroundShown;
     px2dBaseSprite* screenOverlay; // the full-screen sprite flashes tint; may be null
 
@@ -297,6 +302,11 @@ private:
     void InitResources();
     // The tutorial step a tutorial stage starts.
     void StartStageTutorial(StageInfo* stage);
+    // The tile set's two-layer backdrop over the board, when it has one.
+    void ShowBoardBackground(FieldManager* field);
+    // The saved spell, unless it is locked; the spell tutorial's stage
+    // equips the first spell until it is won.
+    void EquipStartingSpell(StageInfo* stage);
     HudController* Hud();
     FieldManager* Board();
     WaveController* Waves();
