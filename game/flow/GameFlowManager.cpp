@@ -371,6 +371,8 @@ void GameFlowManager::Update()
             shown->SelectTrapKind(pendingTrapKind);
         pendingTrapKind = kNoTrap;
     }
+    if (timeEaseRunning)
+        StepTimeEase(TavroEngine::Time::get_unscaledDeltaTime());
 }
 
 void GameFlowManager::EndCombo()
@@ -842,6 +844,11 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, paused, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, slowMotion, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, chosenSpeed, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, timeEaseRunning, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseStart, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseTarget, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseSeconds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseElapsed, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(GameFlowManager, spawnedCount, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, underAttack, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, spellCooldown, pravik::kFieldPrivate),
@@ -905,7 +912,7 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, OnUnitRemoved, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, ReportKill, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameFlowManager, SetSpeedMode, kPublicMethod),
-    PRAVIK_METHOD(GameFlowManager, LerpTimeScale, kPrivateMethod),
+    PRAVIK_METHOD(GameFlowManager, StartTimeEase, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, TogglePause, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, SetPaused, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, FlashScreen, kVirtualMethod),

@@ -93,7 +93,6 @@ public:
     static constexpr const char* kButtonSound = "button_show";
     static constexpr const char* kStageClearedRoutine = "StageCleared";
     static constexpr const char* kCallWaveEarlyRoutine = "CallWaveEarly";
-    static constexpr const char* kLerpTimeScaleRoutine = "LerpTimeScale";
     static constexpr const char* kBattleStartKey = "$hud.battle_start";
     static constexpr const char* kPriceTextFormat = "-{0}";
     static constexpr const char* kKillTextFormat = "+{0}G +{1}EXP{2}{3}";
@@ -186,7 +185,9 @@ public:
     // 2 the chosen speed `value`, 3 slow motion on, 4 slow motion off,
     // 5 reset to 1; every request is ignored once the result is settled.
     void SetSpeedMode(int32_t mode, float value);
-    pravik::Routine LerpTimeScale(pravik::Array<pravik::Object*>* targetAndSeconds);
+    // Slow motion eases the time scale on real time, a step each Update.
+    void StartTimeEase(float target, float seconds);
+    void StepTimeEase(float dt);
     void TogglePause();
     void SetPaused(bool hold);
     // A red flash of the screen overlay over the duration (none without an
@@ -286,6 +287,8 @@ public:
     bool paused;
     bool slowMotion;
     float chosenSpeed;
+    bool timeEaseRunning;
+    float timeEaseStart, timeEaseTarget, timeEaseSeconds, timeEaseElapsed;
     int32_t spawnedCount;  // the living units
     bool underAttack;      // a defended object was hit
     WaveInfo* previewWave; // the wave whose routes are shown; null for none
