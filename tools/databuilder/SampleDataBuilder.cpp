@@ -83,6 +83,8 @@ constexpr int64_t kUnlitShaderLocal = 2;
 constexpr int64_t kToolkitSpriteShaderLocal = kSampleSpriteShaderLocal;
 // The sample's sky shader beside the unlit one, its material beside the cube's.
 constexpr int64_t kSkyShaderLocal = 4;
+// The reflection probes' cube-map blend, copy and blur shaders, found by name.
+constexpr int64_t kFirstCubeShaderLocal = 5;
 constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
@@ -90,11 +92,15 @@ constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 constexpr int64_t kFirstAtlasLocal = 100;
 constexpr const char* kAtlasResourcePrefix = "px2d/atlases/";
 
-// The stems of the atlases artgen drew, in their build order.
-std::vector<std::string> AtlasStems()
+// The sample game's bitmap fonts from the art generator, stored the same way:
+// each one's PNG atlas and its glyph description, from this identifier on.
+constexpr int64_t kFirstFontLocal = 500;
+constexpr const char* kFontResourcePrefix = "px2d/fonts/";
+
+// The stems of a comma-separated list of what artgen drew, in build order.
+std::vector<std::string> StemList(const std::string& list)
 {
     std::vector<std::string> stems;
-    std::string list = TAVRO_GAME_ART_STEMS;
     size_t start = 0;
     while (start < list.size())
     {
@@ -105,6 +111,16 @@ std::vector<std::string> AtlasStems()
         start = end + 1;
     }
     return stems;
+}
+
+std::vector<std::string> AtlasStems()
+{
+    return StemList(TAVRO_GAME_ART_STEMS);
+}
+
+std::vector<std::string> FontStems()
+{
+    return StemList(TAVRO_GAME_FONT_STEMS);
 }
 
 // The sample game's documents (its data, each stage's layout and waves): the
@@ -537,6 +553,8 @@ enum ProgramInputs
     kPositionOnly,
     kVertexColor,
     kSpriteInputs,
+    // A direction in texture coordinate 0 (the cube-map utilities' quads).
+    kDirectionInputs,
 };
 
 // One program kind of a shader: its type and its GLSL text (both stages).
@@ -559,9 +577,9 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
         program.programType = text.programType;
         program.code = text.glsl;
         program.bindings.push_back({kChannelVertex, kTargetVertex});
-        if (inputs != kPositionOnly)
+        if (inputs == kVertexColor || inputs == kSpriteInputs)
             program.bindings.push_back({kChannelColor, kTargetColor});
-        if (inputs == kSpriteInputs)
+        if (inputs == kSpriteInputs || inputs == kDirectionInputs)
             program.bindings.push_back({kChannelTexCoord0, kTargetTexCoord0});
         records.push_back(WriteCompiledSubProgram(program));
         program.bindings.clear();
@@ -583,6 +601,19 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
     stored.decompressedSize = uint32_t(blob.size());
     return compressed;
 }
+
+// The cube-map utilities' shaders, in their local identifiers' order.
+struct CubeShader
+{
+    const char* name;
+    const char* text;
+    const char* program;
+};
+const CubeShader kCubeShaders[] = {
+    {"Hidden/CubeBlend", kCubeBlendShaderSource, kCubeBlendShaderProgram},
+    {"Hidden/CubeCopy", kCubeCopyShaderSource, kCubeCopyShaderProgram},
+    {"Hidden/CubeBlur", kCubeBlurShaderSource, kCubeBlurShaderProgram},
+};
 
 // The unlit shader the sample's material draws with, listed in the script
 // mapper under the name its text declares.
@@ -624,6 +655,9 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
                       EngineString(kToolkitSpriteShaderName));
     shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kSkyShaderLocal)),
                       EngineString(kSampleSkyShaderName));
+    int64_t cubeLocal = kFirstCubeShaderLocal;
+    for (const CubeShader& cube : kCubeShaders)
+        shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, cubeLocal++)), EngineString(cube.name));
     AddManager(writer, kManagerScriptMapper, shaders);
     PravikManager scripts(kMemBaseObject, kMode);
     for (const char* assembly : kSampleScriptAssemblies)
@@ -655,6 +689,13 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
             resources.m_Container.emplace(EngineString((kAtlasResourcePrefix + stem + part).c_str()),
                                           PPtr<Object>(Reference(1, atlasLocal++)));
     }
+    int64_t fontLocal = kFirstFontLocal;
+    for (const std::string& stem : FontStems())
+    {
+        for (const char* part : {"-atlas", "-layout"})
+            resources.m_Container.emplace(EngineString((kFontResourcePrefix + stem + part).c_str()),
+                                          PPtr<Object>(Reference(1, fontLocal++)));
+    }
     int64_t documentLocal = kFirstDocumentLocal;
     for (const GameDocument& document : content.documents)
         resources.m_Container.emplace(EngineString(document.resourcePath.c_str()),
@@ -678,9 +719,33 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     return Write(writer, folder, "globalgamemanagers", error);
 }
 
+// One drawing of the art generator as two text assets: its PNG bytes
+// ("<stem>-atlas") and its description ("<stem>-layout"), at local and the
+// one after it.
+bool AddDrawnPair(SerializedFileWriter& writer, const char* folder, const std::string& stem, const char* what,
+                  int64_t& local, std::string& error)
+{
+    for (const char* extension : {".png", ".txt"})
+    {
+        std::string path = std::string(folder) + "/" + stem + extension;
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes))
+        {
+            error = std::string("cannot read the ") + what + " " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        TextAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
+        asset.SetName((stem + (extension[1] == 'p' ? "-atlas" : "-layout")).c_str());
+        asset.SetScript(EngineString(bytes.data(), bytes.size()));
+        writer.AddValue(local++, TextAsset::kClassID, "TextAsset", asset);
+    }
+    return true;
+}
+
 // The global managers' assets: the preload list (the unlit shader), the
-// unlit shader with its OpenGL ES 3 and desktop core programs, and the 2-D
-// toolkit's sprite shader.
+// unlit shader with its OpenGL ES 3 and desktop core programs, the 2-D
+// toolkit's sprite shader, the cube-map utilities' shaders, and the atlases
+// and fonts artgen drew.
 bool WriteGlobalAssets(const std::string& folder, const GameContent& content, std::string& error)
 {
     LocalIdentifierReferences references;
@@ -725,24 +790,28 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
     }
     writer.AddValue(kToolkitSpriteShaderLocal, Shader::kClassID, "Shader", toolkitSprites);
 
+    int64_t cubeLocal = kFirstCubeShaderLocal;
+    for (const CubeShader& cube : kCubeShaders)
+    {
+        StoredShader stored;
+        stored.name = cube.name;
+        stored.script = cube.text;
+        if (!CompilePrograms({{kGpuProgramTypeGLES3, cube.program}}, kDirectionInputs, stored))
+        {
+            error = std::string("cannot compress the programs of ") + cube.name;
+            return false;
+        }
+        writer.AddValue(cubeLocal++, Shader::kClassID, "Shader", stored);
+    }
+
     int64_t atlasLocal = kFirstAtlasLocal;
     for (const std::string& stem : AtlasStems())
-    {
-        for (const char* extension : {".png", ".txt"})
-        {
-            std::string path = std::string(TAVRO_GAME_ART_DIR) + "/" + stem + extension;
-            std::string bytes;
-            if (!ReadWholeFile(path, bytes))
-            {
-                error = "cannot read the atlas " + path + ": " + std::strerror(errno);
-                return false;
-            }
-            TextAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
-            asset.SetName((stem + (extension[1] == 'p' ? "-atlas" : "-layout")).c_str());
-            asset.SetScript(EngineString(bytes.data(), bytes.size()));
-            writer.AddValue(atlasLocal++, TextAsset::kClassID, "TextAsset", asset);
-        }
-    }
+        if (!AddDrawnPair(writer, TAVRO_GAME_ART_DIR, stem, "atlas", atlasLocal, error))
+            return false;
+    int64_t fontLocal = kFirstFontLocal;
+    for (const std::string& stem : FontStems())
+        if (!AddDrawnPair(writer, TAVRO_GAME_FONT_DIR, stem, "font", fontLocal, error))
+            return false;
     int64_t documentLocal = kFirstDocumentLocal;
     for (const GameDocument& document : content.documents)
     {

@@ -401,7 +401,7 @@ pravik::MethodInfo kBuildCardMethods[] = {
     PRAVIK_METHOD(BuildCard, RefreshShownPrice, kPublicMethod),
     PRAVIK_METHOD(BuildCard, SetCooldownFill, kPublicMethod),
     PRAVIK_METHOD(BuildCard, Flash, kPublicMethod),
-    PRAVIK_METHOD(BuildCard, OnPress, kPublicMethod),
+    PRAVIK_METHOD(BuildCard, OnPress, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(BuildCard, Start, kPrivateMethod),
     PRAVIK_METHOD(BuildCard, FlashRoutine, kPrivateMethod),
 };

@@ -14,6 +14,7 @@
 #include "game/data/DataRepository.h"
 #include "game/data/GameUtil.h"
 #include "game/data/TilesetInfo.h"
+#include "game/data/board/Decoration.h"
 #include "game/data/board/FieldVisualBuilder.h"
 #include "game/data/board/RegionOverlay.h"
 #include "game/flow/RailCart.h"
@@ -670,6 +671,8 @@ void FieldManager::PlaceDecorations()
         placed->set_localRotation(
             TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, float(decoration->rotation)));
         tile->decoration = made;
+        if (Decoration* prop = made->GetComponent<Decoration>())
+            prop->SetUp(decoration->row, decoration->col, decoration->rotation);
     }
 }
 
