@@ -1,8 +1,10 @@
 // The stage start's set-up steps beyond resources: the tile set's backdrop
-// over the board and the spell the stage begins with.
+// over the board, the camera on the board and the spell the stage begins
+// with.
 #include <gtest/gtest.h>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/FieldCamera.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
@@ -92,6 +94,25 @@ TEST_F(StageStartTest, WithoutABackdropTheOverlayIsPutAway)
         EXPECT_TRUE(m_Stage->displayObjectB->get_activeSelf()) << named;
         game::DataRepository::Instance->stages->Remove(m_StageInfo);
     }
+}
+
+TEST_F(StageStartTest, TheCameraIsSetOnTheBoardWithItsBottomMarginAndCentred)
+{
+    MakeStage(0, 1);
+    StartFlow();
+    // 5 x 5 cells of 0.24: a level 1.2 square, narrower than the view, with
+    // five cells of margin and 0.12 more below.
+    EXPECT_NEAR(m_Camera->levelSize.x, 1.2f, 1e-5f);
+    EXPECT_NEAR(m_Camera->levelSize.y, 1.2f, 1e-5f);
+    EXPECT_NEAR(m_Camera->boundsMin.x, -0.6f, 1e-5f);
+    EXPECT_NEAR(m_Camera->boundsMin.y, -0.72f, 1e-5f);
+    EXPECT_NEAR(m_Camera->boundsMax.x, 1.8f, 1e-5f);
+    EXPECT_NEAR(m_Camera->boundsMax.y, 1.8f, 1e-5f);
+    // Centred, then held on the level's middle by the pan's limits (the
+    // view counts from the padded level's corner, 0.96 and 0.72 out).
+    EXPECT_NEAR(m_Camera->position.x, 0.6f + 0.96f, 1e-5f);
+    EXPECT_NEAR(m_Camera->position.y, 0.6f + 0.72f, 1e-5f);
+    EXPECT_FALSE(m_Camera->get_IsMoving());
 }
 
 TEST_F(StageStartTest, TheSavedSpellIsEquippedOnlyWhileItIsUnlocked)
