@@ -52,11 +52,11 @@
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/persistence/TextAsset.h"
 #include "runtime/physics/Physics2DModule.h"
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/persistence/TextAsset.h"
 #include "runtime/scripting/bindings/ApplicationBindingHooks.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
@@ -191,7 +191,8 @@ void PublishDocuments()
         {
             info = pravik::New<game::TrapInfo>();
             info->index = game::TrapType(kind);
-            info->tiers = pravik::New<System::Collections::Generic::Dictionary<int32_t, game::TrapTierInfo*>>();
+            info->tiers =
+                pravik::New<System::Collections::Generic::Dictionary<int32_t, game::TrapTierInfo*>>();
             table->set_Item(game::TrapType(kind), info);
         }
         info->price = 100 + 10 * kind;
@@ -350,12 +351,13 @@ void OpenCloseBesideTransformWrites(benchmark::State& state)
         transforms[i] = g_Menu->cards->get_Item(i)->get_transform();
         positions[i] = BuildMenu::RingPosition(i, kKindCount);
     }
-    RunBeside(state, 1, 1, "transform_writes_ns", [] { OpenAndClose(); },
-              [&]
-              {
-                  for (int i = 0; i < kKindCount; ++i)
-                      transforms[i]->set_localPosition(positions[i]);
-              });
+    RunBeside(
+        state, 1, 1, "transform_writes_ns", [] { OpenAndClose(); },
+        [&]
+        {
+            for (int i = 0; i < kKindCount; ++i)
+                transforms[i]->set_localPosition(positions[i]);
+        });
 }
 BENCHMARK(OpenCloseBesideTransformWrites)->UseManualTime()->Iterations(2000);
 
@@ -367,8 +369,9 @@ const BenchRatio kRatios[] = {
 
 void TearDown()
 {
-    std::printf("  Managed memory per BuildMenu.Open and Close after the first opening: %zu bytes  goal 0  %s\n",
-                g_BytesPerCycle, g_BytesPerCycle == 0 ? "MET" : "MISSED");
+    std::printf(
+        "  Managed memory per BuildMenu.Open and Close after the first opening: %zu bytes  goal 0  %s\n",
+        g_BytesPerCycle, g_BytesPerCycle == 0 ? "MET" : "MISSED");
     SetApplicationBindingHooks(nullptr);
     g_Menu = nullptr;
     g_Tile = nullptr;

@@ -692,8 +692,8 @@ pravik::MethodInfo kEaseMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(MenuEase,
-                    {.image = kGameImage, .name = "MenuEase", .fields = kEaseFields, .methods = kEaseMethods});
+PRAVIK_DEFINE_CLASS(
+    MenuEase, {.image = kGameImage, .name = "MenuEase", .fields = kEaseFields, .methods = kEaseMethods});
 
 PRAVIK_DEFINE_CLASS(BuildMenu, {.image = kGameImage,
                                 .name = "BuildMenu",
