@@ -102,26 +102,26 @@ void MenuEase::Write(float value)
     }
 }
 
-void MenuEase::Scale(TavroEngine::Transform* transform, float scale, float seconds)
+void MenuEase::Begin(TavroEngine::Transform* transform, px2dBaseSprite* sprite, float start, float end,
+                     float length)
 {
     scaled = transform;
-    faded = nullptr;
-    from = transform->get_localScale().x;
-    to = scale;
-    this->seconds = seconds;
+    faded = sprite;
+    from = start;
+    to = end;
+    seconds = length;
     elapsed = 0.0f;
     phase = kEasing;
 }
 
-void MenuEase::Fade(px2dBaseSprite* sprite, float alpha, float seconds)
+void MenuEase::Scale(TavroEngine::Transform* transform, float scale, float length)
 {
-    scaled = nullptr;
-    faded = sprite;
-    from = sprite->GetColor().a;
-    to = alpha;
-    this->seconds = seconds;
-    elapsed = 0.0f;
-    phase = kEasing;
+    Begin(transform, nullptr, transform->get_localScale().x, scale, length);
+}
+
+void MenuEase::Fade(px2dBaseSprite* sprite, float alpha, float length)
+{
+    Begin(nullptr, sprite, sprite->GetColor().a, alpha, length);
 }
 
 void MenuEase::PopIn(TavroEngine::Transform* transform)

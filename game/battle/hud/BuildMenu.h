@@ -65,6 +65,8 @@ public:
     int32_t phase;
 
 private:
+    void Begin(TavroEngine::Transform* transform, px2dBaseSprite* sprite, float start, float end,
+               float length);
     void Write(float value);
 };
 
