@@ -55,6 +55,7 @@ struct CellKinds
 // The working lists of the spread, kept between computations.
 std::vector<int32_t> s_Open;
 std::vector<uint8_t> s_Queued;
+std::vector<uint8_t> s_Inside; // a checkpoint area's cells
 
 void ReadCells(FieldManager* board, bool flying, CheckpointArea* area, CellKinds& kinds)
 {
@@ -116,7 +117,8 @@ void CountBlocked(int32_t rows, int32_t columns, const CellKinds& kinds, bool fr
 // joins the open list once at a time and again whenever a cheaper way
 // reaches it.
 void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea, bool restricted,
-            int32_t excluded, const std::vector<int32_t>& targets, std::vector<int32_t>& distance)
+            int32_t excluded, const std::vector<int32_t>& targets, std::vector<int32_t>& distance,
+            const std::vector<uint8_t>* insideArea = nullptr)
 {
     const size_t cells = size_t(rows) * size_t(columns);
     std::fill(distance.begin(), distance.end(), PathNode::kUnreachable);
@@ -133,7 +135,7 @@ void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea,
     }
     const uint8_t* walk = kinds.walk.data();
     const uint8_t* rail = kinds.rail.data();
-    const uint8_t* inside = kinds.inside.data();
+    const uint8_t* inside = insideArea != nullptr ? insideArea->data() : kinds.inside.data();
     for (size_t head = 0; head < s_Open.size(); ++head)
     {
         const int32_t here = s_Open[head];
@@ -180,17 +182,17 @@ std::vector<int32_t> TargetCells(FieldManager* board, List<Tile*>* targets)
     return cells;
 }
 
-void Publish(FieldManager* board, const DistanceCells& from)
+void Publish(FieldManager* board, const std::vector<int32_t>& distance, const DistanceCells& counts)
 {
     PathNode** nodes = board->pathNodes->Data();
     const size_t cells = size_t(board->rows) * size_t(board->columns);
     for (size_t i = 0; i < cells; ++i)
     {
         PathNode* node = nodes[i];
-        node->distance = from.distance[i];
-        node->blockedA = from.blockedA[i];
-        node->blockedB = from.blockedB[i];
-        node->blockedAll = from.blockedAll[i];
+        node->distance = distance[i];
+        node->blockedA = counts.blockedA[i];
+        node->blockedB = counts.blockedB[i];
+        node->blockedAll = counts.blockedAll[i];
     }
     board->currentDistances = board->pathNodes;
 }
@@ -272,12 +274,13 @@ struct NodeCells
 // and whether any of its eight neighbours is an exit.
 struct FlatCells
 {
-    const DistanceCells* cells;
+    const int32_t* distance;
+    const DistanceCells* cells; // the counts
     const std::vector<int32_t>* endNumber;
     const std::vector<uint8_t>* nearEnd;
     int32_t columns;
 
-    int32_t Distance(int32_t i) const { return cells->distance[size_t(i)]; }
+    int32_t Distance(int32_t i) const { return distance[i]; }
     int32_t BlockedA(int32_t i) const { return cells->blockedA[size_t(i)]; }
     int32_t BlockedB(int32_t i) const { return cells->blockedB[size_t(i)]; }
     int32_t BlockedAll(int32_t i) const { return cells->blockedAll[size_t(i)]; }
@@ -302,10 +305,12 @@ void FillFlow(FlowField* flow, int32_t targetNumber, const FlatCells& cells)
 // The fields of the lists a recomputation replaces, to be written again:
 // a recomputation makes as many as the one before, and they are the size of
 // the board. A field that a list kept by this recomputation still holds is
-// not among them.
+// not among them. The list also holds every field handed out, new or
+// spare, so that the collector sees them until the route lists hold them.
 class SpareFields
 {
 public:
+    explicit SpareFields(int32_t capacity) : m_Fields(pravik::New<List<FlowField*>>(capacity)) {}
     void Take(System::Collections::Generic::Dictionary<int32_t, FieldManager::FlowLegs*>* lists)
     {
         for (auto entry : *lists)
@@ -322,22 +327,39 @@ public:
     // A spare field of the size, or a new one.
     FlowField* Next(int32_t rows, int32_t columns)
     {
-        while (m_Fields->get_Count() > 0)
+        while (m_Next < m_Fields->get_Count())
         {
-            FlowField* field = m_Fields->get_Item(m_Fields->get_Count() - 1);
-            m_Fields->RemoveAt(m_Fields->get_Count() - 1);
+            FlowField* field = m_Fields->get_Item(m_Next++);
             if (field->rows == rows && field->columns == columns && field->cells != nullptr &&
                 field->cells->Length() == size_t(rows) * size_t(columns))
                 return field;
         }
-        return pravik::New<FlowField>(rows, columns);
+        auto* field = pravik::New<FlowField>(rows, columns);
+        m_Fields->Add(field);
+        m_Next = m_Fields->get_Count();
+        return field;
     }
 
 private:
-    // A managed list, so that the fields stay alive once the lists that held
-    // them are replaced.
-    List<FlowField*>* m_Fields = pravik::New<List<FlowField*>>();
+    List<FlowField*>* m_Fields;
+    int32_t m_Next = 0;
 };
+
+// A route's list of legs in one of the maps, emptied for the legs made
+// again (the lists are the board's own: nobody else holds them).
+FieldManager::FlowLegs*
+LegsOf(System::Collections::Generic::Dictionary<int32_t, FieldManager::FlowLegs*>* map, int32_t route)
+{
+    FieldManager::FlowLegs* legs = nullptr;
+    if (map->TryGetValue(route, &legs) && legs != nullptr)
+    {
+        legs->Clear();
+        return legs;
+    }
+    legs = pravik::New<FieldManager::FlowLegs>();
+    map->set_Item(route, legs);
+    return legs;
+}
 
 // One leg's fields as a recomputation made them, with what decides them:
 // the class's cells (flyers share the ground's when they walk the same
@@ -348,7 +370,8 @@ struct LegFields
     std::vector<int32_t> targets;
     CheckpointArea* area;
     int32_t targetNumber;
-    DistanceCells cells;
+    std::vector<int32_t> distance;
+    const DistanceCells* counts; // the pass's
     FlowField* flow;
     FlowField* shortcuts;
 };
@@ -385,7 +408,7 @@ pravik::Array<PathNode*>* FieldManager::BuildDistanceField(List<Tile*>* targets,
     CountBlocked(rows, columns, kinds, area == nullptr || !restricted, excluded, cells);
     Spread(rows, columns, kinds, area != nullptr, restricted, excluded, TargetCells(this, targets),
            cells.distance);
-    Publish(this, cells);
+    Publish(this, cells.distance, cells);
     return pathNodes;
 }
 
@@ -408,8 +431,10 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         entry.value->ResolveTarget();
     const size_t cellCount = size_t(rows) * size_t(columns);
     // Every cell's exit number, and whether an exit is among its neighbours.
-    std::vector<int32_t> endNumber(cellCount, -1);
-    std::vector<uint8_t> nearEnd(cellCount, 0);
+    static std::vector<int32_t> endNumber;
+    static std::vector<uint8_t> nearEnd;
+    endNumber.assign(cellCount, -1);
+    nearEnd.assign(cellCount, 0);
     for (int32_t r = 0; r < rows; ++r)
     {
         List<Tile*>* line = grid->get_Item(r);
@@ -429,8 +454,8 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
     }
     // Each pass's cells and their counts (the same for every computation of
     // the pass: none restricts or excludes).
-    CellKinds passKinds[2];
-    DistanceCells passCounts[2];
+    static CellKinds passKinds[2]; // main thread only: kept for their room
+    static DistanceCells passCounts[2];
     int32_t passClass[2] = {0, 1};
     for (int32_t pass = 0; pass < 2; ++pass)
     {
@@ -445,7 +470,8 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         passCounts[pass].Resize(cellCount);
         CountBlocked(rows, columns, passKinds[pass], true, -1, passCounts[pass]);
     }
-    SpareFields spare;
+    // Two fields (flow and shortcuts) a leg, at most two legs a route, two passes.
+    SpareFields spare(8 * routes->get_Count());
     for (int32_t pass = 0; pass < 2; ++pass)
     {
         const bool recomputed = pass == 1 ? flying : ground;
@@ -480,26 +506,22 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         fields->targets = std::move(targets);
         fields->area = area;
         fields->targetNumber = targetNumber;
-        const DistanceCells& counts = passCounts[cellClass];
-        fields->cells.distance.resize(cellCount);
-        fields->cells.blockedA = counts.blockedA;
-        fields->cells.blockedB = counts.blockedB;
-        fields->cells.blockedAll = counts.blockedAll;
-        const CellKinds* kinds = &passKinds[cellClass];
-        CellKinds areaKinds;
+        fields->counts = &passCounts[cellClass];
+        fields->distance.resize(cellCount);
+        const std::vector<uint8_t>* inside = nullptr;
         if (area != nullptr)
         {
             // The area only prices the cells outside it: the counts stay the pass's.
-            areaKinds.walk = kinds->walk;
-            areaKinds.rail = kinds->rail;
-            areaKinds.inside.assign(cellCount, 0);
+            s_Inside.resize(cellCount);
             for (int32_t i = 0; i < int32_t(cellCount); ++i)
-                areaKinds.inside[size_t(i)] = area->Contains(i / columns, i % columns);
-            kinds = &areaKinds;
+                s_Inside[size_t(i)] = area->Contains(i / columns, i % columns);
+            inside = &s_Inside;
         }
-        Spread(rows, columns, *kinds, area != nullptr, false, -1, fields->targets, fields->cells.distance);
+        Spread(rows, columns, passKinds[cellClass], area != nullptr, false, -1, fields->targets,
+               fields->distance, inside);
         fields->flow = spare.Next(rows, columns);
-        FillFlow(fields->flow, targetNumber, FlatCells{&fields->cells, &endNumber, &nearEnd, columns});
+        FillFlow(fields->flow, targetNumber,
+                 FlatCells{fields->distance.data(), fields->counts, &endNumber, &nearEnd, columns});
         if (area != nullptr && area->target != nullptr)
             fields->flow->Set(area->target->row, area->target->col, Vector2::get_zero());
         fields->shortcuts = spare.Next(rows, columns);
@@ -516,10 +538,8 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         for (auto entry : *routes)
         {
             Route* route = entry.value;
-            auto* flowLegs = pravik::New<FlowLegs>();
-            auto* shortcutLegs = pravik::New<FlowLegs>();
-            FlowOf(flyingPass, false)->set_Item(route->number, flowLegs);
-            FlowOf(flyingPass, true)->set_Item(route->number, shortcutLegs);
+            FlowLegs* flowLegs = LegsOf(FlowOf(flyingPass, false), route->number);
+            FlowLegs* shortcutLegs = LegsOf(FlowOf(flyingPass, true), route->number);
             if (route->checkpoint != -1)
             {
                 CheckpointArea* area = checkpointAreas->get_Item(route->checkpoint);
@@ -540,7 +560,7 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
     }
     // The grid holds the last computation, as were each made in turn.
     if (last != nullptr)
-        Publish(this, last->cells);
+        Publish(this, last->distance, *last->counts);
     blockCache->Clear();
 }
 
@@ -578,7 +598,7 @@ bool FieldManager::CanBlockCell(int32_t row, int32_t col)
     {
         // The grid holds the last computation, counts included.
         CountBlocked(rows, columns, kinds, true, excluded, cells);
-        Publish(this, cells);
+        Publish(this, cells.distance, cells);
     }
     blockCache->set_Item(key, answer);
     return answer;
