@@ -164,8 +164,11 @@ TEST_F(PlayerGame, ATapOnTheFirstStageOnTheMapLoadsTheStageAndBuildsItsBoard)
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("level \"StageSelect\" loaded"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("level \"Stage\" loaded"), std::string::npos) << run.output;
-    // The board is built from stage 1's layout with the scene's prefabs.
+    // The board is built from stage 1's layout with the scene's prefabs, and
+    // the HUD, the load-out and the tutorial find every part they name.
     EXPECT_EQ(run.output.find("The level layout"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("is null"), std::string::npos) << run.output;
 
     // Without the tap the map stays.
     run = Boot(480);

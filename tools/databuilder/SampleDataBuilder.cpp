@@ -63,7 +63,7 @@ const char* const kFileNames[] = {"globalgamemanagers",      "globalgamemanagers
 constexpr int64_t kErrorShaderLocal = 17;
 constexpr int64_t kClearShaderLocal = 68;
 constexpr int64_t kSpritesShaderLocal = 10753;
-constexpr int64_t kSpritesMaterialLocal = 10754;
+constexpr int64_t kSpritesMaterialLocal = kSampleDefaultSpriteMaterialLocal;
 // The render settings' default spot cookie.
 constexpr int64_t kSoftCookieLocal = 10001;
 constexpr int kSoftCookieSize = 32;

@@ -91,6 +91,10 @@ inline constexpr Vector3f kSampleCubeRotation{0.5f, 0.7f, 0.0f};
 // name by the sprite collections.
 inline constexpr int64_t kSampleSpriteShaderLocal = 3;
 inline constexpr const char* kSampleSpriteShaderName = "px2d/Sprite Vertex Colour";
+// The sprite renderer's default material in the engine's default resources
+// (its file as other files name it).
+inline constexpr int64_t kSampleDefaultSpriteMaterialLocal = 10754;
+inline constexpr const char* kSampleDefaultResourcesPath = "Library/tavro default resources";
 
 // The scripts' assemblies the global managers' script manager lists.
 inline constexpr const char* kSampleScriptAssemblies[] = {"TavroEngine.dll", "Assembly - Game.dll"};

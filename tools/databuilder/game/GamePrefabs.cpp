@@ -20,16 +20,23 @@
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Material.h"
+#include "managed/engine/rendering/MeshFilter.h"
+#include "managed/engine/rendering/Renderer.h"
+#include "managed/engine/rendering/Sprite.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/graphics/texture/ImageLoading.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scripting/PravikManager.h"
+#include "runtime/shaders/Material.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
 
@@ -38,6 +45,9 @@ namespace
 using System::String;
 using Go = TavroEngine::GameObject;
 using TavroEngine::Vector3;
+
+// The sprite shader's texture property, where a collection's atlas goes.
+constexpr const char* kAtlasProperty = "_MainTex";
 
 bool ReadFile(const std::string& path, std::string& bytes, std::string& error)
 {
@@ -113,7 +123,7 @@ GameBuildManagers::~GameBuildManagers()
 }
 
 GamePrefabFile::GamePrefabFile(GameBuildManagers& managers)
-    : m_Managers(managers), m_File({"globalgamemanagers.assets"})
+    : m_Managers(managers), m_File({"globalgamemanagers.assets", kSampleDefaultResourcesPath})
 {
     m_File.ReachOutside({{managers.SpriteShader().GetInstanceID(),
                           FileAndPathID{kGlobalAssetsFile, kSampleSpriteShaderLocal}}});
@@ -154,18 +164,73 @@ bool GamePrefabFile::MakeCollection(const std::string& stem, std::string& error)
     collection->collectionName = String::New(stem);
     collection->get_gameObject()->set_name(String::New(stem + " sprites"));
     m_File.Adopt(collection->get_gameObject());
-    m_File.AdoptObject(*static_cast<Object*>(collection->primaryMaterial->GetCachedPtr().m_value));
+    // The stand-in shader has no properties of its own: the atlas is stored
+    // under the sprite shader's texture property by hand.
+    auto& material = *static_cast<Material*>(collection->primaryMaterial->GetCachedPtr().m_value);
+    int32_t mainTexture = FastPropertyName::kNotInitialized;
+    FastPropertyName::Init(mainTexture, kAtlasProperty);
+    TavroTexEnv atlas;
+    atlas.m_Texture.SetInstanceID(texture->GetInstanceID());
+    material.GetSavedProperties().m_TexEnvs[mainTexture] = atlas;
+    m_File.AdoptObject(material);
     m_Collections[stem] = collection;
     return true;
 }
 
-void GamePrefabFile::AddPrefab(const char* path, TavroEngine::GameObject* root)
+void SetTreeLayer(TavroEngine::GameObject* root, int32_t layer)
 {
+    root->set_layer(layer);
+    TavroEngine::Transform* transform = root->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        SetTreeLayer(transform->GetChild(i)->get_gameObject(), layer);
+}
+
+void GiveRenderers(TavroEngine::GameObject* holder)
+{
+    if (holder->GetComponent<TavroEngine::MeshFilter>() == nullptr)
+        holder->AddComponent<TavroEngine::MeshFilter>();
+    if (holder->GetComponent<TavroEngine::MeshRenderer>() == nullptr)
+        holder->AddComponent<TavroEngine::MeshRenderer>();
+}
+
+void GiveDrawnPartsRenderers(TavroEngine::GameObject* root)
+{
+    for (game::px2dBaseSprite* sprite : *root->GetComponentsInChildren<game::px2dBaseSprite>(true))
+        GiveRenderers(sprite->get_gameObject());
+    for (game::px2dTextMesh* text : *root->GetComponentsInChildren<game::px2dTextMesh>(true))
+        GiveRenderers(text->get_gameObject());
+}
+
+void GamePrefabFile::GiveSpriteRenderersTheirMaterial(TavroEngine::GameObject* root)
+{
+    // A sprite renderer added here has no material: it draws through the
+    // engine's default sprite material, as one made at run time does.
+    for (TavroEngine::SpriteRenderer* drawn :
+         *root->GetComponentsInChildren<TavroEngine::SpriteRenderer>(true))
+    {
+        auto* renderer = static_cast<Renderer*>(drawn->GetCachedPtr().m_value);
+        if (renderer->GetMaterialCount() > 0 && renderer->GetMaterial(0).instanceID != 0)
+            continue;
+        auto& standIn = m_File.StandIn<Material>(kDefaultResourcesFile, kSampleDefaultSpriteMaterialLocal);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialAt(standIn.GetInstanceID(), 0);
+    }
+}
+
+void GamePrefabFile::AddPrefab(const char* path, TavroEngine::GameObject* root, bool interface)
+{
+    GiveDrawnPartsRenderers(root);
+    GiveSpriteRenderersTheirMaterial(root);
+    if (interface)
+        SetTreeLayer(root, kInterfaceLayer);
     m_Resources.emplace_back(path, m_File.Adopt(root));
 }
 
 void GamePrefabFile::Keep(TavroEngine::GameObject* root)
 {
+    GiveDrawnPartsRenderers(root);
+    GiveSpriteRenderersTheirMaterial(root);
+    SetTreeLayer(root, kInterfaceLayer);
     m_File.Adopt(root);
 }
 
@@ -195,6 +260,8 @@ bool GamePrefabFile::Make(std::string& error)
     AddPrefab(game::SceneTransition::kPrefabPath, curtain);
     Go* fader = game::WindowPrefabs::MakeSceneFader(ui);
     Art(fader, "Black", "black");
+    // The 8-pixel black is stretched past any screen's edges so a fade hides it all.
+    fader->get_transform()->Find(String::New("Black"))->set_localScale(Vector3(125.0f, 125.0f, 1.0f));
     AddPrefab(game::SceneFader::kPrefabPath, fader);
     Go* levelUp = game::WindowPrefabs::MakeLevelUpWindow(ui);
     Art(levelUp, "Body/Background", "panel");
@@ -229,7 +296,7 @@ bool GamePrefabFile::Make(std::string& error)
     auto* dot = game::WindowPrefabs::AddSprite<game::px2dSprite>(particle, ui);
     dot->SetSpriteByName(String::New("dot"));
     particle->AddComponent<game::SpriteParticle>()->sprite = dot;
-    AddPrefab(game::SpriteParticlePool::kPrefabPath, particle);
+    AddPrefab(game::SpriteParticlePool::kPrefabPath, particle, false);
 
     // The achievement toast: a panel that scales in.
     Go* toast = game::WindowPrefabs::MakeChild(nullptr, "AchievementToast");

@@ -46,8 +46,10 @@ private:
 class GamePrefabFile
 {
 public:
-    // The prefab file's external: the global managers' assets.
+    // The prefab file's externals: the global managers' assets and the
+    // engine's default resources.
     static constexpr int32_t kGlobalAssetsFile = 1;
+    static constexpr int32_t kDefaultResourcesFile = 2;
 
     explicit GamePrefabFile(GameBuildManagers& managers);
 
@@ -66,8 +68,12 @@ public:
 
 private:
     bool MakeCollection(const std::string& stem, std::string& error);
-    void AddPrefab(const char* path, TavroEngine::GameObject* root);
-    // A stored object tree the resources do not list (a prefab another one names).
+    // A prefab the resources list, on the interface layer unless it is a
+    // piece of the board's world.
+    void AddPrefab(const char* path, TavroEngine::GameObject* root, bool interface = true);
+    void GiveSpriteRenderersTheirMaterial(TavroEngine::GameObject* root);
+    // A stored object tree the resources do not list (a prefab another one
+    // names), on the interface layer.
     void Keep(TavroEngine::GameObject* root);
 
     GameBuildManagers& m_Managers;
@@ -76,6 +82,21 @@ private:
     std::vector<std::pair<std::string, int64_t>> m_Resources;
 };
 
-// The interface atlas's stem and the icons' (cards, the load-out).
+// The interface atlas's stem, the icons' (cards, the load-out) and the
+// battle's (invaders, traps, route ends).
 inline constexpr const char* kInterfaceAtlas = "interface";
 inline constexpr const char* kIconAtlas = "game-icons";
+inline constexpr const char* kBattleAtlas = "battle";
+
+// The layer of everything drawn over a stage's board (windows, covers, the
+// HUD): the board's camera leaves it out, the HUD's camera draws and picks
+// only it and the second interface layer.
+inline constexpr int32_t kInterfaceLayer = 5;
+inline constexpr uint32_t kInterfaceLayers = (1u << 5) | (1u << 22);
+void SetTreeLayer(TavroEngine::GameObject* root, int32_t layer);
+// The mesh filter and renderer a sprite or text draws through (the
+// toolkit's pieces expect them beside them), added when missing.
+void GiveRenderers(TavroEngine::GameObject* holder);
+// Every sprite and text of the tree gets the mesh filter and renderer it
+// draws through (the toolkit's pieces expect them beside them).
+void GiveDrawnPartsRenderers(TavroEngine::GameObject* root);
