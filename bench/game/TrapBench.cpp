@@ -149,8 +149,8 @@ void TrapFrameBesideBox2D(benchmark::State& state)
 }
 BENCHMARK(TrapFrameBesideBox2D)->UseManualTime();
 
-// The managed area query the trap makes, for the same rectangles and mask,
-// without the trap's own work.
+// The managed area query the trap makes (into one kept array), for the same
+// rectangles and mask, without the trap's own work.
 void AreaQueryBesideBox2D(benchmark::State& state)
 {
     size_t checksum = 0;
@@ -158,15 +158,15 @@ void AreaQueryBesideBox2D(benchmark::State& state)
     Collect collect;
     collect.found.reserve(64);
     const int32_t mask = game::GameGlobals::LayerMaskForSide(0); // the traps' own
+    auto* hits = pravik::Array<TavroEngine::Collider2D*>::New(64);
     RunBeside(
         state, 1, 1, "box2d_ns",
         [&]
         {
             for (const b2AABB& box : g_Boxes)
-                checksum +=
-                    TavroEngine::Physics2D::OverlapAreaAll(Vector2(box.lowerBound.x, box.lowerBound.y),
-                                                           Vector2(box.upperBound.x, box.upperBound.y), mask)
-                        ->Length();
+                checksum += size_t(TavroEngine::Physics2D::OverlapAreaNonAlloc(
+                    Vector2(box.lowerBound.x, box.lowerBound.y), Vector2(box.upperBound.x, box.upperBound.y),
+                    hits, mask));
         },
         [&]
         {
@@ -191,7 +191,7 @@ BENCHMARK(AreaQueryBesideBox2D)->UseManualTime();
 const BenchRatio kRatios[] = {
     {"Trap.Update of 1,000 traps over 300 units vs the same 1,000 rectangle queries on Box2D",
      "TrapFrameBesideBox2D/manual_time", "box2d_ns", 1.5, BenchGoal::kAtMost, BenchTime::kReal, true},
-    {"Physics2D.OverlapAreaAll alone for the same 1,000 rectangles vs Box2D",
+    {"Physics2D.OverlapAreaNonAlloc alone for the same 1,000 rectangles vs Box2D",
      "AreaQueryBesideBox2D/manual_time", "box2d_ns", 0.0, BenchGoal::kAtMost, BenchTime::kReal, true},
 };
 

@@ -130,8 +130,12 @@ void DirectWrites()
             for (uint32_t v = 0; v < positions->Length(); ++v)
                 positions->Data()[v] = Vector3::Scale(source[v], sprite->spriteScale);
             mesh->set_vertices(positions);
-            mesh->set_normals(normals);
-            mesh->set_tangents(tangents);
+            // Plain quads carry no normals or tangents, and each record has
+            // its own uvs: the same writes the sprite must make, no fewer.
+            if (normals != nullptr && normals->Length() != 0)
+                mesh->set_normals(normals);
+            if (tangents != nullptr && tangents->Length() != 0)
+                mesh->set_tangents(tangents);
             mesh->set_uv(record->vertexUvs);
             const Vector3* bounds = record->trimmedBounds->Data();
             mesh->set_bounds(

@@ -235,15 +235,16 @@ void AnimatorAdvanceBesideAFlatLoop(benchmark::State& state)
 }
 BENCHMARK(AnimatorAdvanceBesideAFlatLoop)->UseManualTime();
 
+void WriteTheBatch()
+{
+    g_Batcher->WriteBatchMesh();
+    benchmark::DoNotOptimize(g_Batcher->batchEntries->Data()[5]->boxCentre);
+}
+
 void BatchMeshBesideTheBuilderAlone(benchmark::State& state)
 {
     RunBeside(
-        state, 1, 1, "builder_ns",
-        [&]
-        {
-            g_Batcher->WriteBatchMesh();
-            benchmark::DoNotOptimize(g_Batcher->batchEntries->Data()[5]->boxCentre);
-        },
+        state, 1, 1, "builder_ns", [] { WriteTheBatch(); },
         [&]
         {
             // The same geometry into one array, unplaced, with its indices.
@@ -260,6 +261,37 @@ void BatchMeshBesideTheBuilderAlone(benchmark::State& state)
 }
 BENCHMARK(BatchMeshBesideTheBuilderAlone)->UseManualTime();
 
+// The same merge beside the builder writing what the merge writes (the
+// geometry, its indices and its colours) into arrays it allocates, as a
+// sprite's own build does: the merge's overhead over the work every mesh
+// of these sprites would cost.
+void BatchMeshBesideTheBuilderIntoNewArrays(benchmark::State& state)
+{
+    RunBeside(
+        state, 1, 1, "builder_ns", [] { WriteTheBatch(); },
+        [&]
+        {
+            auto* positions = pravik::Array<Vector3>::New(4 * kEntries);
+            auto* uvs = pravik::Array<Vector2>::New(4 * kEntries);
+            auto* colours = pravik::Array<TavroEngine::Color32>::New(4 * kEntries);
+            auto* indices = pravik::Array<int32_t>::New(6 * kEntries);
+            Vector3 unit(1, 1, 1);
+            for (int i = 0; i < kEntries; ++i)
+            {
+                px2dSpriteRecord* record = g_Collection->spriteRecords->Data()[i];
+                px2dSpriteMeshBuilder::FillPlainSpriteGeometry(positions, uvs, nullptr, nullptr, 4 * i,
+                                                               record, unit);
+                px2dSpriteMeshBuilder::FillPlainSpriteIndices(indices, 6 * i, 4 * i, record);
+                px2dSpriteMeshBuilder::FillSpriteColors(colours, 4 * i, 4, TavroEngine::Color(1, 1, 1, 1),
+                                                        false);
+            }
+            benchmark::DoNotOptimize(positions->Data()[5]);
+            benchmark::DoNotOptimize(colours->Data()[5]);
+            benchmark::DoNotOptimize(indices->Data()[5]);
+        });
+}
+BENCHMARK(BatchMeshBesideTheBuilderIntoNewArrays)->UseManualTime();
+
 const BenchRatio kRatios[] = {
     {"FillTiledSpriteGeometry of 64 x 64 tiles vs a flat loop writing the same arrays",
      "TiledGeometryBesideAFlatLoop/manual_time", "flat_ns", 2.0, BenchGoal::kAtMost, BenchTime::kReal, true},
@@ -269,6 +301,12 @@ const BenchRatio kRatios[] = {
     {"Advance of 1,000 playing animators without a frame change vs a flat loop over their clocks",
      "AnimatorAdvanceBesideAFlatLoop/manual_time", "flat_ns", 2.0, BenchGoal::kAtMost, BenchTime::kReal,
      true},
+    {"WriteBatchMesh of 2,000 plain entries vs the mesh builder filling one array alone",
+     "BatchMeshBesideTheBuilderAlone/manual_time", "builder_ns", 1.5, BenchGoal::kAtMost, BenchTime::kReal,
+     true},
+    {"WriteBatchMesh of 2,000 plain entries vs the builder writing the same into new arrays",
+     "BatchMeshBesideTheBuilderIntoNewArrays/manual_time", "builder_ns", 1.5, BenchGoal::kAtMost,
+     BenchTime::kReal, true},
 };
 
 } // namespace

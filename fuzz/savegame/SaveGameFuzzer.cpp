@@ -84,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     read([&](game::VaultReader* r) { r->Read<System::String*>(tag); });
     read([&](game::VaultReader* r) { r->Read<int32_t>(tag); });
     read([&](game::VaultReader* r) { r->ReadArray<int32_t>(tag); });
+    read([&](game::VaultReader* r) { r->Read2DArray<int32_t>(tag); });
     read([&](game::VaultReader* r) { r->ReadDictionary<System::String*, int32_t>(tag); });
     read([&](game::VaultReader* r) { r->ReadList<double>(tag); });
     read([&](game::VaultReader* r) { r->ReadHashSet<System::String*>(tag); });

@@ -781,6 +781,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, chosenSpeed, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, spawnedCount, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, underAttack, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, boardChanged, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, spellCooldown, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, previewWave, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, pits, pravik::kFieldPrivate),

@@ -283,6 +283,7 @@ public:
     float chosenSpeed;
     int32_t spawnedCount;  // the living units
     bool underAttack;      // a defended object was hit
+    bool boardChanged;     // a prop broke and opened its cell
     WaveInfo* previewWave; // the wave whose routes are shown; null for none
     SpellState* spellCooldown;
     System::Collections::Generic::List<SacrificialPit*>* pits; // in the layout's order

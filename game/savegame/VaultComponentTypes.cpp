@@ -62,6 +62,24 @@ int32_t ReadCount(VaultReader* reader)
     return count;
 }
 
+// Reads the stored count, then runs the readers of the first that many
+// properties in their order; a count past the known ones stops at the last
+// (the scan finds the next entry by its length).
+template <typename... Properties> void ReadProperties(VaultReader* reader, Properties&&... properties)
+{
+    int32_t count = ReadCount(reader);
+    int32_t property = 0;
+    (void)((property++ < count && (properties(), true)) && ...);
+}
+
+// A new game object with the component, the stored properties read into it.
+template <typename Component> pravik::Object* ReadIntoNewComponent(VaultType* serialiser, VaultReader* reader)
+{
+    auto* component = VaultReader::CreateComponentOnNewObject<Component>();
+    serialiser->ReadInto(reader, component);
+    return component;
+}
+
 template <typename T> pravik::Array<T>* OrEmpty(pravik::Array<T>* array)
 {
     return array ? array : pravik::Array<T>::New(0);
@@ -121,34 +139,16 @@ void VaultTransformSerialiser::Write(pravik::Object* value, VaultWriter* writer)
 void VaultTransformSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
 {
     auto* transform = pravik::NotNull(pravik::Cast<TavroEngine::Transform>(target));
-    int32_t count = ReadCount(reader);
-    for (int32_t property = 0; property < count; ++property)
-    {
-        switch (property)
-        {
-        case 0:
-            transform->set_position(VaultCodec<Vector3>::Read(reader));
-            break;
-        case 1:
-            transform->set_rotation(VaultCodec<TavroEngine::Quaternion>::Read(reader));
-            break;
-        case 2:
-            transform->set_localScale(VaultCodec<Vector3>::Read(reader));
-            break;
-        case 3:
-            transform->get_gameObject()->set_tag(In(reader)->ReadString());
-            break;
-        default:
-            return;
-        }
-    }
+    ReadProperties(
+        reader, [&] { transform->set_position(VaultCodec<Vector3>::Read(reader)); },
+        [&] { transform->set_rotation(VaultCodec<TavroEngine::Quaternion>::Read(reader)); },
+        [&] { transform->set_localScale(VaultCodec<Vector3>::Read(reader)); },
+        [&] { transform->get_gameObject()->set_tag(In(reader)->ReadString()); });
 }
 
 pravik::Object* VaultTransformSerialiser::Read(VaultReader* reader)
 {
-    TavroEngine::Transform* transform = VaultReader::CreateComponentOnNewObject<TavroEngine::Transform>();
-    ReadInto(reader, transform);
-    return transform;
+    return ReadIntoNewComponent<TavroEngine::Transform>(this, reader);
 }
 
 // ---- Mesh -----------------------------------------------------------------------------
@@ -255,38 +255,25 @@ void VaultTexture2DSerialiser::Write(pravik::Object* value, VaultWriter* writer)
 void VaultTexture2DSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
 {
     auto* texture = pravik::NotNull(pravik::Cast<TavroEngine::Texture2D>(target));
-    int32_t count = ReadCount(reader);
-    for (int32_t property = 0; property < count && property < 5; ++property)
-    {
-        switch (property)
-        {
-        case 0:
+    ReadProperties(
+        reader,
+        [&]
         {
             int32_t n = In(reader)->ReadInt32();
             reader->RequireFits(n, 1, "the image of a texture");
             texture->LoadImage(In(reader)->ReadBytes(n));
             texture->Apply();
-            break;
-        }
-        case 1:
-            texture->set_filterMode(static_cast<TavroEngine::FilterMode>(In(reader)->ReadInt32()));
-            break;
-        case 2:
-            texture->set_anisoLevel(In(reader)->ReadInt32());
-            break;
-        case 3:
-            texture->set_wrapMode(static_cast<TavroEngine::TextureWrapMode>(In(reader)->ReadInt32()));
-            break;
-        case 4:
-            texture->set_mipMapBias(In(reader)->ReadSingle());
-            break;
-        }
-    }
+        },
+        [&] { texture->set_filterMode(static_cast<TavroEngine::FilterMode>(In(reader)->ReadInt32())); },
+        [&] { texture->set_anisoLevel(In(reader)->ReadInt32()); },
+        [&] { texture->set_wrapMode(static_cast<TavroEngine::TextureWrapMode>(In(reader)->ReadInt32())); },
+        [&] { texture->set_mipMapBias(In(reader)->ReadSingle()); });
 }
 
 pravik::Object* VaultTexture2DSerialiser::Read(VaultReader* reader)
 {
-    auto* texture = pravik::New<TavroEngine::Texture2D>(0, 0);
+    // The engine makes no texture of no pixels; the stored image resizes this one.
+    auto* texture = pravik::New<TavroEngine::Texture2D>(1, 1);
     ReadInto(reader, texture);
     return texture;
 }
@@ -457,25 +444,10 @@ void VaultSkinnedMeshRendererSerialiser::ReadInto(VaultReader* reader, pravik::O
 
 pravik::Object* VaultSkinnedMeshRendererSerialiser::Read(VaultReader* reader)
 {
-    auto* renderer = VaultReader::CreateComponentOnNewObject<TavroEngine::SkinnedMeshRenderer>();
-    ReadInto(reader, renderer);
-    return renderer;
+    return ReadIntoNewComponent<TavroEngine::SkinnedMeshRenderer>(this, reader);
 }
 
 // ---- colliders ------------------------------------------------------------------------
-
-namespace
-{
-// Reads the stored count, then applies at most the properties the collider
-// knows (`apply` answers false past the last one).
-template <typename Apply> void ReadProperties(VaultReader* reader, Apply&& apply)
-{
-    int32_t count = ReadCount(reader);
-    for (int32_t property = 0; property < count; ++property)
-        if (!apply(property))
-            return;
-}
-} // namespace
 
 void VaultBoxColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
 {
@@ -489,30 +461,15 @@ void VaultBoxColliderSerialiser::Write(pravik::Object* value, VaultWriter* write
 void VaultBoxColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
 {
     auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::BoxCollider>(target));
-    ReadProperties(reader,
-                   [&](int32_t property)
-                   {
-                       switch (property)
-                       {
-                       case 0:
-                           collider->set_center(VaultCodec<Vector3>::Read(reader));
-                           return true;
-                       case 1:
-                           collider->set_size(VaultCodec<Vector3>::Read(reader));
-                           return true;
-                       case 2:
-                           collider->set_isTrigger(In(reader)->ReadBoolean());
-                           return true;
-                       }
-                       return false;
-                   });
+    ReadProperties(
+        reader, [&] { collider->set_center(VaultCodec<Vector3>::Read(reader)); },
+        [&] { collider->set_size(VaultCodec<Vector3>::Read(reader)); },
+        [&] { collider->set_isTrigger(In(reader)->ReadBoolean()); });
 }
 
 pravik::Object* VaultBoxColliderSerialiser::Read(VaultReader* reader)
 {
-    auto* collider = VaultReader::CreateComponentOnNewObject<TavroEngine::BoxCollider>();
-    ReadInto(reader, collider);
-    return collider;
+    return ReadIntoNewComponent<TavroEngine::BoxCollider>(this, reader);
 }
 
 void VaultCapsuleColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
@@ -529,36 +486,17 @@ void VaultCapsuleColliderSerialiser::Write(pravik::Object* value, VaultWriter* w
 void VaultCapsuleColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
 {
     auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::CapsuleCollider>(target));
-    ReadProperties(reader,
-                   [&](int32_t property)
-                   {
-                       switch (property)
-                       {
-                       case 0:
-                           collider->set_center(VaultCodec<Vector3>::Read(reader));
-                           return true;
-                       case 1:
-                           collider->set_radius(In(reader)->ReadSingle());
-                           return true;
-                       case 2:
-                           collider->set_height(In(reader)->ReadSingle());
-                           return true;
-                       case 3:
-                           collider->set_direction(In(reader)->ReadInt32());
-                           return true;
-                       case 4:
-                           collider->set_isTrigger(In(reader)->ReadBoolean());
-                           return true;
-                       }
-                       return false;
-                   });
+    ReadProperties(
+        reader, [&] { collider->set_center(VaultCodec<Vector3>::Read(reader)); },
+        [&] { collider->set_radius(In(reader)->ReadSingle()); },
+        [&] { collider->set_height(In(reader)->ReadSingle()); },
+        [&] { collider->set_direction(In(reader)->ReadInt32()); },
+        [&] { collider->set_isTrigger(In(reader)->ReadBoolean()); });
 }
 
 pravik::Object* VaultCapsuleColliderSerialiser::Read(VaultReader* reader)
 {
-    auto* collider = VaultReader::CreateComponentOnNewObject<TavroEngine::CapsuleCollider>();
-    ReadInto(reader, collider);
-    return collider;
+    return ReadIntoNewComponent<TavroEngine::CapsuleCollider>(this, reader);
 }
 
 void VaultSphereColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
@@ -573,30 +511,15 @@ void VaultSphereColliderSerialiser::Write(pravik::Object* value, VaultWriter* wr
 void VaultSphereColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
 {
     auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::SphereCollider>(target));
-    ReadProperties(reader,
-                   [&](int32_t property)
-                   {
-                       switch (property)
-                       {
-                       case 0:
-                           collider->set_center(VaultCodec<Vector3>::Read(reader));
-                           return true;
-                       case 1:
-                           collider->set_radius(In(reader)->ReadSingle());
-                           return true;
-                       case 2:
-                           collider->set_isTrigger(In(reader)->ReadBoolean());
-                           return true;
-                       }
-                       return false;
-                   });
+    ReadProperties(
+        reader, [&] { collider->set_center(VaultCodec<Vector3>::Read(reader)); },
+        [&] { collider->set_radius(In(reader)->ReadSingle()); },
+        [&] { collider->set_isTrigger(In(reader)->ReadBoolean()); });
 }
 
 pravik::Object* VaultSphereColliderSerialiser::Read(VaultReader* reader)
 {
-    auto* collider = VaultReader::CreateComponentOnNewObject<TavroEngine::SphereCollider>();
-    ReadInto(reader, collider);
-    return collider;
+    return ReadIntoNewComponent<TavroEngine::SphereCollider>(this, reader);
 }
 
 void VaultMeshColliderSerialiser::Write(pravik::Object* value, VaultWriter* writer)
@@ -620,35 +543,22 @@ void VaultMeshColliderSerialiser::Write(pravik::Object* value, VaultWriter* writ
 void VaultMeshColliderSerialiser::ReadInto(VaultReader* reader, pravik::Object* target)
 {
     auto* collider = pravik::NotNull(pravik::Cast<TavroEngine::MeshCollider>(target));
-    ReadProperties(reader,
-                   [&](int32_t property)
-                   {
-                       switch (property)
-                       {
-                       case 0:
-                           // Cleared first, so the collider rebuilds from the read mesh.
-                           collider->set_sharedMesh(nullptr);
-                           collider->set_sharedMesh(ReadMesh(reader));
-                           return true;
-                       case 1:
-                           collider->set_convex(In(reader)->ReadBoolean());
-                           return true;
-                       case 2:
-                           In(reader)->ReadBoolean();
-                           return true;
-                       case 3:
-                           collider->set_isTrigger(In(reader)->ReadBoolean());
-                           return true;
-                       }
-                       return false;
-                   });
+    ReadProperties(
+        reader,
+        [&]
+        {
+            // Cleared first, so the collider rebuilds from the read mesh.
+            collider->set_sharedMesh(nullptr);
+            collider->set_sharedMesh(ReadMesh(reader));
+        },
+        [&] { collider->set_convex(In(reader)->ReadBoolean()); },
+        [&] { In(reader)->ReadBoolean(); }, // always stored false: nothing to apply
+        [&] { collider->set_isTrigger(In(reader)->ReadBoolean()); });
 }
 
 pravik::Object* VaultMeshColliderSerialiser::Read(VaultReader* reader)
 {
-    auto* collider = VaultReader::CreateComponentOnNewObject<TavroEngine::MeshCollider>();
-    ReadInto(reader, collider);
-    return collider;
+    return ReadIntoNewComponent<TavroEngine::MeshCollider>(this, reader);
 }
 
 } // namespace game

@@ -142,6 +142,20 @@ int32_t Physics2D_INTERNAL_CALL_OverlapCircleNonAlloc(const Vector2f* point, flo
     return int32_t(count);
 }
 
+// The area query into the caller's array, as the circle's non-allocating
+// form: the shallowest min(found, length) colliders, the rest left as it was.
+int32_t Physics2D_INTERNAL_CALL_OverlapAreaNonAlloc(const Vector2f* pointA, const Vector2f* pointB,
+                                                    ScriptingArrayPtr results, int32_t layerMask,
+                                                    float minDepth, float maxDepth)
+{
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    PhysicsQuery2D::OverlapAreaAll(*pointA, *pointB, uint32_t(layerMask), minDepth, maxDepth, colliders);
+    uint32_t count = std::min(uint32_t(colliders.size()), ScriptingArrayLength(results));
+    for (uint32_t i = 0; i < count; ++i)
+        ScriptingArraySetPointer(results, i, ScriptingWrapperForObject(colliders[i]));
+    return int32_t(count);
+}
+
 ScriptingArrayPtr Physics2D_INTERNAL_CALL_OverlapAreaAll(const Vector2f* pointA, const Vector2f* pointB,
                                                          int32_t layerMask, float minDepth, float maxDepth)
 {
@@ -279,6 +293,7 @@ const ScriptingBindingEntry kPhysics2DBindings[] = {
     TAVRO_BINDING(Physics2D, INTERNAL_CALL_OverlapCircleAll),
     TAVRO_BINDING(Physics2D, INTERNAL_CALL_OverlapCircleNonAlloc),
     TAVRO_BINDING(Physics2D, INTERNAL_CALL_OverlapAreaAll),
+    TAVRO_BINDING(Physics2D, INTERNAL_CALL_OverlapAreaNonAlloc),
     TAVRO_BINDING(Rigidbody2D, INTERNAL_get_position),
     TAVRO_BINDING(Rigidbody2D, INTERNAL_get_velocity),
     TAVRO_BINDING(Rigidbody2D, INTERNAL_set_velocity),

@@ -212,7 +212,13 @@ double TimeManager::GetRealtimeSinceStartup() const
 
 TimeManager* GetTimeManagerPtr()
 {
-    return dynamic_object_cast<TimeManager>(GetManagerFromTable(kManagerTimeManager));
+    // Every clock read of a frame comes through here (each script's delta time
+    // among them), and the slot holds a TimeManager itself: the exact class
+    // settles that without the registry's derived-from table.
+    Object* manager = GetManagerFromTable(kManagerTimeManager);
+    if (manager != nullptr && manager->GetStampedClassID() == TimeManager::kClassID)
+        return static_cast<TimeManager*>(manager);
+    return dynamic_object_cast<TimeManager>(manager);
 }
 
 TimeManager& GetTimeManager()

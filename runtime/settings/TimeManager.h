@@ -20,7 +20,7 @@ struct TimeHolder
 // player loop calls Update once per frame and StepFixedTime until it answers
 // false; everything else reads activeTime, so code inside a fixed step sees the
 // fixed clock and code outside the frame clock. Main thread only.
-class TimeManager : public GlobalGameManager
+class alignas(64) TimeManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(TimeManager, GlobalGameManager, 5)
     DECLARE_OBJECT_SERIALIZE()
@@ -74,9 +74,13 @@ private:
     // defaults (a NaN step would keep the fixed-step loop from ever ending).
     void RepairStoredValues();
 
+    // The clock scripts read comes first, and the class is aligned to a cache
+    // line, so that its delta time shares the line of the object's class bits:
+    // a script reading the delta time touches one line of the manager, not
+    // two, and the work between two such reads evicts both.
+    TimeHolder m_ActiveTime;
     TimeHolder m_FixedTime;
     TimeHolder m_DynamicTime;
-    TimeHolder m_ActiveTime;
     bool m_FirstFrame = true;
     bool m_FirstFrameAfterReset = true;
     bool m_FirstFixedFrame = true;

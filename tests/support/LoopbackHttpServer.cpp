@@ -148,6 +148,18 @@ int HttpExchange::CountHeader(const std::string& name) const
     return count;
 }
 
+bool PollUntil(const std::function<bool()>& done)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 ScriptedReply HttpReply(int status, const std::string& body,
                         const std::vector<std::pair<std::string, std::string>>& fields, const char* reason)
 {

@@ -45,6 +45,10 @@ ScriptedReply HttpReply(int status, const std::string& body,
                         const std::vector<std::pair<std::string, std::string>>& fields = {},
                         const char* reason = "OK");
 
+// Polls done every millisecond until it answers true; false after 30 seconds,
+// a bound that only ends a test that would otherwise hang on a lost reply.
+bool PollUntil(const std::function<bool()>& done);
+
 // A certificate and its key in PEM form.
 struct TestCertificate
 {

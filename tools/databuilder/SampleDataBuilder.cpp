@@ -90,11 +90,15 @@ constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 constexpr int64_t kFirstAtlasLocal = 100;
 constexpr const char* kAtlasResourcePrefix = "px2d/atlases/";
 
-// The stems of the atlases artgen drew, in their build order.
-std::vector<std::string> AtlasStems()
+// The sample game's bitmap fonts from the art generator, stored the same way:
+// each one's PNG atlas and its glyph description, from this identifier on.
+constexpr int64_t kFirstFontLocal = 500;
+constexpr const char* kFontResourcePrefix = "px2d/fonts/";
+
+// The stems of a comma-separated list of what artgen drew, in build order.
+std::vector<std::string> StemList(const std::string& list)
 {
     std::vector<std::string> stems;
-    std::string list = TAVRO_GAME_ART_STEMS;
     size_t start = 0;
     while (start < list.size())
     {
@@ -105,6 +109,16 @@ std::vector<std::string> AtlasStems()
         start = end + 1;
     }
     return stems;
+}
+
+std::vector<std::string> AtlasStems()
+{
+    return StemList(TAVRO_GAME_ART_STEMS);
+}
+
+std::vector<std::string> FontStems()
+{
+    return StemList(TAVRO_GAME_FONT_STEMS);
 }
 
 // The sample game's documents (its data, each stage's layout and waves): the
@@ -655,6 +669,13 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
             resources.m_Container.emplace(EngineString((kAtlasResourcePrefix + stem + part).c_str()),
                                           PPtr<Object>(Reference(1, atlasLocal++)));
     }
+    int64_t fontLocal = kFirstFontLocal;
+    for (const std::string& stem : FontStems())
+    {
+        for (const char* part : {"-atlas", "-layout"})
+            resources.m_Container.emplace(EngineString((kFontResourcePrefix + stem + part).c_str()),
+                                          PPtr<Object>(Reference(1, fontLocal++)));
+    }
     int64_t documentLocal = kFirstDocumentLocal;
     for (const GameDocument& document : content.documents)
         resources.m_Container.emplace(EngineString(document.resourcePath.c_str()),
@@ -678,9 +699,32 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     return Write(writer, folder, "globalgamemanagers", error);
 }
 
+// One drawing of the art generator as two text assets: its PNG bytes
+// ("<stem>-atlas") and its description ("<stem>-layout"), at local and the
+// one after it.
+bool AddDrawnPair(SerializedFileWriter& writer, const char* folder, const std::string& stem, const char* what,
+                  int64_t& local, std::string& error)
+{
+    for (const char* extension : {".png", ".txt"})
+    {
+        std::string path = std::string(folder) + "/" + stem + extension;
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes))
+        {
+            error = std::string("cannot read the ") + what + " " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        TextAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
+        asset.SetName((stem + (extension[1] == 'p' ? "-atlas" : "-layout")).c_str());
+        asset.SetScript(EngineString(bytes.data(), bytes.size()));
+        writer.AddValue(local++, TextAsset::kClassID, "TextAsset", asset);
+    }
+    return true;
+}
+
 // The global managers' assets: the preload list (the unlit shader), the
-// unlit shader with its OpenGL ES 3 and desktop core programs, and the 2-D
-// toolkit's sprite shader.
+// unlit shader with its OpenGL ES 3 and desktop core programs, the 2-D
+// toolkit's sprite shader, and the atlases and fonts artgen drew.
 bool WriteGlobalAssets(const std::string& folder, const GameContent& content, std::string& error)
 {
     LocalIdentifierReferences references;
@@ -727,22 +771,12 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
 
     int64_t atlasLocal = kFirstAtlasLocal;
     for (const std::string& stem : AtlasStems())
-    {
-        for (const char* extension : {".png", ".txt"})
-        {
-            std::string path = std::string(TAVRO_GAME_ART_DIR) + "/" + stem + extension;
-            std::string bytes;
-            if (!ReadWholeFile(path, bytes))
-            {
-                error = "cannot read the atlas " + path + ": " + std::strerror(errno);
-                return false;
-            }
-            TextAsset asset(kMemBaseObject, kCreateObjectFromNonMainThread);
-            asset.SetName((stem + (extension[1] == 'p' ? "-atlas" : "-layout")).c_str());
-            asset.SetScript(EngineString(bytes.data(), bytes.size()));
-            writer.AddValue(atlasLocal++, TextAsset::kClassID, "TextAsset", asset);
-        }
-    }
+        if (!AddDrawnPair(writer, TAVRO_GAME_ART_DIR, stem, "atlas", atlasLocal, error))
+            return false;
+    int64_t fontLocal = kFirstFontLocal;
+    for (const std::string& stem : FontStems())
+        if (!AddDrawnPair(writer, TAVRO_GAME_FONT_DIR, stem, "font", fontLocal, error))
+            return false;
     int64_t documentLocal = kFirstDocumentLocal;
     for (const GameDocument& document : content.documents)
     {

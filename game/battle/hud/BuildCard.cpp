@@ -378,7 +378,7 @@ pravik::MethodInfo kBuildCardMethods[] = {
     PRAVIK_METHOD(BuildCard, RefreshPrice, kPublicMethod),
     PRAVIK_METHOD(BuildCard, SetCooldownFill, kPublicMethod),
     PRAVIK_METHOD(BuildCard, Flash, kPublicMethod),
-    PRAVIK_METHOD(BuildCard, OnPress, kPublicMethod),
+    PRAVIK_METHOD(BuildCard, OnPress, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(BuildCard, Start, kPrivateMethod),
     PRAVIK_METHOD(BuildCard, FlashRoutine, kPrivateMethod),
 };

@@ -70,7 +70,7 @@ public:
     // to 0..1) to the top: 1 hides them.
     void SetCooldownFill(float fill);
     void Flash();
-    void OnPress();
+    virtual void OnPress();
 
     // Engine messages.
     void Start();

@@ -134,13 +134,10 @@ Trap::List<Unit*>* SlamTrap::GetTargetsInArea()
     auto* targets = pravik::New<List<Unit*>>();
     const Vector2 at = get_Position();
     const int32_t mask = GameGlobals::LayerMaskForSide(targetLayers) | 1;
-    pravik::Array<TavroEngine::Collider2D*>* hits =
-        TavroEngine::Physics2D::OverlapAreaAll(at + triggerCornerA, at + triggerCornerB, mask);
-    if (hits == nullptr)
-        return targets;
-    for (uint32_t i = 0; i < hits->Length(); ++i)
+    const int32_t count = QueryArea(at + triggerCornerA, at + triggerCornerB, mask);
+    for (int32_t i = 0; i < count; ++i)
     {
-        TavroEngine::Collider2D* hit = hits->Data()[i];
+        TavroEngine::Collider2D* hit = areaHits->Data()[i];
         if (!Object::op_Implicit(hit))
             continue;
         Unit* unit = UnitOfHit(hit, i);

@@ -143,13 +143,10 @@ template <typename Visit> void Trap::VisitTargets(Visit visit)
 {
     const Vector2 at = get_Position();
     const int32_t mask = GameGlobals::LayerMaskForSide(targetLayers);
-    pravik::Array<TavroEngine::Collider2D*>* hits =
-        TavroEngine::Physics2D::OverlapAreaAll(at + triggerCornerA, at + triggerCornerB, mask);
-    if (hits == nullptr)
-        return;
-    for (uint32_t i = 0; i < hits->Length(); ++i)
+    const int32_t count = QueryArea(at + triggerCornerA, at + triggerCornerB, mask);
+    for (int32_t i = 0; i < count; ++i)
     {
-        TavroEngine::Collider2D* hit = hits->Data()[i];
+        TavroEngine::Collider2D* hit = areaHits->Data()[i];
         if (!Present(hit))
             continue;
         Unit* unit = UnitOfHit(hit, i);
@@ -157,6 +154,20 @@ template <typename Visit> void Trap::VisitTargets(Visit visit)
             continue;
         if (!visit(unit))
             return;
+    }
+}
+
+int32_t Trap::QueryArea(Vector2 a, Vector2 b, int32_t mask)
+{
+    if (areaHits == nullptr)
+        areaHits = pravik::Array<TavroEngine::Collider2D*>::New(8);
+    for (;;)
+    {
+        const int32_t count = TavroEngine::Physics2D::OverlapAreaNonAlloc(a, b, areaHits, mask);
+        if (count < int32_t(areaHits->Length()))
+            return count;
+        // Full: there may be more; ask again with room for twice as many.
+        areaHits = pravik::Array<TavroEngine::Collider2D*>::New(2 * areaHits->Length());
     }
 }
 
@@ -582,6 +593,7 @@ pravik::FieldInfo kTrapFields[] = {
     PRAVIK_FIELD(Trap, disableTimer, kRunField),
     PRAVIK_FIELD(Trap, watchesBoard, kPrefabField),
     PRAVIK_FIELD(Trap, unitCache, kRunField),
+    PRAVIK_FIELD(Trap, areaHits, kRunField),
     PRAVIK_STATIC_FIELD(Trap, lastActivationTime, pravik::kFieldPublic),
 };
 pravik::MethodInfo kTrapMethods[] = {

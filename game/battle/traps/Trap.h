@@ -125,6 +125,10 @@ public:
     TavroEngine::Vector2 TurnOffset(TavroEngine::Vector2 offset);
     // The units the trigger area holds that are neither dead nor falling.
     template <typename Visit> void VisitTargets(Visit visit);
+    // The colliders overlapping the area between the two board points on the
+    // mask, shallowest first, in areaHits[0, count): the array is kept and
+    // grows until one query holds them all.
+    int32_t QueryArea(TavroEngine::Vector2 a, TavroEngine::Vector2 b, int32_t mask);
     // The unit of the collider the query found at `index`: the one the
     // last queries found on it while that unit still lives, else the
     // collider's own lookup (then remembered).
@@ -173,6 +177,7 @@ public:
     // i-th collider found: the same units stand in an area frame after
     // frame, so their lookup is a comparison.
     pravik::Array<TavroEngine::Component*>* unitCache;
+    pravik::Array<TavroEngine::Collider2D*>* areaHits;
 
     // The stage clock at the latest activation of any trap.
     static float lastActivationTime;

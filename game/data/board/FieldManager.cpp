@@ -12,13 +12,20 @@
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
+#include "game/data/GameUtil.h"
 #include "game/data/TilesetInfo.h"
+#include "game/data/board/Decoration.h"
 #include "game/data/board/FieldVisualBuilder.h"
+#include "game/data/board/RegionOverlay.h"
+#include "game/flow/RailCart.h"
 #include "game/menus/PrefabLibrary.h"
+#include "game/toolkit2d/tilemap/px2dTileMap.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Object.h"
+#include "managed/engine/core/Random.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/TextAsset.h"
+#include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/math/Quaternion.h"
 #include "platform/pravik/Json/JsonText.h"
 
@@ -664,6 +671,8 @@ void FieldManager::PlaceDecorations()
         placed->set_localRotation(
             TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, float(decoration->rotation)));
         tile->decoration = made;
+        if (Decoration* prop = made->GetComponent<Decoration>())
+            prop->SetUp(decoration->row, decoration->col, decoration->rotation);
     }
 }
 
@@ -678,7 +687,30 @@ void FieldManager::SetUpRails()
             continue;
         start->set_RailEnd(1);
         if (Tile* end = GetTile(rail->endRow, rail->endCol))
+        {
             end->set_RailEnd(2);
+            StartCoroutine(RunRail(rail));
+        }
+    }
+}
+
+pravik::Routine FieldManager::RunRail(RailInfo* rail)
+{
+    List<Tile*>* course = TraceRail(rail->startRow, rail->startCol);
+    for (;;)
+    {
+        const int32_t draw = TavroEngine::Random::Range(1, 100);
+        const int32_t kind = draw <= 10 ? 2 : draw <= 30 ? 1 : 0;
+        TavroEngine::GameObject* prefab = PrefabLibrary::GetCartPrefab(kind);
+        if (!TavroEngine::Object::op_Implicit(prefab))
+        {
+            TavroEngine::Debug::LogError(
+                String::New("The rail carts stop: there is no cart prefab of kind " + std::to_string(kind)));
+            co_return;
+        }
+        if (RailCart* cart = GameUtil::InstantiateAsChild<RailCart>(prefab, decorationParent))
+            cart->Begin(course, kind);
+        co_yield pravik::New<TavroEngine::WaitForSeconds>(rail->interval);
     }
 }
 
@@ -768,6 +800,57 @@ TavroEngine::GameObject* FieldManager::SpawnRailMarker(RailInfo* rail)
     return marker;
 }
 
+void FieldManager::BuildRegionOverlays()
+{
+    TavroEngine::GameObject* prefab = GameUtil::LoadPrefab(kRegionOverlayPath, "region overlay");
+    if (prefab == nullptr || grid == nullptr)
+        return;
+    auto* visited = pravik::New<System::Collections::Generic::HashSet<int32_t>>();
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            Tile* tile = GetTile(r, c);
+            if (tile == nullptr || !tile->walkableFlying || visited->Contains(CellKey(r, c)))
+                continue;
+            int32_t minRow = r, maxRow = r, minCol = c, maxCol = c;
+            for (Tile* member : *CollectRegion(tile, visited))
+            {
+                minRow = std::min(minRow, member->row);
+                maxRow = std::max(maxRow, member->row);
+                minCol = std::min(minCol, member->col);
+                maxCol = std::max(maxCol, member->col);
+            }
+            if (RegionOverlay* overlay = GameUtil::InstantiateAsChild<RegionOverlay>(prefab, nullptr))
+                overlay->Setup(minRow, minCol, maxRow, maxCol, overlayParent);
+        }
+    }
+}
+
+FieldManager::List<Tile*>*
+FieldManager::CollectRegion(Tile* tile, System::Collections::Generic::HashSet<int32_t>* visited)
+{
+    pravik::NotNull(tile);
+    pravik::NotNull(visited);
+    auto* region = pravik::New<List<Tile*>>();
+    const int32_t kind = tile->type;
+    const int32_t order[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}}; // left, up, right, down
+    visited->Add(CellKey(tile->row, tile->col));
+    region->Add(tile);
+    // The region itself is the first-in, first-out queue.
+    for (int32_t head = 0; head < region->get_Count(); ++head)
+    {
+        Tile* here = region->get_Item(head);
+        for (const auto& step : order)
+        {
+            Tile* near = GetTile(here->row + step[0], here->col + step[1]);
+            if (near != nullptr && near->type == kind && visited->Add(CellKey(near->row, near->col)))
+                region->Add(near);
+        }
+    }
+    return region;
+}
+
 TavroEngine::Vector2 FieldManager::GetAreaPosition(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     const Vector2 low = GetCellCenter(bottom, left);
@@ -801,6 +884,7 @@ pravik::FieldInfo kFieldManagerFields[] = {
     PRAVIK_FIELD(FieldManager, overlayParent, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldManager, tileParent, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldManager, visualBuilder, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldManager, edgeMap, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldManager, layout, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldManager, columns, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldManager, rows, pravik::kFieldPrivate),
@@ -850,6 +934,9 @@ pravik::MethodInfo kFieldManagerMethods[] = {
     PRAVIK_METHOD(FieldManager, get_Title, kAccessorMethod),
     PRAVIK_METHOD(FieldManager, TraceRail, kPublicMethod),
     PRAVIK_METHOD(FieldManager, SpawnRailMarker, kPublicMethod),
+    PRAVIK_METHOD(FieldManager, RunRail, kPrivateMethod),
+    PRAVIK_METHOD(FieldManager, BuildRegionOverlays, kPublicMethod),
+    PRAVIK_METHOD(FieldManager, CollectRegion, kPublicMethod),
     PRAVIK_METHOD(FieldManager, GetAreaPosition, kStaticMethod),
     PRAVIK_METHOD(FieldManager, MakePitMarker, kPublicMethod),
     PRAVIK_METHOD(FieldManager, PlaceTrap, kPublicMethod),

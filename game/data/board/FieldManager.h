@@ -29,11 +29,13 @@
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Collections/List.h"
+#include "platform/pravik/Routine.h"
 
 namespace game
 {
 
 class FieldVisualBuilder;
+class px2dTileMap;
 class Tile;
 class Trap;
 class Unit;
@@ -72,6 +74,7 @@ public:
     static constexpr const char* kCustomLevelScene = "CustomLevel";
     static constexpr int32_t kRailMarkerDecoration = 2;
     static constexpr const char* kPitMarkerName = "Pit marker";
+    static constexpr const char* kRegionOverlayPath = "board/region overlay";
 
     void Ctor();
 
@@ -131,6 +134,15 @@ public:
     // The decoration prefab 2 under the decoration parent, midway between the
     // rail's start and end cells (at zero when either is off the board).
     TavroEngine::GameObject* SpawnRailMarker(RailInfo* rail);
+    // Traces the rail once, then sends a cart down it every interval of game
+    // time: kind 2 one time in ten, kind 1 two in ten, else kind 0.
+    pravik::Routine RunRail(RailInfo* rail);
+    // One overlay per connected region of tiles flyers cross, under the
+    // overlay parent; nothing (and an error) without the overlay prefab.
+    void BuildRegionOverlays();
+    // The tile's region: the tiles of its kind reached over the four sides
+    // (left, up, right, down first), each marked in the visited set.
+    List<Tile*>* CollectRegion(Tile* tile, System::Collections::Generic::HashSet<int32_t>* visited);
     // The world centre of a rectangle of cells, its bounds inclusive.
     static TavroEngine::Vector2 GetAreaPosition(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // A sacrificial pit's marker: hidden, under the overlay parent, at the
@@ -230,6 +242,7 @@ public:
     Map<int32_t, Route*>* routes;
     Map<int32_t, CheckpointArea*>* checkpointAreas;
     pravik::Array<int32_t>* edgeTiles;
+    px2dTileMap* edgeMap;                  // may be null: the edge layer is kept in edgeTiles only
     Map<TrapType, int32_t>* placedCount;   // on the board, prebuilt ones included
     Map<TrapType, int32_t>* prebuiltCount; // prebuilt ones still standing
     Map<TrapType, int32_t>* highTierCount; // at a tier above 2

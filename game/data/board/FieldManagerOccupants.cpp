@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
@@ -67,7 +68,9 @@ Trap* FieldManager::PlaceTrap(int32_t row, int32_t col, TrapType kind, int32_t f
         OnBarricadeChanged(row, col);
     }
     trap->set_Invested(trap->get_Invested() + DataRepository::GetTrapPrice(kind));
-    placedCount->set_Item(kind, placedCount->get_Item(kind) + 1);
+    const int32_t placed = placedCount->get_Item(kind) + 1;
+    placedCount->set_Item(kind, placed);
+    AchievementTracker::OnTrapPlaced(int32_t(kind), placed);
     return trap;
 }
 

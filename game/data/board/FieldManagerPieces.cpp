@@ -6,6 +6,7 @@
 
 #include "game/battle/board/Tile.h"
 #include "game/data/board/FieldManager.h"
+#include "game/toolkit2d/tilemap/px2dTileMap.h"
 
 namespace game
 {
@@ -249,6 +250,8 @@ void FieldManager::RebuildEdgeMap()
                 value = byMask[mask];
             }
             edgeTiles->Data()[NodeIndex(r, c)] = value;
+            if (edgeMap != nullptr)
+                edgeMap->WriteTile(c, r, 0, value);
         }
     }
 }

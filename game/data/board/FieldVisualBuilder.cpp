@@ -1,5 +1,6 @@
 #include "game/data/board/FieldVisualBuilder.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "game/battle/board/Tile.h"
@@ -8,6 +9,7 @@
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/math/Quaternion.h"
+#include "managed/engine/rendering/Renderer.h"
 
 namespace game
 {
@@ -15,6 +17,10 @@ namespace game
 namespace
 {
 using System::String;
+using TavroEngine::Object;
+using TavroEngine::Vector2;
+using TavroEngine::Vector3;
+template <typename T> using List = System::Collections::Generic::List<T>;
 
 constexpr float kOverlayDepth = -0.01f;
 constexpr float kRailDepth = -0.03f;
@@ -41,23 +47,34 @@ void FieldVisualBuilder::Ctor()
     floorDeep = pravik::New<Entries>();
     upperAtZero = pravik::New<Entries>();
     upperOffset = pravik::New<Entries>();
+    missingSprites = pravik::New<System::Collections::Generic::HashSet<String*>>();
 }
 
 void FieldVisualBuilder::AddSprite(System::String* name, int32_t row, int32_t col, float rotation,
                                    bool floorLayer, float depth)
 {
-    auto* entry = pravik::New<FieldSpriteEntry>();
-    entry->spriteName = name;
-    entry->spriteId = spriteCollection ? spriteCollection->FindSpriteIdByName(name) : 0;
-    entry->row = row;
-    entry->col = col;
-    entry->rotation = rotation;
-    entry->depth = depth;
+    auto* entry = pravik::New<px2dBatchEntry>();
+    entry->kind = px2dBatchEntryKind::plainSprite;
+    entry->label = name;
+    entry->spriteSource = spriteCollection;
+    entry->spriteIndex = 0;
+    if (spriteCollection != nullptr)
+    {
+        entry->spriteIndex = spriteCollection->FindSpriteIdByName(name, -1);
+        if (entry->spriteIndex == -1)
+        {
+            entry->spriteIndex = 0;
+            if (name != nullptr && missingSprites->Add(name))
+                TavroEngine::Debug::LogWarning(
+                    String::New("The board's sprite collection has no sprite " + name->ToUtf8()));
+        }
+    }
+    entry->localPosition = Vector3((float(col) + 0.5f) * FieldManager::kCellWidth,
+                                   (float(row) + 0.5f) * FieldManager::kCellHeight, depth);
+    entry->localRotation = TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, rotation);
+    entry->entryScale = Vector3(1.0f, 1.0f, 1.0f);
     entry->placementMatrix = TavroEngine::Matrix4x4::FromTranslationRotationScale(
-        TavroEngine::Vector3((float(col) + 0.5f) * FieldManager::kCellWidth,
-                             (float(row) + 0.5f) * FieldManager::kCellHeight, depth),
-        TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, rotation),
-        TavroEngine::Vector3(1.0f, 1.0f, 1.0f));
+        entry->localPosition, entry->localRotation, entry->entryScale);
     if (floorLayer)
         (depth == 0.0f ? floorAtZero : depth < -0.02f ? floorDeep : floorShallow)->Add(entry);
     else
@@ -240,53 +257,106 @@ void FieldVisualBuilder::DrawBorder()
 
 int32_t FieldVisualBuilder::BuildWallColliders()
 {
-    colliderCount = fieldManager->FindWallRectangles()->get_Count();
+    colliderCount = 0;
+    List<WallRectangle>* rectangles = fieldManager->FindWallRectangles();
+    if (Object::op_Implicit(upperBatcherObject))
+    {
+        const float w = FieldManager::kCellWidth, h = FieldManager::kCellHeight;
+        for (WallRectangle r : *rectangles)
+        {
+            auto* collider = upperBatcherObject->AddComponent<TavroEngine::BoxCollider2D>();
+            collider->set_size(Vector2(float(r.width) * w, float(r.height) * h));
+            collider->set_offset(Vector2(float(r.firstColumn) * w + float(r.width) * w * 0.5f,
+                                         float(r.row + 1) * h - float(r.height) * h * 0.5f));
+            collider->set_sharedMaterial(wallMaterial);
+            for (int32_t row = r.row - r.height + 1; row <= r.row; ++row)
+            {
+                for (int32_t col = r.firstColumn; col < r.firstColumn + r.width; ++col)
+                {
+                    if (Tile* tile = fieldManager->GetTile(row, col))
+                        tile->set_WallCollider(collider);
+                }
+            }
+            ++colliderCount;
+        }
+    }
     TavroEngine::Debug::Log(
         String::New("Board walls covered by " + std::to_string(colliderCount) + " colliders"));
     return colliderCount;
 }
 
+namespace
+{
+// The entries of the lists in turn, as the batcher's array.
+pravik::Array<px2dBatchEntry*>* Concatenate(std::initializer_list<FieldVisualBuilder::Entries*> lists)
+{
+    size_t count = 0;
+    for (FieldVisualBuilder::Entries* list : lists)
+        count += size_t(list->get_Count());
+    auto* entries = pravik::Array<px2dBatchEntry*>::New(count);
+    size_t next = 0;
+    for (FieldVisualBuilder::Entries* list : lists)
+    {
+        for (px2dBatchEntry* entry : *list)
+            entries->Data()[next++] = entry;
+    }
+    return entries;
+}
+
+// The batcher the object carries, added when it has none.
+px2dStaticSpriteBatcher* BatcherOf(TavroEngine::GameObject* holder)
+{
+    auto* batcher = holder->GetComponent<px2dStaticSpriteBatcher>();
+    return Object::op_Implicit(batcher) ? batcher : holder->AddComponent<px2dStaticSpriteBatcher>();
+}
+} // namespace
+
 void FieldVisualBuilder::Commit()
 {
+    if (Object::op_Implicit(floorBatcherObject))
+    {
+        px2dStaticSpriteBatcher* floor = BatcherOf(floorBatcherObject);
+        floor->SetBatchFlag(px2dStaticSpriteBatcher::makeColliders, false);
+        floor->batchEntries = Concatenate({floorAtZero, floorShallow, floorDeep});
+        floor->Refresh();
+    }
     DrawBorder();
+    if (Object::op_Implicit(upperBatcherObject))
+    {
+        px2dStaticSpriteBatcher* upper = BatcherOf(upperBatcherObject);
+        upper->SetBatchFlag(px2dStaticSpriteBatcher::makeColliders, false);
+        upper->batchEntries = Concatenate({upperAtZero, upperOffset});
+        if (auto* renderer = upperBatcherObject->GetComponent<TavroEngine::Renderer>())
+            renderer->set_sortingOrder(kUpperSortingOrder);
+        upper->Refresh();
+    }
     BuildWallColliders();
 }
 
 namespace
 {
-pravik::FieldInfo kFieldSpriteEntryFields[] = {
-    PRAVIK_FIELD(FieldSpriteEntry, spriteName, pravik::kFieldPublic),
-    PRAVIK_FIELD(FieldSpriteEntry, spriteId, pravik::kFieldPublic),
-    PRAVIK_FIELD(FieldSpriteEntry, row, pravik::kFieldPublic),
-    PRAVIK_FIELD(FieldSpriteEntry, col, pravik::kFieldPublic),
-    PRAVIK_FIELD(FieldSpriteEntry, rotation, pravik::kFieldPublic),
-    PRAVIK_FIELD(FieldSpriteEntry, depth, pravik::kFieldPublic),
-    PRAVIK_FIELD(FieldSpriteEntry, placementMatrix, pravik::kFieldPublic),
-};
-pravik::MethodInfo kFieldSpriteEntryMethods[] = {PRAVIK_CTOR(FieldSpriteEntry, kPublicMethod)};
 pravik::FieldInfo kVisualBuilderFields[] = {
     PRAVIK_FIELD(FieldVisualBuilder, fieldManager, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldVisualBuilder, spriteCollection, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldVisualBuilder, floorBatcherObject, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldVisualBuilder, upperBatcherObject, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldVisualBuilder, wallMaterial, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldVisualBuilder, floorAtZero, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldVisualBuilder, floorShallow, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldVisualBuilder, floorDeep, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldVisualBuilder, upperAtZero, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldVisualBuilder, upperOffset, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldVisualBuilder, colliderCount, pravik::kFieldPrivate),
+    PRAVIK_FIELD(FieldVisualBuilder, missingSprites, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kVisualBuilderMethods[] = {
     PRAVIK_CTOR(FieldVisualBuilder, kPublicMethod),
     PRAVIK_METHOD(FieldVisualBuilder, BuildTileVisual, kPublicMethod),
     PRAVIK_METHOD(FieldVisualBuilder, Commit, kPublicMethod),
+    PRAVIK_METHOD(FieldVisualBuilder, BuildWallColliders, kPublicMethod),
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(FieldSpriteEntry, {.image = kGameImage,
-                                       .name = "FieldSpriteEntry",
-                                       .fields = kFieldSpriteEntryFields,
-                                       .methods = kFieldSpriteEntryMethods});
 PRAVIK_DEFINE_CLASS(FieldVisualBuilder, {.image = kGameImage,
                                          .name = "FieldVisualBuilder",
                                          .fields = kVisualBuilderFields,

@@ -1,5 +1,6 @@
 #include "game/data/board/FlowShortcuts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -42,10 +43,14 @@ bool FlowField::HasFlow(int32_t row, int32_t col)
 
 namespace
 {
-// Which cells of the field being built have flow, row-major: the line test
-// reads it for every cell it crosses, which the build asks of it thousands of
-// times per field.
+// Which cells of the field being built have flow, row-major, and the
+// running counts of cells without flow along each row and each column: the
+// build asks thousands of line tests of one field, and these answer a
+// rectangle or a straight run of cells in a few reads.
 std::vector<uint8_t> s_HasFlow;
+std::vector<int32_t> s_RowCounts;    // [row * (columns + 1) + c]: cells 0..c-1 of the row without flow
+std::vector<int32_t> s_ColumnCounts; // [col * (rows + 1) + r]
+std::vector<int32_t> s_AreaCounts;   // [(r) * (columns + 1) + c]: the rectangle of rows < r, columns < c
 
 bool CellHasFlow(int32_t row, int32_t col)
 {
@@ -62,6 +67,102 @@ int32_t CellStep(float v)
 {
     return int32_t(v < 0.0f ? std::floor(v) : std::ceil(v));
 }
+
+void CountCellsWithoutFlow()
+{
+    const int32_t rows = FlowShortcuts::s_Rows, columns = FlowShortcuts::s_Columns;
+    const size_t w = size_t(columns) + 1, h = size_t(rows) + 1;
+    s_RowCounts.assign(size_t(rows) * w, 0);
+    s_ColumnCounts.assign(size_t(columns) * h, 0);
+    s_AreaCounts.assign(h * w, 0);
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            const int32_t none = CellHasFlow(r, c) ? 0 : 1;
+            s_RowCounts[size_t(r) * w + size_t(c) + 1] = s_RowCounts[size_t(r) * w + size_t(c)] + none;
+            s_ColumnCounts[size_t(c) * h + size_t(r) + 1] = s_ColumnCounts[size_t(c) * h + size_t(r)] + none;
+            s_AreaCounts[(size_t(r) + 1) * w + size_t(c) + 1] =
+                s_AreaCounts[size_t(r) * w + size_t(c) + 1] + s_AreaCounts[(size_t(r) + 1) * w + size_t(c)] -
+                s_AreaCounts[size_t(r) * w + size_t(c)] + none;
+        }
+    }
+}
+
+// Cells without flow in rows r0..r1 and columns c0..c1 (inclusive, any order).
+int32_t CountInRectangle(int32_t r0, int32_t c0, int32_t r1, int32_t c1)
+{
+    if (r0 > r1)
+        std::swap(r0, r1);
+    if (c0 > c1)
+        std::swap(c0, c1);
+    const size_t w = size_t(FlowShortcuts::s_Columns) + 1;
+    return s_AreaCounts[(size_t(r1) + 1) * w + size_t(c1) + 1] -
+           s_AreaCounts[size_t(r0) * w + size_t(c1) + 1] - s_AreaCounts[(size_t(r1) + 1) * w + size_t(c0)] +
+           s_AreaCounts[size_t(r0) * w + size_t(c0)];
+}
+
+// IsLineOpen's answer from the counts. The walk visits, for each value of
+// its minor coordinate, one run of major coordinates, and tests besides the
+// cell after the run on its own line and the cell before the next run on the
+// next line (the corner a step cuts); its end cell goes untested. A run is
+// one subtraction of running counts, so a line costs its minor length.
+bool IsLineOpenByRuns(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    const bool steep = std::abs(x1 - x0) < std::abs(y1 - y0);
+    if (steep)
+    {
+        std::swap(x0, y0);
+        std::swap(x1, y1);
+    }
+    if (x1 < x0)
+    {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const int32_t dX = x1 - x0, dY = std::abs(y1 - y0), yStep = y0 < y1 ? 1 : -1;
+    if (dX == 0)
+        return true; // the start is the end
+    const int32_t majorCount = steep ? FlowShortcuts::s_Rows : FlowShortcuts::s_Columns;
+    const int32_t minorCount = steep ? FlowShortcuts::s_Columns : FlowShortcuts::s_Rows;
+    const size_t w = size_t(FlowShortcuts::s_Columns) + 1, h = size_t(FlowShortcuts::s_Rows) + 1;
+    int32_t first = 0; // the run's first offset along the major axis
+    for (int32_t m = 0; m <= dY; ++m)
+    {
+        const int32_t y = y0 + yStep * m;
+        const bool last = m == dY;
+        // The walk steps to the next line where 2 x error first reaches dX.
+        const int32_t end =
+            last ? dX - 1 : int32_t((int64_t(2 * m + 1) * dX + 2 * int64_t(dY) - 1) / (2 * int64_t(dY))) - 1;
+        int32_t from = x0 + first - (m > 0 ? 1 : 0), to = x0 + end + (last ? 0 : 1);
+        from = std::max(from, 0);
+        to = std::min(to, majorCount - 1);
+        if (from <= to && y >= 0 && y < minorCount)
+        {
+            const int32_t blocked = steep ? s_ColumnCounts[size_t(y) * h + size_t(to) + 1] -
+                                                s_ColumnCounts[size_t(y) * h + size_t(from)]
+                                          : s_RowCounts[size_t(y) * w + size_t(to) + 1] -
+                                                s_RowCounts[size_t(y) * w + size_t(from)];
+            if (blocked != 0)
+                return false;
+        }
+        first = end + 1;
+    }
+    return true;
+}
+
+// The same answer, first from the rectangle the line spans: none of its
+// cells without flow (but the untested end) means the line is open.
+bool IsLineOpenFast(int32_t col0, int32_t row0, int32_t col1, int32_t row1)
+{
+    int32_t blocked = CountInRectangle(row0, col0, row1, col1);
+    // The end stays untested unless the walk runs from it (it swaps ends).
+    const bool steep = std::abs(col1 - col0) < std::abs(row1 - row0);
+    const bool fromEnd = steep ? row1 < row0 : col1 < col0;
+    if (!fromEnd && !CellHasFlow(row1, col1))
+        --blocked;
+    return blocked == 0 || IsLineOpenByRuns(col0, row0, col1, row1);
+}
 } // namespace
 
 FlowField* FlowShortcuts::Build(FlowField* flow)
@@ -71,31 +172,43 @@ FlowField* FlowShortcuts::Build(FlowField* flow)
     s_Columns = flow->columns;
     auto* table = pravik::New<FlowField>(s_Rows, s_Columns);
     const TavroEngine::Vector2* cells = flow->cells->Data();
-    s_HasFlow.assign(size_t(s_Rows) * size_t(s_Columns), 0);
-    for (size_t i = 0; i < s_HasFlow.size(); ++i)
+    TavroEngine::Vector2* shortcuts = table->cells->Data();
+    const size_t count = size_t(s_Rows) * size_t(s_Columns);
+    s_HasFlow.assign(count, 0);
+    for (size_t i = 0; i < count; ++i)
         s_HasFlow[i] = TavroEngine::Vector2::op_Equality(cells[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
+    CountCellsWithoutFlow();
+    // Each cell's next cell along the flow, as (row step, column step).
+    std::vector<int32_t> rowStep(count), columnStep(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        rowStep[i] = CellStep(cells[i].y);
+        columnStep[i] = CellStep(cells[i].x);
+    }
     for (int32_t h = 0; h < s_Rows; ++h)
     {
         for (int32_t j = 0; j < s_Columns; ++j)
         {
-            if (!CellHasFlow(h, j))
+            const size_t i = size_t(h) * size_t(s_Columns) + size_t(j);
+            if (!s_HasFlow[i])
                 continue;
-            TavroEngine::Vector2 d = cells[size_t(h) * size_t(s_Columns) + size_t(j)];
-            int32_t f = h + CellStep(d.y), k = j + CellStep(d.x);
-            TavroEngine::Vector2 best = TavroEngine::Vector2(float(k), float(f));
+            int32_t f = h + rowStep[i], k = j + columnStep[i];
+            int32_t bestRow = f, bestColumn = k;
             // A flow without a circle passes each cell once at most; the
             // bound keeps a circling one from holding the build forever.
             int32_t steps = s_Rows * s_Columns;
-            while (steps-- > 0 && f >= 0 && k >= 0 && f < s_Rows && k < s_Columns && IsLineOpen(j, h, k, f))
+            while (steps-- > 0 && f >= 0 && k >= 0 && f < s_Rows && k < s_Columns &&
+                   IsLineOpenFast(j, h, k, f))
             {
-                best = TavroEngine::Vector2(float(k), float(f));
-                if (!CellHasFlow(f, k))
+                bestRow = f;
+                bestColumn = k;
+                const size_t e = size_t(f) * size_t(s_Columns) + size_t(k);
+                if (!s_HasFlow[e])
                     break;
-                TavroEngine::Vector2 e = cells[size_t(f) * size_t(s_Columns) + size_t(k)];
-                f += CellStep(e.y);
-                k += CellStep(e.x);
+                f += rowStep[e];
+                k += columnStep[e];
             }
-            table->Set(h, j, best);
+            shortcuts[i] = TavroEngine::Vector2(float(bestColumn), float(bestRow));
         }
     }
     return table;

@@ -79,6 +79,50 @@ px2dTextSettings* TextOf(px2dBatchEntry* entry, pravik::Array<px2dTextSettings*>
     return text != nullptr && text->fontData != nullptr ? text : nullptr;
 }
 
+// The records of entries' collections, each collection's platform instance
+// looked up once for a stretch of entries of the same collection (the
+// lookup prepares the instance's materials every time). An entry's record as
+// px2dBatchEntry::SpriteRecord gives it.
+class RecordFinder
+{
+public:
+    px2dSpriteRecord* Find(px2dBatchEntry* entry)
+    {
+        if (entry->spriteSource == nullptr || entry->spriteIndex == -1)
+            return nullptr;
+        if (entry->spriteSource != m_Source)
+        {
+            m_Source = entry->spriteSource;
+            m_Records = m_Source->GetPlatformInstance()->spriteRecords;
+        }
+        if (entry->spriteIndex < 0 || m_Records == nullptr ||
+            uint32_t(entry->spriteIndex) >= m_Records->Length())
+            return nullptr;
+        return m_Records->Data()[entry->spriteIndex];
+    }
+
+private:
+    px2dSpriteCollectionData* m_Source = nullptr;
+    pravik::Array<px2dSpriteRecord*>* m_Records = nullptr;
+};
+
+// An entry's vertices scaled by its sprite scale and placed by its matrix.
+// Placement matrices are almost always affine, and for those the projective
+// form's divide is by exactly 1, so the affine form gives the same points.
+void PlaceVertices(Vector3* points, int32_t count, const Matrix4x4& placement, Vector3 spriteScale,
+                   bool flatten)
+{
+    const bool affine = placement.m30 == 0 && placement.m31 == 0 && placement.m32 == 0 && placement.m33 == 1;
+    for (int32_t j = 0; j < count; ++j)
+    {
+        Vector3 scaled = Vector3::Scale(points[j], spriteScale);
+        Vector3 p = affine ? placement.TransformPointAffine(scaled) : placement.TransformPoint(scaled);
+        if (flatten)
+            p.z = 0;
+        points[j] = p;
+    }
+}
+
 bool HasEntries(pravik::Array<Vector3>* array)
 {
     return array != nullptr && array->Length() != 0;
@@ -285,73 +329,72 @@ void px2dStaticSpriteBatcher::OrderEntries()
 
 void px2dStaticSpriteBatcher::WriteBatchMesh()
 {
-    // What the arrays must carry.
+    // One pass over the entries for what the arrays must carry and how big
+    // they are, each entry's record looked up once: the entries and their
+    // records outgrow the caches of a large batch, so every extra pass over
+    // them costs as much as the geometry itself. The drawn entries come
+    // first.
     bool needNormals = false;
     bool needTangents = false;
     bool needSecondUv = false;
-    // Each entry's record, looked up once for every pass.
-    std::vector<px2dSpriteRecord*> records(batchEntries->Length());
-    for (uint32_t e = 0; e < batchEntries->Length(); ++e)
+    const uint32_t entryCount = batchEntries->Length();
+    std::vector<px2dSpriteRecord*> records(entryCount);
+    std::vector<int32_t> vertexCounts;
+    std::vector<int32_t> indexCounts;
+    vertexCounts.reserve(entryCount);
+    indexCounts.reserve(entryCount);
+    uint32_t drawnCount = 0;
+    int32_t totalVertices = 0;
+    int32_t totalIndices = 0;
+    RecordFinder finder;
+    for (uint32_t e = 0; e < entryCount; ++e)
     {
         px2dBatchEntry* entry = batchEntries->Data()[e];
+        bool drawn = drawnCount == e && entry->IsDrawn();
+        int32_t nv = 0;
+        int32_t ni = 0;
         if (entry->kind == px2dBatchEntryKind::textBlock)
         {
             px2dTextSettings* text = TextOf(entry, textRecords);
             needSecondUv =
                 needSecondUv || (text != nullptr && text->fontData->GetResolved()->hasGradientImage);
-            continue;
-        }
-        records[e] = entry->SpriteRecord();
-        if (px2dSpriteRecord* record = records[e])
-        {
-            needNormals = needNormals || HasEntries(record->vertexNormals);
-            needTangents = needTangents || HasEntries(record->vertexTangents);
-        }
-    }
-
-    // Sizes of the drawn entries, which come first.
-    uint32_t drawnCount = 0;
-    while (drawnCount < batchEntries->Length() && batchEntries->Data()[drawnCount]->IsDrawn())
-        ++drawnCount;
-    std::vector<int32_t> vertexCounts(drawnCount);
-    std::vector<int32_t> indexCounts(drawnCount);
-    int32_t totalVertices = 0;
-    int32_t largestIndices = 0;
-    for (uint32_t e = 0; e < drawnCount; ++e)
-    {
-        px2dBatchEntry* entry = batchEntries->Data()[e];
-        int32_t nv = 0;
-        int32_t ni = 0;
-        if (entry->kind == px2dBatchEntryKind::textBlock)
-        {
-            if (px2dTextSettings* text = TextOf(entry, textRecords))
+            if (drawn && text != nullptr)
                 px2dTextLayout::QuadBufferSizes(
                     px2dTextLayout::Prepare(text, text->fontData->GetResolved(), entry->textContent), nv, ni);
         }
-        else if (px2dSpriteRecord* record = records[e])
+        else if (px2dSpriteRecord* record = records[e] = finder.Find(entry))
         {
-            switch (entry->kind)
+            needNormals = needNormals || HasEntries(record->vertexNormals);
+            needTangents = needTangents || HasEntries(record->vertexTangents);
+            if (drawn)
             {
-            case px2dBatchEntryKind::plainSprite:
-                Builder::DescribePlainSprite(nv, ni, record);
-                break;
-            case px2dBatchEntryKind::tiledSprite:
-                Builder::DescribeTiledSprite(nv, ni, record, entry->extent);
-                break;
-            case px2dBatchEntryKind::slicedSprite:
-                Builder::DescribeSlicedSprite(nv, ni, record, entry->HasEntryFlag(px2dBatchEntry::frameOnly));
-                break;
-            case px2dBatchEntryKind::clippedSprite:
-                Builder::DescribeClippedSprite(nv, ni, record);
-                break;
-            default:
-                break;
+                switch (entry->kind)
+                {
+                case px2dBatchEntryKind::plainSprite:
+                    Builder::DescribePlainSprite(nv, ni, record);
+                    break;
+                case px2dBatchEntryKind::tiledSprite:
+                    Builder::DescribeTiledSprite(nv, ni, record, entry->extent);
+                    break;
+                case px2dBatchEntryKind::slicedSprite:
+                    Builder::DescribeSlicedSprite(nv, ni, record,
+                                                  entry->HasEntryFlag(px2dBatchEntry::frameOnly));
+                    break;
+                case px2dBatchEntryKind::clippedSprite:
+                    Builder::DescribeClippedSprite(nv, ni, record);
+                    break;
+                default:
+                    break;
+                }
             }
         }
-        vertexCounts[e] = nv;
-        indexCounts[e] = ni;
+        if (!drawn)
+            continue;
+        drawnCount = e + 1;
+        vertexCounts.push_back(nv);
+        indexCounts.push_back(ni);
         totalVertices += nv;
-        largestIndices = std::max(largestIndices, ni);
+        totalIndices += ni;
     }
 
     auto* positions = pravik::Array<Vector3>::New(uint32_t(totalVertices));
@@ -360,22 +403,35 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
     auto* normals = needNormals ? pravik::Array<Vector3>::New(uint32_t(totalVertices)) : nullptr;
     auto* tangents = needTangents ? pravik::Array<Vector4>::New(uint32_t(totalVertices)) : nullptr;
     auto* secondUvs = needSecondUv ? pravik::Array<Vector2>::New(uint32_t(totalVertices)) : nullptr;
-    auto* indices = pravik::Array<int32_t>::New(uint32_t(largestIndices));
+    // Every entry's indices in entry order: a run of equal materials is a
+    // stretch of consecutive entries, so its index list is a stretch of these.
+    auto* indices = pravik::Array<int32_t>::New(uint32_t(totalIndices));
     Matrix4x4 scaleMatrix = Matrix4x4::get_identity();
     scaleMatrix.m00 = batchScale.x;
     scaleMatrix.m11 = batchScale.y;
     scaleMatrix.m22 = batchScale.z;
+    const bool scaled = batchScale.x != 1 || batchScale.y != 1 || batchScale.z != 1;
     bool flatten = HasBatchFlag(flattenDepth);
     Vector3 unit(1, 1, 1);
 
     // The geometry goes straight into the batch arrays at the entry's
     // offset and is placed there.
-    std::vector<Material*> materials;
-    std::vector<std::vector<int32_t>> runs;
-    std::vector<int32_t> open;
+    struct Run
+    {
+        Material* material;
+        int32_t firstIndex;
+        int32_t indexCount;
+    };
+    std::vector<Run> runs;
     bool isOpen = false;
     Material* current = nullptr;
+    int32_t runStart = 0;
     int32_t offset = 0;
+    int32_t indexOffset = 0;
+    // Neighbouring sprites mostly share their tint and collection.
+    Color lastTint(0, 0, 0, 0);
+    bool lastPremultiplied = false;
+    Color32 packed = Builder::PackSpriteColor(lastTint, lastPremultiplied);
     for (uint32_t e = 0; e < drawnCount; ++e)
     {
         px2dBatchEntry* entry = batchEntries->Data()[e];
@@ -388,11 +444,8 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
         if (!isOpen || Object::op_Inequality(material, current))
         {
             if (isOpen && Object::op_Implicit(current))
-            {
-                materials.push_back(current);
-                runs.push_back(std::move(open));
-            }
-            open.clear();
+                runs.push_back({current, runStart, indexOffset - runStart});
+            runStart = indexOffset;
             isOpen = true;
             current = material;
         }
@@ -400,6 +453,7 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
         int32_t ni = indexCounts[e];
         Vector3 boxCentre(0, 0, 0);
         Vector3 boxExtents(0, 0, 0);
+        Vector3 spriteScale = entry->spriteScale;
         px2dTextSettings* text =
             entry->kind == px2dBatchEntryKind::textBlock ? TextOf(entry, textRecords) : nullptr;
         if (text != nullptr)
@@ -409,7 +463,7 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
             px2dTextLayout::BuildGlyphQuads(positions, uvs, secondUvs, colours, offset, input);
             if (!font->channelPacked)
                 px2dTextLayout::TintQuadColours(colours, colours, offset, nv, text, font->premultiplied);
-            px2dTextLayout::WriteQuadIndices(indices, 0, offset, input, 0);
+            px2dTextLayout::WriteQuadIndices(indices, indexOffset, offset, input, 0);
         }
         else if (record != nullptr && nv > 0 && entry->kind != px2dBatchEntryKind::textBlock)
         {
@@ -417,61 +471,66 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
             switch (entry->kind)
             {
             case px2dBatchEntryKind::plainSprite:
-                Builder::FillPlainSpriteGeometry(positions, uvs, normals, tangents, offset, record, unit);
-                Builder::FillPlainSpriteIndices(indices, 0, offset, record);
+                // The builder's own scaling is the sprite scale's product.
+                Builder::FillPlainSpriteGeometry(positions, uvs, normals, tangents, offset, record,
+                                                 entry->spriteScale);
+                spriteScale = unit;
+                Builder::FillPlainSpriteIndices(indices, indexOffset, offset, record);
                 break;
             case px2dBatchEntryKind::tiledSprite:
                 Builder::FillTiledSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
                                                  anchor, unit, entry->extent, entry->boxDepthOffset,
                                                  entry->boxDepthExtent);
-                Builder::FillTiledSpriteIndices(indices, 0, offset, record, entry->extent);
+                Builder::FillTiledSpriteIndices(indices, indexOffset, offset, record, entry->extent);
                 break;
             case px2dBatchEntryKind::slicedSprite:
                 Builder::FillSlicedSpriteGeometry(
                     positions, uvs, offset, boxCentre, boxExtents, record, anchor, unit, entry->extent,
                     entry->cornerLow, entry->cornerHigh, entry->boxDepthOffset, entry->boxDepthExtent);
-                Builder::FillSlicedSpriteIndices(indices, 0, offset, record,
+                Builder::FillSlicedSpriteIndices(indices, indexOffset, offset, record,
                                                  entry->HasEntryFlag(px2dBatchEntry::frameOnly));
                 break;
             case px2dBatchEntryKind::clippedSprite:
                 Builder::FillClippedSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
                                                    unit, entry->cornerLow, entry->cornerHigh,
                                                    entry->boxDepthOffset, entry->boxDepthExtent);
-                Builder::FillClippedSpriteIndices(indices, 0, offset, record);
+                Builder::FillClippedSpriteIndices(indices, indexOffset, offset, record);
                 break;
             default:
                 break;
             }
             bool premultiplied = entry->spriteSource != nullptr && entry->spriteSource->alphaPremultiplied;
-            Builder::FillSpriteColors(colours, offset, nv, entry->tint, premultiplied);
+            const Color& tint = entry->tint;
+            if (tint.r != lastTint.r || tint.g != lastTint.g || tint.b != lastTint.b ||
+                tint.a != lastTint.a || premultiplied != lastPremultiplied)
+            {
+                lastTint = entry->tint;
+                lastPremultiplied = premultiplied;
+                packed = Builder::PackSpriteColor(lastTint, lastPremultiplied);
+            }
+            std::fill(colours->Data() + offset, colours->Data() + offset + nv, packed);
         }
         entry->boxCentre = boxCentre;
         entry->boxExtents = boxExtents;
 
-        Matrix4x4 placement = scaleMatrix * entry->placementMatrix;
-        for (int32_t j = offset; j < offset + nv; ++j)
-        {
-            Vector3 p = placement.TransformPoint(Vector3::Scale(positions->Data()[j], entry->spriteScale));
-            if (flatten)
-                p.z = 0;
-            positions->Data()[j] = p;
-            if (normals != nullptr)
+        PlaceVertices(positions->Data() + offset, nv,
+                      scaled ? scaleMatrix * entry->placementMatrix : entry->placementMatrix, spriteScale,
+                      flatten);
+        if (normals != nullptr)
+            for (int32_t j = offset; j < offset + nv; ++j)
                 normals->Data()[j] = entry->localRotation * normals->Data()[j];
-            if (tangents != nullptr)
+        if (tangents != nullptr)
+            for (int32_t j = offset; j < offset + nv; ++j)
             {
                 Vector4 t = tangents->Data()[j];
                 Vector3 turned = entry->localRotation * Vector3(t.x, t.y, t.z);
                 tangents->Data()[j] = Vector4(turned.x, turned.y, turned.z, t.w);
             }
-        }
-        open.insert(open.end(), indices->begin(), indices->begin() + ni);
+        indexOffset += ni;
         offset += nv;
     }
     if (isOpen)
-    {
-        materials.push_back(current);
-        runs.push_back(std::move(open));
-    }
+        runs.push_back({current, runStart, indexOffset - runStart});
 
     if (!Object::op_Implicit(batchMesh))
         return;
@@ -485,15 +544,23 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
     if (tangents != nullptr)
         batchMesh->set_tangents(tangents);
     batchMesh->set_subMeshCount(int32_t(runs.size()));
+    auto* materialArray = pravik::Array<Material*>::New(uint32_t(runs.size()));
     for (size_t i = 0; i < runs.size(); ++i)
     {
-        auto* triangles = pravik::Array<int32_t>::New(uint32_t(runs[i].size()));
-        std::copy(runs[i].begin(), runs[i].end(), triangles->begin());
+        const Run& run = runs[i];
+        materialArray->Data()[i] = run.material;
+        // One run over every entry takes the index array as it is.
+        if (run.indexCount == totalIndices)
+        {
+            batchMesh->SetTriangles(indices, int32_t(i));
+            continue;
+        }
+        auto* triangles = pravik::Array<int32_t>::New(uint32_t(run.indexCount));
+        std::copy(indices->Data() + run.firstIndex, indices->Data() + run.firstIndex + run.indexCount,
+                  triangles->Data());
         batchMesh->SetTriangles(triangles, int32_t(i));
     }
     batchMesh->RecalculateBounds();
-    auto* materialArray = pravik::Array<Material*>::New(uint32_t(materials.size()));
-    std::copy(materials.begin(), materials.end(), materialArray->begin());
     if (auto* renderer = GetComponent<TavroEngine::Renderer>())
         renderer->set_sharedMaterials(materialArray);
 }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "game/toolkit2d/collections/px2dDescriptionFields.h"
+
 namespace game
 {
 
@@ -116,18 +118,7 @@ bool px2dAtlasDescription::ReadInteger(std::string_view line, int lineNumber, in
 
 bool px2dAtlasDescription::ReadRect(std::string_view line, int lineNumber, px2dPixelRect& rect)
 {
-    std::vector<std::string_view> fields;
-    size_t at = 0;
-    while (at < line.size())
-    {
-        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])))
-            ++at;
-        size_t begin = at;
-        while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at])))
-            ++at;
-        if (at > begin)
-            fields.push_back(line.substr(begin, at - begin));
-    }
+    std::vector<std::string_view> fields = DescriptionFields(line);
     if (fields.size() < 5)
         return Fault(lineNumber, "needs four numbers");
     int32_t values[4];

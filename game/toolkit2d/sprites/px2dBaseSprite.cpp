@@ -267,7 +267,12 @@ int32_t px2dBaseSprite::RecordIndexCount()
 int32_t px2dBaseSprite::FillPositions(pravik::Array<Vector3>* positions, pravik::Array<Vector3>* normals,
                                       pravik::Array<Vector4>* tangents)
 {
-    px2dSpriteRecord* record = GetCurrentRecord();
+    return FillPositionsFrom(GetCurrentRecord(), positions, normals, tangents);
+}
+
+int32_t px2dBaseSprite::FillPositionsFrom(px2dSpriteRecord* record, pravik::Array<Vector3>* positions,
+                                          pravik::Array<Vector3>* normals, pravik::Array<Vector4>* tangents)
+{
     int32_t count = int32_t(record->vertexPositions->Length());
     const Vector3* source = record->vertexPositions->Data();
     for (int32_t i = 0; i < count; ++i)
@@ -301,7 +306,11 @@ void px2dBaseSprite::FillColors(pravik::Array<Color32>* colors)
 
 px2dBaseSprite::Bounds px2dBaseSprite::GetBounds()
 {
-    px2dSpriteRecord* record = GetCurrentRecord();
+    return BoundsOf(GetCurrentRecord());
+}
+
+px2dBaseSprite::Bounds px2dBaseSprite::BoundsOf(px2dSpriteRecord* record)
+{
     Vector3 size = Item(record->trimmedBounds, 1);
     Vector3 absScale(std::fabs(spriteScale.x), std::fabs(spriteScale.y), std::fabs(spriteScale.z));
     return Bounds(Vector3::Scale(Item(record->trimmedBounds, 0), spriteScale),

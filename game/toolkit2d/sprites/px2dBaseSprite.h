@@ -83,8 +83,12 @@ public:
     int32_t RecordIndexCount();
     int32_t FillPositions(pravik::Array<Vector3>* positions, pravik::Array<Vector3>* normals,
                           pravik::Array<Vector4>* tangents);
+    // The same from a record already looked up (the current one).
+    int32_t FillPositionsFrom(px2dSpriteRecord* record, pravik::Array<Vector3>* positions,
+                              pravik::Array<Vector3>* normals, pravik::Array<Vector4>* tangents);
     void FillColors(pravik::Array<Color32>* colors);
     Bounds GetBounds();
+    Bounds BoundsOf(px2dSpriteRecord* record);
     Bounds GetFullBounds();
     // The bounds with their centre pushed to z = -0.01 x the sorting order,
     // so that sprites of one order sort alike however the camera looks.

@@ -116,7 +116,12 @@ void px2dSprite::UploadVertexExtras(px2dSpriteRecord* record)
 
 void px2dSprite::UploadBounds()
 {
-    mesh->set_bounds(MeshBoundsForOrder(GetBounds(), sortingOrderValue));
+    UploadBoundsOf(GetCurrentRecord());
+}
+
+void px2dSprite::UploadBoundsOf(px2dSpriteRecord* record)
+{
+    mesh->set_bounds(MeshBoundsForOrder(BoundsOf(record), sortingOrderValue));
 }
 
 void px2dSprite::Build()
@@ -173,10 +178,10 @@ void px2dSprite::RefreshPositions()
         return;
     px2dSpriteRecord* record = GetCurrentRecord();
     FitArrays(record, false);
-    FillPositions(meshPositions, meshNormals, meshTangents);
+    FillPositionsFrom(record, meshPositions, meshNormals, meshTangents);
     mesh->set_vertices(meshPositions);
     UploadVertexExtras(record);
-    UploadBounds();
+    UploadBoundsOf(record);
 }
 
 void px2dSprite::RefreshColors()

@@ -74,6 +74,7 @@ protected:
     // differs.
     void FitArrays(px2dSpriteRecord* record, bool positionsAndColours);
     void UploadBounds();
+    void UploadBoundsOf(px2dSpriteRecord* record);
     // Uvs, normals and tangents, each unless the mesh already has them: the
     // record's same uvs, or no normals (tangents) on both sides.
     void UploadVertexExtras(px2dSpriteRecord* record);

@@ -118,14 +118,19 @@ void px2dSpriteMeshBuilder::FillSpriteColors(pravik::Array<TavroEngine::Color32>
 {
     if (count <= 0)
         return;
+    TavroEngine::Color32 packed = PackSpriteColor(color, premultiplied);
+    pravik::NotNull(colors);
+    for (int32_t i = 0; i < count; ++i)
+        (*colors)[offset + i] = packed;
+}
+
+TavroEngine::Color32 px2dSpriteMeshBuilder::PackSpriteColor(TavroEngine::Color color, bool premultiplied)
+{
     TavroEngine::Color c =
         premultiplied ? TavroEngine::Color(color.r * color.a, color.g * color.a, color.b * color.a, color.a)
                       : color;
     auto channel = [](float f) { return static_cast<uint8_t>(Mathf::Clamp01(f) * 255.0f); };
-    TavroEngine::Color32 packed{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-    pravik::NotNull(colors);
-    for (int32_t i = 0; i < count; ++i)
-        (*colors)[offset + i] = packed;
+    return TavroEngine::Color32{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
 void px2dSpriteMeshBuilder::DescribePlainSprite(int32_t& vertexCount, int32_t& indexCount,

@@ -35,6 +35,8 @@ public:
     static Vector2 GetAnchorPixelOffset(px2dSpriteAnchor anchor, float width, float height);
     static void FillSpriteColors(pravik::Array<TavroEngine::Color32>* colors, int32_t offset, int32_t count,
                                  TavroEngine::Color color, bool premultiplied);
+    // The vertex colour FillSpriteColors writes.
+    static TavroEngine::Color32 PackSpriteColor(TavroEngine::Color color, bool premultiplied);
 
     static void DescribePlainSprite(int32_t& vertexCount, int32_t& indexCount, px2dSpriteRecord* record);
     static void FillPlainSpriteGeometry(Positions* positions, Uvs* uvs, Positions* normals,

@@ -57,6 +57,14 @@ pravik::MethodInfo kMapMethods[] = {
     PRAVIK_METHOD(px2dTileMap, TintAtWorldPoint, kPublicMethod),
     PRAVIK_METHOD(px2dTileMap, DrawsFromCollection, kPublicMethod),
     PRAVIK_METHOD(px2dTileMap, ShowPrefabHolder, kPublicMethod),
+    PRAVIK_METHOD(px2dTileMap, Rebuild, kPublicMethod),
+    PRAVIK_METHOD(px2dTileMap, RebuildAll, kPublicMethod),
+    PRAVIK_METHOD(px2dTileMap, BuildWithFlags, kPublicMethod),
+    PRAVIK_METHOD(px2dTileMap, PrepareForRuntime, kPublicMethod),
+    PRAVIK_METHOD(px2dTileMap, LeaveAuthoringMode, kPublicMethod),
+    PRAVIK_METHOD(px2dTileMap, TearDownRenderRoot, kPublicMethod),
+    PRAVIK_METHOD(px2dTileMap, Awake, kPrivateMethod),
+    PRAVIK_METHOD(px2dTileMap, OnDestroy, kPrivateMethod),
 };
 } // namespace
 

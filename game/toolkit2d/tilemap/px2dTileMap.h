@@ -103,6 +103,31 @@ public:
     void DestroyBlockMesh(TavroEngine::Mesh* mesh);
     void MarkMeshChanged(TavroEngine::Mesh*) {}
 
+    // The build (px2dTileMapBuild): only the blocks written since the last
+    // build, or everything (flag 2, or a collection rebuilt since).
+    void Rebuild();
+    void RebuildAll();
+    void BuildWithFlags(int32_t flags);
+    // The start-up check: a map left in its authoring state, or built from
+    // an older collection, or not built at all, is built in full.
+    void PrepareForRuntime();
+    void LeaveAuthoringMode();
+    // The built objects go; the tiles stay, and the next build remakes them.
+    void TearDownRenderRoot();
+    void RemoveBlockChildren();
+
+    // Engine messages.
+    void Awake() { PrepareForRuntime(); }
+    void OnDestroy() { TearDownRenderRoot(); }
+
+    static constexpr int32_t kForceFullBuild = 2;
+    // The authoring tool's own platforms.
+    static constexpr int32_t kAuthoringPlatformA = 0;
+    static constexpr int32_t kAuthoringPlatformB = 7;
+    static constexpr const char* kAuthoringModePrefix = "The tile map ";
+    static constexpr const char* kAuthoringModeSuffix =
+        " was left in its authoring state; it is built for play as it loads";
+
     System::String* authoringKey;
     px2dTileMapSetup* setup;
     TavroEngine::GameObject* renderRoot;

@@ -43,6 +43,10 @@ Binding<int32_t(Vector2&, float, pravik::Array<Collider2D*>*, int32_t, float, fl
 Binding<pravik::Array<Collider2D*>*(Vector2&, Vector2&, int32_t, float, float)>
     s_OverlapAreaAll("TavroEngine.Physics2D::INTERNAL_CALL_OverlapAreaAll(TavroEngine.Vector2&,TavroEngine."
                      "Vector2&,System.Int32,System.Single,System.Single)");
+Binding<int32_t(Vector2&, Vector2&, pravik::Array<Collider2D*>*, int32_t, float, float)>
+    s_OverlapAreaNonAlloc(
+        "TavroEngine.Physics2D::INTERNAL_CALL_OverlapAreaNonAlloc(TavroEngine.Vector2&,"
+        "TavroEngine.Vector2&,TavroEngine.Collider2D[],System.Int32,System.Single,System.Single)");
 
 void EnsurePhysics2D()
 {
@@ -75,6 +79,7 @@ pravik::MethodInfo kPhysics2DMethods[] = {
     PRAVIK_METHOD(Physics2D, OverlapCircleNonAlloc, kStaticMethod),
     PRAVIK_METHOD_AS("OverlapAreaAll", static_cast<AreaThree>(&Physics2D::OverlapAreaAll), kStaticMethod),
     PRAVIK_METHOD_AS("OverlapAreaAll", static_cast<AreaTwo>(&Physics2D::OverlapAreaAll), kStaticMethod),
+    PRAVIK_METHOD(Physics2D, OverlapAreaNonAlloc, kStaticMethod),
 };
 } // namespace
 
@@ -185,6 +190,13 @@ pravik::Array<Collider2D*>* Physics2D::OverlapAreaAll(Vector2 pointA, Vector2 po
 {
     EnsurePhysics2D();
     return s_OverlapAreaAll(pointA, pointB, layerMask, -kInfinity, kInfinity);
+}
+
+int32_t Physics2D::OverlapAreaNonAlloc(Vector2 pointA, Vector2 pointB, pravik::Array<Collider2D*>* results,
+                                       int32_t layerMask)
+{
+    EnsurePhysics2D();
+    return s_OverlapAreaNonAlloc(pointA, pointB, results, layerMask, -kInfinity, kInfinity);
 }
 
 } // namespace TavroEngine

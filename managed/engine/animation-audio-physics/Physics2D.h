@@ -51,6 +51,10 @@ public:
     {
         return OverlapAreaAll(pointA, pointB, kDefaultRaycastLayers);
     }
+    // The area query into results, as OverlapCircleNonAlloc: a caller that
+    // asks every frame keeps one array and allocates nothing.
+    static int32_t OverlapAreaNonAlloc(Vector2 pointA, Vector2 pointB, pravik::Array<Collider2D*>* results,
+                                       int32_t layerMask);
 
     // Made by the static initialisation; nothing here reads it.
     static System::Collections::Generic::List<Rigidbody2D*>* m_LastDisabledRigidbody2D;

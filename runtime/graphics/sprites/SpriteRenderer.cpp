@@ -36,12 +36,16 @@ constexpr int kJobsPerBatchDraw = 128;
 constexpr uint64_t kBatchDrawVertexLimit = 32768;
 constexpr int kTextureDimension2D = 2;
 
-// One sprite of a batch job: a reference on its arrays (released by the job),
-// its tint as bytes and where it goes in the world.
+// One sprite of a batch job: its arrays, its tint as bytes and where it goes
+// in the world. A run of sprites of one block in a record holds one
+// reference on it, taken by the run's first sprite and released by the job:
+// sprites of a batch mostly share their block, and a reference a sprite
+// would contend with the workers' releases on one cache line.
 struct SpriteBatchItem
 {
     SharedSpriteRenderData* data;
     uint32_t color;
+    bool holdsReference;
     Matrix4x4f matrix;
 };
 
@@ -74,8 +78,10 @@ void WriteSpriteGeometryJob(void* job)
                                      int(data.vertices.size()), data.indices.data(), int(data.indices.size()),
                                      item.color, uint16_t(base));
         base += uint32_t(data.vertices.size());
-        ThreadSharedObject::Release(item.data, kMemSprites);
     }
+    for (int s = 0; s < record->count; ++s)
+        if (record->items[s].holdsReference)
+            ThreadSharedObject::Release(record->items[s].data, kMemSprites);
     TAVRO_FREE(kMemTempJobAlloc, record);
 }
 
@@ -298,7 +304,7 @@ void SpriteRenderer::SetFlipY(bool flip)
     MarkBoundsDirty();
 }
 
-SharedSpriteRenderData* SpriteRenderer::AcquireSpriteData() const
+SharedSpriteRenderData* SpriteRenderer::GetDrawableSpriteData() const
 {
     Sprite* sprite = m_Sprite;
     if (sprite == nullptr)
@@ -306,7 +312,14 @@ SharedSpriteRenderData* SpriteRenderer::AcquireSpriteData() const
     SharedSpriteRenderData* shared = sprite->GetRenderData().GetSharedData();
     if (shared == nullptr || shared->vertices.empty() || shared->indices.empty())
         return nullptr;
-    shared->AddRef();
+    return shared;
+}
+
+SharedSpriteRenderData* SpriteRenderer::AcquireSpriteData() const
+{
+    SharedSpriteRenderData* shared = GetDrawableSpriteData();
+    if (shared != nullptr)
+        shared->AddRef();
     return shared;
 }
 
@@ -418,7 +431,7 @@ void SpriteRenderer::RenderMultiple(const RenderBatch& batch, const VertexChanne
         {
             const RenderBatchEntry& entry = batch.entries[e];
             SpriteRenderer* renderer = AsSpriteRenderer(entry.renderer);
-            SharedSpriteRenderData* data = renderer != nullptr ? renderer->AcquireSpriteData() : nullptr;
+            SharedSpriteRenderData* data = renderer != nullptr ? renderer->GetDrawableSpriteData() : nullptr;
             if (data == nullptr)
                 continue;
             const uint64_t vertexCount = data->vertices.size();
@@ -433,7 +446,6 @@ void SpriteRenderer::RenderMultiple(const RenderBatch& batch, const VertexChanne
                         ConvertSpriteColor(renderer->m_Color), spriteChannels, *channels, firstSheet);
                     ++e;
                 }
-                ThreadSharedObject::Release(data, kMemSprites);
                 break;
             }
             if (open == nullptr)
@@ -446,7 +458,11 @@ void SpriteRenderer::RenderMultiple(const RenderBatch& batch, const VertexChanne
                 open->indexCount = 0;
                 open->count = 0;
             }
-            SpriteBatchItem& item = open->items[open->count++];
+            SpriteBatchItem& item = open->items[open->count];
+            item.holdsReference = open->count == 0 || open->items[open->count - 1].data != data;
+            if (item.holdsReference)
+                data->AddRef();
+            ++open->count;
             item.data = data;
             item.color = ConvertSpriteColor(renderer->m_Color);
             item.matrix = FlippedWorldMatrix(entry.worldMatrix, renderer->m_FlipX, renderer->m_FlipY);

@@ -41,6 +41,9 @@ public:
     // The sprite's shared block with one more reference (release it, label
     // 78); null without a sprite or without vertices or indices.
     SharedSpriteRenderData* AcquireSpriteData() const;
+    // The same block without a reference: for a caller that holds one of its
+    // own on it for as long as it uses it.
+    SharedSpriteRenderData* GetDrawableSpriteData() const;
     void RefreshSpriteProperties();
 
     const ColorRGBAf& GetColor() const { return m_Color; }

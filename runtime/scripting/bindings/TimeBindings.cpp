@@ -7,40 +7,43 @@
 
 namespace
 {
-template <class T> T Read(T (TimeManager::*getter)() const, T missing)
+// The getter is a template argument, not a member pointer passed in, so that
+// the (inline) accessor folds into the native: scripts read the delta time
+// once per behaviour per frame.
+template <auto Getter, class T> T Read(T missing)
 {
     const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? (time->*getter)() : missing;
+    return time != nullptr ? (time->*Getter)() : missing;
 }
 
 float Time_get_time()
 {
-    return static_cast<float>(Read(&TimeManager::GetCurTime, 0.0));
+    return static_cast<float>(Read<&TimeManager::GetCurTime>(0.0));
 }
 
 float Time_get_deltaTime()
 {
-    return Read(&TimeManager::GetDeltaTime, 0.0f);
+    return Read<&TimeManager::GetDeltaTime>(0.0f);
 }
 
 float Time_get_unscaledTime()
 {
-    return static_cast<float>(Read(&TimeManager::GetUnscaledTime, 0.0));
+    return static_cast<float>(Read<&TimeManager::GetUnscaledTime>(0.0));
 }
 
 float Time_get_unscaledDeltaTime()
 {
-    return static_cast<float>(Read(&TimeManager::GetUnscaledDeltaTime, 0.0));
+    return static_cast<float>(Read<&TimeManager::GetUnscaledDeltaTime>(0.0));
 }
 
 float Time_get_maximumDeltaTime()
 {
-    return Read(&TimeManager::GetMaximumDeltaTime, 0.0f);
+    return Read<&TimeManager::GetMaximumDeltaTime>(0.0f);
 }
 
 float Time_get_timeScale()
 {
-    return Read(&TimeManager::GetTimeScale, 1.0f);
+    return Read<&TimeManager::GetTimeScale>(1.0f);
 }
 
 // The manager refuses a scale outside 0..100 (and NaN) with its error.
@@ -52,7 +55,7 @@ void Time_set_timeScale(float scale)
 
 float Time_get_realtimeSinceStartup()
 {
-    return static_cast<float>(Read(&TimeManager::GetRealtimeSinceStartup, 0.0));
+    return static_cast<float>(Read<&TimeManager::GetRealtimeSinceStartup>(0.0));
 }
 
 const ScriptingBindingEntry kTimeBindings[] = {

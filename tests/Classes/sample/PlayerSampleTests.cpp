@@ -118,9 +118,11 @@ TEST(PlayerSample, TheFirstSceneShowsTheCubeOfTheUnlitMaterialThroughTheMainCame
     Shader* sprites = GetScriptMapper()->FindShader(EngineString("px2d/Sprite Vertex Colour"));
     ASSERT_NE(sprites, nullptr);
     EXPECT_TRUE(sprites->IsSupported());
-    // The art generator's atlas is in the resources: its PNG bytes and its description.
+    // The art generator's atlas and font are in the resources: their PNG
+    // bytes and their descriptions.
     ASSERT_NE(GetResourceManager(), nullptr);
-    for (const char* path : {"px2d/atlases/toolkit-sample-atlas", "px2d/atlases/toolkit-sample-layout"})
+    for (const char* path : {"px2d/atlases/toolkit-sample-atlas", "px2d/atlases/toolkit-sample-layout",
+                             "px2d/fonts/sample-atlas", "px2d/fonts/sample-layout"})
     {
         ResourceManager::Range found = GetResourceManager()->GetPathRange(path);
         ASSERT_NE(found.first, found.second) << path;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
 #include "game/data/board/FieldManager.h"
@@ -199,6 +200,19 @@ TEST_F(FieldManagerScene, TrapsComeAndGoWithTheirHooksAndCountersAndRefuseAnOccu
     EXPECT_EQ(m_Board->GetPlacedCount(TrapType::Blast), 0);
     m_Board->RemoveAttachedTrap(1, 3);
     EXPECT_EQ(tile->spellObject, nullptr);
+}
+
+TEST_F(FieldManagerScene, EachPlacementReportsItsKindsNewCountToTheAchievements)
+{
+    ASSERT_TRUE(BuildBoard({"1111111", "a000007", "1000001", "1111111"}, R"([["a", "7"]])"));
+    game::AchievementTracker::Reset();
+    const int32_t fiveOfAKind = int32_t(game::AchievementId::FiveOfAKind);
+    for (int32_t col = 1; col <= 4; ++col)
+        ASSERT_NE(m_Board->PlaceTrap(2, col, game::TrapType(7), 0, false), nullptr);
+    EXPECT_FALSE(game::AchievementTracker::IsUnlocked(fiveOfAKind));
+    ASSERT_NE(m_Board->PlaceTrap(1, 2, game::TrapType(7), 0, false), nullptr);
+    EXPECT_TRUE(game::AchievementTracker::IsUnlocked(fiveOfAKind));
+    game::AchievementTracker::Reset();
 }
 
 TEST_F(FieldManagerScene, PrebuiltTrapsTakeTheirTiersInTurnAndCountApartFromBuiltOnes)

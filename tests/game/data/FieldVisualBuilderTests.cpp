@@ -3,20 +3,42 @@
 // and the wall rectangles of the commit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/data/DataRepository.h"
 #include "game/data/TilesetInfo.h"
 #include "game/data/board/FieldVisualBuilder.h"
+#include "managed/engine/rendering/Renderer.h"
+#include "runtime/physics/BoxCollider2D.h"
+#include "runtime/scripting/ScriptingApi.h"
 #include "tests/game/data/BoardScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
 namespace
 {
-using game::FieldSpriteEntry;
 using game::FieldVisualBuilder;
+using game::px2dBatchEntry;
+
+// Where an entry stands: the cell of its translation and its turn in whole
+// degrees about the viewing axis.
+struct Placed
+{
+    int32_t row;
+    int32_t col;
+    int32_t rotation;
+};
+Placed PlacementOf(px2dBatchEntry* entry)
+{
+    const auto& m = entry->placementMatrix;
+    const float cell = game::FieldManager::kCellWidth;
+    int32_t degrees = int32_t(std::lround(std::atan2(m.m10, m.m00) * 180.0 / M_PI));
+    degrees = (degrees + 360) % 360;
+    return {int32_t(std::lround(m.m13 / cell - 0.5f)), int32_t(std::lround(m.m03 / cell - 0.5f)), degrees};
+}
 
 class FieldVisualBuilderScene : public BoardScene
 {
@@ -40,11 +62,12 @@ protected:
              {m_Builder->floorAtZero, m_Builder->floorShallow, m_Builder->floorDeep, m_Builder->upperAtZero,
               m_Builder->upperOffset})
         {
-            for (FieldSpriteEntry* entry : *list)
+            for (px2dBatchEntry* entry : *list)
             {
-                if (entry->row == row && entry->col == col)
-                    found += (found.empty() ? "" : " ") + entry->spriteName->ToUtf8() + "@" +
-                             std::to_string(int(entry->rotation));
+                const Placed at = PlacementOf(entry);
+                if (at.row == row && at.col == col)
+                    found += (found.empty() ? "" : " ") + entry->label->ToUtf8() + "@" +
+                             std::to_string(at.rotation);
             }
         }
         return found;
@@ -56,8 +79,8 @@ protected:
              {m_Builder->floorAtZero, m_Builder->floorShallow, m_Builder->floorDeep, m_Builder->upperAtZero,
               m_Builder->upperOffset})
         {
-            for (FieldSpriteEntry* entry : *list)
-                count += entry->spriteName->ToUtf8() == name ? 1 : 0;
+            for (px2dBatchEntry* entry : *list)
+                count += entry->label->ToUtf8() == name ? 1 : 0;
         }
         return count;
     }
@@ -80,11 +103,11 @@ TEST_F(FieldVisualBuilderScene, CellsDrawTheirKindsSpritesInTheirLayersAndDepths
     EXPECT_EQ(At(2, 2), "wall-tee@180");
     EXPECT_EQ(At(1, 4), "");
     // Depths sort the layers: bases at 0, overlays below.
-    for (FieldSpriteEntry* entry : *m_Builder->floorShallow)
-        EXPECT_FLOAT_EQ(entry->depth, -0.01f);
-    for (FieldSpriteEntry* entry : *m_Builder->upperOffset)
-        EXPECT_FLOAT_EQ(entry->depth, -0.01f);
-    FieldSpriteEntry* first = m_Builder->floorAtZero->get_Item(0);
+    for (px2dBatchEntry* entry : *m_Builder->floorShallow)
+        EXPECT_FLOAT_EQ(entry->placementMatrix.m23, -0.01f);
+    for (px2dBatchEntry* entry : *m_Builder->upperOffset)
+        EXPECT_FLOAT_EQ(entry->placementMatrix.m23, -0.01f);
+    px2dBatchEntry* first = m_Builder->floorAtZero->get_Item(0);
     EXPECT_FLOAT_EQ(first->placementMatrix.m03, 0.12f);
     EXPECT_FLOAT_EQ(first->placementMatrix.m13, 0.36f);
     // Two wall rows and the obstacle.
@@ -151,6 +174,72 @@ TEST_F(FieldVisualBuilderScene, FloorPicksTakeTheFirstVariantHalfTheTimeAndAList
     EXPECT_EQ(game::DataRepository::GetTilesetInfo(System::String::New("cavern"))->PickAbyssCentreSprite(),
               nullptr);
     EXPECT_EQ(managed_tests::RaisedClass([&] { tileset->PickWallSprite(6); }), "ArgumentOutOfRangeException");
+}
+
+TEST_F(FieldVisualBuilderScene, TheCommitHandsBothLayersToTheirBatchersAndCoversTheWallsWithBoxColliders)
+{
+    auto* upperRenderer = m_Builder->upperBatcherObject->AddComponent<TavroEngine::MeshRenderer>();
+    ASSERT_TRUE(BuildBoard({"11111", "a0007", "11111"}, R"([["a", "7"]])"));
+
+    // Each batcher holds its layer's lists in turn and makes no colliders.
+    auto* floor = m_Builder->floorBatcherObject->GetComponent<game::px2dStaticSpriteBatcher>();
+    auto* upper = m_Builder->upperBatcherObject->GetComponent<game::px2dStaticSpriteBatcher>();
+    ASSERT_NE(floor, nullptr);
+    ASSERT_NE(upper, nullptr);
+    std::vector<px2dBatchEntry*> floorOrder, upperOrder;
+    for (FieldVisualBuilder::Entries* list :
+         {m_Builder->floorAtZero, m_Builder->floorShallow, m_Builder->floorDeep})
+    {
+        for (px2dBatchEntry* entry : *list)
+            floorOrder.push_back(entry);
+    }
+    for (FieldVisualBuilder::Entries* list : {m_Builder->upperAtZero, m_Builder->upperOffset})
+    {
+        for (px2dBatchEntry* entry : *list)
+            upperOrder.push_back(entry);
+    }
+    ASSERT_FALSE(floorOrder.empty());
+    EXPECT_EQ(std::vector<px2dBatchEntry*>(floor->batchEntries->Data(),
+                                           floor->batchEntries->Data() + floor->batchEntries->Length()),
+              floorOrder);
+    EXPECT_EQ(upper->batchEntries->Length(), upperOrder.size()) << "the border band went to the upper layer";
+    EXPECT_FALSE(floor->HasBatchFlag(game::px2dStaticSpriteBatcher::makeColliders));
+    EXPECT_FALSE(upper->HasBatchFlag(game::px2dStaticSpriteBatcher::makeColliders));
+    EXPECT_EQ(upperRenderer->get_sortingOrder(), 15);
+
+    // The two wall rows: (1.2, 0.24) at (0.6, 0.12), then the top one at (0.6, 0.6).
+    auto* colliders = m_Builder->upperBatcherObject->GetComponents<TavroEngine::BoxCollider2D>();
+    ASSERT_EQ(colliders->Length(), 2u);
+    const float expected[2][4] = {{1.2f, 0.24f, 0.6f, 0.12f}, {1.2f, 0.24f, 0.6f, 0.6f}};
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        auto* native = static_cast<::BoxCollider2D*>(
+            ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(colliders->Data()[i])));
+        ASSERT_NE(native, nullptr);
+        EXPECT_NEAR(native->GetSize().x, expected[i][0], 1e-6f) << i;
+        EXPECT_NEAR(native->GetSize().y, expected[i][1], 1e-6f) << i;
+        EXPECT_NEAR(native->GetOffset().x, expected[i][2], 1e-6f) << i;
+        EXPECT_NEAR(native->GetOffset().y, expected[i][3], 1e-6f) << i;
+        for (int32_t col = 0; col < 5; ++col)
+            EXPECT_EQ(m_Board->GetTile(i == 0 ? 0 : 2, col)->get_WallCollider(), colliders->Data()[i]) << col;
+    }
+    EXPECT_EQ(m_Board->GetTile(1, 2)->get_WallCollider(), nullptr);
+}
+
+TEST_F(FieldVisualBuilderScene, ASpriteTheCollectionLacksDrawsItsDefaultAndIsReportedOnce)
+{
+    m_Builder->spriteCollection = MakeCollection({"first", "floor-plain", "floor-cracked", "floor-moss"});
+    ReportCapture log;
+    ASSERT_TRUE(BuildBoard({"11111", "a0007", "11111"}, R"([["a", "7"]])"));
+    EXPECT_EQ(log.CountContaining("has no sprite wall-full"), 1) << "drawn all around the board";
+    EXPECT_EQ(log.CountContaining("has no sprite floor-"), 0);
+    for (px2dBatchEntry* entry : *m_Builder->floorAtZero)
+    {
+        const std::string name = entry->label->ToUtf8();
+        EXPECT_EQ(entry->spriteIndex, name == "floor-plain" ? 1 : name == "floor-cracked" ? 2 : 3) << name;
+    }
+    for (px2dBatchEntry* entry : *m_Builder->upperAtZero)
+        EXPECT_EQ(entry->spriteIndex, 0) << entry->label->ToUtf8();
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "game/data/TilesetInfo.h"
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
+#include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "managed/engine/core/TextAsset.h"
+#include "managed/engine/rendering/Material.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/TextAsset.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
@@ -90,4 +92,34 @@ void GameDataScene::Publish()
         asset->SetScript(EngineString(text.data(), text.size()));
         m_Resources.byPath[path] = asset->GetInstanceID();
     }
+}
+
+game::px2dSpriteCollectionData* GameDataScene::MakeCollection(std::initializer_list<const char*> names)
+{
+    using TavroEngine::Vector2;
+    using TavroEngine::Vector3;
+    auto* records = pravik::Array<game::px2dSpriteRecord*>::New(uint32_t(names.size()));
+    uint32_t i = 0;
+    for (const char* name : names)
+    {
+        auto* record = pravik::New<game::px2dSpriteRecord>();
+        record->spriteName = System::String::New(name);
+        record->vertexPositions =
+            pravik::Array<Vector3>::New({Vector3(-0.1f, -0.1f, 0), Vector3(0.1f, -0.1f, 0),
+                                         Vector3(-0.1f, 0.1f, 0), Vector3(0.1f, 0.1f, 0)});
+        record->vertexUvs =
+            pravik::Array<Vector2>::New({Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)});
+        record->trimmedBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
+        record->fullBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
+        record->unitsPerTexel = Vector2(0.01f, 0.01f);
+        record->vertexNormals = pravik::Array<Vector3>::New(0);
+        record->vertexTangents = pravik::Array<TavroEngine::Vector4>::New(0);
+        records->Data()[i++] = record;
+    }
+    auto* collection = MakeGameObject("Collection")->AddComponent<game::px2dSpriteCollectionData>();
+    collection->spriteRecords = records;
+    collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
+    collection->collectionName = System::String::New("menu art");
+    collection->formatVersion = 3;
+    return collection;
 }

@@ -3,11 +3,17 @@
 // (content/game) as text assets of the resources, which a test may replace,
 // cut or remove before it publishes them, and the game's single instances
 // cleared after each test.
+#include <initializer_list>
 #include <map>
 #include <string>
 
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
+
+namespace game
+{
+class px2dSpriteCollectionData;
+}
 
 class GameDataScene : public GameSceneTest
 {
@@ -23,6 +29,8 @@ protected:
     // Stores the documents as text assets under their paths (what an earlier
     // call stored stays unless replaced).
     void Publish();
+    // A collection of 0.2-unit square sprites of the names.
+    game::px2dSpriteCollectionData* MakeCollection(std::initializer_list<const char*> names);
 
     std::map<std::string, std::string> m_Documents;
     PathResources m_Resources;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,51 @@ TEST(FlowShortcutsTable, ShortcutsRunStraightAlongTheFlowAndNeverCutACorner)
     auto* edge = pravik::New<FlowField>(1, 1);
     edge->Set(0, 0, Vector2(-1.0f, 0.0f));
     ExpectVector(FlowShortcuts::Build(edge)->Get(0, 0), -1.0f, 0.0f, "off the board");
+}
+
+// The build answers its line tests from counts of the cells without flow;
+// on random fields with holes and steps in all eight directions its table
+// is the one the plain cell walk of IsLineOpen gives.
+TEST(FlowShortcutsTable, TheBuildsTableIsTheOneThePlainLineWalkGives)
+{
+    std::mt19937 random(7);
+    for (int field = 0; field < 300; ++field)
+    {
+        const int32_t rows = 1 + int32_t(random() % 14), columns = 1 + int32_t(random() % 14);
+        auto* flow = pravik::New<FlowField>(rows, columns);
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < columns; ++c)
+                if (random() % 5 != 0)
+                    flow->Set(r, c,
+                              Vector2(float(int32_t(random() % 3) - 1), float(int32_t(random() % 3) - 1)));
+        FlowField* table = FlowShortcuts::Build(flow);
+        for (int32_t r = 0; r < rows; ++r)
+        {
+            for (int32_t c = 0; c < columns; ++c)
+            {
+                Vector2 expected = Vector2(0.0f, 0.0f);
+                if (flow->HasFlow(r, c))
+                {
+                    Vector2 d = flow->Get(r, c);
+                    int32_t f = r + int32_t(d.y), k = c + int32_t(d.x);
+                    expected = Vector2(float(k), float(f));
+                    for (int32_t steps = rows * columns;
+                         steps-- > 0 && flow->Contains(f, k) && FlowShortcuts::IsLineOpen(c, r, k, f);)
+                    {
+                        expected = Vector2(float(k), float(f));
+                        if (!flow->HasFlow(f, k))
+                            break;
+                        d = flow->Get(f, k);
+                        f += int32_t(d.y);
+                        k += int32_t(d.x);
+                    }
+                }
+                ExpectVector(table->Get(r, c), expected.x, expected.y,
+                             "field " + std::to_string(field) + " cell " + std::to_string(r) + "," +
+                                 std::to_string(c));
+            }
+        }
+    }
 }
 
 } // namespace

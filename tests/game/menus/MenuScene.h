@@ -65,8 +65,6 @@ protected:
     // A game object that draws (a mesh filter and renderer), under the
     // parent when one is given.
     static TavroEngine::GameObject* Drawn(const char* name, TavroEngine::GameObject* parent = nullptr);
-    // A collection of 0.2-unit square sprites of the names.
-    game::px2dSpriteCollectionData* MakeCollection(std::initializer_list<const char*> names);
     // A fixed-advance font: glyphs 0..127, each `step` units wide and
     // high, one pixel `texel` units (its texel width).
     game::px2dFontData* MakeFont(float step, float texel);

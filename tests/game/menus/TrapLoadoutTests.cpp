@@ -9,6 +9,7 @@
 #include "game/battle/player/UserUnlocks.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
+#include "game/data/board/LoadoutSlotCard.h"
 #include "game/menus/TrapLoadoutPanel.h"
 #include "managed/engine/core/GameObject.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
@@ -45,10 +46,10 @@ protected:
         m_Unlocks->set_SelectedSpell(8);
     }
 
-    BuildCard* Card()
+    template <typename T = BuildCard> T* Card()
     {
         TavroEngine::GameObject* holder = MakeGameObject("card");
-        auto* card = holder->AddComponent<BuildCard>();
+        auto* card = holder->AddComponent<T>();
         card->primaryIcon = Sprite("Icon", holder);
         card->secondaryIcon = Sprite("Shadow", holder);
         card->flashSprite = Sprite("Flash", holder);
@@ -127,6 +128,25 @@ TEST_F(TrapLoadoutScene, TheStartKeepsTheFilledSlotsInOrderAndStoresThePickedSpe
     EXPECT_EQ(m_Unlocks->get_SelectedSpell(), 2);
     m_Panel->ClearSpell();
     EXPECT_EQ(m_Unlocks->get_SelectedSpell(), 8);
+}
+
+TEST_F(TrapLoadoutScene, ASlotCardEmptiesItsTrapSlotBelow10AndTheSpellSlotFrom10)
+{
+    SetLoadout({3, 5, 4});
+    m_Unlocks->set_SelectedSpell(2);
+    auto* trapSlot = Card<game::LoadoutSlotCard>();
+    trapSlot->slotNumber = 1;
+    trapSlot->OnPress(); // found the screen's menu on its own
+    EXPECT_EQ(Kinds(), (std::vector<int32_t>{3, 24, 4, 24}));
+    EXPECT_EQ((*m_Panel->slotCards)[1]->get_TrapIndex(), 24);
+    EXPECT_EQ(m_Unlocks->get_SelectedSpell(), 2);
+    auto* spellSlot = Card<game::LoadoutSlotCard>();
+    spellSlot->slotNumber = 10;
+    spellSlot->menu = m_Panel;
+    static_cast<BuildCard*>(spellSlot)->OnPress(); // the card's press, through the base
+    EXPECT_EQ(m_Unlocks->get_SelectedSpell(), 8);
+    EXPECT_EQ((*m_Panel->spellSlotCards)[0]->get_SpellIndex(), 8);
+    EXPECT_EQ(Kinds(), (std::vector<int32_t>{3, 24, 4, 24}));
 }
 
 } // namespace

@@ -3,14 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "managed/engine/animation-audio-physics/AudioClip.h"
-#include "platform/audiokit/AudioKitControl.h"
-#include "runtime/audio/AudioManager.h"
-#include "runtime/audio/AudioModule.h"
-#include "runtime/audio/AudioModuleInterface.h"
-#include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/scene/DestroyObject.h"
 #include "tests/game/savegame/VaultTest.h"
+#include "tests/game/support/TestAudioOutput.h"
 #include "tests/platform/audiokit/KitTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
@@ -24,30 +18,15 @@ protected:
     void SetUp() override
     {
         VaultTest::SetUp();
-        if (GetAudioModule() == nullptr)
-        {
-            CreateAudioModule();
-            m_CreatedModule = true;
-        }
-        audiokit::SetAutodetectOutput(FMOD_OUTPUTTYPE_MANUAL);
-        m_Audio = dynamic_object_cast<AudioManager>(CreateObjectOfClass(AudioManager::kClassID));
-        ASSERT_NE(m_Audio, nullptr);
-        SetManagerPtrInTable(kManagerAudioManager, m_Audio);
-        m_Audio->OnLoaded(0);
+        ASSERT_NE(m_Output.Start(), nullptr);
     }
     void TearDown() override
     {
         VaultTest::TearDown();
-        m_Audio->ReleaseOnMainThread();
-        SetManagerPtrInTable(kManagerAudioManager, nullptr);
-        DeleteObjectLocked(m_Audio);
-        audiokit::ClearFaults();
-        if (m_CreatedModule)
-            DestroyAudioModule();
+        m_Output.Stop();
     }
 
-    AudioManager* m_Audio = nullptr;
-    bool m_CreatedModule = false;
+    TestAudioOutput m_Output;
 };
 
 TEST_F(VaultAudio, AWaveFileOfTheSaveFolderLoadsAsAClip)

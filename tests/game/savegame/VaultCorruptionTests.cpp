@@ -3,6 +3,9 @@
 // over damaged data leaves the file as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "game/savegame/VaultInvalidDataException.h"
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/support/ReportCapture.h"
@@ -107,6 +110,86 @@ TEST_F(VaultCorruption, CountsThatCannotFitAreRefusedBeforeAllocating)
         ReportCapture reports;
         EXPECT_TRUE(Raises<game::VaultInvalidDataException>([&] { Vault::LoadAll(Id("counts.txt")); }));
         EXPECT_TRUE(reports.Contains(game::VaultInvalidDataException::kMessage));
+    }
+}
+
+// Each shape saved with two elements under the tag "t", then a count in its
+// body raised past what the entry holds: the load is refused as invalid data
+// before anything that size is allocated.
+TEST_F(VaultCorruption, ACountPastTheEntryIsRefusedForEveryShape)
+{
+    using namespace System::Collections::Generic;
+    struct Case
+    {
+        const char* shape;
+        std::function<void(String*)> save;
+        std::function<void(String*)> load;
+        size_t countAt; // from the entry's start: 0x7E, the tag, L, the header
+        uint32_t count;
+        int fields = 1; // a two-dimensional array's two upper bounds
+    };
+    auto pair = [](auto* collection, auto add)
+    {
+        add(collection, 1);
+        add(collection, 2);
+        return collection;
+    };
+    auto* grid = pravik::New<pravik::Array2D<int32_t>>(1, 2);
+    const Case cases[] = {
+        {"array", [](String* id) { Vault::SaveArray(pravik::Array<int32_t>::New(2), id); },
+         [](String* id) { Vault::LoadArray<int32_t>(id); }, 13, 0x7FFFFFFFu},
+        {"two-dimensional array", [&](String* id) { Vault::Save2DArray(grid, id); },
+         [](String* id) { Vault::Load2DArray<int32_t>(id); }, 17, 0xFFFFu, 2},
+        {"dictionary",
+         [&](String* id)
+         {
+             Vault::SaveDictionary(
+                 pair(pravik::New<Dictionary<int32_t, int32_t>>(), [](auto* d, int32_t v) { d->Add(v, v); }),
+                 id);
+         },
+         [](String* id) { Vault::LoadDictionary<int32_t, int32_t>(id); }, 19, 0x7FFFFFFFu},
+        {"list",
+         [&](String* id)
+         { Vault::SaveList(pair(pravik::New<List<int32_t>>(), [](auto* l, int32_t v) { l->Add(v); }), id); },
+         [](String* id) { Vault::LoadList<int32_t>(id); }, 14, 0x7FFFFFFFu},
+        {"hash set",
+         [&](String* id) {
+             Vault::SaveHashSet(pair(pravik::New<HashSet<int32_t>>(), [](auto* s, int32_t v) { s->Add(v); }),
+                                id);
+         },
+         [](String* id) { Vault::LoadHashSet<int32_t>(id); }, 14, 0x7FFFFFFFu},
+        {"queue",
+         [&](String* id) {
+             Vault::SaveQueue(pair(pravik::New<Queue<int32_t>>(), [](auto* q, int32_t v) { q->Enqueue(v); }),
+                              id);
+         },
+         [](String* id) { Vault::LoadQueue<int32_t>(id); }, 14, 0x7FFFFFFFu},
+        {"stack",
+         [&](String* id) {
+             Vault::SaveStack(pair(pravik::New<Stack<int32_t>>(), [](auto* s, int32_t v) { s->Push(v); }),
+                              id);
+         },
+         [](String* id) { Vault::LoadStack<int32_t>(id); }, 14, 0x7FFFFFFFu},
+        {"encrypted body",
+         [](String* id) { Vault::Save<int32_t>(7, String::Concat(id, Str("&encrypt=true"))); },
+         [](String* id) { Vault::Load<int32_t>(String::Concat(id, Str("&encrypt=true"))); }, 13, 0x7FFFFFFFu},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shape);
+        std::remove(PathOf("shape.txt").c_str());
+        String* id = Id("shape.txt", "tag=t&password=p");
+        c.save(id);
+        std::string bytes = ReadTestFile(PathOf("shape.txt"));
+        ASSERT_GT(bytes.size(), c.countAt + 4);
+        ASSERT_EQ(static_cast<uint8_t>(bytes[0]), 0x7Eu);
+        for (int f = 0; f < c.fields; ++f)
+            for (size_t b = 0; b < 4; ++b)
+                bytes[c.countAt + 4 * f + b] = static_cast<char>((c.count >> (8 * b)) & 0xFF);
+        WriteTestFile(PathOf("shape.txt"), bytes);
+        ReportCapture reports;
+        EXPECT_TRUE(Raises<game::VaultInvalidDataException>([&] { c.load(id); }));
+        EXPECT_TRUE(reports.Contains("runs past")) << "no logged count";
     }
 }
 

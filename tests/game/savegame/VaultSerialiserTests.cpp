@@ -10,6 +10,7 @@
 #include "managed/engine/rendering/Mesh.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
+#include "managed/engine/rendering/Texture2D.h"
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/support/ReportCapture.h"
 
@@ -245,6 +246,47 @@ TEST_F(VaultSerialisers, AMeshColliderSavesItsMeshWithoutTangentsAndLeavesTheSet
     EXPECT_TRUE(read->get_convex());
     ASSERT_NE(read->get_sharedMesh(), nullptr);
     EXPECT_EQ(read->get_sharedMesh()->get_vertices()->Length(), 4u);
+}
+
+// A texture's body holds a count of 6 and five properties (the PNG, filter
+// mode, anisotropic level, wrap mode, mip-map bias); all five come back, and
+// the entry after it is found by its length.
+TEST_F(VaultSerialisers, ATextureStoresCountSixAndReadsItsFiveProperties)
+{
+    auto* texture = pravik::New<Texture2D>(3, 2);
+    auto* pixels = pravik::Array<Color32>::New(6);
+    for (uint8_t i = 0; i < 6; ++i)
+        pixels->Data()[i] = Color32{static_cast<uint8_t>(40 * i), 7, static_cast<uint8_t>(255 - i), 255};
+    texture->SetPixels32(pixels);
+    texture->Apply();
+    texture->set_filterMode(FilterMode::Point);
+    texture->set_anisoLevel(3);
+    texture->set_wrapMode(TextureWrapMode::Clamp);
+    texture->set_mipMapBias(0.5f);
+    // A new tag goes in front, so the texture's entry is the first.
+    Vault::Save<int32_t>(9, Id("texture.txt", "tag=after"));
+    Vault::Save<Texture2D*>(texture, Id("texture.txt", "tag=tex"));
+
+    std::string bytes = ReadTestFile(PathOf("texture.txt"));
+    // 0x7E, the tag, L, 0xFF and the hash: the count is the body's first byte.
+    ASSERT_GT(bytes.size(), 18u);
+    EXPECT_EQ(bytes.substr(1, 4), std::string("\x03tex", 4));
+    EXPECT_EQ(static_cast<uint8_t>(bytes[9]), 0xFFu);
+    EXPECT_EQ(bytes[14], 6);
+    EXPECT_EQ(bytes.substr(20, 3), "PNG");
+
+    auto* loaded = Vault::Load<Texture2D*>(Id("texture.txt", "tag=tex"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->get_width(), 3);
+    EXPECT_EQ(loaded->get_height(), 2);
+    pravik::Array<Color32>* back = loaded->GetPixels32();
+    ASSERT_EQ(back->get_Length(), 6);
+    EXPECT_EQ(std::memcmp(back->Data(), pixels->Data(), 6 * sizeof(Color32)), 0);
+    EXPECT_EQ(loaded->get_filterMode(), FilterMode::Point);
+    EXPECT_EQ(loaded->get_anisoLevel(), 3);
+    EXPECT_EQ(loaded->get_wrapMode(), TextureWrapMode::Clamp);
+    EXPECT_EQ(loaded->get_mipMapBias(), 0.5f);
+    EXPECT_EQ(Vault::Load<int32_t>(Id("texture.txt", "tag=after")), 9);
 }
 
 TEST_F(VaultSerialisers, ATransformIsReadIntoAnotherObjectsTransform)

@@ -4,11 +4,9 @@
 // driven by hand and by the engine's coroutines.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "game/plugins/GameMetadata.h"
 #include "game/savegame/VaultLoadedEntries.h"
@@ -152,29 +150,14 @@ protected:
     {
         return pravik::New<VaultWeb>(String::New(m_Service.Url(parameters)));
     }
-    // Steps a routine as a caller that polls would; the bound only ends a
-    // test that would otherwise hang.
+    // Steps a routine as a caller that polls would.
     static bool Run(System::Collections::IEnumerator* routine)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (routine->MoveNext())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return PollUntil([&] { return !routine->MoveNext(); });
     }
     static bool WaitUntilDone(TavroEngine::WWW* request)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!request->get_isDone())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return PollUntil([&] { return request->get_isDone(); });
     }
 
     SaveService m_Service;
@@ -394,13 +377,12 @@ TEST_F(VaultWebTest, TheEngineResumesAnUploadOnceItsRequestHasFinished)
     VaultWebUploadRoutine* routine = web->UploadQueue(queue);
     host->StartCoroutine(routine);
     EXPECT_EQ(routine->m_State, 1) << "the first step ran at the start";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!web->m_IsDone && std::chrono::steady_clock::now() < deadline)
-    {
-        EndFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(web->m_IsDone);
+    ASSERT_TRUE(PollUntil(
+        [&]
+        {
+            EndFrame();
+            return web->m_IsDone;
+        }));
     EXPECT_EQ(routine->m_State, -1);
     EXPECT_FALSE(web->m_IsError);
 

@@ -22,6 +22,7 @@ TEST(Physics2DBindingsTest, EveryNativeIsRegisteredUnderItsManagedName)
         "TavroEngine.Physics2D::INTERNAL_CALL_OverlapCircleAll",
         "TavroEngine.Physics2D::INTERNAL_CALL_OverlapCircleNonAlloc",
         "TavroEngine.Physics2D::INTERNAL_CALL_OverlapAreaAll",
+        "TavroEngine.Physics2D::INTERNAL_CALL_OverlapAreaNonAlloc",
         "TavroEngine.Rigidbody2D::INTERNAL_get_position",
         "TavroEngine.Rigidbody2D::INTERNAL_get_velocity",
         "TavroEngine.Rigidbody2D::INTERNAL_set_velocity",
@@ -40,7 +41,7 @@ TEST(Physics2DBindingsTest, EveryNativeIsRegisteredUnderItsManagedName)
         "TavroEngine.EdgeCollider2D::set_points",
         "TavroEngine.PolygonCollider2D::set_points",
     };
-    static_assert(sizeof(kNatives) / sizeof(kNatives[0]) == 27);
+    static_assert(sizeof(kNatives) / sizeof(kNatives[0]) == 28);
     for (const char* name : kNatives)
         EXPECT_EQ(names.count(name), 1u) << name;
 }

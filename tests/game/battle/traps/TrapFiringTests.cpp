@@ -2,6 +2,7 @@
 // the trigger area's query, the countdown on scaled time, activation clips,
 // areas stopped at walls and projectiles.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/player/UserDataManager.h"
@@ -131,6 +132,32 @@ TEST_F(TrapFiring, TheAreaFollowsUnitsReplacedOnTheirObjectsAndFoundInANewOrder)
     auto* after = trap->GetTargetsInArea();
     ASSERT_EQ(after->get_Count(), 2);
     EXPECT_FALSE(trap->HasTargetInArea());
+}
+
+// The area's query keeps one array between frames: a crowd larger than it
+// holds is still found whole, and a smaller one after it is not padded by
+// what the larger left behind.
+TEST_F(TrapFiring, ACrowdLargerThanTheKeptQueryArrayIsFoundWholeAndASmallerOneAfterIt)
+{
+    Trap* trap = Place(2, 2, 1);
+    const float x = trap->get_X(), y = trap->get_Y();
+    std::vector<game::Unit*> crowd;
+    for (int i = 0; i < 21; ++i)
+        crowd.push_back(MakeUnit(x - 0.1f - 0.015f * float(i), y, 0));
+    auto* all = trap->GetTargetsInArea();
+    ASSERT_EQ(all->get_Count(), 21);
+    for (game::Unit* unit : crowd)
+        EXPECT_TRUE(all->Contains(unit));
+
+    for (size_t i = 3; i < crowd.size(); ++i)
+        TavroEngine::Object::DestroyImmediate(crowd[i]->get_gameObject());
+    auto* few = trap->GetTargetsInArea();
+    ASSERT_EQ(few->get_Count(), 3);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(few->Contains(crowd[i]));
+    EXPECT_FALSE(trap->HasTargetInArea());
+    crowd[1]->side = Trap::kInvaderSide;
+    EXPECT_TRUE(trap->HasTargetInArea());
 }
 
 // The seconds from the end of the activation until the trap is ready again.

@@ -7,8 +7,6 @@
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioListener.h"
 #include "runtime/audio/AudioManager.h"
-#include "runtime/audio/AudioModule.h"
-#include "runtime/audio/AudioModuleInterface.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -39,18 +37,8 @@ void SoundSceneTest::SetUp()
     m_Clock->ResetTime(true);
     m_Time = m_Clock->GetCurTime();
 
-    if (GetAudioModule() == nullptr)
-    {
-        CreateAudioModule();
-        m_CreatedModule = true;
-    }
-    audiokit::SetAutodetectOutput(FMOD_OUTPUTTYPE_MANUAL);
-    m_Audio = dynamic_object_cast<AudioManager>(CreateObjectOfClass(AudioManager::kClassID));
+    m_Audio = m_Output.Start(kRate, 256);
     ASSERT_NE(m_Audio, nullptr);
-    SetManagerPtrInTable(kManagerAudioManager, m_Audio);
-    m_Audio->m_SampleRate = kRate;
-    m_Audio->m_DSPBufferSize = 256;
-    m_Audio->OnLoaded(0);
     ASSERT_NE(m_Audio->GetFMODSystem(), nullptr);
     MakeGameObject("listener")->AddComponent<TavroEngine::AudioListener>();
 }
@@ -59,12 +47,7 @@ void SoundSceneTest::TearDown()
 {
     SoundDeck::SoundManager::s_Instance = nullptr;
     GameSceneTest::TearDown();
-    m_Audio->ReleaseOnMainThread();
-    SetManagerPtrInTable(kManagerAudioManager, nullptr);
-    DeleteObjectLocked(m_Audio);
-    audiokit::ClearFaults();
-    if (m_CreatedModule)
-        DestroyAudioModule();
+    m_Output.Stop();
     SetManagerPtrInTable(kManagerTimeManager, nullptr);
     DeleteObjectLocked(m_Clock);
     SetTimeManagerClock(nullptr);

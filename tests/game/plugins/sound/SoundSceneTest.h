@@ -11,6 +11,7 @@
 
 #include "game/plugins/sound/SoundManager.h"
 #include "tests/game/support/GameSceneTest.h"
+#include "tests/game/support/TestAudioOutput.h"
 #include "tests/support/TemporaryFolder.h"
 
 class AudioManager;
@@ -45,9 +46,9 @@ protected:
     void SetTimeScale(float scale);
     double RealTime() const { return s_Now; }
 
+    TestAudioOutput m_Output;
     AudioManager* m_Audio = nullptr;
     TimeManager* m_Clock = nullptr;
     TemporaryFolder m_Banks;
     int m_BankCount = 0;
-    bool m_CreatedModule = false;
 };

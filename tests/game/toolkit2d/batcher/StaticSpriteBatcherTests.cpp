@@ -95,6 +95,63 @@ TEST_F(StaticSpriteBatchers, OneMaterialAcrossAGroupIsOneRunAndRunsAreNotMergedA
     EXPECT_EQ(m_Batcher->batchMesh->GetTriangles(1)->Data()[0], 4);
 }
 
+TEST_F(StaticSpriteBatchers, EachEntryKeepsItsTintAndPlacementAndEachRunNamesItsOwnVertices)
+{
+    using TavroEngine::Color;
+    using TavroEngine::Color32;
+    auto* same = QuadRecord("x", 1, 1);
+    same->sourceMaterial = m_X;
+    px2dSpriteCollectionData* premultiplied = MakeCollection({same});
+    premultiplied->alphaPremultiplied = true;
+    px2dBatchEntry* plain = Sprite(0);
+    plain->tint = Color(1, 0, 0, 0.5f);
+    px2dBatchEntry* multiplied = Sprite(0, Vector3(3, 0, 0));
+    multiplied->spriteSource = premultiplied; // the same tint, premultiplied
+    multiplied->tint = plain->tint;
+    px2dBatchEntry* turned = Sprite(1);
+    turned->tint = Color(0, 0, 1, 1);
+    turned->spriteScale = Vector3(2, 1, 1);
+    turned->placementMatrix = TavroEngine::Matrix4x4::FromTranslationRotationScale(
+        Vector3(0, 4, 0), TavroEngine::Quaternion::FromEulerDegrees(0, 0, 90), Vector3(1, 1, 1));
+    px2dBatchEntry* again = Sprite(0); // the first tint after another
+    again->tint = plain->tint;
+    m_Batcher->batchScale = Vector3(1, 2, 1);
+    Rebuild({plain, multiplied, turned, again});
+
+    pravik::Array<Color32>* colours = m_Batcher->batchMesh->get_colors32();
+    ASSERT_EQ(colours->Length(), 16u);
+    const Color32 expected[] = {{255, 0, 0, 127}, {127, 0, 0, 127}, {0, 0, 255, 255}, {255, 0, 0, 127}};
+    for (uint32_t v = 0; v < 16; ++v)
+    {
+        const Color32& seen = colours->Data()[v];
+        const Color32& want = expected[v / 4];
+        EXPECT_TRUE(seen.r == want.r && seen.g == want.g && seen.b == want.b && seen.a == want.a)
+            << "vertex " << v;
+    }
+    // Each entry's first corner (-0.5, -0.5): sprite scale, then placement,
+    // then the batch scale.
+    pravik::Array<Vector3>* positions = m_Batcher->batchMesh->get_vertices();
+    const Vector3 corners[] = {Vector3(-0.5f, -1, 0), Vector3(2.5f, -1, 0), Vector3(0.5f, 6, 0),
+                               Vector3(-0.5f, -1, 0)};
+    for (uint32_t k = 0; k < 4; ++k)
+    {
+        EXPECT_NEAR(positions->Data()[4 * k].x, corners[k].x, 1e-5f) << "entry " << k;
+        EXPECT_NEAR(positions->Data()[4 * k].y, corners[k].y, 1e-5f) << "entry " << k;
+        EXPECT_NEAR(positions->Data()[4 * k].z, corners[k].z, 1e-5f) << "entry " << k;
+    }
+    // The runs' triangles, in order, are every entry's own in entry order.
+    std::vector<int32_t> all;
+    for (int32_t i = 0; i < m_Batcher->batchMesh->get_subMeshCount(); ++i)
+        for (int32_t index : *m_Batcher->batchMesh->GetTriangles(i))
+            all.push_back(index);
+    pravik::Array<int32_t>* quad = m_Collection->spriteRecords->Data()[0]->triangleIndices;
+    ASSERT_EQ(all.size(), 4 * quad->Length());
+    for (uint32_t k = 0; k < 4; ++k)
+        for (uint32_t i = 0; i < quad->Length(); ++i)
+            EXPECT_EQ(all[k * quad->Length() + i], int32_t(4 * k) + quad->Data()[i]);
+    EXPECT_GE(m_Batcher->batchMesh->get_subMeshCount(), 3); // X, Y, X at least
+}
+
 TEST_F(StaticSpriteBatchers, LaterQueuesSortAfterTheOpaqueOnesAndParentsFollow)
 {
     px2dBatchEntry* late = Sprite(2);

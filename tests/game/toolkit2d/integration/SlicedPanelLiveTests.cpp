@@ -4,8 +4,6 @@
 // only the middle stretched.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
@@ -26,6 +24,7 @@
 #include "runtime/scene/Transform.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
+#include "tests/game/toolkit2d/integration/LiveSpriteShader.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/LiveDevice.h"
@@ -39,48 +38,6 @@ using TavroEngine::Vector3;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 32;
-
-// The toolkit's sprite shader as the tests have it: the atlas times the
-// vertex colour, opaque.
-const std::string kSpriteShader = std::string("Shader \"") + game::px2dRuntimeCollectionBuilder::kShaderName +
-                                  R"(" {
-Properties { _MainTex ("Atlas", 2D) = "white" {} }
-SubShader {
-    Pass {
-        Tags { "LightMode" = "Always" }
-        Cull Off
-        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
-        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
-    }
-}
-})";
-
-const char* const kSpriteProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-uniform sampler2D _MainTex;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-in highp vec4 _glesColor;
-in highp vec4 _glesMultiTexCoord0;
-out highp vec2 uv;
-out lowp vec4 tint;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; tint = _glesColor; }
-#endif
-#ifdef FRAGMENT
-in highp vec2 uv;
-in lowp vec4 tint;
-out mediump vec4 fragColor;
-void main() { fragColor = texture(_MainTex, uv) * tint; }
-#endif
-)";
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 bool Near(const Color32& seen, int r, int g, int b)
 {
@@ -102,16 +59,11 @@ TEST_F(SlicedPanelLive, BothEndBandsKeepTheirSourceWidthAndOnlyTheMiddleStretche
     LiveDevice live(options, true);
     ASSERT_LIVE(live);
 
-    // The sprite shader under its name, as the build's resources have it.
-    const std::vector<uint8_t> record = StoredProgramRecord(kSpriteProgram, {}, {"_MainTex"});
-    ::Shader* shader = LoadStoredShader(kSpriteShader.c_str(), {record, record});
-    ASSERT_TRUE(shader->IsSupported());
-    auto* shaders = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
-    shaders->AddShader(shader, EngineString(game::px2dRuntimeCollectionBuilder::kShaderName));
-    SetManagerPtrInTable(kManagerScriptMapper, shaders);
+    ScriptMapper* shaders = live_sprite_shader::InstallSpriteShader();
+    ASSERT_NE(shaders, nullptr);
 
     // The sample atlas and its description, as artgen drew them at build time.
-    std::string png = ReadAll(std::string(TAVRO_GAME_ART_DIR) + "/toolkit-sample.png");
+    std::string png = live_sprite_shader::ReadAll(std::string(TAVRO_GAME_ART_DIR) + "/toolkit-sample.png");
     ASSERT_FALSE(png.empty());
     auto* bytes = pravik::Array<uint8_t>::New(uint32_t(png.size()));
     std::copy(png.begin(), png.end(), bytes->Data());
@@ -120,7 +72,9 @@ TEST_F(SlicedPanelLive, BothEndBandsKeepTheirSourceWidthAndOnlyTheMiddleStretche
     atlas->set_filterMode(TavroEngine::FilterMode::Point);
     game::px2dSpriteCollectionData* collection = game::px2dRuntimeCollectionBuilder::BuildFromDescription(
         game::px2dPixelScaleSettings::Default(),
-        System::String::New(ReadAll(std::string(TAVRO_GAME_ART_DIR) + "/toolkit-sample.txt")), atlas);
+        System::String::New(
+            live_sprite_shader::ReadAll(std::string(TAVRO_GAME_ART_DIR) + "/toolkit-sample.txt")),
+        atlas);
     ASSERT_NE(collection, nullptr);
     int32_t panel = collection->FindSpriteIdByName(System::String::New("panel"), -1);
     ASSERT_NE(panel, -1);
@@ -184,6 +138,5 @@ TEST_F(SlicedPanelLive, BothEndBandsKeepTheirSourceWidthAndOnlyTheMiddleStretche
 
     TavroEngine::Object::DestroyImmediate(holder);
     DestroyGameObjectHierarchy(*cameraObject);
-    SetManagerPtrInTable(kManagerScriptMapper, nullptr);
-    DestroyObjectUnchecked(shaders);
+    live_sprite_shader::RemoveSpriteShader(shaders);
 }

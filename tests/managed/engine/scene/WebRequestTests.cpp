@@ -2,9 +2,7 @@
 // and the form bodies and escapes it posts.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "managed/engine/core/TavroException.h"
 #include "managed/engine/platform/WWW.h"
@@ -32,17 +30,9 @@ pravik::Array<uint8_t>* Bytes(const std::string& text)
     return array;
 }
 
-// Polls the request; the bound only ends a test that would otherwise hang.
 bool WaitUntilDone(WWW* request)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!request->get_isDone())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return PollUntil([&] { return request->get_isDone(); });
 }
 
 bool IsAlphanumeric(const std::string& text)

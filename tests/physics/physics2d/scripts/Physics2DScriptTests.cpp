@@ -337,6 +337,33 @@ TEST_F(Physics2DScripts, OverlapCircleNonAllocFillsOnlyWhatFitsWithTheShallowest
     EXPECT_EQ(none->get_Length(), 0);
 }
 
+TEST_F(Physics2DScripts, OverlapAreaNonAllocFillsOnlyWhatFitsAsTheWholeListOrdersThem)
+{
+    std::vector<CircleCollider2D*> circles = FiveCirclesAtDepths();
+    Array<TavroEngine::Collider2D*>* all = Physics2D::OverlapAreaAll(Vector2(-1, -1), Vector2(1, 1), -1);
+    ASSERT_EQ(all->get_Length(), 5);
+
+    auto* two = Array<TavroEngine::Collider2D*>::New(2);
+    EXPECT_EQ(Physics2D::OverlapAreaNonAlloc(Vector2(1, 1), Vector2(-1, -1), two, -1), 2)
+        << "corners either way";
+    EXPECT_EQ(two->Data()[0], all->Data()[0]);
+    EXPECT_EQ(two->Data()[1], all->Data()[1]);
+    EXPECT_EQ(two->Data()[0]->GetInstanceID(), circles[4]->GetInstanceID()) << "the shallowest first";
+
+    auto* eight = Array<TavroEngine::Collider2D*>::New(8);
+    TavroEngine::Collider2D* marker = Managed<TavroEngine::Collider2D>(*circles[0]);
+    for (int i = 0; i < 8; ++i)
+        eight->Data()[i] = marker;
+    EXPECT_EQ(Physics2D::OverlapAreaNonAlloc(Vector2(-1, -1), Vector2(1, 1), eight, -1), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(eight->Data()[i], all->Data()[i]) << i;
+    EXPECT_EQ(eight->Data()[5], marker) << "the rest stays as it was";
+    EXPECT_EQ(Physics2D::OverlapAreaNonAlloc(Vector2(40, 40), Vector2(50, 50), eight, -1), 0);
+    EXPECT_EQ(eight->Data()[0], all->Data()[0]);
+    // A mask that takes none of the circles' layer finds nothing.
+    EXPECT_EQ(Physics2D::OverlapAreaNonAlloc(Vector2(-1, -1), Vector2(1, 1), eight, 1 << 9), 0);
+}
+
 TEST_F(Physics2DScripts, AreaOverlapsSkipTheIgnoreRaycastLayerUnlessTheMaskTakesIt)
 {
     ::GameObject& ignored = Make("ignored", Vector3f(0, 0, 1000));
@@ -559,7 +586,7 @@ TEST(Physics2DWrappers, EveryWrapperOfThe2DClassesFindsItsNative)
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 27);
+    EXPECT_EQ(checked, 28);
 }
 
 } // namespace
