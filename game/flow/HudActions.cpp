@@ -245,12 +245,15 @@ void HudController::OnBuildCardChosen(int32_t kind, Tile* tile)
     selectedTrap = kind;
     if (info->direction)
     {
-        // The direction choice belongs to the build menu; it builds by
-        // itself once a side is chosen.
+        // The direction choice belongs to the build menu: its arrows replace
+        // the cards, and it builds by itself once a side is chosen (at once
+        // when the tile has a single open side).
         selectedTrapInfo = nullptr;
         HidePreview();
         if (Live(positionCursor))
             positionCursor->Hide();
+        if (Live(buildMenu))
+            buildMenu->OpenDirectionPicker(tile, kind);
         return;
     }
     if (info->positionInput)

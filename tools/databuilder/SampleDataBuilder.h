@@ -51,6 +51,9 @@ inline constexpr const char* kSamplePrefabFileName = "prefabs.assets";
 // the PNG (".png") or description (".txt") of one.
 std::vector<std::string> SampleAtlasStems();
 std::string SampleAtlasPath(const std::string& stem, const char* extension);
+// The same of the fonts it drew.
+std::vector<std::string> SampleFontStems();
+std::string SampleFontPath(const std::string& stem, const char* extension);
 
 // The scenes of a data folder: the build settings' scene paths in build
 // order, the writer of their files (level0, level1, ...), and whether they

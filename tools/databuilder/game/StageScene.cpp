@@ -13,6 +13,7 @@
 #include "game/battle/traps/ProjectileTraps.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/board/FieldManager.h"
+#include "game/data/board/FieldVisualBuilder.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameOverWindow.h"
@@ -30,6 +31,7 @@
 #include "game/menus/SpriteParticlePool.h"
 #include "game/menus/TrapProjectile.h"
 #include "game/menus/WaveController.h"
+#include "game/plugins/pooling/PrefabPool.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
@@ -39,6 +41,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUICamera.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
+#include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Quaternion.h"
@@ -47,6 +50,8 @@
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Collections/List.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/renderers/MeshFilter.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/physics/CircleCollider2D.h"
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/scene/DestroyObject.h"
@@ -592,10 +597,11 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     Sprites* ui = prefabs.Collection(kInterfaceAtlas);
     Sprites* icons = prefabs.Collection(kIconAtlas);
     Sprites* battle = prefabs.Collection(kBattleAtlas);
-    if (ui == nullptr || icons == nullptr || battle == nullptr)
+    Sprites* tiles = prefabs.Collection(kTileAtlas);
+    if (ui == nullptr || icons == nullptr || battle == nullptr || tiles == nullptr)
     {
-        error = std::string("the stage needs the \"") + kInterfaceAtlas + "\", \"" + kIconAtlas +
-                "\" and \"" + kBattleAtlas + "\" atlases";
+        error = std::string("the stage needs the \"") + kInterfaceAtlas + "\", \"" + kIconAtlas + "\", \"" +
+                kBattleAtlas + "\" and \"" + kTileAtlas + "\" atlases";
         return false;
     }
     Parts parts(ui, icons, battle);
@@ -708,6 +714,13 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     };
     Go* healthBar = Parts::Part(templateHolder, "Health Bar", Vector3(0, 0.16f, -0.05f));
     healthBar->AddComponent<game::HealthBar>();
+    // An invader's bar, from the effects pool by its name: the fill scales
+    // along x over its back.
+    Go* unitBar = Parts::Part(templateHolder, game::Unit::kHealthBarPrefab, Vector3(0, 0, -0.06f));
+    parts.Picture<game::px2dSprite>(Parts::Part(unitBar, "Back"), battle, "bar-back");
+    Go* unitFill = Parts::Part(unitBar, "Fill", Vector3(0, 0, -0.01f));
+    parts.Picture<game::px2dSprite>(unitFill, battle, "bar-fill");
+    unitBar->AddComponent<game::px2dUIProgressBar>()->scaledBar = unitFill->get_transform();
     Go* indicator = Parts::Part(templateHolder, "Range Indicator", Vector3(0, 0, -0.03f));
     parts.Picture<game::px2dSlicedSprite>(indicator, battle, "range")->SetInsets(0.17f, 0.17f, 0.17f, 0.17f);
     Parts::Part(indicator, game::RangeIndicator::kMarkerName);
@@ -740,6 +753,20 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     board.trapParent = part("Traps");
     board.decorationParent = part("Decorations");
     board.overlayParent = part("Overlays");
+    // The board's look: its builder batches the tiles' sprites into the
+    // floor's mesh and the walls' above it.
+    game::FieldVisualBuilder& visuals = level.AddBehaviour<game::FieldVisualBuilder>(boardObject);
+    visuals.fieldManager = &board;
+    visuals.spriteCollection = tiles;
+    for (auto [name, batcher] :
+         {std::pair{"Floor", &visuals.floorBatcherObject}, std::pair{"Walls", &visuals.upperBatcherObject}})
+    {
+        GameObject& holder = level.NewGameObject(name, boardObject.FindTransform());
+        level.Add<MeshFilter>(holder);
+        level.Add<MeshRenderer>(holder);
+        *batcher = LiveFile::Managed<Go>(holder);
+    }
+    board.visualBuilder = &visuals;
 
     // The effects: the decorator's root and the pools the effects and the
     // projectiles come from.
@@ -749,7 +776,14 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     for (const char* pool : {game::SpriteParticlePool::kPoolName, game::Trap::kProjectilePool})
     {
         GameObject& poolObject = level.NewGameObject(pool, effectsObject.FindTransform());
-        level.AddBehaviour<game::SpawnReserve>(poolObject).poolName = String::New(pool);
+        game::SpawnReserve& reserve = level.AddBehaviour<game::SpawnReserve>(poolObject);
+        reserve.poolName = String::New(pool);
+        if (std::string(pool) == game::Unit::kHealthBarPool)
+        {
+            auto* bars = pravik::New<game::PrefabPool>();
+            bars->prefab = unitBar->get_transform();
+            reserve.prefabPoolSettings->Add(bars);
+        }
     }
     GameObject& particlesObject = level.NewGameObject("Particles", effectsObject.FindTransform());
     level.AddBehaviour<game::SpriteParticlePool>(particlesObject);
@@ -783,6 +817,8 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     hold->set_layer(kInterfaceLayer);
     touch.holdIndicator = hold->AddComponent<game::HoldIndicator>();
 
+    PrepareDrawnParts(hud.root, prefabs.Font());
+    PrepareDrawnParts(templateHolder, prefabs.Font());
     level.Adopt(hud.root);
     level.Adopt(templateHolder);
     if (!parts.Missing().empty())
