@@ -1,7 +1,16 @@
 // The field manager's walking fields: the distance computation, the step
 // direction, the recomputation of every route's flow fields and shortcuts,
 // the block test, the push away from walls and the flow lookups.
+//
+// The computations work on flat arrays of the board's cells (what each cell
+// is, looked up from its tile once) and publish into the shared path-node
+// grid only what a caller can read afterwards: a recomputation runs a dozen
+// of them, and most routes of a board share their exits, and most boards
+// let flyers walk exactly where ground units walk, so equal computations of
+// one recomputation are made once.
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/battle/board/Tile.h"
@@ -12,6 +21,7 @@ namespace game
 
 namespace
 {
+using System::Collections::Generic::List;
 using TavroEngine::Vector2;
 
 // The distance computation's neighbours: entries 0 and 1 the horizontal pair
@@ -20,6 +30,328 @@ constexpr int32_t kCountRowSteps[8] = {0, 0, -1, 1, -1, -1, 1, 1};
 constexpr int32_t kCountColumnSteps[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
 constexpr float kPushMargin = 0.03f;
 constexpr float kPushSpan = 0.089999996f;
+
+// One distance computation over flat cells.
+struct DistanceCells
+{
+    std::vector<int32_t> distance, blockedA, blockedB, blockedAll;
+
+    void Resize(size_t cells)
+    {
+        distance.resize(cells);
+        blockedA.resize(cells);
+        blockedB.resize(cells);
+        blockedAll.resize(cells);
+    }
+};
+
+// What each cell is for the computations: walkable for the class, a rail
+// cell, inside the area given.
+struct CellKinds
+{
+    std::vector<uint8_t> walk, rail, inside;
+};
+
+// The working lists of the spread, kept between computations.
+std::vector<int32_t> s_Open;
+std::vector<uint8_t> s_Queued;
+
+void ReadCells(FieldManager* board, bool flying, CheckpointArea* area, CellKinds& kinds)
+{
+    const size_t cells = size_t(board->rows) * size_t(board->columns);
+    kinds.walk.assign(cells, 0);
+    kinds.rail.assign(cells, 0);
+    kinds.inside.assign(cells, 1);
+    for (int32_t r = 0; r < board->rows; ++r)
+    {
+        List<Tile*>* line = board->grid->get_Item(r);
+        for (int32_t c = 0; c < board->columns; ++c)
+        {
+            const size_t i = size_t(board->NodeIndex(r, c));
+            Tile* tile = line->get_Item(c);
+            kinds.walk[i] = tile != nullptr && tile->IsBlocked(flying);
+            kinds.rail[i] = tile != nullptr && tile->type == Tile::kRail;
+            if (area != nullptr)
+                kinds.inside[i] = area->Contains(r, c);
+        }
+    }
+}
+
+// Step 1: the blocked neighbours of every walkable cell (of the area's
+// cells unless free); the excluded cell counts as blocked.
+void CountBlocked(int32_t rows, int32_t columns, const CellKinds& kinds, bool free, int32_t excluded,
+                  DistanceCells& out)
+{
+    std::fill(out.blockedA.begin(), out.blockedA.end(), 0);
+    std::fill(out.blockedB.begin(), out.blockedB.end(), 0);
+    std::fill(out.blockedAll.begin(), out.blockedAll.end(), 0);
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            const int32_t i = r * columns + c;
+            if (!kinds.walk[size_t(i)] || (!free && !kinds.inside[size_t(i)]))
+                continue;
+            int32_t a = 0, b = 0, all = 0;
+            for (int32_t k = 0; k < 8; ++k)
+            {
+                const int32_t nr = r + kCountRowSteps[k], nc = c + kCountColumnSteps[k];
+                if (nr < 0 || nr >= rows || nc < 0 || nc >= columns)
+                    continue;
+                const int32_t n = nr * columns + nc;
+                if ((!free && !kinds.inside[size_t(n)]) || (kinds.walk[size_t(n)] && n != excluded))
+                    continue;
+                a += k < 2 ? 1 : 0;
+                b += k == 2 || k == 3 ? 1 : 0;
+                ++all;
+            }
+            out.blockedA[size_t(i)] = a;
+            out.blockedB[size_t(i)] = b;
+            out.blockedAll[size_t(i)] = all;
+        }
+    }
+}
+
+// Steps 2-3: first in, first out from the targets (cell indices); a cell
+// joins the open list once at a time and again whenever a cheaper way
+// reaches it.
+void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea, bool restricted,
+            int32_t excluded, const std::vector<int32_t>& targets, std::vector<int32_t>& distance)
+{
+    const size_t cells = size_t(rows) * size_t(columns);
+    std::fill(distance.begin(), distance.end(), PathNode::kUnreachable);
+    s_Queued.assign(cells, 0);
+    s_Open.clear();
+    for (int32_t i : targets)
+    {
+        distance[size_t(i)] = 0;
+        if (!s_Queued[size_t(i)])
+        {
+            s_Queued[size_t(i)] = 1;
+            s_Open.push_back(i);
+        }
+    }
+    const uint8_t* walk = kinds.walk.data();
+    const uint8_t* rail = kinds.rail.data();
+    const uint8_t* inside = kinds.inside.data();
+    for (size_t head = 0; head < s_Open.size(); ++head)
+    {
+        const int32_t here = s_Open[head];
+        s_Queued[size_t(here)] = 0;
+        const int32_t from = distance[size_t(here)], r = here / columns, c = here % columns;
+        // Left, right, lower, upper.
+        const bool onBoard[4] = {c > 0, c<columns - 1, r> 0, r < rows - 1};
+        const int32_t next[4] = {here - 1, here + 1, here - columns, here + columns};
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            if (!onBoard[k])
+                continue;
+            const int32_t n = next[k];
+            if (!walk[n] || n == excluded)
+                continue;
+            int32_t cost = from + (rail[n] ? 3 : 1);
+            if (hasArea && !inside[n])
+            {
+                if (restricted)
+                    continue;
+                cost += 50;
+            }
+            if (cost < distance[size_t(n)])
+            {
+                if (!s_Queued[size_t(n)])
+                {
+                    s_Queued[size_t(n)] = 1;
+                    s_Open.push_back(n);
+                }
+                distance[size_t(n)] = cost;
+            }
+        }
+    }
+}
+
+std::vector<int32_t> TargetCells(FieldManager* board, List<Tile*>* targets)
+{
+    std::vector<int32_t> cells;
+    for (Tile* target : *pravik::NotNull(targets))
+    {
+        if (target != nullptr)
+            cells.push_back(board->NodeIndex(target->row, target->col));
+    }
+    return cells;
+}
+
+void Publish(FieldManager* board, const DistanceCells& from)
+{
+    PathNode** nodes = board->pathNodes->Data();
+    const size_t cells = size_t(board->rows) * size_t(board->columns);
+    for (size_t i = 0; i < cells; ++i)
+    {
+        PathNode* node = nodes[i];
+        node->distance = from.distance[i];
+        node->blockedA = from.blockedA[i];
+        node->blockedB = from.blockedB[i];
+        node->blockedAll = from.blockedAll[i];
+    }
+    board->currentDistances = board->pathNodes;
+}
+
+// The step direction of one cell over any store of distances and counts:
+// `cells.IsEnd(row, col, number)` answers whether the cell on the board is
+// an exit of that number.
+template <typename Cells>
+Vector2 StepDirection(int32_t rows, int32_t columns, int32_t row, int32_t col, int32_t targetNumber,
+                      const Cells& cells)
+{
+    const int32_t i = row * columns + col;
+    const int32_t distance = cells.Distance(i);
+    // A target cell of its own has nowhere further to go: were it to step to
+    // its nearest neighbour, that neighbour would step back, and the flow
+    // would circle between the two.
+    if (distance == PathNode::kUnreachable || distance == 0)
+        return Vector2::get_zero();
+    if (cells.IsEnd(row, col, targetNumber))
+        return Vector2::get_zero();
+    if (cells.NearAnEnd(i))
+    {
+        for (int32_t k = 0; k < 8; ++k)
+        {
+            const int32_t nr = row + FieldManager::kNeighbourRowSteps[k];
+            const int32_t nc = col + FieldManager::kNeighbourColumnSteps[k];
+            if (nr >= 0 && nr < rows && nc >= 0 && nc < columns && cells.IsEnd(nr, nc, targetNumber))
+                return Vector2(float(FieldManager::kNeighbourColumnSteps[k]),
+                               float(FieldManager::kNeighbourRowSteps[k]))
+                    .get_normalized();
+        }
+    }
+    // Walls on both sides of one axis make the other axis the first tried.
+    static constexpr int32_t kRowsFirst[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    static constexpr int32_t kColumnsFirst[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    const int32_t blockedA = cells.BlockedA(i), blockedB = cells.BlockedB(i);
+    const int32_t(*order)[2] = blockedB < blockedA ? kRowsFirst : kColumnsFirst;
+    int32_t best = PathNode::kUnreachable, bestIndex = -1;
+    Vector2 step = Vector2::get_zero();
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        const int32_t nr = row + order[k][0], nc = col + order[k][1];
+        if (nr < 0 || nr >= rows || nc < 0 || nc >= columns)
+            continue;
+        const int32_t n = nr * columns + nc;
+        const int32_t candidate = cells.Distance(n);
+        const bool nearer = candidate < best;
+        const bool tieBreak = bestIndex >= 0 && candidate == best && blockedA == blockedB &&
+                              cells.BlockedAll(n) < cells.BlockedAll(bestIndex);
+        if (nearer || tieBreak)
+        {
+            best = candidate;
+            bestIndex = n;
+            step = Vector2(float(order[k][1]), float(order[k][0]));
+        }
+    }
+    return step;
+}
+
+// The published path-node grid and the tiles, as GetStepDirection reads them.
+struct NodeCells
+{
+    FieldManager* board;
+    PathNode** nodes;
+
+    int32_t Distance(int32_t i) const { return nodes[i]->distance; }
+    int32_t BlockedA(int32_t i) const { return nodes[i]->blockedA; }
+    int32_t BlockedB(int32_t i) const { return nodes[i]->blockedB; }
+    int32_t BlockedAll(int32_t i) const { return nodes[i]->blockedAll; }
+    bool NearAnEnd(int32_t) const { return true; }
+    bool IsEnd(int32_t row, int32_t col, int32_t number) const
+    {
+        Tile* tile = board->GetTile(row, col);
+        return tile != nullptr && tile->isRouteEndpoint && tile->endPointNumber == number;
+    }
+};
+
+// A computation's flat arrays, with each cell's exit number (-1 for none)
+// and whether any of its eight neighbours is an exit.
+struct FlatCells
+{
+    const DistanceCells* cells;
+    const std::vector<int32_t>* endNumber;
+    const std::vector<uint8_t>* nearEnd;
+    int32_t columns;
+
+    int32_t Distance(int32_t i) const { return cells->distance[size_t(i)]; }
+    int32_t BlockedA(int32_t i) const { return cells->blockedA[size_t(i)]; }
+    int32_t BlockedB(int32_t i) const { return cells->blockedB[size_t(i)]; }
+    int32_t BlockedAll(int32_t i) const { return cells->blockedAll[size_t(i)]; }
+    bool NearAnEnd(int32_t i) const { return (*nearEnd)[size_t(i)] != 0; }
+    bool IsEnd(int32_t row, int32_t col, int32_t number) const
+    {
+        return (*endNumber)[size_t(row * columns + col)] == number;
+    }
+};
+
+void FillFlow(FlowField* flow, int32_t targetNumber, const FlatCells& cells)
+{
+    const int32_t rows = flow->rows, columns = flow->columns;
+    Vector2* into = flow->cells->Data();
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        for (int32_t c = 0; c < columns; ++c)
+            into[r * columns + c] = StepDirection(rows, columns, r, c, targetNumber, cells);
+    }
+}
+
+// The fields of the lists a recomputation replaces, to be written again:
+// a recomputation makes as many as the one before, and they are the size of
+// the board. A field that a list kept by this recomputation still holds is
+// not among them.
+class SpareFields
+{
+public:
+    void Take(System::Collections::Generic::Dictionary<int32_t, FieldManager::FlowLegs*>* lists)
+    {
+        for (auto entry : *lists)
+            for (FlowField* field : *entry.value)
+                if (field != nullptr && !m_Fields->Contains(field))
+                    m_Fields->Add(field);
+    }
+    void Keep(System::Collections::Generic::Dictionary<int32_t, FieldManager::FlowLegs*>* lists)
+    {
+        for (auto entry : *lists)
+            for (FlowField* field : *entry.value)
+                m_Fields->Remove(field);
+    }
+    // A spare field of the size, or a new one.
+    FlowField* Next(int32_t rows, int32_t columns)
+    {
+        while (m_Fields->get_Count() > 0)
+        {
+            FlowField* field = m_Fields->get_Item(m_Fields->get_Count() - 1);
+            m_Fields->RemoveAt(m_Fields->get_Count() - 1);
+            if (field->rows == rows && field->columns == columns && field->cells != nullptr &&
+                field->cells->Length() == size_t(rows) * size_t(columns))
+                return field;
+        }
+        return pravik::New<FlowField>(rows, columns);
+    }
+
+private:
+    // A managed list, so that the fields stay alive once the lists that held
+    // them are replaced.
+    List<FlowField*>* m_Fields = pravik::New<List<FlowField*>>();
+};
+
+// One leg's fields as a recomputation made them, with what decides them:
+// the class's cells (flyers share the ground's when they walk the same
+// cells), the targets, the area and the exit number the steps aim at.
+struct LegFields
+{
+    int32_t cellClass;
+    std::vector<int32_t> targets;
+    CheckpointArea* area;
+    int32_t targetNumber;
+    DistanceCells cells;
+    FlowField* flow;
+    FlowField* shortcuts;
+};
 } // namespace
 
 bool FieldManager::IsWalkable(int32_t layer, int32_t row, int32_t col)
@@ -44,151 +376,22 @@ pravik::Array<PathNode*>* FieldManager::BuildDistanceField(List<Tile*>* targets,
                                                            int32_t excludedRow, int32_t excludedCol,
                                                            CheckpointArea* area, bool restricted)
 {
-    const bool free = area == nullptr || !restricted;
-    const int32_t cellCount = rows * columns;
-    PathNode** nodes = pathNodes->Data();
-    // The cells as this computation sees them, looked up once: walkable for
-    // the unit class, a rail cell, inside the area.
-    const size_t cells = static_cast<size_t>(cellCount);
-    std::vector<uint8_t> walk(cells), rail(cells), inside(cells, 1);
-    for (int32_t r = 0; r < rows; ++r)
-    {
-        List<Tile*>* line = grid->get_Item(r);
-        for (int32_t c = 0; c < columns; ++c)
-        {
-            const int32_t i = NodeIndex(r, c);
-            nodes[i]->Reset();
-            Tile* tile = line->get_Item(c);
-            walk[size_t(i)] = tile != nullptr && tile->IsBlocked(flying);
-            rail[size_t(i)] = tile != nullptr && tile->type == Tile::kRail;
-            if (area != nullptr)
-                inside[size_t(i)] = area->Contains(r, c);
-        }
-    }
+    CellKinds kinds;
+    ReadCells(this, flying, area, kinds);
     const int32_t excluded =
         IsInsideGrid(excludedRow, excludedCol) ? NodeIndex(excludedRow, excludedCol) : -1;
-    // 1. The blocked neighbours of every walkable cell.
-    for (int32_t r = 0; r < rows; ++r)
-    {
-        for (int32_t c = 0; c < columns; ++c)
-        {
-            const int32_t i = NodeIndex(r, c);
-            if (!walk[size_t(i)] || (!free && !inside[size_t(i)]))
-                continue;
-            PathNode* node = nodes[i];
-            for (int32_t k = 0; k < 8; ++k)
-            {
-                const int32_t nr = r + kCountRowSteps[k], nc = c + kCountColumnSteps[k];
-                if (!IsInsideGrid(nr, nc))
-                    continue;
-                const int32_t n = NodeIndex(nr, nc);
-                if ((!free && !inside[size_t(n)]) || (walk[size_t(n)] && n != excluded))
-                    continue;
-                if (k < 2)
-                    ++node->blockedA;
-                else if (k < 4)
-                    ++node->blockedB;
-                ++node->blockedAll;
-            }
-        }
-    }
-    // 2-3. First in, first out from the targets; a cell joins the open list
-    // once at a time and again whenever a cheaper way reaches it.
-    std::vector<int32_t> open;
-    std::vector<uint8_t> queued(cells);
-    for (Tile* target : *pravik::NotNull(targets))
-    {
-        if (target == nullptr)
-            continue;
-        const int32_t i = NodeIndex(target->row, target->col);
-        nodes[i]->distance = 0;
-        if (!queued[size_t(i)])
-        {
-            queued[size_t(i)] = 1;
-            open.push_back(i);
-        }
-    }
-    // Left, right, lower, upper.
-    const int32_t rowSteps[4] = {0, 0, -1, 1}, columnSteps[4] = {-1, 1, 0, 0};
-    for (size_t head = 0; head < open.size(); ++head)
-    {
-        const int32_t here = open[head];
-        queued[size_t(here)] = 0;
-        const int32_t distance = nodes[here]->distance, r = here / columns, c = here % columns;
-        for (int32_t k = 0; k < 4; ++k)
-        {
-            const int32_t nr = r + rowSteps[k], nc = c + columnSteps[k];
-            if (!IsInsideGrid(nr, nc))
-                continue;
-            const int32_t next = NodeIndex(nr, nc);
-            if (!walk[size_t(next)])
-                continue;
-            if (area != nullptr && !inside[size_t(next)] && restricted)
-                continue;
-            if (next == excluded)
-                continue;
-            int32_t cost = distance + (rail[size_t(next)] ? 3 : 1);
-            if (area != nullptr && !inside[size_t(next)] && !restricted)
-                cost += 50;
-            PathNode* node = nodes[next];
-            if (cost < node->distance)
-            {
-                if (!queued[size_t(next)])
-                {
-                    queued[size_t(next)] = 1;
-                    open.push_back(next);
-                }
-                node->distance = cost;
-            }
-        }
-    }
-    currentDistances = pathNodes;
+    DistanceCells cells;
+    cells.Resize(size_t(rows) * size_t(columns));
+    CountBlocked(rows, columns, kinds, area == nullptr || !restricted, excluded, cells);
+    Spread(rows, columns, kinds, area != nullptr, restricted, excluded, TargetCells(this, targets),
+           cells.distance);
+    Publish(this, cells);
     return pathNodes;
 }
 
 TavroEngine::Vector2 FieldManager::GetStepDirection(int32_t row, int32_t col, int32_t targetNumber)
 {
-    PathNode** nodes = currentDistances->Data();
-    PathNode* node = nodes[NodeIndex(row, col)];
-    // A target cell of its own has nowhere further to go: were it to step to
-    // its nearest neighbour, that neighbour would step back, and the flow
-    // would circle between the two.
-    if (node->distance == PathNode::kUnreachable || node->distance == 0)
-        return Vector2::get_zero();
-    Tile* tile = GetTile(row, col);
-    if (tile != nullptr && tile->isRouteEndpoint && tile->endPointNumber == targetNumber)
-        return Vector2::get_zero();
-    for (int32_t k = 0; k < 8; ++k)
-    {
-        Tile* near = GetTile(row + kNeighbourRowSteps[k], col + kNeighbourColumnSteps[k]);
-        if (near != nullptr && near->isRouteEndpoint && near->endPointNumber == targetNumber)
-            return Vector2(float(kNeighbourColumnSteps[k]), float(kNeighbourRowSteps[k])).get_normalized();
-    }
-    // Walls on both sides of one axis make the other axis the first tried.
-    const int32_t rowsFirst[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-    const int32_t columnsFirst[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
-    const int32_t(*order)[2] = node->blockedB < node->blockedA ? rowsFirst : columnsFirst;
-    int32_t best = PathNode::kUnreachable;
-    PathNode* bestNode = nullptr;
-    Vector2 step = Vector2::get_zero();
-    for (int32_t k = 0; k < 4; ++k)
-    {
-        const int32_t nr = row + order[k][0], nc = col + order[k][1];
-        if (!IsInsideGrid(nr, nc))
-            continue;
-        PathNode* candidate = nodes[NodeIndex(nr, nc)];
-        const bool nearer = candidate->distance < best;
-        const bool tieBreak = bestNode != nullptr && candidate->distance == best &&
-                              node->blockedA == node->blockedB &&
-                              candidate->blockedAll < bestNode->blockedAll;
-        if (nearer || tieBreak)
-        {
-            best = candidate->distance;
-            bestNode = candidate;
-            step = Vector2(float(order[k][1]), float(order[k][0]));
-        }
-    }
-    return step;
+    return StepDirection(rows, columns, row, col, targetNumber, NodeCells{this, currentDistances->Data()});
 }
 
 System::Collections::Generic::Dictionary<int32_t, FieldManager::FlowLegs*>*
@@ -203,11 +406,113 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
 {
     for (auto entry : *checkpointAreas)
         entry.value->ResolveTarget();
+    const size_t cellCount = size_t(rows) * size_t(columns);
+    // Every cell's exit number, and whether an exit is among its neighbours.
+    std::vector<int32_t> endNumber(cellCount, -1);
+    std::vector<uint8_t> nearEnd(cellCount, 0);
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        List<Tile*>* line = grid->get_Item(r);
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            Tile* tile = line->get_Item(c);
+            if (tile == nullptr || !tile->isRouteEndpoint)
+                continue;
+            endNumber[size_t(NodeIndex(r, c))] = tile->endPointNumber;
+            for (int32_t k = 0; k < 8; ++k)
+            {
+                const int32_t nr = r + kNeighbourRowSteps[k], nc = c + kNeighbourColumnSteps[k];
+                if (IsInsideGrid(nr, nc))
+                    nearEnd[size_t(NodeIndex(nr, nc))] = 1;
+            }
+        }
+    }
+    // Each pass's cells and their counts (the same for every computation of
+    // the pass: none restricts or excludes).
+    CellKinds passKinds[2];
+    DistanceCells passCounts[2];
+    int32_t passClass[2] = {0, 1};
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 1 ? !flying : !ground)
+            continue;
+        ReadCells(this, pass == 1, nullptr, passKinds[pass]);
+        if (pass == 1 && ground && passKinds[1].walk == passKinds[0].walk)
+        {
+            passClass[1] = 0;
+            continue;
+        }
+        passCounts[pass].Resize(cellCount);
+        CountBlocked(rows, columns, passKinds[pass], true, -1, passCounts[pass]);
+    }
+    SpareFields spare;
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        const bool recomputed = pass == 1 ? flying : ground;
+        if (recomputed)
+        {
+            spare.Take(FlowOf(pass == 1, false));
+            spare.Take(FlowOf(pass == 1, true));
+        }
+    }
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        const bool recomputed = pass == 1 ? flying : ground;
+        if (!recomputed)
+        {
+            spare.Keep(FlowOf(pass == 1, false));
+            spare.Keep(FlowOf(pass == 1, true));
+        }
+    }
+    std::vector<std::unique_ptr<LegFields>> made;
+    const LegFields* last = nullptr;
+    auto leg = [&](int32_t pass, std::vector<int32_t> targets, CheckpointArea* area, int32_t targetNumber)
+    {
+        const int32_t cellClass = passClass[pass];
+        for (const auto& fields : made)
+        {
+            if (fields->cellClass == cellClass && fields->area == area &&
+                fields->targetNumber == targetNumber && fields->targets == targets)
+                return last = fields.get();
+        }
+        auto fields = std::make_unique<LegFields>();
+        fields->cellClass = cellClass;
+        fields->targets = std::move(targets);
+        fields->area = area;
+        fields->targetNumber = targetNumber;
+        const DistanceCells& counts = passCounts[cellClass];
+        fields->cells.distance.resize(cellCount);
+        fields->cells.blockedA = counts.blockedA;
+        fields->cells.blockedB = counts.blockedB;
+        fields->cells.blockedAll = counts.blockedAll;
+        const CellKinds* kinds = &passKinds[cellClass];
+        CellKinds areaKinds;
+        if (area != nullptr)
+        {
+            // The area only prices the cells outside it: the counts stay the pass's.
+            areaKinds.walk = kinds->walk;
+            areaKinds.rail = kinds->rail;
+            areaKinds.inside.assign(cellCount, 0);
+            for (int32_t i = 0; i < int32_t(cellCount); ++i)
+                areaKinds.inside[size_t(i)] = area->Contains(i / columns, i % columns);
+            kinds = &areaKinds;
+        }
+        Spread(rows, columns, *kinds, area != nullptr, false, -1, fields->targets, fields->cells.distance);
+        fields->flow = spare.Next(rows, columns);
+        FillFlow(fields->flow, targetNumber, FlatCells{&fields->cells, &endNumber, &nearEnd, columns});
+        if (area != nullptr && area->target != nullptr)
+            fields->flow->Set(area->target->row, area->target->col, Vector2::get_zero());
+        fields->shortcuts = spare.Next(rows, columns);
+        FlowShortcuts::BuildInto(fields->flow, fields->shortcuts);
+        made.push_back(std::move(fields));
+        return last = made.back().get();
+    };
     for (int32_t pass = 0; pass < 2; ++pass)
     {
         const bool flyingPass = pass == 1;
         if (flyingPass ? !flying : !ground)
             continue;
+        bool* snapshot = walkable->Data() + (flyingPass ? cellCount : 0);
         for (auto entry : *routes)
         {
             Route* route = entry.value;
@@ -215,44 +520,27 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
             auto* shortcutLegs = pravik::New<FlowLegs>();
             FlowOf(flyingPass, false)->set_Item(route->number, flowLegs);
             FlowOf(flyingPass, true)->set_Item(route->number, shortcutLegs);
-            auto fill = [&]()
-            {
-                auto* flow = pravik::New<FlowField>(rows, columns);
-                for (int32_t r = 0; r < rows; ++r)
-                {
-                    for (int32_t c = 0; c < columns; ++c)
-                        flow->Set(r, c, GetStepDirection(r, c, route->endMarker));
-                }
-                return flow;
-            };
             if (route->checkpoint != -1)
             {
                 CheckpointArea* area = checkpointAreas->get_Item(route->checkpoint);
-                auto* targets = pravik::New<List<Tile*>>();
+                std::vector<int32_t> targets;
                 if (area->target != nullptr)
-                    targets->Add(area->target);
-                BuildDistanceField(targets, flyingPass, kNoCell, kNoCell, area, false);
-                FlowField* flow = fill();
-                if (area->target != nullptr)
-                    flow->Set(area->target->row, area->target->col, Vector2::get_zero());
-                flowLegs->Add(flow);
-                shortcutLegs->Add(FlowShortcuts::Build(flow));
+                    targets.push_back(NodeIndex(area->target->row, area->target->col));
+                const LegFields* fields = leg(pass, std::move(targets), area, route->endMarker);
+                flowLegs->Add(fields->flow);
+                shortcutLegs->Add(fields->shortcuts);
             }
-            BuildDistanceField(route->endTiles, flyingPass, kNoCell, kNoCell, nullptr, false);
-            FlowField* flow = fill();
-            bool* snapshot = walkable->Data() + (flyingPass ? size_t(rows) * size_t(columns) : 0);
-            for (int32_t r = 0; r < rows; ++r)
-            {
-                for (int32_t c = 0; c < columns; ++c)
-                {
-                    Tile* tile = GetTile(r, c);
-                    snapshot[NodeIndex(r, c)] = tile != nullptr && tile->IsBlocked(flyingPass);
-                }
-            }
-            flowLegs->Add(flow);
-            shortcutLegs->Add(FlowShortcuts::Build(flow));
+            const LegFields* fields =
+                leg(pass, TargetCells(this, route->endTiles), nullptr, route->endMarker);
+            for (size_t i = 0; i < cellCount; ++i)
+                snapshot[i] = passKinds[pass].walk[i] != 0;
+            flowLegs->Add(fields->flow);
+            shortcutLegs->Add(fields->shortcuts);
         }
     }
+    // The grid holds the last computation, as were each made in turn.
+    if (last != nullptr)
+        Publish(this, last->cells);
     blockCache->Clear();
 }
 
@@ -263,14 +551,21 @@ bool FieldManager::CanBlockCell(int32_t row, int32_t col)
     if (blockCache->TryGetValue(key, &answer))
         return answer;
     answer = true;
+    CellKinds kinds;
+    ReadCells(this, false, nullptr, kinds);
+    const int32_t excluded = IsInsideGrid(row, col) ? NodeIndex(row, col) : -1;
+    DistanceCells cells;
+    cells.Resize(size_t(rows) * size_t(columns));
+    bool ran = false;
     for (auto entry : *routes)
     {
         Route* route = entry.value;
-        pravik::Array<PathNode*>* distances =
-            BuildDistanceField(route->endTiles, false, row, col, nullptr, false);
+        Spread(rows, columns, kinds, false, false, excluded, TargetCells(this, route->endTiles),
+               cells.distance);
+        ran = true;
         for (Tile* start : *route->startTiles)
         {
-            if (distances->Data()[NodeIndex(start->row, start->col)]->distance == PathNode::kUnreachable)
+            if (cells.distance[size_t(NodeIndex(start->row, start->col))] == PathNode::kUnreachable)
             {
                 answer = false;
                 break;
@@ -278,6 +573,12 @@ bool FieldManager::CanBlockCell(int32_t row, int32_t col)
         }
         if (!answer)
             break;
+    }
+    if (ran)
+    {
+        // The grid holds the last computation, counts included.
+        CountBlocked(rows, columns, kinds, true, excluded, cells);
+        Publish(this, cells);
     }
     blockCache->set_Item(key, answer);
     return answer;

@@ -165,12 +165,143 @@ bool IsLineOpenFast(int32_t col0, int32_t row0, int32_t col1, int32_t row1)
 }
 } // namespace
 
+namespace
+{
+// Where the flow leads from each cell: its run (the cells after it, in a
+// row, that lie on the board and have flow; none for a cell whose flow leads
+// into a circle) and, for each k, the 2^k-th cell of the run with the
+// bounding box of the run's first 2^k cells. Boxes that grow with the run
+// let a walk take the longest stretch whose box holds no cell without flow
+// (every line from the start into such a box is open) in a few looks.
+constexpr uint8_t kUnknown = 0, kOnStack = 1, kDone = 2, kCircles = 3;
+struct Box
+{
+    int16_t minRow, maxRow, minColumn, maxColumn;
+};
+std::vector<uint8_t> s_State;
+std::vector<int32_t> s_RunLength;
+std::vector<int32_t> s_Chain;
+std::vector<std::vector<int32_t>> s_Jump; // [k][cell]: the 2^k-th cell of its run, -1 past its end
+std::vector<std::vector<Box>> s_Boxes;    // [k][cell]: the box of the run's first 2^k cells
+
+void FindRuns(const std::vector<int32_t>& rowStep, const std::vector<int32_t>& columnStep)
+{
+    const int32_t rows = FlowShortcuts::s_Rows, columns = FlowShortcuts::s_Columns, cells = rows * columns;
+    s_State.assign(size_t(cells), kUnknown);
+    s_RunLength.assign(size_t(cells), 0);
+    if (s_Jump.empty())
+    {
+        s_Jump.resize(1);
+        s_Boxes.resize(1);
+    }
+    s_Jump[0].assign(size_t(cells), -1);
+    s_Boxes[0].resize(size_t(cells));
+    // The next cell along the flow when it is on the board with flow, else -1.
+    auto next = [&](int32_t cell)
+    {
+        const int32_t r = cell / columns + rowStep[size_t(cell)],
+                      c = cell % columns + columnStep[size_t(cell)];
+        if (r < 0 || c < 0 || r >= rows || c >= columns ||
+            !s_HasFlow[size_t(r) * size_t(columns) + size_t(c)])
+            return -1;
+        return r * columns + c;
+    };
+    int32_t longest = 0;
+    for (int32_t start = 0; start < cells; ++start)
+    {
+        if (!s_HasFlow[size_t(start)] || s_State[size_t(start)] != kUnknown)
+            continue;
+        // Down the flow to a cell already known, or the run's end.
+        s_Chain.clear();
+        uint8_t ending = kDone;
+        for (int32_t here = start;;)
+        {
+            s_State[size_t(here)] = kOnStack;
+            s_Chain.push_back(here);
+            const int32_t after = next(here);
+            if (after < 0)
+                break;
+            const uint8_t state = s_State[size_t(after)];
+            if (state == kOnStack || state == kCircles)
+            {
+                ending = kCircles;
+                break;
+            }
+            if (state == kDone)
+                break;
+            here = after;
+        }
+        for (size_t n = s_Chain.size(); n-- > 0;)
+        {
+            const int32_t cell = s_Chain[n];
+            s_State[size_t(cell)] = ending;
+            if (ending == kCircles)
+                continue;
+            const int32_t after = next(cell);
+            if (after < 0)
+                continue;
+            s_RunLength[size_t(cell)] = s_RunLength[size_t(after)] + 1;
+            longest = std::max(longest, s_RunLength[size_t(cell)]);
+            s_Jump[0][size_t(cell)] = after;
+            const int16_t r = int16_t(after / columns), c = int16_t(after % columns);
+            s_Boxes[0][size_t(cell)] = Box{r, r, c, c};
+        }
+    }
+    size_t levels = 1;
+    while ((int32_t(1) << levels) <= longest)
+        ++levels;
+    if (s_Jump.size() < levels)
+    {
+        s_Jump.resize(levels);
+        s_Boxes.resize(levels);
+    }
+    for (size_t k = 1; k < levels; ++k)
+    {
+        const std::vector<int32_t>& lowerJump = s_Jump[k - 1];
+        const std::vector<Box>& lowerBox = s_Boxes[k - 1];
+        std::vector<int32_t>& jump = s_Jump[k];
+        std::vector<Box>& box = s_Boxes[k];
+        jump.assign(size_t(cells), -1);
+        box.resize(size_t(cells));
+        const int32_t span = int32_t(1) << k;
+        for (int32_t cell = 0; cell < cells; ++cell)
+        {
+            if (s_RunLength[size_t(cell)] < span)
+                continue;
+            const int32_t middle = lowerJump[size_t(cell)];
+            jump[size_t(cell)] = lowerJump[size_t(middle)];
+            const Box& a = lowerBox[size_t(cell)];
+            const Box& b = lowerBox[size_t(middle)];
+            box[size_t(cell)] = Box{std::min(a.minRow, b.minRow), std::max(a.maxRow, b.maxRow),
+                                    std::min(a.minColumn, b.minColumn), std::max(a.maxColumn, b.maxColumn)};
+        }
+    }
+}
+
+// The highest k with 2^k <= n (n >= 1).
+int32_t Log2(int32_t n)
+{
+    int32_t k = 0;
+    while ((n >> (k + 1)) != 0)
+        ++k;
+    return k;
+}
+} // namespace
+
 FlowField* FlowShortcuts::Build(FlowField* flow)
+{
+    auto* table = pravik::New<FlowField>(pravik::NotNull(flow)->rows, flow->columns);
+    BuildInto(flow, table);
+    return table;
+}
+
+void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
 {
     s_Flow = pravik::NotNull(flow);
     s_Rows = flow->rows;
     s_Columns = flow->columns;
-    auto* table = pravik::New<FlowField>(s_Rows, s_Columns);
+    if (pravik::NotNull(table)->rows != s_Rows || table->columns != s_Columns)
+        pravik::ThrowArgument("The shortcut table is not the size of its flow field.", "table");
     const TavroEngine::Vector2* cells = flow->cells->Data();
     TavroEngine::Vector2* shortcuts = table->cells->Data();
     const size_t count = size_t(s_Rows) * size_t(s_Columns);
@@ -185,33 +316,73 @@ FlowField* FlowShortcuts::Build(FlowField* flow)
         rowStep[i] = CellStep(cells[i].y);
         columnStep[i] = CellStep(cells[i].x);
     }
+    FindRuns(rowStep, columnStep);
     for (int32_t h = 0; h < s_Rows; ++h)
     {
         for (int32_t j = 0; j < s_Columns; ++j)
         {
             const size_t i = size_t(h) * size_t(s_Columns) + size_t(j);
             if (!s_HasFlow[i])
+            {
+                shortcuts[i] = TavroEngine::Vector2(0.0f, 0.0f);
                 continue;
+            }
             int32_t f = h + rowStep[i], k = j + columnStep[i];
             int32_t bestRow = f, bestColumn = k;
-            // A flow without a circle passes each cell once at most; the
-            // bound keeps a circling one from holding the build forever.
-            int32_t steps = s_Rows * s_Columns;
-            while (steps-- > 0 && f >= 0 && k >= 0 && f < s_Rows && k < s_Columns &&
-                   IsLineOpenFast(j, h, k, f))
+            if (s_State[i] == kCircles)
             {
+                // A flow without a circle passes each cell once at most; the
+                // bound keeps a circling one from holding the walk forever.
+                int32_t steps = s_Rows * s_Columns;
+                while (steps-- > 0 && f >= 0 && k >= 0 && f < s_Rows && k < s_Columns &&
+                       IsLineOpenFast(j, h, k, f))
+                {
+                    bestRow = f;
+                    bestColumn = k;
+                    const size_t e = size_t(f) * size_t(s_Columns) + size_t(k);
+                    if (!s_HasFlow[e])
+                        break;
+                    f += rowStep[e];
+                    k += columnStep[e];
+                }
+                shortcuts[i] = TavroEngine::Vector2(float(bestColumn), float(bestRow));
+                continue;
+            }
+            // The walk stands on `here` (the start, then the last cell whose
+            // line was open) and goes down its run.
+            int32_t here = int32_t(i);
+            for (;;)
+            {
+                // The longest stretch of the run whose box, with the start,
+                // holds no cell without flow: every line into it is open.
+                for (int32_t level = s_RunLength[size_t(here)] > 0 ? Log2(s_RunLength[size_t(here)]) : -1;
+                     level >= 0; --level)
+                {
+                    if (s_RunLength[size_t(here)] < (int32_t(1) << level))
+                        continue;
+                    const Box& box = s_Boxes[size_t(level)][size_t(here)];
+                    if (CountInRectangle(
+                            std::min(int32_t(box.minRow), h), std::min(int32_t(box.minColumn), j),
+                            std::max(int32_t(box.maxRow), h), std::max(int32_t(box.maxColumn), j)) != 0)
+                        continue;
+                    here = s_Jump[size_t(level)][size_t(here)];
+                    bestRow = here / s_Columns;
+                    bestColumn = here % s_Columns;
+                }
+                // The next cell: off the board, or a line of its own to test.
+                f = here / s_Columns + rowStep[size_t(here)];
+                k = here % s_Columns + columnStep[size_t(here)];
+                if (f < 0 || k < 0 || f >= s_Rows || k >= s_Columns || !IsLineOpenFast(j, h, k, f))
+                    break;
                 bestRow = f;
                 bestColumn = k;
-                const size_t e = size_t(f) * size_t(s_Columns) + size_t(k);
-                if (!s_HasFlow[e])
+                here = f * s_Columns + k;
+                if (!s_HasFlow[size_t(here)])
                     break;
-                f += rowStep[e];
-                k += columnStep[e];
             }
             shortcuts[i] = TavroEngine::Vector2(float(bestColumn), float(bestRow));
         }
     }
-    return table;
 }
 
 bool FlowShortcuts::IsLineOpen(int32_t x0, int32_t y0, int32_t x1, int32_t y1)

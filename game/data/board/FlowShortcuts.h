@@ -39,6 +39,9 @@ class FlowShortcuts final : public pravik::Object
 public:
     // Keeps the field for the line test while it builds.
     static FlowField* Build(FlowField* flow);
+    // The same table written into `table`, a field of the flow's size (the
+    // board's recomputation reuses the tables of the one before).
+    static void BuildInto(FlowField* flow, FlowField* table);
     // Whether the cell line from the first cell to the second crosses no cell
     // without flow, never cutting a corner (its end cell is not tested).
     static bool IsLineOpen(int32_t column0, int32_t row0, int32_t column1, int32_t row1);

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/player/AchievementTracker.h"
@@ -413,6 +415,76 @@ TEST_F(CustomLevelScene, CustomLevelsAreConfinedToPlainNamesAndCheckedWholeBefor
     FieldManager::SetCustomLevelRoot(nullptr);
     Write("corridor", "{\"route\": [[\"a\"]], \"field\": [\"a0\"]}");
     EXPECT_FALSE(Load("mine", "corridor"));
+}
+
+// Layouts damaged at random (cells changed to any glyph, rows cut or
+// lengthened, routes and masks changed) build or are refused with one
+// logged error naming them, and a refused one leaves the board as it was.
+TEST_F(CustomLevelScene, RandomlyDamagedLayoutsBuildOrAreRefusedWithOneError)
+{
+    const std::vector<std::string> field = {"111111111", "a06600007", "100020001", "b00020008",
+                                            "100000001", "c00000001", "111111111"};
+    const std::vector<std::string> mask = {"111111111", "111111111", "111111111", "111111100",
+                                           "100!00001", "100000001", "111111111"};
+    const std::string glyphs = "0123456789abcdef!x";
+    std::mt19937 random(5);
+    auto quoted = [](const std::vector<std::string>& rows)
+    {
+        std::string text = "[";
+        for (size_t i = 0; i < rows.size(); ++i)
+            text += (i ? ", \"" : "\"") + rows[i] + "\"";
+        return text + "]";
+    };
+    auto damage = [&](std::vector<std::string> rows)
+    {
+        for (int change = 1 + int(random() % 4); change > 0; --change)
+        {
+            std::string& row = rows[random() % rows.size()];
+            switch (random() % 4)
+            {
+            case 0:
+            case 1:
+                if (!row.empty())
+                    row[random() % row.size()] = glyphs[random() % glyphs.size()];
+                break;
+            case 2:
+                row.resize(random() % (row.size() + 3), '0');
+                break;
+            default:
+                if (rows.size() > 1)
+                    rows.pop_back();
+                break;
+            }
+        }
+        return rows;
+    };
+    const char* routes[] = {R"([["a", "7"], ["b", "7"], ["c", "4", "8"]])", R"([["a", "9"]])",
+                            R"([["c", "4", "8"], ["x", "7"]])", R"([["a"], ["b", "3", "8"]])"};
+    int built = 0, refused = 0;
+    for (int round = 0; round < 80; ++round)
+    {
+        game::Route::ResetCounter();
+        const std::string layout =
+            std::string("{\"route\": ") + routes[random() % std::size(routes)] +
+            ", \"field\": " + quoted(round % 4 == 0 ? field : damage(field)) +
+            ", \"checkpoints\": {\"4\": " + quoted(round % 3 == 0 ? mask : damage(mask)) + "}}";
+        Write("damaged", layout);
+        ReportCapture log;
+        auto* before = m_Board->grid;
+        if (Load("mine", "damaged"))
+        {
+            ++built;
+            EXPECT_NE(m_Board->grid, nullptr) << layout;
+        }
+        else
+        {
+            ++refused;
+            EXPECT_EQ(log.CountContaining("mine/damaged"), 1) << layout << "\n" << log.Console();
+            EXPECT_EQ(m_Board->grid, before) << "the board stays as it was\n" << layout;
+        }
+    }
+    EXPECT_GT(built, 0);
+    EXPECT_GT(refused, 0);
 }
 
 // Every sample stage's layout and waves read and build.

@@ -210,6 +210,79 @@ TEST_F(WalkingFields, WallRunsPiecesAndBlocksTakeTheirShapes)
     EXPECT_EQ(m_Board->GetEdgeTile(3, 4), 6);
 }
 
+// The recomputation makes equal computations once (routes sharing their
+// exits, flyers walking where ground units walk); every route's stored
+// fields are still the ones its own distance computation gives, leg by leg
+// and class by class, on a board with rails, an abyss, a checkpoint and
+// three routes of which two share an exit.
+TEST_F(WalkingFields, EveryStoredFieldIsTheOneItsOwnDistanceComputationGives)
+{
+    const std::string layout = R"({"route": [["a", "7"], ["b", "7"], ["c", "4", "8"]],
+      "field": ["111111111", "a06600007", "100020001", "b00020008", "100000001", "c00000001", "111111111"],
+      "checkpoints": {"4": ["111111111", "111111111", "111111111", "111111100", "100!00001", "100000001",
+                            "111111111"]}})";
+    ASSERT_TRUE(BuildLayout(layout));
+    for (bool flying : {false, true})
+    {
+        for (auto entry : *m_Board->get_Routes())
+        {
+            game::Route* route = entry.value;
+            auto* flows = (flying ? m_Board->flyingFlow : m_Board->groundFlow)->get_Item(route->number);
+            auto* shortcuts =
+                (flying ? m_Board->flyingWaypoints : m_Board->groundWaypoints)->get_Item(route->number);
+            ASSERT_EQ(flows->get_Count(), route->checkpoint != -1 ? 2 : 1);
+            for (int32_t leg = 0; leg < flows->get_Count(); ++leg)
+            {
+                const bool toMark = leg == 0 && route->checkpoint != -1;
+                game::CheckpointArea* area = toMark ? m_Board->GetRouteLink(route->checkpoint) : nullptr;
+                auto* targets = route->endTiles;
+                if (toMark)
+                {
+                    ASSERT_EQ(area->target, area->markTile);
+                    targets = pravik::New<System::Collections::Generic::List<Tile*>>();
+                    targets->Add(area->target);
+                }
+                m_Board->BuildDistanceField(targets, flying, FieldManager::kNoCell, FieldManager::kNoCell,
+                                            area, false);
+                FlowField* flow = flows->get_Item(leg);
+                const std::string where = std::string(flying ? "flying" : "ground") + " route " +
+                                          std::to_string(route->number) + " leg " + std::to_string(leg);
+                for (int32_t r = 0; r < m_Board->get_Rows(); ++r)
+                {
+                    for (int32_t c = 0; c < m_Board->get_Columns(); ++c)
+                    {
+                        Vector2 expected = m_Board->GetStepDirection(r, c, route->endMarker);
+                        if (toMark && area->target->row == r && area->target->col == c)
+                            expected = Vector2(0.0f, 0.0f);
+                        ExpectVector(flow->Get(r, c), expected.x, expected.y,
+                                     where + " cell " + std::to_string(r) + "," + std::to_string(c));
+                    }
+                }
+                FlowField* table = FlowShortcuts::Build(flow);
+                for (int32_t i = 0; i < int32_t(table->cells->Length()); ++i)
+                    ExpectVector(shortcuts->get_Item(leg)->cells->Data()[i], table->cells->Data()[i].x,
+                                 table->cells->Data()[i].y, where + " shortcut " + std::to_string(i));
+            }
+        }
+    }
+    // The two routes to one exit differ only in where they start.
+    ExpectVector(Flow(0, 0, false, 3, 3), Flow(1, 0, false, 3, 3).x, Flow(1, 0, false, 3, 3).y,
+                 "a shared exit");
+    // Flyers cross the abyss, ground units go round it.
+    EXPECT_NE(Flow(1, 0, true, 3, 4).x, Flow(1, 0, false, 3, 4).x);
+
+    // The grid holds the last computation made: the flying pass of the
+    // last route's last leg.
+    m_Board->RecomputePaths(true, true);
+    std::vector<int32_t> published;
+    for (int32_t i = 0; i < m_Board->get_Rows() * m_Board->get_Columns(); ++i)
+        published.push_back(m_Board->currentDistances->Data()[i]->distance);
+    m_Board->BuildDistanceField(m_Board->get_Routes()->get_Item(2)->endTiles, true, FieldManager::kNoCell,
+                                FieldManager::kNoCell, nullptr, false);
+    for (int32_t i = 0; i < m_Board->get_Rows() * m_Board->get_Columns(); ++i)
+        EXPECT_EQ(published[size_t(i)], m_Board->currentDistances->Data()[i]->distance) << i;
+}
+
 TEST(FlowShortcutsTable, ShortcutsRunStraightAlongTheFlowAndNeverCutACorner)
 {
     // A corridor flowing right into a target at column 4.
@@ -261,15 +334,64 @@ TEST(FlowShortcutsTable, ShortcutsRunStraightAlongTheFlowAndNeverCutACorner)
 TEST(FlowShortcutsTable, TheBuildsTableIsTheOneThePlainLineWalkGives)
 {
     std::mt19937 random(7);
-    for (int field = 0; field < 300; ++field)
+    for (int field = 0; field < 400; ++field)
     {
-        const int32_t rows = 1 + int32_t(random() % 14), columns = 1 + int32_t(random() % 14);
+        // Even fields: steps in any direction (circles, steps off the board);
+        // odd ones: a board's flow, down the distances to one target around
+        // walls, whose runs are long.
+        const bool toTarget = field % 2 == 1;
+        const int32_t rows = 1 + int32_t(random() % (toTarget ? 30 : 14));
+        const int32_t columns = 1 + int32_t(random() % (toTarget ? 30 : 14));
         auto* flow = pravik::New<FlowField>(rows, columns);
-        for (int32_t r = 0; r < rows; ++r)
-            for (int32_t c = 0; c < columns; ++c)
-                if (random() % 5 != 0)
-                    flow->Set(r, c,
-                              Vector2(float(int32_t(random() % 3) - 1), float(int32_t(random() % 3) - 1)));
+        if (!toTarget)
+        {
+            for (int32_t r = 0; r < rows; ++r)
+                for (int32_t c = 0; c < columns; ++c)
+                    if (random() % 5 != 0)
+                        flow->Set(
+                            r, c,
+                            Vector2(float(int32_t(random() % 3) - 1), float(int32_t(random() % 3) - 1)));
+        }
+        else
+        {
+            const int32_t cells = rows * columns;
+            std::vector<uint8_t> wall(static_cast<size_t>(cells));
+            for (uint8_t& w : wall)
+                w = random() % 6 == 0;
+            const int32_t target = int32_t(random() % uint32_t(cells));
+            wall[size_t(target)] = 0;
+            std::vector<int32_t> distance(size_t(cells), -1), open = {target};
+            distance[size_t(target)] = 0;
+            for (size_t head = 0; head < open.size(); ++head)
+            {
+                const int32_t r = open[head] / columns, c = open[head] % columns;
+                for (auto [dr, dc] : {std::pair{0, -1}, {0, 1}, {-1, 0}, {1, 0}})
+                {
+                    const int32_t nr = r + dr, nc = c + dc, n = nr * columns + nc;
+                    if (nr < 0 || nc < 0 || nr >= rows || nc >= columns || wall[size_t(n)] ||
+                        distance[size_t(n)] >= 0)
+                        continue;
+                    distance[size_t(n)] = distance[size_t(open[head])] + 1;
+                    open.push_back(n);
+                }
+            }
+            for (int32_t i = 0; i < cells; ++i)
+            {
+                if (distance[size_t(i)] <= 0)
+                    continue;
+                const int32_t r = i / columns, c = i % columns;
+                for (auto [dr, dc] : {std::pair{0, -1}, {0, 1}, {-1, 0}, {1, 0}})
+                {
+                    const int32_t nr = r + dr, nc = c + dc;
+                    if (nr >= 0 && nc >= 0 && nr < rows && nc < columns &&
+                        distance[size_t(nr * columns + nc)] == distance[size_t(i)] - 1)
+                    {
+                        flow->Set(r, c, Vector2(float(dc), float(dr)));
+                        break;
+                    }
+                }
+            }
+        }
         FlowField* table = FlowShortcuts::Build(flow);
         for (int32_t r = 0; r < rows; ++r)
         {
