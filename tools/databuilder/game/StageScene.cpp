@@ -1,6 +1,7 @@
 #include "tools/databuilder/game/StageScene.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/hud/BuildCard.h"
@@ -29,6 +30,7 @@
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/RouteTrail.h"
 #include "game/menus/SpriteParticlePool.h"
+#include "game/menus/TrapActionButton.h"
 #include "game/menus/TrapProjectile.h"
 #include "game/menus/WaveController.h"
 #include "game/plugins/pooling/PrefabPool.h"
@@ -70,6 +72,10 @@ using Sprites = game::px2dSpriteCollectionData;
 
 // Both cameras see 2.7 units of height: 270 points at 100 a unit.
 constexpr float kViewHalfHeight = 1.35f;
+// The depths of the board's floor and wall layers: behind everything on a
+// board of up to 80 rows of 0.24.
+constexpr float kFloorDepth = 20.0f;
+constexpr float kWallDepth = 19.9f;
 
 // A point of the HUD's 480 x 270 layout (x to the right, y up from the
 // bottom-left corner) in the HUD's own space, centred on the origin.
@@ -395,6 +401,22 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     auto* trapPanel = trapPanelObject->AddComponent<game::TrapPanel>();
     trapPanel->hud = hud;
     trapPanel->ringRoot = Parts::Part(trapPanelObject, "Ring")->get_transform();
+    // One option of the ring (sell, a tier, a new aim): its icon twice, the
+    // second a shadow, and the price or refund under it; a tap goes to it.
+    Go* option = Parts::Part(templates, "TrapOption");
+    auto* action = option->AddComponent<game::TrapActionButton>();
+    action->icon = parts.Picture<game::px2dSprite>(Parts::Part(option, "Icon", Vector3(0, 0, -0.01f)),
+                                                   parts.Icons(), game::TrapActionButton::kSellSprite);
+    action->secondIcon =
+        parts.Picture<game::px2dSprite>(Parts::Part(option, "Shadow", Vector3(0.005f, -0.005f, -0.005f)),
+                                        parts.Icons(), game::TrapActionButton::kSellSprite);
+    action->priceText = Parts::Label(option, "Price", Vector3(0, -0.1f, -0.03f));
+    action->secondPriceText = Parts::Label(option, "PriceShadow", Vector3(0.005f, -0.105f, -0.025f));
+    auto* tap = option->AddComponent<game::px2dUIItem>();
+    tap->SetMessageTarget(option);
+    tap->clickMessage = String::New("OnClick");
+    option->AddComponent<TavroEngine::BoxCollider>()->set_size(Vector3(0.24f, 0.24f, 0.1f));
+    trapPanel->optionPrefab = option;
     trapPanelObject->SetActive(false);
     hud->trapPanel = trapPanel;
 
@@ -754,14 +776,17 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     board.decorationParent = part("Decorations");
     board.overlayParent = part("Overlays");
     // The board's look: its builder batches the tiles' sprites into the
-    // floor's mesh and the walls' above it.
+    // floor's mesh and the walls' above it. What stands on the board takes
+    // its height as its depth (y + offset), so both layers lie deeper than
+    // the highest row of any board.
     game::FieldVisualBuilder& visuals = level.AddBehaviour<game::FieldVisualBuilder>(boardObject);
     visuals.fieldManager = &board;
     visuals.spriteCollection = tiles;
-    for (auto [name, batcher] :
-         {std::pair{"Floor", &visuals.floorBatcherObject}, std::pair{"Walls", &visuals.upperBatcherObject}})
+    for (auto [name, batcher, depth] : {std::tuple{"Floor", &visuals.floorBatcherObject, kFloorDepth},
+                                        std::tuple{"Walls", &visuals.upperBatcherObject, kWallDepth}})
     {
         GameObject& holder = level.NewGameObject(name, boardObject.FindTransform());
+        holder.FindTransform()->SetLocalPositionNoNotify(Vector3f(0, 0, depth));
         level.Add<MeshFilter>(holder);
         level.Add<MeshRenderer>(holder);
         *batcher = LiveFile::Managed<Go>(holder);
