@@ -452,7 +452,7 @@ void HudController::UpgradeTrap(Trap* trap, int32_t tier, TrapTierInfo*)
     }
     GameFlowManager* flow = Flow();
     if (flow != nullptr)
-        flow->SetGold(gold - price);
+        flow->ChangeGold(-price, GameFlowManager::kGoldPrice);
     else
         SetGold(gold - price);
     DungeonDecorator::SpawnFloatingText(String::Format(kUpgradeFormat, price), trap->get_X(), trap->get_Y(),
@@ -482,7 +482,7 @@ void HudController::SellTrap(Trap* trap)
     {
         if (freeBarricade && !flow->get_BattleRunning())
             flow->SetFreeBarricades(flow->get_FreeBarricades() + 1);
-        flow->SetGold(gold + value);
+        flow->ChangeGold(value, GameFlowManager::kGoldRefund);
     }
     else
         SetGold(gold + value);

@@ -151,7 +151,7 @@ void FortuneTrap::ApplyOutcome()
         DungeonDecorator::SpawnFloatingText(System::String::Format(kGoldTextFormat, amount), get_X(), get_Y(),
                                             TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
         if (Object::op_Implicit(flow))
-            flow->set_Gold(flow->get_Gold() + amount);
+            flow->ChangeGold(amount, GameFlowManager::kGoldTraps);
     };
     switch (outcome)
     {
