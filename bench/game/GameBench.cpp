@@ -222,11 +222,16 @@ template <typename T> void ReadDocument(const std::string& text, const char* nam
     benchmark::DoNotOptimize(pravik::JsonText::Deserialize<T>(text, name));
 }
 
+// The records are managed objects: the collector runs here, as it does when
+// the game loads them, with a collection before every stretch (untimed) so
+// that each side starts from a heap the other's garbage has left.
 void TwelveDocumentsBesideTheirParse(benchmark::State& state)
 {
     using namespace game;
-    RunBeside(
-        state, 1, 1, "nlohmann_parse_ns",
+    GC_enable();
+    auto collect = [] { pravik_gc_collect(); };
+    RunBesidePrepared(
+        state, 1, 1, "nlohmann_parse_ns", collect,
         []
         {
             using Map = DataRepository;
@@ -243,11 +248,13 @@ void TwelveDocumentsBesideTheirParse(benchmark::State& state)
             ReadDocument<Map::List<System::String*>*>(g_Documents[10], "tips");
             ReadDocument<Map::Map<AchievementType, AchievementInfo*>*>(g_Documents[11], "achievements");
         },
+        collect,
         []
         {
             for (const std::string& text : g_Documents)
                 benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text));
         });
+    GC_disable();
 }
 BENCHMARK(TwelveDocumentsBesideTheirParse)->UseManualTime();
 

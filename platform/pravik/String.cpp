@@ -76,6 +76,18 @@ String* String::New(const char* utf8, size_t byteLength)
 {
     if (!utf8)
         return nullptr;
+    // Plain ASCII, most texts: each byte is its own character.
+    size_t ascii = 0;
+    while (ascii < byteLength && static_cast<unsigned char>(utf8[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == byteLength && byteLength <= size_t(INT32_MAX))
+    {
+        String* s = Allocate(static_cast<int32_t>(byteLength));
+        char16_t* chars = s->MutableChars();
+        for (size_t i = 0; i < byteLength; ++i)
+            chars[i] = static_cast<char16_t>(utf8[i]);
+        return s;
+    }
     std::u16string u = pravik::Utf8ToUtf16(std::string_view(utf8, byteLength));
     return NewUtf16(u.data(), static_cast<int32_t>(u.size()));
 }

@@ -187,6 +187,11 @@ struct GraphicsCapabilities
     // What render textures and clears read of the device.
     bool clearRespectsViewport; // true unless the device says otherwise
     bool clearWithQuad;         // clears draw a quad with the clear shader
+    // A target is cleared before a draw that covers it: the OpenGL ES device
+    // asks (a tiled GPU then needs none of its old contents), and so do
+    // drivers whose target switches keep stale tiles.
+    bool clearBeforeCoveringDraw;
+    bool clearAfterTargetSwitch;
     bool canSampleRenderTextureDepth;
     bool supportsMipmappedRenderTextures;
     bool noMipmappedVolumeRenderTextures;

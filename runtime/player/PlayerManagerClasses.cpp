@@ -11,6 +11,7 @@
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
 #include "runtime/gi/GILibrary.h"
+#include "runtime/gi/TreeWind.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
@@ -29,6 +30,7 @@
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
 #include "runtime/player/PlayerLoop.h"
+#include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -89,6 +91,7 @@ void InstallPlayerHooks()
     InstallStreamedBundleStep();
     InstallSkinningStep();
     InstallParticlesLoopHooks();
+    GetPlayerLoopHooks().windZonesUpdate = &UpdateWindZones;
 }
 } // namespace
 

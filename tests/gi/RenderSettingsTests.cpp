@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "runtime/foundation/object/ManagerTable.h"
@@ -270,6 +271,55 @@ TEST_F(RenderSettingsTest, StoredFormRoundTripsAndATruncatedOneFails)
     ReportCapture log;
     EXPECT_FALSE(ReadStoredBytes(*copy, bytes));
     EXPECT_TRUE(log.Contains("corrupted"));
+    DestroyObjectUnchecked(copy);
+}
+
+// Every cut of the stored form fails; copies with flipped bits either fail
+// or read into finite values that the consistency check brings in range, and
+// Apply takes them.
+TEST_F(RenderSettingsTest, DamagedStoredFormsFailOrReadSaneValues)
+{
+    m_Settings->m_Fog = true;
+    m_Settings->m_FogMode = 2;
+    m_Settings->m_Sun.instanceID = 0;
+    const StoredBytes bytes = WriteStoredBytes(*m_Settings);
+    RenderSettings* copy = CreateScratchObject<RenderSettings>();
+    ReportCapture log;
+    for (size_t size = 0; size < bytes.size(); ++size)
+        EXPECT_FALSE(ReadStoredBytes(*copy, StoredBytes(bytes.begin(), bytes.begin() + ptrdiff_t(size))))
+            << "cut at " << size;
+
+    std::mt19937 random(60);
+    for (int round = 0; round < 400; ++round)
+    {
+        StoredBytes flipped = bytes;
+        for (int i = 0, flips = 1 + int(random() % 3); i < flips; ++i)
+        {
+            const size_t bit = random() % (flipped.size() * 8);
+            flipped[bit / 8] ^= uint8_t(1u << (bit % 8));
+        }
+        if (!ReadStoredBytes(*copy, flipped))
+            continue;
+        // References name no object of this test.
+        copy->m_Sun.instanceID = 0;
+        copy->m_SkyboxMaterial = PPtr<Material>();
+        copy->m_HaloTexture = PPtr<Texture2D>();
+        copy->m_SpotCookie = PPtr<Texture2D>();
+        copy->m_CustomReflection = PPtr<Cubemap>();
+        copy->m_GeneratedSkyboxReflection = PPtr<Cubemap>();
+        copy->CheckConsistency();
+        const float values[] = {copy->m_FogDensity,       copy->m_LinearFogStart,     copy->m_LinearFogEnd,
+                                copy->m_AmbientIntensity, copy->m_HaloStrength,       copy->m_FlareStrength,
+                                copy->m_FlareFadeSpeed,   copy->m_ReflectionIntensity};
+        for (float value : values)
+            ASSERT_TRUE(std::isfinite(value)) << "round " << round;
+        for (float coefficient : copy->m_AmbientProbe.sh)
+            ASSERT_TRUE(std::isfinite(coefficient)) << "round " << round;
+        EXPECT_GE(copy->m_FogDensity, 0.0f);
+        EXPECT_LE(copy->m_FogDensity, 1.0f);
+        EXPECT_GE(copy->m_LinearFogEnd, copy->m_LinearFogStart);
+        copy->Apply();
+    }
     DestroyObjectUnchecked(copy);
 }
 

@@ -5,7 +5,8 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/TestMain.h"
 
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
-                            TextureStartUp(), MeshStartUp(), GIStartUp())
+                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp())

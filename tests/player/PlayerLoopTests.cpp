@@ -12,6 +12,7 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/statics/MainThreadMessageQueue.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gi/TreeWind.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
@@ -516,4 +517,22 @@ TEST_F(PlayerLoopTest, TheTargetFrameRateIsStoredAndTheShellTold)
     EXPECT_EQ(GetTargetFrameRate(), 0);
     EXPECT_EQ(g_Events, (std::vector<std::string>{"frame rate 0"}));
     SetTargetFrameRate(-1);
+}
+
+TEST_F(PlayerLoopTest, TheWindStepAdvancesTheChangedTreesAtTheFrameTime)
+{
+    ASSERT_NE(m_SavedHooks.windZonesUpdate, nullptr) << "the player installs the wind step";
+    WindManager& wind = *GetWindManager();
+    TreeWindState changed, unchanged;
+    wind.GetStates().push_back(WindStateEntry{&changed, true});
+    wind.GetStates().push_back(WindStateEntry{&unchanged, false});
+    g_Now = 52.5;
+    m_Time->Update();
+    m_SavedHooks.windZonesUpdate();
+    const double now = double(float(m_Time->GetCurTime()));
+    EXPECT_EQ(changed.GetLastTime(), now);
+    EXPECT_EQ(unchanged.GetLastTime(), now);
+    EXPECT_FALSE(wind.GetStates()[0].changed);
+    EXPECT_EQ(wind.GetLastUpdateTime(), float(now));
+    wind.GetStates().clear();
 }

@@ -84,6 +84,8 @@ constexpr int64_t kUnlitShaderLocal = 2;
 constexpr int64_t kToolkitSpriteShaderLocal = kSampleSpriteShaderLocal;
 // The sample's sky shader beside the unlit one, its material beside the cube's.
 constexpr int64_t kSkyShaderLocal = 4;
+// The reflection probes' cube-map blend, copy and blur shaders, found by name.
+constexpr int64_t kFirstCubeShaderLocal = 5;
 constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
@@ -552,6 +554,8 @@ enum ProgramInputs
     kPositionOnly,
     kVertexColor,
     kSpriteInputs,
+    // A direction in texture coordinate 0 (the cube-map utilities' quads).
+    kDirectionInputs,
 };
 
 // One program kind of a shader: its type and its GLSL text (both stages).
@@ -574,9 +578,9 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
         program.programType = text.programType;
         program.code = text.glsl;
         program.bindings.push_back({kChannelVertex, kTargetVertex});
-        if (inputs != kPositionOnly)
+        if (inputs == kVertexColor || inputs == kSpriteInputs)
             program.bindings.push_back({kChannelColor, kTargetColor});
-        if (inputs == kSpriteInputs)
+        if (inputs == kSpriteInputs || inputs == kDirectionInputs)
             program.bindings.push_back({kChannelTexCoord0, kTargetTexCoord0});
         records.push_back(WriteCompiledSubProgram(program));
         program.bindings.clear();
@@ -598,6 +602,19 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
     stored.decompressedSize = uint32_t(blob.size());
     return compressed;
 }
+
+// The cube-map utilities' shaders, in their local identifiers' order.
+struct CubeShader
+{
+    const char* name;
+    const char* text;
+    const char* program;
+};
+const CubeShader kCubeShaders[] = {
+    {"Hidden/CubeBlend", kCubeBlendShaderSource, kCubeBlendShaderProgram},
+    {"Hidden/CubeCopy", kCubeCopyShaderSource, kCubeCopyShaderProgram},
+    {"Hidden/CubeBlur", kCubeBlurShaderSource, kCubeBlurShaderProgram},
+};
 
 // The unlit shader the sample's material draws with, listed in the script
 // mapper under the name its text declares.
@@ -643,6 +660,9 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
                       EngineString(kToolkitSpriteShaderName));
     shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kSkyShaderLocal)),
                       EngineString(kSampleSkyShaderName));
+    int64_t cubeLocal = kFirstCubeShaderLocal;
+    for (const CubeShader& cube : kCubeShaders)
+        shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, cubeLocal++)), EngineString(cube.name));
     AddManager(writer, kManagerScriptMapper, shaders);
     PravikManager scripts(kMemBaseObject, kMode);
     for (const char* assembly : kSampleScriptAssemblies)
@@ -732,7 +752,8 @@ bool AddDrawnPair(SerializedFileWriter& writer, const char* folder, const std::s
 
 // The global managers' assets: the preload list (the unlit shader), the
 // unlit shader with its OpenGL ES 3 and desktop core programs, the 2-D
-// toolkit's sprite shader, and the atlases and fonts artgen drew.
+// toolkit's sprite shader, the cube-map utilities' shaders, and the atlases
+// and fonts artgen drew.
 bool WriteGlobalAssets(const std::string& folder, const GameContent& content, std::string& error)
 {
     LocalIdentifierReferences references;
@@ -776,6 +797,20 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
         return false;
     }
     writer.AddValue(kToolkitSpriteShaderLocal, Shader::kClassID, "Shader", toolkitSprites);
+
+    int64_t cubeLocal = kFirstCubeShaderLocal;
+    for (const CubeShader& cube : kCubeShaders)
+    {
+        StoredShader stored;
+        stored.name = cube.name;
+        stored.script = cube.text;
+        if (!CompilePrograms({{kGpuProgramTypeGLES3, cube.program}}, kDirectionInputs, stored))
+        {
+            error = std::string("cannot compress the programs of ") + cube.name;
+            return false;
+        }
+        writer.AddValue(cubeLocal++, Shader::kClassID, "Shader", stored);
+    }
 
     int64_t atlasLocal = kFirstAtlasLocal;
     for (const std::string& stem : AtlasStems())

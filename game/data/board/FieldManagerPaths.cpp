@@ -55,6 +55,7 @@ struct CellKinds
 // The working lists of the spread, kept between computations.
 std::vector<int32_t> s_Open;
 std::vector<uint8_t> s_Queued;
+std::vector<uint8_t> s_Inside; // a checkpoint area's cells
 
 void ReadCells(FieldManager* board, bool flying, CheckpointArea* area, CellKinds& kinds)
 {
@@ -116,7 +117,8 @@ void CountBlocked(int32_t rows, int32_t columns, const CellKinds& kinds, bool fr
 // joins the open list once at a time and again whenever a cheaper way
 // reaches it.
 void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea, bool restricted,
-            int32_t excluded, const std::vector<int32_t>& targets, std::vector<int32_t>& distance)
+            int32_t excluded, const std::vector<int32_t>& targets, std::vector<int32_t>& distance,
+            const std::vector<uint8_t>* insideArea = nullptr)
 {
     const size_t cells = size_t(rows) * size_t(columns);
     std::fill(distance.begin(), distance.end(), PathNode::kUnreachable);
@@ -133,7 +135,7 @@ void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea,
     }
     const uint8_t* walk = kinds.walk.data();
     const uint8_t* rail = kinds.rail.data();
-    const uint8_t* inside = kinds.inside.data();
+    const uint8_t* inside = insideArea != nullptr ? insideArea->data() : kinds.inside.data();
     for (size_t head = 0; head < s_Open.size(); ++head)
     {
         const int32_t here = s_Open[head];
@@ -180,17 +182,17 @@ std::vector<int32_t> TargetCells(FieldManager* board, List<Tile*>* targets)
     return cells;
 }
 
-void Publish(FieldManager* board, const DistanceCells& from)
+void Publish(FieldManager* board, const std::vector<int32_t>& distance, const DistanceCells& counts)
 {
     PathNode** nodes = board->pathNodes->Data();
     const size_t cells = size_t(board->rows) * size_t(board->columns);
     for (size_t i = 0; i < cells; ++i)
     {
         PathNode* node = nodes[i];
-        node->distance = from.distance[i];
-        node->blockedA = from.blockedA[i];
-        node->blockedB = from.blockedB[i];
-        node->blockedAll = from.blockedAll[i];
+        node->distance = distance[i];
+        node->blockedA = counts.blockedA[i];
+        node->blockedB = counts.blockedB[i];
+        node->blockedAll = counts.blockedAll[i];
     }
     board->currentDistances = board->pathNodes;
 }
@@ -272,12 +274,13 @@ struct NodeCells
 // and whether any of its eight neighbours is an exit.
 struct FlatCells
 {
-    const DistanceCells* cells;
+    const int32_t* distance;
+    const DistanceCells* cells; // the counts
     const std::vector<int32_t>* endNumber;
     const std::vector<uint8_t>* nearEnd;
     int32_t columns;
 
-    int32_t Distance(int32_t i) const { return cells->distance[size_t(i)]; }
+    int32_t Distance(int32_t i) const { return distance[i]; }
     int32_t BlockedA(int32_t i) const { return cells->blockedA[size_t(i)]; }
     int32_t BlockedB(int32_t i) const { return cells->blockedB[size_t(i)]; }
     int32_t BlockedAll(int32_t i) const { return cells->blockedAll[size_t(i)]; }
@@ -348,7 +351,8 @@ struct LegFields
     std::vector<int32_t> targets;
     CheckpointArea* area;
     int32_t targetNumber;
-    DistanceCells cells;
+    std::vector<int32_t> distance;
+    const DistanceCells* counts; // the pass's
     FlowField* flow;
     FlowField* shortcuts;
 };
@@ -385,7 +389,7 @@ pravik::Array<PathNode*>* FieldManager::BuildDistanceField(List<Tile*>* targets,
     CountBlocked(rows, columns, kinds, area == nullptr || !restricted, excluded, cells);
     Spread(rows, columns, kinds, area != nullptr, restricted, excluded, TargetCells(this, targets),
            cells.distance);
-    Publish(this, cells);
+    Publish(this, cells.distance, cells);
     return pathNodes;
 }
 
@@ -408,8 +412,10 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         entry.value->ResolveTarget();
     const size_t cellCount = size_t(rows) * size_t(columns);
     // Every cell's exit number, and whether an exit is among its neighbours.
-    std::vector<int32_t> endNumber(cellCount, -1);
-    std::vector<uint8_t> nearEnd(cellCount, 0);
+    static std::vector<int32_t> endNumber;
+    static std::vector<uint8_t> nearEnd;
+    endNumber.assign(cellCount, -1);
+    nearEnd.assign(cellCount, 0);
     for (int32_t r = 0; r < rows; ++r)
     {
         List<Tile*>* line = grid->get_Item(r);
@@ -429,8 +435,8 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
     }
     // Each pass's cells and their counts (the same for every computation of
     // the pass: none restricts or excludes).
-    CellKinds passKinds[2];
-    DistanceCells passCounts[2];
+    static CellKinds passKinds[2]; // main thread only: kept for their room
+    static DistanceCells passCounts[2];
     int32_t passClass[2] = {0, 1};
     for (int32_t pass = 0; pass < 2; ++pass)
     {
@@ -466,6 +472,8 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
     }
     std::vector<std::unique_ptr<LegFields>> made;
     const LegFields* last = nullptr;
+    // The fields made here, seen by the collector until the lists hold them.
+    auto* madeFields = pravik::New<List<FlowField*>>();
     auto leg = [&](int32_t pass, std::vector<int32_t> targets, CheckpointArea* area, int32_t targetNumber)
     {
         const int32_t cellClass = passClass[pass];
@@ -480,29 +488,27 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         fields->targets = std::move(targets);
         fields->area = area;
         fields->targetNumber = targetNumber;
-        const DistanceCells& counts = passCounts[cellClass];
-        fields->cells.distance.resize(cellCount);
-        fields->cells.blockedA = counts.blockedA;
-        fields->cells.blockedB = counts.blockedB;
-        fields->cells.blockedAll = counts.blockedAll;
-        const CellKinds* kinds = &passKinds[cellClass];
-        CellKinds areaKinds;
+        fields->counts = &passCounts[cellClass];
+        fields->distance.resize(cellCount);
+        const std::vector<uint8_t>* inside = nullptr;
         if (area != nullptr)
         {
             // The area only prices the cells outside it: the counts stay the pass's.
-            areaKinds.walk = kinds->walk;
-            areaKinds.rail = kinds->rail;
-            areaKinds.inside.assign(cellCount, 0);
+            s_Inside.resize(cellCount);
             for (int32_t i = 0; i < int32_t(cellCount); ++i)
-                areaKinds.inside[size_t(i)] = area->Contains(i / columns, i % columns);
-            kinds = &areaKinds;
+                s_Inside[size_t(i)] = area->Contains(i / columns, i % columns);
+            inside = &s_Inside;
         }
-        Spread(rows, columns, *kinds, area != nullptr, false, -1, fields->targets, fields->cells.distance);
+        Spread(rows, columns, passKinds[cellClass], area != nullptr, false, -1, fields->targets,
+               fields->distance, inside);
         fields->flow = spare.Next(rows, columns);
-        FillFlow(fields->flow, targetNumber, FlatCells{&fields->cells, &endNumber, &nearEnd, columns});
+        madeFields->Add(fields->flow);
+        FillFlow(fields->flow, targetNumber,
+                 FlatCells{fields->distance.data(), fields->counts, &endNumber, &nearEnd, columns});
         if (area != nullptr && area->target != nullptr)
             fields->flow->Set(area->target->row, area->target->col, Vector2::get_zero());
         fields->shortcuts = spare.Next(rows, columns);
+        madeFields->Add(fields->shortcuts);
         FlowShortcuts::BuildInto(fields->flow, fields->shortcuts);
         made.push_back(std::move(fields));
         return last = made.back().get();
@@ -540,7 +546,7 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
     }
     // The grid holds the last computation, as were each made in turn.
     if (last != nullptr)
-        Publish(this, last->cells);
+        Publish(this, last->distance, *last->counts);
     blockCache->Clear();
 }
 
@@ -578,7 +584,7 @@ bool FieldManager::CanBlockCell(int32_t row, int32_t col)
     {
         // The grid holds the last computation, counts included.
         CountBlocked(rows, columns, kinds, true, excluded, cells);
-        Publish(this, cells);
+        Publish(this, cells.distance, cells);
     }
     blockCache->set_Item(key, answer);
     return answer;

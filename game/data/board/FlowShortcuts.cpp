@@ -126,14 +126,24 @@ bool IsLineOpenByRuns(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     const int32_t majorCount = steep ? FlowShortcuts::s_Rows : FlowShortcuts::s_Columns;
     const int32_t minorCount = steep ? FlowShortcuts::s_Columns : FlowShortcuts::s_Rows;
     const size_t w = size_t(FlowShortcuts::s_Columns) + 1, h = size_t(FlowShortcuts::s_Rows) + 1;
+    // The walk steps to the next line where 2 x error first reaches dX: the
+    // run on line m ends before ceil((2m + 1) dX / 2dY), kept as a quotient
+    // and remainder that grow by 2dX / 2dY at each line.
+    const int32_t divisor = 2 * dY;
+    int32_t quotient = 0, remainder = 0, quotientStep = 0, remainderStep = 0;
+    if (dY > 0)
+    {
+        quotient = (dX + divisor - 1) / divisor;
+        remainder = (dX + divisor - 1) % divisor;
+        quotientStep = (2 * dX) / divisor;
+        remainderStep = (2 * dX) % divisor;
+    }
     int32_t first = 0; // the run's first offset along the major axis
     for (int32_t m = 0; m <= dY; ++m)
     {
         const int32_t y = y0 + yStep * m;
         const bool last = m == dY;
-        // The walk steps to the next line where 2 x error first reaches dX.
-        const int32_t end =
-            last ? dX - 1 : int32_t((int64_t(2 * m + 1) * dX + 2 * int64_t(dY) - 1) / (2 * int64_t(dY))) - 1;
+        const int32_t end = last ? dX - 1 : quotient - 1;
         int32_t from = x0 + first - (m > 0 ? 1 : 0), to = x0 + end + (last ? 0 : 1);
         from = std::max(from, 0);
         to = std::min(to, majorCount - 1);
@@ -147,6 +157,13 @@ bool IsLineOpenByRuns(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
                 return false;
         }
         first = end + 1;
+        quotient += quotientStep;
+        remainder += remainderStep;
+        if (remainder >= divisor)
+        {
+            remainder -= divisor;
+            ++quotient;
+        }
     }
     return true;
 }
@@ -183,6 +200,8 @@ std::vector<int32_t> s_RunLength;
 std::vector<int32_t> s_Chain;
 std::vector<std::vector<int32_t>> s_Jump; // [k][cell]: the 2^k-th cell of its run, -1 past its end
 std::vector<std::vector<Box>> s_Boxes;    // [k][cell]: the box of the run's first 2^k cells
+std::vector<Box> s_RunBox;                // [cell]: the box of its whole run
+std::vector<int32_t> s_RunLast;           // [cell]: its run's last cell
 
 void FindRuns(const std::vector<int32_t>& rowStep, const std::vector<int32_t>& columnStep)
 {
@@ -196,6 +215,8 @@ void FindRuns(const std::vector<int32_t>& rowStep, const std::vector<int32_t>& c
     }
     s_Jump[0].assign(size_t(cells), -1);
     s_Boxes[0].resize(size_t(cells));
+    s_RunBox.resize(size_t(cells));
+    s_RunLast.assign(size_t(cells), -1);
     // The next cell along the flow when it is on the board with flow, else -1.
     auto next = [&](int32_t cell)
     {
@@ -245,6 +266,18 @@ void FindRuns(const std::vector<int32_t>& rowStep, const std::vector<int32_t>& c
             s_Jump[0][size_t(cell)] = after;
             const int16_t r = int16_t(after / columns), c = int16_t(after % columns);
             s_Boxes[0][size_t(cell)] = Box{r, r, c, c};
+            if (s_RunLength[size_t(after)] == 0)
+            {
+                s_RunBox[size_t(cell)] = Box{r, r, c, c};
+                s_RunLast[size_t(cell)] = after;
+            }
+            else
+            {
+                const Box& rest = s_RunBox[size_t(after)];
+                s_RunBox[size_t(cell)] = Box{std::min(rest.minRow, r), std::max(rest.maxRow, r),
+                                             std::min(rest.minColumn, c), std::max(rest.maxColumn, c)};
+                s_RunLast[size_t(cell)] = s_RunLast[size_t(after)];
+            }
         }
     }
     size_t levels = 1;
@@ -278,14 +311,6 @@ void FindRuns(const std::vector<int32_t>& rowStep, const std::vector<int32_t>& c
     }
 }
 
-// The highest k with 2^k <= n (n >= 1).
-int32_t Log2(int32_t n)
-{
-    int32_t k = 0;
-    while ((n >> (k + 1)) != 0)
-        ++k;
-    return k;
-}
 } // namespace
 
 FlowField* FlowShortcuts::Build(FlowField* flow)
@@ -310,7 +335,9 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
         s_HasFlow[i] = TavroEngine::Vector2::op_Equality(cells[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
     CountCellsWithoutFlow();
     // Each cell's next cell along the flow, as (row step, column step).
-    std::vector<int32_t> rowStep(count), columnStep(count);
+    static std::vector<int32_t> rowStep, columnStep; // main thread only: kept for their room
+    rowStep.resize(count);
+    columnStep.resize(count);
     for (size_t i = 0; i < count; ++i)
     {
         rowStep[i] = CellStep(cells[i].y);
@@ -349,23 +376,40 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
                 continue;
             }
             // The walk stands on `here` (the start, then the last cell whose
-            // line was open) and goes down its run.
+            // line was open) and goes down its run. A box of run cells that,
+            // with the start, holds no cell without flow has every line
+            // into it open: the walk passes it whole.
+            auto freeWith = [&](const Box& box)
+            {
+                return CountInRectangle(std::min(int32_t(box.minRow), h), std::min(int32_t(box.minColumn), j),
+                                        std::max(int32_t(box.maxRow), h),
+                                        std::max(int32_t(box.maxColumn), j)) == 0;
+            };
             int32_t here = int32_t(i);
             for (;;)
             {
-                // The longest stretch of the run whose box, with the start,
-                // holds no cell without flow: every line into it is open.
-                for (int32_t level = s_RunLength[size_t(here)] > 0 ? Log2(s_RunLength[size_t(here)]) : -1;
-                     level >= 0; --level)
+                const int32_t length = s_RunLength[size_t(here)];
+                if (length > 0 && freeWith(s_RunBox[size_t(here)]))
                 {
-                    if (s_RunLength[size_t(here)] < (int32_t(1) << level))
-                        continue;
-                    const Box& box = s_Boxes[size_t(level)][size_t(here)];
-                    if (CountInRectangle(
-                            std::min(int32_t(box.minRow), h), std::min(int32_t(box.minColumn), j),
-                            std::max(int32_t(box.maxRow), h), std::max(int32_t(box.maxColumn), j)) != 0)
-                        continue;
-                    here = s_Jump[size_t(level)][size_t(here)];
+                    here = s_RunLast[size_t(here)];
+                }
+                else if (length > 0 && freeWith(s_Boxes[0][size_t(here)]))
+                {
+                    // Longer and longer stretches while they are free, then
+                    // back down through the shorter ones.
+                    int32_t level = 1;
+                    while ((int32_t(1) << level) <= length && freeWith(s_Boxes[size_t(level)][size_t(here)]))
+                        ++level;
+                    here = s_Jump[size_t(level - 1)][size_t(here)];
+                    for (int32_t lower = level - 2; lower >= 0; --lower)
+                    {
+                        if (s_RunLength[size_t(here)] >= (int32_t(1) << lower) &&
+                            freeWith(s_Boxes[size_t(lower)][size_t(here)]))
+                            here = s_Jump[size_t(lower)][size_t(here)];
+                    }
+                }
+                if (here != int32_t(i))
+                {
                     bestRow = here / s_Columns;
                     bestColumn = here % s_Columns;
                 }

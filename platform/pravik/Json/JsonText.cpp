@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -263,7 +264,7 @@ private:
     {
         if (!node.is_object())
             FailShape(node, klass, "object");
-        const std::vector<Member>& members = Tables().Of(klass);
+        const std::vector<Member>& members = MembersOf(klass);
         for (const auto& [name, value] : node.items())
         {
             const Member* member = FindMember(members, name);
@@ -485,12 +486,28 @@ private:
         return collection;
     }
 
-    MethodInfo* Method(ClassInfo* klass, const char* name, int params) const
+    MethodInfo* Method(ClassInfo* klass, const char* name, int params)
     {
+        for (const FoundMethod& found : m_Methods)
+            if (found.klass == klass && found.name == name)
+                return found.method;
         MethodInfo* method = pravik_class_get_method_from_name(klass, name, params);
         if (method == nullptr)
             Fail("Type '" + TypeName(klass) + "' has no method " + name);
+        m_Methods.push_back(FoundMethod{klass, name, method});
         return method;
+    }
+
+    // The shared tables behind a lock, remembered per reader: a document
+    // reads many objects of few classes.
+    const std::vector<Member>& MembersOf(ClassInfo* klass)
+    {
+        for (const auto& [known, members] : m_Members)
+            if (known == klass)
+                return *members;
+        const std::vector<Member>& members = Tables().Of(klass);
+        m_Members.emplace_back(klass, &members);
+        return members;
     }
 
     void ReadList(const Json& node, ClassInfo* klass, void* slot)
@@ -582,9 +599,55 @@ private:
         }
     }
 
+    struct FoundMethod
+    {
+        ClassInfo* klass;
+        const char* name; // one of the literals the reader asks for
+        MethodInfo* method;
+    };
+
     const char* m_Document;
     std::vector<Step> m_Path;
+    std::vector<std::pair<ClassInfo*, const std::vector<Member>*>> m_Members;
+    std::vector<FoundMethod> m_Methods;
 };
+
+// The deepest nesting of arrays and objects in the text, counting brackets
+// outside strings and comments as the parser reads them. Only a text that
+// parses is trusted with the answer: any other is parsed again with the
+// depth checked as it goes.
+int Depth(std::string_view text)
+{
+    int depth = 0, deepest = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '"')
+        {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                i += text[i] == '\\' ? 1 : 0;
+        }
+        else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/')
+        {
+            while (i < text.size() && text[i] != '\n')
+                ++i;
+        }
+        else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*')
+        {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string_view::npos ? text.size() : end + 1;
+        }
+        else if (c == '[' || c == '{')
+        {
+            deepest = std::max(deepest, ++depth);
+        }
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 bool IsBlank(std::string_view text)
 {
@@ -605,6 +668,15 @@ Object* JsonText::Deserialize(std::string_view utf8, ClassInfo* type, const char
         return IsValueType(type) ? pravik_value_box(type, Scratch(type)) : nullptr;
     Reader reader(document);
     Json root;
+    // Most texts are shallow and well formed: the plain parse reads them
+    // faster than one that checks each value's depth. The rest take the
+    // checking parse, whose failure is the one reported.
+    if (Depth(utf8) < kMaxDepth)
+    {
+        root = Json::parse(utf8.begin(), utf8.end(), nullptr, false, true);
+        if (!root.is_discarded())
+            return reader.ReadRoot(root, type);
+    }
     try
     {
         auto depthLimit = [](int depth, Json::parse_event_t, Json&)

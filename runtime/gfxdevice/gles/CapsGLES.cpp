@@ -346,6 +346,7 @@ void DetectCapsGLES(CallLayerGLES& layer, GraphicsCapabilities& caps, int& level
     gles.hasSRGBCompressedPVRTC = es && ext.Has("GL_EXT_pvrtc_sRGB");
     caps.buggySRGBBlit = false;
     caps.buggyRenderTargetSwitch = false;
+    caps.clearBeforeCoveringDraw = true;
     caps.hasMipLevelBias = desktop;
     caps.hasMipMaxLevel = level == 1 ? ext.Has("GL_APPLE_texture_max_level") : true;
     gles.hasTextureBaseLevel = level != 1;

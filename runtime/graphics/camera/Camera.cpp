@@ -23,8 +23,6 @@
 
 namespace
 {
-constexpr float kProjectionEpsilon = 1e-7f;
-constexpr float kDepthEpsilon = 1e-6f;
 constexpr float kMinimumPerspectiveNear = 0.01f;
 constexpr float kMinimumPlaneGap = 0.01f;
 
@@ -59,21 +57,6 @@ bool Finite(float v)
     return std::isfinite(v);
 }
 
-// M * (p, 1) with the divide; false (and zero) for a vanishing w.
-bool ProjectPoint(const Matrix4x4f& m, const Vector3f& p, Vector3f& out)
-{
-    float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-    float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-    float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
-    float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-    if (std::fabs(w) <= kProjectionEpsilon)
-    {
-        out = Vector3f::zero;
-        return false;
-    }
-    out = Vector3f(x / w, y / w, z / w);
-    return true;
-}
 } // namespace
 
 template <class TransferFunction> void BitField::Transfer(TransferFunction& transfer)
@@ -83,16 +66,6 @@ template <class TransferFunction> void BitField::Transfer(TransferFunction& tran
     if constexpr (TransferFunction::IsReading())
         if (transfer.FieldVersionEquals(1) && (m_Bits & (1u << 5)) != 0)
             m_Bits |= 0xFFFF0000u;
-}
-
-RectInt RectfToRectInt(const Rectf& r)
-{
-    RectInt out;
-    out.x = int32_t(std::lround(r.x));
-    out.y = int32_t(std::lround(r.y));
-    out.width = int32_t(std::lround(r.x + r.width)) - out.x;
-    out.height = int32_t(std::lround(r.y + r.height)) - out.y;
-    return out;
 }
 
 IMPLEMENT_OBJECT_CLASS(Camera, &CameraClassInitialize, nullptr, nullptr)
@@ -413,8 +386,8 @@ Matrix4x4f Camera::GetCullingProjectionWithNear(float nearPlane) const
     if (!InvertMatrixGeneral(explicitMatrix, inverse))
         return explicitMatrix;
     Vector3f lowLeft, upRight;
-    ProjectPoint(inverse, Vector3f(-1, -1, -1), lowLeft);
-    ProjectPoint(inverse, Vector3f(1, 1, -1), upRight);
+    ProjectPointWithDivide(inverse, Vector3f(-1, -1, -1), lowLeft);
+    ProjectPointWithDivide(inverse, Vector3f(1, 1, -1), upRight);
     float cameraNear = -lowLeft.z;
     float scale = cameraNear != 0.0f ? nearPlane / cameraNear : 1.0f;
     if (m_Orthographic)
@@ -576,24 +549,24 @@ void Camera::UpdateVelocity()
 
 // ---- conversions
 
+CameraProjection Camera::GetCameraProjection() const
+{
+    CameraProjection projection;
+    projection.worldToClip = GetWorldToClipMatrix();
+    projection.worldToCamera = GetWorldToCameraMatrix();
+    projection.cameraToWorld = GetCameraToWorldMatrix();
+    projection.projection = GetProjectionMatrix();
+    projection.viewport = GetPixelRectRounded();
+    return projection;
+}
+
 Vector3f Camera::WorldToScreenPoint(const Vector3f& p, bool* ok) const
 {
-    RectInt rect = GetPixelRectRounded();
-    const Matrix4x4f& m = GetWorldToClipMatrix();
-    float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-    float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-    float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-    if (std::fabs(w) <= kProjectionEpsilon)
-    {
-        if (ok != nullptr)
-            *ok = false;
-        return Vector3f::zero;
-    }
+    Vector3f out;
+    const bool projected = ::WorldToScreenPoint(GetCameraProjection(), p, out);
     if (ok != nullptr)
-        *ok = true;
-    float depth = -GetWorldToCameraMatrix().MultiplyPoint3(p).z;
-    return Vector3f(float(rect.x) + (x / w + 1.0f) * float(rect.width) * 0.5f,
-                    float(rect.y) + (y / w + 1.0f) * float(rect.height) * 0.5f, depth);
+        *ok = projected;
+    return out;
 }
 
 Vector3f Camera::WorldToViewportPoint(const Vector3f& p) const
@@ -605,27 +578,11 @@ Vector3f Camera::WorldToViewportPoint(const Vector3f& p) const
 
 Vector3f Camera::ScreenToWorldPoint(const Vector3f& p, bool* ok) const
 {
-    RectInt rect = GetPixelRectRounded();
-    Vector3f ndc((p.x - float(rect.x)) * 2.0f / float(rect.width) - 1.0f,
-                 (p.y - float(rect.y)) * 2.0f / float(rect.height) - 1.0f, 0.95f);
-    Matrix4x4f clipToWorld;
-    InvertMatrixGeneral(GetWorldToClipMatrix(), clipToWorld);
-    Vector3f world;
-    bool projected = ProjectPoint(clipToWorld, ndc, world);
-    float depth = projected ? -GetWorldToCameraMatrix().MultiplyPoint3(world).z : 0.0f;
-    if (!projected || std::fabs(depth) < kDepthEpsilon)
-    {
-        if (ok != nullptr)
-            *ok = false;
-        return Vector3f::zero;
-    }
+    Vector3f out;
+    const bool unprojected = ::ScreenToWorldPoint(GetCameraProjection(), p, out);
     if (ok != nullptr)
-        *ok = true;
-    Vector3f position = GetCameraPosition();
-    if (!m_Orthographic)
-        return position + (world - position) * (p.z / depth);
-    Vector3f forward = -NormalizeSafe(GetCameraToWorldMatrix().GetAxisZ());
-    return world + forward * (p.z - depth);
+        *ok = unprojected;
+    return out;
 }
 
 Vector3f Camera::ScreenToViewportPoint(const Vector3f& p) const
@@ -651,7 +608,7 @@ Vector3f Camera::ViewportToCameraPoint(const Vector3f& p) const
     Matrix4x4f inverse;
     InvertMatrixGeneral(GetProjectionMatrix(), inverse);
     Vector3f out;
-    if (!ProjectPoint(inverse, ndc, out))
+    if (!ProjectPointWithDivide(inverse, ndc, out))
         out = Vector3f::zero;
     out.z = p.z;
     return out;

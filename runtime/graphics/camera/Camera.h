@@ -12,6 +12,7 @@
 #include "runtime/graphics/culling/Intersection.h"
 #include "runtime/graphics/renderers/ObjectReference.h"
 #include "runtime/scene/Behaviour.h"
+#include "runtime/shaders/RenderTargetHelpers.h"
 
 struct CameraCullingParameters;
 struct CullResults;
@@ -42,9 +43,6 @@ struct BitField
     static constexpr bool kHasNoReferences = true;
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
-
-// The pixel rectangle of a float one: each edge rounded to the nearest pixel.
-RectInt RectfToRectInt(const Rectf& r);
 
 // The component through which the scene is seen: the serialized view (viewport,
 // projection, clear, culling mask, order, rendering path, target), the view,
@@ -174,6 +172,7 @@ public:
 
     // ---- conversions (false from the ones that can fail: the result is then
     // the documented fall-back)
+    CameraProjection GetCameraProjection() const;
     Vector3f WorldToScreenPoint(const Vector3f& p, bool* ok = nullptr) const;
     Vector3f WorldToViewportPoint(const Vector3f& p) const;
     Vector3f ScreenToWorldPoint(const Vector3f& p, bool* ok = nullptr) const;

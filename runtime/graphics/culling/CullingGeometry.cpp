@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/shaders/RenderTargetHelpers.h"
 
 namespace
 {
@@ -27,12 +28,6 @@ struct ClipPolygons
     uint8_t counts[kMaxClipPolygons];
     int polygonCount = 0;
 };
-
-Plane NormalizedPlane(const Vector4f& v)
-{
-    float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return Plane(v.x / length, v.y / length, v.z / length, v.w / length);
-}
 
 Vector3f ProjectOrZero(const Matrix4x4f& m, const Vector3f& p)
 {
@@ -79,13 +74,10 @@ float Det4(const float r[4][4])
 
 void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane planes[6])
 {
-    const Vector4f r3 = matrix.GetRow(3);
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const Vector4f r = matrix.GetRow(axis);
-        planes[axis * 2] = NormalizedPlane(Vector4f(r3.x + r.x, r3.y + r.y, r3.z + r.z, r3.w + r.w));
-        planes[axis * 2 + 1] = NormalizedPlane(Vector4f(r3.x - r.x, r3.y - r.y, r3.z - r.z, r3.w - r.w));
-    }
+    Vector4f values[6];
+    ExtractFrustumPlanes(matrix, values);
+    for (int i = 0; i < 6; ++i)
+        planes[i] = Plane(values[i].x, values[i].y, values[i].z, values[i].w);
 }
 
 void GetFrustumCorners(const Matrix4x4f& clipToWorld, Vector3f corners[8])

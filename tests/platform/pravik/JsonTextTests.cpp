@@ -279,6 +279,25 @@ TEST(JsonText, NestingBeyondTheLimitIsRefusedNotFollowed)
     EXPECT_EQ(list->get_Item(2), nullptr);
 }
 
+// The limit counts the brackets that nest, not those inside strings or
+// comments, and a document just within it reads like any other.
+TEST(JsonText, TheLimitCountsOnlyTheBracketsThatNest)
+{
+    auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
+    EXPECT_EQ(Refusal([&] { JsonText::Deserialize<pravik::Object*>(nested(127), "deep"); }), "");
+    EXPECT_EQ(Refusal([&] { JsonText::Deserialize<pravik::Object*>(nested(200), "deep"); }),
+              "deep: The document nests deeper than 128 levels. Path ''.");
+    const std::string brackets(300, '[');
+    EXPECT_EQ(Utf8(JsonText::Deserialize<String*>("\"" + brackets + "\"")), brackets);
+    EXPECT_EQ(Utf8(JsonText::Deserialize<String*>("\"\\\"" + brackets + "\"")), "\"" + brackets);
+    EXPECT_EQ(ReadRecord(("/* " + std::string(300, '{') + " */ {\"price\": 7}").c_str())->price, 7);
+    EXPECT_EQ(ReadRecord(("{\"price\": 8} // " + std::string(300, '{')).c_str())->price, 8);
+    // A text broken before it nests too deep reports where it broke.
+    EXPECT_NE(Refusal([&] { JsonText::Deserialize<pravik::Object*>("[1,}" + brackets, "deep"); })
+                  .find("parse error"),
+              std::string::npos);
+}
+
 // Outside data: every cut of a document and random damage to it either
 // reads or raises JsonTextException, and nothing else.
 TEST(JsonText, CutAndDamagedDocumentsReadOrAreRefused)

@@ -310,6 +310,8 @@ void RecordingGfxDevice::SetTextureParams(TextureID texture, TextureDimension di
 void RecordingGfxDevice::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
 {
     Log("ApplyPropertySheetCopy", "%p", static_cast<const void*>(&sheet));
+    if (m_SheetObserver)
+        m_SheetObserver(sheet);
 }
 
 void RecordingGfxDevice::SetShaders(GpuProgram* const programs[kShaderStageCount],

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/gfxdevice/GfxDevice.h"
@@ -85,6 +87,12 @@ public:
     // Time slices of the asynchronous uploader go to this function instead of
     // the process's uploader (null: the uploader's own).
     void SetAsyncUploadSlice(void (*slice)(int timeSliceMs, int bufferSizeMB)) { m_AsyncUploadSlice = slice; }
+    // Sees each property sheet handed to ApplyPropertySheetCopy while it is
+    // alive (the log keeps only its address).
+    void SetPropertySheetObserver(std::function<void(const ShaderPropertySheet&)> observer)
+    {
+        m_SheetObserver = std::move(observer);
+    }
 
     // --- the device ---
     void InvalidateState() override;
@@ -245,6 +253,7 @@ private:
     bool m_ReadyToRender = true;
     bool m_Recovers = true;
     void (*m_AsyncUploadSlice)(int, int) = nullptr;
+    std::function<void(const ShaderPropertySheet&)> m_SheetObserver;
 };
 
 // Sets the process-wide capability record for one test and puts the previous
