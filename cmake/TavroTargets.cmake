@@ -74,6 +74,12 @@ function(_tavro_unity target)
         set(file ${folder}/${index}.${extension})
         _tavro_unity_write(${file} "${content_${index}}")
         list(APPEND written ${file})
+        # A class of one source whose members are of another type of that
+        # source's anonymous namespace is no fault there, but in the batch the
+        # source reads as a header and GCC warns of it.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND extension STREQUAL "cpp")
+          set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+        endif()
         string(REGEX MATCHALL "\"[^\"]+\"" included "${content_${index}}")
         foreach(relative ${included})
           string(REPLACE "\"" "" relative ${relative})
@@ -240,18 +246,24 @@ function(tavro_test name)
 endfunction()
 
 # tavro_discover_tests(<program> [<soak filter>])
-# Registers a GoogleTest program's tests with CTest; the tests the soak filter
-# takes carry the label "soak".
+# Registers a GoogleTest program's tests with CTest once it is built
+# (cmake/TavroSuites.cmake): one CTest test per suite, so that
+# `ctest -R <Suite>` still picks a family and a failure names the suite and,
+# in its output, the test; the tests the soak filter takes are each a CTest test
+# of their own, labelled "soak", and a parallel run starts them first (their
+# cost), so that the longest do not end the run alone.
 function(tavro_discover_tests target)
   set(soak "${ARGN}")
-  if(soak)
-    gtest_discover_tests(${target} TEST_FILTER "-${soak}" TEST_LIST ${target}_quick_tests
-                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
-    gtest_discover_tests(${target} TEST_FILTER "${soak}" TEST_LIST ${target}_soak_tests
-                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS soak)
-  else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
-  endif()
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD BYPRODUCTS ${suites}
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+            -D "SOAK=${soak}" -D OUTPUT=${suites} -P ${CMAKE_SOURCE_DIR}/cmake/TavroSuites.cmake
+    VERBATIM)
+  # A program not built yet shows as one failing test rather than none.
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include} "if(EXISTS [==[${suites}]==])\n  include([==[${suites}]==])\nelse()\n"
+                        "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # tavro_tsan_test(<program> <filter>)
@@ -338,3 +350,4 @@ function(tavro_asan_write_list)
   string(REPLACE ";" "" lines "${lines}")
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/asan-tests.txt CONTENT "${lines}")
 endfunction()
+

@@ -4,8 +4,10 @@
 // against the same sources reset and played directly; the per-frame upkeep
 // of 1,000 pooled objects against a flat loop over their sources; and
 // 10,000 frames of one playlist sequencer and two music fades against
-// setting the same two volumes each frame. The ratios against their goals
-// print after the table.
+// setting the same two volumes each frame; and a filtered 2-D collision
+// reaching 1,000 event-driven sources against the sound manager called
+// directly for the same sources. The ratios against their goals print
+// after the table.
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
 
@@ -15,9 +17,12 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
+#include "game/battle/audio/DeckAudioSource.h"
 #include "game/plugins/sound/SoundManager.h"
 #include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/Collision.h"
 #include "managed/engine/math/Transform.h"
 #include "platform/audiokit/AudioKitControl.h"
 #include "platform/pravik/Pravik.h"
@@ -29,8 +34,10 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/physics/Physics2DModule.h"
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/SceneModule.h"
+#include "runtime/scene/TagManager.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/settings/TimeManager.h"
@@ -48,6 +55,7 @@ using TavroEngine::Vector3;
 constexpr int kRate = 8000;
 constexpr int kWarmPlays = 32; // plays per stretch from a pool of twice as many
 constexpr int kUpkeepObjects = 1000;
+constexpr int kEventSources = 1000;
 constexpr int kFrames = 10000;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr float kFadeSeconds = 200.0f; // longer than the 10,000 frames
@@ -120,12 +128,17 @@ void SetUp()
     g_Calls = dynamic_object_cast<DelayedCallManager>(CreateObjectOfClass(DelayedCallManager::kClassID));
     SetManagerPtrInTable(kManagerDelayedCallManager, g_Calls);
 
+    // The built-in tags, which the collision filters compare.
+    auto* tags = static_cast<TagManager*>(CreateObjectOfClass(TagManager::kClassID));
+    tags->Reset();
+    SetManagerPtrInTable(kManagerTagManager, tags);
+
     audiokit::SetAutodetectOutput(FMOD_OUTPUTTYPE_MANUAL);
     auto* audio = dynamic_object_cast<AudioManager>(CreateObjectOfClass(AudioManager::kClassID));
     SetManagerPtrInTable(kManagerAudioManager, audio);
     audio->m_SampleRate = kRate;
-    audio->m_RealVoiceCount = 2 * kUpkeepObjects;
-    audio->m_VirtualVoiceCount = 4 * kUpkeepObjects;
+    audio->m_RealVoiceCount = 2 * kUpkeepObjects + kEventSources;
+    audio->m_VirtualVoiceCount = 4 * (kUpkeepObjects + kEventSources);
     audio->OnLoaded(0);
     CreateAudioModule();
     auto* ear = pravik::New<GameObject>(System::String::New("listener"));
@@ -322,6 +335,95 @@ void ThreeIdleCoroutinesPerFrame(benchmark::State& state)
 }
 BENCHMARK(ThreeIdleCoroutinesPerFrame)->Unit(benchmark::kMillisecond);
 
+// 1,000 sources playing "blip" through the manager when a 2-D collision
+// passes their layer, tag and name filters, and the object that collides
+// with every one of them (on a layer not ignored, of an accepted tag and
+// name, each the second of its list).
+std::vector<SoundDeck::DeckAudioSource*> g_EventSources;
+TavroEngine::Collision2D* g_Contact = nullptr;
+
+System::String* Text(const char* text)
+{
+    return System::String::New(text);
+}
+
+void MakeEventSources()
+{
+    auto* other = pravik::New<GameObject>(Text("bat"));
+    pravik_gchandle_new(other, true);
+    other->set_layer(3);
+    other->set_tag(Text("Player"));
+    g_Contact = pravik::New<TavroEngine::Collision2D>();
+    pravik_gchandle_new(g_Contact, true);
+    g_Contact->m_Collider = other->AddComponent<TavroEngine::BoxCollider2D>();
+    for (int i = 0; i < kEventSources; ++i)
+    {
+        auto* holder = pravik::New<GameObject>(Text("bell"));
+        pravik_gchandle_new(holder, true);
+        holder->SetActive(false);
+        auto* deck = holder->AddComponent<SoundDeck::DeckAudioSource>();
+        deck->Mode = SoundDeck::DeckAudioSource::kManagerClip;
+        deck->ClipName = Text("blip");
+        auto* hit = pravik::New<SoundDeck::AudioSubscription>();
+        hit->StandardEvent = 11;
+        hit->MemberName = Text(SoundDeck::AudioSubscription::kEventNames[11]);
+        hit->Action = SoundDeck::AudioSubscription::kPlay;
+        hit->FilterLayers = true;
+        hit->IgnoredLayers = 1 << 9;
+        hit->FilterTags = true;
+        hit->Tags->Clear();
+        hit->Tags->Add(Text("Enemy"));
+        hit->Tags->Add(Text("Player"));
+        hit->FilterNames = true;
+        hit->Names->Add(Text("rat"));
+        hit->Names->Add(Text("bat"));
+        deck->Subscriptions->Add(hit);
+        holder->SetActive(true);
+        g_EventSources.push_back(deck);
+    }
+}
+
+void SilenceEventSources()
+{
+    for (SoundDeck::DeckAudioSource* deck : g_EventSources)
+        deck->Source->Stop();
+}
+
+void FilteredCollisionsBesideDirectPlays(benchmark::State& state)
+{
+    if (g_EventSources.empty())
+        MakeEventSources();
+    System::String* blip = Text("blip");
+    RunBesidePrepared(
+        state, 1, 1, "direct_play_ns", SilenceEventSources,
+        []
+        {
+            for (SoundDeck::DeckAudioSource* deck : g_EventSources)
+                deck->OnCollisionEnter2D(g_Contact);
+        },
+        SilenceEventSources,
+        [blip]
+        {
+            for (SoundDeck::DeckAudioSource* deck : g_EventSources)
+            {
+                AudioSource* source = deck->Source;
+                SoundManager::PlaySfxOn(source, blip, source->get_loop(), nullptr, SoundDeck::DuckMode::None,
+                                        0.0f, source->get_volume(), source->get_pitch());
+            }
+        });
+    SilenceEventSources();
+    for (SoundDeck::DeckAudioSource* deck : g_EventSources)
+        deck->OnCollisionEnter2D(g_Contact);
+    for (SoundDeck::DeckAudioSource* deck : g_EventSources)
+        if (!deck->Source->get_isPlaying())
+        {
+            state.SkipWithError("a collision that passes the filters left a source silent");
+            break;
+        }
+    SilenceEventSources();
+}
+BENCHMARK(FilteredCollisionsBesideDirectPlays)->UseManualTime();
+
 const BenchRatio kRatios[] = {
     {"PlaySfx of a registered clip on a warm pool vs resetting and playing the same sources",
      "PlaySfxOnAWarmPoolBesideResetAndPlay/manual_time", "reset_and_play_ns", 1.5, BenchGoal::kAtMost,
@@ -331,6 +433,9 @@ const BenchRatio kRatios[] = {
      BenchTime::kReal, true},
     {"a frame of one sequencer and two music fades vs setting the same two volumes",
      "SequencerAndTwoFadesBesideSettingTheVolumes/manual_time", "set_volumes_ns", 3.0, BenchGoal::kAtMost,
+     BenchTime::kReal, true},
+    {"a filtered 2-D collision on 1,000 event-driven sources vs the sound manager called for them",
+     "FilteredCollisionsBesideDirectPlays/manual_time", "direct_play_ns", 1.5, BenchGoal::kAtMost,
      BenchTime::kReal, true},
 };
 
@@ -344,4 +449,4 @@ void TearDown()
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), AudioStartUp(), AudioBindingsStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 Physics2DStartUp(), ManagedRuntimeStartUp())

@@ -5,6 +5,7 @@
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/hud/FieldCamera.h"
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
@@ -692,6 +693,7 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
             }
             SetCombo(combo + 1);
             lastKillTime = gameTime;
+            AchievementTracker::ReportStageKills(++stageKills);
         }
         bossGone = unitType == kBossType;
     }
@@ -704,6 +706,7 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
                 unit->Remove();
         spawnedCount = 0;
     }
+    AchievementTracker::OnUnitRemoved(kind);
 }
 
 pravik::Routine GameFlowManager::CallWaveEarly()
@@ -779,6 +782,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, awaitingFirstAction, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, combo, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, lastKillTime, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, stageKills, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, barricadeBuilt, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, achievementFlagB, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, achievementFlagC, pravik::kFieldPrivate),

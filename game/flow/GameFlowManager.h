@@ -290,6 +290,7 @@ public:
     bool awaitingFirstAction;
     int32_t combo;
     float lastKillTime;
+    int32_t stageKills; // the invaders the player has killed this stage
     bool barricadeBuilt;
     bool achievementFlagB;
     bool achievementFlagC;

@@ -10,11 +10,13 @@ namespace
 pravik::FieldInfo kBarFields[] = {
     PRAVIK_FIELD(HealthBar, fill, pravik::kFieldPrivate),
     PRAVIK_FIELD(HealthBar, shown, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HealthBar, pinned, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kBarMethods[] = {
     PRAVIK_CTOR(HealthBar, kPublicMethod),
     PRAVIK_METHOD(HealthBar, SetFill, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HealthBar, Show, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HealthBar, SetPinned, kVirtualMethod | pravik::kMethodNewSlot),
 };
 } // namespace
 

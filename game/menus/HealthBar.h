@@ -18,9 +18,12 @@ public:
     virtual void SetFill(float value) { fill = value; }
     // Visible again, its visibility timer restarted.
     virtual void Show() { shown = true; }
+    // Pinned, the bar stays visible instead of fading.
+    virtual void SetPinned(bool value) { pinned = value; }
 
     float fill;
     bool shown;
+    bool pinned;
 };
 
 } // namespace game

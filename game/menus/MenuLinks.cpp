@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "game/battle/player/CloudSaveManager.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
 #include "game/battle/windows/TutorialController.h"
-#include "game/battle/windows/UIPanel.h"
 #include "game/flow/LevelUpWindow.h"
 #include "game/flow/PopupSpawner.h"
 #include "game/flow/SceneTransition.h"
@@ -17,6 +17,7 @@
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/math/Transform.h"
 #include "platform/pravik/Cast.h"
+#include "platform/pravik/Exception.h"
 
 namespace game
 {
@@ -38,6 +39,15 @@ bool HasPrefab(const char* path)
     TavroEngine::Debug::LogWarning(System::String::New(std::string("The window prefab \"") + path +
                                                        "\" is not in the resources; going on without it"));
     return false;
+}
+
+void LogCloudFailure(const char* step, const pravik::ManagedException& failure)
+{
+    System::Exception* error = failure.Get();
+    System::String* message = error != nullptr ? error->get_Message() : nullptr;
+    TavroEngine::Debug::LogError(
+        System::String::New(std::string("The cloud ") + step +
+                            " failed: " + (message != nullptr ? message->ToUtf8() : "no message")));
 }
 } // namespace
 
@@ -94,9 +104,38 @@ pravik::Object* MenuLinks::ShowChoice(System::String* text, float width, float h
     return popup;
 }
 
-void MenuLinks::RefreshCloud() {}
+void MenuLinks::RefreshCloud()
+{
+    // The first refresh makes the manager ready (subscribed to the store's
+    // outside changes and synchronised); later ones synchronise again.
+    try
+    {
+        if (!CloudSaveManager::ready)
+            CloudSaveManager::Initialise();
+        else if (CloudSaveManager::IsCloudAvailable())
+            PlatformServices::get_CloudStore()->Synchronise();
+    }
+    catch (const pravik::ManagedException& failure)
+    {
+        LogCloudFailure("refresh", failure);
+    }
+}
 
-void MenuLinks::BackUpToCloud() {}
+void MenuLinks::BackUpToCloud()
+{
+    // The automatic slot is written only by the manager's rule, after a
+    // refresh, when it holds no copy or a smaller total; a failure costs
+    // the backup, never the screen.
+    RefreshCloud();
+    try
+    {
+        CloudSaveManager::UploadIfAhead();
+    }
+    catch (const pravik::ManagedException& failure)
+    {
+        LogCloudFailure("backup", failure);
+    }
+}
 
 bool MenuLinks::IsPopupLive(pravik::Object* popup)
 {
@@ -115,12 +154,6 @@ void MenuLinks::PressPopupButton(pravik::Object* popup, int32_t button)
         spawner->OnSecondButton();
     else
         spawner->OnThirdButton();
-}
-
-void MenuLinks::OpenStagePanel(UIPanel* panel, StageInfo*)
-{
-    if (TavroEngine::Object::op_Implicit(panel))
-        panel->ShowAnimated(true, 0.0f);
 }
 
 int32_t MenuLinks::TutorialStep()

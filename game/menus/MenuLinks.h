@@ -1,14 +1,14 @@
 #pragma once
 // MenuLinks: where the menu screens hand over to the windows around them:
 // a scene change behind the black fade or behind the door curtain, the
-// one- and two-button pop-ups, the level-up window, the tutorial's steps,
-// the stage panel and the cloud-save service. Each is one call here, so
-// that a screen reads the same whichever window serves it. A window whose
-// prefab the resources lack is logged and the link does the plain thing
-// (the scene loads at once, no pop-up shows, the level-up window counts as
-// closed at once), as it does for what the game does not have yet (the
-// cloud refresh and backup do nothing, the stage panel is a plain panel). The last scene asked for is kept,
-// so that a screen's owner (and its tests) can tell what a screen asked for.
+// one- and two-button pop-ups, the level-up window, the tutorial's steps and
+// the cloud-save service. Each is one call here, so that a screen reads the
+// same whichever window serves it. A window whose prefab the resources lack
+// is logged and the link does the plain thing (the scene loads at once, no
+// pop-up shows, the level-up window counts as closed at once); a failure of
+// the cloud is logged and costs only the cloud's part. The last scene asked
+// for is kept, so that a screen's owner (and its tests) can tell what a
+// screen asked for.
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
@@ -22,9 +22,6 @@ class Transform;
 
 namespace game
 {
-
-class StageInfo;
-class UIPanel;
 
 class MenuLinks final : public pravik::Object
 {
@@ -47,17 +44,16 @@ public:
     // was made.
     static pravik::Object* ShowChoice(System::String* text, float width, float height,
                                       System::Action* confirm, System::Action* cancel);
-    // The cloud-save service's refresh (nothing while there is none).
+    // The cloud-save service's refresh: the first makes it ready, later ones
+    // synchronise (nothing while there is no cloud).
     static void RefreshCloud();
-    // The stage map's backup of the local progress to the first cloud slot,
-    // under the cloud-save service's rule (nothing while there is none).
+    // The stage map's backup of the local progress to the automatic cloud
+    // slot: a refresh, then the service's upload rule.
     static void BackUpToCloud();
     // Whether a pop-up answered by ShowChoice is still on screen; presses
     // its button (1..3), which runs that button's action and closes it.
     static bool IsPopupLive(pravik::Object* popup);
     static void PressPopupButton(pravik::Object* popup, int32_t button);
-    // The stage panel opened for a picked stage.
-    static void OpenStagePanel(UIPanel* panel, StageInfo* stage);
     // The tutorial: its current step, a step started when it follows it,
     // a step completed when it is the current one (answers whether it was),
     // the start of a one-time tutorial of a kind, and the transform its

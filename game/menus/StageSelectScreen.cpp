@@ -2,13 +2,19 @@
 
 #include <cmath>
 
+#include "game/battle/player/CloudSaveManager.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
 #include "game/battle/player/UserUnlocks.h"
+#include "game/battle/player/Utility.h"
 #include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
+#include "game/data/ExpBar.h"
 #include "game/data/GameUtil.h"
+#include "game/data/PlayerLevelInfo.h"
 #include "game/data/StageInfo.h"
+#include "game/data/stagemap/StageMapPanel.h"
+#include "game/data/stagemap/StageWindow.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameSound.h"
 #include "game/flow/GemCounter.h"
@@ -22,7 +28,6 @@
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
-#include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
@@ -48,7 +53,6 @@ namespace
 {
 // The level-2 tip's mark among the progress's shown tutorials.
 constexpr int32_t kLevelTipTutorial = 90;
-constexpr float kLevelBarFillRate = 2.0f; // seconds for a whole bar
 
 float IconX(StageInfo* stage)
 {
@@ -288,20 +292,42 @@ void StageSelectScreen::FocusOn(StageInfo* s)
 
 pravik::Routine StageSelectScreen::AnimateBarFill(float target)
 {
+    // The bar fills at its own pace; a bar that is not live cannot run its
+    // fill and is simply set.
     if (!Object::op_Implicit(levelBar))
         co_return;
-    const float start = levelBar->get_Value();
-    const float duration = std::fabs(target - start) * kLevelBarFillRate;
-    for (float t = 0.0f; t < duration; t += TavroEngine::Time::get_unscaledDeltaTime())
+    if (!levelBar->get_gameObject()->get_activeInHierarchy())
     {
-        levelBar->SetValue(start + (target - start) * (t / duration));
-        co_yield nullptr;
+        levelBar->SetProgress(target);
+        co_return;
     }
-    levelBar->SetValue(target);
+    levelBar->SetTarget(target);
+    while (Object::op_Implicit(levelBar) && levelBar->get_gameObject()->get_activeInHierarchy() &&
+           levelBar->IsFilling())
+        co_yield nullptr;
+}
+
+void StageSelectScreen::ShowBarLevel(int32_t level, float fill)
+{
+    if (!Object::op_Implicit(levelBar))
+        return;
+    levelBar->SetProgress(fill);
+    PlayerLevelInfo* info = DataRepository::GetPlayerLevelInfo(level);
+    levelBar->SetTotal(info != nullptr ? info->get_ExpStep() : 0);
+}
+
+void StageSelectScreen::ShowBarCount(int32_t total, int32_t level)
+{
+    if (Object::op_Implicit(levelBar))
+        levelBar->SetCount(total - DataRepository::GetTotalExpForLevel(level));
 }
 
 pravik::Routine StageSelectScreen::ShowExpGain()
 {
+    // One frame first: every behaviour of the scene has started by then, so
+    // the level bar's own start (which empties it) comes before what this
+    // writes to it.
+    co_yield nullptr;
     UserProgress* progress = pravik::NotNull(UserDataManager::get_Progress());
     const int32_t shown = progress->PreviousTotalExp;
     const int32_t total = progress->TotalExp;
@@ -320,8 +346,7 @@ pravik::Routine StageSelectScreen::ShowExpGain()
         progress->PreviousTotalExp = total;
         if (Object::op_Implicit(levelText))
             levelText->SetText(String::Format("{0}", shownLevel));
-        if (Object::op_Implicit(levelBar))
-            levelBar->SetValue(shownFill);
+        ShowBarLevel(shownLevel, shownFill);
         co_yield pravik::New<TavroEngine::WaitForSeconds>(1.5f);
         while (shownLevel < newLevel)
         {
@@ -330,8 +355,7 @@ pravik::Routine StageSelectScreen::ShowExpGain()
             ++shownLevel;
             if (Object::op_Implicit(levelText))
                 levelText->SetText(String::Format("{0}", shownLevel));
-            if (Object::op_Implicit(levelBar))
-                levelBar->SetValue(0.0f);
+            ShowBarLevel(shownLevel, 0.0f);
             if (shownLevel > 1)
             {
                 waitingForLevelUp = true;
@@ -342,6 +366,7 @@ pravik::Routine StageSelectScreen::ShowExpGain()
             }
         }
         co_yield StartCoroutine(AnimateBarFill(newFill).Get());
+        ShowBarCount(total, newLevel);
         if (Object::op_Implicit(expPanel))
             expPanel->SetActive(false);
         StartCoroutine(String::New(kRevealRoutine));
@@ -353,8 +378,8 @@ pravik::Routine StageSelectScreen::ShowExpGain()
     progress->PreviousTotalExp = total;
     if (Object::op_Implicit(levelText))
         levelText->SetText(String::Format("{0}", newLevel));
-    if (Object::op_Implicit(levelBar))
-        levelBar->SetValue(newFill);
+    ShowBarLevel(newLevel, newFill);
+    ShowBarCount(total, newLevel);
     revealAll = false;
     if (!String::IsNullOrEmpty(progress->LastStageKey))
         if (StageInfo* last = DataRepository::GetStageInfo(progress->LastStageKey))
@@ -458,7 +483,8 @@ void StageSelectScreen::SelectStage(StageInfo* s)
     UserDataManager::set_OverrideKey(String::Empty());
     UserDataManager::set_OverrideUpgradeLevel(0);
     UserDataManager::set_OverrideFlag(false);
-    MenuLinks::OpenStagePanel(stagePanel, s);
+    if (Object::op_Implicit(stagePanel))
+        stagePanel->Show(s);
 }
 
 void StageSelectScreen::SetLabelsShown(bool shown)
@@ -487,7 +513,7 @@ void StageSelectScreen::Update()
         return;
     if (Object::op_Implicit(stagePanel) && stagePanel->get_gameObject()->get_activeSelf())
     {
-        stagePanel->Hide();
+        stagePanel->Close();
         return;
     }
     if (Object::op_Implicit(sidePanel) && sidePanel->get_gameObject()->get_activeSelf())
@@ -651,6 +677,9 @@ void StageSelectScreen::ShowLevelTooltip()
         TextLocalizer::Format(String::New(kTotalExpKey), String::Format("{0:N0}", progress->TotalExp)));
     Vector3 at = Object::op_Implicit(levelBar) ? levelBar->get_transform()->get_position() : Vector3();
     levelTooltipTicket = tooltip->ShowText(title, body, true, at.x, at.y + 0.5f, at.z, 1, 2);
+    // The bar's highlight is its texts shown.
+    if (Object::op_Implicit(levelBar))
+        levelBar->SetTextsVisible(true);
 }
 
 void StageSelectScreen::HideLevelTooltip()
@@ -661,6 +690,8 @@ void StageSelectScreen::HideLevelTooltip()
         infoText->SetText(String::Empty());
     if (Object::op_Implicit(tooltip))
         tooltip->HideTicket(levelTooltipTicket);
+    if (Object::op_Implicit(levelBar))
+        levelBar->SetTextsVisible(false);
     levelTooltipTicket = -1;
 }
 
@@ -708,7 +739,7 @@ void StageSelectScreen::OnMenuButton6()
 void StageSelectScreen::OnMenuButton7()
 {
     GameGlobals::PlaySfx(String::New(kSecondClickSound));
-    pravik::NotNull(extraPanel)->ShowAnimated(true, 0.0f);
+    pravik::NotNull(extraPanel)->Show();
 }
 
 void StageSelectScreen::OnPlainClick()
@@ -735,6 +766,74 @@ void StageSelectScreen::OnLeaderboardButton()
 {
     PlayClick();
     LeaderboardManager::ShowMainLeaderboard();
+}
+
+void StageSelectScreen::OnCloudButton()
+{
+    PlayClick();
+    if (!CloudSaveManager::IsCloudAvailable())
+    {
+        MenuLinks::ShowNotice(TextLocalizer::Get(String::New(CloudSaveManager::kUnavailableKey)),
+                              kCloudDialogWidth, kCloudDialogHeight, nullptr);
+        return;
+    }
+    MenuLinks::RefreshCloud();
+    if (CloudSaveManager::LoadRecord(CloudSaveManager::kAutomaticSlot) != nullptr ||
+        CloudSaveManager::LoadRecord(CloudSaveManager::kManualSlot) != nullptr)
+        ShowPanel(cloudPanel);
+    else
+        MenuLinks::ShowNotice(TextLocalizer::Get(String::New(kCloudNoSaveKey)), kCloudDialogWidth,
+                              kCloudDialogHeight, nullptr);
+}
+
+void StageSelectScreen::OnSaveToCloudButton()
+{
+    PlayClick();
+    MenuLinks::RefreshCloud();
+    CloudSaveRecord* slot = CloudSaveManager::LoadRecord(CloudSaveManager::kManualSlot);
+    UserProgress* progress = UserDataManager::get_Progress();
+    if (slot == nullptr || progress == nullptr)
+    {
+        UploadToManualSlot();
+        return;
+    }
+    String* question =
+        TextLocalizer::Format(String::New(kCloudOverwriteKey), Utility::FormatNumber(progress->TotalExp),
+                              Utility::FormatNumber(slot->totalExp));
+    MenuLinks::ShowChoice(question, kCloudDialogWidth, kCloudDialogHeight,
+                          pravik::NewDelegate<System::Action>([this] { UploadToManualSlot(); }), nullptr);
+}
+
+void StageSelectScreen::UploadToManualSlot()
+{
+    CloudSaveManager::Upload(CloudSaveManager::kManualSlot, true);
+}
+
+void StageSelectScreen::OnRestoreButton()
+{
+    PlayClick();
+    CloudSaveRecord* backup = CloudSaveManager::LoadRecord(CloudSaveManager::kBackupSlot);
+    UserProgress* progress = UserDataManager::get_Progress();
+    if (backup == nullptr || progress == nullptr)
+    {
+        MenuLinks::ShowNotice(TextLocalizer::Get(String::New(kRestoreNoneKey)), kCloudDialogWidth,
+                              kCloudDialogHeight, nullptr);
+        return;
+    }
+    String* question =
+        TextLocalizer::Format(String::New(kRestoreQuestionKey), Utility::FormatNumber(progress->TotalExp),
+                              Utility::FormatNumber(backup->totalExp));
+    MenuLinks::ShowChoice(question, kCloudDialogWidth, kCloudDialogHeight,
+                          pravik::NewDelegate<System::Action>([this] { RestoreBackup(); }), nullptr);
+}
+
+void StageSelectScreen::RestoreBackup()
+{
+    // Staged whole or not at all; only a staged backup replaces the data.
+    if (!CloudSaveManager::Import(CloudSaveManager::kBackupSlot))
+        return;
+    CloudImportApplier::Apply();
+    MenuLinks::FadeToScene(String::New(kMapScene));
 }
 
 void StageSelectScreen::OnWebLink1()
@@ -834,6 +933,11 @@ pravik::MethodInfo kStageSelectMethods[] = {
     PRAVIK_METHOD(StageSelectScreen, OnTutorialButton, kPublicMethod),
     PRAVIK_METHOD(StageSelectScreen, OnSceneButton, kPublicMethod),
     PRAVIK_METHOD(StageSelectScreen, OnLeaderboardButton, kPublicMethod),
+    PRAVIK_METHOD(StageSelectScreen, OnCloudButton, kPublicMethod),
+    PRAVIK_METHOD(StageSelectScreen, OnSaveToCloudButton, kPublicMethod),
+    PRAVIK_METHOD(StageSelectScreen, OnRestoreButton, kPublicMethod),
+    PRAVIK_METHOD(StageSelectScreen, UploadToManualSlot, kPublicMethod),
+    PRAVIK_METHOD(StageSelectScreen, RestoreBackup, kPublicMethod),
     PRAVIK_METHOD(StageSelectScreen, OnWebLink1, kPublicMethod),
     PRAVIK_METHOD(StageSelectScreen, OnWebLink2, kPublicMethod),
     PRAVIK_METHOD(StageSelectScreen, OnCaptionButton, kPublicMethod),

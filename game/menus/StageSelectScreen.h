@@ -24,16 +24,18 @@ class Transform;
 namespace game
 {
 
+class ExpBar;
 class GemCounter;
 class MapPanZoom;
 class StageButton;
 class StageInfo;
+class StageMapPanel;
+class StageWindow;
 class TooltipWindow;
 class UIPanel;
 class px2dBaseSprite;
 class px2dTextMesh;
 class px2dTiledSprite;
-class px2dUIProgressBar;
 
 class StageSelectScreen : public TavroEngine::PravikBehaviour
 {
@@ -71,6 +73,12 @@ public:
     static constexpr const char* kMilestoneTwoStage = "crypt-6";
     static constexpr const char* kMilestoneOneTextKey = "$map.noticeFirst";
     static constexpr const char* kMilestoneTwoTextKey = "$map.noticeSecond";
+    static constexpr const char* kCloudNoSaveKey = "$map.cloudNone";
+    static constexpr const char* kCloudOverwriteKey = "$map.cloudOverwrite";
+    static constexpr const char* kRestoreQuestionKey = "$map.restoreQuestion";
+    static constexpr const char* kRestoreNoneKey = "$map.restoreNone";
+    static constexpr float kCloudDialogWidth = 400.0f;
+    static constexpr float kCloudDialogHeight = 160.0f;
     static constexpr int32_t kBackKey = 27;
     static constexpr float kPathDrop = 0.08f;
     static constexpr float kRevealZoom = 1.5f;
@@ -129,6 +137,14 @@ public:
     void OnTutorialButton();
     void OnSceneButton();
     void OnLeaderboardButton();
+    // The cloud: the import window when a cloud slot holds a copy, an upload
+    // of this device's progress to the manual slot (asked first when that
+    // slot holds one), and a restore of the device's own backup.
+    void OnCloudButton();
+    void OnSaveToCloudButton();
+    void OnRestoreButton();
+    void UploadToManualSlot();
+    void RestoreBackup();
     void OnWebLink1();
     void OnWebLink2();
     void OnCaptionButton(int32_t index);
@@ -144,16 +160,16 @@ public:
     TavroEngine::Transform* pathParent;
     TavroEngine::Transform* buttonParent;
     List<StageButton*>* stageButtons;
-    UIPanel* stagePanel;
+    StageWindow* stagePanel;
     px2dTextMesh* levelText;
     UIPanel* sidePanel;
-    px2dUIProgressBar* levelBar;
+    ExpBar* levelBar;
     px2dTextMesh* infoText;
     TavroEngine::GameObject* expPanel;
     StageInfo* selectedStage;
     TooltipWindow* tooltip;
     UIPanel* menuPanel1;
-    UIPanel* extraPanel;
+    StageMapPanel* extraPanel;
     TavroEngine::GameObject* hiddenObject1;
     UIPanel* menuPanel2;
     UIPanel* menuPanel3;
@@ -184,6 +200,10 @@ public:
 
 private:
     StageIndex* BuildIndex();
+    // The bar at a level: its fill and the level's experience step.
+    void ShowBarLevel(int32_t level, float fill);
+    // The bar's count: the experience gained within the level.
+    void ShowBarCount(int32_t total, int32_t level);
     void FocusOn(StageInfo* stage);
     void ShowPanel(UIPanel* panel);
 };

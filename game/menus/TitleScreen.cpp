@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "game/battle/player/AchievementTracker.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/PlayerOptions.h"
+#include "game/plugins/platform/DeviceGameServices.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
@@ -34,6 +36,9 @@ void TitleScreen::Ctor()
 void TitleScreen::Start()
 {
     PlayerOptions::Load();
+    // The first scene: the platform's services and the achievements start here.
+    PlatformBinding::Install();
+    AchievementTracker::Init();
     MenuLinks::RefreshCloud();
     StartCoroutine(String::New(kIntroRoutine));
     if (!PlayerOptions::IsSfxMuted() && Object::op_Implicit(introSound))

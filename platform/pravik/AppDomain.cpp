@@ -12,7 +12,7 @@ namespace
 {
 using pravik::kMethodPublic;
 using pravik::kMethodSpecialName;
-constexpr uint16_t kAccessor = kMethodPublic | kMethodSpecialName;
+constexpr uint16_t kDomainAccessor = kMethodPublic | kMethodSpecialName;
 
 pravik::FieldInfo kArgsFields[] = {
     PRAVIK_FIELD(UnhandledExceptionEventArgs, m_Exception, pravik::kFieldPrivate),
@@ -21,8 +21,8 @@ pravik::FieldInfo kArgsFields[] = {
 pravik::MethodInfo kArgsMethods[] = {
     PRAVIK_METHOD_AS(".ctor", &UnhandledExceptionEventArgs::Ctor,
                      kMethodPublic | kMethodSpecialName | pravik::kMethodRTSpecialName),
-    PRAVIK_METHOD(UnhandledExceptionEventArgs, get_ExceptionObject, kAccessor),
-    PRAVIK_METHOD(UnhandledExceptionEventArgs, get_IsTerminating, kAccessor),
+    PRAVIK_METHOD(UnhandledExceptionEventArgs, get_ExceptionObject, kDomainAccessor),
+    PRAVIK_METHOD(UnhandledExceptionEventArgs, get_IsTerminating, kDomainAccessor),
 };
 pravik::MethodInfo kHandlerMethods[] = {
     PRAVIK_METHOD_AS("Invoke", &UnhandledExceptionEventHandler::Invoke,
@@ -33,9 +33,9 @@ pravik::FieldInfo kDomainFields[] = {
     PRAVIK_STATIC_FIELD(AppDomain, s_Current, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kDomainMethods[] = {
-    PRAVIK_METHOD(AppDomain, get_CurrentDomain, kAccessor | pravik::kMethodStatic),
-    PRAVIK_METHOD(AppDomain, add_UnhandledException, kAccessor),
-    PRAVIK_METHOD(AppDomain, remove_UnhandledException, kAccessor),
+    PRAVIK_METHOD(AppDomain, get_CurrentDomain, kDomainAccessor | pravik::kMethodStatic),
+    PRAVIK_METHOD(AppDomain, add_UnhandledException, kDomainAccessor),
+    PRAVIK_METHOD(AppDomain, remove_UnhandledException, kDomainAccessor),
 };
 } // namespace
 

@@ -16,11 +16,6 @@ float RotationSign(uint32_t seed, float flipProbability)
     return flipProbability < ParticleRandomFloat(seed, ParticleRandomKey::kRotationSign) ? 1.0f : -1.0f;
 }
 
-float Age(const ParticleStorage& particles, uint64_t i)
-{
-    return particles.agePercent[i] * 0.01f;
-}
-
 // The integral of a curve from 0 to t, blended by r, in the pair form when
 // the curve has it and in the segment form otherwise.
 struct CurveIntegrator
@@ -377,7 +372,7 @@ void InheritVelocityModule::Update(const ParticleMainSettings& settings, const P
         for (uint64_t i = first; i < end; ++i)
         {
             float r = ParticleRandomFloat(particles.randomSeed[i], ParticleRandomKey::kInheritVelocity);
-            particles.animatedVelocity[i] += source * m_Curve.Evaluate(Age(particles, i), r);
+            particles.animatedVelocity[i] += source * m_Curve.Evaluate(ParticleAge(particles, i), r);
         }
         return;
     }
@@ -387,7 +382,7 @@ void InheritVelocityModule::Update(const ParticleMainSettings& settings, const P
     {
         float r = ParticleRandomFloat(particles.randomSeed[i], ParticleRandomKey::kInheritVelocity);
         particles.animatedVelocity[i] +=
-            particles.emitterVelocity[i] * m_Curve.Evaluate(Age(particles, i), r);
+            particles.emitterVelocity[i] * m_Curve.Evaluate(ParticleAge(particles, i), r);
     }
 }
 
@@ -426,7 +421,7 @@ void ForceModule::Update(const ParticleMainSettings& settings, const ParticleUpd
             ry = particle.GetFloat();
             rz = particle.GetFloat();
         }
-        float t = Age(particles, i);
+        float t = ParticleAge(particles, i);
         Vector3f f(x.Evaluate(t, rx), y.Evaluate(t, ry), z.Evaluate(t, rz));
         if (turn)
             f = space->MultiplyVector3(f);
@@ -450,7 +445,7 @@ void ForceModule::IntegrateProcedural(const ParticleMainSettings& settings, cons
     for (uint64_t i = 0; i < particles.GetCount(); ++i)
     {
         float life = 1.0f / particles.invStartLifetime[i];
-        float t = Age(particles, i);
+        float t = ParticleAge(particles, i);
         XorshiftRandom particle(particles.randomSeed[i] + ParticleRandomKey::kForce);
         float r[3] = {particle.GetFloat(), particle.GetFloat(), particle.GetFloat()};
         Vector3f v, p;
@@ -584,7 +579,7 @@ void ClampVelocityModule::Update(const ParticleMainSettings& settings, const Par
             Vector3f total = particles.velocity[i] + particles.animatedVelocity[i];
             float s = Magnitude(total);
             float r = ParticleRandomFloat(particles.randomSeed[i], ParticleRandomKey::kClampVelocity);
-            float limited = limitOf(s, magnitude.Evaluate(Age(particles, i), r));
+            float limited = limitOf(s, magnitude.Evaluate(ParticleAge(particles, i), r));
             Vector3f direction = s > 0.00001f ? total / s : Vector3f::zero;
             particles.velocity[i] = direction * limited - particles.animatedVelocity[i];
         }
@@ -602,7 +597,7 @@ void ClampVelocityModule::Update(const ParticleMainSettings& settings, const Par
             total = into.MultiplyVector3(total);
         XorshiftRandom particle(particles.randomSeed[i] + ParticleRandomKey::kClampVelocity);
         float r[3] = {particle.GetFloat(), particle.GetFloat(), particle.GetFloat()};
-        float t = Age(particles, i);
+        float t = ParticleAge(particles, i);
         const MinMaxCurve* curves[3] = {&x, &y, &z};
         for (int a = 0; a < 3; ++a)
         {
@@ -654,7 +649,7 @@ void RotationModule::Update(const ParticleUpdateState& state, ParticleStorage& p
                                 float value =
                                     c.minMaxState == MinMaxCurve::kScalar
                                         ? c.scalar
-                                        : c.Evaluate(Age(particles, i),
+                                        : c.Evaluate(ParticleAge(particles, i),
                                                      ParticleRandomFloat(particles.randomSeed[i],
                                                                          ParticleRandomKey::kRotation));
                                 channel[i] += sign * value;
@@ -677,7 +672,7 @@ void RotationModule::IntegrateProcedural(ParticleStorage& particles, float flipP
                                 float life = 1.0f / particles.invStartLifetime[i];
                                 float r = ParticleRandomFloat(particles.randomSeed[i],
                                                               ParticleRandomKey::kRotation);
-                                channel[i] += sign * life * integrator.Integral(Age(particles, i), r);
+                                channel[i] += sign * life * integrator.Integral(ParticleAge(particles, i), r);
                             }
                         });
 }

@@ -38,6 +38,12 @@ protected:
     }
 };
 
+// A particle's age as a fraction of its lifetime.
+inline float ParticleAge(const ParticleStorage& particles, uint64_t i)
+{
+    return particles.agePercent[i] * 0.01f;
+}
+
 // Clamps that take NaN to the lower end.
 inline float ClampAtLeast(float value, float minimum)
 {

@@ -11,11 +11,6 @@ constexpr uint32_t kVelocityKey = uint32_t(-520366028);
 constexpr uint32_t kFrameKey = 0x13740583u;
 constexpr uint32_t kRandomRowKey = uint32_t(-1353703356);
 
-float Age(const ParticleStorage& particles, uint64_t i)
-{
-    return particles.agePercent[i] * 0.01f;
-}
-
 float Speed(const ParticleStorage& particles, uint64_t i)
 {
     return Magnitude(particles.velocity[i] + particles.animatedVelocity[i]);
@@ -67,7 +62,7 @@ void ColorModule::Apply(const ParticleStorage& particles, ColorRGBA* colors, uin
     for (uint64_t i = first; i < end; ++i)
     {
         uint32_t b = ParticleRandomByte(particles.randomSeed[i], ParticleRandomKey::kColor);
-        colors[i] = MultiplyColor8(colors[i], Tint(gradient, max, min, Age(particles, i), b));
+        colors[i] = MultiplyColor8(colors[i], Tint(gradient, max, min, ParticleAge(particles, i), b));
     }
 }
 
@@ -97,7 +92,8 @@ void SizeModule::Update(const ParticleStorage& particles, float* sizes, uint64_t
     }
     for (uint64_t i = first; i < end; ++i)
         sizes[i] *= std::max(
-            curve.Evaluate(Age(particles, i), ParticleRandomFloat(particles.randomSeed[i], kSizeKey)), 0.0f);
+            curve.Evaluate(ParticleAge(particles, i), ParticleRandomFloat(particles.randomSeed[i], kSizeKey)),
+            0.0f);
 }
 
 void SizeBySpeedModule::Update(const ParticleStorage& particles, float* sizes, uint64_t first,
@@ -135,7 +131,7 @@ void VelocityModule::Update(const ParticleMainSettings& settings, const Particle
     {
         XorshiftRandom particle(particles.randomSeed[i] + kVelocityKey);
         float rx = particle.GetFloat(), ry = particle.GetFloat(), rz = particle.GetFloat();
-        float t = Age(particles, i);
+        float t = ParticleAge(particles, i);
         Vector3f v(x.Evaluate(t, rx), y.Evaluate(t, ry), z.Evaluate(t, rz));
         if (turn)
             v = space->MultiplyVector3(v);
@@ -170,7 +166,7 @@ void VelocityModule::IntegrateProcedural(const ParticleMainSettings& settings,
     for (uint64_t i = 0; i < particles.GetCount(); ++i)
     {
         float life = 1.0f / particles.invStartLifetime[i];
-        float t = Age(particles, i);
+        float t = ParticleAge(particles, i);
         XorshiftRandom particle(particles.randomSeed[i] + kVelocityKey);
         float r[3] = {particle.GetFloat(), particle.GetFloat(), particle.GetFloat()};
         Vector3f p, v;
@@ -212,7 +208,7 @@ void UVModule::Update(const ParticleStorage& particles, float* frames, uint64_t 
     const float rowHeight = 1.0f / float(tilesY);
     for (uint64_t i = first; i < end; ++i)
     {
-        float f = frameOverTime.Evaluate(Age(particles, i),
+        float f = frameOverTime.Evaluate(ParticleAge(particles, i),
                                          ParticleRandomFloat(particles.randomSeed[i], kFrameKey));
         float g = cycles * f - std::floor(cycles * f);
         if (animationType == 0)

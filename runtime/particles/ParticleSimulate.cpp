@@ -10,14 +10,14 @@
 #include "runtime/particles/SubModule.h"
 #include "runtime/settings/TimeManager.h"
 
-namespace
-{
-double Now()
+double ParticleClockTime()
 {
     TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
+namespace
+{
 float FixedStep()
 {
     TimeManager* time = GetTimeManagerPtr();
@@ -58,12 +58,12 @@ void ParticleSystem::OnBecameInvisible()
     const ParticleRendererAccess& access = GetParticleRendererAccess();
     bool inScene = access.isInScene != nullptr && access.isInScene(*this);
     if (inScene && !m_State->culled && IsTreatedAsProcedural())
-        Cull(Now());
+        Cull(ParticleClockTime());
 }
 
 void ParticleSystem::OnBecameVisible()
 {
-    OnBecameVisibleAt(Now());
+    OnBecameVisibleAt(ParticleClockTime());
 }
 
 void ParticleSystem::OnBecameVisibleAt(double now)
@@ -211,7 +211,7 @@ void ParticleSystem::Simulate(float t, bool restart)
         ResetSeeds();
         state.stopped = true;
         state.stopEmitting = true;
-        state.stopTime = Now();
+        state.stopTime = ParticleClockTime();
         Clear(true, true);
         Play(false);
         if (state.time == 0.0f && state.startDelayLeft > 0.0f)
@@ -225,7 +225,7 @@ void ParticleSystem::Simulate(float t, bool restart)
         {
             state.stopped = true;
             state.stopEmitting = true;
-            state.stopTime = Now();
+            state.stopTime = ParticleClockTime();
             Clear(true, true);
         }
         else

@@ -14,7 +14,6 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
-#include "runtime/settings/TimeManager.h"
 
 namespace
 {
@@ -22,12 +21,6 @@ namespace
 constexpr int kLoadWithoutPlayOnAwake = 16;
 
 ParticleRendererAccess g_RendererAccess;
-
-double Now()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetCurTime() : 0.0;
-}
 
 void HandleTransformChanged(Object* receiver, int, MessageData& data)
 {
@@ -224,7 +217,7 @@ void ParticleSystem::Deactivate(int mode)
     Super::Deactivate(mode);
     m_State->stopped = true;
     m_State->stopEmitting = true;
-    m_State->stopTime = Now();
+    m_State->stopTime = ParticleClockTime();
     Clear(false, false);
     RemoveFromUpdateList(*this);
 }
@@ -279,7 +272,7 @@ void ParticleSystem::Stop()
 {
     SyncParticleUpdates(true);
     m_State->stopEmitting = true;
-    m_State->stopTime = Now();
+    m_State->stopTime = ParticleClockTime();
 }
 
 void ParticleSystem::Pause()
@@ -321,7 +314,7 @@ void ParticleSystem::Emit(int count)
     {
         m_State->playing = true;
         m_State->stopEmitting = true;
-        m_State->stopTime = Now();
+        m_State->stopTime = ParticleClockTime();
         AddToUpdateList(*this);
     }
     if (m_Particles->GetCount() == 0)

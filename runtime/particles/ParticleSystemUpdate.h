@@ -12,6 +12,9 @@ class ParticleSystem;
 // main thread for Simulate) with its steps, emission, module work, deaths and
 // integration, the procedural path and the bounds.
 
+// The game time systems stamp their stops with (0 without a time manager).
+double ParticleClockTime();
+
 // Equal steps of at most 0.03 s, or the fixed time step.
 float StepLength(float dt, bool fixedStep);
 void PreUpdate(ParticleSystem& system, bool fixedStep, float dt);

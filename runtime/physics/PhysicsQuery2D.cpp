@@ -85,6 +85,15 @@ struct FixtureFilter
 
     Collider2D* Accept(const b2Fixture* fixture) const
     {
+        float z;
+        return Accept(fixture, z);
+    }
+    // The same, with the collider's depth in `z` when the range needed it
+    // (NaN when the range is unbounded and it was not read: reading it walks
+    // the collider's transforms).
+    Collider2D* Accept(const b2Fixture* fixture, float& z) const
+    {
+        z = NAN;
         if (fixture->IsSensor() && !hitTriggers)
             return nullptr;
         Collider2D* collider = GetFixtureCollider(fixture);
@@ -94,7 +103,9 @@ struct FixtureFilter
         uint32_t layer = gameObject->GetLayer();
         if (layer > 31 || (layerMask & (1u << layer)) == 0)
             return nullptr;
-        float z = collider->GetDepth();
+        if (depth.minimum == -FLT_MAX && depth.maximum == FLT_MAX)
+            return collider;
+        z = collider->GetDepth();
         if (z < depth.minimum || z > depth.maximum)
             return nullptr;
         return collider;
@@ -107,10 +118,18 @@ struct ColliderAtDepth
     float depth;
 };
 
+// Depths the filter did not read are read here, and only when there is an
+// order to make.
 void SortByDepth(dynamic_array<ColliderAtDepth>& found, dynamic_array<Collider2D*>& out)
 {
-    std::sort(found.begin(), found.end(),
-              [](const ColliderAtDepth& a, const ColliderAtDepth& b) { return a.depth < b.depth; });
+    if (found.size() > 1)
+    {
+        for (ColliderAtDepth& entry : found)
+            if (std::isnan(entry.depth))
+                entry.depth = entry.collider->GetDepth();
+        std::sort(found.begin(), found.end(),
+                  [](const ColliderAtDepth& a, const ColliderAtDepth& b) { return a.depth < b.depth; });
+    }
     out.clear();
     out.reserve(found.size());
     for (const ColliderAtDepth& entry : found)
@@ -142,9 +161,10 @@ public:
     }
     bool ReportFixture(b2Fixture* fixture) override
     {
-        Collider2D* collider = m_Filter.Accept(fixture);
+        float depth;
+        Collider2D* collider = m_Filter.Accept(fixture, depth);
         if (collider != nullptr && !Contains(m_Found, collider) && Overlaps(*fixture))
-            m_Found.push_back(ColliderAtDepth{collider, collider->GetDepth()});
+            m_Found.push_back(ColliderAtDepth{collider, depth});
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "runtime/scene/DelayedCallManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/foundation/object/ClassTable.h"
@@ -62,6 +63,18 @@ void DelayedCallManager::FreeAll()
     m_Calls.clear();
     m_NextCall = m_Calls.end();
     m_SpareNode = Container::node_type();
+    m_Soon.clear_dealloc();
+    m_SoonGone = 0;
+}
+
+void DelayedCallManager::CompactSoon()
+{
+    if (m_SoonGone == 0)
+        return;
+    DelayedCall* kept = std::remove_if(m_Soon.begin(), m_Soon.end(),
+                                       [](const DelayedCall& call) { return call.callback == nullptr; });
+    m_Soon.resize_uninitialized(uint64_t(kept - m_Soon.begin()));
+    m_SoonGone = 0;
 }
 
 DelayedCallManager::Container::iterator DelayedCallManager::Erase(Container::iterator it)
@@ -118,6 +131,12 @@ void DelayedCallManager::QueueCall(DelayedCallFunction callback, int32_t instanc
     call.queuedInPass = m_PassCounter;
     call.runPass = -1;
     call.runsInPass = 0;
+    call.sequence = ++m_Sequence;
+    if (!call.repeat && delaySeconds <= 0.0f && (m_Soon.empty() || m_Soon.back().time <= call.time))
+    {
+        m_Soon.push_back(call);
+        return;
+    }
     // A multimap inserts after the records of an equal key.
     if (m_SpareNode.empty())
     {
@@ -135,10 +154,36 @@ void DelayedCallManager::Update(uint32_t stageMask)
     double now = clock.GetCurrentTime();
     int32_t frame = clock.GetFrameCount();
     int32_t pass = ++m_PassCounter;
+    ++m_PassDepth;
 
     Container::iterator it = m_Calls.begin();
-    while (it != m_Calls.end() && it->first <= now)
+    uint64_t soon = 0;
+    for (;;)
     {
+        while (soon < m_Soon.size() && m_Soon[soon].callback == nullptr)
+            ++soon;
+        const bool queueDue = it != m_Calls.end() && it->first <= now;
+        const bool soonDue = soon < m_Soon.size() && m_Soon[soon].time <= now;
+        if (!queueDue && !soonDue)
+            break;
+        if (soonDue && (!queueDue || RunsBefore(m_Soon[soon], it->second)))
+        {
+            DelayedCall& call = m_Soon[soon++];
+            if ((call.modeFlags & stageMask) == 0 || call.queuedInPass == pass || call.frame > frame)
+                continue;
+            // The record leaves the list before its callback runs, as a
+            // queued one does; what the callback queues may move the list.
+            DelayedCall done = call;
+            Drop(call);
+            // The queue's next record, kept current if the callback cancels it.
+            m_NextCall = it;
+            if (Object* object = FindLiveObjectByInstanceID(done.instanceID))
+                done.callback(object, done.userData);
+            if (done.cleanup != nullptr)
+                done.cleanup(done.userData);
+            it = m_NextCall;
+            continue;
+        }
         m_NextCall = std::next(it);
         DelayedCall& call = it->second;
         bool eligible = (call.modeFlags & stageMask) != 0 && call.queuedInPass != pass && call.frame <= frame;
@@ -151,6 +196,7 @@ void DelayedCallManager::Update(uint32_t stageMask)
         if (object != nullptr && call.repeat)
         {
             DelayedCall next = call;
+            next.sequence = ++m_Sequence;
             if (next.runPass != pass)
             {
                 next.runPass = pass;
@@ -206,12 +252,34 @@ void DelayedCallManager::Update(uint32_t stageMask)
         it = m_NextCall;
     }
     m_NextCall = m_Calls.end();
+    if (--m_PassDepth == 0)
+        CompactSoon();
 }
 
 template <class Match> void DelayedCallManager::CancelWhere(Match matches)
 {
-    for (Container::iterator it = m_Calls.begin(); it != m_Calls.end();)
+    // In run order over both the queue and the list, as the clean-ups ran
+    // when every call sat in the queue.
+    Container::iterator it = m_Calls.begin();
+    uint64_t soon = 0;
+    for (;;)
     {
+        while (soon < m_Soon.size() && m_Soon[soon].callback == nullptr)
+            ++soon;
+        const bool inSoon = soon < m_Soon.size();
+        if (!inSoon && it == m_Calls.end())
+            break;
+        if (inSoon && (it == m_Calls.end() || RunsBefore(m_Soon[soon], it->second)))
+        {
+            DelayedCall& call = m_Soon[soon++];
+            if (!matches(call))
+                continue;
+            DelayedCall removed = call;
+            Drop(call);
+            if (removed.cleanup != nullptr)
+                removed.cleanup(removed.userData);
+            continue;
+        }
         if (!matches(it->second))
         {
             ++it;
@@ -222,6 +290,8 @@ template <class Match> void DelayedCallManager::CancelWhere(Match matches)
         if (removed.cleanup != nullptr)
             removed.cleanup(removed.userData);
     }
+    if (m_PassDepth == 0)
+        CompactSoon();
 }
 
 void DelayedCallManager::CancelCalls(int32_t instanceID, DelayedCallFunction callback,
@@ -248,13 +318,18 @@ void DelayedCallManager::CancelCallsOfObject(int32_t instanceID, DelayedCallFunc
 bool DelayedCallManager::HasCall(int32_t instanceID, DelayedCallFunction callback,
                                  DelayedCallMatchFunction match, void* matchData) const
 {
-    for (const auto& entry : m_Calls)
+    auto matches = [&](const DelayedCall& call)
     {
-        const DelayedCall& call = entry.second;
-        if (call.instanceID == instanceID && call.callback == callback &&
-            (match == nullptr || match(call.userData, matchData)))
+        return call.instanceID == instanceID && call.callback == callback &&
+               (match == nullptr || match(call.userData, matchData));
+    };
+    for (const auto& entry : m_Calls)
+        if (matches(entry.second))
             return true;
-    }
+    // A list record that ran or was cancelled has no callback.
+    for (const DelayedCall& call : m_Soon)
+        if (call.callback != nullptr && matches(call))
+            return true;
     return false;
 }
 
@@ -263,15 +338,31 @@ void DelayedCallManager::ReleaseOnMainThread()
     // Calls marked for shutdown (delayed destruction) are carried out now.
     Container calls;
     calls.swap(m_Calls);
+    dynamic_array<DelayedCall> soon(kMemManager);
+    soon.swap(m_Soon);
+    m_SoonGone = 0;
     m_NextCall = m_Calls.end();
-    for (auto& entry : calls)
+    auto finish = [](DelayedCall& call)
     {
-        DelayedCall& call = entry.second;
         if ((call.modeFlags & kDelayedCallAtShutdown) != 0)
             if (Object* object = FindLiveObjectByInstanceID(call.instanceID))
                 call.callback(object, call.userData);
         if (call.cleanup != nullptr)
             call.cleanup(call.userData);
+    };
+    // In run order over both.
+    Container::iterator it = calls.begin();
+    DelayedCall* next = soon.begin();
+    for (;;)
+    {
+        while (next != soon.end() && next->callback == nullptr)
+            ++next;
+        if (next == soon.end() && it == calls.end())
+            break;
+        if (next != soon.end() && (it == calls.end() || RunsBefore(*next, it->second)))
+            finish(*next++);
+        else
+            finish((it++)->second);
     }
     calls.clear();
     FreeAll();
@@ -280,7 +371,12 @@ void DelayedCallManager::ReleaseOnMainThread()
 
 DelayedCallManager* GetDelayedCallManager()
 {
-    return dynamic_object_cast<DelayedCallManager>(GetManagerFromTable(kManagerDelayedCallManager));
+    // Asked for every queued call: the manager's own class is told by its
+    // stamp, without the derived-from matrix.
+    Object* manager = GetManagerFromTable(kManagerDelayedCallManager);
+    if (manager != nullptr && manager->GetStampedClassID() == DelayedCallManager::kClassID)
+        return static_cast<DelayedCallManager*>(manager);
+    return dynamic_object_cast<DelayedCallManager>(manager);
 }
 
 void QueueDelayedCall(DelayedCallFunction callback, int32_t instanceID, void* userData,

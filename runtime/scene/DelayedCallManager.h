@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/object/GameManager.h"
 
@@ -68,7 +69,7 @@ public:
                              DelayedCallFunction callbackB);
     bool HasCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
                  void* matchData) const;
-    int GetCallCount() const { return int(m_Calls.size()); }
+    int GetCallCount() const { return int(m_Calls.size() + m_Soon.size() - m_SoonGone); }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
 
@@ -87,11 +88,24 @@ private:
         int32_t queuedInPass;
         int32_t runPass;    // the pass that last ran the call
         int32_t runsInPass; // how often it ran in that pass
+        uint64_t sequence;  // queueing order, the tie-break of equal times
     };
     using Container = std::multimap<double, DelayedCall, std::less<double>,
                                     LabelAllocator<std::pair<const double, DelayedCall>, kMemManager>>;
 
+    // Whether the list record a runs before the queue record b.
+    static bool RunsBefore(const DelayedCall& a, const DelayedCall& b)
+    {
+        return a.time < b.time || (a.time == b.time && a.sequence < b.sequence);
+    }
     Container::iterator Erase(Container::iterator it);
+    // Marks a record of the list as gone (it is dropped at the end of a pass).
+    void Drop(DelayedCall& call)
+    {
+        call.callback = nullptr;
+        ++m_SoonGone;
+    }
+    void CompactSoon();
     // Erases a call that is about to run; its node is kept for the next
     // queued call (a routine's step queues its next one from the callback).
     void EraseKeepingNode(Container::iterator it);
@@ -99,7 +113,17 @@ private:
     template <class Match> void CancelWhere(Match matches);
     void FreeAll();
 
+    // Most calls are a routine's next step, queued without delay at the time
+    // of the frame that queues them: such a call whose time is not before the
+    // list's last one is appended to this list instead of the ordered queue
+    // (a node, its insertion and its erasure for every step). The list stays
+    // in time order by construction, and a pass walks both in one order of
+    // time and queueing sequence, as if they were one queue.
     Container m_Calls;
+    dynamic_array<DelayedCall> m_Soon{kMemManager};
+    uint64_t m_SoonGone = 0; // records of the list that ran or were cancelled
+    uint64_t m_Sequence = 0;
+    int32_t m_PassDepth = 0;
     Container::iterator m_NextCall;
     Container::node_type m_SpareNode;
     int32_t m_PassCounter = 0;

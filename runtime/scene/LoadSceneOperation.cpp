@@ -21,8 +21,6 @@ namespace
 {
 constexpr float kLoadProgressWeight = 0.9f;
 constexpr float kScenePerformedProgress = 0.9f;
-// Object flag bit 16 (hide flag 4): spared by the teardown of the previous level.
-constexpr int kKeepAcrossLevelHideFlag = 4;
 
 // Assets of a scene file are integrated with the loaded objects; the rest are
 // the scene's own objects, which wake with the scene.

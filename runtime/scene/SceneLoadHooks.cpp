@@ -12,9 +12,6 @@
 
 namespace
 {
-// Hide flag 4: the object survives the level change.
-constexpr int kKeepAcrossLevelHideFlag = 4;
-
 SceneLoadHooks g_BaseHooks;
 SceneLoadHooks* g_Hooks = &g_BaseHooks;
 

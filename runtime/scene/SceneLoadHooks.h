@@ -1,5 +1,9 @@
 #pragma once
 
+// Hide flag 4 (object flag bit 16): the object survives the level change,
+// spared by the teardown of the previous level.
+constexpr int kKeepAcrossLevelHideFlag = 4;
+
 // What a single-scene load asks of the layers above the scene as it replaces
 // the level: before the old level goes they let go of what it showed (the
 // on-screen keyboard closes, audio visits its objects), and after the new

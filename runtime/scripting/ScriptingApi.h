@@ -73,6 +73,11 @@ inline void* ScriptingArrayElementPtr(ScriptingArrayPtr array, uint32_t index, i
 {
     return reinterpret_cast<char*>(array) + 32 + uintptr_t(index) * uintptr_t(elementSize);
 }
+// The first element of an array of T.
+template <class T> T* ScriptingArrayElements(ScriptingArrayPtr array)
+{
+    return static_cast<T*>(ScriptingArrayElementPtr(array, 0, int32_t(sizeof(T))));
+}
 inline void** ScriptingArrayPointerElementAddress(ScriptingArrayPtr array, uint32_t index)
 {
     return static_cast<void**>(ScriptingArrayElementPtr(array, index, 8));

@@ -98,9 +98,10 @@ TEST_F(ParticleSchedulingTest, ASyncAfterJobsAlwaysFinishesTheirPostUpdates)
     ParticleSystem& system = MakeSystem();
     system.GetEmissionModule().rate.SetScalar(100.0f);
     system.Play();
+    // Before the jobs start: the update's jobs read the staging buffer.
+    system.GetStaging().Resize(0);
     BeginUpdateAll(0.1f);
     ASSERT_TRUE(GetParticleSystemManager()->updating);
-    system.GetStaging().Resize(0);
     SyncParticleUpdates(false);
     EXPECT_FALSE(GetParticleSystemManager()->updating) << "the post-updates ran";
     EXPECT_TRUE(system.GetState().windZones.empty());

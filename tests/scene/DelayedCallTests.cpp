@@ -257,3 +257,63 @@ TEST_F(DelayedCallTest, CancelOfObjectMatchesEitherCallback)
     EXPECT_EQ(manager->GetCallCount(), 0);
     EXPECT_EQ(a.cleanups + b.cleanups, 2);
 }
+
+namespace
+{
+void RecordCleanup(void* userData)
+{
+    Events().push_back("~" + static_cast<Call*>(userData)->label);
+}
+} // namespace
+
+// Calls without delay and delayed ones sit apart inside the manager; run,
+// cancelled or shut down, they keep one order of time and then queueing.
+TEST_F(DelayedCallTest, CallsWithAndWithoutDelayShareOneOrder)
+{
+    Call& a = NewCall("a");
+    Call& b = NewCall("b");
+    Call& c = NewCall("c");
+    Call& d = NewCall("d");
+    Call& early = NewCall("early");
+    Queue(a, 0.5f);
+    clock.now = 0.5;
+    Queue(b, 0.0f);
+    Queue(c, 0.5f);
+    Queue(d, 0.0f);
+    // Behind the last call without delay in time: it takes its place in time.
+    clock.now = 0.25;
+    Queue(early, 0.0f);
+    clock.now = 1.0;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"early", "a", "b", "d", "c"}));
+    EXPECT_EQ(manager->GetCallCount(), 0);
+
+    ClearEvents();
+    auto queue = [&](Call& call, float delay, uint32_t flags)
+    { QueueDelayedCall(&Record, target, &call, &RecordCleanup, flags, delay, 0.0f); };
+    queue(a, 1.0f, kDelayedCallAfterUpdate);
+    queue(b, 0.0f, kDelayedCallAfterUpdate | kDelayedCallAtShutdown);
+    queue(c, 0.0f, kDelayedCallAfterUpdate);
+    queue(d, 0.0f, kDelayedCallAfterUpdate | kDelayedCallAtShutdown);
+    clock.now = 2.0;
+    queue(early, 0.0f, kDelayedCallAfterUpdate);
+    EXPECT_EQ(manager->GetCallCount(), 5);
+    EXPECT_TRUE(HasDelayedCall(
+        target, &Record, [](void* data, void* match) { return data == match; }, &c));
+    Call* cancelled[] = {&c, &a};
+    CancelDelayedCalls(
+        target, &Record,
+        [](void* data, void* match)
+        {
+            Call** pair = static_cast<Call**>(match);
+            return data == pair[0] || data == pair[1];
+        },
+        cancelled);
+    EXPECT_EQ(Events(), Strings({"~c", "~a"}));
+    EXPECT_FALSE(HasDelayedCall(
+        target, &Record, [](void* data, void* match) { return data == match; }, &c));
+    EXPECT_EQ(manager->GetCallCount(), 3);
+    ClearEvents();
+    DestroyObjectUnchecked(manager);
+    EXPECT_EQ(Events(), Strings({"b", "~b", "d", "~d", "~early"}));
+}

@@ -6,6 +6,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
+#include "game/menus/HealthBar.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
@@ -39,7 +40,16 @@ void Barricade::RefreshDamageLook()
 {
     PlayAnimation(System::String::Format(kDamageClipFormat, durability));
     if (Object::op_Implicit(healthBar))
+    {
+        healthBar->SetFill(GetHealthFill());
         ShowHealthBar();
+    }
+}
+
+void Barricade::ShowHealthBar()
+{
+    if (Object::op_Implicit(healthBar))
+        healthBar->Show();
 }
 
 void Barricade::Repair(bool withGrace)
@@ -146,7 +156,7 @@ void Barricade::OnPlaced(Tile* placedOn)
     placed->set_parent(get_transform());
     placed->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
     placed->Translate(Vector3(0.0f, -0.12f, 0.0f));
-    healthBar = bar;
+    healthBar = bar->GetComponent<HealthBar>();
 }
 
 void Barricade::OnTierChanged(int32_t newTier, int32_t)
@@ -161,6 +171,8 @@ void Barricade::OnTierChanged(int32_t newTier, int32_t)
         if (tile->trap == this)
             tile->trap = nullptr;
         tile->blockingObject = this;
+        if (Object::op_Implicit(healthBar))
+            healthBar->SetPinned(true);
     }
     RefreshDamageLook();
 }

@@ -14,6 +14,8 @@ class GameObject;
 namespace game
 {
 
+class HealthBar;
+
 class Barricade : public Trap
 {
     PRAVIK_OBJECT(Barricade, Trap)
@@ -30,7 +32,7 @@ public:
     void Repair(bool withGrace);
     void StartGrace(float seconds);
     void RefreshDamageLook();
-    void ShowHealthBar() {}
+    void ShowHealthBar();
     // Durability over its maximum, shown as 0.1 (none) to 0.91 (whole).
     float GetHealthFill();
 
@@ -47,7 +49,7 @@ public:
     int32_t durability;
     bool destroyed;
     int32_t markerId;
-    TavroEngine::GameObject* healthBar;
+    HealthBar* healthBar;
     bool invulnerable;
 
 private:

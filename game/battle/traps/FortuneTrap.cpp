@@ -128,6 +128,8 @@ pravik::Routine FortuneTrap::ResetRoutine()
 
 int32_t FortuneTrap::LightningStorm()
 {
+    for (int32_t i = 1; i <= 3; ++i)
+        GameGlobals::PlaySfxAt(System::String::Format(kStormSoundFormat, i), get_X(), get_Y());
     int32_t struck = 0;
     List<Unit*>* targets = GetTargetsInArea();
     for (int32_t i = 0; i < targets->get_Count() && i < kStormLimit; ++i)
@@ -145,11 +147,18 @@ int32_t FortuneTrap::LightningStorm()
 void FortuneTrap::ApplyOutcome()
 {
     GameFlowManager* flow = GameFlowManager::s_Instance;
+    auto sound = [&](const char* name)
+    { GameGlobals::PlaySfxAt(System::String::New(name), get_X(), get_Y()); };
+    auto text = [&](const char* format, int32_t amount)
+    {
+        DungeonDecorator::SpawnFloatingText(System::String::Format(format, amount), get_X(), get_Y(),
+                                            TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    };
     auto payGold = [&](int32_t amount)
     {
         PlayAnimation(kWinClip);
-        DungeonDecorator::SpawnFloatingText(System::String::Format(kGoldTextFormat, amount), get_X(), get_Y(),
-                                            TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        sound(kWinSound);
+        text(kGoldTextFormat, amount);
         if (Object::op_Implicit(flow))
             flow->ChangeGold(amount, GameFlowManager::kGoldTraps);
     };
@@ -158,6 +167,7 @@ void FortuneTrap::ApplyOutcome()
     case kBust:
     {
         PlayAnimation(kLoseClip);
+        DungeonDecorator::SpawnExplosion(Vector2(get_X(), get_Y()), kBustExplosion);
         FieldManager* board = FieldManager::Instance;
         if (Object::op_Implicit(board) && tile != nullptr)
             board->RemoveOccupant(tile->row, tile->col);
@@ -174,10 +184,24 @@ void FortuneTrap::ApplyOutcome()
         payGold(kSmallGoldAmount);
         break;
     case kPoints:
-        PlayAnimation(kWinClip);
+        // Outside a stage there is no counter to take the points: refused.
+        if (Object::op_Implicit(flow) && flow->AddExp(kPointsAmount))
+        {
+            PlayAnimation(kWinClip);
+            sound(kJackpotSound);
+            text(kPointsTextFormat, kPointsAmount);
+        }
+        else
+        {
+            PlayAnimation(kLoseClip);
+            sound(kLoseSound);
+            text(kPointsTextFormat, 0);
+            bustChance += kRefusedBustRise;
+        }
         break;
     default:
         PlayAnimation(kLoseClip);
+        sound(kLoseSound);
         break;
     }
     StartCoroutine(System::String::New(kResetRoutine));

@@ -23,6 +23,13 @@ public:
     static constexpr const char* kLoseClip = "lose";
     static constexpr const char* kIconFormat = "fortune_{0}";
     static constexpr const char* kGoldTextFormat = "+{0}";
+    static constexpr const char* kPointsTextFormat = "+{0}EXP";
+    static constexpr const char* kWinSound = "fortune_win";
+    static constexpr const char* kLoseSound = "fortune_lose";
+    static constexpr const char* kJackpotSound = "fortune_jackpot";
+    static constexpr const char* kStormSoundFormat = "fortune_storm{0}";
+    static constexpr int32_t kBustExplosion = 18;
+    static constexpr float kRefusedBustRise = 100.0f;
     static constexpr const char* kRevealRoutine = "RevealRoutine";
     static constexpr const char* kResetRoutine = "ResetRoutine";
 

@@ -70,22 +70,54 @@ void Join(Trap::List<WallLinkTrap*>* visited, WallLinkTrap* trap)
     s_Chain.last = trap;
 }
 
+// The trap as a linked one, or null. A chain asks this of every neighbour:
+// the last class found to be a linked trap is known without the walk up its
+// bases (classes never change their bases).
+WallLinkTrap* AsLink(Trap* trap)
+{
+    static const pravik::ClassInfo* s_LinkClass = nullptr;
+    if (trap == nullptr)
+        return nullptr;
+    const pravik::ClassInfo* klass = pravik::ToObject(trap)->GetClass();
+    if (klass == s_LinkClass)
+        return static_cast<WallLinkTrap*>(trap);
+    auto* link = pravik::As<WallLinkTrap>(trap);
+    if (link != nullptr)
+        s_LinkClass = klass;
+    return link;
+}
+
+// The linked trap on a cell of a board row, or null (as the board's
+// `GetTile` reads the cell).
+WallLinkTrap* LinkAt(FieldManager* board, Trap::List<Tile*>* line, int32_t row, int32_t col)
+{
+    if (line == nullptr || !board->IsInsideGrid(row, col))
+        return nullptr;
+    Tile* near = line->get_Item(col);
+    if (near == nullptr || near->type != WallLinkTrap::kWallCell || near->trap == nullptr)
+        return nullptr;
+    WallLinkTrap* link = AsLink(near->trap);
+    return Object::op_Implicit(link) ? link : nullptr;
+}
+
 // The linked traps around the trap's cell, left, right, below, above.
 template <typename Visit> void VisitLinked(Tile* from, Visit visit)
 {
     FieldManager* board = FieldManager::Instance;
-    if (from == nullptr || !Object::op_Implicit(board))
+    if (from == nullptr || !Object::op_Implicit(board) || board->grid == nullptr)
         return;
-    const int32_t steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-    for (const auto& step : steps)
-    {
-        Tile* near = board->GetTile(from->row + step[0], from->col + step[1]);
-        if (near == nullptr || near->type != WallLinkTrap::kWallCell || near->trap == nullptr)
-            continue;
-        auto* link = pravik::As<WallLinkTrap>(near->trap);
-        if (Object::op_Implicit(link))
-            visit(link);
-    }
+    const int32_t row = from->row;
+    const int32_t col = from->col;
+    auto line = [&](int32_t r) { return board->IsInsideGrid(r, col) ? board->grid->get_Item(r) : nullptr; };
+    Trap::List<Tile*>* same = line(row);
+    if (WallLinkTrap* link = LinkAt(board, same, row, col - 1))
+        visit(link);
+    if (WallLinkTrap* link = LinkAt(board, same, row, col + 1))
+        visit(link);
+    if (WallLinkTrap* link = LinkAt(board, line(row - 1), row - 1, col))
+        visit(link);
+    if (WallLinkTrap* link = LinkAt(board, line(row + 1), row + 1, col))
+        visit(link);
 }
 } // namespace
 

@@ -305,10 +305,12 @@ void FillFlow(FlowField* flow, int32_t targetNumber, const FlatCells& cells)
 // The fields of the lists a recomputation replaces, to be written again:
 // a recomputation makes as many as the one before, and they are the size of
 // the board. A field that a list kept by this recomputation still holds is
-// not among them.
+// not among them. The list also holds every field handed out, new or
+// spare, so that the collector sees them until the route lists hold them.
 class SpareFields
 {
 public:
+    explicit SpareFields(int32_t capacity) : m_Fields(pravik::New<List<FlowField*>>(capacity)) {}
     void Take(System::Collections::Generic::Dictionary<int32_t, FieldManager::FlowLegs*>* lists)
     {
         for (auto entry : *lists)
@@ -325,22 +327,39 @@ public:
     // A spare field of the size, or a new one.
     FlowField* Next(int32_t rows, int32_t columns)
     {
-        while (m_Fields->get_Count() > 0)
+        while (m_Next < m_Fields->get_Count())
         {
-            FlowField* field = m_Fields->get_Item(m_Fields->get_Count() - 1);
-            m_Fields->RemoveAt(m_Fields->get_Count() - 1);
+            FlowField* field = m_Fields->get_Item(m_Next++);
             if (field->rows == rows && field->columns == columns && field->cells != nullptr &&
                 field->cells->Length() == size_t(rows) * size_t(columns))
                 return field;
         }
-        return pravik::New<FlowField>(rows, columns);
+        auto* field = pravik::New<FlowField>(rows, columns);
+        m_Fields->Add(field);
+        m_Next = m_Fields->get_Count();
+        return field;
     }
 
 private:
-    // A managed list, so that the fields stay alive once the lists that held
-    // them are replaced.
-    List<FlowField*>* m_Fields = pravik::New<List<FlowField*>>();
+    List<FlowField*>* m_Fields;
+    int32_t m_Next = 0;
 };
+
+// A route's list of legs in one of the maps, emptied for the legs made
+// again (the lists are the board's own: nobody else holds them).
+FieldManager::FlowLegs*
+LegsOf(System::Collections::Generic::Dictionary<int32_t, FieldManager::FlowLegs*>* map, int32_t route)
+{
+    FieldManager::FlowLegs* legs = nullptr;
+    if (map->TryGetValue(route, &legs) && legs != nullptr)
+    {
+        legs->Clear();
+        return legs;
+    }
+    legs = pravik::New<FieldManager::FlowLegs>();
+    map->set_Item(route, legs);
+    return legs;
+}
 
 // One leg's fields as a recomputation made them, with what decides them:
 // the class's cells (flyers share the ground's when they walk the same
@@ -451,7 +470,8 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         passCounts[pass].Resize(cellCount);
         CountBlocked(rows, columns, passKinds[pass], true, -1, passCounts[pass]);
     }
-    SpareFields spare;
+    // Two fields (flow and shortcuts) a leg, at most two legs a route, two passes.
+    SpareFields spare(8 * routes->get_Count());
     for (int32_t pass = 0; pass < 2; ++pass)
     {
         const bool recomputed = pass == 1 ? flying : ground;
@@ -472,8 +492,6 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
     }
     std::vector<std::unique_ptr<LegFields>> made;
     const LegFields* last = nullptr;
-    // The fields made here, seen by the collector until the lists hold them.
-    auto* madeFields = pravik::New<List<FlowField*>>();
     auto leg = [&](int32_t pass, std::vector<int32_t> targets, CheckpointArea* area, int32_t targetNumber)
     {
         const int32_t cellClass = passClass[pass];
@@ -502,13 +520,11 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         Spread(rows, columns, passKinds[cellClass], area != nullptr, false, -1, fields->targets,
                fields->distance, inside);
         fields->flow = spare.Next(rows, columns);
-        madeFields->Add(fields->flow);
         FillFlow(fields->flow, targetNumber,
                  FlatCells{fields->distance.data(), fields->counts, &endNumber, &nearEnd, columns});
         if (area != nullptr && area->target != nullptr)
             fields->flow->Set(area->target->row, area->target->col, Vector2::get_zero());
         fields->shortcuts = spare.Next(rows, columns);
-        madeFields->Add(fields->shortcuts);
         FlowShortcuts::BuildInto(fields->flow, fields->shortcuts);
         made.push_back(std::move(fields));
         return last = made.back().get();
@@ -522,10 +538,8 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         for (auto entry : *routes)
         {
             Route* route = entry.value;
-            auto* flowLegs = pravik::New<FlowLegs>();
-            auto* shortcutLegs = pravik::New<FlowLegs>();
-            FlowOf(flyingPass, false)->set_Item(route->number, flowLegs);
-            FlowOf(flyingPass, true)->set_Item(route->number, shortcutLegs);
+            FlowLegs* flowLegs = LegsOf(FlowOf(flyingPass, false), route->number);
+            FlowLegs* shortcutLegs = LegsOf(FlowOf(flyingPass, true), route->number);
             if (route->checkpoint != -1)
             {
                 CheckpointArea* area = checkpointAreas->get_Item(route->checkpoint);

@@ -182,143 +182,65 @@ bool IsLineOpenFast(int32_t col0, int32_t row0, int32_t col1, int32_t row1)
 }
 } // namespace
 
-namespace
-{
-// Where the flow leads from each cell: its run (the cells after it, in a
-// row, that lie on the board and have flow; none for a cell whose flow leads
-// into a circle) and, for each k, the 2^k-th cell of the run with the
-// bounding box of the run's first 2^k cells. Boxes that grow with the run
-// let a walk take the longest stretch whose box holds no cell without flow
-// (every line from the start into such a box is open) in a few looks.
-constexpr uint8_t kUnknown = 0, kOnStack = 1, kDone = 2, kCircles = 3;
-struct Box
-{
-    int16_t minRow, maxRow, minColumn, maxColumn;
-};
-std::vector<uint8_t> s_State;
-std::vector<int32_t> s_RunLength;
-std::vector<int32_t> s_Chain;
-std::vector<std::vector<int32_t>> s_Jump; // [k][cell]: the 2^k-th cell of its run, -1 past its end
-std::vector<std::vector<Box>> s_Boxes;    // [k][cell]: the box of the run's first 2^k cells
-std::vector<Box> s_RunBox;                // [cell]: the box of its whole run
-std::vector<int32_t> s_RunLast;           // [cell]: its run's last cell
-
-void FindRuns(const std::vector<int32_t>& rowStep, const std::vector<int32_t>& columnStep)
-{
-    const int32_t rows = FlowShortcuts::s_Rows, columns = FlowShortcuts::s_Columns, cells = rows * columns;
-    s_State.assign(size_t(cells), kUnknown);
-    s_RunLength.assign(size_t(cells), 0);
-    if (s_Jump.empty())
-    {
-        s_Jump.resize(1);
-        s_Boxes.resize(1);
-    }
-    s_Jump[0].assign(size_t(cells), -1);
-    s_Boxes[0].resize(size_t(cells));
-    s_RunBox.resize(size_t(cells));
-    s_RunLast.assign(size_t(cells), -1);
-    // The next cell along the flow when it is on the board with flow, else -1.
-    auto next = [&](int32_t cell)
-    {
-        const int32_t r = cell / columns + rowStep[size_t(cell)],
-                      c = cell % columns + columnStep[size_t(cell)];
-        if (r < 0 || c < 0 || r >= rows || c >= columns ||
-            !s_HasFlow[size_t(r) * size_t(columns) + size_t(c)])
-            return -1;
-        return r * columns + c;
-    };
-    int32_t longest = 0;
-    for (int32_t start = 0; start < cells; ++start)
-    {
-        if (!s_HasFlow[size_t(start)] || s_State[size_t(start)] != kUnknown)
-            continue;
-        // Down the flow to a cell already known, or the run's end.
-        s_Chain.clear();
-        uint8_t ending = kDone;
-        for (int32_t here = start;;)
-        {
-            s_State[size_t(here)] = kOnStack;
-            s_Chain.push_back(here);
-            const int32_t after = next(here);
-            if (after < 0)
-                break;
-            const uint8_t state = s_State[size_t(after)];
-            if (state == kOnStack || state == kCircles)
-            {
-                ending = kCircles;
-                break;
-            }
-            if (state == kDone)
-                break;
-            here = after;
-        }
-        for (size_t n = s_Chain.size(); n-- > 0;)
-        {
-            const int32_t cell = s_Chain[n];
-            s_State[size_t(cell)] = ending;
-            if (ending == kCircles)
-                continue;
-            const int32_t after = next(cell);
-            if (after < 0)
-                continue;
-            s_RunLength[size_t(cell)] = s_RunLength[size_t(after)] + 1;
-            longest = std::max(longest, s_RunLength[size_t(cell)]);
-            s_Jump[0][size_t(cell)] = after;
-            const int16_t r = int16_t(after / columns), c = int16_t(after % columns);
-            s_Boxes[0][size_t(cell)] = Box{r, r, c, c};
-            if (s_RunLength[size_t(after)] == 0)
-            {
-                s_RunBox[size_t(cell)] = Box{r, r, c, c};
-                s_RunLast[size_t(cell)] = after;
-            }
-            else
-            {
-                const Box& rest = s_RunBox[size_t(after)];
-                s_RunBox[size_t(cell)] = Box{std::min(rest.minRow, r), std::max(rest.maxRow, r),
-                                             std::min(rest.minColumn, c), std::max(rest.maxColumn, c)};
-                s_RunLast[size_t(cell)] = s_RunLast[size_t(after)];
-            }
-        }
-    }
-    size_t levels = 1;
-    while ((int32_t(1) << levels) <= longest)
-        ++levels;
-    if (s_Jump.size() < levels)
-    {
-        s_Jump.resize(levels);
-        s_Boxes.resize(levels);
-    }
-    for (size_t k = 1; k < levels; ++k)
-    {
-        const std::vector<int32_t>& lowerJump = s_Jump[k - 1];
-        const std::vector<Box>& lowerBox = s_Boxes[k - 1];
-        std::vector<int32_t>& jump = s_Jump[k];
-        std::vector<Box>& box = s_Boxes[k];
-        jump.assign(size_t(cells), -1);
-        box.resize(size_t(cells));
-        const int32_t span = int32_t(1) << k;
-        for (int32_t cell = 0; cell < cells; ++cell)
-        {
-            if (s_RunLength[size_t(cell)] < span)
-                continue;
-            const int32_t middle = lowerJump[size_t(cell)];
-            jump[size_t(cell)] = lowerJump[size_t(middle)];
-            const Box& a = lowerBox[size_t(cell)];
-            const Box& b = lowerBox[size_t(middle)];
-            box[size_t(cell)] = Box{std::min(a.minRow, b.minRow), std::max(a.maxRow, b.maxRow),
-                                    std::min(a.minColumn, b.minColumn), std::max(a.maxColumn, b.maxColumn)};
-        }
-    }
-}
-
-} // namespace
-
 FlowField* FlowShortcuts::Build(FlowField* flow)
 {
     auto* table = pravik::New<FlowField>(pravik::NotNull(flow)->rows, flow->columns);
     BuildInto(flow, table);
     return table;
 }
+
+namespace
+{
+// The flow as a forest: every cell with flow hangs under its next cell when
+// that lies on the board; the roots are the cells the walks end on (no flow,
+// or a next cell off the board). A depth-first visit keeps the way from the
+// root to the cell it stands on as a stack, so each cell's walk reads its
+// cells in order from there, with no step followed cell by cell. Cells the
+// visit never reaches lead into a circle.
+struct Forest
+{
+    std::vector<int32_t> next;       // [cell]: the next cell on the board, or -1
+    std::vector<int32_t> firstChild; // [cell]: where its children start in `children`
+    std::vector<int32_t> children;
+    std::vector<int32_t> fill;
+    std::vector<int32_t> way;      // the visit's stack of cells, root first
+    std::vector<int32_t> wayChild; // [depth]: the next child of way[depth] to visit
+    std::vector<int32_t> wayRow, wayColumn;
+    std::vector<uint8_t> reached;
+};
+Forest s_Forest; // main thread only: kept for its room
+
+// The walk of the cell way[depth] over way[depth - 1] .. way[0]: the
+// farthest cell before the first line that is not open, or its first step.
+int32_t WalkTheWay(const Forest& forest, int32_t depth)
+{
+    const int32_t h = forest.wayRow[size_t(depth)], j = forest.wayColumn[size_t(depth)];
+    const size_t w = size_t(FlowShortcuts::s_Columns) + 1;
+    const int32_t* area = s_AreaCounts.data();
+    int32_t best = -1;
+    for (int32_t d = depth - 1; d >= 0; --d)
+    {
+        const int32_t f = forest.wayRow[size_t(d)], k = forest.wayColumn[size_t(d)];
+        if (d == 0 && !s_HasFlow[size_t(forest.way[0])])
+        {
+            // Only a root can lack flow; its own cell may go untested.
+            if (!IsLineOpenFast(j, h, k, f))
+                break;
+        }
+        else
+        {
+            const size_t r0 = size_t(std::min(h, f)), r1 = size_t(std::max(h, f)) + 1;
+            const size_t c0 = size_t(std::min(j, k)), c1 = size_t(std::max(j, k)) + 1;
+            const int32_t blocked =
+                area[r1 * w + c1] - area[r0 * w + c1] - area[r1 * w + c0] + area[r0 * w + c0];
+            if (blocked != 0 && !IsLineOpenByRuns(j, h, k, f))
+                break;
+        }
+        best = d;
+    }
+    return best;
+}
+} // namespace
 
 void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
 {
@@ -329,103 +251,100 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
         pravik::ThrowArgument("The shortcut table is not the size of its flow field.", "table");
     const TavroEngine::Vector2* cells = flow->cells->Data();
     TavroEngine::Vector2* shortcuts = table->cells->Data();
-    const size_t count = size_t(s_Rows) * size_t(s_Columns);
-    s_HasFlow.assign(count, 0);
-    for (size_t i = 0; i < count; ++i)
-        s_HasFlow[i] = TavroEngine::Vector2::op_Equality(cells[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
+    const int32_t columns = s_Columns, count = s_Rows * s_Columns;
+    s_HasFlow.assign(size_t(count), 0);
+    for (int32_t i = 0; i < count; ++i)
+        s_HasFlow[size_t(i)] =
+            TavroEngine::Vector2::op_Equality(cells[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
     CountCellsWithoutFlow();
     // Each cell's next cell along the flow, as (row step, column step).
     static std::vector<int32_t> rowStep, columnStep; // main thread only: kept for their room
-    rowStep.resize(count);
-    columnStep.resize(count);
-    for (size_t i = 0; i < count; ++i)
+    rowStep.resize(size_t(count));
+    columnStep.resize(size_t(count));
+    Forest& forest = s_Forest;
+    forest.next.assign(size_t(count), -1);
+    forest.firstChild.assign(size_t(count) + 1, 0);
+    for (int32_t i = 0; i < count; ++i)
     {
-        rowStep[i] = CellStep(cells[i].y);
-        columnStep[i] = CellStep(cells[i].x);
-    }
-    FindRuns(rowStep, columnStep);
-    for (int32_t h = 0; h < s_Rows; ++h)
-    {
-        for (int32_t j = 0; j < s_Columns; ++j)
+        rowStep[size_t(i)] = CellStep(cells[i].y);
+        columnStep[size_t(i)] = CellStep(cells[i].x);
+        const int32_t f = i / columns + rowStep[size_t(i)], k = i % columns + columnStep[size_t(i)];
+        if (s_HasFlow[size_t(i)] && CellOnBoard(f, k))
         {
-            const size_t i = size_t(h) * size_t(s_Columns) + size_t(j);
-            if (!s_HasFlow[i])
-            {
-                shortcuts[i] = TavroEngine::Vector2(0.0f, 0.0f);
-                continue;
-            }
-            int32_t f = h + rowStep[i], k = j + columnStep[i];
-            int32_t bestRow = f, bestColumn = k;
-            if (s_State[i] == kCircles)
-            {
-                // A flow without a circle passes each cell once at most; the
-                // bound keeps a circling one from holding the walk forever.
-                int32_t steps = s_Rows * s_Columns;
-                while (steps-- > 0 && f >= 0 && k >= 0 && f < s_Rows && k < s_Columns &&
-                       IsLineOpenFast(j, h, k, f))
-                {
-                    bestRow = f;
-                    bestColumn = k;
-                    const size_t e = size_t(f) * size_t(s_Columns) + size_t(k);
-                    if (!s_HasFlow[e])
-                        break;
-                    f += rowStep[e];
-                    k += columnStep[e];
-                }
-                shortcuts[i] = TavroEngine::Vector2(float(bestColumn), float(bestRow));
-                continue;
-            }
-            // The walk stands on `here` (the start, then the last cell whose
-            // line was open) and goes down its run. A box of run cells that,
-            // with the start, holds no cell without flow has every line
-            // into it open: the walk passes it whole.
-            auto freeWith = [&](const Box& box)
-            {
-                return CountInRectangle(std::min(int32_t(box.minRow), h), std::min(int32_t(box.minColumn), j),
-                                        std::max(int32_t(box.maxRow), h),
-                                        std::max(int32_t(box.maxColumn), j)) == 0;
-            };
-            int32_t here = int32_t(i);
-            for (;;)
-            {
-                const int32_t length = s_RunLength[size_t(here)];
-                if (length > 0 && freeWith(s_RunBox[size_t(here)]))
-                {
-                    here = s_RunLast[size_t(here)];
-                }
-                else if (length > 0 && freeWith(s_Boxes[0][size_t(here)]))
-                {
-                    // Longer and longer stretches while they are free, then
-                    // back down through the shorter ones.
-                    int32_t level = 1;
-                    while ((int32_t(1) << level) <= length && freeWith(s_Boxes[size_t(level)][size_t(here)]))
-                        ++level;
-                    here = s_Jump[size_t(level - 1)][size_t(here)];
-                    for (int32_t lower = level - 2; lower >= 0; --lower)
-                    {
-                        if (s_RunLength[size_t(here)] >= (int32_t(1) << lower) &&
-                            freeWith(s_Boxes[size_t(lower)][size_t(here)]))
-                            here = s_Jump[size_t(lower)][size_t(here)];
-                    }
-                }
-                if (here != int32_t(i))
-                {
-                    bestRow = here / s_Columns;
-                    bestColumn = here % s_Columns;
-                }
-                // The next cell: off the board, or a line of its own to test.
-                f = here / s_Columns + rowStep[size_t(here)];
-                k = here % s_Columns + columnStep[size_t(here)];
-                if (f < 0 || k < 0 || f >= s_Rows || k >= s_Columns || !IsLineOpenFast(j, h, k, f))
-                    break;
-                bestRow = f;
-                bestColumn = k;
-                here = f * s_Columns + k;
-                if (!s_HasFlow[size_t(here)])
-                    break;
-            }
-            shortcuts[i] = TavroEngine::Vector2(float(bestColumn), float(bestRow));
+            forest.next[size_t(i)] = f * columns + k;
+            ++forest.firstChild[size_t(f * columns + k) + 1];
         }
+    }
+    for (int32_t i = 0; i < count; ++i)
+        forest.firstChild[size_t(i) + 1] += forest.firstChild[size_t(i)];
+    forest.fill.assign(forest.firstChild.begin(), forest.firstChild.end() - 1);
+    forest.children.resize(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        if (forest.next[size_t(i)] >= 0)
+            forest.children[size_t(forest.fill[size_t(forest.next[size_t(i)])]++)] = i;
+    forest.way.resize(size_t(count));
+    forest.wayChild.resize(size_t(count));
+    forest.wayRow.resize(size_t(count));
+    forest.wayColumn.resize(size_t(count));
+    forest.reached.assign(size_t(count), 0);
+    auto cellAt = [&](int32_t cell)
+    { return TavroEngine::Vector2(float(cell % columns), float(cell / columns)); };
+    for (int32_t root = 0; root < count; ++root)
+    {
+        if (forest.next[size_t(root)] >= 0)
+            continue;
+        // A root with flow steps off the board: that step is its shortcut.
+        shortcuts[root] = s_HasFlow[size_t(root)]
+                              ? TavroEngine::Vector2(float(root % columns + columnStep[size_t(root)]),
+                                                     float(root / columns + rowStep[size_t(root)]))
+                              : TavroEngine::Vector2(0.0f, 0.0f);
+        forest.reached[size_t(root)] = 1;
+        int32_t depth = 0;
+        auto enter = [&](int32_t cell)
+        {
+            forest.way[size_t(depth)] = cell;
+            forest.wayChild[size_t(depth)] = forest.firstChild[size_t(cell)];
+            forest.wayRow[size_t(depth)] = cell / columns;
+            forest.wayColumn[size_t(depth)] = cell % columns;
+        };
+        enter(root);
+        while (depth >= 0)
+        {
+            const int32_t cell = forest.way[size_t(depth)];
+            if (forest.wayChild[size_t(depth)] == forest.firstChild[size_t(cell) + 1])
+            {
+                --depth;
+                continue;
+            }
+            const int32_t child = forest.children[size_t(forest.wayChild[size_t(depth)]++)];
+            forest.reached[size_t(child)] = 1;
+            ++depth;
+            enter(child);
+            const int32_t best = WalkTheWay(forest, depth);
+            shortcuts[child] = cellAt(best >= 0 ? forest.way[size_t(best)] : cell);
+        }
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (forest.reached[size_t(i)])
+            continue;
+        // Into a circle: the walk cell by cell, bounded, since a flow without
+        // a circle passes each cell once at most.
+        const int32_t h = i / columns, j = i % columns;
+        int32_t f = h + rowStep[size_t(i)], k = j + columnStep[size_t(i)];
+        int32_t bestRow = f, bestColumn = k;
+        int32_t steps = count;
+        while (steps-- > 0 && CellOnBoard(f, k) && IsLineOpenFast(j, h, k, f))
+        {
+            bestRow = f;
+            bestColumn = k;
+            const size_t e = size_t(f) * size_t(columns) + size_t(k);
+            if (!s_HasFlow[e])
+                break;
+            f += rowStep[e];
+            k += columnStep[e];
+        }
+        shortcuts[i] = TavroEngine::Vector2(float(bestColumn), float(bestRow));
     }
 }
 

@@ -114,6 +114,13 @@ GameServices* PlatformBinding::GetGameServices()
     return Services;
 }
 
+GameServices* PlatformBinding::Install()
+{
+    if (GameServices::get_Instance() == nullptr)
+        GameServices::set_Instance(GetGameServices());
+    return GameServices::get_Instance();
+}
+
 namespace
 {
 pravik::FieldInfo kDeviceFields[] = {
@@ -148,6 +155,7 @@ pravik::FieldInfo kBindingFields[] = {
 };
 pravik::MethodInfo kBindingMethods[] = {
     PRAVIK_METHOD(PlatformBinding, GetGameServices, kStaticMethod),
+    PRAVIK_METHOD(PlatformBinding, Install, kStaticMethod),
 };
 } // namespace
 

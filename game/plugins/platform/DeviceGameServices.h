@@ -70,6 +70,9 @@ class PlatformBinding final : public pravik::Object
     PRAVIK_OBJECT(PlatformBinding, pravik::Object)
 public:
     static GameServices* GetGameServices();
+    // At start-up: the binding's services become the game's, unless the
+    // game already has its own.
+    static GameServices* Install();
     static GameServices* Services;
 };
 

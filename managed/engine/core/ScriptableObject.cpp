@@ -27,10 +27,10 @@ pravik::MethodInfo kScriptableObjectMethods[] = {
     PRAVIK_METHOD(ScriptableObject, CreateInstanceFromType, kPrivateStatic),
 };
 
-using Message = void (StateMachineBehaviour::*)(Object*, int32_t);
+using StateMessage = void (StateMachineBehaviour::*)(Object*, int32_t);
 using ControllerMessage = void (StateMachineBehaviour::*)(Object*, int32_t, pravik::Object*);
 #define TAVRO_STATE_MESSAGE_ROWS(name)                                                                       \
-    PRAVIK_METHOD_AS(#name, static_cast<Message>(&StateMachineBehaviour::name), kVirtualMethod),             \
+    PRAVIK_METHOD_AS(#name, static_cast<StateMessage>(&StateMachineBehaviour::name), kVirtualMethod),        \
         PRAVIK_METHOD_AS(#name, static_cast<ControllerMessage>(&StateMachineBehaviour::name),                \
                          kVirtualMethod)
 pravik::MethodInfo kStateMachineBehaviourMethods[] = {

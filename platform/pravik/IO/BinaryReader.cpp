@@ -10,7 +10,7 @@ namespace System::IO
 
 namespace
 {
-const pravik::ClassGetter kInterfaces[] = {&pravik::ClassOf<IDisposable>};
+const pravik::ClassGetter kReaderInterfaces[] = {&pravik::ClassOf<IDisposable>};
 
 [[noreturn]] void ThrowEndOfStream()
 {
@@ -21,7 +21,7 @@ const pravik::ClassGetter kInterfaces[] = {&pravik::ClassOf<IDisposable>};
 PRAVIK_DEFINE_CLASS(BinaryReader, {.nameSpace = "System.IO",
                                    .name = "BinaryReader",
                                    .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                                   .interfaces = kInterfaces});
+                                   .interfaces = kReaderInterfaces});
 
 void BinaryReader::Ctor(Stream* input)
 {

@@ -9,13 +9,13 @@ namespace System::IO
 
 namespace
 {
-const pravik::ClassGetter kInterfaces[] = {&pravik::ClassOf<IDisposable>};
+const pravik::ClassGetter kWriterInterfaces[] = {&pravik::ClassOf<IDisposable>};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(BinaryWriter, {.nameSpace = "System.IO",
                                    .name = "BinaryWriter",
                                    .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                                   .interfaces = kInterfaces});
+                                   .interfaces = kWriterInterfaces});
 
 void BinaryWriter::Ctor(Stream* output)
 {

@@ -1,6 +1,15 @@
 #include "platform/pravik/Text/Encoding.h"
 
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <unicode/ucnv.h>
+
+#include "platform/pravik/Exception.h"
+#include "platform/pravik/GCHandle.h"
 
 namespace System::Text
 {
@@ -27,6 +36,31 @@ PRAVIK_DEFINE_CLASS(Encoding,
 PRAVIK_DEFINE_CLASS(UTF8Encoding, {.nameSpace = "System.Text", .name = "UTF8Encoding"});
 PRAVIK_DEFINE_CLASS(ASCIIEncoding, {.nameSpace = "System.Text", .name = "ASCIIEncoding"});
 PRAVIK_DEFINE_CLASS(UnicodeEncoding, {.nameSpace = "System.Text", .name = "UnicodeEncoding"});
+PRAVIK_DEFINE_CLASS(CodePageEncoding, {.nameSpace = "System.Text", .name = "CodePageEncoding"});
+
+namespace
+{
+struct ConverterCloser
+{
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter OpenConverter(const std::string& name)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Converter c(ucnv_open(name.c_str(), &status));
+    return U_FAILURE(status) ? nullptr : std::move(c);
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+} // namespace
 
 // The shared instances live in static data, which the collector scans.
 Encoding* Encoding::get_UTF8()
@@ -42,6 +76,32 @@ Encoding* Encoding::get_ASCII()
 Encoding* Encoding::get_Unicode()
 {
     static Encoding* e = pravik::New<UnicodeEncoding>();
+    return e;
+}
+
+Encoding* Encoding::GetEncoding(String* name)
+{
+    if (!name)
+        pravik::ThrowArgumentNull("name");
+    std::string key = Lower(String::ToUtf8(name));
+    if (key == "utf-8" || key == "utf8")
+        return get_UTF8();
+    if (key == "us-ascii" || key == "ascii")
+        return get_ASCII();
+    if (key == "utf-16" || key == "unicode" || key == "utf-16le")
+        return get_Unicode();
+    // One instance per name, held by GC handles so that the collector keeps
+    // them; callers compare encodings by identity.
+    static std::mutex lock;
+    static std::map<std::string, uint32_t> made;
+    std::lock_guard<std::mutex> guard(lock);
+    auto found = made.find(key);
+    if (found != made.end())
+        return static_cast<Encoding*>(pravik::GCHandleTarget(found->second));
+    if (!OpenConverter(key))
+        pravik::ThrowArgument(("'" + key + "' is not a supported encoding name.").c_str(), "name");
+    Encoding* e = pravik::New<CodePageEncoding>(String::New(key));
+    made.emplace(key, pravik::GCHandleNew(e, pravik::GCHandleKind::Normal));
     return e;
 }
 
@@ -130,6 +190,33 @@ std::u16string UnicodeEncoding::Decode(const uint8_t* bytes, size_t count)
         out += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
     if (count % 2)
         out += u'\ufffd'; // a trailing odd byte
+    return out;
+}
+
+std::string CodePageEncoding::Encode(std::u16string_view text)
+{
+    Converter c = OpenConverter(String::ToUtf8(m_Name));
+    if (!c || text.empty())
+        return {};
+    std::string out(UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(c.get())), '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucnv_fromUChars(c.get(), out.data(), static_cast<int32_t>(out.size()),
+                                reinterpret_cast<const UChar*>(text.data()),
+                                static_cast<int32_t>(text.size()), &status);
+    out.resize(U_FAILURE(status) ? 0 : static_cast<size_t>(n));
+    return out;
+}
+
+std::u16string CodePageEncoding::Decode(const uint8_t* bytes, size_t count)
+{
+    Converter c = OpenConverter(String::ToUtf8(m_Name));
+    if (!c || count == 0)
+        return {};
+    std::u16string out(2 * count + 2, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucnv_toUChars(c.get(), reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                              reinterpret_cast<const char*>(bytes), static_cast<int32_t>(count), &status);
+    out.resize(U_FAILURE(status) ? 0 : static_cast<size_t>(n));
     return out;
 }
 

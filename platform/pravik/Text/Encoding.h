@@ -1,7 +1,7 @@
 #pragma once
-// System.Text.Encoding and the three encodings the class library offers
-// here: UTF-8 (no byte-order mark), ASCII ('?' for anything else) and
-// Unicode (UTF-16 little-endian).
+// System.Text.Encoding and the encodings the class library offers here:
+// UTF-8 (no byte-order mark), ASCII ('?' for anything else), Unicode (UTF-16
+// little-endian) and, by name, the code pages ICU converts.
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
 
@@ -15,6 +15,10 @@ public:
     static Encoding* get_UTF8();
     static Encoding* get_ASCII();
     static Encoding* get_Unicode();
+    // By web name: "utf-8", "us-ascii" and "utf-16" are the shared instances
+    // above; any other name is a code page ICU knows ("shift_jis"), made once
+    // per name. ArgumentException for a name ICU does not know.
+    static Encoding* GetEncoding(String* name);
 
     pravik::Array<uint8_t>* GetBytes(String* s);
     int32_t GetByteCount(String* s);
@@ -54,6 +58,22 @@ class UnicodeEncoding final : public Encoding
     PRAVIK_OBJECT(UnicodeEncoding, Encoding)
 public:
     String* get_WebName() override { return pravik::Str("utf-16"); }
+
+protected:
+    std::string Encode(std::u16string_view text) override;
+    std::u16string Decode(const uint8_t* bytes, size_t count) override;
+};
+
+// A code page converted by ICU; characters it cannot hold become its
+// substitution character, bytes it cannot read U+FFFD.
+class CodePageEncoding final : public Encoding
+{
+    PRAVIK_OBJECT(CodePageEncoding, Encoding)
+public:
+    void Ctor(String* name) { m_Name = name; }
+    String* get_WebName() override { return m_Name; }
+
+    String* m_Name;
 
 protected:
     std::string Encode(std::u16string_view text) override;

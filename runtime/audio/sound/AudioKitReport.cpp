@@ -6,10 +6,8 @@
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 
-FMOD_RESULT ReportKitCall(FMOD_RESULT result, const char* file, int line, const char* expression)
+FMOD_RESULT ReportFailedKitCall(FMOD_RESULT result, const char* file, int line, const char* expression)
 {
-    if (result == FMOD_OK)
-        return result;
     TempAllocString text = FormatTempString("%s(%d) : Error executing %s (%s)", file, line, expression,
                                             FMOD_ErrorString(result));
     ReportMessage(text.c_str(), 0, file, line, kLogModeKitCall, 0);

@@ -32,11 +32,6 @@ int32_t ManagedLoadState(int soundLoadState)
     }
 }
 
-float* FloatElements(ScriptingArrayPtr array)
-{
-    return static_cast<float*>(ScriptingArrayElementPtr(array, 0, sizeof(float)));
-}
-
 void ReportClipWithoutData(const AudioClip& clip, const char* operation)
 {
     ReportMessageFormat(kLogModeError, clip.GetInstanceID(), __LINE__,
@@ -80,7 +75,7 @@ int32_t AudioClip_GetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int32
     // A null array has nowhere to write.
     if (data == nullptr)
         return false;
-    return clip.GetData(FloatElements(data), ScriptingArrayLength(data) / uint32_t(channels),
+    return clip.GetData(ScriptingArrayElements<float>(data), ScriptingArrayLength(data) / uint32_t(channels),
                         uint32_t(offsetSamples));
 }
 
@@ -98,7 +93,8 @@ int32_t AudioClip_SetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int32
     const uint32_t length = ScriptingArrayLength(data);
     if (length == 0)
         ScriptingRaiseArgumentException("AudioClip.SetData failed; invalid data");
-    return clip.SetData(FloatElements(data), length / uint32_t(channels), uint32_t(offsetSamples));
+    return clip.SetData(ScriptingArrayElements<float>(data), length / uint32_t(channels),
+                        uint32_t(offsetSamples));
 }
 
 ScriptingObjectPtr AudioClip_Construct_Internal()

@@ -28,11 +28,6 @@ AudioClip* ClipOf(ScriptingObjectPtr clip)
                : nullptr;
 }
 
-float* FloatElements(ScriptingArrayPtr array)
-{
-    return static_cast<float*>(ScriptingArrayElementPtr(array, 0, sizeof(float)));
-}
-
 // ---- playing
 // The old optional argument counts samples at 44.1 kHz from now.
 void AudioSource_Play(ScriptingObjectPtr self, uint64_t delay)
@@ -142,7 +137,7 @@ void AudioSource_GetOutputDataHelper(ScriptingObjectPtr self, ScriptingArrayPtr 
 {
     AudioSource& source = Self(self);
     if (const uint32_t length = ScriptingArrayLength(samples))
-        source.GetOutputData(FloatElements(samples), int(length), channel);
+        source.GetOutputData(ScriptingArrayElements<float>(samples), int(length), channel);
 }
 
 void AudioSource_GetSpectrumDataHelper(ScriptingObjectPtr self, ScriptingArrayPtr samples, int32_t channel,
@@ -150,7 +145,7 @@ void AudioSource_GetSpectrumDataHelper(ScriptingObjectPtr self, ScriptingArrayPt
 {
     AudioSource& source = Self(self);
     if (const uint32_t length = ScriptingArrayLength(samples))
-        source.GetSpectrumData(FloatElements(samples), int(length), channel, window);
+        source.GetSpectrumData(ScriptingArrayElements<float>(samples), int(length), channel, window);
 }
 
 // ---- plain properties: the getter reads the source, the setter goes

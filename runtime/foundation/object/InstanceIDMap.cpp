@@ -1,6 +1,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/Object.h"
@@ -18,6 +19,33 @@ Mutex& ObjectMapMutex()
     // and kept until process exit.
     static Mutex* mutex = new Mutex();
     return *mutex;
+}
+
+// Lookups of live objects repeat the same few IDs frame after frame (the
+// receiver of every delayed call, binding and reference): each thread keeps
+// what it last found, in slots by ID. An entry only ever leaves the map (an
+// insertion never replaces one), so what was found stays right until the
+// next removal, which every thread sees as a new removal count.
+std::atomic<uint32_t> g_MapRemovals{0};
+
+struct FoundObject
+{
+    int32_t instanceID = 0;
+    uint32_t removals = 0;
+    Object* object = nullptr;
+};
+constexpr uint32_t kFoundSlots = 64;
+thread_local FoundObject t_Found[kFoundSlots];
+
+FoundObject& FoundSlot(int32_t instanceID)
+{
+    // Run-time IDs step by 2: the low bit says nothing.
+    return t_Found[(uint32_t(instanceID) >> 1) & (kFoundSlots - 1)];
+}
+
+void NoteRemoval()
+{
+    g_MapRemovals.fetch_add(1, std::memory_order_acq_rel);
 }
 
 InstanceIDMap& MapForInsertion()
@@ -43,6 +71,7 @@ InstanceIDMap* CreateInstanceIDMap()
 
 void DestroyInstanceIDMap(InstanceIDMap* map)
 {
+    NoteRemoval();
     TavroDelete(map, kMemBaseObject);
 }
 
@@ -122,7 +151,8 @@ void UnregisterInstanceIDFromIDMap(int32_t instanceID)
     // The map's reserved keys are never object IDs; erasing them would break it.
     if (map == nullptr || instanceID == kInstanceIDMapEmptyKey || instanceID == kInstanceIDMapDeletedKey)
         return;
-    map->erase(instanceID);
+    if (map->erase(instanceID) != 0)
+        NoteRemoval();
 }
 
 Object* FindLiveObjectByInstanceID(int32_t instanceID)
@@ -131,8 +161,15 @@ Object* FindLiveObjectByInstanceID(int32_t instanceID)
     if (map == nullptr || instanceID == 0 || instanceID == kInstanceIDMapEmptyKey ||
         instanceID == kInstanceIDMapDeletedKey)
         return nullptr;
+    FoundObject& slot = FoundSlot(instanceID);
+    const uint32_t removals = g_MapRemovals.load(std::memory_order_acquire);
+    if (slot.instanceID == instanceID && slot.removals == removals)
+        return slot.object;
     InstanceIDMap::const_iterator found = map->find(instanceID);
-    return found != map->end() ? found->second : nullptr;
+    if (found == map->end())
+        return nullptr;
+    slot = FoundObject{instanceID, removals, found->second};
+    return found->second;
 }
 
 Object* InstanceIDToObject(int32_t instanceID)

@@ -5,6 +5,8 @@
 namespace
 {
 RandomState g_RandomState;
+RandomWordSource g_WordSource = nullptr;
+void* g_WordContext = nullptr;
 
 struct SeedAtStartup
 {
@@ -15,6 +17,19 @@ struct SeedAtStartup
 RandomState& GetGlobalRandomState()
 {
     return g_RandomState;
+}
+
+void SetGlobalRandomWordSource(RandomWordSource source, void* context)
+{
+    g_WordSource = source;
+    g_WordContext = source != nullptr ? context : nullptr;
+}
+
+uint32_t NextGlobalRandomWord()
+{
+    if (g_WordSource != nullptr)
+        return g_WordSource(g_WordContext);
+    return NextRandom(g_RandomState);
 }
 
 void SeedRandomState(RandomState& state, uint32_t seed)

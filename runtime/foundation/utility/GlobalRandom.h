@@ -13,6 +13,13 @@ static_assert(sizeof(RandomState) == 16);
 // from the clock by a static initializer before the engine starts. Main thread only.
 RandomState& GetGlobalRandomState();
 
+// The words the scripting draws take: the installed source's when there is
+// one (a test scripts the exact draws a behaviour meets), else the next of the
+// global state, which the source leaves untouched. Main thread only.
+using RandomWordSource = uint32_t (*)(void* context);
+void SetGlobalRandomWordSource(RandomWordSource source, void* context);
+uint32_t NextGlobalRandomWord();
+
 // x = seed, then each following word = previous * 1812433253 + 1 (mod 2^32).
 void SeedRandomState(RandomState& state, uint32_t seed);
 // Seeds the global state from the calendar time in seconds.

@@ -12,6 +12,10 @@
 // WriteOffsetPointer, the pointee then pushes its own block at the target
 // (PushBlock), writes its fields and pops it, and the caller may then share
 // an identical earlier copy (ShareIdenticalData).
+//
+// A size pass runs the same walk without storing anything: the writer then
+// only follows the end of the block, so the caller can learn the length of
+// the block before making room for it (sharing needs the bytes and is off).
 class BlobWriter
 {
 public:
@@ -28,6 +32,8 @@ public:
     };
 
     BlobWriter(dynamic_array<uint8_t>& output, uint32_t transferFlags, int32_t targetPlatform);
+    // The size pass.
+    BlobWriter(uint32_t transferFlags, int32_t targetPlatform);
     ~BlobWriter();
     BlobWriter(const BlobWriter&) = delete;
     BlobWriter& operator=(const BlobWriter&) = delete;
@@ -58,7 +64,10 @@ public:
         block.cursor += sizeof(T);
     }
 
-    void SetShareIdenticalData(bool share) { m_ShareIdenticalData = share; }
+    void SetShareIdenticalData(bool share) { m_ShareIdenticalData = share && m_Output != nullptr; }
+    bool IsSizePass() const { return m_Output == nullptr; }
+    // Bytes written so far (in the size pass, the bytes a write would take).
+    uint64_t GetSize() const { return m_End; }
     bool IsBeginBlockPending() const { return m_BeginBlockPending; }
     bool Uses64BitOffsets() const { return m_64BitOffsets; }
     bool SwapsBytes() const { return m_SwapBytes; }
@@ -94,8 +103,11 @@ private:
     }
     void StoreBytes(uint64_t position, const void* bytes, size_t size);
 
+    void GrowTo(uint64_t size);
+
     uint32_t m_Flags;
-    dynamic_array<uint8_t>& m_Output;
+    dynamic_array<uint8_t>* m_Output; // null in the size pass
+    uint64_t m_End;
     int32_t m_TargetPlatform;
     bool m_BeginBlockPending;
     bool m_ShareIdenticalData;

@@ -20,8 +20,14 @@ template <class T> T& GetBindingReceiver(ScriptingObjectPtr self)
 // destroyed one is, before anything reads it as a T.
 template <class T> T& GetCheckedBindingReceiver(ScriptingObjectPtr self)
 {
+    // The class stamped with the instance ID: no virtual call on every
+    // binding, and a receiver of T itself (nearly every one) needs no look
+    // at the derived-from matrix.
     auto* native = static_cast<Object*>(ScriptingObjectGetCachedPtr(self));
-    if (native == nullptr || !IsDerivedFrom(native->GetClassID(), T::kClassID))
+    if (native == nullptr)
+        ScriptingRaiseNullExceptionObject(self);
+    const int32_t classID = native->GetStampedClassID();
+    if (classID != T::kClassID && !IsDerivedFrom(classID, T::kClassID))
         ScriptingRaiseNullExceptionObject(self);
     return *static_cast<T*>(native);
 }

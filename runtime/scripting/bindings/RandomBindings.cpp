@@ -1,5 +1,5 @@
 // Natives of the managed TavroEngine.Random, drawing from the engine's one
-// global xorshift state.
+// global xorshift state (or the word source a test installs).
 #include <cmath>
 
 #include "runtime/foundation/math/Vector2f.h"
@@ -13,14 +13,14 @@ namespace
 constexpr float kUnitFloatScale = 1.19209304e-07f;
 constexpr float kTwoPi = 6.2831855f;
 
-float NextUnitFloat(RandomState& state)
+float NextUnitFloat()
 {
-    return static_cast<float>(NextRandom(state) & 0x7fffffu) * kUnitFloatScale;
+    return static_cast<float>(NextGlobalRandomWord() & 0x7fffffu) * kUnitFloatScale;
 }
 
 float Random_Range(float min, float max)
 {
-    float f = NextUnitFloat(GetGlobalRandomState());
+    float f = NextUnitFloat();
     return f * min + (1.0f - f) * max;
 }
 
@@ -30,7 +30,7 @@ int32_t Random_RandomRangeInt(int32_t min, int32_t max)
 {
     if (min == max)
         return min;
-    uint32_t word = NextRandom(GetGlobalRandomState());
+    uint32_t word = NextGlobalRandomWord();
     if (min < max)
     {
         uint32_t span = static_cast<uint32_t>(max) - static_cast<uint32_t>(min);
@@ -42,9 +42,8 @@ int32_t Random_RandomRangeInt(int32_t min, int32_t max)
 
 void Random_GetRandomUnitCircle(Vector2f& result)
 {
-    RandomState& state = GetGlobalRandomState();
-    float angle = (1.0f - NextUnitFloat(state)) * kTwoPi;
-    float radius = std::sqrt(1.0f - NextUnitFloat(state));
+    float angle = (1.0f - NextUnitFloat()) * kTwoPi;
+    float radius = std::sqrt(1.0f - NextUnitFloat());
     result = Vector2f(radius * std::cos(angle), radius * std::sin(angle));
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ObjectTestSupport.h"
@@ -301,4 +303,52 @@ TEST_F(InstanceIDWithNullPersistenceHooksTest, PPtrResolvesThroughTheMapAndCheck
     DeleteObjectLocked(component);
     EXPECT_EQ(PPtr<TestComponent>(id).Get(), nullptr);
     DeleteObjectLocked(plain);
+}
+
+// Lookups remember what they found; a removal anywhere, seen from any
+// thread, makes every remembered answer be asked again.
+TEST(InstanceIDLookups, FoundObjectsFollowRemovalsAndReusedIDs)
+{
+    // 9302 and 9430 share a remembered slot; 9304 has its own.
+    Object* first =
+        CreateObjectOfClass(EditorExtension::kClassID, 9302, kMemBaseObject, kCreateObjectDefault);
+    Object* sharer =
+        CreateObjectOfClass(EditorExtension::kClassID, 9430, kMemBaseObject, kCreateObjectDefault);
+    Object* other =
+        CreateObjectOfClass(EditorExtension::kClassID, 9304, kMemBaseObject, kCreateObjectDefault);
+    EXPECT_EQ(FindLiveObjectByInstanceID(9302), first);
+    EXPECT_EQ(FindLiveObjectByInstanceID(9430), sharer);
+    EXPECT_EQ(FindLiveObjectByInstanceID(9302), first);
+    EXPECT_EQ(FindLiveObjectByInstanceID(9304), other);
+
+    DeleteObjectLocked(first);
+    EXPECT_EQ(FindLiveObjectByInstanceID(9302), nullptr);
+    EXPECT_EQ(FindLiveObjectByInstanceID(9304), other);
+    EditorExtension successor(kMemBaseObject, kCreateObjectDefault);
+    successor.SetInstanceID(9302);
+    RegisterObjectInIDMapLocked(&successor);
+    EXPECT_EQ(FindLiveObjectByInstanceID(9302), &successor);
+
+    // One thread remembers an ID, another removes it, the first asks again.
+    std::promise<Object*> before;
+    std::promise<void> removed;
+    std::promise<Object*> after;
+    std::thread reader(
+        [&]
+        {
+            before.set_value(FindLiveObjectByInstanceID(9304));
+            removed.get_future().wait();
+            after.set_value(FindLiveObjectByInstanceID(9304));
+        });
+    EXPECT_EQ(before.get_future().get(), other);
+    {
+        ObjectMapLock lock;
+        UnregisterInstanceIDFromIDMap(9302);
+    }
+    DeleteObjectLocked(other);
+    removed.set_value();
+    EXPECT_EQ(after.get_future().get(), nullptr);
+    reader.join();
+    EXPECT_EQ(FindLiveObjectByInstanceID(9430), sharer);
+    DeleteObjectLocked(sharer);
 }

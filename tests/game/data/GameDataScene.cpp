@@ -7,15 +7,19 @@
 #include <vector>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/UserDataManager.h"
+#include "game/battle/windows/AchievementToastPopup.h"
 #include "game/battle/windows/TutorialController.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TilesetInfo.h"
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
+#include "game/plugins/platform/DeviceGameServices.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "managed/engine/core/TextAsset.h"
 #include "managed/engine/rendering/Material.h"
+#include "platform/uikit/LocalGameServices.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/TextAsset.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
@@ -46,6 +50,8 @@ void GameDataScene::SetUp()
     LocalFileSystemHooks hooks;
     hooks.documentsFolder = [] { return s_Documents.c_str(); };
     SetLocalFileSystemHooks(hooks);
+    // The device's game services, if a scene starts them, keep no state file.
+    UIKitSetGameServicesFile("");
 }
 
 void GameDataScene::TearDown()
@@ -57,6 +63,12 @@ void GameDataScene::TearDown()
     game::Tile::CurrentTileSet = nullptr;
     // A stage start reads the tutorial's step: the next test reads it afresh.
     game::TutorialController::ResetState();
+    // The start-up's platform services and the achievements of this run.
+    game::GameServices::set_Instance(nullptr);
+    game::PlatformBinding::Services = nullptr;
+    UIKitSetGameServicesFile(nullptr);
+    game::AchievementTracker::Reset();
+    game::AchievementToastPopup::Reset();
     SetLocalFileSystemHooks(LocalFileSystemHooks{});
     GameSceneTest::TearDown();
 }

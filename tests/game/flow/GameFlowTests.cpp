@@ -2,6 +2,7 @@
 // exits, the early call, the clear and its rewards, defeats and scored ends.
 #include <gtest/gtest.h>
 
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/data/DataRepository.h"
 #include "game/data/PlayerLevelInfo.h"
@@ -83,6 +84,29 @@ TEST_F(GameFlowTest, AFreshSavePlaysAStageToItsRewards)
     EXPECT_EQ(GameTests::ScriptedServices::s_Reports[0].score, totalBefore + 281);
     EXPECT_EQ(GameTests::ScriptedServices::s_Reports[1].id, "stage_s1");
     EXPECT_EQ(GameTests::ScriptedServices::s_Reports[1].score, 281);
+}
+
+TEST_F(GameFlowTest, EveryRemovalReachesTheTrackerWithItsReasonAndEveryKillWithTheRunningCount)
+{
+    using game::AchievementId;
+    using game::AchievementTracker;
+    MakeStage(0, 1);
+    StartFlow();
+    m_Stage->StartBattle();
+    m_Stage->SetLivingUnits(400);
+    for (AchievementId id : {AchievementId::TrapKill, AchievementId::FellOff, AchievementId::StageKills})
+        ASSERT_FALSE(AchievementTracker::IsUnlocked(int32_t(id)));
+    Kill(3); // an instant trap kill
+    EXPECT_TRUE(AchievementTracker::IsUnlocked(int32_t(AchievementId::TrapKill)));
+    Kill(GameFlowManager::kRemovedInPit);
+    EXPECT_TRUE(AchievementTracker::IsUnlocked(int32_t(AchievementId::FellOff)));
+    for (int i = 0; i < 197; ++i)
+        Kill(0);
+    for (int i = 0; i < 5; ++i)
+        Kill(GameFlowManager::kRemovedAtExit); // escapes are no kills
+    EXPECT_FALSE(AchievementTracker::IsUnlocked(int32_t(AchievementId::StageKills))) << "199 kills";
+    Kill(0);
+    EXPECT_TRUE(AchievementTracker::IsUnlocked(int32_t(AchievementId::StageKills))) << "the 200th";
 }
 
 TEST_F(GameFlowTest, ComboBonusesFollowTheirSize)

@@ -9,14 +9,21 @@
 #include <cmath>
 #include <vector>
 
+#include "game/battle/player/CloudSaveManager.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
 #include "game/battle/windows/TutorialController.h"
 #include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
+#include "game/data/ExpBar.h"
+#include "game/data/PlayerLevelInfo.h"
 #include "game/data/StageInfo.h"
 #include "game/data/effects/DungeonDecorator.h"
+#include "game/data/stagemap/StageMapPanel.h"
+#include "game/data/stagemap/StageWindow.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/PopupSpawner.h"
+#include "game/flow/WindowPrefabs.h"
 #include "game/menus/MapPanZoom.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/StageButton.h"
@@ -31,10 +38,12 @@
 #include "game/toolkit2d/text/px2dFontData.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/PlayerPrefs.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Quaternion.h"
 #include "managed/engine/math/Transform.h"
 #include "runtime/settings/InputManager.h"
+#include "tests/game/battle/player/MemoryCloudStore.h"
 #include "tests/game/menus/MenuScene.h"
 
 namespace GameTests
@@ -149,6 +158,16 @@ protected:
             for (StageButton* button : *screen->stageButtons)
                 ids.push_back(Utf8(button->stage->uniqueID));
         return ids;
+    }
+
+    // A stage window with only its sliding panel.
+    game::StageWindow* MakeStageWindow()
+    {
+        TavroEngine::GameObject* holder = MakeGameObject("StageWindow");
+        holder->SetActive(false);
+        auto* window = holder->AddComponent<game::StageWindow>();
+        window->panel = MakeGameObject("Panel", holder)->get_transform();
+        return window;
     }
 
     game::UserProgress* m_Progress = nullptr;
@@ -339,15 +358,15 @@ TEST_F(StageMapScene, TheBackKeyClosesTheStagePanelThenTheMenusThenAsksToQuit)
         made->get_gameObject()->SetActive(false);
         return made;
     };
-    screen->stagePanel = panel("StagePanel");
+    screen->stagePanel = MakeStageWindow();
     screen->menuPanel1 = panel("Menu1");
     screen->menuPanel3 = panel("Menu3");
     Frame();
-    screen->stagePanel->Show(false);
+    screen->SelectStage(game::DataRepository::GetStageInfo(Str("crypt-2")));
     screen->menuPanel1->Show(false);
     screen->menuPanel3->Show(false);
-    RunFor(1.0);
-    ASSERT_TRUE(screen->stagePanel->IsShown());
+    RunFor(2.0);
+    ASSERT_TRUE(screen->stagePanel->get_gameObject()->get_activeSelf());
     auto back = [this]
     {
         m_Input->SetKeyState(StageSelectScreen::kBackKey, true);
@@ -356,7 +375,8 @@ TEST_F(StageMapScene, TheBackKeyClosesTheStagePanelThenTheMenusThenAsksToQuit)
         RunFor(1.0);
     };
     back();
-    EXPECT_FALSE(screen->stagePanel->IsShown());
+    RunFor(1.0); // the window slides out
+    EXPECT_FALSE(screen->stagePanel->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(screen->menuPanel3->IsShown());
     back(); // menu 3 comes before menu 1
     EXPECT_FALSE(screen->menuPanel3->IsShown());
@@ -441,4 +461,183 @@ TEST_F(StageMapScene, TheUnlockAnimationGrowsTheChainTo40In1Point5SecondsAndEnds
     EXPECT_FALSE(flash->get_activeSelf());
 }
 
+} // namespace
+
+namespace
+{
+using game::CloudSaveManager;
+using GameTests::MemoryCloudStore;
+
+TEST_F(StageMapScene, TheGainHoldsTheBarForAMomentThenFillsItAndCountsWithinTheNewLevel)
+{
+    game::DataRepository::GetStageInfo(Str("crypt-1"))->wasShown = true;
+    const int32_t start = game::DataRepository::GetTotalExpForLevel(2);
+    const int32_t step = game::DataRepository::GetPlayerLevelInfo(2)->get_ExpStep();
+    m_Progress->PreviousTotalExp = start + step / 5;
+    m_Progress->TotalExp = start + step * 3 / 5;
+    StageSelectScreen* screen = MakeScreen();
+    TavroEngine::GameObject* holder = MakeGameObject("LevelBar");
+    screen->levelBar = holder->AddComponent<game::ExpBar>();
+    screen->levelBar->marker = MakeGameObject("Marker", holder)->get_transform();
+    screen->levelBar->texts = pravik::Array<game::px2dTextMesh*>::New(
+        {MakeText<game::px2dTextMesh>("Count", holder, MakeFont(0.01f, 0.01f))});
+    const float from = game::DataRepository::GetPlayerLevelProgress(m_Progress->PreviousTotalExp);
+    const float to = game::DataRepository::GetPlayerLevelProgress(m_Progress->TotalExp);
+    RunFor(1.2); // the bar holds what was shown before the stage
+    EXPECT_FLOAT_EQ(screen->levelBar->progress, from);
+    EXPECT_EQ(screen->levelBar->total, step);
+    RunFor(0.5);
+    EXPECT_TRUE(screen->levelBar->IsFilling());
+    RunFor((to - from) * game::ExpBar::kSecondsPerBar + 0.2);
+    EXPECT_FALSE(screen->levelBar->IsFilling());
+    EXPECT_NEAR(screen->levelBar->progress, to, 1e-5f);
+    const int32_t within = m_Progress->TotalExp - start;
+    EXPECT_EQ(Utf8(screen->levelBar->texts->Data()[0]->GetText()),
+              std::to_string(within) + " / " + std::to_string(step));
+    EXPECT_EQ(MenuLinks::levelUpRequests, 0); // no level passed
+}
+
+TEST_F(StageMapScene, APickShowsTheStageWindowAndMenuButton7TheStageMapPanel)
+{
+    StageSelectScreen* screen = MakeScreen();
+    screen->stagePanel = MakeStageWindow();
+    TavroEngine::GameObject* holder = MakeGameObject("MapPanel");
+    holder->SetActive(false);
+    screen->extraPanel = holder->AddComponent<game::StageMapPanel>();
+    screen->extraPanel->panelTransform = MakeGameObject("Body", holder)->get_transform();
+    Frame();
+    screen->SelectStage(game::DataRepository::GetStageInfo(Str("crypt-2")));
+    EXPECT_TRUE(screen->stagePanel->get_gameObject()->get_activeSelf());
+    screen->OnMenuButton7();
+    EXPECT_TRUE(holder->get_activeSelf());
+    EXPECT_TRUE(screen->extraPanel->opened);
+}
+
+class StageMapCloud : public StageMapScene
+{
+protected:
+    void SetUp() override
+    {
+        StageMapScene::SetUp();
+        MemoryCloudStore::Install();
+        CloudSaveManager::Reset();
+        TavroEngine::PlayerPrefs::DeleteKey(Str(CloudSaveManager::kBackupKey));
+        game::DataRepository::GetStageInfo(Str("crypt-1"))->wasShown = true;
+        m_Progress->PreviousTotalExp = m_Progress->TotalExp = 500;
+        AddPrefab(game::PopupSpawner::kPopupPrefabPath,
+                  game::WindowPrefabs::MakePopup(false, MakeCollection({"frame"})));
+    }
+    void TearDown() override
+    {
+        CloudSaveManager::Reset();
+        game::PlatformServices::set_CloudStore(nullptr);
+        TavroEngine::PlayerPrefs::DeleteKey(Str(CloudSaveManager::kBackupKey));
+        StageMapScene::TearDown();
+    }
+    void AddPrefab(const char* path, TavroEngine::GameObject* prefab)
+    {
+        prefab->SetActive(false);
+        TavroEngine::Object::DontDestroyOnLoad(prefab);
+        m_Resources.Add(path, prefab);
+    }
+    // A slot's copy of the local data at this total.
+    static void CloudAt(const char* key, int32_t exp)
+    {
+        game::CloudSaveRecord* record = CloudSaveManager::MakeRecord();
+        record->totalExp = exp;
+        MemoryCloudStore::s_Values[key] = record->ToJson()->ToUtf8();
+    }
+    static int32_t SlotExp(int32_t slot)
+    {
+        game::CloudSaveRecord* record = CloudSaveManager::LoadRecord(slot);
+        return record != nullptr ? record->totalExp : -1;
+    }
+};
+
+TEST_F(StageMapCloud, TheStartBacksUpOnlyAfterARefreshAndOnlyWhenTheCloudCopyIsBehind)
+{
+    const struct
+    {
+        const char* what;
+        int32_t cloud; // -1: no copy
+        bool available;
+        int32_t after;
+    } cases[] = {
+        {"no copy", -1, true, 500},           {"a copy behind", 499, true, 500},
+        {"a copy as far on", 500, true, 500}, {"a copy ahead", 900, true, 900},
+        {"no cloud", -1, false, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MemoryCloudStore::Install();
+        CloudSaveManager::Reset();
+        if (c.cloud >= 0)
+            CloudAt(CloudSaveManager::kAutomaticKey, c.cloud);
+        MemoryCloudStore::s_Available = c.available;
+        const int writes = MemoryCloudStore::s_Writes;
+        MakeScreen();
+        Frame();
+        EXPECT_EQ(MemoryCloudStore::s_Syncs, c.available ? 1 : 0);
+        MemoryCloudStore::s_Available = true;
+        CloudSaveManager::ready = true;
+        EXPECT_EQ(SlotExp(CloudSaveManager::kAutomaticSlot), c.after);
+        EXPECT_EQ(MemoryCloudStore::s_Writes - writes, c.after == 500 && c.cloud != 500 ? 1 : 0);
+    }
+}
+
+TEST_F(StageMapCloud, TheCloudButtonOpensTheImportWindowOnlyWhenASlotHoldsACopy)
+{
+    StageSelectScreen* screen = MakeScreen();
+    auto* window = MakeGameObject("CloudPanel")->AddComponent<game::UIPanel>();
+    window->body = MakeGameObject("Body", window->get_gameObject());
+    window->get_gameObject()->SetActive(false);
+    screen->cloudPanel = window;
+    Frame();
+    MemoryCloudStore::s_Available = false;
+    screen->OnCloudButton();
+    EXPECT_EQ(MenuLinks::popupRequests, 1); // the unavailable notice
+    MemoryCloudStore::s_Available = true;
+    MemoryCloudStore::s_Values.clear();
+    screen->OnCloudButton();
+    EXPECT_EQ(MenuLinks::popupRequests, 2); // nothing to import
+    EXPECT_FALSE(window->IsShown());
+    CloudAt(CloudSaveManager::kManualKey, 200);
+    screen->OnCloudButton();
+    RunFor(1.0);
+    EXPECT_EQ(MenuLinks::popupRequests, 2);
+    EXPECT_TRUE(window->IsShown());
+}
+
+TEST_F(StageMapCloud, SavingToTheCloudAsksBeforeReplacingTheManualCopy)
+{
+    StageSelectScreen* screen = MakeScreen();
+    Frame();
+    screen->OnSaveToCloudButton(); // an empty slot: uploaded at once
+    EXPECT_EQ(SlotExp(CloudSaveManager::kManualSlot), 500);
+    CloudAt(CloudSaveManager::kManualKey, 800);
+    m_Progress->TotalExp = 600;
+    const int requests = MenuLinks::popupRequests;
+    screen->OnSaveToCloudButton();
+    EXPECT_EQ(MenuLinks::popupRequests, requests + 1); // the question
+    EXPECT_EQ(SlotExp(CloudSaveManager::kManualSlot), 800);
+    screen->UploadToManualSlot(); // its confirm
+    EXPECT_EQ(SlotExp(CloudSaveManager::kManualSlot), 600);
+}
+
+TEST_F(StageMapCloud, ARestoreNeedsABackupAndReloadsTheMapWithIt)
+{
+    StageSelectScreen* screen = MakeScreen();
+    Frame();
+    screen->OnRestoreButton();
+    EXPECT_EQ(MenuLinks::popupRequests, 1); // no backup
+    EXPECT_EQ(MenuLinks::sceneRequests, 0);
+    m_Progress->TotalExp = 300;
+    CloudSaveManager::SaveLocalBackup();
+    m_Progress->TotalExp = 700;
+    screen->RestoreBackup();
+    EXPECT_EQ(game::UserDataManager::get_Progress()->TotalExp, 300);
+    EXPECT_EQ(MenuLinks::sceneRequests, 1);
+    EXPECT_EQ(Utf8(MenuLinks::lastScene), StageSelectScreen::kMapScene);
+}
 } // namespace

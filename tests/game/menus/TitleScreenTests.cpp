@@ -2,13 +2,17 @@
 // the start (0.5 + 1.0 + 1.0 + 0.6 + 0.7), once, with the cover faded out
 // and back in; a tap switches gravity on and pushes every letter away from
 // the tap point, and a tap that comes after the leave has begun still
-// scatters the letters but does not ask for the scene a second time.
+// scatters the letters but does not ask for the scene a second time. As the
+// first scene it installs the platform's game services and starts the
+// achievements.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "game/battle/player/AchievementTracker.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/TitleScreen.h"
+#include "game/plugins/platform/DeviceGameServices.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/math/Transform.h"
 #include "runtime/physics/Physics2DSettings.h"
@@ -67,6 +71,25 @@ protected:
 
     TitleScreen* m_Title = nullptr;
 };
+
+TEST_F(TitleScreenScene, TheFirstFrameInstallsThePlatformServicesAndStartsTheAchievements)
+{
+    ASSERT_EQ(game::GameServices::get_Instance(), nullptr);
+    ASSERT_FALSE(game::AchievementTracker::Initialised);
+    Frame();
+    EXPECT_NE(pravik::As<game::DeviceGameServices>(game::GameServices::get_Instance()), nullptr);
+    EXPECT_EQ(game::GameServices::get_Instance(), game::PlatformBinding::GetGameServices());
+    EXPECT_TRUE(game::AchievementTracker::Initialised);
+    EXPECT_TRUE(game::AchievementTracker::IsSignedIn()) << "the device's sign-in, allowed by default";
+}
+
+TEST_F(TitleScreenScene, ServicesTheGameAlreadyHasAreKept)
+{
+    auto* own = pravik::New<game::GameServices>();
+    game::GameServices::set_Instance(own);
+    Frame();
+    EXPECT_EQ(game::GameServices::get_Instance(), own);
+}
 
 TEST_F(TitleScreenScene, WithoutATapTheNextSceneIsAskedForOnceAt3Point8Seconds)
 {

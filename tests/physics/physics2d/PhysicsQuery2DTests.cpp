@@ -137,6 +137,12 @@ TEST_F(Physics2DQueryTest, OverlapsComeInAscendingDepth)
     for (Collider2D* collider : found)
         depths.push_back(collider->GetDepth());
     EXPECT_EQ(depths, (std::vector<float>{-1, 0, 2, 3, 7}));
+    // A bounded range reads the depths as it filters; the order is the same.
+    ASSERT_EQ(PhysicsQuery2D::OverlapAreaAll(Vector2f(-1, -1), Vector2f(1, 1), kAll, 2.5f, -1.0f, found), 3);
+    depths.clear();
+    for (Collider2D* collider : found)
+        depths.push_back(collider->GetDepth());
+    EXPECT_EQ(depths, (std::vector<float>{-1, 0, 2}));
     EXPECT_EQ(PhysicsQuery2D::OverlapCircle(Vector2f(0.2f, 0), 0.5f, kAll, -INFINITY, INFINITY), made[1]);
     EXPECT_EQ(PhysicsQuery2D::OverlapPoint(Vector2f(0.1f, 0.1f), kAll, 0, 10), made[3]);
     EXPECT_EQ(PhysicsQuery2D::OverlapPoint(Vector2f(5, 5), kAll, -INFINITY, INFINITY), nullptr);

@@ -1,11 +1,13 @@
 // The random natives over the global xorshift state: the float's ends, the
 // integer spans taken unsigned, the equal bounds that draw nothing, and the
-// unit disc.
+// unit disc, and the word source a test installs in place of the state.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <set>
+#include <vector>
 
 #include "runtime/foundation/math/Vector2f.h"
 #include "runtime/foundation/utility/GlobalRandom.h"
@@ -21,7 +23,11 @@ class RandomBindings : public ::testing::Test
 {
 protected:
     void SetUp() override { m_Saved = GetGlobalRandomState(); }
-    void TearDown() override { GetGlobalRandomState() = m_Saved; }
+    void TearDown() override
+    {
+        SetGlobalRandomWordSource(nullptr, nullptr);
+        GetGlobalRandomState() = m_Saved;
+    }
     RandomState m_Saved;
     FloatRange m_Range = Resolve<FloatRange>("TavroEngine.Random::Range(System.Single,System.Single)");
     IntRange m_RangeInt = Resolve<IntRange>("TavroEngine.Random::RandomRangeInt(System.Int32,System.Int32)");
@@ -110,6 +116,35 @@ TEST_F(RandomBindings, UnitCirclePointsLieInTheDiscAndReachItsEdge)
         unitCircle(&point);
         ASSERT_LE(point.x * point.x + point.y * point.y, 1.0f + 1e-6f);
     }
+}
+
+TEST_F(RandomBindings, AnInstalledWordSourceFeedsEveryDrawAndLeavesTheStateAsItWas)
+{
+    struct Script
+    {
+        std::vector<uint32_t> words;
+        size_t next = 0;
+        static uint32_t Word(void* self)
+        {
+            auto* script = static_cast<Script*>(self);
+            return script->words[script->next++ % script->words.size()];
+        }
+    } script{{40u, 99u, 0x7fffffu}};
+    SeedRandomState(GetGlobalRandomState(), 7);
+    const RandomState before = GetGlobalRandomState();
+    SetGlobalRandomWordSource(&Script::Word, &script);
+    EXPECT_EQ(m_RangeInt(0, 100), 40);
+    EXPECT_EQ(m_RangeInt(0, 3), 0);       // 99 % 3
+    EXPECT_EQ(m_Range(1.0f, 2.0f), 1.0f); // all 23 low bits set: the first bound
+    EXPECT_EQ(m_RangeInt(5, 5), 5);       // equal bounds take no word
+    EXPECT_EQ(script.next, 3u);
+    EXPECT_EQ(std::memcmp(&before, &GetGlobalRandomState(), sizeof before), 0);
+
+    SetGlobalRandomWordSource(nullptr, &script);
+    RandomState expected = before;
+    const uint32_t word = NextRandom(expected);
+    EXPECT_EQ(m_RangeInt(0, 1000), int32_t(word % 1000u)); // the state's own words again
+    EXPECT_EQ(script.next, 3u);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/menus/TextLocalizer.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/PlayerPrefs.h"
+#include "tests/game/battle/player/MemoryCloudStore.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
 namespace
@@ -21,47 +22,7 @@ using game::CloudSaveManager;
 using game::CloudSaveRecord;
 using System::String;
 
-// A cloud store in memory whose availability the test sets.
-class MemoryCloudStore final : public game::CloudKeyValueStore
-{
-    PRAVIK_OBJECT(MemoryCloudStore, game::CloudKeyValueStore)
-public:
-    void Ctor() { CloudKeyValueStore::Ctor(); }
-    bool IsAvailable() override { return s_Available; }
-    void Synchronise() override { ++s_Syncs; }
-    void SetString(String* key, String* value) override
-    {
-        ++s_Writes;
-        s_Values[key->ToUtf8()] = value->ToUtf8();
-    }
-    String* GetString(String* key) override
-    {
-        auto found = s_Values.find(key->ToUtf8());
-        return found == s_Values.end() ? nullptr : String::New(found->second);
-    }
-
-    static bool s_Available;
-    static int s_Syncs;
-    static int s_Writes;
-    static std::map<std::string, std::string> s_Values;
-};
-
-bool MemoryCloudStore::s_Available = true;
-int MemoryCloudStore::s_Syncs = 0;
-int MemoryCloudStore::s_Writes = 0;
-std::map<std::string, std::string> MemoryCloudStore::s_Values;
-
-pravik::MethodInfo kMemoryStoreMethods[] = {
-    PRAVIK_CTOR(MemoryCloudStore, game::kPublicMethod),
-    PRAVIK_METHOD(MemoryCloudStore, IsAvailable, game::kVirtualMethod),
-    PRAVIK_METHOD(MemoryCloudStore, Synchronise, game::kVirtualMethod),
-    PRAVIK_METHOD(MemoryCloudStore, SetString, game::kVirtualMethod),
-    PRAVIK_METHOD(MemoryCloudStore, GetString, game::kVirtualMethod),
-};
-PRAVIK_DEFINE_CLASS(MemoryCloudStore, {.image = game::kGameImage,
-                                       .nameSpace = "GameTests",
-                                       .name = "MemoryCloudStore",
-                                       .methods = kMemoryStoreMethods});
+using GameTests::MemoryCloudStore;
 
 class CloudSave : public PlayerDataScene
 {
@@ -71,11 +32,7 @@ protected:
         PlayerDataScene::SetUp();
         LoadGameData();
         Start();
-        MemoryCloudStore::s_Available = true;
-        MemoryCloudStore::s_Syncs = 0;
-        MemoryCloudStore::s_Writes = 0;
-        MemoryCloudStore::s_Values.clear();
-        game::PlatformServices::set_CloudStore(pravik::New<MemoryCloudStore>());
+        MemoryCloudStore::Install();
         CloudSaveManager::Reset();
         TavroEngine::PlayerPrefs::DeleteKey(String::New(CloudSaveManager::kBackupKey));
     }

@@ -8,6 +8,7 @@
 #include "game/battle/traps/Barricade.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TrapInfo.h"
+#include "game/menus/HealthBar.h"
 #include "game/menus/PrefabLibrary.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "tests/game/battle/TrapScene.h"
@@ -154,6 +155,31 @@ TEST_F(BarricadeScene, TiersRefillItsDurabilityAndTheLastMakesItTheCellsBlocking
     EXPECT_TRUE(barricade->destroyed);
     EXPECT_EQ(cell->blockingObject, nullptr) << "removed from the blocking slot";
     EXPECT_TRUE(cell->walkable);
+}
+
+// The bar its prefab brings shows the fill of each hit and flashes; at the
+// last tier it stays up.
+TEST_F(BarricadeScene, ItsHealthBarShowsEachHitsFillAndIsPinnedAtTheLastTier)
+{
+    auto* prefab = m_Library->trapPrefabs->Data()[int32_t(TrapType::Barricade)]->GetComponent<Barricade>();
+    prefab->healthBarPrefab->AddComponent<game::HealthBar>();
+    Barricade* barricade = Build(2, 2);
+    game::HealthBar* bar = barricade->healthBar;
+    ASSERT_TRUE(TavroEngine::Object::op_Implicit(bar));
+    EXPECT_EQ(bar->get_transform()->get_parent(), barricade->get_transform());
+    EXPECT_FLOAT_EQ(bar->fill, 0.91f);
+    EXPECT_TRUE(bar->shown);
+    bar->shown = false;
+    barricade->Hit(2);
+    EXPECT_NEAR(bar->fill, 0.37f, 1e-6f);
+    EXPECT_TRUE(bar->shown);
+    EXPECT_FALSE(bar->pinned);
+    barricade->SetTier(1);
+    barricade->SetTier(2);
+    EXPECT_FALSE(bar->pinned);
+    barricade->SetTier(3);
+    EXPECT_TRUE(bar->pinned);
+    EXPECT_FLOAT_EQ(bar->fill, 0.91f);
 }
 
 TEST_F(BarricadeScene, ABlockerInTheCellKeepsItsBlockingObjectThroughTheBreak)

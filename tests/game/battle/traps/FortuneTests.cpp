@@ -6,6 +6,8 @@
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/traps/FortuneTrap.h"
+#include "game/flow/GameFlowManager.h"
+#include "game/menus/WaveController.h"
 #include "tests/game/battle/TrapScene.h"
 
 namespace
@@ -103,6 +105,33 @@ TEST_F(FortuneScene, OutcomesPayGoldStrikeTheAreaOrDestroyTheTrap)
     fortune->outcome = FortuneTrap::kBust;
     fortune->ApplyOutcome();
     EXPECT_EQ(m_Board->GetTile(2, 2)->trap, nullptr);
+}
+
+// Points go to the stage's counter; a stage that takes no more (its waves
+// all done) or no stage refuses them, and a refusal raises the bust chance.
+TEST_F(FortuneScene, PointsAddFiveHundredOrARefusalRaisesTheBustChanceByAHundred)
+{
+    MakeTrapPrefab<FortuneTrap>();
+    auto* fortune = static_cast<FortuneTrap*>(Place(2, 2));
+    const int32_t points = m_Flow->exp;
+    const float bust = fortune->bustChance;
+    fortune->outcome = FortuneTrap::kPoints;
+    fortune->ApplyOutcome();
+    EXPECT_EQ(m_Flow->exp, points + 500);
+    EXPECT_EQ(fortune->bustChance, bust);
+
+    auto* waves = MakeGameObject("Waves")->AddComponent<game::WaveController>();
+    m_Flow->waveController = waves;
+    waves->allWavesDone = true;
+    fortune->ApplyOutcome();
+    EXPECT_EQ(m_Flow->exp, points + 500);
+    EXPECT_EQ(fortune->bustChance, bust + 100.0f);
+
+    game::GameFlowManager::s_Instance = nullptr;
+    fortune->ApplyOutcome();
+    game::GameFlowManager::s_Instance = m_Flow;
+    EXPECT_EQ(m_Flow->exp, points + 500);
+    EXPECT_EQ(fortune->bustChance, bust + 200.0f);
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+// Random text through the bridge's dictionary reads: the JSON reader may
+// refuse it; what it accepts is read at every key, at every path of nested
+// keys and back from every value, as each type the bridge reads. A failure
+// other than a conversion's own aborts.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "game/plugins/photo_metadata/EnumTagValue.h"
+#include "game/plugins/platform/BridgeDictionaryReads.h"
+#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/Exception.h"
+#include "platform/pravik/Json/JsonText.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
+
+// The collector's heap holds the only pointers to some native blocks.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+namespace
+{
+using game::BridgeDictionaryReads;
+using System::String;
+using Untyped = BridgeDictionaryReads::Untyped;
+using Loose = System::Collections::Generic::List<pravik::Object*>;
+
+int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
+void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
+
+bool Start()
+{
+    SetConsoleOutputHook(&Quiet);
+    SetLogMessageCallback(&QuietReport);
+    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                                                     ManagedRuntimeStartUp()};
+    EngineStartUpOptions options;
+    options.libraries = libraries;
+    return StartEngine(options);
+}
+
+// Runs one read; the conversions' failures are expected, any other aborts.
+template <class Read> void Expect(Read read)
+{
+    try
+    {
+        read();
+    }
+    catch (const pravik::ManagedException& e)
+    {
+        std::string_view name = e.Get()->GetClass()->decl.name;
+        if (name != "InvalidCastException" && name != "FormatException" && name != "OverflowException" &&
+            name != "ArgumentException")
+            std::abort();
+    }
+}
+
+void ReadEveryWay(Untyped* d, String* key, String* path)
+{
+    Expect([&] { BridgeDictionaryReads::ReadAtPath<bool>(d, key, path); });
+    Expect([&] { BridgeDictionaryReads::ReadAtPath<int32_t>(d, key, path); });
+    Expect([&] { BridgeDictionaryReads::ReadAtPath<int64_t>(d, key, path); });
+    Expect([&] { BridgeDictionaryReads::ReadAtPath<float>(d, key, path); });
+    Expect([&] { BridgeDictionaryReads::ReadAtPath<double>(d, key, path); });
+    Expect([&] { BridgeDictionaryReads::ReadAtPath<game::ExifOrientation>(d, key, path); });
+    Expect([&] { BridgeDictionaryReads::ReadAtPath<String*>(d, key, path); });
+    Expect([&] { BridgeDictionaryReads::ReadAtPath<Loose*>(d, key, path); });
+    Expect([&] { BridgeDictionaryReads::ReadAtPath<Untyped*>(d, key, path); });
+}
+
+// Every key of `inner` (reached from `root` along `path`), read at that
+// path, and the nested dictionaries below it, two levels deep at most.
+void Walk(Untyped* root, Untyped* inner, String* path, int depth)
+{
+    for (auto entry : *inner)
+    {
+        ReadEveryWay(root, entry.key, path);
+        Expect([&] { BridgeDictionaryReads::KeyOfValue<pravik::Object*>(root, entry.value); });
+        auto* nested = pravik::As<Untyped>(entry.value);
+        if (nested != nullptr && depth < 2 && entry.key != nullptr)
+        {
+            String* below = path == nullptr
+                                ? entry.key
+                                : String::Concat(path, String::Concat(String::New("/"), entry.key));
+            Walk(root, nested, below, depth + 1);
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool started = Start();
+    if (!started)
+        std::abort();
+    Untyped* d = nullptr;
+    try
+    {
+        d = pravik::JsonText::Deserialize<Untyped*>(
+            std::string_view(reinterpret_cast<const char*>(data), size));
+    }
+    catch (const pravik::ManagedException&)
+    {
+        return 0;
+    }
+    if (d == nullptr)
+        return 0;
+    Walk(d, d, nullptr, 0);
+    ReadEveryWay(d, String::New("missing"), String::New("/missing/"));
+    return 0;
+}
