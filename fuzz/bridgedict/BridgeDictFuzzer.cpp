@@ -2,22 +2,16 @@
 // refuse it; what it accepts is read at every key, at every path of nested
 // keys and back from every value, as each type the bridge reads. A failure
 // other than a conversion's own aborts.
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/support/QuietManagedEngine.h"
 #include "game/plugins/photo_metadata/EnumTagValue.h"
 #include "game/plugins/platform/BridgeDictionaryReads.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Json/JsonText.h"
-#include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/startup/EngineStartUp.h"
-#include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/scene/SceneModule.h"
-#include "runtime/scripting/ScriptingClasses.h"
-#include "tests/support/ManagedRuntimeStartUp.h"
 
 // The collector's heap holds the only pointers to some native blocks.
 extern "C" const char* __asan_default_options()
@@ -31,23 +25,6 @@ using game::BridgeDictionaryReads;
 using System::String;
 using Untyped = BridgeDictionaryReads::Untyped;
 using Loose = System::Collections::Generic::List<pravik::Object*>;
-
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
-
-bool Start()
-{
-    SetConsoleOutputHook(&Quiet);
-    SetLogMessageCallback(&QuietReport);
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                                     ManagedRuntimeStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    return StartEngine(options);
-}
 
 // Runs one read; the conversions' failures are expected, any other aborts.
 template <class Read> void Expect(Read read)
@@ -100,7 +77,7 @@ void Walk(Untyped* root, Untyped* inner, String* path, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = Start();
+    static const bool started = StartQuietManagedEngine();
     if (!started)
         std::abort();
     Untyped* d = nullptr;

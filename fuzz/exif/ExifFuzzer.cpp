@@ -2,19 +2,13 @@
 // the thumbnail; what reads is saved to memory and read again. Damaged data
 // may only fail with a managed exception (never a crash, never a read past
 // a segment, never a loop).
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/support/QuietManagedEngine.h"
 #include "game/plugins/photo_metadata/ExifDocument.h"
 #include "platform/pravik/Exception.h"
-#include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/startup/EngineStartUp.h"
-#include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/scene/SceneModule.h"
-#include "runtime/scripting/ScriptingClasses.h"
-#include "tests/support/ManagedRuntimeStartUp.h"
 
 // The collector's heap holds the only pointers to some native blocks.
 extern "C" const char* __asan_default_options()
@@ -24,23 +18,6 @@ extern "C" const char* __asan_default_options()
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
-
-bool Start()
-{
-    SetConsoleOutputHook(&Quiet);
-    SetLogMessageCallback(&QuietReport);
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                                     ManagedRuntimeStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    return StartEngine(options);
-}
-
 game::ExifDocument* ReadOf(pravik::Array<uint8_t>* bytes)
 {
     return game::ExifDocument::Read(pravik::New<System::IO::MemoryStream>(bytes, false));
@@ -49,7 +26,7 @@ game::ExifDocument* ReadOf(pravik::Array<uint8_t>* bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = Start();
+    static const bool started = StartQuietManagedEngine();
     if (!started)
         std::abort();
     auto* bytes = pravik::Array<uint8_t>::New(static_cast<uint32_t>(size));

@@ -10,24 +10,12 @@
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Convert.h"
 #include "platform/pravik/Exception.h"
+#include "tests/support/RaisedFailure.h"
 
 namespace
 {
 using System::Convert;
 using System::String;
-
-std::string Raised(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const pravik::ManagedException& e)
-    {
-        return e.Get()->GetClass()->decl.name;
-    }
-    return "";
-}
 
 TEST(ConvertChangeType, NumbersTextsAndBooleansConvertBetweenEachOther)
 {
@@ -77,7 +65,7 @@ TEST(ConvertChangeType, EachFaultRaisesItsOwnFailure)
          "InvalidCastException"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Raised(c.convert), c.failure) << c.what;
+        EXPECT_EQ(RaisedFailure(c.convert), c.failure) << c.what;
 }
 
 } // namespace

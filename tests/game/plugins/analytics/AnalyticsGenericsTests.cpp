@@ -14,6 +14,7 @@
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/String.h"
+#include "tests/support/RaisedFailure.h"
 
 namespace AnalyticsGenericsTests
 {
@@ -23,20 +24,6 @@ using game::AnalyticsLockedList;
 using game::PersistentDictionary;
 using System::String;
 using Loose = PersistentDictionary::Loose;
-
-// The class name of the managed failure `f` raises, or "" when none.
-std::string Raised(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const pravik::ManagedException& e)
-    {
-        return e.Get()->GetClass()->decl.name;
-    }
-    return "";
-}
 
 Loose* ListOf(std::initializer_list<pravik::Object*> entries)
 {
@@ -130,10 +117,10 @@ TEST(PersistentDictionary, TryReadTakesOnlyExactlyTheTypeAsked)
         {"list of a text", [&] { read("text", static_cast<Loose*>(nullptr)); }, "InvalidCastException"},
     };
     for (const auto& c : failures)
-        EXPECT_EQ(Raised(c.read), c.failure) << c.what;
+        EXPECT_EQ(RaisedFailure(c.read), c.failure) << c.what;
 
     table->values = nullptr;
-    EXPECT_EQ(Raised([&] { read("bool", false); }), "NullReferenceException")
+    EXPECT_EQ(RaisedFailure([&] { read("bool", false); }), "NullReferenceException")
         << "a table without its dictionary";
 }
 

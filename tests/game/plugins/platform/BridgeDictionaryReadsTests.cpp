@@ -12,6 +12,7 @@
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Json/JsonText.h"
+#include "tests/support/RaisedFailure.h"
 #include "tests/support/ReportCapture.h"
 
 namespace BridgeDictionaryReadsTests
@@ -25,20 +26,6 @@ using Untyped = BridgeDictionaryReads::Untyped;
 String* S(const char* text)
 {
     return String::New(text);
-}
-
-// The class name of the managed failure `f` raises, or "" when none.
-std::string Raised(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const pravik::ManagedException& e)
-    {
-        return e.Get()->GetClass()->decl.name;
-    }
-    return "";
 }
 
 Untyped* Decoded(const char* json)
@@ -102,7 +89,7 @@ TEST(BridgeDictionaryReads, ReadOrDefaultConvertsWithTheInvariantCultureOrRaises
          "NullReferenceException"},
     };
     for (const auto& c : failures)
-        EXPECT_EQ(Raised(c.read), c.failure) << c.what;
+        EXPECT_EQ(RaisedFailure(c.read), c.failure) << c.what;
 }
 
 TEST(BridgeDictionaryReads, ANumberReadsAsTheEnumerationValueOfThatNumber)
