@@ -12,6 +12,7 @@
 #include "game/battle/windows/TutorialController.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
+#include "game/data/TilesetInfo.h"
 #include "game/data/TrapInfo.h"
 #include "game/data/board/CrowdMap.h"
 #include "game/data/board/FieldManager.h"
@@ -20,10 +21,12 @@
 #include "game/data/spells/SpellState.h"
 #include "game/data/spells/SpellTrap.h"
 #include "game/data/targeting/SkillTargeting.h"
+#include "game/flow/BoardOverlay.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameSound.h"
 #include "game/flow/HudController.h"
 #include "game/flow/LayoutEntry.h"
+#include "game/flow/RecordLookup.h"
 #include "game/flow/SacrificialPit.h"
 #include "game/menus/PlayerOptions.h"
 #include "game/menus/TextLocalizer.h"
@@ -155,6 +158,8 @@ void GameFlowManager::Start()
         }
     }
 
+    ShowBoardBackground(field);
+
     const int32_t layoutBarricades =
         field != nullptr && field->layout != nullptr ? field->layout->freeBarricadeCount : 0;
     freeBarricades = stage->freeBarricadeCount + layoutBarricades;
@@ -165,6 +170,7 @@ void GameFlowManager::Start()
             shown->SetFreeBarricades(freeBarricades);
         }
 
+    CreatePits();
     spawnedCount = 0;
     InitResources();
 
@@ -177,6 +183,9 @@ void GameFlowManager::Start()
         cameraRig->CenterView();
     }
 
+    EquipStartingSpell(stage);
+    StartCoroutine(String::New(kDebugSpawnRoutine));
+    StartCoroutine(String::New(kPreviewWaveRoutine));
     StartStageTutorial(stage);
 
     if (IsRuneOn(0))
@@ -197,15 +206,68 @@ void GameFlowManager::Start()
             waves->LoadWaves(this);
     }
 
-    CreatePits();
-    StartCoroutine(String::New(kPreviewWaveRoutine));
-    StartCoroutine(String::New(kDebugSpawnRoutine));
-
     ApplyDisplayFlagA(PlayerOptions::GetDisplayFlagA());
     ApplyDisplayFlagB(PlayerOptions::GetDisplayFlagB());
     Trap::lastActivationTime = 0.0f;
     Unit::LastInvaderUpdate = 0.0f;
     TavroEngine::Screen::set_sleepTimeout(-1);
+}
+
+void GameFlowManager::ShowBoardBackground(FieldManager* field)
+{
+    if (!Live(boardBackground))
+        return;
+    // A tile set without the texts has no backdrop.
+    TilesetInfo* tiles = Tile::CurrentTileSet;
+    auto text = [tiles](const char* key)
+    {
+        String* name = nullptr;
+        if (tiles != nullptr && tiles->fluid != nullptr)
+            tiles->fluid->TryGetValue(String::New(key), &name);
+        return name;
+    };
+    String* nameA = text(TilesetInfo::kBackdropAKey);
+    if (String::IsNullOrEmpty(nameA) || field == nullptr)
+    {
+        boardBackground->get_gameObject()->SetActive(false);
+        backgroundShown = false;
+        return;
+    }
+    boardBackground->SetSprites(nameA, text(TilesetInfo::kBackdropBKey));
+    boardBackground->get_gameObject()->SetActive(true);
+    boardBackground->SetSize(float(field->get_Columns()), float(field->get_Rows()));
+    backgroundShown = true;
+}
+
+void GameFlowManager::EquipStartingSpell(StageInfo* stage)
+{
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    if (unlocks == nullptr)
+        return;
+    int32_t spell = unlocks->get_SelectedSpell();
+    GameGlobals::EnsureConstructed();
+    if (spell != kNoSpell && GameGlobals::progressionLocks)
+    {
+        SpellInfo* info = spell >= 0 && spell < kNoSpell ? FindSpellInfo(spell) : nullptr;
+        if (info == nullptr || (info->unlockCondition != nullptr && !info->unlockCondition->IsMet()))
+        {
+            spell = kNoSpell;
+            unlocks->set_SelectedSpell(spell);
+        }
+    }
+    if (spell != kNoSpell)
+        CreateSpellCooldown(spell);
+    if (spell != kNoSpell || stage == nullptr ||
+        !String::Equals(stage->uniqueID, String::New(kTutorialStages[kSpellTutorialSelector])))
+        return;
+    // The stage that teaches the spells lends the first one until it is won.
+    UserProgress* progress = UserDataManager::get_Progress();
+    StageProgress* saved = progress != nullptr ? progress->GetStageProgress(stage->uniqueID) : nullptr;
+    // Data without the first spell has nothing to lend.
+    if ((saved != nullptr && saved->gem >= 1) || FindSpellInfo(0) == nullptr)
+        return;
+    unlocks->set_SelectedSpell(0);
+    CreateSpellCooldown(0);
 }
 
 void GameFlowManager::StartStageTutorial(StageInfo* stage)
@@ -314,6 +376,8 @@ void GameFlowManager::Update()
             shown->SelectTrapKind(pendingTrapKind);
         pendingTrapKind = kNoTrap;
     }
+    if (timeEaseRunning)
+        StepTimeEase(TavroEngine::Time::get_unscaledDeltaTime());
 }
 
 void GameFlowManager::EndCombo()
@@ -767,6 +831,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, comboBar, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, displayBehaviourA, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, displayObjectB, pravik::kFieldPublic),
+    PRAVIK_FIELD(GameFlowManager, boardBackground, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, backgroundShown, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, screenOverlay, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, lives, pravik::kFieldPrivate),
@@ -795,6 +860,11 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, paused, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, slowMotion, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, chosenSpeed, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, timeEaseRunning, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseStart, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseTarget, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseSeconds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseElapsed, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(GameFlowManager, spawnedCount, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, underAttack, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, boardChanged, pravik::kFieldPublic),
@@ -859,7 +929,7 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, OnUnitRemoved, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, ReportKill, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameFlowManager, SetSpeedMode, kPublicMethod),
-    PRAVIK_METHOD(GameFlowManager, LerpTimeScale, kPrivateMethod),
+    PRAVIK_METHOD(GameFlowManager, StartTimeEase, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, TogglePause, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, SetPaused, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, FlashScreen, kVirtualMethod),

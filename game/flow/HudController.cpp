@@ -35,6 +35,7 @@
 #include "game/flow/UnlockNotice.h"
 #include "game/menus/AreaHighlight.h"
 #include "game/menus/DerivedTrapBar.h"
+#include "game/menus/MarkerManager.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/SceneFader.h"
 #include "game/menus/SelectionInfoWindow.h"
@@ -299,6 +300,12 @@ void HudController::Update()
         menuHoldTime += TavroEngine::Time::get_unscaledDeltaTime();
         if (menuHoldTime > kMenuHoldSeconds)
             OpenPauseMenuFromHold();
+    }
+    if (MarkerManager* markers = MarkerManager::Instance;
+        battleStarted && flow != nullptr && Live(markers) && Live(viewCenter))
+    {
+        const TavroEngine::Vector3 centre = viewCenter->get_transform()->get_position();
+        markers->UpdateMarkers(flow->get_GameTime(), centre.x, centre.y);
     }
 }
 

@@ -81,14 +81,16 @@ void MenuLinks::OpenLevelUp(int32_t level, System::Action* closed)
         closed->Invoke();
 }
 
-void MenuLinks::ShowNotice(System::String* text, float width, float height, System::Action* confirm)
+pravik::Object* MenuLinks::ShowNotice(System::String* text, float width, float height,
+                                      System::Action* confirm)
 {
     ++popupRequests;
     if (!HasPrefab(PopupSpawner::kPopupPrefabPath))
-        return;
+        return nullptr;
     PopupSpawner* popup =
         PopupSpawner::ShowNotice(text, nullptr, TextLocalizer::Get(System::String::New(kOkKey)), confirm);
     popup->SetWindowSize(int32_t(width), int32_t(height));
+    return popup;
 }
 
 pravik::Object* MenuLinks::ShowChoice(System::String* text, float width, float height,
@@ -154,6 +156,17 @@ void MenuLinks::PressPopupButton(pravik::Object* popup, int32_t button)
         spawner->OnSecondButton();
     else
         spawner->OnThirdButton();
+}
+
+void MenuLinks::PlacePopupButton(pravik::Object* popup, int32_t button, float x, float y, float z)
+{
+    auto* spawner = pravik::As<PopupSpawner>(popup);
+    if (!TavroEngine::Object::op_Implicit(spawner) || spawner->buttons == nullptr || button < 1 ||
+        button > int32_t(spawner->buttons->Length()))
+        return;
+    TavroEngine::GameObject* placed = spawner->buttons->Data()[button - 1];
+    if (TavroEngine::Object::op_Implicit(placed))
+        placed->get_transform()->set_localPosition(TavroEngine::Vector3(x, y, z));
 }
 
 int32_t MenuLinks::TutorialStep()

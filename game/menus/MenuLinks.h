@@ -38,7 +38,8 @@ public:
     // The level-up window for the level; `closed` runs when it is closed.
     static void OpenLevelUp(int32_t level, System::Action* closed);
     // A one-button notice; its button runs `confirm` (may be null).
-    static void ShowNotice(System::String* text, float width, float height, System::Action* confirm);
+    static pravik::Object* ShowNotice(System::String* text, float width, float height,
+                                      System::Action* confirm);
     // A two-button choice; the first button runs `confirm`, the second
     // `cancel` (either may be null). Answers the pop-up, or null when none
     // was made.
@@ -54,6 +55,9 @@ public:
     // its button (1..3), which runs that button's action and closes it.
     static bool IsPopupLive(pravik::Object* popup);
     static void PressPopupButton(pravik::Object* popup, int32_t button);
+    // Moves a pop-up's button (1..3) to a place of its own in the pop-up,
+    // after the sizing has laid the buttons out; nothing without a pop-up.
+    static void PlacePopupButton(pravik::Object* popup, int32_t button, float x, float y, float z);
     // The tutorial: its current step, a step started when it follows it,
     // a step completed when it is the current one (answers whether it was),
     // the start of a one-time tutorial of a kind, and the transform its

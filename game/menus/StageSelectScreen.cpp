@@ -620,8 +620,11 @@ void StageSelectScreen::ShowFirstNotices()
     {
         TavroEngine::PlayerPrefs::SetInt(first, 1);
         GameGlobals::PlaySfx(String::New(kNoticeSound));
-        MenuLinks::ShowNotice(TextLocalizer::Get(String::New(kMilestoneOneTextKey)), 360.0f, 240.0f,
-                              pravik::NewDelegate<System::Action>([this] { OnMilestoneOne(); }));
+        pravik::Object* notice =
+            MenuLinks::ShowNotice(TextLocalizer::Get(String::New(kMilestoneOneTextKey)), 360.0f, 240.0f,
+                                  pravik::NewDelegate<System::Action>([this] { OnMilestoneOne(); }));
+        // The tall notice's text runs lower: its button goes below it.
+        MenuLinks::PlacePopupButton(notice, 1, 0.0f, -0.8f, -5.12f);
     }
     String* second = String::New(kMilestoneTwoKey);
     if (!TavroEngine::PlayerPrefs::HasKey(second) &&
@@ -848,10 +851,13 @@ void StageSelectScreen::OnWebLink1()
 void StageSelectScreen::OnWebLink2()
 {
     GameGlobals::PlaySfx(String::New(kSecondClickSound));
-    MenuLinks::ShowChoice(TextLocalizer::Get(String::New(kWebQuestionTwoKey)), 340.0f, 170.0f,
-                          pravik::NewDelegate<System::Action>(
-                              [] { TavroEngine::Application::OpenURL(String::New(kWebPageTwo)); }),
-                          nullptr);
+    pravik::Object* choice =
+        MenuLinks::ShowChoice(TextLocalizer::Get(String::New(kWebQuestionTwoKey)), 340.0f, 170.0f,
+                              pravik::NewDelegate<System::Action>(
+                                  [] { TavroEngine::Application::OpenURL(String::New(kWebPageTwo)); }),
+                              nullptr);
+    MenuLinks::PlacePopupButton(choice, 2, -0.6f, -0.5f, -5.12f);
+    MenuLinks::PlacePopupButton(choice, 3, 0.6f, -0.5f, -5.12f);
 }
 
 void StageSelectScreen::OnCaptionButton(int32_t i)

@@ -51,6 +51,11 @@ std::vector<uint8_t> s_HasFlow;
 std::vector<int32_t> s_RowCounts;    // [row * (columns + 1) + c]: cells 0..c-1 of the row without flow
 std::vector<int32_t> s_ColumnCounts; // [col * (rows + 1) + r]
 std::vector<int32_t> s_AreaCounts;   // [(r) * (columns + 1) + c]: the rectangle of rows < r, columns < c
+// On a board of up to 64 cells a side, the cells without flow of each row
+// and each column as bits, which test a run of cells in one read.
+constexpr int32_t kBitSpan = 64;
+std::vector<uint64_t> s_RowBits, s_ColumnBits;
+bool s_HasBits = false;
 
 bool CellHasFlow(int32_t row, int32_t col)
 {
@@ -75,11 +80,19 @@ void CountCellsWithoutFlow()
     s_RowCounts.assign(size_t(rows) * w, 0);
     s_ColumnCounts.assign(size_t(columns) * h, 0);
     s_AreaCounts.assign(h * w, 0);
+    s_HasBits = rows <= kBitSpan && columns <= kBitSpan;
+    s_RowBits.assign(s_HasBits ? size_t(rows) : 0, 0);
+    s_ColumnBits.assign(s_HasBits ? size_t(columns) : 0, 0);
     for (int32_t r = 0; r < rows; ++r)
     {
         for (int32_t c = 0; c < columns; ++c)
         {
             const int32_t none = CellHasFlow(r, c) ? 0 : 1;
+            if (s_HasBits && none != 0)
+            {
+                s_RowBits[size_t(r)] |= uint64_t(1) << c;
+                s_ColumnBits[size_t(c)] |= uint64_t(1) << r;
+            }
             s_RowCounts[size_t(r) * w + size_t(c) + 1] = s_RowCounts[size_t(r) * w + size_t(c)] + none;
             s_ColumnCounts[size_t(c) * h + size_t(r) + 1] = s_ColumnCounts[size_t(c) * h + size_t(r)] + none;
             s_AreaCounts[(size_t(r) + 1) * w + size_t(c) + 1] =
@@ -102,11 +115,75 @@ int32_t CountInRectangle(int32_t r0, int32_t c0, int32_t r1, int32_t c1)
            s_AreaCounts[size_t(r0) * w + size_t(c0)];
 }
 
-// IsLineOpen's answer from the counts. The walk visits, for each value of
-// its minor coordinate, one run of major coordinates, and tests besides the
-// cell after the run on its own line and the cell before the next run on the
-// next line (the corner a step cuts); its end cell goes untested. A run is
-// one subtraction of running counts, so a line costs its minor length.
+// The walk of IsLineOpen, for a line of major length dX > 0 and minor
+// length dY: for each value m of its minor coordinate it tests one run of
+// major offsets (from the line's first cell), with besides the cell after
+// the run on its own line and the cell before the next run on the next line
+// (the corner a step cuts); its end cell goes untested. `visit(m, from, to)`
+// gets each run, inclusive; false stops the walk and is the answer.
+template <typename Visit> bool EachRun(int32_t dX, int32_t dY, Visit visit)
+{
+    // The walk steps to the next line where 2 x error first reaches dX: the
+    // run on line m ends before ceil((2m + 1) dX / 2dY), kept as a quotient
+    // and remainder that grow by 2dX / 2dY at each line.
+    const int32_t divisor = 2 * dY;
+    int32_t quotient = 0, remainder = 0, quotientStep = 0, remainderStep = 0;
+    if (dY > 0)
+    {
+        quotient = (dX + divisor - 1) / divisor;
+        remainder = (dX + divisor - 1) % divisor;
+        quotientStep = (2 * dX) / divisor;
+        remainderStep = (2 * dX) % divisor;
+    }
+    int32_t first = 0;
+    for (int32_t m = 0; m <= dY; ++m)
+    {
+        const bool last = m == dY;
+        const int32_t end = last ? dX - 1 : quotient - 1;
+        if (!visit(m, first - (m > 0 ? 1 : 0), end + (last ? 0 : 1)))
+            return false;
+        first = end + 1;
+        quotient += quotientStep;
+        remainder += remainderStep;
+        if (remainder >= divisor)
+        {
+            remainder -= divisor;
+            ++quotient;
+        }
+    }
+    return true;
+}
+
+// The runs of the lines a board of up to 64 cells a side draws with fewer
+// than kMaskLines lines, as bits from the line's first cell: most lines of a
+// build, each then tested in a read a line.
+constexpr int32_t kMaskLines = 8;
+const std::vector<uint64_t>& RunMasks() // [(dX * kMaskLines + dY) * kMaskLines + m]
+{
+    static const std::vector<uint64_t> masks = []
+    {
+        std::vector<uint64_t> made(size_t(kBitSpan) * kMaskLines * kMaskLines, 0);
+        for (int32_t dX = 1; dX < kBitSpan; ++dX)
+        {
+            for (int32_t dY = 0; dY < kMaskLines && dY <= dX; ++dY)
+            {
+                EachRun(dX, dY,
+                        [&](int32_t m, int32_t from, int32_t to)
+                        {
+                            uint64_t& mask = made[size_t((dX * kMaskLines + dY) * kMaskLines + m)];
+                            for (int32_t x = from; x <= to; ++x)
+                                mask |= uint64_t(1) << x;
+                            return true;
+                        });
+            }
+        }
+        return made;
+    }();
+    return masks;
+}
+
+// IsLineOpen's answer from the counts, or the bits, a run at a time, so a
+// line costs its minor length.
 bool IsLineOpenByRuns(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     const bool steep = std::abs(x1 - x0) < std::abs(y1 - y0);
@@ -123,49 +200,31 @@ bool IsLineOpenByRuns(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     const int32_t dX = x1 - x0, dY = std::abs(y1 - y0), yStep = y0 < y1 ? 1 : -1;
     if (dX == 0)
         return true; // the start is the end
+    if (s_HasBits && dY < kMaskLines)
+    {
+        const uint64_t* lines = steep ? s_ColumnBits.data() : s_RowBits.data();
+        const uint64_t* masks = RunMasks().data() + size_t((dX * kMaskLines + dY) * kMaskLines);
+        for (int32_t m = 0; m <= dY; ++m)
+            if (((lines[size_t(y0 + yStep * m)] >> x0) & masks[m]) != 0)
+                return false;
+        return true;
+    }
     const int32_t majorCount = steep ? FlowShortcuts::s_Rows : FlowShortcuts::s_Columns;
     const int32_t minorCount = steep ? FlowShortcuts::s_Columns : FlowShortcuts::s_Rows;
     const size_t w = size_t(FlowShortcuts::s_Columns) + 1, h = size_t(FlowShortcuts::s_Rows) + 1;
-    // The walk steps to the next line where 2 x error first reaches dX: the
-    // run on line m ends before ceil((2m + 1) dX / 2dY), kept as a quotient
-    // and remainder that grow by 2dX / 2dY at each line.
-    const int32_t divisor = 2 * dY;
-    int32_t quotient = 0, remainder = 0, quotientStep = 0, remainderStep = 0;
-    if (dY > 0)
-    {
-        quotient = (dX + divisor - 1) / divisor;
-        remainder = (dX + divisor - 1) % divisor;
-        quotientStep = (2 * dX) / divisor;
-        remainderStep = (2 * dX) % divisor;
-    }
-    int32_t first = 0; // the run's first offset along the major axis
-    for (int32_t m = 0; m <= dY; ++m)
-    {
-        const int32_t y = y0 + yStep * m;
-        const bool last = m == dY;
-        const int32_t end = last ? dX - 1 : quotient - 1;
-        int32_t from = x0 + first - (m > 0 ? 1 : 0), to = x0 + end + (last ? 0 : 1);
-        from = std::max(from, 0);
-        to = std::min(to, majorCount - 1);
-        if (from <= to && y >= 0 && y < minorCount)
-        {
-            const int32_t blocked = steep ? s_ColumnCounts[size_t(y) * h + size_t(to) + 1] -
-                                                s_ColumnCounts[size_t(y) * h + size_t(from)]
-                                          : s_RowCounts[size_t(y) * w + size_t(to) + 1] -
-                                                s_RowCounts[size_t(y) * w + size_t(from)];
-            if (blocked != 0)
-                return false;
-        }
-        first = end + 1;
-        quotient += quotientStep;
-        remainder += remainderStep;
-        if (remainder >= divisor)
-        {
-            remainder -= divisor;
-            ++quotient;
-        }
-    }
-    return true;
+    return EachRun(dX, dY,
+                   [&](int32_t m, int32_t first, int32_t last)
+                   {
+                       const int32_t y = y0 + yStep * m;
+                       const int32_t from = std::max(x0 + first, 0), to = std::min(x0 + last, majorCount - 1);
+                       if (from > to || y < 0 || y >= minorCount)
+                           return true;
+                       const int32_t blocked = steep ? s_ColumnCounts[size_t(y) * h + size_t(to) + 1] -
+                                                           s_ColumnCounts[size_t(y) * h + size_t(from)]
+                                                     : s_RowCounts[size_t(y) * w + size_t(to) + 1] -
+                                                           s_RowCounts[size_t(y) * w + size_t(from)];
+                       return blocked == 0;
+                   });
 }
 
 // The same answer, first from the rectangle the line spans: none of its

@@ -339,9 +339,11 @@ TEST(FlowShortcutsTable, TheBuildsTableIsTheOneThePlainLineWalkGives)
         // Even fields: steps in any direction (circles, steps off the board);
         // odd ones: a board's flow, down the distances to one target around
         // walls, whose runs are long.
+        // Every fortieth is wider than a row of 64 bits.
         const bool toTarget = field % 2 == 1;
         const int32_t rows = 1 + int32_t(random() % (toTarget ? 30 : 14));
-        const int32_t columns = 1 + int32_t(random() % (toTarget ? 30 : 14));
+        const int32_t columns =
+            field % 40 == 39 ? 65 + int32_t(random() % 10) : 1 + int32_t(random() % (toTarget ? 30 : 14));
         auto* flow = pravik::New<FlowField>(rows, columns);
         if (!toTarget)
         {

@@ -758,6 +758,8 @@ protected:
             Frame(kFrame);
             m_Input->Update();
             m_Hud->Update();
+            if (m_Hud->buildMenu->IsOpen())
+                m_Hud->buildMenu->Update();
             for (TavroEngine::Touch& touch : m_Touches.touches)
                 if (touch.m_Phase == 0)
                     touch.m_Phase = 2; // began -> stationary

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "game/battle/player/CloudSaveManager.h"
@@ -28,6 +29,7 @@
 #include "game/menus/MenuLinks.h"
 #include "game/menus/StageButton.h"
 #include "game/menus/StageSelectScreen.h"
+#include "game/menus/TextLocalizer.h"
 #include "game/menus/TooltipWindow.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
@@ -158,6 +160,15 @@ protected:
             for (StageButton* button : *screen->stageButtons)
                 ids.push_back(Utf8(button->stage->uniqueID));
         return ids;
+    }
+
+    // A hidden panel with its body.
+    game::UIPanel* MakePanel(const char* name)
+    {
+        auto* made = MakeGameObject(name)->AddComponent<game::UIPanel>();
+        made->body = MakeGameObject("Body", made->get_gameObject());
+        made->get_gameObject()->SetActive(false);
+        return made;
     }
 
     // A stage window with only its sliding panel.
@@ -351,16 +362,9 @@ TEST_F(StageMapScene, AButtonStandsAtItsStageAndFadesItsLabelsFromWhereTheyAre)
 TEST_F(StageMapScene, TheBackKeyClosesTheStagePanelThenTheMenusThenAsksToQuit)
 {
     StageSelectScreen* screen = MakeScreen();
-    auto panel = [this](const char* name)
-    {
-        auto* made = MakeGameObject(name)->AddComponent<game::UIPanel>();
-        made->body = MakeGameObject("Body", made->get_gameObject());
-        made->get_gameObject()->SetActive(false);
-        return made;
-    };
     screen->stagePanel = MakeStageWindow();
-    screen->menuPanel1 = panel("Menu1");
-    screen->menuPanel3 = panel("Menu3");
+    screen->menuPanel1 = MakePanel("Menu1");
+    screen->menuPanel3 = MakePanel("Menu3");
     Frame();
     screen->SelectStage(game::DataRepository::GetStageInfo(Str("crypt-2")));
     screen->menuPanel1->Show(false);
@@ -513,25 +517,51 @@ TEST_F(StageMapScene, APickShowsTheStageWindowAndMenuButton7TheStageMapPanel)
     EXPECT_TRUE(screen->extraPanel->opened);
 }
 
-class StageMapCloud : public StageMapScene
+TEST_F(StageMapScene, ACaptionButtonShowsItsCaptionUntilItIsPressedAgain)
+{
+    StageSelectScreen* screen = MakeScreen();
+    screen->infoText = MakeText<game::px2dTextMesh>("Info", nullptr, MakeFont(0.01f, 0.01f));
+    Frame();
+    const std::string first = Utf8(game::TextLocalizer::Get(Str("$map.caption1")));
+    const std::string third = Utf8(game::TextLocalizer::Get(Str("$map.caption3")));
+    ASSERT_FALSE(first.empty());
+    ASSERT_NE(first, third);
+    const struct
+    {
+        int32_t button;
+        std::string shown;
+    } presses[] = {
+        {0, first}, // on
+        {2, third}, // another on: its caption
+        {0, ""},    // the first off clears the line
+        {0, first}, // and on again
+        {2, ""},    // the third was still on: off
+        {-1, ""},   // no such buttons: nothing changes
+        {9, ""},    {2, third},
+    };
+    for (const auto& press : presses)
+    {
+        screen->OnCaptionButton(press.button);
+        EXPECT_EQ(Utf8(screen->infoText->GetText()), press.shown) << "button " << press.button;
+    }
+}
+
+// A map whose pop-ups are real: their buttons can be pressed.
+class StageMapPopups : public StageMapScene
 {
 protected:
     void SetUp() override
     {
         StageMapScene::SetUp();
-        MemoryCloudStore::Install();
-        CloudSaveManager::Reset();
-        TavroEngine::PlayerPrefs::DeleteKey(Str(CloudSaveManager::kBackupKey));
-        game::DataRepository::GetStageInfo(Str("crypt-1"))->wasShown = true;
-        m_Progress->PreviousTotalExp = m_Progress->TotalExp = 500;
+        game::PopupSpawner::currentPopup = nullptr;
+        game::PopupSpawner::waitingPopups = nullptr;
         AddPrefab(game::PopupSpawner::kPopupPrefabPath,
                   game::WindowPrefabs::MakePopup(false, MakeCollection({"frame"})));
     }
     void TearDown() override
     {
-        CloudSaveManager::Reset();
-        game::PlatformServices::set_CloudStore(nullptr);
-        TavroEngine::PlayerPrefs::DeleteKey(Str(CloudSaveManager::kBackupKey));
+        game::PopupSpawner::currentPopup = nullptr;
+        game::PopupSpawner::waitingPopups = nullptr;
         StageMapScene::TearDown();
     }
     void AddPrefab(const char* path, TavroEngine::GameObject* prefab)
@@ -539,6 +569,125 @@ protected:
         prefab->SetActive(false);
         TavroEngine::Object::DontDestroyOnLoad(prefab);
         m_Resources.Add(path, prefab);
+    }
+    // Where a pop-up's button (1..3) sits in it.
+    static Vector3 ButtonAt(game::PopupSpawner* popup, int32_t button)
+    {
+        return (*popup->buttons)[button - 1]->get_transform()->get_localPosition();
+    }
+    std::vector<std::string> PagesOpened()
+    {
+        std::vector<std::string> pages;
+        for (const std::string& call : m_Resources.calls)
+            if (call.rfind("open ", 0) == 0)
+                pages.push_back(call.substr(5));
+        return pages;
+    }
+};
+
+void ExpectAt(const Vector3& at, float x, float y, float z)
+{
+    EXPECT_NEAR(at.x, x, 1e-5f);
+    EXPECT_NEAR(at.y, y, 1e-5f);
+    EXPECT_NEAR(at.z, z, 1e-5f);
+}
+
+TEST_F(StageMapPopups, EachMilestoneNoticeComesOnceAfterItsStageHasAResult)
+{
+    using TavroEngine::PlayerPrefs;
+    for (const char* key : {StageSelectScreen::kMilestoneOneKey, StageSelectScreen::kMilestoneTwoKey})
+        PlayerPrefs::DeleteKey(Str(key));
+    StageSelectScreen* screen = nullptr;
+    auto start = [&]
+    {
+        if (screen != nullptr)
+            TavroEngine::Object::Destroy(screen->get_gameObject());
+        screen = MakeScreen();
+        screen->menuPanel1 = MakePanel("Menu1");
+        screen->menuPanel4 = MakePanel("Menu4");
+        Frame();
+    };
+    start();
+    EXPECT_EQ(MenuLinks::popupRequests, 0) << "no milestone stage has a result";
+
+    Clear(StageSelectScreen::kMilestoneOneStage, 1);
+    start();
+    ASSERT_EQ(MenuLinks::popupRequests, 1);
+    EXPECT_TRUE(PlayerPrefs::HasKey(Str(StageSelectScreen::kMilestoneOneKey)));
+    game::PopupSpawner* notice = game::PopupSpawner::currentPopup;
+    ASSERT_TRUE(MenuLinks::IsPopupLive(notice));
+    ExpectAt(ButtonAt(notice, 1), 0.0f, -0.8f, -5.12f);
+    MenuLinks::PressPopupButton(notice, 1);
+    RunFor(1.0);
+    EXPECT_TRUE(screen->menuPanel1->IsShown());
+    start();
+    EXPECT_EQ(MenuLinks::popupRequests, 1) << "the first notice came once";
+
+    Clear(StageSelectScreen::kMilestoneTwoStage, 1);
+    start();
+    ASSERT_EQ(MenuLinks::popupRequests, 2);
+    game::PopupSpawner* choice = game::PopupSpawner::currentPopup;
+    ASSERT_TRUE(MenuLinks::IsPopupLive(choice));
+    MenuLinks::PressPopupButton(choice, 2);
+    RunFor(1.0);
+    EXPECT_TRUE(screen->menuPanel4->IsShown());
+    EXPECT_FALSE(screen->menuPanel1->IsShown());
+    start();
+    EXPECT_EQ(MenuLinks::popupRequests, 2) << "the second notice came once";
+}
+
+TEST_F(StageMapPopups, AWebLinkOpensItsPageOnlyWhenItsQuestionIsConfirmed)
+{
+    StageSelectScreen* screen = MakeScreen();
+    Frame();
+    const struct
+    {
+        void (StageSelectScreen::*link)();
+        const char* page;
+    } links[] = {
+        {&StageSelectScreen::OnWebLink1, StageSelectScreen::kWebPageOne},
+        {&StageSelectScreen::OnWebLink2, StageSelectScreen::kWebPageTwo},
+    };
+    for (const auto& link : links)
+    {
+        SCOPED_TRACE(link.page);
+        m_Resources.calls.clear();
+        for (int32_t button : {3, 2}) // no, then yes
+        {
+            (screen->*link.link)();
+            game::PopupSpawner* question = game::PopupSpawner::currentPopup;
+            ASSERT_TRUE(MenuLinks::IsPopupLive(question));
+            EXPECT_TRUE(PagesOpened().empty());
+            MenuLinks::PressPopupButton(question, button);
+        }
+        EXPECT_EQ(PagesOpened(), std::vector<std::string>{link.page});
+    }
+    // The second link's taller question sets its two buttons apart.
+    screen->OnWebLink2();
+    game::PopupSpawner* question = game::PopupSpawner::currentPopup;
+    ASSERT_TRUE(MenuLinks::IsPopupLive(question));
+    ExpectAt(ButtonAt(question, 2), -0.6f, -0.5f, -5.12f);
+    ExpectAt(ButtonAt(question, 3), 0.6f, -0.5f, -5.12f);
+}
+
+class StageMapCloud : public StageMapPopups
+{
+protected:
+    void SetUp() override
+    {
+        StageMapPopups::SetUp();
+        MemoryCloudStore::Install();
+        CloudSaveManager::Reset();
+        TavroEngine::PlayerPrefs::DeleteKey(Str(CloudSaveManager::kBackupKey));
+        game::DataRepository::GetStageInfo(Str("crypt-1"))->wasShown = true;
+        m_Progress->PreviousTotalExp = m_Progress->TotalExp = 500;
+    }
+    void TearDown() override
+    {
+        CloudSaveManager::Reset();
+        game::PlatformServices::set_CloudStore(nullptr);
+        TavroEngine::PlayerPrefs::DeleteKey(Str(CloudSaveManager::kBackupKey));
+        StageMapPopups::TearDown();
     }
     // A slot's copy of the local data at this total.
     static void CloudAt(const char* key, int32_t exp)

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "runtime/animation/kinrova/math/Quaternion.h"
 #include "runtime/animation/kinrova/memory/BlobAllocation.h"
 #include "runtime/animation/kinrova/names/NameTables.h"
 #include "runtime/animation/kinrova/skeleton/JointDoF.h"
+#include "tests/support/animation/CountingAllocator.h"
 
 namespace animation_test
 {
@@ -216,5 +218,117 @@ HumanPose MakeTestHumanPose(int seed)
     pose.lookAtPosition = float4{value(500), value(501), value(502), 0};
     pose.lookAtWeight = float4{0.5f, 0.2f, 0.6f, 0.9f};
     return pose;
+}
+
+TestClipCurves::TestClipCurves(uint32_t streamedCount, const std::vector<Frame>& frames, uint32_t denseCount,
+                               float framesPerSecond, float firstFrameTime, std::vector<float> denseSamples,
+                               std::vector<float> constants)
+    : m_Dense(std::move(denseSamples)), m_Constants(std::move(constants)), m_Curves(new ClipCurves{})
+{
+    for (const Frame& frame : frames)
+    {
+        uint32_t word;
+        std::memcpy(&word, &frame.time, 4);
+        m_Stream.push_back(word);
+        m_Stream.push_back(uint32_t(frame.keys.size()));
+        for (const StreamedKey& key : frame.keys)
+        {
+            uint32_t words[5];
+            std::memcpy(words, &key, sizeof(words));
+            m_Stream.insert(m_Stream.end(), words, words + 5);
+        }
+    }
+    ClipCurves& curves = *m_Curves;
+    curves.streamed.streamDataCount = uint32_t(m_Stream.size());
+    curves.streamed.streamData = m_Stream.empty() ? nullptr : m_Stream.data();
+    curves.streamed.curveCount = streamedCount;
+    curves.dense.curveCount = denseCount;
+    curves.dense.frameCount = denseCount > 0 ? uint32_t(m_Dense.size() / denseCount) : 0;
+    curves.dense.framesPerSecond = framesPerSecond;
+    curves.dense.firstFrameTime = firstFrameTime;
+    curves.dense.sampleCount = uint32_t(m_Dense.size());
+    curves.dense.samples = m_Dense.empty() ? nullptr : m_Dense.data();
+    curves.constant.valueCount = uint32_t(m_Constants.size());
+    curves.constant.values = m_Constants.empty() ? nullptr : m_Constants.data();
+}
+
+namespace
+{
+size_t RoundUp(size_t n, size_t a)
+{
+    return (n + a - 1) / a * a;
+}
+} // namespace
+
+TestClip::TestClip(const Description& d)
+{
+    // The curves laid out on their own first, to sample the start and stop values.
+    TestClipCurves loose(d.streamedCount, d.frames, d.denseCount, d.framesPerSecond, d.firstFrameTime,
+                         d.denseSamples, d.constants);
+    const uint32_t count = loose.Curves().CurveCount();
+    const size_t curvesAt = RoundUp(sizeof(ClipMotionConstant), 16);
+    const size_t streamAt = RoundUp(curvesAt + sizeof(ClipCurves), 16);
+    const size_t denseAt = RoundUp(streamAt + loose.Stream().size() * 4, 16);
+    const size_t constantsAt = RoundUp(denseAt + d.denseSamples.size() * 4, 16);
+    const size_t pairsAt = RoundUp(constantsAt + d.constants.size() * 4, 16);
+    const size_t referencesAt = RoundUp(pairsAt + count * sizeof(StartStopValue), 16);
+    m_Size = RoundUp(referencesAt + (d.references ? count * 4 : 0), 16);
+    m_Block.assign(m_Size / 16, math::float4{0, 0, 0, 0});
+    uint8_t* bytes = Bytes();
+
+    ClipMotionConstant& constant = Constant();
+    InitHumanPose(constant.stopToStartPose);
+    constant.bodyStart = constant.leftFootStart = constant.rightFootStart = XformIdentity();
+    for (int32_t& index : constant.humanCurveIndex)
+        index = -1;
+    for (const auto& [human, curve] : d.humanCurves)
+        constant.humanCurveIndex[human] = curve;
+    constant.windowStart = d.windowStart;
+    constant.windowEnd = d.windowEnd;
+    constant.looping = d.looping;
+
+    auto* curves = reinterpret_cast<ClipCurves*>(bytes + curvesAt);
+    *curves = ClipCurves{};
+    curves->streamed.streamDataCount = loose.Curves().streamed.streamDataCount;
+    curves->streamed.curveCount = d.streamedCount;
+    if (!loose.Stream().empty())
+    {
+        std::memcpy(bytes + streamAt, loose.Stream().data(), loose.Stream().size() * 4);
+        curves->streamed.streamData = reinterpret_cast<uint32_t*>(bytes + streamAt);
+    }
+    curves->dense = loose.Curves().dense;
+    curves->dense.samples = nullptr;
+    if (!d.denseSamples.empty())
+    {
+        std::memcpy(bytes + denseAt, d.denseSamples.data(), d.denseSamples.size() * 4);
+        curves->dense.samples = reinterpret_cast<float*>(bytes + denseAt);
+    }
+    curves->constant.valueCount = uint32_t(d.constants.size());
+    if (!d.constants.empty())
+    {
+        std::memcpy(bytes + constantsAt, d.constants.data(), d.constants.size() * 4);
+        curves->constant.values = reinterpret_cast<float*>(bytes + constantsAt);
+    }
+    constant.curves = curves;
+
+    CountingAllocator allocator;
+    ClipSampleMemory* memory = CreateClipSampleMemory(*curves, count, allocator);
+    auto* pairs = reinterpret_cast<StartStopValue*>(bytes + pairsAt);
+    for (uint32_t i = 0; i < count; ++i)
+        pairs[i].start = SampleClipCurve(*curves, d.windowStart, *memory, i);
+    for (uint32_t i = 0; i < count; ++i)
+        pairs[i].stop = SampleClipCurve(*curves, d.windowEnd, *memory, i);
+    DestroyClipSampleMemory(memory, allocator);
+    constant.startStopCount = count;
+    if (count > 0)
+        constant.startStopValues = pairs;
+    if (d.references)
+    {
+        auto* references = reinterpret_cast<float*>(bytes + referencesAt);
+        for (uint32_t i = 0; i < count; ++i)
+            references[i] = pairs[i].start;
+        constant.referenceCount = count;
+        constant.referenceValues = references;
+    }
 }
 } // namespace animation_test

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "runtime/animation/kinrova/clip/ClipCurves.h"
+#include "runtime/animation/kinrova/clip/ClipMotionConstant.h"
 #include "runtime/animation/kinrova/human/Human.h"
 #include "runtime/animation/kinrova/memory/Allocator.h"
 #include "runtime/animation/kinrova/skeleton/Skeleton.h"
@@ -61,4 +64,65 @@ kinrova::ValueArrayConstant* MakeValueConstant(kinrova::memory::Allocator& alloc
 // values, translation DoFs, the root and goal transforms (unit rotations),
 // weights and hints, all derived from seed.
 kinrova::HumanPose MakeTestHumanPose(int seed);
+// A clip's three curve blocks laid out from plain lists: streamed frames
+// (each a time and its keys), dense frames and constants. The blocks stay at
+// one address for the builder's life; the stream is written as given, so a
+// caller that wants the usual end adds a frame at +infinity itself.
+class TestClipCurves
+{
+public:
+    struct Frame
+    {
+        float time;
+        std::vector<kinrova::StreamedKey> keys;
+    };
+    TestClipCurves(uint32_t streamedCount, const std::vector<Frame>& frames, uint32_t denseCount,
+                   float framesPerSecond, float firstFrameTime, std::vector<float> denseSamples,
+                   std::vector<float> constants);
+    TestClipCurves(const TestClipCurves&) = delete;
+    TestClipCurves& operator=(const TestClipCurves&) = delete;
+
+    kinrova::ClipCurves& Curves() { return *m_Curves; }
+    std::vector<uint32_t>& Stream() { return m_Stream; }
+
+private:
+    std::vector<uint32_t> m_Stream;
+    std::vector<float> m_Dense;
+    std::vector<float> m_Constants;
+    std::unique_ptr<kinrova::ClipCurves> m_Curves;
+};
+// A whole clip as one 16-byte aligned block: the constant, its curves and
+// their data, start and stop values sampled from the curves at the window's
+// ends, and (when asked) reference values equal to the start values.
+class TestClip
+{
+public:
+    struct Description
+    {
+        uint32_t streamedCount = 0;
+        std::vector<TestClipCurves::Frame> frames; // end the stream at +infinity yourself
+        uint32_t denseCount = 0;
+        float framesPerSecond = 30;
+        float firstFrameTime = 0;
+        std::vector<float> denseSamples;
+        std::vector<float> constants;
+        // (human curve index, clip curve) pairs; every other entry is -1.
+        std::vector<std::pair<int32_t, int32_t>> humanCurves;
+        float windowStart = 0, windowEnd = 1;
+        bool looping = false;
+        bool references = false;
+    };
+    explicit TestClip(const Description& description);
+
+    kinrova::ClipMotionConstant& Constant()
+    {
+        return *reinterpret_cast<kinrova::ClipMotionConstant*>(m_Block.data());
+    }
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(m_Block.data()); }
+    size_t Size() const { return m_Size; }
+
+private:
+    std::vector<kinrova::math::float4> m_Block;
+    size_t m_Size = 0;
+};
 } // namespace animation_test

@@ -57,6 +57,15 @@ inline float AsinApprox(float x)
     const float a = 1.57046f - root * (1.57046f - 0.202755f * ax + 0.0472596f * x * x);
     return SignBit(x) ? -a : a;
 }
+// An angle in radians into -π ... π by whole turns, keeping its sign:
+// a = |angle| + π, a - trunc(a / 2π) · 2π - π.
+inline float WrapAngle(float angle)
+{
+    float a = (angle < 0 ? -angle : angle) + 3.1415927f;
+    a = a - __builtin_truncf(a / 6.2831855f) * 6.2831855f - 3.1415927f;
+    return SignBit(angle) ? -a : a;
+}
+
 inline float AcosApprox(float x)
 {
     return 1.5707964f - AsinApprox(x);

@@ -10,8 +10,6 @@ using namespace math;
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kHalfAngleLimit = 1.5707954f;
 constexpr float kGimbalLimit = 0.99999595f;
 
@@ -33,14 +31,6 @@ float DoFToAngle(float dof, float low, float high)
     if (dof < 0)
         return low < 0 ? dof * -low : (low > 0 ? dof : 0.0f);
     return high > 0 ? dof * high : (high < 0 ? dof : 0.0f);
-}
-
-// Into -π ... π, keeping the sign.
-float WrapAngle(float angle)
-{
-    float a = (angle < 0 ? -angle : angle) + kPi;
-    a = a - std::trunc(a / kTwoPi) * kTwoPi - kPi;
-    return SignBit(angle) ? -a : a;
 }
 
 float4 ComponentsOf(const JointAxes& axes, float4 q)

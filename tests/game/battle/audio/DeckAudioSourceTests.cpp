@@ -4,6 +4,7 @@
 // lists of other components, on real sources mixed on the kit's output.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <set>
 
 #include "game/battle/audio/DeckAudioSource.h"
@@ -344,6 +345,42 @@ TEST_F(DeckAudio, ACustomEntryThatCannotBindIsLoggedAndAnEmptyNameSilencesEveryE
     EXPECT_FALSE(deck->SubscriptionsBound);
     deck->OnCollisionEnter2D(HitBy(0, "Player", "rat"));
     EXPECT_FALSE(deck->Source->get_isPlaying());
+}
+
+TEST_F(DeckAudio, ARepeatedShortcutPlaysForItsCountOfClipsOrItsDuration)
+{
+    using SoundDeck::AudioSourceShortcuts;
+    SoundManager::SaveSfx(pravik::Array<AudioClip*>::New({Clip("ring02", 0.2f)}));
+    const struct
+    {
+        const char* what;
+        int32_t count;
+        float duration;
+        int playingFrames; // 0.02 s frames the source still plays after the call
+    } cases[] = {
+        {"three plays of a 0.2 s clip", 3, 0.0f, 30},
+        {"a duration over the count", 3, 0.3f, 15},
+        {"one play by default", 1, 0.0f, 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* holder = MakeGameObject("repeater");
+        AudioSource* source = holder->AddComponent<AudioSource>();
+        ASSERT_EQ(AudioSourceShortcuts::PlaySoundRepeated(source, false, Text("ring02"), c.count, FLT_MAX,
+                                                          FLT_MAX, c.duration),
+                  source);
+        Frames(c.playingFrames - 2);
+        EXPECT_TRUE(source->get_isPlaying());
+        Frames(4);
+        EXPECT_FALSE(source->get_isPlaying());
+    }
+    ReportCapture reports;
+    GameObject* holder = MakeGameObject("silent");
+    AudioSource* source = holder->AddComponent<AudioSource>();
+    EXPECT_EQ(AudioSourceShortcuts::PlaySoundRepeated(source, false, Text("ring02"), 0), nullptr);
+    EXPECT_EQ(AudioSourceShortcuts::PlaySoundRepeated(source, false, Text("no-such-clip"), 2), nullptr);
+    EXPECT_FALSE(source->get_isPlaying());
 }
 
 } // namespace
