@@ -330,10 +330,14 @@ void GameFlowManager::InitResources()
         startGold += TavroEngine::Mathf::FloorToInt(float(perLevel * (level - 1)) * 0.5f + 0.05f);
     else
         startGold += perLevel * (level - 1);
+    // A fresh start: what was earned or spent before is forgotten with it.
+    for (int32_t& entry : goldLedger)
+        entry = 0;
+    goldLedger[kGoldStart] = startGold;
     SetGold(startGold);
     if (BonusInfo* bonus = DataRepository::GetBonusInfo(BonusType(1));
         bonus != nullptr && upgrades != nullptr)
-        SetGold(gold + bonus->intValue * (upgrades->GetStoredBonusLevel(1) - 1));
+        ChangeGold(bonus->intValue * (upgrades->GetStoredBonusLevel(1) - 1), kGoldStart);
 }
 
 void GameFlowManager::Update()
@@ -396,7 +400,7 @@ void GameFlowManager::EndCombo()
         const float raw = float(n) * 5.0f * (float(n) * 0.01f + 1.0f);
         const int32_t bonus = raw >= float(kMostComboBonus) ? kMostComboBonus : int32_t(raw);
         exp += bonus; // shown with the next change of the score
-        SetGold(gold + n);
+        ChangeGold(n, kGoldCombo);
         const std::string count = std::to_string(n);
         String* text = String::New(label->ToUtf8() + count + kComboCountText + count + kComboBonusText +
                                    std::to_string(bonus));
@@ -417,6 +421,7 @@ void GameFlowManager::SetLives(int32_t value)
     SetPaused(true);
     if (!IsScoredRun())
     {
+        LogRunAccount(false);
         if (HudController* shown = Hud())
             shown->ShowResult(false, 0, 0, 0, false);
         return;
@@ -435,6 +440,7 @@ void GameFlowManager::SetLives(int32_t value)
             best = saved->maxEndlessEXP;
     }
     SettleRewards();
+    LogRunAccount(false);
     if (HudController* shown = Hud())
         shown->ShowScoreResult(exp, best);
 }
@@ -444,6 +450,12 @@ void GameFlowManager::SetGold(int32_t value)
     gold = value;
     if (HudController* shown = Hud())
         shown->SetGold(gold);
+}
+
+void GameFlowManager::ChangeGold(int32_t amount, GoldEntry entry)
+{
+    goldLedger[entry] += amount;
+    SetGold(gold + amount);
 }
 
 void GameFlowManager::SetExp(int32_t value)
@@ -614,7 +626,7 @@ Trap* GameFlowManager::BuildTrap(int32_t row, int32_t column, int32_t kind, int3
                        TavroEngine::Input::GetKey(TavroEngine::KeyCode(303));
     if ((info->buildContinually || shift) && (paid || freeBarricades > 0))
         pendingTrapKind = kind;
-    SetGold(gold - price);
+    ChangeGold(-price, kGoldPrice);
     HideRebuildButton(true);
     ++trapsBuilt;
     return trap;
@@ -663,7 +675,7 @@ void GameFlowManager::UpgradeRebuiltTrap(Trap* trap, int32_t kind, int32_t tier)
         const int32_t price = DataRepository::GetTrapTierPrice(TrapType(kind), steps[i]);
         if (gold < price)
             return;
-        SetGold(gold - price);
+        ChangeGold(-price, kGoldPrice);
         trap->set_Invested(trap->get_Invested() + price);
         trap->SetTier(steps[i]);
     }
@@ -729,7 +741,7 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
             const int32_t entityGold = entity != nullptr ? entity->gold : 0;
             const int32_t entityExp = entity != nullptr ? entity->exp : 0;
             const int32_t goldGain = int32_t(float(entityGold) * goldFactor + 0.5f);
-            SetGold(gold + goldGain);
+            ChangeGold(goldGain, kGoldKill);
             exp += entityExp * expMultiplier;
             if (HudController* shown = Hud())
                 shown->SetScoreText(exp);
@@ -764,7 +776,7 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
 pravik::Routine GameFlowManager::CallWaveEarly()
 {
     WaveController* waves = Waves();
-    SetGold(gold + kEarlyCallGold);
+    ChangeGold(kEarlyCallGold, kGoldEarlyCall);
     GameGlobals::PlaySfx(String::New(kCallSound));
     if (HudController* shown = Hud())
         shown->OpenExtraPanel();

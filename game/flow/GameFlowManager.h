@@ -151,6 +151,26 @@ public:
     // lost (or, in a scored run, score it), unless the result is settled.
     void SetLives(int32_t value);
     void SetGold(int32_t value);
+    // Where the run's gold came from or went. The entries are kept beside the
+    // gold itself, and the stage's end writes them to the log as the run's
+    // account, so that a replay can show they add up to what was shown.
+    enum GoldEntry : int32_t
+    {
+        kGoldStart,
+        kGoldKill,
+        kGoldCombo,
+        kGoldEarlyCall,
+        kGoldPit,
+        kGoldTraps, // bounties and fortunes paid by traps
+        kGoldRefund,
+        kGoldPrice,
+        kGoldEntryCount,
+    };
+    void ChangeGold(int32_t amount, GoldEntry entry);
+    int32_t GetGoldEntry(GoldEntry entry) const { return goldLedger[entry]; }
+    // The run's end as one line of the log: its stage, result, lives,
+    // stars, score, the gold by entry and the gold left.
+    void LogRunAccount(bool cleared);
     void SetExp(int32_t value);
     void SetFreeBarricades(int32_t count);
     void SetCombo(int32_t count);
@@ -264,6 +284,7 @@ public:
 
     int32_t lives;
     int32_t gold;
+    int32_t goldLedger[kGoldEntryCount];
     int32_t trapsBuilt;
     int32_t spellsCast;
     int32_t freeBarricades;

@@ -671,6 +671,25 @@ void HudController::RemoveFromBuildBar(int32_t kind)
 
 void HudController::ToggleBuildBarTrap(int32_t kind)
 {
+    // The tutorial's step of filling the first two slots ends once they
+    // both hold a kind, seen before the change and after it.
+    auto slotsFilled = [this]
+    {
+        if (trapCards == nullptr || trapCards->get_Count() < 2 ||
+            trapCards->get_Item(0)->get_TrapIndex() == kNoTrap ||
+            trapCards->get_Item(1)->get_TrapIndex() == kNoTrap)
+            return;
+        TavroEngine::Transform* layer =
+            get_transform()->Find(String::New(GameFlowManager::kTutorialLayerName));
+        TutorialController::CompleteStep(kTwoSlotsStep, layer);
+    };
+    slotsFilled();
+    ToggleBuildBarKind(kind);
+    slotsFilled();
+}
+
+void HudController::ToggleBuildBarKind(int32_t kind)
+{
     if (IsInBuildBar(kind))
     {
         RemoveFromBuildBar(kind);
