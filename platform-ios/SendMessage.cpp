@@ -3,8 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include <openssl/evp.h>
-
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/player/PlayerLoop.h"
@@ -226,21 +224,6 @@ ScriptingObjectPtr SendMessageValueToScripting(const SendMessageValue& value)
     default:
         return nullptr;
     }
-}
-
-std::string ComputeSHA1Hex(const uint8_t* bytes, uint32_t length)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digestLength = 0;
-    EVP_Digest(bytes, length, digest, &digestLength, EVP_sha1(), nullptr);
-    static const char kHex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < digestLength; ++i)
-    {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 15];
-    }
-    return text;
 }
 
 void CopyMatrix4x4f(const float* source, float* destination)

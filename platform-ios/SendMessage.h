@@ -4,6 +4,8 @@
 #include <string>
 
 #include "runtime/foundation/containers/dynamic_array.h"
+// The digests are the foundation's (ComputeSHA1Hex).
+#include "runtime/foundation/system/SHA1.h"
 #include "runtime/foundation/threads/Mutex.h"
 #include "runtime/scripting/ScriptingTypes.h"
 
@@ -106,8 +108,6 @@ SendMessageQueue& GetSendMessageQueue();
 // converted elements; null for kind none and past 10 levels of nesting.
 ScriptingObjectPtr SendMessageValueToScripting(const SendMessageValue& value);
 
-// The SHA-1 digest of the bytes as 40 lowercase hexadecimal digits.
-std::string ComputeSHA1Hex(const uint8_t* bytes, uint32_t length);
 void CopyMatrix4x4f(const float* source, float* destination);
 // destination[row r, column c] = source[row c, column r].
 void TransposeMatrix4x4f(const float* source, float* destination);

@@ -37,6 +37,7 @@ constexpr int kRing = 4 * (kSide - 1);
 
 FieldManager* g_Board = nullptr;
 game::WallPressTrap* g_First = nullptr;
+std::vector<game::WallPressTrap*> g_Presses;
 std::vector<std::vector<int>> g_Adjacency; // ring index -> neighbours, left, right, below, above
 int g_Reached = 0;
 
@@ -95,6 +96,7 @@ void SetUp()
                 press->tile = tile;
                 press->isActivating = true;
                 tile->trap = press;
+                g_Presses.push_back(press);
                 index[r * kSide + c] = int(cells.size());
                 cells.emplace_back(r, c);
                 if (g_First == nullptr)
@@ -139,9 +141,8 @@ void ChainBesideAFlatWalk(benchmark::State& state)
         state, 1, 1, "flat_walk_ns",
         [&]
         {
-            auto* visited = pravik::New<System::Collections::Generic::List<game::WallLinkTrap*>>();
-            g_First->PropagateChain(visited);
-            reached += size_t(visited->get_Count());
+            // Started as a trigger starts one, on the chain's own list.
+            reached += size_t(g_First->PropagateChain(nullptr));
         },
         [&]
         {
@@ -151,6 +152,10 @@ void ChainBesideAFlatWalk(benchmark::State& state)
             reached += size_t(g_Reached);
         });
     benchmark::DoNotOptimize(reached);
+    // The last chain marked every press as its member.
+    for (game::WallPressTrap* press : g_Presses)
+        if (press->chainMark != g_First->chainMark)
+            Fail("A timed chain did not reach the whole ring.");
 }
 BENCHMARK(ChainBesideAFlatWalk)->UseManualTime();
 

@@ -381,7 +381,9 @@ bool DataRepository::FindPriceValue(TrapType kind, float& value)
     TrapUpgradeInfo* line = GetTrapUpgradeInfo(owner);
     if (line == nullptr || line->values == nullptr)
         return false;
-    return line->values->TryGetValue(String::New(kPriceValueName), &value);
+    // Asked for every price shown: the key is made once (statics are traced).
+    static String* key = String::New(kPriceValueName);
+    return line->values->TryGetValue(key, &value);
 }
 
 float DataRepository::GetUpgradePriceFactor(TrapType kind)

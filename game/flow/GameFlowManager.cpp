@@ -12,6 +12,7 @@
 #include "game/battle/windows/TutorialController.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
+#include "game/data/TilesetInfo.h"
 #include "game/data/TrapInfo.h"
 #include "game/data/board/CrowdMap.h"
 #include "game/data/board/FieldManager.h"
@@ -20,10 +21,12 @@
 #include "game/data/spells/SpellState.h"
 #include "game/data/spells/SpellTrap.h"
 #include "game/data/targeting/SkillTargeting.h"
+#include "game/flow/BoardOverlay.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameSound.h"
 #include "game/flow/HudController.h"
 #include "game/flow/LayoutEntry.h"
+#include "game/flow/RecordLookup.h"
 #include "game/flow/SacrificialPit.h"
 #include "game/menus/PlayerOptions.h"
 #include "game/menus/TextLocalizer.h"
@@ -155,6 +158,8 @@ void GameFlowManager::Start()
         }
     }
 
+    ShowBoardBackground(field);
+
     const int32_t layoutBarricades =
         field != nullptr && field->layout != nullptr ? field->layout->freeBarricadeCount : 0;
     freeBarricades = stage->freeBarricadeCount + layoutBarricades;
@@ -165,6 +170,7 @@ void GameFlowManager::Start()
             shown->SetFreeBarricades(freeBarricades);
         }
 
+    CreatePits();
     spawnedCount = 0;
     InitResources();
 
@@ -177,6 +183,9 @@ void GameFlowManager::Start()
         cameraRig->CenterView();
     }
 
+    EquipStartingSpell(stage);
+    StartCoroutine(String::New(kDebugSpawnRoutine));
+    StartCoroutine(String::New(kPreviewWaveRoutine));
     StartStageTutorial(stage);
 
     if (IsRuneOn(0))
@@ -197,15 +206,68 @@ void GameFlowManager::Start()
             waves->LoadWaves(this);
     }
 
-    CreatePits();
-    StartCoroutine(String::New(kPreviewWaveRoutine));
-    StartCoroutine(String::New(kDebugSpawnRoutine));
-
     ApplyDisplayFlagA(PlayerOptions::GetDisplayFlagA());
     ApplyDisplayFlagB(PlayerOptions::GetDisplayFlagB());
     Trap::lastActivationTime = 0.0f;
     Unit::LastInvaderUpdate = 0.0f;
     TavroEngine::Screen::set_sleepTimeout(-1);
+}
+
+void GameFlowManager::ShowBoardBackground(FieldManager* field)
+{
+    if (!Live(boardBackground))
+        return;
+    // A tile set without the texts has no backdrop.
+    TilesetInfo* tiles = Tile::CurrentTileSet;
+    auto text = [tiles](const char* key)
+    {
+        String* name = nullptr;
+        if (tiles != nullptr && tiles->fluid != nullptr)
+            tiles->fluid->TryGetValue(String::New(key), &name);
+        return name;
+    };
+    String* nameA = text(TilesetInfo::kBackdropAKey);
+    if (String::IsNullOrEmpty(nameA) || field == nullptr)
+    {
+        boardBackground->get_gameObject()->SetActive(false);
+        backgroundShown = false;
+        return;
+    }
+    boardBackground->SetSprites(nameA, text(TilesetInfo::kBackdropBKey));
+    boardBackground->get_gameObject()->SetActive(true);
+    boardBackground->SetSize(float(field->get_Columns()), float(field->get_Rows()));
+    backgroundShown = true;
+}
+
+void GameFlowManager::EquipStartingSpell(StageInfo* stage)
+{
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    if (unlocks == nullptr)
+        return;
+    int32_t spell = unlocks->get_SelectedSpell();
+    GameGlobals::EnsureConstructed();
+    if (spell != kNoSpell && GameGlobals::progressionLocks)
+    {
+        SpellInfo* info = spell >= 0 && spell < kNoSpell ? FindSpellInfo(spell) : nullptr;
+        if (info == nullptr || (info->unlockCondition != nullptr && !info->unlockCondition->IsMet()))
+        {
+            spell = kNoSpell;
+            unlocks->set_SelectedSpell(spell);
+        }
+    }
+    if (spell != kNoSpell)
+        CreateSpellCooldown(spell);
+    if (spell != kNoSpell || stage == nullptr ||
+        !String::Equals(stage->uniqueID, String::New(kTutorialStages[kSpellTutorialSelector])))
+        return;
+    // The stage that teaches the spells lends the first one until it is won.
+    UserProgress* progress = UserDataManager::get_Progress();
+    StageProgress* saved = progress != nullptr ? progress->GetStageProgress(stage->uniqueID) : nullptr;
+    // Data without the first spell has nothing to lend.
+    if ((saved != nullptr && saved->gem >= 1) || FindSpellInfo(0) == nullptr)
+        return;
+    unlocks->set_SelectedSpell(0);
+    CreateSpellCooldown(0);
 }
 
 void GameFlowManager::StartStageTutorial(StageInfo* stage)
@@ -268,10 +330,14 @@ void GameFlowManager::InitResources()
         startGold += TavroEngine::Mathf::FloorToInt(float(perLevel * (level - 1)) * 0.5f + 0.05f);
     else
         startGold += perLevel * (level - 1);
+    // A fresh start: what was earned or spent before is forgotten with it.
+    for (int32_t& entry : goldLedger)
+        entry = 0;
+    goldLedger[kGoldStart] = startGold;
     SetGold(startGold);
     if (BonusInfo* bonus = DataRepository::GetBonusInfo(BonusType(1));
         bonus != nullptr && upgrades != nullptr)
-        SetGold(gold + bonus->intValue * (upgrades->GetStoredBonusLevel(1) - 1));
+        ChangeGold(bonus->intValue * (upgrades->GetStoredBonusLevel(1) - 1), kGoldStart);
 }
 
 void GameFlowManager::Update()
@@ -310,6 +376,8 @@ void GameFlowManager::Update()
             shown->SelectTrapKind(pendingTrapKind);
         pendingTrapKind = kNoTrap;
     }
+    if (timeEaseRunning)
+        StepTimeEase(TavroEngine::Time::get_unscaledDeltaTime());
 }
 
 void GameFlowManager::EndCombo()
@@ -332,7 +400,7 @@ void GameFlowManager::EndCombo()
         const float raw = float(n) * 5.0f * (float(n) * 0.01f + 1.0f);
         const int32_t bonus = raw >= float(kMostComboBonus) ? kMostComboBonus : int32_t(raw);
         exp += bonus; // shown with the next change of the score
-        SetGold(gold + n);
+        ChangeGold(n, kGoldCombo);
         const std::string count = std::to_string(n);
         String* text = String::New(label->ToUtf8() + count + kComboCountText + count + kComboBonusText +
                                    std::to_string(bonus));
@@ -353,6 +421,7 @@ void GameFlowManager::SetLives(int32_t value)
     SetPaused(true);
     if (!IsScoredRun())
     {
+        LogRunAccount(false);
         if (HudController* shown = Hud())
             shown->ShowResult(false, 0, 0, 0, false);
         return;
@@ -371,6 +440,7 @@ void GameFlowManager::SetLives(int32_t value)
             best = saved->maxEndlessEXP;
     }
     SettleRewards();
+    LogRunAccount(false);
     if (HudController* shown = Hud())
         shown->ShowScoreResult(exp, best);
 }
@@ -380,6 +450,12 @@ void GameFlowManager::SetGold(int32_t value)
     gold = value;
     if (HudController* shown = Hud())
         shown->SetGold(gold);
+}
+
+void GameFlowManager::ChangeGold(int32_t amount, GoldEntry entry)
+{
+    goldLedger[entry] += amount;
+    SetGold(gold + amount);
 }
 
 void GameFlowManager::SetExp(int32_t value)
@@ -550,7 +626,7 @@ Trap* GameFlowManager::BuildTrap(int32_t row, int32_t column, int32_t kind, int3
                        TavroEngine::Input::GetKey(TavroEngine::KeyCode(303));
     if ((info->buildContinually || shift) && (paid || freeBarricades > 0))
         pendingTrapKind = kind;
-    SetGold(gold - price);
+    ChangeGold(-price, kGoldPrice);
     HideRebuildButton(true);
     ++trapsBuilt;
     return trap;
@@ -599,7 +675,7 @@ void GameFlowManager::UpgradeRebuiltTrap(Trap* trap, int32_t kind, int32_t tier)
         const int32_t price = DataRepository::GetTrapTierPrice(TrapType(kind), steps[i]);
         if (gold < price)
             return;
-        SetGold(gold - price);
+        ChangeGold(-price, kGoldPrice);
         trap->set_Invested(trap->get_Invested() + price);
         trap->SetTier(steps[i]);
     }
@@ -665,7 +741,7 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
             const int32_t entityGold = entity != nullptr ? entity->gold : 0;
             const int32_t entityExp = entity != nullptr ? entity->exp : 0;
             const int32_t goldGain = int32_t(float(entityGold) * goldFactor + 0.5f);
-            SetGold(gold + goldGain);
+            ChangeGold(goldGain, kGoldKill);
             exp += entityExp * expMultiplier;
             if (HudController* shown = Hud())
                 shown->SetScoreText(exp);
@@ -700,7 +776,7 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
 pravik::Routine GameFlowManager::CallWaveEarly()
 {
     WaveController* waves = Waves();
-    SetGold(gold + kEarlyCallGold);
+    ChangeGold(kEarlyCallGold, kGoldEarlyCall);
     GameGlobals::PlaySfx(String::New(kCallSound));
     if (HudController* shown = Hud())
         shown->OpenExtraPanel();
@@ -755,6 +831,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, comboBar, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, displayBehaviourA, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, displayObjectB, pravik::kFieldPublic),
+    PRAVIK_FIELD(GameFlowManager, boardBackground, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, backgroundShown, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, screenOverlay, pravik::kFieldPublic),
     PRAVIK_FIELD(GameFlowManager, lives, pravik::kFieldPrivate),
@@ -783,6 +860,11 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, paused, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, slowMotion, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, chosenSpeed, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GameFlowManager, timeEaseRunning, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseStart, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseTarget, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseSeconds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(GameFlowManager, timeEaseElapsed, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(GameFlowManager, spawnedCount, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, underAttack, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, boardChanged, pravik::kFieldPublic),
@@ -847,7 +929,7 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, OnUnitRemoved, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, ReportKill, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameFlowManager, SetSpeedMode, kPublicMethod),
-    PRAVIK_METHOD(GameFlowManager, LerpTimeScale, kPrivateMethod),
+    PRAVIK_METHOD(GameFlowManager, StartTimeEase, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, TogglePause, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, SetPaused, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, FlashScreen, kVirtualMethod),

@@ -31,6 +31,7 @@ class GameObject;
 namespace game
 {
 
+class BoardOverlay;
 class FieldCamera;
 class FieldManager;
 class Route;
@@ -77,6 +78,9 @@ public:
     static constexpr const char* kTutorialStages[] = {"crypt-1", "crypt-2", "crypt-3", "crypt-4", "crypt-5"};
     // The HUD's child the battle tutorial's overlays go under.
     static constexpr const char* kTutorialLayerName = "TutorialLayer";
+    // The tutorial stage that introduces the spells.
+    static constexpr int32_t kSpellTutorialSelector = 3;
+    static constexpr int32_t kNoSpell = 8;
     static constexpr const char* kBattleMusic = "battle";
     static constexpr const char* kVictoryMusic = "victory";
     static constexpr const char* kStartSound = "battle_start";
@@ -89,7 +93,6 @@ public:
     static constexpr const char* kButtonSound = "button_show";
     static constexpr const char* kStageClearedRoutine = "StageCleared";
     static constexpr const char* kCallWaveEarlyRoutine = "CallWaveEarly";
-    static constexpr const char* kLerpTimeScaleRoutine = "LerpTimeScale";
     static constexpr const char* kBattleStartKey = "$hud.battle_start";
     static constexpr const char* kPriceTextFormat = "-{0}";
     static constexpr const char* kKillTextFormat = "+{0}G +{1}EXP{2}{3}";
@@ -148,6 +151,26 @@ public:
     // lost (or, in a scored run, score it), unless the result is settled.
     void SetLives(int32_t value);
     void SetGold(int32_t value);
+    // Where the run's gold came from or went. The entries are kept beside the
+    // gold itself, and the stage's end writes them to the log as the run's
+    // account, so that a replay can show they add up to what was shown.
+    enum GoldEntry : int32_t
+    {
+        kGoldStart,
+        kGoldKill,
+        kGoldCombo,
+        kGoldEarlyCall,
+        kGoldPit,
+        kGoldTraps, // bounties and fortunes paid by traps
+        kGoldRefund,
+        kGoldPrice,
+        kGoldEntryCount,
+    };
+    void ChangeGold(int32_t amount, GoldEntry entry);
+    int32_t GetGoldEntry(GoldEntry entry) const { return goldLedger[entry]; }
+    // The run's end as one line of the log: its stage, result, lives,
+    // stars, score, the gold by entry and the gold left.
+    void LogRunAccount(bool cleared);
     void SetExp(int32_t value);
     void SetFreeBarricades(int32_t count);
     void SetCombo(int32_t count);
@@ -182,7 +205,9 @@ public:
     // 2 the chosen speed `value`, 3 slow motion on, 4 slow motion off,
     // 5 reset to 1; every request is ignored once the result is settled.
     void SetSpeedMode(int32_t mode, float value);
-    pravik::Routine LerpTimeScale(pravik::Array<pravik::Object*>* targetAndSeconds);
+    // Slow motion eases the time scale on real time, a step each Update.
+    void StartTimeEase(float target, float seconds);
+    void StepTimeEase(float dt);
     void TogglePause();
     void SetPaused(bool hold);
     // A red flash of the screen overlay over the duration (none without an
@@ -253,11 +278,13 @@ public:
     px2dUIProgressBar* comboBar;
     TavroEngine::Behaviour* displayBehaviourA;
     TavroEngine::GameObject* displayObjectB;
+    BoardOverlay* boardBackground;
     bool backgroundShown;
     px2dBaseSprite* screenOverlay; // the full-screen sprite flashes tint; may be null
 
     int32_t lives;
     int32_t gold;
+    int32_t goldLedger[kGoldEntryCount];
     int32_t trapsBuilt;
     int32_t spellsCast;
     int32_t freeBarricades;
@@ -282,6 +309,8 @@ public:
     bool paused;
     bool slowMotion;
     float chosenSpeed;
+    bool timeEaseRunning;
+    float timeEaseStart, timeEaseTarget, timeEaseSeconds, timeEaseElapsed;
     int32_t spawnedCount;  // the living units
     bool underAttack;      // a defended object was hit
     bool boardChanged;     // a prop broke and opened its cell
@@ -299,6 +328,11 @@ private:
     void InitResources();
     // The tutorial step a tutorial stage starts.
     void StartStageTutorial(StageInfo* stage);
+    // The tile set's two-layer backdrop over the board, when it has one.
+    void ShowBoardBackground(FieldManager* field);
+    // The saved spell, unless it is locked; the spell tutorial's stage
+    // equips the first spell until it is won.
+    void EquipStartingSpell(StageInfo* stage);
     HudController* Hud();
     FieldManager* Board();
     WaveController* Waves();

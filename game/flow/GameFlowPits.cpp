@@ -91,7 +91,7 @@ void GameFlowManager::TriggerPit(int32_t index)
     switch (pit->get_EffectType())
     {
     case SacrificialPit::kGoldEffect:
-        SetGold(gold + kPitGold);
+        ChangeGold(kPitGold, kGoldPit);
         DungeonDecorator::SpawnFloatingText(String::Format(kPitGoldFormat, kPitGold), pit->position.x,
                                             pit->position.y, TavroEngine::Color::get_white());
         break;

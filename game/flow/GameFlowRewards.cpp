@@ -1,5 +1,7 @@
 // The stage end of GameFlowManager: the clear sequence and the settlement of
 // the run's rewards into the saved progress, the leaderboards and the HUD.
+#include <string>
+
 #include "game/battle/player/UserDataManager.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
@@ -8,6 +10,7 @@
 #include "game/flow/GameSound.h"
 #include "game/flow/HudController.h"
 #include "game/flow/LeaderboardManager.h"
+#include "managed/engine/core/Debug.h"
 #include "managed/engine/core/YieldDirective.h"
 
 namespace game
@@ -41,11 +44,32 @@ pravik::Routine GameFlowManager::StageCleared()
     const bool firstClear = saved == nullptr || saved->gem == 0;
     const int32_t previousBest = saved != nullptr ? saved->maxEXP : 0;
     SettleRewards();
+    LogRunAccount(true);
     const int32_t stars = GameGlobals::GetStars(lives);
     if (HudController* shown = Hud())
         shown->ShowResult(true, stars, exp, previousBest, firstClear);
     GameGlobals::PlaySfx(String::New(kVictorySound));
     GameSound::PlayMusic(String::New(kVictoryMusic));
+}
+
+void GameFlowManager::LogRunAccount(bool cleared)
+{
+    StageInfo* stage = UserDataManager::get_CurrentStage();
+    const std::string name = stage != nullptr && stage->uniqueID != nullptr ? stage->uniqueID->ToUtf8() : "-";
+    std::string line = "Run account: stage " + name + (cleared ? " cleared" : " lost") + ", lives " +
+                       std::to_string(lives) + ", stars " +
+                       std::to_string(cleared ? GameGlobals::GetStars(lives) : 0) + ", score " +
+                       std::to_string(exp) + "; gold:";
+    static constexpr const char* kEntryNames[kGoldEntryCount] = {"start", "kills", "combos",  "early calls",
+                                                                 "pits",  "traps", "refunds", "prices"};
+    for (int32_t entry = 0; entry < kGoldEntryCount; ++entry)
+    {
+        const int32_t amount = goldLedger[entry];
+        line += std::string(entry == 0 ? " " : ", ") + kEntryNames[entry] + " " +
+                (entry != kGoldStart && amount >= 0 ? "+" : "") + std::to_string(amount);
+    }
+    line += ", left " + std::to_string(gold);
+    TavroEngine::Debug::Log(String::New(line));
 }
 
 void GameFlowManager::SettleRewards()

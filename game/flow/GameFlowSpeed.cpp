@@ -9,7 +9,6 @@
 #include "managed/engine/core/Time.h"
 #include "managed/engine/math/Mathf.h"
 #include "managed/engine/rendering/Screen.h"
-#include "platform/pravik/Boxing.h"
 
 namespace game
 {
@@ -29,13 +28,6 @@ void RefreshToggle()
         HudController::Instance->RefreshSpeedToggle();
 }
 
-pravik::Array<pravik::Object*>* EaseArguments(float target, float seconds)
-{
-    auto* arguments = pravik::Array<pravik::Object*>::New(2);
-    arguments->Data()[0] = pravik::Box(target);
-    arguments->Data()[1] = pravik::Box(seconds);
-    return arguments;
-}
 } // namespace
 
 float GameFlowManager::PitchForScale(float scale)
@@ -47,8 +39,7 @@ void GameFlowManager::SetSpeedMode(int32_t mode, float value)
 {
     if (stageEnded)
         return;
-    String* ease = String::New(kLerpTimeScaleRoutine);
-    StopCoroutine(ease);
+    timeEaseRunning = false;
     switch (mode)
     {
     case 0:
@@ -65,12 +56,12 @@ void GameFlowManager::SetSpeedMode(int32_t mode, float value)
     case 3:
         slowMotion = true;
         if (TavroEngine::Time::get_timeScale() != 0.0f)
-            StartCoroutine(ease, EaseArguments(kSlowMotionScale, 1.0f));
+            StartTimeEase(kSlowMotionScale, 1.0f);
         break;
     case 4:
         slowMotion = false;
         if (TavroEngine::Time::get_timeScale() != 0.0f)
-            StartCoroutine(ease, EaseArguments(chosenSpeed, 0.3f));
+            StartTimeEase(chosenSpeed, 0.3f);
         break;
     case 5:
         TavroEngine::Time::set_timeScale(1.0f);
@@ -84,25 +75,32 @@ void GameFlowManager::SetSpeedMode(int32_t mode, float value)
         shown->RefreshSpeedToggle();
 }
 
-pravik::Routine GameFlowManager::LerpTimeScale(pravik::Array<pravik::Object*>* targetAndSeconds)
+void GameFlowManager::StartTimeEase(float target, float seconds)
 {
-    const float target = pravik::Unbox<float>((*targetAndSeconds)[0]);
-    const float seconds = pravik::Unbox<float>((*targetAndSeconds)[1]);
-    const float start = TavroEngine::Time::get_timeScale();
-    const float delta = target - start;
-    float elapsed = 0.0f;
-    while (elapsed < seconds)
+    // Eased in Update, on real time, from the scale in force; the first step
+    // is taken now.
+    timeEaseStart = TavroEngine::Time::get_timeScale();
+    timeEaseTarget = target;
+    timeEaseSeconds = seconds;
+    timeEaseElapsed = 0.0f;
+    timeEaseRunning = true;
+    StepTimeEase(TavroEngine::Time::get_unscaledDeltaTime());
+}
+
+void GameFlowManager::StepTimeEase(float dt)
+{
+    if (timeEaseElapsed < timeEaseSeconds)
     {
-        elapsed =
-            TavroEngine::Mathf::Clamp(elapsed + TavroEngine::Time::get_unscaledDeltaTime(), 0.0f, seconds);
-        const float h = std::sin(std::sin(elapsed / seconds * 1.57f) * 1.57f);
-        TavroEngine::Time::set_timeScale(start + h * delta);
+        timeEaseElapsed = TavroEngine::Mathf::Clamp(timeEaseElapsed + dt, 0.0f, timeEaseSeconds);
+        const float h = std::sin(std::sin(timeEaseElapsed / timeEaseSeconds * 1.57f) * 1.57f);
+        TavroEngine::Time::set_timeScale(timeEaseStart + h * (timeEaseTarget - timeEaseStart));
         const float scale = TavroEngine::Time::get_timeScale();
         if (scale <= 1.0f)
             GameSound::SetPitch(PitchForScale(scale));
-        co_yield nullptr;
+        return;
     }
-    TavroEngine::Time::set_timeScale(target);
+    timeEaseRunning = false;
+    TavroEngine::Time::set_timeScale(timeEaseTarget);
     GameSound::SetPitch(PitchForScale(TavroEngine::Time::get_timeScale()));
     RefreshToggle();
 }

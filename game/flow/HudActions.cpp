@@ -245,12 +245,15 @@ void HudController::OnBuildCardChosen(int32_t kind, Tile* tile)
     selectedTrap = kind;
     if (info->direction)
     {
-        // The direction choice belongs to the build menu; it builds by
-        // itself once a side is chosen.
+        // The direction choice belongs to the build menu: its arrows replace
+        // the cards, and it builds by itself once a side is chosen (at once
+        // when the tile has a single open side).
         selectedTrapInfo = nullptr;
         HidePreview();
         if (Live(positionCursor))
             positionCursor->Hide();
+        if (Live(buildMenu))
+            buildMenu->OpenDirectionPicker(tile, kind);
         return;
     }
     if (info->positionInput)
@@ -449,7 +452,7 @@ void HudController::UpgradeTrap(Trap* trap, int32_t tier, TrapTierInfo*)
     }
     GameFlowManager* flow = Flow();
     if (flow != nullptr)
-        flow->SetGold(gold - price);
+        flow->ChangeGold(-price, GameFlowManager::kGoldPrice);
     else
         SetGold(gold - price);
     DungeonDecorator::SpawnFloatingText(String::Format(kUpgradeFormat, price), trap->get_X(), trap->get_Y(),
@@ -479,7 +482,7 @@ void HudController::SellTrap(Trap* trap)
     {
         if (freeBarricade && !flow->get_BattleRunning())
             flow->SetFreeBarricades(flow->get_FreeBarricades() + 1);
-        flow->SetGold(gold + value);
+        flow->ChangeGold(value, GameFlowManager::kGoldRefund);
     }
     else
         SetGold(gold + value);

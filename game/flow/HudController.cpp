@@ -35,6 +35,7 @@
 #include "game/flow/UnlockNotice.h"
 #include "game/menus/AreaHighlight.h"
 #include "game/menus/DerivedTrapBar.h"
+#include "game/menus/MarkerManager.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/SceneFader.h"
 #include "game/menus/SelectionInfoWindow.h"
@@ -299,6 +300,12 @@ void HudController::Update()
         menuHoldTime += TavroEngine::Time::get_unscaledDeltaTime();
         if (menuHoldTime > kMenuHoldSeconds)
             OpenPauseMenuFromHold();
+    }
+    if (MarkerManager* markers = MarkerManager::Instance;
+        battleStarted && flow != nullptr && Live(markers) && Live(viewCenter))
+    {
+        const TavroEngine::Vector3 centre = viewCenter->get_transform()->get_position();
+        markers->UpdateMarkers(flow->get_GameTime(), centre.x, centre.y);
     }
 }
 
@@ -663,6 +670,25 @@ void HudController::RemoveFromBuildBar(int32_t kind)
 }
 
 void HudController::ToggleBuildBarTrap(int32_t kind)
+{
+    // The tutorial's step of filling the first two slots ends once they
+    // both hold a kind, seen before the change and after it.
+    auto slotsFilled = [this]
+    {
+        if (trapCards == nullptr || trapCards->get_Count() < 2 ||
+            trapCards->get_Item(0)->get_TrapIndex() == kNoTrap ||
+            trapCards->get_Item(1)->get_TrapIndex() == kNoTrap)
+            return;
+        TavroEngine::Transform* layer =
+            get_transform()->Find(String::New(GameFlowManager::kTutorialLayerName));
+        TutorialController::CompleteStep(kTwoSlotsStep, layer);
+    };
+    slotsFilled();
+    ToggleBuildBarKind(kind);
+    slotsFilled();
+}
+
+void HudController::ToggleBuildBarKind(int32_t kind)
 {
     if (IsInBuildBar(kind))
     {

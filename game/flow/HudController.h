@@ -119,6 +119,8 @@ public:
     static constexpr const char* kNoLoadoutStage = "crypt-1";
     static constexpr float kCardStep = 0.28f;
     static constexpr float kFirstCardX = -1.12f;
+    // The tutorial's step that ends once the bar's first two cards hold kinds.
+    static constexpr int32_t kTwoSlotsStep = 9;
 
     void Ctor();
 
@@ -353,6 +355,7 @@ public:
     void OnBuildCardChosen(int32_t kind, Tile* tile);
 
 private:
+    void ToggleBuildBarKind(int32_t kind);
     void HidePreview();
     void ShowVariants(int32_t kind);
     bool IsVariantPickerShown();

@@ -39,7 +39,7 @@ const WindProperties& Properties()
     return s_Properties;
 }
 
-WindManager* g_Manager = nullptr;
+WindManager* g_WindManager = nullptr;
 FixedSizePool* g_LocalWindPool = nullptr;
 ShaderPropertySheet* g_TreeWindOff = nullptr;
 ShaderPropertySheet* g_BillboardWindOff = nullptr;
@@ -56,7 +56,7 @@ void InitializeWind(void*)
     g_LocalWindPool =
         TavroNew<FixedSizePool>(kMemRenderer, "LocalTreeWind", uint32_t(sizeof(LocalTreeWind)),
                                 kLocalWindPoolBlock, kMemRenderer, uint32_t(alignof(LocalTreeWind)));
-    g_Manager = TavroNew<WindManager>(kMemRenderer);
+    g_WindManager = TavroNew<WindManager>(kMemRenderer);
     const WindProperties& properties = Properties();
     g_TreeWindOff = TavroNew<ShaderPropertySheet>(kMemRenderer, kMemRenderer);
     g_TreeWindOff->ReserveProperties(kTreeWindOffRoom);
@@ -77,12 +77,12 @@ void CleanupWind(void*)
     if (g_TreeWindOff != nullptr)
         ThreadSharedObject::Release(g_TreeWindOff, kMemRenderer);
     g_BillboardWindOff = g_TreeWindOff = nullptr;
-    if (g_Manager != nullptr)
-        for (LocalTreeWind* wind : g_Manager->GetLocalWinds())
+    if (g_WindManager != nullptr)
+        for (LocalTreeWind* wind : g_WindManager->GetLocalWinds())
             wind->~LocalTreeWind();
-    TavroDelete(g_Manager, kMemRenderer);
+    TavroDelete(g_WindManager, kMemRenderer);
     TavroDelete(g_LocalWindPool, kMemRenderer);
-    g_Manager = nullptr;
+    g_WindManager = nullptr;
     g_LocalWindPool = nullptr;
 }
 
@@ -439,14 +439,14 @@ RandomState& GetWindGustRandomState()
 
 WindManager* GetWindManager()
 {
-    return g_Manager;
+    return g_WindManager;
 }
 
 void UpdateWindZones()
 {
     const TimeManager* time = GetTimeManagerPtr();
-    if (g_Manager != nullptr && time != nullptr)
-        g_Manager->Update(float(time->GetCurTime()));
+    if (g_WindManager != nullptr && time != nullptr)
+        g_WindManager->Update(float(time->GetCurTime()));
 }
 
 int32_t GetTreeWindPropertyID(int vector)

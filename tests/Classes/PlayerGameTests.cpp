@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -164,8 +165,11 @@ TEST_F(PlayerGame, ATapOnTheFirstStageOnTheMapLoadsTheStageAndBuildsItsBoard)
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("level \"StageSelect\" loaded"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("level \"Stage\" loaded"), std::string::npos) << run.output;
-    // The board is built from stage 1's layout with the scene's prefabs.
+    // The board is built from stage 1's layout with the scene's prefabs, and
+    // the HUD, the load-out and the tutorial find every part they name.
     EXPECT_EQ(run.output.find("The level layout"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("is null"), std::string::npos) << run.output;
 
     // Without the tap the map stays.
     run = Boot(480);
@@ -203,6 +207,180 @@ TEST_F(PlayerGame, TheScreenSwitchSizesTheFramesOrStopsTheProgramWithStatusOne)
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_NE(run.output.find("-screen needs a size such as 480x270"), std::string::npos) << run.output;
     }
+}
+
+// The replays play the sample from an empty save through the title and the
+// stage map into stage 1, its tutorial and its battle, on the 16:9 screen the
+// stage's HUD is laid out for.
+constexpr int kVictoryFrames = 5000;
+constexpr int kDefeatFrames = 5000;
+
+struct Pixel
+{
+    uint32_t x, y;
+    const char* rgb;
+};
+// The victory's result frame: the window's bar and its second star, its
+// body, and the lives' heart of the HUD beside it.
+const Pixel kVictoryPixels[] = {
+    {240, 60, "232,192,64"}, {200, 90, "239,207,64"}, {150, 180, "74,58,40"}, {72, 68, "192,32,48"}};
+// The defeat's: the window's red bar and its body.
+const Pixel kDefeatPixels[] = {{240, 60, "160,32,32"}, {150, 180, "74,58,40"}};
+
+std::string ReplayArguments(const char* replay)
+{
+    return std::string("-seed 7 -screen 480x270 -input ") + TAVRO_GAME_REPLAY_DIR + "/" + replay + ".txt";
+}
+
+// The flow's account of a run, as its end writes it to the log.
+struct RunAccount
+{
+    bool found = false;
+    std::string stage;
+    bool cleared = false;
+    int lives = 0, stars = 0, score = 0;
+    int start = 0, kills = 0, combos = 0, earlyCalls = 0, pits = 0, traps = 0, refunds = 0, prices = 0;
+    int left = 0;
+
+    static RunAccount Read(const std::string& log)
+    {
+        static const std::regex kLine(
+            "Run account: stage (\\S+) (cleared|lost), lives (-?\\d+), stars (\\d+), score (\\d+); gold: "
+            "start (-?\\d+), kills \\+(\\d+), combos \\+(\\d+), early calls \\+(\\d+), pits \\+(\\d+), "
+            "traps \\+(\\d+), refunds \\+(\\d+), prices (-?\\d+), left (-?\\d+)");
+        RunAccount account;
+        std::smatch match;
+        if (!std::regex_search(log, match, kLine))
+            return account;
+        auto n = [&](size_t i) { return std::stoi(match[i].str()); };
+        account.found = true;
+        account.stage = match[1].str();
+        account.cleared = match[2].str() == "cleared";
+        account.lives = n(3);
+        account.stars = n(4);
+        account.score = n(5);
+        account.start = n(6);
+        account.kills = n(7);
+        account.combos = n(8);
+        account.earlyCalls = n(9);
+        account.pits = n(10);
+        account.traps = n(11);
+        account.refunds = n(12);
+        account.prices = n(13);
+        account.left = n(14);
+        return account;
+    }
+};
+
+// A whole number stored under the key in a saved entry's text; -1 for none.
+int SavedNumber(const std::string& text, const std::string& key)
+{
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex("\"" + key + "\":(-?\\d+)")))
+        return -1;
+    return std::stoi(match[1].str());
+}
+
+class PlayerReplay : public PlayerGame
+{
+protected:
+    // Each run starts from an empty save and preferences folder.
+    void EmptyHome() const
+    {
+        std::filesystem::remove_all(m_Folder / "home");
+        for (const char* folder : {"home", "home/data", "home/config", "home/cache"})
+            std::filesystem::create_directory(m_Folder / folder);
+    }
+    std::string SavedEntry(const char* name) const
+    {
+        const std::vector<char> bytes =
+            Bytes(m_Folder / ("home/data/tavro3d/Documents/userdata/" + std::string(name) + ".sav"));
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+TEST_F(PlayerReplay, TheVictoryReplayClearsStageOneAndSavesWhatTheRunEarned)
+{
+    const std::string result = m_Folder / "victory.png";
+    CommandRun run = Boot(kVictoryFrames, result, ReplayArguments("victory"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const RunAccount account = RunAccount::Read(run.output);
+    ASSERT_TRUE(account.found) << run.output;
+    EXPECT_EQ(account.stage, "crypt-1");
+    EXPECT_TRUE(account.cleared);
+    EXPECT_GT(account.lives, 0);
+
+    // Every coin the run saw is in the account: the stage's start gold, the
+    // kills' and the rest, less the tutorial's crossbow (180) and spikes (100).
+    EXPECT_EQ(account.start, 400);
+    EXPECT_EQ(account.prices, -280);
+    EXPECT_GT(account.kills, 0);
+    EXPECT_EQ(account.start + account.kills + account.combos + account.earlyCalls + account.pits +
+                  account.traps + account.refunds + account.prices,
+              account.left);
+
+    // The saved record: the stars as gems, the run's experience (no mode
+    // multiplies it; three stars add a tenth) as its best; from an empty
+    // save that is the whole total, and the gems are the first clear's bonus
+    // (2) and the stars.
+    const std::string progress = SavedEntry("progress");
+    std::smatch record;
+    ASSERT_TRUE(std::regex_search(progress, record, std::regex("\"crypt-1\":\\{[^}]*\\}"))) << progress;
+    const std::string stage = record.str();
+    const int e = int((account.stars == 3 ? 1.1f : 1.0f) * float(account.score) + 0.5f);
+    EXPECT_EQ(SavedNumber(stage, "gem"), account.stars) << stage;
+    EXPECT_EQ(SavedNumber(stage, "maxEXP"), e) << stage;
+    EXPECT_EQ(SavedNumber(progress, "TotalExp"), e) << progress;
+    EXPECT_EQ(SavedNumber(progress, "Gems"), 2 + account.stars) << progress;
+    // The tutorial's battle is done: its last checkpoint is saved.
+    EXPECT_EQ(SavedNumber(progress, "TutorialStep"), 17) << progress;
+
+    // The result window over the board.
+    const Frame frame = Frame::Read(result);
+    ASSERT_EQ(frame.width, 480u) << run.output;
+    for (const auto& [x, y, rgb] : kVictoryPixels)
+        EXPECT_EQ(frame.At(x, y), rgb) << x << "," << y;
+
+    // The same input gives the same frames.
+    const std::string again = m_Folder / "victory-again.png";
+    EmptyHome();
+    run = Boot(kVictoryFrames, again, ReplayArguments("victory"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Bytes(result), Bytes(again));
+}
+
+TEST_F(PlayerReplay, TheDefeatReplayEndsOnTheDefeatWindowWithNothingSettled)
+{
+    const std::string result = m_Folder / "defeat.png";
+    CommandRun run = Boot(kDefeatFrames, result, ReplayArguments("defeat"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const RunAccount account = RunAccount::Read(run.output);
+    ASSERT_TRUE(account.found) << run.output;
+    EXPECT_EQ(account.stage, "crypt-1");
+    EXPECT_FALSE(account.cleared);
+    EXPECT_EQ(account.lives, 0);
+    // Nothing was killed; the crossbow's sale gave back 80 of its 180.
+    EXPECT_EQ(account.kills, 0);
+    EXPECT_EQ(account.refunds, 80);
+    EXPECT_EQ(account.start + account.kills + account.combos + account.earlyCalls + account.pits +
+                  account.traps + account.refunds + account.prices,
+              account.left);
+
+    // Nothing settled: no record of the stage, no experience, no gems; the
+    // tutorial is still done.
+    const std::string progress = SavedEntry("progress");
+    EXPECT_NE(progress.find("\"StageResults\":{}"), std::string::npos) << progress;
+    EXPECT_EQ(SavedNumber(progress, "TotalExp"), 0) << progress;
+    EXPECT_EQ(SavedNumber(progress, "Gems"), 0) << progress;
+    EXPECT_EQ(SavedNumber(progress, "TutorialStep"), 17) << progress;
+
+    // The defeat window's red bar over the board.
+    const Frame frame = Frame::Read(result);
+    ASSERT_EQ(frame.width, 480u) << run.output;
+    for (const auto& [x, y, rgb] : kDefeatPixels)
+        EXPECT_EQ(frame.At(x, y), rgb) << x << "," << y;
 }
 
 // The game's own files, cut short or with bits flipped: the run through the

@@ -41,17 +41,17 @@ TEST(AudioModuleTest, WithoutAnAudioManagerTheDeviceSlotsAnswerZero)
 
 namespace
 {
-std::vector<std::string> g_Calls;
+std::vector<std::string> g_QuitCalls;
 struct RecordingTexture : VideoTextureEntry
 {
     explicit RecordingTexture(std::string name) : m_Name(std::move(name)) {}
-    void OnQuitStop() override { g_Calls.push_back(m_Name + ".stop"); }
-    void OnQuitRelease() override { g_Calls.push_back(m_Name + ".release"); }
-    void OnQuitDetach() override { g_Calls.push_back(m_Name + ".detach"); }
-    void UpdateFrame() override { g_Calls.push_back(m_Name + ".frame"); }
-    void OnSceneLoad() override { g_Calls.push_back(m_Name + ".scene"); }
-    void OnBroadcastA() override { g_Calls.push_back(m_Name + ".a"); }
-    void OnBroadcastB() override { g_Calls.push_back(m_Name + ".b"); }
+    void OnQuitStop() override { g_QuitCalls.push_back(m_Name + ".stop"); }
+    void OnQuitRelease() override { g_QuitCalls.push_back(m_Name + ".release"); }
+    void OnQuitDetach() override { g_QuitCalls.push_back(m_Name + ".detach"); }
+    void UpdateFrame() override { g_QuitCalls.push_back(m_Name + ".frame"); }
+    void OnSceneLoad() override { g_QuitCalls.push_back(m_Name + ".scene"); }
+    void OnBroadcastA() override { g_QuitCalls.push_back(m_Name + ".a"); }
+    void OnBroadcastB() override { g_QuitCalls.push_back(m_Name + ".b"); }
     std::string m_Name;
 };
 } // namespace
@@ -64,7 +64,7 @@ TEST(VideoTextureRegistryTest, BroadcastsVisitTexturesInOrder)
     VideoTextureRegistry::Get().Add(&first);
     VideoTextureRegistry::Get().Add(&second);
     AudioModule module;
-    g_Calls.clear();
+    g_QuitCalls.clear();
     module.OnApplicationQuit();
     module.BeforeRender();
     module.OnSceneLoad();
@@ -73,7 +73,7 @@ TEST(VideoTextureRegistryTest, BroadcastsVisitTexturesInOrder)
     std::vector<std::string> expected = {"1.stop",   "1.release", "1.detach", "2.stop",  "2.release",
                                          "2.detach", "1.frame",   "1.scene",  "2.scene", "1.a",
                                          "2.a",      "1.b",       "2.b"};
-    EXPECT_EQ(g_Calls, expected);
+    EXPECT_EQ(g_QuitCalls, expected);
     EXPECT_EQ(first.m_StateFlags, 1u);
     EXPECT_EQ(second.m_StateFlags, 0u);
     VideoTextureRegistry::Get().Remove(&first);

@@ -32,6 +32,7 @@
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
 #include "runtime/physics/Physics2DSettings.h"
+#include "runtime/physics/PhysicsManager.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/GameObject.h"
@@ -63,7 +64,7 @@ const char* const kFileNames[] = {"globalgamemanagers",      "globalgamemanagers
 constexpr int64_t kErrorShaderLocal = 17;
 constexpr int64_t kClearShaderLocal = 68;
 constexpr int64_t kSpritesShaderLocal = 10753;
-constexpr int64_t kSpritesMaterialLocal = 10754;
+constexpr int64_t kSpritesMaterialLocal = kSampleDefaultSpriteMaterialLocal;
 // The render settings' default spot cookie.
 constexpr int64_t kSoftCookieLocal = 10001;
 constexpr int kSoftCookieSize = 32;
@@ -638,14 +639,18 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     TagManager tags(kMemBaseObject, kMode);
     AddManager(writer, kManagerTagManager, tags);
     // The game's sources play through the audio manager; the title's letters
-    // fall in the 2-D world the settings' gravity rules.
+    // fall in the 2-D world the settings' gravity rules; the stage's taps find
+    // the HUD's boxes through the 3-D physics manager's queries.
     AudioManager audio(kMemBaseObject, kMode);
     audio.Reset();
     Physics2DSettings physics2D(kMemBaseObject, kMode);
     physics2D.Reset();
+    PhysicsManager physics(kMemBaseObject, kMode);
+    physics.Reset();
     if (levels.game)
     {
         AddManager(writer, kManagerAudioManager, audio);
+        AddManager(writer, kManagerPhysicsManager, physics);
         AddManager(writer, kManagerPhysics2DSettings, physics2D);
     }
     ScriptMapper shaders(kMemBaseObject, kMode);
@@ -716,7 +721,10 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     AddManager(writer, kManagerResourceManager, resources);
     RuntimeInitializeOnLoadManager onLoad(kMemBaseObject, kMode);
     AddManager(writer, kManagerRuntimeInitializeOnLoadManager, onLoad);
-    return Write(writer, folder, "globalgamemanagers", error);
+    const bool written = Write(writer, folder, "globalgamemanagers", error);
+    // The written manager must not stay the builder's physics scene's listener.
+    physics.ReleaseOnMainThread();
+    return written;
 }
 
 // One drawing of the art generator as two text assets: its PNG bytes
@@ -1053,6 +1061,16 @@ std::vector<std::string> SampleAtlasStems()
 std::string SampleAtlasPath(const std::string& stem, const char* extension)
 {
     return std::string(TAVRO_GAME_ART_DIR) + "/" + stem + extension;
+}
+
+std::vector<std::string> SampleFontStems()
+{
+    return FontStems();
+}
+
+std::string SampleFontPath(const std::string& stem, const char* extension)
+{
+    return std::string(TAVRO_GAME_FONT_DIR) + "/" + stem + extension;
 }
 
 SampleDataSources DefaultSampleDataSources()

@@ -51,6 +51,9 @@ inline constexpr const char* kSamplePrefabFileName = "prefabs.assets";
 // the PNG (".png") or description (".txt") of one.
 std::vector<std::string> SampleAtlasStems();
 std::string SampleAtlasPath(const std::string& stem, const char* extension);
+// The same of the fonts it drew.
+std::vector<std::string> SampleFontStems();
+std::string SampleFontPath(const std::string& stem, const char* extension);
 
 // The scenes of a data folder: the build settings' scene paths in build
 // order, the writer of their files (level0, level1, ...), and whether they
@@ -91,6 +94,10 @@ inline constexpr Vector3f kSampleCubeRotation{0.5f, 0.7f, 0.0f};
 // name by the sprite collections.
 inline constexpr int64_t kSampleSpriteShaderLocal = 3;
 inline constexpr const char* kSampleSpriteShaderName = "px2d/Sprite Vertex Colour";
+// The sprite renderer's default material in the engine's default resources
+// (its file as other files name it).
+inline constexpr int64_t kSampleDefaultSpriteMaterialLocal = 10754;
+inline constexpr const char* kSampleDefaultResourcesPath = "Library/tavro default resources";
 
 // The scripts' assemblies the global managers' script manager lists.
 inline constexpr const char* kSampleScriptAssemblies[] = {"TavroEngine.dll", "Assembly - Game.dll"};

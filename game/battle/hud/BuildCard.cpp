@@ -65,6 +65,7 @@ void BuildCard::Ctor()
     spellIndex = kNoSpell;
     bonusIndex = kNoBonus;
     tooltipTicket = -1;
+    shownPrice = kNoPriceShown;
     emptyTrapSpriteName = String::New(kEmptyTrapSprite);
     emptySpellSpriteName = String::New(kEmptySpellSprite);
     emptySpellFrameSpriteName = String::New(kEmptySpellFrameSprite);
@@ -84,12 +85,15 @@ void BuildCard::ShowOnIcons(String* spriteName, bool cooldownIcons)
 
 void BuildCard::ShowPrice(int32_t price)
 {
+    if (Live(priceText))
+        priceText->get_gameObject()->SetActive(true);
+    // A card shown again at the same price keeps its text.
+    if (price == shownPrice)
+        return;
+    shownPrice = price;
     String* text = Decimal(price);
     if (Live(priceText))
-    {
-        priceText->get_gameObject()->SetActive(true);
         priceText->SetText(text);
-    }
     if (Live(secondPriceText))
         secondPriceText->SetText(text);
 }
@@ -98,6 +102,7 @@ void BuildCard::HidePrice()
 {
     if (Live(priceText))
         priceText->get_gameObject()->SetActive(false);
+    shownPrice = kNoPriceShown;
 }
 
 void BuildCard::ResetColours()
@@ -123,8 +128,14 @@ void BuildCard::SetTrap(int32_t index)
         HidePrice();
         return;
     }
-    trapInfo = pravik::NotNull(DataRepository::GetTrapInfo(TrapType(index)));
-    ShowOnIcons(trapInfo->icon, false);
+    TrapInfo* info = pravik::NotNull(DataRepository::GetTrapInfo(TrapType(index)));
+    // A card shown again for its kind (the build menu reuses its cards)
+    // keeps its icons.
+    if (info != trapInfo)
+    {
+        trapInfo = info;
+        ShowOnIcons(trapInfo->icon, false);
+    }
     ShowPrice(DataRepository::GetTrapPrice(TrapType(index)));
 }
 
@@ -174,7 +185,17 @@ void BuildCard::RefreshPrice(int32_t gold)
 {
     if (trapInfo == nullptr)
         return;
-    const int32_t price = DataRepository::GetTrapPrice(TrapType(trapIndex));
+    ShowAffordability(DataRepository::GetTrapPrice(TrapType(trapIndex)), gold);
+}
+
+void BuildCard::RefreshShownPrice(int32_t gold)
+{
+    if (trapInfo != nullptr && shownPrice != kNoPriceShown)
+        ShowAffordability(shownPrice, gold);
+}
+
+void BuildCard::ShowAffordability(int32_t price, int32_t gold)
+{
     if (price > gold)
     {
         primaryIcon->SetColor(kUnaffordableIcon);
@@ -353,6 +374,7 @@ pravik::FieldInfo kBuildCardFields[] = {
     PRAVIK_FIELD(BuildCard, cooldownIcon, pravik::kFieldPublic),
     PRAVIK_FIELD(BuildCard, secondCooldownIcon, pravik::kFieldPublic),
     PRAVIK_FIELD(BuildCard, tooltipTicket, pravik::kFieldPrivate),
+    PRAVIK_FIELD(BuildCard, shownPrice, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildCard, emptyTrapSpriteName, pravik::kFieldPrivate),
     PRAVIK_FIELD(BuildCard, emptySpellSpriteName, pravik::kFieldPrivate),
     PRAVIK_FIELD(BuildCard, emptySpellFrameSpriteName, pravik::kFieldPrivate),
@@ -376,6 +398,7 @@ pravik::MethodInfo kBuildCardMethods[] = {
     PRAVIK_METHOD(BuildCard, get_BuildTile, kAccessorMethod),
     PRAVIK_METHOD(BuildCard, set_BuildTile, kAccessorMethod),
     PRAVIK_METHOD(BuildCard, RefreshPrice, kPublicMethod),
+    PRAVIK_METHOD(BuildCard, RefreshShownPrice, kPublicMethod),
     PRAVIK_METHOD(BuildCard, SetCooldownFill, kPublicMethod),
     PRAVIK_METHOD(BuildCard, Flash, kPublicMethod),
     PRAVIK_METHOD(BuildCard, OnPress, kVirtualMethod | pravik::kMethodNewSlot),

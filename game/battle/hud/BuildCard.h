@@ -35,6 +35,7 @@ public:
     static constexpr int32_t kNoTrap = 24;
     static constexpr int32_t kNoSpell = 8;
     static constexpr int32_t kNoBonus = 2;
+    static constexpr int32_t kNoPriceShown = -1;
     static constexpr const char* kEmptyTrapSprite = "card_empty";
     static constexpr const char* kEmptySpellSprite = "spell_empty";
     static constexpr const char* kEmptySpellFrameSprite = "spell_frame_empty";
@@ -66,6 +67,8 @@ public:
     // Grey icons and a red price while the price is above the gold; a
     // price equal to the gold is affordable. Only trap cards are coloured.
     void RefreshPrice(int32_t gold);
+    // The same against the price the card shows (just set by SetTrap).
+    void RefreshShownPrice(int32_t gold);
     // The visible band of the cooldown icons runs from the fill (clamped
     // to 0..1) to the top: 1 hides them.
     void SetCooldownFill(float fill);
@@ -94,6 +97,7 @@ public:
     px2dClippedSprite* cooldownIcon;       // may be null
     px2dClippedSprite* secondCooldownIcon; // may be null
     int32_t tooltipTicket;
+    int32_t shownPrice; // the price the texts show; kNoPriceShown when hidden
     System::String* emptyTrapSpriteName;
     System::String* emptySpellSpriteName;
     System::String* emptySpellFrameSpriteName;
@@ -103,6 +107,7 @@ public:
 protected:
     void ShowOnIcons(System::String* spriteName, bool cooldownIcons);
     void ShowPrice(int32_t price);
+    void ShowAffordability(int32_t price, int32_t gold);
     void HidePrice();
     void ResetColours();
 };

@@ -64,20 +64,116 @@ bool Live(TavroEngine::Object* object)
     return TavroEngine::Object::op_Implicit(object);
 }
 
-pravik::Array<pravik::Object*>* Arguments(pravik::Object* target, float value, float seconds)
-{
-    auto* arguments = pravik::Array<pravik::Object*>::New(3);
-    arguments->Data()[0] = target;
-    arguments->Data()[1] = pravik::Box(value);
-    arguments->Data()[2] = pravik::Box(seconds);
-    return arguments;
-}
-
 void SetUniformScale(TavroEngine::Transform* transform, float s)
 {
     transform->set_localScale(Vector3(s, s, s));
 }
+
+// A name the menu passes on each opening, made once (statics are traced).
+String* Named(String*& kept, const char* text)
+{
+    if (kept == nullptr)
+        kept = String::New(text);
+    return kept;
+}
+String* g_MenuSound = nullptr;
+String* g_ClickSound = nullptr;
+
+// The pop-in: a rise to 1.03 over 0.2 s, then a settle of 40 a second
+// from the overshoot before the rest size.
+constexpr float kPopInSeconds = 0.2f;
+constexpr float kPopInPeak = 1.03f;
+constexpr float kPopInSettleRate = 40.0f;
 } // namespace
+
+void MenuEase::Write(float value)
+{
+    if (scaled != nullptr)
+    {
+        if (Live(scaled))
+            SetUniformScale(scaled, value);
+        return;
+    }
+    if (Live(faded))
+    {
+        TavroEngine::Color colour = faded->GetColor();
+        colour.a = value;
+        faded->SetColor(colour);
+    }
+}
+
+void MenuEase::Begin(TavroEngine::Transform* transform, px2dBaseSprite* sprite, float start, float end,
+                     float length)
+{
+    scaled = transform;
+    faded = sprite;
+    from = start;
+    to = end;
+    seconds = length;
+    elapsed = 0.0f;
+    phase = kEasing;
+}
+
+void MenuEase::Scale(TavroEngine::Transform* transform, float scale, float length)
+{
+    Begin(transform, nullptr, transform->get_localScale().x, scale, length);
+}
+
+void MenuEase::Fade(px2dBaseSprite* sprite, float alpha, float length)
+{
+    Begin(nullptr, sprite, sprite->GetColor().a, alpha, length);
+}
+
+void MenuEase::PopIn(TavroEngine::Transform* transform)
+{
+    scaled = transform;
+    faded = nullptr;
+    SetUniformScale(transform, 0.0f);
+    elapsed = 0.0f;
+    phase = kRising;
+    // The rise takes its first step in the frame it starts.
+    elapsed = TavroEngine::Mathf::Clamp(Time::get_unscaledDeltaTime(), 0.0f, kPopInSeconds);
+    from = std::sin(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
+    Write(from);
+}
+
+bool MenuEase::Step(float dt)
+{
+    switch (phase)
+    {
+    case kEasing:
+        elapsed += dt;
+        if (elapsed <= seconds)
+        {
+            Write(from - (from - to) * std::sin(elapsed / seconds * kHalfPi));
+            return true;
+        }
+        Write(to);
+        phase = kIdle;
+        return false;
+    case kRising:
+        if (elapsed < kPopInSeconds)
+        {
+            elapsed = TavroEngine::Mathf::Clamp(elapsed + dt, 0.0f, kPopInSeconds);
+            from = std::sin(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
+            Write(from);
+            return true;
+        }
+        phase = kSettling;
+        [[fallthrough]];
+    case kSettling:
+        if (from >= 1.0f)
+        {
+            from -= kPopInSettleRate * dt;
+            return true;
+        }
+        Write(1.0f);
+        phase = kIdle;
+        return false;
+    default:
+        return false;
+    }
+}
 
 void BuildMenu::Ctor()
 {
@@ -86,7 +182,17 @@ void BuildMenu::Ctor()
     CardScale = 1.5f;
     PendingKind = kNoTrap;
     offeredKinds = pravik::New<List<int32_t>>();
+    collectedKinds = pravik::New<List<int32_t>>();
+    candidateKinds = pravik::New<List<int32_t>>();
     cards = pravik::New<List<BuildCard*>>();
+    cardObjects = pravik::New<List<TavroEngine::GameObject*>>();
+    cardTransforms = pravik::New<List<TavroEngine::Transform*>>();
+    cardEases = pravik::New<List<MenuEase*>>();
+    cardRootEase = pravik::New<MenuEase>();
+    arrowRootEase = pravik::New<MenuEase>();
+    sellEase = pravik::New<MenuEase>();
+    ringFade = pravik::New<MenuEase>();
+    backdropFade = pravik::New<MenuEase>();
     FloorKinds = pravik::New<System::Collections::Generic::Dictionary<int32_t, bool>>();
     for (auto [kind, floor] : kFloorKinds)
         FloorKinds->Add(kind, floor);
@@ -132,15 +238,23 @@ bool BuildMenu::PassesProgression(pravik::Object* condition)
 List<int32_t>* BuildMenu::CollectKinds(Tile* on)
 {
     auto* kept = pravik::New<List<int32_t>>();
+    CollectKindsInto(kept, on);
+    return kept;
+}
+
+void BuildMenu::CollectKindsInto(List<int32_t>* kept, Tile* on)
+{
+    kept->Clear();
     FieldManager* board = FieldManager::Instance;
     if (on == nullptr || !Live(board))
-        return kept;
+        return;
     const int32_t row = on->get_Row(), col = on->get_Col();
     bool noSideWalkable = false, noNeighbourWalkable = false;
     board->GetNeighbourEnclosure(row, col, noSideWalkable, noNeighbourWalkable);
     const bool openGroundNear = board->HasOpenGroundNeighbour(row, col);
 
-    auto* candidates = pravik::New<List<int32_t>>();
+    List<int32_t>* candidates = candidateKinds;
+    candidates->Clear();
     UserDataManager::get_Instance();
     if (UserUnlocks* unlocks = UserDataManager::get_Unlocks())
         if (UserUnlocks::Loadout* loadout = unlocks->GetLoadout())
@@ -154,7 +268,7 @@ List<int32_t>* BuildMenu::CollectKinds(Tile* on)
     if (tileClass == 0 && !board->CanBlockCell(row, col))
         candidates->Remove(kBarricade);
     if (tileClass != 0 && tileClass != 1)
-        return kept;
+        return;
     for (int32_t kind : *candidates)
     {
         bool floor = false;
@@ -171,7 +285,6 @@ List<int32_t>* BuildMenu::CollectKinds(Tile* on)
             continue;
         kept->Add(kind);
     }
-    return kept;
 }
 
 void BuildMenu::Open(Tile* on, int32_t gold)
@@ -182,11 +295,11 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     if (Live(fader))
         fader->get_transform()->set_localScale(Vector3(zoom, zoom, 0.0f));
     tile = on;
-    List<int32_t>* kinds = CollectKinds(on);
-    if (kinds->get_Count() == 0)
+    CollectKindsInto(collectedKinds, on);
+    if (collectedKinds->get_Count() == 0)
         return;
     offeredKinds->Clear();
-    for (int32_t kind : *kinds)
+    for (int32_t kind : *collectedKinds)
         offeredKinds->Add(kind);
     // The tutorial's steps of opening the menu count only once it opens.
     for (int32_t step : kOpenSteps)
@@ -198,9 +311,8 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         hud->RefreshSpeedToggle();
     // A close still running from a moment ago must not hide this opening,
     // nor shrink and fade what this opening grows.
-    StopCoroutine(String::New(kCloseAfterDelayRoutine));
-    StopCoroutine(String::New(kScaleToRoutine));
-    StopCoroutine(String::New(kFadeSpriteRoutine));
+    closePending = false;
+    StopEases();
     get_gameObject()->SetActive(true);
     if (Live(anchor))
         anchor->set_localPosition(Vector3(on->get_X(), on->get_Y(), Depth));
@@ -213,13 +325,17 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         made->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
         card->SetOwner(HudController::Instance);
         cards->Add(card);
+        cardObjects->Add(made);
+        cardTransforms->Add(made->get_transform());
+        cardEases->Add(pravik::New<MenuEase>());
     }
     HideArrows();
-    for (BuildCard* card : *cards)
-        card->get_gameObject()->SetActive(false);
+    // The cards this opening shows stay active; only the rest go.
+    for (int32_t i = offeredKinds->get_Count(); i < cards->get_Count(); ++i)
+        cardObjects->get_Item(i)->SetActive(false);
     LayOutRing();
     if (Live(cardRoot))
-        StartCoroutine(PopIn(cardRoot));
+        cardRootEase->PopIn(cardRoot);
 
     if (Live(sellOption))
     {
@@ -228,19 +344,20 @@ void BuildMenu::Open(Tile* on, int32_t gold)
             sellOption->get_gameObject()->SetActive(true);
             sellOption->Setup(int32_t(on->trap->kind), -1, nullptr, on->trap);
             sellOption->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
-            StartScale(sellOption, CardScale, 0.3f);
+            StartScale(sellEase, sellOption, CardScale, 0.3f);
         }
         else
             sellOption->get_gameObject()->SetActive(false);
     }
-    StartFade(ringSprite, 1.0f, 0.1f);
+    StartFade(ringFade, ringSprite, 1.0f, 0.1f);
     if (Live(fader))
         fader->FadeTo(1.0f, 0.3f);
-    StartFade(backdrop, 0.6f, 0.3f);
-    RefreshPrices(gold);
+    StartFade(backdropFade, backdrop, 0.6f, 0.3f);
+    for (int32_t i = std::min(offeredKinds->get_Count(), cards->get_Count()) - 1; i >= 0; --i)
+        cards->get_Item(i)->RefreshShownPrice(gold);
     if (HudController* hud = HudController::Instance; Live(hud) && Live(hud->cameraRig))
         hud->cameraRig->FocusOn(on->get_X(), on->get_Y());
-    GameGlobals::PlaySfx(String::New(kMenuSound));
+    GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }
 
 void BuildMenu::LayOutRing()
@@ -249,11 +366,12 @@ void BuildMenu::LayOutRing()
     for (int32_t i = std::min(n, cards->get_Count()) - 1; i >= 0; --i)
     {
         BuildCard* card = cards->get_Item(i);
-        card->get_transform()->set_localPosition(RingPosition(i, n));
-        card->get_gameObject()->SetActive(true);
+        TavroEngine::Transform* placed = cardTransforms->get_Item(i);
+        placed->set_localPosition(RingPosition(i, n));
+        cardObjects->get_Item(i)->SetActive(true);
         card->SetTrap(offeredKinds->get_Item(i));
         card->set_BuildTile(tile);
-        StartScale(card, CardScale, 0.3f);
+        cardEases->get_Item(i)->Scale(placed, CardScale, 0.3f);
     }
 }
 
@@ -265,17 +383,51 @@ void BuildMenu::HideArrows()
                 arrow->SetActive(false);
 }
 
-void BuildMenu::StartScale(TavroEngine::Component* target, float scale, float seconds)
+void BuildMenu::StartScale(MenuEase* ease, TavroEngine::Component* target, float scale, float seconds)
 {
-    if (!Live(target))
-        return;
-    StartCoroutine(String::New(kScaleToRoutine), Arguments(target, scale, seconds));
+    if (Live(target))
+        ease->Scale(target->get_transform(), scale, seconds);
 }
 
-void BuildMenu::StartFade(px2dBaseSprite* sprite, float alpha, float seconds)
+void BuildMenu::StartFade(MenuEase* ease, px2dBaseSprite* sprite, float alpha, float seconds)
 {
     if (Live(sprite))
-        StartCoroutine(String::New(kFadeSpriteRoutine), Arguments(sprite, alpha, seconds));
+        ease->Fade(sprite, alpha, seconds);
+}
+
+void BuildMenu::StopEases()
+{
+    // A pop-in runs on; the scale eases and fades of an earlier opening or
+    // close stop where they are.
+    for (MenuEase* ease : *cardEases)
+        ease->Stop();
+    for (MenuEase* ease : {cardRootEase, arrowRootEase})
+        if (ease->IsScaling())
+            ease->Stop();
+    sellEase->Stop();
+    ringFade->Stop();
+    backdropFade->Stop();
+}
+
+void BuildMenu::StepEases(float dt)
+{
+    bool scaled = false;
+    for (MenuEase* ease : *cardEases)
+    {
+        const bool wasScaling = ease->IsScaling();
+        if (!ease->Step(dt) && wasScaling)
+            scaled = true;
+    }
+    for (MenuEase* ease : {cardRootEase, arrowRootEase, sellEase})
+    {
+        const bool wasScaling = ease->IsScaling();
+        if (!ease->Step(dt) && wasScaling)
+            scaled = true;
+    }
+    ringFade->Step(dt);
+    backdropFade->Step(dt);
+    if (scaled)
+        OnScaleDone();
 }
 
 void BuildMenu::RefreshPrices(int32_t gold)
@@ -317,7 +469,7 @@ void BuildMenu::OpenDirectionPicker(Tile* on, int32_t kind)
         return;
     tile = on;
     PendingKind = kind;
-    StopCoroutine(String::New(kCloseAfterDelayRoutine));
+    closePending = false;
     get_gameObject()->SetActive(true);
     if (Live(anchor))
         anchor->set_localPosition(Vector3(on->get_X(), on->get_Y(), Depth));
@@ -328,18 +480,17 @@ void BuildMenu::OpenDirectionPicker(Tile* on, int32_t kind)
 
 void BuildMenu::HideCards()
 {
-    for (int32_t i = offeredKinds->get_Count() - 1; i >= 0; --i)
-        if (i < cards->get_Count())
-            StartScale(cards->get_Item(i), 0.0f, 0.15f);
+    for (int32_t i = std::min(offeredKinds->get_Count(), cards->get_Count()) - 1; i >= 0; --i)
+        cardEases->get_Item(i)->Scale(cardTransforms->get_Item(i), 0.0f, 0.15f);
     if (Live(sellOption) && sellOption->get_gameObject()->get_activeSelf())
-        StartScale(sellOption, 0.0f, 0.15f);
+        StartScale(sellEase, sellOption, 0.0f, 0.15f);
 }
 
 void BuildMenu::ShowDirectionArrows()
 {
     HideCards();
     if (Live(arrowRoot))
-        StartCoroutine(PopIn(arrowRoot));
+        arrowRootEase->PopIn(arrowRoot);
     const int32_t row = tile->get_Row(), col = tile->get_Col();
     const int32_t walls =
         Live(FieldManager::Instance) ? FieldManager::Instance->GetNeighbourMask(row, col) : 0;
@@ -371,26 +522,27 @@ void BuildMenu::Place(int32_t direction)
 
 void BuildMenu::PlaceWithDirection(int32_t direction)
 {
-    GameGlobals::PlaySfx(String::New(kClickSound));
+    GameGlobals::PlaySfx(Named(g_ClickSound, kClickSound));
     Place(direction);
 }
 
 void BuildMenu::Close(bool restoreSpeed)
 {
     if (Live(cardRoot))
-        StartScale(cardRoot, 0.0f, 0.15f);
+        StartScale(cardRootEase, cardRoot, 0.0f, 0.15f);
     HideCards();
     if (Live(arrowRoot))
-        StartScale(arrowRoot, 0.0f, 0.15f);
-    StartFade(ringSprite, 0.0f, 0.1f);
-    StartFade(backdrop, 0.0f, 0.3f);
+        StartScale(arrowRootEase, arrowRoot, 0.0f, 0.15f);
+    StartFade(ringFade, ringSprite, 0.0f, 0.1f);
+    StartFade(backdropFade, backdrop, 0.0f, 0.3f);
     if (Live(fader))
         fader->FadeTo(0.0f, 0.1f);
-    StartCoroutine(String::New(kCloseAfterDelayRoutine));
+    closePending = true;
+    closeWaited = 0.0f;
     if (restoreSpeed)
         if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
             flow->SetSpeedMode(4, 1.0f);
-    GameGlobals::PlaySfx(String::New(kMenuSound));
+    GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }
 
 void BuildMenu::OnSellClicked()
@@ -428,42 +580,21 @@ void BuildMenu::UpdateScreenPosition()
     }
 }
 
-pravik::Routine BuildMenu::PopIn(TavroEngine::Transform* target)
+void BuildMenu::Update()
 {
-    SetUniformScale(target, 0.0f);
-    float t = 0.0f, s = 0.0f;
-    for (;;)
+    UpdateScreenPosition();
+    const float dt = Time::get_unscaledDeltaTime();
+    StepEases(dt);
+    if (closePending)
     {
-        t = TavroEngine::Mathf::Clamp(t + Time::get_unscaledDeltaTime(), 0.0f, 0.2f);
-        s = std::sin(t / 0.2f * 1.57f) * 1.03f;
-        SetUniformScale(target, s);
-        co_yield nullptr;
-        if (t >= 0.2f)
-            break;
+        closeWaited += dt;
+        if (closeWaited >= kCloseDelay)
+            FinishClose();
     }
-    // A short settle at the overshoot, then the rest size.
-    while (s >= 1.0f)
-    {
-        s -= 40.0f * Time::get_unscaledDeltaTime();
-        co_yield nullptr;
-    }
-    SetUniformScale(target, 1.0f);
 }
 
-pravik::Routine BuildMenu::ScaleTo(pravik::Array<pravik::Object*>* arguments)
+void BuildMenu::OnScaleDone()
 {
-    auto* target = static_cast<TavroEngine::Component*>(arguments->Data()[0]);
-    const float scale = pravik::Unbox<float>(arguments->Data()[1]);
-    const float seconds = pravik::Unbox<float>(arguments->Data()[2]);
-    TavroEngine::Transform* transform = target->get_transform();
-    const float s0 = transform->get_localScale().x;
-    for (float t = 0.0f; t <= seconds; t += Time::get_unscaledDeltaTime())
-    {
-        SetUniformScale(transform, s0 - (s0 - scale) * std::sin(t / seconds * kHalfPi));
-        co_yield nullptr;
-    }
-    SetUniformScale(transform, scale);
-
     const int32_t step = TutorialController::GetCurrentStep();
     for (BuildCard* card : *cards)
         if ((step == kCardStepA && card->get_TrapIndex() == kCardStepAKind) ||
@@ -476,30 +607,13 @@ pravik::Routine BuildMenu::ScaleTo(pravik::Array<pravik::Object*>* arguments)
     TutorialController::CompleteStep(kCardStepB);
 }
 
-pravik::Routine BuildMenu::FadeSprite(pravik::Array<pravik::Object*>* arguments)
+void BuildMenu::FinishClose()
 {
-    auto* sprite = static_cast<px2dBaseSprite*>(arguments->Data()[0]);
-    const float alpha = pravik::Unbox<float>(arguments->Data()[1]);
-    const float seconds = pravik::Unbox<float>(arguments->Data()[2]);
-    auto show = [sprite](float a)
-    {
-        TavroEngine::Color colour = sprite->GetColor();
-        colour.a = a;
-        sprite->SetColor(colour);
-    };
-    const float a0 = sprite->GetColor().a;
-    for (float t = 0.0f; t <= seconds; t += Time::get_unscaledDeltaTime())
-    {
-        show(a0 - (a0 - alpha) * std::sin(t / seconds * kHalfPi));
-        co_yield nullptr;
-    }
-    show(alpha);
-}
-
-pravik::Routine BuildMenu::CloseAfterDelay()
-{
-    for (float waited = 0.0f; waited < kCloseDelay; waited += Time::get_unscaledDeltaTime())
-        co_yield nullptr;
+    closePending = false;
+    // Hidden, nothing of the menu runs on, as its routines would not.
+    StopEases();
+    cardRootEase->Stop();
+    arrowRootEase->Stop();
     get_gameObject()->SetActive(false);
     for (TavroEngine::Transform* each : {anchor, cardRoot, arrowRoot})
         if (Live(each))
@@ -526,6 +640,18 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, CardScale, pravik::kFieldPublic),
     PRAVIK_FIELD(BuildMenu, ringMaterial, pravik::kFieldPrivate),
     PRAVIK_FIELD(BuildMenu, PendingKind, pravik::kFieldPublic),
+    PRAVIK_FIELD(BuildMenu, cardObjects, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, cardTransforms, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, cardEases, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, cardRootEase, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, arrowRootEase, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, sellEase, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, ringFade, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, backdropFade, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, collectedKinds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, candidateKinds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, closePending, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, closeWaited, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildMenuMethods[] = {
     PRAVIK_CTOR(BuildMenu, kPublicMethod),
@@ -550,12 +676,24 @@ pravik::MethodInfo kBuildMenuMethods[] = {
     PRAVIK_METHOD(BuildMenu, Awake, kPrivateMethod),
     PRAVIK_METHOD(BuildMenu, Update, kPrivateMethod),
     PRAVIK_METHOD(BuildMenu, UpdateScreenPosition, kPublicMethod),
-    PRAVIK_METHOD(BuildMenu, PopIn, kPrivateMethod),
-    PRAVIK_METHOD(BuildMenu, ScaleTo, kPrivateMethod),
-    PRAVIK_METHOD(BuildMenu, FadeSprite, kPrivateMethod),
-    PRAVIK_METHOD(BuildMenu, CloseAfterDelay, kPrivateMethod),
+};
+pravik::FieldInfo kEaseFields[] = {
+    PRAVIK_FIELD(MenuEase, scaled, pravik::kFieldPublic),
+    PRAVIK_FIELD(MenuEase, faded, pravik::kFieldPublic),
+    PRAVIK_FIELD(MenuEase, from, pravik::kFieldPublic),
+    PRAVIK_FIELD(MenuEase, to, pravik::kFieldPublic),
+    PRAVIK_FIELD(MenuEase, seconds, pravik::kFieldPublic),
+    PRAVIK_FIELD(MenuEase, elapsed, pravik::kFieldPublic),
+    PRAVIK_FIELD(MenuEase, phase, pravik::kFieldPublic),
+};
+pravik::MethodInfo kEaseMethods[] = {
+    PRAVIK_CTOR(MenuEase, kPublicMethod),
+    PRAVIK_METHOD(MenuEase, Step, kPublicMethod),
 };
 } // namespace
+
+PRAVIK_DEFINE_CLASS(
+    MenuEase, {.image = kGameImage, .name = "MenuEase", .fields = kEaseFields, .methods = kEaseMethods});
 
 PRAVIK_DEFINE_CLASS(BuildMenu, {.image = kGameImage,
                                 .name = "BuildMenu",

@@ -33,6 +33,43 @@ class Tile;
 class TrapActionButton;
 class px2dBaseSprite;
 
+// One of the menu's animations on real frame time: a sine ease of a
+// transform's scale or a sprite's alpha, or the pop-in of a part (a rise to
+// an overshoot, then a short settle). Made once per animated part, so that
+// opening and closing the menu again makes nothing new.
+class MenuEase final : public pravik::Object
+{
+    PRAVIK_OBJECT(MenuEase, pravik::Object)
+public:
+    enum Phase : int32_t
+    {
+        kIdle = 0,
+        kEasing = 1,
+        kRising = 2,
+        kSettling = 3,
+    };
+
+    void Ctor() {}
+    // False once the ease has reached its end (the step that reaches it
+    // writes the end value).
+    bool Step(float dt);
+    void Scale(TavroEngine::Transform* transform, float scale, float seconds);
+    void Fade(px2dBaseSprite* sprite, float alpha, float seconds);
+    void PopIn(TavroEngine::Transform* transform);
+    void Stop() { phase = kIdle; }
+    bool IsScaling() { return phase == kEasing && scaled != nullptr; }
+
+    TavroEngine::Transform* scaled; // the eased transform, or null
+    px2dBaseSprite* faded;          // the eased sprite, or null
+    float from, to, seconds, elapsed;
+    int32_t phase;
+
+private:
+    void Begin(TavroEngine::Transform* transform, px2dBaseSprite* sprite, float start, float end,
+               float length);
+    void Write(float value);
+};
+
 class BuildMenu : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(BuildMenu, TavroEngine::PravikBehaviour)
@@ -46,9 +83,6 @@ public:
     static constexpr const char* kRadiusProperty = "_Radius";
     static constexpr const char* kMenuSound = "build_menu";
     static constexpr const char* kClickSound = "button_click";
-    static constexpr const char* kScaleToRoutine = "ScaleTo";
-    static constexpr const char* kFadeSpriteRoutine = "FadeSprite";
-    static constexpr const char* kCloseAfterDelayRoutine = "CloseAfterDelay";
     static constexpr float kCloseDelay = 0.0666f;
 
     void Ctor();
@@ -80,18 +114,11 @@ public:
     void OnDirection2Clicked() { PlaceWithDirection(2); }
     void OnDirection3Clicked() { PlaceWithDirection(3); }
 
-    // Engine messages.
+    // Engine messages. Each frame puts the menu where its tile shows, then
+    // steps its animations and a pending close on real frame time.
     void Awake();
-    void Update() { UpdateScreenPosition(); }
+    void Update();
     void UpdateScreenPosition();
-
-    // Routines.
-    pravik::Routine PopIn(TavroEngine::Transform* target);
-    // {component, target scale, duration}
-    pravik::Routine ScaleTo(pravik::Array<pravik::Object*>* arguments);
-    // {sprite, target alpha, duration}
-    pravik::Routine FadeSprite(pravik::Array<pravik::Object*>* arguments);
-    pravik::Routine CloseAfterDelay();
 
     pravik::Array<TavroEngine::GameObject*>* directionArrows; // by side 0-3
     TavroEngine::Transform* anchor;
@@ -110,14 +137,37 @@ public:
     float CardScale;
     TavroEngine::Material* ringMaterial; // may be null
     int32_t PendingKind;
+    // The animations: one per card (in card order), then the card ring's,
+    // the arrows', the sell option's and the two fades.
+    System::Collections::Generic::List<MenuEase*>* cardEases;
+    // Each card's object and transform, kept from its making.
+    System::Collections::Generic::List<TavroEngine::GameObject*>* cardObjects;
+    System::Collections::Generic::List<TavroEngine::Transform*>* cardTransforms;
+    MenuEase* cardRootEase;
+    MenuEase* arrowRootEase;
+    MenuEase* sellEase;
+    MenuEase* ringFade;
+    MenuEase* backdropFade;
+    // What the last tap's tile takes, before it replaces the offered kinds,
+    // and the candidates it is chosen from.
+    System::Collections::Generic::List<int32_t>* collectedKinds;
+    System::Collections::Generic::List<int32_t>* candidateKinds;
+    bool closePending;
+    float closeWaited;
 
 private:
+    void CollectKindsInto(System::Collections::Generic::List<int32_t>* kept, Tile* tile);
     void LayOutRing();
     void HideCards();
     void HideArrows();
     void ShowDirectionArrows();
-    void StartScale(TavroEngine::Component* target, float scale, float seconds);
-    void StartFade(px2dBaseSprite* sprite, float alpha, float seconds);
+    void StartScale(MenuEase* ease, TavroEngine::Component* target, float scale, float seconds);
+    void StartFade(MenuEase* ease, px2dBaseSprite* sprite, float alpha, float seconds);
+    void StopEases();
+    void StepEases(float dt);
+    void FinishClose();
+    // The tutorial's card steps, once a card or part has grown or shrunk.
+    void OnScaleDone();
     bool PassesProgression(pravik::Object* condition);
     void Place(int32_t direction);
     static float CameraZoom();

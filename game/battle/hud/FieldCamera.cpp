@@ -145,7 +145,40 @@ bool FieldCamera::IsUiOpen()
 
 void FieldCamera::FocusOn(float x, float y)
 {
-    StartCoroutine(MoveTo(x, y));
+    // Stepped in Update: the build menu asks for it on every opening, and
+    // the last request decides where the view goes.
+    isMoving = true;
+    moveStart = Vector2(position.x, position.y);
+    moveEnd = Vector2(Mathf::Clamp(x, 0.0f, boundsMax.x), Mathf::Clamp(y, 0.0f, boundsMax.y));
+    // A small step on one axis is not worth a glide on it.
+    if (std::fabs(x - moveStart.x) < kMoveDeadZone)
+        moveEnd.x = moveStart.x;
+    if (std::fabs(y - moveStart.y) < kMoveDeadZone)
+        moveEnd.y = moveStart.y;
+    moveElapsed = 0.0f;
+    moveRunning = true;
+    StepMove(Time::get_unscaledDeltaTime());
+}
+
+void FieldCamera::Update()
+{
+    if (moveRunning)
+        StepMove(Time::get_unscaledDeltaTime());
+}
+
+void FieldCamera::StepMove(float dt)
+{
+    if (moveElapsed >= kMoveSeconds)
+    {
+        moveRunning = false;
+        isMoving = false;
+        return;
+    }
+    moveElapsed = Mathf::Clamp(moveElapsed + dt, 0.0f, kMoveSeconds);
+    const float f = std::sin(std::sin(moveElapsed / kMoveSeconds * 1.57f) * 1.57f);
+    position.x = moveStart.x * (1.0f - f) + moveEnd.x * f;
+    position.y = moveStart.y * (1.0f - f) + moveEnd.y * f;
+    Pan(0.0f, 0.0f);
 }
 
 void FieldCamera::StartGlide(Vector2 velocity)
@@ -207,31 +240,6 @@ void FieldCamera::FlashRed()
 void FieldCamera::FlashWhite()
 {
     StartFlash(Color(1.0f, 1.0f, 1.0f, 1.0f), 0.01f);
-}
-
-pravik::Routine FieldCamera::MoveTo(float x, float y)
-{
-    isMoving = true;
-    const Vector2 start(position.x, position.y);
-    Vector2 end(Mathf::Clamp(x, 0.0f, boundsMax.x), Mathf::Clamp(y, 0.0f, boundsMax.y));
-    // A small step on one axis is not worth a glide on it.
-    if (std::fabs(x - start.x) < kMoveDeadZone)
-        end.x = start.x;
-    if (std::fabs(y - start.y) < kMoveDeadZone)
-        end.y = start.y;
-    float t = 0.0f;
-    for (;;)
-    {
-        t = Mathf::Clamp(t + Time::get_unscaledDeltaTime(), 0.0f, kMoveSeconds);
-        const float f = std::sin(std::sin(t / kMoveSeconds * 1.57f) * 1.57f);
-        position.x = start.x * (1.0f - f) + end.x * f;
-        position.y = start.y * (1.0f - f) + end.y * f;
-        Pan(0.0f, 0.0f);
-        co_yield nullptr;
-        if (t >= kMoveSeconds)
-            break;
-    }
-    isMoving = false;
 }
 
 pravik::Routine FieldCamera::Glide(pravik::Object* boxedVelocity)
@@ -366,6 +374,10 @@ pravik::FieldInfo kFieldCameraFields[] = {
     PRAVIK_FIELD(FieldCamera, edgeAllowance, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldCamera, glideDamping, pravik::kFieldPublic),
     PRAVIK_FIELD(FieldCamera, zoom, pravik::kFieldPrivate),
+    PRAVIK_FIELD(FieldCamera, moveRunning, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(FieldCamera, moveElapsed, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(FieldCamera, moveStart, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(FieldCamera, moveEnd, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kFieldCameraMethods[] = {
     PRAVIK_CTOR(FieldCamera, kPublicMethod),
@@ -388,7 +400,7 @@ pravik::MethodInfo kFieldCameraMethods[] = {
     PRAVIK_METHOD(FieldCamera, Shake, kPublicMethod),
     PRAVIK_METHOD(FieldCamera, FlashRed, kPublicMethod),
     PRAVIK_METHOD(FieldCamera, FlashWhite, kPublicMethod),
-    PRAVIK_METHOD(FieldCamera, MoveTo, kPublicMethod),
+    PRAVIK_METHOD(FieldCamera, Update, kPrivateMethod),
     PRAVIK_METHOD(FieldCamera, Glide, kPrivateMethod),
     PRAVIK_METHOD(FieldCamera, ZoomOut, kPrivateMethod),
     PRAVIK_METHOD(FieldCamera, ZoomIn, kPrivateMethod),

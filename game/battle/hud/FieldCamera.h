@@ -76,7 +76,6 @@ public:
     void FlashWhite();
 
     // Routines.
-    pravik::Routine MoveTo(float x, float y);
     pravik::Routine Glide(pravik::Object* boxedVelocity);
     pravik::Routine ZoomOut(float dx, float dy);
     pravik::Routine ZoomIn();
@@ -98,6 +97,13 @@ public:
     TavroEngine::Vector2 edgeAllowance; // only x is used
     float glideDamping;
     float zoom;
+    // The move to a point, stepped each Update.
+    bool moveRunning;
+    float moveElapsed;
+    TavroEngine::Vector2 moveStart;
+    TavroEngine::Vector2 moveEnd;
+    void Update();
+    void StepMove(float dt);
 
 private:
     void StartFlash(TavroEngine::Color colour, float peak);

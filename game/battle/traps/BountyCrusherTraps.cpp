@@ -104,7 +104,7 @@ void BountyTrap::Update()
 void BountyTrap::PayReward()
 {
     if (Object::op_Implicit(GameFlowManager::s_Instance))
-        GameFlowManager::s_Instance->set_Gold(GameFlowManager::s_Instance->get_Gold() + reward);
+        GameFlowManager::s_Instance->ChangeGold(reward, GameFlowManager::kGoldTraps);
     earned += reward;
     const Vector2 at = get_Position();
     DungeonDecorator::SpawnFloatingText(System::String::Format(kGoldTextFormat, reward), at.x, at.y,

@@ -160,7 +160,7 @@ void FortuneTrap::ApplyOutcome()
         sound(kWinSound);
         text(kGoldTextFormat, amount);
         if (Object::op_Implicit(flow))
-            flow->set_Gold(flow->get_Gold() + amount);
+            flow->ChangeGold(amount, GameFlowManager::kGoldTraps);
     };
     switch (outcome)
     {

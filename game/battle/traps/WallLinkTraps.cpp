@@ -40,6 +40,34 @@ struct ChainMembers
 };
 ChainMembers s_Chain;
 
+// The list a chain started here walks with: it is cleared and used again by
+// the next chain, so a chain allocates nothing once the list has grown to the
+// longest chain's length. A relay that keeps the list for later gives it up
+// (the next chain makes a new one), and a chain started while one is still
+// walking takes a list of its own.
+Trap::List<WallLinkTrap*>* s_Spare = nullptr;
+bool s_SpareWalking = false;
+
+Trap::List<WallLinkTrap*>* StartChain()
+{
+    if (s_Spare == nullptr)
+        s_Spare = pravik::New<Trap::List<WallLinkTrap*>>();
+    s_Spare->Clear();
+    // A new serial even if the same list was followed last: the cleared list
+    // must not match its old members' marks.
+    s_Chain.list = s_Spare;
+    ++s_Chain.serial;
+    s_Chain.count = 0;
+    s_Chain.last = nullptr;
+    return s_Spare;
+}
+
+void KeptElsewhere(Trap::List<WallLinkTrap*>* visited)
+{
+    if (visited != nullptr && visited == s_Spare)
+        s_Spare = nullptr;
+}
+
 void Follow(Trap::List<WallLinkTrap*>* visited)
 {
     const int32_t count = visited->get_Count();
@@ -138,8 +166,23 @@ void WallLinkTrap::Start()
 
 bool WallLinkTrap::PropagateChain(List<WallLinkTrap*>* visited)
 {
-    if (visited == nullptr)
+    // Set while this call walks the spare list; cleared however the walk ends.
+    struct SpareWalk
+    {
+        bool held = false;
+        ~SpareWalk()
+        {
+            if (held)
+                s_SpareWalking = false;
+        }
+    } spareWalk;
+    if (visited == nullptr && s_SpareWalking)
         visited = pravik::New<List<WallLinkTrap*>>();
+    else if (visited == nullptr)
+    {
+        visited = StartChain();
+        s_SpareWalking = spareWalk.held = true;
+    }
     if (Holds(visited, this))
         return false;
     Join(visited, this);
@@ -213,6 +256,7 @@ bool WallRelayTrap::PropagateChain(List<WallLinkTrap*>* visited)
 {
     if (!busy)
     {
+        KeptElsewhere(visited);
         pendingVisited = visited;
         StartCoroutine(System::String::New(kRelayRoutine));
     }

@@ -22,9 +22,10 @@ public:
     void Start() override;
     // The trap's look for its linked neighbours; nothing in the base.
     virtual void UpdateLinkShape() {}
-    // Adds this trap to the chain's list (a new one when absent) and, when it
-    // passes chains, walks on to the linked neighbours not yet in it: left,
-    // right, below, above. False when the list already held this trap.
+    // Adds this trap to the chain's list (the chains' own reused one when
+    // absent) and, when it passes chains, walks on to the linked neighbours
+    // not yet in it: left, right, below, above. False when the list already
+    // held this trap.
     virtual bool PropagateChain(List<WallLinkTrap*>* visited);
 
     // The linked traps around this one, in the walk's order.

@@ -392,7 +392,7 @@ void Unit::Kill(int32_t reason)
         {
             GameGlobals::EnsureConstructed();
             const int32_t bonus = GameGlobals::killBonusGold;
-            flow->set_Gold(flow->get_Gold() + bonus);
+            flow->ChangeGold(bonus, GameFlowManager::kGoldKill);
             DungeonDecorator::SpawnFloatingText(String::New("+" + std::to_string(bonus)), position.x,
                                                 position.y + 0.12f,
                                                 TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));

@@ -4,7 +4,6 @@
 
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/Time.h"
-#include "platform/pravik/Boxing.h"
 
 namespace game
 {
@@ -29,13 +28,38 @@ void SpriteFader::FadeTo(float alpha, float duration)
     fading = true;
     if (alpha == 1.0f)
         sprite->SetColor(Color(1.0f, 1.0f, 1.0f, 0.0f));
-    auto* arguments = pravik::Array<pravik::Object*>::New(3);
-    arguments->Data()[0] = sprite;
-    arguments->Data()[1] = pravik::Box(alpha);
-    arguments->Data()[2] = pravik::Box(duration);
-    String* name = String::New(kFadeRoutine);
-    StopCoroutine(name);
-    StartCoroutine(name, arguments);
+    // A new fade replaces the running one and takes its first step now.
+    fadeFrom = sprite->GetColor().a;
+    fadeTarget = alpha;
+    fadeSeconds = duration;
+    fadeElapsed = 0.0f;
+    fadeRunning = true;
+    StepFade(TavroEngine::Time::get_unscaledDeltaTime());
+}
+
+void SpriteFader::StopFade()
+{
+    fadeRunning = false;
+}
+
+void SpriteFader::Update()
+{
+    if (fadeRunning)
+        StepFade(TavroEngine::Time::get_unscaledDeltaTime());
+}
+
+void SpriteFader::StepFade(float dt)
+{
+    if (fadeElapsed <= fadeSeconds)
+    {
+        fadeElapsed += dt;
+        const float t = std::sin(fadeElapsed / fadeSeconds * kHalfPi);
+        SetAlpha(sprite, fadeFrom - (fadeFrom - fadeTarget) * t);
+        return;
+    }
+    SetAlpha(sprite, fadeTarget);
+    fading = false;
+    fadeRunning = false;
 }
 
 void SpriteFader::StartPulse()
@@ -46,24 +70,6 @@ void SpriteFader::StartPulse()
 void SpriteFader::StopPulse()
 {
     StopCoroutine(String::New(kPulseRoutine));
-}
-
-pravik::Routine SpriteFader::FadeRoutine(pravik::Array<pravik::Object*>* arguments)
-{
-    px2dBaseSprite* faded = pravik::As<px2dBaseSprite>((*arguments)[0]);
-    const float target = pravik::Unbox<float>((*arguments)[1]);
-    const float length = pravik::Unbox<float>((*arguments)[2]);
-    const float start = faded->GetColor().a;
-    float elapsed = 0.0f;
-    while (elapsed <= length)
-    {
-        elapsed += TavroEngine::Time::get_unscaledDeltaTime();
-        const float t = std::sin(elapsed / length * kHalfPi);
-        SetAlpha(faded, start - (start - target) * t);
-        co_yield nullptr;
-    }
-    SetAlpha(faded, target);
-    fading = false;
 }
 
 pravik::Routine SpriteFader::PulseRoutine()
@@ -85,13 +91,19 @@ namespace
 pravik::FieldInfo kFaderFields[] = {
     PRAVIK_FIELD(SpriteFader, sprite, pravik::kFieldPublic),
     PRAVIK_FIELD(SpriteFader, fading, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(SpriteFader, fadeRunning, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(SpriteFader, fadeFrom, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(SpriteFader, fadeTarget, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(SpriteFader, fadeSeconds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(SpriteFader, fadeElapsed, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kFaderMethods[] = {
     PRAVIK_CTOR(SpriteFader, kPublicMethod),
     PRAVIK_METHOD(SpriteFader, FadeTo, kPublicMethod),
     PRAVIK_METHOD(SpriteFader, StartPulse, kPublicMethod),
     PRAVIK_METHOD(SpriteFader, StopPulse, kPublicMethod),
-    PRAVIK_METHOD(SpriteFader, FadeRoutine, kPrivateMethod),
+    PRAVIK_METHOD(SpriteFader, StopFade, kPublicMethod),
+    PRAVIK_METHOD(SpriteFader, Update, kPrivateMethod),
     PRAVIK_METHOD(SpriteFader, PulseRoutine, kPrivateMethod),
 };
 } // namespace

@@ -16,23 +16,28 @@ class SpriteFader final : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(SpriteFader, TavroEngine::PravikBehaviour)
 public:
-    static constexpr const char* kFadeRoutine = "FadeRoutine";
     static constexpr const char* kPulseRoutine = "PulseRoutine";
 
     void Ctor() { TavroEngine::PravikBehaviour::Ctor(); }
 
     // A new fade replaces one still running, so the last request decides
-    // where the sprite ends.
+    // where the sprite ends. It steps in the frame's Update, so that a menu
+    // fading in and out again and again makes nothing new.
     void FadeTo(float alpha, float duration);
+    // The running fade stands where it is (the pulse stays held).
+    void StopFade();
     void StartPulse();
     void StopPulse();
+    void Update();
 
-    // (sprite, target alpha, duration) boxed.
-    pravik::Routine FadeRoutine(pravik::Array<pravik::Object*>* arguments);
     pravik::Routine PulseRoutine();
+    void StepFade(float dt);
 
     px2dBaseSprite* sprite;
     bool fading; // a fade runs: the pulse stands still
+
+    bool fadeRunning;
+    float fadeFrom, fadeTarget, fadeSeconds, fadeElapsed;
 };
 
 } // namespace game

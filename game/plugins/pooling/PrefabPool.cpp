@@ -68,7 +68,11 @@ PRAVIK_DEFINE_CLASS(PoolObjectUtils,
                     {.image = kGameImage,
                      .name = "PoolObjectUtils",
                      .flags = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeAbstract});
-PRAVIK_DEFINE_CLASS(PrefabPool, {.image = kGameImage, .name = "PrefabPool", .fields = kPrefabPoolFields});
+// A pool's inspector list of these is stored with its scene.
+PRAVIK_DEFINE_CLASS(PrefabPool, {.image = kGameImage,
+                                 .name = "PrefabPool",
+                                 .flags = pravik::kTypePublic | pravik::kTypeSerializable,
+                                 .fields = kPrefabPoolFields});
 
 void PoolObjectUtils::SetActive(GameObject* gameObject, bool state)
 {

@@ -240,6 +240,7 @@ void TrapScene::Frame(double seconds)
     s_Now += seconds;
     m_Clock->Update();
     m_Time = m_Clock->GetCurTime();
+    OnFrame();
     m_Calls->Update(kDelayedCallFixedTime);
     for (Trap* trap : m_Traps)
     {

@@ -76,6 +76,9 @@ protected:
     // One frame of the game clock: every trap's update and animator, then
     // the routines due.
     void Frame(double seconds);
+    // The Update messages a test's scene takes each frame, after the clock
+    // and before the routines.
+    virtual void OnFrame() {}
     // Frames of `step` seconds until `seconds` have passed.
     void Run(double seconds, double step = 0.05);
     void SetTimeScale(float scale);

@@ -64,7 +64,8 @@ TEST_F(DataRepositoryScene, TheSampleDocumentsLoadWithTheirKeyDefaultsAndBackRef
     EXPECT_EQ(spikes->desc->ToUtf8(), "Spikes_DESC");
     EXPECT_EQ(spikes->parentTrap, TrapType::None);
     EXPECT_EQ(spikes->tiers->get_Item(2)->name->ToUtf8(), "Spikes_TIER2_NAME");
-    EXPECT_EQ(DataRepository::GetTrapInfo(TrapType::Crossbow)->parentTrap, TrapType::Turrets);
+    EXPECT_EQ(DataRepository::GetTrapInfo(TrapType::Crossbow)->parentTrap, TrapType::None);
+    EXPECT_EQ(DataRepository::GetTrapInfo(TrapType::Arrow)->parentTrap, TrapType::Turrets);
     EXPECT_LT(DataRepository::GetTrapInfo(TrapType::Turrets)->price, 0);
     // Plain maps keep document order.
     std::string order;

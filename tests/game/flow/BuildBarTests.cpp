@@ -9,6 +9,7 @@
 #include "game/battle/hud/BuildCard.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
+#include "game/battle/windows/TutorialController.h"
 #include "game/battle/windows/UpgradeWindow.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
@@ -312,6 +313,39 @@ TEST_F(LoadoutScene, TappingGridCardsFillsTheBarAndClosingSavesIt)
     EXPECT_FALSE(m_Loadout->IsShown());
     EXPECT_EQ(int32_t(m_Unlocks->GetLoadout()->get_Item(2)), 5);
     EXPECT_TRUE(m_Hud->unlockNotice->get_gameObject()->get_activeSelf()) << "the notice comes back";
+}
+
+// The tutorial's slot step (9) ends as soon as the bar's first two cards
+// both hold a kind: when a tap fills the second, or when they were full
+// before a tap takes one off; not while the second is still empty.
+TEST_F(LoadoutScene, TheTutorialsSlotStepEndsOnceTheFirstTwoBarCardsHoldKinds)
+{
+    struct Case
+    {
+        std::vector<int32_t> bar;
+        std::vector<int32_t> taps;
+        bool ends;
+    };
+    const Case cases[] = {
+        {{24, 24, 24, 24, 24}, {8}, false}, {{24, 24, 24, 24, 24}, {8, 5}, true},
+        {{0, 24, 24, 24, 24}, {8}, true},   {{0, 3, 24, 24, 24}, {3}, true},
+        {{24, 3, 24, 24, 24}, {3}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.bar) + " then " + testing::PrintToString(c.taps));
+        game::TutorialController::ResetState();
+        game::TutorialController::currentStep = 8;
+        game::TutorialController::StartStep(9);
+        ASSERT_EQ(game::TutorialController::GetCurrentStep(), 9);
+        for (size_t i = 0; i < c.bar.size(); ++i)
+            m_Hud->GetCardList()->get_Item(int32_t(i))->SetTrap(c.bar[i]);
+        for (int32_t kind : c.taps)
+            m_Loadout->OnTrapCardTapped(kind);
+        // The step's end starts the next one.
+        EXPECT_EQ(game::TutorialController::GetCurrentStep(), c.ends ? 10 : 9);
+    }
+    game::TutorialController::ResetState();
 }
 
 // The panel's own cards answer a click and a toggle through the panel.

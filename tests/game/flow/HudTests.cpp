@@ -758,6 +758,8 @@ protected:
             Frame(kFrame);
             m_Input->Update();
             m_Hud->Update();
+            if (m_Hud->buildMenu->IsOpen())
+                m_Hud->buildMenu->Update();
             for (TavroEngine::Touch& touch : m_Touches.touches)
                 if (touch.m_Phase == 0)
                     touch.m_Phase = 2; // began -> stationary
@@ -796,6 +798,47 @@ TEST_F(TouchScene, ATapOnOpenFloorOpensTheBuildMenuAndItsCardBuildsAndPays)
     EXPECT_GT(ShownGold(), 150);
     Step(10); // 0.28 s of frames in all
     EXPECT_EQ(ShownGold(), 150);
+}
+
+// A facing kind's card hands the tile to the menu's direction choice: a wall
+// open on one side only takes the trap facing it at once; a wall open all
+// round waits for an arrow.
+TEST_F(TouchScene, AFacingKindsCardTurnsTheMenuToTheDirectionChoice)
+{
+    struct Case
+    {
+        std::vector<std::string> rows;
+        int32_t row, col;
+        bool builtAtOnce;
+    };
+    const Case cases[] = {
+        {{"11111", "11111", "11111", "10001", "11111"}, 2, 2, true},
+        {{"11111", "10001", "10101", "10001", "11111"}, 2, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(BuildBoard(c.rows));
+        m_Flow->gold = 200;
+        Tile* tile = m_Board->GetTile(c.row, c.col);
+        ASSERT_NE(tile, nullptr);
+        m_Hud->OnBuildCardChosen(kWallKind, tile);
+        if (c.builtAtOnce)
+        {
+            ASSERT_NE(tile->trap, nullptr);
+            EXPECT_EQ(int32_t(tile->trap->kind), kWallKind);
+            EXPECT_EQ(m_Flow->gold, 130);
+        }
+        else
+        {
+            EXPECT_EQ(tile->trap, nullptr);
+            EXPECT_TRUE(m_Hud->buildMenu->get_gameObject()->get_activeSelf());
+            EXPECT_EQ(m_Hud->buildMenu->PendingKind, kWallKind);
+            m_Hud->buildMenu->PlaceWithDirection(1);
+            ASSERT_NE(tile->trap, nullptr);
+            EXPECT_EQ(m_Flow->gold, 130);
+        }
+        Step(10);
+    }
 }
 
 TEST_F(TouchScene, AStillFingerCastsTheSpellAfterTheHoldAndTheFill)

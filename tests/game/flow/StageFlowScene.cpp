@@ -222,7 +222,7 @@ void StageFlowScene::MakeStage(int32_t startGold, int32_t playerLevel)
     game::UserDataManager::s_Instance->ApplyLevelRewards(); // as the save that reached the level did
 }
 
-void StageFlowScene::StartFlow()
+void StageFlowScene::StartFlowWith(const std::function<void(game::GameFlowManager*)>& prepare)
 {
     TavroEngine::GameObject* stage = MakeGameObject("Stage");
     m_Hud = stage->AddComponent<GameTests::RecordingHud>();
@@ -236,6 +236,8 @@ void StageFlowScene::StartFlow()
     m_Camera = rig->AddComponent<game::FieldCamera>();
     m_Camera->view = MakeGameObject("View", rig)->get_transform();
     m_Stage->cameraRig = m_Camera;
+    if (prepare)
+        prepare(m_Stage);
     StartPending(); // the engine's start message
 }
 

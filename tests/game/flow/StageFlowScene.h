@@ -5,6 +5,7 @@
 // whose answers the test holds back and releases (sign-in, errors, delays),
 // and a stage "s1" on a layout the test writes. Each frame runs the flow
 // manager's Update, then the routines due.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,9 @@ public:
     // start gold, current, and a player at the level.
     void MakeStage(int32_t startGold, int32_t playerLevel);
     // A flow manager with the recording HUD and the wave feed, started.
-    void StartFlow();
+    void StartFlow() { StartFlowWith({}); }
+    // The same, with the scene references `prepare` sets before the start.
+    void StartFlowWith(const std::function<void(game::GameFlowManager*)>& prepare);
     // One frame: the clock, the flow's Update, the routines due.
     void Step(double seconds);
     void RunFor(double seconds, double step = 0.1);

@@ -9,6 +9,7 @@
 #include "platform/pravik/IO/BinaryReader.h"
 #include "platform/pravik/IO/BinaryWriter.h"
 #include "platform/pravik/IO/File.h"
+#include "tests/platform/pravik/ByteArrays.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace
@@ -21,13 +22,6 @@ using System::IO::MemoryStream;
 std::string Bytes(pravik::Array<uint8_t>* bytes)
 {
     return std::string(reinterpret_cast<const char*>(bytes->Data()), bytes->Length());
-}
-
-pravik::Array<uint8_t>* ArrayOf(const std::string& bytes)
-{
-    auto* array = pravik::Array<uint8_t>::New(static_cast<uint32_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), array->Data());
-    return array;
 }
 
 template <typename E, typename F> bool Raises(F&& f)

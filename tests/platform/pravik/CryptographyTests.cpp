@@ -4,18 +4,12 @@
 #include <string>
 
 #include "platform/pravik/Security/Cryptography.h"
+#include "tests/platform/pravik/ByteArrays.h"
 
 namespace
 {
 using System::Security::Cryptography::CryptographicException;
 using System::Security::Cryptography::Cryptography;
-
-pravik::Array<uint8_t>* ArrayOf(const std::string& bytes)
-{
-    auto* array = pravik::Array<uint8_t>::New(static_cast<uint32_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), array->Data());
-    return array;
-}
 
 std::string Hex(pravik::Array<uint8_t>* bytes)
 {

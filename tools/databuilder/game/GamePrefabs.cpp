@@ -18,18 +18,27 @@
 #include "game/menus/SpriteParticle.h"
 #include "game/menus/SpriteParticlePool.h"
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
+#include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
+#include "game/toolkit2d/text/px2dRuntimeFontBuilder.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Material.h"
+#include "managed/engine/rendering/MeshFilter.h"
+#include "managed/engine/rendering/Renderer.h"
+#include "managed/engine/rendering/Sprite.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/graphics/texture/ImageLoading.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scripting/PravikManager.h"
+#include "runtime/shaders/Material.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
 
@@ -38,6 +47,9 @@ namespace
 using System::String;
 using Go = TavroEngine::GameObject;
 using TavroEngine::Vector3;
+
+// The sprite shader's texture property, where a collection's atlas goes.
+constexpr const char* kAtlasProperty = "_MainTex";
 
 bool ReadFile(const std::string& path, std::string& bytes, std::string& error)
 {
@@ -113,7 +125,7 @@ GameBuildManagers::~GameBuildManagers()
 }
 
 GamePrefabFile::GamePrefabFile(GameBuildManagers& managers)
-    : m_Managers(managers), m_File({"globalgamemanagers.assets"})
+    : m_Managers(managers), m_File({"globalgamemanagers.assets", kSampleDefaultResourcesPath})
 {
     m_File.ReachOutside({{managers.SpriteShader().GetInstanceID(),
                           FileAndPathID{kGlobalAssetsFile, kSampleSpriteShaderLocal}}});
@@ -125,22 +137,43 @@ game::px2dSpriteCollectionData* GamePrefabFile::Collection(const std::string& st
     return found != m_Collections.end() ? found->second : nullptr;
 }
 
-bool GamePrefabFile::MakeCollection(const std::string& stem, std::string& error)
+Texture2D* GamePrefabFile::StoreTexture(const std::string& path, const std::string& name, std::string& error)
 {
-    std::string picture, description;
-    if (!ReadFile(SampleAtlasPath(stem, ".png"), picture, error) ||
-        !ReadFile(SampleAtlasPath(stem, ".txt"), description, error))
-        return false;
+    std::string picture;
+    if (!ReadFile(path, picture, error))
+        return nullptr;
     auto* texture = static_cast<Texture2D*>(CreateObjectOfClass(Texture2D::kClassID));
-    texture->SetName((stem + " atlas").c_str());
+    texture->SetName(name.c_str());
     if (!LoadImageIntoTexture(*texture, reinterpret_cast<const uint8_t*>(picture.data()), picture.size(),
                               false, false))
     {
         DestroyObjectWithChecks(texture, true);
-        error = SampleAtlasPath(stem, ".png") + ": not a picture";
-        return false;
+        error = path + ": not a picture";
+        return nullptr;
     }
     m_File.AdoptObject(*texture);
+    return texture;
+}
+
+void GamePrefabFile::StoreMaterial(TavroEngine::Material* managed, Texture2D& texture)
+{
+    auto& material = *static_cast<Material*>(managed->GetCachedPtr().m_value);
+    int32_t mainTexture = FastPropertyName::kNotInitialized;
+    FastPropertyName::Init(mainTexture, kAtlasProperty);
+    TavroTexEnv atlas;
+    atlas.m_Texture.SetInstanceID(texture.GetInstanceID());
+    material.GetSavedProperties().m_TexEnvs[mainTexture] = atlas;
+    m_File.AdoptObject(material);
+}
+
+bool GamePrefabFile::MakeCollection(const std::string& stem, std::string& error)
+{
+    std::string description;
+    if (!ReadFile(SampleAtlasPath(stem, ".txt"), description, error))
+        return false;
+    Texture2D* texture = StoreTexture(SampleAtlasPath(stem, ".png"), stem + " atlas", error);
+    if (texture == nullptr)
+        return false;
     auto* collection = game::px2dRuntimeCollectionBuilder::BuildFromDescription(
         game::px2dPixelScaleSettings::Default(), String::New(description),
         LiveFile::Managed<TavroEngine::Texture>(*texture));
@@ -154,18 +187,111 @@ bool GamePrefabFile::MakeCollection(const std::string& stem, std::string& error)
     collection->collectionName = String::New(stem);
     collection->get_gameObject()->set_name(String::New(stem + " sprites"));
     m_File.Adopt(collection->get_gameObject());
-    m_File.AdoptObject(*static_cast<Object*>(collection->primaryMaterial->GetCachedPtr().m_value));
+    StoreMaterial(collection->primaryMaterial, *texture);
     m_Collections[stem] = collection;
     return true;
 }
 
-void GamePrefabFile::AddPrefab(const char* path, TavroEngine::GameObject* root)
+bool GamePrefabFile::MakeFont(const std::string& stem, std::string& error)
 {
+    std::string description;
+    if (!ReadFile(SampleFontPath(stem, ".txt"), description, error))
+        return false;
+    Texture2D* texture = StoreTexture(SampleFontPath(stem, ".png"), stem + " font atlas", error);
+    if (texture == nullptr)
+        return false;
+    // A font pixel is a layout point: 0.01 units, as the sprites' pixels.
+    m_Font = game::px2dRuntimeFontBuilder::BuildFromDescription(
+        String::New(description), LiveFile::Managed<TavroEngine::Texture>(*texture), 0.01f);
+    if (m_Font == nullptr)
+    {
+        error = SampleFontPath(stem, ".txt") + ": the font was refused";
+        return false;
+    }
+    m_Font->get_gameObject()->set_name(String::New(stem + " font"));
+    m_File.Adopt(m_Font->get_gameObject());
+    StoreMaterial(m_Font->baseMaterial, *texture);
+    return true;
+}
+
+void SetTreeLayer(TavroEngine::GameObject* root, int32_t layer)
+{
+    root->set_layer(layer);
+    TavroEngine::Transform* transform = root->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        SetTreeLayer(transform->GetChild(i)->get_gameObject(), layer);
+}
+
+namespace
+{
+// A tutorial page's text lines break inside the window's panel.
+constexpr int32_t kPageWrapWidth = 300;
+} // namespace
+
+void GiveRenderers(TavroEngine::GameObject* holder)
+{
+    if (holder->GetComponent<TavroEngine::MeshFilter>() == nullptr)
+        holder->AddComponent<TavroEngine::MeshFilter>();
+    if (holder->GetComponent<TavroEngine::MeshRenderer>() == nullptr)
+        holder->AddComponent<TavroEngine::MeshRenderer>();
+}
+
+void PrepareDrawnParts(TavroEngine::GameObject* root, game::px2dFontData* font)
+{
+    for (game::px2dTextMesh* text : *root->GetComponentsInChildren<game::px2dTextMesh>(true))
+    {
+        if (font != nullptr && text->GetFont() == nullptr)
+            text->SetFont(font);
+        if (text->GetCharacterLimit() == kDefaultCharacterLimit)
+            text->SetCharacterLimit(kLabelCharacterLimit);
+        if (text->GetAnchor() == int32_t(game::px2dSpriteAnchor::TopLeft))
+            text->SetAnchor(int32_t(game::px2dSpriteAnchor::Center));
+    }
+    for (game::px2dSlicedSprite* panel : *root->GetComponentsInChildren<game::px2dSlicedSprite>(true))
+        if (panel->GetAnchor() == game::px2dSpriteAnchor::BottomLeft)
+            panel->SetAnchor(game::px2dSpriteAnchor::Center);
+}
+
+void GiveDrawnPartsRenderers(TavroEngine::GameObject* root)
+{
+    for (game::px2dBaseSprite* sprite : *root->GetComponentsInChildren<game::px2dBaseSprite>(true))
+        GiveRenderers(sprite->get_gameObject());
+    for (game::px2dTextMesh* text : *root->GetComponentsInChildren<game::px2dTextMesh>(true))
+        GiveRenderers(text->get_gameObject());
+}
+
+void GamePrefabFile::GiveSpriteRenderersTheirMaterial(TavroEngine::GameObject* root)
+{
+    // A sprite renderer added here has no material: it draws through the
+    // engine's default sprite material, as one made at run time does.
+    for (TavroEngine::SpriteRenderer* drawn :
+         *root->GetComponentsInChildren<TavroEngine::SpriteRenderer>(true))
+    {
+        auto* renderer = static_cast<Renderer*>(drawn->GetCachedPtr().m_value);
+        if (renderer->GetMaterialCount() > 0 && renderer->GetMaterial(0).instanceID != 0)
+            continue;
+        auto& standIn = m_File.StandIn<Material>(kDefaultResourcesFile, kSampleDefaultSpriteMaterialLocal);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialAt(standIn.GetInstanceID(), 0);
+    }
+}
+
+void GamePrefabFile::AddPrefab(const char* path, TavroEngine::GameObject* root, bool interface)
+{
+    GiveDrawnPartsRenderers(root);
+    PrepareDrawnParts(root, m_Font);
+    GiveSpriteRenderersTheirMaterial(root);
+    if (interface)
+        SetTreeLayer(root, kInterfaceLayer);
     m_Resources.emplace_back(path, m_File.Adopt(root));
 }
 
 void GamePrefabFile::Keep(TavroEngine::GameObject* root)
 {
+    GiveDrawnPartsRenderers(root);
+    PrepareDrawnParts(root, m_Font);
+    GiveSpriteRenderersTheirMaterial(root);
+    SetTreeLayer(root, kInterfaceLayer);
     m_File.Adopt(root);
 }
 
@@ -174,6 +300,14 @@ bool GamePrefabFile::Make(std::string& error)
     for (const std::string& stem : SampleAtlasStems())
         if (!MakeCollection(stem, error))
             return false;
+    const std::vector<std::string> fonts = SampleFontStems();
+    if (fonts.empty())
+    {
+        error = "no font was drawn for the labels";
+        return false;
+    }
+    if (!MakeFont(fonts.front(), error))
+        return false;
     game::px2dSpriteCollectionData* ui = Collection(kInterfaceAtlas);
     if (ui == nullptr)
     {
@@ -195,6 +329,8 @@ bool GamePrefabFile::Make(std::string& error)
     AddPrefab(game::SceneTransition::kPrefabPath, curtain);
     Go* fader = game::WindowPrefabs::MakeSceneFader(ui);
     Art(fader, "Black", "black");
+    // The 8-pixel black is stretched past any screen's edges so a fade hides it all.
+    fader->get_transform()->Find(String::New("Black"))->set_localScale(Vector3(125.0f, 125.0f, 1.0f));
     AddPrefab(game::SceneFader::kPrefabPath, fader);
     Go* levelUp = game::WindowPrefabs::MakeLevelUpWindow(ui);
     Art(levelUp, "Body/Background", "panel");
@@ -212,11 +348,27 @@ bool GamePrefabFile::Make(std::string& error)
     Go* box = game::TutorialPrefabs::MakeTextBox(ui);
     Art(box, "Background", "panel");
     AddPrefab(game::TutorialTextBox::kPrefabPath, box);
+    // The window's pages, by the window's index: the steps 19, 20 and 18,
+    // then the upgrade window, the battle view and the upgrade level.
+    static constexpr const char* kPageTexts[game::TutorialWindow::kPageCount] = {
+        "Some invaders fly over the traps on the floor: only the traps that shoot reach them.",
+        "Between the waves you can sell traps and build others where the invaders pass.",
+        "New invaders are coming. Watch their health bars as they cross your traps.",
+        "Research makes every trap of a kind stronger: spend your points here.",
+        "Between the waves the view pulls back over the whole crypt: plan the next wave.",
+        "This trap reached level five: its next tier is open.",
+    };
     auto* pages = pravik::Array<Go*>::New(game::TutorialWindow::kPageCount);
     for (int32_t i = 0; i < game::TutorialWindow::kPageCount; ++i)
     {
         Go* page = game::WindowPrefabs::MakeChild(nullptr, ("Page " + std::to_string(i + 1)).c_str());
-        page->get_transform()->set_localPosition(Vector3(0, 0.1f, 0));
+        page->get_transform()->set_localPosition(Vector3(0, 0.1f, -0.05f));
+        Go* text = game::WindowPrefabs::MakeChild(page, "Text");
+        GiveRenderers(text);
+        auto* label = text->AddComponent<game::px2dTextMesh>();
+        label->SetText(String::New(kPageTexts[i]));
+        label->SetWrapWidth(kPageWrapWidth);
+        Keep(page);
         pages->Data()[i] = page;
     }
     Go* window = game::TutorialPrefabs::MakeWindow(pages, ui);
@@ -229,7 +381,7 @@ bool GamePrefabFile::Make(std::string& error)
     auto* dot = game::WindowPrefabs::AddSprite<game::px2dSprite>(particle, ui);
     dot->SetSpriteByName(String::New("dot"));
     particle->AddComponent<game::SpriteParticle>()->sprite = dot;
-    AddPrefab(game::SpriteParticlePool::kPrefabPath, particle);
+    AddPrefab(game::SpriteParticlePool::kPrefabPath, particle, false);
 
     // The achievement toast: a panel that scales in.
     Go* toast = game::WindowPrefabs::MakeChild(nullptr, "AchievementToast");

@@ -45,38 +45,18 @@
 #include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tools/databuilder/SampleDataBuilder.h"
+#include "tools/databuilder/game/GameLevelParts.h"
 #include "tools/databuilder/game/GamePrefabs.h"
 #include "tools/databuilder/game/LiveFile.h"
+#include "tools/databuilder/game/StageScene.h"
 
 namespace
 {
-std::vector<std::string> LevelExternals()
-{
-    return {"sharedassets0.assets", "globalgamemanagers.assets", kSamplePrefabFileName};
-}
-
 const std::vector<std::string> kScenePaths = {"Assets/Scenes/Title.tavro", "Assets/Scenes/StageSelect.tavro",
                                               "Assets/Scenes/Stage.tavro"};
 
-// A level's external files, by their index in its list (from 1).
-constexpr int32_t kSharedAssetsFile = 1;
-constexpr int32_t kGlobalAssetsFile = 2;
-constexpr int32_t kPrefabFile = 3;
-constexpr uint16_t kMainCameraTag = 5;
-
-// An orthographic camera of the 320 x 480 screen at 100 pixels a unit,
-// clearing to the colour, with the scene's listener.
-void AddCamera(LiveFile& level, const ColorRGBA& clear)
-{
-    GameObject& cameraObject = level.NewGameObject("Main Camera", nullptr, kMainCameraTag);
-    cameraObject.FindTransform()->SetLocalPositionNoNotify(Vector3f(0, 0, -10));
-    Camera& camera = level.Add<Camera>(cameraObject);
-    camera.SetClearFlags(Camera::kClearSolidColor);
-    camera.SetBackgroundColor(clear.ToFloat());
-    camera.SetOrthographic(true);
-    camera.SetOrthographicSize(2.4f);
-    level.Add<AudioListener>(cameraObject);
-}
+// The title and the map: the 320 x 480 screen at 100 pixels a unit.
+constexpr float kMenuHalfHeight = 2.4f;
 
 ::AudioSource& AddSource(LiveFile& level, GameObject& holder, const SampleAssetIndex& assets,
                          const char* clip)
@@ -85,7 +65,7 @@ void AddCamera(LiveFile& level, const ColorRGBA& clear)
     source.SetPlayOnAwake(false);
     auto found = assets.clipLocals.find(clip);
     if (found != assets.clipLocals.end())
-        source.SetClip(&level.StandIn<::AudioClip>(kGlobalAssetsFile, found->second));
+        source.SetClip(&level.StandIn<::AudioClip>(kLevelGlobalAssetsFile, found->second));
     return source;
 }
 
@@ -94,7 +74,7 @@ void AddCamera(LiveFile& level, const ColorRGBA& clear)
 bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::string& error)
 {
     LiveFile level(LevelExternals());
-    AddCamera(level, kTitleClearColor);
+    AddMainCamera(level, kTitleClearColor, kMenuHalfHeight);
     GameObject& titleObject = level.NewGameObject("Title");
     game::TitleScreen& title = level.AddBehaviour<game::TitleScreen>(titleObject);
     title.introSound =
@@ -118,26 +98,17 @@ bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::st
         letter.FindTransform()->CopyLocalRotationAndScaleNoNotify(
             Quaternionf::identity, Vector3f(kTitleLetterSize, kTitleLetterSize, 0.1f));
         level.Add<MeshFilter>(letter).SetSharedMeshID(
-            int32_t(kSharedAssetsFile * kLiveFileStride + kSampleCubeMeshLocal));
+            int32_t(kLevelSharedAssetsFile * kLiveFileStride + kSampleCubeMeshLocal));
         MeshRenderer& renderer = level.Add<MeshRenderer>(letter);
         renderer.SetMaterialCount(1);
-        renderer.SetMaterialAt(int32_t(kSharedAssetsFile * kLiveFileStride + kFirstTitleMaterialLocal + i),
-                               0);
+        renderer.SetMaterialAt(
+            int32_t(kLevelSharedAssetsFile * kLiveFileStride + kFirstTitleMaterialLocal + i), 0);
         Rigidbody2D& body = level.Add<Rigidbody2D>(letter);
         title.pieces->Add(LiveFile::Managed<TavroEngine::Rigidbody2D>(body));
         level.Add<BoxCollider2D>(letter).SetSize(Vector2f(1, 1));
     }
     level.AddRenderSettings();
     return level.Write(path, error);
-}
-
-// An inactive holder of a scene's templates: what is cloned from them lives,
-// the templates themselves never wake.
-GameObject& AddTemplateHolder(LiveFile& level, GameObject& owner)
-{
-    GameObject& holder = level.NewGameObject("Templates", owner.FindTransform());
-    holder.SetActive(false);
-    return holder;
 }
 
 template <class M> M* ManagedObject(Object& object)
@@ -150,7 +121,7 @@ template <class M> M* ManagedObject(Object& object)
 bool WriteStageSelect(const std::string& path, std::string& error)
 {
     LiveFile level(LevelExternals());
-    AddCamera(level, kStageSelectClearColor);
+    AddMainCamera(level, kStageSelectClearColor, kMenuHalfHeight);
     GameObject& screenObject = level.NewGameObject("Stage Map");
     GameObject& paths = level.NewGameObject("Paths", screenObject.FindTransform());
     GameObject& buttons = level.NewGameObject("Stage Buttons", screenObject.FindTransform());
@@ -173,125 +144,6 @@ bool WriteStageSelect(const std::string& path, std::string& error)
     return level.Write(path, error);
 }
 
-// Tile kinds the board text names, with who may walk them.
-struct TileKind
-{
-    int32_t kind;
-    bool ground;
-    bool flying;
-};
-constexpr TileKind kTileKinds[] = {
-    {game::Tile::kFloor, true, true},        {game::Tile::kWall, false, false},
-    {game::Tile::kAbyss, false, true},       {game::Tile::kExitGround, true, true},
-    {game::Tile::kObstacle, false, false},   {game::Tile::kRail, true, true},
-    {game::Tile::kSpikedWall, false, false},
-};
-constexpr int32_t kTileKindCount = 10;
-
-// The invaders of the game's entity table, by kind; the third one flies.
-constexpr int32_t kUnitKindCount = 5;
-constexpr int32_t kFlyingUnitKind = 2;
-constexpr float kUnitRadius = 0.12f;
-constexpr int32_t kOrientedPieceWidths = 2;
-constexpr int32_t kDecorationTypeCount = 3;
-
-// The stage: the flow manager over the board, the wave controller and the
-// prefab library with the board's tiles, the invaders and the route trails.
-bool WriteStage(const std::string& path, std::string& error)
-{
-    using Prefabs = game::PrefabLibrary::Prefabs;
-    LiveFile level(LevelExternals());
-    AddCamera(level, kStageClearColor);
-
-    GameObject& libraryObject = level.NewGameObject("Prefab Library");
-    GameObject& templates = AddTemplateHolder(level, libraryObject);
-    auto* tilePrefabs = Prefabs::New(kTileKindCount);
-    for (const TileKind& kind : kTileKinds)
-    {
-        const std::string name = "Tile " + std::to_string(kind.kind);
-        GameObject& tileObject = level.NewGameObject(name.c_str(), templates.FindTransform());
-        // An exit hides its picture as it starts.
-        if (kind.kind == game::Tile::kExitGround)
-            level.Add<MeshRenderer>(tileObject);
-        game::Tile& tile = level.AddBehaviour<game::Tile>(tileObject);
-        tile.type = kind.kind;
-        tile.walkable = kind.ground;
-        tile.walkableFlying = kind.flying;
-        tile.isPit = kind.kind == game::Tile::kAbyss;
-        tilePrefabs->Data()[kind.kind] = ManagedObject<TavroEngine::GameObject>(tileObject);
-    }
-    auto* unitPrefabs = Prefabs::New(kUnitKindCount);
-    for (int32_t kind = 0; kind < kUnitKindCount; ++kind)
-    {
-        const std::string name = "Unit " + std::to_string(kind);
-        GameObject& unitObject = level.NewGameObject(name.c_str(), templates.FindTransform());
-        // The board is seen from above: nothing falls.
-        level.Add<Rigidbody2D>(unitObject).SetGravityScale(0);
-        level.Add<CircleCollider2D>(unitObject).SetRadius(kUnitRadius);
-        game::Unit& unit = level.AddBehaviour<game::Unit>(unitObject);
-        unit.kind = kind;
-        unit.side = 1;
-        if (kind == kFlyingUnitKind)
-            unit.baseHeight = 0.5f;
-        unitPrefabs->Data()[kind] = ManagedObject<TavroEngine::GameObject>(unitObject);
-    }
-    auto* trailPrefabs = Prefabs::New(game::PrefabLibrary::kTrailCount);
-    for (int32_t i = 0; i < game::PrefabLibrary::kTrailCount; ++i)
-    {
-        const std::string name = "Route Trail " + std::to_string(i);
-        GameObject& trailObject = level.NewGameObject(name.c_str(), templates.FindTransform());
-        level.AddBehaviour<game::RouteTrail>(trailObject);
-        trailPrefabs->Data()[i] = ManagedObject<TavroEngine::GameObject>(trailObject);
-    }
-    // The board's pictures are still to come: the pieces and decorations
-    // stand as bare objects where the layout puts them.
-    auto bare = [&](const char* name, int32_t count)
-    {
-        auto* prefabs = Prefabs::New(size_t(count));
-        for (int32_t i = 0; i < count; ++i)
-        {
-            const std::string named = name + std::string(" ") + std::to_string(i);
-            prefabs->Data()[i] = ManagedObject<TavroEngine::GameObject>(
-                level.NewGameObject(named.c_str(), templates.FindTransform()));
-        }
-        return prefabs;
-    };
-    auto* piecePrefabs = bare("Piece", kOrientedPieceWidths);
-    auto* decorationPrefabs = bare("Decoration", kDecorationTypeCount);
-    game::PrefabLibrary& library = level.AddBehaviour<game::PrefabLibrary>(libraryObject);
-    library.orientedPiecePrefabs = piecePrefabs;
-    library.decorationPrefabs = decorationPrefabs;
-    library.tilePrefabs = tilePrefabs;
-    library.unitPrefabs = unitPrefabs;
-    library.trailPrefabs = trailPrefabs;
-
-    GameObject& boardObject = level.NewGameObject("Board");
-    auto part = [&](const char* name)
-    {
-        GameObject& holder = level.NewGameObject(name, boardObject.FindTransform());
-        return ManagedObject<TavroEngine::Transform>(*holder.FindTransform());
-    };
-    TavroEngine::Transform* tiles = part("Tiles");
-    TavroEngine::Transform* traps = part("Traps");
-    TavroEngine::Transform* decorations = part("Decorations");
-    TavroEngine::Transform* overlays = part("Overlays");
-    game::FieldManager& board = level.AddBehaviour<game::FieldManager>(boardObject);
-    board.tileParent = tiles;
-    board.trapParent = traps;
-    board.decorationParent = decorations;
-    board.overlayParent = overlays;
-
-    // The wave controller binds itself to the flow manager that starts it.
-    GameObject& flowObject = level.NewGameObject("Game Flow");
-    game::WaveController& waves = level.AddBehaviour<game::WaveController>(flowObject);
-    waves.field = &board;
-    game::GameFlowManager& flow = level.AddBehaviour<game::GameFlowManager>(flowObject);
-    flow.board = &board;
-    flow.waveController = &waves;
-
-    level.AddRenderSettings();
-    return level.Write(path, error);
-}
 } // namespace
 
 const std::vector<std::string>& GameScenePaths()
@@ -306,5 +158,5 @@ bool WriteGameLevels(const std::string& folder, SampleAssetIndex& assets, std::s
     if (!prefabs.Make(error) || !prefabs.Write(folder, assets, error))
         return false;
     return WriteTitle(folder + "/level0", assets, error) && WriteStageSelect(folder + "/level1", error) &&
-           WriteStage(folder + "/level2", error);
+           WriteStageScene(folder + "/level2", prefabs, error);
 }

@@ -111,10 +111,13 @@ PravikScript& LiveFile::ScriptOf(::PravikBehaviour& behaviour)
 
 void LiveFile::AdoptGameObject(GameObject& gameObject)
 {
-    if (m_Locals.count(gameObject.GetInstanceID()) != 0)
-        return;
-    Name(gameObject);
-    m_Order.push_back(&gameObject);
+    // An object already stored may have gained components and children
+    // since: those are stored too.
+    if (m_Locals.count(gameObject.GetInstanceID()) == 0)
+    {
+        Name(gameObject);
+        m_Order.push_back(&gameObject);
+    }
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Component* component = gameObject.GetComponentAt(i);

@@ -79,9 +79,10 @@ public:
         return *object;
     }
 
-    // A tree the game's own code made (a window, a card): every game
-    // object, component and behaviour under the root is stored, in depth
-    // order, the behaviours' scripts with them. Its local identifier.
+    // A tree the game's own code made (a window, a card), or one of this
+    // file's trees the game's code added to: every game object, component
+    // and behaviour under the root not yet stored is, in depth order, the
+    // behaviours' scripts with them. Its local identifier.
     int64_t Adopt(TavroEngine::GameObject* root);
     // A loose object (a material, a texture) stored in the file.
     int64_t AdoptObject(Object& object);

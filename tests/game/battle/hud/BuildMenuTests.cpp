@@ -135,6 +135,14 @@ protected:
             kinds.push_back(kind);
         return kinds;
     }
+    void OnFrame() override
+    {
+        BuildUiScene::OnFrame();
+        if (m_Menu == nullptr || !m_Menu->IsOpen())
+            return;
+        m_Menu->Update();
+        m_Menu->fader->Update();
+    }
     BuildCard* Card(int32_t i) { return m_Menu->cards->get_Item(i); }
     std::string Arrows()
     {

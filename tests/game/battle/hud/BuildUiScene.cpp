@@ -148,6 +148,12 @@ game::px2dTextMesh* BuildUiScene::Text(const char* name, TavroEngine::GameObject
     return label;
 }
 
+void BuildUiScene::OnFrame()
+{
+    if (TavroEngine::Object::op_Implicit(m_Camera))
+        m_Camera->Update();
+}
+
 void BuildUiScene::Advance(double seconds, double step)
 {
     const int frames = int(seconds / step + 0.5);

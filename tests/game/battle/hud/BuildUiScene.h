@@ -57,6 +57,8 @@ protected:
     game::px2dTextMesh* Text(const char* name, TavroEngine::GameObject* parent = nullptr);
     // Frames of real time at the scale in force: the clock, then routines.
     void Advance(double seconds, double step = 0.01);
+    // The camera's frame (its moves step in Update).
+    void OnFrame() override;
     static std::vector<std::string>& Calls() { return GameTests::BuildUiHud::calls; }
 
     GameTests::BuildUiHud* m_BuildHud = nullptr;

@@ -105,6 +105,30 @@ TEST_F(WallLinkScene, ATriggersActivationFiresThePressesAtOnceAndARelayDelaysThe
     EXPECT_FLOAT_EQ(farPress->wear, 0.1f * farPress->damageBonus) << "reached once";
 }
 
+TEST_F(WallLinkScene, AChainStartedWhileARelayWaitsLeavesTheRelaysListAlone)
+{
+    WallTriggerTrap* trigger = PlaceOnWall<WallTriggerTrap>(2, 0);
+    WallPressTrap* nearPress = PlaceOnWall<WallPressTrap>(2, 1);
+    WallRelayTrap* relay = PlaceOnWall<WallRelayTrap>(2, 2);
+    WallPressTrap* farPress = PlaceOnWall<WallPressTrap>(2, 3);
+    WallPressTrap* apart = PlaceOnWall<WallPressTrap>(4, 4);
+    Frame(0.02); // loaded
+    trigger->OnAnimationEvent(nullptr, nullptr, 0);
+    ASSERT_TRUE(relay->busy);
+    EndActivation(nearPress);
+    // Chains elsewhere, in turn, while the relay keeps the first one's list.
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(apart->PropagateChain(nullptr)) << i;
+        EndActivation(apart);
+    }
+    Run(0.3, 0.05);
+    EXPECT_FALSE(relay->busy);
+    EXPECT_TRUE(farPress->isActivating);
+    EXPECT_FALSE(nearPress->isActivating) << "still in the kept list";
+    EXPECT_FLOAT_EQ(nearPress->wear, 0.1f * nearPress->damageBonus) << "struck once";
+}
+
 TEST_F(WallLinkScene, TenChainedStrikesWearAPressToTwoThirdsAndRestRecoversIt)
 {
     WallPressTrap* press = PlaceOnWall<WallPressTrap>(2, 2, 1);

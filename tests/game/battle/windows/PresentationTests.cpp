@@ -150,7 +150,7 @@ TEST_F(PresentationTest, APulseSwingsAroundPointEightAndStandsStillWhileAFadeRun
     EXPECT_EQ(fader->sprite->GetColor().r, 1.0f);
     fader->FadeTo(0.5f, 10.0f);
     const float held = fader->sprite->GetColor().a;
-    fader->StopCoroutine(System::String::New(game::SpriteFader::kFadeRoutine));
+    fader->StopFade();
     RunFrames(0.2);
     EXPECT_FLOAT_EQ(fader->sprite->GetColor().a, held) << "the pulse waits for the fade";
     fader->fading = false;

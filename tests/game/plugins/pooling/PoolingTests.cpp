@@ -490,5 +490,30 @@ TEST_F(PoolScene, APoolMarkedToPersistSurvivesSceneLoadsWhetherMarkedBeforeOrAft
     EXPECT_FALSE(kept(stays));
 }
 
+// The pool's list of prefab pools is its inspector settings: it is stored
+// with the pool's object, so a copy of that object (as a scene's load makes
+// one from its file) starts with the same prefabs, spawnable by name.
+TEST_F(PoolScene, APoolsListOfPrefabPoolsIsStoredWithItsObject)
+{
+    GameObject* holder = MakeGameObject("Stored");
+    holder->SetActive(false);
+    auto* stored = holder->AddComponent<SpawnReserve>();
+    stored->poolName = System::String::New("Stored");
+    auto* setting = pravik::New<PrefabPool>();
+    setting->prefab = m_Prefab->get_transform();
+    setting->preloadCount = 2;
+    stored->prefabPoolSettings->Add(setting);
+
+    auto* copy = static_cast<GameObject*>(TavroEngine::Object::Instantiate(holder));
+    SpawnReserve* pool = copy->GetComponent<SpawnReserve>();
+    ASSERT_EQ(pool->prefabPoolSettings->get_Count(), 1);
+    EXPECT_EQ(pool->prefabPoolSettings->get_Item(0)->prefab, m_Prefab->get_transform());
+    EXPECT_EQ(pool->prefabPoolSettings->get_Item(0)->preloadCount, 2);
+    copy->SetActive(true);
+    Transform* spawned = pool->Spawn(System::String::New("Goblin"));
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(pool->GetPrefab(spawned), m_Prefab->get_transform());
+}
+
 } // namespace
 } // namespace PoolingTests

@@ -1,0 +1,859 @@
+#include "tools/databuilder/game/StageScene.h"
+
+#include <cmath>
+#include <tuple>
+
+#include "game/battle/board/Tile.h"
+#include "game/battle/hud/BuildCard.h"
+#include "game/battle/hud/BuildMenu.h"
+#include "game/battle/hud/FieldCamera.h"
+#include "game/battle/hud/RangeIndicator.h"
+#include "game/battle/hud/TrapPanel.h"
+#include "game/battle/traps/Barricade.h"
+#include "game/battle/traps/ForceTraps.h"
+#include "game/battle/traps/ProjectileTraps.h"
+#include "game/battle/units/Unit.h"
+#include "game/data/board/FieldManager.h"
+#include "game/data/board/FieldVisualBuilder.h"
+#include "game/data/effects/DungeonDecorator.h"
+#include "game/flow/GameFlowManager.h"
+#include "game/flow/GameOverWindow.h"
+#include "game/flow/HoldIndicator.h"
+#include "game/flow/HudController.h"
+#include "game/flow/HudMessageLabel.h"
+#include "game/flow/LoadoutPanel.h"
+#include "game/flow/TouchInput.h"
+#include "game/flow/UnlockNotice.h"
+#include "game/flow/WindowPrefabs.h"
+#include "game/menus/HealthBar.h"
+#include "game/menus/PauseMenu.h"
+#include "game/menus/PrefabLibrary.h"
+#include "game/menus/RouteTrail.h"
+#include "game/menus/SpriteParticlePool.h"
+#include "game/menus/TrapActionButton.h"
+#include "game/menus/TrapProjectile.h"
+#include "game/menus/WaveController.h"
+#include "game/plugins/pooling/PrefabPool.h"
+#include "game/plugins/pooling/SpawnReserve.h"
+#include "game/toolkit2d/animation/px2dSpriteAnimation.h"
+#include "game/toolkit2d/animation/px2dSpriteAnimator.h"
+#include "game/toolkit2d/sprites/px2dSlicedSprite.h"
+#include "game/toolkit2d/sprites/px2dSprite.h"
+#include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
+#include "game/toolkit2d/ui/px2dUICamera.h"
+#include "game/toolkit2d/ui/px2dUIItem.h"
+#include "game/toolkit2d/ui/px2dUIProgressBar.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/PhysicsComponents.h"
+#include "managed/engine/math/Quaternion.h"
+#include "managed/engine/math/Transform.h"
+#include "managed/engine/rendering/MeshFilter.h"
+#include "managed/engine/rendering/Renderer.h"
+#include "platform/pravik/Collections/List.h"
+#include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/renderers/MeshFilter.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/physics/CircleCollider2D.h"
+#include "runtime/physics/Rigidbody2D.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/Transform.h"
+#include "tools/databuilder/game/GameLevelParts.h"
+#include "tools/databuilder/game/GamePrefabs.h"
+
+namespace
+{
+using Go = TavroEngine::GameObject;
+using System::String;
+using TavroEngine::Vector2;
+using TavroEngine::Vector3;
+template <class T> using List = System::Collections::Generic::List<T>;
+using Sprites = game::px2dSpriteCollectionData;
+
+// Both cameras see 2.7 units of height: 270 points at 100 a unit.
+constexpr float kViewHalfHeight = 1.35f;
+// The depths of the board's floor and wall layers: behind everything on a
+// board of up to 80 rows of 0.24.
+constexpr float kFloorDepth = 20.0f;
+constexpr float kWallDepth = 19.9f;
+
+// A point of the HUD's 480 x 270 layout (x to the right, y up from the
+// bottom-left corner) in the HUD's own space, centred on the origin.
+Vector3 At(float x, float y, float z = 0.0f)
+{
+    return Vector3(x * 0.01f - 2.4f, y * 0.01f - 1.35f, z);
+}
+
+// Makes the managed parts of the scene: every sprite is looked up by name in
+// its atlas, and a name an atlas lacks is remembered as the build's error.
+class Parts
+{
+public:
+    Parts(Sprites* ui, Sprites* icons, Sprites* battle) : m_Ui(ui), m_Icons(icons), m_Battle(battle) {}
+
+    Sprites* Ui() const { return m_Ui; }
+    Sprites* Icons() const { return m_Icons; }
+    Sprites* Battle() const { return m_Battle; }
+    const std::string& Missing() const { return m_Missing; }
+
+    static Go* Part(Go* parent, const char* name, Vector3 at = Vector3(0, 0, 0))
+    {
+        Go* part = game::WindowPrefabs::MakeChild(parent, name);
+        part->get_transform()->set_localPosition(at);
+        return part;
+    }
+
+    template <class T> T* Picture(Go* holder, Sprites* sprites, const char* name)
+    {
+        GiveRenderers(holder);
+        T* sprite = game::px2dBaseSprite::AttachSprite<T>(holder, sprites, String::New(name));
+        if (sprite == nullptr)
+        {
+            if (m_Missing.empty())
+                m_Missing = std::string("no sprite \"") + name + "\" in the \"" +
+                            sprites->collectionName->ToUtf8() + "\" atlas";
+            sprite = game::px2dBaseSprite::AttachSprite<T>(holder, sprites, 0);
+        }
+        return sprite;
+    }
+
+    // A sliced panel of the interface atlas, its size in layout points.
+    game::px2dSlicedSprite* Panel(Go* holder, const char* name, float width, float height)
+    {
+        auto* panel = Picture<game::px2dSlicedSprite>(holder, m_Ui, name);
+        // Insets are fractions of the source sprite: its 6-pixel border of 24.
+        panel->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
+        panel->SetDimensions(Vector2(width, height));
+        return panel;
+    }
+
+    static game::px2dTextMesh* Label(Go* parent, const char* name, Vector3 at, const char* text = "")
+    {
+        Go* holder = Part(parent, name, at);
+        GiveRenderers(holder);
+        auto* label = holder->AddComponent<game::px2dTextMesh>();
+        label->SetText(String::New(text));
+        return label;
+    }
+
+    // A tappable part: its UI item sends the message to the target, through a
+    // box of the size in layout points.
+    static Go* Button(Go* parent, const char* name, Vector3 at, float width, float height, Go* target,
+                      const char* message)
+    {
+        Go* button = game::WindowPrefabs::MakeButton(parent, name, target, message);
+        button->get_transform()->set_localPosition(at);
+        auto* box = button->AddComponent<TavroEngine::BoxCollider>();
+        box->set_size(Vector3(width * 0.01f, height * 0.01f, 0.1f));
+        return button;
+    }
+
+private:
+    Sprites* m_Ui;
+    Sprites* m_Icons;
+    Sprites* m_Battle;
+    std::string m_Missing;
+};
+
+// A card of the build bar, the build menu's ring, the load-out's slots or
+// (as T = MenuBuildCard) its grid: a frame, the item's icon twice (the
+// second one tinted with the first), the flash and the price.
+template <class T> T* MakeCard(Parts& parts, Go* parent, const char* name, bool tapped)
+{
+    Go* root = Parts::Part(parent, name);
+    parts.Picture<game::px2dSprite>(root, parts.Ui(), "card");
+    T* card = root->AddComponent<T>();
+    card->primaryIcon = parts.Picture<game::px2dSprite>(Parts::Part(root, "Icon", Vector3(0, 0, -0.01f)),
+                                                        parts.Icons(), "card_empty");
+    card->secondaryIcon = parts.Picture<game::px2dSprite>(Parts::Part(root, "Shadow", Vector3(0, 0, -0.005f)),
+                                                          parts.Icons(), "card_empty");
+    card->flashSprite = parts.Picture<game::px2dSprite>(Parts::Part(root, "Flash", Vector3(0, 0, -0.02f)),
+                                                        parts.Icons(), "spell_frame_empty");
+    card->flashSprite->SetColor(TavroEngine::Color(1, 1, 1, 0));
+    card->priceText = Parts::Label(root, "Price", Vector3(0, -0.09f, -0.03f));
+    card->secondPriceText = Parts::Label(root, "PriceShadow", Vector3(0.005f, -0.095f, -0.025f));
+    if (tapped)
+    {
+        auto* item = root->AddComponent<game::px2dUIItem>();
+        item->SetMessageTarget(root);
+        item->clickMessage = String::New(std::is_same_v<T, game::MenuBuildCard> ? "OnClick" : "OnPress");
+        root->AddComponent<TavroEngine::BoxCollider>()->set_size(Vector3(0.24f, 0.24f, 0.1f));
+    }
+    return card;
+}
+
+// The HUD and everything it owns; its cards' templates under the holder.
+struct Hud
+{
+    Go* root;
+    game::HudController* controller;
+};
+
+Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
+{
+    Go* root = Parts::Part(scaffold, "HUD");
+    auto* hud = root->AddComponent<game::HudController>();
+    hud->cameraRig = rig;
+    Parts::Part(root, game::GameFlowManager::kTutorialLayerName, Vector3(0, 0, -6));
+    Parts::Part(root, game::HudController::kPopupRootName, Vector3(0, 0, -5));
+    Go* templates = Parts::Part(root, "Templates");
+    templates->SetActive(false);
+
+    // The counters: gold bottom right, lives on the left, score and kills
+    // along the top, the waves to come top right.
+    Go* gold = Parts::Part(root, "Gold", At(349, 70));
+    parts.Picture<game::px2dSprite>(gold, parts.Ui(), "coin");
+    hud->goldText = Parts::Label(gold, "Amount", Vector3(0, -0.2f, -0.01f), "0");
+    Go* lives = Parts::Part(root, "Lives", At(73, 203));
+    parts.Picture<game::px2dSprite>(lives, parts.Ui(), "heart");
+    hud->livesText = Parts::Label(lives, "Count", Vector3(0, -0.16f, -0.01f), "0");
+    hud->scoreText = Parts::Label(root, "Score", At(40, 255), "0");
+    hud->killText = Parts::Label(root, "Kills", At(120, 255), "0");
+    Parts::Label(root, "Waves", At(396, 263));
+    hud->messageLabels = pravik::Array<game::HudMessageLabel*>::New(game::HudController::kMessageLines);
+    for (int32_t i = 0; i < game::HudController::kMessageLines; ++i)
+    {
+        Go* line = Parts::Part(root, ("Message " + std::to_string(i)).c_str(), At(240, 200 - 20 * float(i)));
+        auto* label = line->AddComponent<game::HudMessageLabel>();
+        label->texts = pravik::Array<game::px2dTextMesh*>::New(2);
+        label->texts->Data()[0] = Parts::Label(line, "Text", Vector3(0, 0, -0.01f));
+        label->texts->Data()[1] = Parts::Label(line, "Shadow", Vector3(0.01f, -0.01f, 0));
+        (*hud->messageLabels)[i] = label;
+    }
+
+    // The build bar along the bottom, the spell card at its right end, the
+    // free barricades at its left.
+    hud->cardRow = Parts::Part(root, "CardRow", At(240, 14))->get_transform();
+    hud->spellCardRow = Parts::Part(root, "SpellRow", At(440, 14))->get_transform();
+    hud->trapCardPrefab = MakeCard<game::BuildCard>(parts, templates, "Card_0", true)->get_gameObject();
+    hud->spellCardPrefab = MakeCard<game::BuildCard>(parts, templates, "Spell_0", true)->get_gameObject();
+    Go* filler = Parts::Part(templates, "Empty_0");
+    parts.Picture<game::px2dSprite>(filler, parts.Icons(), "card_empty");
+    hud->emptySlotPrefab = filler;
+    game::BuildCard* barricades = MakeCard<game::BuildCard>(parts, root, "FreeBarricade_0", true);
+    barricades->get_transform()->set_localPosition(At(40, 14));
+    barricades->get_gameObject()->SetActive(false);
+    hud->freeBarricadeCard = barricades;
+    hud->freeBarricadeText = Parts::Label(barricades->get_gameObject(), "Count", Vector3(0.1f, 0.1f, -0.03f));
+
+    // The battle's start, over the bar's middle.
+    Go* start = Parts::Button(root, "StartPrompt", At(240, 39), 130, 20, root, "StartBattle");
+    parts.Panel(start, "button", 130, 20);
+    Parts::Label(start, "Label", Vector3(0, 0, -0.01f), "Start");
+    start->SetActive(false);
+    hud->startPrompt = start;
+
+    // The notice that opens the load-out: it rests above the view and drops
+    // 0.41 into it.
+    Go* notice = Parts::Part(root, "UnlockNotice", At(240, 253.5f + 41.0f, -0.5f));
+    parts.Panel(notice, "panel", 172, 27);
+    auto* noticeItem = notice->AddComponent<game::px2dUIItem>();
+    noticeItem->SetMessageTarget(notice);
+    noticeItem->clickMessage = String::New("OnTapped");
+    notice->AddComponent<TavroEngine::BoxCollider>()->set_size(Vector3(1.72f, 0.27f, 0.1f));
+    auto* unlock = notice->AddComponent<game::UnlockNotice>();
+    unlock->hud = hud;
+    unlock->badge = Parts::Part(notice, "Badge", Vector3(0.8f, 0.1f, -0.01f));
+    parts.Picture<game::px2dSprite>(unlock->badge, parts.Ui(), "star");
+    unlock->badge->SetActive(false);
+    Parts::Label(notice, "Label", Vector3(0, 0, -0.01f), "Traps");
+    notice->SetActive(false);
+    hud->unlockNotice = unlock;
+
+    // The load-out panel: the grid of base kinds runs down the left in
+    // cards 0.42 apart (the grid turned a quarter and scaled 1.5), the slots
+    // along the middle, the spells on the right, the close button bottom
+    // right.
+    Go* loadout = Parts::Part(root, "Loadout", Vector3(0, 0, -2));
+    auto* panel = loadout->AddComponent<game::LoadoutPanel>();
+    panel->hud = hud;
+    panel->animation = game::UIPanelAnimation::Slide;
+    Go* body = Parts::Part(loadout, "Body");
+    panel->body = body;
+    parts.Panel(Parts::Part(body, "Background", Vector3(0, 0, 0.05f)), "panel", 460, 250);
+    Go* grid = Parts::Part(body, "TrapGrid", At(117.5f, 223));
+    grid->get_transform()->set_localRotation(TavroEngine::Quaternion::FromEulerDegrees(0, 0, -90));
+    grid->get_transform()->set_localScale(Vector3(1.5f, 1.5f, 1.5f));
+    panel->trapGrid = grid->get_transform();
+    panel->slotRow = Parts::Part(body, "SlotRow", At(196, 80))->get_transform();
+    panel->spellList = Parts::Part(body, "SpellList", At(430, 200))->get_transform();
+    game::MenuBuildCard* gridCard = MakeCard<game::MenuBuildCard>(parts, templates, "Item_0", true);
+    gridCard->levelLabels = pravik::Array<game::px2dTextMesh*>::New(1);
+    gridCard->levelLabels->Data()[0] =
+        Parts::Label(gridCard->get_gameObject(), "Level", Vector3(0.08f, 0.08f, -0.03f));
+    Go* selected = Parts::Part(gridCard->get_gameObject(), "Selected", Vector3(0, 0, -0.04f));
+    parts.Picture<game::px2dSprite>(selected, parts.Ui(), "frame");
+    selected->SetActive(false);
+    gridCard->selectionMarker = selected->get_transform();
+    panel->cardPrefab = gridCard->get_gameObject();
+    panel->slotCardPrefab = MakeCard<game::BuildCard>(parts, templates, "Slot_0", false)->get_gameObject();
+    Go* locked = Parts::Part(templates, "Locked");
+    parts.Picture<game::px2dSprite>(locked, parts.Icons(), "card_empty");
+    panel->lockedSlotPrefab = locked;
+    panel->detailIcon = parts.Picture<game::px2dSprite>(Parts::Part(body, "DetailIcon", At(300, 210)),
+                                                        parts.Icons(), "card_empty");
+    panel->detailName = Parts::Label(body, "DetailName", At(300, 180));
+    panel->detailLevel = Parts::Label(body, "DetailLevel", At(300, 165));
+    panel->detailDescription = Parts::Label(body, "DetailText", At(300, 145));
+    panel->detailPrice = Parts::Label(body, "DetailPrice", At(300, 125));
+    Go* ready = Parts::Button(body, "Ready", At(327, 33), 46, 46, loadout, "OnReadyTapped");
+    parts.Panel(ready, "button", 46, 46);
+    loadout->SetActive(false);
+    hud->loadOutPanel = panel;
+
+    // The build menu: it follows its tile on the screen, its cards on a
+    // ring around it, the four facing arrows when a kind needs one.
+    Go* menuObject = Parts::Part(root, "BuildMenu", Vector3(0, 0, -1));
+    auto* menu = menuObject->AddComponent<game::BuildMenu>();
+    menu->anchor = Parts::Part(menuObject, "Anchor")->get_transform();
+    menu->cardRoot = Parts::Part(menuObject, "Cards", Vector3(0, 0, -0.1f))->get_transform();
+    menu->arrowRoot = Parts::Part(menuObject, "Arrows", Vector3(0, 0, -0.1f))->get_transform();
+    Go* ring = Parts::Part(menuObject, game::BuildMenu::kRingChild, Vector3(0, 0, 0.05f));
+    menu->ringSprite = parts.Panel(ring, "frame", 112, 112);
+    menu->directionArrows = pravik::Array<Go*>::New(4);
+    // Sides: 0 down, 1 left, 2 up, 3 right.
+    const Vector3 sides[4] = {Vector3(0, -0.3f, 0), Vector3(-0.3f, 0, 0), Vector3(0, 0.3f, 0),
+                              Vector3(0.3f, 0, 0)};
+    for (int32_t side = 0; side < 4; ++side)
+    {
+        const std::string handler = "OnDirection" + std::to_string(side) + "Clicked";
+        Go* arrow =
+            Parts::Button(menu->arrowRoot->get_gameObject(), ("Arrow " + std::to_string(side)).c_str(),
+                          sides[side], 24, 24, menuObject, handler.c_str());
+        parts.Picture<game::px2dSprite>(arrow, parts.Ui(), "pointer");
+        arrow->get_transform()->set_localRotation(
+            TavroEngine::Quaternion::FromEulerDegrees(0, 0, float(side) * -90.0f));
+        arrow->SetActive(false);
+        (*menu->directionArrows)[side] = arrow;
+    }
+    menu->cardPrefab = MakeCard<game::BuildCard>(parts, templates, "Choice_0", true)->get_gameObject();
+    menuObject->SetActive(false);
+    hud->buildMenu = menu;
+
+    // The result window: the victory's counts and stars, the defeat's tip,
+    // and the two buttons that stamp in at the end.
+    Go* result = Parts::Part(root, "GameOver", Vector3(0, 0, -3));
+    auto* window = result->AddComponent<game::GameOverWindow>();
+    Go* won = Parts::Part(result, "Panel");
+    parts.Panel(Parts::Part(won, "Background", Vector3(0, 0, 0.05f)), "panel", 300, 180);
+    window->panel = won->get_transform();
+    window->titleSprite = parts.Picture<game::px2dSprite>(
+        Parts::Part(result, "Title", Vector3(0, 0.72f, -0.05f)), parts.Ui(), "title_victory");
+    window->titleSprite->get_transform()->set_localScale(Vector3(2, 2, 1));
+    window->expText = Parts::Label(won, "Exp", Vector3(0, 0.3f, -0.01f));
+    window->multiplierText = Parts::Label(won, "Multiplier", Vector3(0, 0.18f, -0.01f));
+    window->totalText = Parts::Label(won, "Total", Vector3(0, 0.06f, -0.01f));
+    window->bestText = Parts::Label(won, "Best", Vector3(0, -0.06f, -0.01f));
+    window->gainText = Parts::Label(won, "Gain", Vector3(0, -0.18f, -0.01f));
+    Go* extras = Parts::Part(won, "Extras");
+    window->victoryExtras = extras->get_transform();
+    window->starSprites = pravik::Array<game::px2dBaseSprite*>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Go* star = Parts::Part(extras, ("Star " + std::to_string(i)).c_str(),
+                               Vector3(-0.4f + 0.4f * float(i), i == 1 ? 0.5f : 0.45f, -0.02f));
+        (*window->starSprites)[i] = parts.Picture<game::px2dSprite>(star, parts.Ui(), "star");
+        star->get_transform()->set_localScale(Vector3(2, 2, 1));
+        star->SetActive(false);
+    }
+    window->starAnimators = pravik::Array<game::px2dSpriteAnimator*>::New(0);
+    Go* bonuses = Parts::Part(won, "Bonuses", Vector3(-0.6f, -0.45f, -0.01f));
+    window->bonusRow = bonuses->get_transform();
+    constexpr int32_t kBonusSlots = 10;
+    window->bonusIcons = pravik::Array<game::px2dBaseSprite*>::New(kBonusSlots);
+    window->bonusLabels = pravik::Array<game::px2dTextMesh*>::New(kBonusSlots);
+    for (int32_t i = 0; i < kBonusSlots; ++i)
+    {
+        Go* icon =
+            Parts::Part(bonuses, ("Bonus " + std::to_string(i)).c_str(), Vector3(0.14f * float(i), 0, 0));
+        (*window->bonusIcons)[i] = parts.Picture<game::px2dSprite>(icon, parts.Icons(), "card_empty");
+        (*window->bonusLabels)[i] = Parts::Label(icon, "Label", Vector3(0, -0.1f, -0.01f));
+        icon->SetActive(false);
+    }
+    Go* lost = Parts::Part(result, "DefeatPanel");
+    parts.Panel(Parts::Part(lost, "Background", Vector3(0, 0, 0.05f)), "panel", 300, 180);
+    window->defeatPanel = lost->get_transform();
+    window->tipTexts = pravik::New<List<game::px2dTextMesh*>>();
+    window->tipTexts->Add(Parts::Label(lost, "Tip", Vector3(0, 0, -0.01f)));
+    window->firstButton =
+        Parts::Button(result, "Continue", Vector3(-0.4f, -0.75f, -0.05f), 100, 24, root, "OnResultLeave");
+    parts.Panel(window->firstButton, "button", 100, 24);
+    window->firstButton->SetActive(false);
+    window->secondButton =
+        Parts::Button(result, "Retry", Vector3(0.4f, -0.75f, -0.05f), 100, 24, root, "OnPauseRetry");
+    parts.Panel(window->secondButton, "button", 100, 24);
+    window->secondButton->SetActive(false);
+    result->SetActive(false);
+    hud->gameOverWindow = window;
+
+    // The pause menu and the trap panel: closed at the start.
+    Go* pauseObject = Parts::Part(root, "PauseMenu", Vector3(0, 0, -4));
+    auto* pause = pauseObject->AddComponent<game::PauseMenu>();
+    pause->hud = hud;
+    Go* pauseWindow = Parts::Part(pauseObject, "Window");
+    parts.Panel(pauseWindow, "panel", 240, 160);
+    pause->windowTransform = pauseWindow->get_transform();
+    pause->tipTexts = pravik::Array<game::px2dTextMesh*>::New(1);
+    pause->tipTexts->Data()[0] = Parts::Label(pauseWindow, "Tip", Vector3(0, 0, -0.01f));
+    pauseObject->SetActive(false);
+    hud->pauseMenu = pause;
+    Go* trapPanelObject = Parts::Part(root, "TrapPanel", Vector3(0, 0, -1));
+    auto* trapPanel = trapPanelObject->AddComponent<game::TrapPanel>();
+    trapPanel->hud = hud;
+    trapPanel->ringRoot = Parts::Part(trapPanelObject, "Ring")->get_transform();
+    // One option of the ring (sell, a tier, a new aim): its icon twice, the
+    // second a shadow, and the price or refund under it; a tap goes to it.
+    Go* option = Parts::Part(templates, "TrapOption");
+    auto* action = option->AddComponent<game::TrapActionButton>();
+    action->icon = parts.Picture<game::px2dSprite>(Parts::Part(option, "Icon", Vector3(0, 0, -0.01f)),
+                                                   parts.Icons(), game::TrapActionButton::kSellSprite);
+    action->secondIcon =
+        parts.Picture<game::px2dSprite>(Parts::Part(option, "Shadow", Vector3(0.005f, -0.005f, -0.005f)),
+                                        parts.Icons(), game::TrapActionButton::kSellSprite);
+    action->priceText = Parts::Label(option, "Price", Vector3(0, -0.1f, -0.03f));
+    action->secondPriceText = Parts::Label(option, "PriceShadow", Vector3(0.005f, -0.105f, -0.025f));
+    auto* tap = option->AddComponent<game::px2dUIItem>();
+    tap->SetMessageTarget(option);
+    tap->clickMessage = String::New("OnClick");
+    option->AddComponent<TavroEngine::BoxCollider>()->set_size(Vector3(0.24f, 0.24f, 0.1f));
+    trapPanel->optionPrefab = option;
+    trapPanelObject->SetActive(false);
+    hud->trapPanel = trapPanel;
+
+    SetTreeLayer(root, kInterfaceLayer);
+    return {root, hud};
+}
+
+// The traps of the game's data: the class that acts for each kind, its
+// pictures (12 points drawn twice the size, as a slam squashes from 2), and
+// its areas as authored facing down at twice their size.
+enum class TrapClass
+{
+    Slam,
+    Ram,
+    Barricade,
+    Blast,
+    Turret,
+    Volley,
+};
+struct TrapKind
+{
+    int32_t kind;
+    TrapClass acting;
+    const char* idle;
+    const char* fired;
+    Vector2 triggerA, triggerB;
+    Vector2 rangeA, rangeB;
+    float cooldown;
+    float damage;
+};
+// One cell is 0.48 as authored; a wall kind reaches from its wall's edge.
+const TrapKind kTrapKinds[] = {
+    {0,
+     TrapClass::Slam,
+     "trap-spikes",
+     "trap-spikes-fire",
+     {-0.22f, -0.22f},
+     {0.22f, 0.22f},
+     {-0.24f, -0.24f},
+     {0.24f, 0.24f},
+     1.5f,
+     8.0f},
+    {1,
+     TrapClass::Ram,
+     "trap-arrow",
+     "trap-arrow",
+     {-0.2f, -1.44f},
+     {0.2f, -0.24f},
+     {-0.24f, -1.44f},
+     {0.24f, -0.24f},
+     2.5f,
+     6.0f},
+    {2,
+     TrapClass::Barricade,
+     "trap-barricade",
+     "trap-barricade",
+     {-0.2f, -0.2f},
+     {0.2f, 0.2f},
+     {-0.24f, -0.24f},
+     {0.24f, 0.24f},
+     1.0f,
+     0.0f},
+    {3,
+     TrapClass::Blast,
+     "trap-blast",
+     "trap-blast-fire",
+     {-0.2f, -0.96f},
+     {0.2f, -0.24f},
+     {-0.24f, -0.96f},
+     {0.24f, -0.24f},
+     3.0f,
+     4.0f},
+    {7,
+     TrapClass::Turret,
+     "trap-turrets",
+     "trap-turrets",
+     {-0.72f, -0.72f},
+     {0.72f, 0.72f},
+     {-0.72f, -0.72f},
+     {0.72f, 0.72f},
+     2.0f,
+     5.0f},
+    {8,
+     TrapClass::Slam,
+     "trap-crossbow",
+     "trap-crossbow-fire",
+     {-0.2f, -1.44f},
+     {0.2f, -0.24f},
+     {-0.24f, -1.44f},
+     {0.24f, -0.24f},
+     2.0f,
+     10.0f},
+    {9,
+     TrapClass::Volley,
+     "trap-mortar",
+     "trap-mortar",
+     {-0.96f, -0.96f},
+     {0.96f, 0.96f},
+     {-0.96f, -0.96f},
+     {0.96f, 0.96f},
+     4.0f,
+     6.0f},
+};
+constexpr int32_t kTrapKindCount = 25;
+// Tiers past the base one take the base clips under their own names.
+constexpr int32_t kClipTiers = 4;
+
+game::px2dAnimClip* Clip(const char* label, std::initializer_list<int32_t> sprites, int32_t eventFrame,
+                         game::px2dClipPlayback playback, Sprites* collection)
+{
+    auto* clip = pravik::New<game::px2dAnimClip>();
+    clip->label = String::New(label);
+    clip->frameRate = 10.0f;
+    clip->playback = playback;
+    clip->frameList = pravik::Array<game::px2dAnimFrame*>::New(uint32_t(sprites.size()));
+    int32_t i = 0;
+    for (int32_t sprite : sprites)
+    {
+        auto* frame = pravik::New<game::px2dAnimFrame>();
+        frame->collection = collection;
+        frame->spriteIndex = sprite;
+        frame->raisesEvent = i == eventFrame;
+        clip->frameList->Data()[i++] = frame;
+    }
+    return clip;
+}
+
+// The idle, activation (its event on the second frame) and reload clips of
+// a trap, for the base tier and every later one.
+game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& trap)
+{
+    const int32_t idle = art->FindSpriteIdByName(String::New(trap.idle), 0);
+    const int32_t fired = art->FindSpriteIdByName(String::New(trap.fired), 0);
+    auto* clips = holder->AddComponent<game::px2dSpriteAnimation>();
+    clips->clipTable = pravik::Array<game::px2dAnimClip*>::New(3 * kClipTiers);
+    for (int32_t tier = 0; tier < kClipTiers; ++tier)
+    {
+        const std::string suffix = tier == 0 ? "" : "_" + std::to_string(tier);
+        clips->clipTable->Data()[3 * tier] =
+            Clip(("idle" + suffix).c_str(), {idle}, -1, game::px2dClipPlayback::Repeat, art);
+        clips->clipTable->Data()[3 * tier + 1] = Clip(("activate" + suffix).c_str(), {fired, fired, idle}, 1,
+                                                      game::px2dClipPlayback::PlayOnce, art);
+        clips->clipTable->Data()[3 * tier + 2] =
+            Clip(("reload" + suffix).c_str(), {idle, idle}, -1, game::px2dClipPlayback::PlayOnce, art);
+    }
+    return clips;
+}
+
+game::Trap* AddTrap(Go* root, TrapClass acting)
+{
+    switch (acting)
+    {
+    case TrapClass::Slam:
+        return root->AddComponent<game::SlamTrap>();
+    case TrapClass::Ram:
+        return root->AddComponent<game::RamTrap>();
+    case TrapClass::Barricade:
+        return root->AddComponent<game::Barricade>();
+    case TrapClass::Blast:
+        return root->AddComponent<game::BlastTrap>();
+    case TrapClass::Turret:
+        return root->AddComponent<game::TurretTrap>();
+    case TrapClass::Volley:
+        return root->AddComponent<game::VolleyTrap>();
+    }
+    return nullptr;
+}
+
+game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* healthBar)
+{
+    auto* prefabs = game::PrefabLibrary::Prefabs::New(kTrapKindCount);
+    for (const TrapKind& kind : kTrapKinds)
+    {
+        Go* root = Parts::Part(templates, ("Trap " + std::to_string(kind.kind)).c_str());
+        Go* picture = Parts::Part(root, "Picture", Vector3(0, 0, -0.01f));
+        picture->get_transform()->set_localScale(Vector3(2, 2, 1));
+        auto* sprite = parts.Picture<game::px2dSprite>(picture, parts.Battle(), kind.idle);
+        auto* animator = picture->AddComponent<game::px2dSpriteAnimator>();
+        animator->SetLibrary(TrapClips(picture, parts.Battle(), kind));
+        game::Trap* trap = AddTrap(root, kind.acting);
+        trap->kind = game::TrapType(kind.kind);
+        trap->sprite = sprite;
+        trap->animator = animator;
+        trap->cooldown = kind.cooldown;
+        trap->damageBonus = kind.damage;
+        trap->triggerCornerA = kind.triggerA;
+        trap->triggerCornerB = kind.triggerB;
+        trap->rangeCornerA = kind.rangeA;
+        trap->rangeCornerB = kind.rangeB;
+        if (auto* barricade = pravik::As<game::Barricade>(trap))
+            barricade->healthBarPrefab = healthBar;
+        prefabs->Data()[kind.kind] = root;
+    }
+    return prefabs;
+}
+} // namespace
+
+bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std::string& error)
+{
+    Sprites* ui = prefabs.Collection(kInterfaceAtlas);
+    Sprites* icons = prefabs.Collection(kIconAtlas);
+    Sprites* battle = prefabs.Collection(kBattleAtlas);
+    Sprites* tiles = prefabs.Collection(kTileAtlas);
+    if (ui == nullptr || icons == nullptr || battle == nullptr || tiles == nullptr)
+    {
+        error = std::string("the stage needs the \"") + kInterfaceAtlas + "\", \"" + kIconAtlas + "\", \"" +
+                kBattleAtlas + "\" and \"" + kTileAtlas + "\" atlases";
+        return false;
+    }
+    Parts parts(ui, icons, battle);
+    LiveFile level(LevelExternals());
+    level.ReachOutside(prefabs.References(kLevelPrefabFile));
+
+    // The board's camera: the rig moves it over the board; it leaves the
+    // HUD's layers to the HUD's camera, which stays on the origin and picks
+    // the HUD's taps.
+    Camera& boardCamera = AddMainCamera(level, kStageClearColor, kViewHalfHeight);
+    boardCamera.SetCullingMask(~kInterfaceLayers);
+    GameObject& hudCameraObject = level.NewGameObject("HUD Camera");
+    hudCameraObject.FindTransform()->SetLocalPositionNoNotify(Vector3f(0, 0, -10));
+    Camera& hudCamera = level.Add<Camera>(hudCameraObject);
+    hudCamera.SetClearFlags(Camera::kClearDepthOnly);
+    hudCamera.SetOrthographic(true);
+    hudCamera.SetOrthographicSize(kViewHalfHeight);
+    hudCamera.SetDepth(1);
+    hudCamera.SetCullingMask(kInterfaceLayers);
+    game::px2dUICamera& picker = level.AddBehaviour<game::px2dUICamera>(hudCameraObject);
+    picker.raycastMask = TavroEngine::LayerMask{int32_t(kInterfaceLayers)};
+    auto* boardView = LiveFile::Managed<TavroEngine::Transform>(*boardCamera.GetGameObject().FindTransform());
+
+    GameObject& rigObject = level.NewGameObject("Camera Rig");
+    game::FieldCamera& rig = level.AddBehaviour<game::FieldCamera>(rigObject);
+    rig.view = boardView;
+
+    // The prefab library: every tile kind, invader, trap and trail, the
+    // range indicator and the turret's bolt, under its inactive templates.
+    using Prefabs = game::PrefabLibrary::Prefabs;
+    GameObject& libraryObject = level.NewGameObject("Prefab Library");
+    GameObject& templates = AddTemplateHolder(level, libraryObject);
+    Go* templateHolder = LiveFile::Managed<Go>(templates);
+    constexpr int32_t kTileKindCount = 10;
+    auto* tilePrefabs = Prefabs::New(kTileKindCount);
+    struct TileKind
+    {
+        int32_t kind;
+        bool ground;
+        bool flying;
+    };
+    constexpr TileKind kTileKinds[] = {
+        {game::Tile::kFloor, true, true},        {game::Tile::kWall, false, false},
+        {game::Tile::kAbyss, false, true},       {game::Tile::kExitGround, true, true},
+        {game::Tile::kObstacle, false, false},   {game::Tile::kRail, true, true},
+        {game::Tile::kSpikedWall, false, false},
+    };
+    for (const TileKind& kind : kTileKinds)
+    {
+        Go* tileObject = Parts::Part(templateHolder, ("Tile " + std::to_string(kind.kind)).c_str());
+        // A route's end shows its picture (the exit's own, an entrance's
+        // gate); every other cell is drawn by the board's layers.
+        auto* look = parts.Picture<game::px2dSprite>(
+            tileObject, battle, kind.kind == game::Tile::kExitGround ? "exit" : "entrance");
+        tileObject->GetComponent<TavroEngine::Renderer>()->set_enabled(false);
+        game::Tile* tile = tileObject->AddComponent<game::Tile>();
+        tile->sprite = look;
+        tile->type = kind.kind;
+        tile->walkable = kind.ground;
+        tile->walkableFlying = kind.flying;
+        tile->isPit = kind.kind == game::Tile::kAbyss;
+        Go* marker = Parts::Part(tileObject, "Endpoint", Vector3(0, 0, -0.01f));
+        parts.Picture<game::px2dSprite>(marker, battle, "endpoint_3");
+        marker->SetActive(false);
+        tile->endpointMarker = marker;
+        tilePrefabs->Data()[kind.kind] = tileObject;
+    }
+
+    // The invaders of the game's entity table, by kind; the third one flies.
+    constexpr int32_t kUnitKindCount = 5;
+    constexpr int32_t kFlyingUnitKind = 2;
+    constexpr const char* kUnitSprites[kUnitKindCount] = {"unit-goblin", "unit-orc", "unit-bat",
+                                                          "unit-skeleton", "unit-boss"};
+    auto* unitPrefabs = Prefabs::New(kUnitKindCount);
+    for (int32_t kind = 0; kind < kUnitKindCount; ++kind)
+    {
+        const std::string name = "Unit " + std::to_string(kind);
+        GameObject& unitObject = level.NewGameObject(name.c_str(), templates.FindTransform());
+        unitObject.SetLayer(kind == kFlyingUnitKind ? game::Unit::kFlyingLayer : game::Unit::kGroundLayer);
+        // The board is seen from above: nothing falls.
+        level.Add<Rigidbody2D>(unitObject).SetGravityScale(0);
+        level.Add<CircleCollider2D>(unitObject).SetRadius(0.08f);
+        game::Unit& unit = level.AddBehaviour<game::Unit>(unitObject);
+        unit.kind = kind;
+        unit.side = 1;
+        if (kind == kFlyingUnitKind)
+            unit.baseHeight = 0.5f;
+        Go* visual = Parts::Part(LiveFile::Managed<Go>(unitObject), "Visual", Vector3(0, 0, -0.02f));
+        unit.sprite = parts.Picture<game::px2dSprite>(visual, battle, kUnitSprites[kind]);
+        unit.visual = visual->get_transform();
+        unitPrefabs->Data()[kind] = LiveFile::Managed<Go>(unitObject);
+    }
+    auto* trailPrefabs = Prefabs::New(game::PrefabLibrary::kTrailCount);
+    for (int32_t i = 0; i < game::PrefabLibrary::kTrailCount; ++i)
+    {
+        const std::string name = "Route Trail " + std::to_string(i);
+        GameObject& trailObject = level.NewGameObject(name.c_str(), templates.FindTransform());
+        level.AddBehaviour<game::RouteTrail>(trailObject);
+        trailPrefabs->Data()[i] = LiveFile::Managed<Go>(trailObject);
+    }
+    // The board's pieces and decorations stand as bare objects where the
+    // layout puts them; the board's layers draw the cells.
+    auto bare = [&](const char* name, int32_t count)
+    {
+        auto* made = Prefabs::New(size_t(count));
+        for (int32_t i = 0; i < count; ++i)
+            made->Data()[i] =
+                Parts::Part(templateHolder, (std::string(name) + " " + std::to_string(i)).c_str());
+        return made;
+    };
+    Go* healthBar = Parts::Part(templateHolder, "Health Bar", Vector3(0, 0.16f, -0.05f));
+    healthBar->AddComponent<game::HealthBar>();
+    // An invader's bar, from the effects pool by its name: the fill scales
+    // along x over its back.
+    Go* unitBar = Parts::Part(templateHolder, game::Unit::kHealthBarPrefab, Vector3(0, 0, -0.06f));
+    parts.Picture<game::px2dSprite>(Parts::Part(unitBar, "Back"), battle, "bar-back");
+    Go* unitFill = Parts::Part(unitBar, "Fill", Vector3(0, 0, -0.01f));
+    parts.Picture<game::px2dSprite>(unitFill, battle, "bar-fill");
+    unitBar->AddComponent<game::px2dUIProgressBar>()->scaledBar = unitFill->get_transform();
+    Go* indicator = Parts::Part(templateHolder, "Range Indicator", Vector3(0, 0, -0.03f));
+    parts.Picture<game::px2dSlicedSprite>(indicator, battle, "range")->SetInsets(0.17f, 0.17f, 0.17f, 0.17f);
+    Parts::Part(indicator, game::RangeIndicator::kMarkerName);
+    indicator->AddComponent<game::RangeIndicator>();
+    Go* bolt = Parts::Part(templateHolder, "Bolt", Vector3(0, 0, -0.04f));
+    parts.Picture<game::px2dSprite>(bolt, battle, "bolt");
+    bolt->AddComponent<game::TrapProjectile>();
+    auto* projectiles = Prefabs::New(size_t(game::TurretTrap::kBoltPrefab + 1));
+    projectiles->Data()[game::TurretTrap::kBoltPrefab] = bolt;
+
+    game::PrefabLibrary& library = level.AddBehaviour<game::PrefabLibrary>(libraryObject);
+    library.orientedPiecePrefabs = bare("Piece", 2);
+    library.decorationPrefabs = bare("Decoration", 3);
+    library.tilePrefabs = tilePrefabs;
+    library.unitPrefabs = unitPrefabs;
+    library.trailPrefabs = trailPrefabs;
+    library.trapPrefabs = MakeTrapPrefabs(parts, templateHolder, healthBar);
+    library.systemPrefabs = Prefabs::New(1);
+    library.systemPrefabs->Data()[0] = indicator;
+    library.prefabs = projectiles;
+
+    GameObject& boardObject = level.NewGameObject("Board");
+    auto part = [&](const char* name)
+    {
+        GameObject& holder = level.NewGameObject(name, boardObject.FindTransform());
+        return LiveFile::Managed<TavroEngine::Transform>(*holder.FindTransform());
+    };
+    game::FieldManager& board = level.AddBehaviour<game::FieldManager>(boardObject);
+    board.tileParent = part("Tiles");
+    board.trapParent = part("Traps");
+    board.decorationParent = part("Decorations");
+    board.overlayParent = part("Overlays");
+    // The board's look: its builder batches the tiles' sprites into the
+    // floor's mesh and the walls' above it. What stands on the board takes
+    // its height as its depth (y + offset), so both layers lie deeper than
+    // the highest row of any board.
+    game::FieldVisualBuilder& visuals = level.AddBehaviour<game::FieldVisualBuilder>(boardObject);
+    visuals.fieldManager = &board;
+    visuals.spriteCollection = tiles;
+    for (auto [name, batcher, depth] : {std::tuple{"Floor", &visuals.floorBatcherObject, kFloorDepth},
+                                        std::tuple{"Walls", &visuals.upperBatcherObject, kWallDepth}})
+    {
+        GameObject& holder = level.NewGameObject(name, boardObject.FindTransform());
+        holder.FindTransform()->SetLocalPositionNoNotify(Vector3f(0, 0, depth));
+        level.Add<MeshFilter>(holder);
+        level.Add<MeshRenderer>(holder);
+        *batcher = LiveFile::Managed<Go>(holder);
+    }
+    board.visualBuilder = &visuals;
+
+    // The effects: the decorator's root and the pools the effects and the
+    // projectiles come from.
+    GameObject& effectsObject = level.NewGameObject("Effects");
+    game::DungeonDecorator& decorator = level.AddBehaviour<game::DungeonDecorator>(effectsObject);
+    decorator.effectsRoot = LiveFile::Managed<TavroEngine::Transform>(*effectsObject.FindTransform());
+    for (const char* pool : {game::SpriteParticlePool::kPoolName, game::Trap::kProjectilePool})
+    {
+        GameObject& poolObject = level.NewGameObject(pool, effectsObject.FindTransform());
+        game::SpawnReserve& reserve = level.AddBehaviour<game::SpawnReserve>(poolObject);
+        reserve.poolName = String::New(pool);
+        if (std::string(pool) == game::Unit::kHealthBarPool)
+        {
+            auto* bars = pravik::New<game::PrefabPool>();
+            bars->prefab = unitBar->get_transform();
+            reserve.prefabPoolSettings->Add(bars);
+        }
+    }
+    GameObject& particlesObject = level.NewGameObject("Particles", effectsObject.FindTransform());
+    level.AddBehaviour<game::SpriteParticlePool>(particlesObject);
+
+    // The HUD, made under an inactive scaffold so that nothing of it wakes
+    // here; it is stored as a root of the scene.
+    Go* scaffold = pravik::New<Go>(String::New("Scaffold"));
+    scaffold->SetActive(false);
+    const Hud hud = MakeHud(parts, scaffold, &rig);
+
+    // The flow: the wave controller binds itself to the flow manager that
+    // starts it.
+    GameObject& flowObject = level.NewGameObject("Game Flow");
+    game::WaveController& waves = level.AddBehaviour<game::WaveController>(flowObject);
+    waves.field = &board;
+    game::GameFlowManager& flow = level.AddBehaviour<game::GameFlowManager>(flowObject);
+    flow.board = &board;
+    flow.waveController = &waves;
+    flow.hud = hud.controller;
+    flow.cameraRig = &rig;
+    flow.hudCamera = LiveFile::Managed<TavroEngine::Camera>(hudCamera);
+
+    GameObject& touchObject = level.NewGameObject("Touch Input");
+    game::TouchInput& touch = level.AddBehaviour<game::TouchInput>(touchObject);
+    touch.boardRoot = boardView;
+    touch.sceneCamera = LiveFile::Managed<TavroEngine::Camera>(hudCamera);
+    touch.flowManager = &flow;
+    touch.hud = hud.controller;
+    touch.cameraRig = &rig;
+    Go* hold = Parts::Part(hud.root, "Hold Indicator", Vector3(0, 0, -0.5f));
+    hold->set_layer(kInterfaceLayer);
+    touch.holdIndicator = hold->AddComponent<game::HoldIndicator>();
+
+    PrepareDrawnParts(hud.root, prefabs.Font());
+    PrepareDrawnParts(templateHolder, prefabs.Font());
+    level.Adopt(hud.root);
+    level.Adopt(templateHolder);
+    if (!parts.Missing().empty())
+    {
+        error = path + ": " + parts.Missing();
+        TavroEngine::Object::DestroyImmediate(scaffold);
+        return false;
+    }
+    level.AddRenderSettings();
+    const bool written = level.Write(path, error);
+    TavroEngine::Object::DestroyImmediate(scaffold);
+    return written;
+}

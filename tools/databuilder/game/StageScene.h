@@ -1,0 +1,15 @@
+#pragma once
+// The stage scene ("level2"): the board's camera and the HUD's, the camera
+// rig, the flow manager with the field manager, the wave controller and the
+// prefab library (tiles, invaders, traps, trails, the range indicator and
+// the bolt), the touch input, the effects decorator and the pools, and the
+// HUD with its counters, build bar, unlock notice, load-out panel, build
+// menu, result window, pause menu and trap panel. The HUD is laid out on a
+// 480 x 270 view at 100 pixels a unit around the origin, where the
+// tutorial's holes expect its controls; the board is seen through its own
+// camera, which the rig moves.
+#include <string>
+
+class GamePrefabFile;
+
+bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std::string& error);
