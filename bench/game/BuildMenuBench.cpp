@@ -65,6 +65,7 @@ namespace
 {
 using game::BuildMenu;
 using GameBenchSupport::Fail;
+using GameBenchSupport::QuadRecord;
 using GameBenchSupport::TilePrefab;
 using TavroEngine::GameObject;
 using TavroEngine::Vector2;
@@ -105,23 +106,6 @@ std::string ReadText(const std::filesystem::path& path)
     return text.str();
 }
 
-game::px2dSpriteRecord* Quad(const char* name)
-{
-    auto* record = pravik::New<game::px2dSpriteRecord>();
-    record->spriteName = System::String::New(name);
-    record->vertexPositions = pravik::Array<Vector3>::New(
-        {Vector3(-0.1f, -0.1f, 0), Vector3(0.1f, -0.1f, 0), Vector3(-0.1f, 0.1f, 0), Vector3(0.1f, 0.1f, 0)});
-    record->vertexUvs =
-        pravik::Array<Vector2>::New({Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)});
-    record->trimmedBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
-    record->fullBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
-    record->unitsPerTexel = Vector2(0.01f, 0.01f);
-    record->vertexNormals = pravik::Array<Vector3>::New(0);
-    record->vertexTangents = pravik::Array<TavroEngine::Vector4>::New(0);
-    record->triangleIndices = game::px2dSpriteRecord::NewQuadIndices();
-    return record;
-}
-
 GameObject* Drawn(const char* name, GameObject* parent)
 {
     auto* made = pravik::New<GameObject>(System::String::New(name));
@@ -149,7 +133,8 @@ void MakeArt()
     auto* holder = pravik::New<GameObject>(System::String::New("art"));
     pravik_gchandle_new(holder, true);
     g_Art = holder->AddComponent<game::px2dSpriteCollectionData>();
-    g_Art->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New({Quad("plain"), Quad("icon")});
+    g_Art->spriteRecords =
+        pravik::Array<game::px2dSpriteRecord*>::New({QuadRecord("plain", 0.1f), QuadRecord("icon", 0.1f)});
     g_Art->materialList = pravik::Array<TavroEngine::Material*>::New(0);
     g_Art->collectionName = System::String::New("menu art");
     g_Art->formatVersion = 3;

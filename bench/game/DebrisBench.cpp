@@ -56,6 +56,7 @@ namespace
 using game::DebrisSprite;
 using game::FieldManager;
 using GameBenchSupport::Fail;
+using GameBenchSupport::QuadRecord;
 using TavroEngine::GameObject;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
@@ -112,24 +113,6 @@ std::vector<std::string> BoardRows()
     rows[6][0] = 'a';
     rows[8][kColumns - 1] = '7';
     return rows;
-}
-
-game::px2dSpriteRecord* Quad()
-{
-    auto* record = pravik::New<game::px2dSpriteRecord>();
-    record->spriteName = System::String::New("piece");
-    record->vertexPositions =
-        pravik::Array<Vector3>::New({Vector3(-0.02f, -0.02f, 0), Vector3(0.02f, -0.02f, 0),
-                                     Vector3(-0.02f, 0.02f, 0), Vector3(0.02f, 0.02f, 0)});
-    record->vertexUvs =
-        pravik::Array<Vector2>::New({Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)});
-    record->trimmedBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.04f, 0.04f, 0)});
-    record->fullBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.04f, 0.04f, 0)});
-    record->unitsPerTexel = Vector2(0.01f, 0.01f);
-    record->vertexNormals = pravik::Array<Vector3>::New(0);
-    record->vertexTangents = pravik::Array<TavroEngine::Vector4>::New(0);
-    record->triangleIndices = game::px2dSpriteRecord::NewQuadIndices();
-    return record;
 }
 
 float Draw(float from, float to)
@@ -368,7 +351,7 @@ void SetUp()
     auto* collection =
         pravik::New<GameObject>(System::String::New("art"))->AddComponent<game::px2dSpriteCollectionData>();
     pravik_gchandle_new(collection, true);
-    collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New({Quad()});
+    collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New({QuadRecord("piece", 0.02f)});
     collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
     collection->collectionName = System::String::New("debris art");
     collection->formatVersion = 3;

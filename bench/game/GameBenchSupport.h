@@ -1,7 +1,8 @@
 #pragma once
 // What the game's benchmark programs share: the stop on a set-up that went
 // wrong, the native object behind a managed one, a bare tile prefab and the
-// walled hall board several of them play on.
+// walled hall board several of them play on, and the square sprite record
+// their sprites draw.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "game/battle/board/Tile.h"
+#include "game/toolkit2d/sprites/px2dSpriteRecord.h"
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -21,6 +23,28 @@ namespace GameBenchSupport
 {
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
+}
+
+// A square sprite record of the given half size centred on its origin, with
+// its two triangles unless told otherwise.
+inline game::px2dSpriteRecord* QuadRecord(const char* name, float half, bool withIndices = true)
+{
+    using TavroEngine::Vector2;
+    using TavroEngine::Vector3;
+    auto* record = pravik::New<game::px2dSpriteRecord>();
+    record->spriteName = System::String::New(name);
+    record->vertexPositions = pravik::Array<Vector3>::New(
+        {Vector3(-half, -half, 0), Vector3(half, -half, 0), Vector3(-half, half, 0), Vector3(half, half, 0)});
+    record->vertexUvs =
+        pravik::Array<Vector2>::New({Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)});
+    record->trimmedBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(2 * half, 2 * half, 0)});
+    record->fullBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(2 * half, 2 * half, 0)});
+    record->unitsPerTexel = Vector2(0.01f, 0.01f);
+    record->vertexNormals = pravik::Array<Vector3>::New(0);
+    record->vertexTangents = pravik::Array<TavroEngine::Vector4>::New(0);
+    if (withIndices)
+        record->triangleIndices = game::px2dSpriteRecord::NewQuadIndices();
+    return record;
 }
 
 template <class T> T* NativeOf(TavroEngine::Object* managed)

@@ -48,6 +48,7 @@ namespace
 using game::SpriteParticle;
 using game::SpriteParticlePool;
 using GameBenchSupport::Fail;
+using GameBenchSupport::QuadRecord;
 using TavroEngine::Color;
 using TavroEngine::GameObject;
 using TavroEngine::Vector2;
@@ -79,24 +80,6 @@ double Clock()
 float Draw(float from, float to)
 {
     return from + (to - from) * float(std::rand()) / float(RAND_MAX);
-}
-
-game::px2dSpriteRecord* Quad()
-{
-    auto* record = pravik::New<game::px2dSpriteRecord>();
-    record->spriteName = System::String::New("dust");
-    record->vertexPositions =
-        pravik::Array<Vector3>::New({Vector3(-0.02f, -0.02f, 0), Vector3(0.02f, -0.02f, 0),
-                                     Vector3(-0.02f, 0.02f, 0), Vector3(0.02f, 0.02f, 0)});
-    record->vertexUvs =
-        pravik::Array<Vector2>::New({Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)});
-    record->trimmedBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.04f, 0.04f, 0)});
-    record->fullBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.04f, 0.04f, 0)});
-    record->unitsPerTexel = Vector2(0.01f, 0.01f);
-    record->vertexNormals = pravik::Array<Vector3>::New(0);
-    record->vertexTangents = pravik::Array<TavroEngine::Vector4>::New(0);
-    record->triangleIndices = game::px2dSpriteRecord::NewQuadIndices();
-    return record;
 }
 
 void LaunchParticle(SpriteParticle* p, const Launch& l)
@@ -246,7 +229,7 @@ void SetUp()
     auto* collection =
         pravik::New<GameObject>(System::String::New("art"))->AddComponent<game::px2dSpriteCollectionData>();
     pravik_gchandle_new(collection, true);
-    collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New({Quad()});
+    collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New({QuadRecord("dust", 0.02f)});
     collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
     collection->collectionName = System::String::New("dust art");
     collection->formatVersion = 3;

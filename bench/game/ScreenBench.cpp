@@ -36,6 +36,7 @@ namespace
 {
 using game::PulsingMarker;
 using GameBenchSupport::Fail;
+using GameBenchSupport::QuadRecord;
 using TavroEngine::Color;
 using TavroEngine::GameObject;
 using TavroEngine::Vector2;
@@ -53,22 +54,6 @@ TimeManager* g_Clock = nullptr;
 double Clock()
 {
     return g_Now;
-}
-
-game::px2dSpriteRecord* Quad(const char* name)
-{
-    auto* record = pravik::New<game::px2dSpriteRecord>();
-    record->spriteName = System::String::New(name);
-    record->vertexPositions = pravik::Array<Vector3>::New(
-        {Vector3(-0.1f, -0.1f, 0), Vector3(0.1f, -0.1f, 0), Vector3(-0.1f, 0.1f, 0), Vector3(0.1f, 0.1f, 0)});
-    record->vertexUvs =
-        pravik::Array<Vector2>::New({Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)});
-    record->trimmedBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
-    record->fullBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
-    record->unitsPerTexel = Vector2(0.01f, 0.01f);
-    record->vertexNormals = pravik::Array<Vector3>::New(0);
-    record->vertexTangents = pravik::Array<TavroEngine::Vector4>::New(0);
-    return record;
 }
 
 // A new frame time, so that the markers read a frame's delta.
@@ -105,7 +90,8 @@ void SetUp()
     auto* collection =
         pravik::New<GameObject>(System::String::New("art"))->AddComponent<game::px2dSpriteCollectionData>();
     pravik_gchandle_new(collection, true);
-    collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New({Quad("marker")});
+    collection->spriteRecords =
+        pravik::Array<game::px2dSpriteRecord*>::New({QuadRecord("marker", 0.1f, false)});
     collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
     collection->collectionName = System::String::New("marker art");
     collection->formatVersion = 3;

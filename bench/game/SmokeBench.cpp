@@ -45,6 +45,7 @@ using game::DungeonDecorator;
 using game::SpriteParticle;
 using game::SpriteParticlePool;
 using GameBenchSupport::Fail;
+using GameBenchSupport::QuadRecord;
 using TavroEngine::Color;
 using TavroEngine::GameObject;
 using TavroEngine::Random;
@@ -62,22 +63,6 @@ double g_Now = 0.0;
 double Clock()
 {
     return g_Now;
-}
-
-game::px2dSpriteRecord* Quad(const char* name)
-{
-    auto* record = pravik::New<game::px2dSpriteRecord>();
-    record->spriteName = System::String::New(name);
-    record->vertexPositions = pravik::Array<Vector3>::New(
-        {Vector3(-0.1f, -0.1f, 0), Vector3(0.1f, -0.1f, 0), Vector3(-0.1f, 0.1f, 0), Vector3(0.1f, 0.1f, 0)});
-    record->vertexUvs =
-        pravik::Array<Vector2>::New({Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)});
-    record->trimmedBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
-    record->fullBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
-    record->unitsPerTexel = Vector2(0.01f, 0.01f);
-    record->vertexNormals = pravik::Array<Vector3>::New(0);
-    record->vertexTangents = pravik::Array<TavroEngine::Vector4>::New(0);
-    return record;
 }
 
 // Every particle back into the pool, as their lifetimes would put them.
@@ -134,8 +119,8 @@ void SetUp()
     auto* collection =
         pravik::New<GameObject>(System::String::New("art"))->AddComponent<game::px2dSpriteCollectionData>();
     pravik_gchandle_new(collection, true);
-    collection->spriteRecords =
-        pravik::Array<game::px2dSpriteRecord*>::New({Quad(DungeonDecorator::kSmokeSprite)});
+    collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New(
+        {QuadRecord(DungeonDecorator::kSmokeSprite, 0.1f, false)});
     collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
     collection->collectionName = System::String::New("smoke art");
     collection->formatVersion = 3;

@@ -48,6 +48,7 @@ namespace
 {
 using game::TutorialSpotlight;
 using GameBenchSupport::Fail;
+using GameBenchSupport::QuadRecord;
 using TavroEngine::GameObject;
 using TavroEngine::Rect;
 using TavroEngine::Vector2;
@@ -60,23 +61,6 @@ const Rect kHoles[] = {Rect(313, 34, 72, 72), Rect(49, 179, 48, 48), Rect(382, 2
 GameObject* g_FramePrefab = nullptr;
 TutorialSpotlight* g_Spotlight = nullptr; // the one made for the next Start
 std::vector<TavroEngine::Color> g_Colours(size_t(TutorialSpotlight::kPixelCount));
-
-game::px2dSpriteRecord* Quad()
-{
-    auto* record = pravik::New<game::px2dSpriteRecord>();
-    record->spriteName = System::String::New("frame");
-    record->vertexPositions = pravik::Array<Vector3>::New(
-        {Vector3(-0.1f, -0.1f, 0), Vector3(0.1f, -0.1f, 0), Vector3(-0.1f, 0.1f, 0), Vector3(0.1f, 0.1f, 0)});
-    record->vertexUvs =
-        pravik::Array<Vector2>::New({Vector2(0, 0), Vector2(1, 0), Vector2(0, 1), Vector2(1, 1)});
-    record->trimmedBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
-    record->fullBounds = pravik::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0)});
-    record->unitsPerTexel = Vector2(0.01f, 0.01f);
-    record->vertexNormals = pravik::Array<Vector3>::New(0);
-    record->vertexTangents = pravik::Array<TavroEngine::Vector4>::New(0);
-    record->triangleIndices = game::px2dSpriteRecord::NewQuadIndices();
-    return record;
-}
 
 // The last spotlight with what it made, gone; a fresh one with its holes.
 void PrepareSpotlight()
@@ -108,7 +92,7 @@ void SetUp()
     auto* collection =
         pravik::New<GameObject>(System::String::New("art"))->AddComponent<game::px2dSpriteCollectionData>();
     pravik_gchandle_new(collection, true);
-    collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New({Quad()});
+    collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New({QuadRecord("frame", 0.1f)});
     collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
     collection->collectionName = System::String::New("tutorial art");
     collection->formatVersion = 3;
