@@ -24,19 +24,23 @@ namespace
 {
 using System::String;
 
-// Text keys the loader fills in where a document leaves them empty.
-constexpr const char* kNamePattern = "{0}_NAME";
-constexpr const char* kDescPattern = "{0}_DESC";
-constexpr const char* kTierNamePattern = "{0}_TIER{1}_NAME";
-constexpr const char* kTierDescPattern = "{0}_TIER{1}_DESC";
-constexpr const char* kSpellNamePattern = "SPELL_{0}_NAME";
-constexpr const char* kSpellDescPattern = "SPELL_{0}_DESC";
-constexpr const char* kSpellBonusPattern = "SPELL_{0}_BONUS";
-constexpr const char* kUnitNamePatternA = "UNIT_{0}_NAME_A";
-constexpr const char* kUnitNamePatternB = "UNIT_{0}_NAME_B";
-constexpr const char* kAchievementNamePattern = "ACHIEVEMENT_{0}_NAME";
-constexpr const char* kAchievementDescPattern = "ACHIEVEMENT_{0}_DESC";
-constexpr const char* kBuiltInTip = "TIP_BARRICADES_REROUTE";
+// Text keys the loader fills in where a document leaves them empty. They
+// carry the localiser's key marker: the windows set record texts as stored
+// and their text meshes translate only what begins with it.
+constexpr const char* kNamePattern = "${0}_NAME";
+constexpr const char* kDescPattern = "${0}_DESC";
+constexpr const char* kTierNamePattern = "${0}_TIER{1}_NAME";
+constexpr const char* kTierDescPattern = "${0}_TIER{1}_DESC";
+constexpr const char* kSpellNamePattern = "$SPELL_{0}_NAME";
+constexpr const char* kSpellDescPattern = "$SPELL_{0}_DESC";
+constexpr const char* kSpellBonusPattern = "$SPELL_{0}_BONUS";
+constexpr const char* kUnitNamePatternA = "$UNIT_{0}_NAME_A";
+constexpr const char* kUnitNamePatternB = "$UNIT_{0}_NAME_B";
+constexpr const char* kAchievementNamePattern = "$ACHIEVEMENT_{0}_NAME";
+constexpr const char* kAchievementDescPattern = "$ACHIEVEMENT_{0}_DESC";
+// The tips are shown through the localiser's translation, which needs the
+// marker too.
+constexpr const char* kBuiltInTip = "$TIP_BARRICADES_REROUTE";
 
 constexpr int32_t kFirstSlotCount = 2;
 

@@ -60,10 +60,10 @@ TEST_F(DataRepositoryScene, TheSampleDocumentsLoadWithTheirKeyDefaultsAndBackRef
     game::TrapInfo* spikes = DataRepository::GetTrapInfo(TrapType::Spikes);
     ASSERT_NE(spikes, nullptr);
     EXPECT_EQ(spikes->index, TrapType::Spikes);
-    EXPECT_EQ(spikes->name->ToUtf8(), "Spikes_NAME");
-    EXPECT_EQ(spikes->desc->ToUtf8(), "Spikes_DESC");
+    EXPECT_EQ(spikes->name->ToUtf8(), "$Spikes_NAME");
+    EXPECT_EQ(spikes->desc->ToUtf8(), "$Spikes_DESC");
     EXPECT_EQ(spikes->parentTrap, TrapType::None);
-    EXPECT_EQ(spikes->tiers->get_Item(2)->name->ToUtf8(), "Spikes_TIER2_NAME");
+    EXPECT_EQ(spikes->tiers->get_Item(2)->name->ToUtf8(), "$Spikes_TIER2_NAME");
     EXPECT_EQ(DataRepository::GetTrapInfo(TrapType::Crossbow)->parentTrap, TrapType::None);
     EXPECT_EQ(DataRepository::GetTrapInfo(TrapType::Arrow)->parentTrap, TrapType::Turrets);
     EXPECT_LT(DataRepository::GetTrapInfo(TrapType::Turrets)->price, 0);
@@ -73,7 +73,7 @@ TEST_F(DataRepositoryScene, TheSampleDocumentsLoadWithTheirKeyDefaultsAndBackRef
         order += game::EnumMemberName(entry.key)->ToUtf8() + " ";
     EXPECT_EQ(order, "Spikes Arrow Barricade Blast Turrets Crossbow Mortar ");
 
-    EXPECT_EQ(DataRepository::GetSpellInfo(SpellType::Meteor)->bonus->ToUtf8(), "SPELL_Meteor_BONUS");
+    EXPECT_EQ(DataRepository::GetSpellInfo(SpellType::Meteor)->bonus->ToUtf8(), "$SPELL_Meteor_BONUS");
     EXPECT_EQ(DataRepository::GetSpellUpgradeInfo(SpellType::Meteor)->maxLevel, 50);
     EXPECT_EQ(DataRepository::GetSpellUpgradeInfo(SpellType::Quake)->maxLevel, 30);
     EXPECT_EQ(DataRepository::GetSpellUpgradeInfo(SpellType::Quake)->ownerTrapIndex, SpellType::Quake);
@@ -81,24 +81,24 @@ TEST_F(DataRepositoryScene, TheSampleDocumentsLoadWithTheirKeyDefaultsAndBackRef
 
     game::EntityInfo* goblin = DataRepository::GetEntityInfo(EntityType::Goblin);
     ASSERT_EQ(goblin->name->Length(), 2u);
-    EXPECT_EQ(goblin->name->Data()[1]->ToUtf8(), "UNIT_Goblin_NAME_B");
-    EXPECT_EQ(DataRepository::GetEntityInfo(EntityType::Bat)->name->Data()[0]->ToUtf8(), "UNIT_BAT_SMALL");
-    EXPECT_EQ(DataRepository::GetEntityInfo(EntityType::Boss)->desc->ToUtf8(), "UNIT_BOSS_TEXT");
+    EXPECT_EQ(goblin->name->Data()[1]->ToUtf8(), "$UNIT_Goblin_NAME_B");
+    EXPECT_EQ(DataRepository::GetEntityInfo(EntityType::Bat)->name->Data()[0]->ToUtf8(), "$UNIT_BAT_SMALL");
+    EXPECT_EQ(DataRepository::GetEntityInfo(EntityType::Boss)->desc->ToUtf8(), "$UNIT_BOSS_TEXT");
 
     game::StageInfo* second = DataRepository::GetStageInfoAt(1);
-    EXPECT_EQ(second->name->ToUtf8(), "crypt-2_NAME");
+    EXPECT_EQ(second->name->ToUtf8(), "$crypt-2_NAME");
     EXPECT_EQ(DataRepository::GetStageInfo(String::New("crypt-3"))->prerequisite->ToUtf8(), "crypt-2");
     EXPECT_EQ(DataRepository::GetStageInfo(String::New("crypt-9")), nullptr);
     EXPECT_FALSE(second->HasAltKey());
-    EXPECT_EQ(DataRepository::GetModeInfo(ModeType::Ironman)->name->ToUtf8(), "Ironman_NAME");
+    EXPECT_EQ(DataRepository::GetModeInfo(ModeType::Ironman)->name->ToUtf8(), "$Ironman_NAME");
     EXPECT_EQ(DataRepository::GetAchievementInfo(game::AchievementType::BossSlayer)->desc->ToUtf8(),
-              "ACHIEVEMENT_BossSlayer_DESC");
+              "$ACHIEVEMENT_BossSlayer_DESC");
     EXPECT_NE(DataRepository::GetTilesetInfo(String::New("cavern")), nullptr);
 
     // The built-in tip comes last.
     auto* tips = DataRepository::GetTipList();
     ASSERT_EQ(tips->get_Count(), 5);
-    EXPECT_EQ(tips->get_Item(4)->ToUtf8(), "TIP_BARRICADES_REROUTE");
+    EXPECT_EQ(tips->get_Item(4)->ToUtf8(), "$TIP_BARRICADES_REROUTE");
 }
 
 TEST_F(DataRepositoryScene, LookupsOfAbsentKeysFailOrAnswerNullAsEachTableDoes)
@@ -130,7 +130,7 @@ TEST_F(DataRepositoryScene, TheRandomTipCanBeTheBuiltInOneWhenTheDocumentHasNone
 {
     m_Documents["data/tips"] = "[]";
     ASSERT_NE(Load(), nullptr);
-    EXPECT_EQ(DataRepository::GetRandomTip()->ToUtf8(), "TIP_BARRICADES_REROUTE");
+    EXPECT_EQ(DataRepository::GetRandomTip()->ToUtf8(), "$TIP_BARRICADES_REROUTE");
 }
 
 TEST_F(DataRepositoryScene, PlayerLevelsFollowTheStepTableAndInheritTheirSlotCounts)
