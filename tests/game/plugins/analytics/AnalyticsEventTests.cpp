@@ -18,7 +18,7 @@ using System::DateTime;
 using System::String;
 using System::TimeSpan;
 
-class FrozenClock : public ::testing::Test
+class AnalyticsEvents : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -36,7 +36,7 @@ protected:
     static std::string Line(AnalyticsEvent* e) { return String::ToUtf8(e->ToLine()); }
 };
 
-TEST_F(FrozenClock, EachKindWritesItsLineWithItsFlagPrefix)
+TEST_F(AnalyticsEvents, EachKindWritesItsLineWithItsFlagPrefix)
 {
     EXPECT_EQ(Line(pravik::New<SessionStartEvent>()), R"(@1|{"type":"session_start","t":1462104000000})");
     auto* device = pravik::New<DeviceInfoEvent>();
@@ -62,7 +62,7 @@ TEST_F(FrozenClock, EachKindWritesItsLineWithItsFlagPrefix)
               R"({"type":"custom","t":1462104000000,"name":"level","custom_params":{"gold":30}})");
 }
 
-TEST_F(FrozenClock, ParseLineGivesBackTheFlagsAndTheJson)
+TEST_F(AnalyticsEvents, ParseLineGivesBackTheFlagsAndTheJson)
 {
     struct Case
     {
@@ -119,7 +119,7 @@ TEST(AnalyticsTimeStamp, MillisecondsTruncateAndOffsetsKeepTheirSignWithTheirMin
     AnalyticsTimeStamp::s_FixedUtcOffsetTextSet = false;
 }
 
-TEST_F(FrozenClock, TheLogWritesDebugOnlyWhenEnabledAtLevelThreeAndErrorsFromLevelTwoOrWhenEnabled)
+TEST_F(AnalyticsEvents, TheLogWritesDebugOnlyWhenEnabledAtLevelThreeAndErrorsFromLevelTwoOrWhenEnabled)
 {
     AnalyticsLog::SetHandler(pravik::New<EngineLogHandler>());
     struct Case

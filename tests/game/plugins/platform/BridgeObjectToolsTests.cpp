@@ -68,9 +68,9 @@ using game::BridgeObjectTools;
 using game::BridgeReflection;
 using TavroEngine::GameObject;
 
-using BridgeObjectTools_ = GameSceneTest;
+using BridgeObjectToolsScene = GameSceneTest;
 
-TEST_F(BridgeObjectTools_, FindOrAddAddsOnlyWhenTheComponentIsMissingOrGone)
+TEST_F(BridgeObjectToolsScene, FindOrAddAddsOnlyWhenTheComponentIsMissingOrGone)
 {
     GameObject* host = MakeGameObject("host");
     Probe* added = BridgeObjectTools::FindOrAdd<Probe>(host);
@@ -84,7 +84,7 @@ TEST_F(BridgeObjectTools_, FindOrAddAddsOnlyWhenTheComponentIsMissingOrGone)
     EXPECT_EQ(host->GetComponents<Probe>()->Length(), 1u);
 }
 
-TEST_F(BridgeObjectTools_, AddHiddenAddsANewComponentHiddenFromTheHierarchy)
+TEST_F(BridgeObjectToolsScene, AddHiddenAddsANewComponentHiddenFromTheHierarchy)
 {
     GameObject* host = MakeGameObject("host");
     Probe* first = BridgeObjectTools::AddHidden<Probe>(host);
@@ -94,7 +94,7 @@ TEST_F(BridgeObjectTools_, AddHiddenAddsANewComponentHiddenFromTheHierarchy)
     EXPECT_EQ(host->GetComponents<Probe>()->Length(), 2u);
 }
 
-TEST_F(BridgeObjectTools_,
+TEST_F(BridgeObjectToolsScene,
        ChildComponentsLeaveOutTheComponentsOwnGameObjectUnlessAskedAndInactiveOnesUnlessAsked)
 {
     GameObject* root = MakeGameObject("root");
