@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A control's content as the native GUI draws and measures it, converted from
+// the managed GUIContent before each call: owned UTF-16 copies of the text and
+// tooltip, and the image's instance ID (0 when none or not a live texture).
+struct GUIContent
+{
+    std::u16string text;
+    std::u16string tooltip;
+    int32_t image = 0;
+
+    void Clear()
+    {
+        text.clear();
+        tooltip.clear();
+        image = 0;
+    }
+};
