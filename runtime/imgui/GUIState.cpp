@@ -3,9 +3,11 @@
 #include <new>
 
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/imgui/GUIContent.h"
 #include "runtime/imgui/GUIStyleDrawing.h"
 #include "runtime/imgui/GUIWindows.h"
+#include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/InputEvent.h"
 #include "runtime/scripting/GUIStyle.h"
 
@@ -378,4 +380,40 @@ bool DoToggle(GUIState& state, const Rectf& rect, int32_t controlID, bool value,
               const GUIStyle& style)
 {
     return ButtonStep(state, rect, controlID, value, content, style) ? !value : value;
+}
+
+namespace
+{
+constexpr int32_t kBehaviourClassID = 114;
+int32_t g_GameSkin = 0;
+} // namespace
+
+Object* GetGameSkin()
+{
+    Object* skin = g_GameSkin != 0 ? InstanceIDToObject(g_GameSkin) : nullptr;
+    if (skin == nullptr)
+    {
+        skin = GetBuiltinResourceManager().GetResource(kBehaviourClassID, "GameSkin/GameSkin.guiskin");
+        g_GameSkin = skin != nullptr ? skin->GetInstanceID() : 0;
+    }
+    return skin;
+}
+
+namespace
+{
+EngineString& CopyBuffer()
+{
+    static EngineString s_CopyBuffer;
+    return s_CopyBuffer;
+}
+} // namespace
+
+const EngineString& GetGUICopyBuffer()
+{
+    return CopyBuffer();
+}
+
+void SetGUICopyBuffer(const char* utf8)
+{
+    CopyBuffer() = utf8 != nullptr ? utf8 : "";
 }

@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "runtime/foundation/color/ColorRGBAf.h"
+#include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/math/Rectf.h"
 #include "runtime/imgui/GUIClipState.h"
 #include "runtime/scripting/GUIObjectState.h"
 
 class GUIWindowList;
+class Object;
 struct GUIContent;
 struct GUIStyle;
 struct InputEvent;
@@ -101,3 +103,10 @@ void DrawControl(const GUIStyle& style, GUIState& state, const Rectf& rect, cons
                  int32_t controlID, bool on);
 
 constexpr int32_t kButtonHint = 2001146706;
+
+// The built-in skin (a behaviour asset), loaded once; null when missing.
+Object* GetGameSkin();
+// The process-wide text behind GUIUtility.systemCopyBuffer (not the
+// platform clipboard).
+const EngineString& GetGUICopyBuffer();
+void SetGUICopyBuffer(const char* utf8);

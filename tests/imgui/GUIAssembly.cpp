@@ -15,6 +15,9 @@ constexpr uint16_t kStatic = pravik::kMethodPublic | pravik::kMethodStatic;
 pravik::MethodInfo kEventMethods[] = {
     PRAVIK_METHOD(Event, Internal_MakeMasterEventCurrent, kStatic),
 };
+pravik::FieldInfo kEventFields[] = {
+    PRAVIK_FIELD(Event, m_Ptr, pravik::kFieldPrivate),
+};
 pravik::MethodInfo kGUIMethods[] = {
     PRAVIK_METHOD(GUI, CallWindowDelegate, kStatic),
 };
@@ -28,8 +31,11 @@ pravik::MethodInfo kTargetMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(
-    Event, {.image = kEngine, .nameSpace = "TavroEngine", .name = "Event", .methods = kEventMethods});
+PRAVIK_DEFINE_CLASS(Event, {.image = kEngine,
+                            .nameSpace = "TavroEngine",
+                            .name = "Event",
+                            .fields = kEventFields,
+                            .methods = kEventMethods});
 PRAVIK_DEFINE_CLASS(GUI,
                     {.image = kEngine, .nameSpace = "TavroEngine", .name = "GUI", .methods = kGUIMethods});
 PRAVIK_DEFINE_CLASS(ExitGUIException,

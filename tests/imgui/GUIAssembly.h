@@ -14,6 +14,7 @@ class Event : public pravik::Object
 {
     PRAVIK_OBJECT(Event, pravik::Object)
 public:
+    pravik::IntPtr m_Ptr; // the native event
     static void Internal_MakeMasterEventCurrent(int32_t displayIndex);
 };
 
