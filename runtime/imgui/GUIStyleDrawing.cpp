@@ -8,12 +8,14 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/texture/Texture.h"
+#include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/imgui/GUIClipState.h"
 #include "runtime/imgui/GUIContent.h"
 #include "runtime/imgui/GUIMaterials.h"
 #include "runtime/imgui/GUIState.h"
 #include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/scripting/GUIStyle.h"
+#include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
 
@@ -496,4 +498,153 @@ void CalcGUIStyleMinMaxWidth(const GUIStyle& style, const GUIContent& content, f
     const float horizontal = float(style.m_Padding.left) + float(style.m_Padding.right);
     minWidth += horizontal;
     maxWidth += horizontal;
+}
+
+namespace
+{
+Rectf ContentRectOf(const GUIStyle& style, const Rectf& rect)
+{
+    const RectOffsetRecord& padding = style.m_Padding;
+    return Rectf(rect.x + float(padding.left), rect.y + float(padding.top),
+                 rect.width - float(padding.left) - float(padding.right),
+                 rect.height - float(padding.top) - float(padding.bottom));
+}
+
+void DrawWhite(const Rectf& rect, const ColorRGBAf& color)
+{
+    DrawGUITextureClipped(rect, GetBuiltinWhiteTexture(), color, 0, 0, 0, 0);
+}
+
+// The drawing area of a caret, selection or composition: the content rect,
+// clipped and moved by the offsets when the style clips.
+Rectf EditingArea(const GUIStyle& style, const GUIState& state, const Rectf& rect)
+{
+    const Rectf& visible = state.clipState.GetVisibleRect();
+    SetGUIClipRect(visible);
+    Rectf area = ContentRectOf(style, rect);
+    if (style.m_TextClipping != 0)
+    {
+        area = Intersect(area, visible);
+        area.x += style.m_ContentOffset.x + style.m_ClipOffset.x;
+        area.y += style.m_ContentOffset.y + style.m_ClipOffset.y;
+        SetGUIClipRect(area);
+    }
+    return area;
+}
+
+void DrawCaretOrSelection(const GUIStyle& style, GUIState& state, const Rectf& rect,
+                          const GUIContent& content, int32_t first, int32_t second,
+                          const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
+{
+    if (state.enabled == 0)
+        return;
+    const Rectf area = EditingArea(style, state, rect);
+    const float line = GetGUIStyleLineHeight(style);
+    const Vector2f clip = style.m_ClipOffset;
+    if (first == second)
+    {
+        Vector2f p = GetGUIStyleCursorPixelPosition(style, rect, content, first) - clip;
+        if (first == int32_t(content.text.size()) && p.x >= rect.x + rect.width)
+            p.x -= 1.0f;
+        DrawWhite(Rectf(p.x, p.y, 1.0f, line), Multiply(cursorColor, state.color));
+    }
+    else
+    {
+        const ColorRGBAf color = Multiply(selectionColor, state.color);
+        const Vector2f s =
+            GetGUIStyleCursorPixelPosition(style, rect, content, std::min(first, second)) - clip;
+        const Vector2f e =
+            GetGUIStyleCursorPixelPosition(style, rect, content, std::max(first, second)) - clip;
+        if (s.y != e.y)
+        {
+            DrawWhite(Rectf(s.x, s.y, area.x + area.width - s.x, line), color);
+            DrawWhite(Rectf(area.x, s.y + line, area.width, e.y - s.y - line), color);
+            if (e.x != area.x)
+                DrawWhite(Rectf(area.x, e.y, e.x - area.x + 1.0f, line), color);
+        }
+        else
+            DrawWhite(Rectf(s.x, s.y, e.x - s.x + 1.0f, line), color);
+    }
+    if (style.m_TextClipping != 0)
+        SetGUIClipRect(state.clipState.GetVisibleRect());
+}
+
+void DrawComposition(const GUIStyle& style, GUIState& state, const Rectf& rect, const GUIContent& content,
+                     const GUIStyleState& chosen, int32_t first, int32_t second)
+{
+    if (state.enabled == 0)
+        return;
+    const Rectf area = EditingArea(style, state, rect);
+    const float line = GetGUIStyleLineHeight(style);
+    const ColorRGBAf color = Multiply(Multiply(chosen.m_TextColor, state.color), state.contentColor);
+    const Vector2f clip = style.m_ClipOffset;
+    const Vector2f s = GetGUIStyleCursorPixelPosition(style, rect, content, std::min(first, second)) - clip;
+    const Vector2f e = GetGUIStyleCursorPixelPosition(style, rect, content, std::max(first, second)) - clip;
+    const float thickness = std::max(line * 0.03f, 1.0f);
+    const float offset = line * 0.95f - thickness;
+    float x = s.x;
+    float y = s.y;
+    while (y < e.y - 0.01f)
+    {
+        DrawWhite(Rectf(x, y + offset, area.x + area.width - x + 1.0f, thickness), color);
+        y += std::ceil(line);
+        x = area.x;
+    }
+    DrawWhite(Rectf(x, y + offset, e.x - x + 1.0f, thickness), color);
+    if (style.m_TextClipping != 0)
+        SetGUIClipRect(state.clipState.GetVisibleRect());
+}
+} // namespace
+
+Vector2f GetGUIStyleCursorPixelPosition(const GUIStyle&, const Rectf&, const GUIContent&, int32_t)
+{
+    // No measuring generator without the text module.
+    return Vector2f(0.0f, 0.0f);
+}
+
+int32_t GetGUIStyleCursorStringIndex(const GUIStyle&, const Rectf&, const GUIContent&, const Vector2f&)
+{
+    return 0;
+}
+
+int32_t GetGUIStyleCharactersThatFit(const GUIStyle&, const char*, float)
+{
+    return 0;
+}
+
+void DrawGUIStyleCursor(const GUIStyle& style, GUIState& state, const Rectf& rect, const GUIContent& content,
+                        int32_t index, const ColorRGBAf& color)
+{
+    if (state.enabled == 0)
+        return;
+    const Vector2f p = GetGUIStyleCursorPixelPosition(style, rect, content, index);
+    DrawWhite(
+        Rectf(p.x - style.m_ClipOffset.x, p.y - style.m_ClipOffset.y, 1.0f, GetGUIStyleLineHeight(style)),
+        Multiply(color, state.color));
+}
+
+void DrawGUIStyleWithTextSelection(const GUIStyle& style, GUIState& state, const Rectf& rect,
+                                   const GUIContent& content, bool isHover, bool isActive, bool on,
+                                   bool hasKeyboardFocus, int32_t firstIndex, int32_t secondIndex,
+                                   const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor,
+                                   bool composition)
+{
+    const float w = style.m_FixedWidth != 0.0f ? style.m_FixedWidth : rect.width;
+    const float h = style.m_FixedHeight != 0.0f ? style.m_FixedHeight : rect.height;
+    const Rectf snapped(Snap(rect.x), Snap(rect.y), Snap(w), Snap(h));
+    const GUIStyleState& chosen = SelectGUIStyleState(style, state, isHover, isActive, on, hasKeyboardFocus);
+    DrawGUIStyleBackground(style, state, snapped, chosen);
+    if (hasKeyboardFocus)
+    {
+        if (composition)
+        {
+            DrawComposition(style, state, snapped, content, chosen, firstIndex, secondIndex);
+            DrawCaretOrSelection(style, state, snapped, content, secondIndex, secondIndex, cursorColor,
+                                 selectionColor);
+        }
+        else
+            DrawCaretOrSelection(style, state, snapped, content, firstIndex, secondIndex, cursorColor,
+                                 selectionColor);
+    }
+    DrawGUIStyleContent(style, state, snapped, content, chosen);
 }

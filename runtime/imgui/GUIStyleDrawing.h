@@ -59,3 +59,19 @@ float CalcGUIStyleHeight(const GUIStyle& style, const GUIContent& content, float
 void CalcGUIStyleMinMaxWidth(const GUIStyle& style, const GUIContent& content, float& minWidth,
                              float& maxWidth);
 float GetGUIStyleLineHeight(const GUIStyle& style);
+
+// Text editing (22.145). Caret positions and character indices come from
+// the text module's generator; without one a caret sits at (0, 0), the index
+// is 0 and nothing fits.
+Vector2f GetGUIStyleCursorPixelPosition(const GUIStyle& style, const Rectf& rect, const GUIContent& content,
+                                        int32_t index);
+int32_t GetGUIStyleCursorStringIndex(const GUIStyle& style, const Rectf& rect, const GUIContent& content,
+                                     const Vector2f& point);
+int32_t GetGUIStyleCharactersThatFit(const GUIStyle& style, const char* utf8, float width);
+void DrawGUIStyleCursor(const GUIStyle& style, GUIState& state, const Rectf& rect, const GUIContent& content,
+                        int32_t index, const ColorRGBAf& color);
+void DrawGUIStyleWithTextSelection(const GUIStyle& style, GUIState& state, const Rectf& rect,
+                                   const GUIContent& content, bool isHover, bool isActive, bool on,
+                                   bool hasKeyboardFocus, int32_t firstIndex, int32_t secondIndex,
+                                   const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor,
+                                   bool composition);

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/foundation/color/ColorRGBAf.h"
 #include "runtime/imgui/GUIManager.h"
 #include "runtime/imgui/IMGUIModule.h"
 #include "runtime/player/GUIEventManager.h"
+#include "runtime/scripting/GUIStyle.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
 #include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
@@ -143,5 +145,59 @@ TEST_F(GUIBindings, APushedClipRewritesTheCurrentEventsMouse)
     EXPECT_EQ(event.mousePosition[1], 10.0f);
     Native<void (*)()>(GetGUIClipBindings(), "TavroEngine.GUIClip::Pop")();
     EXPECT_EQ(event.mousePosition[0], 15.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GUIBindings, AStyleRecordStartsWithItsDefaultsAndCopiesApart)
+{
+    const ScriptingBindingTable table = GetGUIStyleBindings();
+    auto init = Native<void (*)(ScriptingObjectPtr)>(table, "TavroEngine.GUIStyle::Init");
+    auto cleanup = Native<void (*)(ScriptingObjectPtr)>(table, "TavroEngine.GUIStyle::Cleanup");
+    auto setName =
+        Native<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>(table, "TavroEngine.GUIStyle::set_name");
+    auto getName =
+        Native<ScriptingStringPtr (*)(ScriptingObjectPtr)>(table, "TavroEngine.GUIStyle::get_name");
+    ScriptingObjectPtr source = reinterpret_cast<ScriptingObjectPtr>(pravik::New<TavroEngine::Event>());
+    ScriptingObjectPtr copy = reinterpret_cast<ScriptingObjectPtr>(pravik::New<TavroEngine::Event>());
+    init(source);
+    const GUIStyle& record = GetHandleReceiver<GUIStyle>(source);
+    EXPECT_TRUE(record.m_RichText);
+    EXPECT_TRUE(record.m_StretchWidth);
+    EXPECT_FALSE(record.m_StretchHeight);
+    EXPECT_EQ(record.m_FixedWidth, 0.0f);
+    EXPECT_EQ(Text(getName(source)), "");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(const_cast<GUIStyle&>(record).State(i).m_TextColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+
+    setName(source, ScriptingNewString("box"));
+    Native<void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>(table, "TavroEngine.GUIStyle::InitCopy")(copy,
+                                                                                                      source);
+    setName(copy, ScriptingNewString("copy"));
+    EXPECT_EQ(Text(getName(source)), "box");
+    EXPECT_EQ(Text(getName(copy)), "copy");
+
+    // Indices outside the record are refused, not followed.
+    auto statePtr =
+        Native<void* (*)(ScriptingObjectPtr, int32_t)>(table, "TavroEngine.GUIStyle::GetStyleStatePtr");
+    auto offsetPtr =
+        Native<void* (*)(ScriptingObjectPtr, int32_t)>(table, "TavroEngine.GUIStyle::GetRectOffsetPtr");
+    EXPECT_EQ(statePtr(source, 7), &const_cast<GUIStyle&>(record).m_OnFocused);
+    EXPECT_EQ(offsetPtr(source, 2), &record.m_Padding);
+    EXPECT_ANY_THROW(statePtr(source, 8));
+    EXPECT_ANY_THROW(statePtr(source, -1));
+    EXPECT_ANY_THROW(offsetPtr(source, 4));
+
+    // A null font stores 0.
+    Native<void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>(table, "TavroEngine.GUIStyle::SetFontInternal")(
+        source, nullptr);
+    EXPECT_EQ(record.m_Font.m_InstanceID, 0);
+
+    // A second Cleanup finds the field cleared.
+    cleanup(source);
+    EXPECT_EQ(*ScriptingHandleFieldAddress(source), nullptr);
+    cleanup(source);
+    cleanup(copy);
 }
 } // namespace

@@ -238,6 +238,8 @@ const ScriptingBindingTableGetter kBindingTables[] = {
     &GetGUIBindings,
     &GetGUILayoutUtilityBindings,
     &GetGUISettingsBindings,
+    &GetGUIStyleStateBindings,
+    &GetGUIStyleBindings,
     &GetGUIUtilityBindings,
     &GetGUIClipBindings,
 };

@@ -3,11 +3,14 @@
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 
 // One table per managed class, in registration order: Event, GUI,
-// GUILayoutUtility, GUISettings, GUIUtility, GUIClip.
+// GUILayoutUtility, GUISettings, the styles' states and the styles, then
+// GUIUtility, GUIClip.
 ScriptingBindingTable GetEventBindings();
 ScriptingBindingTable GetGUIBindings();
 ScriptingBindingTable GetGUILayoutUtilityBindings();
 ScriptingBindingTable GetGUISettingsBindings();
+ScriptingBindingTable GetGUIStyleStateBindings();
+ScriptingBindingTable GetGUIStyleBindings();
 ScriptingBindingTable GetGUIUtilityBindings();
 ScriptingBindingTable GetGUIClipBindings();
 
