@@ -53,7 +53,7 @@
 namespace
 {
 const std::vector<std::string> kScenePaths = {"Assets/Scenes/Title.tavro", "Assets/Scenes/StageSelect.tavro",
-                                              "Assets/Scenes/Stage.tavro"};
+                                              "Assets/Scenes/Stage.tavro", "Assets/Scenes/Demo.tavro"};
 
 // The title and the map: the 320 x 480 screen at 100 pixels a unit.
 constexpr float kMenuHalfHeight = 2.4f;
@@ -158,5 +158,6 @@ bool WriteGameLevels(const std::string& folder, SampleAssetIndex& assets, std::s
     if (!prefabs.Make(error) || !prefabs.Write(folder, assets, error))
         return false;
     return WriteTitle(folder + "/level0", assets, error) && WriteStageSelect(folder + "/level1", error) &&
-           WriteStageScene(folder + "/level2", prefabs, error);
+           WriteStageScene(folder + "/level2", prefabs, error) &&
+           WriteDemoScene(folder + "/level3", prefabs, error);
 }
