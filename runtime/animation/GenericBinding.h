@@ -81,7 +81,7 @@ struct PropertyBindingTable
 {
     ScriptingClass* scriptClass = nullptr; // null for a native class
     int32_t classID = 0;
-    dynamic_array<PropertyBindingEntry> entries{kMemAnimation};
+    dynamic_array<PropertyBindingEntry> entries = dynamic_array<PropertyBindingEntry>(kMemAnimation);
 };
 
 // The process's registry of custom bindings and its cached field tables.
@@ -115,10 +115,13 @@ public:
     const dynamic_array<Registration>& GetRegistrations() const { return m_Registrations; }
 
 private:
-    dynamic_array<Registration> m_Registrations{kMemDynamicArray};
-    dynamic_array<AnimationPropertyBinding*> m_CustomBindings{kMemDynamicArray};
-    dynamic_array<PropertyBindingTable*> m_ClassTables{kMemDynamicArray};
-    dynamic_array<PropertyBindingTable*> m_ScriptTables{kMemDynamicArray};
+    dynamic_array<Registration> m_Registrations = dynamic_array<Registration>(kMemDynamicArray);
+    dynamic_array<AnimationPropertyBinding*> m_CustomBindings =
+        dynamic_array<AnimationPropertyBinding*>(kMemDynamicArray);
+    dynamic_array<PropertyBindingTable*> m_ClassTables =
+        dynamic_array<PropertyBindingTable*>(kMemDynamicArray);
+    dynamic_array<PropertyBindingTable*> m_ScriptTables =
+        dynamic_array<PropertyBindingTable*>(kMemDynamicArray);
     uint32_t m_IsActiveHash = 0;
 };
 
