@@ -85,16 +85,17 @@ void Art(Go* root, const char* path, const char* sprite)
         shown->SetSpriteByName(String::New(sprite));
 }
 
-// A sliced panel behind a text: as wide as the text may run and as tall as
-// its lines, each with a margin, in layout points (100 a unit); centred on
-// the text, as the text's own bounds are.
+// A sliced panel behind a text: as wide and as tall as its wrapped lines,
+// with a margin, in layout points (100 a unit); centred on the text, as the
+// text's own bounds are.
 constexpr float kPanelMargin = 24.0f;
-void SizePanelToText(game::px2dSlicedSprite* panel, game::px2dTextMesh* label, float width)
+void SizePanelToText(game::px2dSlicedSprite* panel, game::px2dTextMesh* label)
 {
     const TavroEngine::Bounds bounds = label->GetEstimatedMeshBoundsForString(label->GetText());
     const TavroEngine::Vector3 centre = bounds.get_center(), extents = bounds.get_extents();
     panel->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
-    panel->SetDimensions(TavroEngine::Vector2(width + kPanelMargin, extents.y * 200.0f + kPanelMargin));
+    panel->SetDimensions(
+        TavroEngine::Vector2(extents.x * 200.0f + kPanelMargin, extents.y * 200.0f + kPanelMargin));
     TavroEngine::Transform* back = panel->get_transform();
     back->set_localPosition(Vector3(centre.x, centre.y, back->get_localPosition().z));
 }
@@ -391,8 +392,9 @@ bool GamePrefabFile::Make(std::string& error)
         auto* label = text->AddComponent<game::px2dTextMesh>();
         label->SetText(String::New(kPageTexts[i]));
         label->SetWrapWidth(kPageWrapWidth);
+        label->SetWrapEnabled(true);
         Keep(page);
-        SizePanelToText(panel, label, float(kPageWrapWidth));
+        SizePanelToText(panel, label);
         pages->Data()[i] = page;
     }
     Go* window = game::TutorialPrefabs::MakeWindow(pages, ui);

@@ -432,9 +432,16 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
         auto* tip = tipObject->AddComponent<game::TooltipWindow>();
         tip->frame = parts.Panel(Parts::Part(tipObject, "Frame", Vector3(0, 0, 0.01f)), "panel", 115, 60);
         tip->frame->SetAnchor(game::px2dSpriteAnchor::TopCenter);
-        tip->titleText = Parts::Label(tipObject, "Title", Vector3(0, -0.05f, -0.01f));
-        tip->priceText = Parts::Label(tipObject, "Price", Vector3(0, -0.05f, -0.01f));
-        tip->bodyText = Parts::Label(tipObject, "Body", Vector3(0, -0.17f, -0.01f));
+        // The window is given text keys: its lines translate them.
+        auto line = [&](const char* name, float y)
+        {
+            Go* holder = Parts::Part(tipObject, name, Vector3(0, y, -0.01f));
+            GiveRenderers(holder);
+            return static_cast<game::px2dTextMesh*>(holder->AddComponent<game::LocalizedTextMesh>());
+        };
+        tip->titleText = line("Title", -0.05f);
+        tip->priceText = line("Price", -0.05f);
+        tip->bodyText = line("Body", -0.17f);
         tip->bodyText->SetWrapEnabled(true);
         tipObject->SetActive(false);
         trapPanel->tooltips->Data()[i] = tip;
