@@ -1,6 +1,7 @@
 #include "game/battle/traps/VortexTrap.h"
 
 #include "game/battle/board/Utility.h"
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/menus/TrapProjectile.h"
@@ -100,6 +101,7 @@ pravik::Routine VortexTrap::PullRoutine()
             body->AddForce(away * -(pullForce * step));
         }
         heldReported = held->get_Count();
+        AchievementTracker::ReportHeldUnits(heldReported);
         elapsed += step;
         co_yield nullptr;
     }
