@@ -32,11 +32,11 @@
 #include "game/menus/MarkerManager.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/PrefabLibrary.h"
+#include "game/menus/Projectile.h"
 #include "game/menus/RouteTrail.h"
 #include "game/menus/SpriteParticlePool.h"
 #include "game/menus/TooltipWindow.h"
 #include "game/menus/TrapActionButton.h"
-#include "game/menus/TrapProjectile.h"
 #include "game/menus/WaveController.h"
 #include "game/plugins/pooling/PrefabPool.h"
 #include "game/plugins/pooling/SpawnReserve.h"
@@ -49,6 +49,7 @@
 #include "game/toolkit2d/ui/px2dUICamera.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
+#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Quaternion.h"
@@ -781,7 +782,15 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
     indicator->AddComponent<game::RangeIndicator>();
     Go* bolt = Parts::Part(templateHolder, "Bolt", Vector3(0, 0, -0.04f));
     parts.Picture<game::px2dSprite>(bolt, battle, "bolt");
-    bolt->AddComponent<game::TrapProjectile>();
+    auto& boltObject = *static_cast<GameObject*>(bolt->GetCachedPtr().m_value);
+    level.Add<Rigidbody2D>(boltObject).SetGravityScale(0);
+    CircleCollider2D& boltTrigger = level.Add<CircleCollider2D>(boltObject);
+    boltTrigger.SetRadius(0.03f);
+    boltTrigger.SetIsTrigger(true);
+    // The hook rides through the units it does not hold, and holds long.
+    auto* hook = bolt->AddComponent<game::TetherProjectile>();
+    hook->piercing = true;
+    hook->lifetime = 4.0f;
     auto* projectiles = Prefabs::New(size_t(game::TurretTrap::kBoltPrefab + 1));
     projectiles->Data()[game::TurretTrap::kBoltPrefab] = bolt;
 

@@ -22,10 +22,9 @@ class RecordedSpreadShot final : public game::SpreadShotTrap
     PRAVIK_OBJECT(RecordedSpreadShot, game::SpreadShotTrap)
 public:
     void Ctor() { game::SpreadShotTrap::Ctor(); }
-    game::TrapProjectile* SpawnProjectile(int32_t prefabId, TavroEngine::Vector2 offset,
-                                          int32_t extra) override
+    game::Projectile* SpawnProjectile(int32_t prefabId, TavroEngine::Vector2 offset, int32_t extra) override
     {
-        game::TrapProjectile* shot = game::SpreadShotTrap::SpawnProjectile(prefabId, offset, extra);
+        game::Projectile* shot = game::SpreadShotTrap::SpawnProjectile(prefabId, offset, extra);
         s_Starts.push_back(static_cast<RecordingProjectile*>(shot)->launchedFrom);
         return shot;
     }
