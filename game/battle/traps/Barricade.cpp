@@ -178,7 +178,10 @@ void Barricade::OnTierChanged(int32_t newTier, int32_t)
     if (newTier == 3 && tile != nullptr)
     {
         if (tile->trap == this)
+        {
             tile->trap = nullptr;
+            FieldManager::NoteTrapCellsChanged();
+        }
         tile->blockingObject = this;
         if (Object::op_Implicit(healthBar))
             healthBar->SetPinned(true);

@@ -33,6 +33,7 @@ namespace game
 {
 
 FieldManager* FieldManager::Instance = nullptr;
+uint32_t FieldManager::trapCellEdits = 0;
 const int32_t FieldManager::kRowSteps[4] = {-1, 1, 0, 0};
 const int32_t FieldManager::kColumnSteps[4] = {0, 0, 1, -1};
 // Left, right, below, above, then the diagonals.
@@ -351,6 +352,7 @@ void FieldManager::DiscardBoard()
     grid = nullptr;
     layout = nullptr;
     rows = columns = 0;
+    NoteTrapCellsChanged();
     if (Instance == this)
         Instance = nullptr;
 }
@@ -359,6 +361,7 @@ void FieldManager::Build(LevelLayout* level)
 {
     // 1. The single instance and the board's size.
     Instance = this;
+    NoteTrapCellsChanged();
     layout = pravik::NotNull(level);
     List<String*>* field = pravik::NotNull(level->field);
     rows = field->get_Count();
@@ -578,6 +581,7 @@ void FieldManager::SetTile(int32_t row, int32_t col, Tile* tile, bool replace)
         grid->get_Item(row)->set_Item(col, nullptr);
     }
     grid->get_Item(row)->set_Item(col, tile);
+    NoteTrapCellsChanged();
     if (tile != nullptr)
     {
         tile->set_Row(row);

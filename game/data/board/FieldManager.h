@@ -253,6 +253,12 @@ public:
     bool customScene;                     // no oriented pieces, decorations or rails
 
     static FieldManager* Instance;
+    // Counts the changes of any board's cells and their traps (a trap placed
+    // or taken off, a tile set, a board built or discarded), so that a copy
+    // of them knows when to read them again. Code that writes a tile's trap
+    // itself calls NoteTrapCellsChanged after.
+    static uint32_t trapCellEdits;
+    static void NoteTrapCellsChanged() { ++trapCellEdits; }
     static const int32_t kRowSteps[4];
     static const int32_t kColumnSteps[4];
     static const int32_t kNeighbourColumnSteps[8];

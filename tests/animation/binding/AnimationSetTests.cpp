@@ -4,6 +4,7 @@
 
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/AnimationSet.h"
+#include "runtime/animation/kinrova/values/ValueArrayConversions.h"
 #include "tests/audio/AudioSceneTestSupport.h"
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
@@ -185,5 +186,41 @@ TEST_F(AnimationSetTest, EvaluatedValuesAreWrittenBackUntilTheirTargetIsDestroye
     WriteBoundFloats(*m_Bound, values);
     // The root's own curves still reach it.
     EXPECT_EQ(m_Bound->transforms[2].targetObject, m_Root->FindTransform());
+}
+
+// End to end: a builder clip sampled, its samples read into the bound set's
+// values through the clip's curve map, and written back to the scene.
+TEST_F(AnimationSetTest, ASampledClipDrivesTheChildsPositionAndVolume)
+{
+    m_Set = BuildAnimationSet(m_Sources, 1, 1, nullptr, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), true, m_Allocator);
+    ASSERT_NE(m_Bound->values, nullptr);
+    const AnimationSetClip& clip = m_Set->clipMap->clips[0];
+    const kinrova::ClipCurves& curves = *m_ClipA->Constant().curves;
+    kinrova::ClipSampleMemory* memory =
+        kinrova::CreateClipSampleMemory(curves, uint32_t(clip.sampleCount), m_Allocator);
+    kinrova::ClipValueBuffer* samples = kinrova::CreateClipValueBuffer(curves, m_Allocator);
+    ASSERT_NE(memory, nullptr);
+    ASSERT_NE(samples, nullptr);
+    kinrova::ValueArrayMask* mask = kinrova::CreateValueArrayMask(*m_Bound->valueConstant, m_Allocator);
+    kinrova::ValueArray* defaults = kinrova::CreateValueArray(*m_Bound->valueConstant, m_Allocator);
+    kinrova::ValueArrayCopy(*m_Bound->values, *defaults);
+
+    const float frameTime = 1.0f / 30.0f; // the second dense frame
+    kinrova::SampleClipCurves(curves, frameTime, *memory, *samples);
+    const kinrova::ValueArrayCurveMap map{clip.positions.data(),   clip.rotations.data(), clip.eulers.data(),
+                                          clip.eulerOrders.data(), clip.scales.data(),    clip.floats.data(),
+                                          clip.objects.data()};
+    kinrova::ValueArrayFromClipCurves(*defaults, samples->values, map, *m_Bound->values, *mask, 0, {});
+    WriteBoundTransforms(*m_Bound, *m_Bound->values, nullptr);
+    WriteBoundFloats(*m_Bound, *m_Bound->values);
+    EXPECT_EQ(m_Child->FindTransform()->GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_FLOAT_EQ(m_Source->GetVolume(), 0.4f);
+    EXPECT_EQ(m_Root->FindTransform()->GetLocalPosition(), Vector3f(0, 0, 0));
+
+    kinrova::DestroyValueArray(defaults, m_Allocator);
+    kinrova::DestroyValueArrayMask(mask, m_Allocator);
+    kinrova::DestroyClipValueBuffer(samples, m_Allocator);
+    kinrova::DestroyClipSampleMemory(memory, m_Allocator);
 }
 } // namespace

@@ -50,6 +50,8 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.EdgeCollider2D::",
     "TavroEngine.Event::",
     "TavroEngine.GUILayer::",
+    "TavroEngine.GUIStyle::",
+    "TavroEngine.GUIStyleState::",
     "TavroEngine.GUIUtility::",
     "TavroEngine.Graphics::",
     "TavroEngine.MeshCollider::",
