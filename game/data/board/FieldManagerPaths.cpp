@@ -53,7 +53,7 @@ struct CellKinds
 };
 
 // The working lists of the spread, kept between computations.
-std::vector<int32_t> s_Open;
+std::vector<int32_t> s_Open, s_OpenColumn;
 std::vector<uint8_t> s_Queued;
 std::vector<uint8_t> s_Inside; // a checkpoint area's cells
 
@@ -123,7 +123,9 @@ void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea,
     const size_t cells = size_t(rows) * size_t(columns);
     std::fill(distance.begin(), distance.end(), PathNode::kUnreachable);
     s_Queued.assign(cells, 0);
+    // The open list keeps each cell's column beside it: no division a step.
     s_Open.clear();
+    s_OpenColumn.clear();
     for (int32_t i : targets)
     {
         distance[size_t(i)] = 0;
@@ -131,19 +133,24 @@ void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea,
         {
             s_Queued[size_t(i)] = 1;
             s_Open.push_back(i);
+            s_OpenColumn.push_back(i % columns);
         }
     }
     const uint8_t* walk = kinds.walk.data();
     const uint8_t* rail = kinds.rail.data();
     const uint8_t* inside = insideArea != nullptr ? insideArea->data() : kinds.inside.data();
+    uint8_t* queued = s_Queued.data();
+    int32_t* at = distance.data();
+    const int32_t last = int32_t(cells) - columns; // the first cell of the upper row
     for (size_t head = 0; head < s_Open.size(); ++head)
     {
-        const int32_t here = s_Open[head];
-        s_Queued[size_t(here)] = 0;
-        const int32_t from = distance[size_t(here)], r = here / columns, c = here % columns;
+        const int32_t here = s_Open[head], c = s_OpenColumn[head];
+        queued[here] = 0;
+        const int32_t from = at[here];
         // Left, right, lower, upper.
-        const bool onBoard[4] = {c > 0, c<columns - 1, r> 0, r < rows - 1};
+        const bool onBoard[4] = {c > 0, c < columns - 1, here >= columns, here < last};
         const int32_t next[4] = {here - 1, here + 1, here - columns, here + columns};
+        const int32_t nextColumn[4] = {c - 1, c + 1, c, c};
         for (int32_t k = 0; k < 4; ++k)
         {
             if (!onBoard[k])
@@ -158,14 +165,15 @@ void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea,
                     continue;
                 cost += 50;
             }
-            if (cost < distance[size_t(n)])
+            if (cost < at[n])
             {
-                if (!s_Queued[size_t(n)])
+                if (!queued[n])
                 {
-                    s_Queued[size_t(n)] = 1;
+                    queued[n] = 1;
                     s_Open.push_back(n);
+                    s_OpenColumn.push_back(nextColumn[k]);
                 }
-                distance[size_t(n)] = cost;
+                at[n] = cost;
             }
         }
     }

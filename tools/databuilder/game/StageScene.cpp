@@ -596,22 +596,28 @@ game::px2dAnimClip* Clip(const char* label, std::initializer_list<int32_t> sprit
 }
 
 // The idle, activation (its event on the second frame) and reload clips of
-// a trap, for the base tier and every later one.
+// a trap, for the base tier and every later one; a barricade also shows
+// each durability it can have (3 and one more a tier) by its own clip, all
+// of its one picture.
 game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& trap)
 {
     const int32_t idle = art->FindSpriteIdByName(String::New(trap.idle), 0);
     const int32_t fired = art->FindSpriteIdByName(String::New(trap.fired), 0);
+    const int32_t durabilities = trap.acting == TrapClass::Barricade ? 3 + kClipTiers : 0;
+    const int32_t perTier = 3 + durabilities;
     auto* clips = holder->AddComponent<game::px2dSpriteAnimation>();
-    clips->clipTable = pravik::Array<game::px2dAnimClip*>::New(3 * kClipTiers);
+    clips->clipTable = pravik::Array<game::px2dAnimClip*>::New(uint32_t(perTier * kClipTiers));
     for (int32_t tier = 0; tier < kClipTiers; ++tier)
     {
         const std::string suffix = tier == 0 ? "" : "_" + std::to_string(tier);
-        clips->clipTable->Data()[3 * tier] =
-            Clip(("idle" + suffix).c_str(), {idle}, -1, game::px2dClipPlayback::Repeat, art);
-        clips->clipTable->Data()[3 * tier + 1] = Clip(("activate" + suffix).c_str(), {fired, fired, idle}, 1,
-                                                      game::px2dClipPlayback::PlayOnce, art);
-        clips->clipTable->Data()[3 * tier + 2] =
-            Clip(("reload" + suffix).c_str(), {idle, idle}, -1, game::px2dClipPlayback::PlayOnce, art);
+        game::px2dAnimClip** row = clips->clipTable->Data() + perTier * tier;
+        row[0] = Clip(("idle" + suffix).c_str(), {idle}, -1, game::px2dClipPlayback::Repeat, art);
+        row[1] = Clip(("activate" + suffix).c_str(), {fired, fired, idle}, 1,
+                      game::px2dClipPlayback::PlayOnce, art);
+        row[2] = Clip(("reload" + suffix).c_str(), {idle, idle}, -1, game::px2dClipPlayback::PlayOnce, art);
+        for (int32_t left = 0; left < durabilities; ++left)
+            row[3 + left] = Clip(("damaged_" + std::to_string(left) + suffix).c_str(), {idle}, -1,
+                                 game::px2dClipPlayback::Repeat, art);
     }
     return clips;
 }
