@@ -50,6 +50,7 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.EdgeCollider2D::",
     "TavroEngine.Event::",
     "TavroEngine.GUILayer::",
+    "TavroEngine.GUISettings::",
     "TavroEngine.GUIStyle::",
     "TavroEngine.GUIStyleState::",
     "TavroEngine.GUIUtility::",

@@ -3,10 +3,11 @@
 // frees, the screen-size and line-height rules, and the content temporaries.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include "managed/engine/imgui/GUIStyle.h"
+#include "managed/engine/imgui/GUISkin.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Throw.h"
 #include "tests/managed/engine/RecordingNatives.h"
@@ -33,6 +34,8 @@ struct FakeStyle
     bool wordWrap = false;
     int32_t imagePosition = 0;
     float lineHeight = 0.0f;
+    bool stretchHeight = false;
+    System::String* name = nullptr; // kept alive by the style's managed users in each test
 };
 
 std::vector<std::string> g_Calls;
@@ -105,6 +108,34 @@ float LineHeight(pravik::IntPtr p)
 {
     return At<FakeStyle>(p).lineHeight;
 }
+System::String* GetName(GUIStyle* s)
+{
+    return At<FakeStyle>(s->m_Ptr).name;
+}
+void SetName(GUIStyle* s, System::String* name)
+{
+    At<FakeStyle>(s->m_Ptr).name = name;
+}
+void SetStretchHeight(GUIStyle* s, int32_t value)
+{
+    At<FakeStyle>(s->m_Ptr).stretchHeight = value != 0;
+}
+void SetDefaultFont(pravik::Object*)
+{
+    g_Calls.push_back("SetDefaultFont");
+}
+float PlatformFlashSpeed()
+{
+    return 2.0f;
+}
+void CreateScriptableObject(ScriptableObject* self)
+{
+    self->m_CachedPtr.m_value = reinterpret_cast<void*>(0x1000);
+}
+System::String* ObjectName(Object*)
+{
+    return System::String::New("TestSkin");
+}
 int32_t Left(RectOffset* o)
 {
     return At<FakeOffset>(o->m_Ptr).left;
@@ -137,11 +168,22 @@ const managed_tests::NativeRow kRows[] = {
     {"TavroEngine.GUIStyleState::Cleanup", reinterpret_cast<const void*>(&StateCleanup)},
     {"TavroEngine.GUIStyleState::GetBackgroundInternal", reinterpret_cast<const void*>(&Background)},
     {"TavroEngine.GUIStyleState::INTERNAL_set_textColor", reinterpret_cast<const void*>(&SetTextColor)},
+    {"TavroEngine.GUIStyle::get_name", reinterpret_cast<const void*>(&GetName)},
+    {"TavroEngine.GUIStyle::set_name", reinterpret_cast<const void*>(&SetName)},
+    {"TavroEngine.GUIStyle::set_stretchHeight", reinterpret_cast<const void*>(&SetStretchHeight)},
+    {"TavroEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&SetDefaultFont)},
+    {"TavroEngine.GUISettings::Internal_GetCursorFlashSpeed",
+     reinterpret_cast<const void*>(&PlatformFlashSpeed)},
+    {"TavroEngine.ScriptableObject::Internal_CreateScriptableObject",
+     reinterpret_cast<const void*>(&CreateScriptableObject)},
+    {"TavroEngine.Object::get_name", reinterpret_cast<const void*>(&ObjectName)},
     {"TavroEngine.RectOffset::get_left", reinterpret_cast<const void*>(&Left)},
     {"TavroEngine.RectOffset::get_right", reinterpret_cast<const void*>(&Right)},
     {"TavroEngine.RectOffset::get_top", reinterpret_cast<const void*>(&Top)},
     {"TavroEngine.RectOffset::get_bottom", reinterpret_cast<const void*>(&Bottom)},
 };
+
+managed_tests::NativeRecord* g_Natives = nullptr;
 
 void Register()
 {
@@ -151,7 +193,7 @@ void Register()
         s_Registered = true;
         managed_tests::AddNativeRows(kRows);
     }
-    managed_tests::RecordingNatives();
+    g_Natives = &managed_tests::RecordingNatives();
     g_Calls.clear();
 }
 
@@ -235,5 +277,95 @@ TEST(GUIContent, TemporariesAreSharedAndClearedToNull)
     EXPECT_EQ(contents->Data()[0]->get_text()->ToUtf8(), "a");
     EXPECT_EQ(contents->Data()[1]->get_text(), nullptr);
     EXPECT_EQ(managed_tests::RaisedClass([] { GUIContent::TempTexts(nullptr); }), "NullReferenceException");
+}
+
+FakeStyle& Record(GUIStyle* style)
+{
+    return At<FakeStyle>(style->m_Ptr);
+}
+
+TEST(GUISkin, ANewSkinsSettingsAndTheFlashSpeedFallback)
+{
+    Register();
+    GUISkin* skin = pravik::New<GUISkin>();
+    GUISettings* settings = skin->get_settings();
+    EXPECT_TRUE(settings->get_wordSelectOnDoubleClick());
+    EXPECT_TRUE(settings->get_lineSelectOnTripleClick());
+    EXPECT_EQ(settings->get_cursorColor().b, 1.0f);
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 2.0f);
+    EXPECT_EQ(settings->get_selectionColor().r, 0.5f);
+    EXPECT_EQ(settings->get_selectionColor().b, 1.0f);
+    settings->cursorFlashSpeed = 0.0f;
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 0.0f);
+    settings->cursorFlashSpeed = -0.5f;
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 2.0f);
+    settings->cursorFlashSpeed = std::nanf("");
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 2.0f);
+    ASSERT_EQ(skin->get_customStyles()->Length(), 1u);
+    EXPECT_EQ(skin->get_customStyles()->Data()[0], nullptr);
+}
+
+TEST(GUISkin, TheIndexIgnoresCaseAndCustomStylesReplaceStandardOnes)
+{
+    Register();
+    GUISkin* skin = pravik::New<GUISkin>();
+    EXPECT_EQ(skin->FindStyle(System::String::New("BOX")), skin->box); // built on first lookup
+    for (int32_t i = 0; i < GUISkin::kStandardStyleCount; ++i)
+    {
+        ASSERT_NE(skin->StandardStyle(i), nullptr);
+        EXPECT_EQ(Record(skin->StandardStyle(i)).name->ToUtf8(), GUISkin::StandardStyleKey(i));
+    }
+    pravik::Array<GUIStyle*>* walked = skin->Styles();
+    ASSERT_EQ(walked->Length(), 20u);
+    EXPECT_EQ(walked->Data()[4], skin->window); // window comes after the first four
+
+    GUIStyle* custom = pravik::New<GUIStyle>();
+    custom->set_name(System::String::New("Button"));
+    GUIStyle* nameless = pravik::New<GUIStyle>();
+    GUIStyle* extra = pravik::New<GUIStyle>();
+    extra->set_name(System::String::New("Fancy"));
+    GUIStyle* standardButton = skin->button;
+    skin->set_customStyles(pravik::Array<GUIStyle*>::New({custom, nullptr, nameless, extra}));
+    EXPECT_EQ(skin->FindStyle(System::String::New("button")), custom);
+    EXPECT_EQ(skin->FindStyle(System::String::New("fancy")), extra);
+    walked = skin->Styles();
+    ASSERT_EQ(walked->Length(), 21u);
+    for (uint32_t i = 0; i < walked->Length(); ++i)
+        EXPECT_NE(walked->Data()[i], standardButton);
+    EXPECT_EQ(walked->Data()[1], custom); // a replaced entry keeps its place
+    // The nameless style is left out with an error, the skin stays usable.
+    ASSERT_EQ(g_Natives->calls.size(), 1u);
+    EXPECT_NE(g_Natives->calls[0].find("Internal_Log(0"), std::string::npos) << g_Natives->calls[0];
+}
+
+TEST(GUISkin, MissingStylesGiveTheErrorStyleAndANullArrayIsLogged)
+{
+    Register();
+    GUISkin* skin = pravik::New<GUISkin>();
+    GUIStyle* error = skin->GetStyle(System::String::New("nothing"));
+    EXPECT_EQ(error, GUISkin::get_error());
+    EXPECT_TRUE(Record(error).stretchHeight);
+    EXPECT_EQ(At<FakeState>(error->get_normal()->m_Ptr).textColor.r, 1.0f);
+    EXPECT_EQ(At<FakeState>(error->get_normal()->m_Ptr).textColor.g, 0.0f);
+    ASSERT_EQ(g_Natives->calls.size(), 1u);
+    EXPECT_NE(g_Natives->calls[0].find("Internal_Log(2, \"Unable to find style 'nothing' in skin 'TestSkin'"),
+              std::string::npos)
+        << g_Natives->calls[0];
+
+    g_Natives->calls.clear();
+    skin->m_CustomStyles = nullptr;
+    skin->Apply();
+    ASSERT_EQ(g_Natives->calls.size(), 1u);
+    EXPECT_NE(g_Natives->calls[0].find("Internal_Log(3"), std::string::npos) << g_Natives->calls[0];
+    EXPECT_EQ(skin->FindStyle(System::String::New("Label")), skin->label);
+
+    g_Calls.clear();
+    GUISkin* other = pravik::New<GUISkin>();
+    other->set_font(nullptr); // not current: the default font stays
+    EXPECT_TRUE(g_Calls.empty());
+    other->MakeCurrent();
+    EXPECT_EQ(GUISkin::current, other);
+    other->set_font(nullptr);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"SetDefaultFont", "SetDefaultFont"}));
 }
 } // namespace
