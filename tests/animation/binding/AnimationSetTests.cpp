@@ -257,4 +257,30 @@ TEST_F(AnimationSetTest, AChangedTargetHearsOnceAndAnUnchangedOneNotAtAll)
     WriteBoundFloats(*m_Bound, values);
     EXPECT_EQ(m_Source->GetPitch(), 7.0f);
 }
+
+TEST_F(AnimationSetTest, TheRootKeepsItsPlaceWhileRootMotionMovesIt)
+{
+    TestClip::Description d;
+    d.denseCount = 6;
+    d.denseSamples = {1, 2, 3, 2, 2, 2};
+    TestClip clip(d);
+    std::vector<GenericBinding> bindings{TransformCurve("", kTransformPosition),
+                                         TransformCurve("", kTransformScale)};
+    const AnimationSetClipSource source{nullptr, &clip.Constant(), bindings.data(), 2, 0};
+    m_Set = BuildAnimationSet(&source, 1, 1, nullptr, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), true, m_Allocator);
+    EXPECT_EQ(m_Bound->rootPositionSlot, 0);
+    EXPECT_EQ(m_Bound->rootRotationSlot, -1);
+    EXPECT_EQ(m_Bound->rootScaleSlot, 0);
+    EXPECT_TRUE(HasRootTransformValues(*m_Bound, true));
+    kinrova::ValueArray& values = *m_Bound->values;
+    values.m_PositionValues[0] = kinrova::math::float4{1, 2, 3, 0};
+    values.m_ScaleValues[0] = kinrova::math::float4{2, 2, 2, 1};
+    Transform& root = *m_Root->FindTransform();
+    WriteRootTransform(*m_Bound, values, root, true);
+    EXPECT_EQ(root.GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(root.GetLocalScale(), Vector3f(2, 2, 2));
+    WriteRootTransform(*m_Bound, values, root, false);
+    EXPECT_EQ(root.GetLocalPosition(), Vector3f(1, 2, 3));
+}
 } // namespace
