@@ -102,6 +102,7 @@ void SetUp()
                 if (g_First == nullptr)
                     g_First = press;
             }
+    FieldManager::NoteTrapCellsChanged();
     if (int(cells.size()) != kRing)
         Fail("The ring has the wrong length.");
     const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};

@@ -103,15 +103,44 @@ enum class BonusType : int32_t
 };
 PRAVIK_ENUM(BonusType);
 
+// The achievements by number, as the tracker counts them (AchievementId):
+// the documents key their records by these names.
 enum class AchievementType : int32_t
 {
-    FirstClear = 0,
-    FirstTier = 1,
-    Hundred = 2,
-    Flawless = 3,
-    NoBarricade = 4,
-    Challenger = 5,
-    BossSlayer = 6,
+    TrapKill = 0,
+    BlastKills = 1,
+    FellOff = 2,
+    LastLife = 3,
+    EarlyWaves = 4,
+    EightModes = 5,
+    StageKills = 6,
+    BurstCount = 7,
+    AreaHits = 8,
+    RepeatHits = 9,
+    UnitBurst = 10,
+    Summons = 11,
+    FiveOfAKind = 12,
+    UpgradeTwenty = 13,
+    BountyGold = 14,
+    PlayerLevel = 15,
+    SecondTier = 16,
+    EndlessWave = 17,
+    CloseRepair = 18,
+    WanderingCrowd = 19,
+    HeldUnits = 20,
+    TrapKillFifty = 21,
+    TenModes = 22,
+    UpgradeFifty = 23,
+    TramplerFirstForm = 24,
+    TransformerSecondForm = 25,
+    EveryStageGem = 26,
+    NoBarricade = 27,
+    NoObstacleLost = 28,
+    NoStructureDamage = 29,
+    SacrificialPit = 30,
+    NoTraps = 31,
+    EveryStageRunes = 32,
+    NoSpecials = 33,
 };
 PRAVIK_ENUM(AchievementType);
 

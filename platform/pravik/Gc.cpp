@@ -5,12 +5,14 @@
 #include <gc/gc_mark.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "platform/pravik/Gc.h"
 #include "platform/pravik/Throw.h"
+#include "platform/pravik/UnclearedArray.h"
 
 namespace pravik::gc
 {
@@ -106,13 +108,28 @@ void DetachThreadCache()
         GC_FREE(heads);
 }
 
+namespace
+{
+thread_local size_t t_PointerFreeClear = SIZE_MAX; // bytes a pointer-free block has cleared
+} // namespace
+
+ScopedPartialClear::ScopedPartialClear(size_t bytes) : m_Previous(t_PointerFreeClear)
+{
+    t_PointerFreeClear = bytes;
+}
+
+ScopedPartialClear::~ScopedPartialClear()
+{
+    t_PointerFreeClear = m_Previous;
+}
+
 void* AllocPointerFree(size_t size)
 {
     EnsureInit();
     void* p = GC_MALLOC_ATOMIC(size);
     if (!p)
         ThrowOutOfMemory();
-    std::memset(p, 0, size);
+    std::memset(p, 0, size < t_PointerFreeClear ? size : t_PointerFreeClear);
     return p;
 }
 

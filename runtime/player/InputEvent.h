@@ -13,7 +13,11 @@ struct InputEvent
         kMouseUp = 1,
         kMouseMove = 2,
         kMouseDrag = 3,
+        kKeyDown = 4,
+        kKeyUp = 5,
+        kScrollWheel = 6, // the delta carries the scroll amount
         kRepaint = 7,
+        kLayout = 8,
         kIgnore = 11, // the constructed default; never queued
         kUsed = 12,   // consumed by the GUI
         kNeverQueued = 16,

@@ -1,5 +1,6 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
+#include "runtime/animation/AnimationLibrary.h"
 #include "runtime/audio/AudioEffectWrapper.h"
 #include "runtime/audio/AudioLibrary.h"
 #include "runtime/bindings/audio/AudioBindings.h"
@@ -116,6 +117,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         SettingsStartUp(),
         SceneStartUp(),
         ScriptingStartUp(),
+        AnimationStartUp(),
         GfxDeviceStartUp(),
         GfxDeviceGLESStartUp(),
         TextureStartUp(),

@@ -65,8 +65,8 @@ PravikBehaviour::PravikBehaviour(MemLabelId label, ObjectCreationMode mode)
 
 PravikBehaviour::~PravikBehaviour()
 {
-    TavroDelete(m_GUILayoutCache, kMemDynamicArray);
-    m_GUILayoutCache = nullptr;
+    TavroDelete(m_GUIObjectState, kMemDynamicArray);
+    m_GUIObjectState = nullptr;
     // Records that outlive their behaviour end through their pending waits.
     while (ListNode<Coroutine>* node = m_Coroutines.first())
     {
@@ -438,10 +438,10 @@ void PravikBehaviour::AddToManager()
         GetRenderObjectBehaviours().push_front(m_RenderObjectNode);
     if (HasMethod(kSlotGUI))
     {
-        if (IMGUIModule* module = GetIMGUIModule())
+        if (IIMGUI* module = GetIMGUIModule())
         {
-            m_GUIOrderValue = module->GetOrderValue(GetScriptClass());
-            module->AddGUIBehaviour(m_GUINode, m_GUIOrderValue);
+            m_GUITargetDisplayMask = module->GetGUITargetDisplayMask(GetScriptClass());
+            module->AddGUIBehaviour(m_GUINode, m_GUITargetDisplayMask);
         }
         else
         {
@@ -584,12 +584,12 @@ int PravikBehaviour::DoGUI(void* moduleArguments)
     CallStartIfDue();
     if (!InstanceLives(instance))
         return 0;
-    IMGUIModule* module = GetIMGUIModule();
+    IIMGUI* module = GetIMGUIModule();
     if (module == nullptr)
         return 0;
-    if (m_GUILayoutCache == nullptr)
-        m_GUILayoutCache = TavroNew<GUILayoutCache>(kMemDynamicArray);
-    return module->RunOnGUI(moduleArguments, *m_GUILayoutCache, Method(kSlotGUI), GetInstanceID());
+    if (m_GUIObjectState == nullptr)
+        m_GUIObjectState = TavroNew<GUIObjectState>(kMemDynamicArray);
+    return module->RunOnGUI(moduleArguments, *m_GUIObjectState, Method(kSlotGUI), GetInstanceID());
 }
 
 void PravikBehaviour::CallRenderObject()

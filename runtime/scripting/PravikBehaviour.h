@@ -11,7 +11,7 @@
 
 class Coroutine;
 class PravikScript;
-struct GUILayoutCache;
+struct GUIObjectState;
 struct AudioFilterHandle;
 
 // The component that runs a script: one managed script instance tied to one
@@ -77,13 +77,15 @@ public:
     bool DidStart() const { return m_DidStart != 0; }
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
-    int32_t GetGUIOrderValue() const { return m_GUIOrderValue; }
+    int32_t GetGUITargetDisplayMask() const { return m_GUITargetDisplayMask; }
 
     // ---- per-frame calls (Start first when it is due)
     void CallUpdate();
     void CallFixedUpdate();
     void CallLateUpdate();
     int DoGUI(void* moduleArguments);
+    // Null until the behaviour's first OnGUI dispatch.
+    GUIObjectState* GetGUIObjectState() const { return m_GUIObjectState; }
     void CallRenderObject();
     // The camera's image filter.
     void RenderImageFilter(Object* source, Object* destination);
@@ -171,8 +173,8 @@ private:
     BehaviourListNode m_LateUpdateNode;
     ListNode<PravikBehaviour> m_GUINode;
     ListNode<PravikBehaviour> m_RenderObjectNode;
-    GUILayoutCache* m_GUILayoutCache = nullptr;
-    int32_t m_GUIOrderValue = 1;
+    GUIObjectState* m_GUIObjectState = nullptr;
+    int32_t m_GUITargetDisplayMask = 1;
     uint8_t m_DidAwake = 0;
     uint8_t m_DidStart = 0;
     uint8_t m_UseGUILayout = 1;

@@ -6,7 +6,7 @@
 
 namespace
 {
-IMGUIModule* g_IMGUIModule = nullptr;
+IIMGUI* g_IMGUIModule = nullptr;
 CameraFilterHooks g_NullCameraHooks;
 CameraFilterHooks* g_CameraHooks = &g_NullCameraHooks;
 AudioFilterHooks g_NullAudioHooks;
@@ -15,36 +15,36 @@ PhysicsMessageHooks g_NullPhysicsHooks;
 PhysicsMessageHooks* g_PhysicsHooks = &g_NullPhysicsHooks;
 } // namespace
 
-IMGUIModule::~IMGUIModule() = default;
+IIMGUI::~IIMGUI() = default;
 
-int32_t IMGUIModule::GetOrderValue(ScriptingClassPtr)
+int32_t IIMGUI::GetGUITargetDisplayMask(ScriptingClassPtr)
 {
     return 1;
 }
 
-void IMGUIModule::AddGUIBehaviour(ListNode<PravikBehaviour>&, int32_t) {}
+void IIMGUI::AddGUIBehaviour(ListNode<PravikBehaviour>&, int32_t) {}
 
-int IMGUIModule::RunOnGUI(void*, GUILayoutCache&, ScriptingMethodHandle, int32_t)
+int IIMGUI::RunOnGUI(void*, GUIObjectState&, ScriptingMethodHandle, int32_t)
 {
     return 0;
 }
 
-ScriptingClassPtr IMGUIModule::GetGUIStyleClass()
+ScriptingClassPtr IIMGUI::GetGUIStyleClass()
 {
     return nullptr;
 }
 
-GUIStyle* IMGUIModule::GetNativeStyle(ScriptingObjectPtr style)
+GUIStyle* IIMGUI::GetNativeStyle(ScriptingObjectPtr style)
 {
     return style != nullptr ? static_cast<GUIStyle*>(*ScriptingHandleFieldAddress(style)) : nullptr;
 }
 
-IMGUIModule* GetIMGUIModule()
+IIMGUI* GetIMGUIModule()
 {
     return g_IMGUIModule;
 }
 
-void SetIMGUIModule(IMGUIModule* module)
+void SetIMGUIModule(IIMGUI* module)
 {
     g_IMGUIModule = module;
 }

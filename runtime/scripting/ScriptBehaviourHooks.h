@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/scene/IntrusiveList.h"
+#include "runtime/scripting/GUIObjectState.h"
 #include "runtime/scripting/ScriptingTypes.h"
 
 class Component;
@@ -17,23 +17,18 @@ struct GUIStyle;
 // module installs its implementation at start-up; until then the null
 // implementations stand in (no GUI, no camera, no audio).
 
-// The GUI module's record of one behaviour's layouts (created on the
-// behaviour's first OnGUI dispatch, freed with the behaviour).
-struct GUILayoutCache
-{
-    dynamic_array<void*> layouts{kMemDynamicArray};
-};
-
-class IMGUIModule
+class IIMGUI
 {
 public:
-    virtual ~IMGUIModule();
-    // The order value of a script class's OnGUI (1 when it cannot tell).
-    virtual int32_t GetOrderValue(ScriptingClassPtr scriptClass);
+    virtual ~IIMGUI();
+    // The displays whose GUI events a script class's OnGUI takes, one bit
+    // each (1 when it cannot tell).
+    virtual int32_t GetGUITargetDisplayMask(ScriptingClassPtr scriptClass);
     // Puts the behaviour's node into the list of behaviours it calls.
-    virtual void AddGUIBehaviour(ListNode<PravikBehaviour>& node, int32_t orderValue);
-    // Runs one OnGUI dispatch of the behaviour.
-    virtual int RunOnGUI(void* moduleArguments, GUILayoutCache& cache, ScriptingMethodHandle method,
+    virtual void AddGUIBehaviour(ListNode<PravikBehaviour>& node, int32_t displayMask);
+    // Runs one OnGUI dispatch of the behaviour; moduleArguments is what the
+    // module handed to the behaviour's DoGUI. Non-zero: the event was used.
+    virtual int RunOnGUI(void* moduleArguments, GUIObjectState& objectState, ScriptingMethodHandle method,
                          int32_t instanceID);
     // The managed style class whose fields script fields store as styles
     // (null: no field is a style).
@@ -43,8 +38,8 @@ public:
     virtual GUIStyle* GetNativeStyle(ScriptingObjectPtr style);
 };
 // Null while the GUI module is stripped.
-IMGUIModule* GetIMGUIModule();
-void SetIMGUIModule(IMGUIModule* module);
+IIMGUI* GetIMGUIModule();
+void SetIMGUIModule(IIMGUI* module);
 
 // A camera's image filters: OnRenderImage of the behaviours on its game object.
 using ImageFilterCallback = void (*)(PravikBehaviour& behaviour, Object* source, Object* destination);

@@ -124,8 +124,13 @@ TEST_F(PlayerGame, TheTitleShowsItsLettersAndMovesOnToTheStageMap)
     ASSERT_EQ(run.status, 0) << run.output;
     frame = Frame::Read(map);
     ASSERT_EQ(frame.width, 320u) << run.output;
-    EXPECT_EQ(frame.At(0, 0), Rgb(kStageSelectClearColor));
-    EXPECT_EQ(frame.At(LetterX(0), kLetterY), Rgb(kStageSelectClearColor));
+    // The map's ground covers the whole screen: its plain grass (#24442a in
+    // the interface atlas's description) where the title's corner and first
+    // letter were.
+    const std::string grass = Rgb(ColorRGBA(0x24, 0x44, 0x2a, 0xff));
+    EXPECT_NE(grass, Rgb(kStageSelectClearColor));
+    EXPECT_EQ(frame.At(0, 0), grass);
+    EXPECT_EQ(frame.At(LetterX(0), kLetterY), grass);
     EXPECT_TRUE(std::filesystem::is_directory(saves)) << run.output;
     // Nothing the screens do on the way throws.
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;

@@ -155,13 +155,19 @@ TEST_F(Screenshots, TheSuperSizeIsClampedAndALaterRequestReplacesTheEarlierOne)
         RequestScreenshotAtPath("/tmp/a.png", row.asked);
         EXPECT_EQ(GetPendingScreenshotSuperSize(), row.kept) << row.asked;
     }
-    RequestScreenshot("first.png", 0);
-    RequestScreenshot("second.png", 0);
+    // Inside the fixture's folder: a capture must never land in whatever
+    // folder the test binary happens to run from.
+    const std::string first = m_Folder / "first.png";
+    const std::string second = m_Folder / "second.png";
+    RequestScreenshotAtPath(first.c_str(), 0);
+    RequestScreenshotAtPath(second.c_str(), 0);
     ASSERT_TRUE(IsScreenshotPending());
-    EXPECT_STREQ(GetPendingScreenshotPath(), "second.png");
+    EXPECT_EQ(std::string(GetPendingScreenshotPath()), second);
     CaptureScreenshot();
     EXPECT_FALSE(IsScreenshotPending());
     EXPECT_EQ(m_Device.reads, 1);
+    EXPECT_FALSE(Written(second).empty());
+    EXPECT_TRUE(Written(first).empty());
 }
 
 TEST_F(Screenshots, ACaptureAtScreenSizeIsWrittenAsAnRGBPicture)

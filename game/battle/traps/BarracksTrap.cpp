@@ -1,5 +1,6 @@
 #include "game/battle/board/Tile.h"
 #include "game/battle/hud/RangeIndicator.h"
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/board/FieldManager.h"
@@ -81,6 +82,7 @@ Unit* BarracksTrap::RaiseUnit()
     raised->set_HoldingTrap(this);
     units->Add(raised);
     DungeonDecorator::SpawnVanishEffect(at.x, at.y);
+    AchievementTracker::OnUnitSummoned(unitKind);
     return raised;
 }
 

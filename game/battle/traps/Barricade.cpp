@@ -7,6 +7,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
 #include "game/menus/HealthBar.h"
+#include "game/menus/MarkerManager.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
@@ -89,6 +90,14 @@ void Barricade::Hit(int32_t amount)
     durability -= amount;
     DungeonDecorator::SpawnDustPuff(6, get_X(), get_Y());
     DungeonDecorator::SpawnSplinters(2, get_X(), get_Y());
+    if (Object::op_Implicit(MarkerManager::Instance))
+    {
+        // One marker per barricade: later hits keep it alive.
+        if (markerId == -1)
+            markerId = MarkerManager::AddMarker(kAttackMarkerType, get_Position(), kAttackMarkerSeconds);
+        else
+            MarkerManager::RestartMarker(markerId, kAttackMarkerSeconds);
+    }
     if (durability > 0)
         RefreshDamageLook();
     else
@@ -169,7 +178,10 @@ void Barricade::OnTierChanged(int32_t newTier, int32_t)
     if (newTier == 3 && tile != nullptr)
     {
         if (tile->trap == this)
+        {
             tile->trap = nullptr;
+            FieldManager::NoteTrapCellsChanged();
+        }
         tile->blockingObject = this;
         if (Object::op_Implicit(healthBar))
             healthBar->SetPinned(true);

@@ -25,6 +25,8 @@ public:
     static constexpr float kRepairGrace = 1.5f;
     static constexpr int32_t kUnbreakableKindA = 25;
     static constexpr int32_t kUnbreakableKindB = 29;
+    static constexpr int32_t kAttackMarkerType = 1;
+    static constexpr float kAttackMarkerSeconds = 3.0f;
 
     void Ctor();
 

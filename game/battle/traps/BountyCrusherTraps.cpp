@@ -2,6 +2,7 @@
 
 #include "game/battle/units/WanderingUnit.h"
 
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/units/Condition.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/board/FieldManager.h"
@@ -106,6 +107,7 @@ void BountyTrap::PayReward()
     if (Object::op_Implicit(GameFlowManager::s_Instance))
         GameFlowManager::s_Instance->ChangeGold(reward, GameFlowManager::kGoldTraps);
     earned += reward;
+    AchievementTracker::ReportTrapGold(earned);
     const Vector2 at = get_Position();
     DungeonDecorator::SpawnFloatingText(System::String::Format(kGoldTextFormat, reward), at.x, at.y,
                                         TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));

@@ -3,7 +3,7 @@
 #include "game/battle/units/Unit.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/GameObject.h"
@@ -210,7 +210,7 @@ void GrinderTrap::BurstWave(int32_t shots, bool first)
 {
     for (int32_t i = 0; i < shots; ++i)
     {
-        TrapProjectile* shot = SpawnPooledProjectileSpread(kBurstPrefab, Vector2(0.0f, 0.0f), 180.0f);
+        Projectile* shot = SpawnPooledProjectileSpread(kBurstPrefab, Vector2(0.0f, 0.0f), 180.0f);
         const float pace =
             shots == 5 ? TavroEngine::Random::Range(0.4f, 0.75f) : TavroEngine::Random::Range(0.5f, 1.5f);
         shot->acceleration *= pace;
@@ -220,7 +220,7 @@ void GrinderTrap::BurstWave(int32_t shots, bool first)
         TavroEngine::Transform* moved = shot->get_transform();
         const Vector3 at = moved->get_localPosition();
         moved->set_localPosition(
-            Vector3(at.x + shot->heading.x * ahead, at.y + shot->heading.y * ahead, at.z));
+            Vector3(at.x + shot->direction.x * ahead, at.y + shot->direction.y * ahead, at.z));
         ++burstShots;
     }
 }

@@ -7,7 +7,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/PrefabLibrary.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
@@ -24,8 +24,10 @@ using TavroEngine::Vector2;
 namespace
 {
 // The prefab's projectile, launched from the trap's point plus the turned
-// offset along the facing turned by `angle`; null for an unplaced trap.
-TrapProjectile* LaunchTurned(Trap* trap, int32_t prefabId, Vector2 offset, float angle)
+// offset along the facing turned by `angle`; null for an unplaced trap. A
+// turret's bolt goes out with the turret that fired it.
+Projectile* LaunchTurned(Trap* trap, int32_t prefabId, Vector2 offset, float angle,
+                         TurretTrap* turret = nullptr)
 {
     const int32_t facing = trap->get_Direction();
     if (facing < 0 || facing > 3)
@@ -34,12 +36,17 @@ TrapProjectile* LaunchTurned(Trap* trap, int32_t prefabId, Vector2 offset, float
     auto* made =
         pravik::Cast<TavroEngine::GameObject>(Object::Instantiate(PrefabLibrary::GetPrefab(prefabId)));
     pravik::NotNull(made)->get_transform()->set_parent(trap->get_transform()->get_parent());
-    TrapProjectile* projectile = pravik::NotNull(made->GetComponent<TrapProjectile>());
+    Projectile* projectile = pravik::NotNull(made->GetComponent<Projectile>());
     GameGlobals::EnsureConstructed();
     const Vector2 v = GameGlobals::directions->get_Item(facing).get_normalized();
     const float c = std::cos(angle), s = std::sin(angle);
     const Vector2 flight(v.x * c - v.y * s, v.x * s + v.y * c);
-    projectile->Launch(trap->mountCollider, trap->sourceKind, trap->get_Position() + turned, flight);
+    const Vector2 start = trap->get_Position() + turned;
+    auto* bolt = turret != nullptr ? pravik::As<TetherProjectile>(projectile) : nullptr;
+    if (bolt != nullptr)
+        bolt->Launch(trap->mountCollider, trap->sourceKind, turret, start, flight);
+    else
+        projectile->Launch(trap->mountCollider, trap->sourceKind, start, flight);
     projectile->damage = trap->damageBonus;
     return projectile;
 }
@@ -54,14 +61,14 @@ void TwinGunTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t)
     Shoot(kShotPrefab, offset, 0.1f);
 }
 
-TrapProjectile* TwinGunTrap::Shoot(int32_t prefabId, Vector2 offset, float spread)
+Projectile* TwinGunTrap::Shoot(int32_t prefabId, Vector2 offset, float spread)
 {
     if (direction < 0 || direction > 3)
         return nullptr;
     const float deviation = TavroEngine::Random::Range(-spread, spread);
-    TrapProjectile* shot = LaunchTurned(this, prefabId, offset, deviation);
+    Projectile* shot = LaunchTurned(this, prefabId, offset, deviation);
     if (shot != nullptr)
-        shot->marker = tier == 3 ? 3 : 0;
+        KnockbackProjectile::SetMode(shot, tier == 3 ? KnockbackProjectile::kKnockbackMode : 0);
     const float turn = get_transform()->get_rotation().get_eulerDegrees().z;
     const Vector2 muzzle = get_Position() + Utility::RotateVector(offset, turn);
     DungeonDecorator::SpawnSmoke(TavroEngine::Random::Range(1, 4), muzzle.x, muzzle.y, 2.5f, rotation);
@@ -116,10 +123,16 @@ void TurretTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip* clip, int32
     Shoot(kBoltPrefab, Vector2(0.0f, -0.12f), found >= 1 ? AimAt(targets->get_Item(0)) : unaimed());
 }
 
-TrapProjectile* TurretTrap::Shoot(int32_t, Vector2 offset, float angle)
+Projectile* TurretTrap::Shoot(int32_t, Vector2 offset, float angle)
 {
     // Bolts always come from the turret's own prefab.
-    return LaunchTurned(this, kBoltPrefab, offset, angle);
+    Projectile* bolt = LaunchTurned(this, kBoltPrefab, offset, angle, this);
+    if (bolt == nullptr)
+        return nullptr;
+    const float turn = get_transform()->get_rotation().get_eulerDegrees().z;
+    const Vector2 muzzle = get_Position() + Utility::RotateVector(offset, turn);
+    DungeonDecorator::SpawnSmoke(TavroEngine::Random::Range(4, 6), muzzle.x, muzzle.y, 3.0f, rotation);
+    return bolt;
 }
 
 void TurretTrap::OnBoltDone()

@@ -21,7 +21,7 @@ public:
     void OnAnimationEvent(px2dSpriteAnimator* clipAnimator, px2dAnimClip* clip, int32_t frame) override;
     // A shot from the offset (turned by the direction), deviated by up to
     // `spread` radians either way; none before the trap is placed.
-    TrapProjectile* Shoot(int32_t prefabId, TavroEngine::Vector2 offset, float spread);
+    Projectile* Shoot(int32_t prefabId, TavroEngine::Vector2 offset, float spread);
 
     bool nextBarrelLeft;
 };
@@ -43,7 +43,7 @@ public:
     void OnBoltReleased() { PlayAnimation(kReleaseClip); }
     void OnBoltDone();
     // A bolt from the offset along the facing turned by `angle` radians.
-    TrapProjectile* Shoot(int32_t prefabId, TavroEngine::Vector2 offset, float angle);
+    Projectile* Shoot(int32_t prefabId, TavroEngine::Vector2 offset, float angle);
     // The turn that points the facing at the unit.
     float AimAt(Unit* unit);
 

@@ -16,7 +16,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
 #include "game/menus/PrefabLibrary.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
@@ -500,12 +500,12 @@ Vector2 Trap::TurnOffset(Vector2 offset)
 
 namespace
 {
-TrapProjectile* Instantiated(int32_t prefabId, Trap* trap)
+Projectile* Instantiated(int32_t prefabId, Trap* trap)
 {
     auto* made =
         pravik::Cast<TavroEngine::GameObject>(Object::Instantiate(PrefabLibrary::GetPrefab(prefabId)));
     pravik::NotNull(made)->get_transform()->set_parent(trap->get_transform()->get_parent());
-    return pravik::NotNull(made->GetComponent<TrapProjectile>());
+    return pravik::NotNull(made->GetComponent<Projectile>());
 }
 
 Vector2 SpreadFlight(float rotation, float spread)
@@ -516,10 +516,10 @@ Vector2 SpreadFlight(float rotation, float spread)
 }
 } // namespace
 
-TrapProjectile* Trap::SpawnProjectile(int32_t prefabId, Vector2 offset, int32_t)
+Projectile* Trap::SpawnProjectile(int32_t prefabId, Vector2 offset, int32_t)
 {
     const Vector2 turned = TurnOffset(offset);
-    TrapProjectile* projectile = Instantiated(prefabId, this);
+    Projectile* projectile = Instantiated(prefabId, this);
     const Vector2 start = get_Position() + turned;
     GameGlobals::EnsureConstructed();
     const Vector2 flight = GameGlobals::directions->get_Item(direction).get_normalized();
@@ -527,22 +527,22 @@ TrapProjectile* Trap::SpawnProjectile(int32_t prefabId, Vector2 offset, int32_t)
     return projectile;
 }
 
-TrapProjectile* Trap::SpawnProjectileSpread(int32_t prefabId, Vector2 offset, float spread)
+Projectile* Trap::SpawnProjectileSpread(int32_t prefabId, Vector2 offset, float spread)
 {
     const Vector2 turned = TurnOffset(offset);
-    TrapProjectile* projectile = Instantiated(prefabId, this);
+    Projectile* projectile = Instantiated(prefabId, this);
     const Vector2 flight = SpreadFlight(rotation, spread);
     projectile->Launch(mountCollider, sourceKind, get_Position() + turned, flight);
     return projectile;
 }
 
-TrapProjectile* Trap::SpawnPooledProjectileSpread(int32_t prefabId, Vector2 offset, float spread)
+Projectile* Trap::SpawnPooledProjectileSpread(int32_t prefabId, Vector2 offset, float spread)
 {
     const Vector2 turned = TurnOffset(offset);
     TavroEngine::GameObject* prefab = pravik::NotNull(PrefabLibrary::GetPrefab(prefabId));
     SpawnReserve* pool = PoolRegistry::get_Pools()->get_Item(System::String::New(kProjectilePool));
     TavroEngine::Transform* spawned = pravik::NotNull(pool)->Spawn(prefab->get_transform());
-    TrapProjectile* projectile = pravik::NotNull(pravik::NotNull(spawned)->GetComponent<TrapProjectile>());
+    Projectile* projectile = pravik::NotNull(pravik::NotNull(spawned)->GetComponent<Projectile>());
     const Vector2 flight = SpreadFlight(rotation, spread);
     projectile->Launch(mountCollider, sourceKind, get_Position() + turned, flight);
     return projectile;

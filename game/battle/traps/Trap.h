@@ -27,7 +27,7 @@ class Tile;
 class TrapInfo;
 class Unit;
 class RangeIndicator;
-class TrapProjectile;
+class Projectile;
 class px2dSpriteAnimator;
 class px2dAnimClip;
 
@@ -69,7 +69,7 @@ public:
     virtual void AfterPlaced() {}
     virtual void OnPositionInput(TavroEngine::Vector2) {}
     virtual void OnPlaced(Tile* placedOn);
-    virtual TrapProjectile* SpawnProjectile(int32_t prefabId, TavroEngine::Vector2 offset, int32_t extra);
+    virtual Projectile* SpawnProjectile(int32_t prefabId, TavroEngine::Vector2 offset, int32_t extra);
     virtual void OnTierChanged(int32_t, int32_t) {}
     // The removal hook: the board calls it right before it destroys the
     // trap, and the engine again when the object goes; both are harmless.
@@ -119,8 +119,8 @@ public:
     // Stops each coordinate at the far edge of the last walkable cell
     // (pits count) it reaches into along its axis.
     void ClampAreaToWalkable(TavroEngine::Vector2& a, TavroEngine::Vector2& b);
-    TrapProjectile* SpawnProjectileSpread(int32_t prefabId, TavroEngine::Vector2 offset, float spread);
-    TrapProjectile* SpawnPooledProjectileSpread(int32_t prefabId, TavroEngine::Vector2 offset, float spread);
+    Projectile* SpawnProjectileSpread(int32_t prefabId, TavroEngine::Vector2 offset, float spread);
+    Projectile* SpawnPooledProjectileSpread(int32_t prefabId, TavroEngine::Vector2 offset, float spread);
     // The offset turned by the direction, as projectiles start.
     TavroEngine::Vector2 TurnOffset(TavroEngine::Vector2 offset);
     // The units the trigger area holds that are neither dead nor falling.

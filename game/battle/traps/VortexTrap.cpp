@@ -1,9 +1,10 @@
 #include "game/battle/traps/VortexTrap.h"
 
 #include "game/battle/board/Utility.h"
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/effects/DungeonDecorator.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
@@ -100,6 +101,7 @@ pravik::Routine VortexTrap::PullRoutine()
             body->AddForce(away * -(pullForce * step));
         }
         heldReported = held->get_Count();
+        AchievementTracker::ReportHeldUnits(heldReported);
         elapsed += step;
         co_yield nullptr;
     }
@@ -145,7 +147,7 @@ void SpreadShotTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_
     const float turn = get_transform()->get_rotation().get_eulerDegrees().z;
     for (int32_t i = 0; i < count; ++i)
     {
-        TrapProjectile* shot = SpawnProjectile(kProjectilePrefab, Vector2(xs[i], kMuzzleY), sourceKind);
+        Projectile* shot = SpawnProjectile(kProjectilePrefab, Vector2(xs[i], kMuzzleY), sourceKind);
         if (shot != nullptr)
             shot->damage = damageBonus;
         const Vector2 muzzle = get_Position() + Utility::RotateVector(Vector2(xs[i], kMuzzleY), turn);

@@ -1,5 +1,8 @@
 #include "game/battle/traps/WallLinkTraps.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "game/battle/board/Tile.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/board/FieldManager.h"
@@ -21,6 +24,7 @@ void WallLinkTrap::Ctor()
 {
     Trap::Ctor();
     passesChain = true;
+    linkNumber = -1;
 }
 
 namespace
@@ -68,12 +72,9 @@ void KeptElsewhere(Trap::List<WallLinkTrap*>* visited)
         s_Spare = nullptr;
 }
 
-void Follow(Trap::List<WallLinkTrap*>* visited)
+[[gnu::noinline]] void FollowAnew(Trap::List<WallLinkTrap*>* visited)
 {
     const int32_t count = visited->get_Count();
-    if (s_Chain.list == visited && s_Chain.count == count &&
-        (count == 0 || s_Chain.last == visited->get_Item(count - 1)))
-        return;
     s_Chain.list = visited;
     ++s_Chain.serial;
     for (WallLinkTrap* held : *visited)
@@ -81,6 +82,14 @@ void Follow(Trap::List<WallLinkTrap*>* visited)
             held->chainMark = s_Chain.serial;
     s_Chain.count = count;
     s_Chain.last = count > 0 ? visited->get_Item(count - 1) : nullptr;
+}
+
+inline void Follow(Trap::List<WallLinkTrap*>* visited)
+{
+    const int32_t count = visited->get_Count();
+    if (s_Chain.list != visited || s_Chain.count != count ||
+        (count != 0 && s_Chain.last != visited->get_Item(count - 1)))
+        FollowAnew(visited);
 }
 
 bool Holds(Trap::List<WallLinkTrap*>* visited, WallLinkTrap* trap)
@@ -115,44 +124,137 @@ WallLinkTrap* AsLink(Trap* trap)
     return link;
 }
 
-// The linked trap on a cell of a board row, or null (as the board's
-// `GetTile` reads the cell).
-WallLinkTrap* LinkAt(FieldManager* board, Trap::List<Tile*>* line, int32_t row, int32_t col)
+// The linked traps of the board's wall cells, read again from the tiles
+// whenever any board's cells or traps changed since: a chain asks four
+// neighbours of every trap it reaches, and asking the tiles themselves
+// (objects scattered over the heap) cost a cache miss or two each. Each
+// linked trap on its own tile gets a number and, under it, a block of five:
+// itself, then its linked neighbours left, right, below and above (null
+// where none), so that a chain reads a trap's neighbours from one place.
+// Whether a trap is still alive is asked when it is read.
+struct LinkCells
 {
-    if (line == nullptr || !board->IsInsideGrid(row, col))
+    FieldManager* board = nullptr;
+    uint32_t edits = 0;
+    int32_t rows = 0, columns = 0;
+    pravik::Array<WallLinkTrap*>* cells = nullptr;  // [row * columns + col]; null where none
+    pravik::Array<WallLinkTrap*>* blocks = nullptr; // [number * kBlock + 0..4]
+    int32_t count = 0;                              // numbered traps
+};
+LinkCells s_Links;
+constexpr int32_t kBlock = 5;
+
+// The neighbour steps in the walk's order.
+constexpr int32_t kLinkRowSteps[4] = {0, 0, -1, 1};
+constexpr int32_t kLinkColumnSteps[4] = {-1, 1, 0, 0};
+
+[[gnu::noinline]] void ReadLinks(FieldManager* board)
+{
+    const int32_t rows = board->rows, columns = board->columns;
+    const size_t count = size_t(rows) * size_t(columns);
+    if (s_Links.cells == nullptr || s_Links.cells->Length() != count)
+        s_Links.cells = pravik::Array<WallLinkTrap*>::New(count);
+    WallLinkTrap** cells = s_Links.cells->Data();
+    int32_t numbered = 0;
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        Trap::List<Tile*>* line = r < board->grid->get_Count() ? board->grid->get_Item(r) : nullptr;
+        const int32_t length = line != nullptr ? std::min(line->get_Count(), columns) : 0;
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            Tile* tile = c < length ? line->get_Item(c) : nullptr;
+            const bool wallTrap =
+                tile != nullptr && tile->type == WallLinkTrap::kWallCell && tile->trap != nullptr;
+            WallLinkTrap* link = wallTrap ? AsLink(tile->trap) : nullptr;
+            cells[size_t(r) * size_t(columns) + size_t(c)] = link;
+            if (link != nullptr && link->tile == tile)
+                ++numbered;
+        }
+    }
+    if (s_Links.blocks == nullptr || s_Links.blocks->Length() < size_t(numbered) * kBlock)
+        s_Links.blocks = pravik::Array<WallLinkTrap*>::New(size_t(numbered) * kBlock);
+    WallLinkTrap** blocks = s_Links.blocks->Data();
+    int32_t number = 0;
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            WallLinkTrap* link = cells[size_t(r) * size_t(columns) + size_t(c)];
+            if (link == nullptr || link->tile == nullptr || link->tile->row != r || link->tile->col != c)
+                continue;
+            link->linkNumber = number;
+            WallLinkTrap** block = blocks + size_t(number++) * kBlock;
+            block[0] = link;
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                const int32_t nr = r + kLinkRowSteps[k], nc = c + kLinkColumnSteps[k];
+                block[1 + k] =
+                    board->IsInsideGrid(nr, nc) ? cells[size_t(nr) * size_t(columns) + size_t(nc)] : nullptr;
+            }
+        }
+    }
+    s_Links.count = number;
+    s_Links.board = board;
+    s_Links.edits = FieldManager::trapCellEdits;
+    s_Links.rows = rows;
+    s_Links.columns = columns;
+}
+
+inline void CurrentLinks(FieldManager* board)
+{
+    if (s_Links.board != board || s_Links.edits != FieldManager::trapCellEdits || s_Links.cells == nullptr ||
+        s_Links.rows != board->rows || s_Links.columns != board->columns)
+        ReadLinks(board);
+}
+
+// The live linked trap in direction k of the cell, or null.
+WallLinkTrap* LinkBeside(FieldManager* board, int32_t row, int32_t col, int32_t k)
+{
+    const int32_t nr = row + kLinkRowSteps[k], nc = col + kLinkColumnSteps[k];
+    if (!board->IsInsideGrid(nr, nc))
         return nullptr;
-    Tile* near = line->get_Item(col);
-    if (near == nullptr || near->type != WallLinkTrap::kWallCell || near->trap == nullptr)
-        return nullptr;
-    WallLinkTrap* link = AsLink(near->trap);
+    CurrentLinks(board);
+    WallLinkTrap* link = s_Links.cells->Data()[size_t(nr) * size_t(board->columns) + size_t(nc)];
     return Object::op_Implicit(link) ? link : nullptr;
 }
 
-// The linked traps around the trap's cell, left, right, below, above.
-template <typename Visit> void VisitLinked(Tile* from, Visit visit)
+// The linked traps around the trap's cell, left, right, below, above. A
+// strike on the way may change the board: the rest are then read afresh.
+template <typename Visit> void VisitLinked(WallLinkTrap* from, Visit visit)
 {
     FieldManager* board = FieldManager::Instance;
-    if (from == nullptr || !Object::op_Implicit(board) || board->grid == nullptr)
+    Tile* tile = from->tile;
+    if (tile == nullptr || !Object::op_Implicit(board) || board->grid == nullptr)
         return;
-    const int32_t row = from->row;
-    const int32_t col = from->col;
-    auto line = [&](int32_t r) { return board->IsInsideGrid(r, col) ? board->grid->get_Item(r) : nullptr; };
-    Trap::List<Tile*>* same = line(row);
-    if (WallLinkTrap* link = LinkAt(board, same, row, col - 1))
-        visit(link);
-    if (WallLinkTrap* link = LinkAt(board, same, row, col + 1))
-        visit(link);
-    if (WallLinkTrap* link = LinkAt(board, line(row - 1), row - 1, col))
-        visit(link);
-    if (WallLinkTrap* link = LinkAt(board, line(row + 1), row + 1, col))
-        visit(link);
+    CurrentLinks(board);
+    const uint32_t edits = s_Links.edits;
+    const int32_t number = from->linkNumber;
+    WallLinkTrap** block =
+        number >= 0 && number < s_Links.count ? s_Links.blocks->Data() + size_t(number) * kBlock : nullptr;
+    if (block != nullptr && block[0] != from)
+        block = nullptr;
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        WallLinkTrap* link = nullptr;
+        if (block != nullptr && s_Links.edits == edits && s_Links.board == board)
+        {
+            link = block[1 + k];
+            link = Object::op_Implicit(link) ? link : nullptr;
+        }
+        else
+        {
+            link = LinkBeside(board, tile->row, tile->col, k);
+        }
+        if (link != nullptr)
+            visit(link);
+    }
 }
 } // namespace
 
 Trap::List<WallLinkTrap*>* WallLinkTrap::GetLinkedNeighbours()
 {
     auto* linked = pravik::New<List<WallLinkTrap*>>();
-    VisitLinked(tile, [&](WallLinkTrap* link) { linked->Add(link); });
+    VisitLinked(this, [&](WallLinkTrap* link) { linked->Add(link); });
     return linked;
 }
 
@@ -188,7 +290,7 @@ bool WallLinkTrap::PropagateChain(List<WallLinkTrap*>* visited)
     Join(visited, this);
     if (!passesChain)
         return true;
-    VisitLinked(tile,
+    VisitLinked(this,
                 [&](WallLinkTrap* link)
                 {
                     if (!Holds(visited, link))
@@ -322,6 +424,7 @@ constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kLinkFields[] = {
     PRAVIK_FIELD(WallLinkTrap, passesChain, pravik::kFieldPublic),
     PRAVIK_FIELD(WallLinkTrap, chainMark, kRunField),
+    PRAVIK_FIELD(WallLinkTrap, linkNumber, kRunField),
 };
 pravik::MethodInfo kLinkMethods[] = {
     PRAVIK_CTOR(WallLinkTrap, kPublicMethod),

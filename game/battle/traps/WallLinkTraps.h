@@ -32,7 +32,8 @@ public:
     List<WallLinkTrap*>* GetLinkedNeighbours();
 
     bool passesChain;
-    int32_t chainMark; // the serial of the chain list that last took it in
+    int32_t chainMark;  // the serial of the chain list that last took it in
+    int32_t linkNumber; // its number among the board's linked traps when last read, or -1
 };
 
 // Fires by itself or on a tap, and starts a new chain at its activation.

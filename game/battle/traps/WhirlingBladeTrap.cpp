@@ -7,7 +7,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/PrefabLibrary.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
@@ -192,11 +192,11 @@ void WhirlingBladeTrap::FireSalvo(float angle)
         auto* made = pravik::Cast<TavroEngine::GameObject>(
             Object::Instantiate(PrefabLibrary::GetPrefab(kSalvoPrefab)));
         pravik::NotNull(made)->get_transform()->set_parent(get_transform()->get_parent());
-        TrapProjectile* shot = pravik::NotNull(made->GetComponent<TrapProjectile>());
+        Projectile* shot = pravik::NotNull(made->GetComponent<Projectile>());
         const float c = std::cos(x), s = std::sin(x);
         shot->Launch(mountCollider, sourceKind, get_Position(), Vector2(c - s, c + s));
         shot->damage = 2.0f;
-        shot->marker = 3;
+        KnockbackProjectile::SetMode(shot, KnockbackProjectile::kKnockbackMode);
         x += 1.57f;
     }
 }

@@ -5,7 +5,7 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/PrefabLibrary.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
@@ -41,7 +41,7 @@ bool BreakableDecoration::Break()
     if (Object::op_Implicit(prefab))
     {
         auto* made = pravik::As<TavroEngine::GameObject>(Object::Instantiate(prefab));
-        TrapProjectile* piece = made != nullptr ? made->GetComponent<TrapProjectile>() : nullptr;
+        Projectile* piece = made != nullptr ? made->GetComponent<Projectile>() : nullptr;
         TavroEngine::Vector2 direction;
         GameGlobals::directions->TryGetValue(facing, &direction);
         if (Object::op_Implicit(piece))

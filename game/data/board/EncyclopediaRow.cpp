@@ -4,8 +4,8 @@
 #include "game/battle/units/UnitAction.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
+#include "game/menus/Projectile.h"
 #include "game/menus/TextLocalizer.h"
-#include "game/menus/TrapProjectile.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
@@ -90,8 +90,8 @@ void EncyclopediaRow::SetEntry(EntityType kind)
              skill->parametersA->get_Count() > 0)
     {
         const int32_t id = int32_t(skill->parametersA->get_Item(0));
-        if (TrapProjectile* projectile =
-                LoadComponent<TrapProjectile>(String::Format(kProjectilePrefabPattern, pravik::Box(id))))
+        if (Projectile* projectile =
+                LoadComponent<Projectile>(String::Format(kProjectilePrefabPattern, pravik::Box(id))))
             attack = String::Format(kAttackPattern, pravik::Box(int32_t(projectile->damage)));
     }
     Show(attackText, attack);

@@ -17,7 +17,7 @@
 #include "game/data/board/Decoration.h"
 #include "game/data/board/FieldVisualBuilder.h"
 #include "game/data/board/RegionOverlay.h"
-#include "game/flow/RailCart.h"
+#include "game/flow/RollingHazard.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/toolkit2d/tilemap/px2dTileMap.h"
 #include "managed/engine/core/Debug.h"
@@ -33,6 +33,7 @@ namespace game
 {
 
 FieldManager* FieldManager::Instance = nullptr;
+uint32_t FieldManager::trapCellEdits = 0;
 const int32_t FieldManager::kRowSteps[4] = {-1, 1, 0, 0};
 const int32_t FieldManager::kColumnSteps[4] = {0, 0, 1, -1};
 // Left, right, below, above, then the diagonals.
@@ -351,6 +352,7 @@ void FieldManager::DiscardBoard()
     grid = nullptr;
     layout = nullptr;
     rows = columns = 0;
+    NoteTrapCellsChanged();
     if (Instance == this)
         Instance = nullptr;
 }
@@ -359,6 +361,7 @@ void FieldManager::Build(LevelLayout* level)
 {
     // 1. The single instance and the board's size.
     Instance = this;
+    NoteTrapCellsChanged();
     layout = pravik::NotNull(level);
     List<String*>* field = pravik::NotNull(level->field);
     rows = field->get_Count();
@@ -578,6 +581,7 @@ void FieldManager::SetTile(int32_t row, int32_t col, Tile* tile, bool replace)
         grid->get_Item(row)->set_Item(col, nullptr);
     }
     grid->get_Item(row)->set_Item(col, tile);
+    NoteTrapCellsChanged();
     if (tile != nullptr)
     {
         tile->set_Row(row);
@@ -697,19 +701,23 @@ void FieldManager::SetUpRails()
 pravik::Routine FieldManager::RunRail(RailInfo* rail)
 {
     List<Tile*>* course = TraceRail(rail->startRow, rail->startCol);
+    auto* path = pravik::New<List<GameBehaviour*>>();
+    for (Tile* cell : *course)
+        path->Add(cell);
     for (;;)
     {
         const int32_t draw = TavroEngine::Random::Range(1, 100);
         const int32_t kind = draw <= 10 ? 2 : draw <= 30 ? 1 : 0;
-        TavroEngine::GameObject* prefab = PrefabLibrary::GetCartPrefab(kind);
+        TavroEngine::GameObject* prefab = PrefabLibrary::GetHazardPrefab(kind);
         if (!TavroEngine::Object::op_Implicit(prefab))
         {
             TavroEngine::Debug::LogError(
-                String::New("The rail carts stop: there is no cart prefab of kind " + std::to_string(kind)));
+                String::New("The rail stops sending hazards: there is no hazard prefab of variant " +
+                            std::to_string(kind)));
             co_return;
         }
-        if (RailCart* cart = GameUtil::InstantiateAsChild<RailCart>(prefab, decorationParent))
-            cart->Begin(course, kind);
+        if (RollingHazard* hazard = GameUtil::InstantiateAsChild<RollingHazard>(prefab, decorationParent))
+            hazard->Init(path, kind);
         co_yield pravik::New<TavroEngine::WaitForSeconds>(rail->interval);
     }
 }

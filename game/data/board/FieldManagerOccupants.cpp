@@ -58,6 +58,7 @@ Trap* FieldManager::PlaceTrap(int32_t row, int32_t col, TrapType kind, int32_t f
     trap->SetDirection(facing);
     trap->OnPlaced(tile);
     tile->trap = trap;
+    NoteTrapCellsChanged();
     if (tile->wallCollider != nullptr)
         trap->mountCollider = tile->wallCollider;
     else if (tile->blockingObject != nullptr)
@@ -96,6 +97,7 @@ void FieldManager::RemoveOccupant(int32_t row, int32_t col)
     const int32_t tier = trap->get_Tier();
     TavroEngine::Object::Destroy(trap->get_gameObject());
     *slot = nullptr;
+    NoteTrapCellsChanged();
     if (kind == TrapType::Barricade)
     {
         tile->walkable = true;

@@ -261,6 +261,21 @@ public:
     static void EmitParticlesB(int32_t count, int32_t gravity, Vector2 position, float speed,
                                Vector2 direction); // overlay debris, falling when the flag is set
 
+    // The projectiles' and the rolling hazard's names for effects: sparks
+    // thrown along a direction at a speed, a hit marked on a unit, a flash
+    // of sparks, puffs and shards at a point, pieces and particles thrown
+    // along a direction (size factor per particle), debris at random angles
+    // and the animated blast.
+    static void EmitSparks(int32_t count, Vector2 point, float speed, Vector2 direction);
+    static void EmitOnUnit(Unit* unit, Vector2 direction);
+    static void EmitSparkBurst(int32_t kind, int32_t count, bool bright, Vector2 point, float scale);
+    static void EmitPuffs(int32_t count, Vector2 point);
+    static void EmitBurst(int32_t count, Vector2 point);
+    static void EmitDirectedBurst(int32_t count, Vector2 point, Vector2 direction);
+    static void EmitDirectedParticles(int32_t count, float size, Vector2 point, Vector2 direction);
+    static void SpawnDebris(int32_t count, Vector2 point);
+    static void PlayBlast(Vector2 point, int32_t sortingOrder);
+
     static DungeonDecorator* Instance; // the decorator that initialised last; null until one has
 
     TavroEngine::Transform* effectsRoot;

@@ -9,7 +9,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/PrefabLibrary.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
@@ -124,7 +124,7 @@ void SummonSpell::LaunchProjectile(float angle)
     TavroEngine::GameObject* prefab = pravik::NotNull(PrefabLibrary::GetPrefab(kProjectilePrefab));
     SpawnReserve* pool = PoolRegistry::get_Pools()->get_Item(System::String::New(kEffectsPool));
     TavroEngine::Transform* made = pravik::NotNull(pool->Spawn(prefab->get_transform()));
-    auto* projectile = pravik::NotNull(made->GetComponent<TrapProjectile>());
+    auto* projectile = pravik::NotNull(made->GetComponent<Projectile>());
     const Vector2 direction(std::cos(angle), std::sin(angle));
     const Vector2 offset = direction * Random::Range(0.0f, 0.05f);
     projectile->startSpeed = projectile->startSpeed * kProjectileSpeedFactor;

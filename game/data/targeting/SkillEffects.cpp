@@ -13,7 +13,7 @@
 #include "game/data/targeting/SkillTargeting.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/menus/PrefabLibrary.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/String.h"
@@ -102,7 +102,7 @@ void SkillTargeting::FireProjectile(TargetList* targets, Unit* source, UnitActio
     auto* prefab = PrefabLibrary::GetPrefab(id);
     auto* made =
         pravik::As<TavroEngine::GameObject>(TavroEngine::Object::Instantiate(pravik::NotNull(prefab)));
-    auto* projectile = pravik::NotNull(pravik::NotNull(made)->GetComponent<TrapProjectile>());
+    auto* projectile = pravik::NotNull(pravik::NotNull(made)->GetComponent<Projectile>());
     projectile->Launch(nullptr, pravik::NotNull(source)->get_SourceId(), origin, dir);
     projectile->targetSide = TargetSide(source->side, 3);
     StampLastHit();

@@ -12,6 +12,7 @@
 #include "game/plugins/photo_metadata/MetadataErrors.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/IO/File.h"
+#include "platform/pravik/UnclearedArray.h"
 
 namespace game
 {
@@ -64,7 +65,7 @@ constexpr int64_t kMaxArray = 0x7FFFFFC7;
 
 Bytes* CopyOf(const uint8_t* data, size_t count)
 {
-    Bytes* bytes = Bytes::New(static_cast<uint32_t>(count));
+    Bytes* bytes = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(count));
     if (count != 0)
         std::memcpy(bytes->Data(), data, count);
     return bytes;
@@ -99,7 +100,7 @@ bool Load(Stream* stream, StreamBytes& out)
         return true;
     if (remaining > kMaxArray)
         return false;
-    out.held = Bytes::New(static_cast<uint32_t>(remaining));
+    out.held = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(remaining));
     int64_t got = 0;
     while (got < remaining)
     {
@@ -109,6 +110,8 @@ bool Load(Stream* stream, StreamBytes& out)
             break;
         got += n;
     }
+    if (got < remaining) // what the stream never gave is no stale memory
+        std::memset(out.held->Data() + got, 0, static_cast<size_t>(remaining - got));
     out.data = out.held->Data();
     out.size = got;
     out.complete = got == remaining;

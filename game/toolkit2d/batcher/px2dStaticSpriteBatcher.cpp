@@ -1,6 +1,7 @@
 #include "game/toolkit2d/batcher/px2dStaticSpriteBatcher.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
@@ -11,6 +12,7 @@
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/Collections/List.h"
 
 namespace game
 {
@@ -28,6 +30,7 @@ using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 using TavroEngine::Vector4;
 using Builder = px2dSpriteMeshBuilder;
+template <class T> using List = System::Collections::Generic::List<T>;
 
 const pravik::EnumValue kKindNames[] = {{"emptySlot", 0},    {"plainSprite", 1},   {"tiledSprite", 2},
                                         {"slicedSprite", 3}, {"clippedSprite", 4}, {"textBlock", 5}};
@@ -83,6 +86,11 @@ px2dTextSettings* TextOf(px2dBatchEntry* entry, pravik::Array<px2dTextSettings*>
 // looked up once for a stretch of entries of the same collection (the
 // lookup prepares the instance's materials every time). An entry's record as
 // px2dBatchEntry::SpriteRecord gives it.
+inline void Fetch(const void* p)
+{
+    asm volatile("prefetcht0 (%0)" : : "r"(p));
+}
+
 class RecordFinder
 {
 public:
@@ -101,7 +109,42 @@ public:
         return m_Records->Data()[entry->spriteIndex];
     }
 
+    // The entry, record and arrays an entry further on reads, fetched one
+    // level at a time while the entries before it are written.
+    void FetchAhead(pravik::Array<px2dBatchEntry*>* entries, uint32_t e)
+    {
+        const uint32_t count = entries->Length();
+        if (e + 8 < count)
+        {
+            const char* bytes = reinterpret_cast<const char*>(entries->Data()[e + 8]);
+            for (size_t at = 0; at < sizeof(px2dBatchEntry); at += 64)
+                Fetch(bytes + at);
+        }
+        if (px2dSpriteRecord* record = e + 4 < count ? Peek(entries->Data()[e + 4]) : nullptr)
+        {
+            Fetch(record);
+            Fetch(reinterpret_cast<const char*>(record) + 64);
+        }
+        if (px2dSpriteRecord* record = e + 2 < count ? Peek(entries->Data()[e + 2]) : nullptr)
+        {
+            Fetch(record->vertexPositions);
+            Fetch(record->vertexNormals);
+            Fetch(record->vertexTangents);
+            Fetch(record->vertexUvs);
+            Fetch(record->triangleIndices);
+        }
+    }
+
 private:
+    // An entry's record within the collection found last, or null.
+    px2dSpriteRecord* Peek(px2dBatchEntry* entry)
+    {
+        if (entry->spriteSource != m_Source || m_Records == nullptr ||
+            uint32_t(entry->spriteIndex) >= m_Records->Length())
+            return nullptr;
+        return m_Records->Data()[entry->spriteIndex];
+    }
+
     px2dSpriteCollectionData* m_Source = nullptr;
     pravik::Array<px2dSpriteRecord*>* m_Records = nullptr;
 };
@@ -327,46 +370,189 @@ void px2dStaticSpriteBatcher::OrderEntries()
     batchEntries = ordered;
 }
 
+namespace
+{
+// A batch channel kept from one write to the next. The mesh copies what it
+// is handed, so one set of these serves every batcher, growing to the
+// largest batch written: a write neither allocates nor clears arrays of its
+// own, and it goes over its entries once, growing a channel only where its
+// capacity runs out.
+template <class T> class BatchChannel
+{
+public:
+    // Room for needed elements, the first kept ones kept.
+    pravik::Array<T>* Reserve(int32_t kept, int32_t needed)
+    {
+        if (m_List == nullptr)
+            m_List = pravik::New<List<T>>();
+        if (m_List->get_Capacity() < needed)
+        {
+            auto* bigger = pravik::Array<T>::New(uint32_t(std::max(needed, 2 * m_List->get_Capacity())));
+            if (kept > 0)
+                std::copy(m_List->_items->Data(), m_List->_items->Data() + kept, bigger->Data());
+            m_List->_items = bigger;
+        }
+        return m_List->_items;
+    }
+    pravik::Array<T>* Items() { return m_List->_items; }
+    void Clear(int32_t from, int32_t to)
+    {
+        if (to > from)
+            std::fill(m_List->_items->Data() + from, m_List->_items->Data() + to, T{});
+    }
+    // The first count elements as the list the mesh takes.
+    List<T>* Upload(int32_t count)
+    {
+        Reserve(0, count);
+        m_List->_size = count;
+        ++m_List->_version;
+        return m_List;
+    }
+
+private:
+    List<T>* m_List = nullptr; // static data: the collector sees it
+};
+
+BatchChannel<Vector3> s_Positions;
+BatchChannel<Vector2> s_Uvs;
+BatchChannel<Color32> s_Colours;
+BatchChannel<Vector3> s_Normals;
+BatchChannel<Vector4> s_Tangents;
+BatchChannel<Vector2> s_SecondUvs;
+BatchChannel<int32_t> s_Indices;
+BatchChannel<int32_t> s_RunIndices;
+
+// Turns a channel on at the first entry that needs it: the vertices
+// written before it get zeros there.
+template <class T> void SwitchOn(bool& on, bool needed, BatchChannel<T>& channel, int32_t written)
+{
+    if (on || !needed)
+        return;
+    on = true;
+    channel.Reserve(0, written);
+    channel.Clear(0, written);
+}
+// A plain sprite's corners scaled, placed and written beside its uvs and
+// indices in one go: the same points as the builder's scaled corners placed
+// afterwards (a scale by one changes no bit), without writing them twice.
+void WritePlainSprite(Vector3* __restrict positions, Vector2* __restrict uvs, int32_t* __restrict indices,
+                      int32_t offset, int32_t indexOffset, px2dSpriteRecord* record, Vector3 spriteScale,
+                      const Matrix4x4& placement, bool flatten)
+{
+    const int32_t count = int32_t(record->vertexPositions->Length());
+    const Vector3* __restrict corners = record->vertexPositions->Data();
+    // A copy the writes below cannot alias, kept in registers.
+    const Matrix4x4 m = placement;
+    const bool affine = m.m30 == 0 && m.m31 == 0 && m.m32 == 0 && m.m33 == 1;
+    positions += offset;
+    if (affine)
+    {
+        // The affine transform's three rows side by side, each lane summed
+        // in the order the scalar form sums its row: the same bits.
+        typedef float Lanes __attribute__((vector_size(16)));
+        const Lanes c0 = {m.m00, m.m10, m.m20, 0}, c1 = {m.m01, m.m11, m.m21, 0},
+                    c2 = {m.m02, m.m12, m.m22, 0}, c3 = {m.m03, m.m13, m.m23, 0};
+        for (int32_t j = 0; j < count; ++j)
+        {
+            const Vector3 scaled = Vector3::Scale(corners[j], spriteScale);
+            Lanes p = c0 * scaled.x;
+            p = p + c1 * scaled.y;
+            p = p + c2 * scaled.z;
+            p = p + c3;
+            positions[j] = Vector3(p[0], p[1], flatten ? 0.0f : p[2]);
+        }
+    }
+    else
+        for (int32_t j = 0; j < count; ++j)
+        {
+            Vector3 p = m.TransformPoint(Vector3::Scale(corners[j], spriteScale));
+            if (flatten)
+                p.z = 0;
+            positions[j] = p;
+        }
+    std::copy(record->vertexUvs->Data(), record->vertexUvs->Data() + count, uvs + offset);
+    const int32_t* __restrict source = record->triangleIndices->Data();
+    const int32_t indexCount = int32_t(record->triangleIndices->Length());
+    indices += indexOffset;
+    for (int32_t k = 0; k < indexCount; ++k)
+        indices[k] = offset + source[k];
+}
+} // namespace
+
 void px2dStaticSpriteBatcher::WriteBatchMesh()
 {
-    // One pass over the entries for what the arrays must carry and how big
-    // they are, each entry's record looked up once: the entries and their
-    // records outgrow the caches of a large batch, so every extra pass over
-    // them costs as much as the geometry itself. The drawn entries come
-    // first.
+    // One pass over the entries, each entry's record looked up once: the
+    // entries and their records outgrow the caches of a large batch, so a
+    // second pass over them (to size the arrays first) would cost as much as
+    // the geometry itself. The drawn entries come first; the others only say
+    // which channels the mesh carries.
     bool needNormals = false;
     bool needTangents = false;
     bool needSecondUv = false;
     const uint32_t entryCount = batchEntries->Length();
-    std::vector<px2dSpriteRecord*> records(entryCount);
-    std::vector<int32_t> vertexCounts;
-    std::vector<int32_t> indexCounts;
-    vertexCounts.reserve(entryCount);
-    indexCounts.reserve(entryCount);
-    uint32_t drawnCount = 0;
-    int32_t totalVertices = 0;
-    int32_t totalIndices = 0;
+    Matrix4x4 scaleMatrix = Matrix4x4::get_identity();
+    scaleMatrix.m00 = batchScale.x;
+    scaleMatrix.m11 = batchScale.y;
+    scaleMatrix.m22 = batchScale.z;
+    const bool scaled = batchScale.x != 1 || batchScale.y != 1 || batchScale.z != 1;
+    const bool flatten = HasBatchFlag(flattenDepth);
+    const Vector3 unit(1, 1, 1);
+
+    struct Run
+    {
+        Material* material;
+        int32_t firstIndex;
+        int32_t indexCount;
+    };
+    std::vector<Run> runs;
+    bool isOpen = false;
+    Material* current = nullptr;
+    int32_t runStart = 0;
+    int32_t offset = 0;
+    int32_t indexOffset = 0;
+    // Room left in the channels before one of them must grow.
+    int32_t vertexRoom = 0;
+    int32_t indexRoom = 0;
+    pravik::Array<Vector3>* positions = nullptr;
+    pravik::Array<Vector2>* uvs = nullptr;
+    pravik::Array<Color32>* colours = nullptr;
+    pravik::Array<int32_t>* indices = nullptr;
+    pravik::Array<Vector3>* normals = nullptr;
+    pravik::Array<Vector4>* tangents = nullptr;
+    pravik::Array<Vector2>* secondUvs = nullptr;
+    // Neighbouring sprites mostly share their tint and collection.
+    Color lastTint(0, 0, 0, 0);
+    bool lastPremultiplied = false;
+    Color32 packed = Builder::PackSpriteColor(lastTint, lastPremultiplied);
     RecordFinder finder;
+    bool drawing = true;
     for (uint32_t e = 0; e < entryCount; ++e)
     {
+        finder.FetchAhead(batchEntries, e);
         px2dBatchEntry* entry = batchEntries->Data()[e];
-        bool drawn = drawnCount == e && entry->IsDrawn();
+        drawing = drawing && entry->IsDrawn();
+        px2dSpriteRecord* record = nullptr;
+        px2dTextSettings* text = nullptr;
+        px2dTextLayoutInput* input = nullptr;
         int32_t nv = 0;
         int32_t ni = 0;
+        const bool wasNeeding = needNormals || needTangents || needSecondUv;
         if (entry->kind == px2dBatchEntryKind::textBlock)
         {
-            px2dTextSettings* text = TextOf(entry, textRecords);
-            needSecondUv =
-                needSecondUv || (text != nullptr && text->fontData->GetResolved()->hasGradientImage);
-            if (drawn && text != nullptr)
-                px2dTextLayout::QuadBufferSizes(
-                    px2dTextLayout::Prepare(text, text->fontData->GetResolved(), entry->textContent), nv, ni);
+            text = TextOf(entry, textRecords);
+            SwitchOn(needSecondUv, text != nullptr && text->fontData->GetResolved()->hasGradientImage,
+                     s_SecondUvs, offset);
+            if (drawing && text != nullptr)
+            {
+                input = px2dTextLayout::Prepare(text, text->fontData->GetResolved(), entry->textContent);
+                px2dTextLayout::QuadBufferSizes(input, nv, ni);
+            }
         }
-        else if (px2dSpriteRecord* record = records[e] = finder.Find(entry))
+        else if ((record = finder.Find(entry)) != nullptr)
         {
-            needNormals = needNormals || HasEntries(record->vertexNormals);
-            needTangents = needTangents || HasEntries(record->vertexTangents);
-            if (drawn)
+            SwitchOn(needNormals, HasEntries(record->vertexNormals), s_Normals, offset);
+            SwitchOn(needTangents, HasEntries(record->vertexTangents), s_Tangents, offset);
+            if (drawing)
             {
                 switch (entry->kind)
                 {
@@ -388,54 +574,9 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
                 }
             }
         }
-        if (!drawn)
+        if (!drawing)
             continue;
-        drawnCount = e + 1;
-        vertexCounts.push_back(nv);
-        indexCounts.push_back(ni);
-        totalVertices += nv;
-        totalIndices += ni;
-    }
 
-    auto* positions = pravik::Array<Vector3>::New(uint32_t(totalVertices));
-    auto* uvs = pravik::Array<Vector2>::New(uint32_t(totalVertices));
-    auto* colours = pravik::Array<Color32>::New(uint32_t(totalVertices));
-    auto* normals = needNormals ? pravik::Array<Vector3>::New(uint32_t(totalVertices)) : nullptr;
-    auto* tangents = needTangents ? pravik::Array<Vector4>::New(uint32_t(totalVertices)) : nullptr;
-    auto* secondUvs = needSecondUv ? pravik::Array<Vector2>::New(uint32_t(totalVertices)) : nullptr;
-    // Every entry's indices in entry order: a run of equal materials is a
-    // stretch of consecutive entries, so its index list is a stretch of these.
-    auto* indices = pravik::Array<int32_t>::New(uint32_t(totalIndices));
-    Matrix4x4 scaleMatrix = Matrix4x4::get_identity();
-    scaleMatrix.m00 = batchScale.x;
-    scaleMatrix.m11 = batchScale.y;
-    scaleMatrix.m22 = batchScale.z;
-    const bool scaled = batchScale.x != 1 || batchScale.y != 1 || batchScale.z != 1;
-    bool flatten = HasBatchFlag(flattenDepth);
-    Vector3 unit(1, 1, 1);
-
-    // The geometry goes straight into the batch arrays at the entry's
-    // offset and is placed there.
-    struct Run
-    {
-        Material* material;
-        int32_t firstIndex;
-        int32_t indexCount;
-    };
-    std::vector<Run> runs;
-    bool isOpen = false;
-    Material* current = nullptr;
-    int32_t runStart = 0;
-    int32_t offset = 0;
-    int32_t indexOffset = 0;
-    // Neighbouring sprites mostly share their tint and collection.
-    Color lastTint(0, 0, 0, 0);
-    bool lastPremultiplied = false;
-    Color32 packed = Builder::PackSpriteColor(lastTint, lastPremultiplied);
-    for (uint32_t e = 0; e < drawnCount; ++e)
-    {
-        px2dBatchEntry* entry = batchEntries->Data()[e];
-        px2dSpriteRecord* record = records[e];
         Material* material = entry->kind == px2dBatchEntryKind::textBlock
                                  ? EntryMaterial(entry)
                                  : (record != nullptr ? record->activeMaterial : nullptr);
@@ -449,28 +590,74 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
             isOpen = true;
             current = material;
         }
-        int32_t nv = vertexCounts[e];
-        int32_t ni = indexCounts[e];
+
+        const int32_t end = offset + nv;
+        if (end > vertexRoom || wasNeeding != (needNormals || needTangents || needSecondUv))
+        {
+            positions = s_Positions.Reserve(offset, end);
+            uvs = s_Uvs.Reserve(offset, end);
+            colours = s_Colours.Reserve(offset, end);
+            vertexRoom = std::min({positions->Length(), uvs->Length(), colours->Length()});
+            normals = needNormals ? s_Normals.Reserve(offset, end) : nullptr;
+            tangents = needTangents ? s_Tangents.Reserve(offset, end) : nullptr;
+            secondUvs = needSecondUv ? s_SecondUvs.Reserve(offset, end) : nullptr;
+            for (uint32_t room :
+                 {normals ? normals->Length() : UINT32_MAX, tangents ? tangents->Length() : UINT32_MAX,
+                  secondUvs ? secondUvs->Length() : UINT32_MAX})
+                vertexRoom = int32_t(std::min(uint32_t(vertexRoom), room));
+        }
+        if (indexOffset + ni > indexRoom)
+        {
+            indices = s_Indices.Reserve(indexOffset, indexOffset + ni);
+            indexRoom = int32_t(indices->Length());
+        }
+        // The builders leave a channel the record lacks as it is: zeros.
+        if (normals != nullptr)
+            s_Normals.Clear(offset, end);
+        if (tangents != nullptr)
+            s_Tangents.Clear(offset, end);
+        if (secondUvs != nullptr)
+            s_SecondUvs.Clear(offset, end);
+
+        Matrix4x4 scaledPlacement;
+        const Matrix4x4* placement = &entry->placementMatrix;
+        if (scaled)
+        {
+            scaledPlacement = scaleMatrix * entry->placementMatrix;
+            placement = &scaledPlacement;
+        }
+        bool placed = false;
         Vector3 boxCentre(0, 0, 0);
         Vector3 boxExtents(0, 0, 0);
         Vector3 spriteScale = entry->spriteScale;
-        px2dTextSettings* text =
-            entry->kind == px2dBatchEntryKind::textBlock ? TextOf(entry, textRecords) : nullptr;
-        if (text != nullptr)
+        if (input != nullptr)
         {
+            s_Positions.Clear(offset, end);
+            s_Uvs.Clear(offset, end);
+            s_Colours.Clear(offset, end);
             px2dFontData* font = text->fontData->GetResolved();
-            px2dTextLayoutInput* input = px2dTextLayout::Prepare(text, font, entry->textContent);
             px2dTextLayout::BuildGlyphQuads(positions, uvs, secondUvs, colours, offset, input);
             if (!font->channelPacked)
                 px2dTextLayout::TintQuadColours(colours, colours, offset, nv, text, font->premultiplied);
             px2dTextLayout::WriteQuadIndices(indices, indexOffset, offset, input, 0);
         }
-        else if (record != nullptr && nv > 0 && entry->kind != px2dBatchEntryKind::textBlock)
+        else if (record != nullptr && nv > 0)
         {
             auto anchor = px2dSpriteAnchor(entry->anchor);
             switch (entry->kind)
             {
             case px2dBatchEntryKind::plainSprite:
+                if (normals == nullptr && tangents == nullptr && record->vertexUvs != nullptr &&
+                    int32_t(record->vertexUvs->Length()) == nv)
+                {
+                    WritePlainSprite(positions->Data(), uvs->Data(), indices->Data(), offset, indexOffset,
+                                     record, entry->spriteScale, *placement, flatten);
+                    placed = true;
+                    break;
+                }
+                // A record whose uvs do not match its corners leaves the rest
+                // of its stretch empty, as a fresh array would be.
+                s_Uvs.Clear(offset, end);
                 // The builder's own scaling is the sprite scale's product.
                 Builder::FillPlainSpriteGeometry(positions, uvs, normals, tangents, offset, record,
                                                  entry->spriteScale);
@@ -478,12 +665,16 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
                 Builder::FillPlainSpriteIndices(indices, indexOffset, offset, record);
                 break;
             case px2dBatchEntryKind::tiledSprite:
+                s_Positions.Clear(offset, end);
+                s_Uvs.Clear(offset, end);
                 Builder::FillTiledSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
                                                  anchor, unit, entry->extent, entry->boxDepthOffset,
                                                  entry->boxDepthExtent);
                 Builder::FillTiledSpriteIndices(indices, indexOffset, offset, record, entry->extent);
                 break;
             case px2dBatchEntryKind::slicedSprite:
+                s_Positions.Clear(offset, end);
+                s_Uvs.Clear(offset, end);
                 Builder::FillSlicedSpriteGeometry(
                     positions, uvs, offset, boxCentre, boxExtents, record, anchor, unit, entry->extent,
                     entry->cornerLow, entry->cornerHigh, entry->boxDepthOffset, entry->boxDepthExtent);
@@ -491,6 +682,8 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
                                                  entry->HasEntryFlag(px2dBatchEntry::frameOnly));
                 break;
             case px2dBatchEntryKind::clippedSprite:
+                s_Positions.Clear(offset, end);
+                s_Uvs.Clear(offset, end);
                 Builder::FillClippedSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
                                                    unit, entry->cornerLow, entry->cornerHigh,
                                                    entry->boxDepthOffset, entry->boxDepthExtent);
@@ -499,66 +692,69 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
             default:
                 break;
             }
-            bool premultiplied = entry->spriteSource != nullptr && entry->spriteSource->alphaPremultiplied;
-            const Color& tint = entry->tint;
-            if (tint.r != lastTint.r || tint.g != lastTint.g || tint.b != lastTint.b ||
-                tint.a != lastTint.a || premultiplied != lastPremultiplied)
+            // Compared bit for bit: equal bits pack alike, and the rare
+            // equal values of other bits (0 and -0) only pack again.
+            const bool premultiplied =
+                entry->spriteSource != nullptr && entry->spriteSource->alphaPremultiplied;
+            if (std::memcmp(&entry->tint, &lastTint, sizeof lastTint) != 0 ||
+                premultiplied != lastPremultiplied)
             {
                 lastTint = entry->tint;
                 lastPremultiplied = premultiplied;
                 packed = Builder::PackSpriteColor(lastTint, lastPremultiplied);
             }
-            std::fill(colours->Data() + offset, colours->Data() + offset + nv, packed);
+            std::fill(colours->Data() + offset, colours->Data() + end, packed);
         }
         entry->boxCentre = boxCentre;
         entry->boxExtents = boxExtents;
 
-        PlaceVertices(positions->Data() + offset, nv,
-                      scaled ? scaleMatrix * entry->placementMatrix : entry->placementMatrix, spriteScale,
-                      flatten);
+        if (!placed)
+            PlaceVertices(positions->Data() + offset, nv, *placement, spriteScale, flatten);
         if (normals != nullptr)
-            for (int32_t j = offset; j < offset + nv; ++j)
+            for (int32_t j = offset; j < end; ++j)
                 normals->Data()[j] = entry->localRotation * normals->Data()[j];
         if (tangents != nullptr)
-            for (int32_t j = offset; j < offset + nv; ++j)
+            for (int32_t j = offset; j < end; ++j)
             {
                 Vector4 t = tangents->Data()[j];
                 Vector3 turned = entry->localRotation * Vector3(t.x, t.y, t.z);
                 tangents->Data()[j] = Vector4(turned.x, turned.y, turned.z, t.w);
             }
         indexOffset += ni;
-        offset += nv;
+        offset = end;
     }
     if (isOpen)
         runs.push_back({current, runStart, indexOffset - runStart});
 
     if (!Object::op_Implicit(batchMesh))
         return;
-    batchMesh->set_vertices(positions);
-    batchMesh->set_uv(uvs);
-    if (secondUvs != nullptr)
-        batchMesh->set_uv2(secondUvs);
-    batchMesh->set_colors32(colours);
-    if (normals != nullptr)
-        batchMesh->set_normals(normals);
-    if (tangents != nullptr)
-        batchMesh->set_tangents(tangents);
+    const int32_t totalVertices = offset;
+    const int32_t totalIndices = indexOffset;
+    batchMesh->SetVertices(s_Positions.Upload(totalVertices));
+    batchMesh->SetUVs(0, s_Uvs.Upload(totalVertices));
+    if (needSecondUv)
+        batchMesh->SetUVs(1, s_SecondUvs.Upload(totalVertices));
+    batchMesh->SetColors(s_Colours.Upload(totalVertices));
+    if (needNormals)
+        batchMesh->SetNormals(s_Normals.Upload(totalVertices));
+    if (needTangents)
+        batchMesh->SetTangents(s_Tangents.Upload(totalVertices));
     batchMesh->set_subMeshCount(int32_t(runs.size()));
     auto* materialArray = pravik::Array<Material*>::New(uint32_t(runs.size()));
     for (size_t i = 0; i < runs.size(); ++i)
     {
         const Run& run = runs[i];
         materialArray->Data()[i] = run.material;
-        // One run over every entry takes the index array as it is.
+        // One run over every entry takes the index list as it is.
         if (run.indexCount == totalIndices)
         {
-            batchMesh->SetTriangles(indices, int32_t(i));
+            batchMesh->SetTriangles(s_Indices.Upload(totalIndices), int32_t(i));
             continue;
         }
-        auto* triangles = pravik::Array<int32_t>::New(uint32_t(run.indexCount));
-        std::copy(indices->Data() + run.firstIndex, indices->Data() + run.firstIndex + run.indexCount,
-                  triangles->Data());
-        batchMesh->SetTriangles(triangles, int32_t(i));
+        pravik::Array<int32_t>* triangles = s_RunIndices.Reserve(0, run.indexCount);
+        std::copy(s_Indices.Items()->Data() + run.firstIndex,
+                  s_Indices.Items()->Data() + run.firstIndex + run.indexCount, triangles->Data());
+        batchMesh->SetTriangles(s_RunIndices.Upload(run.indexCount), int32_t(i));
     }
     batchMesh->RecalculateBounds();
     if (auto* renderer = GetComponent<TavroEngine::Renderer>())

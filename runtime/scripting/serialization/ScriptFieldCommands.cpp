@@ -391,7 +391,7 @@ ScriptValueKind ClassifyScriptValue(int32_t typeCode, ScriptingClassPtr klass,
         return ScriptValueKind::Gradient;
     if (table.rectOffset != nullptr && klass == table.rectOffset)
         return ScriptValueKind::RectOffset;
-    if (IMGUIModule* module = GetIMGUIModule())
+    if (IIMGUI* module = GetIMGUIModule())
     {
         ScriptingClassPtr style = module->GetGUIStyleClass();
         if (style != nullptr && klass == style)
@@ -519,7 +519,7 @@ ScriptingObjectPtr GetOrCreateScriptFieldObject(ScriptingClassPtr klass, void* f
 
 void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style)
 {
-    IMGUIModule* module = GetIMGUIModule();
+    IIMGUI* module = GetIMGUIModule();
     ScriptingClassPtr klass = module != nullptr ? module->GetGUIStyleClass() : nullptr;
     if (style == nullptr || klass == nullptr)
         return;

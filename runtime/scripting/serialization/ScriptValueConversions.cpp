@@ -31,7 +31,7 @@ GUIStyle* StyleRecord(ScriptingObjectPtr handle)
 {
     if (handle == nullptr)
         return nullptr;
-    if (IMGUIModule* module = GetIMGUIModule())
+    if (IIMGUI* module = GetIMGUIModule())
         return module->GetNativeStyle(handle);
     return HandleRecord<GUIStyle>(handle);
 }

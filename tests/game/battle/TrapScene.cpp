@@ -28,7 +28,7 @@ namespace GameTests
 void RecordingProjectile::Launch(TavroEngine::Component* mount, int32_t source, TavroEngine::Vector2 start,
                                  TavroEngine::Vector2 flight)
 {
-    game::TrapProjectile::Launch(mount, source, start, flight);
+    game::Projectile::Launch(mount, source, start, flight);
     ++launches;
     launchedFrom = start;
 }
@@ -212,6 +212,7 @@ void TrapScene::SetUp()
     m_Library->systemPrefabs->Data()[0] = indicator;
 
     m_ProjectilePrefab = MakeGameObject("Bolt", library);
+    m_ProjectilePrefab->AddComponent<TavroEngine::Rigidbody2D>();
     m_ProjectilePrefab->AddComponent<GameTests::RecordingProjectile>();
     m_Library->prefabs = pravik::Array<TavroEngine::GameObject*>::New(1);
     m_Library->prefabs->Data()[kProjectileId] = m_ProjectilePrefab;

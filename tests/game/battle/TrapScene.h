@@ -14,7 +14,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/HudController.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "tests/game/data/BoardScene.h"
@@ -26,11 +26,11 @@ namespace GameTests
 {
 
 // Remembers each launch.
-class RecordingProjectile final : public game::TrapProjectile
+class RecordingProjectile final : public game::Projectile
 {
-    PRAVIK_OBJECT(RecordingProjectile, game::TrapProjectile)
+    PRAVIK_OBJECT(RecordingProjectile, game::Projectile)
 public:
-    void Ctor() { game::TrapProjectile::Ctor(); }
+    void Ctor() { game::Projectile::Ctor(); }
     void Launch(TavroEngine::Component* mount, int32_t source, TavroEngine::Vector2 start,
                 TavroEngine::Vector2 flight) override;
 

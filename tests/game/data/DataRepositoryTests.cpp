@@ -91,8 +91,8 @@ TEST_F(DataRepositoryScene, TheSampleDocumentsLoadWithTheirKeyDefaultsAndBackRef
     EXPECT_EQ(DataRepository::GetStageInfo(String::New("crypt-9")), nullptr);
     EXPECT_FALSE(second->HasAltKey());
     EXPECT_EQ(DataRepository::GetModeInfo(ModeType::Ironman)->name->ToUtf8(), "$Ironman_NAME");
-    EXPECT_EQ(DataRepository::GetAchievementInfo(game::AchievementType::BossSlayer)->desc->ToUtf8(),
-              "$ACHIEVEMENT_BossSlayer_DESC");
+    EXPECT_EQ(DataRepository::GetAchievementInfo(game::AchievementType::SacrificialPit)->desc->ToUtf8(),
+              "$ACHIEVEMENT_SacrificialPit_DESC");
     EXPECT_NE(DataRepository::GetTilesetInfo(String::New("cavern")), nullptr);
 
     // The built-in tip comes last.
@@ -120,7 +120,8 @@ TEST_F(DataRepositoryScene, LookupsOfAbsentKeysFailOrAnswerNullAsEachTableDoes)
               "KeyNotFoundException");
     EXPECT_EQ(managed_tests::RaisedClass([] { DataRepository::GetSpellInfo(SpellType::Haste); }),
               "KeyNotFoundException");
-    EXPECT_EQ(managed_tests::RaisedClass([] { DataRepository::GetStageInfoAt(3); }),
+    // Three main stages and five challenge stages.
+    EXPECT_EQ(managed_tests::RaisedClass([] { DataRepository::GetStageInfoAt(8); }),
               "ArgumentOutOfRangeException");
     EXPECT_EQ(managed_tests::RaisedClass([] { DataRepository::GetTilesetInfo(String::New("lava")); }),
               "KeyNotFoundException");

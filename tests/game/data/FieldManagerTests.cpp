@@ -14,6 +14,7 @@
 #include "game/battle/player/AchievementTracker.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
+#include "game/data/GameRecords.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/WaveList.h"
 #include "game/flow/GameFlowManager.h"
@@ -209,11 +210,17 @@ TEST_F(FieldManagerScene, EachPlacementReportsItsKindsNewCountToTheAchievements)
     ASSERT_TRUE(BuildBoard({"1111111", "a000007", "1000001", "1111111"}, R"([["a", "7"]])"));
     game::AchievementTracker::Reset();
     const int32_t fiveOfAKind = int32_t(game::AchievementId::FiveOfAKind);
+    // The game's data keeps it for a running stage; this board has none.
+    game::AchievementTracker::Init();
+    game::AchievementInfo* info = game::AchievementTracker::Achievements->get_Item(fiveOfAKind);
+    const bool inGame = info->isIngameAchievement;
+    info->isIngameAchievement = false;
     for (int32_t col = 1; col <= 4; ++col)
         ASSERT_NE(m_Board->PlaceTrap(2, col, game::TrapType(7), 0, false), nullptr);
     EXPECT_FALSE(game::AchievementTracker::IsUnlocked(fiveOfAKind));
     ASSERT_NE(m_Board->PlaceTrap(1, 2, game::TrapType(7), 0, false), nullptr);
     EXPECT_TRUE(game::AchievementTracker::IsUnlocked(fiveOfAKind));
+    info->isIngameAchievement = inGame;
     game::AchievementTracker::Reset();
 }
 

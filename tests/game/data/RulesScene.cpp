@@ -5,6 +5,7 @@
 #include "game/battle/board/Tile.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUpgrades.h"
+#include "game/data/board/FieldManager.h"
 #include "game/data/targeting/SkillTargeting.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
@@ -222,6 +223,7 @@ GameTests::DamageableTrap* RulesScene::PutTrap(int row, int col, int32_t kind)
     auto* trap = made->AddComponent<GameTests::DamageableTrap>();
     trap->kind = game::TrapType(kind);
     m_Board->GetTile(row, col)->trap = trap;
+    game::FieldManager::NoteTrapCellsChanged();
     return trap;
 }
 

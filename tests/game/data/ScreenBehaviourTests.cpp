@@ -16,7 +16,7 @@
 #include "game/data/board/PulsingMarker.h"
 #include "game/data/board/ScrollingTextScreen.h"
 #include "game/menus/MenuLinks.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
@@ -256,7 +256,7 @@ TEST_F(EncyclopediaRows, AUnitKindShowsItsRecordAndItsAttackByAttackKind)
     PublishUnit("Orc", 2, 3.0f);
     TavroEngine::GameObject* bolt = MakeGameObject("Bolt");
     bolt->SetActive(false);
-    bolt->AddComponent<game::TrapProjectile>()->damage = 7.0f;
+    bolt->AddComponent<game::Projectile>()->damage = 7.0f;
     m_Resources.Add("projectiles/3", bolt);
     row->SetEntry(game::EntityType(1));
     EXPECT_EQ(Lines(row)[5], "7");

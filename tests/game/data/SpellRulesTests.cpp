@@ -19,7 +19,7 @@
 #include "game/data/spells/SpellState.h"
 #include "game/menus/HealthBar.h"
 #include "game/menus/PrefabLibrary.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
@@ -43,11 +43,11 @@ protected:
 };
 
 // A projectile that notes its launches.
-class NotedProjectile final : public game::TrapProjectile
+class NotedProjectile final : public game::Projectile
 {
-    PRAVIK_OBJECT(NotedProjectile, game::TrapProjectile)
+    PRAVIK_OBJECT(NotedProjectile, game::Projectile)
 public:
-    void Ctor() { game::TrapProjectile::Ctor(); }
+    void Ctor() { game::Projectile::Ctor(); }
     void Launch(TavroEngine::Component*, int32_t source, TavroEngine::Vector2 start,
                 TavroEngine::Vector2 flight) override
     {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/CloudSaveManager.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
@@ -294,7 +295,13 @@ TEST_F(StageMapScene, ClearingEveryReleasedStageUnlocksAchievement26AndRunesOver
     MakeScreen();
     Frame();
     EXPECT_FALSE(m_Progress->GetAchievement(26) != nullptr && m_Progress->GetAchievement(26)->isUnlocked);
+    // The side stages are released too: the main ones alone are not enough.
     Clear("crypt-3", 1, 6);
+    MakeScreen();
+    Frame();
+    EXPECT_FALSE(m_Progress->GetAchievement(26) != nullptr && m_Progress->GetAchievement(26)->isUnlocked);
+    for (const char* key : game::AchievementTracker::kChallengeStageKeys)
+        Clear(key, 1, 6);
     MakeScreen();
     Frame();
     ASSERT_NE(m_Progress->GetAchievement(26), nullptr);

@@ -29,7 +29,7 @@ using managed_tests::RaisedMessage;
 
 // Bindings whose natives are not in the bridge yet (the asset loads of
 // bundles, blits, audio, the GUI layer's hit test, the animator's triggers
-// and controller), and the physics, particle and web request ones, which
+// and controller), and the physics, particle, immediate-mode GUI and web request ones, which
 // their modules register (their own tests check them). Remove a row when its natives
 // are in the bridge.
 // clang-format off
@@ -48,7 +48,12 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Collider::",
     "TavroEngine.Collider2D::",
     "TavroEngine.EdgeCollider2D::",
+    "TavroEngine.Event::",
     "TavroEngine.GUILayer::",
+    "TavroEngine.GUISettings::",
+    "TavroEngine.GUIStyle::",
+    "TavroEngine.GUIStyleState::",
+    "TavroEngine.GUIUtility::",
     "TavroEngine.Graphics::",
     "TavroEngine.MeshCollider::",
     "TavroEngine.ParticleAnimator::",

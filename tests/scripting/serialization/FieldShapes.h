@@ -280,7 +280,7 @@ public:
 };
 
 // The GUI module as the style fields see it, installed while it lives.
-class StandInGUIModule : public IMGUIModule
+class StandInGUIModule : public IIMGUI
 {
 public:
     StandInGUIModule() { SetIMGUIModule(this); }

@@ -22,6 +22,7 @@ const char* const kDataFiles[] = {"globalgamemanagers",
                                   "level0",
                                   "level1",
                                   "level2",
+                                  "level3",
                                   "prefabs.assets",
                                   "tavro default resources"};
 

@@ -14,6 +14,8 @@
 #include "game/flow/PopupSpawner.h"
 #include "game/flow/SceneTransition.h"
 #include "game/flow/WindowPrefabs.h"
+#include "game/menus/MarkerManager.h"
+#include "game/menus/MarkerView.h"
 #include "game/menus/SceneFader.h"
 #include "game/menus/SpriteParticle.h"
 #include "game/menus/SpriteParticlePool.h"
@@ -81,6 +83,21 @@ void Art(Go* root, const char* path, const char* sprite)
         return;
     if (auto* shown = part->get_gameObject()->GetComponent<game::px2dBaseSprite>())
         shown->SetSpriteByName(String::New(sprite));
+}
+
+// A sliced panel behind a text: as wide and as tall as its wrapped lines,
+// with a margin, in layout points (100 a unit); centred on the text, as the
+// text's own bounds are.
+constexpr float kPanelMargin = 24.0f;
+void SizePanelToText(game::px2dSlicedSprite* panel, game::px2dTextMesh* label)
+{
+    const TavroEngine::Bounds bounds = label->GetEstimatedMeshBoundsForString(label->GetText());
+    const TavroEngine::Vector3 centre = bounds.get_center(), extents = bounds.get_extents();
+    panel->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
+    panel->SetDimensions(
+        TavroEngine::Vector2(extents.x * 200.0f + kPanelMargin, extents.y * 200.0f + kPanelMargin));
+    TavroEngine::Transform* back = panel->get_transform();
+    back->set_localPosition(Vector3(centre.x, centre.y, back->get_localPosition().z));
 }
 
 // Every UI item of the tree is tapped through a box of its size (0.01
@@ -363,12 +380,21 @@ bool GamePrefabFile::Make(std::string& error)
     {
         Go* page = game::WindowPrefabs::MakeChild(nullptr, ("Page " + std::to_string(i + 1)).c_str());
         page->get_transform()->set_localPosition(Vector3(0, 0.1f, -0.05f));
+        // The page's panel lies behind its text and is sized to it once the
+        // text has its font: the wrap width and the text's height, with a
+        // margin all round.
+        Go* back = game::WindowPrefabs::MakeChild(page, "Background");
+        back->get_transform()->set_localPosition(Vector3(0, 0, 0.05f));
+        auto* panel = game::WindowPrefabs::AddSprite<game::px2dSlicedSprite>(back, ui);
+        panel->SetSpriteByName(String::New("panel"));
         Go* text = game::WindowPrefabs::MakeChild(page, "Text");
         GiveRenderers(text);
         auto* label = text->AddComponent<game::px2dTextMesh>();
         label->SetText(String::New(kPageTexts[i]));
         label->SetWrapWidth(kPageWrapWidth);
+        label->SetWrapEnabled(true);
         Keep(page);
+        SizePanelToText(panel, label);
         pages->Data()[i] = page;
     }
     Go* window = game::TutorialPrefabs::MakeWindow(pages, ui);
@@ -382,6 +408,16 @@ bool GamePrefabFile::Make(std::string& error)
     dot->SetSpriteByName(String::New("dot"));
     particle->AddComponent<game::SpriteParticle>()->sprite = dot;
     AddPrefab(game::SpriteParticlePool::kPrefabPath, particle, false);
+
+    // A battle marker: an arrow at the view's edge toward what it marks;
+    // hidden (inactive) until the marker manager shows it.
+    Go* marker = game::WindowPrefabs::MakeChild(nullptr, "Marker");
+    auto* markerView = marker->AddComponent<game::MarkerView>();
+    Go* arrow = game::WindowPrefabs::MakeChild(marker, "Arrow");
+    markerView->sprite = game::WindowPrefabs::AddSprite<game::px2dSprite>(arrow, ui);
+    markerView->sprite->SetSpriteByName(String::New(kMarkerSprite));
+    marker->SetActive(false);
+    AddPrefab(game::MarkerManager::kPrefabPath, marker);
 
     // The achievement toast: a panel that scales in.
     Go* toast = game::WindowPrefabs::MakeChild(nullptr, "AchievementToast");

@@ -103,6 +103,8 @@ inline constexpr const char* kInterfaceAtlas = "interface";
 inline constexpr const char* kIconAtlas = "game-icons";
 inline constexpr const char* kBattleAtlas = "battle";
 inline constexpr const char* kTileAtlas = "tiles";
+// A marker's arrow as made; a unit marker takes the view's own sprite.
+inline constexpr const char* kMarkerSprite = "marker_attack";
 
 // The layer of everything drawn over a stage's board (windows, covers, the
 // HUD): the board's camera leaves it out, the HUD's camera draws and picks

@@ -7,6 +7,7 @@
 #include "game/battle/units/Unit.h"
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
+#include "game/flow/WindowPrefabs.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/RouteTrail.h"
 #include "game/menus/StageButton.h"
@@ -14,9 +15,14 @@
 #include "game/menus/TitleScreen.h"
 #include "game/menus/WaveController.h"
 #include "game/plugins/sound/SoundManager.h"
+#include "game/toolkit2d/sprites/px2dSprite.h"
+#include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
+#include "game/toolkit2d/sprites/px2dTiledSprite.h"
+#include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dButton.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Transform.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/List.h"
@@ -53,10 +59,14 @@
 namespace
 {
 const std::vector<std::string> kScenePaths = {"Assets/Scenes/Title.tavro", "Assets/Scenes/StageSelect.tavro",
-                                              "Assets/Scenes/Stage.tavro"};
+                                              "Assets/Scenes/Stage.tavro", "Assets/Scenes/Demo.tavro"};
 
 // The title and the map: the 320 x 480 screen at 100 pixels a unit.
 constexpr float kMenuHalfHeight = 2.4f;
+// The map's ground, drawn 96 x 54 and shown ten times that (9.6 x 5.4).
+constexpr const char* kMapGroundSprite = "map_ground";
+constexpr float kMapGroundScale = 10.0f;
+constexpr const char* kMapPathSprite = "map_path";
 
 ::AudioSource& AddSource(LiveFile& level, GameObject& holder, const SampleAssetIndex& assets,
                          const char* clip)
@@ -117,29 +127,104 @@ template <class M> M* ManagedObject(Object& object)
 }
 
 // The stage map: its screen over the game's data and the player's progress,
-// with a tappable button for each stage it shows.
-bool WriteStageSelect(const std::string& path, std::string& error)
+// on its ground, with a button for each stage it shows (a stone with its
+// result's marks and its name) and a path from each to the one before it.
+bool WriteStageSelect(const std::string& path, const GamePrefabFile& prefabs, std::string& error)
 {
+    game::px2dSpriteCollectionData* art = prefabs.Collection(kInterfaceAtlas);
+    if (art == nullptr)
+    {
+        error = std::string("the stage map needs the \"") + kInterfaceAtlas + "\" atlas";
+        return false;
+    }
+    std::string missing;
+    auto picture = [&](TavroEngine::GameObject* holder, const char* name) -> game::px2dBaseSprite*
+    {
+        GiveRenderers(holder);
+        game::px2dSprite* sprite =
+            game::px2dBaseSprite::AttachSprite<game::px2dSprite>(holder, art, System::String::New(name));
+        if (sprite == nullptr && missing.empty())
+            missing = std::string("no sprite \"") + name + "\" in the \"" + kInterfaceAtlas + "\" atlas";
+        return sprite;
+    };
+    auto child = [](TavroEngine::GameObject* parent, const char* name, float x, float y, float z)
+    {
+        TavroEngine::GameObject* made = game::WindowPrefabs::MakeChild(parent, name);
+        made->get_transform()->set_localPosition(TavroEngine::Vector3(x, y, z));
+        return made;
+    };
+
     LiveFile level(LevelExternals());
+    level.ReachOutside(prefabs.References(kLevelPrefabFile));
     AddMainCamera(level, kStageSelectClearColor, kMenuHalfHeight);
     GameObject& screenObject = level.NewGameObject("Stage Map");
     GameObject& paths = level.NewGameObject("Paths", screenObject.FindTransform());
     GameObject& buttons = level.NewGameObject("Stage Buttons", screenObject.FindTransform());
+    paths.FindTransform()->SetLocalPositionNoNotify(Vector3f(0, 0, -0.05f));
+
+    // The ground: drawn at a tenth of its size and shown ten times over,
+    // past the edges of either screen shape.
+    TavroEngine::GameObject* ground =
+        child(ManagedObject<TavroEngine::GameObject>(screenObject), "Ground", 0, 0, 1);
+    ground->get_transform()->set_localScale(TavroEngine::Vector3(kMapGroundScale, kMapGroundScale, 1));
+    picture(ground, kMapGroundSprite);
 
     // A stage button: a unit square at its stage's map point that hands a
-    // tap to the screen.
+    // tap to the screen, showing its stone, its marks and its name.
     GameObject& templates = AddTemplateHolder(level, screenObject);
     GameObject& buttonObject = level.NewGameObject("Stage Button", templates.FindTransform());
     level.Add<BoxCollider>(buttonObject);
-    level.AddBehaviour<game::StageButton>(buttonObject);
+    game::StageButton& button = level.AddBehaviour<game::StageButton>(buttonObject);
     game::px2dButton& tap = level.AddBehaviour<game::px2dButton>(buttonObject);
     tap.messageTarget = ManagedObject<TavroEngine::GameObject>(buttonObject);
     tap.messageName = System::String::New("OnClick");
+    auto* holder = ManagedObject<TavroEngine::GameObject>(buttonObject);
+    // The art is drawn at twice its pixels, the name (which the button
+    // shows at its own label scale) under a holder at three times.
+    auto doubled = [&](const char* name, float y, float z, const char* sprite)
+    {
+        TavroEngine::GameObject* part = child(holder, name, 0, y, z);
+        part->get_transform()->set_localScale(TavroEngine::Vector3(2, 2, 1));
+        return picture(part, sprite);
+    };
+    doubled("Stone", 0, 0, "stage_node");
+    button.runeMarks = pravik::New<System::Collections::Generic::List<game::px2dBaseSprite*>>();
+    button.runeMarks->Add(doubled("Runes", 0, -0.01f, "stage_unplayed_main"));
+    button.gemMark = doubled("Gems", -0.32f, -0.01f, "stage_gem_0");
+    TavroEngine::GameObject* nameHolder = child(holder, "Label", 0, -0.5f, -0.02f);
+    nameHolder->get_transform()->set_localScale(TavroEngine::Vector3(3, 3, 1));
+    TavroEngine::GameObject* label = child(nameHolder, "Name", 0, 0, 0);
+    GiveRenderers(label);
+    button.nameText = label->AddComponent<game::px2dTextMesh>();
+    PrepareDrawnParts(holder, prefabs.Font());
+
+    // The path between two stages: a strip the screen stretches and turns.
+    auto* templateHolder = ManagedObject<TavroEngine::GameObject>(templates);
+    TavroEngine::GameObject* pathHolder = child(templateHolder, "Path", 0, 0, 0);
+    GiveRenderers(pathHolder);
+    auto* strip = game::px2dBaseSprite::AttachSprite<game::px2dTiledSprite>(
+        pathHolder, art, System::String::New(kMapPathSprite));
+    if (strip == nullptr)
+    {
+        error = path + ": no sprite \"" + kMapPathSprite + "\" in the \"" + kInterfaceAtlas + "\" atlas";
+        return false;
+    }
+    strip->SetAnchor(game::px2dSpriteAnchor::Center);
+    strip->SetDimensions(TavroEngine::Vector2(4, 4));
+    if (!missing.empty())
+    {
+        error = path + ": " + missing;
+        return false;
+    }
 
     game::StageSelectScreen& screen = level.AddBehaviour<game::StageSelectScreen>(screenObject);
     screen.pathParent = LiveFile::Managed<TavroEngine::Transform>(*paths.FindTransform());
     screen.buttonParent = LiveFile::Managed<TavroEngine::Transform>(*buttons.FindTransform());
     screen.stageButtonPrefab = ManagedObject<TavroEngine::GameObject>(buttonObject);
+    screen.pathPrefab = pathHolder;
+    // What was made through the game's objects joins the file with them.
+    level.Adopt(ground);
+    level.Adopt(templateHolder);
     level.AddRenderSettings();
     return level.Write(path, error);
 }
@@ -157,6 +242,8 @@ bool WriteGameLevels(const std::string& folder, SampleAssetIndex& assets, std::s
     GamePrefabFile prefabs(managers);
     if (!prefabs.Make(error) || !prefabs.Write(folder, assets, error))
         return false;
-    return WriteTitle(folder + "/level0", assets, error) && WriteStageSelect(folder + "/level1", error) &&
-           WriteStageScene(folder + "/level2", prefabs, error);
+    return WriteTitle(folder + "/level0", assets, error) &&
+           WriteStageSelect(folder + "/level1", prefabs, error) &&
+           WriteStageScene(folder + "/level2", prefabs, error) &&
+           WriteDemoScene(folder + "/level3", prefabs, error);
 }

@@ -3,7 +3,7 @@
 // behaviours with their serialized fields: "level0" the title
 // (`TitleScreen` with its letters as 2-D bodies and its two sources, and the
 // sound manager that lives on across loads), "level1" the stage map and
-// "level2" the stage. A scene's objects refer to the shared assets
+// "level2" the stage, "level3" the demo dungeon. A scene's objects refer to the shared assets
 // ("sharedassets0.assets": the cube mesh and the title's materials) and to
 // the global managers' assets (the clips) by local identifier.
 #include <string>
@@ -12,7 +12,7 @@
 #include "tools/databuilder/SampleDataBuilder.h"
 
 // The build settings' scene paths, in build order (a scene's name is its
-// file's stem: "Title", "StageSelect", "Stage").
+// file's stem: "Title", "StageSelect", "Stage", "Demo").
 const std::vector<std::string>& GameScenePaths();
 
 // Writes level0, level1, ... into the folder. The engine and the managed

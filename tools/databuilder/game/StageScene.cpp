@@ -1,5 +1,6 @@
 #include "tools/databuilder/game/StageScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -12,6 +13,7 @@
 #include "game/battle/traps/Barricade.h"
 #include "game/battle/traps/ForceTraps.h"
 #include "game/battle/traps/ProjectileTraps.h"
+#include "game/battle/traps/TrapSpawnTable.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/FieldVisualBuilder.h"
@@ -22,16 +24,20 @@
 #include "game/flow/HudController.h"
 #include "game/flow/HudMessageLabel.h"
 #include "game/flow/LoadoutPanel.h"
+#include "game/flow/LocalizedTextMesh.h"
+#include "game/flow/RollingHazard.h"
 #include "game/flow/TouchInput.h"
 #include "game/flow/UnlockNotice.h"
 #include "game/flow/WindowPrefabs.h"
 #include "game/menus/HealthBar.h"
+#include "game/menus/MarkerManager.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/PrefabLibrary.h"
+#include "game/menus/Projectile.h"
 #include "game/menus/RouteTrail.h"
 #include "game/menus/SpriteParticlePool.h"
+#include "game/menus/TooltipWindow.h"
 #include "game/menus/TrapActionButton.h"
-#include "game/menus/TrapProjectile.h"
 #include "game/menus/WaveController.h"
 #include "game/plugins/pooling/PrefabPool.h"
 #include "game/plugins/pooling/SpawnReserve.h"
@@ -44,6 +50,7 @@
 #include "game/toolkit2d/ui/px2dUICamera.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
+#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Quaternion.h"
@@ -76,6 +83,8 @@ constexpr float kViewHalfHeight = 1.35f;
 // board of up to 80 rows of 0.24.
 constexpr float kFloorDepth = 20.0f;
 constexpr float kWallDepth = 19.9f;
+// The placed trap's menu names itself with this text.
+constexpr const char* kTrapMenuLabelKey = "$trapmenu.title";
 
 // A point of the HUD's 480 x 270 layout (x to the right, y up from the
 // bottom-left corner) in the HUD's own space, centred on the origin.
@@ -400,7 +409,45 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     Go* trapPanelObject = Parts::Part(root, "TrapPanel", Vector3(0, 0, -1));
     auto* trapPanel = trapPanelObject->AddComponent<game::TrapPanel>();
     trapPanel->hud = hud;
-    trapPanel->ringRoot = Parts::Part(trapPanelObject, "Ring")->get_transform();
+    // Behind the ring the screen darkens (the black stretched past any
+    // screen's edge); the ring itself is the options' circle, 0.56 across
+    // their centres; the label names the menu over it. All start faded out.
+    const TavroEngine::Color clear(1, 1, 1, 0);
+    Go* shade = Parts::Part(trapPanelObject, "Backdrop", Vector3(0, 0, 0.2f));
+    trapPanel->backdrop = parts.Picture<game::px2dSprite>(shade, parts.Ui(), "black");
+    trapPanel->backdrop->SetColor(TavroEngine::Color(0, 0, 0, 0));
+    shade->get_transform()->set_localScale(Vector3(125.0f, 125.0f, 1.0f));
+    Go* ringObject = Parts::Part(trapPanelObject, game::TrapPanel::kRingChild);
+    trapPanel->ringRoot = ringObject->get_transform();
+    trapPanel->ringSprite = parts.Panel(ringObject, "frame", 112, 112);
+    trapPanel->ringSprite->SetColor(clear);
+    Go* caption = Parts::Part(trapPanelObject, "Label", Vector3(0, 0.82f, -0.1f));
+    GiveRenderers(caption);
+    trapPanel->label = caption->AddComponent<game::LocalizedTextMesh>();
+    trapPanel->label->SetText(String::New(kTrapMenuLabelKey));
+    // The tier tooltips beside the upgrade options: under the HUD itself,
+    // whose space the menu's places are given in.
+    trapPanel->tooltips = pravik::Array<game::TooltipWindow*>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Go* tipObject = Parts::Part(root, ("TrapTooltip " + std::to_string(i)).c_str(), Vector3(0, 0, -1.5f));
+        auto* tip = tipObject->AddComponent<game::TooltipWindow>();
+        tip->frame = parts.Panel(Parts::Part(tipObject, "Frame", Vector3(0, 0, 0.01f)), "panel", 115, 60);
+        tip->frame->SetAnchor(game::px2dSpriteAnchor::TopCenter);
+        // The window is given text keys: its lines translate them.
+        auto line = [&](const char* name, float y)
+        {
+            Go* holder = Parts::Part(tipObject, name, Vector3(0, y, -0.01f));
+            GiveRenderers(holder);
+            return static_cast<game::px2dTextMesh*>(holder->AddComponent<game::LocalizedTextMesh>());
+        };
+        tip->titleText = line("Title", -0.05f);
+        tip->priceText = line("Price", -0.05f);
+        tip->bodyText = line("Body", -0.17f);
+        tip->bodyText->SetWrapEnabled(true);
+        tipObject->SetActive(false);
+        trapPanel->tooltips->Data()[i] = tip;
+    }
     // One option of the ring (sell, a tier, a new aim): its icon twice, the
     // second a shadow, and the price or refund under it; a tap goes to it.
     Go* option = Parts::Part(templates, "TrapOption");
@@ -419,6 +466,10 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     trapPanel->optionPrefab = option;
     trapPanelObject->SetActive(false);
     hud->trapPanel = trapPanel;
+
+    // The battle's markers: their views stand at the view's edge around
+    // the HUD's centre.
+    Parts::Part(root, "Markers", Vector3(0, 0, -0.8f))->AddComponent<game::MarkerManager>();
 
     SetTreeLayer(root, kInterfaceLayer);
     return {root, hud};
@@ -545,22 +596,28 @@ game::px2dAnimClip* Clip(const char* label, std::initializer_list<int32_t> sprit
 }
 
 // The idle, activation (its event on the second frame) and reload clips of
-// a trap, for the base tier and every later one.
+// a trap, for the base tier and every later one; a barricade also shows
+// each durability it can have (3 and one more a tier) by its own clip, all
+// of its one picture.
 game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& trap)
 {
     const int32_t idle = art->FindSpriteIdByName(String::New(trap.idle), 0);
     const int32_t fired = art->FindSpriteIdByName(String::New(trap.fired), 0);
+    const int32_t durabilities = trap.acting == TrapClass::Barricade ? 3 + kClipTiers : 0;
+    const int32_t perTier = 3 + durabilities;
     auto* clips = holder->AddComponent<game::px2dSpriteAnimation>();
-    clips->clipTable = pravik::Array<game::px2dAnimClip*>::New(3 * kClipTiers);
+    clips->clipTable = pravik::Array<game::px2dAnimClip*>::New(uint32_t(perTier * kClipTiers));
     for (int32_t tier = 0; tier < kClipTiers; ++tier)
     {
         const std::string suffix = tier == 0 ? "" : "_" + std::to_string(tier);
-        clips->clipTable->Data()[3 * tier] =
-            Clip(("idle" + suffix).c_str(), {idle}, -1, game::px2dClipPlayback::Repeat, art);
-        clips->clipTable->Data()[3 * tier + 1] = Clip(("activate" + suffix).c_str(), {fired, fired, idle}, 1,
-                                                      game::px2dClipPlayback::PlayOnce, art);
-        clips->clipTable->Data()[3 * tier + 2] =
-            Clip(("reload" + suffix).c_str(), {idle, idle}, -1, game::px2dClipPlayback::PlayOnce, art);
+        game::px2dAnimClip** row = clips->clipTable->Data() + perTier * tier;
+        row[0] = Clip(("idle" + suffix).c_str(), {idle}, -1, game::px2dClipPlayback::Repeat, art);
+        row[1] = Clip(("activate" + suffix).c_str(), {fired, fired, idle}, 1,
+                      game::px2dClipPlayback::PlayOnce, art);
+        row[2] = Clip(("reload" + suffix).c_str(), {idle, idle}, -1, game::px2dClipPlayback::PlayOnce, art);
+        for (int32_t left = 0; left < durabilities; ++left)
+            row[3 + left] = Clip(("damaged_" + std::to_string(left) + suffix).c_str(), {idle}, -1,
+                                 game::px2dClipPlayback::Repeat, art);
     }
     return clips;
 }
@@ -612,41 +669,21 @@ game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* h
     }
     return prefabs;
 }
-} // namespace
-
-bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std::string& error)
+// What the stage and the demo share: the camera rig over the board's
+// camera, the prefab library, the board with its look, and the effects with
+// their pools. unitSlots > the invaders' kinds repeats them in turn, for a
+// scene that draws kinds the game's data leaves out.
+struct Board
 {
-    Sprites* ui = prefabs.Collection(kInterfaceAtlas);
-    Sprites* icons = prefabs.Collection(kIconAtlas);
-    Sprites* battle = prefabs.Collection(kBattleAtlas);
-    Sprites* tiles = prefabs.Collection(kTileAtlas);
-    if (ui == nullptr || icons == nullptr || battle == nullptr || tiles == nullptr)
-    {
-        error = std::string("the stage needs the \"") + kInterfaceAtlas + "\", \"" + kIconAtlas + "\", \"" +
-                kBattleAtlas + "\" and \"" + kTileAtlas + "\" atlases";
-        return false;
-    }
-    Parts parts(ui, icons, battle);
-    LiveFile level(LevelExternals());
-    level.ReachOutside(prefabs.References(kLevelPrefabFile));
+    game::FieldCamera* rig;
+    game::FieldManager* field;
+    Go* templates;
+};
 
-    // The board's camera: the rig moves it over the board; it leaves the
-    // HUD's layers to the HUD's camera, which stays on the origin and picks
-    // the HUD's taps.
-    Camera& boardCamera = AddMainCamera(level, kStageClearColor, kViewHalfHeight);
-    boardCamera.SetCullingMask(~kInterfaceLayers);
-    GameObject& hudCameraObject = level.NewGameObject("HUD Camera");
-    hudCameraObject.FindTransform()->SetLocalPositionNoNotify(Vector3f(0, 0, -10));
-    Camera& hudCamera = level.Add<Camera>(hudCameraObject);
-    hudCamera.SetClearFlags(Camera::kClearDepthOnly);
-    hudCamera.SetOrthographic(true);
-    hudCamera.SetOrthographicSize(kViewHalfHeight);
-    hudCamera.SetDepth(1);
-    hudCamera.SetCullingMask(kInterfaceLayers);
-    game::px2dUICamera& picker = level.AddBehaviour<game::px2dUICamera>(hudCameraObject);
-    picker.raycastMask = TavroEngine::LayerMask{int32_t(kInterfaceLayers)};
+Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCamera, int32_t unitSlots)
+{
+    Sprites* battle = parts.Battle();
     auto* boardView = LiveFile::Managed<TavroEngine::Transform>(*boardCamera.GetGameObject().FindTransform());
-
     GameObject& rigObject = level.NewGameObject("Camera Rig");
     game::FieldCamera& rig = level.AddBehaviour<game::FieldCamera>(rigObject);
     rig.view = boardView;
@@ -694,10 +731,11 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
 
     // The invaders of the game's entity table, by kind; the third one flies.
     constexpr int32_t kUnitKindCount = 5;
+    unitSlots = std::max(unitSlots, kUnitKindCount);
     constexpr int32_t kFlyingUnitKind = 2;
     constexpr const char* kUnitSprites[kUnitKindCount] = {"unit-goblin", "unit-orc", "unit-bat",
                                                           "unit-skeleton", "unit-boss"};
-    auto* unitPrefabs = Prefabs::New(kUnitKindCount);
+    auto* unitPrefabs = Prefabs::New(size_t(unitSlots));
     for (int32_t kind = 0; kind < kUnitKindCount; ++kind)
     {
         const std::string name = "Unit " + std::to_string(kind);
@@ -716,6 +754,8 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
         unit.visual = visual->get_transform();
         unitPrefabs->Data()[kind] = LiveFile::Managed<Go>(unitObject);
     }
+    for (int32_t slot = kUnitKindCount; slot < unitSlots; ++slot)
+        unitPrefabs->Data()[slot] = unitPrefabs->Data()[slot % kUnitKindCount];
     auto* trailPrefabs = Prefabs::New(game::PrefabLibrary::kTrailCount);
     for (int32_t i = 0; i < game::PrefabLibrary::kTrailCount; ++i)
     {
@@ -749,7 +789,32 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     indicator->AddComponent<game::RangeIndicator>();
     Go* bolt = Parts::Part(templateHolder, "Bolt", Vector3(0, 0, -0.04f));
     parts.Picture<game::px2dSprite>(bolt, battle, "bolt");
-    bolt->AddComponent<game::TrapProjectile>();
+    auto& boltObject = *static_cast<GameObject*>(bolt->GetCachedPtr().m_value);
+    level.Add<Rigidbody2D>(boltObject).SetGravityScale(0);
+    CircleCollider2D& boltTrigger = level.Add<CircleCollider2D>(boltObject);
+    boltTrigger.SetRadius(0.03f);
+    boltTrigger.SetIsTrigger(true);
+    // The hook rides through the units it does not hold, and holds long.
+    auto* hook = bolt->AddComponent<game::TetherProjectile>();
+    hook->piercing = true;
+    hook->lifetime = 4.0f;
+    // A rail's rolling hazards by variant: a kinematic body with a trigger
+    // that finds the ground units in its way, on the layer shots can hit.
+    const char* const kHazardSprites[3] = {"hazard-plain", "hazard-explosive", "hazard-gold"};
+    auto* hazards = Prefabs::New(3);
+    for (int32_t variant = 0; variant < 3; ++variant)
+    {
+        Go* hazard = Parts::Part(templateHolder, kHazardSprites[variant], Vector3(0, 0, -0.04f));
+        hazard->set_layer(game::Projectile::kHazardLayer);
+        auto& hazardObject = *static_cast<GameObject*>(hazard->GetCachedPtr().m_value);
+        level.Add<Rigidbody2D>(hazardObject).SetIsKinematic(true);
+        CircleCollider2D& hazardTrigger = level.Add<CircleCollider2D>(hazardObject);
+        hazardTrigger.SetRadius(0.08f);
+        hazardTrigger.SetIsTrigger(true);
+        game::RollingHazard* rolling = hazard->AddComponent<game::RollingHazard>();
+        rolling->sprite = parts.Picture<game::px2dSprite>(hazard, battle, kHazardSprites[variant]);
+        hazards->Data()[variant] = hazard;
+    }
     auto* projectiles = Prefabs::New(size_t(game::TurretTrap::kBoltPrefab + 1));
     projectiles->Data()[game::TurretTrap::kBoltPrefab] = bolt;
 
@@ -763,6 +828,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     library.systemPrefabs = Prefabs::New(1);
     library.systemPrefabs->Data()[0] = indicator;
     library.prefabs = projectiles;
+    library.hazardPrefabs = hazards;
 
     GameObject& boardObject = level.NewGameObject("Board");
     auto part = [&](const char* name)
@@ -813,11 +879,56 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     GameObject& particlesObject = level.NewGameObject("Particles", effectsObject.FindTransform());
     level.AddBehaviour<game::SpriteParticlePool>(particlesObject);
 
+    return {&rig, &board, templateHolder};
+}
+
+} // namespace
+
+bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std::string& error)
+{
+    Sprites* ui = prefabs.Collection(kInterfaceAtlas);
+    Sprites* icons = prefabs.Collection(kIconAtlas);
+    Sprites* battle = prefabs.Collection(kBattleAtlas);
+    Sprites* tiles = prefabs.Collection(kTileAtlas);
+    if (ui == nullptr || icons == nullptr || battle == nullptr || tiles == nullptr)
+    {
+        error = std::string("the stage needs the \"") + kInterfaceAtlas + "\", \"" + kIconAtlas + "\", \"" +
+                kBattleAtlas + "\" and \"" + kTileAtlas + "\" atlases";
+        return false;
+    }
+    Parts parts(ui, icons, battle);
+    LiveFile level(LevelExternals());
+    level.ReachOutside(prefabs.References(kLevelPrefabFile));
+
+    // The board's camera: the rig moves it over the board; it leaves the
+    // HUD's layers to the HUD's camera, which stays on the origin and picks
+    // the HUD's taps.
+    Camera& boardCamera = AddMainCamera(level, kStageClearColor, kViewHalfHeight);
+    boardCamera.SetCullingMask(~kInterfaceLayers);
+    GameObject& hudCameraObject = level.NewGameObject("HUD Camera");
+    hudCameraObject.FindTransform()->SetLocalPositionNoNotify(Vector3f(0, 0, -10));
+    Camera& hudCamera = level.Add<Camera>(hudCameraObject);
+    hudCamera.SetClearFlags(Camera::kClearDepthOnly);
+    hudCamera.SetOrthographic(true);
+    hudCamera.SetOrthographicSize(kViewHalfHeight);
+    hudCamera.SetDepth(1);
+    hudCamera.SetCullingMask(kInterfaceLayers);
+    game::px2dUICamera& picker = level.AddBehaviour<game::px2dUICamera>(hudCameraObject);
+    picker.raycastMask = TavroEngine::LayerMask{int32_t(kInterfaceLayers)};
+    auto* boardView = LiveFile::Managed<TavroEngine::Transform>(*boardCamera.GetGameObject().FindTransform());
+
+    const Board built = MakeBoard(level, parts, tiles, boardCamera, 0);
+    game::FieldCamera& rig = *built.rig;
+    game::FieldManager& board = *built.field;
+    Go* templateHolder = built.templates;
+
     // The HUD, made under an inactive scaffold so that nothing of it wakes
     // here; it is stored as a root of the scene.
     Go* scaffold = pravik::New<Go>(String::New("Scaffold"));
     scaffold->SetActive(false);
     const Hud hud = MakeHud(parts, scaffold, &rig);
+    // The markers measure from the middle of what the board's camera sees.
+    hud.controller->viewCenter = LiveFile::Managed<TavroEngine::Camera>(boardCamera);
 
     // The flow: the wave controller binds itself to the flow manager that
     // starts it.
@@ -844,6 +955,14 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
 
     PrepareDrawnParts(hud.root, prefabs.Font());
     PrepareDrawnParts(templateHolder, prefabs.Font());
+    // A tooltip's lines hang from its top edge, the title and text from the
+    // left, the price from the right (the window sets their x).
+    for (game::TooltipWindow* tip : *hud.controller->trapPanel->tooltips)
+    {
+        tip->titleText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopLeft));
+        tip->bodyText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopLeft));
+        tip->priceText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopRight));
+    }
     level.Adopt(hud.root);
     level.Adopt(templateHolder);
     if (!parts.Missing().empty())
@@ -856,4 +975,45 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     const bool written = level.Write(path, error);
     TavroEngine::Object::DestroyImmediate(scaffold);
     return written;
+}
+
+bool WriteDemoScene(const std::string& path, const GamePrefabFile& prefabs, std::string& error)
+{
+    Sprites* ui = prefabs.Collection(kInterfaceAtlas);
+    Sprites* icons = prefabs.Collection(kIconAtlas);
+    Sprites* battle = prefabs.Collection(kBattleAtlas);
+    Sprites* tiles = prefabs.Collection(kTileAtlas);
+    if (ui == nullptr || icons == nullptr || battle == nullptr || tiles == nullptr)
+    {
+        error = std::string("the demo needs the \"") + kInterfaceAtlas + "\", \"" + kIconAtlas + "\", \"" +
+                kBattleAtlas + "\" and \"" + kTileAtlas + "\" atlases";
+        return false;
+    }
+    Parts parts(ui, icons, battle);
+    LiveFile level(LevelExternals());
+    level.ReachOutside(prefabs.References(kLevelPrefabFile));
+
+    // The board alone, seen through the rig; the demo draws invader kinds
+    // up to the last one it streams, each drawn as one of the game's five.
+    Camera& boardCamera = AddMainCamera(level, kStageClearColor, kViewHalfHeight);
+    boardCamera.SetCullingMask(~kInterfaceLayers);
+    const int32_t unitSlots = *std::max_element(std::begin(game::TrapSpawnTable::kUnitKinds),
+                                                std::end(game::TrapSpawnTable::kUnitKinds)) +
+                              1;
+    const Board built = MakeBoard(level, parts, tiles, boardCamera, unitSlots);
+
+    GameObject& demoObject = level.NewGameObject("Demo Dungeon");
+    game::TrapSpawnTable& demo = level.AddBehaviour<game::TrapSpawnTable>(demoObject);
+    demo.fieldCamera = built.rig;
+    demo.fieldManager = built.field;
+
+    PrepareDrawnParts(built.templates, prefabs.Font());
+    level.Adopt(built.templates);
+    if (!parts.Missing().empty())
+    {
+        error = path + ": " + parts.Missing();
+        return false;
+    }
+    level.AddRenderSettings();
+    return level.Write(path, error);
 }

@@ -13,3 +13,9 @@
 class GamePrefabFile;
 
 bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std::string& error);
+
+// The demo dungeon ("level3", "Demo"): the board's camera and rig, the
+// prefab library, the board and the effects, and the demo's behaviour that
+// builds the demo level, scatters traps and streams invaders over it until
+// the first press.
+bool WriteDemoScene(const std::string& path, const GamePrefabFile& prefabs, std::string& error);

@@ -1,5 +1,10 @@
 #include "runtime/animation/kinrova/clip/ClipEvaluation.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "runtime/animation/kinrova/values/ValueArrayBlend.h"
+
 namespace kinrova
 {
 using namespace math;
@@ -66,5 +71,57 @@ void EvaluateClipMotion(const ClipMotionConstant& constant, const ClipTimeInput&
         output.velocity = output.velocity * Splat(output.elapsedTime);
         output.angularVelocity = output.angularVelocity * Splat(output.elapsedTime);
     }
+}
+
+void ClipStartStopReferenceValues(const ClipMotionConstant& constant, const ValueArrayCurveMap& map,
+                                  ValueArray& start, ValueArray& stop, ValueArray& reference,
+                                  ValueArrayMask& scratchMask, float* scratch)
+{
+    const uint32_t curveCount = GetClipCurveCount(constant);
+    const StartStopValue* pairs = constant.startStopValues.Get();
+    const uint32_t pairCount = pairs != nullptr ? std::min(constant.startStopCount, curveCount) : 0;
+    const float* references = constant.referenceValues.Get();
+    const uint32_t referenceCount = references != nullptr ? std::min(constant.referenceCount, curveCount) : 0;
+    const ValueObjectTable noObjects;
+    auto read = [&](ValueArray& destination, auto valueOf)
+    {
+        for (uint32_t c = 0; c < curveCount; ++c)
+            scratch[c] = valueOf(c);
+        ValueArrayFromClipCurves(destination, scratch, map, destination, scratchMask, 0, noObjects);
+    };
+    read(start, [&](uint32_t c) { return c < pairCount ? pairs[c].start : 0.0f; });
+    read(stop, [&](uint32_t c) { return c < pairCount ? pairs[c].stop : 0.0f; });
+    if (references != nullptr)
+        read(reference, [&](uint32_t c) { return c < referenceCount ? references[c] : 0.0f; });
+    else
+        ValueArrayCopy(start, reference);
+}
+
+bool AdjustClipValues(const ClipMotionConstant& constant, const ValueArrayConstant& valueConstant,
+                      const ValueArrayCurveMap& map, const ValueArrayMask& mask, float normalizedTime,
+                      bool additive, ValueArray& values, memory::Allocator& allocator)
+{
+    const bool loopBlend = constant.looping && constant.blendLoop;
+    if (!loopBlend && !additive)
+        return true;
+    ValueArray* start = CreateValueArray(valueConstant, allocator);
+    ValueArray* stop = CreateValueArray(valueConstant, allocator);
+    ValueArray* reference = CreateValueArray(valueConstant, allocator);
+    ValueArrayMask* scratchMask = CreateValueArrayMask(valueConstant, allocator);
+    std::vector<float> scratch(GetClipCurveCount(constant));
+    const bool ready = start != nullptr && stop != nullptr && reference != nullptr && scratchMask != nullptr;
+    if (ready)
+    {
+        ClipStartStopReferenceValues(constant, map, *start, *stop, *reference, *scratchMask, scratch.data());
+        if (additive)
+            ValueArraySubtractReference(*reference, values, mask);
+        if (loopBlend)
+            ValueArrayAddWeightedDifference(*start, *stop, values, mask, normalizedTime);
+    }
+    DestroyValueArrayMask(scratchMask, allocator);
+    DestroyValueArray(reference, allocator);
+    DestroyValueArray(stop, allocator);
+    DestroyValueArray(start, allocator);
+    return ready;
 }
 } // namespace kinrova

@@ -14,11 +14,6 @@ struct Lanes4
     float4 x, y, z, w;
 };
 
-struct XformLanes
-{
-    Lanes4 t, q, s;
-};
-
 inline void Transpose(float4 a, float4 b, float4 c, float4 d, Lanes4& out)
 {
     const float4 ab0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
@@ -39,33 +34,6 @@ inline void Transpose(const Lanes4& in, float4& a, float4& b, float4& c, float4&
     b = out.y;
     c = out.z;
     d = out.w;
-}
-
-inline XformLanes LoadLanes(const Xform& a, const Xform& b, const Xform& c, const Xform& d)
-{
-    XformLanes out;
-    Transpose(a.t, b.t, c.t, d.t, out.t);
-    Transpose(a.q, b.q, c.q, d.q, out.q);
-    Transpose(a.s, b.s, c.s, d.s, out.s);
-    return out;
-}
-
-inline void StoreLanes(const XformLanes& in, Xform* const out[4])
-{
-    Transpose(in.t, out[0]->t, out[1]->t, out[2]->t, out[3]->t);
-    Transpose(in.q, out[0]->q, out[1]->q, out[2]->q, out[3]->q);
-    Transpose(in.s, out[0]->s, out[1]->s, out[2]->s, out[3]->s);
-}
-
-// Stores the first `count` lanes (1 to 4).
-inline void StoreLanes(const XformLanes& in, Xform* const out[4], int count)
-{
-    Xform x[4];
-    Transpose(in.t, x[0].t, x[1].t, x[2].t, x[3].t);
-    Transpose(in.q, x[0].q, x[1].q, x[2].q, x[3].q);
-    Transpose(in.s, x[0].s, x[1].s, x[2].s, x[3].s);
-    for (int i = 0; i < count; ++i)
-        *out[i] = x[i];
 }
 
 // Cross's lanes: y z - z y, z x - x z, x y - y x, and 0.
@@ -107,9 +75,28 @@ inline Lanes4 AddLanes(const Lanes4& a, const Lanes4& b)
     return Lanes4{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
 }
 
-inline XformLanes XformMulLanes(const XformLanes& a, const XformLanes& b)
+// Four independent products a_i · b_i written to out_i. The scales multiply
+// lane by lane as they stand, and A.s ⊙ B.t is formed before the transpose,
+// so only the translations and rotations cross into lanes and back.
+__attribute__((always_inline)) inline void XformMulFour(const Xform& a0, const Xform& a1, const Xform& a2,
+                                                        const Xform& a3, const Xform& b0, const Xform& b1,
+                                                        const Xform& b2, const Xform& b3, Xform& out0,
+                                                        Xform& out1, Xform& out2, Xform& out3)
 {
-    return XformLanes{AddLanes(a.t, QuatRotateLanes(a.q, MulLanes(a.s, b.t))),
-                      NormalizeLanes(QuatMulLanes(a.q, b.q)), MulLanes(a.s, b.s)};
+    Lanes4 at, aq, bq, st;
+    Transpose(a0.t, a1.t, a2.t, a3.t, at);
+    Transpose(a0.q, a1.q, a2.q, a3.q, aq);
+    Transpose(b0.q, b1.q, b2.q, b3.q, bq);
+    Transpose(a0.s * b0.t, a1.s * b1.t, a2.s * b2.t, a3.s * b3.t, st);
+    const float4 s0 = a0.s * b0.s, s1 = a1.s * b1.s, s2 = a2.s * b2.s, s3 = a3.s * b3.s;
+    const Lanes4 t = AddLanes(at, QuatRotateLanes(aq, st));
+    const Lanes4 q = NormalizeLanes(QuatMulLanes(aq, bq));
+    float4 t0, t1, t2, t3, q0, q1, q2, q3;
+    Transpose(t, t0, t1, t2, t3);
+    Transpose(q, q0, q1, q2, q3);
+    out0 = Xform{t0, q0, s0};
+    out1 = Xform{t1, q1, s1};
+    out2 = Xform{t2, q2, s2};
+    out3 = Xform{t3, q3, s3};
 }
 } // namespace kinrova::math

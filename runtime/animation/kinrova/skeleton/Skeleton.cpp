@@ -221,35 +221,26 @@ void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, Skel
 
     Xform* out = global.transforms.begin();
     const Xform* in = local.transforms.begin();
-    uint32_t begin = 0;
-    for (uint32_t d = 0; d <= deepest; ++d)
+    uint32_t k = 0;
+    for (; k < levelEnd[0]; ++k)
+        out[order[k]] = in[order[k]];
+    for (uint32_t d = 1; d <= deepest; ++d)
     {
         const uint32_t end = levelEnd[d];
-        if (d == 0)
+        for (; k + 3 <= end; k += 4)
         {
-            for (uint32_t k = begin; k < end; ++k)
-                out[order[k]] = in[order[k]];
-            begin = end;
-            continue;
+            // Three nodes left repeat the last in the fourth lane, which
+            // writes the same bits twice.
+            const uint32_t n0 = order[k], n1 = order[k + 1], n2 = order[k + 2];
+            const uint32_t n3 = order[k + (k + 4 <= end ? 3 : 2)];
+            XformMulFour(out[nodes[n0].parentIndex], out[nodes[n1].parentIndex], out[nodes[n2].parentIndex],
+                         out[nodes[n3].parentIndex], in[n0], in[n1], in[n2], in[n3], out[n0], out[n1],
+                         out[n2], out[n3]);
         }
-        for (uint32_t k = begin; k < end; k += 4)
-        {
-            const int lanes = int(std::min(4u, end - k));
-            uint32_t node[4];
-            for (int l = 0; l < 4; ++l)
-                node[l] = order[k + uint32_t(std::min(l, lanes - 1))];
-            const XformLanes parents =
-                LoadLanes(out[nodes[node[0]].parentIndex], out[nodes[node[1]].parentIndex],
-                          out[nodes[node[2]].parentIndex], out[nodes[node[3]].parentIndex]);
-            const XformLanes own = LoadLanes(in[node[0]], in[node[1]], in[node[2]], in[node[3]]);
-            Xform* const targets[4] = {&out[node[0]], &out[node[1]], &out[node[2]], &out[node[3]]};
-            const XformLanes product = XformMulLanes(parents, own);
-            if (lanes == 4)
-                StoreLanes(product, targets);
-            else
-                StoreLanes(product, targets, lanes);
-        }
-        begin = end;
+        k = std::min(k, end);
+        // One or two nodes left cost less one by one than a transposed group.
+        for (; k < end; ++k)
+            out[order[k]] = XformMul(out[nodes[order[k]].parentIndex], in[order[k]]);
     }
 }
 

@@ -2,6 +2,7 @@
 // for the next sign-in), the two-way reconciliation at sign-in, the report
 // thresholds, removals, stage clears and the challenge table, and the two
 // switches (offline, no game services).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 #include "game/battle/player/UserUnlocks.h"
 #include "game/battle/units/WanderingUnit.h"
 #include "game/battle/windows/AchievementToastPopup.h"
+#include "game/data/DataRepository.h"
+#include "game/data/GameEnums.h"
 #include "game/data/GameRecords.h"
+#include "game/data/StageInfo.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "managed/engine/core/PlayerPrefs.h"
@@ -155,6 +159,41 @@ protected:
     static std::vector<std::string> Reports() { return TrackerServices::s_Reports; }
 };
 
+// The game's own data: a record for every number, named as the tracker
+// names it, each codename its own, and a side stage for every challenge key.
+TEST_F(Tracker, TheShippedDataHasARecordForEveryNumberAndAStageForEveryChallengeKey)
+{
+    AchievementTracker::Init();
+    ASSERT_NE(AchievementTracker::Achievements, nullptr);
+    EXPECT_EQ(AchievementTracker::Achievements->get_Count(), AchievementTracker::kAchievementCount);
+    std::vector<std::string> codenames;
+    for (int32_t n = 0; n < AchievementTracker::kAchievementCount; ++n)
+    {
+        game::AchievementInfo* info = nullptr;
+        ASSERT_TRUE(AchievementTracker::Achievements->TryGetValue(n, &info)) << n;
+        ASSERT_NE(info, nullptr) << n;
+        EXPECT_EQ(game::EnumMemberName(game::AchievementType(n))->ToUtf8(),
+                  game::EnumMemberName(AchievementId(n))->ToUtf8());
+        ASSERT_FALSE(String::IsNullOrEmpty(info->codename)) << n;
+        EXPECT_FALSE(String::IsNullOrEmpty(info->iconSpriteName)) << n;
+        codenames.push_back(info->codename->ToUtf8());
+        EXPECT_EQ(AchievementTracker::FindIdByCodename(info->codename), n);
+    }
+    std::sort(codenames.begin(), codenames.end());
+    EXPECT_EQ(std::adjacent_find(codenames.begin(), codenames.end()), codenames.end());
+    // Won away from a stage: the upgrade window's and the map's.
+    for (int32_t n : {13, 15, 23, 26, 32})
+        EXPECT_FALSE(AchievementTracker::Achievements->get_Item(n)->isIngameAchievement) << n;
+    for (const char* key : AchievementTracker::kChallengeStageKeys)
+    {
+        game::StageInfo* stage = game::DataRepository::GetStageInfo(String::New(key));
+        ASSERT_NE(stage, nullptr) << key;
+        EXPECT_FALSE(stage->isMainLevel) << key;
+        EXPECT_TRUE(stage->released) << key;
+        EXPECT_FALSE(stage->HasAltKey()) << key;
+    }
+}
+
 TEST_F(Tracker, AnUnlockWhileSignedOutIsSavedAndToastedAndTheNextSignInReportsIt)
 {
     Init();
@@ -230,11 +269,13 @@ TEST_F(Tracker, OfflineEveryUnlockRecordsAndToastsButNothingIsEverKnownUnlocked)
     game::GameGlobals::achievementsSilent = true;
     Init();
     EXPECT_EQ(TrackerServices::s_SignIns, 0);
-    AchievementTracker::Unlock(4);
-    AchievementTracker::Unlock(4);
-    EXPECT_EQ(Toasts(), (std::vector<int32_t>{4, 4}));
-    EXPECT_TRUE(Saved(4));
-    EXPECT_FALSE(AchievementTracker::IsUnlocked(4));
+    // Offline every unlock starts over from the game's own table, where 13
+    // (an upgrade level) may be won away from a stage.
+    AchievementTracker::Unlock(13);
+    AchievementTracker::Unlock(13);
+    EXPECT_EQ(Toasts(), (std::vector<int32_t>{13, 13}));
+    EXPECT_TRUE(Saved(13));
+    EXPECT_FALSE(AchievementTracker::IsUnlocked(13));
     EXPECT_FALSE(AchievementTracker::Initialised);
     EXPECT_TRUE(Reports().empty());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/traps/Trap.h"
 #include "game/menus/PrefabLibrary.h"
 #include "tests/game/battle/TrapScene.h"
@@ -19,11 +20,11 @@ protected:
     {
         TrapScene::SetUp();
         ASSERT_TRUE(BuildBoard({"00000", "00100", "a0007", "00000", "00000"}, R"([["a", "7"]])"));
-        TavroEngine::GameObject* soldier = MakeGameObject("Soldier", m_Library->get_gameObject());
-        soldier->AddComponent<GameTests::StillUnit>();
-        m_Library->unitPrefabs = pravik::Array<TavroEngine::GameObject*>::New(3);
-        for (int32_t kind = 0; kind < 3; ++kind)
-            m_Library->unitPrefabs->Data()[kind] = soldier;
+        m_Soldier = MakeGameObject("Soldier", m_Library->get_gameObject());
+        m_Soldier->AddComponent<GameTests::StillUnit>();
+        m_Library->unitPrefabs = pravik::Array<TavroEngine::GameObject*>::New(12);
+        for (int32_t kind = 0; kind < 12; ++kind)
+            m_Library->unitPrefabs->Data()[kind] = m_Soldier;
         MakeTrapPrefab<BarracksTrap>();
     }
     BarracksTrap* PlaceBarracks(int32_t row, int32_t col)
@@ -36,6 +37,8 @@ protected:
     {
         barracks->OnPositionInput(m_Board->GetTile(row, col)->get_Position());
     }
+
+    TavroEngine::GameObject* m_Soldier = nullptr;
 };
 
 TEST_F(BarracksScene, ItRalliesOnOneOfItsEightNeighboursAndATappedRefusalKeepsTheOldCell)
@@ -95,6 +98,26 @@ TEST_F(BarracksScene, ItRaisesUpToItsMaximumAndANewRallyDismissesThemAll)
     m_Board->RemoveOccupant(2, 2);
     EXPECT_TRUE(kept->get_IsDead()) << "the barracks' removal dismisses its units";
     EXPECT_EQ(m_Board->GetTile(1, 1)->rallyOwner, nullptr);
+}
+
+TEST_F(BarracksScene, EveryRaisedUnitIsCountedAsSummonedByItsKind)
+{
+    using game::AchievementTracker;
+    AchievementTracker::Reset();
+    BarracksTrap* barracks = PlaceBarracks(2, 2);
+    Tap(barracks, 2, 1);
+    barracks->unitKind = 11;
+    barracks->maxUnits = 3;
+    AchievementTracker::SummonCount = 48;
+    ASSERT_NE(barracks->RaiseUnit(), nullptr);
+    EXPECT_EQ(AchievementTracker::SummonCount, 49);
+    EXPECT_FALSE(AchievementTracker::IsUnlocked(int32_t(game::AchievementId::Summons)));
+    barracks->RaiseUnit();
+    EXPECT_TRUE(AchievementTracker::IsUnlocked(int32_t(game::AchievementId::Summons))) << "the 50th";
+    barracks->unitKind = 2;
+    barracks->RaiseUnit();
+    EXPECT_EQ(AchievementTracker::SummonCount, 50) << "other kinds are not counted";
+    AchievementTracker::Reset();
 }
 
 } // namespace

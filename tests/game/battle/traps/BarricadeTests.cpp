@@ -9,6 +9,7 @@
 #include "game/data/DataRepository.h"
 #include "game/data/TrapInfo.h"
 #include "game/menus/HealthBar.h"
+#include "game/menus/MarkerManager.h"
 #include "game/menus/PrefabLibrary.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "tests/game/battle/TrapScene.h"
@@ -110,6 +111,32 @@ TEST_F(BarricadeScene, ThreeHitsBreakAFreshBarricadeAndFreeItsCell)
     EXPECT_EQ(barricade->durability, 0);
     Frame(0.02);
     EXPECT_FALSE(Standing(barricade));
+}
+
+TEST_F(BarricadeScene, HitsKeepOneAttackMarkerAliveForThreeSecondsFromTheLatest)
+{
+    Barricade* barricade = Build(2, 2);
+    barricade->Hit(1);
+    EXPECT_EQ(barricade->markerId, -1) << "no marker manager outside a battle scene";
+
+    m_Flow->battleStarted = true;
+    auto* markers = MakeGameObject("Markers")->AddComponent<game::MarkerManager>();
+    ASSERT_EQ(game::MarkerManager::Instance, markers);
+    m_Flow->gameTime = 10.0f;
+    barricade->Hit(1);
+    const int32_t id = barricade->markerId;
+    ASSERT_GE(id, 0);
+    game::MarkerRecord* record = markers->markers->get_Item(id);
+    EXPECT_EQ(record->type, 1);
+    EXPECT_FLOAT_EQ(record->duration, 3.0f);
+    EXPECT_FLOAT_EQ(record->position.x, barricade->get_X());
+    EXPECT_FLOAT_EQ(record->position.y, barricade->get_Y());
+    m_Flow->gameTime = 12.0f;
+    barricade->Hit(1); // the breaking hit marks too
+    EXPECT_EQ(barricade->markerId, id) << "restarted, not a second marker";
+    EXPECT_EQ(markers->markers->get_Count(), 1);
+    EXPECT_FLOAT_EQ(record->startTime, 12.0f);
+    game::MarkerManager::Instance = nullptr;
 }
 
 TEST_F(BarricadeScene, TheGracePeriodAfterARepairIgnoresHitsForOneAndAHalfSeconds)

@@ -3,6 +3,7 @@
 // spares.
 #include <gtest/gtest.h>
 
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/traps/BountyCrusherTraps.h"
 #include "game/battle/units/Condition.h"
 #include "game/battle/units/WanderingUnit.h"
@@ -55,6 +56,23 @@ TEST_F(BountyScene, ItMarksTheInvadersInItsAreaEachCooldownAndPaysItsTiersReward
     // From tier 3 falling units are marked too.
     Run(1.1);
     EXPECT_TRUE(falling->HasCondition(BountyTrap::kMarkCondition));
+}
+
+TEST_F(BountyScene, ItsRunningEarningsReachTheTrackerAndEarnItsAchievementAtAThousand)
+{
+    using game::AchievementId;
+    using game::AchievementTracker;
+    AchievementTracker::Reset();
+    MakeTrapPrefab<BountyTrap>();
+    auto* bounty = static_cast<BountyTrap*>(Place(2, 2));
+    bounty->reward = 500;
+    bounty->earned = 499;
+    bounty->PayReward();
+    EXPECT_FALSE(AchievementTracker::IsUnlocked(int32_t(AchievementId::BountyGold))) << "999 earned";
+    bounty->reward = 1;
+    bounty->PayReward();
+    EXPECT_TRUE(AchievementTracker::IsUnlocked(int32_t(AchievementId::BountyGold)));
+    AchievementTracker::Reset();
 }
 
 class CrusherScene : public TrapScene

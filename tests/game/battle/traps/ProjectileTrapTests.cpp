@@ -9,20 +9,21 @@
 #include "game/menus/PrefabLibrary.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
+#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "tests/game/battle/TrapScene.h"
 
 namespace GameTests
 {
 // Every launch of every projectile, in order.
-class LoggedProjectile final : public game::TrapProjectile
+class LoggedProjectile final : public game::KnockbackProjectile
 {
-    PRAVIK_OBJECT(LoggedProjectile, game::TrapProjectile)
+    PRAVIK_OBJECT(LoggedProjectile, game::KnockbackProjectile)
 public:
-    void Ctor() { game::TrapProjectile::Ctor(); }
+    void Ctor() { game::KnockbackProjectile::Ctor(); }
     void Launch(TavroEngine::Component* mount, int32_t source, TavroEngine::Vector2 start,
                 TavroEngine::Vector2 flight) override
     {
-        game::TrapProjectile::Launch(mount, source, start, flight);
+        game::KnockbackProjectile::Launch(mount, source, start, flight);
         launchedFrom = start;
         s_Launched.push_back(this);
     }
@@ -58,6 +59,7 @@ protected:
     {
         TrapScene::SetUp();
         TavroEngine::GameObject* shot = MakeGameObject("Shot", m_Library->get_gameObject());
+        shot->AddComponent<TavroEngine::Rigidbody2D>();
         shot->AddComponent<LoggedProjectile>();
         m_Library->prefabs = pravik::Array<TavroEngine::GameObject*>::New(8);
         for (int32_t id = 0; id < 8; ++id)
@@ -104,9 +106,9 @@ TEST_F(ProjectileTrapScene, TheTwinGunAlternatesItsBarrelsTurnedByItsFacing)
         for (LoggedProjectile* shot : LoggedProjectile::s_Launched)
         {
             // Within 0.1 radians of the facing.
-            EXPECT_GT(Vector2::Dot(shot->heading, c.flight), std::cos(0.1f) - 1e-5f);
+            EXPECT_GT(Vector2::Dot(shot->direction, c.flight), std::cos(0.1f) - 1e-5f);
             EXPECT_EQ(shot->damage, gun->damageBonus);
-            EXPECT_EQ(shot->marker, 0);
+            EXPECT_EQ(shot->mode, 0);
         }
         m_Board->RemoveOccupant(2, 2);
         EndFrame();
@@ -116,7 +118,7 @@ TEST_F(ProjectileTrapScene, TheTwinGunAlternatesItsBarrelsTurnedByItsFacing)
     auto* gun = static_cast<game::TwinGunTrap*>(Place(2, 2));
     gun->SetTier(3);
     gun->OnAnimationEvent(nullptr, nullptr, 0);
-    EXPECT_EQ(LoggedProjectile::s_Launched.at(0)->marker, 3);
+    EXPECT_EQ(LoggedProjectile::s_Launched.at(0)->mode, 3);
 }
 
 TEST_F(ProjectileTrapScene, TheTurretAimsAtTheUnitsInItsAreaAndShootsUnaimedWithoutThem)
@@ -127,7 +129,7 @@ TEST_F(ProjectileTrapScene, TheTurretAimsAtTheUnitsInItsAreaAndShootsUnaimedWith
     turret->OnAnimationEvent(nullptr, nullptr, 0);
     ASSERT_EQ(LoggedProjectile::s_Launched.size(), 1u);
     EXPECT_NEAR((From(turret, 0) - Vector2(0.0f, -0.12f)).get_magnitude(), 0.0f, 1e-5f);
-    EXPECT_GT(Vector2::Dot(LoggedProjectile::s_Launched[0]->heading, Vector2(0, -1)),
+    EXPECT_GT(Vector2::Dot(LoggedProjectile::s_Launched[0]->direction, Vector2(0, -1)),
               std::cos(0.05f) - 1e-5f);
 
     // One unit at tier 3: one bolt at it, one unaimed.
@@ -153,9 +155,30 @@ TEST_F(ProjectileTrapScene, TheTurretAimsAtTheUnitsInItsAreaAndShootsUnaimedWith
     // mirrored through the facing's axis.
     const float aim = std::atan2(toUnit.y, toUnit.x) + 90.0f * 0.017453292f;
     const Vector2 aimed(std::sin(aim), -std::cos(aim));
-    EXPECT_NEAR((LoggedProjectile::s_Launched[0]->heading - aimed).get_magnitude(), 0.0f, 1e-4f);
-    EXPECT_GT(Vector2::Dot(LoggedProjectile::s_Launched[1]->heading, Vector2(0, -1)),
+    EXPECT_NEAR((LoggedProjectile::s_Launched[0]->direction - aimed).get_magnitude(), 0.0f, 1e-4f);
+    EXPECT_GT(Vector2::Dot(LoggedProjectile::s_Launched[1]->direction, Vector2(0, -1)),
               std::cos(0.05f) - 1e-5f);
+}
+
+TEST_F(ProjectileTrapScene, TheTurretsBoltIsAHookCarryingTheTurretAndItsTiersPullAndTick)
+{
+    TavroEngine::GameObject* hookPrefab = MakeGameObject("Hook", m_Library->get_gameObject());
+    hookPrefab->AddComponent<TavroEngine::Rigidbody2D>();
+    hookPrefab->AddComponent<game::TetherProjectile>()->lifetime = 10.0f;
+    m_Library->prefabs->Data()[game::TurretTrap::kBoltPrefab] = hookPrefab;
+    MakeTrapPrefab<game::TurretTrap>();
+    auto* turret = static_cast<game::TurretTrap*>(Place(2, 2));
+    turret->SetTier(1);
+    auto* hook = pravik::As<game::TetherProjectile>(turret->Shoot(1, Vector2(0.0f, -0.12f), 0.0f));
+    ASSERT_NE(hook, nullptr) << "always the bolt prefab, whatever id is asked for";
+    EXPECT_EQ(hook->trap, turret);
+    EXPECT_FLOAT_EQ(hook->tickDamage, 1.0f);
+    EXPECT_FLOAT_EQ(hook->pullForce, 200.0f);
+    EXPECT_FLOAT_EQ(hook->damage, turret->damageBonus);
+    EXPECT_EQ(hook->attackerId, turret->sourceKind);
+    EXPECT_NEAR((hook->origin - (turret->get_Position() + Vector2(0.0f, -0.12f))).get_magnitude(), 0.0f,
+                1e-5f);
+    EXPECT_NEAR(hook->direction.y, -1.0f, 1e-5f);
 }
 
 TEST_F(ProjectileTrapScene, AVolleyBurstFiresItsVolleysOfThreeApartAndStopsWhenDisabled)

@@ -267,12 +267,12 @@ TEST_F(TrapFiring, ProjectilesStartAtTheTurnedOffsetAndFlyTheFacing)
     ASSERT_NE(projectile, nullptr);
     EXPECT_EQ(projectile->launches, 1);
     EXPECT_EQ(projectile->launchedFrom, right->get_Position() + Vector2(-0.2f, 0.1f));
-    EXPECT_EQ(projectile->heading, Vector2(1.0f, 0.0f));
-    EXPECT_EQ(projectile->sourceKind, 5);
+    EXPECT_EQ(projectile->direction, Vector2(1.0f, 0.0f));
+    EXPECT_EQ(projectile->attackerId, 5);
 
     auto* spread = right->SpawnProjectileSpread(kProjectileId, Vector2(0.0f, 0.0f), 0.0f);
-    EXPECT_NEAR(spread->heading.x, 1.0f, 1e-6f);
-    EXPECT_NEAR(spread->heading.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(spread->direction.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(spread->direction.y, 0.0f, 1e-5f);
     Trap* left = Place(1, 1, 1);
     const struct
     {
@@ -284,7 +284,7 @@ TEST_F(TrapFiring, ProjectilesStartAtTheTurnedOffsetAndFlyTheFacing)
     EXPECT_EQ(up->TurnOffset(Vector2(0.1f, 0.2f)), Vector2(0.1f, -0.2f));
     for (int i = 0; i < 20; ++i)
     {
-        TavroEngine::Vector2 heading = up->SpawnProjectileSpread(kProjectileId, Vector2(), 10.0f)->heading;
+        TavroEngine::Vector2 heading = up->SpawnProjectileSpread(kProjectileId, Vector2(), 10.0f)->direction;
         const float angle = std::atan2(heading.y, heading.x) * 57.2957795f;
         EXPECT_GE(angle, 80.0f - 1e-3f);
         EXPECT_LE(angle, 100.0f + 1e-3f);

@@ -3,6 +3,8 @@
 // reload.
 #include <gtest/gtest.h>
 
+#include "game/battle/player/AchievementTracker.h"
+
 #include <vector>
 
 #include "game/battle/traps/VortexTrap.h"
@@ -20,10 +22,9 @@ class RecordedSpreadShot final : public game::SpreadShotTrap
     PRAVIK_OBJECT(RecordedSpreadShot, game::SpreadShotTrap)
 public:
     void Ctor() { game::SpreadShotTrap::Ctor(); }
-    game::TrapProjectile* SpawnProjectile(int32_t prefabId, TavroEngine::Vector2 offset,
-                                          int32_t extra) override
+    game::Projectile* SpawnProjectile(int32_t prefabId, TavroEngine::Vector2 offset, int32_t extra) override
     {
-        game::TrapProjectile* shot = game::SpreadShotTrap::SpawnProjectile(prefabId, offset, extra);
+        game::Projectile* shot = game::SpreadShotTrap::SpawnProjectile(prefabId, offset, extra);
         s_Starts.push_back(static_cast<RecordingProjectile*>(shot)->launchedFrom);
         return shot;
     }
@@ -119,6 +120,27 @@ TEST_F(VortexScene, ThePullDrawsTheUnitsInForItsDurationAndAnEmptyAreaStillRuns)
     vortex->heldReported = -1;
     Frame(0.05);
     EXPECT_EQ(vortex->heldReported, -1) << "disabling stops the pull at once";
+}
+
+TEST_F(VortexScene, APullFrameHoldingTwentyUnitsEarnsTheHeldUnitsAchievement)
+{
+    using game::AchievementId;
+    using game::AchievementTracker;
+    AchievementTracker::Reset();
+    MakeTrapPrefab<VortexTrap>();
+    auto* vortex = static_cast<VortexTrap*>(Place(2, 2, 1));
+    vortex->autoFire = false;
+    for (int i = 0; i < 19; ++i)
+        MakeUnit(vortex->get_X() - 0.2f, vortex->get_Y() + 0.002f * float(i));
+    vortex->OnAnimationEvent(nullptr, nullptr, 0);
+    Frame(0.05);
+    ASSERT_EQ(vortex->heldReported, 19);
+    EXPECT_FALSE(AchievementTracker::IsUnlocked(int32_t(AchievementId::HeldUnits)));
+    MakeUnit(vortex->get_X() - 0.2f, vortex->get_Y() - 0.01f);
+    Frame(0.05);
+    ASSERT_EQ(vortex->heldReported, 20);
+    EXPECT_TRUE(AchievementTracker::IsUnlocked(int32_t(AchievementId::HeldUnits)));
+    AchievementTracker::Reset();
 }
 
 TEST_F(VortexScene, AtTierThreeThePullEndsFlingingTheUnitsIntoItsCentre)

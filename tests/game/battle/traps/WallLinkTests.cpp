@@ -81,6 +81,42 @@ TEST_F(WallLinkScene, ChainsWalkedInTurnEachKeepTheirOwnMembers)
     EXPECT_EQ(older->get_Count(), 4);
 }
 
+// The chain reads the board's linked traps from a copy kept between chains:
+// every change of the board's traps shows in the next chain.
+TEST_F(WallLinkScene, TheNextChainSeesTrapsPlacedRemovedAndDestroyedSinceTheLast)
+{
+    using Chain = System::Collections::Generic::List<WallLinkTrap*>;
+    WallLinkTrap* row[4] = {PlaceOnWall<WallLinkTrap>(1, 0), PlaceOnWall<WallLinkTrap>(1, 1),
+                            PlaceOnWall<WallLinkTrap>(1, 2), PlaceOnWall<WallLinkTrap>(1, 3)};
+    auto walk = [&](WallLinkTrap* from)
+    {
+        auto* visited = pravik::New<Chain>();
+        from->PropagateChain(visited);
+        return visited->get_Count();
+    };
+    EXPECT_EQ(walk(row[0]), 4);
+    // Taken off the board: the row splits.
+    m_Board->RemoveOccupant(1, 2);
+    EXPECT_EQ(walk(row[0]), 2);
+    EXPECT_EQ(walk(row[3]), 1);
+    // A new one mends it, and one above joins.
+    WallLinkTrap* mended = PlaceOnWall<WallLinkTrap>(1, 2);
+    WallLinkTrap* above = PlaceOnWall<WallLinkTrap>(2, 2);
+    EXPECT_EQ(walk(row[0]), 5);
+    // Destroyed while still on its tile: passed over, as a dead trap is.
+    TavroEngine::Object::Destroy(above->get_gameObject());
+    EndFrame();
+    EXPECT_EQ(walk(row[3]), 4);
+    // A trap written onto a tile by hand is seen once the board is told.
+    auto* byHand = static_cast<WallLinkTrap*>(Place(3, 2));
+    m_Board->GetTile(3, 2)->trap = nullptr;
+    m_Board->GetTile(2, 2)->type = WallLinkTrap::kWallCell;
+    m_Board->GetTile(2, 2)->trap = byHand;
+    byHand->tile = m_Board->GetTile(2, 2);
+    game::FieldManager::NoteTrapCellsChanged();
+    EXPECT_EQ(walk(mended), 5);
+}
+
 TEST_F(WallLinkScene, ATriggersActivationFiresThePressesAtOnceAndARelayDelaysTheFarOne)
 {
     WallTriggerTrap* trigger = PlaceOnWall<WallTriggerTrap>(2, 0);

@@ -75,9 +75,9 @@ TEST_F(RowScene, UnlockedLockedHiddenAndPlaceholderRowsShowTheirTexts)
     EXPECT_EQ(Shown(locked->title),
               game::DataRepository::GetAchievementInfo(game::AchievementType(2))->name->ToUtf8());
 
-    // BossSlayer is hidden while locked.
+    // The sacrificial pit's (30) is hidden while locked.
     AchievementRow* hidden = MakeRow(MakeGameObject("Hidden"));
-    hidden->Fill(6);
+    hidden->Fill(30);
     EXPECT_TRUE(Grey(hidden->title));
     EXPECT_EQ(Shown(hidden->title), AchievementRow::kHiddenTitle);
     EXPECT_EQ(Shown(hidden->status), Shown(locked->status));

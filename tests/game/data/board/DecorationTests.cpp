@@ -9,7 +9,7 @@
 #include "game/data/board/Decoration.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
-#include "game/menus/TrapProjectile.h"
+#include "game/menus/Projectile.h"
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
 #include "tests/game/data/BoardScene.h"
@@ -17,11 +17,11 @@
 namespace GameTests
 {
 // The broken prop's piece: what it was launched with.
-class RecordingPiece final : public game::TrapProjectile
+class RecordingPiece final : public game::Projectile
 {
-    PRAVIK_OBJECT(RecordingPiece, game::TrapProjectile)
+    PRAVIK_OBJECT(RecordingPiece, game::Projectile)
 public:
-    void Ctor() { game::TrapProjectile::Ctor(); }
+    void Ctor() { game::Projectile::Ctor(); }
     void Launch(TavroEngine::Component* mount, int32_t source, TavroEngine::Vector2 start,
                 TavroEngine::Vector2 flight) override
     {

@@ -152,6 +152,39 @@ TEST_F(StaticSpriteBatchers, EachEntryKeepsItsTintAndPlacementAndEachRunNamesIts
     EXPECT_GE(m_Batcher->batchMesh->get_subMeshCount(), 3); // X, Y, X at least
 }
 
+// The batch arrays outlive a write, so what one batch wrote must not show
+// through in the next: a channel only one record carries is zero for every
+// other entry, and a smaller batch after a larger one has its own vertices
+// alone.
+TEST_F(StaticSpriteBatchers, AChannelOfOneRecordIsZeroElsewhereAndAnotherBatchKeepsNothingOfTheLast)
+{
+    auto* lit = QuadRecord("lit", 1, 1);
+    lit->sourceMaterial = m_X;
+    lit->vertexNormals = pravik::Array<Vector3>::New(
+        {Vector3(0, 0, -1), Vector3(0, 0, -1), Vector3(0, 0, -1), Vector3(0, 0, -1)});
+    px2dSpriteCollectionData* litCollection = MakeCollection({lit});
+    px2dBatchEntry* shaded = Sprite(0, Vector3(1, 0, 0));
+    shaded->spriteSource = litCollection;
+    Rebuild({Sprite(0), shaded, Sprite(0, Vector3(2, 0, 0))});
+    pravik::Array<Vector3>* normals = m_Batcher->batchMesh->get_normals();
+    ASSERT_EQ(normals->Length(), 12u);
+    for (uint32_t v = 0; v < 12; ++v)
+        EXPECT_EQ(normals->Data()[v], v / 4 == 1 ? Vector3(0, 0, -1) : Vector3(0, 0, 0)) << "vertex " << v;
+
+    Rebuild({Sprite(1, Vector3(5, 0, 0))});
+    EXPECT_EQ(m_Batcher->batchMesh->get_vertices()->Length(), 4u);
+    EXPECT_EQ(m_Batcher->batchMesh->get_colors32()->Length(), 4u);
+    // The cleared mesh may keep its normal channel, of zeros.
+    for (Vector3 normal : *m_Batcher->batchMesh->get_normals())
+        EXPECT_EQ(normal, Vector3(0, 0, 0));
+    ASSERT_EQ(m_Batcher->batchMesh->get_subMeshCount(), 1);
+    pravik::Array<int32_t>* triangles = m_Batcher->batchMesh->GetTriangles(0);
+    ASSERT_EQ(triangles->Length(), 6u);
+    for (int32_t index : *triangles)
+        EXPECT_LT(index, 4);
+    EXPECT_EQ(m_Batcher->batchMesh->get_vertices()->Data()[0], Vector3(4.5f, -0.5f, 0));
+}
+
 TEST_F(StaticSpriteBatchers, LaterQueuesSortAfterTheOpaqueOnesAndParentsFollow)
 {
     px2dBatchEntry* late = Sprite(2);

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "runtime/foundation/startup/EngineStartUp.h"
+
+// The animation module's start-up: its binding cache becomes the engine's
+// binding registry before any class initializer runs, so that the renderer,
+// sprite and script modules register their custom bindings into it.
+EngineLibraryStartUp AnimationStartUp();

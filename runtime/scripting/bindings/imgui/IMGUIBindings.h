@@ -1,0 +1,19 @@
+#pragma once
+
+#include "runtime/scripting/bindings/ScriptingBindings.h"
+
+// One table per managed class, in registration order: Event, GUI,
+// GUILayoutUtility, GUISettings, the styles' states and the styles, then
+// GUIUtility, GUIClip.
+ScriptingBindingTable GetEventBindings();
+ScriptingBindingTable GetGUIBindings();
+ScriptingBindingTable GetGUILayoutUtilityBindings();
+ScriptingBindingTable GetGUISettingsBindings();
+ScriptingBindingTable GetGUIStyleStateBindings();
+ScriptingBindingTable GetGUIStyleBindings();
+ScriptingBindingTable GetGUIUtilityBindings();
+ScriptingBindingTable GetGUIClipBindings();
+
+// Adds the tables above to the engine's binding registry, once per process;
+// before the managed runtime starts.
+void AddIMGUIBindingTables();
