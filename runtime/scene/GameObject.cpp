@@ -167,10 +167,18 @@ Component* GameObject::FindConflictingComponent(int32_t classID) const
     const dynamic_array<int32_t>& conflicts = GetConflictingComponents(classID);
     if (conflicts.empty())
         return nullptr;
+    // Objects that carry many components mostly carry runs of one class (a
+    // grid of box colliders): a class already cleared needs no second test.
+    int32_t cleared = -1;
     for (const ComponentPair& pair : m_Component)
+    {
+        if (pair.classID == cleared)
+            continue;
         for (int32_t conflict : conflicts)
             if (IsDerivedFrom(pair.classID, conflict))
                 return pair.component;
+        cleared = pair.classID;
+    }
     return nullptr;
 }
 

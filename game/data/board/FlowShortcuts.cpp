@@ -77,28 +77,43 @@ void CountCellsWithoutFlow()
 {
     const int32_t rows = FlowShortcuts::s_Rows, columns = FlowShortcuts::s_Columns;
     const size_t w = size_t(columns) + 1, h = size_t(rows) + 1;
-    s_RowCounts.assign(size_t(rows) * w, 0);
-    s_ColumnCounts.assign(size_t(columns) * h, 0);
-    s_AreaCounts.assign(h * w, 0);
     s_HasBits = rows <= kBitSpan && columns <= kBitSpan;
+    // With the bits a run of cells is one read: the running counts along
+    // rows and columns are kept for larger boards only.
+    s_RowCounts.assign(s_HasBits ? 0 : size_t(rows) * w, 0);
+    s_ColumnCounts.assign(s_HasBits ? 0 : size_t(columns) * h, 0);
+    s_AreaCounts.resize(h * w);
     s_RowBits.assign(s_HasBits ? size_t(rows) : 0, 0);
     s_ColumnBits.assign(s_HasBits ? size_t(columns) : 0, 0);
+    int32_t* area = s_AreaCounts.data();
+    std::fill(area, area + w, 0);
+    const uint8_t* hasFlow = s_HasFlow.data();
     for (int32_t r = 0; r < rows; ++r)
     {
+        int32_t* below = area + size_t(r) * w;
+        int32_t* here = below + w;
+        here[0] = 0;
+        int32_t along = 0; // cells without flow in this row so far
+        uint64_t rowBits = 0;
         for (int32_t c = 0; c < columns; ++c)
         {
-            const int32_t none = CellHasFlow(r, c) ? 0 : 1;
-            if (s_HasBits && none != 0)
+            const int32_t none = hasFlow[size_t(r) * size_t(columns) + size_t(c)] ? 0 : 1;
+            along += none;
+            here[c + 1] = below[c + 1] + along;
+            if (s_HasBits)
             {
-                s_RowBits[size_t(r)] |= uint64_t(1) << c;
-                s_ColumnBits[size_t(c)] |= uint64_t(1) << r;
+                rowBits |= uint64_t(none) << c;
+                s_ColumnBits[size_t(c)] |= uint64_t(none) << r;
             }
-            s_RowCounts[size_t(r) * w + size_t(c) + 1] = s_RowCounts[size_t(r) * w + size_t(c)] + none;
-            s_ColumnCounts[size_t(c) * h + size_t(r) + 1] = s_ColumnCounts[size_t(c) * h + size_t(r)] + none;
-            s_AreaCounts[(size_t(r) + 1) * w + size_t(c) + 1] =
-                s_AreaCounts[size_t(r) * w + size_t(c) + 1] + s_AreaCounts[(size_t(r) + 1) * w + size_t(c)] -
-                s_AreaCounts[size_t(r) * w + size_t(c)] + none;
+            else
+            {
+                s_RowCounts[size_t(r) * w + size_t(c) + 1] = s_RowCounts[size_t(r) * w + size_t(c)] + none;
+                s_ColumnCounts[size_t(c) * h + size_t(r) + 1] =
+                    s_ColumnCounts[size_t(c) * h + size_t(r)] + none;
+            }
         }
+        if (s_HasBits)
+            s_RowBits[size_t(r)] = rowBits;
     }
 }
 
@@ -219,6 +234,14 @@ bool IsLineOpenByRuns(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
                        const int32_t from = std::max(x0 + first, 0), to = std::min(x0 + last, majorCount - 1);
                        if (from > to || y < 0 || y >= minorCount)
                            return true;
+                       if (s_HasBits)
+                       {
+                           const uint64_t line = steep ? s_ColumnBits[size_t(y)] : s_RowBits[size_t(y)];
+                           const uint64_t run = to - from == 63
+                                                    ? ~uint64_t(0)
+                                                    : ((uint64_t(1) << (to - from + 1)) - 1) << from;
+                           return (line & run) == 0;
+                       }
                        const int32_t blocked = steep ? s_ColumnCounts[size_t(y) * h + size_t(to) + 1] -
                                                            s_ColumnCounts[size_t(y) * h + size_t(from)]
                                                      : s_RowCounts[size_t(y) * w + size_t(to) + 1] -
@@ -256,6 +279,17 @@ namespace
 // root to the cell it stands on as a stack, so each cell's walk reads its
 // cells in order from there, with no step followed cell by cell. Cells the
 // visit never reaches lead into a circle.
+//
+// The stack also keeps, for every run of kRun depths from a multiple of
+// kRun, the box the run's cells span so far: a walk first asks whether the
+// box of its own cell and a whole run holds no cell without flow, which
+// passes the run's lines in one read, and tests them one by one only when
+// it does not.
+constexpr int32_t kRun = 4;
+struct Box
+{
+    int32_t row0, col0, row1, col1;
+};
 struct Forest
 {
     std::vector<int32_t> next;       // [cell]: the next cell on the board, or -1
@@ -265,6 +299,7 @@ struct Forest
     std::vector<int32_t> way;      // the visit's stack of cells, root first
     std::vector<int32_t> wayChild; // [depth]: the next child of way[depth] to visit
     std::vector<int32_t> wayRow, wayColumn;
+    std::vector<Box> runBox; // [depth]: the box of the stack's cells from depth - depth % kRun
     std::vector<uint8_t> reached;
 };
 Forest s_Forest; // main thread only: kept for its room
@@ -273,29 +308,45 @@ Forest s_Forest; // main thread only: kept for its room
 // farthest cell before the first line that is not open, or its first step.
 int32_t WalkTheWay(const Forest& forest, int32_t depth)
 {
-    const int32_t h = forest.wayRow[size_t(depth)], j = forest.wayColumn[size_t(depth)];
+    const int32_t* wayRow = forest.wayRow.data();
+    const int32_t* wayColumn = forest.wayColumn.data();
+    const int32_t h = wayRow[depth], j = wayColumn[depth];
     const size_t w = size_t(FlowShortcuts::s_Columns) + 1;
     const int32_t* area = s_AreaCounts.data();
-    int32_t best = -1;
-    for (int32_t d = depth - 1; d >= 0; --d)
+    auto blockedIn = [&](int32_t r0, int32_t c0, int32_t r1, int32_t c1)
     {
-        const int32_t f = forest.wayRow[size_t(d)], k = forest.wayColumn[size_t(d)];
-        if (d == 0 && !s_HasFlow[size_t(forest.way[0])])
+        return area[size_t(r1 + 1) * w + size_t(c1 + 1)] - area[size_t(r0) * w + size_t(c1 + 1)] -
+               area[size_t(r1 + 1) * w + size_t(c0)] + area[size_t(r0) * w + size_t(c0)];
+    };
+    int32_t best = -1;
+    int32_t d = depth - 1;
+    while (d >= 0)
+    {
+        const int32_t first = d - d % kRun; // the run's lowest depth
+        const Box& run = forest.runBox[size_t(d)];
+        if (blockedIn(std::min(run.row0, h), std::min(run.col0, j), std::max(run.row1, h),
+                      std::max(run.col1, j)) == 0)
         {
-            // Only a root can lack flow; its own cell may go untested.
-            if (!IsLineOpenFast(j, h, k, f))
-                break;
+            best = first;
+            d = first - 1;
+            continue;
         }
-        else
+        for (; d >= first; --d)
         {
-            const size_t r0 = size_t(std::min(h, f)), r1 = size_t(std::max(h, f)) + 1;
-            const size_t c0 = size_t(std::min(j, k)), c1 = size_t(std::max(j, k)) + 1;
-            const int32_t blocked =
-                area[r1 * w + c1] - area[r0 * w + c1] - area[r1 * w + c0] + area[r0 * w + c0];
-            if (blocked != 0 && !IsLineOpenByRuns(j, h, k, f))
-                break;
+            const int32_t f = wayRow[d], k = wayColumn[d];
+            if (d == 0 && !s_HasFlow[size_t(forest.way[0])])
+            {
+                // Only a root can lack flow; its own cell may go untested.
+                if (!IsLineOpenFast(j, h, k, f))
+                    return best;
+            }
+            else if (blockedIn(std::min(h, f), std::min(j, k), std::max(h, f), std::max(j, k)) != 0 &&
+                     !IsLineOpenByRuns(j, h, k, f))
+            {
+                return best;
+            }
+            best = d;
         }
-        best = d;
     }
     return best;
 }
@@ -310,82 +361,114 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
         pravik::ThrowArgument("The shortcut table is not the size of its flow field.", "table");
     const TavroEngine::Vector2* cells = flow->cells->Data();
     TavroEngine::Vector2* shortcuts = table->cells->Data();
-    const int32_t columns = s_Columns, count = s_Rows * s_Columns;
-    s_HasFlow.assign(size_t(count), 0);
+    const int32_t rows = s_Rows, columns = s_Columns, count = s_Rows * s_Columns;
+    s_HasFlow.resize(size_t(count));
+    uint8_t* hasFlow = s_HasFlow.data();
     for (int32_t i = 0; i < count; ++i)
-        s_HasFlow[size_t(i)] =
-            TavroEngine::Vector2::op_Equality(cells[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
+        hasFlow[i] = TavroEngine::Vector2::op_Equality(cells[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
     CountCellsWithoutFlow();
     // Each cell's next cell along the flow, as (row step, column step).
     static std::vector<int32_t> rowStep, columnStep; // main thread only: kept for their room
     rowStep.resize(size_t(count));
     columnStep.resize(size_t(count));
     Forest& forest = s_Forest;
-    forest.next.assign(size_t(count), -1);
+    forest.next.resize(size_t(count));
     forest.firstChild.assign(size_t(count) + 1, 0);
-    for (int32_t i = 0; i < count; ++i)
+    int32_t* next = forest.next.data();
+    int32_t* firstChild = forest.firstChild.data();
+    for (int32_t r = 0, i = 0; r < rows; ++r)
     {
-        rowStep[size_t(i)] = CellStep(cells[i].y);
-        columnStep[size_t(i)] = CellStep(cells[i].x);
-        const int32_t f = i / columns + rowStep[size_t(i)], k = i % columns + columnStep[size_t(i)];
-        if (s_HasFlow[size_t(i)] && CellOnBoard(f, k))
+        for (int32_t c = 0; c < columns; ++c, ++i)
         {
-            forest.next[size_t(i)] = f * columns + k;
-            ++forest.firstChild[size_t(f * columns + k) + 1];
+            const int32_t dr = CellStep(cells[i].y), dc = CellStep(cells[i].x);
+            rowStep[size_t(i)] = dr;
+            columnStep[size_t(i)] = dc;
+            const int32_t f = r + dr, k = c + dc;
+            next[i] = -1;
+            if (hasFlow[i] && f >= 0 && k >= 0 && f < rows && k < columns)
+            {
+                next[i] = f * columns + k;
+                ++firstChild[next[i] + 1];
+            }
         }
     }
     for (int32_t i = 0; i < count; ++i)
-        forest.firstChild[size_t(i) + 1] += forest.firstChild[size_t(i)];
+        firstChild[i + 1] += firstChild[i];
     forest.fill.assign(forest.firstChild.begin(), forest.firstChild.end() - 1);
     forest.children.resize(size_t(count));
+    int32_t* fill = forest.fill.data();
+    int32_t* children = forest.children.data();
     for (int32_t i = 0; i < count; ++i)
-        if (forest.next[size_t(i)] >= 0)
-            forest.children[size_t(forest.fill[size_t(forest.next[size_t(i)])]++)] = i;
+        if (next[i] >= 0)
+            children[fill[next[i]]++] = i;
     forest.way.resize(size_t(count));
     forest.wayChild.resize(size_t(count));
     forest.wayRow.resize(size_t(count));
     forest.wayColumn.resize(size_t(count));
+    forest.runBox.resize(size_t(count));
     forest.reached.assign(size_t(count), 0);
-    auto cellAt = [&](int32_t cell)
-    { return TavroEngine::Vector2(float(cell % columns), float(cell / columns)); };
-    for (int32_t root = 0; root < count; ++root)
+    int32_t* way = forest.way.data();
+    int32_t* wayChild = forest.wayChild.data();
+    int32_t* wayRow = forest.wayRow.data();
+    int32_t* wayColumn = forest.wayColumn.data();
+    Box* runBox = forest.runBox.data();
+    uint8_t* reached = forest.reached.data();
+    int32_t depth = 0;
+    auto enter = [&](int32_t cell, int32_t row, int32_t col)
     {
-        if (forest.next[size_t(root)] >= 0)
-            continue;
-        // A root with flow steps off the board: that step is its shortcut.
-        shortcuts[root] = s_HasFlow[size_t(root)]
-                              ? TavroEngine::Vector2(float(root % columns + columnStep[size_t(root)]),
-                                                     float(root / columns + rowStep[size_t(root)]))
-                              : TavroEngine::Vector2(0.0f, 0.0f);
-        forest.reached[size_t(root)] = 1;
-        int32_t depth = 0;
-        auto enter = [&](int32_t cell)
+        way[depth] = cell;
+        wayChild[depth] = firstChild[cell];
+        wayRow[depth] = row;
+        wayColumn[depth] = col;
+        if (depth % kRun == 0)
+            runBox[depth] = Box{row, col, row, col};
+        else
         {
-            forest.way[size_t(depth)] = cell;
-            forest.wayChild[size_t(depth)] = forest.firstChild[size_t(cell)];
-            forest.wayRow[size_t(depth)] = cell / columns;
-            forest.wayColumn[size_t(depth)] = cell % columns;
-        };
-        enter(root);
-        while (depth >= 0)
+            const Box& below = runBox[depth - 1];
+            runBox[depth] = Box{std::min(below.row0, row), std::min(below.col0, col),
+                                std::max(below.row1, row), std::max(below.col1, col)};
+        }
+    };
+    for (int32_t rootRow = 0, root = 0; rootRow < rows; ++rootRow)
+    {
+        for (int32_t rootColumn = 0; rootColumn < columns; ++rootColumn, ++root)
         {
-            const int32_t cell = forest.way[size_t(depth)];
-            if (forest.wayChild[size_t(depth)] == forest.firstChild[size_t(cell) + 1])
-            {
-                --depth;
+            if (next[root] >= 0)
                 continue;
+            // A root with flow steps off the board: that step is its shortcut.
+            shortcuts[root] = hasFlow[root]
+                                  ? TavroEngine::Vector2(float(rootColumn + columnStep[size_t(root)]),
+                                                         float(rootRow + rowStep[size_t(root)]))
+                                  : TavroEngine::Vector2(0.0f, 0.0f);
+            reached[root] = 1;
+            if (firstChild[root] == firstChild[root + 1])
+                continue;
+            depth = 0;
+            enter(root, rootRow, rootColumn);
+            while (depth >= 0)
+            {
+                const int32_t cell = way[depth];
+                if (wayChild[depth] == firstChild[cell + 1])
+                {
+                    --depth;
+                    continue;
+                }
+                const int32_t child = children[wayChild[depth]++];
+                reached[child] = 1;
+                // The child steps onto its parent: its cell is the parent's less that step.
+                const int32_t row = wayRow[depth] - rowStep[size_t(child)];
+                const int32_t col = wayColumn[depth] - columnStep[size_t(child)];
+                ++depth;
+                enter(child, row, col);
+                const int32_t best = WalkTheWay(forest, depth);
+                const int32_t at = best >= 0 ? best : depth - 1;
+                shortcuts[child] = TavroEngine::Vector2(float(wayColumn[at]), float(wayRow[at]));
             }
-            const int32_t child = forest.children[size_t(forest.wayChild[size_t(depth)]++)];
-            forest.reached[size_t(child)] = 1;
-            ++depth;
-            enter(child);
-            const int32_t best = WalkTheWay(forest, depth);
-            shortcuts[child] = cellAt(best >= 0 ? forest.way[size_t(best)] : cell);
         }
     }
     for (int32_t i = 0; i < count; ++i)
     {
-        if (forest.reached[size_t(i)])
+        if (reached[i])
             continue;
         // Into a circle: the walk cell by cell, bounded, since a flow without
         // a circle passes each cell once at most.
@@ -398,7 +481,7 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
             bestRow = f;
             bestColumn = k;
             const size_t e = size_t(f) * size_t(columns) + size_t(k);
-            if (!s_HasFlow[e])
+            if (!hasFlow[e])
                 break;
             f += rowStep[e];
             k += columnStep[e];

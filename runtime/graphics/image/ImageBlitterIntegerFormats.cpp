@@ -71,30 +71,47 @@ template <int S, int D> void ConvertInteger(const PixelSpanJob& job)
 }
 
 // BGRA32 and RGBA32 convert only to and from ARGB32 and ABGR32: byte
-// reorderings, one word at a time.
-inline uint32_t RotateRight8(uint32_t v)
+// reorderings of whole words, written once for a word and for four side by
+// side (shifts and masks, which every vector unit has), so that a large
+// image reorders four pixels a step.
+struct RotateRight8
 {
-    return (v >> 8) | (v << 24);
-}
-inline uint32_t RotateLeft8(uint32_t v)
+    template <class W> static W Apply(W v) { return (v >> 8) | (v << 24); }
+};
+struct RotateLeft8
 {
-    return (v << 8) | (v >> 24);
-}
-inline uint32_t ReverseBytes(uint32_t v)
+    template <class W> static W Apply(W v) { return (v << 8) | (v >> 24); }
+};
+struct ReverseBytes
 {
-    return __builtin_bswap32(v);
-}
-inline uint32_t ExchangeBytes1And3(uint32_t v)
+    template <class W> static W Apply(W v)
+    {
+        return (v << 24) | ((v & 0x0000FF00u) << 8) | ((v >> 8) & 0x0000FF00u) | (v >> 24);
+    }
+};
+struct ExchangeBytes1And3
 {
-    return (v & 0x00FF00FFu) | ((v & 0x0000FF00u) << 16) | ((v & 0xFF000000u) >> 16);
-}
+    template <class W> static W Apply(W v)
+    {
+        return (v & 0x00FF00FFu) | ((v & 0x0000FF00u) << 16) | ((v & 0xFF000000u) >> 16);
+    }
+};
 
-template <uint32_t (*Reorder)(uint32_t)> void ConvertWords(const PixelSpanJob& job)
+template <class Reorder> void ConvertWords(const PixelSpanJob& job)
 {
+    typedef uint32_t FourWords __attribute__((vector_size(16)));
     const uint8_t* __restrict src = job.source;
     uint8_t* __restrict dst = job.destination;
-    for (int i = 0; i < job.count; ++i)
-        Store32(dst + 4 * i, Reorder(Load32(src + 4 * i)));
+    int i = 0;
+    for (; i + 4 <= job.count; i += 4)
+    {
+        FourWords words;
+        std::memcpy(&words, src + 4 * i, sizeof words);
+        words = Reorder::Apply(words);
+        std::memcpy(dst + 4 * i, &words, sizeof words);
+    }
+    for (; i < job.count; ++i)
+        Store32(dst + 4 * i, Reorder::Apply(Load32(src + 4 * i)));
 }
 
 // Positions in the integer format list (13 = none).
