@@ -109,6 +109,8 @@ TEST(PlayerDemo, TheBuiltDemoPlacesTrapsStreamsInvadersAndLeavesForTheTitleOnThe
     // kind it lacks stays empty.
     EXPECT_GT(traps, 0) << log.Console();
     EXPECT_EQ(kindsWithoutRecord, 0);
+    // The barricades show their durability by clips their prefab has.
+    EXPECT_EQ(log.Console().find("has no clip named"), std::string::npos) << log.Console();
     // One every 0.3 s from the start, some 16 before the press, less those
     // that have left or fallen by then.
     EXPECT_GE(unitsBeforePress, 5) << log.Console();

@@ -25,6 +25,7 @@
 #include "game/flow/HudMessageLabel.h"
 #include "game/flow/LoadoutPanel.h"
 #include "game/flow/LocalizedTextMesh.h"
+#include "game/flow/RollingHazard.h"
 #include "game/flow/TouchInput.h"
 #include "game/flow/UnlockNotice.h"
 #include "game/flow/WindowPrefabs.h"
@@ -595,22 +596,28 @@ game::px2dAnimClip* Clip(const char* label, std::initializer_list<int32_t> sprit
 }
 
 // The idle, activation (its event on the second frame) and reload clips of
-// a trap, for the base tier and every later one.
+// a trap, for the base tier and every later one; a barricade also shows
+// each durability it can have (3 and one more a tier) by its own clip, all
+// of its one picture.
 game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& trap)
 {
     const int32_t idle = art->FindSpriteIdByName(String::New(trap.idle), 0);
     const int32_t fired = art->FindSpriteIdByName(String::New(trap.fired), 0);
+    const int32_t durabilities = trap.acting == TrapClass::Barricade ? 3 + kClipTiers : 0;
+    const int32_t perTier = 3 + durabilities;
     auto* clips = holder->AddComponent<game::px2dSpriteAnimation>();
-    clips->clipTable = pravik::Array<game::px2dAnimClip*>::New(3 * kClipTiers);
+    clips->clipTable = pravik::Array<game::px2dAnimClip*>::New(uint32_t(perTier * kClipTiers));
     for (int32_t tier = 0; tier < kClipTiers; ++tier)
     {
         const std::string suffix = tier == 0 ? "" : "_" + std::to_string(tier);
-        clips->clipTable->Data()[3 * tier] =
-            Clip(("idle" + suffix).c_str(), {idle}, -1, game::px2dClipPlayback::Repeat, art);
-        clips->clipTable->Data()[3 * tier + 1] = Clip(("activate" + suffix).c_str(), {fired, fired, idle}, 1,
-                                                      game::px2dClipPlayback::PlayOnce, art);
-        clips->clipTable->Data()[3 * tier + 2] =
-            Clip(("reload" + suffix).c_str(), {idle, idle}, -1, game::px2dClipPlayback::PlayOnce, art);
+        game::px2dAnimClip** row = clips->clipTable->Data() + perTier * tier;
+        row[0] = Clip(("idle" + suffix).c_str(), {idle}, -1, game::px2dClipPlayback::Repeat, art);
+        row[1] = Clip(("activate" + suffix).c_str(), {fired, fired, idle}, 1,
+                      game::px2dClipPlayback::PlayOnce, art);
+        row[2] = Clip(("reload" + suffix).c_str(), {idle, idle}, -1, game::px2dClipPlayback::PlayOnce, art);
+        for (int32_t left = 0; left < durabilities; ++left)
+            row[3 + left] = Clip(("damaged_" + std::to_string(left) + suffix).c_str(), {idle}, -1,
+                                 game::px2dClipPlayback::Repeat, art);
     }
     return clips;
 }
@@ -791,6 +798,23 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
     auto* hook = bolt->AddComponent<game::TetherProjectile>();
     hook->piercing = true;
     hook->lifetime = 4.0f;
+    // A rail's rolling hazards by variant: a kinematic body with a trigger
+    // that finds the ground units in its way, on the layer shots can hit.
+    const char* const kHazardSprites[3] = {"hazard-plain", "hazard-explosive", "hazard-gold"};
+    auto* hazards = Prefabs::New(3);
+    for (int32_t variant = 0; variant < 3; ++variant)
+    {
+        Go* hazard = Parts::Part(templateHolder, kHazardSprites[variant], Vector3(0, 0, -0.04f));
+        hazard->set_layer(game::Projectile::kHazardLayer);
+        auto& hazardObject = *static_cast<GameObject*>(hazard->GetCachedPtr().m_value);
+        level.Add<Rigidbody2D>(hazardObject).SetIsKinematic(true);
+        CircleCollider2D& hazardTrigger = level.Add<CircleCollider2D>(hazardObject);
+        hazardTrigger.SetRadius(0.08f);
+        hazardTrigger.SetIsTrigger(true);
+        game::RollingHazard* rolling = hazard->AddComponent<game::RollingHazard>();
+        rolling->sprite = parts.Picture<game::px2dSprite>(hazard, battle, kHazardSprites[variant]);
+        hazards->Data()[variant] = hazard;
+    }
     auto* projectiles = Prefabs::New(size_t(game::TurretTrap::kBoltPrefab + 1));
     projectiles->Data()[game::TurretTrap::kBoltPrefab] = bolt;
 
@@ -804,6 +828,7 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
     library.systemPrefabs = Prefabs::New(1);
     library.systemPrefabs->Data()[0] = indicator;
     library.prefabs = projectiles;
+    library.hazardPrefabs = hazards;
 
     GameObject& boardObject = level.NewGameObject("Board");
     auto part = [&](const char* name)
