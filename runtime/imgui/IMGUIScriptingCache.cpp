@@ -31,7 +31,7 @@ void SetUpCache()
     cache.endGUIFromException = Method("GUIUtility", "EndGUIFromException");
     cache.beginGUI = Method("GUIUtility", "BeginGUI");
     cache.endGUI = Method("GUIUtility", "EndGUI");
-    cache.sliderState = ScriptingFindClassOrLog(kAssembly, kNamespace, "SliderState");
+    cache.sliderState = ScriptingFindClassOrLog(kAssembly, kNamespace, "SliderDragState");
 }
 } // namespace
 

@@ -49,6 +49,8 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Collider2D::",
     "TavroEngine.EdgeCollider2D::",
     "TavroEngine.Event::",
+    "TavroEngine.GUI::",
+    "TavroEngine.GUIClip::",
     "TavroEngine.GUILayer::",
     "TavroEngine.GUISettings::",
     "TavroEngine.GUIStyle::",
