@@ -74,7 +74,8 @@ void SubscribeNodeTransform(TransformBindingSet& set, Transform* transform)
         transform->AddEvent(&OnBoundTransformEvent, &set);
 }
 
-TransformBindingSet* CreateTransformBindingSet(const AvatarConstant& avatar, kinrova::memory::Allocator& allocator)
+TransformBindingSet* CreateTransformBindingSet(const AvatarConstant& avatar,
+                                               kinrova::memory::Allocator& allocator)
 {
     TransformBindingSet* set = TavroNew<TransformBindingSet>(kMemAnimation);
     set->allocator = &allocator;
