@@ -78,9 +78,9 @@ TavroEngine::GameObject* PrefabLibrary::GetOrientedPiecePrefab(int32_t width)
     return pieces->Data()[width - 1];
 }
 
-TavroEngine::GameObject* PrefabLibrary::GetCartPrefab(int32_t kind)
+TavroEngine::GameObject* PrefabLibrary::GetHazardPrefab(int32_t kind)
 {
-    return Instance ? PrefabAt(Instance->cartPrefabs, kind) : nullptr;
+    return Instance ? PrefabAt(Instance->hazardPrefabs, kind) : nullptr;
 }
 
 TavroEngine::GameObject* PrefabLibrary::GetGatePrefab(int32_t index)
@@ -175,7 +175,7 @@ pravik::FieldInfo kPrefabLibraryFields[] = {
     PRAVIK_FIELD(PrefabLibrary, attachedTrapPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, decorationPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, orientedPiecePrefabs, pravik::kFieldPublic),
-    PRAVIK_FIELD(PrefabLibrary, cartPrefabs, pravik::kFieldPublic),
+    PRAVIK_FIELD(PrefabLibrary, hazardPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, gatePrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, systemPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, prefabs, pravik::kFieldPublic),
@@ -193,7 +193,7 @@ pravik::MethodInfo kPrefabLibraryMethods[] = {
     PRAVIK_METHOD(PrefabLibrary, GetAttachedTrapPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetDecorationPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetOrientedPiecePrefab, kStaticMethod),
-    PRAVIK_METHOD(PrefabLibrary, GetCartPrefab, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, GetHazardPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetGatePrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetSystemPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetPrefab, kStaticMethod),

@@ -1,6 +1,6 @@
 #pragma once
 // PrefabLibrary: the scene's registry of the board's prefabs, by kind: tiles,
-// traps, attached traps, decorations, oriented pieces, carts, gates, the
+// traps, attached traps, decorations, oriented pieces, rolling hazards, gates, the
 // system prefabs (0: a trap's range indicator) and the prefabs by id
 // (projectiles among them), the tile overlay pieces, the board variants, the
 // route-trail markers, the extra prefab and the trap attachments. The first
@@ -33,7 +33,7 @@ public:
     static TavroEngine::GameObject* GetDecorationPrefab(int32_t type);
     // Null for width 0; a width beyond the list is the array's range failure.
     static TavroEngine::GameObject* GetOrientedPiecePrefab(int32_t width);
-    static TavroEngine::GameObject* GetCartPrefab(int32_t kind);
+    static TavroEngine::GameObject* GetHazardPrefab(int32_t kind);
     static TavroEngine::GameObject* GetGatePrefab(int32_t index);
     static TavroEngine::GameObject* GetSystemPrefab(int32_t key);
     static TavroEngine::GameObject* GetPrefab(int32_t id);
@@ -69,7 +69,7 @@ public:
     Prefabs* attachedTrapPrefabs;  // by id
     Prefabs* decorationPrefabs;    // by decoration type
     Prefabs* orientedPiecePrefabs; // entry 0 one cell wide, entry 1 two cells
-    Prefabs* cartPrefabs;          // by cart kind 0-2
+    Prefabs* hazardPrefabs;        // by variant: 0 plain, 1 explosive, 2 gold
     Prefabs* gatePrefabs;          // by gate index
     Prefabs* systemPrefabs;        // by small key; 0 the range indicator
     Prefabs* prefabs;              // by prefab id

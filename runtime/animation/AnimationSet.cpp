@@ -610,7 +610,58 @@ private:
     static constexpr int kAnimatedChange = 16;
     Object* m_Current = nullptr;
 };
+
+// One channel of a transform from its slot, with or without the change test.
+void WriteTransformChannel(Transform& transform, int group, uint32_t slot, const ValueArray& values,
+                           bool testChanges)
+{
+    const uint32_t kind = group == 0 ? kTransformPosition : group == 1 ? kTransformRotation : kTransformScale;
+    const float4 current = LocalValue(transform, kind);
+    if (group == 0 && slot < values.m_PositionCount)
+    {
+        const float4 p = values.m_PositionValues[slot];
+        if (!testChanges || SquaredDistance(p, current, 3) > 1e-10f)
+            transform.SetLocalPosition(Vector3f(p[0], p[1], p[2]));
+    }
+    else if (group == 1 && slot < values.m_QuaternionCount)
+    {
+        const float4 q = kinrova::math::Normalize(values.m_QuaternionValues[slot]);
+        const float4 sum = q + current;
+        if (!testChanges ||
+            (SquaredDistance(q, current, 4) > 1e-10f && kinrova::math::Dot(sum, sum) > 1e-10f))
+            transform.SetLocalRotation(Quaternionf(q[0], q[1], q[2], q[3]));
+    }
+    else if (group == 2 && slot < values.m_ScaleCount)
+    {
+        const float4 s = values.m_ScaleValues[slot];
+        if (!testChanges || SquaredDistance(s, current, 3) > 1e-10f)
+            transform.SetLocalScale(Vector3f(s[0], s[1], s[2]));
+    }
+}
 } // namespace
+
+void WriteRootTransform(BoundAnimationSet& bound, const ValueArray& values, Transform& root,
+                        bool rootMotionApplied)
+{
+    if (!rootMotionApplied)
+    {
+        if (bound.rootPositionSlot >= 0)
+            WriteTransformChannel(root, 0, uint32_t(bound.rootPositionSlot), values,
+                                  bound.changeTestingWrites);
+        if (bound.rootRotationSlot >= 0)
+            WriteTransformChannel(root, 1, uint32_t(bound.rootRotationSlot), values,
+                                  bound.changeTestingWrites);
+    }
+    if (bound.rootScaleSlot >= 0)
+        WriteTransformChannel(root, 2, uint32_t(bound.rootScaleSlot), values, bound.changeTestingWrites);
+}
+
+bool HasRootTransformValues(const BoundAnimationSet& bound, bool rootMotionApplied)
+{
+    if (rootMotionApplied)
+        return bound.rootScaleSlot >= 0;
+    return bound.rootPositionSlot >= 0 || bound.rootRotationSlot >= 0 || bound.rootScaleSlot >= 0;
+}
 
 void WriteBoundTransforms(BoundAnimationSet& bound, const ValueArray& values, Transform* excluded)
 {
@@ -624,27 +675,7 @@ void WriteBoundTransforms(BoundAnimationSet& bound, const ValueArray& values, Tr
         Transform* transform = static_cast<Transform*>(curve.targetObject);
         if (transform == nullptr || transform == excluded)
             continue;
-        const float4 current = LocalValue(*transform, kind);
-        if (group == 0 && slot < values.m_PositionCount)
-        {
-            const float4 p = values.m_PositionValues[slot];
-            if (!testChanges || SquaredDistance(p, current, 3) > 1e-10f)
-                transform->SetLocalPosition(Vector3f(p[0], p[1], p[2]));
-        }
-        else if (group == 1 && slot < values.m_QuaternionCount)
-        {
-            const float4 q = kinrova::math::Normalize(values.m_QuaternionValues[slot]);
-            const float4 sum = q + current;
-            if (!testChanges ||
-                (SquaredDistance(q, current, 4) > 1e-10f && kinrova::math::Dot(sum, sum) > 1e-10f))
-                transform->SetLocalRotation(Quaternionf(q[0], q[1], q[2], q[3]));
-        }
-        else if (group == 2 && slot < values.m_ScaleCount)
-        {
-            const float4 s = values.m_ScaleValues[slot];
-            if (!testChanges || SquaredDistance(s, current, 3) > 1e-10f)
-                transform->SetLocalScale(Vector3f(s[0], s[1], s[2]));
-        }
+        WriteTransformChannel(*transform, group, slot, values, testChanges);
     }
 }
 

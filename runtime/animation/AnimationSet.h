@@ -108,5 +108,11 @@ void CaptureDefaultValues(BoundAnimationSet& bound);
 
 // excluded (may be null) is skipped, as when root motion replaces it.
 void WriteBoundTransforms(BoundAnimationSet& bound, const kinrova::ValueArray& values, Transform* excluded);
+// The animator's own transform: its scale always, its position and rotation
+// only when root motion does not place it.
+void WriteRootTransform(BoundAnimationSet& bound, const kinrova::ValueArray& values, Transform& root,
+                        bool rootMotionApplied);
+// Whether WriteRootTransform has anything to write.
+bool HasRootTransformValues(const BoundAnimationSet& bound, bool rootMotionApplied);
 void WriteBoundFloats(BoundAnimationSet& bound, const kinrova::ValueArray& values);
 void WriteBoundObjects(BoundAnimationSet& bound, const kinrova::ValueArray& values);

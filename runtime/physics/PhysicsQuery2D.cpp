@@ -208,15 +208,17 @@ public:
         : OverlapQuery2D(filter), m_Shape(shape)
     {
         m_Identity.SetIdentity();
+        shape.ComputeAABB(&m_Bounds, m_Identity, 0);
+    }
+    // With the shape's bounds known to the caller.
+    OverlapShapeQuery2D(const b2Shape& shape, const b2AABB& bounds, const FixtureFilter& filter)
+        : OverlapQuery2D(filter), m_Shape(shape), m_Bounds(bounds)
+    {
+        m_Identity.SetIdentity();
     }
 
 protected:
-    b2AABB GetBounds() const override
-    {
-        b2AABB box;
-        m_Shape.ComputeAABB(&box, m_Identity, 0);
-        return box;
-    }
+    b2AABB GetBounds() const override { return m_Bounds; }
     bool Overlaps(const b2Fixture& fixture) const override
     {
         const b2Shape* shape = fixture.GetShape();
@@ -241,6 +243,7 @@ protected:
 
 private:
     const b2Shape& m_Shape;
+    b2AABB m_Bounds;
     b2Transform m_Identity;
 };
 
@@ -676,12 +679,29 @@ int OverlapAreaAll(const Vector2f& pointA, const Vector2f& pointB, uint32_t laye
     if (!(upper.x - lower.x >= 0) || !(upper.y - lower.y >= 0))
         return 0;
     // Set from the corners directly: the library's hull would turn a box of
-    // no height into a 2 x 2 square, where a thin one must stay thin.
+    // no height into a 2 x 2 square, where a thin one must stay thin. The
+    // vertices, normals and bounds are the upright box's own, as the
+    // library's box of angle 0 makes them, without its turn (a trap asks
+    // one of these every frame).
+    const float halfWidth = 0.5f * (upper.x - lower.x), halfHeight = 0.5f * (upper.y - lower.y);
+    const b2Vec2 centre = ToBox2D(0.5f * (lower + upper));
     b2PolygonShape box;
-    box.SetAsBox(0.5f * (upper.x - lower.x), 0.5f * (upper.y - lower.y), ToBox2D(0.5f * (lower + upper)), 0);
+    box.m_count = 4;
+    box.m_vertices[0].Set(centre.x - halfWidth, centre.y - halfHeight);
+    box.m_vertices[1].Set(centre.x + halfWidth, centre.y - halfHeight);
+    box.m_vertices[2].Set(centre.x + halfWidth, centre.y + halfHeight);
+    box.m_vertices[3].Set(centre.x - halfWidth, centre.y + halfHeight);
+    box.m_normals[0].Set(0.0f, -1.0f);
+    box.m_normals[1].Set(1.0f, 0.0f);
+    box.m_normals[2].Set(0.0f, 1.0f);
+    box.m_normals[3].Set(-1.0f, 0.0f);
+    box.m_centroid = centre;
     box.m_radius = GetBox2DTunables().polygonRadius;
+    b2AABB bounds;
+    bounds.lowerBound.Set(box.m_vertices[0].x - box.m_radius, box.m_vertices[0].y - box.m_radius);
+    bounds.upperBound.Set(box.m_vertices[2].x + box.m_radius, box.m_vertices[2].y + box.m_radius);
     FixtureFilter filter{layerMask, NormalizeDepthRange(minDepth, maxDepth)};
-    return OverlapShapeQuery2D(box, filter).Run(*world, colliders);
+    return OverlapShapeQuery2D(box, bounds, filter).Run(*world, colliders);
 }
 
 int CastParticleRays(const ParticleCollisionQuery* rays, int rayCount, BatchHit* hits, uint32_t layerMask,

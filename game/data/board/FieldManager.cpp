@@ -17,7 +17,7 @@
 #include "game/data/board/Decoration.h"
 #include "game/data/board/FieldVisualBuilder.h"
 #include "game/data/board/RegionOverlay.h"
-#include "game/flow/RailCart.h"
+#include "game/flow/RollingHazard.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/toolkit2d/tilemap/px2dTileMap.h"
 #include "managed/engine/core/Debug.h"
@@ -701,19 +701,23 @@ void FieldManager::SetUpRails()
 pravik::Routine FieldManager::RunRail(RailInfo* rail)
 {
     List<Tile*>* course = TraceRail(rail->startRow, rail->startCol);
+    auto* path = pravik::New<List<GameBehaviour*>>();
+    for (Tile* cell : *course)
+        path->Add(cell);
     for (;;)
     {
         const int32_t draw = TavroEngine::Random::Range(1, 100);
         const int32_t kind = draw <= 10 ? 2 : draw <= 30 ? 1 : 0;
-        TavroEngine::GameObject* prefab = PrefabLibrary::GetCartPrefab(kind);
+        TavroEngine::GameObject* prefab = PrefabLibrary::GetHazardPrefab(kind);
         if (!TavroEngine::Object::op_Implicit(prefab))
         {
             TavroEngine::Debug::LogError(
-                String::New("The rail carts stop: there is no cart prefab of kind " + std::to_string(kind)));
+                String::New("The rail stops sending hazards: there is no hazard prefab of variant " +
+                            std::to_string(kind)));
             co_return;
         }
-        if (RailCart* cart = GameUtil::InstantiateAsChild<RailCart>(prefab, decorationParent))
-            cart->Begin(course, kind);
+        if (RollingHazard* hazard = GameUtil::InstantiateAsChild<RollingHazard>(prefab, decorationParent))
+            hazard->Init(path, kind);
         co_yield pravik::New<TavroEngine::WaitForSeconds>(rail->interval);
     }
 }

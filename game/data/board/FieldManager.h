@@ -134,8 +134,9 @@ public:
     // The decoration prefab 2 under the decoration parent, midway between the
     // rail's start and end cells (at zero when either is off the board).
     TavroEngine::GameObject* SpawnRailMarker(RailInfo* rail);
-    // Traces the rail once, then sends a cart down it every interval of game
-    // time: kind 2 one time in ten, kind 1 two in ten, else kind 0.
+    // Traces the rail once, then sends a rolling hazard down it every
+    // interval of game time: the gold one (2) one time in ten, the explosive
+    // one (1) two in ten, else the plain one (0).
     pravik::Routine RunRail(RailInfo* rail);
     // One overlay per connected region of tiles flyers cross, under the
     // overlay parent; nothing (and an error) without the overlay prefab.

@@ -86,12 +86,46 @@ void CountBlocked(int32_t rows, int32_t columns, const CellKinds& kinds, bool fr
     std::fill(out.blockedA.begin(), out.blockedA.end(), 0);
     std::fill(out.blockedB.begin(), out.blockedB.end(), 0);
     std::fill(out.blockedAll.begin(), out.blockedAll.end(), 0);
+    if (free)
+    {
+        // What counts a neighbour, on a board with a border of one cell that
+        // counts nothing (off the board is never counted): no bounds to test.
+        static std::vector<uint8_t> counts; // main thread only: kept for its room
+        const int32_t wide = columns + 2;
+        counts.assign(size_t(rows + 2) * size_t(wide), 0);
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < columns; ++c)
+            {
+                const int32_t i = r * columns + c;
+                counts[size_t(r + 1) * size_t(wide) + size_t(c + 1)] =
+                    !kinds.walk[size_t(i)] || i == excluded;
+            }
+        const int32_t offsets[8] = {-1, 1, -wide, wide, -wide - 1, -wide + 1, wide - 1, wide + 1};
+        for (int32_t r = 0; r < rows; ++r)
+        {
+            const uint8_t* line = counts.data() + size_t(r + 1) * size_t(wide) + 1;
+            for (int32_t c = 0; c < columns; ++c)
+            {
+                const int32_t i = r * columns + c;
+                if (!kinds.walk[size_t(i)])
+                    continue;
+                const uint8_t* at = line + c;
+                const int32_t a = at[offsets[0]] + at[offsets[1]];
+                const int32_t b = at[offsets[2]] + at[offsets[3]];
+                out.blockedA[size_t(i)] = a;
+                out.blockedB[size_t(i)] = b;
+                out.blockedAll[size_t(i)] =
+                    a + b + at[offsets[4]] + at[offsets[5]] + at[offsets[6]] + at[offsets[7]];
+            }
+        }
+        return;
+    }
     for (int32_t r = 0; r < rows; ++r)
     {
         for (int32_t c = 0; c < columns; ++c)
         {
             const int32_t i = r * columns + c;
-            if (!kinds.walk[size_t(i)] || (!free && !kinds.inside[size_t(i)]))
+            if (!kinds.walk[size_t(i)] || !kinds.inside[size_t(i)])
                 continue;
             int32_t a = 0, b = 0, all = 0;
             for (int32_t k = 0; k < 8; ++k)
@@ -100,7 +134,7 @@ void CountBlocked(int32_t rows, int32_t columns, const CellKinds& kinds, bool fr
                 if (nr < 0 || nr >= rows || nc < 0 || nc >= columns)
                     continue;
                 const int32_t n = nr * columns + nc;
-                if ((!free && !kinds.inside[size_t(n)]) || (kinds.walk[size_t(n)] && n != excluded))
+                if (!kinds.inside[size_t(n)] || (kinds.walk[size_t(n)] && n != excluded))
                     continue;
                 a += k < 2 ? 1 : 0;
                 b += k == 2 || k == 3 ? 1 : 0;
@@ -115,7 +149,9 @@ void CountBlocked(int32_t rows, int32_t columns, const CellKinds& kinds, bool fr
 
 // Steps 2-3: first in, first out from the targets (cell indices); a cell
 // joins the open list once at a time and again whenever a cheaper way
-// reaches it.
+// reaches it. As a cell is in the list once at a time at most, a ring of
+// one place a cell holds it; each entry keeps its cell's column beside it,
+// so that no step divides.
 void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea, bool restricted,
             int32_t excluded, const std::vector<int32_t>& targets, std::vector<int32_t>& distance,
             const std::vector<uint8_t>* insideArea = nullptr)
@@ -123,59 +159,67 @@ void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea,
     const size_t cells = size_t(rows) * size_t(columns);
     std::fill(distance.begin(), distance.end(), PathNode::kUnreachable);
     s_Queued.assign(cells, 0);
-    // The open list keeps each cell's column beside it: no division a step.
-    s_Open.clear();
-    s_OpenColumn.clear();
+    s_Open.resize(cells + 1);
+    s_OpenColumn.resize(cells + 1);
+    int32_t* open = s_Open.data();
+    int32_t* openColumn = s_OpenColumn.data();
+    const size_t ring = cells + 1;
+    size_t head = 0, tail = 0;
+    uint8_t* queued = s_Queued.data();
+    int32_t* at = distance.data();
     for (int32_t i : targets)
     {
-        distance[size_t(i)] = 0;
-        if (!s_Queued[size_t(i)])
+        at[i] = 0;
+        if (!queued[i])
         {
-            s_Queued[size_t(i)] = 1;
-            s_Open.push_back(i);
-            s_OpenColumn.push_back(i % columns);
+            queued[i] = 1;
+            open[tail] = i;
+            openColumn[tail] = i % columns;
+            tail = tail + 1 == ring ? 0 : tail + 1;
         }
     }
     const uint8_t* walk = kinds.walk.data();
     const uint8_t* rail = kinds.rail.data();
     const uint8_t* inside = insideArea != nullptr ? insideArea->data() : kinds.inside.data();
-    uint8_t* queued = s_Queued.data();
-    int32_t* at = distance.data();
     const int32_t last = int32_t(cells) - columns; // the first cell of the upper row
-    for (size_t head = 0; head < s_Open.size(); ++head)
+    auto reach = [&](int32_t n, int32_t column, int32_t from)
     {
-        const int32_t here = s_Open[head], c = s_OpenColumn[head];
+        if (!walk[n] || n == excluded)
+            return;
+        int32_t cost = from + (rail[n] ? 3 : 1);
+        if (hasArea && !inside[n])
+        {
+            if (restricted)
+                return;
+            cost += 50;
+        }
+        if (cost < at[n])
+        {
+            if (!queued[n])
+            {
+                queued[n] = 1;
+                open[tail] = n;
+                openColumn[tail] = column;
+                tail = tail + 1 == ring ? 0 : tail + 1;
+            }
+            at[n] = cost;
+        }
+    };
+    while (head != tail)
+    {
+        const int32_t here = open[head], c = openColumn[head];
+        head = head + 1 == ring ? 0 : head + 1;
         queued[here] = 0;
         const int32_t from = at[here];
         // Left, right, lower, upper.
-        const bool onBoard[4] = {c > 0, c < columns - 1, here >= columns, here < last};
-        const int32_t next[4] = {here - 1, here + 1, here - columns, here + columns};
-        const int32_t nextColumn[4] = {c - 1, c + 1, c, c};
-        for (int32_t k = 0; k < 4; ++k)
-        {
-            if (!onBoard[k])
-                continue;
-            const int32_t n = next[k];
-            if (!walk[n] || n == excluded)
-                continue;
-            int32_t cost = from + (rail[n] ? 3 : 1);
-            if (hasArea && !inside[n])
-            {
-                if (restricted)
-                    continue;
-                cost += 50;
-            }
-            if (cost < at[n])
-            {
-                if (!queued[n])
-                {
-                    queued[n] = 1;
-                    s_Open.push_back(n);
-                    s_OpenColumn.push_back(nextColumn[k]);
-                }
-                at[n] = cost;
-            }
-        }
+        if (c > 0)
+            reach(here - 1, c - 1, from);
+        if (c < columns - 1)
+            reach(here + 1, c + 1, from);
+        if (here >= columns)
+            reach(here - columns, c, from);
+        if (here < last)
+            reach(here + columns, c, from);
     }
 }
 
@@ -283,19 +327,28 @@ struct NodeCells
 struct FlatCells
 {
     const int32_t* distance;
-    const DistanceCells* cells; // the counts
-    const std::vector<int32_t>* endNumber;
-    const std::vector<uint8_t>* nearEnd;
+    const int32_t* blockedA;
+    const int32_t* blockedB;
+    const int32_t* blockedAll;
+    const int32_t* endNumber;
+    const uint8_t* nearEnd;
     int32_t columns;
 
+    FlatCells(const int32_t* distances, const DistanceCells* counts, const std::vector<int32_t>* ends,
+              const std::vector<uint8_t>* near, int32_t columnCount)
+        : distance(distances), blockedA(counts->blockedA.data()), blockedB(counts->blockedB.data()),
+          blockedAll(counts->blockedAll.data()), endNumber(ends->data()), nearEnd(near->data()),
+          columns(columnCount)
+    {
+    }
     int32_t Distance(int32_t i) const { return distance[i]; }
-    int32_t BlockedA(int32_t i) const { return cells->blockedA[size_t(i)]; }
-    int32_t BlockedB(int32_t i) const { return cells->blockedB[size_t(i)]; }
-    int32_t BlockedAll(int32_t i) const { return cells->blockedAll[size_t(i)]; }
-    bool NearAnEnd(int32_t i) const { return (*nearEnd)[size_t(i)] != 0; }
+    int32_t BlockedA(int32_t i) const { return blockedA[i]; }
+    int32_t BlockedB(int32_t i) const { return blockedB[i]; }
+    int32_t BlockedAll(int32_t i) const { return blockedAll[i]; }
+    bool NearAnEnd(int32_t i) const { return nearEnd[i] != 0; }
     bool IsEnd(int32_t row, int32_t col, int32_t number) const
     {
-        return (*endNumber)[size_t(row * columns + col)] == number;
+        return endNumber[row * columns + col] == number;
     }
 };
 

@@ -445,14 +445,31 @@ void WritePlainSprite(Vector3* __restrict positions, Vector2* __restrict uvs, in
     const Matrix4x4 m = placement;
     const bool affine = m.m30 == 0 && m.m31 == 0 && m.m32 == 0 && m.m33 == 1;
     positions += offset;
-    for (int32_t j = 0; j < count; ++j)
+    if (affine)
     {
-        const Vector3 scaled = Vector3::Scale(corners[j], spriteScale);
-        Vector3 p = affine ? m.TransformPointAffine(scaled) : m.TransformPoint(scaled);
-        if (flatten)
-            p.z = 0;
-        positions[j] = p;
+        // The affine transform's three rows side by side, each lane summed
+        // in the order the scalar form sums its row: the same bits.
+        typedef float Lanes __attribute__((vector_size(16)));
+        const Lanes c0 = {m.m00, m.m10, m.m20, 0}, c1 = {m.m01, m.m11, m.m21, 0},
+                    c2 = {m.m02, m.m12, m.m22, 0}, c3 = {m.m03, m.m13, m.m23, 0};
+        for (int32_t j = 0; j < count; ++j)
+        {
+            const Vector3 scaled = Vector3::Scale(corners[j], spriteScale);
+            Lanes p = c0 * scaled.x;
+            p = p + c1 * scaled.y;
+            p = p + c2 * scaled.z;
+            p = p + c3;
+            positions[j] = Vector3(p[0], p[1], flatten ? 0.0f : p[2]);
+        }
     }
+    else
+        for (int32_t j = 0; j < count; ++j)
+        {
+            Vector3 p = m.TransformPoint(Vector3::Scale(corners[j], spriteScale));
+            if (flatten)
+                p.z = 0;
+            positions[j] = p;
+        }
     std::copy(record->vertexUvs->Data(), record->vertexUvs->Data() + count, uvs + offset);
     const int32_t* __restrict source = record->triangleIndices->Data();
     const int32_t indexCount = int32_t(record->triangleIndices->Length());

@@ -29,6 +29,7 @@ Binding<void(GUIStyle*, GUIStyle*)> s_InitCopy("TavroEngine.GUIStyle::InitCopy(T
 Binding<void(GUIStyle*)> s_Cleanup("TavroEngine.GUIStyle::Cleanup()");
 Binding<pravik::Object*(GUIStyle*)>
     s_FontDuringLoading("TavroEngine.GUIStyle::GetFontInternalDuringLoadingThread()");
+Binding<void(pravik::Object*)> s_SetDefaultFont("TavroEngine.GUIStyle::SetDefaultFont(TavroEngine.Font)");
 Binding<Ptr(GUIStyle*, int32_t)> s_GetStyleStatePtr("TavroEngine.GUIStyle::GetStyleStatePtr(System.Int32)");
 Binding<void(GUIStyle*, int32_t, Ptr)>
     s_AssignStyleState("TavroEngine.GUIStyle::AssignStyleState(System.Int32,System.IntPtr)");
@@ -352,6 +353,11 @@ GUIStyle* GUIStyle::get_none()
     if (s_None == nullptr)
         s_None = pravik::New<GUIStyle>();
     return s_None;
+}
+
+void GUIStyle::SetDefaultFont(pravik::Object* font)
+{
+    s_SetDefaultFont(font);
 }
 
 GUIStyleState*& GUIStyle::StateSlot(int32_t index)

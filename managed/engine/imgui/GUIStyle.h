@@ -123,6 +123,8 @@ public:
     // its loading thread: makes the eight state wrappers at once.
     void InternalOnAfterDeserialize();
     static GUIStyle* get_none();
+    // The font of styles that have none (null allowed).
+    static void SetDefaultFont(pravik::Object* font);
 
     // The wrapper of state `index` (0 normal .. 7 on-focused), made once;
     // setting one copies the given state into the style's slot.

@@ -4,6 +4,7 @@
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"
+#include "managed/engine/imgui/GUI.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Throw.h"
 
@@ -28,6 +29,7 @@ Binding<System::String*()> s_GetCopyBuffer("TavroEngine.GUIUtility::get_systemCo
 Binding<void(System::String*)> s_SetCopyBuffer("TavroEngine.GUIUtility::set_systemCopyBuffer(System.String)");
 Binding<float()> s_GetPixelsPerPoint("TavroEngine.GUIUtility::Internal_GetPixelsPerPoint()");
 Binding<int32_t()> s_GetGUIDepth("TavroEngine.GUIUtility::Internal_GetGUIDepth()");
+Binding<GUISkin*(int32_t)> s_GetDefaultSkin("TavroEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)");
 Binding<void()> s_ExitGUI("TavroEngine.GUIUtility::Internal_ExitGUI()");
 
 void ConstructGUIUtility()
@@ -216,6 +218,15 @@ int32_t GUIUtility::Internal_GetGUIDepth()
 {
     return s_GetGUIDepth();
 }
+GUISkin* GUIUtility::GetDefaultSkin()
+{
+    EnsureConstructed();
+    return Internal_GetDefaultSkin(s_SkinMode);
+}
+GUISkin* GUIUtility::Internal_GetDefaultSkin(int32_t skinMode)
+{
+    return s_GetDefaultSkin(skinMode);
+}
 void GUIUtility::Internal_ExitGUI()
 {
     s_ExitGUI();
@@ -233,13 +244,15 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILa
     EnsureConstructed();
     s_SkinMode = skinMode;
     s_PassInstanceID = instanceID;
+    GUI::set_skin(nullptr);
+    GUI::set_changed(false);
 }
 
 void GUIUtility::EndGUI(int32_t layoutType)
 {
     (void)layoutType;
     EnsureConstructed();
-    Internal_ExitGUI();
+    pravik::TryFinally([] { GUIContent::ClearStaticCache(); }, [] { Internal_ExitGUI(); });
 }
 
 bool GUIUtility::EndGUIFromException(System::Exception* exception)

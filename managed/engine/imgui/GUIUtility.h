@@ -14,6 +14,8 @@
 namespace TavroEngine
 {
 
+class GUISkin;
+
 // Whether a control may take keyboard focus: Automatic also enters it in
 // the engine's focus order, Passive never takes it.
 enum class FocusType : int32_t
@@ -74,6 +76,9 @@ public:
     static float get_pixelsPerPoint();
     static float Internal_GetPixelsPerPoint();
     static int32_t Internal_GetGUIDepth();
+    // The engine's built-in skin for the pass's skin mode.
+    static GUISkin* GetDefaultSkin();
+    static GUISkin* Internal_GetDefaultSkin(int32_t skinMode);
     // Raises ArgumentException unless a GUI pass is running.
     static void RequireGUICallback();
 

@@ -223,4 +223,64 @@ TEST_F(AnimationSetTest, ASampledClipDrivesTheChildsPositionAndVolume)
     kinrova::DestroyClipValueBuffer(samples, m_Allocator);
     kinrova::DestroyClipSampleMemory(memory, m_Allocator);
 }
+
+// The source hears once, after its last changed value, that animation moved
+// it: its consistency check then clamps the pitch. Values that did not
+// change tell it nothing.
+TEST_F(AnimationSetTest, AChangedTargetHearsOnceAndAnUnchangedOneNotAtAll)
+{
+    TestClip::Description d;
+    d.denseCount = 2;
+    d.denseSamples = {0.3f, 1.0f};
+    TestClip clip(d);
+    GenericBinding pitch = VolumeCurve("Child");
+    pitch.attribute = ComputeNameHash("m_Pitch");
+    std::vector<GenericBinding> bindings{VolumeCurve("Child"), pitch};
+    const AnimationSetClipSource source{nullptr, &clip.Constant(), bindings.data(), 2, 0};
+    m_Set = BuildAnimationSet(&source, 1, 1, nullptr, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), true, m_Allocator);
+    ASSERT_EQ(m_Bound->floats.size(), 2u);
+    const uint32_t pitchSlot = m_Set->floats[0].attribute == pitch.attribute ? 0 : 1;
+    const uint32_t volumeSlot = 1 - pitchSlot;
+    ASSERT_EQ(m_Bound->floats[pitchSlot].bindType, kBindFloat);
+    kinrova::ValueArray& values = *m_Bound->values;
+
+    values.m_FloatValues[volumeSlot] = 0.3f;
+    values.m_FloatValues[pitchSlot] = 5.0f;
+    WriteBoundFloats(*m_Bound, values);
+    EXPECT_FLOAT_EQ(m_Source->GetVolume(), 0.3f);
+    EXPECT_EQ(m_Source->GetPitch(), 3.0f); // checked after both were written
+
+    // The pitch set behind the source's back stays: no value changed.
+    SetBoundFloat(m_Bound->floats[pitchSlot], 7.0f);
+    values.m_FloatValues[pitchSlot] = 7.0f;
+    WriteBoundFloats(*m_Bound, values);
+    EXPECT_EQ(m_Source->GetPitch(), 7.0f);
+}
+
+TEST_F(AnimationSetTest, TheRootKeepsItsPlaceWhileRootMotionMovesIt)
+{
+    TestClip::Description d;
+    d.denseCount = 6;
+    d.denseSamples = {1, 2, 3, 2, 2, 2};
+    TestClip clip(d);
+    std::vector<GenericBinding> bindings{TransformCurve("", kTransformPosition),
+                                         TransformCurve("", kTransformScale)};
+    const AnimationSetClipSource source{nullptr, &clip.Constant(), bindings.data(), 2, 0};
+    m_Set = BuildAnimationSet(&source, 1, 1, nullptr, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), true, m_Allocator);
+    EXPECT_EQ(m_Bound->rootPositionSlot, 0);
+    EXPECT_EQ(m_Bound->rootRotationSlot, -1);
+    EXPECT_EQ(m_Bound->rootScaleSlot, 0);
+    EXPECT_TRUE(HasRootTransformValues(*m_Bound, true));
+    kinrova::ValueArray& values = *m_Bound->values;
+    values.m_PositionValues[0] = kinrova::math::float4{1, 2, 3, 0};
+    values.m_ScaleValues[0] = kinrova::math::float4{2, 2, 2, 1};
+    Transform& root = *m_Root->FindTransform();
+    WriteRootTransform(*m_Bound, values, root, true);
+    EXPECT_EQ(root.GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(root.GetLocalScale(), Vector3f(2, 2, 2));
+    WriteRootTransform(*m_Bound, values, root, false);
+    EXPECT_EQ(root.GetLocalPosition(), Vector3f(1, 2, 3));
+}
 } // namespace

@@ -1,4 +1,4 @@
-// The board's moving and laid-over extras: carts sent down a rail on game
+// The board's moving and laid-over extras: rolling hazards sent down a rail on game
 // time by the board's draws, and the overlays laid over each connected
 // region of tiles flyers cross.
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/data/board/RegionOverlay.h"
-#include "game/flow/RailCart.h"
+#include "game/flow/RollingHazard.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
 #include "runtime/foundation/utility/GlobalRandom.h"
@@ -17,8 +17,8 @@
 
 namespace
 {
-using game::RailCart;
 using game::RegionOverlay;
+using game::RollingHazard;
 using game::Tile;
 using TavroEngine::GameObject;
 using TavroEngine::Object;
@@ -41,24 +41,24 @@ protected:
     void SetUp() override
     {
         TrapScene::SetUp();
-        m_Library->cartPrefabs = pravik::Array<GameObject*>::New(3);
+        m_Library->hazardPrefabs = pravik::Array<GameObject*>::New(3);
         GameObject* holder = MakeGameObject("Carts");
         holder->SetActive(false);
         for (int32_t kind = 0; kind < 3; ++kind)
         {
             GameObject* prefab = MakeGameObject(("Cart " + std::to_string(kind)).c_str(), holder);
-            prefab->AddComponent<RailCart>();
-            m_Library->cartPrefabs->Data()[kind] = prefab;
+            prefab->AddComponent<RollingHazard>();
+            m_Library->hazardPrefabs->Data()[kind] = prefab;
         }
     }
 
-    std::vector<RailCart*> Carts()
+    std::vector<RollingHazard*> Carts()
     {
-        std::vector<RailCart*> found;
+        std::vector<RollingHazard*> found;
         TavroEngine::Transform* parent = m_Board->decorationParent;
         for (int32_t i = 0; i < parent->get_childCount(); ++i)
         {
-            if (auto* cart = parent->GetChild(i)->GetComponent<RailCart>())
+            if (auto* cart = parent->GetChild(i)->GetComponent<RollingHazard>())
                 found.push_back(cart);
         }
         return found;
@@ -83,49 +83,50 @@ TEST_F(RailScene, CartsOfTheDrawnKindsRideTheTracedCourseOneIntervalApart)
     ASSERT_TRUE(BuildLayout(kRailLayout));
 
     std::vector<int32_t> sent;
-    std::vector<RailCart*> riding = Carts();
+    std::vector<RollingHazard*> riding = Carts();
     ASSERT_EQ(riding.size(), 1u) << "the first cart leaves as the board is built";
-    sent.push_back(riding[0]->cartKind);
-    ASSERT_EQ(riding[0]->course->get_Count(), 3);
+    sent.push_back(riding[0]->get_Variant());
+    ASSERT_EQ(riding[0]->path->get_Count(), 3);
     for (int32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(riding[0]->course->get_Item(i), m_Board->GetTile(1, 1 + i)) << i;
+        EXPECT_EQ(riding[0]->path->get_Item(i), m_Board->GetTile(1, 1 + i)) << i;
     EXPECT_EQ(riding[0]->get_Position(), Vector2(0.36f, 0.36f));
 
     // Seven intervals more and a second: each cart rides off the course's
     // end well within its interval.
-    std::set<RailCart*> seen = {riding[0]};
+    std::set<RollingHazard*> seen = {riding[0]};
     for (int frame = 0; frame < 300; ++frame)
     {
         Frame(0.05);
         riding = Carts();
         EXPECT_LE(riding.size(), 1u) << frame;
-        for (RailCart* cart : riding)
+        for (RollingHazard* cart : riding)
         {
             if (seen.insert(cart).second)
-                sent.push_back(cart->cartKind);
+                sent.push_back(cart->get_Variant());
             cart->Update();
         }
     }
     EXPECT_EQ(sent, kinds);
 }
 
-TEST_F(RailScene, ACartMovesAtItsKindsSpeedAndLeavesAtTheCoursesEnd)
+TEST_F(RailScene, AHazardRollsTheCourseCellByCellAndLeavesAtItsEnd)
 {
     ASSERT_TRUE(BuildLayout(kRailLayout));
-    RailCart* cart = Carts().at(0);
-    const float speed = cart->get_Speed();
-    EXPECT_FLOAT_EQ(speed, RailCart::kBaseSpeed * (1.0f + 0.5f * float(cart->cartKind)));
-    Frame(0.1);
+    RollingHazard* cart = Carts().at(0);
+    EXPECT_FLOAT_EQ(cart->segmentTime, 0.24f / cart->speed);
+    Frame(0.01);
     cart->Update();
     const float step = TavroEngine::Time::get_deltaTime();
     ASSERT_GT(step, 0.0f);
-    EXPECT_NEAR(cart->get_X(), 0.36f + speed * step, 1e-5f);
+    EXPECT_NEAR(cart->get_X(), 0.36f + cart->speed * step, 1e-5f);
     EXPECT_FLOAT_EQ(cart->get_Y(), 0.36f);
-    // It rides on to the last centre, (0.84, 0.36), and goes.
+    // It rolls on to the last centre, (0.84, 0.36), and goes.
     float last = cart->get_X();
     for (int frame = 0; Object::op_Implicit(cart) && frame < 200; ++frame)
     {
-        Frame(0.05);
+        Frame(0.01);
+        if (!Object::op_Implicit(cart))
+            break;
         cart->Update();
         EXPECT_GE(cart->get_X(), last);
         last = cart->get_X();
@@ -143,12 +144,12 @@ TEST_F(RailScene, RailsWithoutAnEndOnTheBoardOrWithoutCartPrefabsSendNothing)
     Run(5.0);
     EXPECT_TRUE(Carts().empty());
 
-    m_Library->cartPrefabs = pravik::Array<GameObject*>::New(0);
+    m_Library->hazardPrefabs = pravik::Array<GameObject*>::New(0);
     ReportCapture log;
     ASSERT_TRUE(BuildLayout(kRailLayout));
     Run(5.0);
     EXPECT_TRUE(Carts().empty());
-    EXPECT_EQ(log.CountContaining("The rail carts stop"), 1);
+    EXPECT_EQ(log.CountContaining("The rail stops sending hazards"), 1);
 }
 
 class RegionOverlayScene : public BoardScene

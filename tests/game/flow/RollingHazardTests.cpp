@@ -95,19 +95,29 @@ TEST_F(RollingHazardScene, ShortPathsAndNoSpeedEndWithoutReadingPastThePath)
     EXPECT_NEAR(oneCell->get_X(), 0.84f, 1e-5f);
     RollingHazard* empty = Roll({});
     EXPECT_TRUE(empty->removing);
-    TavroEngine::GameObject* still = MakeGameObject("Still");
-    auto* stuck = still->AddComponent<RollingHazard>();
-    stuck->speed = 0.0f;
-    auto* path = pravik::New<System::Collections::Generic::List<game::GameBehaviour*>>();
-    path->Add(m_Board->GetTile(0, 0));
-    path->Add(m_Board->GetTile(0, 1));
-    stuck->Init(path, RollingHazard::kPlain);
-    m_Rolling.push_back(stuck);
+    std::vector<RollingHazard*> unmoving;
+    for (float speed : {0.0f, -5.0f})
+    {
+        TavroEngine::GameObject* still = MakeGameObject("Still");
+        auto* stuck = still->AddComponent<RollingHazard>();
+        stuck->speed = speed;
+        auto* path = pravik::New<System::Collections::Generic::List<game::GameBehaviour*>>();
+        path->Add(m_Board->GetTile(0, 0));
+        path->Add(m_Board->GetTile(0, 1));
+        stuck->Init(path, RollingHazard::kPlain);
+        EXPECT_FLOAT_EQ(stuck->segmentTime, 0.0f) << speed;
+        m_Rolling.push_back(stuck);
+        unmoving.push_back(stuck);
+    }
     Frame(0.05);
-    EXPECT_TRUE(stuck->removing) << "a hazard with no speed is done at once";
+    for (RollingHazard* stuck : unmoving)
+    {
+        EXPECT_TRUE(stuck->removing) << "a hazard without a forward speed is done at once";
+        EXPECT_NEAR(stuck->get_X(), 0.36f, 1e-5f) << "at the path's end, not beyond it";
+    }
     Run(0.1);
     EndFrame();
-    for (RollingHazard* h : {twoCells, oneCell, empty, stuck})
+    for (RollingHazard* h : {twoCells, oneCell, empty, unmoving[0], unmoving[1]})
         EXPECT_TRUE(Gone(h));
 }
 

@@ -103,7 +103,9 @@ void MapShaderLookup::ScheduleSubShaderRevalidation(ShaderObject* shader)
 }
 
 TintforgeDevice::TintforgeDevice(GfxDeviceRenderer renderer)
-    : m_Device(renderer), m_Current(&m_Device), m_PreviousReal(GetRealGfxDevice())
+    // No real device of its own before: the current one stood in for it.
+    : m_PreviousReal(GetRealGfxDevice() != CurrentGfxDevice() ? GetRealGfxDevice() : nullptr),
+      m_Device(renderer), m_Current(&m_Device)
 {
     Caps().hasBlendColorFactors = true;
     Caps().hasBlendSubtract = true;

@@ -90,9 +90,12 @@ public:
     RecordingGfxDevice& Device() { return m_Device; }
 
 private:
+    // Read before this device becomes the current one: the real device falls
+    // back to the current one, so read afterwards it would be this device and
+    // be left dangling once it is gone.
+    GfxDevice* m_PreviousReal;
     ScopedGraphicsCaps m_Caps;
     RecordingGfxDevice m_Device;
     ScopedCurrentGfxDevice m_Current;
-    GfxDevice* m_PreviousReal;
 };
 } // namespace tintforge_test

@@ -25,6 +25,7 @@
 #include "game/flow/HudMessageLabel.h"
 #include "game/flow/LoadoutPanel.h"
 #include "game/flow/LocalizedTextMesh.h"
+#include "game/flow/RollingHazard.h"
 #include "game/flow/TouchInput.h"
 #include "game/flow/UnlockNotice.h"
 #include "game/flow/WindowPrefabs.h"
@@ -798,6 +799,23 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
     auto* hook = bolt->AddComponent<game::TetherProjectile>();
     hook->piercing = true;
     hook->lifetime = 4.0f;
+    // A rail's rolling hazards by variant: a kinematic body with a trigger
+    // that finds the ground units in its way, on the layer shots can hit.
+    const char* const kHazardSprites[3] = {"hazard-plain", "hazard-explosive", "hazard-gold"};
+    auto* hazards = Prefabs::New(3);
+    for (int32_t variant = 0; variant < 3; ++variant)
+    {
+        Go* hazard = Parts::Part(templateHolder, kHazardSprites[variant], Vector3(0, 0, -0.04f));
+        hazard->set_layer(game::Projectile::kHazardLayer);
+        auto& hazardObject = *static_cast<GameObject*>(hazard->GetCachedPtr().m_value);
+        level.Add<Rigidbody2D>(hazardObject).SetIsKinematic(true);
+        CircleCollider2D& hazardTrigger = level.Add<CircleCollider2D>(hazardObject);
+        hazardTrigger.SetRadius(0.08f);
+        hazardTrigger.SetIsTrigger(true);
+        game::RollingHazard* rolling = hazard->AddComponent<game::RollingHazard>();
+        rolling->sprite = parts.Picture<game::px2dSprite>(hazard, battle, kHazardSprites[variant]);
+        hazards->Data()[variant] = hazard;
+    }
     auto* projectiles = Prefabs::New(size_t(game::TurretTrap::kBoltPrefab + 1));
     projectiles->Data()[game::TurretTrap::kBoltPrefab] = bolt;
 
@@ -811,6 +829,7 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
     library.systemPrefabs = Prefabs::New(1);
     library.systemPrefabs->Data()[0] = indicator;
     library.prefabs = projectiles;
+    library.hazardPrefabs = hazards;
 
     GameObject& boardObject = level.NewGameObject("Board");
     auto part = [&](const char* name)

@@ -12,21 +12,13 @@
 #include "platform/pravik/Throw.h"
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
+#include "tests/managed/engine/imgui/FakeGUINatives.h"
 
 namespace
 {
 using namespace TavroEngine;
 
-// The native record the fake natives keep behind an event's m_Ptr.
-struct FakeEvent
-{
-    int32_t type = 0;
-    int32_t modifiers = 0;
-    int32_t keyCode = 0;
-    char16_t character = 0;
-    int32_t displayIndex = 0;
-    Vector2 mousePosition{0.0f, 0.0f};
-};
+using managed_tests::FakeEvent;
 
 std::vector<std::string> g_Calls;
 void* g_NativeEvent = nullptr;
@@ -143,6 +135,30 @@ void Register()
     g_Depth = 0;
 }
 
+} // namespace
+
+namespace managed_tests
+{
+void RegisterFakeEventNatives()
+{
+    Register();
+}
+std::vector<std::string>& FakeEventCalls()
+{
+    return g_Calls;
+}
+FakeEvent& FakeEventOf(TavroEngine::Event* event)
+{
+    return Fake(event);
+}
+int32_t& FakeGUIDepth()
+{
+    return g_Depth;
+}
+} // namespace managed_tests
+
+namespace
+{
 System::String* S(const char* text)
 {
     return System::String::New(text);
@@ -298,9 +314,5 @@ TEST(GUIUtility, PassesControlIDsAndTheDisplayMaskAttribute)
     EXPECT_EQ(managed_tests::RaisedClass([] { GUIUtility::RequireGUICallback(); }), "ArgumentException");
     g_Depth = 1;
     EXPECT_EQ(managed_tests::RaisedClass([] { GUIUtility::RequireGUICallback(); }), "none");
-    GUIUtility::BeginGUI(1, 42, 0);
-    EXPECT_EQ(GUIUtility::s_PassInstanceID, 42);
-    GUIUtility::EndGUI(1);
-    EXPECT_EQ(g_Calls.back(), "ExitGUI");
 }
 } // namespace

@@ -3,14 +3,17 @@
 // frees, the screen-size and line-height rules, and the content temporaries.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include "managed/engine/imgui/GUIStyle.h"
+#include "managed/engine/imgui/GUI.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Throw.h"
+#include "runtime/scripting/bindings/RectOffsetRecord.h"
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
+#include "tests/managed/engine/imgui/FakeGUINatives.h"
 
 namespace
 {
@@ -20,19 +23,17 @@ struct FakeState
 {
     Color textColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
-struct FakeOffset
-{
-    int32_t left = 0, right = 0, top = 0, bottom = 0;
-};
 struct FakeStyle
 {
     FakeState states[8];
-    FakeOffset offsets[4];
+    RectOffsetRecord offsets[4]; // read by the bridge's own offset natives
     float fixedWidth = 0.0f;
     float fixedHeight = 0.0f;
     bool wordWrap = false;
     int32_t imagePosition = 0;
     float lineHeight = 0.0f;
+    bool stretchHeight = false;
+    System::String* name = nullptr; // kept alive by the style's managed users in each test
 };
 
 std::vector<std::string> g_Calls;
@@ -105,21 +106,94 @@ float LineHeight(pravik::IntPtr p)
 {
     return At<FakeStyle>(p).lineHeight;
 }
-int32_t Left(RectOffset* o)
+System::String* GetName(GUIStyle* s)
 {
-    return At<FakeOffset>(o->m_Ptr).left;
+    return At<FakeStyle>(s->m_Ptr).name;
 }
-int32_t Right(RectOffset* o)
+void SetName(GUIStyle* s, System::String* name)
 {
-    return At<FakeOffset>(o->m_Ptr).right;
+    At<FakeStyle>(s->m_Ptr).name = name;
 }
-int32_t Top(RectOffset* o)
+void SetStretchHeight(GUIStyle* s, int32_t value)
 {
-    return At<FakeOffset>(o->m_Ptr).top;
+    At<FakeStyle>(s->m_Ptr).stretchHeight = value != 0;
 }
-int32_t Bottom(RectOffset* o)
+void SetDefaultFont(pravik::Object*)
 {
-    return At<FakeOffset>(o->m_Ptr).bottom;
+    g_Calls.push_back("SetDefaultFont");
+}
+float PlatformFlashSpeed()
+{
+    return 2.0f;
+}
+void CreateScriptableObject(ScriptableObject* self)
+{
+    self->m_CachedPtr.m_value = reinterpret_cast<void*>(0x1000);
+}
+System::String* ObjectName(Object*)
+{
+    return System::String::New("TestSkin");
+}
+int32_t g_Hot = 0;
+std::string RectText(const Rect& r)
+{
+    auto n = [](float v) { return std::to_string(static_cast<int>(v)); };
+    return n(r.x) + "," + n(r.y) + "," + n(r.width) + "," + n(r.height);
+}
+int32_t TypeForControl(Event* e, int32_t)
+{
+    return managed_tests::FakeEventOf(e).type;
+}
+void UseEvent(Event* e)
+{
+    managed_tests::FakeEventOf(e).type = 12;
+}
+int32_t HotControl()
+{
+    return g_Hot;
+}
+void SetHotControl(int32_t id)
+{
+    g_Hot = id;
+}
+void SetMouseUsed(int32_t used)
+{
+    g_Calls.push_back("mouseUsed " + std::to_string(used));
+}
+int32_t NextControlID(int32_t, int32_t, Rect&)
+{
+    return 7;
+}
+void ClipPush(Rect& r, Vector2&, Vector2&, int32_t)
+{
+    g_Calls.push_back("Push " + RectText(r));
+}
+void ClipPop()
+{
+    g_Calls.push_back("Pop");
+}
+void StyleDraw(GUIContent* content, Internal_DrawArguments& a)
+{
+    g_Calls.push_back("Draw " + RectText(a.position) + " " + content->get_text()->ToUtf8() +
+                      (a.isHover ? " hover" : "") + (a.isActive ? " active" : "") + (a.on ? " on" : ""));
+}
+void StyleDraw2(pravik::IntPtr, Rect& r, GUIContent*, int32_t id, int32_t)
+{
+    g_Calls.push_back("Draw2 " + RectText(r) + " id " + std::to_string(id));
+}
+int32_t Enabled()
+{
+    return 1;
+}
+void SetChanged(int32_t changed)
+{
+    g_Calls.push_back("changed " + std::to_string(changed));
+}
+void SetTooltip(System::String*) {}
+GUISkin* DefaultSkin(int32_t mode)
+{
+    g_Calls.push_back("GetDefaultSkin " + std::to_string(mode));
+    return nullptr;
 }
 
 const managed_tests::NativeRow kRows[] = {
@@ -137,11 +211,33 @@ const managed_tests::NativeRow kRows[] = {
     {"TavroEngine.GUIStyleState::Cleanup", reinterpret_cast<const void*>(&StateCleanup)},
     {"TavroEngine.GUIStyleState::GetBackgroundInternal", reinterpret_cast<const void*>(&Background)},
     {"TavroEngine.GUIStyleState::INTERNAL_set_textColor", reinterpret_cast<const void*>(&SetTextColor)},
-    {"TavroEngine.RectOffset::get_left", reinterpret_cast<const void*>(&Left)},
-    {"TavroEngine.RectOffset::get_right", reinterpret_cast<const void*>(&Right)},
-    {"TavroEngine.RectOffset::get_top", reinterpret_cast<const void*>(&Top)},
-    {"TavroEngine.RectOffset::get_bottom", reinterpret_cast<const void*>(&Bottom)},
+    {"TavroEngine.GUIStyle::get_name", reinterpret_cast<const void*>(&GetName)},
+    {"TavroEngine.GUIStyle::set_name", reinterpret_cast<const void*>(&SetName)},
+    {"TavroEngine.GUIStyle::set_stretchHeight", reinterpret_cast<const void*>(&SetStretchHeight)},
+    {"TavroEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&SetDefaultFont)},
+    {"TavroEngine.GUISettings::Internal_GetCursorFlashSpeed",
+     reinterpret_cast<const void*>(&PlatformFlashSpeed)},
+    {"TavroEngine.ScriptableObject::Internal_CreateScriptableObject",
+     reinterpret_cast<const void*>(&CreateScriptableObject)},
+    {"TavroEngine.Object::get_name", reinterpret_cast<const void*>(&ObjectName)},
+    {"TavroEngine.Event::GetTypeForControl", reinterpret_cast<const void*>(&TypeForControl)},
+    {"TavroEngine.Event::Use", reinterpret_cast<const void*>(&UseEvent)},
+    {"TavroEngine.GUIUtility::Internal_GetHotControl", reinterpret_cast<const void*>(&HotControl)},
+    {"TavroEngine.GUIUtility::Internal_SetHotControl", reinterpret_cast<const void*>(&SetHotControl)},
+    {"TavroEngine.GUIUtility::set_mouseUsed", reinterpret_cast<const void*>(&SetMouseUsed)},
+    {"TavroEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2",
+     reinterpret_cast<const void*>(&NextControlID)},
+    {"TavroEngine.GUIClip::INTERNAL_CALL_Push", reinterpret_cast<const void*>(&ClipPush)},
+    {"TavroEngine.GUIClip::Pop", reinterpret_cast<const void*>(&ClipPop)},
+    {"TavroEngine.GUIStyle::Internal_Draw", reinterpret_cast<const void*>(&StyleDraw)},
+    {"TavroEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&StyleDraw2)},
+    {"TavroEngine.GUI::get_enabled", reinterpret_cast<const void*>(&Enabled)},
+    {"TavroEngine.GUI::set_changed", reinterpret_cast<const void*>(&SetChanged)},
+    {"TavroEngine.GUI::Internal_SetTooltip", reinterpret_cast<const void*>(&SetTooltip)},
+    {"TavroEngine.GUIUtility::Internal_GetDefaultSkin", reinterpret_cast<const void*>(&DefaultSkin)},
 };
+
+managed_tests::NativeRecord* g_Natives = nullptr;
 
 void Register()
 {
@@ -151,7 +247,7 @@ void Register()
         s_Registered = true;
         managed_tests::AddNativeRows(kRows);
     }
-    managed_tests::RecordingNatives();
+    g_Natives = &managed_tests::RecordingNatives();
     g_Calls.clear();
 }
 
@@ -235,5 +331,210 @@ TEST(GUIContent, TemporariesAreSharedAndClearedToNull)
     EXPECT_EQ(contents->Data()[0]->get_text()->ToUtf8(), "a");
     EXPECT_EQ(contents->Data()[1]->get_text(), nullptr);
     EXPECT_EQ(managed_tests::RaisedClass([] { GUIContent::TempTexts(nullptr); }), "NullReferenceException");
+}
+
+FakeStyle& Record(GUIStyle* style)
+{
+    return At<FakeStyle>(style->m_Ptr);
+}
+
+TEST(GUISkin, ANewSkinsSettingsAndTheFlashSpeedFallback)
+{
+    Register();
+    GUISkin* skin = pravik::New<GUISkin>();
+    GUISettings* settings = skin->get_settings();
+    EXPECT_TRUE(settings->get_wordSelectOnDoubleClick());
+    EXPECT_TRUE(settings->get_lineSelectOnTripleClick());
+    EXPECT_EQ(settings->get_cursorColor().b, 1.0f);
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 2.0f);
+    EXPECT_EQ(settings->get_selectionColor().r, 0.5f);
+    EXPECT_EQ(settings->get_selectionColor().b, 1.0f);
+    settings->cursorFlashSpeed = 0.0f;
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 0.0f);
+    settings->cursorFlashSpeed = -0.5f;
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 2.0f);
+    settings->cursorFlashSpeed = std::nanf("");
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 2.0f);
+    ASSERT_EQ(skin->get_customStyles()->Length(), 1u);
+    EXPECT_EQ(skin->get_customStyles()->Data()[0], nullptr);
+}
+
+TEST(GUISkin, TheIndexIgnoresCaseAndCustomStylesReplaceStandardOnes)
+{
+    Register();
+    GUISkin* skin = pravik::New<GUISkin>();
+    EXPECT_EQ(skin->FindStyle(System::String::New("BOX")), skin->box); // built on first lookup
+    for (int32_t i = 0; i < GUISkin::kStandardStyleCount; ++i)
+    {
+        ASSERT_NE(skin->StandardStyle(i), nullptr);
+        EXPECT_EQ(Record(skin->StandardStyle(i)).name->ToUtf8(), GUISkin::StandardStyleKey(i));
+    }
+    pravik::Array<GUIStyle*>* walked = skin->Styles();
+    ASSERT_EQ(walked->Length(), 20u);
+    EXPECT_EQ(walked->Data()[4], skin->window); // window comes after the first four
+
+    GUIStyle* custom = pravik::New<GUIStyle>();
+    custom->set_name(System::String::New("Button"));
+    GUIStyle* nameless = pravik::New<GUIStyle>();
+    GUIStyle* extra = pravik::New<GUIStyle>();
+    extra->set_name(System::String::New("Fancy"));
+    GUIStyle* standardButton = skin->button;
+    skin->set_customStyles(pravik::Array<GUIStyle*>::New({custom, nullptr, nameless, extra}));
+    EXPECT_EQ(skin->FindStyle(System::String::New("button")), custom);
+    EXPECT_EQ(skin->FindStyle(System::String::New("fancy")), extra);
+    walked = skin->Styles();
+    ASSERT_EQ(walked->Length(), 21u);
+    for (uint32_t i = 0; i < walked->Length(); ++i)
+        EXPECT_NE(walked->Data()[i], standardButton);
+    EXPECT_EQ(walked->Data()[1], custom); // a replaced entry keeps its place
+    // The nameless style is left out with an error, the skin stays usable.
+    ASSERT_EQ(g_Natives->calls.size(), 1u);
+    EXPECT_NE(g_Natives->calls[0].find("Internal_Log(0"), std::string::npos) << g_Natives->calls[0];
+}
+
+TEST(GUISkin, MissingStylesGiveTheErrorStyleAndANullArrayIsLogged)
+{
+    Register();
+    GUISkin* skin = pravik::New<GUISkin>();
+    GUIStyle* error = skin->GetStyle(System::String::New("nothing"));
+    EXPECT_EQ(error, GUISkin::get_error());
+    EXPECT_TRUE(Record(error).stretchHeight);
+    EXPECT_EQ(At<FakeState>(error->get_normal()->m_Ptr).textColor.r, 1.0f);
+    EXPECT_EQ(At<FakeState>(error->get_normal()->m_Ptr).textColor.g, 0.0f);
+    ASSERT_EQ(g_Natives->calls.size(), 1u);
+    EXPECT_NE(g_Natives->calls[0].find("Internal_Log(2, \"Unable to find style 'nothing' in skin 'TestSkin'"),
+              std::string::npos)
+        << g_Natives->calls[0];
+
+    g_Natives->calls.clear();
+    skin->m_CustomStyles = nullptr;
+    skin->Apply();
+    ASSERT_EQ(g_Natives->calls.size(), 1u);
+    EXPECT_NE(g_Natives->calls[0].find("Internal_Log(3"), std::string::npos) << g_Natives->calls[0];
+    EXPECT_EQ(skin->FindStyle(System::String::New("Label")), skin->label);
+
+    g_Calls.clear();
+    GUISkin* other = pravik::New<GUISkin>();
+    other->set_font(nullptr); // not current: the default font stays
+    EXPECT_TRUE(g_Calls.empty());
+    other->MakeCurrent();
+    EXPECT_EQ(GUISkin::current, other);
+    other->set_font(nullptr);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"SetDefaultFont", "SetDefaultFont"}));
+}
+
+// A GUI pass on display 0 whose current event the test sets.
+class GUIControls : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        managed_tests::RegisterFakeEventNatives();
+        Register();
+        managed_tests::FakeGUIDepth() = 1;
+        g_Hot = 0;
+        Event::Internal_MakeMasterEventCurrent(0);
+        style = pravik::New<GUIStyle>();
+        record = g_LastStyle;
+    }
+    void TearDown() override { managed_tests::FakeGUIDepth() = 0; }
+    static void SetEvent(EventType type, float x, float y)
+    {
+        managed_tests::FakeEvent& e = managed_tests::FakeEventOf(Event::get_current());
+        e.type = static_cast<int32_t>(type);
+        e.mousePosition = Vector2(x, y);
+        g_Calls.clear();
+    }
+    static pravik::Array<GUIContent*>* Contents(int32_t count)
+    {
+        auto* contents = pravik::Array<GUIContent*>::New(static_cast<uint32_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            contents->Data()[i] = pravik::New<GUIContent>(System::String::New(std::to_string(i).c_str()));
+        return contents;
+    }
+    GUIStyle* style = nullptr;
+    FakeStyle* record = nullptr;
+};
+
+TEST_F(GUIControls, GridCellsSpaceByMarginsAndRoundHalfToEven)
+{
+    record->offsets[1] = {4, 4, 2, 2}; // margin: left, right, top, bottom
+    EXPECT_EQ(GUI::GridHorizontalSpacing(2, style, style, style, style), 4);
+    EXPECT_EQ(GUI::GridHorizontalSpacing(4, style, style, style, style), 12);
+    EXPECT_EQ(GUI::GridHorizontalSpacing(1, style, style, style, style), 0);
+
+    auto* cells =
+        GUI::GridCellRects(Rect(0, 0, 100, 100), 5, 2, 12.5f, 30.0f, style, style, style, style, false);
+    ASSERT_EQ(cells->Length(), 5u);
+    EXPECT_EQ(RectText(cells->Data()[0]), "0,0,12,30");  // 12.5 rounds to 12
+    EXPECT_EQ(RectText(cells->Data()[1]), "16,0,13,30"); // 16.5 -> 16, 29 - 16
+    EXPECT_EQ(cells->Data()[2].y, 32.0f); // a row is the height plus the larger vertical margin
+    EXPECT_EQ(cells->Data()[4].y, 64.0f); // five cells in two columns: three rows
+    EXPECT_EQ(cells->Data()[4].x, 0.0f);
+
+    EXPECT_EQ(GUI::GridCellAt(cells, Vector2(17, 5), false), 1);
+    EXPECT_EQ(GUI::GridCellAt(cells, Vector2(14, 5), false), -1); // in the gap
+    EXPECT_EQ(GUI::GridCellAt(cells, Vector2(14, 5), true), 0);   // 2 from either cell: the first wins
+    EXPECT_EQ(GUI::GridCellAt(cells, Vector2(15, 5), true), 1);
+    EXPECT_EQ(GUI::GridCellAt(cells, Vector2(5000, 5000), true), -1); // nothing nearer than 1e7
+}
+
+TEST_F(GUIControls, AHotGridTakesTheNearestCellOnReleaseAndDrawsTheSelectedCellLast)
+{
+    Rect area(0, 0, 100, 60);
+    auto* contents = Contents(4);
+    SetEvent(EventType::MouseDown, 10, 10);
+    EXPECT_EQ(GUI::DoButtonGrid(area, 1, contents, 2, style, style, style, style), 1);
+    EXPECT_EQ(g_Hot, 7);
+    SetEvent(EventType::MouseUp, 140, 50); // outside every cell
+    EXPECT_EQ(GUI::DoButtonGrid(area, 1, contents, 2, style, style, style, style), 3);
+    EXPECT_EQ(g_Hot, 0);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"changed 1"}));
+
+    SetEvent(EventType::Repaint, 60, 10);
+    EXPECT_EQ(GUI::DoButtonGrid(Rect(10, 20, 100, 60), 1, contents, 2, style, style, style, style), 1);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"Push 10,20,100,60", "mouseUsed 1", "Draw 0,0,50,30 0",
+                                                 "Draw 0,30,50,30 2", "Draw 50,30,50,30 3",
+                                                 "Draw 50,0,50,30 1 hover on", "Pop"}));
+
+    SetEvent(EventType::MouseDown, 10, 10);
+    EXPECT_EQ(GUI::DoButtonGrid(area, 2, contents, 0, style, style, style, style), 2);
+    EXPECT_EQ(g_Hot, 0);
+    EXPECT_EQ(g_Natives->calls.size(), 1u); // the warning
+}
+
+TEST_F(GUIControls, ARepeatButtonIsTrueWhileHeldOverItAndOnTheReleaseOverIt)
+{
+    Rect area(0, 0, 20, 20);
+    GUIContent* content = GUIContent::TempText(System::String::New("r"));
+    SetEvent(EventType::MouseDown, 5, 5);
+    EXPECT_FALSE(GUI::DoRepeatButton(area, content, style, FocusType::Passive));
+    EXPECT_EQ(g_Hot, 7);
+    SetEvent(EventType::Repaint, 5, 5);
+    EXPECT_TRUE(GUI::DoRepeatButton(area, content, style, FocusType::Passive));
+    SetEvent(EventType::Repaint, 25, 5);
+    EXPECT_FALSE(GUI::DoRepeatButton(area, content, style, FocusType::Passive));
+    SetEvent(EventType::MouseUp, 5, 5);
+    EXPECT_TRUE(GUI::DoRepeatButton(area, content, style, FocusType::Passive));
+    EXPECT_EQ(g_Hot, 0);
+    SetEvent(EventType::MouseUp, 5, 5);
+    EXPECT_FALSE(GUI::DoRepeatButton(area, content, style, FocusType::Passive)); // no longer hot
+
+    managed_tests::FakeGUIDepth() = 0;
+    EXPECT_EQ(
+        managed_tests::RaisedClass([&] { GUI::DoRepeatButton(area, content, style, FocusType::Passive); }),
+        "ArgumentException");
+}
+
+TEST_F(GUIControls, APassStartsWithTheBuiltInSkinAndEndsByClearingTheTemporaries)
+{
+    SetEvent(EventType::Layout, 0, 0);
+    GUIUtility::BeginGUI(1, 42, 0);
+    EXPECT_EQ(GUIUtility::s_PassInstanceID, 42);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"GetDefaultSkin 1", "changed 0"}));
+    GUIContent* temp = GUIContent::TempText(System::String::New("t"));
+    GUIUtility::EndGUI(3);
+    EXPECT_EQ(temp->get_text(), nullptr);
+    EXPECT_EQ(managed_tests::FakeEventCalls().back(), "ExitGUI");
 }
 } // namespace

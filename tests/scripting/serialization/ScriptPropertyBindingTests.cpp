@@ -1,0 +1,117 @@
+// Animation curves bound to script fields: the script's table of animatable
+// fields comes from the type tree its fields generate.
+#include <gtest/gtest.h>
+
+#include "runtime/animation/AnimationNameHash.h"
+#include "runtime/animation/GenericBinding.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/scripting/PravikBehaviour.h"
+#include "runtime/scripting/PravikScript.h"
+#include "runtime/scripting/ScriptingWrappers.h"
+#include "tests/managed/engine/scene/SceneTestSupport.h"
+#include "tests/scripting/serialization/FieldShapes.h"
+
+namespace
+{
+using namespace FieldShapes;
+
+class ScriptPropertyBinding : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        m_Root = CreateGameObject("root", "Transform", nullptr);
+        m_Child = CreateGameObject("child", "Transform", nullptr);
+        m_Child->FindTransform()->SetParent(m_Root->FindTransform());
+    }
+    void TearDown() override
+    {
+        DestroyObjectWithChecks(m_Root, true);
+        for (PravikScript* script : m_Scripts)
+            DestroyObjectWithChecks(script, true);
+        SceneTest::TearDown();
+    }
+    template <class T> T* Add(PravikScript*& script)
+    {
+        script = CreatePravikScriptForClass(FromPravik(pravik::ClassOf<T>()));
+        m_Scripts.push_back(script);
+        auto* behaviour = static_cast<PravikBehaviour*>(
+            CreateObjectOfClass(PravikBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        behaviour->Reset();
+        behaviour->SetScript(script->GetInstanceID(), nullptr);
+        m_Child->AttachComponentNoNotify(behaviour);
+        return reinterpret_cast<T*>(behaviour->GetInstance());
+    }
+    int32_t Bind(const PravikScript& script, const char* field, bool objectReference, BoundCurve& out)
+    {
+        GenericBinding binding;
+        binding.path = ComputeNameHash("child");
+        binding.attribute = ComputeNameHash(field);
+        binding.script = script.GetInstanceID();
+        binding.classID = PravikBehaviour::kClassID;
+        binding.isObjectReference = objectReference ? 1 : 0;
+        return BindCurve(m_Cache, binding, *m_Child->FindTransform(), out);
+    }
+
+    AnimationBindingCache m_Cache;
+    ::GameObject* m_Root = nullptr;
+    ::GameObject* m_Child = nullptr;
+    std::vector<PravikScript*> m_Scripts;
+};
+
+TEST_F(ScriptPropertyBinding, FloatAndBoolFieldsOfTheScriptInstanceBind)
+{
+    PravikScript* script = nullptr;
+    Primitives* fields = Add<Primitives>(script);
+    ASSERT_NE(fields, nullptr);
+    BoundCurve speed, flag, count;
+    ASSERT_EQ(Bind(*script, "m_Float", false, speed), kFloatValue);
+    EXPECT_EQ(speed.bindType, kBindFloat);
+    EXPECT_TRUE(SetBoundFloat(speed, 2.5f));
+    EXPECT_EQ(fields->m_Float, 2.5f);
+    EXPECT_EQ(GetBoundFloat(speed), 2.5f);
+
+    ASSERT_EQ(Bind(*script, "m_Flag", false, flag), kBoolLikeValue);
+    EXPECT_TRUE(SetBoundFloat(flag, 1));
+    EXPECT_TRUE(fields->m_Flag);
+    EXPECT_EQ(Bind(*script, "m_Int", false, count), kBindFailed);
+
+    // A binding whose script is no script fails.
+    GenericBinding notAScript;
+    notAScript.path = ComputeNameHash("child");
+    notAScript.attribute = ComputeNameHash("m_Float");
+    notAScript.script = m_Child->GetInstanceID();
+    notAScript.classID = PravikBehaviour::kClassID;
+    EXPECT_EQ(BindCurve(m_Cache, notAScript, *m_Child->FindTransform(), speed), kBindFailed);
+}
+
+TEST_F(ScriptPropertyBinding, AnObjectFieldTakesOnlyObjectsOfItsClass)
+{
+    PravikScript* script = nullptr;
+    Nested* fields = Add<Nested>(script);
+    BoundCurve target;
+    ASSERT_EQ(Bind(*script, "m_Target", true, target), int32_t(::GameObject::kClassID));
+    EXPECT_EQ(target.bindType, kBindScriptObjectReference);
+    EXPECT_EQ(GetBoundObject(target), 0);
+
+    EXPECT_TRUE(SetBoundObject(target, m_Root->GetInstanceID()));
+    EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(fields->m_Target), ScriptingWrapperForObject(m_Root));
+    EXPECT_EQ(GetBoundObject(target), m_Root->GetInstanceID());
+    EXPECT_FALSE(SetBoundObject(target, m_Root->GetInstanceID()));
+
+    // A transform is no game object: the field keeps what it held.
+    EXPECT_FALSE(SetBoundObject(target, m_Root->FindTransform()->GetInstanceID()));
+    EXPECT_EQ(GetBoundObject(target), m_Root->GetInstanceID());
+    EXPECT_TRUE(SetBoundObject(target, 0));
+    EXPECT_EQ(fields->m_Target, nullptr);
+
+    // A float curve on the object field does not bind.
+    BoundCurve asFloat;
+    EXPECT_EQ(Bind(*script, "m_Target", false, asFloat), kBindFailed);
+}
+} // namespace
