@@ -33,5 +33,29 @@ using FireAnimationEventFunction = void (*)(const AnimationEventRecord& event, v
 // and then from the start to the current time, the landing time included.
 // The list is read again after every call, since a called function may
 // change the clip's events.
+class GameObject;
+
+// The managed AnimationEvent's field block, as written after its header.
+struct AnimationEventData
+{
+    float time;
+    void* functionName;
+    void* stringParameter;
+    void* objectReferenceParameter;
+    float floatParameter;
+    int32_t intParameter;
+    int32_t messageOptions;
+    int32_t source; // 1 a legacy state, 2 the animator
+    void* animationState;
+    uint8_t stateInfo[36];
+    uint8_t clipInfo[8];
+};
+
+// Calls the event's function on every script behaviour (exactly class 114)
+// of the game object that has one, with its parameter by the function's
+// signature; 0 when the game object is inactive, else 1.
+int SendAnimationEvent(AnimationEventRecord& event, GameObject& gameObject, const void* legacyState,
+                       const void* stateInfo, const void* clipInfo);
+
 void FireAnimationEvents(const AnimationEventList& events, bool reverse, float previousTime,
                          float currentTime, FireAnimationEventFunction fire, void* userData);

@@ -9,6 +9,7 @@
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
+#include "platform/pravik/Decimal.h"
 #include "platform/pravik/Exception.h"
 
 namespace game
@@ -31,6 +32,17 @@ constexpr int kMaxDepth = 512;
 struct TooDeep
 {
 };
+
+// The decimal's 96-bit integer over ten to its scale, with its sign.
+double ToDouble(const System::Decimal& d)
+{
+    double magnitude =
+        (static_cast<double>(d.hi) * 4294967296.0 + static_cast<double>(d.mid)) * 4294967296.0 +
+        static_cast<double>(d.lo);
+    int scale = static_cast<int>((d.flags >> 16) & 0xFF);
+    double value = magnitude / std::pow(10.0, scale);
+    return (d.flags & 0x80000000u) != 0 ? -value : value;
+}
 
 bool IsWhiteSpace(char16_t c)
 {
@@ -546,6 +558,11 @@ private:
         if (k == pravik::ClassOf<double>())
         {
             Real(pravik::Unbox<double>(value));
+            return true;
+        }
+        if (k == pravik::ClassOf<System::Decimal>())
+        {
+            Real(ToDouble(pravik::Unbox<System::Decimal>(value)));
             return true;
         }
         return Integer<int32_t>(value, k) || Integer<int64_t>(value, k) || Integer<uint32_t>(value, k) ||

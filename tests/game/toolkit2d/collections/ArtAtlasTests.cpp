@@ -71,7 +71,6 @@ TEST_F(ArtAtlases, EverySpriteIsFoundByNameAndItsUvCentreShowsItsColour)
                 static_cast<int32_t>(std::floor((uv0.x + uv3.x) * 0.5f * static_cast<float>(width)));
             int32_t row =
                 static_cast<int32_t>(std::floor((uv0.y + uv3.y) * 0.5f * static_cast<float>(height)));
-            TavroEngine::Color32 seen = pixels->Data()[row * width + column];
             // The pixel of the sprite drawn there: the atlas's rows run from
             // the bottom, the sprites file's from the top.
             artgen::Atlas atlas;
@@ -81,9 +80,31 @@ TEST_F(ArtAtlases, EverySpriteIsFoundByNameAndItsUvCentreShowsItsColour)
                 if (part.sprite->name == sprite.name)
                     placed = &part;
             ASSERT_NE(placed, nullptr);
-            int32_t x = column - placed->atlasX + placed->left;
-            int32_t y = (height - 1 - row) - placed->atlasY + placed->top;
-            artgen::Colour expected = artgen::ColourAt(sprite, x, y);
+            // A hollow sprite (a ring) is see-through at its centre: step along
+            // the centre row, inside the sprite's own span, to its nearest
+            // drawn pixel, so that a colour is always compared.
+            auto expectedAt = [&](int32_t atColumn)
+            {
+                int32_t x = atColumn - placed->atlasX + placed->left;
+                int32_t y = (height - 1 - row) - placed->atlasY + placed->top;
+                return artgen::ColourAt(sprite, x, y);
+            };
+            int32_t probe = column;
+            for (int32_t step = 0; step <= placed->width / 2; ++step)
+            {
+                if (expectedAt(column + step).a != 0)
+                {
+                    probe = column + step;
+                    break;
+                }
+                if (expectedAt(column - step).a != 0)
+                {
+                    probe = column - step;
+                    break;
+                }
+            }
+            TavroEngine::Color32 seen = pixels->Data()[row * width + probe];
+            artgen::Colour expected = expectedAt(probe);
             EXPECT_NE(expected.a, 0);
             EXPECT_EQ(seen.r, expected.r);
             EXPECT_EQ(seen.g, expected.g);
