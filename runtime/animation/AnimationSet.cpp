@@ -447,6 +447,15 @@ float4 DefaultPoseValue(const kinrova::AvatarConstant& avatar, int32_t node, uin
     return x.q;
 }
 
+// A rotation as Euler angles in degrees, in the default order.
+float4 EulerDegrees(float4 q)
+{
+    const Vector3f radians = QuaternionToEuler(Quaternionf(q[0], q[1], q[2], q[3]));
+    constexpr float kDegreesPerRadian = 57.295776f;
+    return float4{radians.x * kDegreesPerRadian, radians.y * kDegreesPerRadian, radians.z * kDegreesPerRadian,
+                  0};
+}
+
 uint32_t AvatarNodeCount(const kinrova::AvatarConstant* avatar)
 {
     return avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull() ? avatar->m_AvatarSkeleton->NodeCount()
@@ -517,12 +526,13 @@ BoundAnimationSet* BindSet(const AnimationSet& set, Transform& root, const kinro
             const Transform* transform = optimised ? nullptr : findTransformTarget(key.path);
             const int32_t node = optimised ? nodeOf(key.path) : -1;
             const bool reached = optimised ? node >= 0 : transform != nullptr;
-            // An Euler constant is never compared, only kept.
-            bool differs = key.kind == kTransformEulerRotation;
-            if (reached && !differs)
+            bool differs = false;
+            if (reached)
             {
-                const float4 current =
+                float4 current =
                     optimised ? DefaultPoseValue(*avatar, node, key.kind) : LocalValue(*transform, key.kind);
+                if (key.kind == kTransformEulerRotation)
+                    current = EulerDegrees(current);
                 for (int k = 0; k < count; ++k)
                 {
                     const float delta = set.constantValues[value + uint64_t(k)] - current[k];
