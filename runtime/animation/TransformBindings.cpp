@@ -40,16 +40,6 @@ void CollectNodePaths(Transform& transform, uint32_t state, std::vector<WalkedNo
     }
 }
 
-int32_t NodeOfPath(const Skeleton* skeleton, uint32_t path)
-{
-    if (skeleton == nullptr)
-        return -1;
-    for (uint32_t node = 0; node < skeleton->NodeCount(); ++node)
-        if (skeleton->ids.Get()[node] == path)
-            return int32_t(node);
-    return -1;
-}
-
 const Skeleton* AvatarSkeleton(const AvatarConstant& avatar)
 {
     return avatar.m_AvatarSkeleton.IsNull() ? nullptr : avatar.m_AvatarSkeleton.Get();
@@ -103,7 +93,34 @@ void TakeLocalPose(TransformBindingSet& set, int32_t node, const Transform& tran
     (*set.pose)[size_t(node)].t = float4{p.x, p.y, p.z, 0};
     (*set.pose)[size_t(node)].q = float4{q.x, q.y, q.z, q.w};
 }
+int32_t SkeletonNodeOfPath(const Skeleton* skeleton, uint32_t path)
+{
+    if (skeleton == nullptr)
+        return -1;
+    for (uint32_t node = 0; node < skeleton->NodeCount(); ++node)
+        if (skeleton->ids.Get()[node] == path)
+            return int32_t(node);
+    return -1;
+}
 } // namespace
+
+int32_t AvatarNodeOfPath(const AvatarConstant& avatar, uint32_t path)
+{
+    return SkeletonNodeOfPath(AvatarSkeleton(avatar), path);
+}
+
+bool IsHumanBoneNode(const AvatarConstant& avatar, int32_t node)
+{
+    if (!avatar.HasHuman() || node < 0 || uint32_t(node) >= avatar.m_HumanSkeletonReverseIndexArray.count)
+        return false;
+    const int32_t humanNode = avatar.m_HumanSkeletonReverseIndexArray[size_t(node)];
+    if (humanNode < 0)
+        return false;
+    for (int32_t bone = 0; bone < kinrova::kHumanBoneCount; ++bone)
+        if (avatar.m_Human->boneIndex[bone] == humanNode)
+            return true;
+    return false;
+}
 
 TransformBindingSet* BindSkeletonTransforms(Transform& root, const AvatarConstant& avatar,
                                             kinrova::memory::Allocator& allocator)
@@ -132,7 +149,7 @@ TransformBindingSet* BindSkeletonTransforms(Transform& root, const AvatarConstan
     CollectNodePaths(root, kEmptyPathState, walked);
     for (const WalkedNodeTransform& record : walked)
     {
-        const int32_t node = NodeOfPath(skeleton, record.path);
+        const int32_t node = SkeletonNodeOfPath(skeleton, record.path);
         if (node < 0 || !wanted[size_t(node)])
             continue;
         set->nodeTransforms[size_t(node)] = record.transform;
@@ -153,13 +170,13 @@ TransformBindingSet* BindExposedTransforms(Transform& root, const AvatarConstant
     {
         if (record.transform->GetParent() != &root)
             continue;
-        int32_t node = NodeOfPath(skeleton, record.path);
+        int32_t node = SkeletonNodeOfPath(skeleton, record.path);
         GameObject* gameObject = record.transform->GetGameObjectPtr();
         const SkinnedMeshRenderer* skin =
             gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
         const Mesh* mesh = skin != nullptr ? skin->GetMesh() : nullptr;
         if (mesh != nullptr && mesh->GetRootBoneNameHash() != 0)
-            node = NodeOfPath(skeleton, mesh->GetRootBoneNameHash());
+            node = SkeletonNodeOfPath(skeleton, mesh->GetRootBoneNameHash());
         if (node < 0)
             continue;
         set->exposed.push_back(ExposedTransform{record.transform, node});

@@ -39,6 +39,11 @@ TransformBindingSet* BindExposedTransforms(Transform& root, const kinrova::Avata
                                            kinrova::memory::Allocator& allocator);
 void DestroyTransformBindingSet(TransformBindingSet* set);
 
+// The avatar skeleton node whose path hash is path, or -1.
+int32_t AvatarNodeOfPath(const kinrova::AvatarConstant& avatar, uint32_t path);
+// Whether an avatar node stands for a bone of the avatar's human.
+bool IsHumanBoneNode(const kinrova::AvatarConstant& avatar, int32_t node);
+
 // From firstNode on, each bound Transform takes the pose's translation and
 // normalised rotation; scale is left alone.
 void WriteSkeletonTransforms(TransformBindingSet& set, const kinrova::SkeletonPose& pose, uint32_t firstNode);

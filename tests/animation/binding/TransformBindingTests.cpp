@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/animation/AnimationNameHash.h"
+#include "runtime/animation/AnimationSet.h"
 #include "runtime/animation/TransformBindings.h"
 #include "runtime/animation/kinrova/math/Xform.h"
 #include "runtime/scene/DestroyObject.h"
@@ -16,6 +17,7 @@
 namespace
 {
 
+using animation_test::TestClip;
 using animation_test::TestHumanoid;
 using kinrova::AvatarConstant;
 using kinrova::math::float4;
@@ -148,6 +150,135 @@ TEST_F(TransformBindingTest, OnlyRootChildrenThatANodeDrivesAreExposed)
         EXPECT_EQ(m_Set->exposed[i].transform, expected[i]);
         const auto at = std::find(m_Nodes.begin(), m_Nodes.end(), expected[i]);
         EXPECT_EQ(m_Set->exposed[i].node, int32_t(at - m_Nodes.begin()));
+    }
+}
+
+GenericBinding TransformCurve(const std::string& path, uint32_t kind, uint8_t customType = 0)
+{
+    GenericBinding binding;
+    binding.path = ComputeNameHash(path.c_str());
+    binding.classID = 4;
+    binding.attribute = kind;
+    binding.customType = customType;
+    return binding;
+}
+
+// One clip's set over the given curves: dense ones (two frames) first, then
+// constant ones.
+class OneClipSet
+{
+public:
+    OneClipSet(CountingAllocator& allocator, const TestClip::Description& description,
+               std::vector<GenericBinding> bindings)
+        : m_Allocator(allocator), m_Clip(description), m_Bindings(std::move(bindings))
+    {
+        m_Source = AnimationSetClipSource{nullptr, &m_Clip.Constant(), m_Bindings.data(),
+                                          uint32_t(m_Bindings.size()), 0};
+        set = BuildAnimationSet(&m_Source, 1, 1, nullptr, m_Allocator);
+    }
+    ~OneClipSet() { DestroyAnimationSet(set, m_Allocator); }
+
+    AnimationSet* set = nullptr;
+
+private:
+    CountingAllocator& m_Allocator;
+    TestClip m_Clip;
+    std::vector<GenericBinding> m_Bindings;
+    AnimationSetClipSource m_Source;
+};
+
+TEST_F(TransformBindingTest, AHumanoidLeavesItsBonesToTheHumanPoseButBindsEverythingElse)
+{
+    MakeAvatar(true);
+    const int32_t hips = m_Humanoid->NodeOf(kinrova::kHips);
+    ASSERT_TRUE(IsHumanBoneNode(*m_Avatar, hips));
+    TestClip::Description clip;
+    clip.denseCount = 6;
+    clip.denseSamples = {1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6};
+    OneClipSet one(m_Allocator, clip,
+                   {TransformCurve(m_Humanoid->PathOf(hips), kTransformPosition),
+                    TransformCurve("Prop", kTransformPosition)});
+    ASSERT_NE(one.set, nullptr);
+    BoundAnimationSet* bound =
+        BindAnimationSetWithHierarchy(*one.set, *m_Root->FindTransform(), m_Avatar, false, m_Allocator);
+    ASSERT_NE(bound, nullptr);
+    ASSERT_EQ(bound->transforms.size(), 2u);
+    int props = 0;
+    for (const BoundCurve& curve : bound->transforms)
+    {
+        EXPECT_NE(curve.targetObject, m_Nodes[size_t(hips)]);
+        props += curve.targetObject == m_Prop ? 1 : 0;
+    }
+    EXPECT_EQ(props, 1);
+    // The bone's slot still feeds its skeleton node.
+    ASSERT_EQ(bound->nodeSlots.size(), size_t(TestHumanoid::kNodeCount));
+    EXPECT_GE(bound->nodeSlots[size_t(hips)].position, 0);
+    EXPECT_EQ(bound->nodeSlots[size_t(hips)].rotation, -1);
+    DestroyBoundAnimationSet(bound);
+}
+
+TEST_F(TransformBindingTest, AnOptimisedBindingFeedsNodesAndComparesConstantsWithTheRestPose)
+{
+    MakeAvatar(false);
+    m_Set = BindExposedTransforms(*m_Root->FindTransform(), *m_Avatar, m_Allocator);
+    ASSERT_NE(m_Set, nullptr);
+    ASSERT_FALSE(m_Set->exposed.empty());
+    const int32_t node = m_Set->exposed[0].node;
+    Transform* exposed = m_Set->exposed[0].transform;
+    AudioSource& source = Add<AudioSource>(*exposed->GetGameObjectPtr());
+    source.SetVolume(0.25f);
+    exposed->SetLocalScale(Vector3f(4, 4, 4));
+    const float4 rest = m_Humanoid->GetDefaultPose()[size_t(node)].t;
+    const std::string& path = m_Humanoid->PathOf(node);
+
+    TestClip::Description clip;
+    clip.denseCount = 4;
+    clip.denseSamples = {2, 2, 2, 0.5f, 3, 3, 3, 0.75f};
+    clip.constants = {rest[0], rest[1], rest[2]};
+    GenericBinding volume;
+    volume.path = ComputeNameHash(path.c_str());
+    volume.classID = AudioSource::kClassID;
+    volume.attribute = ComputeNameHash("m_Volume");
+    OneClipSet one(m_Allocator, clip,
+                   {TransformCurve(path, kTransformScale), volume, TransformCurve(path, kTransformPosition)});
+    ASSERT_NE(one.set, nullptr);
+    BoundAnimationSet* bound =
+        BindAnimationSetOptimized(*one.set, *m_Root->FindTransform(), *m_Avatar, m_Set, true, m_Allocator);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_TRUE(bound->transforms.empty());
+    EXPECT_EQ(bound->changeMask, 0u);
+    // The constant position restates the rest pose (not the transform's own
+    // position) and is dropped.
+    EXPECT_TRUE(bound->constantsMatchPose);
+    EXPECT_EQ(bound->nodeSlots[size_t(node)].position, -1);
+    EXPECT_EQ(bound->nodeSlots[size_t(node)].scale, 0);
+    ASSERT_EQ(bound->exposedScaleAnimated.size(), m_Set->exposed.size());
+    EXPECT_EQ(bound->exposedScaleAnimated[0], 1);
+    // The volume binds on the node's transform; the defaults are the rest
+    // pose's scale and the current volume.
+    ASSERT_EQ(bound->floats.size(), 1u);
+    EXPECT_EQ(bound->floats[0].targetObject, &source);
+    ASSERT_NE(bound->values, nullptr);
+    EXPECT_EQ(bound->values->m_ScaleValues[0][0], 1.0f);
+    EXPECT_EQ(bound->values->m_FloatValues[0], 0.25f);
+    DestroyBoundAnimationSet(bound);
+}
+
+TEST_F(TransformBindingTest, AnEulerConstantIsDroppedOnlyWhenItRestatesTheRotation)
+{
+    m_Prop->SetLocalRotation(EulerToQuaternion(Vector3f(0, 1.5707964f, 0)));
+    for (const float yaw : {90.0f, 45.0f})
+    {
+        TestClip::Description clip;
+        clip.constants = {0, yaw, 0};
+        OneClipSet one(m_Allocator, clip, {TransformCurve("Prop", kTransformEulerRotation, 14)});
+        ASSERT_NE(one.set, nullptr);
+        BoundAnimationSet* bound =
+            BindAnimationSetWithHierarchy(*one.set, *m_Root->FindTransform(), nullptr, true, m_Allocator);
+        ASSERT_NE(bound, nullptr);
+        EXPECT_EQ(bound->transforms.size(), yaw == 90.0f ? 0u : 1u) << yaw;
+        EXPECT_EQ(bound->constantsMatchPose, yaw == 90.0f) << yaw;
+        DestroyBoundAnimationSet(bound);
     }
 }
 
