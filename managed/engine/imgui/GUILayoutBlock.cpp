@@ -311,10 +311,7 @@ void GUILayoutBlock::Ctor()
 GUIStyle* GUILayoutBlock::get_spacerStyle()
 {
     if (s_SpacerStyle == nullptr)
-    {
         s_SpacerStyle = pravik::New<GUIStyle>();
-        s_SpacerStyle->set_stretchWidth(true);
-    }
     return s_SpacerStyle;
 }
 

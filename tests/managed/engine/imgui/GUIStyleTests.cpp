@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "managed/engine/imgui/GUI.h"
-#include "managed/engine/imgui/GUILayoutUtility.h"
+#include "managed/engine/imgui/GUILayout.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Throw.h"
@@ -767,6 +767,50 @@ TEST_F(GUILayout, AnAreaGetsExactlyTheSizeItsOptionsFixed)
     EXPECT_EQ(
         managed_tests::RaisedClass([] { GUILayoutUtility::CreateBlockOfType(pravik::Typeof<GUIStyle>()); }),
         "ArgumentException");
+    managed_tests::FakeGUIDepth() = 0;
+}
+
+TEST_F(GUILayout, SpacesTakeTheBlocksAxisAndExpandingOnesShareTheSpareRoom)
+{
+    managed_tests::RecordingApplicationHooks hooks;
+    managed_tests::FakeGUIDepth() = 1;
+    Event::Internal_MakeMasterEventCurrent(0);
+    auto setType = [](EventType type)
+    { managed_tests::FakeEventOf(Event::get_current()).type = static_cast<int32_t>(type); };
+    GUIStyle* none = GUIStyle::get_none();
+
+    setType(EventType::Layout);
+    GUIUtility::BeginGUI(0, 91, 1);
+    TavroEngine::GUILayout::Space(10);
+    TavroEngine::GUILayout::BeginHorizontal(
+        pravik::Array<GUILayoutOption*>::New({TavroEngine::GUILayout::Width(200)}));
+    TavroEngine::GUILayout::ExpandingSpace();
+    GUILayoutUtility::GetRect(20, 20, none, nullptr);
+    TavroEngine::GUILayout::ExpandingSpace();
+    TavroEngine::GUILayout::EndHorizontal();
+    GUILayoutBlock* top = GUILayoutUtility::s_CurrentState->topLevel;
+    GUIUtility::EndGUI(1);
+
+    GUILayoutElement* space = top->elements->get_Item(0);
+    EXPECT_EQ(space->get_style(), GUILayoutUtility::get_spacerStyle());
+    EXPECT_EQ(space->maxWidth, 0.0f);
+    EXPECT_EQ(space->minHeight, 10.0f);
+    EXPECT_EQ(space->maxHeight, 10.0f);
+    auto* row = static_cast<GUILayoutBlock*>(top->elements->get_Item(1));
+    EXPECT_EQ(row->rect.y, 10.0f);
+    EXPECT_EQ(RectText(row->elements->get_Item(1)->rect), "90,10,20,20"); // centred by the two spaces
+
+    setType(EventType::Repaint);
+    GUIUtility::BeginGUI(0, 91, 1);
+    TavroEngine::GUILayout::Space(10);
+    TavroEngine::GUILayout::BeginHorizontal(
+        pravik::Array<GUILayoutOption*>::New({TavroEngine::GUILayout::Width(200)}));
+    TavroEngine::GUILayout::ExpandingSpace();
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRect(20, 20, none, nullptr)), "90,10,20,20");
+    TavroEngine::GUILayout::ExpandingSpace();
+    TavroEngine::GUILayout::EndHorizontal();
+    GUIUtility::EndGUI(1);
+    EXPECT_EQ(pravik::Unbox<int32_t>(TavroEngine::GUILayout::ExpandWidth(false)->value), 0);
     managed_tests::FakeGUIDepth() = 0;
 }
 } // namespace
