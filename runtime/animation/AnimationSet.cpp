@@ -355,6 +355,42 @@ void DestroyAnimationSet(AnimationSet* set, kinrova::memory::Allocator& allocato
     TavroDelete(set, kMemAnimation);
 }
 
+AnimationSetClipMemory* CreateAnimationSetClipMemory(const AnimationSet& set, bool useStoredSampleCounts,
+                                                     kinrova::memory::Allocator& allocator)
+{
+    AnimationSetClipMemory* memory = TavroNew<AnimationSetClipMemory>(kMemAnimation);
+    memory->allocator = &allocator;
+    if (set.clipMap == nullptr)
+        return memory;
+    uint32_t largest = 0;
+    for (const AnimationSetClip& clip : set.clipMap->clips)
+    {
+        kinrova::ClipSampleMemory* sampling = nullptr;
+        if (clip.constant != nullptr && !clip.constant->curves.IsNull())
+        {
+            const uint32_t count = useStoredSampleCounts ? uint32_t(std::max(clip.sampleCount, 0))
+                                                         : kinrova::GetClipCurveCount(*clip.constant);
+            sampling = kinrova::CreateClipSampleMemory(*clip.constant->curves, count, allocator);
+            largest = std::max(largest, count);
+        }
+        memory->clips.push_back(sampling);
+    }
+    memory->values = kinrova::CreateValueBuffer(largest, allocator);
+    return memory;
+}
+
+void DestroyAnimationSetClipMemory(AnimationSetClipMemory* memory)
+{
+    if (memory == nullptr)
+        return;
+    for (kinrova::ClipSampleMemory* sampling : memory->clips)
+        if (sampling != nullptr)
+            kinrova::DestroyClipSampleMemory(sampling, *memory->allocator);
+    if (memory->values != nullptr)
+        kinrova::DestroyClipValueBuffer(memory->values, *memory->allocator);
+    TavroDelete(memory, kMemAnimation);
+}
+
 // ---- binding to a hierarchy
 
 namespace
@@ -447,6 +483,15 @@ float4 DefaultPoseValue(const kinrova::AvatarConstant& avatar, int32_t node, uin
     return x.q;
 }
 
+// A rotation as Euler angles in degrees, in the default order.
+float4 EulerDegrees(float4 q)
+{
+    const Vector3f radians = QuaternionToEuler(Quaternionf(q[0], q[1], q[2], q[3]));
+    constexpr float kDegreesPerRadian = 57.295776f;
+    return float4{radians.x * kDegreesPerRadian, radians.y * kDegreesPerRadian, radians.z * kDegreesPerRadian,
+                  0};
+}
+
 uint32_t AvatarNodeCount(const kinrova::AvatarConstant* avatar)
 {
     return avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull() ? avatar->m_AvatarSkeleton->NodeCount()
@@ -517,12 +562,13 @@ BoundAnimationSet* BindSet(const AnimationSet& set, Transform& root, const kinro
             const Transform* transform = optimised ? nullptr : findTransformTarget(key.path);
             const int32_t node = optimised ? nodeOf(key.path) : -1;
             const bool reached = optimised ? node >= 0 : transform != nullptr;
-            // An Euler constant is never compared, only kept.
-            bool differs = key.kind == kTransformEulerRotation;
-            if (reached && !differs)
+            bool differs = false;
+            if (reached)
             {
-                const float4 current =
+                float4 current =
                     optimised ? DefaultPoseValue(*avatar, node, key.kind) : LocalValue(*transform, key.kind);
+                if (key.kind == kTransformEulerRotation)
+                    current = EulerDegrees(current);
                 for (int k = 0; k < count; ++k)
                 {
                     const float delta = set.constantValues[value + uint64_t(k)] - current[k];

@@ -43,6 +43,11 @@ pravik::MethodInfo kElementMethods[] = {
     PRAVIK_METHOD(GUILayoutElement, ApplyOptions, kVirtualMethod),
     PRAVIK_METHOD(GUILayoutElement, ToString, kVirtualMethod),
 };
+pravik::FieldInfo kWrappedFields[] = {
+    PRAVIK_FIELD(GUIWrappedTextElement, m_Content, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUIWrappedTextElement, m_ForcedMinHeight, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUIWrappedTextElement, m_ForcedMaxHeight, pravik::kFieldPrivate),
+};
 pravik::FieldInfo kBlockFields[] = {
     PRAVIK_FIELD(GUILayoutBlock, elements, pravik::kFieldPublic),
     PRAVIK_FIELD(GUILayoutBlock, isVertical, pravik::kFieldPublic),
@@ -96,6 +101,11 @@ PRAVIK_DEFINE_CLASS(GUILayoutElement, {.image = kEngineImage,
                                        .flags = pravik::kTypeNotPublic,
                                        .fields = kElementFields,
                                        .methods = kElementMethods});
+PRAVIK_DEFINE_CLASS(GUIWrappedTextElement, {.image = kEngineImage,
+                                            .nameSpace = "TavroEngine",
+                                            .name = "GUIWrappedTextElement",
+                                            .flags = pravik::kTypeNotPublic | pravik::kTypeSealed,
+                                            .fields = kWrappedFields});
 PRAVIK_DEFINE_CLASS(GUILayoutBlock, {.image = kEngineImage,
                                      .nameSpace = "TavroEngine",
                                      .name = "GUILayoutBlock",
@@ -245,6 +255,40 @@ System::String* GUILayoutElement::ToString()
                                                          maxHeight, stretchHeight != 0 ? "+" : ""));
 }
 
+// --- GUIWrappedTextElement ---
+
+void GUIWrappedTextElement::Ctor(GUIStyle* style, GUIContent* content,
+                                 pravik::Array<GUILayoutOption*>* options)
+{
+    GUILayoutElement::Ctor(0.0f, 0.0f, 0.0f, 0.0f, style);
+    m_Content = pravik::New<GUIContent>(content);
+    ApplyOptions(options);
+    m_ForcedMinHeight = minHeight;
+    m_ForcedMaxHeight = maxHeight;
+}
+
+void GUIWrappedTextElement::CalcWidth()
+{
+    if (minWidth != 0.0f && maxWidth != 0.0f)
+        return;
+    float minW = 0.0f;
+    float maxW = 0.0f;
+    m_Style->CalcMinMaxWidth(m_Content, minW, maxW);
+    if (minWidth == 0.0f)
+        minWidth = minW;
+    if (maxWidth == 0.0f)
+        maxWidth = maxW;
+}
+
+void GUIWrappedTextElement::CalcHeight()
+{
+    if (m_ForcedMinHeight != 0.0f && m_ForcedMaxHeight != 0.0f)
+        return;
+    float height = m_Style->CalcHeight(m_Content, rect.width);
+    minHeight = m_ForcedMinHeight != 0.0f ? m_ForcedMinHeight : height;
+    maxHeight = m_ForcedMaxHeight != 0.0f ? m_ForcedMaxHeight : height;
+}
+
 // --- GUILayoutBlock ---
 
 void GUILayoutBlock::Ctor()
@@ -267,10 +311,7 @@ void GUILayoutBlock::Ctor()
 GUIStyle* GUILayoutBlock::get_spacerStyle()
 {
     if (s_SpacerStyle == nullptr)
-    {
         s_SpacerStyle = pravik::New<GUIStyle>();
-        s_SpacerStyle->set_stretchWidth(true);
-    }
     return s_SpacerStyle;
 }
 

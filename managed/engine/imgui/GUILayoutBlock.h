@@ -72,6 +72,21 @@ public:
     static int32_t s_DebugIndent;
 };
 
+// Content whose height depends on its width: sized once the horizontal pass
+// has given it a width.
+class GUIWrappedTextElement final : public GUILayoutElement
+{
+    PRAVIK_OBJECT(GUIWrappedTextElement, GUILayoutElement)
+public:
+    void Ctor(GUIStyle* style, GUIContent* content, pravik::Array<GUILayoutOption*>* options);
+    void CalcWidth() override;
+    void CalcHeight() override;
+
+    GUIContent* m_Content; // a copy of its own
+    float m_ForcedMinHeight;
+    float m_ForcedMaxHeight;
+};
+
 class GUILayoutBlock : public GUILayoutElement
 {
     PRAVIK_OBJECT(GUILayoutBlock, GUILayoutElement)

@@ -153,12 +153,13 @@ TEST_F(TransformBindingTest, OnlyRootChildrenThatANodeDrivesAreExposed)
     }
 }
 
-GenericBinding TransformCurve(const std::string& path, uint32_t kind)
+GenericBinding TransformCurve(const std::string& path, uint32_t kind, uint8_t customType = 0)
 {
     GenericBinding binding;
     binding.path = ComputeNameHash(path.c_str());
     binding.classID = 4;
     binding.attribute = kind;
+    binding.customType = customType;
     return binding;
 }
 
@@ -261,6 +262,24 @@ TEST_F(TransformBindingTest, AnOptimisedBindingFeedsNodesAndComparesConstantsWit
     EXPECT_EQ(bound->values->m_ScaleValues[0][0], 1.0f);
     EXPECT_EQ(bound->values->m_FloatValues[0], 0.25f);
     DestroyBoundAnimationSet(bound);
+}
+
+TEST_F(TransformBindingTest, AnEulerConstantIsDroppedOnlyWhenItRestatesTheRotation)
+{
+    m_Prop->SetLocalRotation(EulerToQuaternion(Vector3f(0, 1.5707964f, 0)));
+    for (const float yaw : {90.0f, 45.0f})
+    {
+        TestClip::Description clip;
+        clip.constants = {0, yaw, 0};
+        OneClipSet one(m_Allocator, clip, {TransformCurve("Prop", kTransformEulerRotation, 14)});
+        ASSERT_NE(one.set, nullptr);
+        BoundAnimationSet* bound =
+            BindAnimationSetWithHierarchy(*one.set, *m_Root->FindTransform(), nullptr, true, m_Allocator);
+        ASSERT_NE(bound, nullptr);
+        EXPECT_EQ(bound->transforms.size(), yaw == 90.0f ? 0u : 1u) << yaw;
+        EXPECT_EQ(bound->constantsMatchPose, yaw == 90.0f) << yaw;
+        DestroyBoundAnimationSet(bound);
+    }
 }
 
 } // namespace

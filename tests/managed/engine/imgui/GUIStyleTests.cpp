@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "managed/engine/imgui/GUI.h"
-#include "managed/engine/imgui/GUILayoutBlock.h"
+#include "managed/engine/imgui/GUILayout.h"
+#include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Throw.h"
 #include "runtime/scripting/bindings/RectOffsetRecord.h"
+#include "tests/managed/engine/RecordingApplicationHooks.h"
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/managed/engine/imgui/FakeGUINatives.h"
@@ -158,6 +160,10 @@ int32_t TypeForControl(Event* e, int32_t)
 {
     return managed_tests::FakeEventOf(e).type;
 }
+float PixelsPerPoint()
+{
+    return 1.0f;
+}
 int32_t RawType(Event* e)
 {
     return managed_tests::FakeEventOf(e).type;
@@ -243,6 +249,7 @@ const managed_tests::NativeRow kRows[] = {
     {"TavroEngine.Object::get_name", reinterpret_cast<const void*>(&ObjectName)},
     {"TavroEngine.Event::GetTypeForControl", reinterpret_cast<const void*>(&TypeForControl)},
     {"TavroEngine.Event::get_rawType", reinterpret_cast<const void*>(&RawType)},
+    {"TavroEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&PixelsPerPoint)},
     {"TavroEngine.Event::Use", reinterpret_cast<const void*>(&UseEvent)},
     {"TavroEngine.GUIUtility::Internal_GetHotControl", reinterpret_cast<const void*>(&HotControl)},
     {"TavroEngine.GUIUtility::Internal_SetHotControl", reinterpret_cast<const void*>(&SetHotControl)},
@@ -699,5 +706,111 @@ TEST_F(GUILayout, TheCursorHandsTheChildrenOutAgainAndStopsAtTheEnd)
     EXPECT_EQ(block->cursor, 1);
     block->ResetCursor();
     EXPECT_EQ(block->GetNext(), only);
+}
+
+TEST_F(GUILayout, APassHandsOutAfterLayoutTheRectanglesItsLayoutEventAskedFor)
+{
+    managed_tests::RecordingApplicationHooks hooks; // a 640 x 960 screen
+    managed_tests::FakeGUIDepth() = 1;
+    Event::Internal_MakeMasterEventCurrent(0);
+    auto setType = [](EventType type)
+    { managed_tests::FakeEventOf(Event::get_current()).type = static_cast<int32_t>(type); };
+    GUIStyle* none = GUIStyle::get_none();
+
+    setType(EventType::Layout);
+    GUIUtility::BeginGUI(0, 77, 1);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(30, 30, 10, 10, none, nullptr)), "0,0,1,1");
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(50, 50, 20, 20, none, nullptr)), "0,0,1,1");
+    EXPECT_EQ(RectText(GUILayoutUtility::GetLastRect()), "0,0,1,1");
+    GUIUtility::EndGUI(1);
+
+    setType(EventType::Repaint);
+    GUIUtility::BeginGUI(0, 77, 1);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(30, 30, 10, 10, none, nullptr)), "0,0,30,10");
+    setType(EventType::Used);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(50, 50, 20, 20, none, nullptr)),
+              "0,0,1,1"); // consumes nothing
+    setType(EventType::Repaint);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(50, 50, 20, 20, none, nullptr)), "0,10,50,20");
+    EXPECT_EQ(RectText(GUILayoutUtility::GetLastRect()), "0,10,50,20");
+    // One control more than the layout event had ends the pass with an error.
+    EXPECT_EQ(
+        managed_tests::RaisedClass([&] { GUILayoutUtility::GetRectForSize(5, 5, 5, 5, none, nullptr); }),
+        "ArgumentException");
+    GUIUtility::EndGUI(1);
+
+    // A full-screen layout gives the top level the whole screen width.
+    setType(EventType::Layout);
+    GUIUtility::BeginGUI(0, 78, 1);
+    GUILayoutUtility::GetRectForSize(30, 30, 10, 10, none, nullptr);
+    GUIUtility::EndGUI(2);
+    EXPECT_EQ(GUILayoutUtility::s_CurrentState->topLevel->rect.width, 640.0f);
+    managed_tests::FakeGUIDepth() = 0;
+}
+
+TEST_F(GUILayout, AnAreaGetsExactlyTheSizeItsOptionsFixed)
+{
+    managed_tests::RecordingApplicationHooks hooks;
+    managed_tests::FakeGUIDepth() = 1;
+    Event::Internal_MakeMasterEventCurrent(0);
+    managed_tests::FakeEventOf(Event::get_current()).type = static_cast<int32_t>(EventType::Layout);
+    GUIUtility::BeginGUI(0, 79, 1);
+    GUILayoutBlock* area =
+        GUILayoutUtility::BeginLayoutArea(GUIStyle::get_none(), pravik::Typeof<GUILayoutBlock>());
+    area->rect = Rect(20, 30, 0, 0);
+    area->ApplyOptions(pravik::Array<GUILayoutOption*>::New(
+        {Option(GUILayoutOptionKind::FixedWidth, 120), Option(GUILayoutOptionKind::FixedHeight, 40)}));
+    GUILayoutUtility::GetRectForSize(10, 500, 10, 10, GUIStyle::get_none(), nullptr);
+    GUILayoutUtility::EndLayoutGroup();
+    GUIUtility::EndGUI(1);
+    EXPECT_EQ(RectText(area->rect), "20,30,120,40");
+    EXPECT_EQ(
+        managed_tests::RaisedClass([] { GUILayoutUtility::CreateBlockOfType(pravik::Typeof<GUIStyle>()); }),
+        "ArgumentException");
+    managed_tests::FakeGUIDepth() = 0;
+}
+
+TEST_F(GUILayout, SpacesTakeTheBlocksAxisAndExpandingOnesShareTheSpareRoom)
+{
+    managed_tests::RecordingApplicationHooks hooks;
+    managed_tests::FakeGUIDepth() = 1;
+    Event::Internal_MakeMasterEventCurrent(0);
+    auto setType = [](EventType type)
+    { managed_tests::FakeEventOf(Event::get_current()).type = static_cast<int32_t>(type); };
+    GUIStyle* none = GUIStyle::get_none();
+
+    setType(EventType::Layout);
+    GUIUtility::BeginGUI(0, 91, 1);
+    TavroEngine::GUILayout::Space(10);
+    TavroEngine::GUILayout::BeginHorizontal(
+        pravik::Array<GUILayoutOption*>::New({TavroEngine::GUILayout::Width(200)}));
+    TavroEngine::GUILayout::ExpandingSpace();
+    GUILayoutUtility::GetRect(20, 20, none, nullptr);
+    TavroEngine::GUILayout::ExpandingSpace();
+    TavroEngine::GUILayout::EndHorizontal();
+    GUILayoutBlock* top = GUILayoutUtility::s_CurrentState->topLevel;
+    GUIUtility::EndGUI(1);
+
+    GUILayoutElement* space = top->elements->get_Item(0);
+    EXPECT_EQ(space->get_style(), GUILayoutUtility::get_spacerStyle());
+    EXPECT_EQ(space->maxWidth, 0.0f);
+    EXPECT_EQ(space->minHeight, 10.0f);
+    EXPECT_EQ(space->maxHeight, 10.0f);
+    auto* row = static_cast<GUILayoutBlock*>(top->elements->get_Item(1));
+    EXPECT_EQ(row->rect.y, 10.0f);
+    EXPECT_EQ(RectText(row->elements->get_Item(1)->rect), "90,10,20,20"); // centred by the two spaces
+
+    setType(EventType::Repaint);
+    GUIUtility::BeginGUI(0, 91, 1);
+    TavroEngine::GUILayout::Space(10);
+    TavroEngine::GUILayout::BeginHorizontal(
+        pravik::Array<GUILayoutOption*>::New({TavroEngine::GUILayout::Width(200)}));
+    TavroEngine::GUILayout::ExpandingSpace();
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRect(20, 20, none, nullptr)), "90,10,20,20");
+    TavroEngine::GUILayout::ExpandingSpace();
+    TavroEngine::GUILayout::EndHorizontal();
+    GUIUtility::EndGUI(1);
+    EXPECT_EQ(pravik::Unbox<int32_t>(TavroEngine::GUILayout::ExpandWidth(false)->value), 0);
+    managed_tests::FakeGUIDepth() = 0;
 }
 } // namespace
