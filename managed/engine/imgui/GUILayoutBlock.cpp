@@ -1,5 +1,7 @@
 #include "managed/engine/imgui/GUILayoutBlock.h"
 
+#include <cmath>
+
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/imgui/Event.h"
@@ -81,6 +83,14 @@ const pravik::EnumValue kOptionKindNames[] = {
 float Margin(int32_t a)
 {
     return static_cast<float>(a);
+}
+
+// Halves to the even neighbour, as Mathf.Round; the default floating-point
+// rounding mode does exactly that, without the general routine's cost on the
+// layout's hottest path.
+float Round(float v)
+{
+    return std::nearbyint(v);
 }
 } // namespace
 
@@ -669,7 +679,7 @@ void GUILayoutBlock::SetHorizontal(float x, float width)
             lastRight = m->get_right();
             first = false;
         }
-        child->SetHorizontal(Mathf::Round(pos), Mathf::Round(w));
+        child->SetHorizontal(Round(pos), Round(w));
         pos += w + spacing;
     }
 }
@@ -748,7 +758,7 @@ void GUILayoutBlock::SetVertical(float y, float height)
             lastBottom = m->get_bottom();
             first = false;
         }
-        child->SetVertical(Mathf::Round(pos), Mathf::Round(h));
+        child->SetVertical(Round(pos), Round(h));
         pos += h + spacing;
     }
 }
