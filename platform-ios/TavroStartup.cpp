@@ -25,12 +25,14 @@
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/imgui/IMGUIModule.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
 #include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/player/PlayerSplash.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/scene/SceneQueries.h"
+#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
@@ -112,6 +114,9 @@ void TavroParseCommandLine(int argc, char** argv)
         ConsolePrintf("   %s\n", "engine intialization failed");
         std::exit(1);
     }
+    // The immediate-mode GUI sits above the player, so the shell brings it in.
+    AddIMGUIBindingTables();
+    CreateIMGUIModule();
     InstallShellApplicationBindingHooks();
     InstallSendMessagePlayerLoopService();
     InstallDeferredEventPlayerLoopService();

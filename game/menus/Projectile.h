@@ -178,6 +178,8 @@ public:
     static constexpr float kFinishingBlow = 15.0f;
 
     void Ctor();
+    // The plain launch stays callable beside the hook's own.
+    using Projectile::Launch;
     // The firing trap's tick damage and pull force go with the hook.
     void Launch(TavroEngine::Component* launcher, int32_t attacker, TurretTrap* firedBy,
                 TavroEngine::Vector2 position, TavroEngine::Vector2 heading);

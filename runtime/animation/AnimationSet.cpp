@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/animation/AnimationNameHash.h"
+#include "runtime/animation/TransformBindings.h"
 #include "runtime/animation/kinrova/math/Simd.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/GameObject.h"
@@ -354,6 +355,42 @@ void DestroyAnimationSet(AnimationSet* set, kinrova::memory::Allocator& allocato
     TavroDelete(set, kMemAnimation);
 }
 
+AnimationSetClipMemory* CreateAnimationSetClipMemory(const AnimationSet& set, bool useStoredSampleCounts,
+                                                     kinrova::memory::Allocator& allocator)
+{
+    AnimationSetClipMemory* memory = TavroNew<AnimationSetClipMemory>(kMemAnimation);
+    memory->allocator = &allocator;
+    if (set.clipMap == nullptr)
+        return memory;
+    uint32_t largest = 0;
+    for (const AnimationSetClip& clip : set.clipMap->clips)
+    {
+        kinrova::ClipSampleMemory* sampling = nullptr;
+        if (clip.constant != nullptr && !clip.constant->curves.IsNull())
+        {
+            const uint32_t count = useStoredSampleCounts ? uint32_t(std::max(clip.sampleCount, 0))
+                                                         : kinrova::GetClipCurveCount(*clip.constant);
+            sampling = kinrova::CreateClipSampleMemory(*clip.constant->curves, count, allocator);
+            largest = std::max(largest, count);
+        }
+        memory->clips.push_back(sampling);
+    }
+    memory->values = kinrova::CreateValueBuffer(largest, allocator);
+    return memory;
+}
+
+void DestroyAnimationSetClipMemory(AnimationSetClipMemory* memory)
+{
+    if (memory == nullptr)
+        return;
+    for (kinrova::ClipSampleMemory* sampling : memory->clips)
+        if (sampling != nullptr)
+            kinrova::DestroyClipSampleMemory(sampling, *memory->allocator);
+    if (memory->values != nullptr)
+        kinrova::DestroyClipValueBuffer(memory->values, *memory->allocator);
+    TavroDelete(memory, kMemAnimation);
+}
+
 // ---- binding to a hierarchy
 
 namespace
@@ -427,9 +464,43 @@ void Subscribe(BoundAnimationSet& bound, Object* target)
 }
 } // namespace
 
-BoundAnimationSet* BindAnimationSetWithHierarchy(const AnimationSet& set, Transform& root,
-                                                 bool dropConstantCurves,
-                                                 kinrova::memory::Allocator& allocator)
+namespace
+{
+// The avatar's rest value of a node's position, rotation or scale.
+float4 DefaultPoseValue(const kinrova::AvatarConstant& avatar, int32_t node, uint32_t kind)
+{
+    const kinrova::SkeletonPose* pose = !avatar.m_DefaultPose.IsNull() ? avatar.m_DefaultPose.Get()
+                                        : !avatar.m_AvatarSkeletonPose.IsNull()
+                                            ? avatar.m_AvatarSkeletonPose.Get()
+                                            : nullptr;
+    kinrova::Xform x = kinrova::math::XformIdentity();
+    if (pose != nullptr && node >= 0 && uint32_t(node) < pose->Count())
+        x = (*pose)[size_t(node)];
+    if (kind == kTransformPosition)
+        return float4{x.t[0], x.t[1], x.t[2], 0};
+    if (kind == kTransformScale)
+        return float4{x.s[0], x.s[1], x.s[2], 1};
+    return x.q;
+}
+
+// A rotation as Euler angles in degrees, in the default order.
+float4 EulerDegrees(float4 q)
+{
+    const Vector3f radians = QuaternionToEuler(Quaternionf(q[0], q[1], q[2], q[3]));
+    constexpr float kDegreesPerRadian = 57.295776f;
+    return float4{radians.x * kDegreesPerRadian, radians.y * kDegreesPerRadian, radians.z * kDegreesPerRadian,
+                  0};
+}
+
+uint32_t AvatarNodeCount(const kinrova::AvatarConstant* avatar)
+{
+    return avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull() ? avatar->m_AvatarSkeleton->NodeCount()
+                                                                   : 0;
+}
+
+BoundAnimationSet* BindSet(const AnimationSet& set, Transform& root, const kinrova::AvatarConstant* avatar,
+                           const TransformBindingSet* exposed, bool optimised, bool dropConstantCurves,
+                           kinrova::memory::Allocator& allocator)
 {
     AnimationBindingCache* cache = GetAnimationBindingCache();
     std::vector<WalkedTransform> walked;
@@ -437,18 +508,48 @@ BoundAnimationSet* BindAnimationSetWithHierarchy(const AnimationSet& set, Transf
     std::unordered_map<uint32_t, Transform*> byPath;
     for (const WalkedTransform& record : walked)
         byPath.emplace(record.path, record.transform);
+    // Optimised: properties bind on the transform a node names.
+    std::unordered_map<int32_t, Transform*> byNode;
+    if (optimised && avatar != nullptr)
+    {
+        for (const WalkedTransform& record : walked)
+            if (const int32_t node = AvatarNodeOfPath(*avatar, record.path); node >= 0)
+                byNode.emplace(node, record.transform);
+        if (exposed != nullptr)
+            for (const ExposedTransform& entry : exposed->exposed)
+                if (entry.transform != nullptr)
+                    byNode[entry.node] = entry.transform;
+    }
+    const bool humanoid = avatar != nullptr && avatar->HasHuman();
+    auto nodeOf = [&](uint32_t path) { return avatar != nullptr ? AvatarNodeOfPath(*avatar, path) : -1; };
+    // The transform a binding's path reaches (for transform curves: in a
+    // hierarchy only, never a human bone of a humanoid avatar).
     auto find = [&](uint32_t path) -> Transform*
     {
+        if (optimised)
+        {
+            auto found = byNode.find(nodeOf(path));
+            return found != byNode.end() ? found->second : nullptr;
+        }
         auto found = byPath.find(path);
         return found != byPath.end() ? found->second : nullptr;
+    };
+    auto findTransformTarget = [&](uint32_t path) -> Transform*
+    {
+        if (optimised || (humanoid && IsHumanBoneNode(*avatar, nodeOf(path))))
+            return nullptr;
+        return find(path);
     };
 
     BoundAnimationSet* bound = TavroNew<BoundAnimationSet>(kMemAnimation);
     bound->allocator = &allocator;
+    bound->avatar = avatar;
+    bound->optimised = optimised;
     bound->changeTestingWrites = IsRectTransform(&root);
 
-    // Constant curves restating the current pose are dropped from the end:
-    // everything up to the last one that would move its transform is kept.
+    // Constant curves restating the current pose (or, optimised, the avatar's
+    // rest pose) are dropped from the end: everything up to the last one that
+    // would move its transform is kept.
     uint64_t kept = set.transforms.size();
     if (dropConstantCurves)
     {
@@ -458,35 +559,51 @@ BoundAnimationSet* BindAnimationSetWithHierarchy(const AnimationSet& set, Transf
         {
             const TransformBindingKey& key = set.transforms[i];
             const int count = key.kind == kTransformRotation ? 4 : 3;
-            const Transform* transform = find(key.path);
-            // An Euler constant is never compared, only kept.
-            bool differs = key.kind == kTransformEulerRotation;
-            if (transform != nullptr && !differs)
+            const Transform* transform = optimised ? nullptr : findTransformTarget(key.path);
+            const int32_t node = optimised ? nodeOf(key.path) : -1;
+            const bool reached = optimised ? node >= 0 : transform != nullptr;
+            bool differs = false;
+            if (reached)
             {
-                const float4 current = LocalValue(*transform, key.kind);
+                float4 current =
+                    optimised ? DefaultPoseValue(*avatar, node, key.kind) : LocalValue(*transform, key.kind);
+                if (key.kind == kTransformEulerRotation)
+                    current = EulerDegrees(current);
                 for (int k = 0; k < count; ++k)
                 {
                     const float delta = set.constantValues[value + uint64_t(k)] - current[k];
                     differs = differs || delta > 1e-5f || delta < -1e-5f;
                 }
             }
-            if (differs && transform != nullptr)
+            if (differs && reached)
                 kept = i + 1;
             value += uint64_t(count);
         }
         bound->constantsMatchPose = kept == set.firstConstantTransform;
     }
 
+    const uint32_t nodeCount = AvatarNodeCount(avatar);
+    bound->nodeSlots.resize_initialized(nodeCount, kinrova::NodeValueSlots{-1, -1, -1});
+    std::vector<uint8_t> scaleNodes(nodeCount, 0);
     int32_t counters[3] = {0, 0, 0};
     for (uint64_t i = 0; i < kept; ++i)
     {
         const TransformBindingKey& key = set.transforms[i];
-        BoundCurve curve;
-        curve.bindType = int32_t(key.kind);
-        Transform* transform = find(key.path);
-        curve.targetObject = transform;
         const int group = KindGroup(key.kind);
         const int32_t slot = counters[group]++;
+        if (const int32_t node = nodeOf(key.path); node >= 0 && uint32_t(node) < nodeCount)
+        {
+            kinrova::NodeValueSlots& slots = bound->nodeSlots[size_t(node)];
+            (group == 0 ? slots.position : group == 1 ? slots.rotation : slots.scale) = slot;
+            if (group == 2)
+                scaleNodes[size_t(node)] = 1;
+        }
+        if (optimised)
+            continue;
+        BoundCurve curve;
+        curve.bindType = int32_t(key.kind);
+        Transform* transform = findTransformTarget(key.path);
+        curve.targetObject = transform;
         if (transform != nullptr)
         {
             bound->changeMask |= key.kind == kTransformScale ? 8u | 3u : 3u;
@@ -500,6 +617,22 @@ BoundAnimationSet* BindAnimationSetWithHierarchy(const AnimationSet& set, Transf
             }
         }
         bound->transforms.push_back(curve);
+    }
+    if (optimised && exposed != nullptr)
+    {
+        // A scale reaches every node below an animated one, except the human
+        // bones, which the human pose scales.
+        for (uint32_t node = 1; node < nodeCount; ++node)
+        {
+            if (humanoid && IsHumanBoneNode(*avatar, int32_t(node)))
+                scaleNodes[node] = 0;
+            else if (const int32_t parent = avatar->m_AvatarSkeleton->Parent(int32_t(node));
+                     parent >= 0 && scaleNodes[size_t(parent)] != 0)
+                scaleNodes[node] = 1;
+        }
+        for (const ExposedTransform& entry : exposed->exposed)
+            bound->exposedScaleAnimated.push_back(
+                entry.node >= 0 && uint32_t(entry.node) < nodeCount ? scaleNodes[size_t(entry.node)] : 0);
     }
     for (const GenericBinding& binding : set.floats)
     {
@@ -532,6 +665,23 @@ BoundAnimationSet* BindAnimationSetWithHierarchy(const AnimationSet& set, Transf
             Subscribe(*bound, curve.targetObject);
     CaptureDefaultValues(*bound);
     return bound;
+}
+} // namespace
+
+BoundAnimationSet* BindAnimationSetWithHierarchy(const AnimationSet& set, Transform& root,
+                                                 const kinrova::AvatarConstant* avatar,
+                                                 bool dropConstantCurves,
+                                                 kinrova::memory::Allocator& allocator)
+{
+    return BindSet(set, root, avatar, nullptr, false, dropConstantCurves, allocator);
+}
+
+BoundAnimationSet* BindAnimationSetOptimized(const AnimationSet& set, Transform& root,
+                                             const kinrova::AvatarConstant& avatar,
+                                             const TransformBindingSet* exposed, bool dropConstantCurves,
+                                             kinrova::memory::Allocator& allocator)
+{
+    return BindSet(set, root, &avatar, exposed, true, dropConstantCurves, allocator);
 }
 
 void DestroyBoundAnimationSet(BoundAnimationSet* bound)
@@ -568,6 +718,22 @@ void CaptureDefaultValues(BoundAnimationSet& bound)
             values.m_QuaternionValues[slot] = value;
         else if (group == 2 && slot < values.m_ScaleCount)
             values.m_ScaleValues[slot] = value;
+    }
+    if (bound.optimised && bound.avatar != nullptr)
+    {
+        for (uint32_t node = 0; node < bound.nodeSlots.size(); ++node)
+        {
+            const kinrova::NodeValueSlots& slots = bound.nodeSlots[node];
+            if (slots.position >= 0 && uint32_t(slots.position) < values.m_PositionCount)
+                values.m_PositionValues[slots.position] =
+                    DefaultPoseValue(*bound.avatar, int32_t(node), kTransformPosition);
+            if (slots.rotation >= 0 && uint32_t(slots.rotation) < values.m_QuaternionCount)
+                values.m_QuaternionValues[slots.rotation] =
+                    DefaultPoseValue(*bound.avatar, int32_t(node), kTransformRotation);
+            if (slots.scale >= 0 && uint32_t(slots.scale) < values.m_ScaleCount)
+                values.m_ScaleValues[slots.scale] =
+                    DefaultPoseValue(*bound.avatar, int32_t(node), kTransformScale);
+        }
     }
     for (uint32_t i = 0; i < bound.floats.size() && i < values.m_FloatCount; ++i)
         if (bound.floats[i].bindType != kUnbound)

@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "runtime/animation/GenericBinding.h"
+#include "runtime/animation/kinrova/clip/ClipCurves.h"
 #include "runtime/animation/kinrova/clip/ClipMotionConstant.h"
 #include "runtime/animation/kinrova/values/ValueArray.h"
+#include "runtime/animation/kinrova/values/ValueArrayConversions.h"
 #include "runtime/foundation/containers/dynamic_array.h"
 
 // An animator plays many clips through one evaluation, so their curves are
@@ -14,6 +16,11 @@
 // and properties, and written back after each evaluation.
 
 class Transform;
+struct TransformBindingSet;
+namespace kinrova
+{
+struct AvatarConstant;
+}
 
 // One clip as the set reads it: its compiled constant (null when it has
 // none) and the binding of each of its curves, in curve order.
@@ -79,6 +86,21 @@ AnimationSet* BuildAnimationSet(const AnimationSetClipSource* clips, uint32_t cl
                                 kinrova::memory::Allocator& allocator);
 void DestroyAnimationSet(AnimationSet* set, kinrova::memory::Allocator& allocator);
 
+// Per clip of the set, the memory its sampling keeps (null for a clip
+// without a constant), and one value buffer sized for the largest of them.
+struct AnimationSetClipMemory
+{
+    dynamic_array<kinrova::ClipSampleMemory*> clips =
+        dynamic_array<kinrova::ClipSampleMemory*>(kMemAnimation);
+    kinrova::ClipValueBuffer* values = nullptr;
+    kinrova::memory::Allocator* allocator = nullptr;
+};
+// useStoredSampleCounts: sample only the curves the set's bindings need,
+// else every curve of each clip.
+AnimationSetClipMemory* CreateAnimationSetClipMemory(const AnimationSet& set, bool useStoredSampleCounts,
+                                                     kinrova::memory::Allocator& allocator);
+void DestroyAnimationSetClipMemory(AnimationSetClipMemory* memory);
+
 // A set bound to one animator's hierarchy.
 struct BoundAnimationSet
 {
@@ -93,14 +115,32 @@ struct BoundAnimationSet
     // The evaluation values, the set's constant less the dropped slots.
     kinrova::ValueArrayConstant* valueConstant = nullptr;
     kinrova::ValueArray* values = nullptr;
+    // Per avatar skeleton node, the value slots of its transform.
+    dynamic_array<kinrova::NodeValueSlots> nodeSlots = dynamic_array<kinrova::NodeValueSlots>(kMemAnimation);
+    // Optimised hierarchy only: per exposed transform, whether its scale is
+    // animated (its own node's, or an ancestor's).
+    dynamic_array<uint8_t> exposedScaleAnimated = dynamic_array<uint8_t>(kMemAnimation);
+    const kinrova::AvatarConstant* avatar = nullptr;
+    bool optimised = false;
     kinrova::memory::Allocator* allocator = nullptr;
 };
 
 // Binds the set to the transforms below (and including) root; constant
 // transform curves that restate the current pose are dropped when asked.
+// With a humanoid avatar (may be null) the human bones are left to the human
+// pose.
 BoundAnimationSet* BindAnimationSetWithHierarchy(const AnimationSet& set, Transform& root,
+                                                 const kinrova::AvatarConstant* avatar,
                                                  bool dropConstantCurves,
                                                  kinrova::memory::Allocator& allocator);
+// For an optimised hierarchy: no transform is bound, the transform slots feed
+// the avatar's skeleton nodes, constants are compared against the avatar's
+// default pose, and properties bind on the transform a path's node names
+// (the exposed ones, or any walked one whose path is a node).
+BoundAnimationSet* BindAnimationSetOptimized(const AnimationSet& set, Transform& root,
+                                             const kinrova::AvatarConstant& avatar,
+                                             const TransformBindingSet* exposed, bool dropConstantCurves,
+                                             kinrova::memory::Allocator& allocator);
 void DestroyBoundAnimationSet(BoundAnimationSet* bound);
 
 // The current scene values into the bound set's value slots.

@@ -71,6 +71,7 @@ void CreateIMGUIModule()
     if (g_Module != nullptr)
         return;
     g_Module = TavroNew<IMGUIModule>(kMemEditorGui);
+    RegisterIMGUIScriptingCache();
     SetIMGUIModule(g_Module);
     InitializeIMGUI();
 }

@@ -4,6 +4,7 @@
 #include "runtime/scripting/CoreScriptingClasses.h"
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingLookups.h"
+#include "runtime/scripting/ScriptingManager.h"
 
 namespace
 {
@@ -13,9 +14,25 @@ constexpr const char* kNamespace = "TavroEngine";
 IMGUIScriptingCache* g_Cache = nullptr;
 bool g_CallbacksRegistered = false;
 
+// Without a script manager no assembly of scripts is loaded (a player data
+// folder without scripts): nothing can be found and nothing is missing, so
+// nothing is logged.
+bool ScriptsLoaded()
+{
+    return GetScriptingManagerPtr() != nullptr;
+}
+
 ScriptingMethodHandle Method(const char* className, const char* methodName)
 {
-    return ScriptingMethodHandle(ScriptingFindMethodOrLog(kAssembly, kNamespace, className, methodName));
+    return ScriptingMethodHandle(
+        ScriptsLoaded() ? ScriptingFindMethodOrLog(kAssembly, kNamespace, className, methodName)
+                        : ScriptingFindMethodByNames(kAssembly, kNamespace, className, methodName));
+}
+
+ScriptingClassPtr Class(const char* className)
+{
+    return ScriptsLoaded() ? ScriptingFindClassOrLog(kAssembly, kNamespace, className)
+                           : ScriptingFindClassByName(kAssembly, kNamespace, className);
 }
 
 void SetUpCache()
@@ -25,26 +42,30 @@ void SetUpCache()
     IMGUIScriptingCache& cache = *g_Cache;
     cache.makeMasterEventCurrent = Method("Event", "Internal_MakeMasterEventCurrent");
     cache.callWindowDelegate = Method("GUI", "CallWindowDelegate");
-    cache.guiSkin = ScriptingFindClassOrLog(kAssembly, kNamespace, "GUISkin");
-    cache.guiStyle = ScriptingFindClassOrLog(kAssembly, kNamespace, "GUIStyle");
+    cache.guiSkin = Class("GUISkin");
+    cache.guiStyle = Class("GUIStyle");
     cache.getGUITargetAttrValue = Method("GUITargetAttribute", "GetGUITargetAttrValue");
     cache.endGUIFromException = Method("GUIUtility", "EndGUIFromException");
     cache.beginGUI = Method("GUIUtility", "BeginGUI");
     cache.endGUI = Method("GUIUtility", "EndGUI");
-    cache.sliderState = ScriptingFindClassOrLog(kAssembly, kNamespace, "SliderDragState");
+    cache.sliderState = Class("SliderDragState");
 }
 } // namespace
+
+void RegisterIMGUIScriptingCache()
+{
+    if (g_CallbacksRegistered)
+        return;
+    g_CallbacksRegistered = true;
+    RegisterScriptingClassSetupCallbacks(&SetUpCache, &FreeIMGUIScriptingCache);
+}
 
 IMGUIScriptingCache& GetIMGUIScriptingCache()
 {
     if (g_Cache == nullptr)
     {
         SetUpCache();
-        if (!g_CallbacksRegistered)
-        {
-            g_CallbacksRegistered = true;
-            RegisterScriptingClassSetupCallbacks(&SetUpCache, &FreeIMGUIScriptingCache);
-        }
+        RegisterIMGUIScriptingCache();
     }
     return *g_Cache;
 }
@@ -57,9 +78,10 @@ void FreeIMGUIScriptingCache()
 
 bool EndGUIFromException(ScriptingExceptionPtr exception)
 {
-    ScriptingInvocation invocation(kAssembly, kNamespace, "GUIUtility", "EndGUIFromException");
-    if (!invocation.GetMethod())
+    const IMGUIScriptingCache& cache = GetIMGUIScriptingCache();
+    if (!cache.endGUIFromException)
         return false;
+    ScriptingInvocation invocation(cache.endGUIFromException);
     invocation.AddObject(exception);
     invocation.SetLogException(false);
     ScriptingExceptionPtr thrown = nullptr;

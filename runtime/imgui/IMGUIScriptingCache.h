@@ -21,8 +21,11 @@ struct IMGUIScriptingCache
 // Set up on first use; rebuilt when the managed classes are, freed when they
 // are cleared.
 IMGUIScriptingCache& GetIMGUIScriptingCache();
+// Has the cache set up whenever the managed classes are (re)built: lookups by
+// name are only sure to succeed then.
+void RegisterIMGUIScriptingCache();
 void FreeIMGUIScriptingCache();
 
 // Whether the managed side takes the exception for the one that leaves the GUI
-// early (looked up by name at each call).
+// early.
 bool EndGUIFromException(ScriptingExceptionPtr exception);

@@ -70,7 +70,12 @@ bool CellOnBoard(int32_t row, int32_t col)
 // A flow component rounded away from zero to a whole cell step.
 int32_t CellStep(float v)
 {
-    return int32_t(v < 0.0f ? std::floor(v) : std::ceil(v));
+    // Truncated, then one further out unless it was whole: floor and ceil
+    // without their library calls (a build makes two a cell).
+    const int32_t truncated = int32_t(v);
+    if (float(truncated) == v)
+        return truncated;
+    return v < 0.0f ? truncated - 1 : truncated + 1;
 }
 
 void CountCellsWithoutFlow()
@@ -364,9 +369,6 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
     const int32_t rows = s_Rows, columns = s_Columns, count = s_Rows * s_Columns;
     s_HasFlow.resize(size_t(count));
     uint8_t* hasFlow = s_HasFlow.data();
-    for (int32_t i = 0; i < count; ++i)
-        hasFlow[i] = TavroEngine::Vector2::op_Equality(cells[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
-    CountCellsWithoutFlow();
     // Each cell's next cell along the flow, as (row step, column step).
     static std::vector<int32_t> rowStep, columnStep; // main thread only: kept for their room
     rowStep.resize(size_t(count));
@@ -380,6 +382,8 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
     {
         for (int32_t c = 0; c < columns; ++c, ++i)
         {
+            hasFlow[i] =
+                TavroEngine::Vector2::op_Equality(cells[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
             const int32_t dr = CellStep(cells[i].y), dc = CellStep(cells[i].x);
             rowStep[size_t(i)] = dr;
             columnStep[size_t(i)] = dc;
@@ -392,6 +396,7 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
             }
         }
     }
+    CountCellsWithoutFlow();
     for (int32_t i = 0; i < count; ++i)
         firstChild[i + 1] += firstChild[i];
     forest.fill.assign(forest.firstChild.begin(), forest.firstChild.end() - 1);

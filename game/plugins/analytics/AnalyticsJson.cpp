@@ -542,6 +542,10 @@ private:
             Ascii("null");
             return;
         }
+        // A whole number reads back as an integer, which has no negative zero:
+        // "-0" would read as 0 and write differently the second time.
+        if (value == T(0))
+            value = T(0);
         char digits[40];
         auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
         (void)error;

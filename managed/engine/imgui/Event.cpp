@@ -37,8 +37,6 @@ Binding<void(Event*, pravik::IntPtr)>
     s_SetNativeEvent("TavroEngine.Event::Internal_SetNativeEvent(System.IntPtr)");
 Binding<void(Event*, int32_t)> s_SetDisplayIndex("TavroEngine.Event::set_displayIndex(System.Int32)");
 
-constexpr int32_t kModifierBits[] = {0, 1, 2, 4, 8, 0x10, 0x20, 0x40};
-
 // The key names, by the index the key table below gives meaning to.
 constexpr const char* kKeyNames[] = {
     "[0]",   "[1]",    "[2]",  "[3]", "[4]",       "[5]",      "[6]",     "[7]",    "[8]",       "[9]",

@@ -362,15 +362,40 @@ void GUIStyle::SetDefaultFont(pravik::Object* font)
 
 GUIStyleState*& GUIStyle::StateSlot(int32_t index)
 {
-    GUIStyleState** slots[] = {&m_Normal,   &m_Hover,   &m_Active,   &m_Focused,
-                               &m_OnNormal, &m_OnHover, &m_OnActive, &m_OnFocused};
-    return *slots[index];
+    switch (index)
+    {
+    case 0:
+        return m_Normal;
+    case 1:
+        return m_Hover;
+    case 2:
+        return m_Active;
+    case 3:
+        return m_Focused;
+    case 4:
+        return m_OnNormal;
+    case 5:
+        return m_OnHover;
+    case 6:
+        return m_OnActive;
+    default:
+        return m_OnFocused;
+    }
 }
 
 RectOffset*& GUIStyle::OffsetSlot(int32_t index)
 {
-    RectOffset** slots[] = {&m_Border, &m_Margin, &m_Padding, &m_Overflow};
-    return *slots[index];
+    switch (index)
+    {
+    case 0:
+        return m_Border;
+    case 1:
+        return m_Margin;
+    case 2:
+        return m_Padding;
+    default:
+        return m_Overflow;
+    }
 }
 
 GUIStyleState* GUIStyle::GetState(int32_t index)

@@ -12,7 +12,7 @@ struct BindingTable
     const ScriptingBindingEntry* entries;
     int count;
 };
-constexpr int kMaxBindingTables = 64;
+constexpr int kMaxBindingTables = 128;
 BindingTable g_BindingTables[kMaxBindingTables];
 int g_BindingTableCount = 0;
 bool g_BindingsRegistered = false;

@@ -8,7 +8,7 @@
 #include "runtime/persistence/files/SingleBlockMemoryFileData.h"
 
 MemoryFile::MemoryFile(MemLabelId label, MemoryFileData* data, int mode)
-    : m_Data(data), m_Mode(mode), m_Label(label), m_Position(0)
+    : m_Data(data), m_Mode(mode), m_Position(0)
 {
     if (m_Data == nullptr)
         m_Data = TavroNew<MultiBlocksMemoryFileData>(label, label, uint64_t(8192));

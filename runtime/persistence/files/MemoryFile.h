@@ -32,7 +32,6 @@ public:
 private:
     MemoryFileData* m_Data;
     int m_Mode;
-    MemLabelId m_Label;
     uint64_t m_Position;
 };
 

@@ -136,7 +136,7 @@ TEST_F(AnimationSetTest, DistinctCurvesGetOneSlotEachAndEveryClipItsCurveMaps)
 TEST_F(AnimationSetTest, ConstantCurvesThatRestateThePoseAreDroppedAtBind)
 {
     m_Set = BuildAnimationSet(m_Sources, 3, 1, nullptr, m_Allocator);
-    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), true, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), nullptr, true, m_Allocator);
     ASSERT_NE(m_Bound, nullptr);
     EXPECT_EQ(m_Bound->transforms.size(), 2u);
     EXPECT_TRUE(m_Bound->constantsMatchPose);
@@ -148,7 +148,7 @@ TEST_F(AnimationSetTest, ConstantCurvesThatRestateThePoseAreDroppedAtBind)
 
     // A scale that differs keeps every constant up to it.
     m_Child->FindTransform()->SetLocalScale(Vector3f(3, 3, 3));
-    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), true, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), nullptr, true, m_Allocator);
     EXPECT_EQ(m_Bound->transforms.size(), 4u);
     EXPECT_FALSE(m_Bound->constantsMatchPose);
     EXPECT_EQ(m_Bound->changeMask, 11u);
@@ -161,7 +161,7 @@ TEST_F(AnimationSetTest, ConstantCurvesThatRestateThePoseAreDroppedAtBind)
 TEST_F(AnimationSetTest, EvaluatedValuesAreWrittenBackUntilTheirTargetIsDestroyed)
 {
     m_Set = BuildAnimationSet(m_Sources, 3, 1, nullptr, m_Allocator);
-    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), false, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), nullptr, false, m_Allocator);
     ASSERT_NE(m_Bound->values, nullptr);
     kinrova::ValueArray& values = *m_Bound->values;
     values.m_PositionValues[0] = kinrova::math::float4{1, 2, 3, 0};
@@ -193,7 +193,7 @@ TEST_F(AnimationSetTest, EvaluatedValuesAreWrittenBackUntilTheirTargetIsDestroye
 TEST_F(AnimationSetTest, ASampledClipDrivesTheChildsPositionAndVolume)
 {
     m_Set = BuildAnimationSet(m_Sources, 1, 1, nullptr, m_Allocator);
-    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), true, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), nullptr, true, m_Allocator);
     ASSERT_NE(m_Bound->values, nullptr);
     const AnimationSetClip& clip = m_Set->clipMap->clips[0];
     const kinrova::ClipCurves& curves = *m_ClipA->Constant().curves;
@@ -238,7 +238,7 @@ TEST_F(AnimationSetTest, AChangedTargetHearsOnceAndAnUnchangedOneNotAtAll)
     std::vector<GenericBinding> bindings{VolumeCurve("Child"), pitch};
     const AnimationSetClipSource source{nullptr, &clip.Constant(), bindings.data(), 2, 0};
     m_Set = BuildAnimationSet(&source, 1, 1, nullptr, m_Allocator);
-    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), true, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), nullptr, true, m_Allocator);
     ASSERT_EQ(m_Bound->floats.size(), 2u);
     const uint32_t pitchSlot = m_Set->floats[0].attribute == pitch.attribute ? 0 : 1;
     const uint32_t volumeSlot = 1 - pitchSlot;
@@ -268,7 +268,7 @@ TEST_F(AnimationSetTest, TheRootKeepsItsPlaceWhileRootMotionMovesIt)
                                          TransformCurve("", kTransformScale)};
     const AnimationSetClipSource source{nullptr, &clip.Constant(), bindings.data(), 2, 0};
     m_Set = BuildAnimationSet(&source, 1, 1, nullptr, m_Allocator);
-    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), true, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), nullptr, true, m_Allocator);
     EXPECT_EQ(m_Bound->rootPositionSlot, 0);
     EXPECT_EQ(m_Bound->rootRotationSlot, -1);
     EXPECT_EQ(m_Bound->rootScaleSlot, 0);
@@ -282,5 +282,28 @@ TEST_F(AnimationSetTest, TheRootKeepsItsPlaceWhileRootMotionMovesIt)
     EXPECT_EQ(root.GetLocalScale(), Vector3f(2, 2, 2));
     WriteRootTransform(*m_Bound, values, root, false);
     EXPECT_EQ(root.GetLocalPosition(), Vector3f(1, 2, 3));
+}
+} // namespace
+
+namespace
+{
+TEST_F(AnimationSetTest, EveryClipWithAConstantGetsSamplingMemoryAndOneSharedValueBuffer)
+{
+    m_Set = BuildAnimationSet(m_Sources, 3, 1, nullptr, m_Allocator);
+    ASSERT_NE(m_Set, nullptr);
+    const size_t live = m_Allocator.LiveCount();
+    for (const bool stored : {true, false})
+    {
+        AnimationSetClipMemory* memory = CreateAnimationSetClipMemory(*m_Set, stored, m_Allocator);
+        ASSERT_NE(memory, nullptr);
+        ASSERT_EQ(memory->clips.size(), 3u);
+        EXPECT_NE(memory->clips[0], nullptr);
+        EXPECT_NE(memory->clips[1], nullptr);
+        EXPECT_EQ(memory->clips[2], nullptr);
+        ASSERT_NE(memory->values, nullptr);
+        EXPECT_NE(memory->values->values, nullptr);
+        DestroyAnimationSetClipMemory(memory);
+        EXPECT_EQ(m_Allocator.LiveCount(), live);
+    }
 }
 } // namespace

@@ -213,7 +213,8 @@ void TrapScene::SetUp()
 
     m_ProjectilePrefab = MakeGameObject("Bolt", library);
     m_ProjectilePrefab->AddComponent<TavroEngine::Rigidbody2D>();
-    m_ProjectilePrefab->AddComponent<GameTests::RecordingProjectile>();
+    // A flight that outlasts every test: tests keep the launched shots.
+    m_ProjectilePrefab->AddComponent<GameTests::RecordingProjectile>()->lifetime = 1000.0f;
     m_Library->prefabs = pravik::Array<TavroEngine::GameObject*>::New(1);
     m_Library->prefabs->Data()[kProjectileId] = m_ProjectilePrefab;
 

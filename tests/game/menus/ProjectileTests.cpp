@@ -411,6 +411,39 @@ TEST_F(ProjectileScene, ConditionShotsLeaveTickingConditionsAndTheShrinkingOneSh
     EXPECT_FLOAT_EQ(fresh->sprite->GetScale().x, 0.0f);
 }
 
+TEST_F(ProjectileScene, PooledKindsGetBackTheFlightValuesTheirPrefabGave)
+{
+    TavroEngine::GameObject* shrinkingObject = MakeGameObject("Shrinking");
+    shrinkingObject->SetActive(false);
+    shrinkingObject->AddComponent<TavroEngine::Rigidbody2D>();
+    auto* shrinking = shrinkingObject->AddComponent<game::ShrinkingProjectile>();
+    shrinking->acceleration = 2.0f;
+    shrinking->startSpeed = 1.0f;
+    shrinking->speedLimit = 4.0f;
+    shrinkingObject->SetActive(true);
+    shrinking->Launch(nullptr, 7, Vector2(0.6f, 0.6f), Vector2(1.0f, 0.0f));
+    // A burst scales both after the launch, as the grinder's does.
+    shrinking->acceleration *= 3.0f;
+    shrinking->startSpeed *= 3.0f;
+    shrinking->Launch(nullptr, 7, Vector2(0.6f, 0.6f), Vector2(1.0f, 0.0f));
+    EXPECT_FLOAT_EQ(shrinking->acceleration, 2.0f);
+    EXPECT_FLOAT_EQ(shrinking->startSpeed, 1.0f);
+    EXPECT_NEAR(shrinking->body->get_velocity().x, 1.0f, 1e-5f);
+
+    TavroEngine::GameObject* burningObject = MakeGameObject("Burning");
+    burningObject->SetActive(false);
+    auto* burning = burningObject->AddComponent<game::ConditionProjectile>();
+    burning->speedLimit = 4.0f;
+    burning->lifetime = 2.0f;
+    burningObject->SetActive(true);
+    burning->speedLimit = 9.0f;
+    burning->lifetime = 0.1f;
+    burningObject->SetActive(false);
+    burningObject->SetActive(true); // back in use from the pool
+    EXPECT_FLOAT_EQ(burning->speedLimit, 4.0f);
+    EXPECT_FLOAT_EQ(burning->lifetime, 2.0f);
+}
+
 class TetherScene : public ProjectileScene
 {
 protected:

@@ -52,6 +52,7 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.GUI::",
     "TavroEngine.GUIClip::",
     "TavroEngine.GUILayer::",
+    "TavroEngine.GUILayoutUtility::",
     "TavroEngine.GUISettings::",
     "TavroEngine.GUIStyle::",
     "TavroEngine.GUIStyleState::",

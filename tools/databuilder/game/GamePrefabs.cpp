@@ -100,6 +100,42 @@ void SizePanelToText(game::px2dSlicedSprite* panel, game::px2dTextMesh* label)
     back->set_localPosition(Vector3(centre.x, centre.y, back->get_localPosition().z));
 }
 
+// A pop-up's look where its maker leaves it bare: each button on a plate of
+// its tap area's size behind its label; the icon pop-up on a panel of the
+// plain one's size, its title above the caption and the icon (which is one
+// of the game's icons) between them and the button.
+void DressPopup(Go* popup, bool icon, game::px2dSpriteCollectionData* ui,
+                game::px2dSpriteCollectionData* icons)
+{
+    auto* spawner = popup->GetComponent<game::PopupSpawner>();
+    for (uint32_t i = 0; i < spawner->buttons->Length(); ++i)
+    {
+        Go* button = (*spawner->buttons)[i];
+        Go* plate = game::WindowPrefabs::MakeChild(button, "Plate");
+        plate->get_transform()->set_localPosition(Vector3(0, 0, 0.005f));
+        auto* art = game::WindowPrefabs::AddSprite<game::px2dSlicedSprite>(plate, ui);
+        art->SetSpriteByName(String::New("button"));
+        art->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
+        art->SetDimensions(TavroEngine::Vector2(28, 12));
+        (*spawner->buttonLabels)[i]->get_transform()->set_localPosition(Vector3(0, 0, -0.005f));
+    }
+    if (!icon)
+        return;
+    Go* back = game::WindowPrefabs::MakeChild(popup, "Background");
+    back->get_transform()->set_localPosition(Vector3(0, 0, 0.01f));
+    auto* panel = game::WindowPrefabs::AddSprite<game::px2dSlicedSprite>(back, ui);
+    panel->SetSpriteByName(String::New("panel"));
+    panel->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
+    panel->SetDimensions(TavroEngine::Vector2(float(game::PopupSpawner::kMinWidth),
+                                              float(game::PopupSpawner::kLaidOutHeight) + 40.0f));
+    spawner->messageText->get_transform()->set_localPosition(Vector3(0, 0.5f, -0.01f));
+    spawner->captionText->get_transform()->set_localPosition(Vector3(0, 0.36f, -0.01f));
+    spawner->iconSprite->get_transform()->set_localPosition(Vector3(0, 0.0f, -0.01f));
+    spawner->iconSprite->get_transform()->set_localScale(Vector3(1.5f, 1.5f, 1));
+    if (icons != nullptr)
+        spawner->iconSprite->SetSpriteFrom(icons, 0);
+}
+
 // Every UI item of the tree is tapped through a box of its size (0.01
 // units a layout pixel): the touch interface's picks find colliders.
 void AddTapAreas(Go* root, float width, float height)
@@ -243,6 +279,7 @@ namespace
 {
 // A tutorial page's text lines break inside the window's panel.
 constexpr int32_t kPageWrapWidth = 300;
+constexpr float kPopupDepth = -5.0f;
 } // namespace
 
 void GiveRenderers(TavroEngine::GameObject* holder)
@@ -335,7 +372,12 @@ bool GamePrefabFile::Make(std::string& error)
     for (bool icon : {false, true})
     {
         Go* popup = game::WindowPrefabs::MakePopup(icon, ui);
+        // A pop-up keeps its own place under its parent, or in the world
+        // without one: 5 before the plane of the screens, in front of the
+        // stage's windows (a result's announcements among them).
+        popup->get_transform()->set_localPosition(Vector3(0, 0, kPopupDepth));
         Art(popup, "", "panel");
+        DressPopup(popup, icon, ui, Collection(kIconAtlas));
         AddTapAreas(popup, 0.28f, 0.12f);
         AddPrefab(icon ? game::PopupSpawner::kIconPopupPrefabPath : game::PopupSpawner::kPopupPrefabPath,
                   popup);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/hud/BuildCard.h"
@@ -85,6 +86,9 @@ constexpr float kFloorDepth = 20.0f;
 constexpr float kWallDepth = 19.9f;
 // The placed trap's menu names itself with this text.
 constexpr const char* kTrapMenuLabelKey = "$trapmenu.title";
+// The result window's buttons' captions.
+constexpr const char* kResultMapKey = "$result.map";
+constexpr const char* kResultRetryKey = "$result.retry";
 
 // A point of the HUD's 480 x 270 layout (x to the right, y up from the
 // bottom-left corner) in the HUD's own space, centred on the origin.
@@ -204,7 +208,8 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     auto* hud = root->AddComponent<game::HudController>();
     hud->cameraRig = rig;
     Parts::Part(root, game::GameFlowManager::kTutorialLayerName, Vector3(0, 0, -6));
-    Parts::Part(root, game::HudController::kPopupRootName, Vector3(0, 0, -5));
+    // The pop-ups bring their own depth (5 before the screen's plane).
+    Parts::Part(root, game::HudController::kPopupRootName);
     Go* templates = Parts::Part(root, "Templates");
     templates->SetActive(false);
 
@@ -340,7 +345,8 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     hud->buildMenu = menu;
 
     // The result window: the victory's counts and stars, the defeat's tip,
-    // and the two buttons that stamp in at the end.
+    // and the two buttons that stamp in at the end (their stamp leaves them
+    // twice the size they are made at).
     Go* result = Parts::Part(root, "GameOver", Vector3(0, 0, -3));
     auto* window = result->AddComponent<game::GameOverWindow>();
     Go* won = Parts::Part(result, "Panel");
@@ -385,13 +391,23 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     window->tipTexts = pravik::New<List<game::px2dTextMesh*>>();
     window->tipTexts->Add(Parts::Label(lost, "Tip", Vector3(0, 0, -0.01f)));
     window->firstButton =
-        Parts::Button(result, "Continue", Vector3(-0.4f, -0.75f, -0.05f), 100, 24, root, "OnResultLeave");
-    parts.Panel(window->firstButton, "button", 100, 24);
+        Parts::Button(result, "Continue", Vector3(-0.5f, -0.75f, -0.05f), 50, 12, root, "OnResultLeave");
+    parts.Panel(window->firstButton, "button", 50, 12);
     window->firstButton->SetActive(false);
     window->secondButton =
-        Parts::Button(result, "Retry", Vector3(0.4f, -0.75f, -0.05f), 100, 24, root, "OnPauseRetry");
-    parts.Panel(window->secondButton, "button", 100, 24);
+        Parts::Button(result, "Retry", Vector3(0.5f, -0.75f, -0.05f), 50, 12, root, "OnPauseRetry");
+    parts.Panel(window->secondButton, "button", 50, 12);
     window->secondButton->SetActive(false);
+    // Each button names where it leads, in the player's language.
+    const std::pair<Go*, const char*> captions[] = {{window->firstButton, kResultMapKey},
+                                                    {window->secondButton, kResultRetryKey}};
+    for (const auto& [button, key] : captions)
+    {
+        Go* holder = Parts::Part(button, "Label", Vector3(0, 0, -0.01f));
+        GiveRenderers(holder);
+        holder->AddComponent<game::LocalizedTextMesh>()->SetText(String::New(key));
+        holder->get_transform()->set_localScale(Vector3(0.5f, 0.5f, 1));
+    }
     result->SetActive(false);
     hud->gameOverWindow = window;
 

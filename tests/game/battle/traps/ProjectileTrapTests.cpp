@@ -60,7 +60,8 @@ protected:
         TrapScene::SetUp();
         TavroEngine::GameObject* shot = MakeGameObject("Shot", m_Library->get_gameObject());
         shot->AddComponent<TavroEngine::Rigidbody2D>();
-        shot->AddComponent<LoggedProjectile>();
+        // Shots outlive every test here: the launch log points at them.
+        shot->AddComponent<LoggedProjectile>()->lifetime = 1000.0f;
         m_Library->prefabs = pravik::Array<TavroEngine::GameObject*>::New(8);
         for (int32_t id = 0; id < 8; ++id)
             m_Library->prefabs->Data()[id] = shot;

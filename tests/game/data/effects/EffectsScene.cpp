@@ -233,12 +233,12 @@ void EffectsScene::SetUp()
 
     GameObject* library = m_Library->get_gameObject();
     auto* art = MakeGameObject("Effect art", library)->AddComponent<game::px2dSpriteCollectionData>();
-    std::vector<game::px2dSpriteRecord*> records;
-    for (const std::string& name : EffectSpriteNames())
-        records.push_back(Quad(name));
-    art->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New(int32_t(records.size()));
-    for (size_t i = 0; i < records.size(); ++i)
-        art->spriteRecords->Data()[i] = records[i];
+    // Straight into the managed array: the collector does not look into a
+    // std::vector, so records kept there alone may go while more are made.
+    const std::vector<std::string> names = EffectSpriteNames();
+    art->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New(int32_t(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        art->spriteRecords->Data()[i] = Quad(names[i]);
     art->materialList = pravik::Array<TavroEngine::Material*>::New(0);
     art->collectionName = String::New("effect art");
     art->formatVersion = 3;

@@ -138,6 +138,10 @@ TEST(AnalyticsJson, WritesCompactTextWithItsEscapes)
     EXPECT_EQ(Write(pravik::Box(uint8_t{200})), "200");
     EXPECT_EQ(Write(pravik::Box(0.1f)), "0.1");
     EXPECT_EQ(Write(pravik::Box(std::nan(""))), "null");
+    EXPECT_EQ(Write(pravik::Box(-0.0)), "0");
+    EXPECT_EQ(Write(pravik::Box(-0.0f)), "0");
+    EXPECT_EQ(Write(Read("[-0.]")), "[0]");
+    EXPECT_EQ(Write(Read(Write(Read("[-0.]")).c_str())), "[0]");
     EXPECT_EQ(Write(nullptr), "null");
     EXPECT_EQ(Write(pravik::New<pravik::Object>()), R"("System.Object")");
 

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "managed/engine/imgui/GUI.h"
+#include "managed/engine/imgui/GUILayout.h"
+#include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Throw.h"
 #include "runtime/scripting/bindings/RectOffsetRecord.h"
+#include "tests/managed/engine/RecordingApplicationHooks.h"
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/managed/engine/imgui/FakeGUINatives.h"
@@ -33,6 +36,7 @@ struct FakeStyle
     int32_t imagePosition = 0;
     float lineHeight = 0.0f;
     bool stretchHeight = false;
+    bool stretchWidth = false;
     System::String* name = nullptr; // kept alive by the style's managed users in each test
 };
 
@@ -118,6 +122,18 @@ void SetStretchHeight(GUIStyle* s, int32_t value)
 {
     At<FakeStyle>(s->m_Ptr).stretchHeight = value != 0;
 }
+int32_t GetStretchWidth(GUIStyle* s)
+{
+    return At<FakeStyle>(s->m_Ptr).stretchWidth ? 1 : 0;
+}
+void SetStretchWidth(GUIStyle* s, int32_t value)
+{
+    At<FakeStyle>(s->m_Ptr).stretchWidth = value != 0;
+}
+int32_t GetStretchHeight(GUIStyle* s)
+{
+    return At<FakeStyle>(s->m_Ptr).stretchHeight ? 1 : 0;
+}
 void SetDefaultFont(pravik::Object*)
 {
     g_Calls.push_back("SetDefaultFont");
@@ -141,6 +157,14 @@ std::string RectText(const Rect& r)
     return n(r.x) + "," + n(r.y) + "," + n(r.width) + "," + n(r.height);
 }
 int32_t TypeForControl(Event* e, int32_t)
+{
+    return managed_tests::FakeEventOf(e).type;
+}
+float PixelsPerPoint()
+{
+    return 1.0f;
+}
+int32_t RawType(Event* e)
 {
     return managed_tests::FakeEventOf(e).type;
 }
@@ -214,6 +238,9 @@ const managed_tests::NativeRow kRows[] = {
     {"TavroEngine.GUIStyle::get_name", reinterpret_cast<const void*>(&GetName)},
     {"TavroEngine.GUIStyle::set_name", reinterpret_cast<const void*>(&SetName)},
     {"TavroEngine.GUIStyle::set_stretchHeight", reinterpret_cast<const void*>(&SetStretchHeight)},
+    {"TavroEngine.GUIStyle::get_stretchWidth", reinterpret_cast<const void*>(&GetStretchWidth)},
+    {"TavroEngine.GUIStyle::set_stretchWidth", reinterpret_cast<const void*>(&SetStretchWidth)},
+    {"TavroEngine.GUIStyle::get_stretchHeight", reinterpret_cast<const void*>(&GetStretchHeight)},
     {"TavroEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&SetDefaultFont)},
     {"TavroEngine.GUISettings::Internal_GetCursorFlashSpeed",
      reinterpret_cast<const void*>(&PlatformFlashSpeed)},
@@ -221,6 +248,8 @@ const managed_tests::NativeRow kRows[] = {
      reinterpret_cast<const void*>(&CreateScriptableObject)},
     {"TavroEngine.Object::get_name", reinterpret_cast<const void*>(&ObjectName)},
     {"TavroEngine.Event::GetTypeForControl", reinterpret_cast<const void*>(&TypeForControl)},
+    {"TavroEngine.Event::get_rawType", reinterpret_cast<const void*>(&RawType)},
+    {"TavroEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&PixelsPerPoint)},
     {"TavroEngine.Event::Use", reinterpret_cast<const void*>(&UseEvent)},
     {"TavroEngine.GUIUtility::Internal_GetHotControl", reinterpret_cast<const void*>(&HotControl)},
     {"TavroEngine.GUIUtility::Internal_SetHotControl", reinterpret_cast<const void*>(&SetHotControl)},
@@ -536,5 +565,252 @@ TEST_F(GUIControls, APassStartsWithTheBuiltInSkinAndEndsByClearingTheTemporaries
     GUIUtility::EndGUI(3);
     EXPECT_EQ(temp->get_text(), nullptr);
     EXPECT_EQ(managed_tests::FakeEventCalls().back(), "ExitGUI");
+}
+
+// Layout elements and blocks over the fake styles.
+class GUILayout : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        managed_tests::RegisterFakeEventNatives();
+        Register();
+    }
+    // A style with that margin on every side and that padding (left, right, top, bottom).
+    static GUIStyle* Style(int32_t margin, RectOffsetRecord padding = {})
+    {
+        GUIStyle* style = pravik::New<GUIStyle>();
+        g_LastStyle->offsets[1] = {margin, margin, margin, margin};
+        g_LastStyle->offsets[2] = padding;
+        return style;
+    }
+    static GUILayoutElement* Element(float minWidth, float maxWidth, GUIStyle* style)
+    {
+        return pravik::New<GUILayoutElement>(minWidth, maxWidth, 10.0f, 10.0f, style);
+    }
+    static GUILayoutBlock* Horizontal()
+    {
+        GUILayoutBlock* block = pravik::New<GUILayoutBlock>();
+        block->isVertical = false;
+        return block;
+    }
+    static GUILayoutOption* Option(GUILayoutOptionKind kind, float value)
+    {
+        return pravik::New<GUILayoutOption>(kind, pravik::Box(value));
+    }
+};
+
+TEST_F(GUILayout, OptionsApplyInOrderThenTheMaximumIsRepaired)
+{
+    GUILayoutElement* element = Element(0, 0, nullptr);
+    element->stretchWidth = 1;
+    element->ApplyOptions(pravik::Array<GUILayoutOption*>::New(
+        {Option(GUILayoutOptionKind::MinWidth, 50), Option(GUILayoutOptionKind::MaxWidth, 30)}));
+    EXPECT_EQ(element->minWidth, 30.0f);
+    EXPECT_EQ(element->maxWidth, 30.0f);
+    EXPECT_EQ(element->stretchWidth, 0);
+
+    element = Element(0, 0, nullptr);
+    element->ApplyOptions(pravik::Array<GUILayoutOption*>::New(
+        {Option(GUILayoutOptionKind::MaxWidth, 30), Option(GUILayoutOptionKind::MinWidth, 50)}));
+    EXPECT_EQ(element->minWidth, 50.0f);
+    EXPECT_EQ(element->maxWidth, 50.0f);
+
+    element = Element(20, 0, nullptr);
+    element->ApplyOptions(pravik::Array<GUILayoutOption*>::New(0));
+    EXPECT_EQ(element->maxWidth, 0.0f); // no limit stays no limit
+    element = Element(20, 10, nullptr);
+    element->ApplyOptions(nullptr);
+    EXPECT_EQ(element->maxWidth, 10.0f); // a null array does not even repair
+    element->ApplyOptions(pravik::Array<GUILayoutOption*>::New(0));
+    EXPECT_EQ(element->maxWidth, 20.0f);
+
+    // A width with a boxed int is an invalid cast.
+    auto* wrong = pravik::Array<GUILayoutOption*>::New(
+        {pravik::New<GUILayoutOption>(GUILayoutOptionKind::MinWidth, pravik::Box(int32_t{5}))});
+    EXPECT_EQ(managed_tests::RaisedClass([&] { element->ApplyOptions(wrong); }), "InvalidCastException");
+}
+
+TEST_F(GUILayout, MarginsCollapseBetweenChildrenAndPassOnOrBecomePadding)
+{
+    GUIStyle* child = Style(4);
+    GUILayoutBlock* block = Horizontal();
+    for (int i = 0; i < 3; ++i)
+        block->Add(Element(10, 10, child));
+    block->CalcWidth();
+    EXPECT_EQ(block->childMinWidth, 38.0f); // 10 + (4 + 10) + (4 + 10)
+    EXPECT_EQ(block->get_margin()->get_left(), 4);
+    EXPECT_EQ(block->get_margin()->get_right(), 4);
+    EXPECT_EQ(block->minWidth, 38.0f);
+
+    GUILayoutBlock* padded = Horizontal();
+    padded->set_style(Style(0, {2, 2, 2, 2}));
+    for (int i = 0; i < 3; ++i)
+        padded->Add(Element(10, 10, child));
+    padded->CalcWidth();
+    EXPECT_EQ(padded->minWidth, 46.0f); // the paddings become the larger margins
+
+    GUILayoutBlock* empty = Horizontal();
+    empty->set_style(Style(0, {4, 6, 2, 3}));
+    empty->stretchWidth = 3;
+    empty->CalcWidth();
+    empty->CalcHeight();
+    EXPECT_EQ(empty->minWidth, 10.0f);
+    EXPECT_EQ(empty->maxWidth, 10.0f);
+    EXPECT_EQ(empty->minHeight, 5.0f);
+    EXPECT_EQ(empty->maxHeight, 5.0f);
+    EXPECT_EQ(empty->stretchWidth, 3);
+}
+
+TEST_F(GUILayout, SpareWidthIsSharedByLimitsThenStretchAndPositionsRoundHalfToEven)
+{
+    GUILayoutBlock* block = Horizontal();
+    GUILayoutElement* a = Element(20, 40, nullptr);
+    GUILayoutElement* b = Element(20, 40, nullptr);
+    block->Add(a);
+    block->Add(b);
+    block->CalcWidth();
+    block->SetHorizontal(0, 100);
+    EXPECT_EQ(a->rect.width, 40.0f);
+    EXPECT_EQ(b->rect.width, 40.0f);
+    EXPECT_EQ(b->rect.x, 40.0f);
+
+    b->stretchWidth = 2;
+    block->CalcWidth();
+    block->SetHorizontal(0, 100);
+    EXPECT_EQ(a->rect.width, 40.0f);
+    EXPECT_EQ(b->rect.width, 60.0f); // the spare 20 over two shares, both its own
+
+    block->SetHorizontal(12.5f, 100);
+    EXPECT_EQ(a->rect.x, 12.0f);
+    block->SetHorizontal(13.5f, 100);
+    EXPECT_EQ(a->rect.x, 14.0f);
+
+    // Less than the minimum: every child keeps its minimum and reaches past the edge.
+    block->SetHorizontal(0, 30);
+    EXPECT_EQ(a->rect.width, 20.0f);
+    EXPECT_EQ(b->rect.width, 20.0f);
+}
+
+TEST_F(GUILayout, TheCursorHandsTheChildrenOutAgainAndStopsAtTheEnd)
+{
+    Event::Internal_MakeMasterEventCurrent(0);
+    managed_tests::FakeEventOf(Event::get_current()).type = static_cast<int32_t>(EventType::Repaint);
+    GUILayoutBlock* block = pravik::New<GUILayoutBlock>();
+    GUILayoutElement* only = Element(5, 5, nullptr);
+    block->Add(only);
+    EXPECT_EQ(block->GetLastRect().width, 1.0f); // nothing handed out yet: the placeholder, with an error
+    EXPECT_EQ(g_Natives->calls.size(), 1u);
+    EXPECT_EQ(block->GetNext(), only);
+    EXPECT_EQ(managed_tests::RaisedClass([&] { block->GetNext(); }), "ArgumentException");
+    EXPECT_EQ(block->cursor, 1);
+    block->ResetCursor();
+    EXPECT_EQ(block->GetNext(), only);
+}
+
+TEST_F(GUILayout, APassHandsOutAfterLayoutTheRectanglesItsLayoutEventAskedFor)
+{
+    managed_tests::RecordingApplicationHooks hooks; // a 640 x 960 screen
+    managed_tests::FakeGUIDepth() = 1;
+    Event::Internal_MakeMasterEventCurrent(0);
+    auto setType = [](EventType type)
+    { managed_tests::FakeEventOf(Event::get_current()).type = static_cast<int32_t>(type); };
+    GUIStyle* none = GUIStyle::get_none();
+
+    setType(EventType::Layout);
+    GUIUtility::BeginGUI(0, 77, 1);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(30, 30, 10, 10, none, nullptr)), "0,0,1,1");
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(50, 50, 20, 20, none, nullptr)), "0,0,1,1");
+    EXPECT_EQ(RectText(GUILayoutUtility::GetLastRect()), "0,0,1,1");
+    GUIUtility::EndGUI(1);
+
+    setType(EventType::Repaint);
+    GUIUtility::BeginGUI(0, 77, 1);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(30, 30, 10, 10, none, nullptr)), "0,0,30,10");
+    setType(EventType::Used);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(50, 50, 20, 20, none, nullptr)),
+              "0,0,1,1"); // consumes nothing
+    setType(EventType::Repaint);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(50, 50, 20, 20, none, nullptr)), "0,10,50,20");
+    EXPECT_EQ(RectText(GUILayoutUtility::GetLastRect()), "0,10,50,20");
+    // One control more than the layout event had ends the pass with an error.
+    EXPECT_EQ(
+        managed_tests::RaisedClass([&] { GUILayoutUtility::GetRectForSize(5, 5, 5, 5, none, nullptr); }),
+        "ArgumentException");
+    GUIUtility::EndGUI(1);
+
+    // A full-screen layout gives the top level the whole screen width.
+    setType(EventType::Layout);
+    GUIUtility::BeginGUI(0, 78, 1);
+    GUILayoutUtility::GetRectForSize(30, 30, 10, 10, none, nullptr);
+    GUIUtility::EndGUI(2);
+    EXPECT_EQ(GUILayoutUtility::s_CurrentState->topLevel->rect.width, 640.0f);
+    managed_tests::FakeGUIDepth() = 0;
+}
+
+TEST_F(GUILayout, AnAreaGetsExactlyTheSizeItsOptionsFixed)
+{
+    managed_tests::RecordingApplicationHooks hooks;
+    managed_tests::FakeGUIDepth() = 1;
+    Event::Internal_MakeMasterEventCurrent(0);
+    managed_tests::FakeEventOf(Event::get_current()).type = static_cast<int32_t>(EventType::Layout);
+    GUIUtility::BeginGUI(0, 79, 1);
+    GUILayoutBlock* area =
+        GUILayoutUtility::BeginLayoutArea(GUIStyle::get_none(), pravik::Typeof<GUILayoutBlock>());
+    area->rect = Rect(20, 30, 0, 0);
+    area->ApplyOptions(pravik::Array<GUILayoutOption*>::New(
+        {Option(GUILayoutOptionKind::FixedWidth, 120), Option(GUILayoutOptionKind::FixedHeight, 40)}));
+    GUILayoutUtility::GetRectForSize(10, 500, 10, 10, GUIStyle::get_none(), nullptr);
+    GUILayoutUtility::EndLayoutGroup();
+    GUIUtility::EndGUI(1);
+    EXPECT_EQ(RectText(area->rect), "20,30,120,40");
+    EXPECT_EQ(
+        managed_tests::RaisedClass([] { GUILayoutUtility::CreateBlockOfType(pravik::Typeof<GUIStyle>()); }),
+        "ArgumentException");
+    managed_tests::FakeGUIDepth() = 0;
+}
+
+TEST_F(GUILayout, SpacesTakeTheBlocksAxisAndExpandingOnesShareTheSpareRoom)
+{
+    managed_tests::RecordingApplicationHooks hooks;
+    managed_tests::FakeGUIDepth() = 1;
+    Event::Internal_MakeMasterEventCurrent(0);
+    auto setType = [](EventType type)
+    { managed_tests::FakeEventOf(Event::get_current()).type = static_cast<int32_t>(type); };
+    GUIStyle* none = GUIStyle::get_none();
+
+    setType(EventType::Layout);
+    GUIUtility::BeginGUI(0, 91, 1);
+    TavroEngine::GUILayout::Space(10);
+    TavroEngine::GUILayout::BeginHorizontal(
+        pravik::Array<GUILayoutOption*>::New({TavroEngine::GUILayout::Width(200)}));
+    TavroEngine::GUILayout::ExpandingSpace();
+    GUILayoutUtility::GetRect(20, 20, none, nullptr);
+    TavroEngine::GUILayout::ExpandingSpace();
+    TavroEngine::GUILayout::EndHorizontal();
+    GUILayoutBlock* top = GUILayoutUtility::s_CurrentState->topLevel;
+    GUIUtility::EndGUI(1);
+
+    GUILayoutElement* space = top->elements->get_Item(0);
+    EXPECT_EQ(space->get_style(), GUILayoutUtility::get_spacerStyle());
+    EXPECT_EQ(space->maxWidth, 0.0f);
+    EXPECT_EQ(space->minHeight, 10.0f);
+    EXPECT_EQ(space->maxHeight, 10.0f);
+    auto* row = static_cast<GUILayoutBlock*>(top->elements->get_Item(1));
+    EXPECT_EQ(row->rect.y, 10.0f);
+    EXPECT_EQ(RectText(row->elements->get_Item(1)->rect), "90,10,20,20"); // centred by the two spaces
+
+    setType(EventType::Repaint);
+    GUIUtility::BeginGUI(0, 91, 1);
+    TavroEngine::GUILayout::Space(10);
+    TavroEngine::GUILayout::BeginHorizontal(
+        pravik::Array<GUILayoutOption*>::New({TavroEngine::GUILayout::Width(200)}));
+    TavroEngine::GUILayout::ExpandingSpace();
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRect(20, 20, none, nullptr)), "90,10,20,20");
+    TavroEngine::GUILayout::ExpandingSpace();
+    TavroEngine::GUILayout::EndHorizontal();
+    GUIUtility::EndGUI(1);
+    EXPECT_EQ(pravik::Unbox<int32_t>(TavroEngine::GUILayout::ExpandWidth(false)->value), 0);
+    managed_tests::FakeGUIDepth() = 0;
 }
 } // namespace

@@ -1,0 +1,781 @@
+#include "managed/engine/imgui/GUILayoutBlock.h"
+
+#include <cmath>
+
+#include "managed/engine/core/Debug.h"
+#include "managed/engine/core/EngineMetadata.h"
+#include "managed/engine/imgui/Event.h"
+#include "managed/engine/math/Mathf.h"
+#include "platform/pravik/Boxing.h"
+#include "platform/pravik/Cast.h"
+#include "platform/pravik/Throw.h"
+
+namespace TavroEngine
+{
+
+namespace
+{
+using ElementList = System::Collections::Generic::List<GUILayoutElement*>;
+
+pravik::FieldInfo kOptionFields[] = {
+    PRAVIK_FIELD(GUILayoutOption, kind, pravik::kFieldAssembly),
+    PRAVIK_FIELD(GUILayoutOption, value, pravik::kFieldAssembly),
+};
+pravik::FieldInfo kElementFields[] = {
+    PRAVIK_FIELD(GUILayoutElement, minWidth, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutElement, maxWidth, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutElement, minHeight, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutElement, maxHeight, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutElement, rect, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutElement, stretchWidth, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutElement, stretchHeight, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutElement, m_Style, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(GUILayoutElement, s_PlaceholderRect, pravik::kFieldAssembly),
+    PRAVIK_STATIC_FIELD(GUILayoutElement, s_DebugIndent, pravik::kFieldFamily),
+};
+pravik::MethodInfo kElementMethods[] = {
+    PRAVIK_METHOD(GUILayoutElement, get_style, kAccessorMethod),
+    PRAVIK_METHOD(GUILayoutElement, set_style, kAccessorMethod),
+    PRAVIK_METHOD(GUILayoutElement, get_margin, kVirtualMethod | pravik::kMethodSpecialName),
+    PRAVIK_METHOD(GUILayoutElement, CalcWidth, kVirtualMethod),
+    PRAVIK_METHOD(GUILayoutElement, CalcHeight, kVirtualMethod),
+    PRAVIK_METHOD(GUILayoutElement, SetHorizontal, kVirtualMethod),
+    PRAVIK_METHOD(GUILayoutElement, SetVertical, kVirtualMethod),
+    PRAVIK_METHOD(GUILayoutElement, ApplyStyleSettings, kVirtualMethod),
+    PRAVIK_METHOD(GUILayoutElement, ApplyOptions, kVirtualMethod),
+    PRAVIK_METHOD(GUILayoutElement, ToString, kVirtualMethod),
+};
+pravik::FieldInfo kWrappedFields[] = {
+    PRAVIK_FIELD(GUIWrappedTextElement, m_Content, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUIWrappedTextElement, m_ForcedMinHeight, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUIWrappedTextElement, m_ForcedMaxHeight, pravik::kFieldPrivate),
+};
+pravik::FieldInfo kBlockFields[] = {
+    PRAVIK_FIELD(GUILayoutBlock, elements, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutBlock, isVertical, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutBlock, resetCoordinates, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutBlock, spacing, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutBlock, windowID, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutBlock, cursor, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUILayoutBlock, stretchableCountX, pravik::kFieldFamily),
+    PRAVIK_FIELD(GUILayoutBlock, stretchableCountY, pravik::kFieldFamily),
+    PRAVIK_FIELD(GUILayoutBlock, heightOptionGiven, pravik::kFieldFamily),
+    PRAVIK_FIELD(GUILayoutBlock, widthOptionGiven, pravik::kFieldFamily),
+    PRAVIK_FIELD(GUILayoutBlock, childMinWidth, pravik::kFieldFamily),
+    PRAVIK_FIELD(GUILayoutBlock, childMaxWidth, pravik::kFieldFamily),
+    PRAVIK_FIELD(GUILayoutBlock, childMinHeight, pravik::kFieldFamily),
+    PRAVIK_FIELD(GUILayoutBlock, childMaxHeight, pravik::kFieldFamily),
+    PRAVIK_FIELD(GUILayoutBlock, ownMargin, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(GUILayoutBlock, s_SpacerStyle, pravik::kFieldPrivate),
+};
+pravik::MethodInfo kBlockMethods[] = {
+    PRAVIK_CTOR(GUILayoutBlock, pravik::kMethodPublic),
+    PRAVIK_METHOD(GUILayoutBlock, Add, kPublicMethod),
+    PRAVIK_METHOD(GUILayoutBlock, ResetCursor, kPublicMethod),
+    PRAVIK_METHOD(GUILayoutBlock, GetNext, kPublicMethod),
+    PRAVIK_METHOD(GUILayoutBlock, GetLastRect, kPublicMethod),
+};
+const pravik::EnumValue kOptionKindNames[] = {
+    {"FixedWidth", 0}, {"FixedHeight", 1},  {"MinWidth", 2},      {"MaxWidth", 3}, {"MinHeight", 4},
+    {"MaxHeight", 5},  {"StretchWidth", 6}, {"StretchHeight", 7}, {"Spacing", 13},
+};
+
+float Margin(int32_t a)
+{
+    return static_cast<float>(a);
+}
+
+// Halves to the even neighbour, as Mathf.Round; the default floating-point
+// rounding mode does exactly that, without the general routine's cost on the
+// layout's hottest path.
+float Round(float v)
+{
+    return std::nearbyint(v);
+}
+} // namespace
+
+PRAVIK_DEFINE_ENUM(GUILayoutOptionKind, {.image = kEngineImage,
+                                         .nameSpace = "TavroEngine",
+                                         .name = "GUILayoutOptionKind",
+                                         .flags = pravik::kTypeNotPublic,
+                                         .enumBase = &pravik::ClassOf<int32_t>,
+                                         .enumValues = kOptionKindNames});
+PRAVIK_DEFINE_CLASS(GUILayoutOption, {.image = kEngineImage,
+                                      .nameSpace = "TavroEngine",
+                                      .name = "GUILayoutOption",
+                                      .flags = pravik::kTypePublic | pravik::kTypeSealed,
+                                      .fields = kOptionFields});
+PRAVIK_DEFINE_CLASS(GUILayoutElement, {.image = kEngineImage,
+                                       .nameSpace = "TavroEngine",
+                                       .name = "GUILayoutElement",
+                                       .flags = pravik::kTypeNotPublic,
+                                       .fields = kElementFields,
+                                       .methods = kElementMethods});
+PRAVIK_DEFINE_CLASS(GUIWrappedTextElement, {.image = kEngineImage,
+                                            .nameSpace = "TavroEngine",
+                                            .name = "GUIWrappedTextElement",
+                                            .flags = pravik::kTypeNotPublic | pravik::kTypeSealed,
+                                            .fields = kWrappedFields});
+PRAVIK_DEFINE_CLASS(GUILayoutBlock, {.image = kEngineImage,
+                                     .nameSpace = "TavroEngine",
+                                     .name = "GUILayoutBlock",
+                                     .flags = pravik::kTypeNotPublic,
+                                     .fields = kBlockFields,
+                                     .methods = kBlockMethods});
+
+Rect GUILayoutElement::s_PlaceholderRect(0.0f, 0.0f, 1.0f, 1.0f);
+int32_t GUILayoutElement::s_DebugIndent = 0;
+GUIStyle* GUILayoutBlock::s_SpacerStyle = nullptr;
+
+// --- GUILayoutOption ---
+
+void GUILayoutOption::Ctor(GUILayoutOptionKind optionKind, pravik::Object* optionValue)
+{
+    pravik::Object::Ctor();
+    kind = optionKind;
+    value = optionValue;
+}
+
+// --- GUILayoutElement ---
+
+void GUILayoutElement::Ctor(float minW, float maxW, float minH, float maxH, GUIStyle* style)
+{
+    pravik::Object::Ctor();
+    rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
+    m_Style = GUIStyle::get_none();
+    minWidth = minW;
+    maxWidth = maxW;
+    minHeight = minH;
+    maxHeight = maxH;
+    set_style(style != nullptr ? style : GUIStyle::get_none());
+}
+
+void GUILayoutElement::Ctor(float minW, float maxW, float minH, float maxH, GUIStyle* style,
+                            pravik::Array<GUILayoutOption*>* options)
+{
+    pravik::Object::Ctor();
+    rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
+    m_Style = GUIStyle::get_none();
+    minWidth = minW;
+    maxWidth = maxW;
+    minHeight = minH;
+    maxHeight = maxH;
+    set_style(style);
+    ApplyOptions(options);
+}
+
+void GUILayoutElement::set_style(GUIStyle* value)
+{
+    m_Style = value;
+    ApplyStyleSettings(value);
+}
+
+RectOffset* GUILayoutElement::get_margin()
+{
+    return pravik::NotNull(m_Style)->get_margin();
+}
+
+void GUILayoutElement::SetHorizontal(float x, float width)
+{
+    rect.x = x;
+    rect.width = width;
+}
+
+void GUILayoutElement::SetVertical(float y, float height)
+{
+    rect.y = y;
+    rect.height = height;
+}
+
+void GUILayoutElement::ApplyStyleSettings(GUIStyle* style)
+{
+    pravik::NotNull(style);
+    stretchWidth = style->get_fixedWidth() == 0.0f && style->get_stretchWidth() ? 1 : 0;
+    stretchHeight = style->get_fixedHeight() == 0.0f && style->get_stretchHeight() ? 1 : 0;
+    m_Style = style;
+}
+
+void GUILayoutElement::ApplyOptions(pravik::Array<GUILayoutOption*>* options)
+{
+    if (options == nullptr)
+        return;
+    for (uint32_t i = 0; i < options->Length(); ++i)
+    {
+        GUILayoutOption* option = pravik::NotNull(options->Data()[i]);
+        switch (option->kind)
+        {
+        case GUILayoutOptionKind::FixedWidth:
+            minWidth = maxWidth = pravik::Unbox<float>(option->value);
+            stretchWidth = 0;
+            break;
+        case GUILayoutOptionKind::FixedHeight:
+            minHeight = maxHeight = pravik::Unbox<float>(option->value);
+            stretchHeight = 0;
+            break;
+        case GUILayoutOptionKind::MinWidth:
+            minWidth = pravik::Unbox<float>(option->value);
+            if (maxWidth < minWidth)
+                maxWidth = minWidth;
+            break;
+        case GUILayoutOptionKind::MaxWidth:
+            maxWidth = pravik::Unbox<float>(option->value);
+            if (minWidth > maxWidth)
+                minWidth = maxWidth;
+            stretchWidth = 0;
+            break;
+        case GUILayoutOptionKind::MinHeight:
+            minHeight = pravik::Unbox<float>(option->value);
+            if (maxHeight < minHeight)
+                maxHeight = minHeight;
+            break;
+        case GUILayoutOptionKind::MaxHeight:
+            maxHeight = pravik::Unbox<float>(option->value);
+            if (minHeight > maxHeight)
+                minHeight = maxHeight;
+            stretchHeight = 0;
+            break;
+        case GUILayoutOptionKind::StretchWidth:
+            stretchWidth = pravik::Unbox<int32_t>(option->value);
+            break;
+        case GUILayoutOptionKind::StretchHeight:
+            stretchHeight = pravik::Unbox<int32_t>(option->value);
+            break;
+        default:
+            break;
+        }
+    }
+    if (maxWidth != 0.0f && maxWidth < minWidth)
+        maxWidth = minWidth;
+    if (maxHeight != 0.0f && maxHeight < minHeight)
+        maxHeight = minHeight;
+}
+
+System::String* GUILayoutElement::ToString()
+{
+    System::String* indent = System::String::New("");
+    for (int32_t i = 0; i < s_DebugIndent; ++i)
+        indent = System::String::Concat(indent, System::String::New(" "));
+    System::String* name = m_Style != nullptr ? m_Style->get_name() : System::String::New("NULL");
+    System::String* line =
+        System::String::Format("{0}{1}-{2} ({3}, {4} - {5}, {6})", indent, name, GetClass()->decl.name,
+                               rect.x, rect.x + rect.width, rect.y, rect.y + rect.height);
+    return System::String::Concat(line,
+                                  System::String::Format("   - W: {0}-{1}{2}, H: {3}-{4}{5}", minWidth,
+                                                         maxWidth, stretchWidth != 0 ? "+" : "", minHeight,
+                                                         maxHeight, stretchHeight != 0 ? "+" : ""));
+}
+
+// --- GUIWrappedTextElement ---
+
+void GUIWrappedTextElement::Ctor(GUIStyle* style, GUIContent* content,
+                                 pravik::Array<GUILayoutOption*>* options)
+{
+    GUILayoutElement::Ctor(0.0f, 0.0f, 0.0f, 0.0f, style);
+    m_Content = pravik::New<GUIContent>(content);
+    ApplyOptions(options);
+    m_ForcedMinHeight = minHeight;
+    m_ForcedMaxHeight = maxHeight;
+}
+
+void GUIWrappedTextElement::CalcWidth()
+{
+    if (minWidth != 0.0f && maxWidth != 0.0f)
+        return;
+    float minW = 0.0f;
+    float maxW = 0.0f;
+    m_Style->CalcMinMaxWidth(m_Content, minW, maxW);
+    if (minWidth == 0.0f)
+        minWidth = minW;
+    if (maxWidth == 0.0f)
+        maxWidth = maxW;
+}
+
+void GUIWrappedTextElement::CalcHeight()
+{
+    if (m_ForcedMinHeight != 0.0f && m_ForcedMaxHeight != 0.0f)
+        return;
+    float height = m_Style->CalcHeight(m_Content, rect.width);
+    minHeight = m_ForcedMinHeight != 0.0f ? m_ForcedMinHeight : height;
+    maxHeight = m_ForcedMaxHeight != 0.0f ? m_ForcedMaxHeight : height;
+}
+
+// --- GUILayoutBlock ---
+
+void GUILayoutBlock::Ctor()
+{
+    elements = pravik::New<ElementList>();
+    isVertical = true;
+    resetCoordinates = false;
+    spacing = 0.0f;
+    windowID = -1;
+    cursor = 0;
+    stretchableCountX = 100;
+    stretchableCountY = 100;
+    heightOptionGiven = false;
+    widthOptionGiven = false;
+    childMinWidth = childMaxWidth = childMinHeight = childMaxHeight = 100.0f;
+    ownMargin = pravik::New<RectOffset>();
+    GUILayoutElement::Ctor(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+}
+
+GUIStyle* GUILayoutBlock::get_spacerStyle()
+{
+    if (s_SpacerStyle == nullptr)
+        s_SpacerStyle = pravik::New<GUIStyle>();
+    return s_SpacerStyle;
+}
+
+RectOffset* GUILayoutBlock::get_margin()
+{
+    return ownMargin;
+}
+
+void GUILayoutBlock::ApplyStyleSettings(GUIStyle* style)
+{
+    GUILayoutElement::ApplyStyleSettings(style);
+    RectOffset* margin = style->get_margin();
+    ownMargin->set_left(margin->get_left());
+    ownMargin->set_right(margin->get_right());
+    ownMargin->set_top(margin->get_top());
+    ownMargin->set_bottom(margin->get_bottom());
+}
+
+void GUILayoutBlock::ApplyOptions(pravik::Array<GUILayoutOption*>* options)
+{
+    if (options == nullptr)
+        return;
+    GUILayoutElement::ApplyOptions(options);
+    for (uint32_t i = 0; i < options->Length(); ++i)
+    {
+        GUILayoutOption* option = options->Data()[i];
+        switch (option->kind)
+        {
+        case GUILayoutOptionKind::FixedWidth:
+        case GUILayoutOptionKind::MinWidth:
+        case GUILayoutOptionKind::MaxWidth:
+            widthOptionGiven = true;
+            break;
+        case GUILayoutOptionKind::FixedHeight:
+        case GUILayoutOptionKind::MinHeight:
+        case GUILayoutOptionKind::MaxHeight:
+            heightOptionGiven = true;
+            break;
+        case GUILayoutOptionKind::Spacing:
+            spacing = static_cast<float>(pravik::Unbox<int32_t>(option->value));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void GUILayoutBlock::Add(GUILayoutElement* element)
+{
+    elements->Add(element);
+}
+
+GUILayoutElement* GUILayoutBlock::GetNext()
+{
+    if (cursor < elements->get_Count())
+        return elements->get_Item(cursor++);
+    Event* event = Event::get_current();
+    System::String* message = System::String::Format(
+        "Getting control {0}'s position in a group with only {1} controls when doing {2}", cursor,
+        elements->get_Count(),
+        event != nullptr ? pravik::Box(event->get_rawType())->ToString() : System::String::New("no event"));
+    pravik::ThrowArgument(message->ToUtf8().c_str());
+}
+
+Rect GUILayoutBlock::GetLastRect()
+{
+    if (cursor == 0)
+    {
+        Debug::LogError(System::String::New("You cannot call GetLast immediately after beginning a group."));
+        return s_PlaceholderRect;
+    }
+    if (cursor <= elements->get_Count())
+        return elements->get_Item(cursor - 1)->rect;
+    Event* event = Event::get_current();
+    Debug::LogError(System::String::Format(
+        "Getting control {0}'s position in a group with only {1} controls when doing {2}", cursor,
+        elements->get_Count(),
+        event != nullptr ? pravik::Box(event->get_type())->ToString() : System::String::New("no event")));
+    return s_PlaceholderRect;
+}
+
+void GUILayoutBlock::CalcWidth()
+{
+    GUIStyle* style = pravik::NotNull(m_Style);
+    int32_t count = elements->get_Count();
+    if (count == 0)
+    {
+        maxWidth = minWidth = Margin(style->get_padding()->get_horizontal());
+        return;
+    }
+    childMinWidth = childMaxWidth = 0.0f;
+    stretchableCountX = 0;
+    GUIStyle* spacer = get_spacerStyle();
+    int32_t leftMargin = 0;
+    int32_t rightMargin = 0;
+    bool first = true;
+    if (isVertical)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutElement* child = elements->get_Item(i);
+            child->CalcWidth();
+            RectOffset* m = child->get_margin();
+            if (child->m_Style != spacer)
+            {
+                if (first)
+                {
+                    leftMargin = m->get_left();
+                    rightMargin = m->get_right();
+                }
+                else
+                {
+                    leftMargin = Mathf::Min(m->get_left(), leftMargin);
+                    rightMargin = Mathf::Min(m->get_right(), rightMargin);
+                }
+                childMinWidth = Mathf::Max(child->minWidth + Margin(m->get_horizontal()), childMinWidth);
+                childMaxWidth = Mathf::Max(child->maxWidth + Margin(m->get_horizontal()), childMaxWidth);
+                first = false;
+            }
+            stretchableCountX += child->stretchWidth;
+        }
+        childMinWidth -= Margin(leftMargin + rightMargin);
+        childMaxWidth -= Margin(leftMargin + rightMargin);
+    }
+    else
+    {
+        int32_t lastRight = 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutElement* child = elements->get_Item(i);
+            child->CalcWidth();
+            RectOffset* m = child->get_margin();
+            if (child->m_Style != spacer)
+            {
+                float gap = first ? 0.0f : Margin(Mathf::Max(lastRight, m->get_left()));
+                childMinWidth += child->minWidth + spacing + gap;
+                childMaxWidth += child->maxWidth + spacing + gap;
+                lastRight = m->get_right();
+                first = false;
+            }
+            else
+            {
+                childMinWidth += child->minWidth;
+                childMaxWidth += child->maxWidth;
+            }
+            stretchableCountX += child->stretchWidth;
+        }
+        childMinWidth -= spacing;
+        childMaxWidth -= spacing;
+        leftMargin = elements->get_Item(0)->get_margin()->get_left();
+        rightMargin = lastRight;
+    }
+
+    float leftPad = 0.0f;
+    float rightPad = 0.0f;
+    if (style != GUIStyle::get_none() || heightOptionGiven)
+    {
+        leftPad = Margin(Mathf::Max(style->get_padding()->get_left(), leftMargin));
+        rightPad = Margin(Mathf::Max(style->get_padding()->get_right(), rightMargin));
+    }
+    else
+    {
+        ownMargin->set_left(leftMargin);
+        ownMargin->set_right(rightMargin);
+    }
+    minWidth = Mathf::Max(minWidth, childMinWidth + leftPad + rightPad);
+    if (maxWidth == 0.0f)
+    {
+        stretchWidth += stretchableCountX + (style->get_stretchWidth() ? 1 : 0);
+        maxWidth = childMaxWidth + leftPad + rightPad;
+    }
+    else
+    {
+        stretchWidth = 0;
+    }
+    maxWidth = Mathf::Max(maxWidth, minWidth);
+    if (style->get_fixedWidth() != 0.0f)
+    {
+        maxWidth = minWidth = style->get_fixedWidth();
+        stretchWidth = 0;
+    }
+}
+
+void GUILayoutBlock::CalcHeight()
+{
+    GUIStyle* style = pravik::NotNull(m_Style);
+    int32_t count = elements->get_Count();
+    if (count == 0)
+    {
+        maxHeight = minHeight = Margin(style->get_padding()->get_vertical());
+        return;
+    }
+    childMinHeight = childMaxHeight = 0.0f;
+    stretchableCountY = 0;
+    GUIStyle* spacer = get_spacerStyle();
+    int32_t topMargin = 0;
+    int32_t bottomMargin = 0;
+    bool first = true;
+    if (!isVertical)
+    {
+        // Side by side: the heights overlap, without their margins.
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutElement* child = elements->get_Item(i);
+            child->CalcHeight();
+            RectOffset* m = child->get_margin();
+            if (child->m_Style != spacer)
+            {
+                if (first)
+                {
+                    topMargin = m->get_top();
+                    bottomMargin = m->get_bottom();
+                }
+                else
+                {
+                    topMargin = Mathf::Min(m->get_top(), topMargin);
+                    bottomMargin = Mathf::Min(m->get_bottom(), bottomMargin);
+                }
+                childMinHeight = Mathf::Max(child->minHeight, childMinHeight);
+                childMaxHeight = Mathf::Max(child->maxHeight, childMaxHeight);
+                first = false;
+            }
+            stretchableCountY += child->stretchHeight;
+        }
+    }
+    else
+    {
+        int32_t lastBottom = 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutElement* child = elements->get_Item(i);
+            child->CalcHeight();
+            RectOffset* m = child->get_margin();
+            if (child->m_Style != spacer)
+            {
+                float gap = first ? 0.0f : Margin(Mathf::Max(lastBottom, m->get_top()));
+                childMinHeight += child->minHeight + spacing + gap;
+                childMaxHeight += child->maxHeight + spacing + gap;
+                lastBottom = m->get_bottom();
+                first = false;
+            }
+            else
+            {
+                childMinHeight += child->minHeight;
+                childMaxHeight += child->maxHeight;
+            }
+            stretchableCountY += child->stretchHeight;
+        }
+        childMinHeight -= spacing;
+        childMaxHeight -= spacing;
+        topMargin = elements->get_Item(0)->get_margin()->get_top();
+        bottomMargin = lastBottom;
+    }
+
+    float topPad = 0.0f;
+    float bottomPad = 0.0f;
+    if (style != GUIStyle::get_none() || widthOptionGiven)
+    {
+        topPad = Margin(Mathf::Max(style->get_padding()->get_top(), topMargin));
+        bottomPad = Margin(Mathf::Max(style->get_padding()->get_bottom(), bottomMargin));
+    }
+    else
+    {
+        ownMargin->set_top(topMargin);
+        ownMargin->set_bottom(bottomMargin);
+    }
+    minHeight = Mathf::Max(minHeight, childMinHeight + topPad + bottomPad);
+    if (maxHeight == 0.0f)
+    {
+        stretchHeight += stretchableCountY + (style->get_stretchHeight() ? 1 : 0);
+        maxHeight = childMaxHeight + topPad + bottomPad;
+    }
+    else
+    {
+        stretchHeight = 0;
+    }
+    maxHeight = Mathf::Max(maxHeight, minHeight);
+    if (style->get_fixedHeight() != 0.0f)
+    {
+        maxHeight = minHeight = style->get_fixedHeight();
+        stretchHeight = 0;
+    }
+}
+
+void GUILayoutBlock::SetHorizontal(float x, float width)
+{
+    GUILayoutElement::SetHorizontal(x, width);
+    GUIStyle* style = pravik::NotNull(m_Style);
+    float origin = resetCoordinates ? 0.0f : x;
+    RectOffset* padding = style->get_padding();
+    int32_t count = elements->get_Count();
+    if (isVertical)
+    {
+        if (style == GUIStyle::get_none())
+        {
+            RectOffset* own = get_margin();
+            float x1 = origin - Margin(own->get_left());
+            float w1 = width + Margin(own->get_horizontal());
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutElement* child = elements->get_Item(i);
+                RectOffset* m = child->get_margin();
+                float w = w1 - Margin(m->get_horizontal());
+                if (child->stretchWidth == 0)
+                    w = Mathf::Clamp(w, child->minWidth, child->maxWidth);
+                child->SetHorizontal(x1 + Margin(m->get_left()), w);
+            }
+        }
+        else
+        {
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutElement* child = elements->get_Item(i);
+                RectOffset* m = child->get_margin();
+                float left = Margin(Mathf::Max(m->get_left(), padding->get_left()));
+                float right = Margin(Mathf::Max(m->get_right(), padding->get_right()));
+                float w = width - right - left;
+                if (child->stretchWidth == 0)
+                    w = Mathf::Clamp(w, child->minWidth, child->maxWidth);
+                child->SetHorizontal(origin + left, w);
+            }
+        }
+        return;
+    }
+
+    if (style != GUIStyle::get_none())
+    {
+        int32_t firstLeft = count > 0 ? elements->get_Item(0)->get_margin()->get_left() : 0;
+        int32_t lastRight = count > 0 ? elements->get_Item(count - 1)->get_margin()->get_right() : 0;
+        float padLeft = Margin(Mathf::Max(padding->get_left(), firstLeft));
+        float padRight = Margin(Mathf::Max(padding->get_right(), lastRight));
+        width -= padRight + padLeft;
+        origin += padLeft;
+    }
+    width -= spacing * static_cast<float>(count - 1);
+    float t = childMinWidth == childMaxWidth
+                  ? 0.0f
+                  : Mathf::Clamp01((width - childMinWidth) / (childMaxWidth - childMinWidth));
+    float extra = width > childMaxWidth && stretchableCountX > 0
+                      ? (width - childMaxWidth) / static_cast<float>(stretchableCountX)
+                      : 0.0f;
+    GUIStyle* spacer = get_spacerStyle();
+    float pos = origin;
+    int32_t lastRight = 0;
+    bool first = true;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GUILayoutElement* child = elements->get_Item(i);
+        float w = Mathf::Lerp(child->minWidth, child->maxWidth, t) +
+                  extra * static_cast<float>(child->stretchWidth);
+        if (child->m_Style != spacer)
+        {
+            RectOffset* m = child->get_margin();
+            pos += Margin(Mathf::Max(lastRight, first ? 0 : m->get_left()));
+            lastRight = m->get_right();
+            first = false;
+        }
+        child->SetHorizontal(Round(pos), Round(w));
+        pos += w + spacing;
+    }
+}
+
+void GUILayoutBlock::SetVertical(float y, float height)
+{
+    GUILayoutElement::SetVertical(y, height);
+    int32_t count = elements->get_Count();
+    if (count == 0)
+        return;
+    GUIStyle* style = pravik::NotNull(m_Style);
+    float origin = resetCoordinates ? 0.0f : y;
+    RectOffset* padding = style->get_padding();
+    if (!isVertical)
+    {
+        if (style == GUIStyle::get_none())
+        {
+            RectOffset* own = get_margin();
+            float y1 = origin - Margin(own->get_top());
+            float h1 = height + Margin(own->get_vertical());
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutElement* child = elements->get_Item(i);
+                RectOffset* m = child->get_margin();
+                float h = h1 - Margin(m->get_vertical());
+                if (child->stretchHeight == 0)
+                    h = Mathf::Clamp(h, child->minHeight, child->maxHeight);
+                child->SetVertical(y1 + Margin(m->get_top()), h);
+            }
+        }
+        else
+        {
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutElement* child = elements->get_Item(i);
+                RectOffset* m = child->get_margin();
+                float top = Margin(Mathf::Max(m->get_top(), padding->get_top()));
+                float bottom = Margin(Mathf::Max(m->get_bottom(), padding->get_bottom()));
+                float h = height - bottom - top;
+                if (child->stretchHeight == 0)
+                    h = Mathf::Clamp(h, child->minHeight, child->maxHeight);
+                child->SetVertical(origin + top, h);
+            }
+        }
+        return;
+    }
+
+    if (style != GUIStyle::get_none())
+    {
+        float padTop = Margin(Mathf::Max(padding->get_top(), elements->get_Item(0)->get_margin()->get_top()));
+        float padBottom = Margin(
+            Mathf::Max(padding->get_bottom(), elements->get_Item(count - 1)->get_margin()->get_bottom()));
+        height -= padBottom + padTop;
+        origin += padTop;
+    }
+    height -= spacing * static_cast<float>(count - 1);
+    float t = childMinHeight == childMaxHeight
+                  ? 0.0f
+                  : Mathf::Clamp01((height - childMinHeight) / (childMaxHeight - childMinHeight));
+    float extra = height > childMaxHeight && stretchableCountY > 0
+                      ? (height - childMaxHeight) / static_cast<float>(stretchableCountY)
+                      : 0.0f;
+    GUIStyle* spacer = get_spacerStyle();
+    float pos = origin;
+    int32_t lastBottom = 0;
+    bool first = true;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GUILayoutElement* child = elements->get_Item(i);
+        float h = Mathf::Lerp(child->minHeight, child->maxHeight, t) +
+                  extra * static_cast<float>(child->stretchHeight);
+        if (child->m_Style != spacer)
+        {
+            RectOffset* m = child->get_margin();
+            pos += Margin(Mathf::Max(lastBottom, first ? 0 : m->get_top()));
+            lastBottom = m->get_bottom();
+            first = false;
+        }
+        child->SetVertical(Round(pos), Round(h));
+        pos += h + spacing;
+    }
+}
+
+System::String* GUILayoutBlock::ToString()
+{
+    System::String* indent = System::String::New("");
+    for (int32_t i = 0; i < s_DebugIndent; ++i)
+        indent = System::String::Concat(indent, System::String::New(" "));
+    System::String* text = System::String::Concat(GUILayoutElement::ToString(),
+                                                  System::String::Format(" [{0}]: {{\n", childMinHeight));
+    s_DebugIndent += 4;
+    for (int32_t i = 0; i < elements->get_Count(); ++i)
+        text = System::String::Concat(text, elements->get_Item(i)->ToString(), System::String::New("\n"));
+    text = System::String::Concat(text, indent, System::String::New("}"));
+    s_DebugIndent -= 4;
+    return text;
+}
+
+} // namespace TavroEngine

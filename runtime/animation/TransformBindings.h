@@ -1,0 +1,49 @@
+#pragma once
+
+// The transforms an avatar's skeleton drives directly: the human skeleton's
+// bones within a full hierarchy, or the exposed children of an optimised
+// one. Each binding set remembers which Transform stands for which avatar
+// node and forgets a Transform that is destroyed.
+#include <cstdint>
+
+#include "runtime/animation/kinrova/avatar/Avatar.h"
+#include "runtime/foundation/containers/dynamic_array.h"
+
+class Transform;
+
+struct ExposedTransform
+{
+    Transform* transform;
+    int32_t node; // the avatar node driving it
+};
+
+struct TransformBindingSet
+{
+    // Per avatar node, the Transform bound to it or null.
+    dynamic_array<Transform*> nodeTransforms = dynamic_array<Transform*>(kMemAnimation);
+    // The exposed children of an optimised hierarchy.
+    dynamic_array<ExposedTransform> exposed = dynamic_array<ExposedTransform>(kMemAnimation);
+    // Of the avatar skeleton: the bound transforms' local positions and
+    // rotations, the avatar's own pose elsewhere.
+    kinrova::SkeletonPose* pose = nullptr;
+    kinrova::memory::Allocator* allocator = nullptr;
+};
+
+// The human bones and the ancestors of the human root found below (and
+// including) root, matched by path hash to avatar nodes.
+TransformBindingSet* BindSkeletonTransforms(Transform& root, const kinrova::AvatarConstant& avatar,
+                                            kinrova::memory::Allocator& allocator);
+// The direct children of root that an avatar node drives: the node of their
+// own path, or of their skinned mesh's root bone when the mesh names one.
+TransformBindingSet* BindExposedTransforms(Transform& root, const kinrova::AvatarConstant& avatar,
+                                           kinrova::memory::Allocator& allocator);
+void DestroyTransformBindingSet(TransformBindingSet* set);
+
+// The avatar skeleton node whose path hash is path, or -1.
+int32_t AvatarNodeOfPath(const kinrova::AvatarConstant& avatar, uint32_t path);
+// Whether an avatar node stands for a bone of the avatar's human.
+bool IsHumanBoneNode(const kinrova::AvatarConstant& avatar, int32_t node);
+
+// From firstNode on, each bound Transform takes the pose's translation and
+// normalised rotation; scale is left alone.
+void WriteSkeletonTransforms(TransformBindingSet& set, const kinrova::SkeletonPose& pose, uint32_t firstNode);
