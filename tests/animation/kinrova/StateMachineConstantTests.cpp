@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "runtime/animation/kinrova/controller/StateMachineConstant.h"
+#include "tests/support/animation/CountingAllocator.h"
 
 namespace
 {
@@ -131,5 +133,87 @@ TEST_F(StateMachineCheck, TreesWithBadChildrenClipsOrWeightDataFail)
     m_Thresholds.push_back(1);
     Point(m_Data1d.thresholds, m_Thresholds);
     EXPECT_FALSE(Check());
+}
+} // namespace
+
+namespace
+{
+// Random trees: any the check lets through evaluates inside its workspace
+// (a tree's node count) and output (its leaf count).
+TEST(BlendTreeCheck, EveryTreeThatPassesEvaluatesInsideItsWorkspace)
+{
+    std::mt19937 random(1234);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    CountingAllocator allocator;
+    const uint32_t parameterIds[] = {5, 6};
+    ValueArrayConstant* parameters = CreateValueArrayConstant(kFloatType, 2, allocator);
+    for (uint32_t i = 0; i < 2; ++i)
+        parameters->m_ValueArray[i] = ValueConstant{parameterIds[i], 0, kFloatType, i};
+    ValueArray* values = CreateValueArray(*parameters, allocator);
+    values->m_FloatValues[0] = 0.7f;
+    values->m_FloatValues[1] = -0.3f;
+    const BlendTreeInput input{parameters, values};
+    int passed = 0;
+    for (int round = 0; round < 6000; ++round)
+    {
+        const uint32_t nodeCount = uint32_t(pick(1, 6));
+        std::vector<BlendTreeNodeConstant> nodes(nodeCount);
+        std::vector<std::vector<uint32_t>> children(nodeCount);
+        std::vector<std::vector<float>> thresholds(nodeCount);
+        std::vector<std::vector<BlendVector2>> positions(nodeCount);
+        std::vector<std::vector<uint32_t>> directIds(nodeCount);
+        std::vector<Blend1dDataConstant> data1d(nodeCount);
+        std::vector<Blend2dDataConstant> data2d(nodeCount);
+        std::vector<BlendDirectDataConstant> direct(nodeCount);
+        std::vector<OffsetPtr<BlendTreeNodeConstant>> pointers(nodeCount);
+        uint32_t leaves = 0;
+        for (uint32_t i = 0; i < nodeCount; ++i)
+        {
+            BlendTreeNodeConstant& node = nodes[i];
+            node = BlendTreeNodeConstant{};
+            node.blendType = uint32_t(pick(0, 5));
+            node.blendParameterId = parameterIds[pick(0, 1)];
+            node.blendParameterYId = parameterIds[pick(0, 1)];
+            node.clipIndex = pick(0, 15) == 0 ? -2 : pick(-1, 4);
+            node.durationScale = 1;
+            leaves += node.clipIndex != -1 ? 1 : 0;
+            // Mostly children past the node, now and then anywhere.
+            const int childCount = pick(0, int(nodeCount - i));
+            for (int k = 0; k < childCount; ++k)
+                children[i].push_back(
+                    uint32_t(pick(0, 15) == 0 ? pick(0, 7) : pick(int(i) + 1, int(nodeCount))));
+            Point(node.children, children[i]);
+            const int dataCount = pick(0, 3) != 0 ? childCount : pick(0, 7);
+            for (int k = 0; k < dataCount; ++k)
+            {
+                thresholds[i].push_back(float(k));
+                positions[i].push_back(BlendVector2{float(pick(-2, 2)), float(pick(-2, 2))});
+                directIds[i].push_back(parameterIds[pick(0, 1)]);
+            }
+            Point(data1d[i].thresholds, thresholds[i]);
+            Point(data2d[i].positions, positions[i]);
+            Point(direct[i].parameterIds, directIds[i]);
+            node.blend1d = &data1d[i];
+            node.blend2d = &data2d[i];
+            node.direct = &direct[i];
+            pointers[i] = &node;
+        }
+        BlendTreeConstant tree{};
+        Point(tree.nodes, pointers);
+        if (!CheckBlendTreeConstant(tree, 4))
+            continue;
+        ++passed;
+        BlendTreeWorkspace* workspace = CreateBlendTreeWorkspace(nodeCount, allocator);
+        BlendTreeOutput* output = CreateBlendTreeOutput(leaves, allocator);
+        ASSERT_NE(workspace, nullptr);
+        ASSERT_NE(output, nullptr);
+        EvaluateBlendTree(tree, input, *output, *workspace, nullptr, 0);
+        EXPECT_GE(output->duration, 0.0f);
+        DestroyBlendTreeOutput(output, allocator);
+        DestroyBlendTreeWorkspace(workspace, allocator);
+    }
+    EXPECT_GT(passed, 300);
+    DestroyValueArray(values, allocator);
+    DestroyValueArrayConstant(parameters, allocator);
 }
 } // namespace

@@ -71,6 +71,10 @@ bool CheckBlendTreeConstant(const BlendTreeConstant& tree, uint32_t clipCount)
         if (tree.nodes[i].IsNull())
             return false;
         const BlendTreeNodeConstant& node = *tree.nodes[i];
+        // No more children than nodes after it, so that a workspace for the
+        // tree's nodes holds any node's child weights.
+        if (node.children.count > nodeCount - 1 - i)
+            return false;
         for (uint32_t k = 0; k < node.children.count; ++k)
             if (node.children[k] <= i || node.children[k] >= nodeCount)
                 return false;

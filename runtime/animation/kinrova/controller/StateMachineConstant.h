@@ -39,8 +39,9 @@ struct StateMachineConstant
     uint32_t motionSetCount; // at least 1
 };
 
-// Every child index past its parent and inside the tree, every clip index
-// -1 or below clipCount, every node's weight data as long as its children.
+// Every child index past its parent and inside the tree (no more children
+// than nodes after the parent), every clip index -1 or below clipCount,
+// every node's weight data as long as its children.
 bool CheckBlendTreeConstant(const BlendTreeConstant& tree, uint32_t clipCount);
 // Every state, destination (a state, 30000 + a selector, or -1), default
 // state and blend tree index in range, and every blend tree sound.

@@ -160,6 +160,26 @@ int32_t TypeForControl(Event* e, int32_t)
 {
     return managed_tests::FakeEventOf(e).type;
 }
+void DrawCursor(pravik::IntPtr, Rect& r, GUIContent*, int32_t character, Color& c)
+{
+    g_Calls.push_back("DrawCursor " + RectText(r) + " " + std::to_string(character) + " alpha " +
+                      std::to_string(static_cast<int>(c.a)));
+}
+void DrawSelection(GUIContent*, Internal_DrawWithTextSelectionArguments& a)
+{
+    g_Calls.push_back("DrawSelection " + std::to_string(a.firstPos) + "-" + std::to_string(a.lastPos) +
+                      (a.isHover ? " hover" : "") + (a.isActive ? " active" : "") +
+                      (a.hasKeyboardFocus ? " focus" : "") + " alpha " +
+                      std::to_string(static_cast<int>(a.cursorColor.a)));
+}
+float FlashOffset()
+{
+    return 0.0f;
+}
+int32_t KeyboardControl()
+{
+    return 7;
+}
 float PixelsPerPoint()
 {
     return 1.0f;
@@ -250,6 +270,10 @@ const managed_tests::NativeRow kRows[] = {
     {"TavroEngine.Event::GetTypeForControl", reinterpret_cast<const void*>(&TypeForControl)},
     {"TavroEngine.Event::get_rawType", reinterpret_cast<const void*>(&RawType)},
     {"TavroEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&PixelsPerPoint)},
+    {"TavroEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor", reinterpret_cast<const void*>(&DrawCursor)},
+    {"TavroEngine.GUIStyle::Internal_DrawWithTextSelection", reinterpret_cast<const void*>(&DrawSelection)},
+    {"TavroEngine.GUIStyle::Internal_GetCursorFlashOffset", reinterpret_cast<const void*>(&FlashOffset)},
+    {"TavroEngine.GUIUtility::get_keyboardControl", reinterpret_cast<const void*>(&KeyboardControl)},
     {"TavroEngine.Event::Use", reinterpret_cast<const void*>(&UseEvent)},
     {"TavroEngine.GUIUtility::Internal_GetHotControl", reinterpret_cast<const void*>(&HotControl)},
     {"TavroEngine.GUIUtility::Internal_SetHotControl", reinterpret_cast<const void*>(&SetHotControl)},
@@ -812,5 +836,25 @@ TEST_F(GUILayout, SpacesTakeTheBlocksAxisAndExpandingOnesShareTheSpareRoom)
     GUIUtility::EndGUI(1);
     EXPECT_EQ(pravik::Unbox<int32_t>(TavroEngine::GUILayout::ExpandWidth(false)->value), 0);
     managed_tests::FakeGUIDepth() = 0;
+}
+
+TEST_F(GUIControls, TheCursorShowsOnlyInRepaintsAndAlwaysAtFlashSpeedZero)
+{
+    GUISkin* skin = pravik::New<GUISkin>();
+    skin->get_settings()->cursorFlashSpeed = 0.0f;
+    GUI::s_Skin = skin;
+    GUIContent* content = GUIContent::TempText(System::String::New("t"));
+    SetEvent(EventType::MouseDown, 5, 5);
+    style->DrawCursor(Rect(0, 0, 20, 10), content, 7, 3);
+    EXPECT_TRUE(g_Calls.empty());
+    SetEvent(EventType::Repaint, 5, 5);
+    style->DrawCursor(Rect(0, 0, 20, 10), content, 7, 3);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"DrawCursor 0,0,20,10 3 alpha 1"}));
+
+    g_Hot = 7;
+    SetEvent(EventType::MouseMove, 5, 5); // the selection draws in every event
+    style->DrawWithTextSelection(Rect(0, 0, 20, 10), content, 7, 1, 4);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"DrawSelection 1-4 hover active focus alpha 1"}));
+    GUI::s_Skin = nullptr;
 }
 } // namespace
