@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "runtime/animation/kinrova/controller/StateMachineConstant.h"
+#include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
 namespace
@@ -215,5 +217,102 @@ TEST(BlendTreeCheck, EveryTreeThatPassesEvaluatesInsideItsWorkspace)
     EXPECT_GT(passed, 300);
     DestroyValueArray(values, allocator);
     DestroyValueArrayConstant(parameters, allocator);
+}
+} // namespace
+
+namespace
+{
+// One state over two motion sets, each a single leaf: clip 0 (2 s) and
+// clip 1 (4 s).
+class StateDuration : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (float length : {2.0f, 4.0f})
+        {
+            animation_test::TestClip::Description d;
+            d.windowEnd = length;
+            m_Clips.push_back(std::make_unique<animation_test::TestClip>(d));
+            m_ClipList.push_back(&m_Clips.back()->Constant());
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            m_Leaves[i] = BlendTreeNodeConstant{};
+            m_Leaves[i].clipIndex = i;
+            m_Leaves[i].durationScale = 1;
+            m_LeafPointers[i].emplace_back(), m_LeafPointers[i].back() = &m_Leaves[i];
+            Point(m_Trees[i].nodes, m_LeafPointers[i]);
+            m_TreePointers.emplace_back(), m_TreePointers.back() = &m_Trees[i];
+            m_Outputs[i] = CreateBlendTreeOutput(1, m_Allocator);
+        }
+        m_State = StateConstant{};
+        m_State.speed = 2;
+        Point(m_State.blendTreeIndices, m_TreeIndices);
+        Point(m_State.blendTrees, m_TreePointers);
+        m_Workspace = CreateBlendTreeWorkspace(1, m_Allocator);
+        m_Parameters = animation_test::MakeValueConstant(m_Allocator, {{9, kBoolType}, {8, kFloatType}});
+        m_Values = CreateValueArray(*m_Parameters, m_Allocator);
+        m_Values->m_BoolValues[0] = true;
+        m_Values->m_FloatValues[0] = 1.5f;
+    }
+    void TearDown() override
+    {
+        DestroyValueArray(m_Values, m_Allocator);
+        DestroyValueArrayConstant(m_Parameters, m_Allocator);
+        DestroyBlendTreeWorkspace(m_Workspace, m_Allocator);
+        for (BlendTreeOutput* output : m_Outputs)
+            DestroyBlendTreeOutput(output, m_Allocator);
+    }
+    float Duration(std::vector<float> weights)
+    {
+        return ComputeStateDuration(m_State, BlendTreeInput{m_Parameters, m_Values}, weights.data(),
+                                    uint32_t(weights.size()), m_Outputs, *m_Workspace, m_ClipList.data(),
+                                    uint32_t(m_ClipList.size()));
+    }
+
+    CountingAllocator m_Allocator;
+    std::vector<std::unique_ptr<animation_test::TestClip>> m_Clips;
+    std::vector<const ClipMotionConstant*> m_ClipList;
+    BlendTreeNodeConstant m_Leaves[2];
+    std::vector<OffsetPtr<BlendTreeNodeConstant>> m_LeafPointers[2];
+    BlendTreeConstant m_Trees[2]{};
+    std::vector<OffsetPtr<BlendTreeConstant>> m_TreePointers;
+    std::vector<int32_t> m_TreeIndices{0, 1};
+    StateConstant m_State{};
+    BlendTreeOutput* m_Outputs[2] = {nullptr, nullptr};
+    BlendTreeWorkspace* m_Workspace = nullptr;
+    ValueArrayConstant* m_Parameters = nullptr;
+    ValueArray* m_Values = nullptr;
+};
+
+TEST_F(StateDuration, EachTreeCountsByItsWeightAndWhatLaterMotionSetsLeaveOver)
+{
+    EXPECT_FLOAT_EQ(Duration({1, 0.25f}), 2 * 0.75f + 4 * 0.25f);
+    EXPECT_EQ(m_Outputs[1]->leaves[0].clipIndex, 1);
+    // A motion set without a tree takes nothing from the ones before it.
+    m_TreeIndices[1] = -1;
+    EXPECT_FLOAT_EQ(Duration({1, 0.25f}), 2.0f);
+}
+
+TEST_F(StateDuration, ParametersMirrorAndOffsetTheLeavesPlayback)
+{
+    const BlendTreeInput input{m_Parameters, m_Values};
+    EXPECT_FALSE(StateMirror(m_State, input));
+    EXPECT_EQ(StateCycleOffset(m_State, input), 0.0f);
+    m_State.mirrorParameterId = 9;
+    m_State.cycleOffsetParameterId = 8;
+    EXPECT_TRUE(StateMirror(m_State, input));
+    EXPECT_EQ(StateCycleOffset(m_State, input), 1.0f); // 1.5 clamped
+
+    BlendTreeLeaf leaf{1, 0, 0.5f, false, 0.125f, 0};
+    StateLeafPlayback playback = LeafPlayback(m_State, leaf, true, 0.25f);
+    EXPECT_EQ(playback.speed, 1.0f);
+    EXPECT_TRUE(playback.mirror);
+    EXPECT_EQ(playback.cycleOffset, 0.5f + 0.25f + 0.125f);
+    leaf.mirror = true; // mirrored twice plays unmirrored
+    playback = LeafPlayback(m_State, leaf, true, 0.25f);
+    EXPECT_FALSE(playback.mirror);
+    EXPECT_EQ(playback.cycleOffset, 0.25f + 0.125f);
 }
 } // namespace

@@ -46,4 +46,31 @@ bool CheckBlendTreeConstant(const BlendTreeConstant& tree, uint32_t clipCount);
 // Every state, destination (a state, 30000 + a selector, or -1), default
 // state and blend tree index in range, and every blend tree sound.
 bool CheckStateMachineConstant(const StateMachineConstant& machine, uint32_t clipCount);
+
+// How a state plays one leaf of its blend tree.
+struct StateLeafPlayback
+{
+    float weight;
+    int32_t clipIndex;
+    uint32_t ordinal;
+    float speed;       // the state's speed times the leaf's time scale
+    bool mirror;       // the state's mirror, flipped by the leaf's
+    float cycleOffset; // half a cycle more when mirrored
+};
+
+// The state's mirror: its mirror parameter's bool when it names one the
+// controller holds, else its own flag.
+bool StateMirror(const StateConstant& state, const BlendTreeInput& input);
+// The state's cycle offset (its parameter's float, else its own), in [0, 1].
+float StateCycleOffset(const StateConstant& state, const BlendTreeInput& input);
+StateLeafPlayback LeafPlayback(const StateConstant& state, const BlendTreeLeaf& leaf, bool stateMirror,
+                               float cycleOffset);
+// Evaluates the state's tree of every motion set into outputs[m] (a null
+// output or a motion set without a tree is skipped) and returns the state's
+// duration: each tree's duration weighted by its motion set's weight and by
+// what every later motion set with a tree leaves over.
+float ComputeStateDuration(const StateConstant& state, const BlendTreeInput& input,
+                           const float* motionSetWeights, uint32_t motionSetCount,
+                           BlendTreeOutput* const* outputs, BlendTreeWorkspace& workspace,
+                           const ClipMotionConstant* const* clips, uint32_t clipCount);
 } // namespace kinrova
