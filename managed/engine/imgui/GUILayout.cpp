@@ -90,6 +90,19 @@ bool GUILayout::LayoutToggle(bool value, GUIContent* content, GUIStyle* style, O
     return GUI::Toggle(GUILayoutUtility::GetRect(content, style, options), value, content, style);
 }
 
+int32_t GUILayout::SelectionGrid(int32_t selected, pravik::Array<System::String*>* texts, int32_t xCount,
+                                 Options* options)
+{
+    return SelectionGrid(selected, GUIContent::TempTexts(texts), xCount, GUI::get_skin()->get_button(),
+                         options);
+}
+int32_t GUILayout::SelectionGrid(int32_t selected, pravik::Array<GUIContent*>* contents, int32_t xCount,
+                                 GUIStyle* style, Options* options)
+{
+    return GUI::SelectionGrid(GUIGridElement::GetRect(contents, xCount, style, options), selected, contents,
+                              xCount, style);
+}
+
 void GUILayout::Space(float pixels)
 {
     GUIUtility::RequireGUICallback();

@@ -28,6 +28,11 @@ public:
     static bool Toggle(bool value, GUIContent* content, GUIStyle* style, Options* options);
     static bool LayoutToggle(bool value, GUIContent* content, GUIStyle* style, Options* options);
 
+    static int32_t SelectionGrid(int32_t selected, pravik::Array<System::String*>* texts, int32_t xCount,
+                                 Options* options);
+    static int32_t SelectionGrid(int32_t selected, pravik::Array<GUIContent*>* contents, int32_t xCount,
+                                 GUIStyle* style, Options* options);
+
     // Along the current block's axis: a fixed gap, or one that takes nearly
     // all spare room (a weight of 10000).
     static void Space(float pixels);

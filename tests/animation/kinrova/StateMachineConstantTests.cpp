@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "runtime/animation/kinrova/controller/StateMachineConstant.h"
+#include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
 namespace
@@ -215,5 +218,167 @@ TEST(BlendTreeCheck, EveryTreeThatPassesEvaluatesInsideItsWorkspace)
     EXPECT_GT(passed, 300);
     DestroyValueArray(values, allocator);
     DestroyValueArrayConstant(parameters, allocator);
+}
+} // namespace
+
+namespace
+{
+// One state over two motion sets, each a single leaf: clip 0 (2 s) and
+// clip 1 (4 s).
+class StateDuration : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (float length : {2.0f, 4.0f})
+        {
+            animation_test::TestClip::Description d;
+            d.windowEnd = length;
+            m_Clips.push_back(std::make_unique<animation_test::TestClip>(d));
+            m_ClipList.push_back(&m_Clips.back()->Constant());
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            m_Leaves[i] = BlendTreeNodeConstant{};
+            m_Leaves[i].clipIndex = i;
+            m_Leaves[i].durationScale = 1;
+            m_LeafPointers[i].emplace_back(), m_LeafPointers[i].back() = &m_Leaves[i];
+            Point(m_Trees[i].nodes, m_LeafPointers[i]);
+            m_TreePointers.emplace_back(), m_TreePointers.back() = &m_Trees[i];
+            m_Outputs[i] = CreateBlendTreeOutput(1, m_Allocator);
+        }
+        m_State = StateConstant{};
+        m_State.speed = 2;
+        Point(m_State.blendTreeIndices, m_TreeIndices);
+        Point(m_State.blendTrees, m_TreePointers);
+        m_Workspace = CreateBlendTreeWorkspace(1, m_Allocator);
+        m_Parameters = animation_test::MakeValueConstant(m_Allocator, {{9, kBoolType}, {8, kFloatType}});
+        m_Values = CreateValueArray(*m_Parameters, m_Allocator);
+        m_Values->m_BoolValues[0] = true;
+        m_Values->m_FloatValues[0] = 1.5f;
+    }
+    void TearDown() override
+    {
+        DestroyValueArray(m_Values, m_Allocator);
+        DestroyValueArrayConstant(m_Parameters, m_Allocator);
+        DestroyBlendTreeWorkspace(m_Workspace, m_Allocator);
+        for (BlendTreeOutput* output : m_Outputs)
+            DestroyBlendTreeOutput(output, m_Allocator);
+    }
+    float Duration(std::vector<float> weights)
+    {
+        return ComputeStateDuration(m_State, BlendTreeInput{m_Parameters, m_Values}, weights.data(),
+                                    uint32_t(weights.size()), m_Outputs, *m_Workspace, m_ClipList.data(),
+                                    uint32_t(m_ClipList.size()));
+    }
+
+    CountingAllocator m_Allocator;
+    std::vector<std::unique_ptr<animation_test::TestClip>> m_Clips;
+    std::vector<const ClipMotionConstant*> m_ClipList;
+    BlendTreeNodeConstant m_Leaves[2];
+    std::vector<OffsetPtr<BlendTreeNodeConstant>> m_LeafPointers[2];
+    BlendTreeConstant m_Trees[2]{};
+    std::vector<OffsetPtr<BlendTreeConstant>> m_TreePointers;
+    std::vector<int32_t> m_TreeIndices{0, 1};
+    StateConstant m_State{};
+    BlendTreeOutput* m_Outputs[2] = {nullptr, nullptr};
+    BlendTreeWorkspace* m_Workspace = nullptr;
+    ValueArrayConstant* m_Parameters = nullptr;
+    ValueArray* m_Values = nullptr;
+};
+
+TEST_F(StateDuration, EachTreeCountsByItsWeightAndWhatLaterMotionSetsLeaveOver)
+{
+    EXPECT_FLOAT_EQ(Duration({1, 0.25f}), 2 * 0.75f + 4 * 0.25f);
+    EXPECT_EQ(m_Outputs[1]->leaves[0].clipIndex, 1);
+    // A motion set without a tree takes nothing from the ones before it.
+    m_TreeIndices[1] = -1;
+    EXPECT_FLOAT_EQ(Duration({1, 0.25f}), 2.0f);
+}
+
+TEST_F(StateDuration, ParametersMirrorAndOffsetTheLeavesPlayback)
+{
+    const BlendTreeInput input{m_Parameters, m_Values};
+    EXPECT_FALSE(StateMirror(m_State, input));
+    EXPECT_EQ(StateCycleOffset(m_State, input), 0.0f);
+    m_State.mirrorParameterId = 9;
+    m_State.cycleOffsetParameterId = 8;
+    EXPECT_TRUE(StateMirror(m_State, input));
+    EXPECT_EQ(StateCycleOffset(m_State, input), 1.0f); // 1.5 clamped
+
+    BlendTreeLeaf leaf{1, 0, 0.5f, false, 0.125f, 0};
+    StateLeafPlayback playback = LeafPlayback(m_State, leaf, true, 0.25f);
+    EXPECT_EQ(playback.speed, 1.0f);
+    EXPECT_TRUE(playback.mirror);
+    EXPECT_EQ(playback.cycleOffset, 0.5f + 0.25f + 0.125f);
+    leaf.mirror = true; // mirrored twice plays unmirrored
+    playback = LeafPlayback(m_State, leaf, true, 0.25f);
+    EXPECT_FALSE(playback.mirror);
+    EXPECT_EQ(playback.cycleOffset, 0.25f + 0.125f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(StateDuration, AStateAdvancesByItsSpeedOverItsDuration)
+{
+    const BlendTreeInput input{m_Parameters, m_Values};
+    StateMachineMemory memory{};
+    GotoStateInfo gotoState{};
+    m_State.speed = 1;
+    float previous = 0, duration = 0, modifier = 0;
+    StateTimes times =
+        UpdateStateTime(m_State, input, 1, 1, 0.625f, false, memory, gotoState, previous, duration, modifier);
+    EXPECT_EQ(times.previousTime, 0.0f);
+    EXPECT_EQ(times.time, 0.625f);
+    EXPECT_EQ(previous, 0.625f);
+    EXPECT_EQ(duration, 1.0f);
+    EXPECT_EQ(modifier, 1.0f);
+    times =
+        UpdateStateTime(m_State, input, 0, 1, 0.25f, false, memory, gotoState, previous, duration, modifier);
+    EXPECT_EQ(times.previousTime, 0.625f);
+    EXPECT_EQ(times.time, 0.875f); // a duration of 0 counts as 1
+
+    // The speed parameter doubles the pace and halves the duration; at
+    // speed 0 the state stands still for ever.
+    m_Values->m_FloatValues[0] = 2;
+    m_State.speedParameterId = 8;
+    previous = 0;
+    times =
+        UpdateStateTime(m_State, input, 1, 1, 0.25f, false, memory, gotoState, previous, duration, modifier);
+    EXPECT_EQ(times.time, 0.5f);
+    EXPECT_EQ(duration, 0.5f);
+    EXPECT_EQ(modifier, 2.0f);
+    times =
+        UpdateStateTime(m_State, input, 1, 0, 0.25f, false, memory, gotoState, previous, duration, modifier);
+    EXPECT_EQ(times.time, 0.5f);
+    EXPECT_TRUE(std::isinf(duration));
+}
+
+TEST_F(StateDuration, AGotoToTheCurrentStateRestartsItAndADynamicStepFollowsTheNextStatesTime)
+{
+    const BlendTreeInput input{m_Parameters, m_Values};
+    StateMachineMemory memory{};
+    GotoStateInfo gotoState{};
+    m_State.speed = 1;
+    memory.m_ActiveGotoState = true;
+    gotoState.normalizedTime = 0.25f;
+    gotoState.fixedTime = 0.5f;
+    float previous = 0.9f, duration = 0, modifier = 0;
+    StateTimes times =
+        UpdateStateTime(m_State, input, 2, 1, 0.625f, false, memory, gotoState, previous, duration, modifier);
+    EXPECT_EQ(times.time, 0.5f); // 0.25 + 0.5 s of a 2 s state
+    EXPECT_EQ(times.previousTime, 0.5f - 0.3125f);
+    EXPECT_FALSE(memory.m_ActiveGotoState);
+    EXPECT_EQ(gotoState.fixedTime, 0.0f);
+
+    memory.m_NextStatePreviousTime = 0.125f;
+    gotoState.fixedTime = 1;
+    times = UpdateStateTime(m_State, input, 2, 1, 0.5f, true, memory, gotoState,
+                            memory.m_NextStatePreviousTime, duration, modifier);
+    EXPECT_EQ(times.time, 0.625f);
+    EXPECT_EQ(times.previousTime, 0.375f);
+    EXPECT_EQ(memory.m_NextStatePreviousTime, 0.625f);
+    EXPECT_EQ(gotoState.fixedTime, 0.0f);
 }
 } // namespace

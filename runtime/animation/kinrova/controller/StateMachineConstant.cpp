@@ -1,5 +1,9 @@
 #include "runtime/animation/kinrova/controller/StateMachineConstant.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace kinrova
 {
 namespace
@@ -129,5 +133,110 @@ bool CheckStateMachineConstant(const StateMachineConstant& machine, uint32_t cli
                 return false;
     }
     return true;
+}
+namespace
+{
+const ValueConstant* FindParameterEntry(const BlendTreeInput& input, uint32_t id)
+{
+    if (id == 0 || input.parameters == nullptr || input.values == nullptr)
+        return nullptr;
+    const int32_t index = FindValueIndex(input.parameters, id);
+    return index < 0 ? nullptr : &input.parameters->m_ValueArray[size_t(index)];
+}
+
+const BlendTreeConstant* MotionSetTree(const StateConstant& state, uint32_t motionSet)
+{
+    if (motionSet >= state.blendTreeIndices.count)
+        return nullptr;
+    const int32_t index = state.blendTreeIndices[motionSet];
+    if (index < 0 || uint32_t(index) >= state.blendTrees.count || state.blendTrees[size_t(index)].IsNull())
+        return nullptr;
+    return state.blendTrees[size_t(index)].Get();
+}
+} // namespace
+
+bool StateMirror(const StateConstant& state, const BlendTreeInput& input)
+{
+    const ValueConstant* entry = FindParameterEntry(input, state.mirrorParameterId);
+    if (entry != nullptr && (entry->m_Type == kBoolType || entry->m_Type == kTriggerType) &&
+        entry->m_Index < input.values->m_BoolCount)
+        return bool(input.values->m_BoolValues[entry->m_Index]);
+    return state.mirror;
+}
+
+float StateCycleOffset(const StateConstant& state, const BlendTreeInput& input)
+{
+    float offset = state.cycleOffset;
+    const ValueConstant* entry = FindParameterEntry(input, state.cycleOffsetParameterId);
+    if (entry != nullptr && entry->m_Type == kFloatType && entry->m_Index < input.values->m_FloatCount)
+        offset = input.values->m_FloatValues[entry->m_Index];
+    return std::clamp(offset, 0.0f, 1.0f);
+}
+
+StateLeafPlayback LeafPlayback(const StateConstant& state, const BlendTreeLeaf& leaf, bool stateMirror,
+                               float cycleOffset)
+{
+    const bool mirror = stateMirror != leaf.mirror;
+    return StateLeafPlayback{leaf.weight,  leaf.clipIndex,
+                             leaf.ordinal, state.speed * leaf.timeScale,
+                             mirror,       (mirror ? 0.5f : 0.0f) + cycleOffset + leaf.cycleOffset};
+}
+
+float ComputeStateDuration(const StateConstant& state, const BlendTreeInput& input,
+                           const float* motionSetWeights, uint32_t motionSetCount,
+                           BlendTreeOutput* const* outputs, BlendTreeWorkspace& workspace,
+                           const ClipMotionConstant* const* clips, uint32_t clipCount)
+{
+    float duration = 0;
+    for (uint32_t m = 0; m < motionSetCount; ++m)
+    {
+        const BlendTreeConstant* tree = MotionSetTree(state, m);
+        if (tree == nullptr || outputs[m] == nullptr)
+            continue;
+        EvaluateBlendTree(*tree, input, *outputs[m], workspace, clips, clipCount);
+        float weight = motionSetWeights[m];
+        for (uint32_t o = m + 1; o < motionSetCount; ++o)
+            if (MotionSetTree(state, o) != nullptr)
+                weight *= 1 - motionSetWeights[o];
+        duration += outputs[m]->duration * weight;
+    }
+    return duration;
+}
+StateTimes UpdateStateTime(const StateConstant& state, const BlendTreeInput& input, float weightedDuration,
+                           float animatorSpeed, float deltaTime, bool dynamicMode, StateMachineMemory& memory,
+                           GotoStateInfo& gotoState, float& previousTime, float& duration,
+                           float& speedModifier)
+{
+    const float d = weightedDuration == 0 ? 1.0f : weightedDuration;
+    float g = 1;
+    const ValueConstant* entry = FindParameterEntry(input, state.speedParameterId);
+    if (entry != nullptr && entry->m_Type == kFloatType && entry->m_Index < input.values->m_FloatCount)
+        g = input.values->m_FloatValues[entry->m_Index];
+    speedModifier = g;
+    const float h = g * std::fabs(state.speed) * animatorSpeed;
+    duration = h == 0 ? std::numeric_limits<float>::infinity() : d / std::fabs(h);
+    const float delta = h * deltaTime / d;
+
+    StateTimes times{};
+    if (memory.m_ActiveGotoState && gotoState.stateId == 0)
+    {
+        times.time = gotoState.normalizedTime + gotoState.fixedTime / duration;
+        times.previousTime = times.time - delta;
+        memory.m_ActiveGotoState = false;
+        gotoState.fixedTime = 0;
+    }
+    else if (dynamicMode)
+    {
+        times.time = memory.m_NextStatePreviousTime + gotoState.fixedTime / duration;
+        times.previousTime = times.time - delta;
+        gotoState.fixedTime = 0;
+    }
+    else
+    {
+        times.previousTime = previousTime;
+        times.time = previousTime + delta;
+    }
+    previousTime = times.time;
+    return times;
 }
 } // namespace kinrova
