@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -314,5 +315,70 @@ TEST_F(StateDuration, ParametersMirrorAndOffsetTheLeavesPlayback)
     playback = LeafPlayback(m_State, leaf, true, 0.25f);
     EXPECT_FALSE(playback.mirror);
     EXPECT_EQ(playback.cycleOffset, 0.25f + 0.125f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(StateDuration, AStateAdvancesByItsSpeedOverItsDuration)
+{
+    const BlendTreeInput input{m_Parameters, m_Values};
+    StateMachineMemory memory{};
+    GotoStateInfo gotoState{};
+    m_State.speed = 1;
+    float previous = 0, duration = 0, modifier = 0;
+    StateTimes times =
+        UpdateStateTime(m_State, input, 1, 1, 0.625f, false, memory, gotoState, previous, duration, modifier);
+    EXPECT_EQ(times.previousTime, 0.0f);
+    EXPECT_EQ(times.time, 0.625f);
+    EXPECT_EQ(previous, 0.625f);
+    EXPECT_EQ(duration, 1.0f);
+    EXPECT_EQ(modifier, 1.0f);
+    times =
+        UpdateStateTime(m_State, input, 0, 1, 0.25f, false, memory, gotoState, previous, duration, modifier);
+    EXPECT_EQ(times.previousTime, 0.625f);
+    EXPECT_EQ(times.time, 0.875f); // a duration of 0 counts as 1
+
+    // The speed parameter doubles the pace and halves the duration; at
+    // speed 0 the state stands still for ever.
+    m_Values->m_FloatValues[0] = 2;
+    m_State.speedParameterId = 8;
+    previous = 0;
+    times =
+        UpdateStateTime(m_State, input, 1, 1, 0.25f, false, memory, gotoState, previous, duration, modifier);
+    EXPECT_EQ(times.time, 0.5f);
+    EXPECT_EQ(duration, 0.5f);
+    EXPECT_EQ(modifier, 2.0f);
+    times =
+        UpdateStateTime(m_State, input, 1, 0, 0.25f, false, memory, gotoState, previous, duration, modifier);
+    EXPECT_EQ(times.time, 0.5f);
+    EXPECT_TRUE(std::isinf(duration));
+}
+
+TEST_F(StateDuration, AGotoToTheCurrentStateRestartsItAndADynamicStepFollowsTheNextStatesTime)
+{
+    const BlendTreeInput input{m_Parameters, m_Values};
+    StateMachineMemory memory{};
+    GotoStateInfo gotoState{};
+    m_State.speed = 1;
+    memory.m_ActiveGotoState = true;
+    gotoState.normalizedTime = 0.25f;
+    gotoState.fixedTime = 0.5f;
+    float previous = 0.9f, duration = 0, modifier = 0;
+    StateTimes times =
+        UpdateStateTime(m_State, input, 2, 1, 0.625f, false, memory, gotoState, previous, duration, modifier);
+    EXPECT_EQ(times.time, 0.5f); // 0.25 + 0.5 s of a 2 s state
+    EXPECT_EQ(times.previousTime, 0.5f - 0.3125f);
+    EXPECT_FALSE(memory.m_ActiveGotoState);
+    EXPECT_EQ(gotoState.fixedTime, 0.0f);
+
+    memory.m_NextStatePreviousTime = 0.125f;
+    gotoState.fixedTime = 1;
+    times = UpdateStateTime(m_State, input, 2, 1, 0.5f, true, memory, gotoState,
+                            memory.m_NextStatePreviousTime, duration, modifier);
+    EXPECT_EQ(times.time, 0.625f);
+    EXPECT_EQ(times.previousTime, 0.375f);
+    EXPECT_EQ(memory.m_NextStatePreviousTime, 0.625f);
+    EXPECT_EQ(gotoState.fixedTime, 0.0f);
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include "runtime/animation/kinrova/controller/StateMachineConstant.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace kinrova
 {
@@ -199,5 +201,42 @@ float ComputeStateDuration(const StateConstant& state, const BlendTreeInput& inp
         duration += outputs[m]->duration * weight;
     }
     return duration;
+}
+StateTimes UpdateStateTime(const StateConstant& state, const BlendTreeInput& input, float weightedDuration,
+                           float animatorSpeed, float deltaTime, bool dynamicMode, StateMachineMemory& memory,
+                           GotoStateInfo& gotoState, float& previousTime, float& duration,
+                           float& speedModifier)
+{
+    const float d = weightedDuration == 0 ? 1.0f : weightedDuration;
+    float g = 1;
+    const ValueConstant* entry = FindParameterEntry(input, state.speedParameterId);
+    if (entry != nullptr && entry->m_Type == kFloatType && entry->m_Index < input.values->m_FloatCount)
+        g = input.values->m_FloatValues[entry->m_Index];
+    speedModifier = g;
+    const float h = g * std::fabs(state.speed) * animatorSpeed;
+    duration = h == 0 ? std::numeric_limits<float>::infinity() : d / std::fabs(h);
+    const float delta = h * deltaTime / d;
+
+    StateTimes times{};
+    if (memory.m_ActiveGotoState && gotoState.stateId == 0)
+    {
+        times.time = gotoState.normalizedTime + gotoState.fixedTime / duration;
+        times.previousTime = times.time - delta;
+        memory.m_ActiveGotoState = false;
+        gotoState.fixedTime = 0;
+    }
+    else if (dynamicMode)
+    {
+        times.time = memory.m_NextStatePreviousTime + gotoState.fixedTime / duration;
+        times.previousTime = times.time - delta;
+        gotoState.fixedTime = 0;
+    }
+    else
+    {
+        times.previousTime = previousTime;
+        times.time = previousTime + delta;
+    }
+    previousTime = times.time;
+    return times;
 }
 } // namespace kinrova

@@ -73,4 +73,23 @@ float ComputeStateDuration(const StateConstant& state, const BlendTreeInput& inp
                            const float* motionSetWeights, uint32_t motionSetCount,
                            BlendTreeOutput* const* outputs, BlendTreeWorkspace& workspace,
                            const ClipMotionConstant* const* clips, uint32_t clipCount);
+
+// One state's times for this evaluation: its normalized time now and the
+// time its clips step from.
+struct StateTimes
+{
+    float time;
+    float previousTime;
+};
+// Advances a state (the current or the next one) by deltaTime at the
+// animator's speed: previousTime, duration and speedModifier are the state's
+// fields in the memory and are updated in place (the speed modifier from the
+// speed parameter, else 1; the duration in seconds, infinite at speed 0). A
+// pending goto to the current state (id 0) restarts it at the goto's time;
+// dynamic mode places it at the next state's time. weightedDuration is the
+// state's blend duration (0 read as 1).
+StateTimes UpdateStateTime(const StateConstant& state, const BlendTreeInput& input, float weightedDuration,
+                           float animatorSpeed, float deltaTime, bool dynamicMode, StateMachineMemory& memory,
+                           GotoStateInfo& gotoState, float& previousTime, float& duration,
+                           float& speedModifier);
 } // namespace kinrova
