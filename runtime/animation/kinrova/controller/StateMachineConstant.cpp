@@ -239,4 +239,99 @@ StateTimes UpdateStateTime(const StateConstant& state, const BlendTreeInput& inp
     previousTime = times.time;
     return times;
 }
+const TransitionConstant* FindActiveTransition(const StateMachineConstant& machine,
+                                               const StateMachineMemory& memory)
+{
+    if (memory.m_TransitionIndex < 0)
+        return nullptr;
+    const BlobArray<OffsetPtr<TransitionConstant>>* list = &machine.anyStateTransitions;
+    if (memory.m_TransitionSourceStateIndex >= 0)
+    {
+        const uint32_t source = uint32_t(memory.m_TransitionSourceStateIndex);
+        if (source >= machine.states.count || machine.states[source].IsNull())
+            return nullptr;
+        list = &machine.states[source]->transitions;
+    }
+    const uint32_t index = uint32_t(memory.m_TransitionIndex);
+    if (index >= list->count || (*list)[index].IsNull())
+        return nullptr;
+    return (*list)[index].Get();
+}
+
+TransitionPasses PlanTransitionPasses(const StateMachineMemory& memory, const TransitionConstant* active)
+{
+    constexpr int32_t kNone = -1;
+    if (active == nullptr)
+        return TransitionPasses{2, 0, kNone};
+    const uint32_t source = active->interruptionSource;
+    static constexpr uint32_t kPassCounts[5] = {0, 2, 2, 3, 3};
+    TransitionPasses passes{source < 5 ? kPassCounts[source] : 0, 0, kNone};
+    if (memory.m_TransitionSourceStateIndex == -1)
+        passes.sourceKind = 0;
+    else if (uint32_t(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex)
+        passes.sourceKind = 1;
+    else
+        passes.sourceKind = 2;
+    if (passes.sourceKind == 0)
+        passes.rank = 0;
+    else if (passes.sourceKind == 1)
+        passes.rank = source == 1 || source == 3 ? 1 : source == 4 ? 2 : kNone;
+    else
+        passes.rank = source == 2 || source == 4 ? 1 : source == 3 ? 2 : kNone;
+    return passes;
+}
+
+void AdvanceTransitionTime(StateMachineMemory& memory, const TransitionConstant* active, float step,
+                           bool lastTestFired, float overshoot)
+{
+    const bool fixed = memory.m_FixedTransition || (active != nullptr && active->hasFixedDuration);
+    const float currentDuration = memory.m_CurrentStateDuration;
+    float base = 0;
+    if (!lastTestFired)
+        base = step / (fixed ? 1.0f : (currentDuration == 0 ? 1.0f : currentDuration));
+    const float scale = fixed ? (std::isinf(currentDuration) ? 1.0f : currentDuration) : 1.0f;
+    if (memory.m_TransitionDuration == 0)
+        memory.m_TransitionTime += 1;
+    else
+        memory.m_TransitionTime += (base + overshoot * scale) / memory.m_TransitionDuration;
+}
+
+bool CompleteTransition(StateMachineMemory& memory)
+{
+    if (!memory.m_InTransition || memory.m_TransitionTime < 1)
+        return false;
+    memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
+    memory.m_ExitStateDuration = memory.m_CurrentStateDuration;
+    memory.m_InTransition = false;
+    memory.m_InInterruptedTransition = false;
+    memory.m_InDynamicTransition = false;
+    memory.m_TransitionTime = 0;
+    memory.m_TransitionOffset = 0;
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    memory.m_CurrentStateIndex = memory.m_NextStateIndex;
+    memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
+    memory.m_CurrentStateDuration = memory.m_NextStateDuration;
+    memory.m_CurrentStateSpeedModifier = memory.m_NextStateSpeedModifier;
+    memory.rebuildPending = true;
+    return true;
+}
+
+MotionSetWeights CrossFadeWeights(float transitionTime, bool currentHasClips, bool nextHasClips,
+                                  float autoWeight)
+{
+    const float f = std::clamp(transitionTime, 0.0f, 1.0f);
+    float next = f;
+    if (!currentHasClips && nextHasClips)
+    {
+        autoWeight = f;
+        next = 1;
+    }
+    else if (!nextHasClips && currentHasClips)
+    {
+        autoWeight = 1 - f;
+        next = 0;
+    }
+    return MotionSetWeights{1 - next, next, autoWeight};
+}
 } // namespace kinrova

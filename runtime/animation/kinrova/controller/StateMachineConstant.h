@@ -92,4 +92,42 @@ StateTimes UpdateStateTime(const StateConstant& state, const BlendTreeInput& inp
                            float animatorSpeed, float deltaTime, bool dynamicMode, StateMachineMemory& memory,
                            GotoStateInfo& gotoState, float& previousTime, float& duration,
                            float& speedModifier);
+
+// The cross-fade in progress: transition m_TransitionIndex of the any-state
+// list (source -1) or of its source state's list; null when there is none.
+const TransitionConstant* FindActiveTransition(const StateMachineConstant& machine,
+                                               const StateMachineMemory& memory);
+
+// How many transition lists an evaluation tests, whose the active transition
+// is (0 any-state, 1 the current state, 2 the next state) and the pass of its
+// own list (-1: no restriction).
+struct TransitionPasses
+{
+    uint32_t count;
+    uint32_t sourceKind;
+    int32_t rank;
+};
+TransitionPasses PlanTransitionPasses(const StateMachineMemory& memory, const TransitionConstant* active);
+
+// Moves the cross-fade on by step (delta time times animator speed) in the
+// current state's normalized time, or in seconds for a fixed-duration one,
+// plus the exit-time overshoot of a transition that fired in this step; a
+// transition of duration 0 completes at once.
+void AdvanceTransitionTime(StateMachineMemory& memory, const TransitionConstant* active, float step,
+                           bool lastTestFired, float overshoot);
+
+// Once the cross-fade has run its length: the current state is left for the
+// next one, which a rebuild moves into the first input. True when it did.
+bool CompleteTransition(StateMachineMemory& memory);
+
+// One synchronised layer's weights during a cross-fade: the mixer's two
+// inputs and, where only one state has clips there, the layer's own weight.
+struct MotionSetWeights
+{
+    float current;
+    float next;
+    float autoWeight;
+};
+MotionSetWeights CrossFadeWeights(float transitionTime, bool currentHasClips, bool nextHasClips,
+                                  float autoWeight);
 } // namespace kinrova
