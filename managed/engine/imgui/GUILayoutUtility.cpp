@@ -392,3 +392,24 @@ void GUILayoutUtility::Internal_MoveWindow(int32_t windowID, Rect rect)
 }
 
 } // namespace TavroEngine
+
+namespace TavroEngine
+{
+
+Rect GUIGridElement::GetRect(pravik::Array<GUIContent*>* contents, int32_t xCount, GUIStyle* style,
+                             pravik::Array<GUILayoutOption*>* options)
+{
+    EnsureUtility();
+    EventType type = CurrentType();
+    if (type == EventType::Used)
+        return GUILayoutElement::s_PlaceholderRect;
+    if (type == EventType::Layout)
+    {
+        GUILayoutUtility::s_CurrentState->topLevel->Add(
+            pravik::New<GUIGridElement>(contents, xCount, style, options));
+        return Rect(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    return GUILayoutUtility::s_CurrentState->topLevel->GetNext()->rect;
+}
+
+} // namespace TavroEngine

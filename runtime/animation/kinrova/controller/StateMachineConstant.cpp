@@ -1,0 +1,242 @@
+#include "runtime/animation/kinrova/controller/StateMachineConstant.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kinrova
+{
+namespace
+{
+constexpr uint32_t kSelectorDestination = 30000;
+constexpr uint32_t kNoDestination = 0xFFFFFFFFu;
+
+bool CheckNodeData(const BlendTreeNodeConstant& node)
+{
+    const uint32_t children = node.children.count;
+    switch (node.blendType)
+    {
+    case kBlend1d:
+        return node.blend1d.IsNull() || node.blend1d->thresholds.count == children;
+    case kBlend2dSimpleDirectional:
+    case kBlend2dFreeformDirectional:
+    case kBlend2dFreeformCartesian:
+    {
+        if (node.blend2d.IsNull())
+            return true;
+        const Blend2dDataConstant& data = *node.blend2d;
+        if (data.positions.count != children)
+            return false;
+        for (uint32_t i = 0; i < data.neighbours.count; ++i)
+            for (uint32_t k = 0; k < data.neighbours[i].children.count; ++k)
+                if (data.neighbours[i].children[k] >= data.positions.count)
+                    return false;
+        return true;
+    }
+    case kBlendDirect:
+        return node.direct.IsNull() || node.direct->parameterIds.count == children;
+    default:
+        return true;
+    }
+}
+
+bool CheckDestination(uint32_t destination, uint32_t stateCount, uint32_t selectorCount)
+{
+    if (destination == kNoDestination)
+        return true;
+    if (destination >= kSelectorDestination)
+        return destination - kSelectorDestination < selectorCount;
+    return destination < stateCount;
+}
+
+bool CheckTransitions(const BlobArray<OffsetPtr<TransitionConstant>>& transitions, uint32_t stateCount,
+                      uint32_t selectorCount)
+{
+    for (uint32_t i = 0; i < transitions.count; ++i)
+    {
+        if (transitions[i].IsNull())
+            return false;
+        const TransitionConstant& transition = *transitions[i];
+        if (!CheckDestination(transition.destination, stateCount, selectorCount))
+            return false;
+        for (uint32_t k = 0; k < transition.conditions.count; ++k)
+            if (transition.conditions[k].IsNull())
+                return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CheckBlendTreeConstant(const BlendTreeConstant& tree, uint32_t clipCount)
+{
+    const uint32_t nodeCount = tree.nodes.count;
+    for (uint32_t i = 0; i < nodeCount; ++i)
+    {
+        if (tree.nodes[i].IsNull())
+            return false;
+        const BlendTreeNodeConstant& node = *tree.nodes[i];
+        // No more children than nodes after it, so that a workspace for the
+        // tree's nodes holds any node's child weights.
+        if (node.children.count > nodeCount - 1 - i)
+            return false;
+        for (uint32_t k = 0; k < node.children.count; ++k)
+            if (node.children[k] <= i || node.children[k] >= nodeCount)
+                return false;
+        if (node.clipIndex < -1 || (node.clipIndex >= 0 && uint32_t(node.clipIndex) >= clipCount))
+            return false;
+        if (!CheckNodeData(node))
+            return false;
+    }
+    return true;
+}
+
+bool CheckStateMachineConstant(const StateMachineConstant& machine, uint32_t clipCount)
+{
+    const uint32_t stateCount = machine.states.count;
+    const uint32_t selectorCount = machine.selectors.count;
+    if (machine.motionSetCount == 0)
+        return false;
+    if (stateCount > 0 && machine.defaultState >= stateCount)
+        return false;
+    if (!CheckTransitions(machine.anyStateTransitions, stateCount, selectorCount))
+        return false;
+    for (uint32_t i = 0; i < selectorCount; ++i)
+    {
+        if (machine.selectors[i].IsNull())
+            return false;
+        const SelectorStateConstant& selector = *machine.selectors[i];
+        for (uint32_t k = 0; k < selector.transitions.count; ++k)
+        {
+            if (selector.transitions[k].IsNull())
+                return false;
+            if (!CheckDestination(selector.transitions[k]->destination, stateCount, selectorCount))
+                return false;
+        }
+    }
+    for (uint32_t i = 0; i < stateCount; ++i)
+    {
+        if (machine.states[i].IsNull())
+            return false;
+        const StateConstant& state = *machine.states[i];
+        if (!CheckTransitions(state.transitions, stateCount, selectorCount))
+            return false;
+        if (state.blendTreeIndices.count != machine.motionSetCount)
+            return false;
+        for (uint32_t k = 0; k < state.blendTreeIndices.count; ++k)
+        {
+            const int32_t index = state.blendTreeIndices[k];
+            if (index < -1 || (index >= 0 && uint32_t(index) >= state.blendTrees.count))
+                return false;
+        }
+        for (uint32_t k = 0; k < state.blendTrees.count; ++k)
+            if (state.blendTrees[k].IsNull() || !CheckBlendTreeConstant(*state.blendTrees[k], clipCount))
+                return false;
+    }
+    return true;
+}
+namespace
+{
+const ValueConstant* FindParameterEntry(const BlendTreeInput& input, uint32_t id)
+{
+    if (id == 0 || input.parameters == nullptr || input.values == nullptr)
+        return nullptr;
+    const int32_t index = FindValueIndex(input.parameters, id);
+    return index < 0 ? nullptr : &input.parameters->m_ValueArray[size_t(index)];
+}
+
+const BlendTreeConstant* MotionSetTree(const StateConstant& state, uint32_t motionSet)
+{
+    if (motionSet >= state.blendTreeIndices.count)
+        return nullptr;
+    const int32_t index = state.blendTreeIndices[motionSet];
+    if (index < 0 || uint32_t(index) >= state.blendTrees.count || state.blendTrees[size_t(index)].IsNull())
+        return nullptr;
+    return state.blendTrees[size_t(index)].Get();
+}
+} // namespace
+
+bool StateMirror(const StateConstant& state, const BlendTreeInput& input)
+{
+    const ValueConstant* entry = FindParameterEntry(input, state.mirrorParameterId);
+    if (entry != nullptr && (entry->m_Type == kBoolType || entry->m_Type == kTriggerType) &&
+        entry->m_Index < input.values->m_BoolCount)
+        return bool(input.values->m_BoolValues[entry->m_Index]);
+    return state.mirror;
+}
+
+float StateCycleOffset(const StateConstant& state, const BlendTreeInput& input)
+{
+    float offset = state.cycleOffset;
+    const ValueConstant* entry = FindParameterEntry(input, state.cycleOffsetParameterId);
+    if (entry != nullptr && entry->m_Type == kFloatType && entry->m_Index < input.values->m_FloatCount)
+        offset = input.values->m_FloatValues[entry->m_Index];
+    return std::clamp(offset, 0.0f, 1.0f);
+}
+
+StateLeafPlayback LeafPlayback(const StateConstant& state, const BlendTreeLeaf& leaf, bool stateMirror,
+                               float cycleOffset)
+{
+    const bool mirror = stateMirror != leaf.mirror;
+    return StateLeafPlayback{leaf.weight,  leaf.clipIndex,
+                             leaf.ordinal, state.speed * leaf.timeScale,
+                             mirror,       (mirror ? 0.5f : 0.0f) + cycleOffset + leaf.cycleOffset};
+}
+
+float ComputeStateDuration(const StateConstant& state, const BlendTreeInput& input,
+                           const float* motionSetWeights, uint32_t motionSetCount,
+                           BlendTreeOutput* const* outputs, BlendTreeWorkspace& workspace,
+                           const ClipMotionConstant* const* clips, uint32_t clipCount)
+{
+    float duration = 0;
+    for (uint32_t m = 0; m < motionSetCount; ++m)
+    {
+        const BlendTreeConstant* tree = MotionSetTree(state, m);
+        if (tree == nullptr || outputs[m] == nullptr)
+            continue;
+        EvaluateBlendTree(*tree, input, *outputs[m], workspace, clips, clipCount);
+        float weight = motionSetWeights[m];
+        for (uint32_t o = m + 1; o < motionSetCount; ++o)
+            if (MotionSetTree(state, o) != nullptr)
+                weight *= 1 - motionSetWeights[o];
+        duration += outputs[m]->duration * weight;
+    }
+    return duration;
+}
+StateTimes UpdateStateTime(const StateConstant& state, const BlendTreeInput& input, float weightedDuration,
+                           float animatorSpeed, float deltaTime, bool dynamicMode, StateMachineMemory& memory,
+                           GotoStateInfo& gotoState, float& previousTime, float& duration,
+                           float& speedModifier)
+{
+    const float d = weightedDuration == 0 ? 1.0f : weightedDuration;
+    float g = 1;
+    const ValueConstant* entry = FindParameterEntry(input, state.speedParameterId);
+    if (entry != nullptr && entry->m_Type == kFloatType && entry->m_Index < input.values->m_FloatCount)
+        g = input.values->m_FloatValues[entry->m_Index];
+    speedModifier = g;
+    const float h = g * std::fabs(state.speed) * animatorSpeed;
+    duration = h == 0 ? std::numeric_limits<float>::infinity() : d / std::fabs(h);
+    const float delta = h * deltaTime / d;
+
+    StateTimes times{};
+    if (memory.m_ActiveGotoState && gotoState.stateId == 0)
+    {
+        times.time = gotoState.normalizedTime + gotoState.fixedTime / duration;
+        times.previousTime = times.time - delta;
+        memory.m_ActiveGotoState = false;
+        gotoState.fixedTime = 0;
+    }
+    else if (dynamicMode)
+    {
+        times.time = memory.m_NextStatePreviousTime + gotoState.fixedTime / duration;
+        times.previousTime = times.time - delta;
+        gotoState.fixedTime = 0;
+    }
+    else
+    {
+        times.previousTime = previousTime;
+        times.time = previousTime + delta;
+    }
+    previousTime = times.time;
+    return times;
+}
+} // namespace kinrova
