@@ -515,3 +515,114 @@ TEST(StateMachineCrossFade, ALayerWhereOnlyOneStateHasClipsFadesItsOwnWeight)
     EXPECT_EQ(w.autoWeight, 0.9f);
 }
 } // namespace
+
+namespace
+{
+TEST(StateMachineGoto, AGotoStartsADynamicFadeToTheFirstStateWithTheIdentifier)
+{
+    std::vector<StateConstant> states(3, StateConstant{});
+    states[1].fullPathId = 77;
+    states[2].nameId = 77;
+    std::vector<OffsetPtr<StateConstant>> pointers(3);
+    for (size_t i = 0; i < 3; ++i)
+        pointers[i] = &states[i];
+    StateMachineConstant machine{};
+    Point(machine.states, pointers);
+    StateMachineMemory memory{};
+    memory.m_ActiveGotoState = true;
+    memory.m_CurrentStatePreviousTime = 0.4f;
+    memory.m_TransitionIndex = 3;
+    GotoStateInfo gotoState{77, 0.25f, 0.5f, 0.125f, 0, true};
+    bool interrupted = true;
+    uint32_t message = 128;
+    ASSERT_TRUE(StartGotoTransition(machine, memory, gotoState, interrupted, message));
+    EXPECT_FALSE(interrupted);
+    EXPECT_EQ(memory.m_NextStateIndex, 1u);
+    EXPECT_TRUE(memory.m_InTransition && memory.m_InDynamicTransition && memory.m_FixedTransition);
+    EXPECT_FALSE(memory.m_ActiveGotoState);
+    EXPECT_EQ(memory.m_TransitionIndex, -1);
+    EXPECT_EQ(memory.m_TransitionStartTime, 0.4f);
+    EXPECT_EQ(memory.m_TransitionDuration, 0.5f);
+    EXPECT_EQ(memory.m_TransitionTime, 0.125f);
+    EXPECT_EQ(memory.m_NextStatePreviousTime, 0.375f);
+    EXPECT_EQ(message, 25u);
+
+    // A goto naming no state stays pending.
+    memory.m_ActiveGotoState = true;
+    gotoState.stateId = 5;
+    EXPECT_FALSE(StartGotoTransition(machine, memory, gotoState, interrupted, message));
+    EXPECT_TRUE(memory.m_ActiveGotoState);
+}
+
+TEST(StateMachineGoto, OrderedInterruptionConsidersOnlyTransitionsAheadOfTheActiveOne)
+{
+    TransitionConstant active{};
+    active.interruptionSource = 3; // current state, then next state
+    EXPECT_EQ(PassList(0, &active), kAnyStateList);
+    EXPECT_EQ(PassList(1, &active), kCurrentStateList);
+    EXPECT_EQ(PassList(2, &active), kNextStateList);
+    active.interruptionSource = 4;
+    EXPECT_EQ(PassList(1, &active), kNextStateList);
+    EXPECT_EQ(PassList(2, &active), kCurrentStateList);
+    EXPECT_EQ(PassList(1, nullptr), kCurrentStateList);
+
+    active.interruptionSource = 3;
+    StateMachineMemory memory{};
+    memory.m_InTransition = true;
+    memory.m_CurrentStateIndex = 0;
+    memory.m_TransitionSourceStateIndex = 0;
+    memory.m_TransitionIndex = 2;
+    const TransitionPasses passes = PlanTransitionPasses(memory, &active);
+    ASSERT_EQ(passes.rank, 1);
+    EXPECT_EQ(ConsideredTransitions(0, passes, memory, &active, 5), 5u); // unordered: everything
+    active.orderedInterruption = true;
+    EXPECT_EQ(ConsideredTransitions(0, passes, memory, &active, 5), 5u);
+    EXPECT_EQ(ConsideredTransitions(1, passes, memory, &active, 5), 2u);
+    EXPECT_EQ(ConsideredTransitions(2, passes, memory, &active, 5), 0u);
+}
+} // namespace
+
+namespace
+{
+// A float before the trigger: the trigger's reset byte is its place among
+// the bools, not among all parameters.
+TEST(StateMachineTriggers, AFiredTransitionsTriggerIsFalseAfterTheResetAndAnUnusedOneStaysTrue)
+{
+    CountingAllocator allocator;
+    ValueArrayConstant* constant =
+        animation_test::MakeValueConstant(allocator, {{4, kFloatType}, {2, kTriggerType}, {3, kTriggerType}});
+    ValueArray* values = CreateValueArray(*constant, allocator);
+    ASSERT_EQ(values->m_BoolCount, 2u);
+    values->m_BoolValues[0] = true;
+    values->m_BoolValues[1] = true;
+    uint8_t reset[2] = {0, 0};
+    const TransitionParameters parameters{constant, values, reset};
+
+    ConditionConstant condition{kConditionIf, 2, 0};
+    std::vector<OffsetPtr<ConditionConstant>> conditions(1);
+    conditions[0] = &condition;
+    TransitionConstant transition{};
+    Point(transition.conditions, conditions);
+    transition.destination = 1;
+    std::vector<OffsetPtr<TransitionConstant>> list(1);
+    list[0] = &transition;
+    BlobArray<OffsetPtr<TransitionConstant>> transitions{};
+    Point(transitions, list);
+    BlobArray<OffsetPtr<SelectorStateConstant>> noSelectors{};
+    StateMachineMemory memory{};
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    GotoStateInfo gotoState{};
+    uint32_t message = 128;
+    const TransitionCheck check{&transitions, 1, 0, 0, 0.1f};
+    ASSERT_TRUE(
+        CheckTransitionList(check, noSelectors, parameters, memory, gotoState, message, nullptr).fired);
+    EXPECT_EQ(reset[0], 1);
+    EXPECT_EQ(reset[1], 0);
+    ResetConsumedTriggers(*values, reset);
+    EXPECT_FALSE(values->m_BoolValues[0]);
+    EXPECT_TRUE(values->m_BoolValues[1]);
+    DestroyValueArray(values, allocator);
+    DestroyValueArrayConstant(constant, allocator);
+}
+} // namespace

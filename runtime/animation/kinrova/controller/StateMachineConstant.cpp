@@ -334,4 +334,67 @@ MotionSetWeights CrossFadeWeights(float transitionTime, bool currentHasClips, bo
     }
     return MotionSetWeights{1 - next, next, autoWeight};
 }
+bool StartGotoTransition(const StateMachineConstant& machine, StateMachineMemory& memory,
+                         const GotoStateInfo& gotoState, bool& interrupted, uint32_t& nextMessage)
+{
+    if (!memory.m_ActiveGotoState)
+        return false;
+    for (uint32_t i = 0; i < machine.states.count; ++i)
+    {
+        if (machine.states[i].IsNull())
+            continue;
+        const StateConstant& state = *machine.states[i];
+        if (state.nameId != gotoState.stateId && state.pathId != gotoState.stateId &&
+            state.fullPathId != gotoState.stateId)
+            continue;
+        memory.m_ActiveGotoState = false;
+        interrupted = memory.m_InTransition;
+        memory.m_InTransition = true;
+        memory.m_InDynamicTransition = true;
+        memory.m_NextStateIndex = i;
+        memory.m_TransitionIndex = -1;
+        memory.m_TransitionSourceStateIndex = -1;
+        memory.m_TransitionDuration = gotoState.transitionDuration;
+        memory.m_TransitionOffset = gotoState.normalizedTime;
+        memory.m_TransitionStartTime = memory.m_CurrentStatePreviousTime;
+        memory.m_TransitionTime = gotoState.transitionTime;
+        memory.m_FixedTransition = gotoState.fixedDuration;
+        memory.m_NextStatePreviousTime = gotoState.normalizedTime + gotoState.transitionTime;
+        nextMessage = 25;
+        return true;
+    }
+    return false;
+}
+
+TransitionListKind PassList(uint32_t pass, const TransitionConstant* active)
+{
+    if (pass == 0)
+        return kAnyStateList;
+    if (active == nullptr)
+        return kCurrentStateList;
+    switch (active->interruptionSource)
+    {
+    case 2:
+        return kNextStateList;
+    case 3:
+        return pass == 1 ? kCurrentStateList : kNextStateList;
+    case 4:
+        return pass == 1 ? kNextStateList : kCurrentStateList;
+    default:
+        return kCurrentStateList;
+    }
+}
+
+uint32_t ConsideredTransitions(uint32_t pass, const TransitionPasses& passes,
+                               const StateMachineMemory& memory, const TransitionConstant* active,
+                               uint32_t listCount)
+{
+    if (!memory.m_InTransition || active == nullptr || !active->orderedInterruption || passes.rank < 0)
+        return listCount;
+    if (int32_t(pass) > passes.rank)
+        return 0;
+    if (int32_t(pass) == passes.rank && passes.sourceKind != 2 && memory.m_TransitionIndex >= 0)
+        return std::min(listCount, uint32_t(memory.m_TransitionIndex));
+    return listCount;
+}
 } // namespace kinrova

@@ -130,4 +130,26 @@ struct MotionSetWeights
 };
 MotionSetWeights CrossFadeWeights(float transitionTime, bool currentHasClips, bool nextHasClips,
                                   float autoWeight);
+
+// A pending goto naming a state by any of its first three identifiers (the
+// first such state wins) starts a dynamic cross-fade to it; interrupted
+// tells whether a cross-fade was already running. False, with the goto
+// still pending, when no state matches.
+bool StartGotoTransition(const StateMachineConstant& machine, StateMachineMemory& memory,
+                         const GotoStateInfo& gotoState, bool& interrupted, uint32_t& nextMessage);
+
+enum TransitionListKind : uint32_t
+{
+    kAnyStateList = 0,
+    kCurrentStateList = 1,
+    kNextStateList = 2,
+};
+// The list a pass tests: the any-state list first, then the current state's
+// without an active transition, else as its interruption source orders.
+TransitionListKind PassList(uint32_t pass, const TransitionConstant* active);
+// How many of a list's transitions (from the first) a pass considers: all,
+// unless an ordered interruption of the running cross-fade limits it.
+uint32_t ConsideredTransitions(uint32_t pass, const TransitionPasses& passes,
+                               const StateMachineMemory& memory, const TransitionConstant* active,
+                               uint32_t listCount);
 } // namespace kinrova
