@@ -287,8 +287,19 @@ void TrapPanel::UpdateScreenPosition()
             if (Live(hud->cameraRig->view))
                 eye = hud->cameraRig->view->get_localPosition();
         }
-        get_transform()->set_localPosition(
-            Vector3(zoom * (selectedTrap->get_X() - eye.x), zoom * (selectedTrap->get_Y() - eye.y), 0.0f));
+        const Vector3 was = get_transform()->get_localPosition();
+        const Vector3 now(zoom * (selectedTrap->get_X() - eye.x), zoom * (selectedTrap->get_Y() - eye.y),
+                          0.0f);
+        get_transform()->set_localPosition(now);
+        // The tooltips shown beside the options go along as the view glides.
+        if (tooltips != nullptr)
+            for (TooltipWindow* tip : *tooltips)
+                if (Live(tip) && tip->get_gameObject()->get_activeSelf())
+                {
+                    TavroEngine::Transform* place = tip->get_transform();
+                    const Vector3 at = place->get_localPosition();
+                    place->set_localPosition(Vector3(at.x + now.x - was.x, at.y + now.y - was.y, at.z));
+                }
     }
     if (Live(ringMaterial))
     {

@@ -223,6 +223,13 @@ TEST_F(TrapPanelTest, ATierTooltipBesideATrapAtTheScreensLeftEdgeStaysWholeOnThe
     const Vector3 option =
         m_Panel->get_transform()->get_localPosition() + Button(1)->get_transform()->get_localPosition();
     EXPECT_NEAR(corner.y - tip->GetFrameSize().y, option.y + TrapPanel::kOptionReach, 1e-4f);
+
+    // As the view glides to the trap, the tooltip goes along with the panel.
+    m_View->set_localPosition(Vector3(m_Trap->get_X() + 2.0f, m_Trap->get_Y() - 0.25f, -10.0f));
+    m_Panel->UpdateScreenPosition();
+    const Vector3 moved = holder->get_transform()->get_localPosition();
+    EXPECT_NEAR(moved.x, corner.x + 0.35f, 1e-4f);
+    EXPECT_NEAR(moved.y, corner.y + 0.25f, 1e-4f);
 }
 
 } // namespace
