@@ -581,3 +581,48 @@ TEST(StateMachineGoto, OrderedInterruptionConsidersOnlyTransitionsAheadOfTheActi
     EXPECT_EQ(ConsideredTransitions(2, passes, memory, &active, 5), 0u);
 }
 } // namespace
+
+namespace
+{
+// A float before the trigger: the trigger's reset byte is its place among
+// the bools, not among all parameters.
+TEST(StateMachineTriggers, AFiredTransitionsTriggerIsFalseAfterTheResetAndAnUnusedOneStaysTrue)
+{
+    CountingAllocator allocator;
+    ValueArrayConstant* constant =
+        animation_test::MakeValueConstant(allocator, {{4, kFloatType}, {2, kTriggerType}, {3, kTriggerType}});
+    ValueArray* values = CreateValueArray(*constant, allocator);
+    ASSERT_EQ(values->m_BoolCount, 2u);
+    values->m_BoolValues[0] = true;
+    values->m_BoolValues[1] = true;
+    uint8_t reset[2] = {0, 0};
+    const TransitionParameters parameters{constant, values, reset};
+
+    ConditionConstant condition{kConditionIf, 2, 0};
+    std::vector<OffsetPtr<ConditionConstant>> conditions(1);
+    conditions[0] = &condition;
+    TransitionConstant transition{};
+    Point(transition.conditions, conditions);
+    transition.destination = 1;
+    std::vector<OffsetPtr<TransitionConstant>> list(1);
+    list[0] = &transition;
+    BlobArray<OffsetPtr<TransitionConstant>> transitions{};
+    Point(transitions, list);
+    BlobArray<OffsetPtr<SelectorStateConstant>> noSelectors{};
+    StateMachineMemory memory{};
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    GotoStateInfo gotoState{};
+    uint32_t message = 128;
+    const TransitionCheck check{&transitions, 1, 0, 0, 0.1f};
+    ASSERT_TRUE(
+        CheckTransitionList(check, noSelectors, parameters, memory, gotoState, message, nullptr).fired);
+    EXPECT_EQ(reset[0], 1);
+    EXPECT_EQ(reset[1], 0);
+    ResetConsumedTriggers(*values, reset);
+    EXPECT_FALSE(values->m_BoolValues[0]);
+    EXPECT_TRUE(values->m_BoolValues[1]);
+    DestroyValueArray(values, allocator);
+    DestroyValueArrayConstant(constant, allocator);
+}
+} // namespace
