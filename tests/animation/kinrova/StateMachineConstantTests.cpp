@@ -382,3 +382,247 @@ TEST_F(StateDuration, AGotoToTheCurrentStateRestartsItAndADynamicStepFollowsTheN
     EXPECT_EQ(gotoState.fixedTime, 0.0f);
 }
 } // namespace
+
+namespace
+{
+// States A and B of one second each; A leads to B at exit time 0.75 over
+// 0.25 of A's length, not interruptible.
+TEST(StateMachineCrossFade, AnExitTimeTransitionFadesOverItsDurationAndHandsOver)
+{
+    TransitionConstant toB{};
+    toB.destination = 1;
+    toB.exitTime = 0.75f;
+    toB.hasExitTime = true;
+    toB.duration = 0.25f;
+    std::vector<OffsetPtr<TransitionConstant>> aList(1);
+    aList[0] = &toB;
+    std::vector<StateConstant> states(2, StateConstant{});
+    for (StateConstant& state : states)
+        state.speed = 1;
+    Point(states[0].transitions, aList);
+    std::vector<OffsetPtr<StateConstant>> statePointers(2);
+    statePointers[0] = &states[0];
+    statePointers[1] = &states[1];
+    StateMachineConstant machine{};
+    Point(machine.states, statePointers);
+    machine.motionSetCount = 1;
+    BlobArray<OffsetPtr<SelectorStateConstant>> noSelectors{};
+
+    StateMachineMemory memory{};
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    memory.m_TransitionType = 1;
+    GotoStateInfo gotoState{};
+    const BlendTreeInput input{nullptr, nullptr};
+    const TransitionParameters parameters{nullptr, nullptr, nullptr};
+    uint32_t nextMessage = 128;
+
+    // One evaluation of the steps these pieces cover.
+    auto evaluate = [&](float dt, bool& fired)
+    {
+        const float before = memory.m_CurrentStatePreviousTime;
+        UpdateStateTime(states[memory.m_CurrentStateIndex], input, 1, 1, dt, false, memory, gotoState,
+                        memory.m_CurrentStatePreviousTime, memory.m_CurrentStateDuration,
+                        memory.m_CurrentStateSpeedModifier);
+        const TransitionConstant* active = FindActiveTransition(machine, memory);
+        const TransitionPasses passes = PlanTransitionPasses(memory, active);
+        TransitionListResult result;
+        if (passes.count > 0)
+        {
+            const StateConstant& current = states[memory.m_CurrentStateIndex];
+            const TransitionCheck check{&current.transitions, current.transitions.count,
+                                        int32_t(memory.m_CurrentStateIndex), before,
+                                        memory.m_CurrentStatePreviousTime};
+            result =
+                CheckTransitionList(check, noSelectors, parameters, memory, gotoState, nextMessage, nullptr);
+        }
+        fired = result.fired;
+        if (!memory.m_InTransition)
+            return;
+        AdvanceTransitionTime(memory, active, dt, result.fired, result.overshoot);
+        UpdateStateTime(states[memory.m_NextStateIndex], input, 1, 1, dt, false, memory, gotoState,
+                        memory.m_NextStatePreviousTime, memory.m_NextStateDuration,
+                        memory.m_NextStateSpeedModifier);
+    };
+
+    bool fired = false;
+    evaluate(0.625f, fired);
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(memory.m_CurrentStatePreviousTime, 0.625f);
+
+    evaluate(0.25f, fired);
+    ASSERT_TRUE(fired);
+    EXPECT_EQ(memory.m_TransitionStartTime, 0.75f);
+    EXPECT_EQ(memory.m_TransitionTime, 0.5f); // the 0.125 overshoot over 0.25
+    EXPECT_EQ(memory.m_NextStatePreviousTime, 0.125f);
+    EXPECT_EQ(nextMessage, 25u);
+    const MotionSetWeights weights = CrossFadeWeights(memory.m_TransitionTime, true, true, 1);
+    EXPECT_EQ(weights.current, 0.5f);
+    EXPECT_EQ(weights.next, 0.5f);
+    EXPECT_FALSE(CompleteTransition(memory));
+
+    evaluate(0.25f, fired);
+    EXPECT_FALSE(fired);
+    ASSERT_TRUE(CompleteTransition(memory));
+    EXPECT_EQ(memory.m_ExitStateIndex, 0u);
+    EXPECT_EQ(memory.m_CurrentStateIndex, 1u);
+    EXPECT_EQ(memory.m_CurrentStatePreviousTime, 0.375f);
+    EXPECT_TRUE(memory.rebuildPending);
+    EXPECT_EQ(memory.m_TransitionTime, 0.0f);
+    EXPECT_EQ(memory.m_TransitionIndex, -1);
+    EXPECT_FALSE(memory.m_InTransition);
+}
+
+TEST(StateMachineCrossFade, PassesFollowTheActiveTransitionsInterruptionSource)
+{
+    StateMachineMemory memory{};
+    memory.m_CurrentStateIndex = 2;
+    EXPECT_EQ(PlanTransitionPasses(memory, nullptr).count, 2u);
+    TransitionConstant active{};
+    const uint32_t counts[5] = {0, 2, 2, 3, 3};
+    const int32_t currentRanks[5] = {-1, 1, -1, 1, 2};
+    const int32_t nextRanks[5] = {-1, -1, 1, 2, 1};
+    for (uint32_t source = 0; source < 5; ++source)
+    {
+        active.interruptionSource = source;
+        memory.m_TransitionSourceStateIndex = -1;
+        TransitionPasses passes = PlanTransitionPasses(memory, &active);
+        EXPECT_EQ(passes.count, counts[source]);
+        EXPECT_EQ(passes.sourceKind, 0u);
+        EXPECT_EQ(passes.rank, 0);
+        memory.m_TransitionSourceStateIndex = 2;
+        passes = PlanTransitionPasses(memory, &active);
+        EXPECT_EQ(passes.sourceKind, 1u);
+        EXPECT_EQ(passes.rank, currentRanks[source]) << source;
+        memory.m_TransitionSourceStateIndex = 5;
+        passes = PlanTransitionPasses(memory, &active);
+        EXPECT_EQ(passes.sourceKind, 2u);
+        EXPECT_EQ(passes.rank, nextRanks[source]) << source;
+    }
+}
+
+TEST(StateMachineCrossFade, ALayerWhereOnlyOneStateHasClipsFadesItsOwnWeight)
+{
+    MotionSetWeights w = CrossFadeWeights(0.25f, false, true, 0.9f);
+    EXPECT_EQ(w.autoWeight, 0.25f);
+    EXPECT_EQ(w.next, 1.0f);
+    w = CrossFadeWeights(0.25f, true, false, 0.9f);
+    EXPECT_EQ(w.autoWeight, 0.75f);
+    EXPECT_EQ(w.next, 0.0f);
+    EXPECT_EQ(w.current, 1.0f);
+    w = CrossFadeWeights(1.5f, true, true, 0.9f);
+    EXPECT_EQ(w.next, 1.0f);
+    EXPECT_EQ(w.autoWeight, 0.9f);
+}
+} // namespace
+
+namespace
+{
+TEST(StateMachineGoto, AGotoStartsADynamicFadeToTheFirstStateWithTheIdentifier)
+{
+    std::vector<StateConstant> states(3, StateConstant{});
+    states[1].fullPathId = 77;
+    states[2].nameId = 77;
+    std::vector<OffsetPtr<StateConstant>> pointers(3);
+    for (size_t i = 0; i < 3; ++i)
+        pointers[i] = &states[i];
+    StateMachineConstant machine{};
+    Point(machine.states, pointers);
+    StateMachineMemory memory{};
+    memory.m_ActiveGotoState = true;
+    memory.m_CurrentStatePreviousTime = 0.4f;
+    memory.m_TransitionIndex = 3;
+    GotoStateInfo gotoState{77, 0.25f, 0.5f, 0.125f, 0, true};
+    bool interrupted = true;
+    uint32_t message = 128;
+    ASSERT_TRUE(StartGotoTransition(machine, memory, gotoState, interrupted, message));
+    EXPECT_FALSE(interrupted);
+    EXPECT_EQ(memory.m_NextStateIndex, 1u);
+    EXPECT_TRUE(memory.m_InTransition && memory.m_InDynamicTransition && memory.m_FixedTransition);
+    EXPECT_FALSE(memory.m_ActiveGotoState);
+    EXPECT_EQ(memory.m_TransitionIndex, -1);
+    EXPECT_EQ(memory.m_TransitionStartTime, 0.4f);
+    EXPECT_EQ(memory.m_TransitionDuration, 0.5f);
+    EXPECT_EQ(memory.m_TransitionTime, 0.125f);
+    EXPECT_EQ(memory.m_NextStatePreviousTime, 0.375f);
+    EXPECT_EQ(message, 25u);
+
+    // A goto naming no state stays pending.
+    memory.m_ActiveGotoState = true;
+    gotoState.stateId = 5;
+    EXPECT_FALSE(StartGotoTransition(machine, memory, gotoState, interrupted, message));
+    EXPECT_TRUE(memory.m_ActiveGotoState);
+}
+
+TEST(StateMachineGoto, OrderedInterruptionConsidersOnlyTransitionsAheadOfTheActiveOne)
+{
+    TransitionConstant active{};
+    active.interruptionSource = 3; // current state, then next state
+    EXPECT_EQ(PassList(0, &active), kAnyStateList);
+    EXPECT_EQ(PassList(1, &active), kCurrentStateList);
+    EXPECT_EQ(PassList(2, &active), kNextStateList);
+    active.interruptionSource = 4;
+    EXPECT_EQ(PassList(1, &active), kNextStateList);
+    EXPECT_EQ(PassList(2, &active), kCurrentStateList);
+    EXPECT_EQ(PassList(1, nullptr), kCurrentStateList);
+
+    active.interruptionSource = 3;
+    StateMachineMemory memory{};
+    memory.m_InTransition = true;
+    memory.m_CurrentStateIndex = 0;
+    memory.m_TransitionSourceStateIndex = 0;
+    memory.m_TransitionIndex = 2;
+    const TransitionPasses passes = PlanTransitionPasses(memory, &active);
+    ASSERT_EQ(passes.rank, 1);
+    EXPECT_EQ(ConsideredTransitions(0, passes, memory, &active, 5), 5u); // unordered: everything
+    active.orderedInterruption = true;
+    EXPECT_EQ(ConsideredTransitions(0, passes, memory, &active, 5), 5u);
+    EXPECT_EQ(ConsideredTransitions(1, passes, memory, &active, 5), 2u);
+    EXPECT_EQ(ConsideredTransitions(2, passes, memory, &active, 5), 0u);
+}
+} // namespace
+
+namespace
+{
+// A float before the trigger: the trigger's reset byte is its place among
+// the bools, not among all parameters.
+TEST(StateMachineTriggers, AFiredTransitionsTriggerIsFalseAfterTheResetAndAnUnusedOneStaysTrue)
+{
+    CountingAllocator allocator;
+    ValueArrayConstant* constant =
+        animation_test::MakeValueConstant(allocator, {{4, kFloatType}, {2, kTriggerType}, {3, kTriggerType}});
+    ValueArray* values = CreateValueArray(*constant, allocator);
+    ASSERT_EQ(values->m_BoolCount, 2u);
+    values->m_BoolValues[0] = true;
+    values->m_BoolValues[1] = true;
+    uint8_t reset[2] = {0, 0};
+    const TransitionParameters parameters{constant, values, reset};
+
+    ConditionConstant condition{kConditionIf, 2, 0};
+    std::vector<OffsetPtr<ConditionConstant>> conditions(1);
+    conditions[0] = &condition;
+    TransitionConstant transition{};
+    Point(transition.conditions, conditions);
+    transition.destination = 1;
+    std::vector<OffsetPtr<TransitionConstant>> list(1);
+    list[0] = &transition;
+    BlobArray<OffsetPtr<TransitionConstant>> transitions{};
+    Point(transitions, list);
+    BlobArray<OffsetPtr<SelectorStateConstant>> noSelectors{};
+    StateMachineMemory memory{};
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    GotoStateInfo gotoState{};
+    uint32_t message = 128;
+    const TransitionCheck check{&transitions, 1, 0, 0, 0.1f};
+    ASSERT_TRUE(
+        CheckTransitionList(check, noSelectors, parameters, memory, gotoState, message, nullptr).fired);
+    EXPECT_EQ(reset[0], 1);
+    EXPECT_EQ(reset[1], 0);
+    ResetConsumedTriggers(*values, reset);
+    EXPECT_FALSE(values->m_BoolValues[0]);
+    EXPECT_TRUE(values->m_BoolValues[1]);
+    DestroyValueArray(values, allocator);
+    DestroyValueArrayConstant(constant, allocator);
+}
+} // namespace

@@ -8,8 +8,8 @@ namespace kinrova
 {
 namespace
 {
-constexpr uint32_t kSelectorDestination = 30000;
-constexpr uint32_t kNoDestination = 0xFFFFFFFFu;
+constexpr uint32_t kFirstSelectorDestination = 30000;
+constexpr uint32_t kNoDestinationState = 0xFFFFFFFFu;
 
 bool CheckNodeData(const BlendTreeNodeConstant& node)
 {
@@ -42,10 +42,10 @@ bool CheckNodeData(const BlendTreeNodeConstant& node)
 
 bool CheckDestination(uint32_t destination, uint32_t stateCount, uint32_t selectorCount)
 {
-    if (destination == kNoDestination)
+    if (destination == kNoDestinationState)
         return true;
-    if (destination >= kSelectorDestination)
-        return destination - kSelectorDestination < selectorCount;
+    if (destination >= kFirstSelectorDestination)
+        return destination - kFirstSelectorDestination < selectorCount;
     return destination < stateCount;
 }
 
@@ -238,5 +238,163 @@ StateTimes UpdateStateTime(const StateConstant& state, const BlendTreeInput& inp
     }
     previousTime = times.time;
     return times;
+}
+const TransitionConstant* FindActiveTransition(const StateMachineConstant& machine,
+                                               const StateMachineMemory& memory)
+{
+    if (memory.m_TransitionIndex < 0)
+        return nullptr;
+    const BlobArray<OffsetPtr<TransitionConstant>>* list = &machine.anyStateTransitions;
+    if (memory.m_TransitionSourceStateIndex >= 0)
+    {
+        const uint32_t source = uint32_t(memory.m_TransitionSourceStateIndex);
+        if (source >= machine.states.count || machine.states[source].IsNull())
+            return nullptr;
+        list = &machine.states[source]->transitions;
+    }
+    const uint32_t index = uint32_t(memory.m_TransitionIndex);
+    if (index >= list->count || (*list)[index].IsNull())
+        return nullptr;
+    return (*list)[index].Get();
+}
+
+TransitionPasses PlanTransitionPasses(const StateMachineMemory& memory, const TransitionConstant* active)
+{
+    constexpr int32_t kNone = -1;
+    if (active == nullptr)
+        return TransitionPasses{2, 0, kNone};
+    const uint32_t source = active->interruptionSource;
+    static constexpr uint32_t kPassCounts[5] = {0, 2, 2, 3, 3};
+    TransitionPasses passes{source < 5 ? kPassCounts[source] : 0, 0, kNone};
+    if (memory.m_TransitionSourceStateIndex == -1)
+        passes.sourceKind = 0;
+    else if (uint32_t(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex)
+        passes.sourceKind = 1;
+    else
+        passes.sourceKind = 2;
+    if (passes.sourceKind == 0)
+        passes.rank = 0;
+    else if (passes.sourceKind == 1)
+        passes.rank = source == 1 || source == 3 ? 1 : source == 4 ? 2 : kNone;
+    else
+        passes.rank = source == 2 || source == 4 ? 1 : source == 3 ? 2 : kNone;
+    return passes;
+}
+
+void AdvanceTransitionTime(StateMachineMemory& memory, const TransitionConstant* active, float step,
+                           bool lastTestFired, float overshoot)
+{
+    const bool fixed = memory.m_FixedTransition || (active != nullptr && active->hasFixedDuration);
+    const float currentDuration = memory.m_CurrentStateDuration;
+    float base = 0;
+    if (!lastTestFired)
+        base = step / (fixed ? 1.0f : (currentDuration == 0 ? 1.0f : currentDuration));
+    const float scale = fixed ? (std::isinf(currentDuration) ? 1.0f : currentDuration) : 1.0f;
+    if (memory.m_TransitionDuration == 0)
+        memory.m_TransitionTime += 1;
+    else
+        memory.m_TransitionTime += (base + overshoot * scale) / memory.m_TransitionDuration;
+}
+
+bool CompleteTransition(StateMachineMemory& memory)
+{
+    if (!memory.m_InTransition || memory.m_TransitionTime < 1)
+        return false;
+    memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
+    memory.m_ExitStateDuration = memory.m_CurrentStateDuration;
+    memory.m_InTransition = false;
+    memory.m_InInterruptedTransition = false;
+    memory.m_InDynamicTransition = false;
+    memory.m_TransitionTime = 0;
+    memory.m_TransitionOffset = 0;
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    memory.m_CurrentStateIndex = memory.m_NextStateIndex;
+    memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
+    memory.m_CurrentStateDuration = memory.m_NextStateDuration;
+    memory.m_CurrentStateSpeedModifier = memory.m_NextStateSpeedModifier;
+    memory.rebuildPending = true;
+    return true;
+}
+
+MotionSetWeights CrossFadeWeights(float transitionTime, bool currentHasClips, bool nextHasClips,
+                                  float autoWeight)
+{
+    const float f = std::clamp(transitionTime, 0.0f, 1.0f);
+    float next = f;
+    if (!currentHasClips && nextHasClips)
+    {
+        autoWeight = f;
+        next = 1;
+    }
+    else if (!nextHasClips && currentHasClips)
+    {
+        autoWeight = 1 - f;
+        next = 0;
+    }
+    return MotionSetWeights{1 - next, next, autoWeight};
+}
+bool StartGotoTransition(const StateMachineConstant& machine, StateMachineMemory& memory,
+                         const GotoStateInfo& gotoState, bool& interrupted, uint32_t& nextMessage)
+{
+    if (!memory.m_ActiveGotoState)
+        return false;
+    for (uint32_t i = 0; i < machine.states.count; ++i)
+    {
+        if (machine.states[i].IsNull())
+            continue;
+        const StateConstant& state = *machine.states[i];
+        if (state.nameId != gotoState.stateId && state.pathId != gotoState.stateId &&
+            state.fullPathId != gotoState.stateId)
+            continue;
+        memory.m_ActiveGotoState = false;
+        interrupted = memory.m_InTransition;
+        memory.m_InTransition = true;
+        memory.m_InDynamicTransition = true;
+        memory.m_NextStateIndex = i;
+        memory.m_TransitionIndex = -1;
+        memory.m_TransitionSourceStateIndex = -1;
+        memory.m_TransitionDuration = gotoState.transitionDuration;
+        memory.m_TransitionOffset = gotoState.normalizedTime;
+        memory.m_TransitionStartTime = memory.m_CurrentStatePreviousTime;
+        memory.m_TransitionTime = gotoState.transitionTime;
+        memory.m_FixedTransition = gotoState.fixedDuration;
+        memory.m_NextStatePreviousTime = gotoState.normalizedTime + gotoState.transitionTime;
+        nextMessage = 25;
+        return true;
+    }
+    return false;
+}
+
+TransitionListKind PassList(uint32_t pass, const TransitionConstant* active)
+{
+    if (pass == 0)
+        return kAnyStateList;
+    if (active == nullptr)
+        return kCurrentStateList;
+    switch (active->interruptionSource)
+    {
+    case 2:
+        return kNextStateList;
+    case 3:
+        return pass == 1 ? kCurrentStateList : kNextStateList;
+    case 4:
+        return pass == 1 ? kNextStateList : kCurrentStateList;
+    default:
+        return kCurrentStateList;
+    }
+}
+
+uint32_t ConsideredTransitions(uint32_t pass, const TransitionPasses& passes,
+                               const StateMachineMemory& memory, const TransitionConstant* active,
+                               uint32_t listCount)
+{
+    if (!memory.m_InTransition || active == nullptr || !active->orderedInterruption || passes.rank < 0)
+        return listCount;
+    if (int32_t(pass) > passes.rank)
+        return 0;
+    if (int32_t(pass) == passes.rank && passes.sourceKind != 2 && memory.m_TransitionIndex >= 0)
+        return std::min(listCount, uint32_t(memory.m_TransitionIndex));
+    return listCount;
 }
 } // namespace kinrova

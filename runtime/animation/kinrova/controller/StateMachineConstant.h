@@ -92,4 +92,64 @@ StateTimes UpdateStateTime(const StateConstant& state, const BlendTreeInput& inp
                            float animatorSpeed, float deltaTime, bool dynamicMode, StateMachineMemory& memory,
                            GotoStateInfo& gotoState, float& previousTime, float& duration,
                            float& speedModifier);
+
+// The cross-fade in progress: transition m_TransitionIndex of the any-state
+// list (source -1) or of its source state's list; null when there is none.
+const TransitionConstant* FindActiveTransition(const StateMachineConstant& machine,
+                                               const StateMachineMemory& memory);
+
+// How many transition lists an evaluation tests, whose the active transition
+// is (0 any-state, 1 the current state, 2 the next state) and the pass of its
+// own list (-1: no restriction).
+struct TransitionPasses
+{
+    uint32_t count;
+    uint32_t sourceKind;
+    int32_t rank;
+};
+TransitionPasses PlanTransitionPasses(const StateMachineMemory& memory, const TransitionConstant* active);
+
+// Moves the cross-fade on by step (delta time times animator speed) in the
+// current state's normalized time, or in seconds for a fixed-duration one,
+// plus the exit-time overshoot of a transition that fired in this step; a
+// transition of duration 0 completes at once.
+void AdvanceTransitionTime(StateMachineMemory& memory, const TransitionConstant* active, float step,
+                           bool lastTestFired, float overshoot);
+
+// Once the cross-fade has run its length: the current state is left for the
+// next one, which a rebuild moves into the first input. True when it did.
+bool CompleteTransition(StateMachineMemory& memory);
+
+// One synchronised layer's weights during a cross-fade: the mixer's two
+// inputs and, where only one state has clips there, the layer's own weight.
+struct MotionSetWeights
+{
+    float current;
+    float next;
+    float autoWeight;
+};
+MotionSetWeights CrossFadeWeights(float transitionTime, bool currentHasClips, bool nextHasClips,
+                                  float autoWeight);
+
+// A pending goto naming a state by any of its first three identifiers (the
+// first such state wins) starts a dynamic cross-fade to it; interrupted
+// tells whether a cross-fade was already running. False, with the goto
+// still pending, when no state matches.
+bool StartGotoTransition(const StateMachineConstant& machine, StateMachineMemory& memory,
+                         const GotoStateInfo& gotoState, bool& interrupted, uint32_t& nextMessage);
+
+enum TransitionListKind : uint32_t
+{
+    kAnyStateList = 0,
+    kCurrentStateList = 1,
+    kNextStateList = 2,
+};
+// The list a pass tests: the any-state list first, then the current state's
+// without an active transition, else as its interruption source orders.
+TransitionListKind PassList(uint32_t pass, const TransitionConstant* active);
+// How many of a list's transitions (from the first) a pass considers: all,
+// unless an ordered interruption of the running cross-fade limits it.
+uint32_t ConsideredTransitions(uint32_t pass, const TransitionPasses& passes,
+                               const StateMachineMemory& memory, const TransitionConstant* active,
+                               uint32_t listCount);
 } // namespace kinrova

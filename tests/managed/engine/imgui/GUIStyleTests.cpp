@@ -471,6 +471,14 @@ TEST(GUISkin, MissingStylesGiveTheErrorStyleAndANullArrayIsLogged)
     EXPECT_NE(g_Natives->calls[0].find("Internal_Log(3"), std::string::npos) << g_Natives->calls[0];
     EXPECT_EQ(skin->FindStyle(System::String::New("Label")), skin->label);
 
+    g_Natives->calls.clear();
+    GUISkin::current = nullptr;
+    EXPECT_EQ(GUIStyleFromName(System::String::New("label")), GUISkin::get_error());
+    EXPECT_EQ(g_Natives->calls.size(), 1u); // no current skin: an error
+    skin->MakeCurrent();
+    EXPECT_EQ(GUIStyleFromName(System::String::New("LABEL")), skin->label);
+    GUISkin::current = nullptr; // the fake skins share one engine object, so they compare equal
+
     g_Calls.clear();
     GUISkin* other = pravik::New<GUISkin>();
     other->set_font(nullptr); // not current: the default font stays
