@@ -355,6 +355,42 @@ void DestroyAnimationSet(AnimationSet* set, kinrova::memory::Allocator& allocato
     TavroDelete(set, kMemAnimation);
 }
 
+AnimationSetClipMemory* CreateAnimationSetClipMemory(const AnimationSet& set, bool useStoredSampleCounts,
+                                                     kinrova::memory::Allocator& allocator)
+{
+    AnimationSetClipMemory* memory = TavroNew<AnimationSetClipMemory>(kMemAnimation);
+    memory->allocator = &allocator;
+    if (set.clipMap == nullptr)
+        return memory;
+    uint32_t largest = 0;
+    for (const AnimationSetClip& clip : set.clipMap->clips)
+    {
+        kinrova::ClipSampleMemory* sampling = nullptr;
+        if (clip.constant != nullptr && !clip.constant->curves.IsNull())
+        {
+            const uint32_t count = useStoredSampleCounts ? uint32_t(std::max(clip.sampleCount, 0))
+                                                         : kinrova::GetClipCurveCount(*clip.constant);
+            sampling = kinrova::CreateClipSampleMemory(*clip.constant->curves, count, allocator);
+            largest = std::max(largest, count);
+        }
+        memory->clips.push_back(sampling);
+    }
+    memory->values = kinrova::CreateValueBuffer(largest, allocator);
+    return memory;
+}
+
+void DestroyAnimationSetClipMemory(AnimationSetClipMemory* memory)
+{
+    if (memory == nullptr)
+        return;
+    for (kinrova::ClipSampleMemory* sampling : memory->clips)
+        if (sampling != nullptr)
+            kinrova::DestroyClipSampleMemory(sampling, *memory->allocator);
+    if (memory->values != nullptr)
+        kinrova::DestroyClipValueBuffer(memory->values, *memory->allocator);
+    TavroDelete(memory, kMemAnimation);
+}
+
 // ---- binding to a hierarchy
 
 namespace

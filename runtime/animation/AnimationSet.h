@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/animation/GenericBinding.h"
+#include "runtime/animation/kinrova/clip/ClipCurves.h"
 #include "runtime/animation/kinrova/clip/ClipMotionConstant.h"
 #include "runtime/animation/kinrova/values/ValueArray.h"
 #include "runtime/animation/kinrova/values/ValueArrayConversions.h"
@@ -84,6 +85,21 @@ AnimationSet* BuildAnimationSet(const AnimationSetClipSource* clips, uint32_t cl
                                 const kinrova::ValueArrayConstant* parameters,
                                 kinrova::memory::Allocator& allocator);
 void DestroyAnimationSet(AnimationSet* set, kinrova::memory::Allocator& allocator);
+
+// Per clip of the set, the memory its sampling keeps (null for a clip
+// without a constant), and one value buffer sized for the largest of them.
+struct AnimationSetClipMemory
+{
+    dynamic_array<kinrova::ClipSampleMemory*> clips =
+        dynamic_array<kinrova::ClipSampleMemory*>(kMemAnimation);
+    kinrova::ClipValueBuffer* values = nullptr;
+    kinrova::memory::Allocator* allocator = nullptr;
+};
+// useStoredSampleCounts: sample only the curves the set's bindings need,
+// else every curve of each clip.
+AnimationSetClipMemory* CreateAnimationSetClipMemory(const AnimationSet& set, bool useStoredSampleCounts,
+                                                     kinrova::memory::Allocator& allocator);
+void DestroyAnimationSetClipMemory(AnimationSetClipMemory* memory);
 
 // A set bound to one animator's hierarchy.
 struct BoundAnimationSet

@@ -7,6 +7,7 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/persistence/serialize/ObjectSerialization.h"
 #include "runtime/persistence/typetree/TypeTree.h"
 #include "runtime/scene/GameObject.h"
@@ -334,6 +335,16 @@ void RemoveAnimationBindingCache()
     TavroDelete(g_Cache, kMemAnimation);
     g_Cache = nullptr;
 }
+
+namespace
+{
+// Engine shutdown frees the cache and every table it built.
+void CleanupAnimationBindingCache(void*)
+{
+    RemoveAnimationBindingCache();
+}
+const StaticInitAndCleanupRegistration g_AnimationBindingCacheCleanup(nullptr, &CleanupAnimationBindingCache);
+} // namespace
 
 int32_t BindCurve(AnimationBindingCache& cache, const GenericBinding& binding, Transform& transform,
                   BoundCurve& out)

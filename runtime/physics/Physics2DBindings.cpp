@@ -7,6 +7,7 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ScriptingTie.h"
 #include "runtime/physics/BoxCollider2D.h"
 #include "runtime/physics/CircleCollider2D.h"
@@ -33,6 +34,30 @@ struct ManagedRaycastHit2D
     ScriptingObjectPtr collider;
 };
 static_assert(sizeof(ManagedRaycastHit2D) == sizeof(RaycastHit2D), "the managed hit's layout");
+
+// The first count colliders' wrappers into the caller's array. A collider's
+// wrapper is made once, at its first query: those made already are read
+// under one hold of the object map rather than one hold each (a trap asks
+// every frame), the others made after as ScriptingWrapperForObject makes them.
+void WriteWrappers(ScriptingArrayPtr results, const dynamic_array<Collider2D*>& colliders, uint32_t count)
+{
+    constexpr uint32_t kBatch = 32;
+    ScriptingObjectPtr found[kBatch];
+    for (uint32_t start = 0; start < count; start += kBatch)
+    {
+        const uint32_t batch = std::min(kBatch, count - start);
+        {
+            ObjectMapLock lock;
+            for (uint32_t i = 0; i < batch; ++i)
+                found[i] = colliders[start + i] != nullptr ? colliders[start + i]->GetCachedScriptingObject()
+                                                           : nullptr;
+        }
+        for (uint32_t i = 0; i < batch; ++i)
+            ScriptingArraySetPointer(results, start + i,
+                                     found[i] != nullptr ? found[i]
+                                                         : ScriptingWrapperForObject(colliders[start + i]));
+    }
+}
 
 ManagedRaycastHit2D ToManaged(const RaycastHit2D& hit)
 {
@@ -136,9 +161,8 @@ int32_t Physics2D_INTERNAL_CALL_OverlapCircleNonAlloc(const Vector2f* point, flo
 {
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     PhysicsQuery2D::OverlapCircleAll(*point, radius, uint32_t(layerMask), minDepth, maxDepth, colliders);
-    uint32_t count = std::min(uint32_t(colliders.size()), ScriptingArrayLength(results));
-    for (uint32_t i = 0; i < count; ++i)
-        ScriptingArraySetPointer(results, i, ScriptingWrapperForObject(colliders[i]));
+    const uint32_t count = std::min(uint32_t(colliders.size()), ScriptingArrayLength(results));
+    WriteWrappers(results, colliders, count);
     return int32_t(count);
 }
 
@@ -150,9 +174,8 @@ int32_t Physics2D_INTERNAL_CALL_OverlapAreaNonAlloc(const Vector2f* pointA, cons
 {
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     PhysicsQuery2D::OverlapAreaAll(*pointA, *pointB, uint32_t(layerMask), minDepth, maxDepth, colliders);
-    uint32_t count = std::min(uint32_t(colliders.size()), ScriptingArrayLength(results));
-    for (uint32_t i = 0; i < count; ++i)
-        ScriptingArraySetPointer(results, i, ScriptingWrapperForObject(colliders[i]));
+    const uint32_t count = std::min(uint32_t(colliders.size()), ScriptingArrayLength(results));
+    WriteWrappers(results, colliders, count);
     return int32_t(count);
 }
 

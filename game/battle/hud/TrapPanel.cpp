@@ -201,12 +201,24 @@ void TrapPanel::ShowTooltips(int32_t count)
         TrapActionButton* button = buttons->get_Item(place.button);
         const Vector3 at =
             get_transform()->get_localPosition() + button->get_transform()->get_localPosition();
+        // The step away from the option is taken before the window keeps
+        // itself on the screen, so a trap by an edge leaves it whole.
         tip->ShowTrapTier(button->get_TierInfo(), button->get_ActionKey(), TrapType(button->get_TrapKind()),
-                          at.x, at.y, at.z, place.hAnchor, place.vAnchor);
-        Vector3 world = tip->get_transform()->get_position();
-        world.x += place.dx;
-        world.y += place.dy;
-        tip->get_transform()->set_position(world);
+                          at.x + place.dx, at.y + place.dy, at.z, place.hAnchor, place.vAnchor);
+        // Pulled back over its option, the window goes above the option
+        // instead, where the screen has the room.
+        TavroEngine::Transform* window = tip->get_transform();
+        Vector3 corner = window->get_localPosition();
+        const Vector3 option = tip->ToLocalPoint(at.x, at.y, at.z);
+        const TavroEngine::Vector2 size = tip->GetFrameSize();
+        const bool across = std::fabs(corner.x - option.x) < size.x / 2.0f + kOptionReach;
+        const bool level = corner.y > option.y - kOptionReach && corner.y - size.y < option.y + kOptionReach;
+        const float above = option.y + kOptionReach + size.y;
+        if (across && level && above <= TooltipWindow::kHalfHeight)
+        {
+            corner.y = above;
+            window->set_localPosition(corner);
+        }
     }
 }
 
@@ -275,8 +287,19 @@ void TrapPanel::UpdateScreenPosition()
             if (Live(hud->cameraRig->view))
                 eye = hud->cameraRig->view->get_localPosition();
         }
-        get_transform()->set_localPosition(
-            Vector3(zoom * (selectedTrap->get_X() - eye.x), zoom * (selectedTrap->get_Y() - eye.y), 0.0f));
+        const Vector3 was = get_transform()->get_localPosition();
+        const Vector3 now(zoom * (selectedTrap->get_X() - eye.x), zoom * (selectedTrap->get_Y() - eye.y),
+                          0.0f);
+        get_transform()->set_localPosition(now);
+        // The tooltips shown beside the options go along as the view glides.
+        if (tooltips != nullptr)
+            for (TooltipWindow* tip : *tooltips)
+                if (Live(tip) && tip->get_gameObject()->get_activeSelf())
+                {
+                    TavroEngine::Transform* place = tip->get_transform();
+                    const Vector3 at = place->get_localPosition();
+                    place->set_localPosition(Vector3(at.x + now.x - was.x, at.y + now.y - was.y, at.z));
+                }
     }
     if (Live(ringMaterial))
     {

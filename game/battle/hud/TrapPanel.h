@@ -42,6 +42,9 @@ public:
     static constexpr int32_t kSell = -1, kPositionEntry = -2;
     static constexpr float kRingRadius = 0.56f;
     static constexpr float kButtonScale = 1.5f;
+    // Half an option's icon on the screen (32 pixels at the button scale)
+    // and a gap: how far its tooltip keeps clear of it.
+    static constexpr float kOptionReach = 0.26f;
     static constexpr float kCloseDelay = 0.0666f;
     static constexpr const char* kRingChild = "Ring";
     static constexpr const char* kCentreXProperty = "_CentreX";

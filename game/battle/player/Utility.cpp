@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/plugins/analytics/AnalyticsClient.h"
+#include "game/plugins/analytics/AnalyticsEntry.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "platform/pravik/Boxing.h"
 
@@ -47,7 +47,7 @@ void AnalyticsEvents::Initialise()
     String* setting = String::New(kApplicationKeySetting);
     String* key = TavroEngine::PlayerPrefs::HasKey(setting) ? TavroEngine::PlayerPrefs::GetString(setting)
                                                             : String::New(kShippedApplicationKey);
-    if (AnalyticsClient::Start(key) == 0)
+    if (AnalyticsEntry::StartSession(key) == AnalyticsResult::Success)
         Enabled = true;
 }
 
@@ -55,10 +55,10 @@ void AnalyticsEvents::SendEvent(String* text, int32_t value)
 {
     if (!Enabled)
         return;
-    auto* parameters = pravik::New<AnalyticsClient::Parameters>();
+    auto* parameters = pravik::New<AnalyticsEntry::Parameters>();
     parameters->set_Item(String::New(kTextParameter), text);
     parameters->set_Item(String::New(kValueParameter), pravik::Box(value));
-    AnalyticsClient::CustomEvent(String::New(kEventName), parameters);
+    AnalyticsEntry::CustomEvent(String::New(kEventName), parameters);
 }
 
 namespace

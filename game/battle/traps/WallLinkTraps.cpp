@@ -1,6 +1,8 @@
 #include "game/battle/traps/WallLinkTraps.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
 #include <vector>
 
 #include "game/battle/board/Tile.h"
@@ -32,7 +34,8 @@ namespace
 // The chain list last walked here: a chain asks "is this trap in the list
 // yet?" at every step, and a scan of the list each time made a long chain
 // quadratic. Each list followed gets a new serial, and the traps it holds
-// carry it in `chainMark`; any other list (a relay's kept one) or a list
+// carry it in `chainMark` (and the board's copy of the linked traps beside
+// them, see LinkCells); any other list (a relay's kept one) or a list
 // changed elsewhere is read again first and its traps marked anew. Entries
 // are compared by identity, as a list of engine objects compares them.
 struct ChainMembers
@@ -51,6 +54,67 @@ ChainMembers s_Chain;
 // walking takes a list of its own.
 Trap::List<WallLinkTrap*>* s_Spare = nullptr;
 bool s_SpareWalking = false;
+
+// What a chain does on reaching a trap of the board's copy, by its class.
+enum class ChainRole : uint8_t
+{
+    kPass,      // joins and passes it on
+    kStrike,    // a press: strikes once the chain has gone on past it
+    kFlash,     // a connector: flashes once the chain has gone on past it
+    kOwnAnswer, // any other class answers the chain itself
+};
+
+// The linked traps of the board's wall cells, read again from the tiles
+// whenever any board's cells or traps changed since: a chain asks four
+// neighbours of every trap it reaches, and asking the tiles themselves
+// (objects scattered over the heap) cost a cache miss or two each. Each
+// linked trap on its own tile gets a number and, under it, a block of five:
+// itself, then its linked neighbours left, right, below and above (null
+// where none), so that a chain reads a trap's neighbours from one place.
+// Beside the blocks, by number: the neighbours' own numbers, the trap's
+// `chainMark` (kept equal to it, so that a chain asks whether a neighbour
+// has joined without reading the neighbour) and what the chain does there.
+// Whether a trap is still alive is asked when it is read.
+struct LinkCells
+{
+    FieldManager* board = nullptr;
+    uint32_t edits = 0;
+    int32_t rows = 0, columns = 0;
+    pravik::Array<WallLinkTrap*>* cells = nullptr;  // [row * columns + col]; null where none
+    pravik::Array<WallLinkTrap*>* blocks = nullptr; // [number * kBlock + 0..4]
+    int32_t count = 0;                              // numbered traps
+    std::vector<int32_t> near;                      // [number * 4 + k]: kNoLink, kUnnumbered or a number
+    std::vector<int32_t> marks;                     // [number]: its trap's chainMark
+    std::vector<ChainRole> roles;                   // [number]
+    std::vector<uint8_t> linkMasks;                 // [number]: bit k where a neighbour is in direction k
+    std::vector<Tile*> tiles;                       // [number]: its own tile
+};
+LinkCells s_Links;
+constexpr int32_t kBlock = 5;
+constexpr int32_t kNoLink = -1;
+// A linked trap in the cell whose own tile is another: asked as it is.
+constexpr int32_t kUnnumbered = -2;
+
+// The neighbour steps in the walk's order.
+constexpr int32_t kLinkRowSteps[4] = {0, 0, -1, 1};
+constexpr int32_t kLinkColumnSteps[4] = {-1, 1, 0, 0};
+
+// The trap's number in the current copy, or -1.
+inline int32_t NumberOf(WallLinkTrap* trap)
+{
+    const int32_t number = trap->linkNumber;
+    return number >= 0 && number < s_Links.count && s_Links.blocks->Data()[size_t(number) * kBlock] == trap
+               ? number
+               : -1;
+}
+
+inline void Mark(WallLinkTrap* trap, int32_t serial)
+{
+    trap->chainMark = serial;
+    const int32_t number = NumberOf(trap);
+    if (number >= 0)
+        s_Links.marks[size_t(number)] = serial;
+}
 
 Trap::List<WallLinkTrap*>* StartChain()
 {
@@ -79,7 +143,7 @@ void KeptElsewhere(Trap::List<WallLinkTrap*>* visited)
     ++s_Chain.serial;
     for (WallLinkTrap* held : *visited)
         if (held != nullptr)
-            held->chainMark = s_Chain.serial;
+            Mark(held, s_Chain.serial);
     s_Chain.count = count;
     s_Chain.last = count > 0 ? visited->get_Item(count - 1) : nullptr;
 }
@@ -98,13 +162,19 @@ bool Holds(Trap::List<WallLinkTrap*>* visited, WallLinkTrap* trap)
     return trap->chainMark == s_Chain.serial;
 }
 
+// The list must have been followed.
+inline void JoinFollowed(Trap::List<WallLinkTrap*>* visited, WallLinkTrap* trap)
+{
+    visited->Add(trap);
+    ++s_Chain.count;
+    s_Chain.last = trap;
+}
+
 void Join(Trap::List<WallLinkTrap*>* visited, WallLinkTrap* trap)
 {
     Follow(visited);
-    visited->Add(trap);
-    trap->chainMark = s_Chain.serial;
-    ++s_Chain.count;
-    s_Chain.last = trap;
+    JoinFollowed(visited, trap);
+    Mark(trap, s_Chain.serial);
 }
 
 // The trap as a linked one, or null. A chain asks this of every neighbour:
@@ -124,29 +194,17 @@ WallLinkTrap* AsLink(Trap* trap)
     return link;
 }
 
-// The linked traps of the board's wall cells, read again from the tiles
-// whenever any board's cells or traps changed since: a chain asks four
-// neighbours of every trap it reaches, and asking the tiles themselves
-// (objects scattered over the heap) cost a cache miss or two each. Each
-// linked trap on its own tile gets a number and, under it, a block of five:
-// itself, then its linked neighbours left, right, below and above (null
-// where none), so that a chain reads a trap's neighbours from one place.
-// Whether a trap is still alive is asked when it is read.
-struct LinkCells
+ChainRole RoleOf(WallLinkTrap* link)
 {
-    FieldManager* board = nullptr;
-    uint32_t edits = 0;
-    int32_t rows = 0, columns = 0;
-    pravik::Array<WallLinkTrap*>* cells = nullptr;  // [row * columns + col]; null where none
-    pravik::Array<WallLinkTrap*>* blocks = nullptr; // [number * kBlock + 0..4]
-    int32_t count = 0;                              // numbered traps
-};
-LinkCells s_Links;
-constexpr int32_t kBlock = 5;
-
-// The neighbour steps in the walk's order.
-constexpr int32_t kLinkRowSteps[4] = {0, 0, -1, 1};
-constexpr int32_t kLinkColumnSteps[4] = {-1, 1, 0, 0};
+    const pravik::ClassInfo* klass = pravik::ToObject(link)->GetClass();
+    if (klass == pravik::ClassOf<WallLinkTrap>() || klass == pravik::ClassOf<WallTriggerTrap>())
+        return ChainRole::kPass;
+    if (klass == pravik::ClassOf<WallPressTrap>())
+        return ChainRole::kStrike;
+    if (klass == pravik::ClassOf<WallConnectorTrap>())
+        return ChainRole::kFlash;
+    return ChainRole::kOwnAnswer;
+}
 
 [[gnu::noinline]] void ReadLinks(FieldManager* board)
 {
@@ -174,6 +232,10 @@ constexpr int32_t kLinkColumnSteps[4] = {-1, 1, 0, 0};
     if (s_Links.blocks == nullptr || s_Links.blocks->Length() < size_t(numbered) * kBlock)
         s_Links.blocks = pravik::Array<WallLinkTrap*>::New(size_t(numbered) * kBlock);
     WallLinkTrap** blocks = s_Links.blocks->Data();
+    s_Links.marks.resize(size_t(numbered));
+    s_Links.roles.resize(size_t(numbered));
+    s_Links.tiles.resize(size_t(numbered));
+    s_Links.linkMasks.resize(size_t(numbered));
     int32_t number = 0;
     for (int32_t r = 0; r < rows; ++r)
     {
@@ -182,6 +244,9 @@ constexpr int32_t kLinkColumnSteps[4] = {-1, 1, 0, 0};
             WallLinkTrap* link = cells[size_t(r) * size_t(columns) + size_t(c)];
             if (link == nullptr || link->tile == nullptr || link->tile->row != r || link->tile->col != c)
                 continue;
+            s_Links.marks[size_t(number)] = link->chainMark;
+            s_Links.roles[size_t(number)] = RoleOf(link);
+            s_Links.tiles[size_t(number)] = link->tile;
             link->linkNumber = number;
             WallLinkTrap** block = blocks + size_t(number++) * kBlock;
             block[0] = link;
@@ -193,7 +258,23 @@ constexpr int32_t kLinkColumnSteps[4] = {-1, 1, 0, 0};
             }
         }
     }
+    // Numbered only now, every neighbour's number is known. A trap numbered
+    // on an earlier copy keeps a stale number: it must match its block.
     s_Links.count = number;
+    s_Links.near.resize(size_t(number) * 4);
+    for (int32_t n = 0; n < number; ++n)
+    {
+        uint8_t mask = 0;
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            WallLinkTrap* link = blocks[size_t(n) * kBlock + 1 + size_t(k)];
+            const int32_t linked = link != nullptr ? NumberOf(link) : kNoLink;
+            s_Links.near[size_t(n) * 4 + size_t(k)] = link != nullptr && linked < 0 ? kUnnumbered : linked;
+            if (link != nullptr)
+                mask |= uint8_t(1u << k);
+        }
+        s_Links.linkMasks[size_t(n)] = mask;
+    }
     s_Links.board = board;
     s_Links.edits = FieldManager::trapCellEdits;
     s_Links.rows = rows;
@@ -218,35 +299,174 @@ WallLinkTrap* LinkBeside(FieldManager* board, int32_t row, int32_t col, int32_t 
     return Object::op_Implicit(link) ? link : nullptr;
 }
 
-// The linked traps around the trap's cell, left, right, below, above. A
-// strike on the way may change the board: the rest are then read afresh.
-template <typename Visit> void VisitLinked(WallLinkTrap* from, Visit visit)
+// A trap the chain has reached and whose neighbours it is going through.
+// `number` is its number in the copy read as it was reached (`edits`), or
+// -1 when its neighbours are asked of the board cell by cell.
+struct ChainStep
+{
+    WallLinkTrap* trap;
+    FieldManager* board;
+    Tile* tile;
+    uint32_t edits;
+    int32_t number;
+    int32_t next; // the neighbour asked next, 4 when done
+};
+// The steps of the chains walking now; a chain started from within another
+// (by a strike) walks above the older one's steps.
+// Grown by hand and never shrunk: a push is a store and a count, which
+// the vector's out-of-line growth path kept from being.
+struct ChainSteps
+{
+    std::unique_ptr<ChainStep[]> data;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    ChainStep& back() { return data[size - 1]; }
+    [[gnu::noinline]] void Grow()
+    {
+        const size_t grown = capacity < 64 ? 64 : capacity * 2;
+        auto moved = std::make_unique<ChainStep[]>(grown);
+        std::copy(data.get(), data.get() + size, moved.get());
+        data = std::move(moved);
+        capacity = grown;
+    }
+    ChainStep& emplace_back()
+    {
+        if (size == capacity)
+            Grow();
+        return data[size++];
+    }
+};
+ChainSteps s_Steps;
+
+// Written member by member: a step built whole and copied in was read back
+// wider than it was written, which stalled every step.
+inline void Push(WallLinkTrap* trap, FieldManager* board, Tile* tile, uint32_t edits, int32_t number,
+                 int32_t next)
+{
+    ChainStep& step = s_Steps.emplace_back();
+    step.trap = trap;
+    step.board = board;
+    step.tile = tile;
+    step.edits = edits;
+    step.number = number;
+    step.next = next;
+}
+
+void Reach(WallLinkTrap* trap)
 {
     FieldManager* board = FieldManager::Instance;
-    Tile* tile = from->tile;
+    Tile* tile = trap->tile;
     if (tile == nullptr || !Object::op_Implicit(board) || board->grid == nullptr)
-        return;
-    CurrentLinks(board);
-    const uint32_t edits = s_Links.edits;
-    const int32_t number = from->linkNumber;
-    WallLinkTrap** block =
-        number >= 0 && number < s_Links.count ? s_Links.blocks->Data() + size_t(number) * kBlock : nullptr;
-    if (block != nullptr && block[0] != from)
-        block = nullptr;
-    for (int32_t k = 0; k < 4; ++k)
     {
+        Push(trap, board, tile, 0, -1, 4);
+        return;
+    }
+    CurrentLinks(board);
+    Push(trap, board, tile, s_Links.edits, NumberOf(trap), 0);
+}
+
+// What the trap does once the chain has gone on past it.
+inline void AfterPassing(WallLinkTrap* trap, ChainRole role)
+{
+    if (role == ChainRole::kStrike)
+        static_cast<WallPressTrap*>(trap)->WallPressTrap::OnPositionInput(Vector2(0.0f, 0.0f));
+    else if (role == ChainRole::kFlash)
+        trap->PlayAnimation(Trap::kActivationClip);
+}
+
+// Walks on from `from`, already in the list, depth-first to every linked
+// trap not yet in it: left, right, below, above from each. Each trap joins
+// as the chain reaches it and strikes or flashes once the chain has been
+// through all of its neighbours, as its own PropagateChain would; a trap of
+// any other class is handed the chain through its own. Those calls, strikes
+// and flashes may start other chains or change the board, so the list is
+// followed again after each, and a copy read again since a step began is
+// asked cell by cell for the rest of that step's neighbours.
+void WalkOn(WallLinkTrap* from, Trap::List<WallLinkTrap*>* visited)
+{
+    const size_t base = s_Steps.size;
+    struct Unwind
+    {
+        size_t base;
+        ~Unwind() { s_Steps.size = base; }
+    } unwind{base};
+    Reach(from);
+    while (s_Steps.size > base)
+    {
+        ChainStep& step = s_Steps.back();
         WallLinkTrap* link = nullptr;
-        if (block != nullptr && s_Links.edits == edits && s_Links.board == board)
+        int32_t linked = -1;
+        while (step.next < 4 && link == nullptr)
         {
-            link = block[1 + k];
-            link = Object::op_Implicit(link) ? link : nullptr;
+            int32_t k = step.next;
+            if (step.number >= 0 && s_Links.edits == step.edits && s_Links.board == step.board)
+            {
+                // Only the directions that hold a trap.
+                const uint32_t ahead = uint32_t(s_Links.linkMasks[size_t(step.number)]) >> k;
+                if (ahead == 0)
+                {
+                    step.next = 4;
+                    break;
+                }
+                k += std::countr_zero(ahead);
+                step.next = k + 1;
+                linked = s_Links.near[size_t(step.number) * 4 + size_t(k)];
+                if (linked >= 0)
+                {
+                    if (s_Links.marks[size_t(linked)] == s_Chain.serial)
+                        continue;
+                    link = s_Links.blocks->Data()[size_t(linked) * kBlock];
+                }
+                else if (linked == kUnnumbered)
+                    link = s_Links.blocks->Data()[size_t(step.number) * kBlock + 1 + size_t(k)];
+            }
+            else
+            {
+                step.next = k + 1;
+                linked = -1;
+                link = LinkBeside(step.board, step.tile->row, step.tile->col, k);
+            }
+            if (!Object::op_Implicit(link) || (linked < 0 && Holds(visited, link)))
+                link = nullptr;
+        }
+        if (link == nullptr)
+        {
+            WallLinkTrap* done = step.trap;
+            const bool known = step.number >= 0 && s_Links.edits == step.edits && s_Links.board == step.board;
+            const ChainRole role = known ? s_Links.roles[size_t(step.number)] : ChainRole::kOwnAnswer;
+            --s_Steps.size;
+            if (s_Steps.size > base)
+            {
+                AfterPassing(done, known ? role : RoleOf(done));
+                Follow(visited);
+            }
+            continue;
+        }
+        const ChainRole role = linked >= 0 ? s_Links.roles[size_t(linked)] : ChainRole::kOwnAnswer;
+        if (role == ChainRole::kOwnAnswer)
+        {
+            link->PropagateChain(visited);
+            Follow(visited);
+            continue;
+        }
+        JoinFollowed(visited, link);
+        link->chainMark = s_Chain.serial;
+        s_Links.marks[size_t(linked)] = s_Chain.serial;
+        if (link->passesChain)
+        {
+            // Nothing has run since this step began: the board and its copy
+            // are the ones the step reads.
+            FieldManager* board = step.board;
+            const uint32_t edits = step.edits;
+            Tile* tile = s_Links.tiles[size_t(linked)];
+            Push(link, board, tile, edits, linked, tile != nullptr ? 0 : 4);
         }
         else
         {
-            link = LinkBeside(board, tile->row, tile->col, k);
+            AfterPassing(link, role);
+            Follow(visited);
         }
-        if (link != nullptr)
-            visit(link);
     }
 }
 } // namespace
@@ -254,7 +474,12 @@ template <typename Visit> void VisitLinked(WallLinkTrap* from, Visit visit)
 Trap::List<WallLinkTrap*>* WallLinkTrap::GetLinkedNeighbours()
 {
     auto* linked = pravik::New<List<WallLinkTrap*>>();
-    VisitLinked(this, [&](WallLinkTrap* link) { linked->Add(link); });
+    FieldManager* board = FieldManager::Instance;
+    if (tile == nullptr || !Object::op_Implicit(board) || board->grid == nullptr)
+        return linked;
+    for (int32_t k = 0; k < 4; ++k)
+        if (WallLinkTrap* link = LinkBeside(board, tile->row, tile->col, k))
+            linked->Add(link);
     return linked;
 }
 
@@ -290,12 +515,7 @@ bool WallLinkTrap::PropagateChain(List<WallLinkTrap*>* visited)
     Join(visited, this);
     if (!passesChain)
         return true;
-    VisitLinked(this,
-                [&](WallLinkTrap* link)
-                {
-                    if (!Holds(visited, link))
-                        link->PropagateChain(visited);
-                });
+    WalkOn(this, visited);
     return true;
 }
 

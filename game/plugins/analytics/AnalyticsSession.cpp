@@ -138,6 +138,7 @@ AnalyticsResult AnalyticsSession::StartSession(String* appId)
     if (State == AnalyticsSessionState::Running)
         return AnalyticsResult::Success;
     AppId = appId;
+    AnalyticsLog::Mask(appId);
     AnalyticsResult initialized = Initialize();
     if (initialized != AnalyticsResult::Success)
         return initialized;
@@ -158,6 +159,7 @@ AnalyticsResult AnalyticsSession::Initialize()
         pravik::New<AnalyticsDirectory>(FileSystem, DataFolder(Platform->PersistentDataPath(), AppId));
     StateStore = pravik::New<PersistentDictionary>(Directory, Text(kStateFile));
     DeviceId = GetDeviceId();
+    AnalyticsLog::Mask(DeviceId);
     if (String::IsNullOrEmpty(DeviceId))
         return AnalyticsResult::InvalidArgument;
     Sender = pravik::New<AnalyticsRequestSender>(CoroutineRunner, Platform);
@@ -437,6 +439,8 @@ AnalyticsResult AnalyticsSession::Transaction(String* productId, System::Decimal
         return AnalyticsResult::TooLarge;
     if (!Settings->Enabled)
         return AnalyticsResult::Disabled;
+    AnalyticsLog::Mask(receipt);
+    AnalyticsLog::Mask(signature);
     int64_t number = ReadInt64(Keys::kTransactionCount, 0) + 1;
     StateStore->Set(Text(Keys::kTransactionCount), pravik::Box(number), true);
     AddEvent(pravik::New<TransactionEvent>(productId, amount, currency, receipt, signature, number));

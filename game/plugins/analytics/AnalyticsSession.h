@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
+#include "game/plugins/analytics/AnalyticsHost.h"
 #include "game/plugins/analytics/AnalyticsPlatform.h"
 #include "game/plugins/analytics/AnalyticsSettings.h"
 #include "game/plugins/analytics/EventBuffer.h"
@@ -76,7 +77,7 @@ struct AnalyticsStateKeys
     static constexpr const char* kHourEventCount = "hour_events";
 };
 
-class AnalyticsSession final : public pravik::Object
+class AnalyticsSession final : public pravik::Object, public IAnalyticsHostListener
 {
     PRAVIK_OBJECT(AnalyticsSession, pravik::Object)
 public:
@@ -99,10 +100,10 @@ public:
                                 System::String* receipt, System::String* signature);
     AnalyticsResult CustomEvent(System::String* name, Parameters* parameters);
 
-    void Pause();
-    void Resume();
-    void UserInput() { ++InputCount; }
-    void LevelLoaded(int32_t level);
+    void Pause() override;
+    void Resume() override;
+    void UserInput() override { ++InputCount; }
+    void LevelLoaded(int32_t level) override;
 
     // The data folder of an application under a data path.
     static System::String* DataFolder(System::String* persistentDataPath, System::String* appId);

@@ -6,6 +6,7 @@
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/imgui/Event.h"
+#include "managed/engine/imgui/GUILayoutUtility.h"
 #include "managed/engine/math/Mathf.h"
 #include "platform/pravik/Cast.h"
 

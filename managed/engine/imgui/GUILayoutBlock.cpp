@@ -1,5 +1,7 @@
 #include "managed/engine/imgui/GUILayoutBlock.h"
 
+#include <cmath>
+
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/imgui/Event.h"
@@ -43,6 +45,19 @@ pravik::MethodInfo kElementMethods[] = {
     PRAVIK_METHOD(GUILayoutElement, ApplyOptions, kVirtualMethod),
     PRAVIK_METHOD(GUILayoutElement, ToString, kVirtualMethod),
 };
+pravik::FieldInfo kWrappedFields[] = {
+    PRAVIK_FIELD(GUIWrappedTextElement, m_Content, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUIWrappedTextElement, m_ForcedMinHeight, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUIWrappedTextElement, m_ForcedMaxHeight, pravik::kFieldPrivate),
+};
+pravik::FieldInfo kGridFields[] = {
+    PRAVIK_FIELD(GUIGridElement, m_Count, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUIGridElement, m_XCount, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUIGridElement, m_MinButtonWidth, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUIGridElement, m_MaxButtonWidth, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUIGridElement, m_MinButtonHeight, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUIGridElement, m_MaxButtonHeight, pravik::kFieldPrivate),
+};
 pravik::FieldInfo kBlockFields[] = {
     PRAVIK_FIELD(GUILayoutBlock, elements, pravik::kFieldPublic),
     PRAVIK_FIELD(GUILayoutBlock, isVertical, pravik::kFieldPublic),
@@ -77,6 +92,14 @@ float Margin(int32_t a)
 {
     return static_cast<float>(a);
 }
+
+// Halves to the even neighbour, as Mathf.Round; the default floating-point
+// rounding mode does exactly that, without the general routine's cost on the
+// layout's hottest path.
+float Round(float v)
+{
+    return std::nearbyint(v);
+}
 } // namespace
 
 PRAVIK_DEFINE_ENUM(GUILayoutOptionKind, {.image = kEngineImage,
@@ -96,6 +119,16 @@ PRAVIK_DEFINE_CLASS(GUILayoutElement, {.image = kEngineImage,
                                        .flags = pravik::kTypeNotPublic,
                                        .fields = kElementFields,
                                        .methods = kElementMethods});
+PRAVIK_DEFINE_CLASS(GUIWrappedTextElement, {.image = kEngineImage,
+                                            .nameSpace = "TavroEngine",
+                                            .name = "GUIWrappedTextElement",
+                                            .flags = pravik::kTypeNotPublic | pravik::kTypeSealed,
+                                            .fields = kWrappedFields});
+PRAVIK_DEFINE_CLASS(GUIGridElement, {.image = kEngineImage,
+                                     .nameSpace = "TavroEngine",
+                                     .name = "GUIGridElement",
+                                     .flags = pravik::kTypeNotPublic | pravik::kTypeSealed,
+                                     .fields = kGridFields});
 PRAVIK_DEFINE_CLASS(GUILayoutBlock, {.image = kEngineImage,
                                      .nameSpace = "TavroEngine",
                                      .name = "GUILayoutBlock",
@@ -245,6 +278,106 @@ System::String* GUILayoutElement::ToString()
                                                          maxHeight, stretchHeight != 0 ? "+" : ""));
 }
 
+// --- GUIWrappedTextElement ---
+
+void GUIWrappedTextElement::Ctor(GUIStyle* style, GUIContent* content,
+                                 pravik::Array<GUILayoutOption*>* options)
+{
+    GUILayoutElement::Ctor(0.0f, 0.0f, 0.0f, 0.0f, style);
+    m_Content = pravik::New<GUIContent>(content);
+    ApplyOptions(options);
+    m_ForcedMinHeight = minHeight;
+    m_ForcedMaxHeight = maxHeight;
+}
+
+void GUIWrappedTextElement::CalcWidth()
+{
+    if (minWidth != 0.0f && maxWidth != 0.0f)
+        return;
+    float minW = 0.0f;
+    float maxW = 0.0f;
+    m_Style->CalcMinMaxWidth(m_Content, minW, maxW);
+    if (minWidth == 0.0f)
+        minWidth = minW;
+    if (maxWidth == 0.0f)
+        maxWidth = maxW;
+}
+
+void GUIWrappedTextElement::CalcHeight()
+{
+    if (m_ForcedMinHeight != 0.0f && m_ForcedMaxHeight != 0.0f)
+        return;
+    float height = m_Style->CalcHeight(m_Content, rect.width);
+    minHeight = m_ForcedMinHeight != 0.0f ? m_ForcedMinHeight : height;
+    maxHeight = m_ForcedMaxHeight != 0.0f ? m_ForcedMaxHeight : height;
+}
+
+// --- GUIGridElement ---
+
+void GUIGridElement::Ctor(pravik::Array<GUIContent*>* contents, int32_t xCount, GUIStyle* buttonStyle,
+                          pravik::Array<GUILayoutOption*>* options)
+{
+    GUILayoutElement::Ctor(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+    m_MinButtonWidth = m_MaxButtonWidth = m_MinButtonHeight = m_MaxButtonHeight = -1.0f;
+    m_Count = static_cast<int32_t>(pravik::NotNull(contents)->Length());
+    m_XCount = xCount;
+    ApplyStyleSettings(buttonStyle);
+    ApplyOptions(options);
+    if (xCount == 0 || m_Count == 0)
+        return;
+    RectOffset* margin = buttonStyle->get_margin();
+    float hSpace = Margin(Mathf::Max(margin->get_left(), margin->get_right()) * (xCount - 1));
+    float vSpace = Margin(Mathf::Max(margin->get_top(), margin->get_bottom()) * (Rows() - 1));
+    if (buttonStyle->get_fixedWidth() != 0.0f)
+        m_MinButtonWidth = m_MaxButtonWidth = buttonStyle->get_fixedWidth();
+    if (buttonStyle->get_fixedHeight() != 0.0f)
+        m_MinButtonHeight = m_MaxButtonHeight = buttonStyle->get_fixedHeight();
+    const float columns = static_cast<float>(xCount);
+    const float rows = static_cast<float>(Rows());
+    if (m_MinButtonWidth == -1.0f)
+    {
+        if (minWidth != 0.0f)
+            m_MinButtonWidth = (minWidth - hSpace) / columns;
+        if (maxWidth != 0.0f)
+            m_MaxButtonWidth = (maxWidth - hSpace) / columns;
+    }
+    if (m_MinButtonHeight == -1.0f)
+    {
+        if (minHeight != 0.0f)
+            m_MinButtonHeight = (minHeight - vSpace) / rows;
+        if (maxHeight != 0.0f)
+            m_MaxButtonHeight = (maxHeight - vSpace) / rows;
+    }
+    if (m_MinButtonWidth == -1.0f || m_MaxButtonWidth == -1.0f || m_MinButtonHeight == -1.0f ||
+        m_MaxButtonHeight == -1.0f)
+    {
+        float w = 0.0f;
+        float h = 0.0f;
+        for (uint32_t i = 0; i < contents->Length(); ++i)
+        {
+            Vector2 size = buttonStyle->CalcSize(contents->Data()[i]);
+            w = Mathf::Max(w, size.x);
+            h = Mathf::Max(h, size.y);
+        }
+        if (m_MinButtonWidth == -1.0f)
+            m_MinButtonWidth = m_MaxButtonWidth != -1.0f ? Mathf::Min(w, m_MaxButtonWidth) : w;
+        if (m_MaxButtonWidth == -1.0f)
+            m_MaxButtonWidth = m_MinButtonWidth != -1.0f ? Mathf::Max(w, m_MinButtonWidth) : w;
+        if (m_MinButtonHeight == -1.0f)
+            m_MinButtonHeight = m_MaxButtonHeight != -1.0f ? Mathf::Min(h, m_MaxButtonHeight) : h;
+        if (m_MaxButtonHeight == -1.0f)
+        {
+            if (m_MinButtonHeight != -1.0f)
+                maxHeight = Mathf::Max(maxHeight, m_MinButtonHeight);
+            m_MaxButtonHeight = maxHeight;
+        }
+    }
+    minWidth = hSpace + m_MinButtonWidth * columns;
+    maxWidth = hSpace + m_MaxButtonWidth * columns;
+    minHeight = vSpace + m_MinButtonHeight * rows;
+    maxHeight = vSpace + m_MaxButtonHeight * rows;
+}
+
 // --- GUILayoutBlock ---
 
 void GUILayoutBlock::Ctor()
@@ -267,10 +400,7 @@ void GUILayoutBlock::Ctor()
 GUIStyle* GUILayoutBlock::get_spacerStyle()
 {
     if (s_SpacerStyle == nullptr)
-    {
         s_SpacerStyle = pravik::New<GUIStyle>();
-        s_SpacerStyle->set_stretchWidth(true);
-    }
     return s_SpacerStyle;
 }
 
@@ -628,7 +758,7 @@ void GUILayoutBlock::SetHorizontal(float x, float width)
             lastRight = m->get_right();
             first = false;
         }
-        child->SetHorizontal(Mathf::Round(pos), Mathf::Round(w));
+        child->SetHorizontal(Round(pos), Round(w));
         pos += w + spacing;
     }
 }
@@ -707,7 +837,7 @@ void GUILayoutBlock::SetVertical(float y, float height)
             lastBottom = m->get_bottom();
             first = false;
         }
-        child->SetVertical(Mathf::Round(pos), Mathf::Round(h));
+        child->SetVertical(Round(pos), Round(h));
         pos += h + spacing;
     }
 }

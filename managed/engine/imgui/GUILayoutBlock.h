@@ -72,6 +72,46 @@ public:
     static int32_t s_DebugIndent;
 };
 
+// Content whose height depends on its width: sized once the horizontal pass
+// has given it a width.
+class GUIWrappedTextElement final : public GUILayoutElement
+{
+    PRAVIK_OBJECT(GUIWrappedTextElement, GUILayoutElement)
+public:
+    void Ctor(GUIStyle* style, GUIContent* content, pravik::Array<GUILayoutOption*>* options);
+    void CalcWidth() override;
+    void CalcHeight() override;
+
+    GUIContent* m_Content; // a copy of its own
+    float m_ForcedMinHeight;
+    float m_ForcedMaxHeight;
+};
+
+// A selection grid's element: its limits follow from the button sizes, the
+// number of cells per row and the margins between them.
+class GUIGridElement final : public GUILayoutElement
+{
+    PRAVIK_OBJECT(GUIGridElement, GUILayoutElement)
+public:
+    void Ctor(pravik::Array<GUIContent*>* contents, int32_t xCount, GUIStyle* buttonStyle,
+              pravik::Array<GUILayoutOption*>* options);
+    int32_t Rows() const
+    {
+        return m_XCount == 0 ? 0 : m_Count / m_XCount + (m_Count % m_XCount != 0 ? 1 : 0);
+    }
+    // The placeholder in a used event; in the layout event a new element in
+    // the current block and the zero rectangle; else the next element's.
+    static Rect GetRect(pravik::Array<GUIContent*>* contents, int32_t xCount, GUIStyle* style,
+                        pravik::Array<GUILayoutOption*>* options);
+
+    int32_t m_Count;
+    int32_t m_XCount;
+    float m_MinButtonWidth;
+    float m_MaxButtonWidth;
+    float m_MinButtonHeight;
+    float m_MaxButtonHeight;
+};
+
 class GUILayoutBlock : public GUILayoutElement
 {
     PRAVIK_OBJECT(GUILayoutBlock, GUILayoutElement)

@@ -5,6 +5,9 @@
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/EngineMetadata.h"
+#include "managed/engine/core/Time.h"
+#include "managed/engine/imgui/Event.h"
+#include "managed/engine/imgui/GUI.h"
 #include "managed/engine/math/Mathf.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Exception.h"
@@ -82,6 +85,14 @@ Binding<void(Ptr, Rect&, GUIContent*, int32_t, bool)>
 Binding<void(Ptr, Rect&, GUIContent*, int32_t, bool)> s_DrawPrefixLabel(
     "TavroEngine.GUIStyle::INTERNAL_CALL_Internal_DrawPrefixLabel(System.IntPtr,TavroEngine.Rect&,"
     "TavroEngine.GUIContent,System.Int32,System.Boolean)");
+Binding<void(Ptr, Rect&, GUIContent*, int32_t, Color&)>
+    s_DrawCursor("TavroEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,TavroEngine.Rect&,"
+                 "TavroEngine.GUIContent,"
+                 "System.Int32,TavroEngine.Color&)");
+Binding<void(GUIContent*, Internal_DrawWithTextSelectionArguments&)>
+    s_DrawWithTextSelection("TavroEngine.GUIStyle::Internal_DrawWithTextSelection(TavroEngine.GUIContent,"
+                            "TavroEngine.Internal_DrawWithTextSelectionArguments&)");
+Binding<float()> s_CursorFlashOffset("TavroEngine.GUIStyle::Internal_GetCursorFlashOffset()");
 Binding<void(Ptr, Rect&, GUIContent*, int32_t, Vector2&)> s_CursorPixelPosition(
     "TavroEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(System.IntPtr,TavroEngine.Rect&,"
     "TavroEngine.GUIContent,System.Int32,TavroEngine.Vector2&)");
@@ -362,15 +373,40 @@ void GUIStyle::SetDefaultFont(pravik::Object* font)
 
 GUIStyleState*& GUIStyle::StateSlot(int32_t index)
 {
-    GUIStyleState** slots[] = {&m_Normal,   &m_Hover,   &m_Active,   &m_Focused,
-                               &m_OnNormal, &m_OnHover, &m_OnActive, &m_OnFocused};
-    return *slots[index];
+    switch (index)
+    {
+    case 0:
+        return m_Normal;
+    case 1:
+        return m_Hover;
+    case 2:
+        return m_Active;
+    case 3:
+        return m_Focused;
+    case 4:
+        return m_OnNormal;
+    case 5:
+        return m_OnHover;
+    case 6:
+        return m_OnActive;
+    default:
+        return m_OnFocused;
+    }
 }
 
 RectOffset*& GUIStyle::OffsetSlot(int32_t index)
 {
-    RectOffset** slots[] = {&m_Border, &m_Margin, &m_Padding, &m_Overflow};
-    return *slots[index];
+    switch (index)
+    {
+    case 0:
+        return m_Border;
+    case 1:
+        return m_Margin;
+    case 2:
+        return m_Padding;
+    default:
+        return m_Overflow;
+    }
 }
 
 GUIStyleState* GUIStyle::GetState(int32_t index)
@@ -621,6 +657,77 @@ void GUIStyle::INTERNAL_CALL_Internal_DrawPrefixLabel(pravik::IntPtr target, Rec
                                                       GUIContent* content, int32_t controlID, bool on)
 {
     s_DrawPrefixLabel(target, position, content, controlID, on);
+}
+
+namespace
+{
+GUISettings* SkinSettings()
+{
+    pravik::EnsureClassConstructed(pravik::ClassOf<GUI>());
+    return pravik::NotNull(pravik::NotNull(GUI::s_Skin)->get_settings());
+}
+
+// The skin's cursor colour while the blink is in its visible half, else clear.
+Color CursorColor(GUISettings* settings)
+{
+    float speed = settings->get_cursorFlashSpeed();
+    float t = Time::get_realtimeSinceStartup() - GUIStyle::Internal_GetCursorFlashOffset();
+    if (speed == 0.0f || std::fmod(t, speed) / speed < 0.5f)
+        return settings->get_cursorColor();
+    return Color(0.0f, 0.0f, 0.0f, 0.0f);
+}
+} // namespace
+
+float GUIStyle::Internal_GetCursorFlashOffset()
+{
+    return s_CursorFlashOffset();
+}
+
+void GUIStyle::DrawCursor(Rect position, GUIContent* content, int32_t, int32_t character)
+{
+    if (pravik::NotNull(Event::get_current())->get_type() != EventType::Repaint)
+        return;
+    Color color = CursorColor(SkinSettings());
+    INTERNAL_CALL_Internal_DrawCursor(m_Ptr, position, content, character, color);
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_DrawCursor(pravik::IntPtr target, Rect& position, GUIContent* content,
+                                                 int32_t character, Color& cursorColor)
+{
+    s_DrawCursor(target, position, content, character, cursorColor);
+}
+
+void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t first,
+                                     int32_t last, bool drawSelectionAsComposition)
+{
+    Event* event = pravik::NotNull(Event::get_current());
+    GUISettings* settings = SkinSettings();
+    Internal_DrawWithTextSelectionArguments arguments{};
+    arguments.target = m_Ptr;
+    arguments.position = position;
+    arguments.firstPos = first;
+    arguments.lastPos = last;
+    arguments.cursorColor = CursorColor(settings);
+    arguments.selectionColor = settings->get_selectionColor();
+    arguments.isHover = position.Contains(event->get_mousePosition()) ? 1 : 0;
+    arguments.isActive = controlID == GUIUtility::get_hotControl() ? 1 : 0;
+    arguments.on = 0;
+    pravik::EnsureClassConstructed(pravik::ClassOf<GUIStyle>());
+    arguments.hasKeyboardFocus = controlID == GUIUtility::get_keyboardControl() && drawKeyboardFocus ? 1 : 0;
+    arguments.drawSelectionAsComposition = drawSelectionAsComposition ? 1 : 0;
+    Internal_DrawWithTextSelection(content, arguments);
+}
+
+void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t first,
+                                     int32_t last)
+{
+    DrawWithTextSelection(position, content, controlID, first, last, false);
+}
+
+void GUIStyle::Internal_DrawWithTextSelection(GUIContent* content,
+                                              Internal_DrawWithTextSelectionArguments& arguments)
+{
+    s_DrawWithTextSelection(content, arguments);
 }
 
 Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex)

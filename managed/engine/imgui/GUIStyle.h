@@ -216,6 +216,21 @@ public:
     static void INTERNAL_CALL_Internal_DrawPrefixLabel(pravik::IntPtr target, Rect& position,
                                                        GUIContent* content, int32_t controlID, bool on);
 
+    // Draws the text cursor in repaint events only, in the skin's cursor
+    // colour while the blink is in its visible half (always at speed 0).
+    void DrawCursor(Rect position, GUIContent* content, int32_t controlID, int32_t character);
+    static void INTERNAL_CALL_Internal_DrawCursor(pravik::IntPtr target, Rect& position, GUIContent* content,
+                                                  int32_t character, Color& cursorColor);
+    void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID,
+                               int32_t firstSelectedCharacter, int32_t lastSelectedCharacter,
+                               bool drawSelectionAsComposition);
+    void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID,
+                               int32_t firstSelectedCharacter, int32_t lastSelectedCharacter);
+    static void Internal_DrawWithTextSelection(GUIContent* content,
+                                               Internal_DrawWithTextSelectionArguments& arguments);
+    // The moment the blink phase counts from, on the real-time clock.
+    static float Internal_GetCursorFlashOffset();
+
     Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);
     int32_t GetCursorStringIndex(Rect position, GUIContent* content, Vector2 cursorPixelPosition);
     int32_t GetNumCharactersThatFitWithinWidth(System::String* text, float width);

@@ -4,7 +4,9 @@
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"
+#include "managed/engine/imgui/Event.h"
 #include "managed/engine/imgui/GUI.h"
+#include "managed/engine/imgui/GUILayoutUtility.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Throw.h"
 
@@ -240,19 +242,36 @@ void GUIUtility::RequireGUICallback()
 
 void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
-    (void)useGUILayout;
     EnsureConstructed();
     s_SkinMode = skinMode;
     s_PassInstanceID = instanceID;
     GUI::set_skin(nullptr);
+    if (useGUILayout != 0)
+    {
+        GUILayoutUtility::SelectLayoutState(instanceID, false);
+        GUILayoutUtility::BeginLayout(instanceID);
+    }
     GUI::set_changed(false);
 }
 
 void GUIUtility::EndGUI(int32_t layoutType)
 {
-    (void)layoutType;
     EnsureConstructed();
-    pravik::TryFinally([] { GUIContent::ClearStaticCache(); }, [] { Internal_ExitGUI(); });
+    pravik::TryFinally(
+        [layoutType]
+        {
+            Event* current = Event::get_current();
+            if (current != nullptr && current->get_type() == EventType::Layout)
+            {
+                if (layoutType == 1)
+                    GUILayoutUtility::PerformLayout();
+                else if (layoutType == 2)
+                    GUILayoutUtility::PerformFullScreenLayout();
+            }
+            GUILayoutUtility::SelectLayoutState(s_PassInstanceID, false);
+            GUIContent::ClearStaticCache();
+        },
+        [] { Internal_ExitGUI(); });
 }
 
 bool GUIUtility::EndGUIFromException(System::Exception* exception)

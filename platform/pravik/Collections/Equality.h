@@ -2,6 +2,7 @@
 // Default equality and hashing of collection elements, as the class
 // library's default comparer does: references by their virtual Equals and
 // GetHashCode, values by value.
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <type_traits>
@@ -57,9 +58,34 @@ template <typename T> int32_t DefaultHash(const T& v)
     {
         return v ? ToObject(v)->GetHashCode() : 0;
     }
-    else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+    else if constexpr (std::is_floating_point_v<T>)
     {
-        return ValueHash(ClassOf<T>(), &v);
+        // The boxed value's hash, worked out here: integer and enum keys are
+        // hashed on every dictionary look-up.
+        if (v == T(0))
+            return 0; // +0 and -0 are equal
+        if constexpr (sizeof(T) == 4)
+        {
+            int32_t bits;
+            std::memcpy(&bits, &v, 4);
+            return bits;
+        }
+        else
+        {
+            int64_t bits;
+            std::memcpy(&bits, &v, 8);
+            return static_cast<int32_t>(bits) ^ static_cast<int32_t>(bits >> 32);
+        }
+    }
+    else if constexpr (std::is_enum_v<T>)
+    {
+        const auto wide = static_cast<int64_t>(static_cast<std::underlying_type_t<T>>(v));
+        return static_cast<int32_t>(wide) ^ static_cast<int32_t>(wide >> 32);
+    }
+    else if constexpr (std::is_arithmetic_v<T>)
+    {
+        const auto wide = static_cast<int64_t>(v);
+        return static_cast<int32_t>(wide) ^ static_cast<int32_t>(wide >> 32);
     }
     else if constexpr (requires(T & t) { t.GetHashCode(); })
     {

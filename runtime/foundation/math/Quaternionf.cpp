@@ -31,6 +31,16 @@ Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle)
 
 Quaternionf EulerToQuaternion(const Vector3f& angles, RotationOrder order)
 {
+    if (order < 0 || order >= kRotationOrderCount)
+        return Quaternionf::identity;
+    // A turn about z alone, as every flat sprite's spin is: the other two
+    // factors are the identity in any order.
+    if (angles.x == 0.0f && angles.y == 0.0f)
+    {
+        float s, c;
+        sincosf(angles.z * 0.5f, &s, &c);
+        return Quaternionf(0.0f, 0.0f, s, c);
+    }
     float sx, cx, sy, cy, sz, cz;
     sincosf(angles.x * 0.5f, &sx, &cx);
     sincosf(angles.y * 0.5f, &sy, &cy);
@@ -54,8 +64,6 @@ Quaternionf EulerToQuaternion(const Vector3f& angles, RotationOrder order)
         {&qy, &qx, &qz}, // 4: Z, X, Y
         {&qx, &qy, &qz}, // 5: Z, Y, X
     };
-    if (order < 0 || order >= kRotationOrderCount)
-        return Quaternionf::identity;
     const Factors& f = kOrders[order];
     Quaternionf result;
     QuaternionProduct3(*f.first, *f.second, *f.third, result);

@@ -171,12 +171,16 @@ void MessageHandlerRegistry::BuildCanHandleMatrix(const dynamic_array<ClassMessa
     m_CanHandleBits.resize_initialized((bitCount + 31) / 32, 0u);
     for (uint64_t w = 0; w < m_CanHandleBits.size(); ++w)
         m_CanHandleBits[w] = 0;
+    m_Resolved.resize_initialized(bitCount, nullptr);
     for (int32_t classID = 0; classID < m_ClassCount; ++classID)
     {
         const ClassMessageHandlers& table = m_ClassTables[uint64_t(classID)];
         for (int32_t messageID = 0; messageID < m_MessageCount; ++messageID)
         {
             const MessageIdentifier& message = m_Messages[uint64_t(messageID)];
+            MessageHandlerFunction handler = table.GetHandler(messageID);
+            m_Resolved[uint64_t(classID) + uint64_t(m_ClassCount) * uint64_t(messageID)] =
+                handler != nullptr ? handler : table.GetDefaultHandler();
             bool can =
                 table.HasHandler(messageID) || (table.GetDefaultHandler() != nullptr &&
                                                 (message.options & MessageIdentifier::kSendToScripts) != 0);
@@ -216,14 +220,6 @@ bool MessageHandlerRegistry::WillHandleMessage(Object* receiver, int32_t classID
         return true;
     MessageData scratch;
     return table->GetCanHandleTest()(receiver, messageID, scratch);
-}
-
-bool MessageHandlerRegistry::SendMessage(Object* receiver, int32_t classID, int messageID,
-                                         MessageData& data) const
-{
-    if (!CanHandleMessage(classID, messageID))
-        return false;
-    return m_ClassTables[uint64_t(classID)].HandleMessage(receiver, messageID, data);
 }
 
 const ClassMessageHandlers* MessageHandlerRegistry::GetClassHandlers(int32_t classID) const

@@ -89,7 +89,19 @@ public:
     bool WillHandleMessage(Object* receiver, int32_t classID, int messageID) const;
     // Delivery: the matrix bit, then the class's handler. False when the class
     // does not handle the message.
-    bool SendMessage(Object* receiver, int32_t classID, int messageID, MessageData& data) const;
+    bool SendMessage(Object* receiver, int32_t classID, int messageID, MessageData& data) const
+    {
+        if (!CanHandleMessage(classID, messageID))
+            return false;
+        // The class's own handler or its default, chosen once when the matrix was compiled:
+        // transform and mesh notices go out several times a frame per object.
+        MessageHandlerFunction handler =
+            m_Resolved[uint64_t(classID) + uint64_t(m_ClassCount) * uint64_t(messageID)];
+        if (handler == nullptr)
+            return false;
+        handler(receiver, messageID, data);
+        return true;
+    }
     const ClassMessageHandlers* GetClassHandlers(int32_t classID) const;
 
     int GetMessageCount() const { return m_MessageCount; }
@@ -106,6 +118,8 @@ private:
 
     dynamic_array<uint32_t> m_CanHandleBits{kMemPermanent};
     const uint32_t* m_CanHandle = nullptr;
+    // By class ID + class count * message ID, like the matrix's bits.
+    dynamic_array<MessageHandlerFunction> m_Resolved{kMemPermanent};
     dynamic_array<ClassMessageHandlers> m_ClassTables{kMemPermanent};
     int32_t m_ClassCount = 0;
     int32_t m_MessageCount = 0;

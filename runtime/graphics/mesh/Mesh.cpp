@@ -8,6 +8,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/MessageHandler.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/statics/RuntimeStatic.h"
@@ -442,6 +443,9 @@ int Mesh::GetPrimitiveCount() const
 
 void Mesh::SendToUsers(const MessageIdentifier& message)
 {
+    MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
+    if (registry == nullptr)
+        return;
     MessageData data;
     data.type = kClassID;
     data.pointerValue = this;
@@ -449,7 +453,8 @@ void Mesh::SendToUsers(const MessageIdentifier& message)
     while (node != nullptr && node != m_Users.end_node())
     {
         ListNode<Object>* next = node->next;
-        SendMessageToObject(node->GetData(), message, data);
+        if (Object* user = node->GetData())
+            registry->SendMessage(user, user->GetClassID(), message.messageID, data);
         node = next;
     }
 }

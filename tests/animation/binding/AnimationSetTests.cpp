@@ -284,3 +284,26 @@ TEST_F(AnimationSetTest, TheRootKeepsItsPlaceWhileRootMotionMovesIt)
     EXPECT_EQ(root.GetLocalPosition(), Vector3f(1, 2, 3));
 }
 } // namespace
+
+namespace
+{
+TEST_F(AnimationSetTest, EveryClipWithAConstantGetsSamplingMemoryAndOneSharedValueBuffer)
+{
+    m_Set = BuildAnimationSet(m_Sources, 3, 1, nullptr, m_Allocator);
+    ASSERT_NE(m_Set, nullptr);
+    const size_t live = m_Allocator.LiveCount();
+    for (const bool stored : {true, false})
+    {
+        AnimationSetClipMemory* memory = CreateAnimationSetClipMemory(*m_Set, stored, m_Allocator);
+        ASSERT_NE(memory, nullptr);
+        ASSERT_EQ(memory->clips.size(), 3u);
+        EXPECT_NE(memory->clips[0], nullptr);
+        EXPECT_NE(memory->clips[1], nullptr);
+        EXPECT_EQ(memory->clips[2], nullptr);
+        ASSERT_NE(memory->values, nullptr);
+        EXPECT_NE(memory->values->values, nullptr);
+        DestroyAnimationSetClipMemory(memory);
+        EXPECT_EQ(m_Allocator.LiveCount(), live);
+    }
+}
+} // namespace

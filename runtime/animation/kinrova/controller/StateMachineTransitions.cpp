@@ -25,7 +25,7 @@ void ConsumeTriggers(const BlobArray<OffsetPtr<ConditionConstant>>& conditions,
             continue;
         const int32_t index = FindValueIndex(parameters.constant, condition->parameterId);
         if (index >= 0 && parameters.constant->m_ValueArray[size_t(index)].m_Type == kTriggerType)
-            parameters.triggerReset[index] = 1;
+            parameters.triggerReset[parameters.constant->m_ValueArray[size_t(index)].m_Index] = 1;
     }
 }
 } // namespace
@@ -238,5 +238,13 @@ TransitionListResult CheckTransitionList(const TransitionCheck& check,
         return result;
     }
     return result;
+}
+void ResetConsumedTriggers(ValueArray& values, const uint8_t* triggerReset)
+{
+    if (triggerReset == nullptr)
+        return;
+    for (uint32_t i = 0; i < values.m_BoolCount; ++i)
+        if (triggerReset[i] != 0)
+            values.m_BoolValues[i] = false;
 }
 } // namespace kinrova

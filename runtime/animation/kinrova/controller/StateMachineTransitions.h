@@ -121,7 +121,7 @@ struct TransitionParameters
 {
     const ValueArrayConstant* constant;
     const ValueArray* values;
-    uint8_t* triggerReset; // one byte per entry of the constant, or null
+    uint8_t* triggerReset; // one byte per bool value (triggers are bools), or null
 };
 
 bool EvaluateCondition(const ConditionConstant& condition, const TransitionParameters& parameters);
@@ -167,4 +167,8 @@ TransitionListResult CheckTransitionList(const TransitionCheck& check,
                                          const TransitionParameters& parameters, StateMachineMemory& memory,
                                          GotoStateInfo& gotoState, uint32_t& nextMessage,
                                          StateMachineBehaviourSender* sender);
+
+// After the state machines ran: every trigger a fired transition read is
+// false again (triggerReset in bool-value order; null resets nothing).
+void ResetConsumedTriggers(ValueArray& values, const uint8_t* triggerReset);
 } // namespace kinrova

@@ -9,10 +9,14 @@
 #include "game/battle/hud/TrapPanel.h"
 #include "game/battle/traps/Trap.h"
 #include "game/data/TrapInfo.h"
+#include "game/menus/TooltipWindow.h"
 #include "game/menus/TrapActionButton.h"
+#include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Transform.h"
+#include "managed/engine/rendering/MeshFilter.h"
+#include "managed/engine/rendering/Renderer.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
 namespace
@@ -185,6 +189,47 @@ TEST_F(TrapPanelTest, ThePanelStandsWhereItsTrapShowsAtTheZoom)
     EXPECT_NEAR(at.x, 2.0f * (m_Trap->get_X() - 0.5f), 1e-5f);
     EXPECT_NEAR(at.y, 2.0f * (m_Trap->get_Y() - 0.25f), 1e-5f);
     EXPECT_FLOAT_EQ(at.z, 0.0f);
+}
+
+TEST_F(TrapPanelTest, ATierTooltipBesideATrapAtTheScreensLeftEdgeStaysWholeOnTheScreen)
+{
+    TavroEngine::GameObject* holder = MakeGameObject("Tooltip");
+    auto* tip = holder->AddComponent<game::TooltipWindow>();
+    TavroEngine::GameObject* frame = MakeGameObject("Frame", holder);
+    frame->AddComponent<TavroEngine::MeshFilter>();
+    frame->AddComponent<TavroEngine::MeshRenderer>();
+    tip->frame = game::px2dBaseSprite::AttachSprite<game::px2dSlicedSprite>(frame, m_Collection, 0);
+    tip->titleText = Text("Title", holder);
+    tip->priceText = Text("Price", holder);
+    tip->bodyText = Text("Body", holder);
+    m_Panel->tooltips = pravik::Array<game::TooltipWindow*>::New(1);
+    m_Panel->tooltips->Data()[0] = tip;
+    game::TrapTierInfo* tier = m_Info->tiers->get_Item(1);
+    tier->name = System::String::New("Tier");
+    tier->desc = System::String::New("Stronger");
+
+    // The trap at the screen's left edge: its one tier's option straight up
+    // and the tooltip up-left of it, which is pulled back whole.
+    m_View->set_localPosition(Vector3(m_Trap->get_X() + 2.35f, m_Trap->get_Y(), -10.0f));
+    m_Panel->Open(m_Trap, 100000);
+    ASSERT_EQ(Active(), 2);
+    ASSERT_LT(m_Panel->get_transform()->get_localPosition().x, -2.0f);
+    ASSERT_TRUE(holder->get_activeSelf());
+    const float half = tip->GetFrameSize().x / 2.0f;
+    EXPECT_GT(half, 0.0f);
+    const Vector3 corner = holder->get_transform()->get_localPosition();
+    EXPECT_GE(corner.x - half, -game::TooltipWindow::kHalfWidth - 1e-5f);
+    // Pulled back over the option, it stands above it instead.
+    const Vector3 option =
+        m_Panel->get_transform()->get_localPosition() + Button(1)->get_transform()->get_localPosition();
+    EXPECT_NEAR(corner.y - tip->GetFrameSize().y, option.y + TrapPanel::kOptionReach, 1e-4f);
+
+    // As the view glides to the trap, the tooltip goes along with the panel.
+    m_View->set_localPosition(Vector3(m_Trap->get_X() + 2.0f, m_Trap->get_Y() - 0.25f, -10.0f));
+    m_Panel->UpdateScreenPosition();
+    const Vector3 moved = holder->get_transform()->get_localPosition();
+    EXPECT_NEAR(moved.x, corner.x + 0.35f, 1e-4f);
+    EXPECT_NEAR(moved.y, corner.y + 0.25f, 1e-4f);
 }
 
 } // namespace

@@ -1,14 +1,17 @@
 // Utility's vector turn and number text, and the analytics events: nothing
-// before a successful start, then JSON lines in the client's file.
+// before a successful start, then the events at a collector on this machine.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "game/battle/player/Utility.h"
+#include "game/plugins/analytics/AnalyticsEntry.h"
+#include "game/plugins/analytics/AnalyticsLog.h"
 #include "managed/engine/core/PlayerPrefs.h"
-#include "platform/uikit/LocalAnalytics.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -54,40 +57,82 @@ TEST(UtilityTest, FormatNumberGivesTheZeroTextAndGroupsThousands)
         EXPECT_EQ(Utility::FormatNumber(c.value)->ToUtf8(), c.text);
 }
 
+} // namespace
+
+// The engine's platform with its data under the test's folder and the
+// network always there (the collector is on this machine).
+class UtilityAnalyticsPlatform final : public game::AnalyticsPlatform
+{
+    PRAVIK_OBJECT(UtilityAnalyticsPlatform, game::AnalyticsPlatform)
+public:
+    bool IsInternetReachable() override { return true; }
+    System::String* PersistentDataPath() override { return System::String::New(dataPath); }
+    std::string dataPath;
+};
+
+PRAVIK_DEFINE_CLASS(UtilityAnalyticsPlatform,
+                    {.image = game::kGameImage, .name = "UtilityAnalyticsPlatform"});
+
+namespace
+{
+
 class Analytics : public PlayerDataScene
 {
 protected:
     void SetUp() override
     {
         PlayerDataScene::SetUp();
-        m_File = (std::filesystem::temp_directory_path() / "tavro-analytics-test.jsonl").string();
-        std::filesystem::remove(m_File);
-        UIKitAnalyticsSetFile(m_File);
-        AnalyticsEvents::Enabled = false;
-        TavroEngine::PlayerPrefs::DeleteKey(String::New(AnalyticsEvents::kApplicationKeySetting));
+        Forget();
+        auto* platform = pravik::New<UtilityAnalyticsPlatform>();
+        platform->dataPath = m_Folder.Path();
+        game::AnalyticsEntry::s_Platform = platform;
+        ASSERT_TRUE(game::AnalyticsSettings::SetServiceAddresses(String::New(m_Collector.Url("/events")),
+                                                                 String::New(m_Collector.Url("/apps"))));
     }
     void TearDown() override
     {
-        AnalyticsEvents::Enabled = false;
-        UIKitAnalyticsSetFile("");
-        std::filesystem::remove(m_File);
-        TavroEngine::PlayerPrefs::DeleteKey(String::New(AnalyticsEvents::kApplicationKeySetting));
+        Forget();
         PlayerDataScene::TearDown();
     }
-    std::string Sent()
+    static void Forget()
     {
-        std::ifstream in(m_File);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        AnalyticsEvents::Enabled = false;
+        TavroEngine::PlayerPrefs::DeleteKey(String::New(AnalyticsEvents::kApplicationKeySetting));
+        game::AnalyticsEntry::s_Session = nullptr;
+        game::AnalyticsEntry::s_Platform = nullptr;
+        game::AnalyticsSettings::s_EventsUrl = nullptr;
+        game::AnalyticsSettings::s_ConfigUrl = nullptr;
+        game::AnalyticsLog::SetHandler(nullptr);
+        game::AnalyticsLog::ForgetMasks();
     }
-    std::string m_File;
+    // The bodies posted so far.
+    std::string Posted()
+    {
+        std::string bodies;
+        for (const HttpExchange& exchange : m_Collector.Requests())
+            if (exchange.method == "POST")
+                bodies += exchange.body + "\n";
+        return bodies;
+    }
+    // Frames of a tenth of a second until a post holds the text.
+    bool Reaches(const std::string& text)
+    {
+        return PollUntil(
+            [&]
+            {
+                m_Time += 0.1;
+                EndFrame();
+                return Posted().find(text) != std::string::npos;
+            });
+    }
+
+    TemporaryFolder m_Folder;
+    LoopbackHttpServer m_Collector{[](const HttpExchange&) { return HttpReply(200, ""); }};
 };
 
-TEST_F(Analytics, NothingIsSentBeforeASuccessfulStartThenOneLinePerEvent)
+TEST_F(Analytics, NothingIsSentBeforeASuccessfulStartThenTheEventsReachTheCollector)
 {
     AnalyticsEvents::SendEvent(String::New("early"), 1);
-    EXPECT_EQ(Sent(), "");
     TavroEngine::PlayerPrefs::SetString(String::New(AnalyticsEvents::kApplicationKeySetting),
                                         String::Empty());
     AnalyticsEvents::Initialise();
@@ -96,10 +141,17 @@ TEST_F(Analytics, NothingIsSentBeforeASuccessfulStartThenOneLinePerEvent)
     AnalyticsEvents::Initialise();
     ASSERT_TRUE(AnalyticsEvents::Enabled);
     AnalyticsEvents::SendEvent(String::New("stage \"1\""), 42);
-    EXPECT_EQ(Sent(),
-              "{\"event\":\"game_event\",\"parameters\":{\"name\":\"stage \\\"1\\\"\",\"value\":42}}\n");
-    EXPECT_EQ(Sent().find(AnalyticsEvents::kShippedApplicationKey), std::string::npos)
-        << "the key is never written";
+    ASSERT_TRUE(Reaches("\"game_event\""));
+    std::string posted = Posted();
+    EXPECT_NE(posted.find("{\"type\":\"custom\""), std::string::npos);
+    EXPECT_NE(
+        posted.find("\"name\":\"game_event\",\"custom_params\":{\"name\":\"stage \\\"1\\\"\",\"value\":42}"),
+        std::string::npos)
+        << posted;
+    EXPECT_EQ(posted.find("early"), std::string::npos);
+    EXPECT_NE(posted.find(std::string("\"appid\":\"") + AnalyticsEvents::kShippedApplicationKey + "\""),
+              std::string::npos)
+        << "the key is the application's identifier";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/plugins/analytics/AnalyticsLog.h"
 #include "game/plugins/analytics/AnalyticsSession.h"
 #include "platform/pravik/Boxing.h"
 #include "tests/support/TemporaryFolder.h"
@@ -102,6 +103,15 @@ public:
     std::vector<std::string> posts;
 };
 
+class Lines final : public pravik::Object, public game::IAnalyticsLogHandler
+{
+    PRAVIK_OBJECT(Lines, pravik::Object)
+public:
+    void Log(int32_t, System::String* text) override { all += System::String::ToUtf8(text) + "\n"; }
+    std::string all;
+};
+
+PRAVIK_DEFINE_CLASS(Lines, {.image = game::kGameImage, .name = "Lines"});
 PRAVIK_DEFINE_CLASS(Device, {.image = game::kGameImage, .name = "Device"});
 PRAVIK_DEFINE_CLASS(Reply, {.image = game::kGameImage, .name = "Reply"});
 PRAVIK_DEFINE_CLASS(Collector, {.image = game::kGameImage, .name = "Collector"});
@@ -281,6 +291,49 @@ TEST_F(AnalyticsSessions, TheDeviceIdentifierIsCheckedAndAMissingOneIsMadeUpUnst
     ASSERT_EQ(stored->StartSession(Str("app")), AnalyticsResult::Success);
     EXPECT_EQ(String::ToUtf8(stored->DeviceId), "device-1");
     EXPECT_NE(ReadTestFile(Data() / "state.json").find("device-1"), std::string::npos);
+}
+
+TEST_F(AnalyticsSessions, DamagedFilesGiveDefaultsAnEmptyStoreOrADroppedBatch)
+{
+    std::filesystem::create_directories(Data() / "1000");
+    WriteTestFile(Data() / "state.json", "{\"session_id\": [1, 2");
+    WriteTestFile(Data() / "settings.json", "{\"analytics\": {\"max_lines_per_post\": \"many\"");
+    WriteTestFile(Data() / "1000/header_1000", "\x01\x02 not a header");
+    WriteTestFile(Data() / "1000/events_1000", "@zz|{\"type\":\"custom\"}\n{broken\n");
+    AnalyticsSession* session = NewSession();
+    ASSERT_EQ(session->StartSession(Str("app")), AnalyticsResult::Success);
+    EXPECT_EQ(session->Settings->MaxLinesPerPost, 30);
+    EXPECT_EQ(session->Settings->SessionTimeoutMs, 1800000);
+    EXPECT_EQ(session->CustomEvent(Str("after"), nullptr), AnalyticsResult::Success);
+    Later(1);
+    Upload(session);
+    ASSERT_EQ(m_Collector->posts.size(), 1u);
+    EXPECT_EQ(m_Collector->posts[0].find("broken"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Data() / "1000")) << "the damaged batch was dropped";
+    EXPECT_NE(ReadTestFile(Data() / "state.json").find("session_id"), std::string::npos) << "stored anew";
+}
+
+TEST_F(AnalyticsSessions, DebugLinesMaskTheDeviceTheKeyAndTheReceipts)
+{
+    auto* lines = pravik::New<Lines>();
+    AnalyticsLog::SetHandler(lines);
+    AnalyticsLog::Enabled = true;
+    AnalyticsLog::SetLevel(3);
+    m_Device->deviceId = "device-secret-1";
+    AnalyticsSession* session = NewSession();
+    ASSERT_EQ(session->StartSession(Str("key-of-the-game")), AnalyticsResult::Success);
+    session->Transaction(Str("gems"), System::Decimal{1, 0, 0, 0}, Str("EUR"), Str("receipt-text"),
+                         Str("signature-text"));
+    Upload(session);
+    AnalyticsLog::Enabled = false;
+    AnalyticsLog::SetLevel(0);
+    AnalyticsLog::SetHandler(nullptr);
+    AnalyticsLog::ForgetMasks();
+    ASSERT_FALSE(m_Collector->posts.empty());
+    EXPECT_NE(m_Collector->posts[0].find("device-secret-1"), std::string::npos) << "the service gets it";
+    EXPECT_NE(lines->all.find("****"), std::string::npos);
+    for (const char* secret : {"device-secret-1", "key-of-the-game", "receipt-text", "signature-text"})
+        EXPECT_EQ(lines->all.find(secret), std::string::npos) << secret;
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "managed/engine/imgui/GUI.h"
-#include "managed/engine/imgui/GUILayoutBlock.h"
+#include "managed/engine/imgui/GUILayout.h"
+#include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Throw.h"
 #include "runtime/scripting/bindings/RectOffsetRecord.h"
+#include "tests/managed/engine/RecordingApplicationHooks.h"
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/managed/engine/imgui/FakeGUINatives.h"
@@ -158,6 +160,34 @@ int32_t TypeForControl(Event* e, int32_t)
 {
     return managed_tests::FakeEventOf(e).type;
 }
+void DrawCursor(pravik::IntPtr, Rect& r, GUIContent*, int32_t character, Color& c)
+{
+    g_Calls.push_back("DrawCursor " + RectText(r) + " " + std::to_string(character) + " alpha " +
+                      std::to_string(static_cast<int>(c.a)));
+}
+void DrawSelection(GUIContent*, Internal_DrawWithTextSelectionArguments& a)
+{
+    g_Calls.push_back("DrawSelection " + std::to_string(a.firstPos) + "-" + std::to_string(a.lastPos) +
+                      (a.isHover ? " hover" : "") + (a.isActive ? " active" : "") +
+                      (a.hasKeyboardFocus ? " focus" : "") + " alpha " +
+                      std::to_string(static_cast<int>(a.cursorColor.a)));
+}
+void CalcSize(pravik::IntPtr, GUIContent*, Vector2& size)
+{
+    size = Vector2(12.0f, 8.0f);
+}
+float FlashOffset()
+{
+    return 0.0f;
+}
+int32_t KeyboardControl()
+{
+    return 7;
+}
+float PixelsPerPoint()
+{
+    return 1.0f;
+}
 int32_t RawType(Event* e)
 {
     return managed_tests::FakeEventOf(e).type;
@@ -243,6 +273,12 @@ const managed_tests::NativeRow kRows[] = {
     {"TavroEngine.Object::get_name", reinterpret_cast<const void*>(&ObjectName)},
     {"TavroEngine.Event::GetTypeForControl", reinterpret_cast<const void*>(&TypeForControl)},
     {"TavroEngine.Event::get_rawType", reinterpret_cast<const void*>(&RawType)},
+    {"TavroEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&PixelsPerPoint)},
+    {"TavroEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor", reinterpret_cast<const void*>(&DrawCursor)},
+    {"TavroEngine.GUIStyle::Internal_DrawWithTextSelection", reinterpret_cast<const void*>(&DrawSelection)},
+    {"TavroEngine.GUIStyle::Internal_GetCursorFlashOffset", reinterpret_cast<const void*>(&FlashOffset)},
+    {"TavroEngine.GUIStyle::Internal_CalcSize", reinterpret_cast<const void*>(&CalcSize)},
+    {"TavroEngine.GUIUtility::get_keyboardControl", reinterpret_cast<const void*>(&KeyboardControl)},
     {"TavroEngine.Event::Use", reinterpret_cast<const void*>(&UseEvent)},
     {"TavroEngine.GUIUtility::Internal_GetHotControl", reinterpret_cast<const void*>(&HotControl)},
     {"TavroEngine.GUIUtility::Internal_SetHotControl", reinterpret_cast<const void*>(&SetHotControl)},
@@ -434,6 +470,14 @@ TEST(GUISkin, MissingStylesGiveTheErrorStyleAndANullArrayIsLogged)
     ASSERT_EQ(g_Natives->calls.size(), 1u);
     EXPECT_NE(g_Natives->calls[0].find("Internal_Log(3"), std::string::npos) << g_Natives->calls[0];
     EXPECT_EQ(skin->FindStyle(System::String::New("Label")), skin->label);
+
+    g_Natives->calls.clear();
+    GUISkin::current = nullptr;
+    EXPECT_EQ(GUIStyleFromName(System::String::New("label")), GUISkin::get_error());
+    EXPECT_EQ(g_Natives->calls.size(), 1u); // no current skin: an error
+    skin->MakeCurrent();
+    EXPECT_EQ(GUIStyleFromName(System::String::New("LABEL")), skin->label);
+    GUISkin::current = nullptr; // the fake skins share one engine object, so they compare equal
 
     g_Calls.clear();
     GUISkin* other = pravik::New<GUISkin>();
@@ -699,5 +743,152 @@ TEST_F(GUILayout, TheCursorHandsTheChildrenOutAgainAndStopsAtTheEnd)
     EXPECT_EQ(block->cursor, 1);
     block->ResetCursor();
     EXPECT_EQ(block->GetNext(), only);
+}
+
+TEST_F(GUILayout, APassHandsOutAfterLayoutTheRectanglesItsLayoutEventAskedFor)
+{
+    managed_tests::RecordingApplicationHooks hooks; // a 640 x 960 screen
+    managed_tests::FakeGUIDepth() = 1;
+    Event::Internal_MakeMasterEventCurrent(0);
+    auto setType = [](EventType type)
+    { managed_tests::FakeEventOf(Event::get_current()).type = static_cast<int32_t>(type); };
+    GUIStyle* none = GUIStyle::get_none();
+
+    setType(EventType::Layout);
+    GUIUtility::BeginGUI(0, 77, 1);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(30, 30, 10, 10, none, nullptr)), "0,0,1,1");
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(50, 50, 20, 20, none, nullptr)), "0,0,1,1");
+    EXPECT_EQ(RectText(GUILayoutUtility::GetLastRect()), "0,0,1,1");
+    GUIUtility::EndGUI(1);
+
+    setType(EventType::Repaint);
+    GUIUtility::BeginGUI(0, 77, 1);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(30, 30, 10, 10, none, nullptr)), "0,0,30,10");
+    setType(EventType::Used);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(50, 50, 20, 20, none, nullptr)),
+              "0,0,1,1"); // consumes nothing
+    setType(EventType::Repaint);
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRectForSize(50, 50, 20, 20, none, nullptr)), "0,10,50,20");
+    EXPECT_EQ(RectText(GUILayoutUtility::GetLastRect()), "0,10,50,20");
+    // One control more than the layout event had ends the pass with an error.
+    EXPECT_EQ(
+        managed_tests::RaisedClass([&] { GUILayoutUtility::GetRectForSize(5, 5, 5, 5, none, nullptr); }),
+        "ArgumentException");
+    GUIUtility::EndGUI(1);
+
+    // A full-screen layout gives the top level the whole screen width.
+    setType(EventType::Layout);
+    GUIUtility::BeginGUI(0, 78, 1);
+    GUILayoutUtility::GetRectForSize(30, 30, 10, 10, none, nullptr);
+    GUIUtility::EndGUI(2);
+    EXPECT_EQ(GUILayoutUtility::s_CurrentState->topLevel->rect.width, 640.0f);
+    managed_tests::FakeGUIDepth() = 0;
+}
+
+TEST_F(GUILayout, AnAreaGetsExactlyTheSizeItsOptionsFixed)
+{
+    managed_tests::RecordingApplicationHooks hooks;
+    managed_tests::FakeGUIDepth() = 1;
+    Event::Internal_MakeMasterEventCurrent(0);
+    managed_tests::FakeEventOf(Event::get_current()).type = static_cast<int32_t>(EventType::Layout);
+    GUIUtility::BeginGUI(0, 79, 1);
+    GUILayoutBlock* area =
+        GUILayoutUtility::BeginLayoutArea(GUIStyle::get_none(), pravik::Typeof<GUILayoutBlock>());
+    area->rect = Rect(20, 30, 0, 0);
+    area->ApplyOptions(pravik::Array<GUILayoutOption*>::New(
+        {Option(GUILayoutOptionKind::FixedWidth, 120), Option(GUILayoutOptionKind::FixedHeight, 40)}));
+    GUILayoutUtility::GetRectForSize(10, 500, 10, 10, GUIStyle::get_none(), nullptr);
+    GUILayoutUtility::EndLayoutGroup();
+    GUIUtility::EndGUI(1);
+    EXPECT_EQ(RectText(area->rect), "20,30,120,40");
+    EXPECT_EQ(
+        managed_tests::RaisedClass([] { GUILayoutUtility::CreateBlockOfType(pravik::Typeof<GUIStyle>()); }),
+        "ArgumentException");
+    managed_tests::FakeGUIDepth() = 0;
+}
+
+TEST_F(GUILayout, SpacesTakeTheBlocksAxisAndExpandingOnesShareTheSpareRoom)
+{
+    managed_tests::RecordingApplicationHooks hooks;
+    managed_tests::FakeGUIDepth() = 1;
+    Event::Internal_MakeMasterEventCurrent(0);
+    auto setType = [](EventType type)
+    { managed_tests::FakeEventOf(Event::get_current()).type = static_cast<int32_t>(type); };
+    GUIStyle* none = GUIStyle::get_none();
+
+    setType(EventType::Layout);
+    GUIUtility::BeginGUI(0, 91, 1);
+    TavroEngine::GUILayout::Space(10);
+    TavroEngine::GUILayout::BeginHorizontal(
+        pravik::Array<GUILayoutOption*>::New({TavroEngine::GUILayout::Width(200)}));
+    TavroEngine::GUILayout::ExpandingSpace();
+    GUILayoutUtility::GetRect(20, 20, none, nullptr);
+    TavroEngine::GUILayout::ExpandingSpace();
+    TavroEngine::GUILayout::EndHorizontal();
+    GUILayoutBlock* top = GUILayoutUtility::s_CurrentState->topLevel;
+    GUIUtility::EndGUI(1);
+
+    GUILayoutElement* space = top->elements->get_Item(0);
+    EXPECT_EQ(space->get_style(), GUILayoutUtility::get_spacerStyle());
+    EXPECT_EQ(space->maxWidth, 0.0f);
+    EXPECT_EQ(space->minHeight, 10.0f);
+    EXPECT_EQ(space->maxHeight, 10.0f);
+    auto* row = static_cast<GUILayoutBlock*>(top->elements->get_Item(1));
+    EXPECT_EQ(row->rect.y, 10.0f);
+    EXPECT_EQ(RectText(row->elements->get_Item(1)->rect), "90,10,20,20"); // centred by the two spaces
+
+    setType(EventType::Repaint);
+    GUIUtility::BeginGUI(0, 91, 1);
+    TavroEngine::GUILayout::Space(10);
+    TavroEngine::GUILayout::BeginHorizontal(
+        pravik::Array<GUILayoutOption*>::New({TavroEngine::GUILayout::Width(200)}));
+    TavroEngine::GUILayout::ExpandingSpace();
+    EXPECT_EQ(RectText(GUILayoutUtility::GetRect(20, 20, none, nullptr)), "90,10,20,20");
+    TavroEngine::GUILayout::ExpandingSpace();
+    TavroEngine::GUILayout::EndHorizontal();
+    GUIUtility::EndGUI(1);
+    EXPECT_EQ(pravik::Unbox<int32_t>(TavroEngine::GUILayout::ExpandWidth(false)->value), 0);
+    managed_tests::FakeGUIDepth() = 0;
+}
+
+TEST_F(GUIControls, TheCursorShowsOnlyInRepaintsAndAlwaysAtFlashSpeedZero)
+{
+    GUISkin* skin = pravik::New<GUISkin>();
+    skin->get_settings()->cursorFlashSpeed = 0.0f;
+    GUI::s_Skin = skin;
+    GUIContent* content = GUIContent::TempText(System::String::New("t"));
+    SetEvent(EventType::MouseDown, 5, 5);
+    style->DrawCursor(Rect(0, 0, 20, 10), content, 7, 3);
+    EXPECT_TRUE(g_Calls.empty());
+    SetEvent(EventType::Repaint, 5, 5);
+    style->DrawCursor(Rect(0, 0, 20, 10), content, 7, 3);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"DrawCursor 0,0,20,10 3 alpha 1"}));
+
+    g_Hot = 7;
+    SetEvent(EventType::MouseMove, 5, 5); // the selection draws in every event
+    style->DrawWithTextSelection(Rect(0, 0, 20, 10), content, 7, 1, 4);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"DrawSelection 1-4 hover active focus alpha 1"}));
+    GUI::s_Skin = nullptr;
+}
+
+TEST_F(GUILayout, AGridElementsLimitsFollowFromItsButtonsAndMargins)
+{
+    auto* contents = pravik::Array<GUIContent*>::New(5);
+    for (uint32_t i = 0; i < 5; ++i)
+        contents->Data()[i] = pravik::New<GUIContent>(System::String::New("c"));
+    GUIStyle* fixed = Style(4);
+    g_LastStyle->fixedWidth = 30.0f;
+    g_LastStyle->fixedHeight = 20.0f;
+    GUIGridElement* grid = pravik::New<GUIGridElement>(contents, 2, fixed, nullptr);
+    EXPECT_EQ(grid->Rows(), 3);       // five cells in two columns
+    EXPECT_EQ(grid->minWidth, 64.0f); // one gap of 4 and two buttons of 30
+    EXPECT_EQ(grid->maxWidth, 64.0f);
+    EXPECT_EQ(grid->minHeight, 68.0f); // two gaps of 4 and three rows of 20
+
+    GUIGridElement* measured = pravik::New<GUIGridElement>(contents, 2, Style(4), nullptr);
+    EXPECT_EQ(measured->minWidth, 28.0f); // the contents measure 12 x 8
+    EXPECT_EQ(measured->maxWidth, 28.0f);
+    EXPECT_EQ(measured->minHeight, 32.0f);
+    EXPECT_EQ(measured->maxHeight, 32.0f); // the maximum height is raised to the buttons' minimum
 }
 } // namespace
