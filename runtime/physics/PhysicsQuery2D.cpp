@@ -225,6 +225,8 @@ protected:
         int children = shape->GetType() == b2Shape::e_chain ? shape->GetChildCount() : 1;
         for (int child = 0; child < children; ++child)
         {
+            if (ClearlyApart(*shape, fixture.GetBody()->GetTransform(), child))
+                continue;
             b2DistanceInput input;
             input.proxyA.Set(&m_Shape, 0);
             input.proxyB.Set(shape, child);
@@ -242,9 +244,32 @@ protected:
     }
 
 private:
+    // Most fixtures the broad phase hands over only have their padded boxes
+    // near the query, which in a crowd are several times the shapes' own:
+    // a gap between the child's own bounds and the query's wider than the
+    // overlap distance (with room for rounding at these coordinates) rules
+    // it out without the distance solver.
+    bool ClearlyApart(const b2Shape& shape, const b2Transform& transform, int child) const
+    {
+        b2AABB bounds;
+        shape.ComputeAABB(&bounds, transform, child);
+        if (m_Reach < 0)
+            m_Reach =
+                kOverlapDistance +
+                1e-5f *
+                    (1.0f + std::max({std::fabs(m_Bounds.lowerBound.x), std::fabs(m_Bounds.lowerBound.y),
+                                      std::fabs(m_Bounds.upperBound.x), std::fabs(m_Bounds.upperBound.y)}));
+        const float reach = m_Reach;
+        return bounds.lowerBound.x - m_Bounds.upperBound.x > reach ||
+               m_Bounds.lowerBound.x - bounds.upperBound.x > reach ||
+               bounds.lowerBound.y - m_Bounds.upperBound.y > reach ||
+               m_Bounds.lowerBound.y - bounds.upperBound.y > reach;
+    }
+
     const b2Shape& m_Shape;
     b2AABB m_Bounds;
     b2Transform m_Identity;
+    mutable float m_Reach = -1; // the widest gap that may still be an overlap, once asked
 };
 
 // ---- rays

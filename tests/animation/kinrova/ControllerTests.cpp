@@ -123,3 +123,48 @@ TEST_F(ControllerRecords, AFailedAllocationLeavesNothingBehind)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(ControllerRecords, TheWorkspaceIsSizedForTheLargestTreeTheBoolsAndTheMotionSets)
+{
+    std::vector<BlendTreeNodeConstant> nodes(4, BlendTreeNodeConstant{});
+    std::vector<OffsetPtr<BlendTreeNodeConstant>> nodePointers(4);
+    for (size_t i = 0; i < 4; ++i)
+        nodePointers[i] = &nodes[i];
+    BlendTreeConstant tree{};
+    Point(tree.nodes, nodePointers);
+    std::vector<OffsetPtr<BlendTreeConstant>> trees(1);
+    trees[0] = &tree;
+    StateConstant state{};
+    Point(state.blendTrees, trees);
+    std::vector<OffsetPtr<StateConstant>> states(1);
+    states[0] = &state;
+    Point(m_Machine.states, states);
+
+    const size_t live = m_Allocator.LiveCount();
+    ControllerWorkspace* workspace = CreateControllerWorkspace(m_Constant, m_Allocator);
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_EQ(workspace->stateMachineCount, 1u);
+    EXPECT_EQ(workspace->treeWorkspaces[0]->capacity, 4u);
+    EXPECT_EQ(workspace->treeOutputs[0]->capacity, 4u);
+    EXPECT_EQ(workspace->triggerResetCount, 1u);
+    EXPECT_EQ(workspace->motionSetWeightCount, 3u);
+    workspace->triggerReset[0] = 1;
+    workspace->outputFlag = true;
+    BeginControllerFrame(*workspace);
+    EXPECT_EQ(workspace->triggerReset[0], 0);
+    EXPECT_FALSE(workspace->outputFlag);
+    DestroyControllerWorkspace(workspace, m_Allocator);
+    EXPECT_EQ(m_Allocator.LiveCount(), live);
+
+    for (int64_t failAt = 0; failAt < 10; ++failAt)
+    {
+        m_Allocator.FailFrom(failAt);
+        workspace = CreateControllerWorkspace(m_Constant, m_Allocator);
+        m_Allocator.NeverFail();
+        DestroyControllerWorkspace(workspace, m_Allocator);
+        EXPECT_EQ(m_Allocator.LiveCount(), live) << failAt;
+    }
+}
+} // namespace

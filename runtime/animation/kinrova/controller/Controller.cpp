@@ -1,5 +1,7 @@
 #include "runtime/animation/kinrova/controller/Controller.h"
 
+#include <algorithm>
+
 #include "runtime/animation/kinrova/memory/BlobAllocation.h"
 
 namespace kinrova
@@ -128,5 +130,85 @@ float ControllerLayerWeight(const ControllerConstant& constant, const Controller
             autoWeight = machine->m_MotionSetAutoWeightArray[constantLayer.motionSetIndex];
     }
     return autoWeight * memory.m_LayerWeights[layer];
+}
+namespace
+{
+uint32_t LargestTreeNodeCount(const StateMachineConstant& machine)
+{
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < machine.states.count; ++i)
+    {
+        if (machine.states[i].IsNull())
+            continue;
+        const StateConstant& state = *machine.states[i];
+        for (uint32_t k = 0; k < state.blendTrees.count; ++k)
+            if (!state.blendTrees[k].IsNull())
+                largest = std::max(largest, state.blendTrees[k]->nodes.count);
+    }
+    return largest;
+}
+} // namespace
+
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant,
+                                               memory::Allocator& allocator)
+{
+    ControllerWorkspace* workspace = memory::NewRecord<ControllerWorkspace>(allocator);
+    if (workspace == nullptr)
+        return nullptr;
+    const uint32_t machineCount = constant.stateMachines.count;
+    uint32_t motionSets = 0;
+    for (uint32_t i = 0; i < machineCount; ++i)
+        motionSets = std::max(motionSets, constant.stateMachines[i]->motionSetCount);
+    const uint32_t bools = constant.defaultValues.IsNull() ? 0 : constant.defaultValues->m_BoolCount;
+    workspace->treeWorkspaces = allocator.AllocateArray<BlendTreeWorkspace*>(machineCount);
+    workspace->treeOutputs = allocator.AllocateArray<BlendTreeOutput*>(machineCount);
+    workspace->triggerReset = allocator.AllocateArray<uint8_t>(bools);
+    workspace->motionSetWeights = allocator.AllocateArray<float>(motionSets);
+    workspace->triggerResetCount = bools;
+    workspace->motionSetWeightCount = motionSets;
+    if ((machineCount > 0 && (workspace->treeWorkspaces == nullptr || workspace->treeOutputs == nullptr)) ||
+        (bools > 0 && workspace->triggerReset == nullptr) ||
+        (motionSets > 0 && workspace->motionSetWeights == nullptr))
+    {
+        DestroyControllerWorkspace(workspace, allocator);
+        return nullptr;
+    }
+    workspace->stateMachineCount = machineCount;
+    for (uint32_t i = 0; i < machineCount; ++i)
+    {
+        const uint32_t nodes = LargestTreeNodeCount(*constant.stateMachines[i]);
+        workspace->treeWorkspaces[i] = CreateBlendTreeWorkspace(nodes, allocator);
+        workspace->treeOutputs[i] = CreateBlendTreeOutput(nodes, allocator);
+        if (workspace->treeWorkspaces[i] == nullptr || workspace->treeOutputs[i] == nullptr)
+        {
+            DestroyControllerWorkspace(workspace, allocator);
+            return nullptr;
+        }
+    }
+    return workspace;
+}
+
+void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator)
+{
+    if (workspace == nullptr)
+        return;
+    for (uint32_t i = 0; i < workspace->stateMachineCount; ++i)
+    {
+        DestroyBlendTreeWorkspace(workspace->treeWorkspaces[i], allocator);
+        DestroyBlendTreeOutput(workspace->treeOutputs[i], allocator);
+    }
+    for (void* piece :
+         {static_cast<void*>(workspace->treeWorkspaces), static_cast<void*>(workspace->treeOutputs),
+          static_cast<void*>(workspace->triggerReset), static_cast<void*>(workspace->motionSetWeights)})
+        if (piece != nullptr)
+            allocator.Deallocate(piece);
+    allocator.Deallocate(workspace);
+}
+
+void BeginControllerFrame(ControllerWorkspace& workspace)
+{
+    for (uint32_t i = 0; i < workspace.triggerResetCount; ++i)
+        workspace.triggerReset[i] = 0;
+    workspace.outputFlag = false;
 }
 } // namespace kinrova

@@ -51,6 +51,27 @@ void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& alloca
 ControllerInput* CreateControllerInput(const ControllerConstant& constant, memory::Allocator& allocator);
 void DestroyControllerInput(ControllerInput* input, memory::Allocator& allocator);
 
+// Per-frame scratch: per state machine a blend tree workspace and output
+// sized for its largest tree, one trigger-reset byte per bool value, the
+// motion-set weights (sized for the largest motion set count) and the OR of
+// the state machines' output flags.
+struct ControllerWorkspace
+{
+    uint32_t stateMachineCount;
+    BlendTreeWorkspace** treeWorkspaces;
+    BlendTreeOutput** treeOutputs;
+    uint32_t triggerResetCount;
+    uint8_t* triggerReset;
+    uint32_t motionSetWeightCount;
+    float* motionSetWeights;
+    bool outputFlag;
+};
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant,
+                                               memory::Allocator& allocator);
+void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
+// A frame starts with no trigger consumed and no output flag.
+void BeginControllerFrame(ControllerWorkspace& workspace);
+
 // The weight of each motion set of state machine stateMachine (weights has
 // the machine's motion set count): 1 for the owning layer, a synchronised
 // layer's weight when it has synchronised timing, else 0. gotoLayer becomes
