@@ -217,6 +217,9 @@ PassOutcome RunTransitionPasses(const StateMachineConstant& machine, const Trans
             check.previousTime = check.currentTime - step / memory.m_NextStateDuration;
         }
         check.considered = ConsideredTransitions(pass, passes, memory, active, check.list->count);
+        // A pass with nothing to test can fire nothing and sends nothing.
+        if (check.considered == 0)
+            continue;
         const bool wasInTransition = memory.m_InTransition;
         const TransitionListResult result = CheckTransitionList(
             check, machine.selectors, parameters, memory, *input.gotoState, output.nextMessage, input.sender);
