@@ -161,6 +161,10 @@ public:
     }
     bool ReportFixture(b2Fixture* fixture) override
     {
+        // The library's own bounds first: the filter reads the collider and
+        // its game object, far off in memory, for what is mostly out of reach.
+        if (!MayOverlap(*fixture))
+            return true;
         float depth;
         Collider2D* collider = m_Filter.Accept(fixture, depth);
         if (collider != nullptr && !Contains(m_Found, collider) && Overlaps(*fixture))
@@ -170,6 +174,8 @@ public:
 
 protected:
     virtual b2AABB GetBounds() const = 0;
+    // False only where the exact test is sure to fail.
+    virtual bool MayOverlap(const b2Fixture&) const { return true; }
     virtual bool Overlaps(const b2Fixture& fixture) const = 0;
 
 private:
@@ -219,13 +225,19 @@ public:
 
 protected:
     b2AABB GetBounds() const override { return m_Bounds; }
+    bool MayOverlap(const b2Fixture& fixture) const override
+    {
+        const b2Shape* shape = fixture.GetShape();
+        return shape->GetType() == b2Shape::e_chain ||
+               !ClearlyApart(*shape, fixture.GetBody()->GetTransform(), 0);
+    }
     bool Overlaps(const b2Fixture& fixture) const override
     {
         const b2Shape* shape = fixture.GetShape();
         int children = shape->GetType() == b2Shape::e_chain ? shape->GetChildCount() : 1;
         for (int child = 0; child < children; ++child)
         {
-            if (ClearlyApart(*shape, fixture.GetBody()->GetTransform(), child))
+            if (children > 1 && ClearlyApart(*shape, fixture.GetBody()->GetTransform(), child))
                 continue;
             if (ClearlyOverlappingCircles(*shape, fixture.GetBody()->GetTransform()))
                 return true;
