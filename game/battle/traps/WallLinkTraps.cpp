@@ -399,10 +399,13 @@ void WalkOn(WallLinkTrap* from, Trap::List<WallLinkTrap*>* visited)
         ChainStep& step = s_Steps.back();
         WallLinkTrap* link = nullptr;
         int32_t linked = -1;
+        // Whether the copy this step began on still stands; only a call out
+        // of the walk can read a new one, and none is made while it looks.
+        const bool onCopy = step.number >= 0 && s_Links.edits == step.edits && s_Links.board == step.board;
         while (step.next < 4 && link == nullptr)
         {
             int32_t k = step.next;
-            if (step.number >= 0 && s_Links.edits == step.edits && s_Links.board == step.board)
+            if (onCopy)
             {
                 // Only the directions that hold a trap.
                 const uint32_t ahead = uint32_t(s_Links.linkMasks[size_t(step.number)]) >> k;
