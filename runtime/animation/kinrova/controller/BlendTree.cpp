@@ -365,8 +365,9 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
                        BlendTreeWorkspace& workspace, const ClipMotionConstant* const* clips,
                        uint32_t clipCount)
 {
-    for (uint32_t i = 0; i < output.capacity; ++i)
-        output.leaves[i].clipIndex = -1;
+    BlendTreeLeaf* const leaves = output.leaves;
+    for (uint32_t i = 0, capacity = output.capacity; i < capacity; ++i)
+        leaves[i].clipIndex = -1;
     output.duration = 0;
     const uint32_t nodeCount = std::min(tree.nodes.count, workspace.capacity);
     if (nodeCount == 0)
