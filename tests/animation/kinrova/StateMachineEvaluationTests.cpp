@@ -217,6 +217,39 @@ TEST_F(ControllerEvaluation, AGotoStartsADynamicFadeAndAnUnknownOneStaysPending)
     EXPECT_TRUE(Machine().m_ActiveGotoState);
 }
 
+// A sender whose continue check fails from its first answer on.
+class StoppingSender final : public StateMachineBehaviourSender
+{
+public:
+    bool ShouldContinue() override { return ++asked < 1; }
+    bool HasBehaviours() override { return false; }
+    void SendStateMachineMessage(uint32_t, uint32_t) override {}
+    int asked = 0;
+};
+
+// The frame ends where the sender says: the fired transition has named its
+// destination but not its place in the list, the second state machine is
+// not run and the trigger is not reset.
+TEST_F(ControllerEvaluation, ASenderThatStopsEndsTheFrameWhereItStands)
+{
+    const uint32_t a = m_Builder.AddState(0, int32_t(m_Builder.AddClip(1)));
+    const uint32_t b = m_Builder.AddState(0, int32_t(m_Builder.AddClip(1)));
+    TransitionConstant& toB = m_Builder.AddTransition(0, int32_t(a), b);
+    m_Builder.AddCondition(toB, kConditionIf, kTrigger, 0);
+    const uint32_t second = m_Builder.AddStateMachine();
+    m_Builder.AddState(second, 0);
+    m_Builder.AddLayer(LayerConstant{second, 0, 0, 1, false});
+    Start();
+    m_Instance->Memory().m_Values->m_BoolValues[0] = true;
+    StoppingSender sender;
+    EXPECT_FALSE(Frame(0.25f, &sender));
+    EXPECT_TRUE(Machine().m_InTransition);
+    EXPECT_EQ(Machine().m_NextStateIndex, b);
+    EXPECT_EQ(Machine().m_TransitionIndex, -1);
+    EXPECT_EQ(m_Instance->Machine(1).m_CurrentStatePreviousTime, 0.0f);
+    EXPECT_TRUE(m_Instance->Memory().m_Values->m_BoolValues[0]);
+}
+
 TEST(StateMachineEvaluation, AMachineWithoutStatesOnlyZeroesItsAutoWeights)
 {
     CountingAllocator allocator;
