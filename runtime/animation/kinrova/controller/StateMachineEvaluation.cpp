@@ -1,5 +1,8 @@
 #include "runtime/animation/kinrova/controller/StateMachineEvaluation.h"
 
+#include <cstring>
+#include <new>
+
 #include "runtime/animation/kinrova/memory/BlobAllocation.h"
 
 namespace kinrova
@@ -18,11 +21,8 @@ const BlendTreeConstant* TreeOf(const StateConstant& state, uint32_t motionSet)
 
 void ReleaseStateNode(StateNode* node, memory::Allocator& allocator)
 {
-    if (node == nullptr)
-        return;
-    if (node->clips != nullptr)
-        allocator.Deallocate(node->clips);
-    allocator.Deallocate(node);
+    if (node != nullptr)
+        allocator.Deallocate(node);
 }
 
 StateNode* NewPoseNode(memory::Allocator& allocator)
@@ -35,25 +35,23 @@ StateNode* NewPoseNode(memory::Allocator& allocator)
 
 StateNode* BuildStateNode(const StateConstant& state, uint32_t motionSet, const StateMachineInput& input)
 {
-    memory::Allocator& allocator = *input.allocator;
-    StateNode* node = memory::NewRecord<StateNode>(allocator);
-    if (node == nullptr)
-        return nullptr;
     const BlendTreeConstant* tree = TreeOf(state, motionSet);
-    if (tree == nullptr)
-        return node;
     uint32_t leaves = 0;
-    for (const OffsetPtr<BlendTreeNodeConstant>& treeNode : tree->nodes)
-        if (treeNode->clipIndex >= 0)
-            ++leaves;
+    if (tree != nullptr)
+        for (const OffsetPtr<BlendTreeNodeConstant>& treeNode : tree->nodes)
+            if (treeNode->clipIndex >= 0)
+                ++leaves;
+    // The clip inputs follow the node in one piece: a frame reads them together.
+    constexpr size_t kClipsAt =
+        (sizeof(StateNode) + alignof(StateClipInput) - 1) / alignof(StateClipInput) * alignof(StateClipInput);
+    void* piece = input.allocator->Allocate(kClipsAt + sizeof(StateClipInput) * leaves, alignof(StateNode));
+    if (piece == nullptr)
+        return nullptr;
+    std::memset(piece, 0, kClipsAt + sizeof(StateClipInput) * leaves);
+    StateNode* node = new (piece) StateNode();
     if (leaves == 0)
         return node;
-    node->clips = allocator.AllocateArray<StateClipInput>(leaves);
-    if (node->clips == nullptr)
-    {
-        allocator.Deallocate(node);
-        return nullptr;
-    }
+    node->clips = new (static_cast<uint8_t*>(piece) + kClipsAt) StateClipInput[leaves]();
     node->clipCount = leaves;
     uint32_t k = 0;
     for (const OffsetPtr<BlendTreeNodeConstant>& treeNode : tree->nodes)
