@@ -481,6 +481,17 @@ void Collider2D::OnTransformChanged(uint32_t flags)
             return;
         }
     }
+    // Moving the object that holds the body carries its shapes along: their
+    // frame in the body is its rotation and scale alone, which a move of it
+    // or of its parents leaves as they were (a walking crowd sends this for
+    // every step of every member).
+    constexpr uint32_t kMovedOnly = kPositionChanged | kChangedThroughAncestor;
+    if ((flags & ~kMovedOnly) == 0)
+    {
+        Rigidbody2D* holder = nullptr;
+        if (ActiveRigidbody2DOn(*gameObject, nullptr, holder) && holder->GetBody() == GetShapeBody())
+            return;
+    }
     Matrix4x4f matrix;
     Vector3f scale;
     GetBodyAndShapeMatrix(nullptr, matrix, scale);

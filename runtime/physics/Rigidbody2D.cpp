@@ -389,6 +389,22 @@ void Rigidbody2D::RecreateChildColliders()
 
 void Rigidbody2D::RefilterColliders()
 {
+    // Every teleport comes here; most bodies hold the fixtures of one collider,
+    // which needs no list.
+    const b2Fixture* first = m_Body != nullptr ? m_Body->GetFixtureList() : nullptr;
+    if (Collider2D* only = first != nullptr ? GetFixtureCollider(first) : nullptr)
+    {
+        const b2Fixture* other = first->GetNext();
+        while (other != nullptr && GetFixtureCollider(other) == only)
+            other = other->GetNext();
+        if (other == nullptr)
+        {
+            if (only->GetEnabled() && !only->GetUsedByEffector() && only->HasFixtures())
+                only->RefilterShapes();
+            WakeUp();
+            return;
+        }
+    }
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     if (GetAttachedColliders(colliders) == 0)
         return;

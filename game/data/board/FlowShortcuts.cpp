@@ -204,7 +204,7 @@ const std::vector<uint64_t>& RunMasks() // [(dX * kMaskLines + dY) * kMaskLines 
 
 // IsLineOpen's answer from the counts, or the bits, a run at a time, so a
 // line costs its minor length.
-bool IsLineOpenByRuns(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+[[gnu::noinline]] bool IsLineOpenByRuns(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     const bool steep = std::abs(x1 - x0) < std::abs(y1 - y0);
     if (steep)
@@ -253,6 +253,37 @@ bool IsLineOpenByRuns(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
                                                            s_RowCounts[size_t(y) * w + size_t(from)];
                        return blocked == 0;
                    });
+}
+
+// IsLineOpenByRuns where the build asks it most: a board's bits and a line
+// of a few minor steps, in line with the walk that asks.
+const uint64_t* s_RunMasks = nullptr;
+inline bool IsLineOpenByBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    const int32_t adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
+    const bool steep = adx < ady;
+    if (!s_HasBits || std::min(adx, ady) >= kMaskLines)
+        return IsLineOpenByRuns(x0, y0, x1, y1);
+    if (steep)
+    {
+        std::swap(x0, y0);
+        std::swap(x1, y1);
+    }
+    if (x1 < x0)
+    {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const int32_t dX = x1 - x0, dY = steep ? adx : ady;
+    if (dX == 0)
+        return true; // the start is the end
+    const int32_t yStep = y0 < y1 ? 1 : -1;
+    const uint64_t* lines = (steep ? s_ColumnBits.data() : s_RowBits.data()) + y0;
+    const uint64_t* masks = s_RunMasks + size_t((dX * kMaskLines + dY) * kMaskLines);
+    uint64_t crossed = 0;
+    for (int32_t m = 0; m <= dY; ++m)
+        crossed |= (lines[yStep * m] >> x0) & masks[m];
+    return crossed == 0;
 }
 
 // The same answer, first from the rectangle the line spans: none of its
@@ -346,7 +377,7 @@ int32_t WalkTheWay(const Forest& forest, int32_t depth)
                     return best;
             }
             else if (blockedIn(std::min(h, f), std::min(j, k), std::max(h, f), std::max(j, k)) != 0 &&
-                     !IsLineOpenByRuns(j, h, k, f))
+                     !IsLineOpenByBits(j, h, k, f))
             {
                 return best;
             }
@@ -397,6 +428,7 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
         }
     }
     CountCellsWithoutFlow();
+    s_RunMasks = RunMasks().data();
     for (int32_t i = 0; i < count; ++i)
         firstChild[i + 1] += firstChild[i];
     forest.fill.assign(forest.firstChild.begin(), forest.firstChild.end() - 1);

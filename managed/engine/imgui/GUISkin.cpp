@@ -310,6 +310,14 @@ GUIStyle* GUISkin::GetStyle(System::String* styleName)
     return get_error();
 }
 
+GUIStyle* GUIStyleFromName(System::String* name)
+{
+    if (Object::op_Implicit(GUISkin::current))
+        return GUISkin::current->GetStyle(name);
+    Debug::LogError(System::String::New("There is no current GUI skin to look the style up in."));
+    return GUISkin::get_error();
+}
+
 void GUISkin::MakeCurrent()
 {
     current = this;

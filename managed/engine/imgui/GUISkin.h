@@ -33,6 +33,10 @@ public:
     Color selectionColor;
 };
 
+// A style named in the current skin; without a live current skin an error
+// and the skin's error style. (The managed conversion from a string.)
+GUIStyle* GUIStyleFromName(System::String* name);
+
 class GUISkin : public ScriptableObject
 {
     PRAVIK_OBJECT(GUISkin, ScriptableObject)

@@ -6,6 +6,7 @@
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
+#include "runtime/graphics/camera/GUILayer.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
@@ -137,6 +138,13 @@ void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const Vector
     *out = Self(self).ScreenPointToRay(*position);
 }
 
+// The z of the position is not read.
+ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const Vector3f* position)
+{
+    GUIElement* element = GetBindingReceiver<GUILayer>(self).HitTest(position->x, position->y);
+    return element != nullptr ? BindingWrapperOf(element) : nullptr;
+}
+
 ScriptingObjectPtr Camera_get_main()
 {
     dynamic_array<GameObject*> tagged(kMemTempAlloc);
@@ -258,6 +266,7 @@ const ScriptingBindingEntry kCameraBindings[] = {
     TAVRO_BINDING(Camera, set_depthTextureMode),
     TAVRO_BINDING(Camera, INTERNAL_CALL_RaycastTry),
     TAVRO_BINDING(Camera, INTERNAL_CALL_RaycastTry2D),
+    TAVRO_BINDING(GUILayer, INTERNAL_CALL_HitTest),
 };
 } // namespace
 

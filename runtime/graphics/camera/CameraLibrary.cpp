@@ -4,6 +4,7 @@
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRenderTextureHooks.h"
+#include "runtime/graphics/camera/GUILayer.h"
 #include "runtime/graphics/renderers/TrailRenderer.h"
 
 namespace
@@ -29,7 +30,7 @@ bool CameraViewForTrails(Camera* camera, TrailCameraView& out)
 
 void RegisterCameraClasses()
 {
-    RegisterClassImplementations<Camera>();
+    RegisterClassImplementations<Camera, GUILayer>();
     SetTrailCameraViewSource(&CameraViewForTrails);
     InstallCameraRenderTextureHooks();
 }

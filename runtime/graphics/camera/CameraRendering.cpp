@@ -17,11 +17,13 @@
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/CameraShaderParameters.h"
+#include "runtime/graphics/camera/GUILayer.h"
 #include "runtime/graphics/camera/Skybox.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
 #include "runtime/graphics/texture/RenderTexture.h"
+#include "runtime/scene/GameObject.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingManager.h"
@@ -396,6 +398,12 @@ void Camera::DoRender(CullResults& results, uint32_t flags)
         SendToGameObject(*this, kOnPostRender);
         InvokeCameraDelegate(*this, &EngineScriptingClassTable::cameraFireOnPostRender);
     }
+    // The GUI layer goes over the scene, unless the render sends no messages.
+    if (((flags & kRenderFlagExplicit) != 0 || GetEnabled()) && (flags & kRenderFlagNoMessages) == 0)
+        if (GameObject* gameObject = GetGameObjectPtr())
+            if (GUILayer* layer = gameObject->QueryComponent<GUILayer>();
+                layer != nullptr && layer->GetEnabled())
+                layer->Render();
     if (((flags & kRenderFlagExplicit) != 0 || GetEnabled()) && g_RenderHooks.updateRealtimeGI != nullptr)
         g_RenderHooks.updateRealtimeGI(*this);
     GetGfxDevice().SetNegativeScaleWinding(false);

@@ -28,7 +28,7 @@ constexpr std::string_view kUnregistered = "TavroEngine.Foo::Bar(System.Int32)";
 using managed_tests::RaisedMessage;
 
 // Bindings whose natives are not in the bridge yet (the asset loads of
-// bundles, blits, audio, the GUI layer's hit test, the animator's triggers
+// bundles, blits, audio, the animator's triggers
 // and controller), and the physics, particle, immediate-mode GUI and web request ones, which
 // their modules register (their own tests check them). Remove a row when its natives
 // are in the bridge.
@@ -51,7 +51,6 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Event::",
     "TavroEngine.GUI::",
     "TavroEngine.GUIClip::",
-    "TavroEngine.GUILayer::",
     "TavroEngine.GUILayoutUtility::",
     "TavroEngine.GUISettings::",
     "TavroEngine.GUIStyle::",

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_contact.h>
 
 #include "tests/physics/physics2d/Physics2DTestSupport.h"
@@ -157,4 +158,32 @@ TEST_F(Physics2DTest, DisablingAColliderRemovesItsFixturesAndEnablingRebuildsThe
     EXPECT_FALSE(box.HasFixtures());
     box.GetGameObject().Activate();
     EXPECT_TRUE(box.HasFixtures());
+}
+
+TEST_F(Physics2DTest, MovingABodysObjectCarriesItsShapesAndMovingAChildColliderRebuildsIt)
+{
+    GameObject& holder = Make("holder");
+    CircleCollider2D& own = Add<CircleCollider2D>(holder);
+    own.SetOffset(Vector2f(0.5f, 0));
+    Rigidbody2D& body = Add<Rigidbody2D>(holder);
+    GameObject& child = Make("child", Vector3f(0, 1, 0));
+    SetParent(child, holder);
+    CircleCollider2D& below = Add<CircleCollider2D>(child);
+    ASSERT_EQ(below.GetShapeBody(), body.GetBody());
+    const b2Fixture* ownFixture = own.GetFixtures()[0];
+
+    holder.FindTransform()->SetLocalPosition(Vector3f(3, 0, 0));
+    EXPECT_EQ(own.GetFixtures()[0], ownFixture) << "a move of the body's object keeps its shapes";
+    EXPECT_NEAR(own.GetFixtures()[0]->GetAABB(0).GetCenter().x, 3.5f, 1e-5f);
+    EXPECT_NEAR(below.GetFixtures()[0]->GetAABB(0).GetCenter().y, 1.0f, 1e-5f);
+
+    child.FindTransform()->SetLocalPosition(Vector3f(0, 2, 0));
+    ASSERT_EQ(below.GetFixtures().size(), 1u);
+    EXPECT_NEAR(below.GetFixtures()[0]->GetAABB(0).GetCenter().x, 3.0f, 1e-5f);
+    EXPECT_NEAR(below.GetFixtures()[0]->GetAABB(0).GetCenter().y, 2.0f, 1e-5f)
+        << "the child's shape moved in the body";
+
+    holder.FindTransform()->SetLocalScale(Vector3f(2, 2, 1));
+    EXPECT_NEAR(static_cast<const b2CircleShape*>(own.GetFixtures()[0]->GetShape())->m_radius, 1.0f, 1e-5f)
+        << "a scale is no move: the shape grows";
 }

@@ -1,6 +1,9 @@
 #include <cmath>
 #include <vector>
 
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/physics/Box2DTunables.h"
 #include "runtime/physics/PhysicsQuery2D.h"
@@ -180,6 +183,38 @@ TEST_F(Physics2DQueryTest, CircleOverlapsTouchWithinTheToleranceAndShrinkToPoint
         << "an area of no height is a line, not the library's fallback square";
     EXPECT_EQ(
         PhysicsQuery2D::OverlapAreaAll(Vector2f(-5, 3), Vector2f(5, 3), kAll, -INFINITY, INFINITY, found), 0);
+}
+
+TEST_F(Physics2DQueryTest, CircleOverlapsOfCirclesTouchWithinTheToleranceWhereverTheShapesStand)
+{
+    // A circle of radius 0.5 held off a turned body's centre, far from the origin.
+    GameObject& holder = Make("holder", Vector3f(100, 40, 0));
+    holder.FindTransform()->SetRotation(
+        Quaternionf(0, 0, std::sin(0.25f * 3.1415927f), std::cos(0.25f * 3.1415927f)));
+    CircleCollider2D& circle = Add<CircleCollider2D>(holder);
+    circle.SetOffset(Vector2f(2, 0));
+    Add<Rigidbody2D>(holder).SetGravityScale(0);
+    const b2Vec2 centre = circle.GetFixtures()[0]->GetBody()->GetWorldPoint(b2Vec2(2, 0));
+    ASSERT_NEAR(centre.x, 100.0f, 1e-4f);
+    ASSERT_NEAR(centre.y, 42.0f, 1e-4f);
+    struct Case
+    {
+        Vector2f at;
+        float radius;
+        int found;
+        const char* what;
+    } cases[] = {
+        {Vector2f(centre.x, centre.y), 0.1f, 1, "inside"},
+        {Vector2f(102, 40), 0.1f, 0, "where the offset would stand unturned"},
+        {Vector2f(centre.x + 1.0f, centre.y), 0.5f, 1, "touching"},
+        {Vector2f(centre.x, centre.y - 1.0f - 1e-3f), 0.5f, 0, "a thousandth apart"},
+        {Vector2f(centre.x + 0.75f, centre.y + 0.75f), 0.5f, 0, "apart across the corner of both bounds"},
+        {Vector2f(centre.x + 0.7f, centre.y + 0.7f), 0.5f, 1, "overlapping across the corner"},
+    };
+    dynamic_array<Collider2D*> found(kMemTempAlloc);
+    for (const Case& c : cases)
+        EXPECT_EQ(PhysicsQuery2D::OverlapCircleAll(c.at, c.radius, kAll, -INFINITY, INFINITY, found), c.found)
+            << c.what;
 }
 
 TEST_F(Physics2DQueryTest, CircleCastsFindTheFirstTouchOfEachCollider)

@@ -8,8 +8,8 @@ namespace kinrova
 {
 namespace
 {
-constexpr uint32_t kSelectorDestination = 30000;
-constexpr uint32_t kNoDestination = 0xFFFFFFFFu;
+constexpr uint32_t kFirstSelectorDestination = 30000;
+constexpr uint32_t kNoDestinationState = 0xFFFFFFFFu;
 
 bool CheckNodeData(const BlendTreeNodeConstant& node)
 {
@@ -42,10 +42,10 @@ bool CheckNodeData(const BlendTreeNodeConstant& node)
 
 bool CheckDestination(uint32_t destination, uint32_t stateCount, uint32_t selectorCount)
 {
-    if (destination == kNoDestination)
+    if (destination == kNoDestinationState)
         return true;
-    if (destination >= kSelectorDestination)
-        return destination - kSelectorDestination < selectorCount;
+    if (destination >= kFirstSelectorDestination)
+        return destination - kFirstSelectorDestination < selectorCount;
     return destination < stateCount;
 }
 

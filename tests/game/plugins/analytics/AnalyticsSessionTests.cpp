@@ -293,6 +293,26 @@ TEST_F(AnalyticsSessions, TheDeviceIdentifierIsCheckedAndAMissingOneIsMadeUpUnst
     EXPECT_NE(ReadTestFile(Data() / "state.json").find("device-1"), std::string::npos);
 }
 
+TEST_F(AnalyticsSessions, DamagedFilesGiveDefaultsAnEmptyStoreOrADroppedBatch)
+{
+    std::filesystem::create_directories(Data() / "1000");
+    WriteTestFile(Data() / "state.json", "{\"session_id\": [1, 2");
+    WriteTestFile(Data() / "settings.json", "{\"analytics\": {\"max_lines_per_post\": \"many\"");
+    WriteTestFile(Data() / "1000/header_1000", "\x01\x02 not a header");
+    WriteTestFile(Data() / "1000/events_1000", "@zz|{\"type\":\"custom\"}\n{broken\n");
+    AnalyticsSession* session = NewSession();
+    ASSERT_EQ(session->StartSession(Str("app")), AnalyticsResult::Success);
+    EXPECT_EQ(session->Settings->MaxLinesPerPost, 30);
+    EXPECT_EQ(session->Settings->SessionTimeoutMs, 1800000);
+    EXPECT_EQ(session->CustomEvent(Str("after"), nullptr), AnalyticsResult::Success);
+    Later(1);
+    Upload(session);
+    ASSERT_EQ(m_Collector->posts.size(), 1u);
+    EXPECT_EQ(m_Collector->posts[0].find("broken"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Data() / "1000")) << "the damaged batch was dropped";
+    EXPECT_NE(ReadTestFile(Data() / "state.json").find("session_id"), std::string::npos) << "stored anew";
+}
+
 TEST_F(AnalyticsSessions, DebugLinesMaskTheDeviceTheKeyAndTheReceipts)
 {
     auto* lines = pravik::New<Lines>();

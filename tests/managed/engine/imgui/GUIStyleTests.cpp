@@ -72,6 +72,18 @@ pravik::IntPtr OffsetPtr(GUIStyle* s, int32_t i)
 {
     return pravik::IntPtr{&At<FakeStyle>(s->m_Ptr).offsets[i]};
 }
+void AssignOffset(GUIStyle* s, int32_t i, pravik::IntPtr from)
+{
+    At<FakeStyle>(s->m_Ptr).offsets[i] = At<RectOffsetRecord>(from);
+}
+pravik::Object* FontDuringLoading(GUIStyle*)
+{
+    return nullptr;
+}
+Texture2D* BackgroundDuringLoading(GUIStyleState*)
+{
+    return nullptr;
+}
 void StateInit(GUIStyleState* s)
 {
     s->m_Ptr.m_value = new FakeState;
@@ -250,6 +262,11 @@ const managed_tests::NativeRow kRows[] = {
     {"TavroEngine.GUIStyle::GetStyleStatePtr", reinterpret_cast<const void*>(&StatePtr)},
     {"TavroEngine.GUIStyle::AssignStyleState", reinterpret_cast<const void*>(&AssignState)},
     {"TavroEngine.GUIStyle::GetRectOffsetPtr", reinterpret_cast<const void*>(&OffsetPtr)},
+    {"TavroEngine.GUIStyle::AssignRectOffset", reinterpret_cast<const void*>(&AssignOffset)},
+    {"TavroEngine.GUIStyle::GetFontInternalDuringLoadingThread",
+     reinterpret_cast<const void*>(&FontDuringLoading)},
+    {"TavroEngine.GUIStyleState::GetBackgroundInternalFromDeserialization",
+     reinterpret_cast<const void*>(&BackgroundDuringLoading)},
     {"TavroEngine.GUIStyle::get_fixedWidth", reinterpret_cast<const void*>(&FixedWidth)},
     {"TavroEngine.GUIStyle::get_fixedHeight", reinterpret_cast<const void*>(&FixedHeight)},
     {"TavroEngine.GUIStyle::get_wordWrap", reinterpret_cast<const void*>(&WordWrap)},
@@ -470,6 +487,14 @@ TEST(GUISkin, MissingStylesGiveTheErrorStyleAndANullArrayIsLogged)
     ASSERT_EQ(g_Natives->calls.size(), 1u);
     EXPECT_NE(g_Natives->calls[0].find("Internal_Log(3"), std::string::npos) << g_Natives->calls[0];
     EXPECT_EQ(skin->FindStyle(System::String::New("Label")), skin->label);
+
+    g_Natives->calls.clear();
+    GUISkin::current = nullptr;
+    EXPECT_EQ(GUIStyleFromName(System::String::New("label")), GUISkin::get_error());
+    EXPECT_EQ(g_Natives->calls.size(), 1u); // no current skin: an error
+    skin->MakeCurrent();
+    EXPECT_EQ(GUIStyleFromName(System::String::New("LABEL")), skin->label);
+    GUISkin::current = nullptr; // the fake skins share one engine object, so they compare equal
 
     g_Calls.clear();
     GUISkin* other = pravik::New<GUISkin>();
@@ -883,4 +908,77 @@ TEST_F(GUILayout, AGridElementsLimitsFollowFromItsButtonsAndMargins)
     EXPECT_EQ(measured->minHeight, 32.0f);
     EXPECT_EQ(measured->maxHeight, 32.0f); // the maximum height is raised to the buttons' minimum
 }
+// The blocks read margins and paddings from what a style keeps of them; every
+// way of changing a style's offsets must reach the next sizing.
+TEST_F(GUILayout, SizingSeesEveryChangeOfAStylesOffsets)
+{
+    GUIStyle* child = Style(4);
+    FakeStyle* record = g_LastStyle;
+    GUILayoutBlock* block = Horizontal();
+    block->Add(Element(10, 10, child));
+    block->Add(Element(10, 10, child));
+    block->CalcWidth();
+    EXPECT_EQ(block->childMinWidth, 24.0f);
+
+    child->get_margin()->set_left(6); // through the style's own offset
+    block->CalcWidth();
+    EXPECT_EQ(block->childMinWidth, 26.0f);
+    EXPECT_EQ(block->get_margin()->get_left(), 6);
+
+    RectOffset* wide = pravik::New<RectOffset>();
+    wide->set_left(8);
+    wide->set_right(8);
+    child->set_margin(wide); // copied into the style
+    block->CalcWidth();
+    EXPECT_EQ(block->childMinWidth, 28.0f);
+    wide->set_left(20); // the copy does not follow its source
+    block->CalcWidth();
+    EXPECT_EQ(block->childMinWidth, 28.0f);
+
+    record->offsets[1] = {1, 1, 1, 1}; // the loader writes the record, then tells the style
+    child->InternalOnAfterDeserialize();
+    block->CalcWidth();
+    EXPECT_EQ(block->childMinWidth, 21.0f);
+
+    GUIStyle* padded = Style(0, {2, 2, 2, 2});
+    GUILayoutBlock* inner = Horizontal();
+    inner->set_style(padded);
+    inner->Add(Element(10, 10, child));
+    inner->Add(Element(10, 10, child));
+    inner->CalcWidth();
+    EXPECT_EQ(inner->minWidth, 25.0f); // 21 and the larger of padding and margin on each side
+    padded->get_padding()->set_right(7);
+    inner->minWidth = 0.0f; // the minimum only grows
+    inner->CalcWidth();
+    EXPECT_EQ(inner->minWidth, 30.0f);
+    inner->SetHorizontal(0, 30);
+    EXPECT_EQ(inner->elements->get_Item(0)->rect.x, 2.0f);
+    EXPECT_EQ(inner->elements->get_Item(1)->rect.x, 13.0f);
+}
+
+// Positions and widths round half to even on both sides of zero, keep the
+// sign of a zero, and leave whole numbers beyond float's fractions alone.
+TEST_F(GUILayout, PositionsRoundHalfToEvenOnBothSidesOfZero)
+{
+    struct Case
+    {
+        float x;
+        float rounded;
+    };
+    const Case cases[] = {{12.5f, 12.0f},          {13.5f, 14.0f},           {-12.5f, -12.0f},
+                          {-13.5f, -14.0f},        {0.49999997f, 0.0f},      {-0.4f, -0.0f},
+                          {2.5000002f, 3.0f},      {8388609.0f, 8388609.0f}, {-1e30f, -1e30f},
+                          {4194304.5f, 4194304.0f}};
+    GUILayoutBlock* block = Horizontal();
+    GUILayoutElement* element = Element(20, 20, nullptr);
+    block->Add(element);
+    block->CalcWidth();
+    for (const Case& c : cases)
+    {
+        block->SetHorizontal(c.x, 100);
+        EXPECT_EQ(element->rect.x, c.rounded) << c.x;
+        EXPECT_EQ(std::signbit(element->rect.x), std::signbit(c.rounded)) << c.x;
+    }
+}
+
 } // namespace

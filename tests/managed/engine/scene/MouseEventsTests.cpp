@@ -12,10 +12,12 @@
 #include "platform/pravik/Pravik.h"
 #include "runtime/bindings/rendering/CameraRaycast.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/GUILayer.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/physics/PhysicsManager.h"
@@ -68,6 +70,23 @@ PRAVIK_DEFINE_CLASS(MouseListener, {.image = "Tests.dll",
                                     .nameSpace = "MouseEventTests",
                                     .name = "MouseListener",
                                     .methods = kListenerMethods});
+
+namespace
+{
+// A GUI element over the screen's lower-left corner. It takes the ID of a
+// Behaviour class this program does not otherwise use.
+class CornerElement final : public GUIElement
+{
+    DECLARE_OBJECT_CLASS(CornerElement, GUIElement, 124)
+public:
+    CornerElement(MemLabelId label, ObjectCreationMode mode) : GUIElement(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    void RenderGUIElement(const Rectf&) override {}
+    Rectf GetScreenRect(const Rectf&) override { return Rectf(0, 0, 100, 100); }
+};
+} // namespace
+IMPLEMENT_STAND_IN_CLASS(CornerElement, nullptr, nullptr, nullptr)
 
 namespace
 {
@@ -179,6 +198,36 @@ TEST_F(MouseEvents, APressAndReleaseOverTheColliderClicksAndAReleaseElsewhereOnl
     Button(false);
     EXPECT_EQ(Frame(), (Heard{"released"}));
     EXPECT_EQ(Frame(), Heard{});
+}
+
+// The camera's GUI layer finds the element under the pointer before any
+// cast: its object hears the press, the click and the release.
+TEST_F(MouseEvents, TheGuiLayersElementUnderThePointerHearsThePressAndRelease)
+{
+    EngineString error;
+    GUILayer* layer =
+        static_cast<GUILayer*>(AddComponentWithRequirements(*m_Eye, GUILayer::kClassID, nullptr, error));
+    ASSERT_NE(layer, nullptr) << error.c_str();
+    ::GameObject* corner = CreateGameObject("corner", "Transform", nullptr);
+    auto* element = static_cast<CornerElement*>(
+        AddComponentWithRequirements(*corner, CornerElement::kClassID, nullptr, error));
+    ASSERT_NE(element, nullptr) << error.c_str();
+    Managed<TavroEngine::GameObject>(*corner)->AddComponent(pravik::Typeof<MouseListener>());
+    AddGUIElementToRegistry(*element);
+    layer->Render();
+
+    EXPECT_EQ(Frame(), (Heard{"entered", "hovering"}));
+    Button(true);
+    EXPECT_EQ(Frame(), (Heard{"pressed", "hovering"}));
+    Button(false);
+    EXPECT_EQ(Frame(), (Heard{"clicked", "released", "hovering"}));
+    // Off the element and the box: it leaves.
+    PointAt(Vector2f(600, 20));
+    EXPECT_EQ(Frame(), (Heard{"exited"}));
+
+    RemoveGUIElementFromRegistry(*element);
+    layer->Render();
+    DestroyObjectWithChecks(corner, true);
 }
 
 TEST_F(MouseEvents, AMovedMouseSkipsTheCastsForOneFrame)

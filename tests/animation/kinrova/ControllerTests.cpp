@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/animation/kinrova/controller/Controller.h"
+#include "tests/support/animation/AnimationBuilder.h"
+#include "tests/support/animation/CountingAllocator.h"
+
+namespace
+{
+using namespace kinrova;
+
+template <class T> void Point(BlobArray<T>& array, std::vector<T>& items)
+{
+    array.count = uint32_t(items.size());
+    array.data = items.empty() ? nullptr : items.data();
+}
+
+// Three layers: 0 owns state machine 0, 1 is synchronised to it (with
+// synchronised timing), 2 too but without; one bool parameter set by
+// default.
+class ControllerRecords : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Layers[0] = LayerConstant{0, 0, 0, 0.3f, false};
+        m_Layers[1] = LayerConstant{0, 1, 1, 0.5f, true};
+        m_Layers[2] = LayerConstant{0, 2, 0, 0.75f, false};
+        for (LayerConstant& layer : m_Layers)
+            m_LayerPointers.emplace_back(), m_LayerPointers.back() = &layer;
+        m_Machine.defaultState = 1;
+        m_Machine.motionSetCount = 3;
+        m_MachinePointers.emplace_back(), m_MachinePointers.back() = &m_Machine;
+        Point(m_Constant.layers, m_LayerPointers);
+        Point(m_Constant.stateMachines, m_MachinePointers);
+        m_Parameters = animation_test::MakeValueConstant(m_Allocator, {{7, kBoolType}});
+        m_Defaults = CreateValueArray(*m_Parameters, m_Allocator);
+        m_Defaults->m_BoolValues[0] = true;
+        m_Constant.parameters = m_Parameters;
+        m_Constant.defaultValues = m_Defaults;
+    }
+    void TearDown() override
+    {
+        DestroyValueArray(m_Defaults, m_Allocator);
+        DestroyValueArrayConstant(m_Parameters, m_Allocator);
+    }
+
+    CountingAllocator m_Allocator;
+    LayerConstant m_Layers[3];
+    std::vector<OffsetPtr<LayerConstant>> m_LayerPointers;
+    StateMachineConstant m_Machine{};
+    std::vector<OffsetPtr<StateMachineConstant>> m_MachinePointers;
+    ControllerConstant m_Constant{};
+    ValueArrayConstant* m_Parameters = nullptr;
+    ValueArray* m_Defaults = nullptr;
+};
+
+TEST_F(ControllerRecords, MemoryStartsFromTheDefaultsAndInputAtSpeedOne)
+{
+    const size_t live = m_Allocator.LiveCount();
+    ControllerMemory* memory = CreateControllerMemory(m_Constant, m_Allocator);
+    ASSERT_NE(memory, nullptr);
+    ASSERT_EQ(memory->m_StateMachineCount, 1u);
+    EXPECT_EQ(memory->m_StateMachineMemory[0]->m_CurrentStateIndex, 1u);
+    EXPECT_EQ(memory->m_StateMachineMemory[0]->m_MotionSetCount, 3u);
+    ASSERT_EQ(memory->m_LayerCount, 3u);
+    EXPECT_EQ(memory->m_LayerWeights[1], 0.5f);
+    ASSERT_NE(memory->m_Values, nullptr);
+    EXPECT_TRUE(memory->m_Values->m_BoolValues[0]);
+    EXPECT_EQ(memory->m_FirstEval, 0u);
+    EXPECT_FALSE(memory->m_InPlayback);
+    ControllerInput* input = CreateControllerInput(m_Constant, m_Allocator);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->speed, 1.0f);
+    EXPECT_EQ(input->layerCount, 3u);
+    EXPECT_EQ(input->gotoStates[2].stateId, 0u);
+    DestroyControllerInput(input, m_Allocator);
+    DestroyControllerMemory(memory, m_Allocator);
+    EXPECT_EQ(m_Allocator.LiveCount(), live);
+}
+
+TEST_F(ControllerRecords, ASynchronisedLayerWithoutTimingWeighsNothingInTheDurations)
+{
+    ControllerMemory* memory = CreateControllerMemory(m_Constant, m_Allocator);
+    ASSERT_NE(memory, nullptr);
+    memory->m_LayerWeights[2] = 1;
+    float weights[3] = {-1, -1, -1};
+    int32_t gotoLayer = 5;
+    StateMachineMotionSetWeights(m_Constant, *memory, 0, weights, 3, gotoLayer);
+    EXPECT_EQ(weights[0], 1.0f);
+    EXPECT_EQ(weights[1], 0.5f);
+    EXPECT_EQ(weights[2], 0.0f);
+    EXPECT_EQ(gotoLayer, 0);
+    DestroyControllerMemory(memory, m_Allocator);
+}
+
+TEST_F(ControllerRecords, LayerZeroWeighsOneAndTheOthersTheirAutoWeightTimesTheirOwn)
+{
+    ControllerMemory* memory = CreateControllerMemory(m_Constant, m_Allocator);
+    ASSERT_NE(memory, nullptr);
+    memory->m_LayerWeights[0] = 0.1f;
+    StateMachineMemory& machine = *memory->m_StateMachineMemory[0];
+    ASSERT_NE(machine.m_MotionSetAutoWeightArray, nullptr);
+    machine.m_MotionSetAutoWeightArray[1] = 0.5f;
+    machine.m_MotionSetAutoWeightArray[2] = 1;
+    EXPECT_EQ(ControllerLayerWeight(m_Constant, *memory, 0), 1.0f);
+    EXPECT_EQ(ControllerLayerWeight(m_Constant, *memory, 1), 0.25f);
+    EXPECT_EQ(ControllerLayerWeight(m_Constant, *memory, 2), 0.75f);
+    DestroyControllerMemory(memory, m_Allocator);
+}
+
+TEST_F(ControllerRecords, AFailedAllocationLeavesNothingBehind)
+{
+    for (int64_t failAt = 0; failAt < 8; ++failAt)
+    {
+        const size_t live = m_Allocator.LiveCount();
+        m_Allocator.FailFrom(failAt);
+        ControllerMemory* memory = CreateControllerMemory(m_Constant, m_Allocator);
+        m_Allocator.NeverFail();
+        DestroyControllerMemory(memory, m_Allocator);
+        EXPECT_EQ(m_Allocator.LiveCount(), live) << failAt;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(ControllerRecords, TheWorkspaceIsSizedForTheLargestTreeTheBoolsAndTheMotionSets)
+{
+    std::vector<BlendTreeNodeConstant> nodes(4, BlendTreeNodeConstant{});
+    std::vector<OffsetPtr<BlendTreeNodeConstant>> nodePointers(4);
+    for (size_t i = 0; i < 4; ++i)
+        nodePointers[i] = &nodes[i];
+    BlendTreeConstant tree{};
+    Point(tree.nodes, nodePointers);
+    std::vector<OffsetPtr<BlendTreeConstant>> trees(1);
+    trees[0] = &tree;
+    StateConstant state{};
+    Point(state.blendTrees, trees);
+    std::vector<OffsetPtr<StateConstant>> states(1);
+    states[0] = &state;
+    Point(m_Machine.states, states);
+
+    const size_t live = m_Allocator.LiveCount();
+    ControllerWorkspace* workspace = CreateControllerWorkspace(m_Constant, m_Allocator);
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_EQ(workspace->stateMachineCount, 1u);
+    EXPECT_EQ(workspace->treeWorkspaces[0]->capacity, 4u);
+    EXPECT_EQ(workspace->treeOutputs[0]->capacity, 4u);
+    EXPECT_EQ(workspace->triggerResetCount, 1u);
+    EXPECT_EQ(workspace->motionSetWeightCount, 3u);
+    workspace->triggerReset[0] = 1;
+    workspace->outputFlag = true;
+    BeginControllerFrame(*workspace);
+    EXPECT_EQ(workspace->triggerReset[0], 0);
+    EXPECT_FALSE(workspace->outputFlag);
+    DestroyControllerWorkspace(workspace, m_Allocator);
+    EXPECT_EQ(m_Allocator.LiveCount(), live);
+
+    for (int64_t failAt = 0; failAt < 10; ++failAt)
+    {
+        m_Allocator.FailFrom(failAt);
+        workspace = CreateControllerWorkspace(m_Constant, m_Allocator);
+        m_Allocator.NeverFail();
+        DestroyControllerWorkspace(workspace, m_Allocator);
+        EXPECT_EQ(m_Allocator.LiveCount(), live) << failAt;
+    }
+}
+} // namespace
