@@ -83,6 +83,23 @@ pravik::MethodInfo kBlockMethods[] = {
     PRAVIK_METHOD(GUILayoutBlock, GetNext, kPublicMethod),
     PRAVIK_METHOD(GUILayoutBlock, GetLastRect, kPublicMethod),
 };
+pravik::FieldInfo kScrollBlockFields[] = {
+    PRAVIK_FIELD(GUIScrollLayoutBlock, calcMinWidth, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, calcMaxWidth, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, calcMinHeight, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, calcMaxHeight, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, clientWidth, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, clientHeight, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, allowHorizontalScroll, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, allowVerticalScroll, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, needsHorizontalScrollbar, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, needsVerticalScrollbar, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, horizontalScrollbar, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, verticalScrollbar, pravik::kFieldPublic),
+};
+pravik::MethodInfo kScrollBlockMethods[] = {
+    PRAVIK_CTOR(GUIScrollLayoutBlock, pravik::kMethodPublic),
+};
 const pravik::EnumValue kOptionKindNames[] = {
     {"FixedWidth", 0}, {"FixedHeight", 1},  {"MinWidth", 2},      {"MaxWidth", 3}, {"MinHeight", 4},
     {"MaxHeight", 5},  {"StretchWidth", 6}, {"StretchHeight", 7}, {"Spacing", 13},
@@ -169,6 +186,13 @@ PRAVIK_DEFINE_CLASS(GUILayoutBlock, {.image = kEngineImage,
                                      .flags = pravik::kTypeNotPublic,
                                      .fields = kBlockFields,
                                      .methods = kBlockMethods});
+
+PRAVIK_DEFINE_CLASS(GUIScrollLayoutBlock, {.image = kEngineImage,
+                                           .nameSpace = "TavroEngine",
+                                           .name = "GUIScrollLayoutBlock",
+                                           .flags = pravik::kTypeNotPublic | pravik::kTypeSealed,
+                                           .fields = kScrollBlockFields,
+                                           .methods = kScrollBlockMethods});
 
 Rect GUILayoutElement::s_PlaceholderRect(0.0f, 0.0f, 1.0f, 1.0f);
 int32_t GUILayoutElement::s_DebugIndent = 0;
@@ -905,6 +929,140 @@ void GUILayoutBlock::SetVertical(float y, float height)
         child->SetVertical(Round(pos), Round(h));
         pos += h + spacing;
     }
+}
+
+// --- GUIScrollLayoutBlock ---
+
+void GUIScrollLayoutBlock::Ctor()
+{
+    allowHorizontalScroll = true;
+    allowVerticalScroll = true;
+    GUILayoutBlock::Ctor();
+}
+
+void GUIScrollLayoutBlock::CalcWidth()
+{
+    float givenMin = minWidth;
+    float givenMax = maxWidth;
+    if (allowHorizontalScroll)
+        minWidth = maxWidth = 0.0f;
+    GUILayoutBlock::CalcWidth();
+    calcMinWidth = minWidth;
+    calcMaxWidth = maxWidth;
+    if (!allowHorizontalScroll)
+        return;
+    if (givenMin != 0.0f)
+        minWidth = givenMin;
+    else if (minWidth > kMinimumSize)
+        minWidth = kMinimumSize;
+    if (givenMax != 0.0f)
+    {
+        maxWidth = givenMax;
+        stretchWidth = 0;
+    }
+}
+
+void GUIScrollLayoutBlock::SetHorizontal(float x, float width)
+{
+    float w = width;
+    if (needsVerticalScrollbar)
+    {
+        GUIStyle* bar = pravik::NotNull(verticalScrollbar);
+        w = w - bar->get_fixedWidth() - static_cast<float>(bar->get_margin()->get_left());
+    }
+    if (allowHorizontalScroll && w < calcMinWidth)
+    {
+        needsHorizontalScrollbar = true;
+        minWidth = calcMinWidth;
+        maxWidth = calcMaxWidth;
+        GUILayoutBlock::SetHorizontal(x, calcMinWidth);
+        rect.width = width;
+        clientWidth = calcMinWidth;
+        return;
+    }
+    needsHorizontalScrollbar = false;
+    if (allowHorizontalScroll)
+    {
+        minWidth = calcMinWidth;
+        maxWidth = calcMaxWidth;
+    }
+    GUILayoutBlock::SetHorizontal(x, w);
+    rect.width = width;
+    clientWidth = w;
+}
+
+void GUIScrollLayoutBlock::CalcHeight()
+{
+    float givenMin = minHeight;
+    float givenMax = maxHeight;
+    if (allowVerticalScroll)
+        minHeight = maxHeight = 0.0f;
+    GUILayoutBlock::CalcHeight();
+    calcMinHeight = minHeight;
+    calcMaxHeight = maxHeight;
+    if (needsHorizontalScrollbar)
+    {
+        GUIStyle* bar = pravik::NotNull(horizontalScrollbar);
+        float room = bar->get_fixedHeight() + static_cast<float>(bar->get_margin()->get_top());
+        minHeight += room;
+        maxHeight += room;
+    }
+    if (!allowVerticalScroll)
+        return;
+    if (givenMin != 0.0f)
+        minHeight = givenMin;
+    else if (minHeight > kMinimumSize)
+        minHeight = kMinimumSize;
+    if (givenMax != 0.0f)
+    {
+        maxHeight = givenMax;
+        stretchHeight = 0;
+    }
+}
+
+void GUIScrollLayoutBlock::SetVertical(float y, float height)
+{
+    float h = height;
+    if (needsHorizontalScrollbar)
+    {
+        GUIStyle* bar = pravik::NotNull(horizontalScrollbar);
+        h -= bar->get_fixedHeight() + static_cast<float>(bar->get_margin()->get_top());
+    }
+    if (allowVerticalScroll && h < calcMinHeight)
+    {
+        if (!needsHorizontalScrollbar && !needsVerticalScrollbar)
+        {
+            // The content is taller than the view: the width is redone with
+            // the vertical scrollbar's room taken off.
+            GUIStyle* bar = pravik::NotNull(verticalScrollbar);
+            clientWidth =
+                rect.width - bar->get_fixedWidth() - static_cast<float>(bar->get_margin()->get_left());
+            if (clientWidth < calcMinWidth)
+                clientWidth = calcMinWidth;
+            float frameWidth = rect.width;
+            SetHorizontal(rect.x, clientWidth);
+            CalcHeight();
+            rect.width = frameWidth;
+        }
+        float keptMin = minHeight;
+        float keptMax = maxHeight;
+        minHeight = calcMinHeight;
+        maxHeight = calcMaxHeight;
+        GUILayoutBlock::SetVertical(y, calcMinHeight);
+        minHeight = keptMin;
+        maxHeight = keptMax;
+        rect.height = height;
+        clientHeight = calcMinHeight;
+        return;
+    }
+    if (allowVerticalScroll)
+    {
+        minHeight = calcMinHeight;
+        maxHeight = calcMaxHeight;
+    }
+    GUILayoutBlock::SetVertical(y, h);
+    rect.height = height;
+    clientHeight = h;
 }
 
 System::String* GUILayoutBlock::ToString()

@@ -162,4 +162,35 @@ public:
     static GUIStyle* s_SpacerStyle;
 };
 
+// A layout scroll view: a vertical block whose rectangle is the visible frame
+// while its children are laid out in a client area that may be larger. It
+// offers its parent a small minimum so the view can shrink, decides whether
+// the horizontal scrollbar is needed and keeps the client area's size.
+class GUIScrollLayoutBlock final : public GUILayoutBlock
+{
+    PRAVIK_OBJECT(GUIScrollLayoutBlock, GUILayoutBlock)
+public:
+    void Ctor();
+    void CalcWidth() override;
+    void SetHorizontal(float x, float width) override;
+    void CalcHeight() override;
+    void SetVertical(float y, float height) override;
+
+    float calcMinWidth;
+    float calcMaxWidth;
+    float calcMinHeight;
+    float calcMaxHeight;
+    float clientWidth;
+    float clientHeight;
+    bool allowHorizontalScroll;
+    bool allowVerticalScroll;
+    bool needsHorizontalScrollbar;
+    bool needsVerticalScrollbar;
+    GUIStyle* horizontalScrollbar;
+    GUIStyle* verticalScrollbar;
+
+    // What a scroll view asks its parent for at most, unless an option fixed a minimum.
+    static constexpr float kMinimumSize = 32.0f;
+};
+
 } // namespace TavroEngine

@@ -981,4 +981,106 @@ TEST_F(GUILayout, PositionsRoundHalfToEvenOnBothSidesOfZero)
     }
 }
 
+// A scroll view's block: content of 200 x 100 (a vertical block of one
+// 200..300 wide element) in frames of several sizes, with scrollbars 10 wide
+// or high and a margin of 2.
+class GUIScrollLayout : public GUILayout
+{
+protected:
+    GUIScrollLayoutBlock* View(bool alwaysVertical = false)
+    {
+        GUIScrollLayoutBlock* view = pravik::New<GUIScrollLayoutBlock>();
+        view->resetCoordinates = true;
+        view->stretchWidth = view->stretchHeight = 1;
+        view->horizontalScrollbar = Style(2);
+        g_LastStyle->fixedHeight = 10.0f;
+        view->verticalScrollbar = Style(2);
+        g_LastStyle->fixedWidth = 10.0f;
+        view->needsVerticalScrollbar = alwaysVertical;
+        content = pravik::New<GUILayoutElement>(200.0f, 300.0f, 100.0f, 100.0f, nullptr);
+        view->Add(content);
+        return view;
+    }
+    static void Layout(GUIScrollLayoutBlock* view, float width, float height)
+    {
+        view->CalcWidth();
+        view->SetHorizontal(0, width);
+        view->CalcHeight();
+        view->SetVertical(0, height);
+    }
+    GUILayoutElement* content = nullptr;
+};
+
+TEST_F(GUIScrollLayout, AViewAsksForLittleAndKeepsWhatOptionsFixed)
+{
+    GUIScrollLayoutBlock* view = View();
+    view->CalcWidth();
+    EXPECT_EQ(view->minWidth, 32.0f);
+    EXPECT_EQ(view->maxWidth, 300.0f);
+    EXPECT_EQ(view->calcMinWidth, 200.0f);
+    EXPECT_EQ(view->stretchWidth, 1);
+    view->CalcHeight();
+    EXPECT_EQ(view->minHeight, 32.0f);
+    EXPECT_EQ(view->maxHeight, 100.0f);
+
+    GUIScrollLayoutBlock* limited = View();
+    limited->ApplyOptions(pravik::Array<GUILayoutOption*>::New(
+        {Option(GUILayoutOptionKind::MinHeight, 100), Option(GUILayoutOptionKind::MaxHeight, 150)}));
+    limited->CalcWidth();
+    limited->CalcHeight();
+    EXPECT_EQ(limited->minHeight, 100.0f);
+    EXPECT_EQ(limited->maxHeight, 150.0f);
+    EXPECT_EQ(limited->stretchHeight, 0);
+
+    GUIScrollLayoutBlock* fixed = View();
+    fixed->allowHorizontalScroll = false; // without scrolling the content's limits stand
+    fixed->CalcWidth();
+    EXPECT_EQ(fixed->minWidth, 200.0f);
+}
+
+TEST_F(GUIScrollLayout, TheClientAreaFollowsTheFrameAndTheScrollbarsItNeeds)
+{
+    struct Case
+    {
+        float width, height;
+        bool alwaysVertical;
+        bool horizontal;
+        float clientWidth, clientHeight;
+    };
+    const Case cases[] = {
+        {250, 150, false, false, 250, 150}, // everything fits
+        {250, 150, true, false, 238, 150},  // the shown vertical bar and its margin take room
+        {150, 150, false, true, 200, 138},  // too narrow: the content's minimum and a horizontal bar
+        {250, 50, false, false, 238, 100},  // too low: the width redone for the vertical bar
+        {205, 50, false, false, 200, 100},  // the redone width is raised to the content's minimum
+    };
+    for (const Case& c : cases)
+    {
+        GUIScrollLayoutBlock* view = View(c.alwaysVertical);
+        Layout(view, c.width, c.height);
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        EXPECT_EQ(view->needsHorizontalScrollbar, c.horizontal);
+        EXPECT_EQ(view->clientWidth, c.clientWidth);
+        EXPECT_EQ(view->clientHeight, c.clientHeight);
+        EXPECT_EQ(view->rect.width, c.width); // the frame, whatever the client area
+        EXPECT_EQ(view->rect.height, c.height);
+        EXPECT_EQ(content->rect.x, 0.0f); // laid out from the client area's origin
+    }
+}
+
+TEST_F(GUIScrollLayout, ANeededScrollbarWithoutAStyleFails)
+{
+    GUIScrollLayoutBlock* view = View();
+    view->horizontalScrollbar = nullptr;
+    view->CalcWidth();
+    view->SetHorizontal(0, 250); // wide enough: the missing bar is not read
+    EXPECT_EQ(managed_tests::RaisedClass([&] { view->SetHorizontal(0, 100); }), "none");
+    EXPECT_EQ(managed_tests::RaisedClass([&] { view->CalcHeight(); }), "NullReferenceException");
+
+    GUIScrollLayoutBlock* bare = View(true);
+    bare->verticalScrollbar = nullptr;
+    bare->CalcWidth();
+    EXPECT_EQ(managed_tests::RaisedClass([&] { bare->SetHorizontal(0, 100); }), "NullReferenceException");
+}
+
 } // namespace
