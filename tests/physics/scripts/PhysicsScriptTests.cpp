@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "managed/engine/animation-audio-physics/Physics.h"
+#include "managed/engine/animation-audio-physics/Plane.h"
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
@@ -474,6 +475,38 @@ TEST_F(PhysicsRayScripts, TheNearestHitCarriesItsManagedColliderAndAShortDirecti
     stale.m_Collider = hit.get_collider();
     EXPECT_FALSE(Physics::Raycast(TavroEngine::Ray(Vec(0, 0, 0), Vec(-1, 0, 0)), stale, kInfinity, -1));
     EXPECT_EQ(stale.get_collider(), nullptr);
+}
+
+// A plane laid on the face the cast meets: the ray that met the box meets
+// the plane at the same distance, and rays that run along the face, or have
+// no direction at all, meet neither the plane nor anything a cast reports.
+TEST_F(PhysicsRayScripts, APlaneOnTheHitFaceAgreesWithTheCastAndAParallelRayMissesIt)
+{
+    RaycastHit hit{};
+    ASSERT_TRUE(Physics::Raycast(kAlong, hit, kInfinity, -1));
+    const TavroEngine::Plane face(hit.get_normal(), hit.get_point());
+    float enter = -1.0f;
+    EXPECT_TRUE(face.Raycast(kAlong, enter));
+    EXPECT_NEAR(enter, hit.get_distance(), 1e-4f);
+
+    struct Case
+    {
+        const char* what;
+        TavroEngine::Ray ray;
+    };
+    const Case parallel[] = {
+        {"beside the face", TavroEngine::Ray(Vec(0, 0, 0), Vec(0, 1, 0))},
+        {"in the face", TavroEngine::Ray(hit.get_point(), Vec(0, 0, 1))},
+        {"no direction", TavroEngine::Ray(Vec(0, 0, 0), Vec(0, 0, 0))},
+    };
+    for (const Case& c : parallel)
+    {
+        enter = 123.0f;
+        EXPECT_FALSE(face.Raycast(c.ray, enter)) << c.what;
+        EXPECT_EQ(enter, 0.0f) << c.what;
+    }
+    EXPECT_FALSE(Physics::Raycast(parallel[0].ray, kInfinity, -1)) << "nothing lies beside the row";
+    EXPECT_FALSE(Physics::Raycast(parallel[2].ray, kInfinity, -1));
 }
 
 TEST_F(PhysicsRayScripts, MasksDistancesAndTriggerRulesChooseWhatTheCastsMeet)
