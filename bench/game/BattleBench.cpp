@@ -193,6 +193,10 @@ void BattleFrameBesideDisabled(benchmark::State& state)
         state, 1, 1, "disabled_ns", [] { AdvanceClock(); },
         []
         {
+            // As the flow manager's Update does first in every game frame:
+            // without it the reports fill both halves and the units stop
+            // steering apart, which is less than a real frame does.
+            game::CrowdMap::SwapBuffers();
             UnitFrame(kUnits);
             TrapFrame();
             PhysicsStep();

@@ -161,6 +161,10 @@ public:
     }
     bool ReportFixture(b2Fixture* fixture) override
     {
+        // The library's own bounds first: the filter reads the collider and
+        // its game object, far off in memory, for what is mostly out of reach.
+        if (!MayOverlap(*fixture))
+            return true;
         float depth;
         Collider2D* collider = m_Filter.Accept(fixture, depth);
         if (collider != nullptr && !Contains(m_Found, collider) && Overlaps(*fixture))
@@ -170,6 +174,8 @@ public:
 
 protected:
     virtual b2AABB GetBounds() const = 0;
+    // False only where the exact test is sure to fail.
+    virtual bool MayOverlap(const b2Fixture&) const { return true; }
     virtual bool Overlaps(const b2Fixture& fixture) const = 0;
 
 private:
@@ -219,14 +225,22 @@ public:
 
 protected:
     b2AABB GetBounds() const override { return m_Bounds; }
+    bool MayOverlap(const b2Fixture& fixture) const override
+    {
+        const b2Shape* shape = fixture.GetShape();
+        return shape->GetType() == b2Shape::e_chain ||
+               !ClearlyApart(*shape, fixture.GetBody()->GetTransform(), 0);
+    }
     bool Overlaps(const b2Fixture& fixture) const override
     {
         const b2Shape* shape = fixture.GetShape();
         int children = shape->GetType() == b2Shape::e_chain ? shape->GetChildCount() : 1;
         for (int child = 0; child < children; ++child)
         {
-            if (ClearlyApart(*shape, fixture.GetBody()->GetTransform(), child))
+            if (children > 1 && ClearlyApart(*shape, fixture.GetBody()->GetTransform(), child))
                 continue;
+            if (ClearlyOverlappingCircles(*shape, fixture.GetBody()->GetTransform()))
+                return true;
             b2DistanceInput input;
             input.proxyA.Set(&m_Shape, 0);
             input.proxyB.Set(shape, child);
@@ -244,6 +258,18 @@ protected:
     }
 
 private:
+    // The overlap distance with room for rounding at the query's coordinates.
+    float Reach() const
+    {
+        if (m_Reach < 0)
+            m_Reach =
+                kOverlapDistance +
+                1e-5f *
+                    (1.0f + std::max({std::fabs(m_Bounds.lowerBound.x), std::fabs(m_Bounds.lowerBound.y),
+                                      std::fabs(m_Bounds.upperBound.x), std::fabs(m_Bounds.upperBound.y)}));
+        return m_Reach;
+    }
+
     // Most fixtures the broad phase hands over only have their padded boxes
     // near the query, which in a crowd are several times the shapes' own:
     // a gap between the child's own bounds and the query's wider than the
@@ -253,17 +279,24 @@ private:
     {
         b2AABB bounds;
         shape.ComputeAABB(&bounds, transform, child);
-        if (m_Reach < 0)
-            m_Reach =
-                kOverlapDistance +
-                1e-5f *
-                    (1.0f + std::max({std::fabs(m_Bounds.lowerBound.x), std::fabs(m_Bounds.lowerBound.y),
-                                      std::fabs(m_Bounds.upperBound.x), std::fabs(m_Bounds.upperBound.y)}));
-        const float reach = m_Reach;
+        const float reach = Reach();
         return bounds.lowerBound.x - m_Bounds.upperBound.x > reach ||
                m_Bounds.lowerBound.x - bounds.upperBound.x > reach ||
                bounds.lowerBound.y - m_Bounds.upperBound.y > reach ||
                m_Bounds.lowerBound.y - bounds.upperBound.y > reach;
+    }
+
+    // Two circles whose centres lie well inside the sum of their radii: a
+    // crowd's own member, and whoever it walks into, without the solver.
+    bool ClearlyOverlappingCircles(const b2Shape& shape, const b2Transform& transform) const
+    {
+        if (m_Shape.GetType() != b2Shape::e_circle || shape.GetType() != b2Shape::e_circle)
+            return false;
+        const auto& query = static_cast<const b2CircleShape&>(m_Shape);
+        const auto& circle = static_cast<const b2CircleShape&>(shape);
+        const b2Vec2 apart = b2Mul(transform, circle.m_p) - query.m_p;
+        const float inside = query.m_radius + circle.m_radius - (Reach() - kOverlapDistance);
+        return inside > 0 && apart.LengthSquared() < inside * inside;
     }
 
     const b2Shape& m_Shape;

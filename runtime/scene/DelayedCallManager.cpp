@@ -64,17 +64,44 @@ void DelayedCallManager::FreeAll()
     m_NextCall = m_Calls.end();
     m_SpareNode = Container::node_type();
     m_Soon.clear_dealloc();
+    m_SoonNext.clear_dealloc();
     m_SoonGone = 0;
+    m_SoonNextGone = 0;
 }
 
 void DelayedCallManager::CompactSoon()
 {
-    if (m_SoonGone == 0)
+    // Mostly every record from before the pass has run and none of those it
+    // queued is gone: the lists trade places.
+    if (m_SoonNextGone == 0 && m_SoonGone == m_Soon.size())
+    {
+        m_Soon.resize_uninitialized(0);
+        m_Soon.swap(m_SoonNext);
+        m_SoonGone = 0;
         return;
-    DelayedCall* kept = std::remove_if(m_Soon.begin(), m_Soon.end(),
-                                       [](const DelayedCall& call) { return call.callback == nullptr; });
-    m_Soon.resize_uninitialized(uint64_t(kept - m_Soon.begin()));
-    m_SoonGone = 0;
+    }
+    if (m_SoonGone != 0)
+    {
+        auto compact = [](dynamic_array<DelayedCall>& list)
+        {
+            DelayedCall* kept = std::remove_if(
+                list.begin(), list.end(), [](const DelayedCall& call) { return call.callback == nullptr; });
+            list.resize_uninitialized(uint64_t(kept - list.begin()));
+        };
+        compact(m_Soon);
+        compact(m_SoonNext);
+        m_SoonGone = 0;
+        m_SoonNextGone = 0;
+    }
+    if (m_SoonNext.empty())
+        return;
+    if (m_Soon.empty())
+    {
+        m_Soon.swap(m_SoonNext);
+        return;
+    }
+    m_Soon.insert(m_Soon.end(), m_SoonNext.begin(), m_SoonNext.end());
+    m_SoonNext.resize_uninitialized(0);
 }
 
 DelayedCallManager::Container::iterator DelayedCallManager::Erase(Container::iterator it)
@@ -132,10 +159,14 @@ void DelayedCallManager::QueueCall(DelayedCallFunction callback, int32_t instanc
     call.runPass = -1;
     call.runsInPass = 0;
     call.sequence = ++m_Sequence;
-    if (!call.repeat && delaySeconds <= 0.0f && (m_Soon.empty() || m_Soon.back().time <= call.time))
+    if (!call.repeat && delaySeconds <= 0.0f)
     {
-        m_Soon.push_back(call);
-        return;
+        const DelayedCall* last = SoonBack();
+        if (last == nullptr || last->time <= call.time)
+        {
+            AppendSoon(call);
+            return;
+        }
     }
     // A multimap inserts after the records of an equal key.
     if (m_SpareNode.empty())
@@ -146,6 +177,36 @@ void DelayedCallManager::QueueCall(DelayedCallFunction callback, int32_t instanc
     m_SpareNode.key() = call.time;
     m_SpareNode.mapped() = call;
     m_Calls.insert(std::move(m_SpareNode));
+}
+
+void DelayedCallManager::QueueNextFrameCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
+                                            DelayedCallCleanupFunction cleanup)
+{
+    DelayedCallClock& clock = GetDelayedCallClock();
+    const double time = clock.GetFrameTime();
+    const DelayedCall* last = SoonBack();
+    if (last != nullptr && time < last->time)
+    {
+        QueueCall(callback, instanceID, userData, cleanup, kDelayedCallFrameTime | kDelayedCallNextFrame,
+                  0.0f, 0.0f);
+        return;
+    }
+    dynamic_array<DelayedCall>& list = m_PassDepth > 0 ? m_SoonNext : m_Soon;
+    list.resize_uninitialized(list.size() + 1);
+    DelayedCall& call = list.back();
+    call.time = time;
+    call.frame = clock.GetFrameCount() + 1;
+    call.repeatRate = 0.0f;
+    call.repeat = false;
+    call.userData = userData;
+    call.callback = callback;
+    call.cleanup = cleanup;
+    call.instanceID = instanceID;
+    call.modeFlags = kDelayedCallFrameTime | kDelayedCallNextFrame;
+    call.queuedInPass = m_PassCounter;
+    call.runPass = -1;
+    call.runsInPass = 0;
+    call.sequence = ++m_Sequence;
 }
 
 void DelayedCallManager::Update(uint32_t stageMask)
@@ -160,27 +221,33 @@ void DelayedCallManager::Update(uint32_t stageMask)
     uint64_t soon = 0;
     for (;;)
     {
-        while (soon < m_Soon.size() && m_Soon[soon].callback == nullptr)
+        const uint64_t soonSize = SoonSize();
+        while (soon < soonSize && SoonAt(soon).callback == nullptr)
             ++soon;
         const bool queueDue = it != m_Calls.end() && it->first <= now;
-        const bool soonDue = soon < m_Soon.size() && m_Soon[soon].time <= now;
+        DelayedCall* head = soon < soonSize ? &SoonAt(soon) : nullptr;
+        const bool soonDue = head != nullptr && head->time <= now;
         if (!queueDue && !soonDue)
             break;
-        if (soonDue && (!queueDue || RunsBefore(m_Soon[soon], it->second)))
+        if (soonDue && (!queueDue || RunsBefore(*head, it->second)))
         {
-            DelayedCall& call = m_Soon[soon++];
+            ++soon;
+            DelayedCall& call = *head;
             if ((call.modeFlags & stageMask) == 0 || call.queuedInPass == pass || call.frame > frame)
                 continue;
             // The record leaves the list before its callback runs, as a
-            // queued one does; what the callback queues may move the list.
-            DelayedCall done = call;
+            // queued one does; what the callback queues may move the second list.
+            const int32_t instanceID = call.instanceID;
+            const DelayedCallFunction callback = call.callback;
+            const DelayedCallCleanupFunction cleanup = call.cleanup;
+            void* const userData = call.userData;
             Drop(call);
             // The queue's next record, kept current if the callback cancels it.
             m_NextCall = it;
-            if (Object* object = FindLiveObjectByInstanceID(done.instanceID))
-                done.callback(object, done.userData);
-            if (done.cleanup != nullptr)
-                done.cleanup(done.userData);
+            if (Object* object = FindLiveObjectByInstanceID(instanceID))
+                callback(object, userData);
+            if (cleanup != nullptr)
+                cleanup(userData);
             it = m_NextCall;
             continue;
         }
@@ -264,14 +331,14 @@ template <class Match> void DelayedCallManager::CancelWhere(Match matches)
     uint64_t soon = 0;
     for (;;)
     {
-        while (soon < m_Soon.size() && m_Soon[soon].callback == nullptr)
+        while (soon < SoonSize() && SoonAt(soon).callback == nullptr)
             ++soon;
-        const bool inSoon = soon < m_Soon.size();
+        const bool inSoon = soon < SoonSize();
         if (!inSoon && it == m_Calls.end())
             break;
-        if (inSoon && (it == m_Calls.end() || RunsBefore(m_Soon[soon], it->second)))
+        if (inSoon && (it == m_Calls.end() || RunsBefore(SoonAt(soon), it->second)))
         {
-            DelayedCall& call = m_Soon[soon++];
+            DelayedCall& call = SoonAt(soon++);
             if (!matches(call))
                 continue;
             DelayedCall removed = call;
@@ -327,9 +394,10 @@ bool DelayedCallManager::HasCall(int32_t instanceID, DelayedCallFunction callbac
         if (matches(entry.second))
             return true;
     // A list record that ran or was cancelled has no callback.
-    for (const DelayedCall& call : m_Soon)
-        if (call.callback != nullptr && matches(call))
-            return true;
+    for (const dynamic_array<DelayedCall>* list : {&m_Soon, &m_SoonNext})
+        for (const DelayedCall& call : *list)
+            if (call.callback != nullptr && matches(call))
+                return true;
     return false;
 }
 
@@ -340,7 +408,10 @@ void DelayedCallManager::ReleaseOnMainThread()
     calls.swap(m_Calls);
     dynamic_array<DelayedCall> soon(kMemManager);
     soon.swap(m_Soon);
+    soon.insert(soon.end(), m_SoonNext.begin(), m_SoonNext.end());
+    m_SoonNext.resize_uninitialized(0);
     m_SoonGone = 0;
+    m_SoonNextGone = 0;
     m_NextCall = m_Calls.end();
     auto finish = [](DelayedCall& call)
     {

@@ -63,13 +63,18 @@ public:
     void QueueCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
                    DelayedCallCleanupFunction cleanup, uint32_t modeFlags, float delaySeconds,
                    float repeatRate);
+    // QueueCall with the frame time, the next frame, no delay and no repeat:
+    // what a routine's step that waits for the next frame queues, spared the
+    // general mode's branches.
+    void QueueNextFrameCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
+                            DelayedCallCleanupFunction cleanup);
     void CancelCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
                      void* matchData);
     void CancelCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA,
                              DelayedCallFunction callbackB);
     bool HasCall(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
                  void* matchData) const;
-    int GetCallCount() const { return int(m_Calls.size() + m_Soon.size() - m_SoonGone); }
+    int GetCallCount() const { return int(m_Calls.size() + m_Soon.size() + m_SoonNext.size() - m_SoonGone); }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
 
@@ -104,8 +109,25 @@ private:
     {
         call.callback = nullptr;
         ++m_SoonGone;
+        if (&call >= m_SoonNext.begin() && &call < m_SoonNext.end())
+            ++m_SoonNextGone;
     }
+    // Drops the records that ran or were cancelled and moves what the passes
+    // queued behind the rest (outside passes only).
     void CompactSoon();
+    // The list as one sequence: the records from before the pass, then those
+    // queued while it runs.
+    uint64_t SoonSize() const { return m_Soon.size() + m_SoonNext.size(); }
+    DelayedCall& SoonAt(uint64_t index)
+    {
+        return index < m_Soon.size() ? m_Soon[index] : m_SoonNext[index - m_Soon.size()];
+    }
+    // The list's last record (null for an empty list).
+    const DelayedCall* SoonBack() const
+    {
+        return !m_SoonNext.empty() ? &m_SoonNext.back() : !m_Soon.empty() ? &m_Soon.back() : nullptr;
+    }
+    void AppendSoon(const DelayedCall& call) { (m_PassDepth > 0 ? m_SoonNext : m_Soon).push_back(call); }
     // Erases a call that is about to run; its node is kept for the next
     // queued call (a routine's step queues its next one from the callback).
     void EraseKeepingNode(Container::iterator it);
@@ -119,9 +141,14 @@ private:
     // (a node, its insertion and its erasure for every step). The list stays
     // in time order by construction, and a pass walks both in one order of
     // time and queueing sequence, as if they were one queue.
+    // While a pass runs, what it queues goes to a second list, so that the
+    // records the pass walks never move and the two lists are swapped at its
+    // end when everything before it has run.
     Container m_Calls;
     dynamic_array<DelayedCall> m_Soon{kMemManager};
-    uint64_t m_SoonGone = 0; // records of the list that ran or were cancelled
+    dynamic_array<DelayedCall> m_SoonNext{kMemManager};
+    uint64_t m_SoonGone = 0;     // records of the list that ran or were cancelled
+    uint64_t m_SoonNextGone = 0; // those of them in the second list
     uint64_t m_Sequence = 0;
     int32_t m_PassDepth = 0;
     Container::iterator m_NextCall;

@@ -236,7 +236,7 @@ void Coroutine::Run(Coroutine* coroutine)
     if (value == nullptr)
     {
         coroutine->AddReference();
-        coroutine->QueueContinuation(kCoroutineWaitNextFrame, 0.0f);
+        coroutine->QueueNextFrame();
         return;
     }
     coroutine->ProcessYieldedValue(value);
@@ -326,6 +326,15 @@ void Coroutine::SetDownloadWait(DownloadWait wait)
 void Coroutine::QueueContinuation(uint32_t modeFlags, float delaySeconds)
 {
     QueueDelayedCall(&Continue, InstanceIDOf(m_Behaviour), this, &Release, modeFlags, delaySeconds, 0.0f);
+}
+
+void Coroutine::QueueNextFrame()
+{
+    // Most steps wait for the next frame: the manager's short form.
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->QueueNextFrameCall(&Continue, InstanceIDOf(m_Behaviour), this, &Release);
+    else
+        Release(this);
 }
 
 void Coroutine::Continue(Object* object, void* userData)

@@ -79,6 +79,8 @@ private:
     void AddReference() { ++m_RefCount; }
     // Queues the continuation with the mode and delay of the wait.
     void QueueContinuation(uint32_t modeFlags, float delaySeconds);
+    // The continuation of a step that yielded null.
+    void QueueNextFrame();
     void ProcessYieldedValue(ScriptingObjectPtr value);
     static void Free(Coroutine* coroutine);
 

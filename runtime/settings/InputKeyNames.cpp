@@ -1,8 +1,10 @@
 #include "runtime/settings/InputKeyNames.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -49,20 +51,28 @@ struct KeyNameTable
         for (int32_t code = 91; code <= 122; ++code)
             names[code][0] = char(code);
         for (int32_t i = 0; i < 96; ++i)
-            std::snprintf(names[160 + i], kLongestName, "world %d", int(i));
+            Put(160 + i, "world " + std::to_string(i));
         for (int32_t i = 0; i < 10; ++i)
-            std::snprintf(names[256 + i], kLongestName, "[%d]", int(i));
+            Put(256 + i, "[" + std::to_string(i) + "]");
         for (int32_t i = 0; i < 15; ++i)
-            std::snprintf(names[282 + i], kLongestName, "f%d", int(i + 1));
+            Put(282 + i, "f" + std::to_string(i + 1));
         for (int32_t i = 0; i < 7; ++i)
-            std::snprintf(names[kMouseButtonKeyCode + i], kLongestName, "mouse %d", int(i));
+            Put(kMouseButtonKeyCode + i, "mouse " + std::to_string(i));
         for (int32_t i = 0; i < kJoystickButtonsPerJoystick; ++i)
-            std::snprintf(names[kAnyJoystickButtonKeyCode + i], kLongestName, "joystick button %d", int(i));
+            Put(kAnyJoystickButtonKeyCode + i, "joystick button " + std::to_string(i));
         for (int32_t joystick = 1; joystick <= 11; ++joystick)
             for (int32_t button = 0; button < kJoystickButtonsPerJoystick; ++button)
-                std::snprintf(
-                    names[kJoystickButtonKeyCode + kJoystickButtonsPerJoystick * (joystick - 1) + button],
-                    kLongestName, "joystick %d button %d", int(joystick), int(button));
+                Put(kJoystickButtonKeyCode + kJoystickButtonsPerJoystick * (joystick - 1) + button,
+                    "joystick " + std::to_string(joystick) + " button " + std::to_string(button));
+    }
+
+    // Every generated name is far shorter than a slot; the copy still keeps
+    // to the slot, so that a longer name could never run past it.
+    void Put(int32_t code, const std::string& name)
+    {
+        size_t length = std::min(name.size(), kLongestName - 1);
+        std::memcpy(names[code], name.data(), length);
+        names[code][length] = '\0';
     }
 };
 

@@ -317,3 +317,47 @@ TEST_F(DelayedCallTest, CallsWithAndWithoutDelayShareOneOrder)
     DestroyObjectUnchecked(manager);
     EXPECT_EQ(Events(), Strings({"b", "~b", "d", "~d", "~early"}));
 }
+
+// What a pass queues waits behind the calls the pass left for another stage,
+// is seen and cancelled while the pass still runs, and the next-frame form
+// shares one order with the general one.
+TEST_F(DelayedCallTest, CallsQueuedInAPassFollowThoseItLeft)
+{
+    static Call end{"end"};
+    static Call queued{"queued"};
+    static Call cancelled{"cancelled"};
+    static Call general{"general"};
+    for (Call* call : {&end, &queued, &cancelled, &general})
+        call->cleanups = 0;
+    Call& first = NewCall("first");
+    Queue(end, 0.0f, 0.0f, kDelayedCallEndOfFrame);
+    QueueDelayedCall(
+        [](Object* object, void* userData)
+        {
+            Events().push_back(static_cast<Call*>(userData)->label);
+            int32_t id = object->GetInstanceID();
+            GetDelayedCallManager()->QueueNextFrameCall(&Record, id, &queued, &Cleanup);
+            GetDelayedCallManager()->QueueNextFrameCall(&Record, id, &cancelled, &Cleanup);
+            QueueDelayedCall(&Record, id, &general, &Cleanup, kDelayedCallFrameTime | kDelayedCallNextFrame,
+                             0.0f, 0.0f);
+            auto same = [](void* data, void* match) { return data == match; };
+            EXPECT_TRUE(HasDelayedCall(id, &Record, same, &cancelled));
+            CancelDelayedCalls(id, &Record, same, &cancelled);
+            EXPECT_FALSE(HasDelayedCall(id, &Record, same, &cancelled));
+        },
+        target, &first, nullptr, kDelayedCallAfterUpdate, 0.0f, 0.0f);
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"first"}));
+    EXPECT_EQ(cancelled.cleanups, 1);
+    EXPECT_EQ(manager->GetCallCount(), 3);
+    // Not before the next frame.
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"first"}));
+    clock.frame = 1;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"first", "queued", "general"}));
+    manager->Update(kDelayedCallEndOfFrame);
+    EXPECT_EQ(Events(), Strings({"first", "queued", "general", "end"}));
+    EXPECT_EQ(manager->GetCallCount(), 0);
+    EXPECT_EQ(queued.cleanups + general.cleanups + end.cleanups + cancelled.cleanups, 4);
+}

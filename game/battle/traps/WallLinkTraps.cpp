@@ -309,7 +309,8 @@ struct ChainStep
     Tile* tile;
     uint32_t edits;
     int32_t number;
-    int32_t next; // the neighbour asked next, 4 when done
+    int32_t next;   // the neighbour asked next, 4 when done
+    ChainRole role; // what it does once the chain has gone on past it (its class's, so it keeps)
 };
 // The steps of the chains walking now; a chain started from within another
 // (by a strike) walks above the older one's steps.
@@ -342,7 +343,7 @@ ChainSteps s_Steps;
 // Written member by member: a step built whole and copied in was read back
 // wider than it was written, which stalled every step.
 inline void Push(WallLinkTrap* trap, FieldManager* board, Tile* tile, uint32_t edits, int32_t number,
-                 int32_t next)
+                 int32_t next, ChainRole role = ChainRole::kPass)
 {
     ChainStep& step = s_Steps.emplace_back();
     step.trap = trap;
@@ -351,6 +352,7 @@ inline void Push(WallLinkTrap* trap, FieldManager* board, Tile* tile, uint32_t e
     step.edits = edits;
     step.number = number;
     step.next = next;
+    step.role = role;
 }
 
 void Reach(WallLinkTrap* trap)
@@ -397,10 +399,13 @@ void WalkOn(WallLinkTrap* from, Trap::List<WallLinkTrap*>* visited)
         ChainStep& step = s_Steps.back();
         WallLinkTrap* link = nullptr;
         int32_t linked = -1;
+        // Whether the copy this step began on still stands; only a call out
+        // of the walk can read a new one, and none is made while it looks.
+        const bool onCopy = step.number >= 0 && s_Links.edits == step.edits && s_Links.board == step.board;
         while (step.next < 4 && link == nullptr)
         {
             int32_t k = step.next;
-            if (step.number >= 0 && s_Links.edits == step.edits && s_Links.board == step.board)
+            if (onCopy)
             {
                 // Only the directions that hold a trap.
                 const uint32_t ahead = uint32_t(s_Links.linkMasks[size_t(step.number)]) >> k;
@@ -433,12 +438,13 @@ void WalkOn(WallLinkTrap* from, Trap::List<WallLinkTrap*>* visited)
         if (link == nullptr)
         {
             WallLinkTrap* done = step.trap;
-            const bool known = step.number >= 0 && s_Links.edits == step.edits && s_Links.board == step.board;
-            const ChainRole role = known ? s_Links.roles[size_t(step.number)] : ChainRole::kOwnAnswer;
+            const ChainRole role = step.role;
             --s_Steps.size;
-            if (s_Steps.size > base)
+            // The first trap's own PropagateChain answers for it; one that
+            // only passes the chain on runs nothing here.
+            if (s_Steps.size > base && role != ChainRole::kPass)
             {
-                AfterPassing(done, known ? role : RoleOf(done));
+                AfterPassing(done, role);
                 Follow(visited);
             }
             continue;
@@ -460,7 +466,7 @@ void WalkOn(WallLinkTrap* from, Trap::List<WallLinkTrap*>* visited)
             FieldManager* board = step.board;
             const uint32_t edits = step.edits;
             Tile* tile = s_Links.tiles[size_t(linked)];
-            Push(link, board, tile, edits, linked, tile != nullptr ? 0 : 4);
+            Push(link, board, tile, edits, linked, tile != nullptr ? 0 : 4, role);
         }
         else
         {

@@ -83,6 +83,23 @@ pravik::MethodInfo kBlockMethods[] = {
     PRAVIK_METHOD(GUILayoutBlock, GetNext, kPublicMethod),
     PRAVIK_METHOD(GUILayoutBlock, GetLastRect, kPublicMethod),
 };
+pravik::FieldInfo kScrollBlockFields[] = {
+    PRAVIK_FIELD(GUIScrollLayoutBlock, calcMinWidth, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, calcMaxWidth, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, calcMinHeight, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, calcMaxHeight, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, clientWidth, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, clientHeight, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, allowHorizontalScroll, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, allowVerticalScroll, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, needsHorizontalScrollbar, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, needsVerticalScrollbar, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, horizontalScrollbar, pravik::kFieldPublic),
+    PRAVIK_FIELD(GUIScrollLayoutBlock, verticalScrollbar, pravik::kFieldPublic),
+};
+pravik::MethodInfo kScrollBlockMethods[] = {
+    PRAVIK_CTOR(GUIScrollLayoutBlock, pravik::kMethodPublic),
+};
 const pravik::EnumValue kOptionKindNames[] = {
     {"FixedWidth", 0}, {"FixedHeight", 1},  {"MinWidth", 2},      {"MaxWidth", 3}, {"MinHeight", 4},
     {"MaxHeight", 5},  {"StretchWidth", 6}, {"StretchHeight", 7}, {"Spacing", 13},
@@ -93,12 +110,46 @@ float Margin(int32_t a)
     return static_cast<float>(a);
 }
 
-// Halves to the even neighbour, as Mathf.Round; the default floating-point
-// rounding mode does exactly that, without the general routine's cost on the
-// layout's hottest path.
+// Halves to the even neighbour, as Mathf.Round, without a call into the
+// maths library on the layout's hottest path: in double precision, adding and
+// taking away 1.5 * 2^52 rounds any float to a whole number in the default
+// mode, which is to the even neighbour, and the result fits a float exactly
+// (larger floats are whole already; infinities and NaN pass). The sign is put
+// back so that -0.4 gives -0 as the library does.
 float Round(float v)
 {
-    return std::nearbyint(v);
+    constexpr double kShift = 6755399441055744.0; // 1.5 * 2^52
+    const double shifted = static_cast<double>(v) + kShift;
+    return std::copysign(static_cast<float>(shifted - kShift), v);
+}
+// The children's margins for one sizing loop. Neighbours of one style, the
+// common case, share one read of that style's kept offsets: sizing writes no
+// style, so they cannot change between two children.
+class MarginReader
+{
+public:
+    RectOffsetEdges Of(GUILayoutElement* child)
+    {
+        if (!child->m_MarginIsStyles)
+            return child->GetMarginEdges();
+        if (child->m_Style != m_Style || m_Style == nullptr)
+        {
+            m_Edges = pravik::NotNull(child->m_Style)->GetLayoutMargin();
+            m_Style = child->m_Style;
+        }
+        return m_Edges;
+    }
+
+private:
+    GUIStyle* m_Style = nullptr;
+    RectOffsetEdges m_Edges{};
+};
+
+// The children in order, without a bounds check per child: the loops go to
+// the count they read first, and sizing adds no children.
+GUILayoutElement* const* Children(ElementList* elements)
+{
+    return elements->get_Count() > 0 ? elements->_items->Data() : nullptr;
 }
 } // namespace
 
@@ -136,6 +187,13 @@ PRAVIK_DEFINE_CLASS(GUILayoutBlock, {.image = kEngineImage,
                                      .fields = kBlockFields,
                                      .methods = kBlockMethods});
 
+PRAVIK_DEFINE_CLASS(GUIScrollLayoutBlock, {.image = kEngineImage,
+                                           .nameSpace = "TavroEngine",
+                                           .name = "GUIScrollLayoutBlock",
+                                           .flags = pravik::kTypeNotPublic | pravik::kTypeSealed,
+                                           .fields = kScrollBlockFields,
+                                           .methods = kScrollBlockMethods});
+
 Rect GUILayoutElement::s_PlaceholderRect(0.0f, 0.0f, 1.0f, 1.0f);
 int32_t GUILayoutElement::s_DebugIndent = 0;
 GUIStyle* GUILayoutBlock::s_SpacerStyle = nullptr;
@@ -155,6 +213,7 @@ void GUILayoutElement::Ctor(float minW, float maxW, float minH, float maxH, GUIS
 {
     pravik::Object::Ctor();
     rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
+    m_MarginIsStyles = true;
     m_Style = GUIStyle::get_none();
     minWidth = minW;
     maxWidth = maxW;
@@ -168,6 +227,7 @@ void GUILayoutElement::Ctor(float minW, float maxW, float minH, float maxH, GUIS
 {
     pravik::Object::Ctor();
     rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
+    m_MarginIsStyles = true;
     m_Style = GUIStyle::get_none();
     minWidth = minW;
     maxWidth = maxW;
@@ -186,6 +246,11 @@ void GUILayoutElement::set_style(GUIStyle* value)
 RectOffset* GUILayoutElement::get_margin()
 {
     return pravik::NotNull(m_Style)->get_margin();
+}
+
+RectOffsetEdges GUILayoutElement::GetMarginEdges()
+{
+    return pravik::NotNull(m_Style)->GetLayoutMargin();
 }
 
 void GUILayoutElement::SetHorizontal(float x, float width)
@@ -395,6 +460,7 @@ void GUILayoutBlock::Ctor()
     childMinWidth = childMaxWidth = childMinHeight = childMaxHeight = 100.0f;
     ownMargin = pravik::New<RectOffset>();
     GUILayoutElement::Ctor(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+    m_MarginIsStyles = false;
 }
 
 GUIStyle* GUILayoutBlock::get_spacerStyle()
@@ -407,6 +473,12 @@ GUIStyle* GUILayoutBlock::get_spacerStyle()
 RectOffset* GUILayoutBlock::get_margin()
 {
     return ownMargin;
+}
+
+RectOffsetEdges GUILayoutBlock::GetMarginEdges()
+{
+    // Read afresh: the block writes its own margin as it sizes itself.
+    return ownMargin->GetEdges();
 }
 
 void GUILayoutBlock::ApplyStyleSettings(GUIStyle* style)
@@ -486,13 +558,18 @@ void GUILayoutBlock::CalcWidth()
 {
     GUIStyle* style = pravik::NotNull(m_Style);
     int32_t count = elements->get_Count();
+    GUILayoutElement* const* children = Children(elements);
+    MarginReader margins;
     if (count == 0)
     {
-        maxWidth = minWidth = Margin(style->get_padding()->get_horizontal());
+        maxWidth = minWidth = Margin(style->GetLayoutPadding().horizontal());
         return;
     }
-    childMinWidth = childMaxWidth = 0.0f;
-    stretchableCountX = 0;
+    // Summed in locals: the children's virtual calls would otherwise make
+    // every step store the running sums.
+    float childMin = 0.0f;
+    float childMax = 0.0f;
+    int32_t stretchable = 0;
     GUIStyle* spacer = get_spacerStyle();
     int32_t leftMargin = 0;
     int32_t rightMargin = 0;
@@ -501,65 +578,68 @@ void GUILayoutBlock::CalcWidth()
     {
         for (int32_t i = 0; i < count; ++i)
         {
-            GUILayoutElement* child = elements->get_Item(i);
+            GUILayoutElement* child = children[i];
             child->CalcWidth();
-            RectOffset* m = child->get_margin();
+            RectOffsetEdges m = margins.Of(child);
             if (child->m_Style != spacer)
             {
                 if (first)
                 {
-                    leftMargin = m->get_left();
-                    rightMargin = m->get_right();
+                    leftMargin = m.left;
+                    rightMargin = m.right;
                 }
                 else
                 {
-                    leftMargin = Mathf::Min(m->get_left(), leftMargin);
-                    rightMargin = Mathf::Min(m->get_right(), rightMargin);
+                    leftMargin = Mathf::Min(m.left, leftMargin);
+                    rightMargin = Mathf::Min(m.right, rightMargin);
                 }
-                childMinWidth = Mathf::Max(child->minWidth + Margin(m->get_horizontal()), childMinWidth);
-                childMaxWidth = Mathf::Max(child->maxWidth + Margin(m->get_horizontal()), childMaxWidth);
+                childMin = Mathf::Max(child->minWidth + Margin(m.horizontal()), childMin);
+                childMax = Mathf::Max(child->maxWidth + Margin(m.horizontal()), childMax);
                 first = false;
             }
-            stretchableCountX += child->stretchWidth;
+            stretchable += child->stretchWidth;
         }
-        childMinWidth -= Margin(leftMargin + rightMargin);
-        childMaxWidth -= Margin(leftMargin + rightMargin);
+        childMin -= Margin(leftMargin + rightMargin);
+        childMax -= Margin(leftMargin + rightMargin);
     }
     else
     {
         int32_t lastRight = 0;
         for (int32_t i = 0; i < count; ++i)
         {
-            GUILayoutElement* child = elements->get_Item(i);
+            GUILayoutElement* child = children[i];
             child->CalcWidth();
-            RectOffset* m = child->get_margin();
+            RectOffsetEdges m = margins.Of(child);
             if (child->m_Style != spacer)
             {
-                float gap = first ? 0.0f : Margin(Mathf::Max(lastRight, m->get_left()));
-                childMinWidth += child->minWidth + spacing + gap;
-                childMaxWidth += child->maxWidth + spacing + gap;
-                lastRight = m->get_right();
+                float gap = first ? 0.0f : Margin(Mathf::Max(lastRight, m.left));
+                childMin += child->minWidth + spacing + gap;
+                childMax += child->maxWidth + spacing + gap;
+                lastRight = m.right;
                 first = false;
             }
             else
             {
-                childMinWidth += child->minWidth;
-                childMaxWidth += child->maxWidth;
+                childMin += child->minWidth;
+                childMax += child->maxWidth;
             }
-            stretchableCountX += child->stretchWidth;
+            stretchable += child->stretchWidth;
         }
-        childMinWidth -= spacing;
-        childMaxWidth -= spacing;
-        leftMargin = elements->get_Item(0)->get_margin()->get_left();
+        childMin -= spacing;
+        childMax -= spacing;
+        leftMargin = margins.Of(children[0]).left;
         rightMargin = lastRight;
     }
+    childMinWidth = childMin;
+    childMaxWidth = childMax;
+    stretchableCountX = stretchable;
 
     float leftPad = 0.0f;
     float rightPad = 0.0f;
     if (style != GUIStyle::get_none() || heightOptionGiven)
     {
-        leftPad = Margin(Mathf::Max(style->get_padding()->get_left(), leftMargin));
-        rightPad = Margin(Mathf::Max(style->get_padding()->get_right(), rightMargin));
+        leftPad = Margin(Mathf::Max(style->GetLayoutPadding().left, leftMargin));
+        rightPad = Margin(Mathf::Max(style->GetLayoutPadding().right, rightMargin));
     }
     else
     {
@@ -588,13 +668,16 @@ void GUILayoutBlock::CalcHeight()
 {
     GUIStyle* style = pravik::NotNull(m_Style);
     int32_t count = elements->get_Count();
+    GUILayoutElement* const* children = Children(elements);
+    MarginReader margins;
     if (count == 0)
     {
-        maxHeight = minHeight = Margin(style->get_padding()->get_vertical());
+        maxHeight = minHeight = Margin(style->GetLayoutPadding().vertical());
         return;
     }
-    childMinHeight = childMaxHeight = 0.0f;
-    stretchableCountY = 0;
+    float childMin = 0.0f;
+    float childMax = 0.0f;
+    int32_t stretchable = 0;
     GUIStyle* spacer = get_spacerStyle();
     int32_t topMargin = 0;
     int32_t bottomMargin = 0;
@@ -604,26 +687,26 @@ void GUILayoutBlock::CalcHeight()
         // Side by side: the heights overlap, without their margins.
         for (int32_t i = 0; i < count; ++i)
         {
-            GUILayoutElement* child = elements->get_Item(i);
+            GUILayoutElement* child = children[i];
             child->CalcHeight();
-            RectOffset* m = child->get_margin();
+            RectOffsetEdges m = margins.Of(child);
             if (child->m_Style != spacer)
             {
                 if (first)
                 {
-                    topMargin = m->get_top();
-                    bottomMargin = m->get_bottom();
+                    topMargin = m.top;
+                    bottomMargin = m.bottom;
                 }
                 else
                 {
-                    topMargin = Mathf::Min(m->get_top(), topMargin);
-                    bottomMargin = Mathf::Min(m->get_bottom(), bottomMargin);
+                    topMargin = Mathf::Min(m.top, topMargin);
+                    bottomMargin = Mathf::Min(m.bottom, bottomMargin);
                 }
-                childMinHeight = Mathf::Max(child->minHeight, childMinHeight);
-                childMaxHeight = Mathf::Max(child->maxHeight, childMaxHeight);
+                childMin = Mathf::Max(child->minHeight, childMin);
+                childMax = Mathf::Max(child->maxHeight, childMax);
                 first = false;
             }
-            stretchableCountY += child->stretchHeight;
+            stretchable += child->stretchHeight;
         }
     }
     else
@@ -631,36 +714,39 @@ void GUILayoutBlock::CalcHeight()
         int32_t lastBottom = 0;
         for (int32_t i = 0; i < count; ++i)
         {
-            GUILayoutElement* child = elements->get_Item(i);
+            GUILayoutElement* child = children[i];
             child->CalcHeight();
-            RectOffset* m = child->get_margin();
+            RectOffsetEdges m = margins.Of(child);
             if (child->m_Style != spacer)
             {
-                float gap = first ? 0.0f : Margin(Mathf::Max(lastBottom, m->get_top()));
-                childMinHeight += child->minHeight + spacing + gap;
-                childMaxHeight += child->maxHeight + spacing + gap;
-                lastBottom = m->get_bottom();
+                float gap = first ? 0.0f : Margin(Mathf::Max(lastBottom, m.top));
+                childMin += child->minHeight + spacing + gap;
+                childMax += child->maxHeight + spacing + gap;
+                lastBottom = m.bottom;
                 first = false;
             }
             else
             {
-                childMinHeight += child->minHeight;
-                childMaxHeight += child->maxHeight;
+                childMin += child->minHeight;
+                childMax += child->maxHeight;
             }
-            stretchableCountY += child->stretchHeight;
+            stretchable += child->stretchHeight;
         }
-        childMinHeight -= spacing;
-        childMaxHeight -= spacing;
-        topMargin = elements->get_Item(0)->get_margin()->get_top();
+        childMin -= spacing;
+        childMax -= spacing;
+        topMargin = margins.Of(children[0]).top;
         bottomMargin = lastBottom;
     }
+    childMinHeight = childMin;
+    childMaxHeight = childMax;
+    stretchableCountY = stretchable;
 
     float topPad = 0.0f;
     float bottomPad = 0.0f;
     if (style != GUIStyle::get_none() || widthOptionGiven)
     {
-        topPad = Margin(Mathf::Max(style->get_padding()->get_top(), topMargin));
-        bottomPad = Margin(Mathf::Max(style->get_padding()->get_bottom(), bottomMargin));
+        topPad = Margin(Mathf::Max(style->GetLayoutPadding().top, topMargin));
+        bottomPad = Margin(Mathf::Max(style->GetLayoutPadding().bottom, bottomMargin));
     }
     else
     {
@@ -690,33 +776,35 @@ void GUILayoutBlock::SetHorizontal(float x, float width)
     GUILayoutElement::SetHorizontal(x, width);
     GUIStyle* style = pravik::NotNull(m_Style);
     float origin = resetCoordinates ? 0.0f : x;
-    RectOffset* padding = style->get_padding();
+    RectOffsetEdges padding = style->GetLayoutPadding();
     int32_t count = elements->get_Count();
+    GUILayoutElement* const* children = Children(elements);
+    MarginReader margins;
     if (isVertical)
     {
         if (style == GUIStyle::get_none())
         {
-            RectOffset* own = get_margin();
-            float x1 = origin - Margin(own->get_left());
-            float w1 = width + Margin(own->get_horizontal());
+            RectOffsetEdges own = GetMarginEdges();
+            float x1 = origin - Margin(own.left);
+            float w1 = width + Margin(own.horizontal());
             for (int32_t i = 0; i < count; ++i)
             {
-                GUILayoutElement* child = elements->get_Item(i);
-                RectOffset* m = child->get_margin();
-                float w = w1 - Margin(m->get_horizontal());
+                GUILayoutElement* child = children[i];
+                RectOffsetEdges m = margins.Of(child);
+                float w = w1 - Margin(m.horizontal());
                 if (child->stretchWidth == 0)
                     w = Mathf::Clamp(w, child->minWidth, child->maxWidth);
-                child->SetHorizontal(x1 + Margin(m->get_left()), w);
+                child->SetHorizontal(x1 + Margin(m.left), w);
             }
         }
         else
         {
             for (int32_t i = 0; i < count; ++i)
             {
-                GUILayoutElement* child = elements->get_Item(i);
-                RectOffset* m = child->get_margin();
-                float left = Margin(Mathf::Max(m->get_left(), padding->get_left()));
-                float right = Margin(Mathf::Max(m->get_right(), padding->get_right()));
+                GUILayoutElement* child = children[i];
+                RectOffsetEdges m = margins.Of(child);
+                float left = Margin(Mathf::Max(m.left, padding.left));
+                float right = Margin(Mathf::Max(m.right, padding.right));
                 float w = width - right - left;
                 if (child->stretchWidth == 0)
                     w = Mathf::Clamp(w, child->minWidth, child->maxWidth);
@@ -728,10 +816,10 @@ void GUILayoutBlock::SetHorizontal(float x, float width)
 
     if (style != GUIStyle::get_none())
     {
-        int32_t firstLeft = count > 0 ? elements->get_Item(0)->get_margin()->get_left() : 0;
-        int32_t lastRight = count > 0 ? elements->get_Item(count - 1)->get_margin()->get_right() : 0;
-        float padLeft = Margin(Mathf::Max(padding->get_left(), firstLeft));
-        float padRight = Margin(Mathf::Max(padding->get_right(), lastRight));
+        int32_t firstLeft = count > 0 ? margins.Of(children[0]).left : 0;
+        int32_t lastRight = count > 0 ? margins.Of(children[count - 1]).right : 0;
+        float padLeft = Margin(Mathf::Max(padding.left, firstLeft));
+        float padRight = Margin(Mathf::Max(padding.right, lastRight));
         width -= padRight + padLeft;
         origin += padLeft;
     }
@@ -748,14 +836,14 @@ void GUILayoutBlock::SetHorizontal(float x, float width)
     bool first = true;
     for (int32_t i = 0; i < count; ++i)
     {
-        GUILayoutElement* child = elements->get_Item(i);
-        float w = Mathf::Lerp(child->minWidth, child->maxWidth, t) +
+        GUILayoutElement* child = children[i];
+        float w = child->minWidth + (child->maxWidth - child->minWidth) * t +
                   extra * static_cast<float>(child->stretchWidth);
         if (child->m_Style != spacer)
         {
-            RectOffset* m = child->get_margin();
-            pos += Margin(Mathf::Max(lastRight, first ? 0 : m->get_left()));
-            lastRight = m->get_right();
+            RectOffsetEdges m = margins.Of(child);
+            pos += Margin(Mathf::Max(lastRight, first ? 0 : m.left));
+            lastRight = m.right;
             first = false;
         }
         child->SetHorizontal(Round(pos), Round(w));
@@ -767,36 +855,38 @@ void GUILayoutBlock::SetVertical(float y, float height)
 {
     GUILayoutElement::SetVertical(y, height);
     int32_t count = elements->get_Count();
+    GUILayoutElement* const* children = Children(elements);
+    MarginReader margins;
     if (count == 0)
         return;
     GUIStyle* style = pravik::NotNull(m_Style);
     float origin = resetCoordinates ? 0.0f : y;
-    RectOffset* padding = style->get_padding();
+    RectOffsetEdges padding = style->GetLayoutPadding();
     if (!isVertical)
     {
         if (style == GUIStyle::get_none())
         {
-            RectOffset* own = get_margin();
-            float y1 = origin - Margin(own->get_top());
-            float h1 = height + Margin(own->get_vertical());
+            RectOffsetEdges own = GetMarginEdges();
+            float y1 = origin - Margin(own.top);
+            float h1 = height + Margin(own.vertical());
             for (int32_t i = 0; i < count; ++i)
             {
-                GUILayoutElement* child = elements->get_Item(i);
-                RectOffset* m = child->get_margin();
-                float h = h1 - Margin(m->get_vertical());
+                GUILayoutElement* child = children[i];
+                RectOffsetEdges m = margins.Of(child);
+                float h = h1 - Margin(m.vertical());
                 if (child->stretchHeight == 0)
                     h = Mathf::Clamp(h, child->minHeight, child->maxHeight);
-                child->SetVertical(y1 + Margin(m->get_top()), h);
+                child->SetVertical(y1 + Margin(m.top), h);
             }
         }
         else
         {
             for (int32_t i = 0; i < count; ++i)
             {
-                GUILayoutElement* child = elements->get_Item(i);
-                RectOffset* m = child->get_margin();
-                float top = Margin(Mathf::Max(m->get_top(), padding->get_top()));
-                float bottom = Margin(Mathf::Max(m->get_bottom(), padding->get_bottom()));
+                GUILayoutElement* child = children[i];
+                RectOffsetEdges m = margins.Of(child);
+                float top = Margin(Mathf::Max(m.top, padding.top));
+                float bottom = Margin(Mathf::Max(m.bottom, padding.bottom));
                 float h = height - bottom - top;
                 if (child->stretchHeight == 0)
                     h = Mathf::Clamp(h, child->minHeight, child->maxHeight);
@@ -808,9 +898,8 @@ void GUILayoutBlock::SetVertical(float y, float height)
 
     if (style != GUIStyle::get_none())
     {
-        float padTop = Margin(Mathf::Max(padding->get_top(), elements->get_Item(0)->get_margin()->get_top()));
-        float padBottom = Margin(
-            Mathf::Max(padding->get_bottom(), elements->get_Item(count - 1)->get_margin()->get_bottom()));
+        float padTop = Margin(Mathf::Max(padding.top, margins.Of(children[0]).top));
+        float padBottom = Margin(Mathf::Max(padding.bottom, margins.Of(children[count - 1]).bottom));
         height -= padBottom + padTop;
         origin += padTop;
     }
@@ -827,19 +916,153 @@ void GUILayoutBlock::SetVertical(float y, float height)
     bool first = true;
     for (int32_t i = 0; i < count; ++i)
     {
-        GUILayoutElement* child = elements->get_Item(i);
-        float h = Mathf::Lerp(child->minHeight, child->maxHeight, t) +
+        GUILayoutElement* child = children[i];
+        float h = child->minHeight + (child->maxHeight - child->minHeight) * t +
                   extra * static_cast<float>(child->stretchHeight);
         if (child->m_Style != spacer)
         {
-            RectOffset* m = child->get_margin();
-            pos += Margin(Mathf::Max(lastBottom, first ? 0 : m->get_top()));
-            lastBottom = m->get_bottom();
+            RectOffsetEdges m = margins.Of(child);
+            pos += Margin(Mathf::Max(lastBottom, first ? 0 : m.top));
+            lastBottom = m.bottom;
             first = false;
         }
         child->SetVertical(Round(pos), Round(h));
         pos += h + spacing;
     }
+}
+
+// --- GUIScrollLayoutBlock ---
+
+void GUIScrollLayoutBlock::Ctor()
+{
+    allowHorizontalScroll = true;
+    allowVerticalScroll = true;
+    GUILayoutBlock::Ctor();
+}
+
+void GUIScrollLayoutBlock::CalcWidth()
+{
+    float givenMin = minWidth;
+    float givenMax = maxWidth;
+    if (allowHorizontalScroll)
+        minWidth = maxWidth = 0.0f;
+    GUILayoutBlock::CalcWidth();
+    calcMinWidth = minWidth;
+    calcMaxWidth = maxWidth;
+    if (!allowHorizontalScroll)
+        return;
+    if (givenMin != 0.0f)
+        minWidth = givenMin;
+    else if (minWidth > kMinimumSize)
+        minWidth = kMinimumSize;
+    if (givenMax != 0.0f)
+    {
+        maxWidth = givenMax;
+        stretchWidth = 0;
+    }
+}
+
+void GUIScrollLayoutBlock::SetHorizontal(float x, float width)
+{
+    float w = width;
+    if (needsVerticalScrollbar)
+    {
+        GUIStyle* bar = pravik::NotNull(verticalScrollbar);
+        w = w - bar->get_fixedWidth() - static_cast<float>(bar->get_margin()->get_left());
+    }
+    if (allowHorizontalScroll && w < calcMinWidth)
+    {
+        needsHorizontalScrollbar = true;
+        minWidth = calcMinWidth;
+        maxWidth = calcMaxWidth;
+        GUILayoutBlock::SetHorizontal(x, calcMinWidth);
+        rect.width = width;
+        clientWidth = calcMinWidth;
+        return;
+    }
+    needsHorizontalScrollbar = false;
+    if (allowHorizontalScroll)
+    {
+        minWidth = calcMinWidth;
+        maxWidth = calcMaxWidth;
+    }
+    GUILayoutBlock::SetHorizontal(x, w);
+    rect.width = width;
+    clientWidth = w;
+}
+
+void GUIScrollLayoutBlock::CalcHeight()
+{
+    float givenMin = minHeight;
+    float givenMax = maxHeight;
+    if (allowVerticalScroll)
+        minHeight = maxHeight = 0.0f;
+    GUILayoutBlock::CalcHeight();
+    calcMinHeight = minHeight;
+    calcMaxHeight = maxHeight;
+    if (needsHorizontalScrollbar)
+    {
+        GUIStyle* bar = pravik::NotNull(horizontalScrollbar);
+        float room = bar->get_fixedHeight() + static_cast<float>(bar->get_margin()->get_top());
+        minHeight += room;
+        maxHeight += room;
+    }
+    if (!allowVerticalScroll)
+        return;
+    if (givenMin != 0.0f)
+        minHeight = givenMin;
+    else if (minHeight > kMinimumSize)
+        minHeight = kMinimumSize;
+    if (givenMax != 0.0f)
+    {
+        maxHeight = givenMax;
+        stretchHeight = 0;
+    }
+}
+
+void GUIScrollLayoutBlock::SetVertical(float y, float height)
+{
+    float h = height;
+    if (needsHorizontalScrollbar)
+    {
+        GUIStyle* bar = pravik::NotNull(horizontalScrollbar);
+        h -= bar->get_fixedHeight() + static_cast<float>(bar->get_margin()->get_top());
+    }
+    if (allowVerticalScroll && h < calcMinHeight)
+    {
+        if (!needsHorizontalScrollbar && !needsVerticalScrollbar)
+        {
+            // The content is taller than the view: the width is redone with
+            // the vertical scrollbar's room taken off.
+            GUIStyle* bar = pravik::NotNull(verticalScrollbar);
+            clientWidth =
+                rect.width - bar->get_fixedWidth() - static_cast<float>(bar->get_margin()->get_left());
+            if (clientWidth < calcMinWidth)
+                clientWidth = calcMinWidth;
+            float frameWidth = rect.width;
+            SetHorizontal(rect.x, clientWidth);
+            CalcHeight();
+            rect.width = frameWidth;
+        }
+        float keptMin = minHeight;
+        float keptMax = maxHeight;
+        minHeight = calcMinHeight;
+        maxHeight = calcMaxHeight;
+        GUILayoutBlock::SetVertical(y, calcMinHeight);
+        minHeight = keptMin;
+        maxHeight = keptMax;
+        rect.height = height;
+        clientHeight = calcMinHeight;
+        return;
+    }
+    if (allowVerticalScroll)
+    {
+        minHeight = calcMinHeight;
+        maxHeight = calcMaxHeight;
+    }
+    GUILayoutBlock::SetVertical(y, h);
+    rect.height = height;
+    clientHeight = h;
 }
 
 System::String* GUILayoutBlock::ToString()

@@ -49,6 +49,9 @@ public:
     GUIStyle* get_style() { return m_Style; }
     void set_style(GUIStyle* value);
     virtual RectOffset* get_margin();
+    // What get_margin holds, read at once; an override of one overrides both
+    // and clears m_MarginIsStyles.
+    virtual RectOffsetEdges GetMarginEdges();
     virtual void CalcWidth() {}
     virtual void CalcHeight() {}
     virtual void SetHorizontal(float x, float width);
@@ -67,6 +70,9 @@ public:
     int32_t stretchWidth;
     int32_t stretchHeight;
     GUIStyle* m_Style;
+    // Set while the margin is the style's, so the blocks' sizing loops can
+    // read the style's kept offsets without the virtual call.
+    bool m_MarginIsStyles;
 
     static Rect s_PlaceholderRect; // (0, 0, 1, 1)
     static int32_t s_DebugIndent;
@@ -119,6 +125,7 @@ public:
     void Ctor();
 
     RectOffset* get_margin() override;
+    RectOffsetEdges GetMarginEdges() override;
     void ApplyStyleSettings(GUIStyle* style) override;
     void ApplyOptions(pravik::Array<GUILayoutOption*>* options) override;
     void Add(GUILayoutElement* element);
@@ -153,6 +160,37 @@ public:
     // spacer exactly when it has this style.
     static GUIStyle* get_spacerStyle();
     static GUIStyle* s_SpacerStyle;
+};
+
+// A layout scroll view: a vertical block whose rectangle is the visible frame
+// while its children are laid out in a client area that may be larger. It
+// offers its parent a small minimum so the view can shrink, decides whether
+// the horizontal scrollbar is needed and keeps the client area's size.
+class GUIScrollLayoutBlock final : public GUILayoutBlock
+{
+    PRAVIK_OBJECT(GUIScrollLayoutBlock, GUILayoutBlock)
+public:
+    void Ctor();
+    void CalcWidth() override;
+    void SetHorizontal(float x, float width) override;
+    void CalcHeight() override;
+    void SetVertical(float y, float height) override;
+
+    float calcMinWidth;
+    float calcMaxWidth;
+    float calcMinHeight;
+    float calcMaxHeight;
+    float clientWidth;
+    float clientHeight;
+    bool allowHorizontalScroll;
+    bool allowVerticalScroll;
+    bool needsHorizontalScrollbar;
+    bool needsVerticalScrollbar;
+    GUIStyle* horizontalScrollbar;
+    GUIStyle* verticalScrollbar;
+
+    // What a scroll view asks its parent for at most, unless an option fixed a minimum.
+    static constexpr float kMinimumSize = 32.0f;
 };
 
 } // namespace TavroEngine

@@ -341,19 +341,34 @@ void GUIStyle::Finalize()
 
 void GUIStyle::Init()
 {
+    ForgetLayoutOffsets();
     s_Init(this);
 }
 void GUIStyle::InitCopy(GUIStyle* other)
 {
+    ForgetLayoutOffsets();
     s_InitCopy(this, other);
 }
 void GUIStyle::Cleanup()
 {
+    ForgetLayoutOffsets();
     s_Cleanup(this);
+}
+
+void GUIStyle::TakeLayoutOffsets()
+{
+    // Counted first: a write while they are read makes the next read take them again.
+    uint32_t writes = RectOffset::s_SourcedWrites;
+    m_LayoutOffsets.margin = get_margin()->GetEdges();
+    m_LayoutOffsets.padding = get_padding()->GetEdges();
+    m_LayoutOffsets.writes = writes;
+    m_LayoutOffsets.taken = true;
 }
 
 void GUIStyle::InternalOnAfterDeserialize()
 {
+    // The loader wrote the native style: whatever was taken from it before is stale.
+    ForgetLayoutOffsets();
     m_CachedFont = s_FontDuringLoading(this);
     for (int32_t i = 0; i < 8; ++i)
         StateSlot(i) = GUIStyleState::WrapStyleSlotFromDeserialization(this, GetStyleStatePtr(i));
@@ -449,6 +464,7 @@ pravik::IntPtr GUIStyle::GetRectOffsetPtr(int32_t index)
 }
 void GUIStyle::AssignRectOffset(int32_t index, pravik::IntPtr source)
 {
+    ForgetLayoutOffsets();
     s_AssignRectOffset(this, index, source);
 }
 

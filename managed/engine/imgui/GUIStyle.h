@@ -157,6 +157,10 @@ public:
     void set_margin(RectOffset* v) { SetOffset(1, v); }
     void set_padding(RectOffset* v) { SetOffset(2, v); }
     void set_overflow(RectOffset* v) { SetOffset(3, v); }
+    // The margin and padding as the automatic layout reads them: taken from
+    // the native style once and kept until an offset of any style is written.
+    const RectOffsetEdges& GetLayoutMargin() { return LayoutOffsets().margin; }
+    const RectOffsetEdges& GetLayoutPadding() { return LayoutOffsets().padding; }
     pravik::IntPtr GetStyleStatePtr(int32_t index);
     void AssignStyleState(int32_t index, pravik::IntPtr source);
     pravik::IntPtr GetRectOffsetPtr(int32_t index);
@@ -262,6 +266,24 @@ public:
     static GUIStyle* s_None;
 
 private:
+    struct CachedOffsets
+    {
+        RectOffsetEdges margin;
+        RectOffsetEdges padding;
+        uint32_t writes; // RectOffset::s_SourcedWrites when they were taken
+        bool taken;
+    };
+    const CachedOffsets& LayoutOffsets()
+    {
+        if (!m_LayoutOffsets.taken || m_LayoutOffsets.writes != RectOffset::s_SourcedWrites)
+            TakeLayoutOffsets();
+        return m_LayoutOffsets;
+    }
+    void TakeLayoutOffsets();
+    void ForgetLayoutOffsets() { m_LayoutOffsets.taken = false; }
+
+    CachedOffsets m_LayoutOffsets;
+
     GUIStyleState*& StateSlot(int32_t index);
     RectOffset*& OffsetSlot(int32_t index);
 };

@@ -63,6 +63,8 @@ PRAVIK_DEFINE_CLASS(RectOffset, {.image = "TavroEngine.dll",
                                  .methods = kRectOffsetMethods,
                                  .needsFinalizer = true});
 
+uint32_t RectOffset::s_SourcedWrites = 0;
+
 void RectOffset::Ctor()
 {
     pravik::Object::Ctor();
@@ -91,6 +93,8 @@ int32_t RectOffset::get_left()
 void RectOffset::set_left(int32_t value)
 {
     s_SetLeft(this, value);
+    if (m_SourceStyle != nullptr)
+        ++s_SourcedWrites;
 }
 int32_t RectOffset::get_right()
 {
@@ -99,6 +103,8 @@ int32_t RectOffset::get_right()
 void RectOffset::set_right(int32_t value)
 {
     s_SetRight(this, value);
+    if (m_SourceStyle != nullptr)
+        ++s_SourcedWrites;
 }
 int32_t RectOffset::get_top()
 {
@@ -107,6 +113,8 @@ int32_t RectOffset::get_top()
 void RectOffset::set_top(int32_t value)
 {
     s_SetTop(this, value);
+    if (m_SourceStyle != nullptr)
+        ++s_SourcedWrites;
 }
 int32_t RectOffset::get_bottom()
 {
@@ -115,6 +123,8 @@ int32_t RectOffset::get_bottom()
 void RectOffset::set_bottom(int32_t value)
 {
     s_SetBottom(this, value);
+    if (m_SourceStyle != nullptr)
+        ++s_SourcedWrites;
 }
 int32_t RectOffset::get_horizontal()
 {
@@ -123,6 +133,10 @@ int32_t RectOffset::get_horizontal()
 int32_t RectOffset::get_vertical()
 {
     return s_GetVertical(this);
+}
+RectOffsetEdges RectOffset::GetEdges()
+{
+    return RectOffsetEdges{get_left(), get_right(), get_top(), get_bottom()};
 }
 
 void RectOffset::INTERNAL_CALL_Add(RectOffset* self, Rect& rect, Rect& result)

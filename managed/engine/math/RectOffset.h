@@ -17,6 +17,25 @@
 namespace TavroEngine
 {
 
+// The four edges of an offset taken at once, for code that reads them many
+// times over; the sums wrap as the engine's do.
+struct RectOffsetEdges
+{
+    int32_t left;
+    int32_t right;
+    int32_t top;
+    int32_t bottom;
+
+    int32_t horizontal() const
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
+    }
+    int32_t vertical() const
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(top) + static_cast<uint32_t>(bottom));
+    }
+};
+
 class RectOffset : public pravik::Object
 {
     PRAVIK_OBJECT(RectOffset, pravik::Object)
@@ -38,6 +57,11 @@ public:
     void set_bottom(int32_t value);
     int32_t get_horizontal(); // left + right
     int32_t get_vertical();   // top + bottom
+    RectOffsetEdges GetEdges();
+
+    // Counts the writes through offsets over records that belong to a
+    // style, so a style's copy of its offsets knows when it is stale.
+    static uint32_t s_SourcedWrites;
 
     // (x - left, y - top, width + left + right, height + top + bottom).
     Rect Add(Rect rect);

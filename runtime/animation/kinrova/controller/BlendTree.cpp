@@ -1,6 +1,8 @@
 #include "runtime/animation/kinrova/controller/BlendTree.h"
 
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "runtime/animation/kinrova/math/Approximations.h"
 #include "runtime/animation/kinrova/memory/BlobAllocation.h"
@@ -60,33 +62,31 @@ void DestroyBlendTreeOutput(BlendTreeOutput* output, memory::Allocator& allocato
 
 BlendTreeWorkspace* CreateBlendTreeWorkspace(uint32_t nodeCapacity, memory::Allocator& allocator)
 {
-    BlendTreeWorkspace* workspace = memory::NewRecord<BlendTreeWorkspace>(allocator);
-    if (workspace == nullptr)
+    // The record and its four arrays in one piece, which an evaluation
+    // walks together.
+    static_assert(sizeof(float) == sizeof(int32_t) && alignof(BlendTreeWorkspace) % alignof(float) == 0);
+    const size_t arraysAt = sizeof(BlendTreeWorkspace);
+    const size_t size = arraysAt + sizeof(float) * size_t(nodeCapacity) * 5;
+    void* piece = allocator.Allocate(size, alignof(BlendTreeWorkspace));
+    if (piece == nullptr)
         return nullptr;
+    std::memset(piece, 0, size);
+    BlendTreeWorkspace* workspace = new (piece) BlendTreeWorkspace();
     workspace->capacity = nodeCapacity;
-    workspace->nodeWeights = AllocateArray<float>(allocator, nodeCapacity);
-    workspace->childWeights = AllocateArray<float>(allocator, nodeCapacity);
-    workspace->scratch = AllocateArray<int32_t>(allocator, nodeCapacity);
-    workspace->angleMagnitudes = AllocateArray<float>(allocator, nodeCapacity * 2);
-    if (nodeCapacity != 0 && (workspace->nodeWeights == nullptr || workspace->childWeights == nullptr ||
-                              workspace->scratch == nullptr || workspace->angleMagnitudes == nullptr))
-    {
-        DestroyBlendTreeWorkspace(workspace, allocator);
-        return nullptr;
-    }
+    if (nodeCapacity == 0)
+        return workspace;
+    float* arrays = reinterpret_cast<float*>(static_cast<uint8_t*>(piece) + arraysAt);
+    workspace->nodeWeights = arrays;
+    workspace->childWeights = arrays + nodeCapacity;
+    workspace->scratch = reinterpret_cast<int32_t*>(arrays + 2 * size_t(nodeCapacity));
+    workspace->angleMagnitudes = arrays + 3 * size_t(nodeCapacity);
     return workspace;
 }
 
 void DestroyBlendTreeWorkspace(BlendTreeWorkspace* workspace, memory::Allocator& allocator)
 {
-    if (workspace == nullptr)
-        return;
-    for (void* piece :
-         {static_cast<void*>(workspace->angleMagnitudes), static_cast<void*>(workspace->scratch),
-          static_cast<void*>(workspace->childWeights), static_cast<void*>(workspace->nodeWeights)})
-        if (piece != nullptr)
-            allocator.Deallocate(piece);
-    allocator.Deallocate(workspace);
+    if (workspace != nullptr)
+        allocator.Deallocate(workspace);
 }
 
 void Blend1dWeights(const Blend1dDataConstant& data, float x, float* weights)
@@ -365,8 +365,9 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
                        BlendTreeWorkspace& workspace, const ClipMotionConstant* const* clips,
                        uint32_t clipCount)
 {
-    for (uint32_t i = 0; i < output.capacity; ++i)
-        output.leaves[i].clipIndex = -1;
+    BlendTreeLeaf* const leaves = output.leaves;
+    for (uint32_t i = 0, capacity = output.capacity; i < capacity; ++i)
+        leaves[i].clipIndex = -1;
     output.duration = 0;
     const uint32_t nodeCount = std::min(tree.nodes.count, workspace.capacity);
     if (nodeCount == 0)

@@ -162,11 +162,13 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
     const uint32_t bools = constant.defaultValues.IsNull() ? 0 : constant.defaultValues->m_BoolCount;
     workspace->treeWorkspaces = allocator.AllocateArray<BlendTreeWorkspace*>(machineCount);
     workspace->treeOutputs = allocator.AllocateArray<BlendTreeOutput*>(machineCount);
+    workspace->outputs = allocator.AllocateArray<StateMachineOutput*>(machineCount);
     workspace->triggerReset = allocator.AllocateArray<uint8_t>(bools);
     workspace->motionSetWeights = allocator.AllocateArray<float>(motionSets);
     workspace->triggerResetCount = bools;
     workspace->motionSetWeightCount = motionSets;
-    if ((machineCount > 0 && (workspace->treeWorkspaces == nullptr || workspace->treeOutputs == nullptr)) ||
+    if ((machineCount > 0 && (workspace->treeWorkspaces == nullptr || workspace->treeOutputs == nullptr ||
+                              workspace->outputs == nullptr)) ||
         (bools > 0 && workspace->triggerReset == nullptr) ||
         (motionSets > 0 && workspace->motionSetWeights == nullptr))
     {
@@ -179,7 +181,10 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
         const uint32_t nodes = LargestTreeNodeCount(*constant.stateMachines[i]);
         workspace->treeWorkspaces[i] = CreateBlendTreeWorkspace(nodes, allocator);
         workspace->treeOutputs[i] = CreateBlendTreeOutput(nodes, allocator);
-        if (workspace->treeWorkspaces[i] == nullptr || workspace->treeOutputs[i] == nullptr)
+        workspace->outputs[i] =
+            CreateStateMachineOutput(constant.stateMachines[i]->motionSetCount, allocator);
+        if (workspace->treeWorkspaces[i] == nullptr || workspace->treeOutputs[i] == nullptr ||
+            workspace->outputs[i] == nullptr)
         {
             DestroyControllerWorkspace(workspace, allocator);
             return nullptr;
@@ -196,10 +201,12 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocato
     {
         DestroyBlendTreeWorkspace(workspace->treeWorkspaces[i], allocator);
         DestroyBlendTreeOutput(workspace->treeOutputs[i], allocator);
+        DestroyStateMachineOutput(workspace->outputs[i], allocator);
     }
     for (void* piece :
          {static_cast<void*>(workspace->treeWorkspaces), static_cast<void*>(workspace->treeOutputs),
-          static_cast<void*>(workspace->triggerReset), static_cast<void*>(workspace->motionSetWeights)})
+          static_cast<void*>(workspace->outputs), static_cast<void*>(workspace->triggerReset),
+          static_cast<void*>(workspace->motionSetWeights)})
         if (piece != nullptr)
             allocator.Deallocate(piece);
     allocator.Deallocate(workspace);
@@ -210,5 +217,42 @@ void BeginControllerFrame(ControllerWorkspace& workspace)
     for (uint32_t i = 0; i < workspace.triggerResetCount; ++i)
         workspace.triggerReset[i] = 0;
     workspace.outputFlag = false;
+}
+
+bool EvaluateController(const ControllerConstant& constant, ControllerInput& input, ControllerMemory& memory,
+                        ControllerWorkspace& workspace, const ControllerFrame& frame)
+{
+    BeginControllerFrame(workspace);
+    const uint32_t machineCount =
+        std::min({constant.stateMachines.count, memory.m_StateMachineCount, workspace.stateMachineCount});
+    for (uint32_t i = 0; i < machineCount; ++i)
+    {
+        const StateMachineConstant& machine = *constant.stateMachines[i];
+        const uint32_t motionSets = std::min(machine.motionSetCount, workspace.motionSetWeightCount);
+        int32_t gotoLayer = -1;
+        StateMachineMotionSetWeights(constant, memory, i, workspace.motionSetWeights, motionSets, gotoLayer);
+        // A state machine no layer owns still runs; its goto record is a
+        // blank one that asks for nothing.
+        GotoStateInfo blankGoto{};
+        GotoStateInfo* gotoState = gotoLayer >= 0 && uint32_t(gotoLayer) < input.layerCount
+                                       ? &input.gotoStates[gotoLayer]
+                                       : &blankGoto;
+        const StateMachineInput machineInput{
+            frame.deltaTime, input.speed,        memory.m_Values, workspace.motionSetWeights,
+            gotoState,       memory.m_FirstEval, frame.sender,    frame.clips,
+            frame.clipCount, frame.allocator};
+        StateMachineWorkspace machineWorkspace{
+            workspace.treeWorkspaces[i], workspace.treeOutputs[i],
+            constant.parameters.IsNull() ? nullptr : constant.parameters.Get(), workspace.triggerReset};
+        StateMachineOutput& output = *workspace.outputs[i];
+        EvaluateStateMachine(machine, machineInput, output, *memory.m_StateMachineMemory[i],
+                             machineWorkspace);
+        if (frame.sender != nullptr && !frame.sender->ShouldContinue())
+            return false;
+        workspace.outputFlag = workspace.outputFlag || output.outputFlag;
+    }
+    if (memory.m_Values != nullptr && memory.m_Values->m_BoolCount <= workspace.triggerResetCount)
+        ResetConsumedTriggers(*memory.m_Values, workspace.triggerReset);
+    return true;
 }
 } // namespace kinrova

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "runtime/animation/kinrova/controller/StateMachineConstant.h"
+#include "runtime/animation/kinrova/controller/StateMachineEvaluation.h"
 
 // An animator controller as the runtime reads it: its layers, the state
 // machines they run and its parameters; the per-animator memory (what a
@@ -54,12 +54,14 @@ void DestroyControllerInput(ControllerInput* input, memory::Allocator& allocator
 // Per-frame scratch: per state machine a blend tree workspace and output
 // sized for its largest tree, one trigger-reset byte per bool value, the
 // motion-set weights (sized for the largest motion set count) and the OR of
-// the state machines' output flags.
+// the state machines' output flags; per state machine too its output, whose
+// state nodes live as long as the workspace.
 struct ControllerWorkspace
 {
     uint32_t stateMachineCount;
     BlendTreeWorkspace** treeWorkspaces;
     BlendTreeOutput** treeOutputs;
+    StateMachineOutput** outputs;
     uint32_t triggerResetCount;
     uint8_t* triggerReset;
     uint32_t motionSetWeightCount;
@@ -83,4 +85,20 @@ void StateMachineMotionSetWeights(const ControllerConstant& constant, const Cont
 // automatic weight in its state machine times its own weight.
 float ControllerLayerWeight(const ControllerConstant& constant, const ControllerMemory& memory,
                             uint32_t layer);
+
+// What one frame of a controller reads besides its records.
+struct ControllerFrame
+{
+    float deltaTime;
+    const ClipMotionConstant* const* clips; // the controller's clip list
+    uint32_t clipCount;
+    StateMachineBehaviourSender* sender; // null: states advance, no transition is tested
+    memory::Allocator* allocator;        // for the state nodes
+};
+// Runs every state machine in order with its motion-set weights and its
+// layer's goto record, then resets the triggers that fired transitions read.
+// False when the behaviour sender stopped the frame (the triggers are then
+// left as they are).
+bool EvaluateController(const ControllerConstant& constant, ControllerInput& input, ControllerMemory& memory,
+                        ControllerWorkspace& workspace, const ControllerFrame& frame);
 } // namespace kinrova

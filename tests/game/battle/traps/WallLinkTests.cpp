@@ -117,6 +117,31 @@ TEST_F(WallLinkScene, TheNextChainSeesTrapsPlacedRemovedAndDestroyedSinceTheLast
     EXPECT_EQ(walk(mended), 5);
 }
 
+// A wall cell can hold a trap whose own tile is elsewhere: the chain takes
+// it in there and goes on from the trap's own tile, not from the wall cell.
+TEST_F(WallLinkScene, AChainGoesOnFromATrapsOwnTileWhenAWallCellHoldsItFromElsewhere)
+{
+    using Chain = System::Collections::Generic::List<WallLinkTrap*>;
+    WallLinkTrap* start = PlaceOnWall<WallLinkTrap>(1, 0);
+    auto* away = static_cast<WallLinkTrap*>(Place(3, 3)); // a floor cell
+    m_Board->GetTile(1, 1)->type = WallLinkTrap::kWallCell;
+    m_Board->GetTile(1, 1)->trap = away;
+    game::FieldManager::NoteTrapCellsChanged();
+    WallLinkTrap* besideTheWallCell = PlaceOnWall<WallLinkTrap>(1, 2);
+    WallLinkTrap* besideItsTile = PlaceOnWall<WallLinkTrap>(3, 4);
+    auto* visited = pravik::New<Chain>();
+    EXPECT_TRUE(start->PropagateChain(visited));
+    ASSERT_EQ(visited->get_Count(), 3);
+    EXPECT_EQ(visited->get_Item(0), start);
+    EXPECT_EQ(visited->get_Item(1), away);
+    EXPECT_EQ(visited->get_Item(2), besideItsTile);
+    EXPECT_NE(besideTheWallCell->chainMark, start->chainMark);
+    // Its tile is no wall cell: a chain from beside it does not come back.
+    auto* back = pravik::New<Chain>();
+    EXPECT_TRUE(besideItsTile->PropagateChain(back));
+    ASSERT_EQ(back->get_Count(), 1);
+}
+
 TEST_F(WallLinkScene, ATriggersActivationFiresThePressesAtOnceAndARelayDelaysTheFarOne)
 {
     WallTriggerTrap* trigger = PlaceOnWall<WallTriggerTrap>(2, 0);

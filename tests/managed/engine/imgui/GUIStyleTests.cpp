@@ -72,6 +72,18 @@ pravik::IntPtr OffsetPtr(GUIStyle* s, int32_t i)
 {
     return pravik::IntPtr{&At<FakeStyle>(s->m_Ptr).offsets[i]};
 }
+void AssignOffset(GUIStyle* s, int32_t i, pravik::IntPtr from)
+{
+    At<FakeStyle>(s->m_Ptr).offsets[i] = At<RectOffsetRecord>(from);
+}
+pravik::Object* FontDuringLoading(GUIStyle*)
+{
+    return nullptr;
+}
+Texture2D* BackgroundDuringLoading(GUIStyleState*)
+{
+    return nullptr;
+}
 void StateInit(GUIStyleState* s)
 {
     s->m_Ptr.m_value = new FakeState;
@@ -250,6 +262,11 @@ const managed_tests::NativeRow kRows[] = {
     {"TavroEngine.GUIStyle::GetStyleStatePtr", reinterpret_cast<const void*>(&StatePtr)},
     {"TavroEngine.GUIStyle::AssignStyleState", reinterpret_cast<const void*>(&AssignState)},
     {"TavroEngine.GUIStyle::GetRectOffsetPtr", reinterpret_cast<const void*>(&OffsetPtr)},
+    {"TavroEngine.GUIStyle::AssignRectOffset", reinterpret_cast<const void*>(&AssignOffset)},
+    {"TavroEngine.GUIStyle::GetFontInternalDuringLoadingThread",
+     reinterpret_cast<const void*>(&FontDuringLoading)},
+    {"TavroEngine.GUIStyleState::GetBackgroundInternalFromDeserialization",
+     reinterpret_cast<const void*>(&BackgroundDuringLoading)},
     {"TavroEngine.GUIStyle::get_fixedWidth", reinterpret_cast<const void*>(&FixedWidth)},
     {"TavroEngine.GUIStyle::get_fixedHeight", reinterpret_cast<const void*>(&FixedHeight)},
     {"TavroEngine.GUIStyle::get_wordWrap", reinterpret_cast<const void*>(&WordWrap)},
@@ -448,6 +465,35 @@ TEST(GUISkin, TheIndexIgnoresCaseAndCustomStylesReplaceStandardOnes)
     // The nameless style is left out with an error, the skin stays usable.
     ASSERT_EQ(g_Natives->calls.size(), 1u);
     EXPECT_NE(g_Natives->calls[0].find("Internal_Log(0"), std::string::npos) << g_Natives->calls[0];
+}
+
+// The skin's enumerator walks the index as it was when the walk began.
+TEST(GUISkin, TheEnumeratorYieldsTheIndexedStylesInOrder)
+{
+    Register();
+    GUISkin* skin = pravik::New<GUISkin>();
+    GUIStyle* custom = pravik::New<GUIStyle>();
+    custom->set_name(System::String::New("LABEL"));
+    skin->set_customStyles(pravik::Array<GUIStyle*>::New({custom}));
+    System::Collections::IEnumerator* walk = skin->GetEnumerator();
+    EXPECT_EQ(managed_tests::RaisedClass([&] { walk->get_Current(); }), "InvalidOperationException");
+    std::vector<pravik::Object*> seen;
+    while (walk->MoveNext())
+        seen.push_back(walk->get_Current());
+    ASSERT_EQ(seen.size(), 20u); // the custom style took the label's entry
+    EXPECT_EQ(seen[0], skin->box);
+    EXPECT_EQ(seen[3], custom);
+    EXPECT_EQ(seen[4], skin->window);
+    EXPECT_FALSE(walk->MoveNext());
+    EXPECT_EQ(managed_tests::RaisedClass([&] { walk->get_Current(); }), "InvalidOperationException");
+
+    walk->Reset();
+    skin->set_customStyles(nullptr); // a rebuild: the walk keeps the index it began on
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(walk->get_Current(), skin->box);
+    for (int i = 0; i < 3; ++i)
+        walk->MoveNext();
+    EXPECT_EQ(walk->get_Current(), custom);
 }
 
 TEST(GUISkin, MissingStylesGiveTheErrorStyleAndANullArrayIsLogged)
@@ -891,4 +937,179 @@ TEST_F(GUILayout, AGridElementsLimitsFollowFromItsButtonsAndMargins)
     EXPECT_EQ(measured->minHeight, 32.0f);
     EXPECT_EQ(measured->maxHeight, 32.0f); // the maximum height is raised to the buttons' minimum
 }
+// The blocks read margins and paddings from what a style keeps of them; every
+// way of changing a style's offsets must reach the next sizing.
+TEST_F(GUILayout, SizingSeesEveryChangeOfAStylesOffsets)
+{
+    GUIStyle* child = Style(4);
+    FakeStyle* record = g_LastStyle;
+    GUILayoutBlock* block = Horizontal();
+    block->Add(Element(10, 10, child));
+    block->Add(Element(10, 10, child));
+    block->CalcWidth();
+    EXPECT_EQ(block->childMinWidth, 24.0f);
+
+    child->get_margin()->set_left(6); // through the style's own offset
+    block->CalcWidth();
+    EXPECT_EQ(block->childMinWidth, 26.0f);
+    EXPECT_EQ(block->get_margin()->get_left(), 6);
+
+    RectOffset* wide = pravik::New<RectOffset>();
+    wide->set_left(8);
+    wide->set_right(8);
+    child->set_margin(wide); // copied into the style
+    block->CalcWidth();
+    EXPECT_EQ(block->childMinWidth, 28.0f);
+    wide->set_left(20); // the copy does not follow its source
+    block->CalcWidth();
+    EXPECT_EQ(block->childMinWidth, 28.0f);
+
+    record->offsets[1] = {1, 1, 1, 1}; // the loader writes the record, then tells the style
+    child->InternalOnAfterDeserialize();
+    block->CalcWidth();
+    EXPECT_EQ(block->childMinWidth, 21.0f);
+
+    GUIStyle* padded = Style(0, {2, 2, 2, 2});
+    GUILayoutBlock* inner = Horizontal();
+    inner->set_style(padded);
+    inner->Add(Element(10, 10, child));
+    inner->Add(Element(10, 10, child));
+    inner->CalcWidth();
+    EXPECT_EQ(inner->minWidth, 25.0f); // 21 and the larger of padding and margin on each side
+    padded->get_padding()->set_right(7);
+    inner->minWidth = 0.0f; // the minimum only grows
+    inner->CalcWidth();
+    EXPECT_EQ(inner->minWidth, 30.0f);
+    inner->SetHorizontal(0, 30);
+    EXPECT_EQ(inner->elements->get_Item(0)->rect.x, 2.0f);
+    EXPECT_EQ(inner->elements->get_Item(1)->rect.x, 13.0f);
+}
+
+// Positions and widths round half to even on both sides of zero, keep the
+// sign of a zero, and leave whole numbers beyond float's fractions alone.
+TEST_F(GUILayout, PositionsRoundHalfToEvenOnBothSidesOfZero)
+{
+    struct Case
+    {
+        float x;
+        float rounded;
+    };
+    const Case cases[] = {{12.5f, 12.0f},          {13.5f, 14.0f},           {-12.5f, -12.0f},
+                          {-13.5f, -14.0f},        {0.49999997f, 0.0f},      {-0.4f, -0.0f},
+                          {2.5000002f, 3.0f},      {8388609.0f, 8388609.0f}, {-1e30f, -1e30f},
+                          {4194304.5f, 4194304.0f}};
+    GUILayoutBlock* block = Horizontal();
+    GUILayoutElement* element = Element(20, 20, nullptr);
+    block->Add(element);
+    block->CalcWidth();
+    for (const Case& c : cases)
+    {
+        block->SetHorizontal(c.x, 100);
+        EXPECT_EQ(element->rect.x, c.rounded) << c.x;
+        EXPECT_EQ(std::signbit(element->rect.x), std::signbit(c.rounded)) << c.x;
+    }
+}
+
+// A scroll view's block: content of 200 x 100 (a vertical block of one
+// 200..300 wide element) in frames of several sizes, with scrollbars 10 wide
+// or high and a margin of 2.
+class GUIScrollLayout : public GUILayout
+{
+protected:
+    GUIScrollLayoutBlock* View(bool alwaysVertical = false)
+    {
+        GUIScrollLayoutBlock* view = pravik::New<GUIScrollLayoutBlock>();
+        view->resetCoordinates = true;
+        view->stretchWidth = view->stretchHeight = 1;
+        view->horizontalScrollbar = Style(2);
+        g_LastStyle->fixedHeight = 10.0f;
+        view->verticalScrollbar = Style(2);
+        g_LastStyle->fixedWidth = 10.0f;
+        view->needsVerticalScrollbar = alwaysVertical;
+        content = pravik::New<GUILayoutElement>(200.0f, 300.0f, 100.0f, 100.0f, nullptr);
+        view->Add(content);
+        return view;
+    }
+    static void Layout(GUIScrollLayoutBlock* view, float width, float height)
+    {
+        view->CalcWidth();
+        view->SetHorizontal(0, width);
+        view->CalcHeight();
+        view->SetVertical(0, height);
+    }
+    GUILayoutElement* content = nullptr;
+};
+
+TEST_F(GUIScrollLayout, AViewAsksForLittleAndKeepsWhatOptionsFixed)
+{
+    GUIScrollLayoutBlock* view = View();
+    view->CalcWidth();
+    EXPECT_EQ(view->minWidth, 32.0f);
+    EXPECT_EQ(view->maxWidth, 300.0f);
+    EXPECT_EQ(view->calcMinWidth, 200.0f);
+    EXPECT_EQ(view->stretchWidth, 1);
+    view->CalcHeight();
+    EXPECT_EQ(view->minHeight, 32.0f);
+    EXPECT_EQ(view->maxHeight, 100.0f);
+
+    GUIScrollLayoutBlock* limited = View();
+    limited->ApplyOptions(pravik::Array<GUILayoutOption*>::New(
+        {Option(GUILayoutOptionKind::MinHeight, 100), Option(GUILayoutOptionKind::MaxHeight, 150)}));
+    limited->CalcWidth();
+    limited->CalcHeight();
+    EXPECT_EQ(limited->minHeight, 100.0f);
+    EXPECT_EQ(limited->maxHeight, 150.0f);
+    EXPECT_EQ(limited->stretchHeight, 0);
+
+    GUIScrollLayoutBlock* fixed = View();
+    fixed->allowHorizontalScroll = false; // without scrolling the content's limits stand
+    fixed->CalcWidth();
+    EXPECT_EQ(fixed->minWidth, 200.0f);
+}
+
+TEST_F(GUIScrollLayout, TheClientAreaFollowsTheFrameAndTheScrollbarsItNeeds)
+{
+    struct Case
+    {
+        float width, height;
+        bool alwaysVertical;
+        bool horizontal;
+        float clientWidth, clientHeight;
+    };
+    const Case cases[] = {
+        {250, 150, false, false, 250, 150}, // everything fits
+        {250, 150, true, false, 238, 150},  // the shown vertical bar and its margin take room
+        {150, 150, false, true, 200, 138},  // too narrow: the content's minimum and a horizontal bar
+        {250, 50, false, false, 238, 100},  // too low: the width redone for the vertical bar
+        {205, 50, false, false, 200, 100},  // the redone width is raised to the content's minimum
+    };
+    for (const Case& c : cases)
+    {
+        GUIScrollLayoutBlock* view = View(c.alwaysVertical);
+        Layout(view, c.width, c.height);
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        EXPECT_EQ(view->needsHorizontalScrollbar, c.horizontal);
+        EXPECT_EQ(view->clientWidth, c.clientWidth);
+        EXPECT_EQ(view->clientHeight, c.clientHeight);
+        EXPECT_EQ(view->rect.width, c.width); // the frame, whatever the client area
+        EXPECT_EQ(view->rect.height, c.height);
+        EXPECT_EQ(content->rect.x, 0.0f); // laid out from the client area's origin
+    }
+}
+
+TEST_F(GUIScrollLayout, ANeededScrollbarWithoutAStyleFails)
+{
+    GUIScrollLayoutBlock* view = View();
+    view->horizontalScrollbar = nullptr;
+    view->CalcWidth();
+    view->SetHorizontal(0, 250); // wide enough: the missing bar is not read
+    EXPECT_EQ(managed_tests::RaisedClass([&] { view->SetHorizontal(0, 100); }), "none");
+    EXPECT_EQ(managed_tests::RaisedClass([&] { view->CalcHeight(); }), "NullReferenceException");
+
+    GUIScrollLayoutBlock* bare = View(true);
+    bare->verticalScrollbar = nullptr;
+    bare->CalcWidth();
+    EXPECT_EQ(managed_tests::RaisedClass([&] { bare->SetHorizontal(0, 100); }), "NullReferenceException");
+}
+
 } // namespace
