@@ -281,8 +281,9 @@ bool ReadSegments(JpegImage* image, Stream* stream)
     return ParseSegments(image, in.data, 0, in.size, in.complete, in.owned ? in.held : nullptr);
 }
 
-// The start of a stream, for the segments before the scan: all of a memory
-// stream's bytes in place, a file's read as far as they are asked for.
+// The start of a stream, for the segments before the scan: a memory
+// stream's bytes in place, a file's through a small window, each payload read
+// straight into its own array.
 class Head
 {
 public:
@@ -295,64 +296,93 @@ public:
             m_Total = m_Memory == nullptr ? 0 : std::max<int64_t>(0, memory->get_Length() - m_Start);
             if (m_Total > 0)
                 m_Data = m_Memory->Data() + m_Start;
-            m_Have = m_Total;
+            m_WindowLength = m_Total;
         }
         else
         {
             m_Start = stream->get_Position();
             m_Total = std::max<int64_t>(0, stream->get_Length() - m_Start);
+            m_Window = pravik::NewUnclearedArray<uint8_t>(kWindow);
+            m_Data = m_Window->Data();
         }
     }
 
-    // Makes bytes [0, end) of the data available; false when it ends first.
-    bool Have(int64_t end)
+    // Bytes [p, p + n) (n at most 4), or null when the data ends first.
+    // `p` is past every byte asked for before.
+    const uint8_t* Peek(int64_t p, int32_t n)
     {
-        if (end <= m_Have)
-            return true;
-        if (m_Memory != nullptr || end > m_Total)
-            return false;
-        // Reads come in whole pages past what is needed, as few as the
-        // segments allow.
-        int64_t want = std::min(m_Total, std::max(end, m_Have + kChunk) + 4);
-        if (m_Buffer == nullptr || want > m_Buffer->Length())
-        {
-            int64_t capacity =
-                std::min(m_Total, std::max(want, 2 * int64_t{m_Buffer ? m_Buffer->Length() : 0}));
-            if (capacity > kMaxArray)
-                return false;
-            Bytes* grown = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(capacity));
-            if (m_Have > 0)
-                std::memcpy(grown->Data(), m_Buffer->Data(), static_cast<size_t>(m_Have));
-            m_Buffer = grown;
-        }
-        while (m_Have < want)
-        {
-            int32_t n =
-                m_Stream->Read(m_Buffer, static_cast<int32_t>(m_Have), static_cast<int32_t>(want - m_Have));
-            if (n <= 0)
-                break;
-            m_Have += n;
-        }
-        m_Data = m_Buffer->Data();
-        if (m_Have < want)
-            m_Total = m_Have; // the file ended before its length said
-        return end <= m_Have;
+        if (p >= m_WindowStart && p + n <= m_WindowStart + m_WindowLength)
+            return m_Data + (p - m_WindowStart);
+        if (m_Memory != nullptr || m_Window == nullptr || p + n > m_Total)
+            return nullptr;
+        Refill(p);
+        return p + n <= m_WindowStart + m_WindowLength ? m_Data + (p - m_WindowStart) : nullptr;
     }
 
-    const uint8_t* Data() const { return m_Data; }
+    // Bytes [p, p + count) as an array of their own, or null when the data
+    // ends first. `p` is past every byte asked for before.
+    Bytes* Take(int64_t p, int64_t count)
+    {
+        if (p + count > m_Total)
+            return nullptr;
+        int64_t inWindow = std::clamp<int64_t>(m_WindowStart + m_WindowLength - p, 0, count);
+        Bytes* bytes = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(count));
+        if (inWindow > 0)
+            std::memcpy(bytes->Data(), m_Data + (p - m_WindowStart), static_cast<size_t>(inWindow));
+        if (inWindow == count)
+            return bytes;
+        // The rest comes from the file, which the window then starts after.
+        int64_t got = inWindow;
+        while (got < count)
+        {
+            int32_t n = m_Stream->Read(bytes, static_cast<int32_t>(got), static_cast<int32_t>(count - got));
+            if (n <= 0)
+                return nullptr;
+            got += n;
+        }
+        m_WindowStart = p + count;
+        m_WindowLength = 0;
+        return bytes;
+    }
+
+    // Every byte from p on, read now (a stream that cannot be read again).
+    Bytes* TakeRest(int64_t p) { return Take(p, m_Total - p); }
+
     int64_t Total() const { return m_Total; }
     int64_t Start() const { return m_Start; }
     Bytes* Memory() const { return m_Memory; }
 
 private:
-    static constexpr int64_t kChunk = 4096;
+    // The window moves on to start at p, keeping the bytes from p to its end
+    // and reading on from there.
+    void Refill(int64_t p)
+    {
+        int64_t end = m_WindowStart + m_WindowLength;
+        int64_t kept = p >= m_WindowStart && p < end ? end - p : 0;
+        if (kept > 0)
+            std::memmove(m_Window->Data(), m_Data + (p - m_WindowStart), static_cast<size_t>(kept));
+        m_WindowStart = p;
+        m_WindowLength = kept;
+        int64_t want = std::min<int64_t>(kWindow, m_Total - p);
+        while (m_WindowLength < want)
+        {
+            int32_t n = m_Stream->Read(m_Window, static_cast<int32_t>(m_WindowLength),
+                                       static_cast<int32_t>(want - m_WindowLength));
+            if (n <= 0)
+                break;
+            m_WindowLength += n;
+        }
+    }
+
+    static constexpr uint32_t kWindow = 4096;
     Stream* m_Stream;
     Bytes* m_Memory = nullptr;
-    Bytes* m_Buffer = nullptr;
+    Bytes* m_Window = nullptr;
     const uint8_t* m_Data = nullptr;
     int64_t m_Start = 0;
     int64_t m_Total = 0;
-    int64_t m_Have = 0;
+    int64_t m_WindowStart = 0;
+    int64_t m_WindowLength = 0;
 };
 
 // The segments before the first scan segment; the rest is left to ReadRest.
@@ -361,18 +391,19 @@ bool ReadHead(JpegImage* image, Stream* stream)
     image->segments = pravik::New<JpegImage::Segments>();
     image->restPending = false;
     Head in(stream);
-    if (!in.Have(2) || in.Data()[0] != 0xFF || in.Data()[1] != 0xD8)
+    const uint8_t* soi = in.Peek(0, 2);
+    if (soi == nullptr || soi[0] != 0xFF || soi[1] != 0xD8)
         return false;
     int64_t p = 0;
     for (;;)
     {
         if (p == in.Total())
             return true;
-        if (!in.Have(p + 2))
+        const uint8_t* data = in.Peek(p, 2);
+        if (data == nullptr)
             return false;
-        const uint8_t* data = in.Data();
-        uint8_t code = data[p + 1];
-        if (data[p] != 0xFF || code == 0x00 || code == 0xFF)
+        uint8_t code = data[1];
+        if (data[0] != 0xFF || code == 0x00 || code == 0xFF)
             return false;
         if (code == 0xDA || (code >= 0xD0 && code <= 0xD7) || code == 0xD9)
         {
@@ -383,38 +414,32 @@ bool ReadHead(JpegImage* image, Stream* stream)
             {
                 image->restBytes = memory;
                 image->restPath = nullptr;
+                return true;
             }
-            else
-            {
-                image->restBytes = nullptr;
-                auto* file = pravik::As<System::IO::FileStream>(stream);
-                image->restPath = file ? file->get_Name() : nullptr;
-                if (image->restPath == nullptr)
-                {
-                    // A stream that cannot be reread is read whole now.
-                    image->restPending = false;
-                    if (!in.Have(in.Total()))
-                        return false;
-                    Bytes* all = CopyOf(in.Data() + p, static_cast<size_t>(in.Total() - p));
-                    return ParseSegments(image, all->Data(), 0, all->Length(), true, all);
-                }
-            }
-            return true;
+            image->restBytes = nullptr;
+            auto* file = pravik::As<System::IO::FileStream>(stream);
+            image->restPath = file ? file->get_Name() : nullptr;
+            if (image->restPath != nullptr)
+                return true;
+            // A stream that cannot be read again is read whole now.
+            image->restPending = false;
+            Bytes* all = in.TakeRest(p);
+            return all != nullptr && ParseSegments(image, all->Data(), 0, all->Length(), true, all);
         }
         p += 2;
         Bytes* payload = nullptr;
         if (!JpegSegment::IsStandalone(code))
         {
-            if (!in.Have(p + 2))
+            const uint8_t* field = in.Peek(p, 2);
+            if (field == nullptr)
                 return false;
-            data = in.Data();
-            int32_t length = (data[p] << 8) | data[p + 1];
+            int32_t length = (field[0] << 8) | field[1];
             p += 2;
             if (length < 2)
                 pravik::ThrowOverflow("Arithmetic operation resulted in an overflow.");
-            if (!in.Have(p + length - 2))
+            payload = in.Take(p, length - 2);
+            if (payload == nullptr)
                 return false;
-            payload = CopyOf(in.Data() + p, static_cast<size_t>(length - 2));
             p += length - 2;
         }
         image->segments->Add(pravik::New<JpegSegment>(static_cast<JpegMarker>(code), payload, nullptr));

@@ -261,6 +261,45 @@ TEST(JpegImage, ADamagedRestFailsWhenItIsNeededAndLeavesTheSegments)
     std::remove(path.c_str());
 }
 
+TEST(JpegImage, AFilesFirstSegmentsReadTheSameWhereverTheyMeetItsReadWindow)
+{
+    // Comments whose headers and payloads straddle each 4 KB step of the
+    // file's reads at every offset, ahead of an encoded picture.
+    std::string path = photo_test::TempPath("window.jpg");
+    Bytes picture = photo_fixtures::EncodeJpeg({});
+    for (size_t first = 4084; first <= 4096; ++first)
+    {
+        Bytes file = {0xFF, 0xD8};
+        for (size_t length : {first, size_t{6000}, size_t{1}})
+        {
+            file.insert(file.end(), {0xFF, 0xFE, static_cast<uint8_t>((length + 2) >> 8),
+                                     static_cast<uint8_t>(length + 2)});
+            for (size_t i = 0; i < length; ++i)
+                file.push_back(static_cast<uint8_t>(i * 7 + length));
+        }
+        file.insert(file.end(), picture.begin() + 2, picture.end());
+        bool ok = false;
+        JpegImage* whole = ReadOf(file, &ok);
+        ASSERT_TRUE(ok);
+        JpegImage* head = HeadOf(file, true, path, &ok);
+        ASSERT_TRUE(ok) << first;
+        ASSERT_GT(head->segments->get_Count(), 4);
+        for (int32_t i = 0; i < head->segments->get_Count(); ++i)
+        {
+            EXPECT_EQ(head->segments->get_Item(i)->marker, whole->segments->get_Item(i)->marker) << first;
+            EXPECT_EQ(Native(head->segments->get_Item(i)->payload),
+                      Native(whole->segments->get_Item(i)->payload))
+                << first << " segment " << i;
+        }
+        EXPECT_EQ(Native(head->ToBytes()), file) << first;
+        // Cut inside the second comment, the first segments are no whole sequence.
+        Bytes cut(file.begin(), file.begin() + static_cast<long>(first + 3000));
+        HeadOf(cut, true, path, &ok);
+        EXPECT_FALSE(ok) << first;
+    }
+    std::remove(path.c_str());
+}
+
 TEST(JpegImage, SavingToAPathThatFailsLeavesTheOldFile)
 {
     std::string path = photo_test::TempPath("kept.jpg");
