@@ -16,6 +16,7 @@
 // capture are traced; they must be trivially destructible.
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 
 #include "platform/pravik/Array.h"
@@ -26,6 +27,9 @@
 
 namespace System
 {
+
+class AsyncCallback;
+class IAsyncResult;
 
 class Delegate : public pravik::Object
 {
@@ -73,6 +77,13 @@ template <typename Sig> class DelegateOf;
 
 namespace detail
 {
+// The asynchronous calls behind BeginInvoke and EndInvoke (AsyncCall.h):
+// `run(call)` on a worker thread; the end waits for it, raises what escaped
+// it and gives back `call`.
+System::IAsyncResult* BeginAsyncCall(System::Delegate* delegate, void* call, void (*run)(void* call),
+                                     System::AsyncCallback* callback, Object* state);
+void* EndAsyncCall(System::Delegate* delegate, System::IAsyncResult* result);
+
 // How a delegate argument or result crosses to a native function: a bool as
 // a 32-bit 0 or 1, a string as a NUL-terminated UTF-8 copy, an enum as its
 // underlying integer, a number or plain value type as its own bytes.
@@ -148,6 +159,21 @@ public:
 
     R Single(A... args) const { return reinterpret_cast<Thunk>(m_Thunk)(this, args...); }
 
+    // Invoke on a worker thread; EndInvoke(result) waits for it and returns
+    // what Invoke returned, or raises what escaped it.
+    System::IAsyncResult* BeginInvoke(A... args, System::AsyncCallback* callback, Object* state)
+    {
+        static_assert(std::is_trivially_destructible_v<AsyncCall>, "asynchronous calls are never destroyed");
+        auto* call = ::new (gc::Alloc(sizeof(AsyncCall))) AsyncCall{this, {args...}, {}};
+        return detail::BeginAsyncCall(this, call, &RunAsync, callback, state);
+    }
+    R EndInvoke(System::IAsyncResult* result)
+    {
+        auto* call = static_cast<AsyncCall*>(detail::EndAsyncCall(this, result));
+        if constexpr (!std::is_void_v<R>)
+            return call->result;
+    }
+
     template <auto Method> static R CallMember(const DelegateOf* self, A... args)
     {
         using C = typename FnTraits<decltype(Method)>::Class;
@@ -177,6 +203,25 @@ public:
             else
                 return static_cast<R>(result);
         }
+    }
+
+private:
+    // The arguments and the result of one asynchronous call, in collector
+    // memory so that the managed references among them are traced.
+    struct AsyncCall
+    {
+        DelegateOf* self;
+        std::tuple<A...> args;
+        std::conditional_t<std::is_void_v<R>, char, R> result;
+    };
+    static void RunAsync(void* p)
+    {
+        auto* call = static_cast<AsyncCall*>(p);
+        auto invoke = [call](A... args) { return call->self->Invoke(args...); };
+        if constexpr (std::is_void_v<R>)
+            std::apply(invoke, call->args);
+        else
+            call->result = std::apply(invoke, call->args);
     }
 };
 
@@ -323,3 +368,5 @@ public:
 };
 
 } // namespace System
+
+#include "platform/pravik/AsyncCall.h"

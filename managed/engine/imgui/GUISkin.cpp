@@ -6,6 +6,7 @@
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/imgui/Event.h"
+#include "platform/pravik/Throw.h"
 
 namespace TavroEngine
 {
@@ -113,7 +114,18 @@ pravik::MethodInfo kSkinMethods[] = {
     PRAVIK_METHOD(GUISkin, FindStyle, kPublicMethod),
     PRAVIK_METHOD(GUISkin, GetStyle, kPublicMethod),
     PRAVIK_METHOD(GUISkin, MakeCurrent, pravik::kMethodAssembly),
+    PRAVIK_METHOD(GUISkin, GetEnumerator, kPublicMethod),
 };
+pravik::FieldInfo kStyleEnumeratorFields[] = {
+    PRAVIK_FIELD(GUISkin::StyleEnumerator, styles, pravik::kFieldPrivate),
+    PRAVIK_FIELD(GUISkin::StyleEnumerator, position, pravik::kFieldPrivate),
+};
+pravik::MethodInfo kStyleEnumeratorMethods[] = {
+    PRAVIK_METHOD(GUISkin::StyleEnumerator, get_Current, kVirtualMethod | pravik::kMethodSpecialName),
+    PRAVIK_METHOD(GUISkin::StyleEnumerator, MoveNext, kVirtualMethod),
+    PRAVIK_METHOD(GUISkin::StyleEnumerator, Reset, kVirtualMethod),
+};
+const pravik::ClassGetter kStyleEnumeratorInterfaces[] = {&pravik::ClassOf<System::Collections::IEnumerator>};
 pravik::MethodInfo kSkinChangedMethods[] = {
     PRAVIK_METHOD_AS("Invoke", &GUISkin::SkinChangedDelegate::Invoke, kVirtualMethod),
 };
@@ -138,6 +150,14 @@ PRAVIK_DEFINE_CLASS(GUISkin::SkinChangedDelegate, {.image = kEngineImage,
                                                    .declaringType = &pravik::ClassOf<GUISkin>,
                                                    .flags = pravik::kTypeNestedAssembly | pravik::kTypeSealed,
                                                    .methods = kSkinChangedMethods});
+PRAVIK_DEFINE_CLASS(GUISkin::StyleEnumerator, {.image = kEngineImage,
+                                               .nameSpace = "",
+                                               .name = "StyleEnumerator",
+                                               .declaringType = &pravik::ClassOf<GUISkin>,
+                                               .flags = pravik::kTypeNestedPrivate | pravik::kTypeSealed,
+                                               .interfaces = kStyleEnumeratorInterfaces,
+                                               .fields = kStyleEnumeratorFields,
+                                               .methods = kStyleEnumeratorMethods});
 
 GUIStyle* GUISkin::ms_Error = nullptr;
 GUISkin::SkinChangedDelegate* GUISkin::m_SkinChanged = nullptr;
@@ -335,6 +355,32 @@ pravik::Array<GUIStyle*>* GUISkin::Styles()
     for (auto pair : *m_Styles)
         styles->Data()[i++] = pair.value;
     return styles;
+}
+
+System::Collections::IEnumerator* GUISkin::GetEnumerator()
+{
+    return pravik::New<StyleEnumerator>(Styles());
+}
+
+void GUISkin::StyleEnumerator::Ctor(pravik::Array<GUIStyle*>* indexed)
+{
+    pravik::Object::Ctor();
+    styles = indexed;
+    position = -1;
+}
+
+bool GUISkin::StyleEnumerator::MoveNext()
+{
+    if (position < static_cast<int32_t>(styles->Length()))
+        ++position;
+    return position < static_cast<int32_t>(styles->Length());
+}
+
+pravik::Object* GUISkin::StyleEnumerator::get_Current()
+{
+    if (position < 0 || position >= static_cast<int32_t>(styles->Length()))
+        pravik::ThrowInvalidOperation("Enumeration has either not started or has already finished.");
+    return styles->Data()[position];
 }
 
 } // namespace TavroEngine

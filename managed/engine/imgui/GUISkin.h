@@ -103,6 +103,24 @@ public:
     void MakeCurrent();
     // Every indexed style, in the order the index was built.
     pravik::Array<GUIStyle*>* Styles();
+    // The same styles one by one. The walk sees the index as it was when it
+    // began: a rebuild makes a new index and leaves the old one as it is.
+    System::Collections::IEnumerator* GetEnumerator();
+
+    class StyleEnumerator final : public pravik::Object, public System::Collections::IEnumerator
+    {
+        PRAVIK_OBJECT(StyleEnumerator, pravik::Object)
+    public:
+        void Ctor(pravik::Array<GUIStyle*>* indexed);
+        bool MoveNext() override;
+        // Before the first MoveNext and after the last one an
+        // InvalidOperationException.
+        pravik::Object* get_Current() override;
+        void Reset() override { position = -1; }
+
+        pravik::Array<GUIStyle*>* styles;
+        int32_t position;
+    };
 
     Object* font; // the skin's default font, null allowed
     GUIStyle* box;

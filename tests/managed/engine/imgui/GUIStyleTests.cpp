@@ -467,6 +467,35 @@ TEST(GUISkin, TheIndexIgnoresCaseAndCustomStylesReplaceStandardOnes)
     EXPECT_NE(g_Natives->calls[0].find("Internal_Log(0"), std::string::npos) << g_Natives->calls[0];
 }
 
+// The skin's enumerator walks the index as it was when the walk began.
+TEST(GUISkin, TheEnumeratorYieldsTheIndexedStylesInOrder)
+{
+    Register();
+    GUISkin* skin = pravik::New<GUISkin>();
+    GUIStyle* custom = pravik::New<GUIStyle>();
+    custom->set_name(System::String::New("LABEL"));
+    skin->set_customStyles(pravik::Array<GUIStyle*>::New({custom}));
+    System::Collections::IEnumerator* walk = skin->GetEnumerator();
+    EXPECT_EQ(managed_tests::RaisedClass([&] { walk->get_Current(); }), "InvalidOperationException");
+    std::vector<pravik::Object*> seen;
+    while (walk->MoveNext())
+        seen.push_back(walk->get_Current());
+    ASSERT_EQ(seen.size(), 20u); // the custom style took the label's entry
+    EXPECT_EQ(seen[0], skin->box);
+    EXPECT_EQ(seen[3], custom);
+    EXPECT_EQ(seen[4], skin->window);
+    EXPECT_FALSE(walk->MoveNext());
+    EXPECT_EQ(managed_tests::RaisedClass([&] { walk->get_Current(); }), "InvalidOperationException");
+
+    walk->Reset();
+    skin->set_customStyles(nullptr); // a rebuild: the walk keeps the index it began on
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(walk->get_Current(), skin->box);
+    for (int i = 0; i < 3; ++i)
+        walk->MoveNext();
+    EXPECT_EQ(walk->get_Current(), custom);
+}
+
 TEST(GUISkin, MissingStylesGiveTheErrorStyleAndANullArrayIsLogged)
 {
     Register();
