@@ -251,7 +251,7 @@ void ExifDocument::Ctor()
 ExifDocument* ExifDocument::Read(System::String* path)
 {
     auto* document = pravik::New<ExifDocument>();
-    document->jpeg->Read(pravik::New<System::IO::FileStream>(path, System::IO::FileMode::Open));
+    document->jpeg->ReadUpToScan(pravik::New<System::IO::FileStream>(path, System::IO::FileMode::Open));
     document->ParseExifSegment();
     return document;
 }
@@ -259,7 +259,7 @@ ExifDocument* ExifDocument::Read(System::String* path)
 ExifDocument* ExifDocument::Read(System::IO::Stream* stream)
 {
     auto* document = pravik::New<ExifDocument>();
-    if (!document->jpeg->Read(stream))
+    if (!document->jpeg->ReadUpToScan(stream))
         return nullptr;
     document->ParseExifSegment();
     return document;

@@ -21,9 +21,12 @@ public:
     void Ctor();
 
     // A document from the file whatever its segment read gave (a file that
-    // is no JPEG yields a document over the segments read).
+    // is no JPEG yields a document over the segments read). The file is read
+    // up to its scan data, and again from there when the photo is saved.
     static ExifDocument* Read(System::String* path);
-    // Null when the stream holds no JPEG. The stream is closed in every case.
+    // Null when the stream holds no JPEG. Only the segments before the scan
+    // data are read; the rest is parsed when a save or the segment list
+    // needs it (JpegImage::ReadRest). The stream is closed in every case.
     //
     // Damaged directories fail with the runtime's range errors, never a read
     // past the segment; a directory chain that comes back to a directory

@@ -10,6 +10,7 @@
 
 #include "game/plugins/photo_metadata/EndianConverter.h"
 #include "game/plugins/photo_metadata/MetadataErrors.h"
+#include "managed/engine/core/Debug.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/IO/File.h"
 #include "platform/pravik/UnclearedArray.h"
@@ -58,6 +59,11 @@ pravik::FieldInfo kSegmentFields[] = {
 pravik::FieldInfo kImageFields[] = {
     PRAVIK_FIELD(JpegImage, segments, pravik::kFieldPrivate),
     PRAVIK_FIELD(JpegImage, trailingData, pravik::kFieldPrivate),
+    PRAVIK_FIELD(JpegImage, restPending, pravik::kFieldPrivate),
+    PRAVIK_FIELD(JpegImage, restBytes, pravik::kFieldPrivate),
+    PRAVIK_FIELD(JpegImage, restPath, pravik::kFieldPrivate),
+    PRAVIK_FIELD(JpegImage, restStart, pravik::kFieldPrivate),
+    PRAVIK_FIELD(JpegImage, restEnd, pravik::kFieldPrivate),
 };
 
 // The largest array the runtime makes.
@@ -207,21 +213,15 @@ int64_t ScanEnd(const uint8_t* data, int64_t from, int64_t size)
     }
 }
 
-bool ReadSegments(JpegImage* image, Stream* stream)
+// Segments from data[p] on, appended to the image's, to the end of the data
+// (true when `complete`) or the first fault (false). `keep`, when given,
+// holds `data` and lets scan segments stay ranges of it instead of copies.
+bool ParseSegments(JpegImage* image, const uint8_t* data, int64_t p, int64_t size, bool complete, Bytes* keep)
 {
-    image->segments = pravik::New<JpegImage::Segments>();
-    StreamBytes in;
-    if (!Load(stream, in))
-        return false;
-    const uint8_t* data = in.data;
-    int64_t size = in.size;
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
-        return false;
-    int64_t p = 0;
     for (;;)
     {
         if (p == size)
-            return in.complete;
+            return complete;
         if (size - p < 2)
             return false;
         uint8_t code = data[p + 1];
@@ -248,8 +248,9 @@ bool ReadSegments(JpegImage* image, Stream* stream)
             int64_t end = ScanEnd(data, p, size);
             if (end < 0)
                 return false;
-            if (in.owned)
-                image->segments->Add(JpegSegment::OverScan(marker, payload, in.held, static_cast<int32_t>(p),
+            if (keep != nullptr)
+                image->segments->Add(JpegSegment::OverScan(marker, payload, keep,
+                                                           static_cast<int32_t>(p + (data - keep->Data())),
                                                            static_cast<int32_t>(end - p)));
             else
                 image->segments->Add(pravik::New<JpegSegment>(
@@ -266,6 +267,165 @@ bool ReadSegments(JpegImage* image, Stream* stream)
             p = size;
         }
     }
+}
+
+bool ReadSegments(JpegImage* image, Stream* stream)
+{
+    image->segments = pravik::New<JpegImage::Segments>();
+    image->restPending = false;
+    StreamBytes in;
+    if (!Load(stream, in))
+        return false;
+    if (in.size < 2 || in.data[0] != 0xFF || in.data[1] != 0xD8)
+        return false;
+    return ParseSegments(image, in.data, 0, in.size, in.complete, in.owned ? in.held : nullptr);
+}
+
+// The start of a stream, for the segments before the scan: all of a memory
+// stream's bytes in place, a file's read as far as they are asked for.
+class Head
+{
+public:
+    explicit Head(Stream* stream) : m_Stream(stream)
+    {
+        if (auto* memory = pravik::As<System::IO::MemoryStream>(stream))
+        {
+            m_Memory = memory->GetBuffer();
+            m_Start = memory->get_Position();
+            m_Total = m_Memory == nullptr ? 0 : std::max<int64_t>(0, memory->get_Length() - m_Start);
+            if (m_Total > 0)
+                m_Data = m_Memory->Data() + m_Start;
+            m_Have = m_Total;
+        }
+        else
+        {
+            m_Start = stream->get_Position();
+            m_Total = std::max<int64_t>(0, stream->get_Length() - m_Start);
+        }
+    }
+
+    // Makes bytes [0, end) of the data available; false when it ends first.
+    bool Have(int64_t end)
+    {
+        if (end <= m_Have)
+            return true;
+        if (m_Memory != nullptr || end > m_Total)
+            return false;
+        // Reads come in whole pages past what is needed, as few as the
+        // segments allow.
+        int64_t want = std::min(m_Total, std::max(end, m_Have + kChunk) + 4);
+        if (m_Buffer == nullptr || want > m_Buffer->Length())
+        {
+            int64_t capacity =
+                std::min(m_Total, std::max(want, 2 * int64_t{m_Buffer ? m_Buffer->Length() : 0}));
+            if (capacity > kMaxArray)
+                return false;
+            Bytes* grown = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(capacity));
+            if (m_Have > 0)
+                std::memcpy(grown->Data(), m_Buffer->Data(), static_cast<size_t>(m_Have));
+            m_Buffer = grown;
+        }
+        while (m_Have < want)
+        {
+            int32_t n =
+                m_Stream->Read(m_Buffer, static_cast<int32_t>(m_Have), static_cast<int32_t>(want - m_Have));
+            if (n <= 0)
+                break;
+            m_Have += n;
+        }
+        m_Data = m_Buffer->Data();
+        if (m_Have < want)
+            m_Total = m_Have; // the file ended before its length said
+        return end <= m_Have;
+    }
+
+    const uint8_t* Data() const { return m_Data; }
+    int64_t Total() const { return m_Total; }
+    int64_t Start() const { return m_Start; }
+    Bytes* Memory() const { return m_Memory; }
+
+private:
+    static constexpr int64_t kChunk = 4096;
+    Stream* m_Stream;
+    Bytes* m_Memory = nullptr;
+    Bytes* m_Buffer = nullptr;
+    const uint8_t* m_Data = nullptr;
+    int64_t m_Start = 0;
+    int64_t m_Total = 0;
+    int64_t m_Have = 0;
+};
+
+// The segments before the first scan segment; the rest is left to ReadRest.
+bool ReadHead(JpegImage* image, Stream* stream)
+{
+    image->segments = pravik::New<JpegImage::Segments>();
+    image->restPending = false;
+    Head in(stream);
+    if (!in.Have(2) || in.Data()[0] != 0xFF || in.Data()[1] != 0xD8)
+        return false;
+    int64_t p = 0;
+    for (;;)
+    {
+        if (p == in.Total())
+            return true;
+        if (!in.Have(p + 2))
+            return false;
+        const uint8_t* data = in.Data();
+        uint8_t code = data[p + 1];
+        if (data[p] != 0xFF || code == 0x00 || code == 0xFF)
+            return false;
+        if (code == 0xDA || (code >= 0xD0 && code <= 0xD7) || code == 0xD9)
+        {
+            image->restPending = true;
+            image->restStart = in.Start() + p;
+            image->restEnd = in.Start() + in.Total();
+            if (Bytes* memory = in.Memory())
+            {
+                image->restBytes = memory;
+                image->restPath = nullptr;
+            }
+            else
+            {
+                image->restBytes = nullptr;
+                auto* file = pravik::As<System::IO::FileStream>(stream);
+                image->restPath = file ? file->get_Name() : nullptr;
+                if (image->restPath == nullptr)
+                {
+                    // A stream that cannot be reread is read whole now.
+                    image->restPending = false;
+                    if (!in.Have(in.Total()))
+                        return false;
+                    Bytes* all = CopyOf(in.Data() + p, static_cast<size_t>(in.Total() - p));
+                    return ParseSegments(image, all->Data(), 0, all->Length(), true, all);
+                }
+            }
+            return true;
+        }
+        p += 2;
+        Bytes* payload = nullptr;
+        if (!JpegSegment::IsStandalone(code))
+        {
+            if (!in.Have(p + 2))
+                return false;
+            data = in.Data();
+            int32_t length = (data[p] << 8) | data[p + 1];
+            p += 2;
+            if (length < 2)
+                pravik::ThrowOverflow("Arithmetic operation resulted in an overflow.");
+            if (!in.Have(p + length - 2))
+                return false;
+            payload = CopyOf(in.Data() + p, static_cast<size_t>(length - 2));
+            p += length - 2;
+        }
+        image->segments->Add(pravik::New<JpegSegment>(static_cast<JpegMarker>(code), payload, nullptr));
+    }
+}
+
+void RestFailed(const char* why)
+{
+    std::string message = std::string("The photo's data after its metadata could not be read: ") + why;
+    TavroEngine::Debug::LogError(System::String::New(message));
+    pravik::Throw(pravik::NewException<System::IO::IOException>(message.c_str()));
 }
 
 void WriteHeader(Stream* stream, JpegSegment* segment)
@@ -372,6 +532,11 @@ void JpegImage::Ctor()
 {
     segments = pravik::New<Segments>();
     trailingData = nullptr;
+    restPending = false;
+    restBytes = nullptr;
+    restPath = nullptr;
+    restStart = 0;
+    restEnd = 0;
 }
 
 void JpegImage::Ctor(System::IO::Stream* stream)
@@ -394,9 +559,56 @@ bool JpegImage::Read(System::IO::Stream* stream)
     return result;
 }
 
+bool JpegImage::ReadUpToScan(System::IO::Stream* stream)
+{
+    pravik::NotNull(stream);
+    bool result = false;
+    pravik::TryFinally([&] { result = ReadHead(this, stream); }, [&] { stream->Dispose(); });
+    return result;
+}
+
+void JpegImage::ReadRest()
+{
+    if (!restPending)
+        return;
+    Bytes* bytes = restBytes;
+    int64_t start = restStart;
+    int64_t end = restEnd;
+    if (bytes == nullptr)
+    {
+        // The file is read again, and only while it is still the size it was.
+        auto* file = pravik::New<System::IO::FileStream>(restPath, System::IO::FileMode::Open);
+        pravik::TryFinally(
+            [&]
+            {
+                if (file->get_Length() != restEnd)
+                    RestFailed("the file changed since it was read");
+                file->set_Position(restStart);
+                bytes = StreamHelpers::ReadExactly(file, static_cast<int32_t>(restEnd - restStart));
+            },
+            [&] { file->Close(); });
+        if (bytes == nullptr)
+            RestFailed("the file ended early");
+        start = 0;
+        end = bytes->Length();
+    }
+    // Parsed apart first, so that a fault leaves the segments as they were.
+    JpegImage* rest = pravik::New<JpegImage>();
+    if (!ParseSegments(rest, bytes->Data() + start, 0, end - start, true, bytes))
+        RestFailed("it is no well-formed segment sequence");
+    for (JpegSegment* segment : *rest->segments)
+        segments->Add(segment);
+    if (rest->trailingData != nullptr)
+        trailingData = rest->trailingData;
+    restPending = false;
+    restBytes = nullptr;
+    restPath = nullptr;
+}
+
 void JpegImage::Save(System::IO::Stream* stream)
 {
     pravik::NotNull(stream);
+    ReadRest();
     for (JpegSegment* segment : *segments)
     {
         pravik::NotNull(segment);

@@ -99,6 +99,12 @@ public:
     // the data is no well-formed segment sequence (the segments read before
     // stay). The stream is closed in every case.
     bool Read(System::IO::Stream* stream);
+    // Reads the segments before the scan data only, the metadata's part of a
+    // photo; the rest stays where it is (a range of a memory stream's bytes,
+    // or of the file, reread when asked for) until the segments after it,
+    // the trailing data or a save need it. False when those first segments
+    // are no well-formed segment sequence. The stream is closed in every case.
+    bool ReadUpToScan(System::IO::Stream* stream);
     // Stops at the first segment whose payload is over 65532 bytes
     // (SegmentTooLargeError); the bytes written before stay.
     void Save(System::IO::Stream* stream);
@@ -108,15 +114,43 @@ public:
     // The file's bytes, as Save writes them.
     Bytes* ToBytes();
 
-    Segments* get_Segments() const { return segments; }
-    void set_Segments(Segments* value) { segments = value; }
-    Bytes* get_TrailingData() const { return trailingData; }
-    void set_TrailingData(Bytes* value) { trailingData = value; }
+    Segments* get_Segments()
+    {
+        ReadRest();
+        return segments;
+    }
+    void set_Segments(Segments* value)
+    {
+        segments = value;
+        restPending = false;
+    }
+    Bytes* get_TrailingData()
+    {
+        ReadRest();
+        return trailingData;
+    }
+    void set_TrailingData(Bytes* value)
+    {
+        ReadRest();
+        trailingData = value;
+    }
+    // Parses what ReadUpToScan left in its source onto the segments. An
+    // IOException, logged, with the segments as they were, when that part is
+    // damaged or the file is no longer the one read.
+    void ReadRest();
 
     static constexpr int32_t kMaxPayload = 65532;
 
     Segments* segments;
     Bytes* trailingData;
+    // What ReadUpToScan left unread: bytes [restStart, restEnd) of restBytes
+    // for a memory stream, else of the file at restPath from restStart to its
+    // end, restEnd being the file's length when it was read.
+    bool restPending;
+    Bytes* restBytes;
+    System::String* restPath;
+    int64_t restStart;
+    int64_t restEnd;
 };
 
 class StreamHelpers final : public pravik::Object

@@ -408,6 +408,7 @@ TEST(ExifDocument, SavingToAPathReplacesThePhotoWhole)
     d->set_Item(TagId::Orientation,
                 pravik::New<EnumTagValue<ExifOrientation>>(TagId::Orientation, ExifOrientation::Rotate270));
     d->Save(System::String::New(path));
+    d->Save(System::String::New(path)); // the picture is kept once the file it was read from is gone
     ExifDocument* again = ExifDocument::Read(System::String::New(path));
     EXPECT_EQ(pravik::Unbox<uint16_t>(again->get_Item(TagId::Orientation)->get_Value()), 8);
     EXPECT_EQ(Table(again), Table(d));
@@ -418,7 +419,25 @@ TEST(ExifDocument, SavingToAPathReplacesThePhotoWhole)
                 pravik::New<VersionTagValue>(TagId::GPSVersionID, System::String::New("2.2.")));
     EXPECT_TRUE(Raises<System::FormatException>([&] { d->Save(System::String::New(path)); }));
     EXPECT_EQ(photo_fixtures::ReadFile(path), before);
+    d->set_Item(TagId::GPSVersionID,
+                pravik::New<VersionTagValue>(TagId::GPSVersionID, System::String::New("2200")));
+    d->BuildExifSegment(true);
+    ExifDocument* fromMemory = ReadOf(Native(d->jpeg->ToBytes()));
+    ExifDocument* fromFile = ExifDocument::Read(System::String::New(path));
+    EXPECT_EQ(Native(fromFile->jpeg->ToBytes()), before) << "the picture's bytes are the same";
+    EXPECT_EQ(Table(fromMemory), Table(d));
     std::remove(path.c_str());
+}
+
+TEST(ExifDocument, APhotoWhosePictureIsCutStillGivesItsMetadata)
+{
+    Bytes photo = Photo(photo_fixtures::FullLayout(true, Thumbnail()));
+    Bytes cut(photo.begin(), photo.end() - 30);
+    ExifDocument* d = ReadOf(cut);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Table(d), Table(ReadOf(photo)));
+    EXPECT_NE(d->thumbnail, nullptr);
+    EXPECT_TRUE(Raises<System::IO::IOException>([&] { Saved(d); })) << "a save needs the whole picture";
 }
 
 } // namespace

@@ -183,6 +183,84 @@ TEST(JpegImage, APayloadOfMoreThan65532BytesIsRefused)
     }
 }
 
+// Reads the segments before the scan from memory or from a file at `path`
+// holding `bytes`.
+JpegImage* HeadOf(const Bytes& bytes, bool fromFile, const std::string& path, bool* ok)
+{
+    JpegImage* image = pravik::New<JpegImage>();
+    if (fromFile)
+    {
+        photo_fixtures::WriteFile(path, bytes);
+        *ok = image->ReadUpToScan(
+            pravik::New<System::IO::FileStream>(System::String::New(path), System::IO::FileMode::Open));
+    }
+    else
+    {
+        *ok = image->ReadUpToScan(StreamOver(bytes));
+    }
+    return image;
+}
+
+TEST(JpegImage, ReadingUpToTheScanLeavesTheRestUntilItIsAskedFor)
+{
+    std::string path = photo_test::TempPath("head.jpg");
+    for (int restart : {0, 1})
+        for (bool fromFile : {false, true})
+        {
+            photo_fixtures::JpegOptions options;
+            options.width = 48;
+            options.height = 40;
+            options.restartInterval = restart;
+            Bytes file = photo_fixtures::EncodeJpeg(options);
+            file.insert(file.end(), {'t', 'a', 'i', 'l'});
+            bool ok = false;
+            JpegImage* whole = ReadOf(file, &ok);
+            ASSERT_TRUE(ok);
+            JpegImage* head = HeadOf(file, fromFile, path, &ok);
+            ASSERT_TRUE(ok) << restart << fromFile;
+            int32_t headCount = head->segments->get_Count();
+            for (JpegSegment* s : *head->segments)
+                EXPECT_NE(s->marker, JpegMarker::StartOfScan);
+            EXPECT_EQ(head->get_Segments()->get_Count(), whole->segments->get_Count());
+            EXPECT_EQ(head->segments->get_Item(headCount)->marker, JpegMarker::StartOfScan);
+            EXPECT_EQ(Native(head->get_TrailingData()), Bytes({'t', 'a', 'i', 'l'}));
+            EXPECT_EQ(Native(head->ToBytes()), file) << restart << fromFile;
+            // Saved without the segment list asked for first.
+            EXPECT_EQ(Native(HeadOf(file, fromFile, path, &ok)->ToBytes()), file) << restart << fromFile;
+        }
+    std::remove(path.c_str());
+}
+
+TEST(JpegImage, ADamagedRestFailsWhenItIsNeededAndLeavesTheSegments)
+{
+    std::string path = photo_test::TempPath("rest.jpg");
+    Bytes file = photo_fixtures::EncodeJpeg({});
+    Bytes cut(file.begin(), file.end() - 40); // the scan data never ends
+    for (bool fromFile : {false, true})
+    {
+        bool ok = false;
+        JpegImage* image = HeadOf(cut, fromFile, path, &ok);
+        ASSERT_TRUE(ok) << "the segments before the scan are whole";
+        int32_t count = image->segments->get_Count();
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            EXPECT_TRUE(Raises<System::IO::IOException>([&] { image->ToBytes(); })) << fromFile;
+            EXPECT_EQ(image->segments->get_Count(), count);
+        }
+    }
+
+    // A file that changed since its head was read is not mixed into the photo.
+    bool ok = false;
+    JpegImage* image = HeadOf(file, true, path, &ok);
+    ASSERT_TRUE(ok);
+    Bytes longer = file;
+    longer.push_back(0);
+    photo_fixtures::WriteFile(path, longer);
+    EXPECT_TRUE(Raises<System::IO::IOException>([&] { image->Save(System::String::New(path)); }));
+    EXPECT_EQ(photo_fixtures::ReadFile(path), longer);
+    std::remove(path.c_str());
+}
+
 TEST(JpegImage, SavingToAPathThatFailsLeavesTheOldFile)
 {
     std::string path = photo_test::TempPath("kept.jpg");
