@@ -65,7 +65,16 @@ void ReportCallbackException(System::Exception* exception)
                  System::String::ToUtf8(exception->ToString()).c_str());
 }
 
-void RunOnWorker(AsyncDelegateCall* call)
+void Complete(AsyncDelegateCall* call)
+{
+    call->m_Completed.store(1, std::memory_order_release);
+    call->m_Completed.notify_all();
+}
+
+// Runs the call; true when its end is still to be announced (no callback:
+// the worker announces it once marked blocked again, so the caller it
+// releases never collects while the worker still has to be marked).
+bool RunOnWorker(AsyncDelegateCall* call)
 {
     try
     {
@@ -75,10 +84,9 @@ void RunOnWorker(AsyncDelegateCall* call)
     {
         call->m_Exception = escaped.Get();
     }
-    call->m_Completed.store(1, std::memory_order_release);
-    call->m_Completed.notify_all();
     if (!call->m_Callback)
-        return;
+        return true;
+    Complete(call);
     try
     {
         call->m_Callback->Invoke(call);
@@ -87,6 +95,7 @@ void RunOnWorker(AsyncDelegateCall* call)
     {
         ReportCallbackException(escaped.Get());
     }
+    return false;
 }
 // The workers. Each stays attached for the life of the process, so no
 // worker ever leaves the collector's thread list while a collection may run;
@@ -123,12 +132,15 @@ void WorkerLoop()
     pravik_thread_attach(pravik_domain_get());
     Workers& workers = TheWorkers();
     bool finished = false;
+    AsyncDelegateCall* unannounced = nullptr; // on this stack, so still scanned
     for (;;)
     {
         uint32_t handle = 0;
         WhileBlocked(
             [&]
             {
+                if (unannounced)
+                    Complete(unannounced);
                 std::unique_lock lock(workers.mutex);
                 if (finished)
                     ++workers.available;
@@ -139,7 +151,7 @@ void WorkerLoop()
             });
         auto* call = static_cast<AsyncDelegateCall*>(GCHandleTarget(handle));
         GCHandleFree(handle);
-        RunOnWorker(call);
+        unannounced = RunOnWorker(call) ? call : nullptr;
         finished = true;
     }
 }

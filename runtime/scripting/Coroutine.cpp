@@ -104,13 +104,12 @@ bool StepRoutineDirectly(pravik::RoutineObject* routine, int32_t instanceID, boo
 
 // One MoveNext through the engine assembly's helper; the result byte is set
 // only when MoveNext returned true.
-bool InvokeMoveNext(ScriptingObjectPtr enumerator, ScriptingMethodHandle moveNext, int32_t instanceID,
-                    bool& threw)
+bool InvokeMoveNext(ScriptingObjectPtr enumerator, pravik::RoutineObject* routine,
+                    ScriptingMethodHandle moveNext, int32_t instanceID, bool& threw)
 {
     threw = false;
-    if (g_StepDepth == 1)
-        if (pravik::RoutineObject* routine = AsRoutine(enumerator))
-            return StepRoutineDirectly(routine, instanceID, threw);
+    if (g_StepDepth == 1 && routine != nullptr)
+        return StepRoutineDirectly(routine, instanceID, threw);
     ScriptingExceptionPtr exception = nullptr;
     const EngineScriptingClassTable& table = GetEngineScriptingClassTable();
     if (table.setupCoroutineInvokeMoveNext)
@@ -176,6 +175,7 @@ Coroutine* Coroutine::Create(PravikBehaviour& behaviour, ScriptingObjectPtr enum
     StepDepth depth;
     Coroutine* coroutine = TavroNew<Coroutine>(kMemNewDelete);
     coroutine->m_Enumerator = enumerator;
+    coroutine->m_Routine = AsRoutine(enumerator);
     coroutine->m_EnumeratorHandle = ScriptingGCHandleNew(enumerator);
     coroutine->m_StartMethod = startMethod;
     coroutine->m_MoveNext = moveNext;
@@ -194,7 +194,7 @@ void Coroutine::Run(Coroutine* coroutine)
     StepDepth depth;
     coroutine->AddReference();
     bool threw = false;
-    bool more = InvokeMoveNext(coroutine->m_Enumerator, coroutine->m_MoveNext,
+    bool more = InvokeMoveNext(coroutine->m_Enumerator, coroutine->m_Routine, coroutine->m_MoveNext,
                                InstanceIDOf(coroutine->m_Behaviour), threw);
     int32_t noted = coroutine->m_RefCount;
     Release(coroutine);
@@ -218,7 +218,7 @@ void Coroutine::Run(Coroutine* coroutine)
         return;
 
     ScriptingObjectPtr value;
-    if (pravik::RoutineObject* routine = AsRoutine(coroutine->m_Enumerator))
+    if (pravik::RoutineObject* routine = coroutine->m_Routine)
     {
         // A routine's Current is a plain read that cannot throw.
         value = FromPravik(routine->get_Current());
@@ -371,6 +371,7 @@ void Coroutine::Release(void* userData)
     ScriptingGCHandleFree(coroutine->m_EnumeratorHandle);
     coroutine->m_EnumeratorHandle = 0;
     coroutine->m_Enumerator = nullptr;
+    coroutine->m_Routine = nullptr;
     if (!coroutine->m_HeldByManagedObject)
         Free(coroutine);
 }

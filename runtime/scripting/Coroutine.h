@@ -7,6 +7,10 @@
 #include "runtime/scripting/ScriptingTypes.h"
 
 class PravikBehaviour;
+namespace pravik
+{
+class RoutineObject;
+}
 
 // One running coroutine of a script behaviour: the managed enumerator it
 // advances step by step and what it waits for between steps. The record is
@@ -86,6 +90,9 @@ private:
 
     ListNode<Coroutine> m_ListNode{this};
     ScriptingObjectPtr m_Enumerator = nullptr;
+    // The runtime's own routine object behind the enumerator (or null), told
+    // once when the coroutine starts: the enumerator never changes.
+    pravik::RoutineObject* m_Routine = nullptr;
     ScriptingGCHandle m_EnumeratorHandle = 0;
     ScriptingMethodHandle m_StartMethod;
     ScriptingMethodHandle m_MoveNext;

@@ -10,6 +10,7 @@
 #include "platform/pravik/Collections/List.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "tests/scripting/EngineAssembly.h"
+#include "tests/support/Joined.h"
 
 namespace
 {
@@ -101,7 +102,7 @@ TEST(ScriptingExceptions, LongMessagesAreCutTo5119BytesOutsideAnyUtf8Sequence)
     raised = Raised([&] { ScriptingRaiseArgumentException("%s", accents.c_str()); });
     EXPECT_EQ(MessageOf(raised), accents.substr(0, 5118));
     // A three-byte sign after 5117 ASCII bytes does not fit and goes whole.
-    std::string euro = std::string(5117, 'b') + "\xe2\x82\xac" + "tail";
+    std::string euro = Joined({std::string(5117, 'b'), "\xe2\x82\xac", "tail"});
     raised = Raised([&] { ScriptingRaiseArgumentException("%s", euro.c_str()); });
     EXPECT_EQ(MessageOf(raised), std::string(5117, 'b'));
 }

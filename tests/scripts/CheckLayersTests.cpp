@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/CommandRun.h"
+#include "tests/support/Joined.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace
@@ -71,8 +72,8 @@ const char* const kCleanFiles[][2] = {
 
 CommandRun RunCheck(const TemporaryFolder& tree)
 {
-    return RunCommand(std::string(TAVRO_CHECK_LAYERS) + " --map '" + tree / "layer-map.txt" + "' --root '" +
-                      tree.Path() + "'");
+    return RunCommand(
+        Joined({TAVRO_CHECK_LAYERS, " --map '", tree / "layer-map.txt", "' --root '", tree.Path(), "'"}));
 }
 
 void WriteTreeFile(const TemporaryFolder& tree, const std::string& path, const std::string& bytes)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/CommandRun.h"
+#include "tests/support/Joined.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace
@@ -91,7 +92,7 @@ TEST(HookTablesTest, CountsTablesEntriesAndWhatNothingShippedFills)
 {
     TemporaryFolder tree;
     WriteTree(tree);
-    CommandRun result = RunCommand(std::string(TAVRO_HOOK_TABLES) + " --list --root '" + tree.Path() + "'");
+    CommandRun result = RunCommand(Joined({TAVRO_HOOK_TABLES, " --list --root '", tree.Path(), "'"}));
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("LowHooks                           3 entries,   1 unfilled"),
               std::string::npos)

@@ -5,6 +5,7 @@
 #include "runtime/persistence/serialize/StreamingInfo.h"
 #include "runtime/persistence/serialize/TransferUtility.h"
 #include "tests/persistence/serialize/TestTypes.h"
+#include "tests/support/Joined.h"
 #include "tests/support/ReportCapture.h"
 
 namespace
@@ -83,7 +84,7 @@ TEST(BinaryTransfers, EveryKindOfFieldRoundTrips)
 {
     Everything value = SampleEverything();
     // Long enough that scalars and strings straddle the 256-byte memory blocks.
-    value.m_Text = std::string(1000, 'x') + "end";
+    value.m_Text = Joined({std::string(1000, 'x'), "end"});
     for (int i = 0; i < 70; ++i)
         value.m_Items.push_back(Named{std::string(size_t(i % 9), char('a' + i % 26)), float(i)});
     dynamic_array<uint8_t> bytes(kMemSerialization);

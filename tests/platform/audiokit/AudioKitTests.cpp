@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 #include <vorbis/vorbisenc.h>
 
@@ -666,7 +668,8 @@ TEST(AudioKitControls, MemoryHooksCanOnlyChangeWithoutASystem)
 
 TEST(AudioKitOutputs, TheWaveWriterWritesAPlayableFile)
 {
-    std::string path = ::testing::TempDir() + "audiokit-wave.wav";
+    // One file a process: two checkouts may run this test side by side.
+    std::string path = ::testing::TempDir() + "audiokit-wave-" + std::to_string(getpid()) + ".wav";
     audiokit::SetWaveWriterPath(path);
     FMOD::System* system = nullptr;
     FMOD::System_Create(&system);
@@ -681,6 +684,7 @@ TEST(AudioKitOutputs, TheWaveWriterWritesAPlayableFile)
     std::fclose(file);
     EXPECT_EQ(std::memcmp(header, "RIFF", 4), 0);
     EXPECT_EQ(std::memcmp(header + 36, "data", 4), 0);
+    std::remove(path.c_str());
 }
 
 TEST(AudioKitOutputs, SettingsAreFixedOnceInitialised)

@@ -98,6 +98,7 @@ std::string Raised(const std::function<void()>& call)
 // destructible).
 struct Seen
 {
+    Event started;
     Event release;
     Event calledBack;
     std::atomic<PravikThread*> thread{nullptr};
@@ -113,6 +114,7 @@ TEST(AsyncDelegates, TheCallRunsOnAnAttachedWorkerAndEndInvokeReturnsItsResult)
         [s](System::String* text, int32_t times)
         {
             s->thread = pravik_thread_current();
+            s->started.Set();
             s->release.Wait();
             System::String* out = text;
             for (int32_t i = 0; i < times; ++i)
@@ -131,6 +133,8 @@ TEST(AsyncDelegates, TheCallRunsOnAnAttachedWorkerAndEndInvokeReturnsItsResult)
     System::IAsyncResult* result = decorate->BeginInvoke(pravik::Str("hey"), 3, callback, state);
     EXPECT_EQ(result->get_AsyncState(), state);
     EXPECT_FALSE(result->get_CompletedSynchronously());
+    // Collections while the worker waits inside the call.
+    seen.started.Wait();
     for (int i = 0; i < 3; ++i)
     {
         for (int j = 0; j < 2000; ++j)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/CommandRun.h"
+#include "tests/support/Joined.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/artgen/ArtGen.h"
 
@@ -95,7 +96,7 @@ TEST(ArtGen, FaultsNameTheFileAndLine)
 
 CommandRun RunTool(const std::string& arguments)
 {
-    return RunCommand(std::string(TAVRO_ARTGEN_TOOL) + " " + arguments);
+    return RunCommand(Joined({TAVRO_ARTGEN_TOOL, " ", arguments}));
 }
 
 TEST(ArtGenTool, WritesAnAtlasAndItsDescriptionOrStopsAtTheFirstFault)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/CommandRun.h"
+#include "tests/support/Joined.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/artgen/FontGen.h"
 
@@ -92,8 +93,8 @@ TEST(FontGenTool, WritesAFontAtlasAndItsDescriptionOrStopsAtTheFirstFault)
     TemporaryFolder folder;
     WriteTestFile(folder / "tiny.font", kTinyFont);
     WriteTestFile(folder / "bad.font", "height 2\nline 3\n\nglyph A\nX\n");
-    CommandRun good = RunCommand(std::string(TAVRO_ARTGEN_TOOL) + " '" + folder.Path() + "' '" +
-                                 folder / "tiny.font" + "'");
+    CommandRun good =
+        RunCommand(Joined({TAVRO_ARTGEN_TOOL, " '", folder.Path(), "' '", folder / "tiny.font", "'"}));
     EXPECT_EQ(good.status, 0) << good.output;
     std::ifstream description(folder / "tiny.txt");
     std::string first;
@@ -103,7 +104,7 @@ TEST(FontGenTool, WritesAFontAtlasAndItsDescriptionOrStopsAtTheFirstFault)
     EXPECT_TRUE(png.good());
 
     CommandRun bad =
-        RunCommand(std::string(TAVRO_ARTGEN_TOOL) + " '" + folder.Path() + "' '" + folder / "bad.font" + "'");
+        RunCommand(Joined({TAVRO_ARTGEN_TOOL, " '", folder.Path(), "' '", folder / "bad.font", "'"}));
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.output.find("bad.font:4: the glyph has 1 rows, not the 2"), std::string::npos)
         << bad.output;

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "tests/support/Joined.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace
@@ -30,7 +31,7 @@ ToolRun RunTool(const TemporaryFolder& folder, const std::string& arguments)
 {
     std::string out = folder / "stdout", err = folder / "stderr";
     std::string command =
-        std::string("'") + TAVRO_SERIALIZED_FILE_TOOL + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+        Joined({"'", TAVRO_SERIALIZED_FILE_TOOL, "' ", arguments, " >'", out, "' 2>'", err, "'"});
     int raw = std::system(command.c_str());
     return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(out), ReadText(err)};
 }

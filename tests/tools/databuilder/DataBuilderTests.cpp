@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/CommandRun.h"
+#include "tests/support/Joined.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace
@@ -33,7 +34,7 @@ protected:
 
     CommandRun Build(const std::string& extra = "") const
     {
-        return RunCommand(std::string(TAVRO_DATA_BUILDER_TOOL) + " " + extra + " " + Data());
+        return RunCommand(Joined({TAVRO_DATA_BUILDER_TOOL, " ", extra, " ", Data()}));
     }
 
     // A copy of the game's content or clips to damage.
@@ -69,14 +70,14 @@ TEST_F(DataBuilder, WritesEveryFileAndPacksEachClipOnItsOwnBoundary)
     // Every clip the generator listed lies whole in the resource file, on a
     // 16-byte boundary, in the list's order.
     const std::string resource = ReadTestFile(Data() + "/globalgamemanagers.assets.resource");
-    const std::string list = ReadTestFile(std::string(TAVRO_GAME_SOUND_DIR) + "/clips.txt");
+    const std::string list = ReadTestFile(Joined({TAVRO_GAME_SOUND_DIR, "/clips.txt"}));
     size_t offset = 0, clips = 0;
     for (size_t start = 0; start < list.size();)
     {
         const size_t end = list.find('\n', start);
         const std::string name = list.substr(start, end - start);
         start = end + 1;
-        const std::string wave = ReadTestFile(std::string(TAVRO_GAME_SOUND_DIR) + "/" + name + ".wav");
+        const std::string wave = ReadTestFile(Joined({TAVRO_GAME_SOUND_DIR, "/", name, ".wav"}));
         ASSERT_EQ(resource.compare(offset, wave.size(), wave), 0) << name;
         offset += (wave.size() + 15) / 16 * 16;
         ++clips;
@@ -152,7 +153,7 @@ TEST_F(DataBuilder, ABadCommandLineIsRefusedWithItsUsage)
     for (const char* arguments : {"", "-content", "-sounds /x", "-bogus Data", "a b"})
     {
         SCOPED_TRACE(arguments);
-        CommandRun run = RunCommand(std::string(TAVRO_DATA_BUILDER_TOOL) + " " + arguments);
+        CommandRun run = RunCommand(Joined({TAVRO_DATA_BUILDER_TOOL, " ", arguments}));
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.output.rfind("usage: tavro_data_builder", 0), 0u) << run.output;
     }

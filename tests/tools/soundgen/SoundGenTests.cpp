@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/CommandRun.h"
+#include "tests/support/Joined.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -190,8 +191,8 @@ TEST(SoundGen, TheToolWritesEachClipAndTheirListAndRefusesAClipMadeTwice)
     TemporaryFolder folder;
     WriteTestFile(folder / "a.sound", "sound coin\nvariants 2 1\ntone sine from 900 for 0.05\n");
     WriteTestFile(folder / "b.sound", "sound gong\ntone sine from 200 for 0.2\n");
-    CommandRun run = RunCommand(std::string(TAVRO_SOUNDGEN_TOOL) + " " + folder.Path() + " " +
-                                (folder / "a.sound") + " " + (folder / "b.sound"));
+    CommandRun run = RunCommand(
+        Joined({TAVRO_SOUNDGEN_TOOL, " ", folder.Path(), " ", folder / "a.sound", " ", folder / "b.sound"}));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(ReadTestFile(folder / "clips.txt"), "coin_1\ncoin_2\ngong\n");
     const std::string gong = ReadTestFile(folder / "gong.wav");

@@ -10,6 +10,7 @@
 #include "game/plugins/analytics/AnalyticsLog.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
+#include "tests/support/Joined.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -149,7 +150,7 @@ TEST_F(Analytics, NothingIsSentBeforeASuccessfulStartThenTheEventsReachTheCollec
         std::string::npos)
         << posted;
     EXPECT_EQ(posted.find("early"), std::string::npos);
-    EXPECT_NE(posted.find(std::string("\"appid\":\"") + AnalyticsEvents::kShippedApplicationKey + "\""),
+    EXPECT_NE(posted.find(Joined({"\"appid\":\"", AnalyticsEvents::kShippedApplicationKey, "\""})),
               std::string::npos)
         << "the key is the application's identifier";
 }

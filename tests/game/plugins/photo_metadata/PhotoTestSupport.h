@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/pravik/Array.h"
@@ -55,7 +56,10 @@ template <typename E, typename F>::testing::AssertionResult Raises(F&& f)
 inline std::string TempPath(const std::string& name)
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "photo_" + info->test_suite_name() + "_" + info->name() + "_" + name;
+    // The process id keeps two checkouts' runs of one test, side by side on
+    // one machine, off each other's files.
+    return ::testing::TempDir() + "photo_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" +
+           info->name() + "_" + name;
 }
 
 } // namespace photo_test

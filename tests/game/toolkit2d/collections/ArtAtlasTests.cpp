@@ -11,6 +11,7 @@
 
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
+#include "tests/support/Joined.h"
 #include "tools/artgen/ArtGen.h"
 
 namespace
@@ -46,12 +47,12 @@ TEST_F(ArtAtlases, EverySpriteIsFoundByNameAndItsUvCentreShowsItsColour)
         std::string error;
         ASSERT_TRUE(artgen::ParseSprites(ReadAll(entry.path().string()), stem, sprites, error)) << error;
 
-        std::string png = ReadAll(std::string(TAVRO_GAME_ART_DIR) + "/" + stem + ".png");
+        std::string png = ReadAll(Joined({TAVRO_GAME_ART_DIR, "/", stem, ".png"}));
         auto* bytes = pravik::Array<uint8_t>::New(static_cast<uint32_t>(png.size()));
         std::copy(png.begin(), png.end(), bytes->Data());
         auto* texture = pravik::New<TavroEngine::Texture2D>(4, 4);
         ASSERT_TRUE(texture->LoadImage(bytes));
-        std::string description = ReadAll(std::string(TAVRO_GAME_ART_DIR) + "/" + stem + ".txt");
+        std::string description = ReadAll(Joined({TAVRO_GAME_ART_DIR, "/", stem, ".txt"}));
         px2dSpriteCollectionData* collection = px2dRuntimeCollectionBuilder::BuildFromDescription(
             px2dPixelScaleSettings::Default(), System::String::New(description), texture);
         ASSERT_NE(collection, nullptr);

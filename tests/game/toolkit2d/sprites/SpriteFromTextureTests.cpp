@@ -8,6 +8,7 @@
 #include "managed/engine/rendering/Texture2D.h"
 #include "tests/game/toolkit2d/SpriteTestSupport.h"
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
+#include "tests/support/Joined.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ TEST_F(SpritesFromTextures, TheWholeTextureBecomesOneSpriteAboutItsAnchor)
     EXPECT_NEAR(vertices->Data()[0].x, -0.32f, 1e-6f);
     EXPECT_NEAR(vertices->Data()[3].y, 0.16f, 1e-6f);
     EXPECT_EQ(shown->generatedCollection->collectionName->ToUtf8(),
-              std::string(px2dSpriteFromTexture::kCollectionPrefix) + "banner");
+              Joined({px2dSpriteFromTexture::kCollectionPrefix, "banner"}));
 
     shown->Create(game::px2dPixelScaleSettings::Default(), Texture(), px2dSpriteAnchor::BottomLeft);
     vertices = sprite->mesh->get_vertices();

@@ -11,6 +11,7 @@
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/String.h"
 #include "tests/managed/engine/TestHelpers.h"
+#include "tests/support/Joined.h"
 
 namespace
 {
@@ -53,12 +54,11 @@ void Play(pravik::Object*, uint64_t delay)
 }
 void Pause(pravik::Object* self)
 {
-    g_Calls.push_back(std::string("AudioSource::INTERNAL_CALL_Pause(") + (self ? "self" : "null") + ")");
+    g_Calls.push_back(Joined({"AudioSource::INTERNAL_CALL_Pause(", self ? "self" : "null", ")"}));
 }
 void PlayOneShot(pravik::Object*, pravik::Object* clip, float scale)
 {
-    g_Calls.push_back(std::string("AudioSource::PlayOneShot(") + (clip ? "clip" : "null") + ", " +
-                      Num(scale) + ")");
+    g_Calls.push_back(Joined({"AudioSource::PlayOneShot(", clip ? "clip" : "null", ", ", Num(scale), ")"}));
 }
 void OutputData(pravik::Object*, pravik::Array<float>* samples, int32_t channel)
 {

@@ -6,6 +6,7 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
+#include "tests/support/Joined.h"
 
 namespace TavroEngine
 {
@@ -89,8 +90,8 @@ TEST(TransformComposition, ReparentingARectTransformWarnsOnceAndStillReparents)
     derived->set_parent(plain);
     ASSERT_EQ(natives.calls.size(), 4u);
     EXPECT_EQ(natives.calls[0], "Transform::set_parentInternal(null)");
-    EXPECT_EQ(natives.calls[1], std::string("DebugLogHandler::Internal_Log(2, \"") +
-                                    Transform::kRectTransformParentWarning + "\", id 2)");
+    EXPECT_EQ(natives.calls[1], Joined({"DebugLogHandler::Internal_Log(2, \"",
+                                        Transform::kRectTransformParentWarning, "\", id 2)"}));
     EXPECT_EQ(natives.calls[2], "Transform::set_parentInternal(id 1)");
     EXPECT_EQ(natives.calls[3], "Transform::set_parentInternal(id 1)");
 }

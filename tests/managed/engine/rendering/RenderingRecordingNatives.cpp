@@ -9,6 +9,7 @@
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/String.h"
 #include "tests/managed/engine/TestHelpers.h"
+#include "tests/support/Joined.h"
 
 namespace managed_tests
 {
@@ -100,7 +101,7 @@ void SetUVsInternal(pravik::Object*, pravik::Object* array, int32_t channel, int
 }
 void SetVerticesInternal(pravik::Object*, pravik::Object* list)
 {
-    Record(std::string("Mesh::SetVerticesInternal(") + (list ? "list" : "null") + ")");
+    Record(Joined({"Mesh::SetVerticesInternal(", list ? "list" : "null", ")"}));
 }
 
 // ---- Texture, Texture2D, RenderTexture
