@@ -420,7 +420,10 @@ bool ReadHead(JpegImage* image, Stream* stream)
             auto* file = pravik::As<System::IO::FileStream>(stream);
             image->restPath = file ? file->get_Name() : nullptr;
             if (image->restPath != nullptr)
+            {
+                image->restWriteTicks = System::IO::File::GetLastWriteTimeUtc(image->restPath).get_Ticks();
                 return true;
+            }
             // A stream that cannot be read again is read whole now.
             image->restPending = false;
             Bytes* all = in.TakeRest(p);
@@ -562,6 +565,7 @@ void JpegImage::Ctor()
     restPath = nullptr;
     restStart = 0;
     restEnd = 0;
+    restWriteTicks = 0;
 }
 
 void JpegImage::Ctor(System::IO::Stream* stream)
@@ -601,12 +605,14 @@ void JpegImage::ReadRest()
     int64_t end = restEnd;
     if (bytes == nullptr)
     {
-        // The file is read again, and only while it is still the size it was.
+        // The file is read again, and only while it is still the size it was
+        // and has not been written since.
         auto* file = pravik::New<System::IO::FileStream>(restPath, System::IO::FileMode::Open);
         pravik::TryFinally(
             [&]
             {
-                if (file->get_Length() != restEnd)
+                if (file->get_Length() != restEnd ||
+                    System::IO::File::GetLastWriteTimeUtc(restPath).get_Ticks() != restWriteTicks)
                     RestFailed("the file changed since it was read");
                 file->set_Position(restStart);
                 bytes = StreamHelpers::ReadExactly(file, static_cast<int32_t>(restEnd - restStart));

@@ -151,6 +151,9 @@ public:
     System::String* restPath;
     int64_t restStart;
     int64_t restEnd;
+    // The file's last write when its head was read: a file of the same
+    // length written since is another picture, not the rest of this one.
+    int64_t restWriteTicks;
 };
 
 class StreamHelpers final : public pravik::Object

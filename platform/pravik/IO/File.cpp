@@ -219,6 +219,18 @@ bool File::Exists(String* path)
     return ::stat(path->ToUtf8().c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+DateTime File::GetLastWriteTimeUtc(String* path)
+{
+    if (!path)
+        pravik::ThrowArgumentNull("path");
+    struct stat info;
+    if (::stat(path->ToUtf8().c_str(), &info) != 0)
+        ThrowIo(path->ToUtf8(), errno);
+    constexpr int64_t kUnixEpochTicks = 621355968000000000;
+    int64_t ticks = int64_t(info.st_mtim.tv_sec) * TimeSpan::kTicksPerSecond + info.st_mtim.tv_nsec / 100;
+    return DateTime::FromTicks(ticks + kUnixEpochTicks, DateTimeKind::Utc);
+}
+
 pravik::Array<uint8_t>* File::ReadAllBytes(String* path)
 {
     auto* stream = pravik::New<FileStream>(path, FileMode::Open);

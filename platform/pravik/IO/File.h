@@ -1,6 +1,7 @@
 #pragma once
 // System.IO's file and folder API as the class library offers it: File,
 // Directory, Path and FileStream, over POSIX. Paths are "/" separated.
+#include "platform/pravik/DateTime.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/IO/MemoryStream.h"
 
@@ -60,6 +61,9 @@ public:
     static void Replace(String* source, String* destination);
     // IOException when the destination exists.
     static void Move(String* source, String* destination);
+    // When the file's contents last changed (FileNotFoundException when it
+    // is missing).
+    static DateTime GetLastWriteTimeUtc(String* path);
 };
 
 class Directory final : public pravik::Object

@@ -1,6 +1,9 @@
 // The JPEG segment container: splitting into segments without decoding,
 // scan data up to the next marker, and writing back byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -258,6 +261,19 @@ TEST(JpegImage, ADamagedRestFailsWhenItIsNeededAndLeavesTheSegments)
     photo_fixtures::WriteFile(path, longer);
     EXPECT_TRUE(Raises<System::IO::IOException>([&] { image->Save(System::String::New(path)); }));
     EXPECT_EQ(photo_fixtures::ReadFile(path), longer);
+
+    // So is another picture of the very same length written over it.
+    image = HeadOf(file, true, path, &ok);
+    ASSERT_TRUE(ok);
+    Bytes other = file;
+    other[other.size() - 3] = other[other.size() - 3] == 0x11 ? 0x22 : 0x11; // a scan byte
+    photo_fixtures::WriteFile(path, other);
+    struct timespec later[2] = {{0, UTIME_OMIT}, {0, 0}};
+    ::clock_gettime(CLOCK_REALTIME, &later[1]);
+    later[1].tv_sec += 10; // a later write, however coarse the file system's clock
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    EXPECT_TRUE(Raises<System::IO::IOException>([&] { image->Save(System::String::New(path)); }));
+    EXPECT_EQ(photo_fixtures::ReadFile(path), other);
     std::remove(path.c_str());
 }
 
