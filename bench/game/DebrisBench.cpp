@@ -57,6 +57,7 @@ using game::DebrisSprite;
 using game::FieldManager;
 using GameBenchSupport::Fail;
 using GameBenchSupport::QuadRecord;
+using GameBenchSupport::RunRelaunchingBeside;
 using TavroEngine::GameObject;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
@@ -427,22 +428,9 @@ void SetUp()
 
 void UpdateBesideFlat(benchmark::State& state)
 {
-    int measuredFrame = 0, flatFrame = 0;
-    RunBesidePrepared(
-        state, 1, 1, "flat_ns",
-        [&]
-        {
-            if (measuredFrame++ % kRelaunchEvery == 0)
-                LaunchAll();
-            AdvanceClock();
-        },
-        [] { PieceFrame(); },
-        [&]
-        {
-            if (flatFrame++ % kRelaunchEvery == 0)
-                FlatLaunchAll();
-        },
-        [] { FlatFrame<false>(kStep); });
+    RunRelaunchingBeside(
+        state, "flat_ns", kRelaunchEvery, [] { LaunchAll(); }, [] { AdvanceClock(); }, [] { PieceFrame(); },
+        [] { FlatLaunchAll(); }, [] { FlatFrame<false>(kStep); });
     int airborne = 0;
     for (DebrisSprite* piece : *g_Pieces)
         airborne += piece->get_Height() > 0.0f ? 1 : 0;
@@ -457,24 +445,13 @@ BENCHMARK(UpdateBesideFlat)->UseManualTime()->Iterations(600);
 // cost over its engine writes.
 void UpdateBesideFlatDrawn(benchmark::State& state)
 {
-    int measuredFrame = 0, flatFrame = 0;
-    RunBesidePrepared(
-        state, 1, 1, "drawn_ns",
-        [&]
+    RunRelaunchingBeside(
+        state, "drawn_ns", kRelaunchEvery, [] { LaunchAll(); }, [] { AdvanceClock(); }, [] { PieceFrame(); },
+        []
         {
-            if (measuredFrame++ % kRelaunchEvery == 0)
-                LaunchAll();
-            AdvanceClock();
-        },
-        [] { PieceFrame(); },
-        [&]
-        {
-            if (flatFrame++ % kRelaunchEvery == 0)
-            {
-                FlatLaunchAll();
-                for (int i = 0; i < kPieces; ++i)
-                    LaunchPiece(g_Drawn->get_Item(i), g_Throws[size_t(i)]);
-            }
+            FlatLaunchAll();
+            for (int i = 0; i < kPieces; ++i)
+                LaunchPiece(g_Drawn->get_Item(i), g_Throws[size_t(i)]);
         },
         [] { FlatFrame<true>(kStep); });
     benchmark::DoNotOptimize(g_Flat.corners.data());

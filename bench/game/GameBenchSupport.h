@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TimedBeside.h"
 #include "game/battle/board/Tile.h"
 #include "game/toolkit2d/sprites/px2dSpriteRecord.h"
 #include "managed/engine/core/GameObject.h"
@@ -17,6 +18,32 @@
 
 namespace GameBenchSupport
 {
+
+// A frame of pooled effects timed beside its flat peer. Each side launches
+// its effects afresh every relaunchEvery of its own frames, so that neither
+// runs down to a pool of finished ones; the measured side's clock advances
+// before each of its frames.
+template <class Launch, class Advance, class Frame, class FlatLaunch, class FlatFrame>
+void RunRelaunchingBeside(benchmark::State& state, const char* counter, int relaunchEvery, Launch launch,
+                          Advance advance, Frame frame, FlatLaunch flatLaunch, FlatFrame flatFrame)
+{
+    int measuredFrame = 0, flatFrames = 0;
+    RunBesidePrepared(
+        state, 1, 1, counter,
+        [&]
+        {
+            if (measuredFrame++ % relaunchEvery == 0)
+                launch();
+            advance();
+        },
+        frame,
+        [&]
+        {
+            if (flatFrames++ % relaunchEvery == 0)
+                flatLaunch();
+        },
+        flatFrame);
+}
 
 // A benchmark whose scene is not what it measures ends the run.
 [[noreturn]] inline void Fail(const char* what)

@@ -49,6 +49,7 @@ using game::SpriteParticle;
 using game::SpriteParticlePool;
 using GameBenchSupport::Fail;
 using GameBenchSupport::QuadRecord;
+using GameBenchSupport::RunRelaunchingBeside;
 using TavroEngine::Color;
 using TavroEngine::GameObject;
 using TavroEngine::Vector2;
@@ -286,22 +287,9 @@ void SetUp()
 
 void UpdateBesideFlat(benchmark::State& state)
 {
-    int measuredFrame = 0, flatFrame = 0;
-    RunBesidePrepared(
-        state, 1, 1, "flat_ns",
-        [&]
-        {
-            if (measuredFrame++ % kRelaunchEvery == 0)
-                LaunchAll();
-            AdvanceClock();
-        },
-        [] { ParticleFrame(); },
-        [&]
-        {
-            if (flatFrame++ % kRelaunchEvery == 0)
-                FlatLaunchAll();
-        },
-        [] { FlatFrame<false>(kStep); });
+    RunRelaunchingBeside(
+        state, "flat_ns", kRelaunchEvery, [] { LaunchAll(); }, [] { AdvanceClock(); },
+        [] { ParticleFrame(); }, [] { FlatLaunchAll(); }, [] { FlatFrame<false>(kStep); });
     int airborne = 0;
     for (SpriteParticle* p : *g_Particles)
         airborne += p->get_Height() > 0.0f ? 1 : 0;
@@ -315,24 +303,14 @@ BENCHMARK(UpdateBesideFlat)->UseManualTime()->Iterations(600);
 // left is the particle's own cost over its engine writes.
 void UpdateBesideFlatDrawn(benchmark::State& state)
 {
-    int measuredFrame = 0, flatFrame = 0;
-    RunBesidePrepared(
-        state, 1, 1, "drawn_ns",
-        [&]
-        {
-            if (measuredFrame++ % kRelaunchEvery == 0)
-                LaunchAll();
-            AdvanceClock();
-        },
+    RunRelaunchingBeside(
+        state, "drawn_ns", kRelaunchEvery, [] { LaunchAll(); }, [] { AdvanceClock(); },
         [] { ParticleFrame(); },
-        [&]
+        []
         {
-            if (flatFrame++ % kRelaunchEvery == 0)
-            {
-                FlatLaunchAll();
-                for (int i = 0; i < kParticles; ++i)
-                    LaunchParticle(g_Drawn->get_Item(i), g_Launches[size_t(i)]);
-            }
+            FlatLaunchAll();
+            for (int i = 0; i < kParticles; ++i)
+                LaunchParticle(g_Drawn->get_Item(i), g_Launches[size_t(i)]);
         },
         [] { FlatFrame<true>(kStep); });
     benchmark::DoNotOptimize(g_Flat.x.data());

@@ -13,8 +13,6 @@ namespace
 
 constexpr int32_t kDaysToMonth365[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 constexpr int32_t kDaysToMonth366[] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
-// Ticks from 0001-01-01 to 1970-01-01.
-constexpr int64_t kUnixEpochTicks = 621355968000000000;
 
 int64_t DaysToYear(int32_t year)
 {

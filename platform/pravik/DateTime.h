@@ -72,7 +72,8 @@ struct DateTime
 {
     uint64_t m_Data;
 
-    static constexpr int64_t kMaxTicks = 3155378975999999999; // 9999-12-31 23:59:59.9999999
+    static constexpr int64_t kMaxTicks = 3155378975999999999;      // 9999-12-31 23:59:59.9999999
+    static constexpr int64_t kUnixEpochTicks = 621355968000000000; // 1970-01-01 00:00:00
 
     // Invalid components raise ArgumentOutOfRangeException.
     static DateTime New(int32_t year, int32_t month, int32_t day, int32_t hour = 0, int32_t minute = 0,

@@ -226,9 +226,8 @@ DateTime File::GetLastWriteTimeUtc(String* path)
     struct stat info;
     if (::stat(path->ToUtf8().c_str(), &info) != 0)
         ThrowIo(path->ToUtf8(), errno);
-    constexpr int64_t kUnixEpochTicks = 621355968000000000;
     int64_t ticks = int64_t(info.st_mtim.tv_sec) * TimeSpan::kTicksPerSecond + info.st_mtim.tv_nsec / 100;
-    return DateTime::FromTicks(ticks + kUnixEpochTicks, DateTimeKind::Utc);
+    return DateTime::FromTicks(ticks + DateTime::kUnixEpochTicks, DateTimeKind::Utc);
 }
 
 pravik::Array<uint8_t>* File::ReadAllBytes(String* path)
