@@ -181,6 +181,7 @@ void BuildMenu::Ctor()
     Depth = 1.0f;
     CardScale = 1.5f;
     PendingKind = kNoTrap;
+    ringCount = -1;
     offeredKinds = pravik::New<List<int32_t>>();
     collectedKinds = pravik::New<List<int32_t>>();
     candidateKinds = pravik::New<List<int32_t>>();
@@ -363,11 +364,19 @@ void BuildMenu::Open(Tile* on, int32_t gold)
 void BuildMenu::LayOutRing()
 {
     const int32_t n = offeredKinds->get_Count();
+    if (n != ringCount)
+    {
+        if (ringPositions == nullptr || int32_t(ringPositions->Length()) < n)
+            ringPositions = pravik::Array<Vector3>::New(n);
+        for (int32_t i = 0; i < n; ++i)
+            ringPositions->Data()[i] = RingPosition(i, n);
+        ringCount = n;
+    }
     for (int32_t i = std::min(n, cards->get_Count()) - 1; i >= 0; --i)
     {
         BuildCard* card = cards->get_Item(i);
         TavroEngine::Transform* placed = cardTransforms->get_Item(i);
-        placed->set_localPosition(RingPosition(i, n));
+        placed->set_localPosition(ringPositions->Data()[i]);
         cardObjects->get_Item(i)->SetActive(true);
         card->SetTrap(offeredKinds->get_Item(i));
         card->set_BuildTile(tile);
@@ -652,6 +661,8 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, candidateKinds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, closePending, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, closeWaited, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, ringPositions, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, ringCount, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildMenuMethods[] = {
     PRAVIK_CTOR(BuildMenu, kPublicMethod),
