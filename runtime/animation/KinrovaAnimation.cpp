@@ -189,7 +189,7 @@ void ComputeOptimizedBoneMatrices(void* record)
     AnimatorSkinMatrixJob::Free(job);
 }
 
-KinrovaAnimation* GetKinrovaAnimation()
+KinrovaAnimation* GetKinrovaAnimationModule()
 {
     return g_Module;
 }

@@ -20,7 +20,7 @@ public:
 };
 
 // The process's module object, or null before start-up.
-KinrovaAnimation* GetKinrovaAnimation();
+KinrovaAnimation* GetKinrovaAnimationModule();
 // Start-up: the binding cache first, then the module object in front of it.
 void InstallKinrovaAnimation();
 void RemoveKinrovaAnimation();

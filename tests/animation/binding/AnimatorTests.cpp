@@ -230,7 +230,7 @@ TEST_F(AnimatorTest, BoneHashesMapToSkeletonNodesOnlyWithoutATransformHierarchy)
     Animator& animator = MakeCharacter(avatar, nodes);
     animator.SetAvatar(avatar.GetInstanceID());
     const kinrova::Skeleton& skeleton = avatar.GetHumanoid().GetSkeleton();
-    KinrovaAnimation* module = GetKinrovaAnimation();
+    KinrovaAnimation* module = GetKinrovaAnimationModule();
     ASSERT_NE(module, nullptr);
     ASSERT_EQ(GetAnimationBindingRegistry(), module);
     const uint32_t hashes[3] = {skeleton.ids[5], skeleton.ids[2], 0xDEADBEEFu};
@@ -284,7 +284,7 @@ TEST_F(AnimatorTest, TheBoneMatrixJobUsesTheRestPoseUntilAPoseIsWritten)
         job->rootIndex = root;
         job->plainMatrices = plain;
         job->output = out;
-        GetKinrovaAnimation()->GetSkinMatrixJob()(job);
+        GetKinrovaAnimationModule()->GetSkinMatrixJob()(job);
     };
     // Plain: node 0 stands at the animator (1, 2, 3), node 3 at its rest
     // place relative to it.
