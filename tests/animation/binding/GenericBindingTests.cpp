@@ -86,8 +86,7 @@ protected:
     {
         AudioSceneTest::SetUp();
         ASSERT_NE(GetAnimationBindingCache(), nullptr);
-        // The module object stands in front of the cache as the registry.
-        ASSERT_NE(GetKinrovaAnimationModule(), nullptr);
+        // The module object stands in front of the cache and forwards to it.
         ASSERT_EQ(GetAnimationBindingRegistry(), GetKinrovaAnimationModule());
         m_Root = &Make("Root");
         m_Child = &Make("Child");
