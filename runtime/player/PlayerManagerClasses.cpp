@@ -35,6 +35,7 @@
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/animation/AnimationBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/GraphicsModuleHooks.h"
 #include "runtime/settings/InputManager.h"
@@ -118,6 +119,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         SceneStartUp(),
         ScriptingStartUp(),
         AnimationStartUp(),
+        AnimationBindingsStartUp(),
         GfxDeviceStartUp(),
         GfxDeviceGLESStartUp(),
         TextureStartUp(),

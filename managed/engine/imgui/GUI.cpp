@@ -109,7 +109,7 @@ pravik::MethodInfo kGUIMethods[] = {
     PRAVIK_METHOD(GUI, EndGroup, kStaticMethod),
 };
 pravik::MethodInfo kWindowFunctionMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &GUI::WindowFunction::Invoke, kVirtualMethod),
+    PRAVIK_DELEGATE_METHODS(kVirtualMethod, GUI::WindowFunction),
 };
 pravik::MethodInfo kGUIClipMethods[] = {
     PRAVIK_METHOD(GUIClip, Push, kPrivateStatic),
