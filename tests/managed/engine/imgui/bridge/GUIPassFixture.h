@@ -47,6 +47,8 @@ protected:
         e.character = 0;
         e.keyCode = 0;
         e.clickCount = 1;
+        e.delta[0] = e.delta[1] = 0.0f;
+        GetGUIState().clipState.BeginOnGUI(e);
     }
 
     GUIObjectState m_Object;
