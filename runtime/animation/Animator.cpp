@@ -195,6 +195,13 @@ void Animator::ApplyUpdatePhase()
     SetGraphPhase(m_UpdateMode == kUpdateAnimatePhysics ? 0 : 3);
 }
 
+void Animator::RegisterPhaseCallbacks(dynamic_array<DirectorPhaseRequest>& out)
+{
+    // The animator evaluates in passes of its own, not in the base player's
+    // processing pass.
+    (void)out;
+}
+
 void Animator::OnUnbind()
 {
     ClearBoundState();

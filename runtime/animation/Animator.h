@@ -75,6 +75,7 @@ public:
     int32_t GetTimeUpdateMode() const override;
     void ApplyUpdatePhase() override;
     void OnUnbind() override;
+    void RegisterPhaseCallbacks(dynamic_array<DirectorPhaseRequest>& out) override;
     virtual void OnTransformChanged(int32_t mask);
 
     // ---- the serialized fields
