@@ -244,7 +244,8 @@ Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, GUIStyle* style, Opti
 {
     System::String* name = pravik::NotNull(style)->get_name();
     GUISkin* skin = GUI::get_skin();
-    GUIStyle* vertical = skin->FindStyle(System::String::Concat(name, System::String::New(kVerticalBarSuffix)));
+    GUIStyle* vertical =
+        skin->FindStyle(System::String::Concat(name, System::String::New(kVerticalBarSuffix)));
     if (vertical == nullptr)
         vertical = skin->get_verticalScrollbar();
     GUIStyle* horizontal =
@@ -276,9 +277,9 @@ Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizo
         block->needsVerticalScrollbar = alwaysShowVertical;
         block->ApplyOptions(options);
     }
-    return GUI::BeginScrollView(block->rect, scrollPosition, Rect(0.0f, 0.0f, block->clientWidth, block->clientHeight),
-                                alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar,
-                                background);
+    return GUI::BeginScrollView(
+        block->rect, scrollPosition, Rect(0.0f, 0.0f, block->clientWidth, block->clientHeight),
+        alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar, background);
 }
 
 void GUILayout::EndScrollView()
