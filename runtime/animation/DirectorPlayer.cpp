@@ -1,5 +1,7 @@
 #include "runtime/animation/DirectorPlayer.h"
 
+#include "runtime/animation/DirectorManager.h"
+#include "runtime/animation/Playable.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/scene/TransferInstantiation.h"
@@ -22,6 +24,7 @@ INSTANTIATE_OBJECT_TRANSFER(DirectorPlayer)
 
 void DirectorPlayer::ReleaseOnMainThread()
 {
+    GetDirectorManager().RemovePlayer(*this);
     Stop();
     Super::ReleaseOnMainThread();
 }
@@ -46,6 +49,20 @@ void DirectorPlayer::Play(Playable* playable, void* userData)
     m_Graph->timeUpdateMode = GetTimeUpdateMode();
     ApplyUpdatePhase();
     Bind(playable, -1, userData);
+    Activate();
+}
+
+void DirectorPlayer::RegisterPhaseCallbacks(dynamic_array<DirectorPhaseRequest>& out)
+{
+    out.push_back(DirectorPhaseRequest{GetBasePlayerPhaseFunction(), 2});
+}
+
+void DirectorPlayer::Activate()
+{
+    if (m_Graph->registered)
+        return;
+    if (m_Graph->timeUpdateMode != kDirectorManualTime)
+        GetDirectorManager().RegisterGraph(m_Graph);
     m_Graph->registered = true;
 }
 
@@ -57,11 +74,15 @@ void DirectorPlayer::Bind(Playable* playable, int32_t outputIndex, void* userDat
         ErrorString("The playable you are trying to bind is null.");
         return;
     }
+    Playable::Connect(playable, kPlayerMarker, -1, -1);
     m_Graph->players.push_back(this);
-    m_Graph->outputIndices.push_back(outputIndex < 0 ? 0 : outputIndex);
+    m_Graph->outputIndices.push_back(outputIndex < 0 ? playable->OutputCount() - 1 : outputIndex);
     m_Graph->roots.push_back(playable);
-    m_Graph->topologyHashes.push_back(0);
     m_Graph->frameData.frameId = 0;
+    const DirectorWalkResult walk =
+        PrepareFrameWalk(m_Graph->frameData, playable, this, m_Graph->outputIndices.back());
+    m_Graph->frameData.jobSafe = walk.jobSafe;
+    m_Graph->topologyHashes.push_back(walk.topologyHash);
 }
 
 void DirectorPlayer::Stop()
@@ -69,7 +90,13 @@ void DirectorPlayer::Stop()
     if (m_Graph == nullptr)
         return;
     m_Graph->destroyRequested = true;
-    TavroDelete(m_Graph, kMemDirector);
+    if (m_Graph->registered && m_Graph->timeUpdateMode != kDirectorManualTime)
+        // Phase lists may still name the graph: the manager frees it when
+        // it drains its removal queue.
+        GetDirectorManager().UnregisterGraph(m_Graph);
+    else
+        // A graph the manager never saw (manual time) would otherwise leak.
+        TavroDelete(m_Graph, kMemDirector);
     m_Graph = nullptr;
 }
 

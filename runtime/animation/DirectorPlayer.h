@@ -7,6 +7,7 @@
 
 class Playable;
 class DirectorPlayer;
+struct DirectorPhaseRequest;
 
 // What every playable of a graph is handed each frame.
 struct DirectorFrameData
@@ -62,6 +63,8 @@ public:
     void AddToManager() override {}
     void RemoveFromManager() override {}
 
+    // The passes the player wants run over its graphs, by phase.
+    virtual void RegisterPhaseCallbacks(dynamic_array<DirectorPhaseRequest>& out);
     virtual int32_t GetTimeUpdateMode() const { return kDirectorGameTime; }
     virtual void SetTime(double time);
     virtual double GetTime() const;
@@ -83,6 +86,7 @@ protected:
 
 private:
     void Bind(Playable* playable, int32_t outputIndex, void* userData);
+    void Activate();
 
     DirectorGraph* m_Graph = nullptr;
 };
