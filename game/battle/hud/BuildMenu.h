@@ -161,7 +161,7 @@ public:
 
 private:
     void CollectKindsInto(System::Collections::Generic::List<int32_t>* kept, Tile* tile);
-    void LayOutRing();
+    void LayOutRing(int32_t gold);
     void HideCards();
     void HideArrows();
     void ShowDirectionArrows();
