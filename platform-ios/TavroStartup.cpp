@@ -32,12 +32,15 @@
 #include "runtime/player/PlayerSplash.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/scene/SceneQueries.h"
+#include "runtime/scripting/bindings/KeyboardBindingHooks.h"
 #include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/settings/ScreenManager.h"
+#include "runtime/ui/text/TextBindings.h"
+#include "runtime/ui/text/TextLibrary.h"
 
 // Defined with the rendering glue: the device, its shell interface and its end.
 bool TavroCreateGraphicsDevice();
@@ -109,6 +112,9 @@ void SendPauseMessageNow(bool paused)
 void TavroParseCommandLine(int argc, char** argv)
 {
     RegisterShellServices();
+    // Fonts and text sit above the player too: their classes must be known
+    // before the engine registers its classes.
+    RegisterTextClasses();
     if (!RuntimeInitialize(argc, argv))
     {
         ConsolePrintf("   %s\n", "engine intialization failed");
@@ -116,6 +122,7 @@ void TavroParseCommandLine(int argc, char** argv)
     }
     // The immediate-mode GUI sits above the player, so the shell brings it in.
     AddIMGUIBindingTables();
+    AddTextBindingTables();
     CreateIMGUIModule();
     InstallShellApplicationBindingHooks();
     InstallSendMessagePlayerLoopService();
@@ -192,6 +199,8 @@ bool TavroEngineInitHook()
 
 void TavroDeliverUIEvents()
 {
+    // Keyboards the collector let go of on its own thread are freed here.
+    ReleaseQueuedKeyboardRecords();
     NativeTouchScreenKeyboard::ShowDeferredKeyboard();
     DeliverHostWindowInput();
 }

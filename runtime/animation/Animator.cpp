@@ -195,16 +195,42 @@ void Animator::ApplyUpdatePhase()
     SetGraphPhase(m_UpdateMode == kUpdateAnimatePhysics ? 0 : 3);
 }
 
+namespace
+{
+void RunEvaluationPass(dynamic_array<DirectorGraphEntry>& entries)
+{
+    Animator::EvaluationPass(entries, false);
+}
+
+void RunOutputPass(dynamic_array<DirectorGraphEntry>& entries)
+{
+    Animator::OutputPass(entries, false);
+}
+} // namespace
+
 void Animator::RegisterPhaseCallbacks(dynamic_array<DirectorPhaseRequest>& out)
 {
-    // The animator evaluates in passes of its own, not in the base player's
-    // processing pass.
-    (void)out;
+    // Animate physics evaluates after FixedUpdate and writes after the
+    // physics step; otherwise both follow Update and the coroutine waits.
+    const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
+    out.push_back(DirectorPhaseRequest{&RunEvaluationPass, physics ? 0 : 3});
+    out.push_back(DirectorPhaseRequest{&RunOutputPass, physics ? 1 : 4});
 }
 
 void Animator::OnUnbind()
 {
     ClearBoundState();
+    m_BoundPlayable = nullptr;
+}
+
+void Animator::Play(Playable* playable, void* userData)
+{
+    // Unbinding first: unbinding an animator outside its manager stops its
+    // graph, which must not be the one just played.
+    if (playable != m_BoundPlayable)
+        ClearBoundState();
+    DirectorPlayer::Play(playable, userData);
+    m_BoundPlayable = playable;
 }
 
 // ---- fields

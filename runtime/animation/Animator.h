@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/animation/AvatarPlayback.h"
+#include "runtime/animation/DirectorManager.h"
 #include "runtime/animation/DirectorPlayer.h"
 #include "runtime/animation/RuntimeAnimatorController.h"
 #include "runtime/animation/kinrova/avatar/Avatar.h"
@@ -75,6 +76,7 @@ public:
     int32_t GetTimeUpdateMode() const override;
     void ApplyUpdatePhase() override;
     void OnUnbind() override;
+    void Play(Playable* playable, void* userData) override;
     void RegisterPhaseCallbacks(dynamic_array<DirectorPhaseRequest>& out) override;
     virtual void OnTransformChanged(int32_t mask);
 
@@ -107,6 +109,7 @@ public:
     Transform* GetAvatarRoot() const { return m_AvatarRoot; }
     const kinrova::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
     const kinrova::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+    const kinrova::AvatarInput* GetAvatarInput() const { return m_AvatarInput; }
     kinrova::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
     TransformBindingSet* GetTransformBindings() const { return m_TransformBindings; }
     // The name of the avatar asset, or null without one.
@@ -141,12 +144,39 @@ public:
     const AnimatorRootMotion& GetRootMotion() const { return m_RootMotion; }
 
     kinrova::memory::Allocator& GetAllocator() { return m_Allocator; }
+    Playable* GetBoundPlayable() const { return m_BoundPlayable; }
+
+    // ---- the frame
+    // The two passes over the animators of one phase: evaluation (state,
+    // root motion) and output (retargeting, IK, write-back). forced runs
+    // them for animators the director did not select (a disabled one, or
+    // one updated at once when it becomes visible).
+    static void EvaluationPass(dynamic_array<DirectorGraphEntry>& entries, bool forced);
+    static void OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool forced);
+    // The job steps, one animator each.
+    static void EvaluateAnimator(void* animator);
+    static void RetargetAnimator(void* animator);
+    static void SolveIKAndFinish(void* animator);
+    static void WriteBackAnimator(void* animator);
+    // A humanoid's three output steps in order, as one job.
+    static void RetargetSolveAndWriteBack(void* animator);
+    // State bits while script-facing steps run.
+    enum StateFlags : uint32_t
+    {
+        kInRootMotionStep = 1u << 1,
+        kInAnimatorIK = 1u << 2,
+        kFiringEvents = 1u << 3,
+    };
+    uint32_t GetStateFlags() const { return m_StateFlags; }
 
 private:
     static void OnRendererEvent(void* userData, Object* sender, int eventType);
     void UnwatchRenderers();
     bool AnyWatchedRendererVisible() const;
     void FreeAvatarBinding();
+    void ApplyRootMotionStep();
+    void ApplyBuiltinRootMotion();
+    void WriteBackWithoutHierarchy();
     void CopyTransformToAvatarX();
 
     // Serialized.
@@ -177,6 +207,13 @@ private:
 
     AnimatorRootMotion m_RootMotion;
     JobHandle m_JobFence;
+    Playable* m_BoundPlayable = nullptr;
+    float m_EvaluationDelta = 0;
+    uint32_t m_StateFlags = 0;
+    // Step flags the output pass sets and its jobs consume.
+    bool m_ResetIKGoals = false;
+    bool m_IKPending = false;
+    bool m_WriteBackPending = false;
 
     AvatarPlayback m_Playback{m_Allocator};
     int32_t m_RecorderMode = 0;

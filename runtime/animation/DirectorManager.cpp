@@ -325,6 +325,7 @@ void AdvanceAll(const dynamic_array<DirectorGraph*>& graphs, AdvanceBatch batch)
 void DirectorManager::AdvanceFrameGraphs(double deltaTime, double unscaledDeltaTime, float timeScale)
 {
     playable_pool::TopUp();
+    m_UnscaledDeltaTime = unscaledDeltaTime;
     AdvanceAll(m_FrameGraphs, AdvanceBatch{nullptr, deltaTime, unscaledDeltaTime, 0.0, timeScale, false});
 }
 

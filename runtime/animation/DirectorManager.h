@@ -56,6 +56,8 @@ public:
     void Shutdown();
 
     bool IsUpdating() const { return m_Updating; }
+    // The unscaled delta of the last frame advance.
+    double GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
     int FrameGraphCount() const { return int(m_FrameGraphs.size()); }
     int FixedGraphCount() const { return int(m_FixedGraphs.size()); }
     const dynamic_array<DirectorGraphEntry>& JobList(int phase) const { return m_Phases[phase].jobList; }
@@ -97,6 +99,7 @@ private:
     dynamic_array<DirectorGraph*> m_FixedGraphs = dynamic_array<DirectorGraph*>(kMemDirector);
     LockFreeStack m_AddStack, m_RemoveStack;
     bool m_Updating = false;
+    double m_UnscaledDeltaTime = 0;
 };
 
 DirectorManager& GetDirectorManager();

@@ -1022,7 +1022,7 @@ void GUI::HandleTextFieldDesktop(Rect position, int32_t id, GUIContent* content,
             GUIUtility::set_keyboardControl(id);
             editor->m_HasFocus = true;
             editor->MoveCursorToPosition(event->get_mousePosition());
-            GUISettings* settings = get_skin()->get_settings();
+            GUISettings* settings = pravik::NotNull(get_skin())->get_settings();
             if (event->get_clickCount() == 2 && settings->get_wordSelectOnDoubleClick())
             {
                 editor->SelectCurrentWord();
@@ -1074,7 +1074,7 @@ void GUI::HandleTextFieldDesktop(Rect position, int32_t id, GUIContent* content,
             return;
         TavroEngine::Object* font = s_StyleFont(pravik::NotNull(style));
         if (!TavroEngine::Object::op_Implicit(font))
-            font = get_skin()->get_font();
+            font = pravik::NotNull(get_skin())->get_font();
         // Without any font the engine draws with its built-in one: every
         // character but the composition's placeholder counts as drawable.
         bool drawable = TavroEngine::Object::op_Implicit(font) ? s_FontHasCharacter(font, c) : c != u'\0';

@@ -96,7 +96,7 @@ const float* KerningValues::Find(uint16_t first, uint16_t second) const
 }
 
 Font::Font(MemLabelId label, ObjectCreationMode mode)
-    : TextRendering::Font(label, mode), m_CharacterRects(kMemFont), m_FontData(label), m_FontNames(kMemFont),
+    : TextRendering::Font(label, mode), m_CharacterRects(kMemFont), m_FontData(label),
       m_FallbackFonts(kMemFont), m_CodeTable(kMemFont), m_SizedGlyphs(kMemFont), m_PlacedRects(kMemFont)
 {
     m_CodeTable.resize_initialized(kCodeTableSize, CharacterInfo(), false);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/containers/dynamic_array.h"
@@ -56,7 +57,9 @@ struct OSFontLocation
     int32_t faceIndex = 0;
 };
 
-using FontFamilyNames = dynamic_array<EngineString>;
+// Strings own their characters in place, so they live in a std::vector (an
+// engine array moves its elements bytewise).
+using FontFamilyNames = std::vector<EngineString, LabelAllocator<EngineString, kMemFont>>;
 using FallbackFontList = dynamic_array<PPtr<TextRenderingPrivate::Font>>;
 
 // One rasterised glyph: 8-bit coverage rows (null for a glyph without pixels),

@@ -23,7 +23,7 @@ FontFamilyNames& Families()
 void CreateFontStatics()
 {
     if (g_FallbackFamilies == nullptr)
-        g_FallbackFamilies = TavroNew<FontFamilyNames>(kMemFont, kMemFont);
+        g_FallbackFamilies = TavroNew<FontFamilyNames>(kMemFont);
 }
 
 void DestroyFontStatics()

@@ -15,10 +15,11 @@
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
 #include "runtime/scene/DestroyObject.h"
+#include "tests/animation/binding/AnimatorScene.h"
 #include "tests/audio/AudioSceneTestSupport.h"
+#include "tests/support/CorruptedFiles.h"
 #include "tests/support/ObjectFiles.h"
 #include "tests/support/ReportCapture.h"
-#include "tests/support/animation/TestAvatar.h"
 
 namespace
 {
@@ -41,52 +42,6 @@ struct StoredAnimatorVersion2
         transfer.Transfer(applyRootMotion, "m_ApplyRootMotion");
         transfer.Align();
     }
-};
-
-// A scene of the builder's humanoid: "Character" holds the animator and a
-// child "Armature" below which one game object stands for each skeleton
-// node (named after the last part of the node's path).
-class AnimatorTest : public AudioSceneTest
-{
-protected:
-    void TearDown() override
-    {
-        for (TestAvatar* avatar : m_Avatars)
-            DestroyObjectWithChecks(avatar, true);
-        AudioSceneTest::TearDown();
-    }
-
-    TestAvatar& MakeAvatar(const char* name, bool human)
-    {
-        auto* avatar = CreateScratchObject<TestAvatar>();
-        avatar->SetName(name);
-        avatar->Build(human);
-        m_Avatars.push_back(avatar);
-        return *avatar;
-    }
-
-    // The character and its skeleton; nodes[i] is node i's transform
-    // (node 0 is the armature).
-    Animator& MakeCharacter(const TestAvatar& avatar, std::vector<Transform*>& nodes)
-    {
-        const kinrova::Skeleton& skeleton = avatar.GetHumanoid().GetSkeleton();
-        GameObject& character = Make("Character", Vector3f(1, 2, 3));
-        Transform* armature = Make("Armature").FindTransform();
-        armature->SetParent(character.FindTransform());
-        nodes.assign(skeleton.NodeCount(), nullptr);
-        nodes[0] = armature;
-        for (uint32_t node = 1; node < skeleton.NodeCount(); ++node)
-        {
-            const std::string& path = avatar.GetHumanoid().PathOf(int32_t(node));
-            Transform* transform = Make(path.substr(path.rfind('/') + 1).c_str()).FindTransform();
-            const int32_t parent = skeleton.Parent(int32_t(node));
-            transform->SetParent(nodes[size_t(parent < 0 ? 0 : parent)]);
-            nodes[node] = transform;
-        }
-        return Add<Animator>(character);
-    }
-
-    std::vector<TestAvatar*> m_Avatars;
 };
 
 TEST_F(AnimatorTest, StoredFieldsReadBackAndAVersion2PhysicsFlagBecomesTheUpdateMode)
@@ -221,6 +176,56 @@ TEST_F(AnimatorTest, TheAvatarRootIsTheTransformWhoseChildrenMatchTheSkeleton)
     ASSERT_TRUE(animator.PrepareForUpdate());
     EXPECT_EQ(animator.GetAvatarRoot(), &character);
     EXPECT_EQ(animator.GetAvatarName(), nullptr);
+    // So does one to an object that does not exist.
+    animator.SetAvatar(0x7FFF0001);
+    ASSERT_TRUE(animator.PrepareForUpdate());
+    EXPECT_EQ(animator.GetAvatarRoot(), &character);
+}
+
+TEST_F(AnimatorTest, DamagedCopiesOfAToolsWrittenLevelWithAnimatorsReadWithoutCrashing)
+{
+    TestAvatar& avatar = MakeAvatar("Body", false);
+    Animator& animator = Add<Animator>(Make("a"));
+    animator.SetAvatar(avatar.GetInstanceID());
+    animator.SetCullingMode(Animator::kCullCompletely);
+    animator.SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    Animator& other = Add<Animator>(Make("b"));
+    other.SetHasTransformHierarchy(false);
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    writer.AddEngineObject(1, animator);
+    writer.AddEngineObject(2, other);
+    dynamic_array<uint8_t> level(kMemTempAlloc);
+    ASSERT_TRUE(writer.Write(level));
+    GameObject& host = Make("host");
+    auto open = [&](const uint8_t* bytes, uint64_t size)
+    {
+        int32_t result = 0;
+        SerializedFile* file = OpenSerializedFileFromMemory(bytes, size, 0, result);
+        if (file == nullptr)
+            return false;
+        auto* first = CreateScratchObject<Animator>();
+        auto* second = CreateScratchObject<Animator>();
+        Object* targets[2] = {first, second};
+        ReadEveryObjectInto(*file, targets, 2);
+        file->Release();
+        // Whatever the references became, they bind an avatar or none.
+        Animator& bound = Add<Animator>(host);
+        bound.SetAvatar(first->GetAvatarReference().GetInstanceID());
+        bound.SetController(first->GetControllerInstanceID());
+        bound.SetCullingMode(first->GetCullingMode());
+        bound.SetUpdateMode(first->GetUpdateMode());
+        EXPECT_TRUE(bound.PrepareForUpdate());
+        EXPECT_EQ(bound.GetRuntimeAnimatorController(), nullptr);
+        DestroyObjectWithChecks(&bound, true);
+        DestroyObjectWithChecks(first, true);
+        DestroyObjectWithChecks(second, true);
+        return true;
+    };
+    ReportCapture quiet;
+    EXPECT_TRUE(open(level.data(), level.size()));
+    OpenEveryTruncation(level, open, "animator level");
+    std::mt19937 random(20261218);
+    EXPECT_GT(OpenBitFlippedCopies(level, open, random, 200), 0);
 }
 
 TEST_F(AnimatorTest, BoneHashesMapToSkeletonNodesOnlyWithoutATransformHierarchy)

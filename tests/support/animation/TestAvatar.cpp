@@ -2,10 +2,53 @@
 
 #include "runtime/animation/kinrova/math/Xform.h"
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
+
+namespace
+{
+void ScriptMoved(Object* receiver, int, MessageData&)
+{
+    ++static_cast<TestMoveScript*>(receiver)->moves;
+}
+
+void BodyMoved(Object* receiver, int, MessageData& data)
+{
+    auto& body = *static_cast<TestMoveBody*>(receiver);
+    ++body.moves;
+    auto& move = *static_cast<AnimatorMoveData*>(data.pointerValue);
+    body.last = move;
+    move.consumed = body.consume;
+}
+
+void InitializeTestMoveScript()
+{
+    AddMessageHandler(TestMoveScript::kClassID, kOnAnimatorMove, &ScriptMoved, 0);
+}
+
+void InitializeTestMoveBody()
+{
+    AddMessageHandler(TestMoveBody::kClassID, kOnAnimatorMoveBuiltin, &BodyMoved,
+                      kOnAnimatorMoveBuiltin.parameterType);
+}
+} // namespace
 
 IMPLEMENT_STAND_IN_CLASS(TestAvatar, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(TestAvatar)
+IMPLEMENT_STAND_IN_CLASS(TestMoveScript, &InitializeTestMoveScript, nullptr, nullptr)
+IMPLEMENT_OBJECT_SERIALIZE(TestMoveScript)
+IMPLEMENT_STAND_IN_CLASS(TestMoveBody, &InitializeTestMoveBody, nullptr, nullptr)
+IMPLEMENT_OBJECT_SERIALIZE(TestMoveBody)
+
+template <class TransferFunction> void TestMoveScript::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+template <class TransferFunction> void TestMoveBody::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
 
 TestAvatar::TestAvatar(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
@@ -38,5 +81,5 @@ void TestAvatar::Build(bool human)
 
 void RegisterAnimatorTestClasses()
 {
-    RegisterClassImplementations<TestAvatar>();
+    RegisterClassImplementations<TestAvatar, TestMoveScript, TestMoveBody>();
 }

@@ -5,6 +5,8 @@
 #include "runtime/animation/RuntimeAnimatorController.h"
 #include "runtime/animation/kinrova/avatar/Avatar.h"
 #include "runtime/foundation/object/NamedObject.h"
+#include "runtime/scene/AnimatorMoveData.h"
+#include "runtime/scene/Behaviour.h"
 #include "tests/support/animation/AnimationBuilder.h"
 
 // An avatar asset for the animator's tests: the builder's humanoid skeleton,
@@ -29,6 +31,33 @@ private:
     kinrova::memory::KinrovaAllocator m_Allocator{kMemAnimation};
     std::unique_ptr<animation_test::TestHumanoid> m_Humanoid;
     kinrova::AvatarConstant* m_Constant = nullptr;
+};
+
+// Behaviours that answer an animator's move messages: the script stand-in
+// handles "OnAnimatorMove", the body stand-in "OnAnimatorMoveBuiltin" (and
+// takes the motion when consume is set). Each counts what it got.
+class TestMoveScript : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(TestMoveScript, Behaviour, 148)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    TestMoveScript(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    int moves = 0;
+};
+
+class TestMoveBody : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(TestMoveBody, Behaviour, 124)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    TestMoveBody(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    int moves = 0;
+    bool consume = false;
+    AnimatorMoveData last;
 };
 
 // Supplies the test classes (the test's engine libraries call it).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "managed/engine/imgui/Event.h"
+#include "managed/engine/imgui/GUI.h"
 #include "runtime/imgui/GUIState.h"
 #include "runtime/player/InputEvent.h"
 #include "runtime/scripting/GUIObjectState.h"
@@ -15,6 +16,8 @@ class GUIPassTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The GUI's statics first, so that what a test sets in them stays.
+        pravik::EnsureClassConstructed(pravik::ClassOf<TavroEngine::GUI>());
         GUIState& state = GetGUIState();
         state.BeginGUI(&m_Object);
         state.keyboardControl = 0;
