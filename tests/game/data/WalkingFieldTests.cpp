@@ -13,6 +13,8 @@
 #include "tests/game/data/BoardScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace WalkingFieldTests
+{
 namespace
 {
 using game::FieldManager;
@@ -425,3 +427,4 @@ TEST(FlowShortcutsTable, TheBuildsTableIsTheOneThePlainLineWalkGives)
 }
 
 } // namespace
+} // namespace WalkingFieldTests

@@ -13,6 +13,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace StaticSpriteBatcherTests
+{
 namespace
 {
 using game::px2dBatchEntry;
@@ -305,3 +307,4 @@ TEST_F(BatchColliders, ABoxOfFewerThanTwoPointsAddsNothingAndSaysSo)
 }
 
 } // namespace
+} // namespace StaticSpriteBatcherTests
