@@ -1,10 +1,13 @@
 #include "platform-ios/ShellBindingHooks.h"
 
+#include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/PlayerPrefs.h"
 #include "platform-ios/SystemInfo.h"
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitApplication.h"
+#include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/KeyboardBindingHooks.h"
 #include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
 #include "runtime/scripting/bindings/TouchBindingHooks.h"
 
@@ -50,6 +53,32 @@ public:
     void Save() override { PlayerPrefs::Sync(); }
 };
 
+// Each managed keyboard gets the engine's keyboard object of the shell.
+class ShellKeyboardBindingHooks final : public KeyboardBindingHooks
+{
+public:
+    void* Create(int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
+                 const char* text, const char* placeholder) override
+    {
+        return TavroNew<NativeTouchScreenKeyboard>(kMemDefault, keyboardType, autocorrection, multiline,
+                                                   secure, alert, text, placeholder);
+    }
+    void Destroy(void* keyboard) override { TavroDelete(Of(keyboard), kMemDefault); }
+    EngineString GetText(void* keyboard) override { return Of(keyboard)->GetText(); }
+    void SetText(void* keyboard, const EngineString& text) override { Of(keyboard)->SetText(text); }
+    bool IsActive(void* keyboard) override { return Of(keyboard)->IsActive(); }
+    void SetActive(void* keyboard, bool active) override { Of(keyboard)->SetActive(active); }
+    bool IsDone(void* keyboard) override { return Of(keyboard)->IsDone(); }
+    bool WasCanceled(void* keyboard) override { return Of(keyboard)->WasCanceled(); }
+    void SetInputHidden(bool hidden) override { NativeTouchScreenKeyboard::SetInputHidden(hidden); }
+
+private:
+    static NativeTouchScreenKeyboard* Of(void* keyboard)
+    {
+        return static_cast<NativeTouchScreenKeyboard*>(keyboard);
+    }
+};
+
 ShellOpenedURLList& OpenedURLs()
 {
     static ShellOpenedURLList urls;
@@ -77,6 +106,7 @@ public:
 
 ShellTouchBindingHooks g_TouchHooks;
 ShellPlayerPrefsBindingHooks g_PrefsHooks;
+ShellKeyboardBindingHooks g_KeyboardHooks;
 ShellApplicationBindingHooks g_ApplicationHooks;
 } // namespace
 
@@ -84,6 +114,7 @@ void InstallShellBindingHooks()
 {
     SetTouchBindingHooks(&g_TouchHooks);
     SetPlayerPrefsBindingHooks(&g_PrefsHooks);
+    SetKeyboardBindingHooks(&g_KeyboardHooks);
 }
 
 void InstallShellApplicationBindingHooks()

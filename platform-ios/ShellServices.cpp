@@ -1,5 +1,6 @@
 #include "platform-ios/ShellServices.h"
 
+#include "platform-ios/AnalyticsNatives.h"
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/LocalFileSystemiPhone.h"
 #include "platform-ios/ScreenManagerIPhone.h"
@@ -32,4 +33,5 @@ void RegisterShellServices()
     UIKitSetReportCallback(&ReportFromPlatform);
     RegisterPlayerPlatform();
     InstallShellBindingHooks();
+    RegisterAnalyticsNatives();
 }

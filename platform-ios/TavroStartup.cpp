@@ -32,6 +32,7 @@
 #include "runtime/player/PlayerSplash.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/scene/SceneQueries.h"
+#include "runtime/scripting/bindings/KeyboardBindingHooks.h"
 #include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
@@ -192,6 +193,8 @@ bool TavroEngineInitHook()
 
 void TavroDeliverUIEvents()
 {
+    // Keyboards the collector let go of on its own thread are freed here.
+    ReleaseQueuedKeyboardRecords();
     NativeTouchScreenKeyboard::ShowDeferredKeyboard();
     DeliverHostWindowInput();
 }

@@ -25,8 +25,7 @@ pravik::MethodInfo kArgsMethods[] = {
     PRAVIK_METHOD(UnhandledExceptionEventArgs, get_IsTerminating, kDomainAccessor),
 };
 pravik::MethodInfo kHandlerMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &UnhandledExceptionEventHandler::Invoke,
-                     kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_DELEGATE_METHODS(kMethodPublic | pravik::kMethodVirtual, UnhandledExceptionEventHandler),
 };
 pravik::FieldInfo kDomainFields[] = {
     PRAVIK_FIELD(AppDomain, m_UnhandledException, pravik::kFieldPrivate),

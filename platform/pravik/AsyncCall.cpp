@@ -28,8 +28,8 @@ pravik::MethodInfo kAsyncResultMethods[] = {
     PRAVIK_METHOD(IAsyncResult, get_CompletedSynchronously, kAbstract | pravik::kMethodSpecialName),
 };
 pravik::MethodInfo kAsyncCallbackMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &pravik::DelegateOf<void(IAsyncResult*)>::Invoke,
-                     pravik::kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_DELEGATE_METHODS(pravik::kMethodPublic | pravik::kMethodVirtual,
+                            pravik::DelegateOf<void(IAsyncResult*)>),
 };
 } // namespace
 

@@ -17,8 +17,7 @@ pravik::MethodInfo kDelegateMethods[] = {
     PRAVIK_METHOD(Delegate, GetInvocationList, pravik::kMethodPublic | pravik::kMethodVirtual),
 };
 pravik::MethodInfo kActionMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &pravik::DelegateOf<void()>::Invoke,
-                     pravik::kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_DELEGATE_METHODS(pravik::kMethodPublic | pravik::kMethodVirtual, pravik::DelegateOf<void()>),
 };
 
 // The single delegates of d, in call order.

@@ -286,6 +286,13 @@ template <typename D> D* Remove(D* source, D* value)
 {
     return static_cast<D*>(System::Delegate::Remove(source, value));
 }
+// A delegate type's methods as reflection lists them: Invoke, then the
+// asynchronous pair, each under the type's own signature.
+#define PRAVIK_DELEGATE_METHODS(flags, ...)                                                                  \
+    PRAVIK_METHOD_AS("Invoke", &__VA_ARGS__::Invoke, flags),                                                 \
+        PRAVIK_METHOD_AS("BeginInvoke", &__VA_ARGS__::BeginInvoke, flags),                                   \
+        PRAVIK_METHOD_AS("EndInvoke", &__VA_ARGS__::EndInvoke, flags)
+
 template <typename D> void EventAdd(D*& field, D* value)
 {
     field = Combine(field, value);
@@ -321,8 +328,7 @@ template <typename D, typename Sig, size_t kArity, bool kFunc, typename... Args>
 pravik::ClassInfo* GenericDelegateClass()
 {
     static pravik::MethodInfo methods[] = {
-        pravik::MakeMethod<&pravik::DelegateOf<Sig>::Invoke>("Invoke",
-                                                             pravik::kMethodPublic | pravik::kMethodVirtual),
+        PRAVIK_DELEGATE_METHODS(pravik::kMethodPublic | pravik::kMethodVirtual, pravik::DelegateOf<Sig>),
     };
     static const pravik::ClassGetter arguments[] = {&pravik::ElementClassOf<Args>...};
     static const char* name =

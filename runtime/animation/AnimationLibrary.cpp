@@ -1,8 +1,21 @@
 #include "runtime/animation/AnimationLibrary.h"
 
-#include "runtime/animation/GenericBinding.h"
+#include "runtime/animation/Animator.h"
+#include "runtime/animation/DirectorPlayer.h"
+#include "runtime/animation/KinrovaAnimation.h"
+#include "runtime/animation/RuntimeAnimatorController.h"
+#include "runtime/foundation/object/ClassTable.h"
+
+namespace
+{
+void RegisterAnimationClasses()
+{
+    InstallKinrovaAnimation();
+    RegisterClassImplementations<DirectorPlayer, RuntimeAnimatorController, Animator>();
+}
+} // namespace
 
 EngineLibraryStartUp AnimationStartUp()
 {
-    return EngineLibraryStartUp{&InstallAnimationBindingCache, nullptr};
+    return EngineLibraryStartUp{&RegisterAnimationClasses, nullptr};
 }

@@ -216,3 +216,20 @@ void WriteSkeletonTransforms(TransformBindingSet& set, const SkeletonPose& pose,
         transform->SetLocalRotation(Quaternionf(q[0], q[1], q[2], q[3]));
     }
 }
+
+void WriteSkeletonTransformsDeferred(TransformBindingSet& set, const SkeletonPose& pose, uint32_t firstNode)
+{
+    const uint32_t count = std::min<uint32_t>(uint32_t(set.nodeTransforms.size()), pose.Count());
+    for (uint32_t node = firstNode; node < count; ++node)
+    {
+        Transform* transform = set.nodeTransforms[node];
+        if (transform == nullptr)
+            continue;
+        const float4 t = pose[node].t;
+        const float4 q = kinrova::math::Normalize(pose[node].q);
+        transform->SetLocalPositionNoNotify(Vector3f(t[0], t[1], t[2]));
+        transform->CopyLocalRotationAndScaleNoNotify(Quaternionf(q[0], q[1], q[2], q[3]),
+                                                     transform->GetLocalScale());
+        transform->AddPendingChanges(kPositionChanged | kRotationChanged);
+    }
+}

@@ -47,3 +47,7 @@ bool IsHumanBoneNode(const kinrova::AvatarConstant& avatar, int32_t node);
 // From firstNode on, each bound Transform takes the pose's translation and
 // normalised rotation; scale is left alone.
 void WriteSkeletonTransforms(TransformBindingSet& set, const kinrova::SkeletonPose& pose, uint32_t firstNode);
+// The same from a job: the values are stored without notification and the
+// changes wait on each transform until the main thread flushes them.
+void WriteSkeletonTransformsDeferred(TransformBindingSet& set, const kinrova::SkeletonPose& pose,
+                                     uint32_t firstNode);

@@ -1,6 +1,7 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
 #include "runtime/animation/AnimationLibrary.h"
+#include "runtime/animation/DirectorManager.h"
 #include "runtime/audio/AudioEffectWrapper.h"
 #include "runtime/audio/AudioLibrary.h"
 #include "runtime/bindings/audio/AudioBindings.h"
@@ -35,12 +36,14 @@
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/animation/AnimationBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/GraphicsModuleHooks.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/settings/SettingsLibrary.h"
+#include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/ShadersLibrary.h"
 
 namespace
@@ -80,6 +83,33 @@ void InstallAudioPluginSource()
     SetAudioPluginSource(source);
 }
 
+// The director's nine points of the frame: graph time at the frame's and
+// each fixed step's start, then its seven phases.
+void InstallDirectorHooks()
+{
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.directorBeginFrame = []
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        if (time != nullptr)
+            GetDirectorManager().AdvanceFrameGraphs(time->GetDeltaTime(), time->GetUnscaledDeltaTime(),
+                                                    time->GetTimeScale());
+    };
+    hooks.directorBeginFixedStep = []
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        if (time != nullptr)
+            GetDirectorManager().AdvanceFixedGraphs(time->GetFixedDeltaTime(), time->GetTimeScale());
+    };
+    hooks.directorAfterFixedUpdate = [] { GetDirectorManager().RunPhase(0); };
+    hooks.directorEndFixedStep = [] { GetDirectorManager().RunPhase(1); };
+    hooks.directorAfterUpdate = [] { GetDirectorManager().RunPhase(2); };
+    hooks.directorStage3 = [] { GetDirectorManager().RunPhase(3); };
+    hooks.directorStage4 = [] { GetDirectorManager().RunPhase(4); };
+    hooks.directorAfterLateUpdate = [] { GetDirectorManager().RunPhase(5); };
+    hooks.directorBeforeRender = [] { GetDirectorManager().RunPhase(6); };
+}
+
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
@@ -93,6 +123,7 @@ void InstallPlayerHooks()
     InstallSkinningStep();
     InstallParticlesLoopHooks();
     GetPlayerLoopHooks().windZonesUpdate = &UpdateWindZones;
+    InstallDirectorHooks();
 }
 } // namespace
 
@@ -118,6 +149,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         SceneStartUp(),
         ScriptingStartUp(),
         AnimationStartUp(),
+        AnimationBindingsStartUp(),
         GfxDeviceStartUp(),
         GfxDeviceGLESStartUp(),
         TextureStartUp(),

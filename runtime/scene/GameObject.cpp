@@ -82,6 +82,7 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
     transfer.SetVersion(4);
     if ((transfer.GetFlags() & kIgnoreGameObjectLinks) == 0)
         transfer.Transfer(m_Component, "m_Component", 0x10041);
+    ForgetMessageReceivers();
     transfer.Transfer(m_Layer, "m_Layer");
     EngineString name(m_Name.c_str());
     transfer.Transfer(name, "m_Name");
@@ -197,6 +198,7 @@ void GameObject::AttachComponentNoNotify(Component* component)
     pair.component = component;
     pair.instanceID = component->GetInstanceID();
     m_Component.push_back(pair);
+    ForgetMessageReceivers();
     component->SetGameObjectInternal(this);
 }
 
@@ -211,6 +213,7 @@ void GameObject::AddComponentInternal(Component* component)
 void GameObject::RemoveEntryNoNotify(int index)
 {
     m_Component.erase(m_Component.begin() + index);
+    ForgetMessageReceivers();
 }
 
 void GameObject::RemoveComponentAtIndex(int index)
@@ -234,6 +237,7 @@ void GameObject::MoveComponentEntry(int from, int to)
     ComponentPair pair = m_Component[uint64_t(from)];
     m_Component.erase(m_Component.begin() + from);
     m_Component.insert(m_Component.begin() + to, pair);
+    ForgetMessageReceivers();
 }
 
 // ---- transforms: one, at index 0
@@ -366,6 +370,8 @@ bool GameObject::EnsureSingleTransform(bool addingPlainTransform, bool force)
 void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();
+    // The entries' pointers and classes are mended in place below.
+    ForgetMessageReceivers();
 
     // Entries naming the same component twice.
     for (int i = 0; i < GetComponentCount(); ++i)
@@ -414,6 +420,7 @@ void GameObject::CheckConsistency()
     for (ComponentPair& pair : m_Component)
         if (pair.component != nullptr)
             pair.classID = pair.component->GetClassID();
+    ForgetMessageReceivers();
 
     // Ownership.
     for (int i = 0; i < GetComponentCount();)
@@ -668,16 +675,61 @@ void GameObject::UpdateMessageInterest()
 
 void GameObject::SendMessageToComponents(const MessageIdentifier& message, MessageData& data)
 {
+    SendMessageToComponentsFrom(0, message, data);
+}
+
+void GameObject::SendMessageToComponentsFrom(int index, const MessageIdentifier& message, MessageData& data)
+{
     MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
     if (registry == nullptr)
         return;
     // The count is read again after every delivery: a handler may add or remove components.
-    for (int i = 0; i < GetComponentCount(); ++i)
+    for (int i = index; i < GetComponentCount(); ++i)
     {
         int32_t classID = GetComponentClassIDAt(i);
         if (registry->CanHandleMessage(classID, message.messageID))
             if (Component* component = GetComponentAt(i))
                 registry->SendMessage(component, classID, message.messageID, data);
+    }
+}
+
+void GameObject::SendTransformChangedMessage(MessageData& data)
+{
+    MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
+    if (registry == nullptr)
+        return;
+    const int messageID = kOnTransformChanged.messageID;
+    const uint32_t generation = MessageHandlerRegistry::GetReceiverGeneration();
+    if (m_TransformReceiversGeneration != generation)
+    {
+        // More components than the mask holds take the plain walk.
+        if (GetComponentCount() > 64)
+        {
+            SendMessageToComponentsFrom(0, kOnTransformChanged, data);
+            return;
+        }
+        uint64_t receivers = 0;
+        for (int i = 0; i < GetComponentCount(); ++i)
+            if (registry->MayHandleMessage(GetComponentClassIDAt(i), messageID))
+                receivers |= uint64_t(1) << i;
+        m_TransformReceivers = receivers;
+        m_TransformReceiversGeneration = generation;
+    }
+    for (uint64_t left = m_TransformReceivers; left != 0; left &= left - 1)
+    {
+        const int i = __builtin_ctzll(left);
+        const ComponentPair& pair = m_Component[uint64_t(i)];
+        if (pair.component == nullptr ||
+            !registry->SendMessage(pair.component, pair.classID, messageID, data))
+            continue;
+        // A handler that changed the component list or switched a receiver on
+        // leaves the rest of the delivery to the plain walk, as it would have gone.
+        if (m_TransformReceiversGeneration != generation ||
+            MessageHandlerRegistry::GetReceiverGeneration() != generation)
+        {
+            SendMessageToComponentsFrom(i + 1, kOnTransformChanged, data);
+            return;
+        }
     }
 }
 

@@ -49,7 +49,12 @@ public:
     Component* GetComponentAt(int index) const { return m_Component[uint64_t(index)].component; }
     int32_t GetComponentClassIDAt(int index) const { return m_Component[uint64_t(index)].classID; }
     const Container& GetComponentContainer() const { return m_Component; }
-    Container& GetComponentContainerInternal() { return m_Component; }
+    // Whoever takes the list to change it changes what the receivers kept below name.
+    Container& GetComponentContainerInternal()
+    {
+        ForgetMessageReceivers();
+        return m_Component;
+    }
 
     Component* FindComponentExact(int32_t classID) const;
     // The first component of class 4 or 224.
@@ -109,12 +114,20 @@ public:
     // ---- native messages
     void SendMessageToComponents(const MessageIdentifier& message, MessageData& data);
     bool WillHandleMessage(const MessageIdentifier& message);
+    // The same as sending kOnTransformChanged to the components, to the same
+    // components in the same order, but through the list of those whose class
+    // can handle it, kept until the component list or the registry changes:
+    // a transform tells its object of every write.
+    void SendTransformChangedMessage(MessageData& data);
 
     ListNode<GameObject>& GetActiveListNode() { return m_ActiveListNode; }
 
 private:
     void RunActivationPass(int mode);
     void RemoveEntryNoNotify(int index);
+    void ForgetMessageReceivers() { m_TransformReceiversGeneration = 0; }
+    // From the component at index on, as SendMessageToComponents does.
+    void SendMessageToComponentsFrom(int index, const MessageIdentifier& message, MessageData& data);
 
     Container m_Component;
     uint32_t m_Layer = 0;
@@ -129,6 +142,10 @@ private:
     uint8_t m_BeingDestroyed = 0;
     uint8_t m_ActivationInProgress = 0;
     uint32_t m_MessageInterest = 0;
+    // Bit i: component i may receive kOnTransformChanged; valid while the
+    // generation equals the registry's (0: not known).
+    uint32_t m_TransformReceiversGeneration = 0;
+    uint64_t m_TransformReceivers = 0;
     SharedString m_Name;
     ListNode<GameObject> m_ActiveListNode;
 };

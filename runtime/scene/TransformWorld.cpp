@@ -60,7 +60,7 @@ void Transform::NotifyChanged(uint32_t bits)
             MessageData data;
             data.type = MessageIdentifier::kIntParameter;
             data.intValue = int32_t(own);
-            gameObject->SendMessageToComponents(kOnTransformChanged, data);
+            gameObject->SendTransformChangedMessage(data);
         }
         if ((own & (kParentChanged | kSiblingOrderChanged)) != 0)
         {

@@ -27,6 +27,12 @@ void OnTransformChanged(Object* receiver, int, MessageData& data)
     char text[64];
     std::snprintf(text, sizeof(text), "changed 0x%X", unsigned(data.intValue));
     Record(receiver, text);
+    Recorder* recorder = static_cast<Recorder*>(receiver);
+    if (auto hook = recorder->transformChangedHook)
+    {
+        recorder->transformChangedHook = nullptr;
+        hook(*recorder);
+    }
 }
 void OnParentChanged(Object* receiver, int, MessageData&)
 {

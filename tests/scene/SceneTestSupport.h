@@ -23,6 +23,8 @@ public:
     // Called from OnLoaded once, then cleared.
     void (*onLoadedHook)(Recorder&) = nullptr;
     void (*deactivateHook)(Recorder&) = nullptr;
+    // Called from the transform-change handler once, after the event is logged, then cleared.
+    void (*transformChangedHook)(Recorder&) = nullptr;
 };
 
 // Handles "OnTransformParentChanged" only (takes ParticleAnimator's ID).

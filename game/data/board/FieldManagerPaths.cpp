@@ -352,14 +352,63 @@ struct FlatCells
     }
 };
 
+// StepDirection over every cell of a computation. The four neighbours are
+// read from a copy of the distances on a border of unreachable cells, which
+// never win a step, so that no neighbour is bounds-tested; the few cells
+// beside an exit take StepDirection's own way.
 void FillFlow(FlowField* flow, int32_t targetNumber, const FlatCells& cells)
 {
-    const int32_t rows = flow->rows, columns = flow->columns;
+    const int32_t rows = flow->rows, columns = flow->columns, wide = columns + 2;
     Vector2* into = flow->cells->Data();
+    static std::vector<int32_t> bordered; // main thread only: kept for its room
+    bordered.assign(size_t(rows + 2) * size_t(wide), PathNode::kUnreachable);
+    for (int32_t r = 0; r < rows; ++r)
+        std::copy(cells.distance + size_t(r) * size_t(columns),
+                  cells.distance + size_t(r + 1) * size_t(columns),
+                  bordered.begin() + ptrdiff_t(r + 1) * wide + 1);
+    // StepDirection's two orders of the neighbours: offsets in the bordered
+    // copy, in the board's cells, and the step each gives.
+    struct Order
+    {
+        int32_t bordered[4], flat[4];
+        float x[4], y[4];
+    };
+    const Order rowsFirst = {{-wide, wide, 1, -1}, {-columns, columns, 1, -1}, {0, 0, 1, -1}, {-1, 1, 0, 0}};
+    const Order columnsFirst = {
+        {-1, 1, wide, -wide}, {-1, 1, columns, -columns}, {-1, 1, 0, 0}, {0, 0, 1, -1}};
+    const int32_t* distance = bordered.data();
     for (int32_t r = 0; r < rows; ++r)
     {
         for (int32_t c = 0; c < columns; ++c)
-            into[r * columns + c] = StepDirection(rows, columns, r, c, targetNumber, cells);
+        {
+            const int32_t i = r * columns + c, b = (r + 1) * wide + c + 1;
+            const int32_t here = distance[b];
+            if (here == PathNode::kUnreachable || here == 0 || cells.endNumber[i] == targetNumber)
+            {
+                into[i] = Vector2(0.0f, 0.0f);
+                continue;
+            }
+            if (cells.nearEnd[i])
+            {
+                into[i] = StepDirection(rows, columns, r, c, targetNumber, cells);
+                continue;
+            }
+            const int32_t blockedA = cells.blockedA[i], blockedB = cells.blockedB[i];
+            const Order& order = blockedB < blockedA ? rowsFirst : columnsFirst;
+            int32_t best = PathNode::kUnreachable, bestIndex = -1, bestK = -1;
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                const int32_t candidate = distance[b + order.bordered[k]];
+                if (candidate < best || (bestIndex >= 0 && candidate == best && blockedA == blockedB &&
+                                         cells.blockedAll[i + order.flat[k]] < cells.blockedAll[bestIndex]))
+                {
+                    best = candidate;
+                    bestIndex = i + order.flat[k];
+                    bestK = k;
+                }
+            }
+            into[i] = bestK < 0 ? Vector2(0.0f, 0.0f) : Vector2(order.x[bestK], order.y[bestK]);
+        }
     }
 }
 

@@ -255,15 +255,16 @@ const std::vector<uint64_t>& RunMasks() // [(dX * kMaskLines + dY) * kMaskLines 
                    });
 }
 
-// IsLineOpenByRuns where the build asks it most: a board's bits and a line
-// of a few minor steps, in line with the walk that asks.
+// IsLineOpenByRuns where the build asks it most, on a board's bits, in line
+// with the walk that asks: a line of a few minor steps reads its runs from
+// the table, a longer one works them out as the walk of EachRun does.
 const uint64_t* s_RunMasks = nullptr;
 inline bool IsLineOpenByBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
+    if (!s_HasBits)
+        return IsLineOpenByRuns(x0, y0, x1, y1);
     const int32_t adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
     const bool steep = adx < ady;
-    if (!s_HasBits || std::min(adx, ady) >= kMaskLines)
-        return IsLineOpenByRuns(x0, y0, x1, y1);
     if (steep)
     {
         std::swap(x0, y0);
@@ -279,10 +280,35 @@ inline bool IsLineOpenByBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
         return true; // the start is the end
     const int32_t yStep = y0 < y1 ? 1 : -1;
     const uint64_t* lines = (steep ? s_ColumnBits.data() : s_RowBits.data()) + y0;
-    const uint64_t* masks = s_RunMasks + size_t((dX * kMaskLines + dY) * kMaskLines);
     uint64_t crossed = 0;
-    for (int32_t m = 0; m <= dY; ++m)
-        crossed |= (lines[yStep * m] >> x0) & masks[m];
+    if (dY < kMaskLines)
+    {
+        const uint64_t* masks = s_RunMasks + size_t((dX * kMaskLines + dY) * kMaskLines);
+        for (int32_t m = 0; m <= dY; ++m)
+            crossed |= (lines[yStep * m] >> x0) & masks[m];
+        return crossed == 0;
+    }
+    // Both ends lie on the board, and so does every run between them: the
+    // runs need no clipping. A run from..to is the bits (2 << to) - (1 << from),
+    // which wraps to the right bits when to is 63.
+    const int32_t divisor = 2 * dY;
+    int32_t quotient = (dX + divisor - 1) / divisor, remainder = (dX + divisor - 1) % divisor;
+    const int32_t quotientStep = (2 * dX) / divisor, remainderStep = (2 * dX) % divisor;
+    int32_t from = 0;
+    for (int32_t m = 0; m < dY; ++m)
+    {
+        const int32_t to = quotient; // the run's end and the corner cell after it
+        crossed |= (lines[yStep * m] >> x0) & ((uint64_t(2) << to) - (uint64_t(1) << from));
+        from = quotient - 1; // the corner cell before the next run
+        quotient += quotientStep;
+        remainder += remainderStep;
+        if (remainder >= divisor)
+        {
+            remainder -= divisor;
+            ++quotient;
+        }
+    }
+    crossed |= (lines[yStep * dY] >> x0) & ((uint64_t(1) << dX) - (uint64_t(1) << from));
     return crossed == 0;
 }
 
@@ -369,18 +395,12 @@ int32_t WalkTheWay(const Forest& forest, int32_t depth)
         }
         for (; d >= first; --d)
         {
+            // A root without flow counts in its box: its line is then
+            // tested, which leaves it out as IsLineOpen does.
             const int32_t f = wayRow[d], k = wayColumn[d];
-            if (d == 0 && !s_HasFlow[size_t(forest.way[0])])
-            {
-                // Only a root can lack flow; its own cell may go untested.
-                if (!IsLineOpenFast(j, h, k, f))
-                    return best;
-            }
-            else if (blockedIn(std::min(h, f), std::min(j, k), std::max(h, f), std::max(j, k)) != 0 &&
-                     !IsLineOpenByBits(j, h, k, f))
-            {
+            if (blockedIn(std::min(h, f), std::min(j, k), std::max(h, f), std::max(j, k)) != 0 &&
+                !IsLineOpenByBits(j, h, k, f))
                 return best;
-            }
             best = d;
         }
     }

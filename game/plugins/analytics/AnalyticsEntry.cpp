@@ -2,6 +2,8 @@
 
 #include "game/plugins/analytics/AnalyticsHost.h"
 #include "game/plugins/analytics/AnalyticsLog.h"
+#include "game/plugins/analytics/IosAnalyticsPlatform.h"
+#include "managed/engine/core/Application.h"
 
 namespace game
 {
@@ -13,12 +15,22 @@ PRAVIK_DEFINE_CLASS(AnalyticsEntry,
                      .name = "AnalyticsEntry",
                      .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed});
 
+namespace
+{
+AnalyticsPlatform* NewPlatform()
+{
+    if (TavroEngine::Application::get_platform() == TavroEngine::RuntimePlatform::PhonePlayer)
+        return pravik::New<IosAnalyticsPlatform>();
+    return pravik::New<AnalyticsPlatform>();
+}
+} // namespace
+
 AnalyticsSession* AnalyticsEntry::Instance()
 {
     if (s_Session != nullptr)
         return s_Session;
     AnalyticsLog::SetHandler(pravik::New<EngineLogHandler>());
-    AnalyticsPlatform* platform = s_Platform != nullptr ? s_Platform : pravik::New<AnalyticsPlatform>();
+    AnalyticsPlatform* platform = s_Platform != nullptr ? s_Platform : NewPlatform();
     auto* files = pravik::New<DiskFileSystem>();
     auto* runner = pravik::New<EngineCoroutineRunner>();
     s_Session = pravik::New<AnalyticsSession>(platform, runner, files);

@@ -22,7 +22,7 @@ pravik::MethodInfo kNotListedMethods[] = {
     PRAVIK_CTOR(NotListedAttribute, game::kPublicMethod),
 };
 pravik::MethodInfo kCallbackMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &SoundCallback::Invoke, game::kVirtualMethod),
+    PRAVIK_DELEGATE_METHODS(game::kVirtualMethod, SoundCallback),
 };
 } // namespace
 

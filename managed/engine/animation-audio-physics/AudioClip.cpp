@@ -50,10 +50,10 @@ pravik::MethodInfo kAudioClipMethods[] = {
     PRAVIK_METHOD(AudioClip, Init_Internal, pravik::kMethodPrivate),
 };
 pravik::MethodInfo kReaderMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &AudioClip::PCMReaderCallback::Invoke, kVirtualMethod),
+    PRAVIK_DELEGATE_METHODS(kVirtualMethod, AudioClip::PCMReaderCallback),
 };
 pravik::MethodInfo kSetPositionMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &AudioClip::PCMSetPositionCallback::Invoke, kVirtualMethod),
+    PRAVIK_DELEGATE_METHODS(kVirtualMethod, AudioClip::PCMSetPositionCallback),
 };
 pravik::MethodInfo kAudioListenerMethods[] = {
     PRAVIK_METHOD(AudioListener, get_volume, kStaticAccessor),
@@ -65,7 +65,7 @@ pravik::MethodInfo kAudioSettingsMethods[] = {
     PRAVIK_METHOD(AudioSettings, InvokeOnAudioConfigurationChanged, kPrivateStatic),
 };
 pravik::MethodInfo kChangedHandlerMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &AudioSettings::AudioOutputChangedHandler::Invoke, kVirtualMethod),
+    PRAVIK_DELEGATE_METHODS(kVirtualMethod, AudioSettings::AudioOutputChangedHandler),
 };
 } // namespace
 

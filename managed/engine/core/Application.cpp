@@ -86,7 +86,7 @@ const pravik::EnumValue kNetworkReachabilityNames[] = {
 };
 
 pravik::MethodInfo kLogMessageCallbackMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &Application::LogMessageCallback::Invoke, kVirtualMethod),
+    PRAVIK_DELEGATE_METHODS(kVirtualMethod, Application::LogMessageCallback),
 };
 pravik::FieldInfo kApplicationFields[] = {
     PRAVIK_STATIC_FIELD(Application, s_LogCallback, pravik::kFieldPrivate),

@@ -6,7 +6,12 @@
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/imgui/Event.h"
+#include "managed/engine/imgui/GUILayout.h"
 #include "managed/engine/imgui/GUILayoutUtility.h"
+#include "managed/engine/imgui/GUIStateStore.h"
+#include "managed/engine/imgui/SliderHandler.h"
+#include "managed/engine/imgui/TextEditor.h"
+#include "managed/engine/imgui/TouchScreenKeyboard.h"
 #include "managed/engine/math/Mathf.h"
 #include "platform/pravik/Cast.h"
 
@@ -37,6 +42,26 @@ Binding<bool(Rect&, int32_t, bool, GUIContent*, Ptr)>
 Binding<void(int32_t, Rect&, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISkin*, bool, Rect&)> s_DoWindow(
     "TavroEngine.GUI::INTERNAL_CALL_DoWindow(System.Int32,TavroEngine.Rect&,TavroEngine.GUI/WindowFunction,"
     "TavroEngine.GUIContent,TavroEngine.GUIStyle,TavroEngine.GUISkin,System.Boolean,TavroEngine.Rect&)");
+
+Binding<TavroEngine::Object*(GUIStyle*)> s_StyleFont("TavroEngine.GUIStyle::GetFontInternal()");
+Binding<bool(TavroEngine::Object*, char16_t)>
+    s_FontHasCharacter("TavroEngine.Font::HasCharacter(System.Char)");
+
+// The scrollbars' part styles are named after the bar's style with these.
+constexpr const char* kThumbSuffix = "thumb";
+constexpr const char* kLeftButtonSuffix = "leftbutton";
+constexpr const char* kRightButtonSuffix = "rightbutton";
+constexpr const char* kUpButtonSuffix = "upbutton";
+constexpr const char* kDownButtonSuffix = "downbutton";
+
+constexpr double kFirstRepeatMilliseconds = 250.0;
+constexpr double kRepeatMilliseconds = 30.0;
+constexpr float kWheelScrollFactor = 20.0f;
+
+System::DateTime SystemLocalNow()
+{
+    return System::DateTime::get_Now();
+}
 
 int32_t Hint(const char* name)
 {
@@ -107,9 +132,29 @@ pravik::MethodInfo kGUIMethods[] = {
     PRAVIK_METHOD(GUI, CallWindowDelegate, kPrivateStatic),
     PRAVIK_METHOD(GUI, BeginGroup, kStaticMethod),
     PRAVIK_METHOD(GUI, EndGroup, kStaticMethod),
+    PRAVIK_METHOD(GUI, Slider, kStaticMethod),
+    PRAVIK_METHOD(GUI, Scroller, kPrivateStatic),
+    PRAVIK_METHOD(GUI, ScrollerStepButton, kPrivateStatic),
+    PRAVIK_METHOD(GUI, HorizontalScrollbar, kStaticMethod),
+    PRAVIK_METHOD(GUI, VerticalScrollbar, kStaticMethod),
+    PRAVIK_METHOD(GUI, BeginScrollView, kStaticMethod),
+    PRAVIK_METHOD(GUI, EndScrollView, kStaticMethod),
+    PRAVIK_METHOD(GUI, MaskedText, kPrivateStatic),
+    PRAVIK_METHOD(GUI, HandleTextFieldTouch, kPrivateStatic),
+    PRAVIK_METHOD(GUI, HandleTextFieldDesktop, kPrivateStatic),
+};
+pravik::FieldInfo kScrollViewRecordFields[] = {
+    PRAVIK_FIELD(ScrollViewRecord, m_Position, pravik::kFieldAssembly),
+    PRAVIK_FIELD(ScrollViewRecord, m_VisibleRect, pravik::kFieldAssembly),
+    PRAVIK_FIELD(ScrollViewRecord, m_ViewRect, pravik::kFieldAssembly),
+    PRAVIK_FIELD(ScrollViewRecord, m_ScrollPosition, pravik::kFieldAssembly),
+    PRAVIK_FIELD(ScrollViewRecord, m_ApplyScroll, pravik::kFieldAssembly),
+};
+pravik::MethodInfo kScrollViewRecordMethods[] = {
+    PRAVIK_CTOR(ScrollViewRecord, pravik::kMethodPublic),
 };
 pravik::MethodInfo kWindowFunctionMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &GUI::WindowFunction::Invoke, kVirtualMethod),
+    PRAVIK_DELEGATE_METHODS(kVirtualMethod, GUI::WindowFunction),
 };
 pravik::MethodInfo kGUIClipMethods[] = {
     PRAVIK_METHOD(GUIClip, Push, kPrivateStatic),
@@ -143,6 +188,12 @@ PRAVIK_DEFINE_CLASS(GUIClip, {.image = kEngineImage,
                               .name = "GUIClip",
                               .flags = pravik::kTypeNotPublic | pravik::kTypeSealed,
                               .methods = kGUIClipMethods});
+PRAVIK_DEFINE_CLASS(ScrollViewRecord, {.image = kEngineImage,
+                                       .nameSpace = "TavroEngine",
+                                       .name = "ScrollViewRecord",
+                                       .flags = pravik::kTypeNotPublic | pravik::kTypeSealed,
+                                       .fields = kScrollViewRecordFields,
+                                       .methods = kScrollViewRecordMethods});
 PRAVIK_DEFINE_CLASS(SliderDragState, {.image = kEngineImage,
                                       .nameSpace = "TavroEngine",
                                       .name = "SliderDragState",
@@ -164,6 +215,7 @@ GUISkin* GUI::s_Skin = nullptr;
 System::Collections::Generic::Stack<pravik::Object*>* GUI::s_ScrollViewStack = nullptr;
 System::DateTime GUI::s_NextScrollStepTime{};
 int32_t GUI::s_ScrollTroughSide = 0;
+GUI::LocalClock GUI::s_LocalClock = &SystemLocalNow;
 
 // --- GUIClip ---
 
@@ -249,6 +301,15 @@ void GUI::set_scrollTroughSide(int32_t value)
 {
     EnsureGUI();
     s_ScrollTroughSide = value;
+}
+
+System::DateTime GUI::LocalNow()
+{
+    return s_LocalClock();
+}
+void GUI::SetLocalClock(LocalClock clock)
+{
+    s_LocalClock = clock != nullptr ? clock : &SystemLocalNow;
 }
 
 // --- controls ---
@@ -549,14 +610,29 @@ void GUI::INTERNAL_CALL_DoWindow(int32_t id, Rect& clientRect, WindowFunction* f
     s_DoWindow(id, clientRect, func, title, style, skin, forceRectOnLayout, result);
 }
 
-void GUI::CallWindowDelegate(WindowFunction* func, int32_t id, GUISkin* skin, int32_t, float, float,
-                             GUIStyle*)
+void GUI::CallWindowDelegate(WindowFunction* func, int32_t id, GUISkin* skin, int32_t forceRect, float width,
+                             float height, GUIStyle* style)
 {
+    GUILayoutUtility::SelectLayoutState(id, true);
     GUISkin* previous = get_skin();
+    bool layout = CurrentEvent()->get_type() == EventType::Layout;
+    if (layout)
+    {
+        pravik::Array<GUILayoutOption*>* options = nullptr;
+        if (forceRect != 0)
+        {
+            options = pravik::Array<GUILayoutOption*>::New(2);
+            options->Data()[0] = GUILayout::Width(width);
+            options->Data()[1] = GUILayout::Height(height);
+        }
+        GUILayoutUtility::BeginWindowLayout(id, style, options);
+    }
     set_skin(skin);
     // No protected region: when the function raises, the engine ends the
     // pass through EndGUIFromException.
     pravik::NotNull(func)->Invoke(id);
+    if (layout)
+        GUILayoutUtility::PerformLayout();
     set_skin(previous);
 }
 
@@ -580,6 +656,462 @@ void GUI::EndGroup()
 {
     GUIUtility::RequireGUICallback();
     GUIClip::Pop();
+}
+
+// --- sliders, scrollbars, scroll views ---
+
+float GUI::Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                  GUIStyle* thumb, bool horizontal, int32_t id)
+{
+    GUIUtility::RequireGUICallback();
+    return SliderHandler(position, value, size, start, end, slider, thumb, horizontal, id).Handle();
+}
+
+float GUI::Scroller(Rect position, float value, float size, float leftValue, float rightValue,
+                    GUIStyle* slider, GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton,
+                    bool horizontal)
+{
+    GUIUtility::RequireGUICallback();
+    EnsureGUI();
+    int32_t id = GUIUtility::GetControlID(s_SliderHint, FocusType::Passive, position);
+    pravik::NotNull(leftButton);
+    pravik::NotNull(rightButton);
+    Rect sliderRect;
+    Rect minRect;
+    Rect maxRect;
+    if (horizontal)
+    {
+        float left = leftButton->get_fixedWidth();
+        float right = rightButton->get_fixedWidth();
+        sliderRect = Rect(position.x + left, position.y, position.width - left - right, position.height);
+        minRect = Rect(position.x, position.y, left, position.height);
+        maxRect = Rect(position.x + position.width - right, position.y, right, position.height);
+    }
+    else
+    {
+        float up = leftButton->get_fixedHeight();
+        float down = rightButton->get_fixedHeight();
+        sliderRect = Rect(position.x, position.y + up, position.width, position.height - up - down);
+        minRect = Rect(position.x, position.y, position.width, up);
+        maxRect = Rect(position.x, position.y + position.height - down, position.width, down);
+    }
+    value = Slider(sliderRect, value, size, leftValue, rightValue, slider, thumb, horizontal, id);
+    bool wasMouseUp = CurrentEvent()->get_type() == EventType::MouseUp;
+    float sign = leftValue < rightValue ? 1.0f : -1.0f;
+    if (ScrollerStepButton(id, minRect, leftButton))
+        value -= sign * s_ScrollStep;
+    if (ScrollerStepButton(id, maxRect, rightButton))
+        value += sign * s_ScrollStep;
+    if (wasMouseUp && CurrentEvent()->get_type() == EventType::Used)
+        s_RepeatingScrollerId = 0;
+    float low = leftValue < rightValue ? leftValue : rightValue;
+    float high = leftValue < rightValue ? rightValue - size : leftValue - size;
+    if (value < low)
+        value = low;
+    else if (value > high)
+        value = high;
+    return value;
+}
+
+bool GUI::ScrollerStepButton(int32_t scrollerId, Rect rect, GUIStyle* style)
+{
+    EnsureGUI();
+    if (!DoRepeatButton(rect, GUIContent::get_none(), style, FocusType::Passive))
+        return false;
+    bool first = s_RepeatingScrollerId != scrollerId;
+    s_RepeatingScrollerId = scrollerId;
+    bool result = false;
+    System::DateTime now = LocalNow();
+    if (first)
+    {
+        result = true;
+        s_NextScrollStepTime = now.AddMilliseconds(kFirstRepeatMilliseconds);
+    }
+    else if (now >= s_NextScrollStepTime)
+    {
+        result = true;
+        s_NextScrollStepTime = now.AddMilliseconds(kRepeatMilliseconds);
+    }
+    if (CurrentEvent()->get_type() == EventType::Repaint)
+        InternalRepaintEditorWindow();
+    return result;
+}
+
+namespace
+{
+GUIStyle* PartStyle(GUIStyle* style, const char* suffix)
+{
+    System::String* name =
+        System::String::Concat(pravik::NotNull(style)->get_name(), System::String::New(suffix));
+    return GUI::get_skin()->GetStyle(name);
+}
+} // namespace
+
+float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                               GUIStyle* style)
+{
+    return Scroller(position, value, size, leftValue, rightValue, style, PartStyle(style, kThumbSuffix),
+                    PartStyle(style, kLeftButtonSuffix), PartStyle(style, kRightButtonSuffix), true);
+}
+
+float GUI::VerticalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                             GUIStyle* style)
+{
+    return Scroller(position, value, size, leftValue, rightValue, style, PartStyle(style, kThumbSuffix),
+                    PartStyle(style, kUpButtonSuffix), PartStyle(style, kDownButtonSuffix), false);
+}
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                             bool alwaysShowVertical, GUIStyle* horizontalScrollbar,
+                             GUIStyle* verticalScrollbar, GUIStyle* background)
+{
+    GUIUtility::RequireGUICallback();
+    EnsureGUI();
+    int32_t id = GUIUtility::GetControlID(s_ScrollViewHint, FocusType::Passive);
+    ScrollViewRecord* state = GUIStateStore::GetStateObject<ScrollViewRecord>(id);
+    if (state->m_ApplyScroll)
+    {
+        scrollPosition = state->m_ScrollPosition;
+        state->m_ApplyScroll = false;
+    }
+    state->m_Position = position;
+    state->m_ScrollPosition = scrollPosition;
+    state->m_ViewRect = viewRect;
+    state->m_VisibleRect = Rect(viewRect.x, viewRect.y, position.width, position.height);
+    s_ScrollViewStack->Push(state);
+    Rect clip = position;
+    Event* event = CurrentEvent();
+    switch (event->get_type())
+    {
+    case EventType::Layout:
+        // The IDs the two scrollbars take in the other events.
+        GUIUtility::GetControlID(s_SliderHint, FocusType::Passive);
+        GUIUtility::GetControlID(s_RepeatButtonHint, FocusType::Passive);
+        GUIUtility::GetControlID(s_RepeatButtonHint, FocusType::Passive);
+        GUIUtility::GetControlID(s_SliderHint, FocusType::Passive);
+        GUIUtility::GetControlID(s_RepeatButtonHint, FocusType::Passive);
+        GUIUtility::GetControlID(s_RepeatButtonHint, FocusType::Passive);
+        break;
+    case EventType::Used:
+        break;
+    default:
+    {
+        GUIStyle* none = GUIStyle::get_none();
+        pravik::NotNull(horizontalScrollbar);
+        pravik::NotNull(verticalScrollbar);
+        bool needH = alwaysShowHorizontal || viewRect.width > position.width;
+        auto takeHorizontal = [&]
+        {
+            state->m_VisibleRect.height = position.height - horizontalScrollbar->get_fixedHeight() +
+                                          static_cast<float>(horizontalScrollbar->get_margin()->get_top());
+            clip.height -= horizontalScrollbar->get_fixedHeight() +
+                           static_cast<float>(horizontalScrollbar->get_margin()->get_top());
+        };
+        if (needH)
+            takeHorizontal();
+        bool needV = alwaysShowVertical || viewRect.height > clip.height;
+        if (needV)
+        {
+            state->m_VisibleRect.width = position.width - verticalScrollbar->get_fixedWidth() +
+                                         static_cast<float>(verticalScrollbar->get_margin()->get_left());
+            clip.width -= verticalScrollbar->get_fixedWidth() +
+                          static_cast<float>(verticalScrollbar->get_margin()->get_left());
+            if (!needH && viewRect.width > clip.width)
+            {
+                needH = true;
+                takeHorizontal();
+            }
+        }
+        if (event->get_type() == EventType::Repaint && background != none)
+            pravik::NotNull(background)
+                ->Draw(position, position.Contains(event->get_mousePosition()), false, needH && needV, false);
+        if (needH && horizontalScrollbar != none)
+        {
+            scrollPosition.x = HorizontalScrollbar(
+                Rect(position.x, position.y + position.height - horizontalScrollbar->get_fixedHeight(),
+                     clip.width, horizontalScrollbar->get_fixedHeight()),
+                scrollPosition.x, std::min(clip.width, viewRect.width), 0.0f, viewRect.width,
+                horizontalScrollbar);
+        }
+        else
+        {
+            GUIUtility::GetControlID(s_SliderHint, FocusType::Passive);
+            GUIUtility::GetControlID(s_RepeatButtonHint, FocusType::Passive);
+            GUIUtility::GetControlID(s_RepeatButtonHint, FocusType::Passive);
+            scrollPosition.x =
+                horizontalScrollbar != none
+                    ? 0.0f
+                    : Mathf::Clamp(scrollPosition.x, 0.0f, std::max(viewRect.width - position.width, 0.0f));
+        }
+        if (needV && verticalScrollbar != none)
+        {
+            scrollPosition.y =
+                VerticalScrollbar(Rect(position.x + clip.width +
+                                           static_cast<float>(verticalScrollbar->get_margin()->get_left()),
+                                       position.y, verticalScrollbar->get_fixedWidth(), clip.height),
+                                  scrollPosition.y, std::min(clip.height, viewRect.height), 0.0f,
+                                  viewRect.height, verticalScrollbar);
+        }
+        else
+        {
+            GUIUtility::GetControlID(s_SliderHint, FocusType::Passive);
+            GUIUtility::GetControlID(s_RepeatButtonHint, FocusType::Passive);
+            GUIUtility::GetControlID(s_RepeatButtonHint, FocusType::Passive);
+            scrollPosition.y =
+                verticalScrollbar != none
+                    ? 0.0f
+                    : Mathf::Clamp(scrollPosition.y, 0.0f, std::max(viewRect.height - position.height, 0.0f));
+        }
+        break;
+    }
+    }
+    GUIClip::Push(
+        clip,
+        Vector2(Mathf::Round(-scrollPosition.x - viewRect.x), Mathf::Round(-scrollPosition.y - viewRect.y)),
+        Vector2(0.0f, 0.0f), false);
+    return scrollPosition;
+}
+
+void GUI::EndScrollView(bool handleScrollWheel)
+{
+    GUIUtility::RequireGUICallback();
+    EnsureGUI();
+    ScrollViewRecord* state = pravik::Cast<ScrollViewRecord>(s_ScrollViewStack->Peek());
+    GUIClip::Pop();
+    s_ScrollViewStack->Pop();
+    Event* event = CurrentEvent();
+    if (!handleScrollWheel || event->get_type() != EventType::ScrollWheel ||
+        !state->m_Position.Contains(event->get_mousePosition()))
+        return;
+    Vector2 delta = event->get_delta();
+    auto clampTo = [](float v, float high)
+    {
+        if (v < 0.0f)
+            return 0.0f;
+        return v > high ? high : v;
+    };
+    state->m_ScrollPosition.x = clampTo(state->m_ScrollPosition.x + delta.x * kWheelScrollFactor,
+                                        state->m_ViewRect.width - state->m_VisibleRect.width);
+    state->m_ScrollPosition.y = clampTo(state->m_ScrollPosition.y + delta.y * kWheelScrollFactor,
+                                        state->m_ViewRect.height - state->m_VisibleRect.height);
+    state->m_ApplyScroll = true;
+    event->Use();
+}
+
+// --- text fields ---
+
+namespace
+{
+void Truncate(GUIContent* content, int32_t maxLength)
+{
+    if (maxLength < 0)
+        return;
+    System::String* text = pravik::NotNull(content)->get_text();
+    if (pravik::NotNull(text)->Length() > maxLength)
+        content->set_text(text->Substring(0, maxLength));
+}
+} // namespace
+
+void GUI::DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                      GUIStyle* style)
+{
+    DoTextField(position, id, content, multiline, maxLength, style, nullptr, u'\0');
+}
+
+void GUI::DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                      GUIStyle* style, System::String* secureText)
+{
+    DoTextField(position, id, content, multiline, maxLength, style, secureText, u'\0');
+}
+
+void GUI::DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                      GUIStyle* style, System::String* secureText, char16_t maskChar)
+{
+    pravik::NotNull(content);
+    Truncate(content, maxLength);
+    GUIUtility::RequireGUICallback();
+    EnsureGUI();
+    TextEditor* editor = GUIStateStore::GetStateObject<TextEditor>(id);
+    editor->set_text(content->get_text());
+    editor->SaveBackup();
+    editor->set_position(position);
+    editor->style = pravik::NotNull(style);
+    editor->multiline = multiline;
+    editor->controlID = id;
+    editor->CheckFocus();
+    if (TouchScreenKeyboard::get_isSupported())
+        HandleTextFieldTouch(position, id, content, multiline, maxLength, style, secureText, maskChar,
+                             editor);
+    else
+        HandleTextFieldDesktop(position, id, content, multiline, maxLength, style, editor);
+    editor->RefreshScrollOffset();
+}
+
+System::String* GUI::MaskedText(System::String* password, char16_t maskChar)
+{
+    EventType type = CurrentEvent()->get_type();
+    if (type != EventType::Repaint && type != EventType::MouseDown)
+        return password;
+    return System::String::FromChar(maskChar, pravik::NotNull(password)->Length());
+}
+
+void GUI::HandleTextFieldTouch(Rect position, int32_t id, GUIContent* content, bool multiline,
+                               int32_t maxLength, GUIStyle* style, System::String* secureText,
+                               char16_t maskChar, TextEditor* editor)
+{
+    EnsureGUI();
+    Event* event = CurrentEvent();
+    switch (event->GetTypeForControl(id))
+    {
+    case EventType::MouseDown:
+    {
+        if (!position.Contains(event->get_mousePosition()))
+            return;
+        GUIUtility::set_hotControl(id);
+        if (s_TouchTextFieldId != -1 && s_TouchTextFieldId != id)
+        {
+            // The other field lets go of the keyboard, which stays open.
+            auto* other = pravik::As<TextEditor>(GUIStateStore::QueryStateObject(s_TouchTextFieldId));
+            if (other != nullptr)
+                other->onScreenKeyboard = nullptr;
+        }
+        s_TouchTextFieldId = id;
+        if (GUIUtility::get_keyboardControl() != id)
+            GUIUtility::set_keyboardControl(id);
+        editor->onScreenKeyboard = TouchScreenKeyboard::Open(
+            secureText != nullptr ? secureText : content->get_text(), TouchScreenKeyboardType::Default, true,
+            multiline, secureText != nullptr);
+        event->Use();
+        return;
+    }
+    case EventType::Repaint:
+    {
+        if (editor->onScreenKeyboard != nullptr)
+        {
+            content->set_text(editor->onScreenKeyboard->get_text());
+            Truncate(content, maxLength);
+            if (editor->onScreenKeyboard->get_done())
+            {
+                editor->onScreenKeyboard = nullptr;
+                set_changed(true);
+            }
+        }
+        System::String* saved = content->get_text();
+        if (secureText != nullptr)
+            content->set_text(MaskedText(saved, maskChar));
+        pravik::NotNull(style)->Draw(position, content, id, false);
+        content->set_text(saved);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void GUI::HandleTextFieldDesktop(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                 int32_t maxLength, GUIStyle* style, TextEditor* editor)
+{
+    Event* event = CurrentEvent();
+    bool changed = false;
+    switch (event->GetTypeForControl(id))
+    {
+    case EventType::MouseDown:
+        if (position.Contains(event->get_mousePosition()))
+        {
+            GUIUtility::set_hotControl(id);
+            GUIUtility::set_keyboardControl(id);
+            editor->m_HasFocus = true;
+            editor->MoveCursorToPosition(event->get_mousePosition());
+            GUISettings* settings = pravik::NotNull(get_skin())->get_settings();
+            if (event->get_clickCount() == 2 && settings->get_wordSelectOnDoubleClick())
+            {
+                editor->SelectCurrentWord();
+                editor->SetDragUnit(TextDragUnit::Words);
+                editor->SetDragWholeUnits(true);
+            }
+            if (event->get_clickCount() == 3 && settings->get_lineSelectOnTripleClick())
+            {
+                editor->SelectCurrentParagraph();
+                editor->SetDragWholeUnits(true);
+                editor->SetDragUnit(TextDragUnit::Paragraphs);
+            }
+            event->Use();
+        }
+        break;
+    case EventType::MouseUp:
+        if (GUIUtility::get_hotControl() == id)
+        {
+            editor->SetDragWholeUnits(false);
+            GUIUtility::set_hotControl(0);
+            event->Use();
+        }
+        break;
+    case EventType::MouseDrag:
+        if (GUIUtility::get_hotControl() == id)
+        {
+            if (event->get_shift())
+                editor->MoveCursorToPosition(event->get_mousePosition());
+            else
+                editor->SelectToPosition(event->get_mousePosition());
+            event->Use();
+        }
+        break;
+    case EventType::KeyDown:
+    {
+        if (GUIUtility::get_keyboardControl() != id)
+            return;
+        if (editor->HandleKeyEvent(event))
+        {
+            event->Use();
+            content->set_text(editor->get_text());
+            changed = true;
+            break;
+        }
+        char16_t c = event->get_character();
+        if (event->get_keyCode() == static_cast<KeyCode>(9) || c == u'\t')
+            return;
+        if (c == u'\n' && !multiline && !event->get_alt())
+            return;
+        TavroEngine::Object* font = s_StyleFont(pravik::NotNull(style));
+        if (!TavroEngine::Object::op_Implicit(font))
+            font = pravik::NotNull(get_skin())->get_font();
+        // Without any font the engine draws with its built-in one: every
+        // character but the composition's placeholder counts as drawable.
+        bool drawable = TavroEngine::Object::op_Implicit(font) ? s_FontHasCharacter(font, c) : c != u'\0';
+        if (c == u'\n' || drawable)
+        {
+            editor->Insert(c);
+            changed = true;
+        }
+        else if (c == u'\0')
+        {
+            if (!System::String::IsNullOrEmpty(Input::get_compositionString()))
+            {
+                editor->ReplaceSelection(System::String::Empty());
+                changed = true;
+            }
+            event->Use();
+        }
+        break;
+    }
+    case EventType::Repaint:
+        if (GUIUtility::get_keyboardControl() != id)
+            pravik::NotNull(style)->Draw(position, content, id, false);
+        else
+            editor->DrawCursor(content->get_text());
+        break;
+    default:
+        break;
+    }
+    if (GUIUtility::get_keyboardControl() == id)
+        GUIUtility::set_textFieldInput(true);
+    if (changed)
+    {
+        set_changed(true);
+        content->set_text(editor->get_text());
+        Truncate(content, maxLength);
+        event->Use();
+    }
 }
 
 } // namespace TavroEngine

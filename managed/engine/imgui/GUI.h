@@ -24,6 +24,22 @@ public:
     static void Pop();
 };
 
+class TextEditor;
+
+// A scroll view's state between passes, kept per control ID.
+class ScrollViewRecord final : public pravik::Object
+{
+    PRAVIK_OBJECT(ScrollViewRecord, pravik::Object)
+public:
+    void Ctor() { pravik::Object::Ctor(); }
+
+    Rect m_Position;
+    Rect m_VisibleRect;
+    Rect m_ViewRect;
+    Vector2 m_ScrollPosition;
+    bool m_ApplyScroll; // a wheel scroll stored a position the next BeginScrollView adopts
+};
+
 // A slider's drag, kept per control ID in the state-object store.
 class SliderDragState final : public pravik::Object
 {
@@ -59,6 +75,11 @@ public:
     static void set_nextScrollStepTime(System::DateTime value);
     static int32_t get_scrollTroughSide();
     static void set_scrollTroughSide(int32_t value);
+    // The local wall clock the held buttons and troughs repeat by; a test
+    // may replace it (null restores the class library's).
+    using LocalClock = System::DateTime (*)();
+    static System::DateTime LocalNow();
+    static void SetLocalClock(LocalClock clock);
 
     static void Label(Rect position, System::String* text, GUIStyle* style);
     static void Label(Rect position, GUIContent* content, GUIStyle* style);
@@ -90,6 +111,39 @@ public:
     // squared distance of 1e7; else -1.
     static int32_t GridCellAt(pravik::Array<Rect>* cells, Vector2 point, bool findNearest);
 
+    static float Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                        GUIStyle* thumb, bool horizontal, int32_t id);
+    static float Scroller(Rect position, float value, float size, float leftValue, float rightValue,
+                          GUIStyle* slider, GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton,
+                          bool horizontal);
+    // True at the press, 250 ms later and then every 30 ms while held.
+    static bool ScrollerStepButton(int32_t scrollerId, Rect rect, GUIStyle* style);
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue,
+                                     float rightValue, GUIStyle* style);
+    static float VerticalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                   GUIStyle* style);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect,
+                                   bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background);
+    static void EndScrollView(bool handleScrollWheel);
+
+    // The text field core: the changed text comes back in content. A
+    // negative maxLength means no limit.
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style);
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style, System::String* secureText);
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style, System::String* secureText, char16_t maskChar);
+    // maskChar repeated for each character, on repaint and mouse-down only.
+    static System::String* MaskedText(System::String* password, char16_t maskChar);
+    static void HandleTextFieldTouch(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                     int32_t maxLength, GUIStyle* style, System::String* secureText,
+                                     char16_t maskChar, TextEditor* editor);
+    static void HandleTextFieldDesktop(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                       int32_t maxLength, GUIStyle* style, TextEditor* editor);
+
     static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text);
     static Rect DoWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title,
                          GUIStyle* style, GUISkin* skin, bool forceRectOnLayout);
@@ -115,6 +169,7 @@ public:
     static System::Collections::Generic::Stack<pravik::Object*>* s_ScrollViewStack;
     static System::DateTime s_NextScrollStepTime;
     static int32_t s_ScrollTroughSide;
+    static LocalClock s_LocalClock;
 };
 
 } // namespace TavroEngine

@@ -3,6 +3,7 @@
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/imgui/Event.h"
 #include "platform/pravik/Cast.h"
+#include "platform/pravik/Throw.h"
 
 namespace TavroEngine
 {
@@ -26,6 +27,8 @@ EventType CurrentType()
 }
 
 pravik::MethodInfo kLayoutMethods[] = {
+    PRAVIK_METHOD(GUILayout, TextArea, kStaticMethod),
+    PRAVIK_METHOD(GUILayout, LayoutTextField, kPrivateStatic),
     PRAVIK_METHOD_AS("Label", static_cast<void (*)(System::String*, GUILayout::Options*)>(&GUILayout::Label),
                      kStaticMethod),
     PRAVIK_METHOD_AS("Button",
@@ -207,6 +210,87 @@ GUILayoutOption* GUILayout::ExpandWidth(bool expand)
 GUILayoutOption* GUILayout::ExpandHeight(bool expand)
 {
     return NewOption(GUILayoutOptionKind::StretchHeight, pravik::Box(int32_t{expand ? 1 : 0}));
+}
+
+// --- text fields and scroll views ---
+
+namespace
+{
+// The scroll view's bars are styled after its background style's name.
+constexpr const char* kVerticalBarSuffix = "VerticalScrollbar";
+constexpr const char* kHorizontalBarSuffix = "HorizontalScrollbar";
+} // namespace
+
+System::String* GUILayout::TextArea(System::String* text, Options* options)
+{
+    return LayoutTextField(text, -1, true, GUI::get_skin()->get_textArea(), options);
+}
+
+System::String* GUILayout::LayoutTextField(System::String* text, int32_t maxLength, bool multiline,
+                                           GUIStyle* style, Options* options)
+{
+    int32_t id = GUIUtility::GetControlID(FocusType::Keyboard);
+    bool focused = GUIUtility::get_keyboardControl() == id;
+    System::String* shown = focused ? System::String::Concat(text, Input::get_compositionString()) : text;
+    GUIContent* content = GUIContent::TempText(shown);
+    Rect r = GUILayoutUtility::GetRect(content, style, options);
+    if (focused)
+        content = GUIContent::TempText(text);
+    GUI::DoTextField(r, id, content, multiline, maxLength, style);
+    return content->get_text();
+}
+
+Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, GUIStyle* style, Options* options)
+{
+    System::String* name = pravik::NotNull(style)->get_name();
+    GUISkin* skin = GUI::get_skin();
+    GUIStyle* vertical =
+        skin->FindStyle(System::String::Concat(name, System::String::New(kVerticalBarSuffix)));
+    if (vertical == nullptr)
+        vertical = skin->get_verticalScrollbar();
+    GUIStyle* horizontal =
+        skin->FindStyle(System::String::Concat(name, System::String::New(kHorizontalBarSuffix)));
+    if (horizontal == nullptr)
+        horizontal = skin->get_horizontalScrollbar();
+    return BeginScrollView(scrollPosition, false, false, horizontal, vertical, style, options);
+}
+
+Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background, Options* options)
+{
+    GUIUtility::RequireGUICallback();
+    GUILayoutBlock* group =
+        GUILayoutUtility::BeginLayoutGroup(background, nullptr, pravik::Typeof<GUIScrollLayoutBlock>());
+    if (group->GetClass() != pravik::ClassOf<GUIScrollLayoutBlock>())
+        pravik::ThrowInvalidCast(group->GetClass(), pravik::ClassOf<GUIScrollLayoutBlock>());
+    auto* block = static_cast<GUIScrollLayoutBlock*>(group);
+    if (CurrentType() == EventType::Layout)
+    {
+        block->resetCoordinates = true;
+        block->isVertical = true;
+        block->stretchWidth = 1;
+        block->stretchHeight = 1;
+        block->horizontalScrollbar = horizontalScrollbar;
+        block->verticalScrollbar = verticalScrollbar;
+        block->needsHorizontalScrollbar = alwaysShowHorizontal;
+        block->needsVerticalScrollbar = alwaysShowVertical;
+        block->ApplyOptions(options);
+    }
+    return GUI::BeginScrollView(
+        block->rect, scrollPosition, Rect(0.0f, 0.0f, block->clientWidth, block->clientHeight),
+        alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar, verticalScrollbar, background);
+}
+
+void GUILayout::EndScrollView()
+{
+    EndScrollView(true);
+}
+
+void GUILayout::EndScrollView(bool handleScrollWheel)
+{
+    GUILayoutUtility::EndLayoutGroup();
+    GUI::EndScrollView(handleScrollWheel);
 }
 
 } // namespace TavroEngine

@@ -28,6 +28,13 @@ public:
     static bool Toggle(bool value, GUIContent* content, GUIStyle* style, Options* options);
     static bool LayoutToggle(bool value, GUIContent* content, GUIStyle* style, Options* options);
 
+    static System::String* TextArea(System::String* text, Options* options);
+    // The rectangle is sized for the text with the input method's
+    // uncommitted composition while the field has keyboard focus; the field
+    // edits the text without it.
+    static System::String* LayoutTextField(System::String* text, int32_t maxLength, bool multiline,
+                                           GUIStyle* style, Options* options);
+
     static int32_t SelectionGrid(int32_t selected, pravik::Array<System::String*>* texts, int32_t xCount,
                                  Options* options);
     static int32_t SelectionGrid(int32_t selected, pravik::Array<GUIContent*>* contents, int32_t xCount,
@@ -47,6 +54,13 @@ public:
     static void BeginArea(Rect screenRect);
     static void BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style);
     static void EndArea();
+    static Vector2 BeginScrollView(Vector2 scrollPosition, GUIStyle* style, Options* options);
+    // The options apply in the layout event only.
+    static Vector2 BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background, Options* options);
+    static void EndScrollView();
+    static void EndScrollView(bool handleScrollWheel);
 
     static GUILayoutOption* Width(float width);
     static GUILayoutOption* Height(float height);

@@ -127,7 +127,7 @@ pravik::MethodInfo kStyleEnumeratorMethods[] = {
 };
 const pravik::ClassGetter kStyleEnumeratorInterfaces[] = {&pravik::ClassOf<System::Collections::IEnumerator>};
 pravik::MethodInfo kSkinChangedMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &GUISkin::SkinChangedDelegate::Invoke, kVirtualMethod),
+    PRAVIK_DELEGATE_METHODS(kVirtualMethod, GUISkin::SkinChangedDelegate),
 };
 } // namespace
 

@@ -15,7 +15,7 @@ namespace
 constexpr uint16_t kCtor = pravik::kMethodPublic | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
 
 pravik::MethodInfo kHandlerMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &Display::DisplayListChangedHandler::Invoke, kVirtualMethod),
+    PRAVIK_DELEGATE_METHODS(kVirtualMethod, Display::DisplayListChangedHandler),
 };
 pravik::FieldInfo kDisplayFields[] = {
     PRAVIK_FIELD(Display, nativeDisplay, pravik::kFieldAssembly),

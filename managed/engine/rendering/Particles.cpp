@@ -45,7 +45,7 @@ pravik::MethodInfo kParticleSystemMethods[] = {
     PRAVIK_METHOD(ParticleSystem, IterateParticleSystemsRecursive, kPrivateStatic),
 };
 pravik::MethodInfo kVisitorMethods[] = {
-    PRAVIK_METHOD_AS("Invoke", &ParticleSystem::ParticleSystemVisitor::Invoke, kVirtualMethod),
+    PRAVIK_DELEGATE_METHODS(kVirtualMethod, ParticleSystem::ParticleSystemVisitor),
 };
 pravik::MethodInfo kParticleEmitterMethods[] = {
     PRAVIK_METHOD(ParticleEmitter, set_emit, kAccessorMethod),

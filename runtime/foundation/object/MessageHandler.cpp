@@ -204,6 +204,8 @@ void MessageHandlerRegistry::BuildCanHandleMatrix(const dynamic_array<ClassMessa
         }
     }
     m_CanHandle = m_CanHandleBits.data();
+    m_EverHandledBits = m_CanHandleBits;
+    NextReceiverGeneration();
 }
 
 bool MessageHandlerRegistry::WillHandleMessage(Object* receiver, int32_t classID, int messageID) const

@@ -80,9 +80,37 @@ public:
             return;
         uint64_t bit = uint64_t(classID) + uint64_t(m_ClassCount) * uint64_t(messageID);
         if (handled)
+        {
             m_CanHandleBits[bit >> 5] |= 1u << (bit & 31);
+            // A pair switched on that never could handle before widens the
+            // receivers game objects keep: they must find theirs again.
+            if ((m_EverHandledBits[bit >> 5] & (1u << (bit & 31))) == 0)
+            {
+                m_EverHandledBits[bit >> 5] |= 1u << (bit & 31);
+                NextReceiverGeneration();
+            }
+        }
         else
             m_CanHandleBits[bit >> 5] &= ~(1u << (bit & 31));
+    }
+    // Whether a component of the class can ever be delivered the message:
+    // it has a handler and its bit was set when the matrix was compiled or
+    // has been switched on since. The live bit may still be off.
+    bool MayHandleMessage(int32_t classID, int messageID) const
+    {
+        if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageID) >= uint32_t(m_MessageCount))
+            return false;
+        uint64_t bit = uint64_t(classID) + uint64_t(m_ClassCount) * uint64_t(messageID);
+        return ((m_EverHandledBits[bit >> 5] >> (bit & 31)) & 1u) != 0 && m_Resolved[bit] != nullptr;
+    }
+    // Changes whenever what MayHandleMessage answers may have grown (a
+    // compiled matrix, a pair switched on for the first time), in every
+    // registry of the process; never 0.
+    static uint32_t GetReceiverGeneration() { return s_ReceiverGeneration; }
+    static void NextReceiverGeneration()
+    {
+        if (++s_ReceiverGeneration == 0)
+            s_ReceiverGeneration = 1;
     }
     // Own handler; else default handler for a message sent to scripts, asking
     // its can-handle test.
@@ -118,6 +146,8 @@ private:
 
     dynamic_array<uint32_t> m_CanHandleBits{kMemPermanent};
     const uint32_t* m_CanHandle = nullptr;
+    dynamic_array<uint32_t> m_EverHandledBits{kMemPermanent};
+    static inline uint32_t s_ReceiverGeneration = 1;
     // By class ID + class count * message ID, like the matrix's bits.
     dynamic_array<MessageHandlerFunction> m_Resolved{kMemPermanent};
     dynamic_array<ClassMessageHandlers> m_ClassTables{kMemPermanent};

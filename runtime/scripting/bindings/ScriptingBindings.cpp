@@ -38,6 +38,7 @@ const TableGetter kBindingTables[] = {
     &GetSystemInfoBindings,
     &GetTextAssetBindings,
     &GetTimeBindings,
+    &GetTouchScreenKeyboardBindings,
     &GetTransformBindings,
     &GetUnhandledExceptionHandlerBindings,
 };

@@ -42,6 +42,7 @@ ScriptingBindingTable GetScriptableObjectBindings();
 ScriptingBindingTable GetSystemInfoBindings();
 ScriptingBindingTable GetTextAssetBindings();
 ScriptingBindingTable GetTimeBindings();
+ScriptingBindingTable GetTouchScreenKeyboardBindings();
 ScriptingBindingTable GetTransformBindings();
 ScriptingBindingTable GetUnhandledExceptionHandlerBindings();
 

@@ -5,6 +5,7 @@
 
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/GenericBinding.h"
+#include "runtime/animation/KinrovaAnimation.h"
 #include "runtime/foundation/system/Checksums.h"
 #include "tests/audio/AudioSceneTestSupport.h"
 #include "tests/support/ReportCapture.h"
@@ -85,7 +86,8 @@ protected:
     {
         AudioSceneTest::SetUp();
         ASSERT_NE(GetAnimationBindingCache(), nullptr);
-        ASSERT_EQ(GetAnimationBindingRegistry(), GetAnimationBindingCache());
+        // The module object stands in front of the cache and forwards to it.
+        ASSERT_EQ(GetAnimationBindingRegistry(), GetKinrovaAnimationModule());
         m_Root = &Make("Root");
         m_Child = &Make("Child");
         m_Child->FindTransform()->SetParent(m_Root->FindTransform());

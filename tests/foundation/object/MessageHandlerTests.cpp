@@ -196,3 +196,57 @@ TEST(MessageMatrix, OwnInheritedAndDefaultHandlersDecideTheBits)
                                                  "script " + std::to_string(becameVisible)}));
     (void)registry;
 }
+
+// What game objects keep as their receivers of a message follows what may
+// ever be delivered: a live bit switched off keeps its receivers, a pair
+// switched on for the first time or a new matrix makes them look again.
+TEST(MessageMatrix, ReceiversAreFoundAgainOnlyWhenDeliverablePairsGrow)
+{
+    StartedRegistry();
+    const int transformChanged = kOnTransformChanged.messageID;
+    dynamic_array<ClassMessageHandlers> tables(ObjectRegistry::kClassIDSpace, kMemPermanent);
+    tables[2].SetHandler(transformChanged, &HandlerA, 100000);
+    tables[114].SetDefaultHandler(&ScriptHandler, &ScriptsWantEverything);
+    tables[20].SetHandler(transformChanged, &HandlerB, 100001);
+
+    ReportCapture log;
+    MessageHandlerRegistry compiled;
+    compiled.InitializeMessageTable(GetMessageList());
+    const uint32_t before = MessageHandlerRegistry::GetReceiverGeneration();
+    compiled.BuildCanHandleMatrix(tables);
+    uint32_t generation = MessageHandlerRegistry::GetReceiverGeneration();
+    EXPECT_NE(generation, before) << "a compiled matrix";
+    EXPECT_NE(generation, 0u);
+
+    struct Step
+    {
+        const char* what;
+        int32_t classID; // -1: no switch, only the reads
+        bool on;
+        bool newGeneration;
+        bool may2, may20, may114;
+    };
+    const Step steps[] = {
+        {"as compiled", -1, false, false, true, false, false},
+        {"a handler switched off", 2, false, false, true, false, false},
+        {"and on again", 2, true, false, true, false, false},
+        {"a refused handler switched on", 20, true, true, true, true, false},
+        {"off and on again", 20, false, false, true, true, false},
+        {"", 20, true, false, true, true, false},
+        {"a default handler of a message not for scripts", 114, true, true, true, true, true},
+        {"a class outside the matrix", 600, true, false, true, true, true},
+    };
+    for (const Step& s : steps)
+    {
+        if (s.classID >= 0)
+            compiled.SetCanHandleMessage(s.classID, transformChanged, s.on);
+        const uint32_t now = MessageHandlerRegistry::GetReceiverGeneration();
+        EXPECT_EQ(now != generation, s.newGeneration) << s.what;
+        generation = now;
+        EXPECT_EQ(compiled.MayHandleMessage(2, transformChanged), s.may2) << s.what;
+        EXPECT_EQ(compiled.MayHandleMessage(20, transformChanged), s.may20) << s.what;
+        EXPECT_EQ(compiled.MayHandleMessage(114, transformChanged), s.may114) << s.what;
+        EXPECT_FALSE(compiled.MayHandleMessage(1, transformChanged)) << s.what << ": no handler at all";
+        EXPECT_FALSE(compiled.MayHandleMessage(2, -1)) << s.what;
+    }
+}

@@ -285,6 +285,104 @@ TEST_F(WalkingFields, EveryStoredFieldIsTheOneItsOwnDistanceComputationGives)
         EXPECT_EQ(published[size_t(i)], m_Board->currentDistances->Data()[i]->distance) << i;
 }
 
+// The shortcut of one cell as the plain cell walk of IsLineOpen gives it:
+// along the flow from the cell's first step, the last cell before the first
+// line that is not open (IsLineOpen reads the field built last).
+Vector2 PlainShortcut(FlowField* flow, int32_t r, int32_t c)
+{
+    if (!flow->HasFlow(r, c))
+        return Vector2(0.0f, 0.0f);
+    Vector2 d = flow->Get(r, c);
+    int32_t f = r + int32_t(std::lround(std::copysign(std::ceil(std::fabs(d.y)), d.y)));
+    int32_t k = c + int32_t(std::lround(std::copysign(std::ceil(std::fabs(d.x)), d.x)));
+    Vector2 expected = Vector2(float(k), float(f));
+    for (int32_t steps = flow->rows * flow->columns;
+         steps-- > 0 && flow->Contains(f, k) && FlowShortcuts::IsLineOpen(c, r, k, f);)
+    {
+        expected = Vector2(float(k), float(f));
+        if (!flow->HasFlow(f, k))
+            break;
+        d = flow->Get(f, k);
+        f += int32_t(std::lround(std::copysign(std::ceil(std::fabs(d.y)), d.y)));
+        k += int32_t(std::lround(std::copysign(std::ceil(std::fabs(d.x)), d.x)));
+    }
+    return expected;
+}
+
+// Boards of the size the game plays, walled round with walls, abysses and
+// rails strewn inside, four entrances and three exits: every stored flow is
+// the step direction of its own distance computation, cell by cell, and
+// every stored shortcut the plain walk's, on boards up to 64 columns wide
+// and on one wider.
+TEST_F(WalkingFields, RandomBoardsStoreTheStepDirectionsAndThePlainWalksShortcuts)
+{
+    std::mt19937 random(11);
+    for (int32_t board = 0; board < 6; ++board)
+    {
+        const int32_t rows = 24, columns = board == 5 ? 70 : 40;
+        std::vector<std::string> text(size_t(rows), std::string(size_t(columns), '0'));
+        for (int32_t r = 1; r < rows - 1; ++r)
+        {
+            for (int32_t c = 2; c < columns - 2; ++c)
+            {
+                const uint32_t roll = random() % 100;
+                text[size_t(r)][size_t(c)] = roll < 14 ? '1' : roll < 20 ? '2' : '0';
+            }
+            if (random() % 3 == 0)
+            {
+                const size_t c = 3 + random() % uint32_t(columns - 8);
+                text[size_t(r)].replace(c, 2, "66");
+            }
+        }
+        for (int32_t c = 0; c < columns; ++c)
+            text[0][size_t(c)] = text[size_t(rows - 1)][size_t(c)] = '1';
+        for (int32_t r = 0; r < rows; ++r)
+            text[size_t(r)][0] = text[size_t(r)][size_t(columns - 1)] = '1';
+        const char entrances[] = "abcd", exits[] = "789";
+        for (int32_t i = 0; i < 4; ++i)
+            text[size_t(3 + 5 * i)][0] = entrances[i];
+        for (int32_t i = 0; i < 3; ++i)
+            text[size_t(5 + 6 * i)][size_t(columns - 1)] = exits[i];
+        std::string json = R"({"route": [["a", "7"], ["b", "7"], ["c", "8"], ["d", "9"]], "field": [)";
+        for (size_t i = 0; i < text.size(); ++i)
+            json += (i ? ",\"" : "\"") + text[i] + "\"";
+        ASSERT_TRUE(BuildLayout(json + "]}")) << board;
+        for (bool flying : {false, true})
+        {
+            for (auto entry : *m_Board->get_Routes())
+            {
+                game::Route* route = entry.value;
+                FlowField* flow = (flying ? m_Board->flyingFlow : m_Board->groundFlow)
+                                      ->get_Item(route->number)
+                                      ->get_Item(0);
+                FlowField* shortcuts = (flying ? m_Board->flyingWaypoints : m_Board->groundWaypoints)
+                                           ->get_Item(route->number)
+                                           ->get_Item(0);
+                m_Board->BuildDistanceField(route->endTiles, flying, FieldManager::kNoCell,
+                                            FieldManager::kNoCell, nullptr, false);
+                FlowShortcuts::Build(flow);
+                const std::string where = "board " + std::to_string(board) +
+                                          (flying ? " flying" : " ground") + " route " +
+                                          std::to_string(route->number) + " cell ";
+                for (int32_t r = 0; r < rows; ++r)
+                {
+                    for (int32_t c = 0; c < columns; ++c)
+                    {
+                        const Vector2 step = m_Board->GetStepDirection(r, c, route->endMarker);
+                        const Vector2 stored = flow->Get(r, c);
+                        ASSERT_TRUE(stored.x == step.x && stored.y == step.y)
+                            << where << r << "," << c << ": " << stored.x << "," << stored.y;
+                        const Vector2 shortcut = PlainShortcut(flow, r, c);
+                        ASSERT_TRUE(shortcuts->Get(r, c).x == shortcut.x &&
+                                    shortcuts->Get(r, c).y == shortcut.y)
+                            << where << r << "," << c;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(FlowShortcutsTable, ShortcutsRunStraightAlongTheFlowAndNeverCutACorner)
 {
     // A corridor flowing right into a target at column 4.

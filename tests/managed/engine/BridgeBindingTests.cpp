@@ -49,6 +49,7 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Collider2D::",
     "TavroEngine.EdgeCollider2D::",
     "TavroEngine.Event::",
+    "TavroEngine.Font::",
     "TavroEngine.GUI::",
     "TavroEngine.GUIClip::",
     "TavroEngine.GUILayoutUtility::",

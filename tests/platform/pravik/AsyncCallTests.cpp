@@ -234,3 +234,47 @@ TEST(AsyncDelegates, CallsThatWaitForLaterCallsEachGetAWorker)
 
 } // namespace
 } // namespace async_call_tests
+
+namespace async_call_tests
+{
+namespace
+{
+
+// Reflection lists the asynchronous pair beside Invoke on every delegate
+// type, and calling them through their method records starts and finishes a
+// real call.
+TEST(AsyncDelegates, ReflectionCallsTheAsynchronousPair)
+{
+    auto* half = pravik::NewDelegate<System::FuncOf<float, int32_t>>([](int32_t v) { return v * 0.5f; });
+    PravikClass* k = pravik_object_get_class(half);
+    PravikMethod* begin = pravik_class_get_method_from_name(k, "BeginInvoke", 3);
+    PravikMethod* end = pravik_class_get_method_from_name(k, "EndInvoke", 1);
+    ASSERT_NE(begin, nullptr);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(pravik_class_get_method_from_name(k, "BeginInvoke", 1), nullptr);
+
+    int32_t arg = 9;
+    void* beginArgs[] = {&arg, nullptr, pravik::Str("state")};
+    PravikObject* exc = nullptr;
+    PravikObject* result = pravik_runtime_invoke(begin, half, beginArgs, &exc);
+    ASSERT_EQ(exc, nullptr);
+    ASSERT_NE(result, nullptr);
+    void* endArgs[] = {result};
+    PravikObject* value = pravik_runtime_invoke(end, half, endArgs, &exc);
+    ASSERT_EQ(exc, nullptr);
+    EXPECT_EQ(pravik::Unbox<float>(value), 4.5f);
+
+    // Declared delegate types carry the pair as well.
+    for (PravikClass* declared :
+         {pravik::ClassOf<System::Action>(), pravik::ClassOf<System::AsyncCallback>()})
+    {
+        const int params = declared == pravik::ClassOf<System::Action>() ? 2 : 3;
+        EXPECT_NE(pravik_class_get_method_from_name(declared, "BeginInvoke", params), nullptr)
+            << pravik_class_get_name(declared);
+        EXPECT_NE(pravik_class_get_method_from_name(declared, "EndInvoke", 1), nullptr)
+            << pravik_class_get_name(declared);
+    }
+}
+
+} // namespace
+} // namespace async_call_tests

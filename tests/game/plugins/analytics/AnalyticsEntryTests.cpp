@@ -4,12 +4,15 @@
 // application messages.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/plugins/analytics/AnalyticsEntry.h"
 #include "game/plugins/analytics/AnalyticsLog.h"
+#include "managed/engine/imgui/Touch.h"
 #include "platform/pravik/Boxing.h"
+#include "runtime/scripting/bindings/TouchBindingHooks.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TemporaryFolder.h"
@@ -158,6 +161,51 @@ TEST_F(AnalyticsEntryScene, TheHostForwardsTheApplicationsMessages)
     host->OnApplicationQuit();
     host->OnDestroy();
     EXPECT_EQ(listener->calls, (std::vector<std::string>{"resume", "pause", "level 2", "pause"}));
+}
+
+// Touches as the engine's input reads them, set by the test.
+class ScriptedTouches final : public TouchBindingHooks
+{
+public:
+    uint32_t GetTouchCount() override { return uint32_t(touches.size()); }
+    bool GetTouch(uint32_t index, void* record) override
+    {
+        if (index >= touches.size())
+            return false;
+        std::memcpy(record, &touches[index], sizeof(TavroEngine::Touch));
+        return true;
+    }
+    bool IsMultiTouchEnabled() override { return true; }
+    std::vector<TavroEngine::Touch> touches;
+};
+
+TEST_F(AnalyticsEntryScene, TheHostHearsATouchThatBeganThroughTheEnginesInput)
+{
+    ScriptedTouches touches;
+    SetTouchBindingHooks(&touches);
+    auto* listener = pravik::New<Listener>();
+    AnalyticsHost* host = AnalyticsHost::Create(m_Platform, listener);
+    ASSERT_FALSE(host->UseMouse);
+    auto frame = [&](std::vector<int32_t> phases)
+    {
+        touches.touches.clear();
+        for (int32_t phase : phases)
+        {
+            TavroEngine::Touch touch{};
+            touch.m_FingerId = int32_t(touches.touches.size());
+            touch.m_Phase = phase;
+            touches.touches.push_back(touch);
+        }
+        host->Update();
+    };
+    const int32_t began = 0, moved = 1, ended = 3;
+    frame({});
+    frame({began});
+    frame({moved});
+    frame({ended, began}); // only the first touch counts
+    frame({began, moved});
+    SetTouchBindingHooks(nullptr);
+    EXPECT_EQ(listener->calls, (std::vector<std::string>{"input", "input"}));
 }
 
 TEST(AnalyticsHostInput, OnlyAPressThatBeganThisFrameCounts)

@@ -1,0 +1,376 @@
+// One frame of the animators of a phase: the script-facing steps on the main
+// thread, the heavy steps as one group of jobs per step for the whole batch.
+#include <cstring>
+
+#include "runtime/animation/Animator.h"
+#include "runtime/animation/DirectorManager.h"
+#include "runtime/animation/TransformBindings.h"
+#include "runtime/animation/kinrova/math/Xform.h"
+#include "runtime/animation/kinrova/motion/ClipMotionOutput.h"
+#include "runtime/animation/kinrova/skeleton/Skeleton.h"
+#include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/Object.h"
+#include "runtime/scene/AnimatorMoveData.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
+
+namespace
+{
+using kinrova::math::float4;
+using kinrova::math::Xform;
+
+// Job tables up to this size live on the stack (124 animators).
+constexpr size_t kStackJobTableBytes = 1999;
+
+// The batch's job table: one {function, animator} pair per animator, 16-byte
+// aligned, from the stack when small enough.
+class JobTable
+{
+public:
+    explicit JobTable(size_t count)
+    {
+        const size_t bytes = sizeof(JobDescription) * count + 15;
+        void* memory = m_Stack;
+        if (bytes > kStackJobTableBytes)
+            memory = m_Heap = TAVRO_MALLOC(kMemTempAlloc, bytes);
+        m_Jobs =
+            reinterpret_cast<JobDescription*>((reinterpret_cast<uintptr_t>(memory) + 15) & ~uintptr_t(15));
+    }
+    ~JobTable()
+    {
+        if (m_Heap != nullptr)
+            TAVRO_FREE(kMemTempAlloc, m_Heap);
+    }
+    JobTable(const JobTable&) = delete;
+    JobTable& operator=(const JobTable&) = delete;
+
+    // Runs function for every animator as one group and waits, helping.
+    void Run(JobFunction function, Animator* const* animators, size_t count)
+    {
+        if (count == 0)
+            return;
+        for (size_t i = 0; i < count; ++i)
+            m_Jobs[i] = JobDescription{function, animators[i]};
+        if (GetJobQueue() == nullptr)
+        {
+            for (size_t i = 0; i < count; ++i)
+                function(animators[i]);
+            return;
+        }
+        JobHandle handle;
+        SubmitJobList(handle, m_Jobs, int(count));
+        WaitForJob(handle);
+    }
+
+private:
+    alignas(16) unsigned char m_Stack[kStackJobTableBytes];
+    void* m_Heap = nullptr;
+    JobDescription* m_Jobs = nullptr;
+};
+
+// Scripts that run from here may destroy objects only deferred.
+class ImmediateDestructionForbidden
+{
+public:
+    ImmediateDestructionForbidden() : m_Previous(IsImmediateDestroyForbidden())
+    {
+        SetImmediateDestroyForbidden(true);
+    }
+    ~ImmediateDestructionForbidden() { SetImmediateDestroyForbidden(m_Previous); }
+    ImmediateDestructionForbidden(const ImmediateDestructionForbidden&) = delete;
+    ImmediateDestructionForbidden& operator=(const ImmediateDestructionForbidden&) = delete;
+
+private:
+    bool m_Previous;
+};
+
+Vector3f ToVector(float4 v)
+{
+    return Vector3f(v[0], v[1], v[2]);
+}
+
+Quaternionf ToQuaternion(float4 q)
+{
+    return Quaternionf(q[0], q[1], q[2], q[3]);
+}
+
+float4 ToFloat4(const Vector3f& v)
+{
+    return kinrova::math::Float4(v.x, v.y, v.z, 0);
+}
+
+bool IsActiveAndEnabled(const Animator& animator, bool forced)
+{
+    return forced || animator.GetEnabled();
+}
+} // namespace
+
+// ---- the evaluation pass
+
+void Animator::EvaluationPass(dynamic_array<DirectorGraphEntry>& entries, bool forced)
+{
+    const DirectorGraph* first = entries.empty() ? nullptr : entries[0].graph;
+    const float dt = first != nullptr ? float(first->frameData.time - first->frameData.previousTime) : 0.0f;
+    const float unscaled = float(GetDirectorManager().GetUnscaledDeltaTime());
+
+    dynamic_array<Animator*> selected(kMemTempAlloc);
+    for (DirectorGraphEntry& entry : entries)
+    {
+        auto* animator = static_cast<Animator*>(entry.player);
+        if (entry.root == nullptr || animator == nullptr)
+            continue;
+        animator->m_BoundPlayable = entry.root;
+        if (!IsActiveAndEnabled(*animator, forced) || !animator->PrepareForUpdate())
+            continue;
+        if (animator->m_CullingMode == kCullCompletely && !animator->m_AvatarMemory->m_FirstEval &&
+            !animator->m_Visible)
+            continue;
+        selected.push_back(animator);
+    }
+
+    for (Animator* animator : selected)
+    {
+        animator->m_EvaluationDelta = animator->m_UpdateMode == kUpdateUnscaledTime ? unscaled : dt;
+        animator->m_AvatarInput->deltaTime = animator->m_EvaluationDelta;
+        // A skinning job of the last frame may still read the pose.
+        animator->WaitForJobFence();
+        animator->m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+    }
+
+    JobTable table(selected.size());
+    table.Run(&Animator::EvaluateAnimator, selected.data(), selected.size());
+
+    for (Animator* animator : selected)
+        if (animator->m_Bound)
+            animator->ApplyRootMotionStep();
+}
+
+void Animator::EvaluateAnimator(void* data)
+{
+    auto& animator = *static_cast<Animator*>(data);
+    AnimatorRootMotion& results = animator.m_RootMotion;
+    results.deltaPosition = Vector3f();
+    results.velocity = Vector3f();
+    results.angularVelocity = Vector3f();
+    results.deltaRotation = Quaternionf::identity;
+    results.gravityWeight = 1.0f;
+
+    const kinrova::AvatarConstant& constant = *animator.m_AvatarConstant;
+    kinrova::AvatarInput& input = *animator.m_AvatarInput;
+    kinrova::AvatarMemory& memory = *animator.m_AvatarMemory;
+    kinrova::AvatarOutput& output = *animator.m_AvatarOutput;
+    input.footIK = 0;
+    // Nothing in the bound graph writes motion here: the frame starts from
+    // no motion rather than from the last frame's.
+    if (output.motionOutput != nullptr)
+        kinrova::ResetMotionOutput(*output.motionOutput);
+    for (kinrova::HumanPose* pose : output.humanPoses)
+        if (pose != nullptr)
+            kinrova::InitHumanPose(*pose);
+
+    const bool human = constant.HasHuman();
+    if (human)
+        kinrova::EvaluateHumanRootMotion(constant, input, memory, *animator.m_AvatarWorkspace, output);
+
+    const bool rootMotion = human || constant.m_RootMotionBoneIndex != -1;
+    if (rootMotion && output.motionOutput != nullptr)
+    {
+        const kinrova::ClipMotionOutput& motion = *output.motionOutput;
+        const float4 q = kinrova::math::Normalize(memory.m_AvatarX.q);
+        const float4 s = memory.m_AvatarX.s;
+        const float h = human ? constant.m_Human->scale : 1.0f;
+        results.deltaPosition =
+            ToVector(kinrova::math::QuatRotate(q, kinrova::MotionDeltaTranslation(motion) * s * h));
+        results.deltaRotation = ToQuaternion(kinrova::math::Normalize(kinrova::MotionDeltaRotation(motion)));
+        results.velocity = ToVector(kinrova::math::QuatRotate(q, motion.velocity * s * h));
+        results.angularVelocity = ToVector(kinrova::math::QuatRotate(q, motion.angularVelocity));
+        kinrova::IntegrateRootMotion(constant, input, output, memory);
+        if (human)
+        {
+            const float4 body =
+                output.humanPoses[0] != nullptr ? output.humanPoses[0]->rootX.t : kinrova::math::Zero4();
+            results.bodyPosition = ToVector(memory.m_AvatarX.t + kinrova::math::QuatRotate(q, body * s));
+            results.pivotPosition =
+                ToVector(memory.m_AvatarX.t + kinrova::math::QuatRotate(q, memory.m_Pivot * s * h));
+        }
+    }
+}
+
+void Animator::ApplyRootMotionStep()
+{
+    m_StateFlags |= kInRootMotionStep;
+    GameObject& gameObject = GetGameObject();
+    bool sent = false;
+    if (gameObject.WillHandleMessage(kOnAnimatorMove))
+    {
+        ImmediateDestructionForbidden forbidden;
+        MessageData data;
+        gameObject.SendMessageToComponents(kOnAnimatorMove, data);
+        sent = true;
+    }
+    if (!sent && m_ApplyRootMotion)
+        ApplyBuiltinRootMotion();
+    if (m_Bound)
+        if (Transform* transform = gameObject.FindTransform())
+        {
+            Vector3f position;
+            Quaternionf rotation;
+            transform->GetPositionAndRotation(position, rotation);
+            m_AvatarMemory->m_AvatarX.t = ToFloat4(position);
+            m_AvatarMemory->m_AvatarX.q =
+                kinrova::math::Float4(rotation.x, rotation.y, rotation.z, rotation.w);
+        }
+    m_StateFlags &= ~uint32_t(kInRootMotionStep);
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    AnimatorMoveData move;
+    move.deltaPosition = m_RootMotion.deltaPosition;
+    move.rotation = ToQuaternion(kinrova::math::Normalize(m_AvatarMemory->m_AvatarX.q));
+    move.gravityWeight =
+        m_AvatarOutput->motionOutput != nullptr ? m_AvatarOutput->motionOutput->gravityFactor : 1.0f;
+    MessageData data;
+    data.type = kOnAnimatorMoveBuiltin.parameterType;
+    data.pointerValue = &move;
+    GetGameObject().SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    if (move.consumed)
+        return;
+    Transform* transform = GetGameObject().FindTransform();
+    if (transform == nullptr)
+        return;
+    transform->SetPositionAndRotation(ToVector(m_AvatarMemory->m_AvatarX.t),
+                                      ToQuaternion(kinrova::math::Normalize(m_AvatarMemory->m_AvatarX.q)));
+}
+
+// ---- the output pass
+
+void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool forced)
+{
+    dynamic_array<Animator*> all(kMemTempAlloc), human(kMemTempAlloc);
+    for (DirectorGraphEntry& entry : entries)
+    {
+        auto* animator = static_cast<Animator*>(entry.player);
+        if (animator == nullptr || !IsActiveAndEnabled(*animator, forced) || !animator->PrepareForUpdate() ||
+            !animator->m_Visible)
+            continue;
+        all.push_back(animator);
+        animator->m_WriteBackPending = true;
+        if (animator->m_AvatarConstant->HasHuman())
+        {
+            animator->m_ResetIKGoals = true;
+            animator->m_IKPending = true;
+            human.push_back(animator);
+        }
+    }
+
+    JobTable table(all.size());
+    table.Run(&Animator::RetargetAnimator, human.data(), human.size());
+    table.Run(&Animator::SolveIKAndFinish, human.data(), human.size());
+    table.Run(&Animator::WriteBackAnimator, human.data(), human.size());
+    // Animators already written skip themselves.
+    table.Run(&Animator::WriteBackAnimator, all.data(), all.size());
+
+    ImmediateDestructionForbidden forbidden;
+    for (Animator* animator : all)
+    {
+        GameObject* gameObject = animator->GetGameObjectPtr();
+        if (gameObject == nullptr || !gameObject->IsActive())
+            continue;
+        if (animator->m_TransformBindings != nullptr)
+            if (Transform* transform = gameObject->FindTransform())
+                transform->FlushPendingChanges();
+        if (animator->m_EvaluationDelta != 0.0f && animator->m_AvatarMemory != nullptr)
+            animator->m_AvatarMemory->m_FirstEval = false;
+    }
+}
+
+void Animator::RetargetAnimator(void* data)
+{
+    auto& animator = *static_cast<Animator*>(data);
+    // Without controller data the retargeted pose is kept as it is.
+    kinrova::EvaluateHumanPoseToSkeleton(*animator.m_AvatarConstant, *animator.m_AvatarInput,
+                                         *animator.m_AvatarOutput, *animator.m_AvatarMemory,
+                                         *animator.m_AvatarWorkspace, true);
+}
+
+void Animator::SolveIKAndFinish(void* data)
+{
+    auto& animator = *static_cast<Animator*>(data);
+    if (!animator.m_IKPending)
+        return;
+    animator.m_IKPending = false;
+    kinrova::EvaluateAvatarIK(*animator.m_AvatarConstant, *animator.m_AvatarOutput, *animator.m_AvatarMemory,
+                              *animator.m_AvatarWorkspace, animator.m_ResetIKGoals);
+    // With transforms the pose is written below the animator's own root;
+    // without, node 0 carries the root's world placement for the skinning.
+    const Xform rootX = animator.m_HasTransformHierarchy ? kinrova::math::XformIdentity()
+                                                         : animator.m_AvatarMemory->m_AvatarX;
+    kinrova::EvaluateSkeletonPoseOutput(*animator.m_AvatarConstant, *animator.m_AvatarOutput, rootX,
+                                        *animator.m_AvatarWorkspace);
+}
+
+void Animator::WriteBackAnimator(void* data)
+{
+    auto& animator = *static_cast<Animator*>(data);
+    if (!animator.m_WriteBackPending)
+        return;
+    animator.m_WriteBackPending = false;
+    if (animator.m_HasTransformHierarchy)
+    {
+        if (animator.m_AvatarConstant->HasHuman() && animator.m_AvatarOutput->skeletonPose != nullptr &&
+            animator.m_TransformBindings != nullptr)
+            WriteSkeletonTransformsDeferred(*animator.m_TransformBindings,
+                                            *animator.m_AvatarOutput->skeletonPose, 1);
+    }
+    else
+        animator.WriteBackWithoutHierarchy();
+    animator.m_AvatarMemory->m_SkeletonPoseOutputReady = true;
+}
+
+void Animator::WriteBackWithoutHierarchy()
+{
+    const kinrova::AvatarConstant& constant = *m_AvatarConstant;
+    kinrova::SkeletonMatrixPose* pose = m_AvatarOutput->skeletonMatrixPose;
+    if (pose == nullptr || constant.m_AvatarSkeleton.IsNull())
+        return;
+    const kinrova::Skeleton& skeleton = *constant.m_AvatarSkeleton;
+    const bool human = constant.HasHuman();
+    const kinrova::SkeletonPose* defaults =
+        !constant.m_DefaultPose.IsNull() ? constant.m_DefaultPose.Get() : constant.m_AvatarSkeletonPose.Get();
+    const uint32_t count = pose->Count();
+    if (!human)
+    {
+        // No value drives a node here: the skeleton stands in its rest pose
+        // under the animator's root.
+        for (uint32_t node = 1; node < count && defaults != nullptr && node < defaults->Count(); ++node)
+            (*pose)[node] = kinrova::math::XformToMatrix((*defaults)[node]);
+        (*pose)[0] = kinrova::math::XformToMatrix(m_AvatarMemory->m_AvatarX);
+    }
+    kinrova::ComputeGlobalMatrices(skeleton, *pose, *pose);
+    if (m_TransformBindings == nullptr)
+        return;
+    for (const ExposedTransform& exposed : m_TransformBindings->exposed)
+    {
+        if (exposed.transform == nullptr || exposed.node < 0 || uint32_t(exposed.node) >= count)
+            continue;
+        const kinrova::math::AffineMatrix local =
+            kinrova::math::AffineInvMul((*pose)[0], (*pose)[size_t(exposed.node)]);
+        Matrix4x4f matrix = Matrix4x4f::identity;
+        const float4* columns[3] = {&local.x, &local.y, &local.z};
+        for (int c = 0; c < 3; ++c)
+        {
+            const float length = kinrova::math::Length3(*columns[c]);
+            const float inverse = length > 1e-6f ? 1.0f / length : 1.0f;
+            for (int r = 0; r < 3; ++r)
+                matrix.Get(r, c) = (*columns[c])[r] * inverse;
+        }
+        Quaternionf rotation;
+        MatrixToQuaternion(matrix, rotation);
+        Transform& transform = *exposed.transform;
+        transform.SetLocalPositionNoNotify(ToVector(local.t));
+        transform.CopyLocalRotationAndScaleNoNotify(rotation, transform.GetLocalScale());
+        transform.AddPendingChanges(kPositionChanged | kRotationChanged);
+    }
+}

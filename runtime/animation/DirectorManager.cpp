@@ -1,0 +1,372 @@
+#include "runtime/animation/DirectorManager.h"
+
+#include <algorithm>
+
+#include "runtime/animation/Playable.h"
+#include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/statics/StaticInitialization.h"
+
+namespace
+{
+DirectorManager* g_Manager = nullptr;
+
+constexpr uint64_t kTopologyHashFactor = 0x106689D45497FDB5ull;
+
+uint64_t RotateLeft1(uint64_t value)
+{
+    return (value << 1) | (value >> 63);
+}
+
+struct Walk
+{
+    bool visitPlaying;
+    bool prepare; // PrepareFrame, else ProcessFrame
+    bool jobSafe;
+    uint64_t hash;
+};
+
+void WalkNode(Walk& walk, DirectorFrameData& frameData, Playable* playable, DirectorPlayer* player,
+              int32_t outputIndex, float weight)
+{
+    if (playable == nullptr || playable == kPlayerMarker)
+        return;
+    if (walk.jobSafe && !playable->IsJobSafe())
+        walk.jobSafe = false;
+    if (weight > 0.0f)
+    {
+        if (walk.prepare)
+            playable->PrepareFrame(frameData);
+        else
+            playable->ProcessFrame(outputIndex, frameData, player);
+    }
+    for (int i = 0; i < playable->InputCount(); ++i)
+    {
+        const PlayablePort port = playable->InputAt(i);
+        if (port.playable == nullptr || port.playable == kPlayerMarker)
+            continue;
+        if (walk.visitPlaying && port.playable->GetPlayState() == 1)
+            WalkNode(walk, frameData, port.playable, player, outputIndex, port.weight * weight);
+        else if (port.weight > 0.0f)
+            WalkNode(walk, frameData, port.playable, player, outputIndex, port.weight * weight);
+    }
+    walk.hash ^= RotateLeft1(playable->GetConnectionVersion() * kTopologyHashFactor);
+}
+
+DirectorWalkResult RunWalk(bool prepare, DirectorFrameData& frameData, Playable* root, DirectorPlayer* player,
+                           int32_t outputIndex)
+{
+    Walk walk{prepare, prepare, true, 0};
+    WalkNode(walk, frameData, root, player, outputIndex, 1.0f);
+    return DirectorWalkResult{walk.jobSafe, walk.hash};
+}
+
+template <class T> void RemoveSwap(dynamic_array<T>& array, uint64_t index)
+{
+    array[index] = array.back();
+    array.pop_back();
+}
+
+template <class Predicate> void RemoveEntries(dynamic_array<DirectorGraphEntry>& entries, Predicate matches)
+{
+    for (uint64_t i = 0; i < entries.size();)
+        if (matches(entries[i]))
+            entries.erase(entries.begin() + i);
+        else
+            ++i;
+}
+
+// The base player's pass: each graph's playables process the frame.
+void ProcessFramePass(dynamic_array<DirectorGraphEntry>& entries)
+{
+    for (DirectorGraphEntry& entry : entries)
+        ProcessFrameWalk(entry.graph->frameData, entry.root, entry.player, entry.outputIndex);
+}
+
+void CleanupDirectorManager(void*)
+{
+    if (g_Manager == nullptr)
+        return;
+    g_Manager->Shutdown();
+    TavroDelete(g_Manager, kMemDirector);
+    g_Manager = nullptr;
+    playable_pool::FreeAll();
+}
+const StaticInitAndCleanupRegistration g_DirectorManagerCleanup(nullptr, &CleanupDirectorManager);
+} // namespace
+
+DirectorWalkResult PrepareFrameWalk(DirectorFrameData& frameData, Playable* root, DirectorPlayer* player,
+                                    int32_t outputIndex)
+{
+    return RunWalk(true, frameData, root, player, outputIndex);
+}
+
+DirectorWalkResult ProcessFrameWalk(DirectorFrameData& frameData, Playable* root, DirectorPlayer* player,
+                                    int32_t outputIndex)
+{
+    return RunWalk(false, frameData, root, player, outputIndex);
+}
+
+DirectorPhaseFunction GetBasePlayerPhaseFunction()
+{
+    return &ProcessFramePass;
+}
+
+DirectorManager& GetDirectorManager()
+{
+    if (g_Manager == nullptr)
+        g_Manager = TavroNew<DirectorManager>(kMemDirector);
+    return *g_Manager;
+}
+
+DirectorManager::DirectorManager() = default;
+
+DirectorManager::~DirectorManager()
+{
+    for (Phase& phase : m_Phases)
+        for (PhaseCallback* callback : phase.callbacks)
+            TavroDelete(callback, kMemDirector);
+}
+
+void DirectorManager::Push(LockFreeStack& stack, void* pointer)
+{
+    auto* node = static_cast<QueueNode*>(TAVRO_MALLOC(kMemDirector, sizeof(QueueNode)));
+    node->next = nullptr;
+    node->pointer = pointer;
+    stack.Push(node);
+}
+
+void DirectorManager::RegisterGraph(DirectorGraph* graph)
+{
+    if (m_Updating)
+        Push(m_AddStack, graph);
+    else
+        AddGraph(graph);
+}
+
+void DirectorManager::UnregisterGraph(DirectorGraph* graph)
+{
+    Push(m_RemoveStack, graph);
+}
+
+void DirectorManager::AddGraph(DirectorGraph* graph)
+{
+    (graph->updatePhase == 0 ? m_FixedGraphs : m_FrameGraphs).push_back(graph);
+    Phase& phase = m_Phases[graph->updatePhase];
+    for (uint64_t i = 0; i < graph->players.size(); ++i)
+    {
+        const DirectorGraphEntry entry{graph, graph->players[i], graph->outputIndices[i], graph->roots[i],
+                                       graph->topologyHashes[i]};
+        (graph->frameData.jobSafe ? phase.jobList : phase.mainThreadList).push_back(entry);
+        dynamic_array<DirectorPhaseRequest> requests(kMemTempAlloc);
+        graph->players[i]->RegisterPhaseCallbacks(requests);
+        for (const DirectorPhaseRequest& request : requests)
+        {
+            Phase& target = m_Phases[request.phase];
+            PhaseCallback* found = nullptr;
+            for (PhaseCallback* callback : target.callbacks)
+                if (callback->function == request.function)
+                    found = callback;
+            if (found == nullptr)
+            {
+                found = TavroNew<PhaseCallback>(kMemDirector);
+                found->function = request.function;
+                target.callbacks.push_back(found);
+            }
+            found->entries.push_back(entry);
+        }
+    }
+}
+
+void DirectorManager::RemoveGraph(DirectorGraph* graph)
+{
+    dynamic_array<DirectorGraph*>& list = graph->updatePhase == 0 ? m_FixedGraphs : m_FrameGraphs;
+    auto found = std::find(list.begin(), list.end(), graph);
+    if (found == list.end())
+        return;
+    RemoveSwap(list, uint64_t(found - list.begin()));
+    auto ofGraph = [graph](const DirectorGraphEntry& entry) { return entry.graph == graph; };
+    for (Phase& phase : m_Phases)
+    {
+        RemoveEntries(phase.jobList, ofGraph);
+        RemoveEntries(phase.mainThreadList, ofGraph);
+        for (PhaseCallback* callback : phase.callbacks)
+            RemoveEntries(callback->entries, ofGraph);
+    }
+}
+
+void DirectorManager::FreeGraph(DirectorGraph* graph)
+{
+    TavroDelete(graph, kMemDirector);
+}
+
+void DirectorManager::DrainQueues()
+{
+    // Oldest first: a graph added and removed within one phase run is gone after it.
+    auto drain = [](LockFreeStack& stack, auto&& handle)
+    {
+        QueueNode* chain = static_cast<QueueNode*>(stack.PopAll());
+        QueueNode* reversed = nullptr;
+        while (chain != nullptr)
+        {
+            QueueNode* next = chain->next;
+            chain->next = reversed;
+            reversed = chain;
+            chain = next;
+        }
+        while (reversed != nullptr)
+        {
+            QueueNode* next = reversed->next;
+            handle(static_cast<DirectorGraph*>(reversed->pointer));
+            TAVRO_FREE(kMemDirector, reversed);
+            reversed = next;
+        }
+    };
+    drain(m_AddStack, [this](DirectorGraph* graph) { AddGraph(graph); });
+    drain(m_RemoveStack,
+          [this](DirectorGraph* graph)
+          {
+              RemoveGraph(graph);
+              if (graph->destroyRequested)
+                  FreeGraph(graph);
+          });
+}
+
+void DirectorManager::PrepareEntryJob(void* data)
+{
+    auto& entry = *static_cast<DirectorGraphEntry*>(data);
+    DirectorFrameData& frameData = entry.graph->frameData;
+    const DirectorWalkResult walk = PrepareFrameWalk(frameData, entry.root, entry.player, entry.outputIndex);
+    if (walk.topologyHash != entry.topologyHash)
+    {
+        frameData.evaluationFlags |= kTopologyChangedFlag;
+        entry.player->OnGraphTopologyChanged(frameData, entry.root, entry.outputIndex);
+        entry.topologyHash = walk.topologyHash;
+    }
+}
+
+void DirectorManager::RunPhase(int index)
+{
+    DrainQueues();
+    m_Updating = true;
+    Phase& phase = m_Phases[index];
+    JobHandle jobs;
+    dynamic_array<JobDescription> descriptions(kMemTempAlloc);
+    if (GetJobQueue() != nullptr && !phase.jobList.empty())
+    {
+        descriptions.resize_uninitialized(phase.jobList.size());
+        for (uint64_t i = 0; i < phase.jobList.size(); ++i)
+            descriptions[i] = JobDescription{&PrepareEntryJob, &phase.jobList[i]};
+        SubmitJobList(jobs, descriptions.data(), int(descriptions.size()));
+    }
+    else
+        for (DirectorGraphEntry& entry : phase.jobList)
+            PrepareEntryJob(&entry);
+    for (DirectorGraphEntry& entry : phase.mainThreadList)
+        PrepareEntryJob(&entry);
+    if (!jobs.IsEmpty())
+        WaitForJob(jobs);
+    for (PhaseCallback* callback : phase.callbacks)
+        callback->function(callback->entries);
+    m_Updating = false;
+}
+
+namespace
+{
+void AdvanceGraph(DirectorGraph& graph, double delta, float timeScale)
+{
+    DirectorFrameData& frame = graph.frameData;
+    frame.evaluationFlags = 0;
+    frame.timeScale = timeScale;
+    frame.frameId += 1;
+    frame.previousTime = frame.time;
+    frame.previousTickCount = frame.tickCount;
+    frame.previousTickRate = frame.tickRate;
+    frame.time += delta;
+}
+
+struct AdvanceBatch
+{
+    DirectorGraph* const* graphs;
+    double deltaTime, unscaledDeltaTime, fixedDeltaTime;
+    float timeScale;
+    bool fixed;
+};
+
+void AdvanceOne(void* data, unsigned index)
+{
+    const auto& batch = *static_cast<const AdvanceBatch*>(data);
+    DirectorGraph& graph = *batch.graphs[index];
+    double delta = batch.fixedDeltaTime;
+    if (!batch.fixed)
+        delta = graph.timeUpdateMode == 0 || graph.timeUpdateMode == kDirectorGameTime ? batch.deltaTime
+                : graph.timeUpdateMode == kDirectorUnscaledTime ? batch.unscaledDeltaTime
+                                                                : 0.0;
+    AdvanceGraph(graph, delta, batch.timeScale);
+}
+
+void AdvanceAll(const dynamic_array<DirectorGraph*>& graphs, AdvanceBatch batch)
+{
+    if (graphs.empty())
+        return;
+    batch.graphs = graphs.data();
+    if (GetJobQueue() == nullptr)
+    {
+        for (unsigned i = 0; i < graphs.size(); ++i)
+            AdvanceOne(&batch, i);
+        return;
+    }
+    JobHandle handle;
+    SubmitParallelJob(handle, &AdvanceOne, &batch, int(graphs.size()));
+    WaitForJob(handle);
+}
+} // namespace
+
+void DirectorManager::AdvanceFrameGraphs(double deltaTime, double unscaledDeltaTime, float timeScale)
+{
+    playable_pool::TopUp();
+    m_UnscaledDeltaTime = unscaledDeltaTime;
+    AdvanceAll(m_FrameGraphs, AdvanceBatch{nullptr, deltaTime, unscaledDeltaTime, 0.0, timeScale, false});
+}
+
+void DirectorManager::AdvanceFixedGraphs(double fixedDeltaTime, float timeScale)
+{
+    AdvanceAll(m_FixedGraphs, AdvanceBatch{nullptr, 0.0, 0.0, fixedDeltaTime, timeScale, true});
+}
+
+void DirectorManager::RemovePlayer(DirectorPlayer& player)
+{
+    for (dynamic_array<DirectorGraph*>* list : {&m_FrameGraphs, &m_FixedGraphs})
+    {
+        dynamic_array<DirectorGraph*> owned(kMemTempAlloc);
+        for (DirectorGraph* graph : *list)
+            if (graph->players.size() == 1 && graph->players[0] == &player)
+                owned.push_back(graph);
+        for (DirectorGraph* graph : owned)
+            RemoveGraph(graph);
+    }
+}
+
+void DirectorManager::Shutdown()
+{
+    DrainQueues();
+    for (dynamic_array<DirectorGraph*>* list : {&m_FrameGraphs, &m_FixedGraphs})
+    {
+        dynamic_array<DirectorGraph*> graphs(kMemTempAlloc);
+        for (DirectorGraph* graph : *list)
+            graphs.push_back(graph);
+        for (DirectorGraph* graph : graphs)
+            for (DirectorPlayer* player : graph->players)
+                player->OnUnbind();
+    }
+    DrainQueues();
+}
+
+const dynamic_array<DirectorGraphEntry>*
+DirectorManager::CallbackEntries(int phase, DirectorPhaseFunction function) const
+{
+    for (const PhaseCallback* callback : m_Phases[phase].callbacks)
+        if (callback->function == function)
+            return &callback->entries;
+    return nullptr;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/animation/DirectorPlayer.h"
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/threads/LockFreeStack.h"
+
+class Playable;
+
+// What a phase list and a phase callback hold per played graph.
+struct DirectorGraphEntry
+{
+    DirectorGraph* graph;
+    DirectorPlayer* player;
+    int32_t outputIndex;
+    Playable* root;
+    uint64_t topologyHash;
+};
+static_assert(sizeof(DirectorGraphEntry) == 40);
+
+using DirectorPhaseFunction = void (*)(dynamic_array<DirectorGraphEntry>& entries);
+
+// What a player asks for in RegisterPhaseCallbacks.
+struct DirectorPhaseRequest
+{
+    DirectorPhaseFunction function;
+    int32_t phase;
+};
+
+constexpr int kDirectorPhaseCount = 7;
+
+// The one scheduler of every bound graph: it advances graph time, walks each
+// graph once per phase to prepare its playables (in parallel jobs where the
+// graph allows it) and hands the phase's graphs to the callbacks the players
+// registered. Graphs and playables made or dropped while a phase runs join
+// or leave at the start of the next phase run.
+class DirectorManager
+{
+public:
+    DirectorManager();
+    ~DirectorManager();
+    DirectorManager(const DirectorManager&) = delete;
+    DirectorManager& operator=(const DirectorManager&) = delete;
+
+    void RegisterGraph(DirectorGraph* graph);
+    void UnregisterGraph(DirectorGraph* graph);
+    // Removes the graphs the player is the only player of.
+    void RemovePlayer(DirectorPlayer& player);
+    void RunPhase(int phase);
+    // Hook 508: every frame-time graph by the delta its mode chooses.
+    void AdvanceFrameGraphs(double deltaTime, double unscaledDeltaTime, float timeScale);
+    // Hook 509: every fixed-time graph by the fixed step.
+    void AdvanceFixedGraphs(double fixedDeltaTime, float timeScale);
+    // Shutdown: every player unbinds and every queued record is freed.
+    void Shutdown();
+
+    bool IsUpdating() const { return m_Updating; }
+    // The unscaled delta of the last frame advance.
+    double GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
+    int FrameGraphCount() const { return int(m_FrameGraphs.size()); }
+    int FixedGraphCount() const { return int(m_FixedGraphs.size()); }
+    const dynamic_array<DirectorGraphEntry>& JobList(int phase) const { return m_Phases[phase].jobList; }
+    const dynamic_array<DirectorGraphEntry>& MainThreadList(int phase) const
+    {
+        return m_Phases[phase].mainThreadList;
+    }
+    // The entries of the phase's callback with that function (null for none).
+    const dynamic_array<DirectorGraphEntry>* CallbackEntries(int phase, DirectorPhaseFunction function) const;
+
+private:
+    struct PhaseCallback
+    {
+        DirectorPhaseFunction function;
+        dynamic_array<DirectorGraphEntry> entries = dynamic_array<DirectorGraphEntry>(kMemDirector);
+    };
+    struct Phase
+    {
+        dynamic_array<DirectorGraphEntry> jobList = dynamic_array<DirectorGraphEntry>(kMemDirector);
+        dynamic_array<DirectorGraphEntry> mainThreadList = dynamic_array<DirectorGraphEntry>(kMemDirector);
+        dynamic_array<PhaseCallback*> callbacks = dynamic_array<PhaseCallback*>(kMemDirector);
+    };
+    struct QueueNode
+    {
+        QueueNode* next;
+        void* pointer;
+        uint64_t reserved[2];
+    };
+
+    void Push(LockFreeStack& stack, void* pointer);
+    void AddGraph(DirectorGraph* graph);
+    void RemoveGraph(DirectorGraph* graph);
+    void DrainQueues();
+    static void FreeGraph(DirectorGraph* graph);
+    static void PrepareEntryJob(void* entry);
+
+    Phase m_Phases[kDirectorPhaseCount];
+    dynamic_array<DirectorGraph*> m_FrameGraphs = dynamic_array<DirectorGraph*>(kMemDirector);
+    dynamic_array<DirectorGraph*> m_FixedGraphs = dynamic_array<DirectorGraph*>(kMemDirector);
+    LockFreeStack m_AddStack, m_RemoveStack;
+    bool m_Updating = false;
+    double m_UnscaledDeltaTime = 0;
+};
+
+DirectorManager& GetDirectorManager();
+// The base player's phase-2 pass: each graph's playables process the frame.
+DirectorPhaseFunction GetBasePlayerPhaseFunction();
+
+// The walk over a graph that prepares its playables: every playing input is
+// visited, and the walk reports whether every playable is safe in a job and
+// the graph's topology hash.
+struct DirectorWalkResult
+{
+    bool jobSafe;
+    uint64_t topologyHash;
+};
+DirectorWalkResult PrepareFrameWalk(DirectorFrameData& frameData, Playable* root, DirectorPlayer* player,
+                                    int32_t outputIndex);
+// The walk that processes each playable with a weight above 0.
+DirectorWalkResult ProcessFrameWalk(DirectorFrameData& frameData, Playable* root, DirectorPlayer* player,
+                                    int32_t outputIndex);

@@ -1,0 +1,241 @@
+#include "runtime/animation/Playable.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/LockFreeStack.h"
+
+namespace
+{
+struct PortPool
+{
+    float preallocationFactor = 1.0f;
+    std::atomic<int32_t> dirty{0};
+    std::atomic<int32_t> allocated[playable_pool::kSizeClassCount] = {};
+    std::atomic<int32_t> inUse[playable_pool::kSizeClassCount] = {};
+    LockFreeStack free[playable_pool::kSizeClassCount];
+};
+
+PortPool g_Pool;
+
+PlayablePorts* MakeRecord(int sizeClass)
+{
+    auto* ports = TavroNew<PlayablePorts>(kMemDirector);
+    ports->sizeClass = sizeClass;
+    ports->inputs.reserve(uint64_t(4) << sizeClass);
+    ports->outputs.reserve(uint64_t(4) << sizeClass);
+    g_Pool.allocated[sizeClass].fetch_add(1);
+    return ports;
+}
+} // namespace
+
+namespace playable_pool
+{
+PlayablePorts* Acquire(int sizeClass)
+{
+    auto* ports = static_cast<PlayablePorts*>(g_Pool.free[sizeClass].Pop());
+    if (ports == nullptr)
+    {
+        ports = MakeRecord(sizeClass);
+        g_Pool.dirty.store(1);
+    }
+    g_Pool.inUse[sizeClass].fetch_add(1);
+    ports->next = nullptr;
+    ports->inputs.clear();
+    ports->outputs.clear();
+    return ports;
+}
+
+PlayablePorts* Grow(PlayablePorts* ports)
+{
+    if (ports->sizeClass >= kSizeClassCount - 1)
+    {
+        ports->inputs.reserve(ports->inputs.capacity() * 2);
+        ports->outputs.reserve(ports->outputs.capacity() * 2);
+        return ports;
+    }
+    PlayablePorts* grown = Acquire(ports->sizeClass + 1);
+    for (const PlayablePort& port : ports->inputs)
+        grown->inputs.push_back(port);
+    for (const PlayablePort& port : ports->outputs)
+        grown->outputs.push_back(port);
+    Release(ports);
+    return grown;
+}
+
+void Release(PlayablePorts* ports)
+{
+    if (ports == nullptr)
+        return;
+    g_Pool.inUse[ports->sizeClass].fetch_sub(1);
+    g_Pool.free[ports->sizeClass].Push(ports);
+}
+
+void TopUp()
+{
+    if (g_Pool.dirty.load() == 0)
+        return;
+    for (int sizeClass = 0; sizeClass < kSizeClassCount; ++sizeClass)
+    {
+        const int made = g_Pool.allocated[sizeClass].load();
+        if (!g_Pool.free[sizeClass].IsEmpty() || made == 0)
+            continue;
+        const int count = int(float(made) * g_Pool.preallocationFactor);
+        for (int i = 0; i < count; ++i)
+            g_Pool.free[sizeClass].Push(MakeRecord(sizeClass));
+    }
+    g_Pool.dirty.store(0);
+}
+
+int AllocatedCount(int sizeClass)
+{
+    return g_Pool.allocated[sizeClass].load();
+}
+
+int InUseCount(int sizeClass)
+{
+    return g_Pool.inUse[sizeClass].load();
+}
+
+void FreeAll()
+{
+    for (int sizeClass = 0; sizeClass < kSizeClassCount; ++sizeClass)
+        while (auto* ports = static_cast<PlayablePorts*>(g_Pool.free[sizeClass].Pop()))
+        {
+            g_Pool.allocated[sizeClass].fetch_sub(1);
+            TavroDelete(ports, kMemDirector);
+        }
+}
+} // namespace playable_pool
+
+Playable::Playable() : m_Ports(playable_pool::Acquire(0))
+{
+    m_Ports->outputs.push_back(PlayablePort{0.0f, nullptr});
+}
+
+Playable::~Playable()
+{
+    playable_pool::Release(m_Ports);
+}
+
+void Playable::SetTime(double time)
+{
+    for (const PlayablePort& port : m_Ports->inputs)
+        if (port.playable != nullptr && port.playable != kPlayerMarker)
+            port.playable->SetTime(time);
+}
+
+void Playable::SetPlayState(int32_t state)
+{
+    m_PlayState = state;
+    for (const PlayablePort& port : m_Ports->inputs)
+        if (port.playable != nullptr && port.playable != kPlayerMarker)
+            port.playable->SetPlayState(state);
+}
+
+bool Playable::SetInput(Playable* playable, int32_t index)
+{
+    ++m_ConnectionVersion;
+    dynamic_array<PlayablePort>& inputs = m_Ports->inputs;
+    if (index == -1)
+    {
+        if (inputs.size() + 1 >= inputs.capacity())
+            m_Ports = playable_pool::Grow(m_Ports);
+        m_Ports->inputs.push_back(PlayablePort{1.0f, playable});
+        return true;
+    }
+    if (index < 0 || uint64_t(index) >= inputs.size() || inputs[uint64_t(index)].playable == kPlayerMarker)
+        return false;
+    inputs[uint64_t(index)].playable = playable;
+    return true;
+}
+
+bool Playable::SetOutput(Playable* playable, int32_t index)
+{
+    ++m_ConnectionVersion;
+    if (index == -1)
+        index = 0;
+    dynamic_array<PlayablePort>& outputs = m_Ports->outputs;
+    if (index < 0 || uint64_t(index) >= outputs.size())
+    {
+        ErrorString("attempting to explicitely set an output connection to a non-existing port");
+        return false;
+    }
+    PlayablePort& port = outputs[uint64_t(index)];
+    if (port.playable != nullptr && port.playable != kPlayerMarker)
+    {
+        char message[160];
+        std::snprintf(message, sizeof(message),
+                      "Cannot connect output %d, it is already connected, the tree topology will be invalid. "
+                      "Disconnect it first",
+                      index);
+        ErrorString(message);
+        return false;
+    }
+    port.playable = playable;
+    return true;
+}
+
+bool Playable::Connect(Playable* source, Playable* target, int32_t sourceOutputIndex,
+                       int32_t targetInputIndex)
+{
+    if (target != nullptr && target != kPlayerMarker && !target->SetInput(source, targetInputIndex))
+        return false;
+    if (source != nullptr && !source->SetOutput(target, sourceOutputIndex))
+        return false;
+    return true;
+}
+
+void Playable::Disconnect(Playable* playable, int32_t inputIndex)
+{
+    if (playable == nullptr)
+        return;
+    dynamic_array<PlayablePort>& inputs = playable->m_Ports->inputs;
+    if (inputIndex < 0 || uint64_t(inputIndex) >= inputs.size())
+    {
+        char message[64];
+        std::snprintf(message, sizeof(message), "Attempt to disconnect invalid input (%d)", inputIndex);
+        ErrorString(message);
+        return;
+    }
+    PlayablePort& port = inputs[uint64_t(inputIndex)];
+    // The source's port that points back here is the one to clear, not
+    // simply its first.
+    if (Playable* source = port.playable; source != nullptr && source != kPlayerMarker)
+        for (PlayablePort& output : source->m_Ports->outputs)
+            if (output.playable == playable)
+            {
+                output.playable = nullptr;
+                ++source->m_ConnectionVersion;
+                break;
+            }
+    port.playable = nullptr;
+    ++playable->m_ConnectionVersion;
+}
+
+void Playable::ClearInputs(Playable* playable)
+{
+    if (playable == nullptr)
+        return;
+    for (int i = 0; i < playable->InputCount(); ++i)
+        Disconnect(playable, i);
+    playable_pool::Release(playable->m_Ports);
+    playable->m_Ports = playable_pool::Acquire(0);
+    ++playable->m_ConnectionVersion;
+}
+
+void Playable::SetInputWeight(Playable* playable, int32_t index, float weight)
+{
+    if (playable == nullptr || weight < 0.0f || index < 0 || index >= playable->InputCount())
+        return;
+    playable->m_Ports->inputs[uint64_t(index)].weight = weight;
+}
+
+float Playable::GetInputWeight(int32_t index) const
+{
+    if (index < 0 || index >= InputCount())
+        return -1.0f;
+    return m_Ports->inputs[uint64_t(index)].weight;
+}

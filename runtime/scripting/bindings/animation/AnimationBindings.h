@@ -1,0 +1,12 @@
+#pragma once
+
+#include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/scripting/bindings/ScriptingBindings.h"
+
+// The managed animator's natives that need an animator: its controller and
+// its triggers by name (the name hash itself is the bridge's own native).
+ScriptingBindingTable GetAnimatorComponentBindings();
+
+// Adds the table above to the engine's binding registry, once per process.
+void AddAnimationBindingTables();
+EngineLibraryStartUp AnimationBindingsStartUp();

@@ -1,0 +1,14 @@
+#include "runtime/ui/text/TextLibrary.h"
+
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/ui/text/Font.h"
+
+void RegisterTextClasses()
+{
+    RegisterClassImplementations<TextRenderingPrivate::Font>();
+}
+
+EngineLibraryStartUp TextStartUp()
+{
+    return {&RegisterTextClasses, nullptr};
+}

@@ -1,0 +1,11 @@
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
+#include "tests/support/TestMain.h"
+
+// The libraries below the player, the GUI's natives, then the managed runtime
+// with every internal call of the bridge.
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}, ManagedRuntimeStartUp())

@@ -1,0 +1,168 @@
+// A transform's change notice goes to the components of its game object
+// through the receivers the object keeps: they must stay exactly the
+// components the plain walk over the component list would reach, in its
+// order, whatever changes the list or the registry between or during writes.
+#include <string>
+#include <vector>
+
+#include "SceneTest.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+
+namespace
+{
+class TransformChangeReceiversTest : public SceneTest
+{
+protected:
+    // A recorder joined as loading joins it: appended without the add rules.
+    static Recorder& AttachRecorder(GameObject& go)
+    {
+        Recorder* recorder = dynamic_object_cast<Recorder>(CreateObjectOfClass(Recorder::kClassID));
+        go.AttachComponentNoNotify(recorder);
+        go.UpdateMessageInterest();
+        return *recorder;
+    }
+    static Recorder& RecorderAt(GameObject& go, int index)
+    {
+        return *static_cast<Recorder*>(go.GetComponentAt(index));
+    }
+    // The events of one write of a new position.
+    static std::vector<std::string> Write(GameObject& go)
+    {
+        ClearEvents();
+        Transform& transform = TransformOf(go);
+        transform.SetLocalPosition(transform.GetLocalPosition() + Vector3f(1.0f, 0.0f, 0.0f));
+        std::vector<std::string> heard;
+        for (const std::string& event : EventsOf(go.GetName()))
+            if (event.rfind("changed", 0) == 0)
+                heard.push_back(event);
+        return heard;
+    }
+    static std::vector<std::string> Heard(int count)
+    {
+        return std::vector<std::string>(size_t(count), "changed 0x1");
+    }
+};
+
+TEST_F(TransformChangeReceiversTest, EveryChangeOfTheComponentListIsSeenByTheNextWrite)
+{
+    GameObject& go = MakeRecordedObject("A");
+    EXPECT_EQ(Write(go), Heard(1));
+
+    AttachRecorder(go);
+    AttachRecorder(go);
+    EXPECT_EQ(Write(go), Heard(3)) << "recorders joined since the last write hear it";
+
+    go.RemoveComponentAtIndex(2);
+    EXPECT_EQ(Write(go), Heard(2));
+
+    // Taking the list to change it in place, as cloning and loading do.
+    Component* last = go.GetComponentAt(go.GetComponentCount() - 1);
+    go.GetComponentContainerInternal().pop_back();
+    last->SetGameObjectInternal(nullptr);
+    DestroyObjectUnchecked(last);
+    EXPECT_EQ(Write(go), Heard(1));
+
+    // Moving the transform away from the front keeps the recorder a receiver.
+    go.MoveComponentEntry(0, 1);
+    EXPECT_EQ(Write(go), Heard(1));
+    go.MoveComponentEntry(1, 0);
+
+    // An entry whose component is gone is passed over, as the walk passes it.
+    go.GetComponentContainerInternal()[1].component = nullptr;
+    EXPECT_EQ(Write(go), Heard(0));
+}
+
+// A receiver that adds or removes components while it hears a notice: the
+// components after it hear what the plain walk over the changed list gives.
+TEST_F(TransformChangeReceiversTest, AReceiverChangingTheListLeavesTheRestToTheChangedList)
+{
+    struct Case
+    {
+        const char* name;
+        void (*hook)(Recorder&);
+        int heard;
+    };
+    const Case cases[] = {
+        {"adds one after itself",
+         [](Recorder& r)
+         {
+             Recorder* added = dynamic_object_cast<Recorder>(CreateObjectOfClass(Recorder::kClassID));
+             r.GetGameObject().AttachComponentNoNotify(added);
+             r.GetGameObject().UpdateMessageInterest();
+         },
+         4},
+        {"removes the last one",
+         [](Recorder& r)
+         {
+             GameObject& go = r.GetGameObject();
+             Component* last = go.GetComponentAt(go.GetComponentCount() - 1);
+             go.RemoveComponentAtIndex(go.GetComponentCount() - 1);
+             DestroyObjectUnchecked(last);
+         },
+         2},
+        {"removes itself",
+         [](Recorder& r)
+         {
+             GameObject& go = r.GetGameObject();
+             go.RemoveComponentAtIndex(go.IndexOfComponent(&r));
+             r.SetGameObjectInternal(nullptr);
+         },
+         2},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& go = MakeRecordedObject(c.name);
+        AttachRecorder(go);
+        AttachRecorder(go);
+        // The first notice reaches the middle recorder, which changes the list.
+        Recorder& middle = RecorderAt(go, 2);
+        middle.transformChangedHook = c.hook;
+        EXPECT_EQ(Write(go), Heard(c.heard)) << c.name;
+        EXPECT_EQ(Write(go), Heard(go.GetComponentCount() - 1)) << c.name << ": the next write";
+        if (middle.GetGameObjectPtr() == nullptr)
+            DestroyObjectUnchecked(&middle);
+    }
+}
+
+// The physics switches its classes' transform notices off while it writes
+// transforms itself, and back on.
+TEST_F(TransformChangeReceiversTest, AClassSwitchedOffHearsNothingUntilSwitchedOn)
+{
+    MessageHandlerRegistry& registry = *GetMessageHandlerRegistry();
+    const int messageID = kOnTransformChanged.messageID;
+    GameObject& go = MakeRecordedObject("A");
+    AttachRecorder(go);
+    EXPECT_EQ(Write(go), Heard(2));
+
+    registry.SetCanHandleMessage(Recorder::kClassID, messageID, false);
+    EXPECT_EQ(Write(go), Heard(0));
+    registry.SetCanHandleMessage(Recorder::kClassID, messageID, true);
+    EXPECT_EQ(Write(go), Heard(2));
+
+    // Switched off by the first receiver's notice: the second one hears nothing of it.
+    RecorderAt(go, 1).transformChangedHook = [](Recorder&)
+    {
+        GetMessageHandlerRegistry()->SetCanHandleMessage(Recorder::kClassID, kOnTransformChanged.messageID,
+                                                         false);
+    };
+    EXPECT_EQ(Write(go), Heard(1));
+    registry.SetCanHandleMessage(Recorder::kClassID, messageID, true);
+}
+
+TEST_F(TransformChangeReceiversTest, MoreComponentsThanTheKeptMaskHoldsAllHear)
+{
+    GameObject& go = MakeRecordedObject("A");
+    for (int i = 0; i < 70; ++i)
+        AttachRecorder(go);
+    EXPECT_EQ(Write(go), Heard(71));
+    while (go.GetComponentCount() > 60)
+    {
+        Component* last = go.GetComponentAt(go.GetComponentCount() - 1);
+        go.RemoveComponentAtIndex(go.GetComponentCount() - 1);
+        DestroyObjectUnchecked(last);
+    }
+    EXPECT_EQ(Write(go), Heard(59));
+}
+
+} // namespace

@@ -1,0 +1,10 @@
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+#include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/settings/SettingsLibrary.h"
+#include "runtime/shaders/ShadersLibrary.h"
+#include "runtime/ui/text/TextLibrary.h"
+#include "tests/support/TestMain.h"
+
+TAVRO_TEST_ENGINE_LIBRARIES(SettingsStartUp(), GfxDeviceStartUp(), MeshStartUp(), TextureStartUp(),
+                            ShadersStartUp(), TextStartUp())
