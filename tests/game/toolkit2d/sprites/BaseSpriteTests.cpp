@@ -11,6 +11,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
+namespace BaseSpriteTests
+{
 namespace
 {
 using game::px2dBaseSprite;
@@ -277,3 +279,4 @@ TEST_F(BaseSprites, PolygonOutlinesTakeTheFirstCollidersAndTheRestAreDisabled)
 }
 
 } // namespace
+} // namespace BaseSpriteTests
