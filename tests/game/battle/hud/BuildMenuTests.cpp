@@ -27,6 +27,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
+namespace BuildMenuTests
+{
 namespace
 {
 using game::BuildCard;
@@ -431,3 +433,4 @@ TEST_F(BuildMenuTest, TheMenuStandsWhereItsTileShowsAtTheZoom)
 }
 
 } // namespace
+} // namespace BuildMenuTests
