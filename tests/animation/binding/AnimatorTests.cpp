@@ -11,6 +11,8 @@
 #include "runtime/animation/Animator.h"
 #include "runtime/animation/KinrovaAnimation.h"
 #include "runtime/animation/TransformBindings.h"
+#include "runtime/animation/kinrova/human/HumanNameLists.h"
+#include "runtime/animation/kinrova/names/HumanCurveNames.h"
 #include "runtime/animation/kinrova/skeleton/Skeleton.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
@@ -78,6 +80,15 @@ TEST_F(AnimatorTest, StoredFieldsReadBackAndAVersion2PhysicsFlagBecomesTheUpdate
         EXPECT_TRUE(old->GetApplyRootMotion());
         DestroyObjectWithChecks(old, true);
     }
+}
+
+TEST_F(AnimatorTest, TheClassSetUpBuildsTheHumanNameTables)
+{
+    EXPECT_STRNE(kinrova::HumanCurveName(0), "");
+    EXPECT_STRNE(kinrova::HumanCurveName(kinrova::kHumanCurveCount - 1), "");
+    ASSERT_NE(kinrova::HumanMuscleNames(), nullptr);
+    EXPECT_FALSE(kinrova::HumanMuscleNames()->empty());
+    ASSERT_NE(kinrova::HumanBoneNames(), nullptr);
 }
 
 TEST_F(AnimatorTest, TriggersWithoutAControllerAnswer64AndOnlyThreeResultsAreReported)

@@ -18,6 +18,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace StaticSpriteBatcherTests
+{
 namespace
 {
 using game::px2dBatchEntry;
@@ -413,3 +415,4 @@ TEST_F(BatchColliders, ABoxOfFewerThanTwoPointsAddsNothingAndSaysSo)
 }
 
 } // namespace
+} // namespace StaticSpriteBatcherTests

@@ -10,6 +10,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace BaseSpriteTests
+{
 namespace
 {
 using game::px2dBaseSprite;
@@ -235,3 +237,4 @@ TEST_F(BaseSprites, PolygonOutlinesTakeTheFirstCollidersAndTheRestAreDisabled)
 }
 
 } // namespace
+} // namespace BaseSpriteTests
