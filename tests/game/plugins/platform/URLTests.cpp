@@ -9,6 +9,8 @@
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "tests/support/RaisedFailure.h"
 
+namespace URLTests
+{
 namespace
 {
 using game::URL;
@@ -102,3 +104,4 @@ TEST(BridgeBundleInfo, VersionAndIdentifierComeFromTheBundleListOrAreNone)
 }
 
 } // namespace
+} // namespace URLTests
