@@ -660,7 +660,11 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         const bool flyingPass = pass == 1;
         if (flyingPass ? !flying : !ground)
             continue;
+        // What the pass's class walks on, as every route's legs see it.
         bool* snapshot = walkable->Data() + (flyingPass ? cellCount : 0);
+        if (routes->get_Count() > 0)
+            for (size_t i = 0; i < cellCount; ++i)
+                snapshot[i] = passKinds[pass].walk[i] != 0;
         for (auto entry : *routes)
         {
             Route* route = entry.value;
@@ -678,8 +682,6 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
             }
             const LegFields* fields =
                 leg(pass, TargetCells(this, route->endTiles), nullptr, route->endMarker);
-            for (size_t i = 0; i < cellCount; ++i)
-                snapshot[i] = passKinds[pass].walk[i] != 0;
             flowLegs->Add(fields->flow);
             shortcutLegs->Add(fields->shortcuts);
         }
