@@ -363,6 +363,10 @@ struct Box
 struct Frame
 {
     int32_t cell, child, row, col;
+    // How many steps from here toward the root go on one row or one column,
+    // one cell at a time, the same way as this cell's own step (0: its step
+    // is not such a step).
+    int32_t straight;
 };
 struct Forest
 {
@@ -390,13 +394,12 @@ template <bool Narrow> int32_t WalkTheWay(const Forest& forest, int32_t depth)
         const int32_t* bottom = area + size_t(r0) * w;
         return top[c1] - bottom[c1 + 1] - top[c0 - 1] + bottom[c0];
     };
-    // A first step along a row or a column onto a cell with flow has an
-    // open line (it tests only the two cells, both with flow): the walk
-    // starts past it.
-    const bool straight =
-        depth >= 2 && std::abs(way[depth - 1].row - h) + std::abs(way[depth - 1].col - j) == 1;
-    int32_t best = straight ? depth - 1 : -1;
-    int32_t d = straight ? depth - 2 : depth - 1;
+    // The line along the straight stretch the walk starts with crosses its
+    // cells alone, all with flow but a root, which may lack it: the walk
+    // starts past the stretch, short of the root.
+    const int32_t past = std::max(depth - way[depth].straight, 1);
+    int32_t best = past < depth ? past : -1;
+    int32_t d = past < depth ? past - 1 : depth - 1;
     while (d >= 0)
     {
         const int32_t first = d & ~(kRun - 1); // the run's lowest depth
@@ -490,7 +493,7 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
             if (firstChild[root] < 0)
                 continue;
             int32_t depth = 0;
-            way[0] = Frame{root, firstChild[root], rootRow, rootColumn};
+            way[0] = Frame{root, firstChild[root], rootRow, rootColumn, 0};
             runBox[0] = Box{rootRow, rootColumn, rootRow, rootColumn};
             while (depth >= 0)
             {
@@ -507,7 +510,12 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
                 const int32_t row = top.row - rowStep[size_t(child)];
                 const int32_t col = top.col - columnStep[size_t(child)];
                 ++depth;
-                way[depth] = Frame{child, firstChild[child], row, col};
+                const int32_t dr = rowStep[size_t(child)], dc = columnStep[size_t(child)];
+                const bool unit = std::abs(dr) + std::abs(dc) == 1;
+                const bool same =
+                    depth >= 2 && dr == rowStep[size_t(top.cell)] && dc == columnStep[size_t(top.cell)];
+                way[depth] =
+                    Frame{child, firstChild[child], row, col, unit ? 1 + (same ? top.straight : 0) : 0};
                 if ((depth & (kRun - 1)) == 0)
                     runBox[depth] = Box{row, col, row, col};
                 else
