@@ -264,7 +264,7 @@ const std::vector<uint64_t>& RunMasks() // [(dX * kMaskLines + dY) * kMaskLines 
 // with the walk that asks: a line of a few minor steps reads its runs from
 // the table, a longer one works them out as the walk of EachRun does.
 const uint64_t* s_RunMasks = nullptr;
-inline bool IsLineOpenByBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+[[gnu::always_inline]] inline bool IsLineOpenByBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     if (!s_HasBits)
         return IsLineOpenByRuns(x0, y0, x1, y1);
