@@ -39,6 +39,8 @@
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/settings/ScreenManager.h"
+#include "runtime/ui/text/TextBindings.h"
+#include "runtime/ui/text/TextLibrary.h"
 
 // Defined with the rendering glue: the device, its shell interface and its end.
 bool TavroCreateGraphicsDevice();
@@ -110,6 +112,9 @@ void SendPauseMessageNow(bool paused)
 void TavroParseCommandLine(int argc, char** argv)
 {
     RegisterShellServices();
+    // Fonts and text sit above the player too: their classes must be known
+    // before the engine registers its classes.
+    RegisterTextClasses();
     if (!RuntimeInitialize(argc, argv))
     {
         ConsolePrintf("   %s\n", "engine intialization failed");
@@ -117,6 +122,7 @@ void TavroParseCommandLine(int argc, char** argv)
     }
     // The immediate-mode GUI sits above the player, so the shell brings it in.
     AddIMGUIBindingTables();
+    AddTextBindingTables();
     CreateIMGUIModule();
     InstallShellApplicationBindingHooks();
     InstallSendMessagePlayerLoopService();

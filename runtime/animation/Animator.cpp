@@ -4,7 +4,9 @@
 
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/TransformBindings.h"
+#include "runtime/animation/kinrova/human/HumanNameLists.h"
 #include "runtime/animation/kinrova/math/Xform.h"
+#include "runtime/animation/kinrova/names/HumanCurveNames.h"
 #include "runtime/animation/kinrova/skeleton/Skeleton.h"
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -39,6 +41,10 @@ void HandleDidAddComponent(Object* receiver, int, MessageData& data)
 
 void AnimatorClassInitialize()
 {
+    // The human curve and name tables are read by clip evaluation and by
+    // the scripting interface from then on.
+    kinrova::BuildHumanCurveNames();
+    kinrova::BuildHumanNameLists();
     AddMessageHandler(Animator::kClassID, kOnTransformChanged, &HandleTransformChanged,
                       MessageIdentifier::kIntParameter);
     AddMessageHandler(Animator::kClassID, kOnDidModifyAnimatorController, &HandleBindingChange, 0);
@@ -107,9 +113,15 @@ int ScoreChildren(const kinrova::Skeleton& skeleton, const uint32_t* ids, const 
     }
     return score;
 }
+
+void AnimatorClassCleanup()
+{
+    kinrova::FreeHumanNameLists();
+    kinrova::ClearHumanCurveNames();
+}
 } // namespace
 
-IMPLEMENT_OBJECT_CLASS(Animator, &AnimatorClassInitialize, nullptr, nullptr)
+IMPLEMENT_OBJECT_CLASS(Animator, &AnimatorClassInitialize, nullptr, &AnimatorClassCleanup)
 IMPLEMENT_OBJECT_SERIALIZE(Animator)
 
 Animator::Animator(MemLabelId label, ObjectCreationMode mode) : DirectorPlayer(label, mode) {}
@@ -159,6 +171,7 @@ void Animator::Reset()
 void Animator::OnLoaded(int awakeMode)
 {
     Super::OnLoaded(awakeMode);
+    m_BoundPlayable = nullptr;
     Bind();
     RefreshCulling();
 }

@@ -158,6 +158,8 @@ public:
     static void RetargetAnimator(void* animator);
     static void SolveIKAndFinish(void* animator);
     static void WriteBackAnimator(void* animator);
+    // A humanoid's three output steps in order, as one job.
+    static void RetargetSolveAndWriteBack(void* animator);
     // State bits while script-facing steps run.
     enum StateFlags : uint32_t
     {

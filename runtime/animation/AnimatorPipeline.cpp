@@ -48,14 +48,20 @@ public:
     // Runs function for every animator as one group and waits, helping.
     void Run(JobFunction function, Animator* const* animators, size_t count)
     {
-        if (count == 0)
-            return;
         for (size_t i = 0; i < count; ++i)
             m_Jobs[i] = JobDescription{function, animators[i]};
+        RunFilled(count);
+    }
+    JobDescription& operator[](size_t index) { return m_Jobs[index]; }
+    // Runs the first count entries as filled in.
+    void RunFilled(size_t count)
+    {
+        if (count == 0)
+            return;
         if (GetJobQueue() == nullptr)
         {
             for (size_t i = 0; i < count; ++i)
-                function(animators[i]);
+                m_Jobs[i].function(m_Jobs[i].userData);
             return;
         }
         JobHandle handle;
@@ -248,7 +254,7 @@ void Animator::ApplyBuiltinRootMotion()
 
 void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool forced)
 {
-    dynamic_array<Animator*> all(kMemTempAlloc), human(kMemTempAlloc);
+    dynamic_array<Animator*> all(kMemTempAlloc);
     for (DirectorGraphEntry& entry : entries)
     {
         auto* animator = static_cast<Animator*>(entry.player);
@@ -261,16 +267,19 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
         {
             animator->m_ResetIKGoals = true;
             animator->m_IKPending = true;
-            human.push_back(animator);
         }
     }
 
+    // No script callback runs between a humanoid's retargeting, IK and
+    // write-back here, and each job touches only its own animator: the
+    // steps run as one group, each animator through its own steps in
+    // order, which saves the batch two waits for the slowest animator.
     JobTable table(all.size());
-    table.Run(&Animator::RetargetAnimator, human.data(), human.size());
-    table.Run(&Animator::SolveIKAndFinish, human.data(), human.size());
-    table.Run(&Animator::WriteBackAnimator, human.data(), human.size());
-    // Animators already written skip themselves.
-    table.Run(&Animator::WriteBackAnimator, all.data(), all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        table[i] = JobDescription{all[i]->m_AvatarConstant->HasHuman() ? &Animator::RetargetSolveAndWriteBack
+                                                                       : &Animator::WriteBackAnimator,
+                                  all[i]};
+    table.RunFilled(all.size());
 
     ImmediateDestructionForbidden forbidden;
     for (Animator* animator : all)
@@ -284,6 +293,13 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
         if (animator->m_EvaluationDelta != 0.0f && animator->m_AvatarMemory != nullptr)
             animator->m_AvatarMemory->m_FirstEval = false;
     }
+}
+
+void Animator::RetargetSolveAndWriteBack(void* data)
+{
+    RetargetAnimator(data);
+    SolveIKAndFinish(data);
+    WriteBackAnimator(data);
 }
 
 void Animator::RetargetAnimator(void* data)

@@ -67,10 +67,31 @@ void DelayedCallManager::FreeAll()
     m_SoonNext.clear_dealloc();
     m_SoonGone = 0;
     m_SoonNextGone = 0;
+    m_Rearmed = 0;
 }
 
 void DelayedCallManager::CompactSoon()
 {
+    if (m_Rearmed != 0)
+    {
+        const uint64_t goneInFirst = m_SoonGone - m_SoonNextGone;
+        if (m_Soon.size() - goneInFirst != m_Rearmed)
+        {
+            // What the pass left for later goes before what it re-armed.
+            const int32_t rearmPass = m_RearmPass;
+            dynamic_array<DelayedCall> ordered(kMemManager);
+            ordered.reserve(m_Soon.size() - goneInFirst);
+            for (const DelayedCall& call : m_Soon)
+                if (call.callback != nullptr && call.queuedInPass != rearmPass)
+                    ordered.push_back(call);
+            for (const DelayedCall& call : m_Soon)
+                if (call.callback != nullptr && call.queuedInPass == rearmPass)
+                    ordered.push_back(call);
+            m_Soon.swap(ordered);
+            m_SoonGone = m_SoonNextGone;
+        }
+        m_Rearmed = 0;
+    }
     // Mostly every record from before the pass has run and none of those it
     // queued is gone: the lists trade places.
     if (m_SoonNextGone == 0 && m_SoonGone == m_Soon.size())
@@ -102,6 +123,24 @@ void DelayedCallManager::CompactSoon()
     }
     m_Soon.insert(m_Soon.end(), m_SoonNext.begin(), m_SoonNext.end());
     m_SoonNext.resize_uninitialized(0);
+}
+
+void DelayedCallManager::MoveRearmedCalls()
+{
+    if (m_Rearmed == 0)
+        return;
+    dynamic_array<DelayedCall> moved(kMemManager);
+    moved.reserve(m_Rearmed + m_SoonNext.size());
+    for (DelayedCall& call : m_Soon)
+        if (call.callback != nullptr && call.queuedInPass == m_RearmPass)
+        {
+            moved.push_back(call);
+            call.callback = nullptr;
+            ++m_SoonGone;
+        }
+    moved.insert(moved.end(), m_SoonNext.begin(), m_SoonNext.end());
+    m_SoonNext.swap(moved);
+    m_Rearmed = 0;
 }
 
 DelayedCallManager::Container::iterator DelayedCallManager::Erase(Container::iterator it)
@@ -215,13 +254,22 @@ void DelayedCallManager::Update(uint32_t stageMask)
     double now = clock.GetCurrentTime();
     int32_t frame = clock.GetFrameCount();
     int32_t pass = ++m_PassCounter;
-    ++m_PassDepth;
+    if (++m_PassDepth > 1)
+    {
+        MoveRearmedCalls();
+        m_NestedPassRan = true;
+    }
+    // Requests to re-queue come only from calls of the outermost pass of the
+    // manager in slot 8, where the calls queue their continuations.
+    RunningCall* const outerRunning = s_Running;
+    s_Running = nullptr;
+    const bool takesRequests = m_PassDepth == 1 && GetDelayedCallManager() == this;
 
     Container::iterator it = m_Calls.begin();
     uint64_t soon = 0;
     for (;;)
     {
-        const uint64_t soonSize = SoonSize();
+        const uint64_t soonSize = WalkSize();
         while (soon < soonSize && SoonAt(soon).callback == nullptr)
             ++soon;
         const bool queueDue = it != m_Calls.end() && it->first <= now;
@@ -245,7 +293,19 @@ void DelayedCallManager::Update(uint32_t stageMask)
             // The queue's next record, kept current if the callback cancels it.
             m_NextCall = it;
             if (Object* object = FindLiveObjectByInstanceID(instanceID))
+            {
+                RunningCall running{callback, userData, instanceID, cleanup, false};
+                if (takesRequests)
+                    s_Running = &running;
                 callback(object, userData);
+                s_Running = nullptr;
+                if (running.requeue)
+                {
+                    Rearm(soon - 1, running, clock);
+                    it = m_NextCall;
+                    continue;
+                }
+            }
             if (cleanup != nullptr)
                 cleanup(userData);
             it = m_NextCall;
@@ -319,12 +379,17 @@ void DelayedCallManager::Update(uint32_t stageMask)
         it = m_NextCall;
     }
     m_NextCall = m_Calls.end();
+    s_Running = outerRunning;
     if (--m_PassDepth == 0)
+    {
+        m_NestedPassRan = false;
         CompactSoon();
+    }
 }
 
 template <class Match> void DelayedCallManager::CancelWhere(Match matches)
 {
+    MoveRearmedCalls();
     // In run order over both the queue and the list, as the clean-ups ran
     // when every call sat in the queue.
     Container::iterator it = m_Calls.begin();
@@ -404,6 +469,7 @@ bool DelayedCallManager::HasCall(int32_t instanceID, DelayedCallFunction callbac
 void DelayedCallManager::ReleaseOnMainThread()
 {
     // Calls marked for shutdown (delayed destruction) are carried out now.
+    MoveRearmedCalls();
     Container calls;
     calls.swap(m_Calls);
     dynamic_array<DelayedCall> soon(kMemManager);

@@ -68,6 +68,33 @@ public:
     // general mode's branches.
     void QueueNextFrameCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
                             DelayedCallCleanupFunction cleanup);
+    // The list's call that the outermost pass of the manager in slot 8 is
+    // running now.
+    struct RunningCall
+    {
+        DelayedCallFunction callback;
+        void* userData;
+        int32_t instanceID;
+        DelayedCallCleanupFunction cleanup;
+        bool requeue;
+    };
+    // Asked by a call of the list while the outermost pass of the manager in
+    // slot 8 runs it, as the call's last act (it makes no other call on the
+    // manager before it returns): the pass queues the same call again for
+    // the next frame once it returns, exactly as QueueNextFrameCall would
+    // have queued it then, and the reference the running call held passes to
+    // the queued one, so its clean-up does not run now. False, with nothing
+    // done, for any other call: the caller queues its continuation itself.
+    static bool RequeueRunningCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
+                                   DelayedCallCleanupFunction cleanup)
+    {
+        RunningCall* running = s_Running;
+        if (running == nullptr || running->userData != userData || running->callback != callback ||
+            running->instanceID != instanceID || running->cleanup != cleanup || running->requeue)
+            return false;
+        running->requeue = true;
+        return true;
+    }
     void CancelCalls(int32_t instanceID, DelayedCallFunction callback, DelayedCallMatchFunction match,
                      void* matchData);
     void CancelCallsOfObject(int32_t instanceID, DelayedCallFunction callbackA,
@@ -118,6 +145,10 @@ private:
     // The list as one sequence: the records from before the pass, then those
     // queued while it runs.
     uint64_t SoonSize() const { return m_Soon.size() + m_SoonNext.size(); }
+    // How far a pass walks the list. While the outermost pass runs and no
+    // pass ran inside it, the second list holds only what this pass queued,
+    // which it never runs: the walk ends with the first list.
+    uint64_t WalkSize() const { return m_PassDepth == 1 && !m_NestedPassRan ? m_Soon.size() : SoonSize(); }
     DelayedCall& SoonAt(uint64_t index)
     {
         return index < m_Soon.size() ? m_Soon[index] : m_SoonNext[index - m_Soon.size()];
@@ -125,8 +156,44 @@ private:
     // The list's last record (null for an empty list).
     const DelayedCall* SoonBack() const
     {
-        return !m_SoonNext.empty() ? &m_SoonNext.back() : !m_Soon.empty() ? &m_Soon.back() : nullptr;
+        if (!m_SoonNext.empty())
+            return &m_SoonNext.back();
+        if (m_Rearmed != 0)
+            return &m_Soon[m_LastRearmed];
+        return !m_Soon.empty() ? &m_Soon.back() : nullptr;
     }
+    // Queues the running call again once it asked to be: where it stood in
+    // the first list when that keeps the list's order, else as
+    // QueueNextFrameCall queues it.
+    void Rearm(uint64_t index, const RunningCall& running, DelayedCallClock& clock)
+    {
+        if (!m_NestedPassRan && m_SoonNext.empty() && index < m_Soon.size())
+        {
+            const double time = clock.GetFrameTime();
+            DelayedCall& call = m_Soon[index];
+            // The record is the running call's own, dropped before it ran: it
+            // still names the call (a list record never repeats).
+            if (call.callback == nullptr && SoonBack()->time <= time)
+            {
+                call.time = time;
+                call.frame = clock.GetFrameCount() + 1;
+                call.callback = running.callback;
+                call.modeFlags = kDelayedCallFrameTime | kDelayedCallNextFrame;
+                call.queuedInPass = m_PassCounter;
+                call.sequence = ++m_Sequence;
+                --m_SoonGone;
+                ++m_Rearmed;
+                m_LastRearmed = index;
+                m_RearmPass = m_PassCounter;
+                return;
+            }
+        }
+        QueueNextFrameCall(running.callback, running.instanceID, running.userData, running.cleanup);
+    }
+    // Moves the calls re-armed where they stood behind the rest, to the
+    // front of the second list, before anything looks at the list's order
+    // while the pass still runs.
+    void MoveRearmedCalls();
     void AppendSoon(const DelayedCall& call) { (m_PassDepth > 0 ? m_SoonNext : m_Soon).push_back(call); }
     // Erases a call that is about to run; its node is kept for the next
     // queued call (a routine's step queues its next one from the callback).
@@ -151,6 +218,19 @@ private:
     uint64_t m_SoonNextGone = 0; // those of them in the second list
     uint64_t m_Sequence = 0;
     int32_t m_PassDepth = 0;
+    bool m_NestedPassRan = false; // a pass ran inside the outermost one
+    static inline RunningCall* s_Running = nullptr;
+    // A frame-waiting call that the outermost pass ran and that asked to run
+    // again keeps its record in the first list, re-armed where it stands,
+    // while nothing was queued in the second list: it then still follows
+    // everything queued before it, as the list's order is read as every
+    // record the pass did not re-arm, then those it did (in their order),
+    // then the second list. The pass's end moves the rest before them where
+    // it left any; anything that walks the list in order while the pass
+    // runs moves them to the second list first.
+    uint64_t m_Rearmed = 0;     // records re-armed in the first list
+    uint64_t m_LastRearmed = 0; // the last of them
+    int32_t m_RearmPass = 0;    // the pass that re-armed them (their queueing pass)
     Container::iterator m_NextCall;
     Container::node_type m_SpareNode;
     int32_t m_PassCounter = 0;

@@ -235,7 +235,6 @@ void Coroutine::Run(Coroutine* coroutine)
     }
     if (value == nullptr)
     {
-        coroutine->AddReference();
         coroutine->QueueNextFrame();
         return;
     }
@@ -330,9 +329,15 @@ void Coroutine::QueueContinuation(uint32_t modeFlags, float delaySeconds)
 
 void Coroutine::QueueNextFrame()
 {
-    // Most steps wait for the next frame: the manager's short form.
+    // Most steps wait for the next frame. A step that the frame's pass runs
+    // hands its reference on to the pass, which queues the step again once
+    // it returns; any other queues its continuation through the short form.
+    const int32_t instanceID = InstanceIDOf(m_Behaviour);
+    if (DelayedCallManager::RequeueRunningCall(&Continue, instanceID, this, &Release))
+        return;
+    AddReference();
     if (DelayedCallManager* manager = GetDelayedCallManager())
-        manager->QueueNextFrameCall(&Continue, InstanceIDOf(m_Behaviour), this, &Release);
+        manager->QueueNextFrameCall(&Continue, instanceID, this, &Release);
     else
         Release(this);
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/scene/AddComponent.h"
@@ -360,4 +363,107 @@ TEST_F(DelayedCallTest, CallsQueuedInAPassFollowThoseItLeft)
     EXPECT_EQ(Events(), Strings({"first", "queued", "general", "end"}));
     EXPECT_EQ(manager->GetCallCount(), 0);
     EXPECT_EQ(queued.cleanups + general.cleanups + end.cleanups + cancelled.cleanups, 4);
+}
+
+namespace
+{
+// A call that runs again each frame as a routine's step does: it asks the
+// pass to queue it again, or queues itself where the pass cannot, and holds
+// one reference for each record of it that waits (dropped by the clean-up).
+struct Stepper
+{
+    std::string label;
+    int runsLeft = 0;
+    int held = 1;
+    Call* queueOnce = nullptr; // queued for the next frame before the first re-queue
+};
+
+std::vector<std::string> g_StepperCleanups;
+
+void StepperCleanup(void* userData)
+{
+    auto* stepper = static_cast<Stepper*>(userData);
+    --stepper->held;
+    g_StepperCleanups.push_back(stepper->label);
+}
+
+void Step(Object* object, void* userData)
+{
+    auto* stepper = static_cast<Stepper*>(userData);
+    Events().push_back(stepper->label);
+    if (Call* once = std::exchange(stepper->queueOnce, nullptr))
+        GetDelayedCallManager()->QueueNextFrameCall(&Record, object->GetInstanceID(), once, &Cleanup);
+    if (--stepper->runsLeft < 0)
+        return;
+    if (DelayedCallManager::RequeueRunningCall(&Step, object->GetInstanceID(), userData, &StepperCleanup))
+        return;
+    ++stepper->held;
+    GetDelayedCallManager()->QueueNextFrameCall(&Step, object->GetInstanceID(), userData, &StepperCleanup);
+}
+} // namespace
+
+// Calls that run again frame after frame keep the order in which they would
+// have been queued behind everything else: after a call of another stage
+// that the pass left, and around a call queued while the pass ran; each ends
+// with every reference it held given back.
+TEST_F(DelayedCallTest, CallsRunAgainInTheOrderTheyAreQueued)
+{
+    Call& end = NewCall("end");
+    Call& late = NewCall("late");
+    Stepper a{"a", 2};
+    Stepper c{"c", 2, 1, &late};
+    Stepper b{"b", 2};
+    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &a, &StepperCleanup);
+    Queue(end, 0.0f, 0.0f, kDelayedCallEndOfFrame);
+    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &c, &StepperCleanup);
+    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &b, &StepperCleanup);
+    clock.frame = 1;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"a", "c", "b"}));
+    EXPECT_EQ(manager->GetCallCount(), 5);
+    EXPECT_TRUE(HasDelayedCall(target, &Step, nullptr, nullptr));
+    // Not again in the same frame.
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"a", "c", "b"}));
+    clock.frame = 2;
+    manager->Update(kDelayedCallAfterUpdate | kDelayedCallEndOfFrame);
+    EXPECT_EQ(Events(), Strings({"a", "c", "b", "end", "a", "late", "c", "b"}));
+    clock.frame = 3;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"a", "c", "b", "end", "a", "late", "c", "b", "a", "c", "b"}));
+    EXPECT_EQ(manager->GetCallCount(), 0);
+    EXPECT_EQ(a.held + b.held + c.held, 0);
+    EXPECT_EQ(end.cleanups + late.cleanups, 2);
+}
+
+// A call that cancels others while the pass runs cleans them up in the order
+// they would run, whether they were queued again in this pass or wait from
+// before it; a pass inside a callback runs what is due in that order too.
+TEST_F(DelayedCallTest, CancelsAndInnerPassesSeeCallsThatRunAgainInTheirOrder)
+{
+    Stepper a{"a", 5};
+    Stepper b{"b", 5};
+    Stepper canceller{"cancel"};
+    Call& plain = NewCall("plain");
+    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &a, &StepperCleanup);
+    QueueDelayedCall(
+        [](Object* object, void* userData)
+        {
+            Events().push_back(static_cast<Stepper*>(userData)->label);
+            // The plain call, queued before, is due in a pass of its stage.
+            GetDelayedCallManager()->Update(kDelayedCallEndOfFrame);
+            CancelDelayedCallsOfObject(object->GetInstanceID(), &Step, nullptr);
+        },
+        target, &canceller, nullptr, kDelayedCallAfterUpdate | kDelayedCallNextFrame, 0.0f, 0.0f);
+    Queue(plain, 0.0f, 0.0f, kDelayedCallEndOfFrame);
+    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &b, &StepperCleanup);
+    g_StepperCleanups.clear();
+    clock.frame = 1;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"a", "cancel", "plain"}));
+    // b waited from before the pass, a was queued again in it.
+    EXPECT_EQ(g_StepperCleanups, Strings({"b", "a"}));
+    EXPECT_EQ(a.held + b.held, 0);
+    EXPECT_EQ(plain.cleanups, 1);
+    EXPECT_EQ(manager->GetCallCount(), 0);
 }

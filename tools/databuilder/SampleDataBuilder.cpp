@@ -48,6 +48,7 @@
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
+#include "runtime/ui/text/Font.h"
 #include "tools/databuilder/StoredShader.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 #include "tools/shaderblobs/CompiledProgramWriter.h"
@@ -68,6 +69,13 @@ constexpr int64_t kSpritesMaterialLocal = kSampleDefaultSpriteMaterialLocal;
 // The render settings' default spot cookie.
 constexpr int64_t kSoftCookieLocal = 10001;
 constexpr int kSoftCookieSize = 32;
+// The built-in font "Arial.ttf": its material, the font and its atlas texture.
+constexpr int64_t kArialMaterialLocal = 10100;
+constexpr int64_t kArialFontLocal = 10102;
+constexpr int64_t kArialTextureLocal = 10103;
+// The file the built-in font embeds: DejaVu Sans from fonts-dejavu-core,
+// installed by scripts/setup (content/fonts/Arial.ttf.txt holds its licence).
+constexpr const char* kArialFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Build settings: the one scene, and OpenGL ES 3 before OpenGL ES 2.
 constexpr const char* kFirstScenePath = "Assets/Scenes/Main.tavro";
 const int32_t kGraphicsAPIs[] = {11, 8};
@@ -1006,6 +1014,41 @@ void BuildSoftCookie(Texture2D& texture)
     texture.SetPixels32(0, pixels.data(), int(pixels.size()));
 }
 
+// The built-in dynamic font: an installed font file embedded whole, its own
+// atlas texture and material; its metrics come from the file when it loads.
+bool BuildBuiltinFont(WrittenObjects& written, std::string& error)
+{
+    std::FILE* file = std::fopen(kArialFontFile, "rb");
+    std::vector<char> bytes;
+    if (file != nullptr)
+    {
+        char buffer[65536];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), file)) != 0;)
+            bytes.insert(bytes.end(), buffer, buffer + read);
+        std::fclose(file);
+    }
+    if (bytes.empty())
+    {
+        error = std::string("cannot read the built-in font's file ") + kArialFontFile;
+        return false;
+    }
+    Material& material = written.Make<Material>(Reference(0, kArialMaterialLocal));
+    material.SetName("Font Material");
+    Texture2D& texture = written.Make<Texture2D>(Reference(0, kArialTextureLocal));
+    texture.SetName("Font Texture");
+    texture.InitTexture(256, 256, kTexFormatAlpha8, 0, 1, -1, 0);
+    auto& font = written.Make<TextRenderingPrivate::Font>(Reference(0, kArialFontLocal));
+    font.Reset();
+    font.SetName("Arial");
+    font.m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
+    font.m_FontSize = 16;
+    font.m_FontNames.emplace_back("Arial");
+    font.m_FontData.assign(bytes.data(), bytes.data() + bytes.size());
+    font.m_DefaultMaterial = &material;
+    font.m_Texture = &texture;
+    return true;
+}
+
 // The built-in resources: the error, clear and default sprite shaders, each
 // with its compiled programs, the default sprite material and the spot
 // cookie.
@@ -1048,6 +1091,8 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
     sprites.SetName("Sprites-Default");
     sprites.SetShader(&referenced.Make<Shader>(Reference(0, kSpritesShaderLocal)));
     BuildSoftCookie(written.Make<Texture2D>(Reference(0, kSoftCookieLocal)));
+    if (!BuildBuiltinFont(written, error))
+        return false;
     written.AddTo(writer);
     return Write(writer, folder, "tavro default resources", error);
 }

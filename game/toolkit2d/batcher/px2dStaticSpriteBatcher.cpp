@@ -432,34 +432,90 @@ template <class T> void SwitchOn(bool& on, bool needed, BatchChannel<T>& channel
     channel.Reserve(0, written);
     channel.Clear(0, written);
 }
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t IndexLanes __attribute__((vector_size(16)));
+
+// One corner scaled and placed by an affine transform's three rows side by
+// side, each lane summed in the order the scalar form sums its row: the same
+// bits as TransformPointAffine of the scaled corner.
+inline Lanes PlaceCorner(const Vector3& corner, Vector3 spriteScale, Lanes c0, Lanes c1, Lanes c2, Lanes c3)
+{
+    const Vector3 scaled = Vector3::Scale(corner, spriteScale);
+    Lanes p = c0 * scaled.x;
+    p = p + c1 * scaled.y;
+    p = p + c2 * scaled.z;
+    return p + c3;
+}
+
+// A sprite of four corners and two triangles, the batch's usual entry,
+// written with its counts known: the four corners' twelve floats go out as
+// three stores, the uvs and indices as whole lanes.
+void WritePlainQuad(Vector3* __restrict positions, Vector2* __restrict uvs, int32_t* __restrict indices,
+                    int32_t offset, const Vector3* __restrict corners, const Vector2* __restrict cornerUvs,
+                    const int32_t* __restrict cornerIndices, Vector3 spriteScale, Lanes c0, Lanes c1,
+                    Lanes c2, Lanes c3, bool flatten)
+{
+    Lanes p0 = PlaceCorner(corners[0], spriteScale, c0, c1, c2, c3);
+    Lanes p1 = PlaceCorner(corners[1], spriteScale, c0, c1, c2, c3);
+    Lanes p2 = PlaceCorner(corners[2], spriteScale, c0, c1, c2, c3);
+    Lanes p3 = PlaceCorner(corners[3], spriteScale, c0, c1, c2, c3);
+    if (flatten)
+        p0[2] = p1[2] = p2[2] = p3[2] = 0.0f;
+    const Lanes first = {p0[0], p0[1], p0[2], p1[0]};
+    const Lanes second = {p1[1], p1[2], p2[0], p2[1]};
+    const Lanes third = {p2[2], p3[0], p3[1], p3[2]};
+    char* out = reinterpret_cast<char*>(positions + offset);
+    std::memcpy(out, &first, sizeof first);
+    std::memcpy(out + 16, &second, sizeof second);
+    std::memcpy(out + 32, &third, sizeof third);
+    std::memcpy(uvs + offset, cornerUvs, 4 * sizeof(Vector2));
+    IndexLanes low;
+    std::memcpy(&low, cornerIndices, sizeof low);
+    low += offset;
+    std::memcpy(indices, &low, sizeof low);
+    indices[4] = offset + cornerIndices[4];
+    indices[5] = offset + cornerIndices[5];
+}
+
 // A plain sprite's corners scaled, placed and written beside its uvs and
 // indices in one go: the same points as the builder's scaled corners placed
 // afterwards (a scale by one changes no bit), without writing them twice.
 void WritePlainSprite(Vector3* __restrict positions, Vector2* __restrict uvs, int32_t* __restrict indices,
                       int32_t offset, int32_t indexOffset, px2dSpriteRecord* record, Vector3 spriteScale,
-                      const Matrix4x4& placement, bool flatten)
+                      const Matrix4x4& m, bool flatten)
 {
     const int32_t count = int32_t(record->vertexPositions->Length());
     const Vector3* __restrict corners = record->vertexPositions->Data();
-    // A copy the writes below cannot alias, kept in registers.
-    const Matrix4x4 m = placement;
-    const bool affine = m.m30 == 0 && m.m31 == 0 && m.m32 == 0 && m.m33 == 1;
-    positions += offset;
+    const int32_t* __restrict source = record->triangleIndices->Data();
+    const int32_t indexCount = int32_t(record->triangleIndices->Length());
+    // The matrix's columns as they lie in memory; their last lanes, the
+    // bottom row, only decide whether the transform is affine, and what the
+    // corners' last lanes come to is never written.
+    Lanes c0, c1, c2, c3;
+    std::memcpy(&c0, &m.m00, sizeof c0);
+    std::memcpy(&c1, &m.m01, sizeof c1);
+    std::memcpy(&c2, &m.m02, sizeof c2);
+    std::memcpy(&c3, &m.m03, sizeof c3);
+    const Lanes bottom =
+        __builtin_shuffle(__builtin_shuffle(c0, c1, IndexLanes{3, 7, 3, 7}),
+                          __builtin_shuffle(c2, c3, IndexLanes{3, 7, 3, 7}), IndexLanes{0, 1, 4, 5});
+    const IndexLanes isAffine = bottom == Lanes{0, 0, 0, 1};
+    uint64_t halves[2];
+    std::memcpy(halves, &isAffine, sizeof halves);
+    const bool affine = (halves[0] & halves[1]) == ~uint64_t(0);
+    indices += indexOffset;
     if (affine)
     {
-        // The affine transform's three rows side by side, each lane summed
-        // in the order the scalar form sums its row: the same bits.
-        typedef float Lanes __attribute__((vector_size(16)));
-        const Lanes c0 = {m.m00, m.m10, m.m20, 0}, c1 = {m.m01, m.m11, m.m21, 0},
-                    c2 = {m.m02, m.m12, m.m22, 0}, c3 = {m.m03, m.m13, m.m23, 0};
+        if (count == 4 && indexCount == 6)
+        {
+            WritePlainQuad(positions, uvs, indices, offset, corners, record->vertexUvs->Data(), source,
+                           spriteScale, c0, c1, c2, c3, flatten);
+            return;
+        }
         for (int32_t j = 0; j < count; ++j)
         {
-            const Vector3 scaled = Vector3::Scale(corners[j], spriteScale);
-            Lanes p = c0 * scaled.x;
-            p = p + c1 * scaled.y;
-            p = p + c2 * scaled.z;
-            p = p + c3;
-            positions[j] = Vector3(p[0], p[1], flatten ? 0.0f : p[2]);
+            const Lanes p = PlaceCorner(corners[j], spriteScale, c0, c1, c2, c3);
+            positions[offset + j] = Vector3(p[0], p[1], flatten ? 0.0f : p[2]);
         }
     }
     else
@@ -468,12 +524,9 @@ void WritePlainSprite(Vector3* __restrict positions, Vector2* __restrict uvs, in
             Vector3 p = m.TransformPoint(Vector3::Scale(corners[j], spriteScale));
             if (flatten)
                 p.z = 0;
-            positions[j] = p;
+            positions[offset + j] = p;
         }
     std::copy(record->vertexUvs->Data(), record->vertexUvs->Data() + count, uvs + offset);
-    const int32_t* __restrict source = record->triangleIndices->Data();
-    const int32_t indexCount = int32_t(record->triangleIndices->Length());
-    indices += indexOffset;
     for (int32_t k = 0; k < indexCount; ++k)
         indices[k] = offset + source[k];
 }
@@ -557,7 +610,15 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
                 switch (entry->kind)
                 {
                 case px2dBatchEntryKind::plainSprite:
-                    Builder::DescribePlainSprite(nv, ni, record);
+                    // The builder's own description where an array is missing:
+                    // it says so.
+                    if (record->vertexPositions != nullptr && record->triangleIndices != nullptr)
+                    {
+                        nv = int32_t(record->vertexPositions->Length());
+                        ni = int32_t(record->triangleIndices->Length());
+                    }
+                    else
+                        Builder::DescribePlainSprite(nv, ni, record);
                     break;
                 case px2dBatchEntryKind::tiledSprite:
                     Builder::DescribeTiledSprite(nv, ni, record, entry->extent);
@@ -705,8 +766,12 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
             }
             std::fill(colours->Data() + offset, colours->Data() + end, packed);
         }
-        entry->boxCentre = boxCentre;
-        entry->boxExtents = boxExtents;
+        // A batch written again mostly finds its boxes as they were: left
+        // alone, the entries' memory stays clean and is not written back.
+        if (std::memcmp(&entry->boxCentre, &boxCentre, sizeof boxCentre) != 0)
+            entry->boxCentre = boxCentre;
+        if (std::memcmp(&entry->boxExtents, &boxExtents, sizeof boxExtents) != 0)
+            entry->boxExtents = boxExtents;
 
         if (!placed)
             PlaceVertices(positions->Data() + offset, nv, *placement, spriteScale, flatten);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/ui/text/Font.h"
+
 #include "Classes/Tavro/DisplayManager.h"
 #include "Classes/TavroAppController.h"
 #include "platform-ios/DeviceInfo.h"
@@ -146,6 +148,17 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     ASSERT_NE(Shader::GetClearShader(), nullptr);
     EXPECT_TRUE(Shader::GetClearShader()->IsSupported());
     EXPECT_EQ(Shader::GetClearShader(), GetBuiltinResourceManager().GetResource(48, "Internal-Clear.shader"));
+    // The built-in font is the embedded DejaVu Sans, answering to "Arial" too,
+    // and draws its glyphs into its own atlas.
+    auto* arial = dynamic_object_cast<TextRenderingPrivate::Font>(
+        GetBuiltinResourceManager().GetResource(128, "Arial.ttf"));
+    ASSERT_NE(arial, nullptr);
+    EXPECT_TRUE(arial->IsDynamic());
+    EXPECT_EQ(arial->m_FontNames, (FontFamilyNames{"DejaVu Sans", "Arial"}));
+    EXPECT_GT(arial->m_Ascent, 0.0f);
+    const uint16_t text[] = {'A', 'g'};
+    EXPECT_TRUE(arial->RequestCharacters(text, 2, 0, 0, nullptr, 1.0f));
+    EXPECT_GT(arial->GetCharacterAdvance('A', 0, 0), 0.0f);
     EXPECT_EQ(g_SceneEvents, (std::vector<std::string>{"before 2 camera asleep", "after 2 camera awake"}));
     EXPECT_EQ(log.Console().find("Initialize engine version: "),
               log.Console().rfind("Initialize engine version: "));

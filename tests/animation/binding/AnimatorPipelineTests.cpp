@@ -144,7 +144,7 @@ TEST_F(AnimatorPipelineTest, UnscaledTimeAnimatorsAdvanceByTheUnscaledDelta)
 
 TEST_F(AnimatorPipelineTest, HumanoidsWrittenOnTheWorkersMatchOneThread)
 {
-    constexpr int kCount = 12;
+    constexpr int kCount = 100;
     TestAvatar& avatar = MakeAvatar("Body", true);
     std::vector<std::vector<Transform*>> characters(kCount);
     for (int i = 0; i < kCount; ++i)

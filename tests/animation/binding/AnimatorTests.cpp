@@ -11,12 +11,15 @@
 #include "runtime/animation/Animator.h"
 #include "runtime/animation/KinrovaAnimation.h"
 #include "runtime/animation/TransformBindings.h"
+#include "runtime/animation/kinrova/human/HumanNameLists.h"
+#include "runtime/animation/kinrova/names/HumanCurveNames.h"
 #include "runtime/animation/kinrova/skeleton/Skeleton.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
 #include "runtime/scene/DestroyObject.h"
 #include "tests/animation/binding/AnimatorScene.h"
 #include "tests/audio/AudioSceneTestSupport.h"
+#include "tests/support/CorruptedFiles.h"
 #include "tests/support/ObjectFiles.h"
 #include "tests/support/ReportCapture.h"
 
@@ -77,6 +80,15 @@ TEST_F(AnimatorTest, StoredFieldsReadBackAndAVersion2PhysicsFlagBecomesTheUpdate
         EXPECT_TRUE(old->GetApplyRootMotion());
         DestroyObjectWithChecks(old, true);
     }
+}
+
+TEST_F(AnimatorTest, TheClassSetUpBuildsTheHumanNameTables)
+{
+    EXPECT_STRNE(kinrova::HumanCurveName(0), "");
+    EXPECT_STRNE(kinrova::HumanCurveName(kinrova::kHumanCurveCount - 1), "");
+    ASSERT_NE(kinrova::HumanMuscleNames(), nullptr);
+    EXPECT_FALSE(kinrova::HumanMuscleNames()->empty());
+    ASSERT_NE(kinrova::HumanBoneNames(), nullptr);
 }
 
 TEST_F(AnimatorTest, TriggersWithoutAControllerAnswer64AndOnlyThreeResultsAreReported)
@@ -175,6 +187,56 @@ TEST_F(AnimatorTest, TheAvatarRootIsTheTransformWhoseChildrenMatchTheSkeleton)
     ASSERT_TRUE(animator.PrepareForUpdate());
     EXPECT_EQ(animator.GetAvatarRoot(), &character);
     EXPECT_EQ(animator.GetAvatarName(), nullptr);
+    // So does one to an object that does not exist.
+    animator.SetAvatar(0x7FFF0001);
+    ASSERT_TRUE(animator.PrepareForUpdate());
+    EXPECT_EQ(animator.GetAvatarRoot(), &character);
+}
+
+TEST_F(AnimatorTest, DamagedCopiesOfAToolsWrittenLevelWithAnimatorsReadWithoutCrashing)
+{
+    TestAvatar& avatar = MakeAvatar("Body", false);
+    Animator& animator = Add<Animator>(Make("a"));
+    animator.SetAvatar(avatar.GetInstanceID());
+    animator.SetCullingMode(Animator::kCullCompletely);
+    animator.SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    Animator& other = Add<Animator>(Make("b"));
+    other.SetHasTransformHierarchy(false);
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    writer.AddEngineObject(1, animator);
+    writer.AddEngineObject(2, other);
+    dynamic_array<uint8_t> level(kMemTempAlloc);
+    ASSERT_TRUE(writer.Write(level));
+    GameObject& host = Make("host");
+    auto open = [&](const uint8_t* bytes, uint64_t size)
+    {
+        int32_t result = 0;
+        SerializedFile* file = OpenSerializedFileFromMemory(bytes, size, 0, result);
+        if (file == nullptr)
+            return false;
+        auto* first = CreateScratchObject<Animator>();
+        auto* second = CreateScratchObject<Animator>();
+        Object* targets[2] = {first, second};
+        ReadEveryObjectInto(*file, targets, 2);
+        file->Release();
+        // Whatever the references became, they bind an avatar or none.
+        Animator& bound = Add<Animator>(host);
+        bound.SetAvatar(first->GetAvatarReference().GetInstanceID());
+        bound.SetController(first->GetControllerInstanceID());
+        bound.SetCullingMode(first->GetCullingMode());
+        bound.SetUpdateMode(first->GetUpdateMode());
+        EXPECT_TRUE(bound.PrepareForUpdate());
+        EXPECT_EQ(bound.GetRuntimeAnimatorController(), nullptr);
+        DestroyObjectWithChecks(&bound, true);
+        DestroyObjectWithChecks(first, true);
+        DestroyObjectWithChecks(second, true);
+        return true;
+    };
+    ReportCapture quiet;
+    EXPECT_TRUE(open(level.data(), level.size()));
+    OpenEveryTruncation(level, open, "animator level");
+    std::mt19937 random(20261218);
+    EXPECT_GT(OpenBitFlippedCopies(level, open, random, 200), 0);
 }
 
 TEST_F(AnimatorTest, BoneHashesMapToSkeletonNodesOnlyWithoutATransformHierarchy)

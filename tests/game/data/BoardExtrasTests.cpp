@@ -15,6 +15,8 @@
 #include "tests/game/battle/TrapScene.h"
 #include "tests/support/ReportCapture.h"
 
+namespace BoardExtrasTests
+{
 namespace
 {
 using game::RegionOverlay;
@@ -219,3 +221,4 @@ TEST_F(RegionOverlayScene, WithoutTheOverlayPrefabNothingIsLaidAndTheGapIsReport
 }
 
 } // namespace
+} // namespace BoardExtrasTests

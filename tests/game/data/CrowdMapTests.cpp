@@ -11,6 +11,8 @@
 #include "tests/game/data/LogCatcher.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace CrowdMapTests
+{
 namespace
 {
 using game::CrowdGroup;
@@ -233,3 +235,4 @@ TEST_F(CrowdClearance, AStartPointOffTheBoardFails)
 }
 
 } // namespace
+} // namespace CrowdMapTests

@@ -14,6 +14,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
+namespace DataRepositoryTests
+{
 namespace
 {
 using game::DataRepository;
@@ -353,3 +355,4 @@ TEST_F(DataRepositoryScene, ABrokenDocumentIsReportedWithItsNameAndPathAndNothin
 }
 
 } // namespace
+} // namespace DataRepositoryTests

@@ -24,6 +24,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
+namespace FieldManagerTests
+{
 namespace
 {
 using game::FieldManager;
@@ -573,3 +575,4 @@ TEST_F(BoardCollection, TheBoardKeepsItsTilesThroughACollection)
     EXPECT_EQ(m_Board->GetTile(1, 4)->row, 1);
 }
 } // namespace
+} // namespace FieldManagerTests

@@ -18,6 +18,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
+namespace FieldVisualBuilderTests
+{
 namespace
 {
 using game::FieldVisualBuilder;
@@ -243,3 +245,4 @@ TEST_F(FieldVisualBuilderScene, ASpriteTheCollectionLacksDrawsItsDefaultAndIsRep
 }
 
 } // namespace
+} // namespace FieldVisualBuilderTests

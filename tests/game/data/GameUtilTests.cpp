@@ -17,6 +17,8 @@ class TrapProbe final : public TavroEngine::PravikBehaviour
 };
 PRAVIK_DEFINE_CLASS(TrapProbe, {.image = game::kGameImage, .nameSpace = "GameTests", .name = "TrapProbe"});
 
+namespace GameUtilTests
+{
 namespace
 {
 using game::GameUtil;
@@ -90,4 +92,5 @@ TEST(GameUtil, SwapExchangesTwoVariablesAndLeavesOneAlone)
 }
 
 } // namespace
+} // namespace GameUtilTests
 } // namespace GameTests

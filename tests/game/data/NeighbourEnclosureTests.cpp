@@ -6,6 +6,8 @@
 #include "game/data/board/FieldManager.h"
 #include "tests/game/data/BoardScene.h"
 
+namespace NeighbourEnclosureTests
+{
 namespace
 {
 
@@ -53,3 +55,4 @@ TEST_F(NeighbourEnclosure, AGateIsNotWalkedThroughButIsNotOpenGroundEither)
 }
 
 } // namespace
+} // namespace NeighbourEnclosureTests

@@ -25,6 +25,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/menus/MenuScene.h"
 
+namespace ScreenBehaviourTests
+{
 namespace
 {
 using game::MenuLinks;
@@ -363,3 +365,4 @@ TEST_F(ExpBars, TheBarRisesIntoPlaceAndItsLayersWrapBackPastHalfTheWidth)
 }
 
 } // namespace
+} // namespace ScreenBehaviourTests

@@ -17,6 +17,8 @@
 #include "tests/game/data/RulesScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace SkillTargetingTests
+{
 namespace
 {
 using game::SkillTargeting;
@@ -384,3 +386,4 @@ TEST_F(SkillTargetingTest, TrapDamageCountsFromTheCellCentreAndSparesBlockingTra
 }
 
 } // namespace
+} // namespace SkillTargetingTests

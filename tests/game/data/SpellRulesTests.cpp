@@ -83,6 +83,8 @@ PRAVIK_DEFINE_CLASS(TintedObject, {.image = game::kGameImage,
 
 } // namespace GameTests
 
+namespace SpellRulesTests
+{
 namespace
 {
 using game::DefendedObject;
@@ -525,3 +527,4 @@ TEST_F(SpellRules, LeaveAndFinishEventsEndTheSpellAndFireFiresIt)
 }
 
 } // namespace
+} // namespace SpellRulesTests

@@ -7,6 +7,8 @@
 #include "game/data/targeting/SkillTargeting.h"
 #include "tests/game/flow/StageFlowScene.h"
 
+namespace StageRulesTests
+{
 namespace
 {
 using game::CrowdMap;
@@ -47,3 +49,4 @@ TEST_F(StageRules, AStageStartFillsTheSkillTablesAndEmptiesTheCrowdAndEachFrameS
 }
 
 } // namespace
+} // namespace StageRulesTests

@@ -19,6 +19,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
+namespace VaultTypeRegistrarTests
+{
 namespace
 {
 using game::VaultSpriteType;
@@ -210,3 +212,4 @@ TEST_F(VaultRegistration, DamagedSpriteRecordsFailCleanlyOrRead)
 }
 
 } // namespace
+} // namespace VaultTypeRegistrarTests

@@ -13,6 +13,8 @@
 #include "tests/game/data/BoardScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace WalkingFieldTests
+{
 namespace
 {
 using game::FieldManager;
@@ -523,3 +525,4 @@ TEST(FlowShortcutsTable, TheBuildsTableIsTheOneThePlainLineWalkGives)
 }
 
 } // namespace
+} // namespace WalkingFieldTests

@@ -27,6 +27,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
+namespace BuildBarTests
+{
 namespace
 {
 
@@ -453,3 +455,4 @@ TEST_F(LoadoutCardScene, ATogglingOnShowsDetailsOnlyForThePanelsOwnCards)
 }
 
 } // namespace
+} // namespace BuildBarTests

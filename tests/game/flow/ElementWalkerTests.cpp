@@ -65,6 +65,8 @@ PRAVIK_DEFINE_CLASS(TwoTexts, {.image = game::kGameImage,
 
 } // namespace walker_tests
 
+namespace ElementWalkerTests
+{
 namespace
 {
 using game::ElementWalker;
@@ -140,3 +142,4 @@ TEST_F(ElementWalkerScene, ASourceThatIsNotEnumerableOrWhoseEnumeratorIsNoneOrAT
 }
 
 } // namespace
+} // namespace ElementWalkerTests

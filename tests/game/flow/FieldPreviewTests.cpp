@@ -20,6 +20,8 @@
 #include "tests/game/flow/FlowScene.h"
 #include "tests/support/ReportCapture.h"
 
+namespace FieldPreviewTests
+{
 namespace
 {
 using game::StageFieldPreview;
@@ -157,3 +159,4 @@ TEST_F(FieldPreviewScene, ARowLongerThanTheFirstIsCutToItsLength)
 }
 
 } // namespace
+} // namespace FieldPreviewTests

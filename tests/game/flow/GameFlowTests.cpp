@@ -18,6 +18,8 @@ using game::GameFlowManager;
 using game::ModeType;
 using game::UserDataManager;
 
+namespace GameFlowTests
+{
 namespace
 {
 class GameFlowTest : public StageFlowScene
@@ -365,3 +367,4 @@ TEST_F(GameFlowTest, ARebuildPaysEachTrapAndItsTiersAndSkipsWhatItCannotAfford)
 }
 
 } // namespace
+} // namespace GameFlowTests

@@ -10,6 +10,8 @@
 #include "game/flow/GameGlobals.h"
 #include "tests/game/flow/FlowScene.h"
 
+namespace GameGlobalsTests
+{
 namespace
 {
 using game::GameGlobals;
@@ -143,3 +145,4 @@ TEST_F(StarsScene, TheFirstTwoRunesFixTheRating)
 }
 
 } // namespace
+} // namespace GameGlobalsTests

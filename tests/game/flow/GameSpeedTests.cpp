@@ -11,6 +11,8 @@
 using game::GameFlowManager;
 using TavroEngine::Time;
 
+namespace GameSpeedTests
+{
 namespace
 {
 class GameSpeedTest : public StageFlowScene
@@ -156,3 +158,4 @@ TEST_F(GameSpeedTest, LeavingTheStageResetsTheClockRoutesAndSounds)
     EXPECT_EQ(game::GameSound::resumeCount, resumes + 1);
 }
 } // namespace
+} // namespace GameSpeedTests

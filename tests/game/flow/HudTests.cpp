@@ -42,6 +42,8 @@
 
 #include <cstring>
 
+namespace HudTests
+{
 namespace
 {
 
@@ -964,3 +966,4 @@ TEST_F(TouchScene, TheHoldFillIsRedrawnOnlyWhenItChanges)
 }
 
 } // namespace
+} // namespace HudTests

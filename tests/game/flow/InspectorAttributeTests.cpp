@@ -8,6 +8,8 @@
 #include "platform/pravik/Exception.h"
 #include "tests/game/flow/FlowScene.h"
 
+namespace InspectorAttributeTests
+{
 namespace
 {
 using game::InspectorColorName;
@@ -93,3 +95,4 @@ TEST_F(InspectorAttributeScene, AssetPathsDropTheirPrefixWhateverItsCase)
 }
 
 } // namespace
+} // namespace InspectorAttributeTests

@@ -10,6 +10,8 @@
 using game::LeaderboardManager;
 using GameTests::ScriptedServices;
 
+namespace LeaderboardTests
+{
 namespace
 {
 int64_t s_Ticks = 0;
@@ -168,3 +170,4 @@ TEST_F(LeaderboardTest, TheStageKeyIsTheIdentifiersSecondPart)
     EXPECT_EQ(System::String::ToUtf8(LeaderboardManager::StageKeyOf(System::String::New("a_b_c"))), "b");
 }
 } // namespace
+} // namespace LeaderboardTests

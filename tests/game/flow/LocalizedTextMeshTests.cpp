@@ -12,6 +12,8 @@
 #include "managed/engine/core/GameObject.h"
 #include "tests/game/menus/MenuScene.h"
 
+namespace LocalizedTextMeshTests
+{
 namespace
 {
 using game::GameLanguage;
@@ -125,3 +127,4 @@ TEST_F(LocalizedTextScene, KeysAreShownTranslatedAndAMissingKeyAsItself)
 }
 
 } // namespace
+} // namespace LocalizedTextMeshTests

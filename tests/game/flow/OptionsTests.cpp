@@ -11,6 +11,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
+namespace OptionsTests
+{
 namespace
 {
 using game::GameSound;
@@ -163,3 +165,4 @@ TEST_F(OptionsScene, DamagedStoredValuesAreLoggedAndReplacedByTheDefaults)
 }
 
 } // namespace
+} // namespace OptionsTests

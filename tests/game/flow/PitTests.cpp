@@ -17,6 +17,8 @@
 #include "managed/engine/core/GameObject.h"
 #include "tests/game/flow/StageFlowScene.h"
 
+namespace PitTests
+{
 namespace
 {
 using game::GameFlowManager;
@@ -193,3 +195,4 @@ TEST_F(PitTest, TheDebugButtonsKeepTheirBoundsAndTheSpawnerSpawnsOnRouteZero)
 }
 
 } // namespace
+} // namespace PitTests

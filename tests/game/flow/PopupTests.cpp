@@ -19,6 +19,8 @@
 #include "tests/game/flow/WindowScene.h"
 #include "tests/support/ReportCapture.h"
 
+namespace PopupTests
+{
 namespace
 {
 using game::PopupSpawner;
@@ -289,3 +291,4 @@ TEST_F(PopupScene, DestroyedClonesGiveBackTheirObjectsHandlesAndManagedObjects)
 }
 
 } // namespace
+} // namespace PopupTests

@@ -15,6 +15,8 @@
 #include "tests/game/battle/TrapScene.h"
 #include <box2d/b2_world.h>
 
+namespace RollingHazardTests
+{
 namespace
 {
 using game::RollingHazard;
@@ -209,3 +211,4 @@ TEST_F(RollingHazardScene, ProjectileHitsWearItDownAndAPiercingShotFliesOn)
 }
 
 } // namespace
+} // namespace RollingHazardTests

@@ -31,6 +31,8 @@
 #include "tests/game/flow/WindowScene.h"
 #include "tests/support/ReportCapture.h"
 
+namespace SceneChangeTests
+{
 namespace
 {
 using game::SceneFader;
@@ -355,3 +357,4 @@ TEST_F(SceneChangeScene, TheProgressResetAsksFirstAndWipesOnlyWhenConfirmed)
 }
 
 } // namespace
+} // namespace SceneChangeTests

@@ -30,6 +30,8 @@
 #include "tests/game/flow/FlowScene.h"
 #include "tests/support/ReportCapture.h"
 
+namespace ShippedTextTableTests
+{
 namespace
 {
 using game::DataRepository;
@@ -229,3 +231,4 @@ TEST_F(ShippedTextTable, EveryKeyTheWindowsAskForHasATextInBothLanguages)
     }
 }
 } // namespace
+} // namespace ShippedTextTableTests

@@ -18,6 +18,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/menus/MenuScene.h"
 
+namespace SmallBehaviourTests
+{
 namespace
 {
 using TavroEngine::Vector3;
@@ -116,3 +118,4 @@ TEST_F(SmallBehaviourScene, AFlickerDecorationKeepsItsOwnerAndFlickersItsLightEv
 }
 
 } // namespace
+} // namespace SmallBehaviourTests

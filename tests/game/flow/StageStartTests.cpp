@@ -21,6 +21,8 @@ using game::GameFlowManager;
 using game::UserDataManager;
 using System::String;
 
+namespace StageStartTests
+{
 namespace
 {
 
@@ -163,3 +165,4 @@ TEST_F(StageStartTest, TheSpellTutorialStageLendsTheFirstSpellUntilItIsWon)
 }
 
 } // namespace
+} // namespace StageStartTests

@@ -9,6 +9,8 @@
 #include "tests/game/flow/FlowScene.h"
 #include "tests/support/ReportCapture.h"
 
+namespace TextLocalizerTests
+{
 namespace
 {
 using game::GameLanguage;
@@ -143,3 +145,4 @@ TEST_F(LocalizerScene, AMissingOrDamagedTableIsLoggedAndTextsShowTheirKeys)
 }
 
 } // namespace
+} // namespace TextLocalizerTests

@@ -10,6 +10,8 @@
 
 using System::String;
 
+namespace UtilityTypesTests
+{
 namespace
 {
 class UtilityTypes : public FlowScene
@@ -87,3 +89,4 @@ TEST_F(UtilityTypes, RoutesAreNumberedFromZeroAfterAReset)
     game::Route::ResetCounter();
 }
 } // namespace
+} // namespace UtilityTypesTests

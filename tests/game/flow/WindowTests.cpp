@@ -32,6 +32,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/flow/WindowScene.h"
 
+namespace WindowTests
+{
 namespace
 {
 using game::WindowPrefabs;
@@ -513,3 +515,4 @@ TEST_F(WindowsScene, TheLevelUpWindowSizesItselfToItsRows)
 }
 
 } // namespace
+} // namespace WindowTests

@@ -14,6 +14,8 @@
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/data/effects/EffectsScene.h"
 
+namespace ConditionEffectTests
+{
 namespace
 {
 using game::ConditionEffect;
@@ -130,3 +132,4 @@ TEST_F(ConditionEffectTest, ASlotTheUnitLacksOrNoUnitIsLoggedAndTheEffectDestroy
 }
 
 } // namespace
+} // namespace ConditionEffectTests

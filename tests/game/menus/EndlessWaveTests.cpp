@@ -14,6 +14,8 @@
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace EndlessWaveTests
+{
 namespace
 {
 using game::SpawnGroupInfo;
@@ -313,3 +315,4 @@ TEST_F(EndlessWaves, AnAppendedWaveContinuesTheSequence)
 }
 
 } // namespace
+} // namespace EndlessWaveTests

@@ -11,6 +11,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
+namespace FloatingTextTests
+{
 namespace
 {
 using game::FloatingText;
@@ -86,3 +88,4 @@ TEST_F(FloatingTextTest, AShowDuringTheAnimationStartsItAgainFromTheNewPlace)
 }
 
 } // namespace
+} // namespace FloatingTextTests

@@ -10,6 +10,8 @@
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace GridPathFinderTests
+{
 namespace
 {
 using game::GridPathFinder;
@@ -162,3 +164,4 @@ TEST_F(GridPathScene, TheGridsOwnSizeBoundsTheSearchAndTheStartMayBeTheTarget)
 }
 
 } // namespace
+} // namespace GridPathFinderTests

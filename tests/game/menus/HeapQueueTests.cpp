@@ -32,6 +32,8 @@ public:
 };
 PRAVIK_DEFINE_CLASS(CostNode, {.image = game::kGameImage, .nameSpace = "GameTests", .name = "CostNode"});
 
+namespace HeapQueueTests
+{
 namespace
 {
 using game::HeapQueue;
@@ -93,4 +95,5 @@ TEST(HeapQueue, ANullItemFailsWhenItIsCompared)
 }
 
 } // namespace
+} // namespace HeapQueueTests
 } // namespace GameTests

@@ -19,6 +19,8 @@
 #include "runtime/scene/Transform.h"
 #include "tests/game/menus/MenuScene.h"
 
+namespace MapPanZoomTests
+{
 namespace
 {
 using game::MapPanZoom;
@@ -202,3 +204,4 @@ TEST_F(MapScene, ATouchOnAWindowOfLayer5DoesNotDragUnlessItIsTheMapsOwnCollider)
 }
 
 } // namespace
+} // namespace MapPanZoomTests

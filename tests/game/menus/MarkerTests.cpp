@@ -51,6 +51,8 @@ PRAVIK_DEFINE_CLASS(NoticeHud, {.image = game::kGameImage,
                                 .methods = kNoticeHudMethods});
 } // namespace GameTests
 
+namespace MarkerTests
+{
 namespace
 {
 using game::MarkerManager;
@@ -195,3 +197,4 @@ TEST_F(MarkerTest, TwoOffViewMarkersRaiseOneNoticeEveryTwoSecondsEvenWhilePaused
 }
 
 } // namespace
+} // namespace MarkerTests

@@ -33,6 +33,8 @@
 #include "tests/game/flow/WindowScene.h"
 #include "tests/support/ReportCapture.h"
 
+namespace OptionsMenuTests
+{
 namespace
 {
 using game::OptionsMenu;
@@ -452,3 +454,4 @@ TEST_F(OptionsMenuScene, ALineTallerThanAPageStandsAloneOnItsPage)
 }
 
 } // namespace
+} // namespace OptionsMenuTests

@@ -73,6 +73,8 @@ PRAVIK_DEFINE_CLASS(CountedProjectile, {.image = game::kGameImage,
                                         .methods = kCountedMethods});
 } // namespace GameTests
 
+namespace ProjectileTests
+{
 namespace
 {
 using game::Projectile;
@@ -596,3 +598,4 @@ TEST_F(ProjectileScene, AKindTwentyNineUnitEndsTheTrailOnceThoughTheHitGoesOn)
 }
 
 } // namespace
+} // namespace ProjectileTests

@@ -15,6 +15,8 @@
 #include "tests/game/battle/TrapScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace RouteTrailTests
+{
 namespace
 {
 using game::PrefabLibrary;
@@ -181,3 +183,4 @@ TEST_F(LibraryScene, TheFirstLibraryLoadsItsTablesAndASecondDoesNothing)
 }
 
 } // namespace
+} // namespace RouteTrailTests

@@ -12,6 +12,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
+namespace SelectionInfoWindowTests
+{
 namespace
 {
 
@@ -94,3 +96,4 @@ TEST_F(SelectionInfoScene, ItSlidesInOnceAndStaysASecondAfterTheTrapIsGone)
 }
 
 } // namespace
+} // namespace SelectionInfoWindowTests

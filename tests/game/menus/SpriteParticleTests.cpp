@@ -16,6 +16,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/data/effects/EffectsScene.h"
 
+namespace SpriteParticleTests
+{
 namespace
 {
 using game::SpriteParticle;
@@ -113,3 +115,4 @@ TEST_F(Particles, WithTheGameStoppedTheTouchMarkerStillFadesOnRealTime)
 }
 
 } // namespace
+} // namespace SpriteParticleTests

@@ -86,6 +86,8 @@ PRAVIK_DEFINE_CLASS(LockDebrisDecorator, {.image = game::kGameImage,
                                           .methods = kLockDebrisMethods});
 } // namespace GameTests
 
+namespace StageSelectTests
+{
 namespace
 {
 using game::MenuLinks;
@@ -797,3 +799,4 @@ TEST_F(StageMapCloud, ARestoreNeedsABackupAndReloadsTheMapWithIt)
     EXPECT_EQ(Utf8(MenuLinks::lastScene), StageSelectScreen::kMapScene);
 }
 } // namespace
+} // namespace StageSelectTests

@@ -14,6 +14,8 @@
 #include "runtime/settings/InputManager.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
+namespace StatusBarTests
+{
 namespace
 {
 using game::StatusBar;
@@ -130,3 +132,4 @@ TEST_F(StatusBarTest, AnAlwaysShownBarStaysAndTurningItOffLetsItGo)
 }
 
 } // namespace
+} // namespace StatusBarTests

@@ -20,6 +20,8 @@
 #include "tests/game/menus/MenuScene.h"
 #include <box2d/b2_world.h>
 
+namespace TitleScreenTests
+{
 namespace
 {
 using game::MenuLinks;
@@ -142,3 +144,4 @@ TEST_F(TitleScreenScene, ATapAfterTheLeaveHasBegunScattersButAsksForTheSceneOnce
 }
 
 } // namespace
+} // namespace TitleScreenTests

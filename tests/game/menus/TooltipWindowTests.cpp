@@ -29,6 +29,8 @@
 #include "platform/pravik/Exception.h"
 #include "tests/game/menus/MenuScene.h"
 
+namespace TooltipWindowTests
+{
 namespace
 {
 using game::TooltipWindow;
@@ -262,3 +264,4 @@ TEST_F(UpgradeTextScene, AWaveOnRoute3AloneShowsOneSectionNumbered4WithoutATrail
 }
 
 } // namespace
+} // namespace TooltipWindowTests

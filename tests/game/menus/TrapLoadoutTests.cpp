@@ -15,6 +15,8 @@
 #include "tests/game/battle/hud/BuildUiScene.h"
 #include "tests/game/flow/FlowScene.h"
 
+namespace TrapLoadoutTests
+{
 namespace
 {
 using game::BuildCard;
@@ -150,3 +152,4 @@ TEST_F(TrapLoadoutScene, ASlotCardEmptiesItsTrapSlotBelow10AndTheSpellSlotFrom10
 }
 
 } // namespace
+} // namespace TrapLoadoutTests

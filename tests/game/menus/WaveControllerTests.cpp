@@ -74,6 +74,8 @@ PRAVIK_DEFINE_CLASS(WaveHud, {.image = game::kGameImage,
 
 } // namespace GameTests
 
+namespace WaveControllerTests
+{
 namespace
 {
 using game::WaveController;
@@ -628,3 +630,4 @@ TEST_F(WaveScene, ACustomLevelReadsItsWavesFromItsFolderOnly)
 }
 
 } // namespace
+} // namespace WaveControllerTests

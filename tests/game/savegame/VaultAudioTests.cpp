@@ -8,6 +8,8 @@
 #include "tests/platform/audiokit/KitTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
+namespace VaultAudioTests
+{
 namespace
 {
 using game::Vault;
@@ -47,3 +49,4 @@ TEST_F(VaultAudio, AWaveFileOfTheSaveFolderLoadsAsAClip)
 }
 
 } // namespace
+} // namespace VaultAudioTests

@@ -10,6 +10,8 @@
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace VaultCorruptionTests
+{
 namespace
 {
 using game::Vault;
@@ -203,3 +205,4 @@ TEST_F(VaultCorruption, ARelativeIdentifierThatClimbsOutIsRefused)
 }
 
 } // namespace
+} // namespace VaultCorruptionTests

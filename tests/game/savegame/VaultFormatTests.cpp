@@ -8,6 +8,8 @@
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace VaultFormatTests
+{
 namespace
 {
 using game::Vault;
@@ -178,3 +180,4 @@ TEST_F(VaultFormat, AValueWithoutASerialiserIsRefusedBeforeAnythingIsStored)
 }
 
 } // namespace
+} // namespace VaultFormatTests

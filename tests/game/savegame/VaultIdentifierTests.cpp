@@ -7,6 +7,8 @@
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace VaultIdentifierTests
+{
 namespace
 {
 using game::Vault;
@@ -169,3 +171,4 @@ TEST_F(VaultIdentifiers, AnImageIsSavedAsPngAndLoadedIntoANewTexture)
 }
 
 } // namespace
+} // namespace VaultIdentifierTests

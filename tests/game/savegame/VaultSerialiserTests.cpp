@@ -14,6 +14,8 @@
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace VaultSerialiserTests
+{
 namespace
 {
 using game::Vault;
@@ -383,3 +385,4 @@ TEST_F(VaultAutoSaveTest, WithEveryFlagOffNothingIsWrittenAndAfterTheFinalSaveNo
 }
 
 } // namespace
+} // namespace VaultSerialiserTests

@@ -7,6 +7,8 @@
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace VaultStorageTests
+{
 namespace
 {
 using game::Vault;
@@ -86,3 +88,4 @@ TEST_F(VaultStorage, AMissingFileFailsToLoadButAMissingPreferencesKeyIsEmpty)
 }
 
 } // namespace
+} // namespace VaultStorageTests

@@ -16,6 +16,8 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ReportCapture.h"
 
+namespace VaultWebTests
+{
 namespace
 {
 using game::Vault;
@@ -394,3 +396,4 @@ TEST_F(VaultWebTest, TheEngineResumesAnUploadOnceItsRequestHasFinished)
 }
 
 } // namespace
+} // namespace VaultWebTests

@@ -56,6 +56,8 @@ PRAVIK_DEFINE_CLASS(BellRope, {.image = game::kGameImage,
                                .methods = kBellRopeMethods});
 } // namespace GameTests
 
+namespace DeckAudioSourceTests
+{
 namespace
 {
 using SoundDeck::AudioSubscription;
@@ -384,3 +386,4 @@ TEST_F(DeckAudio, ARepeatedShortcutPlaysForItsCountOfClipsOrItsDuration)
 }
 
 } // namespace
+} // namespace DeckAudioSourceTests

@@ -24,6 +24,8 @@
 #include "tests/game/battle/TrapScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace BoardBaseTests
+{
 namespace
 {
 using game::GameBehaviour;
@@ -419,3 +421,4 @@ TEST_F(BoardBase, EndpointCellsTakeTheirShapesSpriteAndMarker)
 }
 
 } // namespace
+} // namespace BoardBaseTests

@@ -12,6 +12,8 @@
 #include "managed/engine/math/Collision.h"
 #include "tests/game/battle/units/UnitScene.h"
 
+namespace ImpactTileTests
+{
 namespace
 {
 using game::Unit;
@@ -78,3 +80,4 @@ TEST_F(ImpactTiles, KillOnlyUnitsThrownIntoThemFastEnough)
 }
 
 } // namespace
+} // namespace ImpactTileTests

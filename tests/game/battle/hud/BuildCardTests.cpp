@@ -16,6 +16,8 @@
 #include "tests/game/battle/hud/BuildUiScene.h"
 #include "tests/game/data/LogCatcher.h"
 
+namespace BuildCardTests
+{
 namespace
 {
 using game::BuildCard;
@@ -290,3 +292,4 @@ TEST_F(BuildCardTest, AMenuCardShowsItsLevelOnEveryLabelAndHidesOnlyTheFirstForZ
 }
 
 } // namespace
+} // namespace BuildCardTests

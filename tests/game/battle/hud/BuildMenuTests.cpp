@@ -27,6 +27,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
+namespace BuildMenuTests
+{
 namespace
 {
 using game::BuildCard;
@@ -420,3 +422,4 @@ TEST_F(BuildMenuTest, TheMenuStandsWhereItsTileShowsAtTheZoom)
 }
 
 } // namespace
+} // namespace BuildMenuTests

@@ -20,6 +20,8 @@
 #include "tests/game/battle/units/UnitScene.h"
 #include "tests/game/data/LogCatcher.h"
 
+namespace DebrisSpriteTests
+{
 namespace
 {
 using game::DebrisSprite;
@@ -405,3 +407,4 @@ TEST_F(Debris, PlacingWithASoundStopsThePieceWhereItIs)
 }
 
 } // namespace
+} // namespace DebrisSpriteTests

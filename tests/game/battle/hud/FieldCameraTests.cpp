@@ -12,6 +12,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
+namespace FieldCameraTests
+{
 namespace
 {
 using TavroEngine::Vector3;
@@ -229,3 +231,4 @@ TEST_F(FieldCameraTest, ZoomingOutEasesBackToOneAndIsUiOpenFollowsTheHud)
 }
 
 } // namespace
+} // namespace FieldCameraTests

@@ -11,6 +11,8 @@
 #include "managed/engine/core/Time.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace PlacementMarkerTests
+{
 namespace
 {
 using game::PlacementMarker;
@@ -167,3 +169,4 @@ TEST_F(SmallBehaviours, SelfDestroyersGoAtTheFramesEndAndRotatorsTurnOnGameTime)
 }
 
 } // namespace
+} // namespace PlacementMarkerTests

@@ -12,6 +12,8 @@
 #include "tests/game/data/BoardScene.h"
 #include "tests/game/data/LogCatcher.h"
 
+namespace RouteZoneTests
+{
 namespace
 {
 using game::RouteZone;
@@ -109,3 +111,4 @@ TEST_F(RouteZones, TheTargetFollowsTheAnchorAndFallsBackToTheFarthestReachedCell
 }
 
 } // namespace
+} // namespace RouteZoneTests

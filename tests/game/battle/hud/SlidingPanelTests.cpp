@@ -13,6 +13,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/windows/TutorialScene.h"
 
+namespace SlidingPanelTests
+{
 namespace
 {
 using game::SlidingPanel;
@@ -135,3 +137,4 @@ TEST_F(SlidingPanelTest, ABarWithoutItsAnchorOpensWhereItStands)
 }
 
 } // namespace
+} // namespace SlidingPanelTests

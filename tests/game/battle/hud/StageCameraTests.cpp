@@ -8,6 +8,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/flow/StageFlowScene.h"
 
+namespace StageCameraTests
+{
 namespace
 {
 
@@ -43,3 +45,4 @@ TEST_F(StageCameraTest, AUnitAtAnExitShakesTheCamera)
 }
 
 } // namespace
+} // namespace StageCameraTests

@@ -19,6 +19,8 @@
 #include "managed/engine/rendering/Renderer.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
+namespace TrapPanelTests
+{
 namespace
 {
 using game::TrapActionButton;
@@ -233,3 +235,4 @@ TEST_F(TrapPanelTest, ATierTooltipBesideATrapAtTheScreensLeftEdgeStaysWholeOnThe
 }
 
 } // namespace
+} // namespace TrapPanelTests

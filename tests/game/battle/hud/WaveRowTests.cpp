@@ -71,6 +71,8 @@ PRAVIK_DEFINE_CLASS(SparkleDecorator, {.image = game::kGameImage,
                                        .methods = kSparkleMethods});
 } // namespace GameTests
 
+namespace WaveRowTests
+{
 namespace
 {
 using game::SpawnGroupInfo;
@@ -346,3 +348,4 @@ TEST_F(WaveRowTest, ATappedEndpointPulsesTheRowsThatUseItOnGameTime)
 }
 
 } // namespace
+} // namespace WaveRowTests

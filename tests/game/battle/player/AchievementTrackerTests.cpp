@@ -20,6 +20,8 @@
 #include "managed/engine/core/PlayerPrefs.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
+namespace AchievementTrackerTests
+{
 namespace
 {
 using game::AchievementId;
@@ -452,3 +454,4 @@ TEST_F(StageClear, EachChallengeStageHasItsCondition)
 }
 
 } // namespace
+} // namespace AchievementTrackerTests

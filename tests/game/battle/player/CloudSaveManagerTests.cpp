@@ -16,6 +16,8 @@
 #include "tests/game/battle/player/MemoryCloudStore.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
+namespace CloudSaveManagerTests
+{
 namespace
 {
 using game::CloudSaveManager;
@@ -215,3 +217,4 @@ TEST_F(CloudSave, TheImportWindowShowsTheLocalTotalAndEachSlotOrItsNoDataText)
 }
 
 } // namespace
+} // namespace CloudSaveManagerTests

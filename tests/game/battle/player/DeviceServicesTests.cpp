@@ -13,6 +13,8 @@
 #include "platform/uikit/LocalGameServices.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
+namespace DeviceServicesTests
+{
 namespace
 {
 using game::AchievementTracker;
@@ -97,3 +99,4 @@ TEST_F(DeviceServices, AnUnlockSignedOutIsSentAtTheNextSignInOnALaterFrame)
 }
 
 } // namespace
+} // namespace DeviceServicesTests

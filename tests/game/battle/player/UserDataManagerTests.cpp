@@ -10,6 +10,8 @@
 #include "tests/game/battle/player/PlayerDataScene.h"
 #include "tests/game/data/LogCatcher.h"
 
+namespace UserDataManagerTests
+{
 namespace
 {
 using game::TrapType;
@@ -480,3 +482,4 @@ TEST_F(ManagerScene, UnlockConditionsNeedTheLevelThenAMainStageClearedWithAGem)
 }
 
 } // namespace
+} // namespace UserDataManagerTests

@@ -8,6 +8,8 @@
 #include "tests/game/battle/player/PlayerDataScene.h"
 #include "tests/game/data/LogCatcher.h"
 
+namespace UserDataTextsTests
+{
 namespace
 {
 using game::AchievementRecord;
@@ -231,3 +233,4 @@ TEST_F(TextsScene, ValuesOutOfRangeAreRepairedWithOneWarningPerText)
 }
 
 } // namespace
+} // namespace UserDataTextsTests

@@ -6,6 +6,8 @@
 #include "game/data/DataRepository.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
+namespace UserProgressTests
+{
 namespace
 {
 using game::AchievementRecord;
@@ -254,3 +256,4 @@ TEST_F(ProgressScene, TutorialsArePendingAndModesUnseenUntilMarked)
 }
 
 } // namespace
+} // namespace UserProgressTests

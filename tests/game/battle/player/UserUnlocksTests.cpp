@@ -4,6 +4,8 @@
 #include "platform/pravik/Exception.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
+namespace UserUnlocksTests
+{
 namespace
 {
 using game::ModeType;
@@ -145,3 +147,4 @@ TEST_F(UnlocksScene, TheExperienceMultiplierIsTheProductOfTheActiveModes)
 }
 
 } // namespace
+} // namespace UserUnlocksTests

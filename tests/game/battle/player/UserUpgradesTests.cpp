@@ -4,6 +4,8 @@
 #include "game/data/DataRepository.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
+namespace UserUpgradesTests
+{
 namespace
 {
 using game::ModeType;
@@ -174,3 +176,4 @@ TEST_F(UpgradesScene, ResettingPutsEveryLevelBackToOne)
 }
 
 } // namespace
+} // namespace UserUpgradesTests

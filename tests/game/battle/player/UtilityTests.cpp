@@ -14,6 +14,8 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace UtilityTests
+{
 namespace
 {
 using game::AnalyticsEvents;
@@ -156,3 +158,4 @@ TEST_F(Analytics, NothingIsSentBeforeASuccessfulStartThenTheEventsReachTheCollec
 }
 
 } // namespace
+} // namespace UtilityTests

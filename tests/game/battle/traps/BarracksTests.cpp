@@ -8,6 +8,8 @@
 #include "game/menus/PrefabLibrary.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace BarracksTests
+{
 namespace
 {
 using game::BarracksTrap;
@@ -121,3 +123,4 @@ TEST_F(BarracksScene, EveryRaisedUnitIsCountedAsSummonedByItsKind)
 }
 
 } // namespace
+} // namespace BarracksTests

@@ -14,6 +14,8 @@
 #include "platform/pravik/Json/JsonText.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace BarricadeTests
+{
 namespace
 {
 using game::Barricade;
@@ -252,3 +254,4 @@ TEST_F(BarricadeScene, BuiltOverUnitsItBuriesOrdinaryOnesAndBreaksUnderTheTwoStr
 }
 
 } // namespace
+} // namespace BarricadeTests

@@ -10,6 +10,8 @@
 #include "game/menus/PrefabLibrary.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace BountyCrusherTests
+{
 namespace
 {
 using game::BountyTrap;
@@ -179,3 +181,4 @@ TEST_F(CrusherScene, AtItsConvertingTierTheUnitLeftBehindIsAPrimedWanderer)
     EXPECT_FALSE(plain->get_IsPrimed());
 }
 } // namespace
+} // namespace BountyCrusherTests

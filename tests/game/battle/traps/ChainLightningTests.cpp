@@ -11,6 +11,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace ChainLightningTests
+{
 namespace
 {
 using game::ChainLightningTrap;
@@ -137,3 +139,4 @@ TEST_F(ChainLightningScene, EachBoltIsAShockLinkThatStunsAndDealsTheDamageWhenIt
 }
 
 } // namespace
+} // namespace ChainLightningTests

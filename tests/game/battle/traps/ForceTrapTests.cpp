@@ -8,6 +8,8 @@
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace ForceTrapTests
+{
 namespace
 {
 using game::BlastTrap;
@@ -163,3 +165,4 @@ TEST_F(ForceTrapScene, TheBlastsReloadClipRunsAtItsOwnRateOverTheBoostEveryFrame
 }
 
 } // namespace
+} // namespace ForceTrapTests

@@ -10,6 +10,8 @@
 #include "game/menus/WaveController.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace FortuneTests
+{
 namespace
 {
 using game::FortuneTrap;
@@ -135,3 +137,4 @@ TEST_F(FortuneScene, PointsAddFiveHundredOrARefusalRaisesTheBustChanceByAHundred
 }
 
 } // namespace
+} // namespace FortuneTests

@@ -6,6 +6,8 @@
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace GrinderTests
+{
 namespace
 {
 using game::GrinderTrap;
@@ -125,3 +127,4 @@ TEST_F(GrinderScene, NoHeatLimitMeansNoFractionNotADivisionByZero)
 }
 
 } // namespace
+} // namespace GrinderTests

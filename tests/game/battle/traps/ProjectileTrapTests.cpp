@@ -47,6 +47,8 @@ PRAVIK_DEFINE_CLASS(LoggedProjectile, {.image = game::kGameImage,
                                        .methods = kLoggedMethods});
 } // namespace GameTests
 
+namespace ProjectileTrapTests
+{
 namespace
 {
 using GameTests::LoggedProjectile;
@@ -226,3 +228,4 @@ TEST_F(ProjectileTrapScene, AVolleyBurstFiresItsVolleysOfThreeApartAndStopsWhenD
 }
 
 } // namespace
+} // namespace ProjectileTrapTests

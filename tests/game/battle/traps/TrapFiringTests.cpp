@@ -14,6 +14,8 @@
 #include "managed/engine/core/Random.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace TrapFiringTests
+{
 namespace
 {
 using game::Trap;
@@ -360,3 +362,4 @@ TEST_F(CountdownScene, TheActivationClipsEventsReachTheKindAndAClipThatNeverEnds
 }
 
 } // namespace
+} // namespace TrapFiringTests

@@ -17,6 +17,8 @@
 #include "tests/game/battle/TrapScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace TrapLifeTests
+{
 namespace
 {
 using game::Trap;
@@ -287,3 +289,4 @@ TEST_F(TrapLife, BarricadesAndFortunesHaveNoIndicator)
 }
 
 } // namespace
+} // namespace TrapLifeTests

@@ -31,6 +31,8 @@
 #include "tests/game/flow/FlowScene.h"
 #include "tests/support/ReportCapture.h"
 
+namespace TrapSpawnTableTests
+{
 namespace
 {
 using game::TrapSpawnTable;
@@ -359,3 +361,4 @@ TEST_F(DemoDungeon, UnitsComeEveryThreeTenthsUntilTheFirstPressWhichLeavesOnce)
 }
 
 } // namespace
+} // namespace TrapSpawnTableTests

@@ -45,6 +45,8 @@ PRAVIK_DEFINE_CLASS(RecordedSpreadShot, {.image = game::kGameImage,
                                          .methods = kRecordedSpreadMethods});
 } // namespace GameTests
 
+namespace VortexSpreadTests
+{
 namespace
 {
 using game::SpreadShotTrap;
@@ -229,3 +231,4 @@ TEST_F(SpreadShotScene, TheInstantReloadChanceDecidesWhetherItWaitsForItsCooldow
 }
 
 } // namespace
+} // namespace VortexSpreadTests

@@ -8,6 +8,8 @@
 #include "game/battle/traps/WallLinkTraps.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace WallLinkTests
+{
 namespace
 {
 using game::WallConnectorTrap;
@@ -292,3 +294,4 @@ TEST_F(WallLinkScene, ANewPieceReshapesTheConnectorsBesideIt)
 }
 
 } // namespace
+} // namespace WallLinkTests

@@ -6,6 +6,8 @@
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace WhirlingBladeTests
+{
 namespace
 {
 using game::WhirlingBladeTrap;
@@ -76,3 +78,4 @@ TEST_F(WhirlingBladeScene, DisabledMidSpinItSinksAndIsReadyOnlyAfterTheSequence)
 }
 
 } // namespace
+} // namespace WhirlingBladeTests

@@ -13,6 +13,8 @@
 #include "managed/engine/rendering/Renderer.h"
 #include "tests/game/battle/units/UnitKindScene.h"
 
+namespace BeamStrikeTests
+{
 namespace
 {
 using game::BeamStrike;
@@ -207,3 +209,4 @@ TEST_F(Beam, AUnitThatWalksIntoTheLineAfterTheCastIsNotHit)
 }
 
 } // namespace
+} // namespace BeamStrikeTests

@@ -8,6 +8,8 @@
 #include "game/battle/units/Condition.h"
 #include "tests/game/battle/units/UnitScene.h"
 
+namespace ConditionTests
+{
 namespace
 {
 using game::Condition;
@@ -173,3 +175,4 @@ TEST_F(Conditions, SpreadingSkipsTheCarrierAndUnitsThatAlreadyCarryTheType)
 }
 
 } // namespace
+} // namespace ConditionTests

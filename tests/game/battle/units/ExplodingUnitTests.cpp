@@ -8,6 +8,8 @@
 #include "game/menus/MarkerManager.h"
 #include "tests/game/battle/units/UnitKindScene.h"
 
+namespace ExplodingUnitTests
+{
 namespace
 {
 using game::BomberUnit;
@@ -196,3 +198,4 @@ TEST_F(Exploding, ABomberThatFindsABarricadeAgainRestartsItsOwnMarker)
 }
 
 } // namespace
+} // namespace ExplodingUnitTests

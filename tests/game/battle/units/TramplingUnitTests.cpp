@@ -8,6 +8,8 @@
 #include "game/battle/units/TramplingUnits.h"
 #include "tests/game/battle/units/UnitKindScene.h"
 
+namespace TramplingUnitTests
+{
 namespace
 {
 using game::BerserkerUnit;
@@ -185,3 +187,4 @@ TEST_F(Trampling, ABerserkerRaisesDustAndOnceRevivedChargesToANewPointWhenItReac
 }
 
 } // namespace
+} // namespace TramplingUnitTests

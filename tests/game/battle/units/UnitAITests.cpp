@@ -10,6 +10,8 @@
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "tests/game/battle/units/UnitScene.h"
 
+namespace UnitAITests
+{
 namespace
 {
 using game::SkillTargeting;
@@ -311,3 +313,4 @@ TEST_F(UnitAI, ADefenderAwayFromHomeForASecondWalksBackAndGuardsAgain)
 }
 
 } // namespace
+} // namespace UnitAITests

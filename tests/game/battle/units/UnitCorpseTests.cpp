@@ -31,6 +31,8 @@ PRAVIK_DEFINE_CLASS(QuietAnimator, {.image = game::kGameImage,
 
 } // namespace GameTests
 
+namespace UnitCorpseTests
+{
 namespace
 {
 using game::Unit;
@@ -139,3 +141,4 @@ TEST_F(UnitCorpse, NoCorpseInTheAirWithALargeOvershootOrUnderABarricade)
 }
 
 } // namespace
+} // namespace UnitCorpseTests

@@ -15,6 +15,8 @@
 #include "tests/game/battle/units/UnitScene.h"
 #include "tests/game/data/LogCatcher.h"
 
+namespace UnitDamageTests
+{
 namespace
 {
 using game::Condition;
@@ -332,3 +334,4 @@ TEST_F(UnitDamage, AShownHealthBarWithoutAnEffectsPoolIsLoggedAndTheUnitGoesOn)
 }
 
 } // namespace
+} // namespace UnitDamageTests

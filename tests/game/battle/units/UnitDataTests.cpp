@@ -44,6 +44,8 @@ PRAVIK_DEFINE_CLASS(HoldingTrap, {.image = game::kGameImage,
 
 } // namespace GameTests
 
+namespace UnitDataTests
+{
 namespace
 {
 using game::Unit;
@@ -193,3 +195,4 @@ TEST_F(UnitData, AUnitReachingItsRoutesLinkFollowsTheLinkedFlow)
 }
 
 } // namespace
+} // namespace UnitDataTests

@@ -11,6 +11,8 @@
 #include "game/data/board/FieldManager.h"
 #include "tests/game/battle/units/UnitKindScene.h"
 
+namespace UnitKindTests
+{
 namespace
 {
 using game::Unit;
@@ -182,3 +184,4 @@ TEST_F(UnitKinds, ATransformersHeavyGoreStartsAtALossOfNinety)
 }
 
 } // namespace
+} // namespace UnitKindTests

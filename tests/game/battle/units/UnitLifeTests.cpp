@@ -16,6 +16,8 @@
 #include "tests/game/battle/units/UnitScene.h"
 #include "tests/game/data/LogCatcher.h"
 
+namespace UnitLifeTests
+{
 namespace
 {
 using game::Condition;
@@ -410,3 +412,4 @@ TEST_F(UnitLife, ATypeElevenConditionRaisesUnitTwelveOnlyAfterAReasonZeroDeath)
 }
 
 } // namespace
+} // namespace UnitLifeTests

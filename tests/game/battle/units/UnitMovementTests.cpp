@@ -9,6 +9,8 @@
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "tests/game/battle/units/UnitScene.h"
 
+namespace UnitMovementTests
+{
 namespace
 {
 using game::Unit;
@@ -194,3 +196,4 @@ TEST_F(UnitMovement, AKnockedUnitThatLandsWhileStunnedStaysStunned)
 }
 
 } // namespace
+} // namespace UnitMovementTests

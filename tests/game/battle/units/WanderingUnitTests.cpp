@@ -8,6 +8,8 @@
 #include "game/battle/units/WanderingUnit.h"
 #include "tests/game/battle/units/UnitKindScene.h"
 
+namespace WanderingUnitTests
+{
 namespace
 {
 using game::Unit;
@@ -174,3 +176,4 @@ TEST_F(Wandering, ABarricadeEndsAWalk)
 }
 
 } // namespace
+} // namespace WanderingUnitTests

@@ -13,6 +13,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
+namespace AchievementRowTests
+{
 namespace
 {
 using game::AchievementRow;
@@ -115,3 +117,4 @@ TEST_F(RowScene, TheWindowLaysOutARowPerRecordOnItsFirstShowOnly)
 }
 
 } // namespace
+} // namespace AchievementRowTests

@@ -10,6 +10,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/TrapScene.h"
 
+namespace AchievementToastTests
+{
 namespace
 {
 using game::AchievementToastPopup;
@@ -90,3 +92,4 @@ TEST_F(ToastTest, ThreeUnlocksInOneFrameShowInTurnFiveSecondsEachATenthApart)
 }
 
 } // namespace
+} // namespace AchievementToastTests

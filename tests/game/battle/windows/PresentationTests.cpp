@@ -13,6 +13,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/windows/TutorialScene.h"
 
+namespace PresentationTests
+{
 namespace
 {
 using game::HorizontalAnchor;
@@ -188,3 +190,4 @@ TEST_F(PresentationTest, ANoticeRisesInTwoDecimalStepsBlinksOutAndRestartsFromIt
 }
 
 } // namespace
+} // namespace PresentationTests

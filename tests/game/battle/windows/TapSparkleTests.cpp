@@ -52,6 +52,8 @@ PRAVIK_DEFINE_CLASS(RecordingSparkle, {.image = game::kGameImage,
                                        .methods = kRecordingSparkleMethods});
 } // namespace GameTests
 
+namespace TapSparkleTests
+{
 namespace
 {
 using GameTests::RecordingSparkle;
@@ -120,3 +122,4 @@ TEST_F(TapSparkleTest, AReleaseOverAControlBurstsAtThePointerAndOverAnythingElse
 }
 
 } // namespace
+} // namespace TapSparkleTests

@@ -15,6 +15,8 @@
 #include "tests/game/battle/windows/TutorialScene.h"
 #include "tests/game/data/LogCatcher.h"
 
+namespace TutorialControllerTests
+{
 namespace
 {
 using game::TrapType;
@@ -464,3 +466,4 @@ TEST_F(TutorialTest, AScriptedNewPlayerPlaysTheFirstBattleToItsCheckpoint)
 }
 
 } // namespace
+} // namespace TutorialControllerTests

@@ -15,6 +15,8 @@
 #include "managed/engine/rendering/Texture2D.h"
 #include "tests/game/battle/windows/TutorialScene.h"
 
+namespace TutorialSpotlightTests
+{
 namespace
 {
 using game::TutorialController;
@@ -294,3 +296,4 @@ TEST_F(SpotlightInputTest, AStepThatIsNotTapEndedIgnoresTaps)
 }
 
 } // namespace
+} // namespace TutorialSpotlightTests

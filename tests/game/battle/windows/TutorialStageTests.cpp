@@ -11,6 +11,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/battle/windows/TutorialScene.h"
 
+namespace TutorialStageTests
+{
 namespace
 {
 using game::GameFlowManager;
@@ -123,3 +125,4 @@ TEST_F(TutorialStageTest, BuildingTheTaughtKindsAndStartingTheBattleEndTheirStep
 }
 
 } // namespace
+} // namespace TutorialStageTests

@@ -53,6 +53,8 @@ PRAVIK_DEFINE_CLASS(RecordingPanel, {.image = game::kGameImage,
 
 } // namespace GameTests
 
+namespace UIPanelTests
+{
 namespace
 {
 using game::EaseType;
@@ -379,3 +381,4 @@ TEST(Easing, TheCurvesFollowTheirFormulasAndStopAtTheirEnds)
 }
 
 } // namespace
+} // namespace UIPanelTests

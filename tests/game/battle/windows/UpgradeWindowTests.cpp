@@ -27,6 +27,8 @@
 #include "runtime/settings/InputManager.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
+namespace UpgradeWindowTests
+{
 namespace
 {
 using game::TrapType;
@@ -316,3 +318,4 @@ TEST_F(UpgradeWindowTest, ATabShowsOnlyItsOwnArea)
 }
 
 } // namespace
+} // namespace UpgradeWindowTests

@@ -47,6 +47,8 @@ PRAVIK_DEFINE_CLASS(RecordingPiece, {.image = game::kGameImage,
                                      .methods = kRecordingPieceMethods});
 } // namespace GameTests
 
+namespace DecorationTests
+{
 namespace
 {
 using game::BreakableDecoration;
@@ -161,3 +163,4 @@ TEST_F(Props, APropWithoutItsPieceInTheLibraryStillOpensItsCell)
 }
 
 } // namespace
+} // namespace DecorationTests

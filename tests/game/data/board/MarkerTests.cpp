@@ -54,6 +54,8 @@ PRAVIK_DEFINE_CLASS(StruckUnit, {.image = game::kGameImage,
 
 } // namespace GameTests
 
+namespace MarkerTests
+{
 namespace
 {
 using game::DungeonDecorator;
@@ -255,3 +257,4 @@ TEST_F(Markers, AShockLinkStunsBothEndsStretchesBetweenThemAndHitsItsTargetOnceA
 }
 
 } // namespace
+} // namespace MarkerTests

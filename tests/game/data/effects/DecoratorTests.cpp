@@ -22,6 +22,8 @@
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/data/effects/EffectsScene.h"
 
+namespace DecoratorTests
+{
 namespace
 {
 using game::DungeonDecorator;
@@ -315,3 +317,4 @@ TEST_F(Decorator, TheScreenFlashWithoutAFlowManagerDoesNothing)
 }
 
 } // namespace
+} // namespace DecoratorTests

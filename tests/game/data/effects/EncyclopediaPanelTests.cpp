@@ -16,6 +16,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/menus/MenuScene.h"
 
+namespace EncyclopediaPanelTests
+{
 namespace
 {
 using game::EncyclopediaPanel;
@@ -112,3 +114,4 @@ TEST_F(EncyclopediaScene, TheFirstShowBuildsTheRowsInTheirPlacesAndLaterShowsAdd
 }
 
 } // namespace
+} // namespace EncyclopediaPanelTests

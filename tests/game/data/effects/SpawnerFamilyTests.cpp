@@ -18,6 +18,8 @@
 #include "managed/engine/rendering/Renderer.h"
 #include "tests/game/data/effects/EffectsScene.h"
 
+namespace SpawnerFamilyTests
+{
 namespace
 {
 using game::DungeonDecorator;
@@ -476,3 +478,4 @@ TEST_F(Spawners, TheOrientedAnimationTurnsByItsAngleFadesInAndLeavesAfterASecond
 }
 
 } // namespace
+} // namespace SpawnerFamilyTests

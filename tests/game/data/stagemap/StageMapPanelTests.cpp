@@ -16,6 +16,8 @@
 #include "managed/engine/math/Transform.h"
 #include "tests/game/menus/MenuScene.h"
 
+namespace StageMapPanelTests
+{
 namespace
 {
 using game::StageMapPanel;
@@ -135,3 +137,4 @@ TEST_F(StageMapPanelScene, ANodeClickPicksItsStageAndItsHoverHandsBackTheTicketI
 }
 
 } // namespace
+} // namespace StageMapPanelTests

@@ -103,6 +103,8 @@ PRAVIK_DEFINE_CLASS(HeldLoadRequest, {.image = game::kGameImage,
                                       .methods = kHeldLoadRequestMethods});
 } // namespace GameTests
 
+namespace StageWindowTests
+{
 namespace
 {
 using game::px2dUIToggleButton;
@@ -452,3 +454,4 @@ TEST_F(StageWindowScene, SavingTheSelectionRemembersItForTheStageAndGoesToTheSta
 }
 
 } // namespace
+} // namespace StageWindowTests

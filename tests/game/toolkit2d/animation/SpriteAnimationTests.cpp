@@ -6,6 +6,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace SpriteAnimationTests
+{
 namespace
 {
 using game::px2dAnimClip;
@@ -125,3 +127,4 @@ TEST_F(SpriteAnimations, CopiesAreDeepAndAStillFrameCopyKeepsItsFirstFrameWithOn
 }
 
 } // namespace
+} // namespace SpriteAnimationTests

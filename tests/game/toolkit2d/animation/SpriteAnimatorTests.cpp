@@ -11,6 +11,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace SpriteAnimatorTests
+{
 namespace
 {
 using game::px2dAnimClip;
@@ -274,3 +276,4 @@ TEST_F(SpriteAnimators, TheAnimatedSpriteForwardsToAnAnimatorMadeFromItsOldSetti
 }
 
 } // namespace
+} // namespace SpriteAnimatorTests

@@ -2,8 +2,13 @@
 // material as sub-meshes, placement and the upgrade of old data.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "game/toolkit2d/batcher/px2dStaticSpriteBatcher.h"
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
+#include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Shader.h"
 #include "runtime/physics/EdgeCollider2D.h"
@@ -13,6 +18,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace StaticSpriteBatcherTests
+{
 namespace
 {
 using game::px2dBatchEntry;
@@ -217,6 +224,109 @@ TEST_F(StaticSpriteBatchers, FlattenedBatchesLieAtDepthZero)
     EXPECT_EQ(m_Batcher->batchMesh->get_vertices()->Data()[0].z, 5);
 }
 
+// Every entry's corners are the sprite-scaled corners placed by its matrix
+// (the batch scale's product with it where the batch is scaled), affine or
+// projective, bit for bit; uvs, indices and colours follow each entry, for
+// quads and a fan, flattened or not.
+TEST_F(StaticSpriteBatchers, EveryCornerIsItsScaledCornerPlacedBitForBit)
+{
+    using TavroEngine::Color;
+    using TavroEngine::Color32;
+    using TavroEngine::Matrix4x4;
+    auto* fan = sprite_tests::FanRecord("fan", 5);
+    fan->sourceMaterial = m_X;
+    auto* quad = sprite_tests::QuadRecord("quad", 1.5f, 0.75f, 0.25f, 0.5f, 0.75f, 1.0f);
+    quad->sourceMaterial = m_X;
+    px2dSpriteCollectionData* collection = MakeCollection({quad, fan});
+    std::mt19937 random(5);
+    auto value = [&](float low, float high)
+    { return low + (high - low) * float(random() % 10007) / 10006.0f; };
+    // Corners off the plane, so that the order of a row's sum shows.
+    for (auto* record : {quad, fan})
+        for (Vector3& corner : *record->vertexPositions)
+            corner.z = value(-1, 1);
+    for (int32_t pass = 0; pass < 4; ++pass)
+    {
+        std::vector<px2dBatchEntry*> entries;
+        for (int32_t i = 0; i < 40; ++i)
+        {
+            px2dBatchEntry* entry = Sprite(0);
+            entry->spriteSource = collection;
+            entry->spriteIndex = i % 7 == 3 ? 1 : 0;
+            entry->spriteScale = Vector3(value(-2, 2), value(0.1f, 3), value(-1, 1));
+            entry->tint = Color(value(0, 1), value(0, 1), value(0, 1), value(0, 1));
+            Matrix4x4& m = entry->placementMatrix;
+            if (i % 3 == 0)
+                m = Matrix4x4::FromTranslationRotationScale(
+                    Vector3(value(-50, 50), value(-50, 50), value(-5, 5)),
+                    TavroEngine::Quaternion::FromEulerDegrees(value(0, 360), value(0, 360), value(0, 360)),
+                    Vector3(value(0.5f, 2), value(0.5f, 2), 1));
+            else
+            {
+                float* cells = &m.m00;
+                for (int32_t k = 0; k < 16; ++k)
+                    cells[k] = value(-3, 3);
+                // Every third of the rest is affine, one with a bottom row of -0.
+                if (i % 3 == 1)
+                {
+                    m.m30 = i % 2 ? -0.0f : 0.0f;
+                    m.m31 = m.m32 = 0;
+                    m.m33 = 1;
+                }
+                else
+                    m.m33 += 10; // far from a zero divide
+            }
+            entries.push_back(entry);
+        }
+        m_Batcher->batchScale = pass % 2 ? Vector3(1, 1, 1) : Vector3(value(0.5f, 2), value(0.5f, 2), 2);
+        m_Batcher->batchFlags = pass >= 2 ? px2dStaticSpriteBatcher::flattenDepth : 0;
+        m_Batcher->formatVersion = px2dStaticSpriteBatcher::currentFormatVersion;
+        m_Batcher->batchEntries = pravik::Array<px2dBatchEntry*>::New(uint32_t(entries.size()));
+        std::copy(entries.begin(), entries.end(), m_Batcher->batchEntries->Data());
+        m_Batcher->RebuildBatch();
+
+        Matrix4x4 scale = Matrix4x4::get_identity();
+        scale.m00 = m_Batcher->batchScale.x;
+        scale.m11 = m_Batcher->batchScale.y;
+        scale.m22 = m_Batcher->batchScale.z;
+        const Vector3 batchScale = m_Batcher->batchScale;
+        const bool scaled = batchScale.x != 1 || batchScale.y != 1 || batchScale.z != 1;
+        pravik::Array<Vector3>* positions = m_Batcher->batchMesh->get_vertices();
+        pravik::Array<TavroEngine::Vector2>* uvs = m_Batcher->batchMesh->get_uv();
+        pravik::Array<Color32>* colours = m_Batcher->batchMesh->get_colors32();
+        pravik::Array<int32_t>* indices = m_Batcher->batchMesh->GetTriangles(0);
+        ASSERT_EQ(m_Batcher->batchMesh->get_subMeshCount(), 1);
+        uint32_t vertex = 0, index = 0;
+        for (px2dBatchEntry* entry : *m_Batcher->batchEntries)
+        {
+            game::px2dSpriteRecord* record = collection->spriteRecords->Data()[entry->spriteIndex];
+            const Matrix4x4 m = scaled ? scale * entry->placementMatrix : entry->placementMatrix;
+            const bool affine = m.m30 == 0 && m.m31 == 0 && m.m32 == 0 && m.m33 == 1;
+            const Color32 tint = game::px2dSpriteMeshBuilder::PackSpriteColor(entry->tint, false);
+            for (uint32_t k = 0; k < record->triangleIndices->Length(); ++k, ++index)
+                ASSERT_EQ(indices->Data()[index], int32_t(vertex) + record->triangleIndices->Data()[k]);
+            for (uint32_t j = 0; j < record->vertexPositions->Length(); ++j, ++vertex)
+            {
+                const Vector3 corner = Vector3::Scale(record->vertexPositions->Data()[j], entry->spriteScale);
+                Vector3 expected = affine ? m.TransformPointAffine(corner) : m.TransformPoint(corner);
+                if (pass >= 2)
+                    expected.z = 0;
+                const Vector3 seen = positions->Data()[vertex];
+                ASSERT_EQ(std::memcmp(&seen, &expected, sizeof seen), 0)
+                    << "pass " << pass << " vertex " << vertex << ": " << seen.x << " " << seen.y << " "
+                    << seen.z << " for " << expected.x << " " << expected.y << " " << expected.z;
+                ASSERT_EQ(std::memcmp(&uvs->Data()[vertex], &record->vertexUvs->Data()[j], sizeof(float) * 2),
+                          0);
+                const Color32& colour = colours->Data()[vertex];
+                ASSERT_TRUE(colour.r == tint.r && colour.g == tint.g && colour.b == tint.b &&
+                            colour.a == tint.a);
+            }
+        }
+        EXPECT_EQ(vertex, positions->Length());
+        EXPECT_EQ(index, indices->Length());
+    }
+}
+
 TEST_F(StaticSpriteBatchers, OldDataIsUpgradedToTheCurrentFormat)
 {
     px2dBatchEntry* none = Sprite(-1);
@@ -305,3 +415,4 @@ TEST_F(BatchColliders, ABoxOfFewerThanTwoPointsAddsNothingAndSaysSo)
 }
 
 } // namespace
+} // namespace StaticSpriteBatcherTests

@@ -11,6 +11,8 @@
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace CameraTests
+{
 namespace
 {
 using game::px2dCamera;
@@ -245,3 +247,4 @@ TEST_F(ToolkitCamera, ThePixelPerfectScaleFollowsTheCamerasKind)
 }
 
 } // namespace
+} // namespace CameraTests

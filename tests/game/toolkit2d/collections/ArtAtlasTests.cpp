@@ -14,6 +14,8 @@
 #include "tests/support/Joined.h"
 #include "tools/artgen/ArtGen.h"
 
+namespace ArtAtlasTests
+{
 namespace
 {
 using game::px2dPixelScaleSettings;
@@ -117,3 +119,4 @@ TEST_F(ArtAtlases, EverySpriteIsFoundByNameAndItsUvCentreShowsItsColour)
 }
 
 } // namespace
+} // namespace ArtAtlasTests

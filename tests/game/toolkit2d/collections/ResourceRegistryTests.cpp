@@ -12,6 +12,8 @@
 #include "tests/managed/engine/RecordingApplicationHooks.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace ResourceRegistryTests
+{
 namespace
 {
 using game::px2dResourceEntry;
@@ -104,3 +106,4 @@ TEST_F(ResourceRegistry, AStoredRegistryIsLoadedAndItsFirstEntryOfANameWins)
 }
 
 } // namespace
+} // namespace ResourceRegistryTests

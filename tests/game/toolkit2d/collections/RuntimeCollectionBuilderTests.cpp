@@ -11,6 +11,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace RuntimeCollectionBuilderTests
+{
 namespace
 {
 using game::px2dPixelScaleSettings;
@@ -154,3 +156,4 @@ TEST_F(RuntimeCollections, ABrokenDescriptionIsRefusedWithOneErrorAndMakesNothin
 }
 
 } // namespace
+} // namespace RuntimeCollectionBuilderTests

@@ -12,6 +12,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace PixelFitTests
+{
 namespace
 {
 using TavroEngine::Vector3;
@@ -53,3 +55,4 @@ TEST_F(PixelFits, AnOrthographicMainCameraGivesItsSizeTimesTheCollectionsRecipro
 }
 
 } // namespace
+} // namespace PixelFitTests

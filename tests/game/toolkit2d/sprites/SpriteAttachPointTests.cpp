@@ -8,6 +8,8 @@
 #include "tests/game/toolkit2d/SpriteTestSupport.h"
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 
+namespace SpriteAttachPointTests
+{
 namespace
 {
 using game::px2dAttachPointRecord;
@@ -91,3 +93,4 @@ TEST_F(SpriteAttachPoints, ARenamedChildKeepsFollowingItsPoint)
 }
 
 } // namespace
+} // namespace SpriteAttachPointTests

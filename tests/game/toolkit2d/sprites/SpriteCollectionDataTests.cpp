@@ -16,6 +16,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
+namespace SpriteCollectionDataTests
+{
 namespace
 {
 using game::px2dPixelScaleSettings;
@@ -198,3 +200,4 @@ TEST_F(SpriteCollections, AStubResolvesThroughTheRegistryToTheCurrentPlatformOrI
 }
 
 } // namespace
+} // namespace SpriteCollectionDataTests

@@ -13,6 +13,8 @@
 #include "tests/game/toolkit2d/SpriteTestSupport.h"
 #include "tests/game/toolkit2d/ui/UISceneTest.h"
 
+namespace SpriteCollider3DTests
+{
 namespace
 {
 using game::px2dBaseSprite;
@@ -105,3 +107,4 @@ TEST_F(SpriteColliders3D, ABoxedRecordBuildsItsScaledBoxAndADisabledOneParksIt)
 }
 
 } // namespace
+} // namespace SpriteCollider3DTests

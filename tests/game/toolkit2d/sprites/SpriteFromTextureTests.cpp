@@ -10,6 +10,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/Joined.h"
 
+namespace SpriteFromTextureTests
+{
 namespace
 {
 using game::px2dSpriteAnchor;
@@ -104,3 +106,4 @@ TEST_F(SpritesFromTextures, OldCollectionSourcesUpgradeToTheCurrentVersion)
 }
 
 } // namespace
+} // namespace SpriteFromTextureTests

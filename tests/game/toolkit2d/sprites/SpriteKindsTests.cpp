@@ -9,6 +9,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace SpriteKindsTests
+{
 namespace
 {
 using game::px2dBaseSprite;
@@ -155,3 +157,4 @@ TEST_F(SpriteKinds, AClippedSpriteOfSixVerticesDrawsNothing)
 }
 
 } // namespace
+} // namespace SpriteKindsTests

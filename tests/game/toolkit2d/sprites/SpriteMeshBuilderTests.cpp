@@ -4,6 +4,8 @@
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
 #include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
 
+namespace SpriteMeshBuilderTests
+{
 namespace
 {
 using game::px2dRuntimeCollectionBuilder;
@@ -238,3 +240,4 @@ TEST(SpriteMeshBuilder, ColoursAreWrittenOnceConvertedAndNormalsBlendOverTheQuad
 }
 
 } // namespace
+} // namespace SpriteMeshBuilderTests

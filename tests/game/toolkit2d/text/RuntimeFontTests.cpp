@@ -11,6 +11,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace RuntimeFontTests
+{
 namespace
 {
 using game::px2dFontDescription;
@@ -90,3 +92,4 @@ TEST_F(RuntimeFonts, GlyphsSitOnTheBaselineWithTheirAtlasCornersAndOthersDrawAsC
 }
 
 } // namespace
+} // namespace RuntimeFontTests

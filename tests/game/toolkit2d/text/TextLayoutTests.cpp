@@ -13,6 +13,8 @@
 #include "tests/game/toolkit2d/SpriteTestSupport.h"
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 
+namespace TextLayoutTests
+{
 namespace
 {
 using game::px2dFontData;
@@ -356,3 +358,4 @@ TEST_F(Fonts, AnOldFontSourceTakesItsSizeFromTheLegacyFields)
 }
 
 } // namespace
+} // namespace TextLayoutTests

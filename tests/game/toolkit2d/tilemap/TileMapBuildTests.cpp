@@ -19,6 +19,8 @@
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
+namespace TileMapBuildTests
+{
 namespace
 {
 using game::px2dSpriteColliderKind;
@@ -402,3 +404,4 @@ TEST_F(TileMapBuilds, ABoxWithoutItsPointsOrASpritePastThePrefabTableAddsNoColli
 }
 
 } // namespace
+} // namespace TileMapBuildTests

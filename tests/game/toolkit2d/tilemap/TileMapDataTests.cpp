@@ -7,6 +7,8 @@
 #include "managed/engine/core/ScriptableObject.h"
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 
+namespace TileMapDataTests
+{
 namespace
 {
 using game::px2dTileBits;
@@ -191,3 +193,4 @@ TEST_F(TileMapData, TheDefaultLayerAndTileNotes)
 }
 
 } // namespace
+} // namespace TileMapDataTests

@@ -13,6 +13,8 @@
 
 namespace ui_tests
 {
+namespace UIFeedbackTests
+{
 namespace
 {
 using game::px2dButton;
@@ -293,4 +295,5 @@ TEST_F(OldButton, AColliderInFrontBlocksThePress)
 }
 
 } // namespace
+} // namespace UIFeedbackTests
 } // namespace ui_tests

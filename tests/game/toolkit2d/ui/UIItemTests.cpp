@@ -10,6 +10,8 @@
 
 namespace ui_tests
 {
+namespace UIItemTests
+{
 namespace
 {
 using game::px2dUIItem;
@@ -177,4 +179,5 @@ TEST_F(UIItem, TheControlBaseReachesTheItemsTargetNullSafely)
 }
 
 } // namespace
+} // namespace UIItemTests
 } // namespace ui_tests

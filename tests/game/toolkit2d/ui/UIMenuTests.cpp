@@ -49,6 +49,8 @@ PRAVIK_DEFINE_CLASS(ScriptedKeyboard,
 PRAVIK_DEFINE_CLASS(ScriptedKeyboards,
                     {.image = game::kGameImage, .nameSpace = "UITests", .name = "ScriptedKeyboards"});
 
+namespace UIMenuTests
+{
 namespace
 {
 using game::px2dUIDropDownItem;
@@ -326,4 +328,5 @@ TEST_F(UITextInput, AWiderLayoutShowsMoreOfTheText)
 }
 
 } // namespace
+} // namespace UIMenuTests
 } // namespace ui_tests

@@ -9,6 +9,8 @@
 
 namespace ui_tests
 {
+namespace UIToggleTests
+{
 namespace
 {
 using game::px2dUIHoverItem;
@@ -276,4 +278,5 @@ TEST_F(UIToggles, TheUpDownHoverButtonsOverStateCombinesPressAndHover)
 }
 
 } // namespace
+} // namespace UIToggleTests
 } // namespace ui_tests

@@ -1,0 +1,13 @@
+#include "runtime/animation/AnimationLibrary.h"
+#include "runtime/audio/AudioLibrary.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/animation/AnimationBindings.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
+#include "tests/support/TestMain.h"
+
+// The libraries below the player that the animator needs, its natives, then
+// the managed runtime with every internal call registered.
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), AnimationStartUp(),
+                            AudioStartUp(), AnimationBindingsStartUp(), ManagedRuntimeStartUp())
