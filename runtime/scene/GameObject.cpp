@@ -693,44 +693,24 @@ void GameObject::SendMessageToComponentsFrom(int index, const MessageIdentifier&
     }
 }
 
-void GameObject::SendTransformChangedMessage(MessageData& data)
+void GameObject::SendTransformChangedMessageSlowly(MessageData& data)
 {
     MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
     if (registry == nullptr)
         return;
-    const int messageID = kOnTransformChanged.messageID;
-    const uint32_t generation = MessageHandlerRegistry::GetReceiverGeneration();
-    if (m_TransformReceiversGeneration != generation)
+    // More components than the mask holds take the plain walk.
+    if (GetComponentCount() > 64)
     {
-        // More components than the mask holds take the plain walk.
-        if (GetComponentCount() > 64)
-        {
-            SendMessageToComponentsFrom(0, kOnTransformChanged, data);
-            return;
-        }
-        uint64_t receivers = 0;
-        for (int i = 0; i < GetComponentCount(); ++i)
-            if (registry->MayHandleMessage(GetComponentClassIDAt(i), messageID))
-                receivers |= uint64_t(1) << i;
-        m_TransformReceivers = receivers;
-        m_TransformReceiversGeneration = generation;
+        SendMessageToComponentsFrom(0, kOnTransformChanged, data);
+        return;
     }
-    for (uint64_t left = m_TransformReceivers; left != 0; left &= left - 1)
-    {
-        const int i = __builtin_ctzll(left);
-        const ComponentPair& pair = m_Component[uint64_t(i)];
-        if (pair.component == nullptr ||
-            !registry->SendMessage(pair.component, pair.classID, messageID, data))
-            continue;
-        // A handler that changed the component list or switched a receiver on
-        // leaves the rest of the delivery to the plain walk, as it would have gone.
-        if (m_TransformReceiversGeneration != generation ||
-            MessageHandlerRegistry::GetReceiverGeneration() != generation)
-        {
-            SendMessageToComponentsFrom(i + 1, kOnTransformChanged, data);
-            return;
-        }
-    }
+    uint64_t receivers = 0;
+    for (int i = 0; i < GetComponentCount(); ++i)
+        if (registry->MayHandleMessage(GetComponentClassIDAt(i), kOnTransformChanged.messageID))
+            receivers |= uint64_t(1) << i;
+    m_TransformReceivers = receivers;
+    m_TransformReceiversGeneration = MessageHandlerRegistry::GetReceiverGeneration();
+    SendTransformChangedMessage(data);
 }
 
 bool GameObject::WillHandleMessage(const MessageIdentifier& message)

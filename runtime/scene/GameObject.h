@@ -118,7 +118,33 @@ public:
     // components in the same order, but through the list of those whose class
     // can handle it, kept until the component list or the registry changes:
     // a transform tells its object of every write.
-    void SendTransformChangedMessage(MessageData& data);
+    void SendTransformChangedMessage(MessageData& data)
+    {
+        MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
+        const uint32_t generation = MessageHandlerRegistry::GetReceiverGeneration();
+        if (registry == nullptr || m_TransformReceiversGeneration != generation)
+        {
+            SendTransformChangedMessageSlowly(data);
+            return;
+        }
+        const int messageID = kOnTransformChanged.messageID;
+        for (uint64_t left = m_TransformReceivers; left != 0; left &= left - 1)
+        {
+            const int i = __builtin_ctzll(left);
+            const ComponentPair& pair = m_Component[uint64_t(i)];
+            if (pair.component == nullptr ||
+                !registry->SendMessage(pair.component, pair.classID, messageID, data))
+                continue;
+            // A handler that changed the component list or switched a receiver on
+            // leaves the rest of the delivery to the plain walk, as it would have gone.
+            if (m_TransformReceiversGeneration != generation ||
+                MessageHandlerRegistry::GetReceiverGeneration() != generation)
+            {
+                SendMessageToComponentsFrom(i + 1, kOnTransformChanged, data);
+                return;
+            }
+        }
+    }
 
     ListNode<GameObject>& GetActiveListNode() { return m_ActiveListNode; }
 
@@ -126,6 +152,8 @@ private:
     void RunActivationPass(int mode);
     void RemoveEntryNoNotify(int index);
     void ForgetMessageReceivers() { m_TransformReceiversGeneration = 0; }
+    // Finds the receivers again (or walks the whole list) and delivers.
+    void SendTransformChangedMessageSlowly(MessageData& data);
     // From the component at index on, as SendMessageToComponents does.
     void SendMessageToComponentsFrom(int index, const MessageIdentifier& message, MessageData& data);
 

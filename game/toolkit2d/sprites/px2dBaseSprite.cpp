@@ -1,5 +1,6 @@
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/toolkit2d/camera/px2dCamera.h"
@@ -275,8 +276,14 @@ int32_t px2dBaseSprite::FillPositionsFrom(px2dSpriteRecord* record, pravik::Arra
 {
     int32_t count = int32_t(record->vertexPositions->Length());
     const Vector3* source = record->vertexPositions->Data();
-    for (int32_t i = 0; i < count; ++i)
-        Item(positions, i) = Vector3::Scale(source[i], spriteScale);
+    // Checked once for the run: the indexer throws at the first index past the end.
+    const int32_t inRange = count > 0 ? std::min(count, int32_t(pravik::NotNull(positions)->Length())) : 0;
+    Vector3* out = inRange > 0 ? positions->Data() : nullptr;
+    const Vector3 scale = spriteScale;
+    for (int32_t i = 0; i < inRange; ++i)
+        out[i] = Vector3::Scale(source[i], scale);
+    if (inRange < count)
+        Item(positions, inRange) = Vector3::Scale(source[inRange], scale);
     if (normals != nullptr && record->vertexNormals != nullptr && normals->Length() != 0 &&
         normals->Length() == record->vertexNormals->Length())
     {
@@ -300,8 +307,12 @@ void px2dBaseSprite::FillColors(pravik::Array<Color32>* colors)
         color = Color(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
     Color32 packed = Color32::op_Implicit(color);
     int32_t count = RecordVertexCount();
-    for (int32_t i = 0; i < count; ++i)
-        Item(colors, i) = packed;
+    const int32_t inRange = count > 0 ? std::min(count, int32_t(pravik::NotNull(colors)->Length())) : 0;
+    Color32* out = inRange > 0 ? colors->Data() : nullptr;
+    for (int32_t i = 0; i < inRange; ++i)
+        out[i] = packed;
+    if (inRange < count)
+        Item(colors, inRange) = packed;
 }
 
 px2dBaseSprite::Bounds px2dBaseSprite::GetBounds()

@@ -22,8 +22,9 @@ bool SameClassName(const char* a, const char* b)
     return std::strcmp(a, b) == 0;
 }
 
-MessageHandlerRegistry* g_MessageHandlerRegistry = nullptr;
 } // namespace
+
+MessageHandlerRegistry* message_handler_detail::g_Registry = nullptr;
 
 void ClassMessageHandlers::Grow(uint64_t size)
 {
@@ -260,21 +261,16 @@ int MessageHandlerRegistry::MessageIDOfName(const char* name) const
 
 MessageHandlerRegistry& CreateMessageHandlerRegistry()
 {
-    if (g_MessageHandlerRegistry == nullptr)
+    if (message_handler_detail::g_Registry == nullptr)
     {
-        g_MessageHandlerRegistry = TavroNew<MessageHandlerRegistry>(kMemNewDelete);
-        g_MessageHandlerRegistry->InitializeMessageTable(GetMessageList());
+        message_handler_detail::g_Registry = TavroNew<MessageHandlerRegistry>(kMemNewDelete);
+        message_handler_detail::g_Registry->InitializeMessageTable(GetMessageList());
     }
-    return *g_MessageHandlerRegistry;
+    return *message_handler_detail::g_Registry;
 }
 
 void DestroyMessageHandlerRegistry()
 {
-    TavroDelete(g_MessageHandlerRegistry, kMemNewDelete);
-    g_MessageHandlerRegistry = nullptr;
-}
-
-MessageHandlerRegistry* GetMessageHandlerRegistry()
-{
-    return g_MessageHandlerRegistry;
+    TavroDelete(message_handler_detail::g_Registry, kMemNewDelete);
+    message_handler_detail::g_Registry = nullptr;
 }

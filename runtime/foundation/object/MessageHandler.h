@@ -162,7 +162,15 @@ private:
 MessageHandlerRegistry& CreateMessageHandlerRegistry();
 void DestroyMessageHandlerRegistry();
 // Null before creation and after destruction.
-MessageHandlerRegistry* GetMessageHandlerRegistry();
+namespace message_handler_detail
+{
+extern MessageHandlerRegistry* g_Registry;
+}
+// Read on every native message a game object or mesh sends: inline.
+inline MessageHandlerRegistry* GetMessageHandlerRegistry()
+{
+    return message_handler_detail::g_Registry;
+}
 
 // Sets or clears the (message, class) bit of the registry's matrix.
 inline void SetMessageHandledByClass(MessageHandlerRegistry& registry, int32_t classID, int messageID,

@@ -268,14 +268,6 @@ void Renderer::RemoveFromScene()
 
 // ---- dirty marks
 
-void Renderer::MarkBoundsDirty()
-{
-    m_BoundsDirty = 1;
-    RendererScene* scene = GetRendererScenePtr();
-    if (m_SceneHandle != -1 && scene != nullptr)
-        scene->MarkBoundsDirty(m_SceneHandle);
-}
-
 void Renderer::OnTransformChanged()
 {
     m_TransformDirty = 1;

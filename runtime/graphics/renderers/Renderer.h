@@ -5,6 +5,7 @@
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/scene/Component.h"
 #include "runtime/scene/IntrusiveList.h"
 
@@ -62,7 +63,13 @@ public:
     virtual void ResetMaterials() { SetMaterialCount(1); }
 
     // ---- dirty marks
-    void MarkBoundsDirty();
+    void MarkBoundsDirty()
+    {
+        m_BoundsDirty = 1;
+        RendererScene* scene = GetRendererScenePtr();
+        if (m_SceneHandle != -1 && scene != nullptr)
+            scene->MarkBoundsDirty(m_SceneHandle);
+    }
     void MarkTransformDirty() { m_TransformDirty = 1; }
     void OnTransformChanged();
     void OnLayersChanged();

@@ -8,9 +8,11 @@
 #include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/graphics/renderers/Renderer.h"
 
+RendererScene* renderer_scene_detail::g_Scene = nullptr;
+
 namespace
 {
-RendererScene* g_Scene = nullptr;
+using renderer_scene_detail::g_Scene;
 
 void SceneOnCameraCulled(const int32_t* visible, int32_t visibleCount, const int32_t* moreVisible,
                          int32_t moreVisibleCount)
@@ -38,11 +40,6 @@ const StaticInitAndCleanupRegistration g_SceneLifetime(
         g_Scene = nullptr;
     });
 } // namespace
-
-RendererScene* GetRendererScenePtr()
-{
-    return g_Scene;
-}
 
 RendererScene& GetRendererScene()
 {
@@ -186,17 +183,6 @@ void RendererScene::EndOfFrameVisibility()
     SetPreventAddRemove(false);
     if (m_LockCount == 0)
         ProcessPendingRemovals();
-}
-
-void RendererScene::MarkBoundsDirty(int32_t handle)
-{
-    if (!IsValidHandle(handle))
-        return;
-    SceneNode& node = m_Nodes[uint64_t(handle)];
-    if (node.boundsDirty)
-        return;
-    node.boundsDirty = 1;
-    m_DirtyHandles.push_back(uint32_t(handle));
 }
 
 void RendererScene::RefreshNode(int32_t handle, const AABB& bounds, int32_t layer,

@@ -45,7 +45,17 @@ public:
     void EndOfFrameVisibility();
 
     // Writes of the renderers into their nodes.
-    void MarkBoundsDirty(int32_t handle);
+    // Every transform and mesh notice of a renderer ends here: inline.
+    void MarkBoundsDirty(int32_t handle)
+    {
+        if (!IsValidHandle(handle))
+            return;
+        SceneNode& node = m_Nodes[uint64_t(handle)];
+        if (node.boundsDirty)
+            return;
+        node.boundsDirty = 1;
+        m_DirtyHandles.push_back(uint32_t(handle));
+    }
     void RefreshNode(int32_t handle, const AABB& bounds, int32_t layer, bool hasWillRenderReceivers);
     void SetNodeLayer(int32_t handle, int32_t layer);
     void SetNodeInterest(int32_t handle, bool hasWillRenderReceivers);
@@ -82,6 +92,13 @@ private:
     int32_t m_LockCount = 0;
 };
 
+namespace renderer_scene_detail
+{
+extern RendererScene* g_Scene;
+}
 // The process-wide table (null outside start-up and shutdown).
-RendererScene* GetRendererScenePtr();
+inline RendererScene* GetRendererScenePtr()
+{
+    return renderer_scene_detail::g_Scene;
+}
 RendererScene& GetRendererScene();

@@ -8,6 +8,7 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "tests/game/toolkit2d/SpriteTestSupport.h"
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
+#include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
 namespace BaseSpriteTests
@@ -160,6 +161,47 @@ TEST_F(BaseSprites, PremultipliedCollectionsScaleTheTintByItsAlpha)
     Color32 colour = sprite->mesh->get_colors32()->Data()[0];
     EXPECT_EQ(colour.r, 127);
     EXPECT_EQ(colour.a, 127);
+}
+
+// The fills write the record's vertices as the managed indexer would: an
+// array too short takes what fits and then raises, a longer one keeps its tail.
+TEST_F(BaseSprites, FillsIntoArraysOfAnotherLengthWriteWhatFitsThenRaise)
+{
+    px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 1, 1)}));
+    sprite->SetColor(Color(1, 0, 0, 1));
+    sprite->SetScale(Vector3(2, 2, 2));
+    struct Case
+    {
+        int32_t length;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {3, "IndexOutOfRangeException"}, {4, "none"}, {6, "none"}, {0, "IndexOutOfRangeException"}};
+    for (const Case& c : cases)
+    {
+        auto* colours = pravik::Array<Color32>::New(c.length);
+        auto* positions = pravik::Array<Vector3>::New(c.length);
+        for (int32_t i = 0; i < c.length; ++i)
+        {
+            colours->Data()[i] = Color32(1, 2, 3, 4);
+            positions->Data()[i] = Vector3(-7, -7, -7);
+        }
+        EXPECT_EQ(managed_tests::RaisedClass([&] { sprite->FillColors(colours); }), c.raised) << c.length;
+        EXPECT_EQ(managed_tests::RaisedClass([&] { sprite->FillPositions(positions, nullptr, nullptr); }),
+                  c.raised)
+            << c.length;
+        for (int32_t i = 0; i < c.length; ++i)
+        {
+            const bool written = i < 4;
+            EXPECT_EQ(colours->Data()[i].r, written ? 255 : 1) << c.length << " colour " << i;
+            EXPECT_EQ(colours->Data()[i].g, written ? 0 : 2) << c.length << " colour " << i;
+            EXPECT_EQ(positions->Data()[i].x, written ? (i % 2 == 0 ? -1.0f : 1.0f) : -7.0f)
+                << c.length << " position " << i;
+        }
+    }
+    EXPECT_EQ(managed_tests::RaisedClass([&] { sprite->FillColors(nullptr); }), "NullReferenceException");
+    EXPECT_EQ(managed_tests::RaisedClass([&] { sprite->FillPositions(nullptr, nullptr, nullptr); }),
+              "NullReferenceException");
 }
 
 TEST_F(BaseSprites, SpritesByNameLogAMissingNameAndKeepTheirRecord)
