@@ -11,6 +11,7 @@
 #include "game/plugins/platform/AssetDownload.h"
 #include "game/plugins/platform/GetRequest.h"
 #include "game/plugins/platform/JsonWebRequest.h"
+#include "game/plugins/platform/RemoteTextureLoader.h"
 #include "game/plugins/platform/TextureDownload.h"
 #include "game/plugins/platform/WebResponse.h"
 #include "managed/engine/core/GameObject.h"
@@ -18,7 +19,9 @@
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/game/support/PhotoFixtures.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/RaisedFailure.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace WebRequestTests
 {
@@ -426,6 +429,33 @@ TEST_F(BridgeDownloads, AnAssetDownloadHandsOverTheTransferOrTheError)
     EXPECT_EQ(got, nullptr);
     ASSERT_NE(error, nullptr);
     EXPECT_FALSE(error->ToUtf8().empty());
+}
+
+TEST_F(BridgeDownloads, TheLoaderFetchesALocalPathAsAFileStraightenedAndLogsTheOutcome)
+{
+    TemporaryFolder folder;
+    std::string path = folder.Path() + "/photo.jpg";
+    photo_fixtures::WriteFile(path, Photo(8));
+
+    TavroEngine::GameObject* shown = MakeGameObject("shown");
+    auto* loader = shown->AddComponent<game::RemoteTextureLoader>();
+    loader->m_Address = String::New(path);
+    loader->m_Renderer = shown->AddComponent<TavroEngine::MeshRenderer>();
+    ReportCapture reports;
+    loader->Start();
+    ASSERT_TRUE(FramesUntil([&] { return reports.Contains("Remote texture loaded"); }));
+    EXPECT_TRUE(reports.Contains("Remote texture loaded, error: <null>"));
+    game::TextureDownload* download = loader->m_Download;
+    EXPECT_TRUE(download->get_URL().IsFileURL());
+    EXPECT_TRUE(download->get_IsAsynchronous());
+    EXPECT_TRUE(download->get_AutoFixOrientation());
+
+    loader->m_Renderer = nullptr;
+    EXPECT_EQ(RaisedFailure([&] { loader->OnTextureDownloaded(pravik::New<Texture2D>(2, 2), nullptr); }),
+              "NullReferenceException")
+        << "a texture arriving with no renderer";
+    loader->OnTextureDownloaded(nullptr, S("lost"));
+    EXPECT_TRUE(reports.Contains("Remote texture loaded, error: lost"));
 }
 
 } // namespace
