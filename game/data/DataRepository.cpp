@@ -378,7 +378,11 @@ int32_t DataRepository::GetTotalExpForLevel(int32_t level)
 
 bool DataRepository::FindPriceValue(TrapType kind, float& value)
 {
-    TrapInfo* info = GetTrapInfo(kind);
+    return FindPriceValue(kind, GetTrapInfo(kind), value);
+}
+
+bool DataRepository::FindPriceValue(TrapType kind, TrapInfo* info, float& value)
+{
     if (info == nullptr)
         return false;
     TrapType owner = info->parentTrap == TrapType::None ? kind : info->parentTrap;
@@ -390,22 +394,39 @@ bool DataRepository::FindPriceValue(TrapType kind, float& value)
     return line->values->TryGetValue(key, &value);
 }
 
-float DataRepository::GetUpgradePriceFactor(TrapType kind)
+namespace
 {
-    float value = 0.0f;
-    if (!FindPriceValue(kind, value) || value >= 1.0f)
+// A price value below 1 is a share off per upgrade level, one of 1 or more
+// a sum off; the level is read only for the use that applies.
+float PriceFactorOf(TrapType kind, bool found, float value)
+{
+    if (!found || value >= 1.0f)
         return 1.0f;
     const int32_t level = pravik::NotNull(UserDataManager::get_Upgrades())->GetUpgradeLevel(kind);
     return 1.0f - float(level - 1) * value;
 }
 
-int32_t DataRepository::GetUpgradeDiscount(TrapType kind)
+int32_t DiscountOf(TrapType kind, bool found, float value)
 {
-    float value = 0.0f;
-    if (!FindPriceValue(kind, value) || value < 1.0f)
+    if (!found || value < 1.0f)
         return 0;
     const int32_t level = pravik::NotNull(UserDataManager::get_Upgrades())->GetUpgradeLevel(kind);
     return int32_t(float(level - 1) * value + 0.5f);
+}
+} // namespace
+
+float DataRepository::GetUpgradePriceFactor(TrapType kind)
+{
+    float value = 0.0f;
+    const bool found = FindPriceValue(kind, value);
+    return PriceFactorOf(kind, found, value);
+}
+
+int32_t DataRepository::GetUpgradeDiscount(TrapType kind)
+{
+    float value = 0.0f;
+    const bool found = FindPriceValue(kind, value);
+    return DiscountOf(kind, found, value);
 }
 
 int32_t DataRepository::GetCrowdSurcharge(TrapType kind, int32_t basePrice, int32_t countOffset)
@@ -419,20 +440,22 @@ int32_t DataRepository::GetCrowdSurcharge(TrapType kind, int32_t basePrice, int3
     return TavroEngine::Mathf::RoundToInt(float(share * basePrice) * 0.01f);
 }
 
-int32_t DataRepository::BuildPrice(TrapType kind, int32_t countOffset)
+int32_t DataRepository::BuildPrice(TrapType kind, TrapInfo* info, int32_t countOffset)
 {
-    TrapInfo* info = GetTrapInfo(kind);
     if (info == nullptr || GameFlowManager::s_Instance == nullptr)
         return 0;
-    const int32_t reduced = int32_t(float(info->price) * GetUpgradePriceFactor(kind));
+    // One look-up of the price value serves the factor and the discount.
+    float value = 0.0f;
+    const bool found = FindPriceValue(kind, info, value);
+    const int32_t reduced = int32_t(float(info->price) * PriceFactorOf(kind, found, value));
     if (kind == TrapType::Barricade)
     {
         if (GameFlowManager::s_Instance->get_FreeBarricadeCount() >= 1)
             return 0;
-        return NotNegative(reduced - GetUpgradeDiscount(kind));
+        return NotNegative(reduced - DiscountOf(kind, found, value));
     }
     const int64_t price =
-        int64_t(reduced) + GetCrowdSurcharge(kind, info->price, countOffset) - GetUpgradeDiscount(kind);
+        int64_t(reduced) + GetCrowdSurcharge(kind, info->price, countOffset) - DiscountOf(kind, found, value);
     return NotNegative(SaturatedInt32(price));
 }
 
@@ -440,14 +463,21 @@ int32_t DataRepository::GetTrapPrice(TrapType kind)
 {
     if (NoRepository("GetTrapPrice"))
         return 0;
-    return BuildPrice(kind, 0);
+    return BuildPrice(kind, GetTrapInfo(kind), 0);
+}
+
+int32_t DataRepository::GetTrapPriceFor(TrapType kind, TrapInfo* info)
+{
+    if (NoRepository("GetTrapPrice"))
+        return 0;
+    return BuildPrice(kind, info, 0);
 }
 
 int32_t DataRepository::GetTrapPriceBefore(TrapType kind)
 {
     if (NoRepository("GetTrapPriceBefore"))
         return 0;
-    return BuildPrice(kind, -1);
+    return BuildPrice(kind, GetTrapInfo(kind), -1);
 }
 
 int32_t DataRepository::GetTrapTierPrice(TrapType kind, int32_t tier)

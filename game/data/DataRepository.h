@@ -74,6 +74,8 @@ public:
     // Gold prices; never below 0. Without a repository or a running stage a
     // trap is priced 0 (an error is logged without a repository).
     static int32_t GetTrapPrice(TrapType kind);
+    // GetTrapPrice with the kind's record already found (GetTrapInfo).
+    static int32_t GetTrapPriceFor(TrapType kind, TrapInfo* info);
     static int32_t GetTrapPriceBefore(TrapType kind);
     static int32_t GetTrapTierPrice(TrapType kind, int32_t tier);
     static float GetUpgradePriceFactor(TrapType kind);
@@ -98,10 +100,11 @@ public:
     static DataRepository* Instance;
 
 private:
-    static int32_t BuildPrice(TrapType kind, int32_t countOffset);
+    static int32_t BuildPrice(TrapType kind, TrapInfo* info, int32_t countOffset);
     // The price value of the kind's upgrade line (its group's when it has
     // one); false when none applies.
     static bool FindPriceValue(TrapType kind, float& value);
+    static bool FindPriceValue(TrapType kind, TrapInfo* info, float& value);
 };
 
 } // namespace game

@@ -202,7 +202,9 @@ struct KitChannel : FMOD::Channel
 {
     KitSystem* system = nullptr;
     int index = 0;
-    ChannelState state = ChannelState::kFree;
+    // Read without the system's lock by getPosition, as is frame below;
+    // every other access holds the lock.
+    std::atomic<ChannelState> state{ChannelState::kFree};
     KitSound* sound = nullptr;
     KitDSP* dsp = nullptr; // the unit a channel of System::playDSP plays
     KitGroup* group = nullptr;
@@ -213,6 +215,11 @@ struct KitChannel : FMOD::Channel
     int priority = 128;
     FMOD_MODE mode = 0;
     double position = 0.0; // source frames
+    // The whole frames of position, published by everything that moves it
+    // (the mixer once per block), for reads of the PCM position without the
+    // system's lock.
+    std::atomic<uint32_t> frame{0};
+    void PublishPosition() { frame.store(uint32_t(position), std::memory_order_relaxed); }
     uint32_t delayHi[FMOD_DELAYTYPE_MAX]{}, delayLo[FMOD_DELAYTYPE_MAX]{};
     uint64_t endTick = 0; // from FMOD_DELAYTYPE_END_MS
     FMOD_REVERB_CHANNELPROPERTIES reverb{};

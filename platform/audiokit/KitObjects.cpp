@@ -777,6 +777,7 @@ FMOD_RESULT Channel::setPosition(unsigned int position, FMOD_TIMEUNIT postype)
         c->windowPrimed = false;
     }
     c->position = double(frame);
+    c->PublishPosition();
     return FMOD_OK;
 }
 
@@ -785,6 +786,17 @@ FMOD_RESULT Channel::getPosition(unsigned int* position, FMOD_TIMEUNIT postype)
     KIT_CALL("Channel::getPosition", "%u", postype);
     if (position == nullptr)
         return FMOD_ERR_INVALID_PARAM;
+    // Asked every frame of a song: the frame count is read as its writers
+    // publish it, without the system's lock. A channel starts with its frame
+    // published before it is marked playing.
+    if (postype == FMOD_TIMEUNIT_PCM)
+    {
+        KitChannel* channel = Impl(this);
+        if (channel->state.load(std::memory_order_acquire) == ChannelState::kFree)
+            return FMOD_ERR_INVALID_HANDLE;
+        *position = channel->frame.load(std::memory_order_relaxed);
+        return FMOD_OK;
+    }
     CHANNEL_BEGIN();
     uint32_t frame = uint32_t(c->position);
     switch (postype)

@@ -524,6 +524,7 @@ void MixChannel(KitSystem& system, KitChannel& channel, float* in, unsigned leng
         channel.paused = true;
         channel.delayHi[FMOD_DELAYTYPE_DSPCLOCK_PAUSE] = channel.delayLo[FMOD_DELAYTYPE_DSPCLOCK_PAUSE] = 0;
     }
+    channel.PublishPosition();
     if (ends || ranOut)
         channel.state = ChannelState::kEnding;
 }
@@ -810,7 +811,9 @@ FMOD_RESULT TakeChannel(KitSystem& system, FMOD_CHANNELINDEX channelid, KitChann
 // A fresh playback on the channel, in the master group, with the kit's defaults.
 void StartChannel(KitChannel& c, KitSystem& system, bool paused, float frequency, FMOD_MODE mode)
 {
-    c.state = ChannelState::kPlaying;
+    c.position = 0.0;
+    c.PublishPosition();
+    c.state.store(ChannelState::kPlaying, std::memory_order_release);
     c.sound = nullptr;
     c.dsp = nullptr;
     c.group = system.masterGroup;

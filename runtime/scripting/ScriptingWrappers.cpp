@@ -49,11 +49,10 @@ ScriptingObjectPtr ScriptingWrapperForObject(Object* object)
 {
     if (object == nullptr)
         return nullptr;
-    {
-        ObjectMapLock lock;
-        if (ScriptingObjectPtr cached = object->GetCachedScriptingObject())
-            return cached;
-    }
+    // Almost every call finds the wrapper tied already; only the tying
+    // below needs the object map lock.
+    if (ScriptingObjectPtr cached = object->GetCachedScriptingObject())
+        return cached;
     if (object->GetClassID() == ClassID::kPravikBehaviour)
         return nullptr;
     ScriptingObjectPtr wrapper = ScriptingNewWrapperForClassID(object->GetClassID());

@@ -83,10 +83,20 @@ void BuildCard::ShowOnIcons(String* spriteName, bool cooldownIcons)
         secondCooldownIcon->SetSpriteByName(spriteName);
 }
 
+TavroEngine::GameObject* BuildCard::PriceTextObject()
+{
+    if (priceTextOwnerOf != priceText)
+    {
+        priceTextObject = priceText->get_gameObject();
+        priceTextOwnerOf = priceText;
+    }
+    return priceTextObject;
+}
+
 void BuildCard::ShowPrice(int32_t price)
 {
     if (Live(priceText))
-        priceText->get_gameObject()->SetActive(true);
+        PriceTextObject()->SetActive(true);
     // A card shown again at the same price keeps its text.
     if (price == shownPrice)
         return;
@@ -101,7 +111,7 @@ void BuildCard::ShowPrice(int32_t price)
 void BuildCard::HidePrice()
 {
     if (Live(priceText))
-        priceText->get_gameObject()->SetActive(false);
+        PriceTextObject()->SetActive(false);
     shownPrice = kNoPriceShown;
 }
 
@@ -136,7 +146,7 @@ void BuildCard::SetTrap(int32_t index)
         trapInfo = info;
         ShowOnIcons(trapInfo->icon, false);
     }
-    ShowPrice(DataRepository::GetTrapPrice(TrapType(index)));
+    ShowPrice(DataRepository::GetTrapPriceFor(TrapType(index), info));
 }
 
 void BuildCard::SetSpell(int32_t index)
@@ -380,6 +390,8 @@ pravik::FieldInfo kBuildCardFields[] = {
     PRAVIK_FIELD(BuildCard, emptySpellFrameSpriteName, pravik::kFieldPrivate),
     PRAVIK_FIELD(BuildCard, showsInfo, pravik::kFieldPrivate),
     PRAVIK_FIELD(BuildCard, showsFreeBarricades, pravik::kFieldPrivate),
+    PRAVIK_FIELD(BuildCard, priceTextOwnerOf, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildCard, priceTextObject, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildCardMethods[] = {
     PRAVIK_CTOR(BuildCard, kPublicMethod),

@@ -103,6 +103,10 @@ public:
     System::String* emptySpellFrameSpriteName;
     bool showsInfo;
     bool showsFreeBarricades;
+    // The price text's game object, looked up once for the text it belongs
+    // to (a clone's text is another, so it looks its own up).
+    px2dTextMesh* priceTextOwnerOf;
+    TavroEngine::GameObject* priceTextObject;
 
 protected:
     void ShowOnIcons(System::String* spriteName, bool cooldownIcons);
@@ -110,6 +114,7 @@ protected:
     void ShowAffordability(int32_t price, int32_t gold);
     void HidePrice();
     void ResetColours();
+    TavroEngine::GameObject* PriceTextObject();
 };
 
 // The card of the load-out panel and the upgrade window: a click selects

@@ -181,6 +181,7 @@ void BuildMenu::Ctor()
     Depth = 1.0f;
     CardScale = 1.5f;
     PendingKind = kNoTrap;
+    ringCount = -1;
     offeredKinds = pravik::New<List<int32_t>>();
     collectedKinds = pravik::New<List<int32_t>>();
     candidateKinds = pravik::New<List<int32_t>>();
@@ -226,7 +227,6 @@ TavroEngine::Vector3 BuildMenu::RingPosition(int32_t index, int32_t count)
 
 bool BuildMenu::PassesProgression(pravik::Object* condition)
 {
-    GameGlobals::EnsureConstructed();
     auto* unlock = static_cast<UnlockCondition*>(condition);
     if (!GameGlobals::progressionLocks || unlock == nullptr || unlock->IsMet())
         return true;
@@ -269,6 +269,7 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, Tile* on)
         candidates->Remove(kBarricade);
     if (tileClass != 0 && tileClass != 1)
         return;
+    GameGlobals::EnsureConstructed();
     for (int32_t kind : *candidates)
     {
         bool floor = false;
@@ -333,7 +334,7 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     // The cards this opening shows stay active; only the rest go.
     for (int32_t i = offeredKinds->get_Count(); i < cards->get_Count(); ++i)
         cardObjects->get_Item(i)->SetActive(false);
-    LayOutRing();
+    LayOutRing(gold);
     if (Live(cardRoot))
         cardRootEase->PopIn(cardRoot);
 
@@ -353,23 +354,33 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     if (Live(fader))
         fader->FadeTo(1.0f, 0.3f);
     StartFade(backdropFade, backdrop, 0.6f, 0.3f);
-    for (int32_t i = std::min(offeredKinds->get_Count(), cards->get_Count()) - 1; i >= 0; --i)
-        cards->get_Item(i)->RefreshShownPrice(gold);
     if (HudController* hud = HudController::Instance; Live(hud) && Live(hud->cameraRig))
         hud->cameraRig->FocusOn(on->get_X(), on->get_Y());
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }
 
-void BuildMenu::LayOutRing()
+void BuildMenu::LayOutRing(int32_t gold)
 {
     const int32_t n = offeredKinds->get_Count();
+    if (n != ringCount)
+    {
+        if (ringPositions == nullptr || int32_t(ringPositions->Length()) < n)
+            ringPositions = pravik::Array<Vector3>::New(n);
+        for (int32_t i = 0; i < n; ++i)
+            ringPositions->Data()[i] = RingPosition(i, n);
+        ringCount = n;
+    }
     for (int32_t i = std::min(n, cards->get_Count()) - 1; i >= 0; --i)
     {
         BuildCard* card = cards->get_Item(i);
         TavroEngine::Transform* placed = cardTransforms->get_Item(i);
-        placed->set_localPosition(RingPosition(i, n));
+        placed->set_localPosition(ringPositions->Data()[i]);
         cardObjects->get_Item(i)->SetActive(true);
         card->SetTrap(offeredKinds->get_Item(i));
+        // SetTrap leaves the card's colours those of an affordable price;
+        // only a price above the gold changes them.
+        if (card->shownPrice > gold)
+            card->RefreshShownPrice(gold);
         card->set_BuildTile(tile);
         cardEases->get_Item(i)->Scale(placed, CardScale, 0.3f);
     }
@@ -652,6 +663,8 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, candidateKinds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, closePending, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, closeWaited, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, ringPositions, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, ringCount, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildMenuMethods[] = {
     PRAVIK_CTOR(BuildMenu, kPublicMethod),

@@ -154,10 +154,14 @@ public:
     System::Collections::Generic::List<int32_t>* candidateKinds;
     bool closePending;
     float closeWaited;
+    // The ring positions of the last count laid out (the array may be
+    // longer: it grows to the most cards shown).
+    pravik::Array<TavroEngine::Vector3>* ringPositions;
+    int32_t ringCount;
 
 private:
     void CollectKindsInto(System::Collections::Generic::List<int32_t>* kept, Tile* tile);
-    void LayOutRing();
+    void LayOutRing(int32_t gold);
     void HideCards();
     void HideArrows();
     void ShowDirectionArrows();

@@ -64,6 +64,7 @@ int32_t IndexOf(System::Collections::Generic::List<int32_t>* edges, int32_t edge
 } // namespace
 
 pravik::Array<Color32>* TutorialSpotlight::s_Colours = nullptr;
+System::Collections::Generic::List<int32_t>* TutorialSpotlight::s_ClearedSpans = nullptr;
 
 void TutorialSpotlight::Ctor()
 {
@@ -135,15 +136,38 @@ void TutorialSpotlight::PaintOverlay(pravik::Array<Color32>* colours)
     std::memcpy(&shade, &kShade, sizeof shade);
     std::memcpy(&clear, &kClear, sizeof clear);
     auto* pixels = reinterpret_cast<uint32_t*>(colours->Data());
-    std::fill_n(pixels, kPixelCount, shade);
+    auto fillSpan = [pixels](int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint32_t word)
+    {
+        for (int32_t y = y0; y < y1; ++y)
+            std::fill(pixels + y * kTextureWidth + x0, pixels + y * kTextureWidth + x1, word);
+    };
+    // The kept buffer needs only its last holes darkened again; any other
+    // array is painted whole.
+    List<int32_t>* cleared = colours == s_Colours ? s_ClearedSpans : nullptr;
+    if (cleared != nullptr)
+    {
+        for (int32_t k = 0; k + 3 < cleared->get_Count(); k += 4)
+            fillSpan(cleared->get_Item(k), cleared->get_Item(k + 1), cleared->get_Item(k + 2),
+                     cleared->get_Item(k + 3), shade);
+        cleared->Clear();
+    }
+    else
+    {
+        std::fill_n(pixels, kPixelCount, shade);
+        if (colours == s_Colours)
+            cleared = s_ClearedSpans = pravik::New<List<int32_t>>();
+    }
     // A hole reaching past the texture is cut where the texture ends: no
     // pixel outside it is written and its edges stay on the texture.
     for (const Rect& hole : *holes)
     {
         const auto [x0, x1] = Span(hole.x, hole.width, kTextureWidth);
         const auto [y0, y1] = Span(hole.y, hole.height, kTextureHeight);
-        for (int32_t y = y0; y < y1; ++y)
-            std::fill(pixels + y * kTextureWidth + x0, pixels + y * kTextureWidth + x1, clear);
+        // Noted before it is cleared, so that a span is never left out.
+        if (cleared != nullptr && x0 < x1 && y0 < y1)
+            for (int32_t bound : {x0, x1, y0, y1})
+                cleared->Add(bound);
+        fillSpan(x0, x1, y0, y1, clear);
         AddEdge(edgesX, x0);
         AddEdge(edgesX, x1);
         AddEdge(edgesY, y0);
@@ -340,6 +364,7 @@ pravik::FieldInfo kSpotlightFields[] = {
     PRAVIK_FIELD(TutorialSpotlight, edgesX, kRunTime),
     PRAVIK_FIELD(TutorialSpotlight, edgesY, kRunTime),
     PRAVIK_STATIC_FIELD(TutorialSpotlight, s_Colours, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(TutorialSpotlight, s_ClearedSpans, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kSpotlightMethods[] = {
     PRAVIK_CTOR(TutorialSpotlight, kPublicMethod),

@@ -100,8 +100,11 @@ public:
     List<int32_t>* edgesX;          // distinct, sorted after Start
     List<int32_t>* edgesY;
 
-    // The colours the overlays are painted in before their upload.
+    // The colours the overlays are painted in before their upload, written
+    // by PaintOverlay alone: dark but for the spans (x0, x1, y0, y1 each)
+    // its last paint cleared, so that the next paint darkens only those.
     static pravik::Array<TavroEngine::Color32>* s_Colours;
+    static List<int32_t>* s_ClearedSpans;
 
 private:
     void AddEdge(List<int32_t>* edges, int32_t edge);

@@ -9,6 +9,7 @@
 // let flyers walk exactly where ground units walk, so equal computations of
 // one recomputation are made once.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -352,31 +353,47 @@ struct FlatCells
     }
 };
 
-// StepDirection over every cell of a computation. The four neighbours are
-// read from a copy of the distances on a border of unreachable cells, which
-// never win a step, so that no neighbour is bounds-tested; the few cells
-// beside an exit take StepDirection's own way.
+// StepDirection over every cell of a computation. The neighbours are read
+// from copies of the distances and counts on a border of unreachable cells,
+// which never win a step, so that no neighbour is bounds-tested; the few
+// cells beside an exit take StepDirection's own way.
+//
+// StepDirection keeps the first neighbour in its order that is nearer than
+// the best so far or, where the cell's two pairs of sides are equally
+// blocked, as near with fewer blocked neighbours: the first of the least in
+// (distance, blocked neighbours where the pairs tie). Each neighbour is that
+// as one key, with its place in the order last, and the least key wins.
 void FillFlow(FlowField* flow, int32_t targetNumber, const FlatCells& cells)
 {
     const int32_t rows = flow->rows, columns = flow->columns, wide = columns + 2;
     Vector2* into = flow->cells->Data();
-    static std::vector<int32_t> bordered; // main thread only: kept for its room
+    static std::vector<int32_t> bordered, borderedAll; // main thread only: kept for their room
     bordered.assign(size_t(rows + 2) * size_t(wide), PathNode::kUnreachable);
+    borderedAll.assign(size_t(rows + 2) * size_t(wide), 0);
     for (int32_t r = 0; r < rows; ++r)
-        std::copy(cells.distance + size_t(r) * size_t(columns),
-                  cells.distance + size_t(r + 1) * size_t(columns),
-                  bordered.begin() + ptrdiff_t(r + 1) * wide + 1);
+    {
+        const size_t from = size_t(r) * size_t(columns), to = size_t(r + 1) * size_t(wide) + 1;
+        std::copy(cells.distance + from, cells.distance + from + size_t(columns),
+                  bordered.begin() + ptrdiff_t(to));
+        std::copy(cells.blockedAll + from, cells.blockedAll + from + size_t(columns),
+                  borderedAll.begin() + ptrdiff_t(to));
+    }
     // StepDirection's two orders of the neighbours: offsets in the bordered
-    // copy, in the board's cells, and the step each gives.
+    // copies, and the step each gives.
     struct Order
     {
-        int32_t bordered[4], flat[4];
-        float x[4], y[4];
+        int32_t offset[4];
+        Vector2 step[4];
     };
-    const Order rowsFirst = {{-wide, wide, 1, -1}, {-columns, columns, 1, -1}, {0, 0, 1, -1}, {-1, 1, 0, 0}};
-    const Order columnsFirst = {
-        {-1, 1, wide, -wide}, {-1, 1, columns, -columns}, {-1, 1, 0, 0}, {0, 0, 1, -1}};
+    const Order orders[2] = {
+        {{-1, 1, wide, -wide},
+         {Vector2(-1, 0), Vector2(1, 0), Vector2(0, 1), Vector2(0, -1)}}, // columns first
+        {{-wide, wide, 1, -1}, {Vector2(0, -1), Vector2(0, 1), Vector2(1, 0), Vector2(-1, 0)}}, // rows first
+    };
+    // Distances reach kUnreachable (65536) at most, counts 8: a key fits.
+    constexpr int32_t kCountBits = 4, kPlaceBits = 2;
     const int32_t* distance = bordered.data();
+    const int32_t* blockedAll = borderedAll.data();
     for (int32_t r = 0; r < rows; ++r)
     {
         for (int32_t c = 0; c < columns; ++c)
@@ -394,20 +411,19 @@ void FillFlow(FlowField* flow, int32_t targetNumber, const FlatCells& cells)
                 continue;
             }
             const int32_t blockedA = cells.blockedA[i], blockedB = cells.blockedB[i];
-            const Order& order = blockedB < blockedA ? rowsFirst : columnsFirst;
-            int32_t best = PathNode::kUnreachable, bestIndex = -1, bestK = -1;
+            const Order& order = orders[blockedB < blockedA ? 1 : 0];
+            const int32_t countMask = blockedA == blockedB ? (1 << kCountBits) - 1 : 0;
+            int32_t least = INT32_MAX;
             for (int32_t k = 0; k < 4; ++k)
             {
-                const int32_t candidate = distance[b + order.bordered[k]];
-                if (candidate < best || (bestIndex >= 0 && candidate == best && blockedA == blockedB &&
-                                         cells.blockedAll[i + order.flat[k]] < cells.blockedAll[bestIndex]))
-                {
-                    best = candidate;
-                    bestIndex = i + order.flat[k];
-                    bestK = k;
-                }
+                const int32_t n = b + order.offset[k];
+                const int32_t key =
+                    (((distance[n] << kCountBits) | (blockedAll[n] & countMask)) << kPlaceBits) | k;
+                least = std::min(least, key);
             }
-            into[i] = bestK < 0 ? Vector2(0.0f, 0.0f) : Vector2(order.x[bestK], order.y[bestK]);
+            into[i] = (least >> (kCountBits + kPlaceBits)) >= PathNode::kUnreachable
+                          ? Vector2(0.0f, 0.0f)
+                          : order.step[least & ((1 << kPlaceBits) - 1)];
         }
     }
 }

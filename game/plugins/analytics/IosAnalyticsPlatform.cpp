@@ -21,7 +21,8 @@ System::String* AskBundle(const char* native)
 {
     try
     {
-        auto ask = reinterpret_cast<BundleText>(pravik::ResolveInternalCallOrThrow(native));
+        auto ask =
+            reinterpret_cast<BundleText>(const_cast<void*>(pravik::ResolveInternalCallOrThrow(native)));
         char* text = ask();
         if (text == nullptr)
             return nullptr;

@@ -12,6 +12,7 @@
 namespace
 {
 int32_t g_RuntimeInstanceIDCounter = kFirstRuntimeInstanceIDCounter;
+using namespace instance_id_lookup;
 
 Mutex& ObjectMapMutex()
 {
@@ -21,28 +22,16 @@ Mutex& ObjectMapMutex()
     return *mutex;
 }
 
-// Lookups of live objects repeat the same few IDs frame after frame (the
-// receiver of every delayed call, binding and reference): each thread keeps
-// what it last found, in slots by ID. An entry only ever leaves the map (an
-// insertion never replaces one), so what was found stays right until the
-// next removal, which every thread sees as a new removal count.
-std::atomic<uint32_t> g_MapRemovals{0};
+} // namespace
 
-struct FoundObject
+namespace instance_id_lookup
 {
-    int32_t instanceID = 0;
-    uint32_t removals = 0;
-    Object* object = nullptr;
-};
-constexpr uint32_t kFoundSlots = 64;
 thread_local FoundObject t_Found[kFoundSlots];
+std::atomic<uint32_t> g_MapRemovals{0};
+} // namespace instance_id_lookup
 
-FoundObject& FoundSlot(int32_t instanceID)
+namespace
 {
-    // Run-time IDs step by 2: the low bit says nothing.
-    return t_Found[(uint32_t(instanceID) >> 1) & (kFoundSlots - 1)];
-}
-
 void NoteRemoval()
 {
     g_MapRemovals.fetch_add(1, std::memory_order_acq_rel);
@@ -155,7 +144,7 @@ void UnregisterInstanceIDFromIDMap(int32_t instanceID)
         NoteRemoval();
 }
 
-Object* FindLiveObjectByInstanceID(int32_t instanceID)
+Object* instance_id_lookup::FindInMap(int32_t instanceID)
 {
     InstanceIDMap* map = GetInstanceIDMap();
     if (map == nullptr || instanceID == 0 || instanceID == kInstanceIDMapEmptyKey ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
@@ -121,8 +122,43 @@ void UnregisterInstanceIDFromIDMap(int32_t instanceID);
 
 // The live object, or the persistent object loaded on demand, or null.
 Object* InstanceIDToObject(int32_t instanceID);
-// The map entry only, or null; never loads.
-Object* FindLiveObjectByInstanceID(int32_t instanceID);
+// Lookups of live objects repeat the same few IDs frame after frame (the
+// receiver of every delayed call, binding and reference): each thread keeps
+// what it last found, in slots by ID. An entry only ever leaves the map (an
+// insertion never replaces one), so what was found stays right until the
+// next removal, which every thread sees as a new removal count.
+namespace instance_id_lookup
+{
+struct FoundObject
+{
+    int32_t instanceID = 0;
+    uint32_t removals = 0;
+    Object* object = nullptr;
+};
+constexpr uint32_t kFoundSlots = 64;
+extern thread_local FoundObject t_Found[kFoundSlots];
+extern std::atomic<uint32_t> g_MapRemovals;
+
+inline FoundObject& FoundSlot(int32_t instanceID)
+{
+    // Run-time IDs step by 2: the low bit says nothing.
+    return t_Found[(uint32_t(instanceID) >> 1) & (kFoundSlots - 1)];
+}
+
+Object* FindInMap(int32_t instanceID);
+} // namespace instance_id_lookup
+
+// The map entry only, or null; never loads. What the thread found last is
+// answered inline (a slot never holds the map's reserved keys; the empty
+// slot's ID 0 answers null, as 0 must).
+inline Object* FindLiveObjectByInstanceID(int32_t instanceID)
+{
+    using namespace instance_id_lookup;
+    const FoundObject& slot = FoundSlot(instanceID);
+    if (slot.instanceID == instanceID && slot.removals == g_MapRemovals.load(std::memory_order_acquire))
+        return slot.object;
+    return FindInMap(instanceID);
+}
 // Null for IDs <= 0; otherwise the persistent manager's main-thread load.
 Object* LoadObjectByInstanceID(int32_t instanceID);
 // Threaded: the map under the mutex, else the loading thread's completed

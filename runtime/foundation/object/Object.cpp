@@ -52,17 +52,17 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr object)
         if (m_ScriptingGCHandle != 0)
             tie.GCHandleFree(m_ScriptingGCHandle);
         m_ScriptingGCHandle = tie.GCHandleNew(object);
-        m_CachedScriptingObject = object;
+        m_CachedScriptingObject.store(object, std::memory_order_release);
         return;
     }
-    if (m_CachedScriptingObject != nullptr)
+    if (ScriptingObjectPtr cached = GetCachedScriptingObject())
     {
-        tie.ObjectClearCachedPtr(m_CachedScriptingObject);
+        tie.ObjectClearCachedPtr(cached);
         if (m_ScriptingGCHandle != 0)
             tie.GCHandleFree(m_ScriptingGCHandle);
     }
     m_ScriptingGCHandle = 0;
-    m_CachedScriptingObject = nullptr;
+    m_CachedScriptingObject.store(nullptr, std::memory_order_release);
 }
 
 void Object::AddEvent(ObjectEventCallback callback, void* userData)

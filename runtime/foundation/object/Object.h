@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -200,7 +201,12 @@ public:
     void InvokeEvent(int eventType);
     bool HasEventList() const { return m_EventList != nullptr; }
 
-    ScriptingObjectPtr GetCachedScriptingObject() const { return m_CachedScriptingObject; }
+    // Read without the object map lock: a wrapper is published complete
+    // (its instance ID and native pointer set) before it is stored here.
+    ScriptingObjectPtr GetCachedScriptingObject() const
+    {
+        return m_CachedScriptingObject.load(std::memory_order_acquire);
+    }
     ScriptingGCHandle GetScriptingGCHandle() const { return m_ScriptingGCHandle; }
 
 protected:
@@ -213,7 +219,7 @@ private:
     uint32_t m_Flags;
     ObjectEventNode* m_EventList;
     ScriptingGCHandle m_ScriptingGCHandle;
-    ScriptingObjectPtr m_CachedScriptingObject;
+    std::atomic<ScriptingObjectPtr> m_CachedScriptingObject;
 };
 
 // Deletion paths. All ignore null.

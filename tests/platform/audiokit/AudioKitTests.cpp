@@ -760,3 +760,49 @@ TEST(AudioKitThreads, MixerStreamAndLoaderThreadsRunBesideTheCaller)
     stream->release();
     system->release();
 }
+
+// The sample position is read while the mixer thread moves it: a sample's
+// position only grows up to its length, a looping stream's stays inside its
+// length, and a channel the caller stopped answers that it is gone.
+TEST(AudioKitThreads, PositionsReadWhileTheMixerMovesThem)
+{
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    system->setOutput(FMOD_OUTPUTTYPE_NOSOUND);
+    system->setDSPBufferSize(64, 2);
+    ASSERT_EQ(system->init(8, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    constexpr uint32_t kFrames = 48000;
+    auto wave = WaveFile(ConstantPCM16(kFrames, 1, 1000), 1, 48000, 16);
+    FMOD_CREATESOUNDEXINFO info = MemoryInfo(wave);
+    FMOD::Sound *sample = nullptr, *stream = nullptr;
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(wave.data()), FMOD_OPENMEMORY | FMOD_LOOP_OFF,
+                                  &info, &sample),
+              FMOD_OK);
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(wave.data()),
+                                  FMOD_OPENMEMORY | FMOD_CREATESTREAM | FMOD_LOOP_NORMAL, &info, &stream),
+              FMOD_OK);
+    FMOD::Channel *once = nullptr, *looping = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sample, false, &once), FMOD_OK);
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, stream, false, &looping), FMOD_OK);
+    unsigned last = 0;
+    for (int read = 0; read < 20000; ++read)
+    {
+        unsigned position = 0;
+        ASSERT_EQ(once->getPosition(&position, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        ASSERT_GE(position, last);
+        ASSERT_LE(position, kFrames);
+        last = position;
+        ASSERT_EQ(looping->getPosition(&position, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        ASSERT_LT(position, kFrames);
+        if (read % 1000 == 0)
+            looping->setPosition(kFrames / 2, FMOD_TIMEUNIT_PCM);
+    }
+    unsigned position = 0;
+    ASSERT_EQ(looping->setPosition(kFrames - 1, FMOD_TIMEUNIT_PCM), FMOD_OK);
+    looping->stop();
+    EXPECT_EQ(looping->getPosition(&position, FMOD_TIMEUNIT_PCM), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(looping->getPosition(&position, FMOD_TIMEUNIT_MS), FMOD_ERR_INVALID_HANDLE);
+    stream->release();
+    sample->release();
+    system->release();
+}

@@ -340,6 +340,17 @@ TEST_F(BuildMenuTest, APressBuildsWhenTheGoldCoversItAndTheSixthCardStillWorks)
     m_Flow->gold = price;
     m_Menu->RefreshPrices(price);
     EXPECT_EQ(Card(5)->primaryIcon->GetColor(), TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    // Reopened, the reused cards take the colours of the gold they open with.
+    for (int32_t gold : {price - 1, price})
+    {
+        m_Menu->Close(true);
+        m_Menu->Open(tile, gold);
+        const float shade = gold < price ? 0.15f : 1.0f;
+        EXPECT_EQ(Card(5)->primaryIcon->GetColor(), TavroEngine::Color(shade, shade, shade, 1.0f)) << gold;
+        EXPECT_EQ(Card(5)->secondaryIcon->GetColor(), TavroEngine::Color(shade, shade, shade, 1.0f)) << gold;
+        const float first = game::DataRepository::GetTrapPrice(TrapType(0)) > gold ? 0.15f : 1.0f;
+        EXPECT_EQ(Card(0)->primaryIcon->GetColor(), TavroEngine::Color(first, first, first, 1.0f)) << gold;
+    }
     m_Library->trapPrefabs->Data()[19] = m_TrapPrefab;
     m_Menu->OnCard5Clicked();
     EXPECT_TRUE(TavroEngine::Object::op_Implicit(tile->trap));

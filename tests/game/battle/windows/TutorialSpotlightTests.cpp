@@ -186,6 +186,41 @@ TEST_F(SpotlightTest, AHoleReachingPastTheTextureIsCutAtItsBorder)
     EXPECT_EQ(Blockers(spotlight).size(), 3u * 3u - 2u);
 }
 
+TEST_F(SpotlightTest, EachOverlayShowsItsOwnHolesAndNoneOfAnEarlierOnesAfterIt)
+{
+    // Each step's overlay is painted over the last one's colours: whatever
+    // came before, an overlay is dark everywhere but over its own holes.
+    const std::vector<std::vector<Rect>> steps = {
+        {Rect(313, 34, 72, 72), Rect(-100, -80, 60, 50)},
+        {Rect(300, 20, 20, 200)},
+        {},
+        {Rect(49, 179, 48, 48), Rect(60, 190, 10, 10)},
+    };
+    for (size_t step = 0; step < steps.size(); ++step)
+    {
+        TutorialSpotlight* spotlight = TutorialSpotlight::Create(pravik::New<RectList>(), nullptr, true);
+        for (const Rect& hole : steps[step])
+            spotlight->AddHole(hole);
+        Frame();
+        const TavroEngine::Color32* pixels = spotlight->overlayTexture->GetPixels32()->Data();
+        int32_t wrong = 0;
+        for (int32_t v = 0; v < 390; ++v)
+            for (int32_t u = 0; u < 600; ++u)
+            {
+                bool open = false;
+                for (const Rect& hole : steps[step])
+                    open = open || (u >= hole.x + 60 && u < hole.x + 60 + hole.width && v >= hole.y + 60 &&
+                                    v < hole.y + 60 + hole.height);
+                const TavroEngine::Color32 c = pixels[u + 600 * v];
+                const bool right = open ? (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 0)
+                                        : (c.r == 0 && c.g == 0 && c.b == 0 && c.a == 76);
+                wrong += right ? 0 : 1;
+            }
+        EXPECT_EQ(wrong, 0) << "step " << step;
+        TavroEngine::Object::DestroyImmediate(spotlight->get_gameObject());
+    }
+}
+
 TEST_F(SpotlightTest, APointerRunsFromItsStartToItsEndAndNoneWithoutAnEnd)
 {
     TutorialSpotlight* spotlight = TutorialSpotlight::CreateWithPointer(Holes({Rect(313, 34, 72, 72)}),
