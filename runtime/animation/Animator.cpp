@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runtime/animation/AnimationNameHash.h"
+#include "runtime/animation/StateMachineBehaviourMethods.h"
 #include "runtime/animation/TransformBindings.h"
 #include "runtime/animation/kinrova/human/HumanNameLists.h"
 #include "runtime/animation/kinrova/math/Xform.h"
@@ -45,6 +46,7 @@ void AnimatorClassInitialize()
     // the scripting interface from then on.
     kinrova::BuildHumanCurveNames();
     kinrova::BuildHumanNameLists();
+    RegisterStateMachineBehaviourMethods();
     AddMessageHandler(Animator::kClassID, kOnTransformChanged, &HandleTransformChanged,
                       MessageIdentifier::kIntParameter);
     AddMessageHandler(Animator::kClassID, kOnDidModifyAnimatorController, &HandleBindingChange, 0);
@@ -116,6 +118,7 @@ int ScoreChildren(const kinrova::Skeleton& skeleton, const uint32_t* ids, const 
 
 void AnimatorClassCleanup()
 {
+    UnregisterStateMachineBehaviourMethods();
     kinrova::FreeHumanNameLists();
     kinrova::ClearHumanCurveNames();
 }

@@ -433,6 +433,20 @@ Event* Event::KeyboardEvent(System::String* key)
     return event;
 }
 
+// Each property read is a call into the engine: the type is read once for
+// each event (key tables compare events on every key press).
+namespace
+{
+bool IsKeyType(EventType type)
+{
+    return type == EventType::KeyDown || type == EventType::KeyUp;
+}
+bool IsMouseType(EventType type)
+{
+    return static_cast<uint32_t>(type) < 4u;
+}
+} // namespace
+
 bool Event::Equals(pravik::Object* other)
 {
     if (other == nullptr)
@@ -442,15 +456,16 @@ bool Event::Equals(pravik::Object* other)
     if (other->GetClass() != GetClass())
         return false;
     auto* event = static_cast<Event*>(other);
-    if (get_type() != event->get_type())
+    EventType type = get_type();
+    if (type != event->get_type())
         return false;
     constexpr int32_t kCapsLock = static_cast<int32_t>(EventModifiers::CapsLock);
     if ((static_cast<int32_t>(get_modifiers()) & ~kCapsLock) !=
         (static_cast<int32_t>(event->get_modifiers()) & ~kCapsLock))
         return false;
-    if (get_isKey())
+    if (IsKeyType(type))
         return get_keyCode() == event->get_keyCode();
-    if (get_isMouse())
+    if (IsMouseType(type))
         return Vector2::op_Equality(get_mousePosition(), event->get_mousePosition());
     return false;
 }
@@ -458,9 +473,10 @@ bool Event::Equals(pravik::Object* other)
 int32_t Event::GetHashCode()
 {
     int32_t hash = 1;
-    if (get_isKey())
+    EventType type = get_type();
+    if (IsKeyType(type))
         hash = static_cast<uint16_t>(get_keyCode());
-    if (get_isMouse())
+    if (IsMouseType(type))
         hash = get_mousePosition().GetHashCode();
     return static_cast<int32_t>(static_cast<uint32_t>(hash) * 37u) | static_cast<int32_t>(get_modifiers());
 }

@@ -978,11 +978,16 @@ bool TextEditor::HandleKeyEvent(Event* e)
 {
     BuildKeyBindings();
     EventModifiers modifiers = pravik::NotNull(e)->get_modifiers();
-    e->set_modifiers(static_cast<EventModifiers>(static_cast<int32_t>(modifiers) &
-                                                 ~static_cast<int32_t>(EventModifiers::CapsLock)));
+    constexpr int32_t kCapsLock = static_cast<int32_t>(EventModifiers::CapsLock);
+    // Caps lock is cleared only for the lookup; an event without it is left
+    // as it is.
+    bool capsLock = (static_cast<int32_t>(modifiers) & kCapsLock) != 0;
+    if (capsLock)
+        e->set_modifiers(static_cast<EventModifiers>(static_cast<int32_t>(modifiers) & ~kCapsLock));
     int32_t operation = 0;
     bool bound = s_KeyBindings->TryGetValue(e, &operation);
-    e->set_modifiers(modifiers);
+    if (capsLock)
+        e->set_modifiers(modifiers);
     if (!bound)
         return false;
     PerformOperation(static_cast<Op>(operation));

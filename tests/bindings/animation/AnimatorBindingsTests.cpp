@@ -1,20 +1,71 @@
 // The managed animator's natives on engine animators: triggers by name and
-// the controller, through the bridge as scripts call them.
+// the controller, through the bridge as scripts call them; the methods a
+// state-machine behaviour's class offers for the state messages.
 #include <gtest/gtest.h>
 
 #include "managed/engine/animation-audio-physics/Animator.h"
+#include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/core/ScriptableObject.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/Animator.h"
+#include "runtime/animation/StateMachineBehaviourMethods.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/scripting/PravikManager.h"
+#include "runtime/scripting/PravikScriptCache.h"
+#include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/audio/AudioSceneTestSupport.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/LoadedObjects.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
+
+// State-machine behaviours with the accepted state and state-machine
+// signatures beside ones of another count or other types.
+class StateWatcher final : public TavroEngine::StateMachineBehaviour
+{
+    PRAVIK_OBJECT(StateWatcher, TavroEngine::StateMachineBehaviour)
+public:
+    void OnStateEnter(TavroEngine::Animator*, TavroEngine::AnimatorStateInfo, int32_t) {}
+    void OnStateExit(TavroEngine::Animator*, TavroEngine::AnimatorStateInfo) {}
+    void OnStateUpdate(TavroEngine::Animator*, int32_t, int32_t) {}
+    void OnStateIK(TavroEngine::Animator*, TavroEngine::AnimatorStateInfo, int32_t) {}
+    void OnStateMachineEnter(TavroEngine::Animator*, int32_t) {}
+    void OnStateMachineExit(TavroEngine::Animator*, float) {}
+};
+
+// The accepted signature on a behaviour that is no state-machine behaviour.
+class NotAStateBehaviour final : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(NotAStateBehaviour, TavroEngine::PravikBehaviour)
+public:
+    void OnStateEnter(TavroEngine::Animator*, TavroEngine::AnimatorStateInfo, int32_t) {}
+};
+
+namespace
+{
+pravik::MethodInfo kStateWatcherMethods[] = {
+    PRAVIK_METHOD(StateWatcher, OnStateEnter, pravik::kMethodPrivate),
+    PRAVIK_METHOD(StateWatcher, OnStateExit, pravik::kMethodPrivate),
+    PRAVIK_METHOD(StateWatcher, OnStateUpdate, pravik::kMethodPrivate),
+    PRAVIK_METHOD(StateWatcher, OnStateIK, pravik::kMethodPrivate),
+    PRAVIK_METHOD(StateWatcher, OnStateMachineEnter, pravik::kMethodPrivate),
+    PRAVIK_METHOD(StateWatcher, OnStateMachineExit, pravik::kMethodPrivate),
+};
+pravik::MethodInfo kNotAStateBehaviourMethods[] = {
+    PRAVIK_METHOD(NotAStateBehaviour, OnStateEnter, pravik::kMethodPrivate),
+};
+} // namespace
+PRAVIK_DEFINE_CLASS(StateWatcher, {.image = "Tests.dll",
+                                   .nameSpace = "AnimatorTests",
+                                   .name = "StateWatcher",
+                                   .methods = kStateWatcherMethods});
+PRAVIK_DEFINE_CLASS(NotAStateBehaviour, {.image = "Tests.dll",
+                                         .nameSpace = "AnimatorTests",
+                                         .name = "NotAStateBehaviour",
+                                         .methods = kNotAStateBehaviourMethods});
 
 namespace
 {
@@ -81,6 +132,35 @@ TEST_F(AnimatorNativesTest, TriggersWithoutAControllerPlayableReportNothingAndTh
               "NullReferenceException");
     EXPECT_EQ(managed_tests::RaisedClass([&] { managed->get_runtimeAnimatorController(); }),
               "NullReferenceException");
+}
+
+TEST_F(AnimatorNativesTest, StateBehaviourMessagesResolveOnlyTheirOwnSignatures)
+{
+    ReportCapture reports;
+    PravikScriptCache* watcher = AcquireScriptCache(FromPravik(pravik::ClassOf<StateWatcher>()), nullptr);
+    ASSERT_NE(watcher, nullptr);
+    ASSERT_TRUE(watcher->IsStateMachineBehaviour());
+    const auto nameOf = [&](int slot) -> std::string
+    {
+        ScriptingMethodHandle method = watcher->GetMethod(slot);
+        return method ? ScriptingMethodGetName(method.method) : "";
+    };
+    EXPECT_EQ(nameOf(kSlotStateEnter), "OnStateEnter");
+    EXPECT_EQ(nameOf(kSlotStateIK), "OnStateIK");
+    EXPECT_EQ(nameOf(kSlotStateMachineEnter), "OnStateMachineEnter");
+    EXPECT_EQ(ScriptingMethodGetParamCount(watcher->GetMethod(kSlotStateEnter).method), 3);
+    EXPECT_EQ(ScriptingMethodGetParamCount(watcher->GetMethod(kSlotStateMachineEnter).method), 2);
+    EXPECT_EQ(nameOf(kSlotStateExit), "") << "two parameters where three are asked";
+    EXPECT_EQ(nameOf(kSlotStateUpdate), "") << "an int where the state record is asked";
+    EXPECT_EQ(nameOf(kSlotStateMachineExit), "") << "a float where the path hash is asked";
+    EXPECT_EQ(nameOf(kSlotStateMove), "") << "the base class's own form is not the accepted one";
+    EXPECT_EQ(reports.Count(), 0u) << "a method that does not fit is left out without a report";
+    watcher->Release();
+
+    PravikScriptCache* other = AcquireScriptCache(FromPravik(pravik::ClassOf<NotAStateBehaviour>()), nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->GetMethod(kSlotStateEnter));
+    other->Release();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "managed/engine/imgui/Event.h"
 #include "managed/engine/imgui/GUI.h"
+#include "managed/engine/imgui/GUIStateStore.h"
 #include "runtime/imgui/GUIState.h"
 #include "runtime/player/InputEvent.h"
 #include "runtime/scripting/GUIObjectState.h"
@@ -18,9 +19,14 @@ protected:
     {
         // The GUI's statics first, so that what a test sets in them stays.
         pravik::EnsureClassConstructed(pravik::ClassOf<TavroEngine::GUI>());
+        // Each test starts without the controls' kept state of the others.
+        pravik::EnsureClassConstructed(pravik::ClassOf<TavroEngine::GUIStateStore>());
+        TavroEngine::GUIStateStore::s_StateCache->Clear();
+        TavroEngine::GUI::s_TouchTextFieldId = -1;
         GUIState& state = GetGUIState();
         state.BeginGUI(&m_Object);
         state.keyboardControl = 0;
+        state.mouseUsed = 0;
         GetGUISharedState().hotControl = 0;
         TavroEngine::Event::Internal_MakeMasterEventCurrent(0);
     }
