@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace System
 {
@@ -393,6 +394,22 @@ String* DateTime::ToString(String* format) const
         case u't':
             out += run >= 2 ? (h < 12 ? "AM" : "PM") : (h < 12 ? "A" : "P");
             break;
+        case u'z':
+        {
+            // The local zone's offset at this moment; none for a UTC date.
+            int64_t offset = 0;
+            if (get_Kind() != DateTimeKind::Utc)
+            {
+                int64_t unix = (get_Ticks() - kUnixEpochTicks) / TimeSpan::kTicksPerSecond;
+                offset = LocalOffsetSeconds(unix - LocalOffsetSeconds(unix));
+            }
+            out += offset < 0 ? '-' : '+';
+            int64_t minutes = (offset < 0 ? -offset : offset) / 60;
+            out += Pad(minutes / 60, run >= 2 ? 2 : 1);
+            if (run >= 3)
+                out += ":" + Pad(minutes % 60, 2);
+            break;
+        }
         case u'\'':
         case u'"':
         {
@@ -410,6 +427,159 @@ String* DateTime::ToString(String* format) const
         i += run;
     }
     return String::New(out);
+}
+
+namespace
+{
+[[noreturn]] void NotADate()
+{
+    pravik::ThrowFormat("String was not recognized as a valid DateTime.");
+}
+
+// Reads between min and max decimal digits at text[at...].
+int32_t ReadDigits(std::u16string_view text, size_t& at, size_t min, size_t max)
+{
+    int32_t value = 0;
+    size_t n = 0;
+    while (n < max && at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+    {
+        value = value * 10 + (text[at] - u'0');
+        ++at;
+        ++n;
+    }
+    if (n < min)
+        NotADate();
+    return value;
+}
+} // namespace
+
+DateTime DateTime::ParseExact(String* text, String* format)
+{
+    if (text == nullptr)
+        pravik::ThrowArgumentNull("s");
+    if (format == nullptr)
+        pravik::ThrowArgumentNull("format");
+    std::u16string_view t = text->View();
+    std::u16string_view f = format->View();
+    if (f.empty())
+        pravik::ThrowFormat("Input string was not in a correct format.");
+    int32_t year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    int64_t fraction = 0;
+    bool pm = false, meridiem = false, offsetRead = false;
+    int64_t offsetMinutes = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < f.size();)
+    {
+        char16_t c = f[i];
+        size_t run = 1;
+        while (i + run < f.size() && f[i + run] == c)
+            ++run;
+        const size_t wide = run >= 2 ? 2 : 1;
+        switch (c)
+        {
+        case u'y':
+            year = run <= 2 ? 2000 + ReadDigits(t, at, 2, 2) : ReadDigits(t, at, run, run > 4 ? run : 4);
+            break;
+        case u'M':
+            month = ReadDigits(t, at, wide, 2);
+            break;
+        case u'd':
+            day = ReadDigits(t, at, wide, 2);
+            break;
+        case u'H':
+            hour = ReadDigits(t, at, wide, 2);
+            break;
+        case u'h':
+            hour = ReadDigits(t, at, wide, 2) % 12;
+            meridiem = true;
+            break;
+        case u'm':
+            minute = ReadDigits(t, at, wide, 2);
+            break;
+        case u's':
+            second = ReadDigits(t, at, wide, 2);
+            break;
+        case u'f':
+        {
+            if (run > 7)
+                NotADate();
+            fraction = ReadDigits(t, at, run, run);
+            for (size_t k = run; k < 7; ++k)
+                fraction *= 10;
+            break;
+        }
+        case u't':
+        {
+            std::u16string_view word = run >= 2 ? t.substr(at, 2) : t.substr(at, 1);
+            if (word == u"AM" || word == u"A")
+                pm = false;
+            else if (word == u"PM" || word == u"P")
+                pm = true;
+            else
+                NotADate();
+            at += word.size();
+            meridiem = true;
+            break;
+        }
+        case u'z':
+        {
+            if (at >= t.size() || (t[at] != u'+' && t[at] != u'-'))
+                NotADate();
+            const bool negative = t[at++] == u'-';
+            int64_t hours = ReadDigits(t, at, run >= 2 ? 2 : 1, 2);
+            int64_t minutes = 0;
+            // The minutes may follow the hours with or without a colon.
+            if (run >= 3)
+            {
+                if (at < t.size() && t[at] == u':')
+                    ++at;
+                minutes = ReadDigits(t, at, 2, 2);
+            }
+            if (hours > 14 || minutes > 59)
+                NotADate();
+            offsetMinutes = (negative ? -1 : 1) * (hours * 60 + minutes);
+            offsetRead = true;
+            break;
+        }
+        case u'\'':
+        case u'"':
+        {
+            size_t end = f.find(c, i + 1);
+            if (end == std::u16string_view::npos)
+                pravik::ThrowFormat("Cannot find a matching quote character for the character.");
+            std::u16string_view literal = f.substr(i + 1, end - i - 1);
+            if (t.substr(at, literal.size()) != literal)
+                NotADate();
+            at += literal.size();
+            run = end - i + 1;
+            break;
+        }
+        default:
+            for (size_t k = 0; k < run; ++k)
+            {
+                if (at >= t.size() || t[at] != c)
+                    NotADate();
+                ++at;
+            }
+            break;
+        }
+        i += run;
+    }
+    if (at != t.size())
+        NotADate();
+    if (meridiem && pm)
+        hour += 12;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+        hour > 23 || minute > 59 || second > 59)
+        NotADate();
+    int64_t ticks = New(year, month, day, hour, minute, second).get_Ticks() + fraction;
+    if (!offsetRead)
+        return FromTicks(ticks, DateTimeKind::Unspecified);
+    // A moment with its offset is that moment in the local zone.
+    int64_t utc = ticks - offsetMinutes * TimeSpan::kTicksPerMinute;
+    if (utc < 0 || utc > kMaxTicks)
+        NotADate();
+    return FromTicks(utc, DateTimeKind::Utc).ToLocalTime();
 }
 
 } // namespace System

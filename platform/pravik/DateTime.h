@@ -121,9 +121,15 @@ struct DateTime
 
     // "MM/dd/yyyy HH:mm:ss" (invariant culture).
     String* ToString() const;
-    // Custom format: yyyy yy MM M dd d HH H hh h mm m ss s fff ff f tt, quoted
-    // literals and any other character as itself.
+    // Custom format: yyyy yy MM M dd d HH H hh h mm m ss s fff ff f tt, the
+    // local zone's offset as z (+2), zz (+02) and zzz (+02:00; +00:00 for a
+    // UTC date), quoted literals and any other character as itself.
     String* ToString(String* format) const;
+    // The text read with exactly that custom format (the invariant culture's
+    // digits and marks): FormatException when it does not match. A text with
+    // an offset gives that moment as a local date, one without a date of
+    // unspecified kind; zzz reads "+02:00" and "+0200" alike.
+    static DateTime ParseExact(String* text, String* format);
 
     // Comparison ignores the kind, as the class library does.
     bool operator==(const DateTime& o) const { return get_Ticks() == o.get_Ticks(); }

@@ -54,7 +54,7 @@ struct CellKinds
 };
 
 // The working lists of the spread, kept between computations.
-std::vector<int32_t> s_Open, s_OpenColumn;
+std::vector<int32_t> s_Open;
 std::vector<uint8_t> s_Queued;
 std::vector<uint8_t> s_Inside; // a checkpoint area's cells
 
@@ -151,56 +151,71 @@ void CountBlocked(int32_t rows, int32_t columns, const CellKinds& kinds, bool fr
 // Steps 2-3: first in, first out from the targets (cell indices); a cell
 // joins the open list once at a time and again whenever a cheaper way
 // reaches it. As a cell is in the list once at a time at most, a ring of
-// one place a cell holds it; each entry keeps its cell's column beside it,
-// so that no step divides.
+// one place a cell holds it. The spread runs on a copy of the board with a
+// border of one cell that nothing enters, each cell's cost of entry (or 0:
+// never entered) worked out once beforehand, so that a step tests no bounds
+// and asks one thing of the cell it reaches.
+std::vector<int32_t> s_Reached; // the bordered distances
+std::vector<int32_t> s_EntryCost;
 void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea, bool restricted,
             int32_t excluded, const std::vector<int32_t>& targets, std::vector<int32_t>& distance,
             const std::vector<uint8_t>* insideArea = nullptr)
 {
-    const size_t cells = size_t(rows) * size_t(columns);
-    std::fill(distance.begin(), distance.end(), PathNode::kUnreachable);
-    s_Queued.assign(cells, 0);
-    s_Open.resize(cells + 1);
-    s_OpenColumn.resize(cells + 1);
-    int32_t* open = s_Open.data();
-    int32_t* openColumn = s_OpenColumn.data();
-    const size_t ring = cells + 1;
-    size_t head = 0, tail = 0;
-    uint8_t* queued = s_Queued.data();
-    int32_t* at = distance.data();
-    for (int32_t i : targets)
-    {
-        at[i] = 0;
-        if (!queued[i])
-        {
-            queued[i] = 1;
-            open[tail] = i;
-            openColumn[tail] = i % columns;
-            tail = tail + 1 == ring ? 0 : tail + 1;
-        }
-    }
+    const int32_t wide = columns + 2;
+    const size_t cells = size_t(rows) * size_t(columns), bordered = size_t(rows + 2) * size_t(wide);
     const uint8_t* walk = kinds.walk.data();
     const uint8_t* rail = kinds.rail.data();
     const uint8_t* inside = insideArea != nullptr ? insideArea->data() : kinds.inside.data();
-    const int32_t last = int32_t(cells) - columns; // the first cell of the upper row
-    auto reach = [&](int32_t n, int32_t column, int32_t from)
+    s_EntryCost.assign(bordered, 0);
+    s_Reached.assign(bordered, PathNode::kUnreachable);
+    int32_t* entryCost = s_EntryCost.data();
+    for (int32_t r = 0; r < rows; ++r)
     {
-        if (!walk[n] || n == excluded)
-            return;
-        int32_t cost = from + (rail[n] ? 3 : 1);
-        if (hasArea && !inside[n])
+        for (int32_t c = 0; c < columns; ++c)
         {
-            if (restricted)
-                return;
-            cost += 50;
+            const int32_t i = r * columns + c;
+            if (!walk[i] || i == excluded)
+                continue;
+            int32_t cost = rail[i] ? 3 : 1;
+            if (hasArea && !inside[i])
+            {
+                if (restricted)
+                    continue;
+                cost += 50;
+            }
+            entryCost[(r + 1) * wide + c + 1] = cost;
         }
+    }
+    s_Queued.assign(bordered, 0);
+    s_Open.resize(cells + 1);
+    int32_t* open = s_Open.data();
+    const size_t ring = cells + 1;
+    size_t head = 0, tail = 0;
+    uint8_t* queued = s_Queued.data();
+    int32_t* at = s_Reached.data();
+    for (int32_t i : targets)
+    {
+        const int32_t b = (i / columns + 1) * wide + i % columns + 1;
+        at[b] = 0;
+        if (!queued[b])
+        {
+            queued[b] = 1;
+            open[tail] = b;
+            tail = tail + 1 == ring ? 0 : tail + 1;
+        }
+    }
+    auto reach = [&](int32_t n, int32_t from)
+    {
+        const int32_t step = entryCost[n];
+        if (step == 0)
+            return;
+        const int32_t cost = from + step;
         if (cost < at[n])
         {
             if (!queued[n])
             {
                 queued[n] = 1;
                 open[tail] = n;
-                openColumn[tail] = column;
                 tail = tail + 1 == ring ? 0 : tail + 1;
             }
             at[n] = cost;
@@ -208,20 +223,19 @@ void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea,
     };
     while (head != tail)
     {
-        const int32_t here = open[head], c = openColumn[head];
+        const int32_t here = open[head];
         head = head + 1 == ring ? 0 : head + 1;
         queued[here] = 0;
         const int32_t from = at[here];
         // Left, right, lower, upper.
-        if (c > 0)
-            reach(here - 1, c - 1, from);
-        if (c < columns - 1)
-            reach(here + 1, c + 1, from);
-        if (here >= columns)
-            reach(here - columns, c, from);
-        if (here < last)
-            reach(here + columns, c, from);
+        reach(here - 1, from);
+        reach(here + 1, from);
+        reach(here - wide, from);
+        reach(here + wide, from);
     }
+    for (int32_t r = 0; r < rows; ++r)
+        std::copy(at + (r + 1) * wide + 1, at + (r + 1) * wide + 1 + columns,
+                  distance.begin() + ptrdiff_t(r) * columns);
 }
 
 std::vector<int32_t> TargetCells(FieldManager* board, List<Tile*>* targets)
@@ -660,7 +674,11 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         const bool flyingPass = pass == 1;
         if (flyingPass ? !flying : !ground)
             continue;
+        // What the pass's class walks on, as every route's legs see it.
         bool* snapshot = walkable->Data() + (flyingPass ? cellCount : 0);
+        if (routes->get_Count() > 0)
+            for (size_t i = 0; i < cellCount; ++i)
+                snapshot[i] = passKinds[pass].walk[i] != 0;
         for (auto entry : *routes)
         {
             Route* route = entry.value;
@@ -678,8 +696,6 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
             }
             const LegFields* fields =
                 leg(pass, TargetCells(this, route->endTiles), nullptr, route->endMarker);
-            for (size_t i = 0; i < cellCount; ++i)
-                snapshot[i] = passKinds[pass].walk[i] != 0;
             flowLegs->Add(fields->flow);
             shortcutLegs->Add(fields->shortcuts);
         }

@@ -50,7 +50,10 @@ namespace
 std::vector<uint8_t> s_HasFlow;
 std::vector<int32_t> s_RowCounts;    // [row * (columns + 1) + c]: cells 0..c-1 of the row without flow
 std::vector<int32_t> s_ColumnCounts; // [col * (rows + 1) + r]
-std::vector<int32_t> s_AreaCounts;   // [(r) * (columns + 1) + c]: the rectangle of rows < r, columns < c
+std::vector<int32_t> s_AreaCounts;   // [r * s_AreaStride + c]: the rectangle of rows < r, columns < c
+// A board of fewer than 64 columns lays its rows 64 apart, a shift.
+constexpr int32_t kNarrowStride = 64;
+int32_t s_AreaStride = 0;
 // On a board of up to 64 cells a side, the cells without flow of each row
 // and each column as bits, which test a run of cells in one read.
 constexpr int32_t kBitSpan = 64;
@@ -83,11 +86,13 @@ void CountCellsWithoutFlow()
     const int32_t rows = FlowShortcuts::s_Rows, columns = FlowShortcuts::s_Columns;
     const size_t w = size_t(columns) + 1, h = size_t(rows) + 1;
     s_HasBits = rows <= kBitSpan && columns <= kBitSpan;
+    s_AreaStride = columns < kNarrowStride ? kNarrowStride : columns + 1;
+    const size_t stride = size_t(s_AreaStride);
     // With the bits a run of cells is one read: the running counts along
     // rows and columns are kept for larger boards only.
     s_RowCounts.assign(s_HasBits ? 0 : size_t(rows) * w, 0);
     s_ColumnCounts.assign(s_HasBits ? 0 : size_t(columns) * h, 0);
-    s_AreaCounts.resize(h * w);
+    s_AreaCounts.resize(h * stride);
     s_RowBits.assign(s_HasBits ? size_t(rows) : 0, 0);
     s_ColumnBits.assign(s_HasBits ? size_t(columns) : 0, 0);
     int32_t* area = s_AreaCounts.data();
@@ -95,8 +100,8 @@ void CountCellsWithoutFlow()
     const uint8_t* hasFlow = s_HasFlow.data();
     for (int32_t r = 0; r < rows; ++r)
     {
-        int32_t* below = area + size_t(r) * w;
-        int32_t* here = below + w;
+        int32_t* below = area + size_t(r) * stride;
+        int32_t* here = below + stride;
         here[0] = 0;
         int32_t along = 0; // cells without flow in this row so far
         uint64_t rowBits = 0;
@@ -129,7 +134,7 @@ int32_t CountInRectangle(int32_t r0, int32_t c0, int32_t r1, int32_t c1)
         std::swap(r0, r1);
     if (c0 > c1)
         std::swap(c0, c1);
-    const size_t w = size_t(FlowShortcuts::s_Columns) + 1;
+    const size_t w = size_t(s_AreaStride);
     return s_AreaCounts[(size_t(r1) + 1) * w + size_t(c1) + 1] -
            s_AreaCounts[size_t(r0) * w + size_t(c1) + 1] - s_AreaCounts[(size_t(r1) + 1) * w + size_t(c0)] +
            s_AreaCounts[size_t(r0) * w + size_t(c0)];
@@ -259,7 +264,7 @@ const std::vector<uint64_t>& RunMasks() // [(dX * kMaskLines + dY) * kMaskLines 
 // with the walk that asks: a line of a few minor steps reads its runs from
 // the table, a longer one works them out as the walk of EachRun does.
 const uint64_t* s_RunMasks = nullptr;
-inline bool IsLineOpenByBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+[[gnu::always_inline]] inline bool IsLineOpenByBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     if (!s_HasBits)
         return IsLineOpenByRuns(x0, y0, x1, y1);
@@ -348,43 +353,56 @@ namespace
 // passes the run's lines in one read, and tests them one by one only when
 // it does not.
 constexpr int32_t kRun = 4;
+static_assert((kRun & (kRun - 1)) == 0, "runs start at multiples of a power of two");
 struct Box
 {
     int32_t row0, col0, row1, col1;
 };
+// A cell on the visit's stack: the cell, the next of its children to visit
+// (-1: none left), and its place on the board.
+struct Frame
+{
+    int32_t cell, child, row, col;
+    // How many steps from here toward the root go on one row or one column,
+    // one cell at a time, the same way as this cell's own step (0: its step
+    // is not such a step).
+    int32_t straight;
+};
 struct Forest
 {
     std::vector<int32_t> next;       // [cell]: the next cell on the board, or -1
-    std::vector<int32_t> firstChild; // [cell]: where its children start in `children`
-    std::vector<int32_t> children;
-    std::vector<int32_t> fill;
-    std::vector<int32_t> way;      // the visit's stack of cells, root first
-    std::vector<int32_t> wayChild; // [depth]: the next child of way[depth] to visit
-    std::vector<int32_t> wayRow, wayColumn;
-    std::vector<Box> runBox; // [depth]: the box of the stack's cells from depth - depth % kRun
+    std::vector<int32_t> firstChild; // [cell]: the first cell whose next it is, or -1
+    std::vector<int32_t> sibling;    // [cell]: the next cell of the same next cell, or -1
+    std::vector<Frame> way;          // the visit's stack, root first
+    std::vector<Box> runBox;         // [depth]: the box of the stack's cells from depth - depth % kRun
     std::vector<uint8_t> reached;
 };
 Forest s_Forest; // main thread only: kept for its room
 
 // The walk of the cell way[depth] over way[depth - 1] .. way[0]: the
 // farthest cell before the first line that is not open, or its first step.
-int32_t WalkTheWay(const Forest& forest, int32_t depth)
+template <bool Narrow> int32_t WalkTheWay(const Forest& forest, int32_t depth)
 {
-    const int32_t* wayRow = forest.wayRow.data();
-    const int32_t* wayColumn = forest.wayColumn.data();
-    const int32_t h = wayRow[depth], j = wayColumn[depth];
-    const size_t w = size_t(FlowShortcuts::s_Columns) + 1;
+    const Frame* way = forest.way.data();
+    const int32_t h = way[depth].row, j = way[depth].col;
+    const size_t w = Narrow ? size_t(kNarrowStride) : size_t(s_AreaStride);
     const int32_t* area = s_AreaCounts.data();
+    const int32_t* areaPast = area + w + 1; // (r + 1, c + 1) at r * w + c
     auto blockedIn = [&](int32_t r0, int32_t c0, int32_t r1, int32_t c1)
     {
-        return area[size_t(r1 + 1) * w + size_t(c1 + 1)] - area[size_t(r0) * w + size_t(c1 + 1)] -
-               area[size_t(r1 + 1) * w + size_t(c0)] + area[size_t(r0) * w + size_t(c0)];
+        const int32_t* top = areaPast + size_t(r1) * w;
+        const int32_t* bottom = area + size_t(r0) * w;
+        return top[c1] - bottom[c1 + 1] - top[c0 - 1] + bottom[c0];
     };
-    int32_t best = -1;
-    int32_t d = depth - 1;
+    // The line along the straight stretch the walk starts with crosses its
+    // cells alone, all with flow but a root, which may lack it: the walk
+    // starts past the stretch, short of the root.
+    const int32_t past = std::max(depth - way[depth].straight, 1);
+    int32_t best = past < depth ? past : -1;
+    int32_t d = past < depth ? past - 1 : depth - 1;
     while (d >= 0)
     {
-        const int32_t first = d - d % kRun; // the run's lowest depth
+        const int32_t first = d & ~(kRun - 1); // the run's lowest depth
         const Box& run = forest.runBox[size_t(d)];
         if (blockedIn(std::min(run.row0, h), std::min(run.col0, j), std::max(run.row1, h),
                       std::max(run.col1, j)) == 0)
@@ -397,7 +415,7 @@ int32_t WalkTheWay(const Forest& forest, int32_t depth)
         {
             // A root without flow counts in its box: its line is then
             // tested, which leaves it out as IsLineOpen does.
-            const int32_t f = wayRow[d], k = wayColumn[d];
+            const int32_t f = way[d].row, k = way[d].col;
             if (blockedIn(std::min(h, f), std::min(j, k), std::max(h, f), std::max(j, k)) != 0 &&
                 !IsLineOpenByBits(j, h, k, f))
                 return best;
@@ -426,9 +444,11 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
     columnStep.resize(size_t(count));
     Forest& forest = s_Forest;
     forest.next.resize(size_t(count));
-    forest.firstChild.assign(size_t(count) + 1, 0);
+    forest.firstChild.assign(size_t(count), -1);
+    forest.sibling.resize(size_t(count));
     int32_t* next = forest.next.data();
     int32_t* firstChild = forest.firstChild.data();
+    int32_t* sibling = forest.sibling.data();
     for (int32_t r = 0, i = 0; r < rows; ++r)
     {
         for (int32_t c = 0; c < columns; ++c, ++i)
@@ -442,50 +462,22 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
             next[i] = -1;
             if (hasFlow[i] && f >= 0 && k >= 0 && f < rows && k < columns)
             {
-                next[i] = f * columns + k;
-                ++firstChild[next[i] + 1];
+                const int32_t parent = f * columns + k;
+                next[i] = parent;
+                sibling[i] = firstChild[parent];
+                firstChild[parent] = i;
             }
         }
     }
     CountCellsWithoutFlow();
     s_RunMasks = RunMasks().data();
-    for (int32_t i = 0; i < count; ++i)
-        firstChild[i + 1] += firstChild[i];
-    forest.fill.assign(forest.firstChild.begin(), forest.firstChild.end() - 1);
-    forest.children.resize(size_t(count));
-    int32_t* fill = forest.fill.data();
-    int32_t* children = forest.children.data();
-    for (int32_t i = 0; i < count; ++i)
-        if (next[i] >= 0)
-            children[fill[next[i]]++] = i;
+    const bool narrow = s_AreaStride == kNarrowStride;
     forest.way.resize(size_t(count));
-    forest.wayChild.resize(size_t(count));
-    forest.wayRow.resize(size_t(count));
-    forest.wayColumn.resize(size_t(count));
     forest.runBox.resize(size_t(count));
     forest.reached.assign(size_t(count), 0);
-    int32_t* way = forest.way.data();
-    int32_t* wayChild = forest.wayChild.data();
-    int32_t* wayRow = forest.wayRow.data();
-    int32_t* wayColumn = forest.wayColumn.data();
+    Frame* way = forest.way.data();
     Box* runBox = forest.runBox.data();
     uint8_t* reached = forest.reached.data();
-    int32_t depth = 0;
-    auto enter = [&](int32_t cell, int32_t row, int32_t col)
-    {
-        way[depth] = cell;
-        wayChild[depth] = firstChild[cell];
-        wayRow[depth] = row;
-        wayColumn[depth] = col;
-        if (depth % kRun == 0)
-            runBox[depth] = Box{row, col, row, col};
-        else
-        {
-            const Box& below = runBox[depth - 1];
-            runBox[depth] = Box{std::min(below.row0, row), std::min(below.col0, col),
-                                std::max(below.row1, row), std::max(below.col1, col)};
-        }
-    };
     for (int32_t rootRow = 0, root = 0; rootRow < rows; ++rootRow)
     {
         for (int32_t rootColumn = 0; rootColumn < columns; ++rootColumn, ++root)
@@ -498,28 +490,44 @@ void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
                                                          float(rootRow + rowStep[size_t(root)]))
                                   : TavroEngine::Vector2(0.0f, 0.0f);
             reached[root] = 1;
-            if (firstChild[root] == firstChild[root + 1])
+            if (firstChild[root] < 0)
                 continue;
-            depth = 0;
-            enter(root, rootRow, rootColumn);
+            int32_t depth = 0;
+            way[0] = Frame{root, firstChild[root], rootRow, rootColumn, 0};
+            runBox[0] = Box{rootRow, rootColumn, rootRow, rootColumn};
             while (depth >= 0)
             {
-                const int32_t cell = way[depth];
-                if (wayChild[depth] == firstChild[cell + 1])
+                Frame& top = way[depth];
+                const int32_t child = top.child;
+                if (child < 0)
                 {
                     --depth;
                     continue;
                 }
-                const int32_t child = children[wayChild[depth]++];
+                top.child = sibling[child];
                 reached[child] = 1;
                 // The child steps onto its parent: its cell is the parent's less that step.
-                const int32_t row = wayRow[depth] - rowStep[size_t(child)];
-                const int32_t col = wayColumn[depth] - columnStep[size_t(child)];
+                const int32_t row = top.row - rowStep[size_t(child)];
+                const int32_t col = top.col - columnStep[size_t(child)];
                 ++depth;
-                enter(child, row, col);
-                const int32_t best = WalkTheWay(forest, depth);
-                const int32_t at = best >= 0 ? best : depth - 1;
-                shortcuts[child] = TavroEngine::Vector2(float(wayColumn[at]), float(wayRow[at]));
+                const int32_t dr = rowStep[size_t(child)], dc = columnStep[size_t(child)];
+                const bool unit = std::abs(dr) + std::abs(dc) == 1;
+                const bool same =
+                    depth >= 2 && dr == rowStep[size_t(top.cell)] && dc == columnStep[size_t(top.cell)];
+                way[depth] =
+                    Frame{child, firstChild[child], row, col, unit ? 1 + (same ? top.straight : 0) : 0};
+                if ((depth & (kRun - 1)) == 0)
+                    runBox[depth] = Box{row, col, row, col};
+                else
+                {
+                    const Box& below = runBox[depth - 1];
+                    runBox[depth] = Box{std::min(below.row0, row), std::min(below.col0, col),
+                                        std::max(below.row1, row), std::max(below.col1, col)};
+                }
+                const int32_t best =
+                    narrow ? WalkTheWay<true>(forest, depth) : WalkTheWay<false>(forest, depth);
+                const Frame& at = way[best >= 0 ? best : depth - 1];
+                shortcuts[child] = TavroEngine::Vector2(float(at.col), float(at.row));
             }
         }
     }

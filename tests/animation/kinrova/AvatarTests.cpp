@@ -19,6 +19,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace AvatarTests
+{
 namespace
 {
 using namespace kinrova;
@@ -329,3 +331,4 @@ TEST(Avatar, TheMemoryIsOneRelocatableBlockAndTheConstantKeepsItsOldFieldNames)
     }
 }
 } // namespace
+} // namespace AvatarTests

@@ -7,6 +7,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace BlendTreeTests
+{
 namespace
 {
 using namespace kinrova;
@@ -234,3 +236,4 @@ TEST_F(BlendTreeEvaluation, ALightLeafStretchesTheDurationByTheTotalWeight)
     EXPECT_FLOAT_EQ(m_Output->duration, 2.0f);
 }
 } // namespace
+} // namespace BlendTreeTests

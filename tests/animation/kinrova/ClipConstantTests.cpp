@@ -15,6 +15,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace ClipConstantTests
+{
 namespace
 {
 using namespace kinrova;
@@ -202,3 +204,4 @@ TEST(ClipConstant, FlippedBytesEitherFailTheCheckOrEvaluate)
     EXPECT_GT(accepted, 0) << "flips in values and padding pass";
 }
 } // namespace
+} // namespace ClipConstantTests

@@ -14,6 +14,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace ClipCurvesTests
+{
 namespace
 {
 using namespace kinrova;
@@ -243,3 +245,4 @@ TEST(HumanCurveNames, NamesFollowTheirPositionsAndTheHashesAscend)
     BuildHumanCurveNames();
 }
 } // namespace
+} // namespace ClipCurvesTests

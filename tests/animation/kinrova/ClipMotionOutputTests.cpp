@@ -7,6 +7,8 @@
 #include "runtime/animation/kinrova/math/Quaternion.h"
 #include "runtime/animation/kinrova/motion/ClipMotionOutput.h"
 
+namespace ClipMotionOutputTests
+{
 namespace
 {
 using namespace kinrova;
@@ -142,3 +144,4 @@ TEST(ClipMotionOutputTest, VelocitiesRoundTripThroughDeltasAndZeroTimeGivesZero)
     EXPECT_EQ(MotionDeltaRotation(o)[3], 1.0f);
 }
 } // namespace
+} // namespace ClipMotionOutputTests

@@ -7,6 +7,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace ClipValueAdjustmentTests
+{
 namespace
 {
 using namespace kinrova;
@@ -120,3 +122,4 @@ TEST_F(ClipValueAdjustment, AnAllocatorThatRunsOutChangesNothing)
     m_Allocator.NeverFail();
 }
 } // namespace
+} // namespace ClipValueAdjustmentTests

@@ -6,6 +6,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace ControllerTests
+{
 namespace
 {
 using namespace kinrova;
@@ -168,3 +170,4 @@ TEST_F(ControllerRecords, TheWorkspaceIsSizedForTheLargestTreeTheBoolsAndTheMoti
     }
 }
 } // namespace
+} // namespace ControllerTests

@@ -8,6 +8,8 @@
 #include "runtime/animation/kinrova/math/Quaternion.h"
 #include "tests/support/animation/AnimationBuilder.h"
 
+namespace HumanPoseTests
+{
 namespace
 {
 using namespace kinrova;
@@ -210,3 +212,4 @@ TEST(HumanPoseAlgebra, LayersBlendAndAddOnlyTheirMaskedParts)
     EXPECT_FLOAT_EQ(added.muscles[2], base.muscles[2] + 0.5f * source.muscles[2]);
 }
 } // namespace
+} // namespace HumanPoseTests

@@ -15,6 +15,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace HumanRetargetTests
+{
 namespace
 {
 using namespace kinrova;
@@ -336,3 +338,4 @@ TEST_F(Retarget, LookAtTurnsTheHeadTowardTheTarget)
     EXPECT_LT(facingError(target), before * 0.5f);
 }
 } // namespace
+} // namespace HumanRetargetTests

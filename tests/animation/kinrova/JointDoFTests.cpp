@@ -8,6 +8,8 @@
 #include "runtime/animation/kinrova/skeleton/JointDoF.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace JointDoFTests
+{
 namespace
 {
 using namespace kinrova;
@@ -212,3 +214,4 @@ TEST(JointDoF, AlignTwistAxisCarriesTheTwistAxisOntoTheReference)
     ExpectSameRotation(untouched, before, 0);
 }
 } // namespace
+} // namespace JointDoFTests

@@ -13,6 +13,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace KinrovaBlobTests
+{
 namespace
 {
 using namespace kinrova;
@@ -245,3 +247,4 @@ TEST(KinrovaBlob, ARecordIsPlacedBackInItsOwnBlockOnlyWhenItFits)
     EXPECT_EQ(small[0][0], 9.0f) << "a block too small is left as it was";
 }
 } // namespace
+} // namespace KinrovaBlobTests

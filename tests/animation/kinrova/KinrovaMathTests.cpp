@@ -7,6 +7,8 @@
 #include "runtime/animation/kinrova/math/Approximations.h"
 #include "runtime/animation/kinrova/math/Xform.h"
 
+namespace KinrovaMathTests
+{
 namespace
 {
 using namespace kinrova::math;
@@ -111,3 +113,4 @@ TEST(KinrovaMath, TheHamiltonProductRotatesLikeTheMatrix)
     ExpectNear4(QuatMul(q, QuatConj(q)), QuatIdentity(), 1e-6f);
 }
 } // namespace
+} // namespace KinrovaMathTests

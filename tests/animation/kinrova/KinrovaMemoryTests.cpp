@@ -9,6 +9,8 @@
 #include "runtime/animation/kinrova/memory/BlobArray.h"
 #include "runtime/animation/kinrova/memory/OffsetPtr.h"
 
+namespace KinrovaMemoryTests
+{
 namespace
 {
 using kinrova::BlobArray;
@@ -77,3 +79,4 @@ TEST(KinrovaMemory, TheLabelAllocatorGivesAlignedZeroedArrays)
     allocator.DeallocateArray<float>(nullptr);
 }
 } // namespace
+} // namespace KinrovaMemoryTests

@@ -13,6 +13,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace LimbSolverTests
+{
 namespace
 {
 using namespace kinrova;
@@ -320,3 +322,4 @@ TEST_F(Twist, DistributeSharesEveryLimbsTwist)
         EXPECT_NEAR(GetJointDoF(Skeleton(), *m_Local, Node(bone))[0], 0.25f, 5e-3f) << HumanBoneName(bone);
 }
 } // namespace
+} // namespace LimbSolverTests

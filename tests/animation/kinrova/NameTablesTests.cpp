@@ -8,6 +8,8 @@
 #include "runtime/animation/kinrova/names/NameTables.h"
 #include "runtime/foundation/system/Checksums.h"
 
+namespace NameTablesTests
+{
 namespace
 {
 using namespace kinrova;
@@ -78,3 +80,4 @@ TEST(HumanNameListsTest, TheListsNameBodyThenLeftThenRightHand)
     EXPECT_EQ(HumanBoneNames(), nullptr);
 }
 } // namespace
+} // namespace NameTablesTests

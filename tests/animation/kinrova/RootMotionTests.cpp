@@ -12,6 +12,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace RootMotionTests
+{
 namespace
 {
 using namespace kinrova;
@@ -413,3 +415,4 @@ TEST(ClipEvaluation, GravityFollowsTheCurveOrTheHeightBake)
     }
 }
 } // namespace
+} // namespace RootMotionTests

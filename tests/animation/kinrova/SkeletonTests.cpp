@@ -11,6 +11,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace SkeletonTests
+{
 namespace
 {
 using namespace kinrova;
@@ -296,3 +298,4 @@ TEST(SkeletonPoseTest, IdentifiersResolveToTheFirstNodeAndMapsBothWays)
     DestroySkeleton(target, allocator);
 }
 } // namespace
+} // namespace SkeletonTests

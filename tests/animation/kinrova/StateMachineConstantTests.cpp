@@ -9,6 +9,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace StateMachineConstantTests
+{
 namespace
 {
 using namespace kinrova;
@@ -626,3 +628,4 @@ TEST(StateMachineTriggers, AFiredTransitionsTriggerIsFalseAfterTheResetAndAnUnus
     DestroyValueArrayConstant(constant, allocator);
 }
 } // namespace
+} // namespace StateMachineConstantTests

@@ -4,6 +4,8 @@
 #include "tests/support/animation/ControllerBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace StateMachineEvaluationTests
+{
 namespace
 {
 using namespace kinrova;
@@ -272,3 +274,4 @@ TEST(StateMachineEvaluation, AMachineWithoutStatesOnlyZeroesItsAutoWeights)
     DestroyStateMachineMemory(memory, allocator);
 }
 } // namespace
+} // namespace StateMachineEvaluationTests

@@ -6,6 +6,8 @@
 #include "runtime/animation/kinrova/controller/StateMachineTransitions.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace StateMachineTransitionTests
+{
 namespace
 {
 using namespace kinrova;
@@ -251,3 +253,4 @@ TEST_F(StateMachineParameters, MemoryStartsIdleInTheDefaultState)
     m_Allocator.NeverFail();
 }
 } // namespace
+} // namespace StateMachineTransitionTests

@@ -13,6 +13,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace ValueArrayTests
+{
 namespace
 {
 using namespace kinrova;
@@ -478,3 +480,4 @@ TEST(ValueArrayConversion, PosesAndValuesConvertAlongAChain)
     DestroySkeleton(skeleton, allocator);
 }
 } // namespace
+} // namespace ValueArrayTests

@@ -15,6 +15,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
+namespace AudioBindingsTests
+{
 namespace
 {
 using managed_tests::RaisedMessage;
@@ -409,3 +411,4 @@ TEST_F(AudioNativesTest, AConfigurationChangeReachesTheManagedHandler)
 }
 
 } // namespace
+} // namespace AudioBindingsTests

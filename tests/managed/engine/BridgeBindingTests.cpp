@@ -19,6 +19,8 @@
 #include "runtime/foundation/math/Quaternionf.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace BridgeBindingTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -203,3 +205,4 @@ TEST(BridgeBindings, GradientOwnsADefaultEngineGradientUntilFinalised)
 }
 
 } // namespace
+} // namespace BridgeBindingTests

@@ -12,6 +12,7 @@
 #include "platform/pravik/Collections/ArrayList.h"
 #include "platform/pravik/DateTime.h"
 #include "platform/pravik/Delegate.h"
+#include "platform/pravik/Exception.h"
 #include "platform/pravik/IO/MemoryStream.h"
 #include "platform/pravik/Monitor.h"
 #include "platform/pravik/Text/Encoding.h"
@@ -299,6 +300,46 @@ TEST(GenericDelegates, ActionAndFuncInstantiations)
     void* args[] = {&arg};
     PravikObject* exc;
     EXPECT_EQ(pravik::Unbox<float>(pravik_runtime_invoke(invoke, func, args, &exc)), 4.0f);
+}
+
+// Dates read with a custom format: every field, literals, the 12-hour clock
+// and offsets with or without a colon; anything that does not match is a
+// format error.
+TEST(DateTime, ParseExactReadsWhatTheFormatWrites)
+{
+    using System::DateTime;
+    using System::DateTimeKind;
+    struct Case
+    {
+        const char* text;
+        const char* format;
+        DateTime expected;
+    };
+    const Case cases[] = {
+        {"2016-05-01 13:45:07", "yyyy-MM-dd HH:mm:ss", DateTime::New(2016, 5, 1, 13, 45, 7)},
+        {"1/2/0033 1:05:09.250", "M/d/yyyy H:mm:ss.fff", DateTime::New(33, 1, 2, 1, 5, 9, 250)},
+        {"day 09 of 12 at 12 AM", "'day' dd 'of' MM 'at' hh tt", DateTime::New(1, 12, 9, 0, 0, 0)},
+        {"2024-02-29T07 PM", "yyyy-MM-dd'T'hh tt", DateTime::New(2024, 2, 29, 19, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        DateTime read = DateTime::ParseExact(pravik::Str(c.text), pravik::Str(c.format));
+        EXPECT_EQ(read.get_Ticks(), c.expected.get_Ticks()) << c.text;
+        EXPECT_EQ(read.get_Kind(), DateTimeKind::Unspecified) << c.text;
+    }
+    // An offset gives the moment in the local zone; both spellings read.
+    DateTime moment = DateTime::New(2016, 5, 1, 11, 45, 0, 0, DateTimeKind::Utc);
+    for (const char* text : {"2016-05-01 13:45 +02:00", "2016-05-01 13:45 +0200", "2016-05-01 10:15 -01:30"})
+    {
+        DateTime read = DateTime::ParseExact(pravik::Str(text), pravik::Str("yyyy-MM-dd HH:mm zzz"));
+        EXPECT_EQ(read.get_Kind(), DateTimeKind::Local) << text;
+        EXPECT_EQ(read.ToUniversalTime().get_Ticks(), moment.get_Ticks()) << text;
+    }
+    for (const char* bad : {"2016-5-01", "2016-02-30", "2016-05-01x", "16-05-01", ""})
+        EXPECT_THROW(DateTime::ParseExact(pravik::Str(bad), pravik::Str("yyyy-MM-dd")),
+                     pravik::ManagedException)
+            << bad;
+    EXPECT_EQ(moment.ToString(pravik::Str("zzz|zz|z"))->ToUtf8(), "+00:00|+00|+0");
 }
 
 } // namespace

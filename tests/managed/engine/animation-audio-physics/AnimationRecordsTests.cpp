@@ -13,6 +13,8 @@
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace AnimationRecordsTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -232,3 +234,4 @@ TEST(AnimationRecords, TriggersAndTheControllerGoThroughTheirBindings)
 }
 
 } // namespace
+} // namespace AnimationRecordsTests

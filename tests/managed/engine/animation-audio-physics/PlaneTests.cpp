@@ -5,6 +5,8 @@
 #include "managed/engine/animation-audio-physics/Plane.h"
 #include "platform/pravik/Interop.h"
 
+namespace PlaneTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -64,3 +66,4 @@ TEST(Plane, ARayMeetsThePlaneOnlyAheadOfItsOrigin)
 }
 
 } // namespace
+} // namespace PlaneTests

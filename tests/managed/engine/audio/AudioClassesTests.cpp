@@ -13,6 +13,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/Joined.h"
 
+namespace AudioClassesTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -246,3 +248,4 @@ TEST_F(AudioClasses, TheSourcesOverloadsReachTheirBindings)
     EXPECT_EQ(AudioListener::get_volume(), 0.25f);
 }
 } // namespace
+} // namespace AudioClassesTests

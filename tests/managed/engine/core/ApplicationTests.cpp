@@ -16,6 +16,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
+namespace ApplicationTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -285,3 +287,4 @@ TEST(AsyncOperation, NativeRecordsAreOnePointerAndARequestWithATypeHasNone)
 }
 
 } // namespace
+} // namespace ApplicationTests

@@ -11,6 +11,8 @@
 #include "platform/pravik/Pravik.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace BindingTests
+{
 namespace
 {
 
@@ -88,3 +90,4 @@ TEST(BindingWrappers, EverySlotIsListedWithItsName)
 }
 
 } // namespace
+} // namespace BindingTests

@@ -8,6 +8,8 @@
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace ComponentTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -116,3 +118,4 @@ TEST(GameObjects, ConstructorsCreateThenAddComponentsInArrayOrder)
 }
 
 } // namespace
+} // namespace ComponentTests

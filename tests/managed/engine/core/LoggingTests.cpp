@@ -5,6 +5,8 @@
 #include "managed/engine/core/Debug.h"
 #include "tests/managed/engine/RecordingNatives.h"
 
+namespace LoggingTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -83,3 +85,4 @@ TEST_F(Logging, DrawCallsRaiseNothing)
 }
 
 } // namespace
+} // namespace LoggingTests

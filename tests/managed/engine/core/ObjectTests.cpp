@@ -6,6 +6,8 @@
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace ObjectTests
+{
 namespace
 {
 using TavroEngine::Object;
@@ -115,3 +117,4 @@ TEST(EngineObject, FindObjectOfTypeTakesTheFirstElement)
 }
 
 } // namespace
+} // namespace ObjectTests

@@ -11,6 +11,8 @@
 #include "platform/pravik/Pravik.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace PlayerPrefsTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -116,3 +118,4 @@ TEST(PlayerPrefs, TheOneArgumentGettersPassZeroAndTheSharedEmptyString)
 }
 
 } // namespace
+} // namespace PlayerPrefsTests

@@ -9,6 +9,8 @@
 #include "managed/engine/core/WallClock.h"
 #include "platform/pravik/Pravik.h"
 
+namespace RandomTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -62,3 +64,4 @@ TEST(WallClock, TheEpochIsTheStartOf1970InUtcAndNowIsLocal)
 }
 
 } // namespace
+} // namespace RandomTests

@@ -9,6 +9,8 @@
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace TypedAccessTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -120,3 +122,4 @@ TEST(TypedAccess, TypedArraysKeepNullsAndStopAtTheFirstElementThatIsNotAT)
 }
 
 } // namespace
+} // namespace TypedAccessTests

@@ -18,6 +18,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/managed/engine/imgui/FakeGUINatives.h"
 
+namespace GUIStyleTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -1113,3 +1115,4 @@ TEST_F(GUIScrollLayout, ANeededScrollbarWithoutAStyleFails)
 }
 
 } // namespace
+} // namespace GUIStyleTests

@@ -14,6 +14,8 @@
 #include "platform/pravik/Throw.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace InputTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -141,3 +143,4 @@ TEST(Touch, MembersReadTheirOffsetsAndTheMarshaledCopyCarriesAll68Bytes)
 }
 
 } // namespace
+} // namespace InputTests

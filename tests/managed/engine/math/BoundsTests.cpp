@@ -7,6 +7,8 @@
 #include "managed/engine/math/BoneWeight.h"
 #include "managed/engine/math/Bounds.h"
 
+namespace BoundsTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -66,3 +68,4 @@ TEST(BoneWeights, HashAndEqualsCoverEveryField)
 }
 
 } // namespace
+} // namespace BoundsTests

@@ -7,6 +7,8 @@
 
 #include "managed/engine/math/Color32.h"
 
+namespace ColorTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -62,3 +64,4 @@ TEST(Colors, ScaleAndInterpolateAlphaToo)
 }
 
 } // namespace
+} // namespace ColorTests

@@ -10,6 +10,8 @@
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace HitRecordTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -156,3 +158,4 @@ TEST(LayerMasks, ConvertUnchanged)
 }
 
 } // namespace
+} // namespace HitRecordTests

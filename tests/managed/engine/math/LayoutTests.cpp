@@ -29,6 +29,8 @@
 #include "runtime/foundation/math/Vector4f.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace LayoutTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -143,3 +145,4 @@ TEST(HandleLayouts, RectOffsetHasNoNativeFormAndGradientIsItsPointer)
 }
 
 } // namespace
+} // namespace LayoutTests

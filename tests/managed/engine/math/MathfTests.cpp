@@ -7,6 +7,8 @@
 
 #include "managed/engine/math/Mathf.h"
 
+namespace MathfTests
+{
 namespace
 {
 using TavroEngine::Mathf;
@@ -96,3 +98,4 @@ TEST(Mathf, SmoothTowards)
 }
 
 } // namespace
+} // namespace MathfTests

@@ -7,6 +7,8 @@
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace MatrixTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -76,3 +78,4 @@ TEST(Matrices, EqualityIsPerColumnWithToleranceAndEqualsIsExact)
 }
 
 } // namespace
+} // namespace MatrixTests

@@ -6,6 +6,8 @@
 
 #include "managed/engine/math/Quaternion.h"
 
+namespace QuaternionTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -64,3 +66,4 @@ TEST(Quaternions, EqualityIsTheDotProductAboveTheThreshold)
 }
 
 } // namespace
+} // namespace QuaternionTests

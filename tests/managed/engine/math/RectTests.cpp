@@ -4,6 +4,8 @@
 
 #include "managed/engine/math/Rect.h"
 
+namespace RectTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -63,3 +65,4 @@ TEST(Rects, EqualityHasNoTolerance)
 }
 
 } // namespace
+} // namespace RectTests

@@ -25,6 +25,8 @@ PRAVIK_DEFINE_CLASS(DerivedRectTransform,
                     {.image = "Tests.dll", .nameSpace = "TavroEngine", .name = "StretchedRect"});
 } // namespace TavroEngine
 
+namespace TransformTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -118,3 +120,4 @@ TEST(TransformComposition, TheEnumeratorReadsTheChildCountAtEveryStep)
 }
 
 } // namespace
+} // namespace TransformTests

@@ -10,6 +10,8 @@
 #include "managed/engine/math/Vector4.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace VectorTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -127,3 +129,4 @@ TEST(Vectors, TextShowsEveryComponentInOrder)
 }
 
 } // namespace
+} // namespace VectorTests

@@ -10,6 +10,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/managed/engine/rendering/RenderingRecordingNatives.h"
 
+namespace CameraTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -178,3 +180,4 @@ TEST(CullingGroupLifetime, EventRecordsAreEightBytesApart)
 }
 
 } // namespace
+} // namespace CameraTests

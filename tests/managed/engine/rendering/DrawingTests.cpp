@@ -7,6 +7,8 @@
 #include "managed/engine/rendering/Texture2D.h"
 #include "tests/managed/engine/rendering/RenderingRecordingNatives.h"
 
+namespace DrawingTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -37,3 +39,4 @@ TEST(DrawingWrappers, ValueGettersReturnZeroWhenTheNativeWritesNothing)
 }
 
 } // namespace
+} // namespace DrawingTests

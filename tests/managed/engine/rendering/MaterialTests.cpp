@@ -7,6 +7,8 @@
 #include "managed/engine/rendering/Shader.h"
 #include "tests/managed/engine/rendering/RenderingRecordingNatives.h"
 
+namespace MaterialTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -93,3 +95,4 @@ TEST(MaterialWrappers, ConstructorCreatesTheEngineMaterialOverTheShader)
 }
 
 } // namespace
+} // namespace MaterialTests

@@ -6,6 +6,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/managed/engine/rendering/RenderingRecordingNatives.h"
 
+namespace MeshTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -58,3 +60,4 @@ TEST(MeshWrappers, ListSettersHandTheListItselfOn)
 }
 
 } // namespace
+} // namespace MeshTests

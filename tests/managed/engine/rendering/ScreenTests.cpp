@@ -8,6 +8,8 @@
 #include "tests/managed/engine/RecordingApplicationHooks.h"
 #include "tests/managed/engine/TestHelpers.h"
 
+namespace ScreenTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -141,3 +143,4 @@ TEST(Resolution, ReadsItsFieldsAndFormatsAllThree)
 }
 
 } // namespace
+} // namespace ScreenTests

@@ -7,6 +7,8 @@
 #include "managed/engine/rendering/Texture2D.h"
 #include "tests/managed/engine/rendering/RenderingRecordingNatives.h"
 
+namespace TextureTests
+{
 namespace
 {
 using namespace TavroEngine;
@@ -78,3 +80,4 @@ TEST(TextureWrappers, ShortGetTemporaryAsksForDefaultReadWriteAndNoAntiAliasing)
 }
 
 } // namespace
+} // namespace TextureTests

@@ -31,6 +31,8 @@
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
+namespace RenderingNativesTests
+{
 namespace
 {
 using managed_tests::RaisedClass;
@@ -454,3 +456,4 @@ TEST_F(RenderingNatives, TemporaryDepthBitsChooseTheDepthFormat)
 }
 
 } // namespace
+} // namespace RenderingNativesTests

@@ -11,6 +11,8 @@
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
 
+namespace WebRequestTests
+{
 namespace
 {
 using System::String;
@@ -207,3 +209,4 @@ TEST_F(WebRequests, ADisposedRequestRaisesOnEveryMemberAndDisposesOnce)
 }
 
 } // namespace
+} // namespace WebRequestTests

@@ -1,0 +1,145 @@
+// The bridge's game pause (held once however often it is asked, its time
+// scale given back) and its dates: the native text with its colon-less
+// offset in both directions, and epoch milliseconds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "game/plugins/platform/BridgeDateText.h"
+#include "game/plugins/platform/BridgePause.h"
+#include "managed/engine/core/Time.h"
+#include "platform/pravik/Exception.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/settings/TimeManager.h"
+#include "tests/game/support/GameSceneTest.h"
+#include "tests/support/ReportCapture.h"
+
+namespace BridgePauseAndDatesTests
+{
+namespace
+{
+using game::BridgeDateText;
+using game::BridgePause;
+using System::DateTime;
+using System::DateTimeKind;
+using System::String;
+using TavroEngine::Time;
+
+// The engine's time manager holds the time scale the pause sets.
+class BridgePauseScene : public GameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        GameSceneTest::SetUp();
+        m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
+        SetManagerPtrInTable(kManagerTimeManager, m_Clock);
+        m_Clock->ResetTime(true);
+    }
+    void TearDown() override
+    {
+        BridgePause::IsPaused = false;
+        BridgePause::SavedTimeScale = 1.0f;
+        SetManagerPtrInTable(kManagerTimeManager, nullptr);
+        DestroyObjectUnchecked(m_Clock);
+        GameSceneTest::TearDown();
+    }
+    TimeManager* m_Clock = nullptr;
+};
+
+TEST_F(BridgePauseScene, APauseIsHeldOnceAndGivesItsTimeScaleBack)
+{
+    ReportCapture reports;
+    Time::set_timeScale(0.5f);
+    BridgePause::Resume(); // nothing to end
+    EXPECT_EQ(reports.CountContaining("BridgePause"), 0);
+    EXPECT_EQ(Time::get_timeScale(), 0.5f);
+
+    BridgePause::Pause();
+    EXPECT_EQ(Time::get_timeScale(), 0.0f);
+    BridgePause::Pause();
+    EXPECT_EQ(BridgePause::SavedTimeScale, 0.5f) << "a second pause keeps what the first saved";
+    Time::set_timeScale(2.0f); // something else changed it meanwhile
+    BridgePause::Resume();
+    EXPECT_FALSE(BridgePause::IsPaused);
+    EXPECT_EQ(Time::get_timeScale(), 0.5f);
+    EXPECT_EQ(reports.CountContaining("BridgePause"), 2);
+}
+
+// The process's time zone for one test: POSIX zone texts need no zone files.
+class LocalZone
+{
+public:
+    explicit LocalZone(const char* zone)
+    {
+        const char* was = std::getenv("TZ");
+        m_Had = was != nullptr;
+        if (m_Had)
+            m_Was = was;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_Had)
+            setenv("TZ", m_Was.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_Had = false;
+    std::string m_Was;
+};
+
+TEST(BridgeDateText, NativeTextsCarryTheirOffsetWithoutAColon)
+{
+    LocalZone zone("TST-2"); // two hours east of UTC
+    DateTime local = DateTime::New(2016, 5, 1, 13, 45, 0, 0, DateTimeKind::Local);
+    EXPECT_EQ(BridgeDateText::ToNativeText(local)->ToUtf8(), "2016-05-01 13:45:00 +0200");
+    DateTime utc = DateTime::New(2016, 5, 1, 11, 45, 0, 0, DateTimeKind::Utc);
+    EXPECT_EQ(BridgeDateText::ToNativeText(utc)->ToUtf8(), "2016-05-01 11:45:00 +0000");
+
+    // What the bridge writes reads back as the same moment, either way.
+    DateTime read = BridgeDateText::NativeTextToUtcDate(String::New("2016-05-01 13:45:00 +0200"));
+    EXPECT_EQ(read.get_Kind(), DateTimeKind::Utc);
+    EXPECT_EQ(read.get_Ticks(), utc.get_Ticks());
+    DateTime readLocal = BridgeDateText::NativeTextToLocalDate(String::New("2016-05-01 11:45:00 +0000"));
+    EXPECT_EQ(readLocal.get_Kind(), DateTimeKind::Local);
+    EXPECT_EQ(readLocal.get_Ticks(), local.get_Ticks());
+    EXPECT_EQ(BridgeDateText::ToUtcDate(String::New("01.05.2016 -03:30"), String::New("dd.MM.yyyy zzz"))
+                  .get_Ticks(),
+              DateTime::New(2016, 5, 1, 3, 30, 0).get_Ticks());
+
+    EXPECT_EQ(BridgeDateText::NativeTextToUtcDate(nullptr).get_Ticks(), 0);
+    EXPECT_EQ(BridgeDateText::NativeTextToUtcDate(nullptr).get_Kind(), DateTimeKind::Unspecified);
+    for (const char* bad : {"2016-05-01 13:45:00", "2016-05-01 13:45 +0200", "2016-13-01 13:45:00 +0200",
+                            "2016-05-01 13:45:00 0200", "2016-05-01 13:45:00 +0200x", ""})
+        EXPECT_THROW(BridgeDateText::NativeTextToUtcDate(String::New(bad)), pravik::ManagedException) << bad;
+}
+
+TEST(BridgeDateText, EpochMillisecondsRoundTrip)
+{
+    LocalZone zone("TST-2");
+    DateTime epoch = BridgeDateText::FromEpochMilliseconds(0);
+    EXPECT_EQ(epoch.get_Ticks(), DateTime::kUnixEpochTicks);
+    EXPECT_EQ(epoch.get_Kind(), DateTimeKind::Utc);
+    EXPECT_EQ(BridgeDateText::FromEpochMilliseconds(1462104000000).get_Ticks(),
+              DateTime::New(2016, 5, 1, 12, 0, 0).get_Ticks());
+    EXPECT_EQ(BridgeDateText::ToEpochMilliseconds(
+                  DateTime::FromTicks(DateTime::kUnixEpochTicks + 19000, DateTimeKind::Utc)),
+              1)
+        << "1.9 ms truncates to 1";
+    EXPECT_EQ(BridgeDateText::ToEpochMilliseconds(DateTime::New(1970, 1, 1, 2, 0, 0, 0, DateTimeKind::Local)),
+              0)
+        << "a local date is taken to universal time first";
+    EXPECT_EQ(BridgeDateText::ToEpochMilliseconds(BridgeDateText::FromEpochMilliseconds(-86400000)),
+              -86400000);
+}
+
+} // namespace
+} // namespace BridgePauseAndDatesTests
