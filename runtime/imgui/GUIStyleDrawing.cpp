@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/MeshDrawing.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/imgui/GUIClipState.h"
@@ -18,6 +22,8 @@
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
+#include "runtime/ui/text/Font.h"
+#include "runtime/ui/text/TextRenderingModule.h"
 
 namespace
 {
@@ -60,7 +66,115 @@ Rectf Intersect(const Rectf& a, const Rectf& b)
 
 const float kAlignX[9] = {0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f};
 const float kAlignY[9] = {0.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f};
+
+constexpr float kGUITabSize = 16.0f;
+constexpr int32_t kGUIHorizontalAlignment = 3;
+
+Rectf PaddedRect(const GUIStyle& style, const Rectf& rect)
+{
+    const RectOffsetRecord& padding = style.m_Padding;
+    return Rectf(rect.x + float(padding.left), rect.y + float(padding.top),
+                 rect.width - float(padding.left) - float(padding.right),
+                 rect.height - float(padding.top) - float(padding.bottom));
+}
+
+TextRenderingPrivate::Font* StyleFont(const GUIStyle& style)
+{
+    return dynamic_object_cast<TextRenderingPrivate::Font>(GetGUIStyleFont(style));
+}
+
+// A cached text of the style's font and layout options; null without the
+// text module.
+CachedTextMesh* RequestGUIText(const GUIStyle& style, const std::u16string& text, float wrapWidth,
+                               const ColorRGBA& color)
+{
+    TextRendering::ITextRendering* module = GetTextRendering();
+    if (module == nullptr)
+        return nullptr;
+    return module->GetGenerator(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()),
+                                StyleFont(style), style.m_Alignment, kGUIHorizontalAlignment,
+                                style.m_RichText, true, color, style.m_FontSize, wrapWidth, kGUITabSize, 1.0f,
+                                GetGUIState().pixelsPerPoint, style.m_FontStyle);
+}
+
+// The colour a style measures its text with: GUI colour x content colour x
+// normal text colour, alpha halved while the GUI is disabled.
+ColorRGBA MeasuringColor(const GUIStyle& style)
+{
+    GUIState& state = GetGUIState();
+    ColorRGBAf color = ColorRGBAf(state.color.r * state.contentColor.r * style.m_Normal.m_TextColor.r,
+                                  state.color.g * state.contentColor.g * style.m_Normal.m_TextColor.g,
+                                  state.color.b * state.contentColor.b * style.m_Normal.m_TextColor.b,
+                                  state.color.a * state.contentColor.a * style.m_Normal.m_TextColor.a);
+    if (state.enabled == 0)
+        color.a *= 0.5f;
+    return ColorRGBA(color);
+}
+
+Vector2f TextSizeOf(const CachedTextMesh* mesh)
+{
+    return mesh != nullptr ? Vector2f(mesh->bounds.width, mesh->bounds.height) : Vector2f(0.0f, 0.0f);
+}
 } // namespace
+
+CachedTextMesh* GetGUIStyleTextGenerator(const GUIStyle& style, const Rectf& rect, const GUIContent& content,
+                                         const ColorRGBA& color)
+{
+    const Rectf c = PaddedRect(style, rect);
+    float wrapWidth = 0.0f;
+    if (style.m_WordWrap)
+    {
+        if (style.m_ImagePosition == 2)
+            return nullptr;
+        wrapWidth = c.width;
+        if (style.m_ImagePosition == 0)
+            if (Texture* image = ResolveGUITexture(content.image))
+            {
+                const float iw = float(image->GetDataWidth()), ih = float(image->GetDataHeight());
+                if (iw > 0.0f && ih > 0.0f)
+                    wrapWidth -= Snap(iw * std::clamp(std::min(c.height / ih, c.width / iw), 0.0f, 1.0f));
+            }
+    }
+    return RequestGUIText(style, content.text, wrapWidth, color);
+}
+
+CachedTextMesh* GetGUIStyleMeasuringGenerator(const GUIStyle& style, const Rectf& rect,
+                                              const GUIContent& content)
+{
+    return GetGUIStyleTextGenerator(style, rect, content, MeasuringColor(style));
+}
+
+void DrawGUIText(const GUIStyle& style, const Rectf& rect, CachedTextMesh& text, const ColorRGBAf& color)
+{
+    Material* material = GetGUITextMaterial();
+    if (material == nullptr || text.mesh == nullptr || !GfxDeviceExists())
+        return;
+    static int32_t s_Color = FastPropertyName::kNotInitialized;
+    if (s_Color == FastPropertyName::kNotInitialized)
+        FastPropertyName::Init(s_Color, "_Color");
+    material->SetColor(s_Color, color);
+    if (TextRenderingPrivate::Font* font = StyleFont(style))
+        if (Texture* texture = ResolveGUITexture(font->GetTexture()))
+            material->SetTexture(GetMainTexPropertyID(), texture);
+
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Vector2f offset = text.GetTextOffset(rect);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(offset.x, offset.y, 0.0f));
+    device.SetViewMatrix(view);
+    const int passes = material->GetPassCount();
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const VertexChannelsInfo* channels = material->SetPass(pass, GetPassApplyContext());
+        const int subMeshes = std::max(1, int(text.mesh->GetSubMeshCount()));
+        for (int subMesh = 0; subMesh < subMeshes; ++subMesh)
+            DrawMeshWithChannels(channels, *text.mesh, subMesh, nullptr);
+    }
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+}
 
 Texture* ResolveGUITexture(int32_t instanceID)
 {
@@ -173,14 +287,20 @@ void DrawGUIStyleBackground(const GUIStyle& style, GUIState& state, const Rectf&
 }
 
 void DrawGUIStyleContent(const GUIStyle& style, GUIState& state, const Rectf& rect, const GUIContent& content,
-                         const GUIStyleState&)
+                         const GUIStyleState& styleState)
 {
     ColorRGBAf imageColor = Multiply(state.color, state.contentColor);
+    ColorRGBAf textColor = Multiply(styleState.m_TextColor, imageColor);
     if (state.enabled == 0)
+    {
         imageColor.a *= 0.5f;
-    // Text needs the text module, which measures and meshes it; without it
-    // the content is its image alone.
-    const Vector2f textSize(0.0f, 0.0f);
+        textColor.a *= 0.5f;
+    }
+    // Without the text module the content is its image alone.
+    CachedTextMesh* text = nullptr;
+    if (style.m_ImagePosition != 2 && !content.text.empty())
+        text = GetGUIStyleTextGenerator(style, rect, content, ColorRGBA(textColor));
+    const Vector2f textSize = TextSizeOf(text);
     Vector2f imageSize(0.0f, 0.0f);
     Texture* image = ResolveGUITexture(content.image);
     if (image != nullptr && style.m_ImagePosition != 3)
@@ -207,6 +327,8 @@ void DrawGUIStyleContent(const GUIStyle& style, GUIState& state, const Rectf& re
     }
     else
         SetGUIClipRect(visible);
+    if (text != nullptr && layout.textRect.width != 0.0f)
+        DrawGUIText(style, layout.textRect, *text, textColor);
     if (image != nullptr && layout.imageRect.width != 0.0f)
         DrawGUITextureClipped(layout.imageRect, image, imageColor, 0, 0, 0, 0);
     if (clipped)
@@ -331,18 +453,26 @@ void DrawGUITextureClipped(const Rectf& rect, Texture* texture, const ColorRGBAf
     }
 }
 
-float GetGUIStyleLineHeight(const GUIStyle&)
+float GetGUIStyleLineHeight(const GUIStyle& style)
 {
-    // The font's line spacing comes with the text module.
-    return 0.0f;
+    TextRenderingPrivate::Font* font = StyleFont(style);
+    if (font == nullptr)
+        return 0.0f;
+    if (style.m_FontSize != 0 && font->m_FontSize != 0)
+        return float(std::min(style.m_FontSize, 500)) * font->m_LineSpacing / float(font->m_FontSize);
+    return font->m_LineSpacing;
 }
 
 Vector2f CalcGUIStyleSize(const GUIStyle& style, const GUIContent& content, const Vector2f& constraints)
 {
     if (style.m_FixedWidth != 0.0f && style.m_FixedHeight != 0.0f)
         return Vector2f(style.m_FixedWidth, style.m_FixedHeight);
-    const float tw = 0.0f;
-    const float th = 0.0f;
+    const Vector2f textSize =
+        !content.text.empty() && style.m_ImagePosition != 2
+            ? TextSizeOf(GetGUIStyleMeasuringGenerator(style, Rectf(0.0f, 0.0f, 0.0f, 0.0f), content))
+            : Vector2f(0.0f, 0.0f);
+    const float tw = textSize.x;
+    const float th = textSize.y;
     Vector2f image = style.m_ImagePosition != 3 ? ImageSizeOf(content) : Vector2f(0.0f, 0.0f);
     float iw = image.x;
     float ih = image.y;
@@ -440,12 +570,13 @@ Vector2f CalcGUIStyleSize(const GUIStyle& style, const GUIContent& content, cons
     return size;
 }
 
-float CalcGUIStyleHeight(const GUIStyle& style, const GUIContent& content, float)
+float CalcGUIStyleHeight(const GUIStyle& style, const GUIContent& content, float width)
 {
     if (style.m_FixedHeight != 0.0f)
         return style.m_FixedHeight;
     const float ih = ImageSizeOf(content).y;
-    const float th = 0.0f;
+    const float th =
+        TextSizeOf(GetGUIStyleMeasuringGenerator(style, Rectf(0.0f, 0.0f, width, 1000.0f), content)).y;
     float height = 0.0f;
     switch (style.m_ImagePosition)
     {
@@ -475,7 +606,10 @@ void CalcGUIStyleMinMaxWidth(const GUIStyle& style, const GUIContent& content, f
         minWidth = maxWidth = style.m_FixedWidth;
         return;
     }
-    float maxText = 0.0f;
+    if (GetTextRendering() == nullptr)
+        return;
+    const float maxText =
+        TextSizeOf(RequestGUIText(style, content.text, 0.0f, ColorRGBA(255, 255, 255, 255))).x;
     float minText = style.m_WordWrap ? std::min(maxText, 32.0f) : maxText;
     minWidth = minText;
     maxWidth = maxText;
@@ -596,20 +730,53 @@ void DrawComposition(const GUIStyle& style, GUIState& state, const Rectf& rect, 
 }
 } // namespace
 
-Vector2f GetGUIStyleCursorPixelPosition(const GUIStyle&, const Rectf&, const GUIContent&, int32_t)
+Vector2f GetGUIStyleCursorPixelPosition(const GUIStyle& style, const Rectf& rect, const GUIContent& content,
+                                        int32_t index)
 {
-    // No measuring generator without the text module.
-    return Vector2f(0.0f, 0.0f);
+    CachedTextMesh* text = GetGUIStyleMeasuringGenerator(style, rect, content);
+    if (text == nullptr)
+        return Vector2f(0.0f, 0.0f);
+    return GetTextRendering()->GetCursorPosition(*text, PaddedRect(style, rect), index) +
+           style.m_ContentOffset + style.m_ClipOffset;
 }
 
-int32_t GetGUIStyleCursorStringIndex(const GUIStyle&, const Rectf&, const GUIContent&, const Vector2f&)
+int32_t GetGUIStyleCursorStringIndex(const GUIStyle& style, const Rectf& rect, const GUIContent& content,
+                                     const Vector2f& point)
 {
-    return 0;
+    CachedTextMesh* text = GetGUIStyleMeasuringGenerator(style, rect, content);
+    if (text == nullptr)
+        return 0;
+    return GetTextRendering()->GetCursorIndexAtPoint(*text, PaddedRect(style, rect),
+                                                     point - style.m_ContentOffset - style.m_ClipOffset);
 }
 
-int32_t GetGUIStyleCharactersThatFit(const GUIStyle&, const char*, float)
+int32_t GetGUIStyleCharactersThatFit(const GUIStyle& style, const char* utf8, float width)
 {
-    return 0;
+    TextRendering::ITextRendering* module = GetTextRendering();
+    if (module == nullptr || utf8 == nullptr)
+        return 0;
+    std::u16string units;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0;)
+    {
+        uint32_t code = *p++;
+        int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
+        if (extra != 0)
+            code &= 0x3Fu >> extra;
+        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra)
+            code = (code << 6) | (*p++ & 0x3Fu);
+        if (code >= 0x10000)
+        {
+            code -= 0x10000;
+            units.push_back(char16_t(0xD800 + (code >> 10)));
+            units.push_back(char16_t(0xDC00 + (code & 0x3FF)));
+        }
+        else
+            units.push_back(char16_t(code));
+    }
+    const float padding = float(style.m_Padding.left) + float(style.m_Padding.right);
+    return module->GetCharactersThatFit(StyleFont(style), reinterpret_cast<const uint16_t*>(units.data()),
+                                        int32_t(units.size()), style.m_FontSize, style.m_FontStyle,
+                                        width - padding);
 }
 
 void DrawGUIStyleCursor(const GUIStyle& style, GUIState& state, const Rectf& rect, const GUIContent& content,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "runtime/foundation/color/ColorRGBA.h"
 #include "runtime/foundation/color/ColorRGBAf.h"
 #include "runtime/foundation/math/Rectf.h"
 #include "runtime/foundation/math/Vector2f.h"
@@ -9,6 +10,7 @@
 class Object;
 class GUIState;
 class Texture;
+struct CachedTextMesh;
 struct GUIContent;
 struct GUIStyle;
 struct GUIStyleState;
@@ -46,6 +48,17 @@ int32_t GetDefaultGUIFont();
 
 // The live texture of an instance ID, or null.
 Texture* ResolveGUITexture(int32_t instanceID);
+
+// The cached text of a content under a style (rect: the style's outer rect,
+// the padding is removed here); null without the text module, or for wrapped
+// text of a style that shows the image only. The measuring variant colours it
+// GUI colour x content colour x normal text colour.
+CachedTextMesh* GetGUIStyleTextGenerator(const GUIStyle& style, const Rectf& rect, const GUIContent& content,
+                                         const ColorRGBA& color);
+CachedTextMesh* GetGUIStyleMeasuringGenerator(const GUIStyle& style, const Rectf& rect,
+                                              const GUIContent& content);
+// Draws a cached text through the GUI text material, placed in the rect.
+void DrawGUIText(const GUIStyle& style, const Rectf& rect, CachedTextMesh& text, const ColorRGBAf& color);
 
 // Draws a texture through the GUI texture material with nine-slice borders
 // (left, right, top, bottom); the colour is clamped into 8-bit RGBA.

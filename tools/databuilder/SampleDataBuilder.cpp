@@ -65,6 +65,8 @@ const char* const kFileNames[] = {"globalgamemanagers",      "globalgamemanagers
 constexpr int64_t kErrorShaderLocal = 17;
 constexpr int64_t kClearShaderLocal = 68;
 constexpr int64_t kSpritesShaderLocal = 10753;
+constexpr int64_t kGUITextureShaderLocal = 9000;
+constexpr int64_t kGUITextShaderLocal = 9001;
 constexpr int64_t kSpritesMaterialLocal = kSampleDefaultSpriteMaterialLocal;
 // The render settings' default spot cookie.
 constexpr int64_t kSoftCookieLocal = 10001;
@@ -564,6 +566,9 @@ enum ProgramInputs
     kSpriteInputs,
     // A direction in texture coordinate 0 (the cube-map utilities' quads).
     kDirectionInputs,
+    // The GUI's: colour and texture coordinate, "_MainTex" and the clip
+    // texture "_GUIClipTexture".
+    kGUIInputs,
 };
 
 // One program kind of a shader: its type and its GLSL text (both stages).
@@ -586,15 +591,18 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
         program.programType = text.programType;
         program.code = text.glsl;
         program.bindings.push_back({kChannelVertex, kTargetVertex});
-        if (inputs == kVertexColor || inputs == kSpriteInputs)
+        if (inputs == kVertexColor || inputs == kSpriteInputs || inputs == kGUIInputs)
             program.bindings.push_back({kChannelColor, kTargetColor});
-        if (inputs == kSpriteInputs || inputs == kDirectionInputs)
+        if (inputs == kSpriteInputs || inputs == kDirectionInputs || inputs == kGUIInputs)
             program.bindings.push_back({kChannelTexCoord0, kTargetTexCoord0});
         records.push_back(WriteCompiledSubProgram(program));
         program.bindings.clear();
-        if (inputs == kSpriteInputs)
+        if (inputs == kSpriteInputs || inputs == kGUIInputs)
             program.resources.push_back({"_MainTex", CompiledSubProgram::kTexture, 0,
                                          CompiledSubProgram::TextureExtra(kTextureDimension2D, 0)});
+        if (inputs == kGUIInputs)
+            program.resources.push_back({"_GUIClipTexture", CompiledSubProgram::kTexture, 1,
+                                         CompiledSubProgram::TextureExtra(kTextureDimension2D, 1)});
         records.push_back(WriteCompiledSubProgram(program));
     }
     const std::vector<uint8_t> blob = WriteIndexedProgramBlob(records);
@@ -1069,6 +1077,10 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
         {kClearShaderLocal, "Internal-Clear.shader", kClearShaderSource, kClearShaderProgram, kVertexColor},
         {kSpritesShaderLocal, "Sprites-Default.shader", kSpritesShaderSource, kSpritesShaderProgram,
          kSpriteInputs},
+        {kGUITextureShaderLocal, "Internal-GUITextureClip.shader", kGUITextureShaderSource,
+         kGUITextureShaderProgram, kGUIInputs},
+        {kGUITextShaderLocal, "Internal-GUITextureClipText.shader", kGUITextShaderSource,
+         kGUITextShaderProgram, kGUIInputs},
     };
     for (const BuiltinShader& builtin : shaders)
     {

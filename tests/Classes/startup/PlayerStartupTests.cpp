@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -148,6 +149,14 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     ASSERT_NE(Shader::GetClearShader(), nullptr);
     EXPECT_TRUE(Shader::GetClearShader()->IsSupported());
     EXPECT_EQ(Shader::GetClearShader(), GetBuiltinResourceManager().GetResource(48, "Internal-Clear.shader"));
+    // The GUI's clip shaders, one pass each.
+    for (const char* resource : {"Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader"})
+    {
+        auto* shader = dynamic_object_cast<Shader>(GetBuiltinResourceManager().GetResource(48, resource));
+        ASSERT_NE(shader, nullptr) << resource;
+        EXPECT_EQ("Hidden/" + std::string(resource, std::strlen(resource) - 7), shader->GetName());
+        EXPECT_TRUE(shader->IsSupported()) << resource;
+    }
     // The built-in font is the embedded DejaVu Sans, answering to "Arial" too,
     // and draws its glyphs into its own atlas.
     auto* arial = dynamic_object_cast<TextRenderingPrivate::Font>(
