@@ -397,6 +397,22 @@ TEST_F(BridgeDownloads, OrientationsOutsideTheTableAndPhotosWithoutTagsArriveUnt
         EXPECT_EQ(delivered.texture->get_width(), orientation >= 5 ? 8 : 16) << orientation;
     }
 
+    // Metadata whose directory points far past its segment: the picture
+    // still arrives, unturned, and the damage is told once.
+    {
+        photo_fixtures::Bytes damaged = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 0xF0, 0xFF, 0xFF, 0x7F};
+        photo_fixtures::JpegOptions options;
+        options.width = 16;
+        options.height = 8;
+        options.app1 = &damaged;
+        ReportCapture reports;
+        Delivered delivered = Download(photo_fixtures::EncodeJpeg(options), true);
+        ASSERT_NE(delivered.texture, nullptr);
+        EXPECT_EQ(delivered.error, nullptr);
+        EXPECT_EQ(delivered.texture->get_width(), 16);
+        EXPECT_EQ(reports.CountContaining("metadata is damaged"), 1);
+    }
+
     ReportCapture reports;
     Delivered junk =
         Download(photo_fixtures::Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, true);
