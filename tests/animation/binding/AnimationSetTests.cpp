@@ -5,6 +5,7 @@
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/AnimationSet.h"
 #include "runtime/animation/kinrova/values/ValueArrayConversions.h"
+#include "runtime/scene/RectTransform.h"
 #include "tests/audio/AudioSceneTestSupport.h"
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
@@ -256,6 +257,43 @@ TEST_F(AnimationSetTest, AChangedTargetHearsOnceAndAnUnchangedOneNotAtAll)
     values.m_FloatValues[pitchSlot] = 7.0f;
     WriteBoundFloats(*m_Bound, values);
     EXPECT_EQ(m_Source->GetPitch(), 7.0f);
+}
+
+// A rect transform's own float moved by animation is flagged on it, and only
+// when the value changed.
+TEST_F(AnimationSetTest, AnAnimatedRectTransformValueMarksItsAnimatedChange)
+{
+    GameObject* panel = CreateGameObject("Panel", "RectTransform", nullptr);
+    ASSERT_NE(panel, nullptr);
+    m_Objects.push_back(panel);
+    auto* rect = dynamic_object_cast<RectTransform>(panel->FindTransform());
+    ASSERT_NE(rect, nullptr);
+    rect->SetParent(m_Root->FindTransform());
+    rect->SetAnchoredPosition(Vector2f(5, 6));
+
+    TestClip::Description d;
+    d.denseCount = 1;
+    d.denseSamples = {0, 0};
+    TestClip clip(d);
+    GenericBinding anchoredX;
+    anchoredX.path = ComputeNameHash("Panel");
+    anchoredX.classID = RectTransform::kClassID;
+    anchoredX.attribute = ComputeNameHash("m_AnchoredPosition.x");
+    const AnimationSetClipSource source{nullptr, &clip.Constant(), &anchoredX, 1, 0};
+    m_Set = BuildAnimationSet(&source, 1, 1, nullptr, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), nullptr, true, m_Allocator);
+    ASSERT_EQ(m_Bound->floats.size(), 1u);
+    ASSERT_EQ(m_Bound->floats[0].bindType, kBindFloat);
+    EXPECT_EQ(m_Bound->floats[0].targetObject, rect);
+    kinrova::ValueArray& values = *m_Bound->values;
+    EXPECT_EQ(values.m_FloatValues[0], 5.0f); // the scene's value as the default
+
+    WriteBoundFloats(*m_Bound, values);
+    EXPECT_EQ(rect->GetAnimatedChangeFlags(), 0);
+    values.m_FloatValues[0] = 8.0f;
+    WriteBoundFloats(*m_Bound, values);
+    EXPECT_EQ(rect->GetAnchoredPosition().x, 8.0f);
+    EXPECT_EQ(rect->GetAnimatedChangeFlags() & 1, 1);
 }
 
 TEST_F(AnimationSetTest, TheRootKeepsItsPlaceWhileRootMotionMovesIt)
