@@ -698,18 +698,31 @@ void GameObject::SendTransformChangedMessageSlowly(MessageData& data)
     MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
     if (registry == nullptr)
         return;
-    // More components than the mask holds take the plain walk.
-    if (GetComponentCount() > 64)
+    const uint32_t generation = MessageHandlerRegistry::GetReceiverGeneration();
+    if (m_TransformReceiversGeneration == generation && m_TransformReceiverCount < 0)
     {
         SendMessageToComponentsFrom(0, kOnTransformChanged, data);
         return;
     }
-    uint64_t receivers = 0;
+    int32_t count = 0;
     for (int i = 0; i < GetComponentCount(); ++i)
-        if (registry->MayHandleMessage(GetComponentClassIDAt(i), kOnTransformChanged.messageID))
-            receivers |= uint64_t(1) << i;
-    m_TransformReceivers = receivers;
-    m_TransformReceiversGeneration = MessageHandlerRegistry::GetReceiverGeneration();
+    {
+        const ComponentPair& pair = m_Component[uint64_t(i)];
+        if (pair.component == nullptr ||
+            !registry->MayHandleMessage(pair.classID, kOnTransformChanged.messageID))
+            continue;
+        if (count == kKeptReceivers)
+        {
+            // More receivers than the object keeps: every notice walks the list.
+            m_TransformReceiverCount = -1;
+            m_TransformReceiversGeneration = generation;
+            SendMessageToComponentsFrom(0, kOnTransformChanged, data);
+            return;
+        }
+        m_TransformReceivers[count++] = KeptReceiver{pair.component, pair.classID, i};
+    }
+    m_TransformReceiverCount = count;
+    m_TransformReceiversGeneration = generation;
     SendTransformChangedMessage(data);
 }
 

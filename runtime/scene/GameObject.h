@@ -122,25 +122,24 @@ public:
     {
         MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
         const uint32_t generation = MessageHandlerRegistry::GetReceiverGeneration();
-        if (registry == nullptr || m_TransformReceiversGeneration != generation)
+        if (registry == nullptr || m_TransformReceiversGeneration != generation ||
+            m_TransformReceiverCount < 0)
         {
             SendTransformChangedMessageSlowly(data);
             return;
         }
         const int messageID = kOnTransformChanged.messageID;
-        for (uint64_t left = m_TransformReceivers; left != 0; left &= left - 1)
+        for (int k = 0; k < m_TransformReceiverCount; ++k)
         {
-            const int i = __builtin_ctzll(left);
-            const ComponentPair& pair = m_Component[uint64_t(i)];
-            if (pair.component == nullptr ||
-                !registry->SendMessage(pair.component, pair.classID, messageID, data))
+            const KeptReceiver& receiver = m_TransformReceivers[k];
+            if (!registry->SendMessage(receiver.component, receiver.classID, messageID, data))
                 continue;
             // A handler that changed the component list or switched a receiver on
             // leaves the rest of the delivery to the plain walk, as it would have gone.
             if (m_TransformReceiversGeneration != generation ||
                 MessageHandlerRegistry::GetReceiverGeneration() != generation)
             {
-                SendMessageToComponentsFrom(i + 1, kOnTransformChanged, data);
+                SendMessageToComponentsFrom(receiver.index + 1, kOnTransformChanged, data);
                 return;
             }
         }
@@ -170,10 +169,20 @@ private:
     uint8_t m_BeingDestroyed = 0;
     uint8_t m_ActivationInProgress = 0;
     uint32_t m_MessageInterest = 0;
-    // Bit i: component i may receive kOnTransformChanged; valid while the
-    // generation equals the registry's (0: not known).
+    // The components that may receive kOnTransformChanged, in list order,
+    // kept beside the object's own fields so that a notice reads no other
+    // block; valid while the generation equals the registry's (0: not known).
+    // An object with more of them (count -1) takes the plain walk.
+    struct KeptReceiver
+    {
+        Component* component;
+        int32_t classID;
+        int32_t index;
+    };
+    static constexpr int kKeptReceivers = 3;
     uint32_t m_TransformReceiversGeneration = 0;
-    uint64_t m_TransformReceivers = 0;
+    int32_t m_TransformReceiverCount = 0;
+    KeptReceiver m_TransformReceivers[kKeptReceivers] = {};
     SharedString m_Name;
     ListNode<GameObject> m_ActiveListNode;
 };

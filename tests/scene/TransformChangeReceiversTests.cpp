@@ -150,19 +150,34 @@ TEST_F(TransformChangeReceiversTest, AClassSwitchedOffHearsNothingUntilSwitchedO
     registry.SetCanHandleMessage(Recorder::kClassID, messageID, true);
 }
 
-TEST_F(TransformChangeReceiversTest, MoreComponentsThanTheKeptMaskHoldsAllHear)
+// An object keeps a few receivers; one with more walks its list on every
+// notice, and goes back to keeping them when enough are gone.
+TEST_F(TransformChangeReceiversTest, AnyNumberOfReceiversAllHear)
 {
     GameObject& go = MakeRecordedObject("A");
-    for (int i = 0; i < 70; ++i)
-        AttachRecorder(go);
-    EXPECT_EQ(Write(go), Heard(71));
-    while (go.GetComponentCount() > 60)
+    for (int recorders : {1, 2, 3, 4, 5, 70, 4, 3, 2, 1})
     {
-        Component* last = go.GetComponentAt(go.GetComponentCount() - 1);
-        go.RemoveComponentAtIndex(go.GetComponentCount() - 1);
-        DestroyObjectUnchecked(last);
+        while (go.GetComponentCount() - 1 < recorders)
+            AttachRecorder(go);
+        while (go.GetComponentCount() - 1 > recorders)
+        {
+            Component* last = go.GetComponentAt(go.GetComponentCount() - 1);
+            go.RemoveComponentAtIndex(go.GetComponentCount() - 1);
+            DestroyObjectUnchecked(last);
+        }
+        EXPECT_EQ(Write(go), Heard(recorders)) << recorders;
+        EXPECT_EQ(Write(go), Heard(recorders)) << recorders << ", again";
     }
-    EXPECT_EQ(Write(go), Heard(59));
+    // A receiver of a walking object that adds one after itself.
+    for (int i = 0; i < 4; ++i)
+        AttachRecorder(go);
+    RecorderAt(go, 2).transformChangedHook = [](Recorder& r)
+    {
+        Recorder* added = dynamic_object_cast<Recorder>(CreateObjectOfClass(Recorder::kClassID));
+        r.GetGameObject().AttachComponentNoNotify(added);
+        r.GetGameObject().UpdateMessageInterest();
+    };
+    EXPECT_EQ(Write(go), Heard(6));
 }
 
 } // namespace
