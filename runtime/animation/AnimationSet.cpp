@@ -9,6 +9,7 @@
 #include "runtime/animation/kinrova/math/Simd.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/RectTransform.h"
 #include "runtime/scene/Transform.h"
 
 using kinrova::ClipMotionConstant;
@@ -853,8 +854,11 @@ void WriteBoundFloats(BoundAnimationSet& bound, const ValueArray& values)
         const BoundCurve& curve = bound.floats[i];
         if (curve.bindType == kUnbound || curve.targetObject == nullptr)
             continue;
-        if (SetBoundFloat(curve, values.m_FloatValues[i]))
-            changed.Changed(curve.targetObject);
+        if (!SetBoundFloat(curve, values.m_FloatValues[i]))
+            continue;
+        changed.Changed(curve.targetObject);
+        if (IsRectTransform(curve.targetObject))
+            static_cast<RectTransform*>(curve.targetObject)->MarkAnimatedPropertyChange();
     }
 }
 

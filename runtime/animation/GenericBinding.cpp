@@ -12,6 +12,7 @@
 #include "runtime/persistence/typetree/TypeTree.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scripting/CoreScriptingClasses.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikScript.h"
 #include "runtime/scripting/ScriptingApi.h"
@@ -318,10 +319,29 @@ AnimationBindingCache* GetAnimationBindingCache()
     return g_Cache;
 }
 
+namespace
+{
+// The script tables hold script classes and their field offsets, which a
+// reload of the scripts replaces: they are rebuilt on next use.
+void ForgetScriptPropertyTables()
+{
+    if (g_Cache != nullptr)
+        g_Cache->ClearScriptTables();
+}
+} // namespace
+
 void InstallAnimationBindingCache()
 {
     if (g_Cache != nullptr)
         return;
+    // The setup list cannot drop an entry; the one registration serves every
+    // cache this process installs.
+    static bool s_ReloadHookRegistered = false;
+    if (!s_ReloadHookRegistered)
+    {
+        s_ReloadHookRegistered = true;
+        RegisterScriptingClassSetupCallbacks(&ForgetScriptPropertyTables, nullptr);
+    }
     g_Cache = TavroNew<AnimationBindingCache>(kMemAnimation);
     SetAnimationBindingRegistry(g_Cache);
 }

@@ -106,6 +106,7 @@ public:
     const PropertyBindingTable* GetScriptTable(ScriptingClass* scriptClass, Object& behaviour);
     // Script tables follow the script classes, which a reload replaces.
     void ClearScriptTables();
+    uint64_t GetScriptTableCount() const { return m_ScriptTables.size(); }
 
     struct Registration
     {
@@ -128,7 +129,8 @@ private:
 // The cache the start-up installed, or null.
 AnimationBindingCache* GetAnimationBindingCache();
 // Creates the cache and installs it as the engine's binding registry, so the
-// modules' class initializers that follow register into it.
+// modules' class initializers that follow register into it. Each time the
+// script classes are set up again the cache's script tables are freed.
 void InstallAnimationBindingCache();
 void RemoveAnimationBindingCache();
 

@@ -270,10 +270,17 @@ void DelayedCallManager::Update(uint32_t stageMask)
     for (;;)
     {
         const uint64_t soonSize = WalkSize();
-        while (soon < soonSize && SoonAt(soon).callback == nullptr)
-            ++soon;
+        DelayedCall* head = nullptr;
+        for (; soon < soonSize; ++soon)
+        {
+            DelayedCall& candidate = SoonAt(soon);
+            if (candidate.callback != nullptr)
+            {
+                head = &candidate;
+                break;
+            }
+        }
         const bool queueDue = it != m_Calls.end() && it->first <= now;
-        DelayedCall* head = soon < soonSize ? &SoonAt(soon) : nullptr;
         const bool soonDue = head != nullptr && head->time <= now;
         if (!queueDue && !soonDue)
             break;
@@ -383,7 +390,11 @@ void DelayedCallManager::Update(uint32_t stageMask)
     if (--m_PassDepth == 0)
     {
         m_NestedPassRan = false;
-        CompactSoon();
+        // Mostly every record ran again where it stood: nothing moves.
+        if (m_SoonGone == 0 && m_SoonNext.empty() && m_Rearmed == m_Soon.size())
+            m_Rearmed = 0;
+        else
+            CompactSoon();
     }
 }
 

@@ -171,9 +171,11 @@ private:
         {
             const double time = clock.GetFrameTime();
             DelayedCall& call = m_Soon[index];
+            // The list's last record, the second list being empty.
+            const DelayedCall& last = m_Rearmed != 0 ? m_Soon[m_LastRearmed] : m_Soon.back();
             // The record is the running call's own, dropped before it ran: it
             // still names the call (a list record never repeats).
-            if (call.callback == nullptr && SoonBack()->time <= time)
+            if (call.callback == nullptr && last.time <= time)
             {
                 call.time = time;
                 call.frame = clock.GetFrameCount() + 1;

@@ -55,6 +55,11 @@ public:
     Object* GetDrivenByObject() const { return nullptr; }
     void SetDrivenByObject(Object*) {}
 
+    // Bit 0: animation changed one of its float or bool properties through a
+    // binding, which a plain property write never reports.
+    uint8_t GetAnimatedChangeFlags() const { return m_AnimatedChangeFlags; }
+    void MarkAnimatedPropertyChange() { m_AnimatedChangeFlags |= 1; }
+
 private:
     bool SetIfDifferent(Vector2f& field, const Vector2f& value);
 
@@ -66,6 +71,7 @@ private:
     Vector2f m_Pivot;
     Rectf m_SavedRect;
     Vector3f m_SavedWorldPosition;
+    uint8_t m_AnimatedChangeFlags = 0;
 };
 
 // Whether two values count as equal for the rectangle setters (per component).

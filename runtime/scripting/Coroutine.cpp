@@ -235,7 +235,12 @@ void Coroutine::Run(Coroutine* coroutine)
     }
     if (value == nullptr)
     {
-        coroutine->QueueNextFrame();
+        // Most steps wait for the next frame. A step that the frame's pass
+        // runs hands its reference on to the pass, which queues the step
+        // again once it returns.
+        if (!DelayedCallManager::RequeueRunningCall(&Continue, InstanceIDOf(coroutine->m_Behaviour),
+                                                    coroutine, &Release))
+            coroutine->QueueNextFrame();
         return;
     }
     coroutine->ProcessYieldedValue(value);
@@ -329,15 +334,10 @@ void Coroutine::QueueContinuation(uint32_t modeFlags, float delaySeconds)
 
 void Coroutine::QueueNextFrame()
 {
-    // Most steps wait for the next frame. A step that the frame's pass runs
-    // hands its reference on to the pass, which queues the step again once
-    // it returns; any other queues its continuation through the short form.
-    const int32_t instanceID = InstanceIDOf(m_Behaviour);
-    if (DelayedCallManager::RequeueRunningCall(&Continue, instanceID, this, &Release))
-        return;
+    // The manager's short form for a step that waits for the next frame.
     AddReference();
     if (DelayedCallManager* manager = GetDelayedCallManager())
-        manager->QueueNextFrameCall(&Continue, instanceID, this, &Release);
+        manager->QueueNextFrameCall(&Continue, InstanceIDOf(m_Behaviour), this, &Release);
     else
         Release(this);
 }

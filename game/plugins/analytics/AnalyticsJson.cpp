@@ -33,17 +33,6 @@ struct TooDeep
 {
 };
 
-// The decimal's 96-bit integer over ten to its scale, with its sign.
-double ToDouble(const System::Decimal& d)
-{
-    double magnitude =
-        (static_cast<double>(d.hi) * 4294967296.0 + static_cast<double>(d.mid)) * 4294967296.0 +
-        static_cast<double>(d.lo);
-    int scale = static_cast<int>((d.flags >> 16) & 0xFF);
-    double value = magnitude / std::pow(10.0, scale);
-    return (d.flags & 0x80000000u) != 0 ? -value : value;
-}
-
 bool IsWhiteSpace(char16_t c)
 {
     if (c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x85 || c == 0xA0)
@@ -566,7 +555,7 @@ private:
         }
         if (k == pravik::ClassOf<System::Decimal>())
         {
-            Real(ToDouble(pravik::Unbox<System::Decimal>(value)));
+            Real(pravik::Unbox<System::Decimal>(value).ToDouble());
             return true;
         }
         return Integer<int32_t>(value, k) || Integer<int64_t>(value, k) || Integer<uint32_t>(value, k) ||

@@ -3,9 +3,10 @@
 // the whole run. The first read of Current adopts the first live T (the
 // others' game objects go at the end of the frame), or clones the host
 // prefab from the resources, or makes a host from scratch; the host survives
-// scene loads. Once the registered host goes other than through
-// DestroyExplicitly (the application quitting), Current stays none: a host
-// made then would outlive the engine's shutdown.
+// scene loads. Once the registered host goes while the application quits,
+// Current stays none: a host made then would outlive the engine's shutdown.
+// A host destroyed any other way (a script, a scene tool) is made again on
+// the next request, as after DestroyExplicitly.
 //
 //   class PlatformBinding : public game::BridgeSingleton<PlatformBinding> { ... };
 //   PlatformBinding* binding = PlatformBinding::get_Current();
@@ -74,7 +75,7 @@ public:
     }
     void MarkDestroyed()
     {
-        if (s_Instance == static_cast<pravik::Object*>(this) && !forceDestroyed)
+        if (s_Instance == static_cast<pravik::Object*>(this) && !forceDestroyed && s_Quitting)
             s_Destroyed = true;
     }
     // Registers this object, or, when another is registered already, removes
@@ -111,10 +112,14 @@ public:
     // Class-wide, one set per T (static data the collector scans).
     static inline T* s_Instance = nullptr;
     static inline bool s_Destroyed = false;
+    // Set by the quit message every behaviour hears before the quit's
+    // destruction; never cleared.
+    static inline bool s_Quitting = false;
 
 private:
     void Awake() { EnsureInitialised(); }
     void OnDestroy() { MarkDestroyed(); }
+    void OnApplicationQuit() { s_Quitting = true; }
 
     static pravik::Object* LockObject()
     {
@@ -226,6 +231,7 @@ template <typename T> pravik::ClassInfo* BridgeSingleton<T>::StaticClass()
         PRAVIK_METHOD(S, Awake, kPrivateMethod),
         PRAVIK_METHOD(S, ResetState, kPublicMethod),
         PRAVIK_METHOD(S, OnDestroy, kPrivateMethod),
+        PRAVIK_METHOD(S, OnApplicationQuit, kPrivateMethod),
         PRAVIK_METHOD(S, MarkDestroyed, kPublicMethod),
         PRAVIK_METHOD(S, Initialise, kVirtualMethod),
         PRAVIK_METHOD(S, DestroyExplicitly, kPublicMethod),

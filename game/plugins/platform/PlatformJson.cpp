@@ -11,6 +11,7 @@
 #include "platform/pravik/Array2D.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
+#include "platform/pravik/Char.h"
 #include "platform/pravik/Decimal.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Pravik.h"
@@ -38,14 +39,12 @@ struct TooDeep
     int32_t position;
 };
 
+// The class library's white space; ASCII without asking its tables.
 bool IsWhiteSpace(char16_t c)
 {
-    if (c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x85 || c == 0xA0)
-        return true;
-    if (c < 0x1680)
-        return false;
-    return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+    if (c < 0x80)
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return System::Char::IsWhiteSpace(c);
 }
 
 bool IsNumberChar(char16_t c)
@@ -593,15 +592,6 @@ int32_t GeneralDigits(char* out, size_t size, double value, int precision)
     return static_cast<int32_t>(end - out);
 }
 
-double DecimalToDouble(const System::Decimal& d)
-{
-    double magnitude =
-        (static_cast<double>(d.hi) * 4294967296.0 + static_cast<double>(d.mid)) * 4294967296.0 +
-        static_cast<double>(d.lo);
-    int scale = static_cast<int>((d.flags >> 16) & 0xFF);
-    double value = magnitude / std::pow(10.0, scale);
-    return (d.flags & 0x80000000u) != 0 ? -value : value;
-}
 } // namespace
 
 void PlatformJsonWriter::WriteValue(pravik::Object* value)
@@ -694,7 +684,7 @@ void PlatformJsonWriter::WriteValue(pravik::Object* value)
         default:
             if (k == pravik::ClassOf<System::Decimal>())
             {
-                real = DecimalToDouble(*static_cast<const System::Decimal*>(raw));
+                real = static_cast<const System::Decimal*>(raw)->ToDouble();
                 precision = 15;
                 break;
             }

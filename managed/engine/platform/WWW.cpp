@@ -19,6 +19,7 @@ Binding<void(WWW*, String*, pravik::Array<uint8_t>*, pravik::Array<String*>*)>
     s_InitWWW("TavroEngine.WWW::InitWWW(System.String,System.Byte[],System.String[])");
 Binding<void(WWW*, bool)> s_DestroyWWW("TavroEngine.WWW::DestroyWWW(System.Boolean)");
 Binding<bool(WWW*)> s_IsDone("TavroEngine.WWW::get_isDone()");
+Binding<void(WWW*)> s_WaitUntilDone("TavroEngine.WWW::WaitUntilDone()");
 Binding<pravik::Array<uint8_t>*(WWW*)> s_Bytes("TavroEngine.WWW::get_bytes()");
 Binding<String*(WWW*)> s_Error("TavroEngine.WWW::get_error()");
 Binding<String*(WWW*)> s_ResponseHeaders("TavroEngine.WWW::get_responseHeadersString()");
@@ -34,6 +35,7 @@ pravik::MethodInfo kWWWMethods[] = {
     PRAVIK_METHOD(WWW, Dispose, pravik::kMethodPublic | pravik::kMethodVirtual),
     PRAVIK_METHOD(WWW, Finalize, pravik::kMethodFamily | pravik::kMethodVirtual),
     PRAVIK_METHOD(WWW, get_isDone, kPublicAccessor),
+    PRAVIK_METHOD(WWW, WaitUntilDone, pravik::kMethodPublic),
     PRAVIK_METHOD(WWW, get_bytes, kPublicAccessor),
     PRAVIK_METHOD(WWW, get_text, kPublicAccessor),
     PRAVIK_METHOD(WWW, get_error, kPublicAccessor),
@@ -88,6 +90,11 @@ void WWW::Finalize()
 bool WWW::get_isDone()
 {
     return s_IsDone(this);
+}
+
+void WWW::WaitUntilDone()
+{
+    s_WaitUntilDone(this);
 }
 
 pravik::Array<uint8_t>* WWW::get_bytes()

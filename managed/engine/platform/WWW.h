@@ -37,6 +37,8 @@ public:
     void Finalize() override;
 
     bool get_isDone();
+    // Blocks until the request has finished, whatever thread sets its flag.
+    void WaitUntilDone();
     // What arrived so far (empty before anything did).
     pravik::Array<uint8_t>* get_bytes();
     // The body as UTF-8 text; raises TavroException (0x80004003) while the

@@ -125,6 +125,14 @@ int32_t WWW_get_isDone(ScriptingObjectPtr self)
     return Request(self).IsDone() ? 1 : 0;
 }
 
+// Blocks the calling thread until the transfer, and a bundle body's feeding,
+// have finished; the done flag alone is set for a bundle only by the main
+// thread's update, which a waiting main thread never reaches.
+void WWW_WaitUntilDone(ScriptingObjectPtr self)
+{
+    Request(self).BlockUntilDone();
+}
+
 ScriptingStringPtr WWW_get_error(ScriptingObjectPtr self)
 {
     const char* error = Request(self).GetError();
@@ -182,13 +190,10 @@ bool WaitForDownload(ScriptingObjectPtr managed, void (*continueStep)(Object*, v
 }
 
 const ScriptingBindingEntry kWWWBindings[] = {
-    TAVRO_BINDING(WWW, InitWWW),
-    TAVRO_BINDING(WWW, DestroyWWW),
-    TAVRO_BINDING(WWW, get_isDone),
-    TAVRO_BINDING(WWW, get_error),
-    TAVRO_BINDING(WWW, get_responseHeadersString),
-    TAVRO_BINDING(WWW, get_bytes),
-    TAVRO_BINDING(WWW, GetAudioClipInternal),
+    TAVRO_BINDING(WWW, InitWWW),    TAVRO_BINDING(WWW, DestroyWWW),
+    TAVRO_BINDING(WWW, get_isDone), TAVRO_BINDING(WWW, WaitUntilDone),
+    TAVRO_BINDING(WWW, get_error),  TAVRO_BINDING(WWW, get_responseHeadersString),
+    TAVRO_BINDING(WWW, get_bytes),  TAVRO_BINDING(WWW, GetAudioClipInternal),
 };
 
 void AddWebBindingTables()

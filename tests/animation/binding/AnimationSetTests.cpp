@@ -5,6 +5,10 @@
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/AnimationSet.h"
 #include "runtime/animation/kinrova/values/ValueArrayConversions.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/renderers/RendererAnimationBinding.h"
+#include "runtime/scene/RectTransform.h"
+#include "runtime/shaders/Material.h"
 #include "tests/audio/AudioSceneTestSupport.h"
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
@@ -73,6 +77,34 @@ protected:
         DestroyBoundAnimationSet(m_Bound);
         DestroyAnimationSet(m_Set, m_Allocator);
         AudioSceneTest::TearDown();
+    }
+
+    // Samples the clip (the first in the set's map) at the time, reads the
+    // samples into the bound set's values over the scene's defaults and
+    // writes transforms and floats back.
+    void SampleAndWriteBack(TestClip& testClip, float time)
+    {
+        const AnimationSetClip& clip = m_Set->clipMap->clips[0];
+        const kinrova::ClipCurves& curves = *testClip.Constant().curves;
+        kinrova::ClipSampleMemory* memory =
+            kinrova::CreateClipSampleMemory(curves, uint32_t(clip.sampleCount), m_Allocator);
+        kinrova::ClipValueBuffer* samples = kinrova::CreateClipValueBuffer(curves, m_Allocator);
+        ASSERT_NE(memory, nullptr);
+        ASSERT_NE(samples, nullptr);
+        kinrova::ValueArrayMask* mask = kinrova::CreateValueArrayMask(*m_Bound->valueConstant, m_Allocator);
+        kinrova::ValueArray* defaults = kinrova::CreateValueArray(*m_Bound->valueConstant, m_Allocator);
+        kinrova::ValueArrayCopy(*m_Bound->values, *defaults);
+        kinrova::SampleClipCurves(curves, time, *memory, *samples);
+        const kinrova::ValueArrayCurveMap map{
+            clip.positions.data(), clip.rotations.data(), clip.eulers.data(), clip.eulerOrders.data(),
+            clip.scales.data(),    clip.floats.data(),    clip.objects.data()};
+        kinrova::ValueArrayFromClipCurves(*defaults, samples->values, map, *m_Bound->values, *mask, 0, {});
+        WriteBoundTransforms(*m_Bound, *m_Bound->values, nullptr);
+        WriteBoundFloats(*m_Bound, *m_Bound->values);
+        kinrova::DestroyValueArray(defaults, m_Allocator);
+        kinrova::DestroyValueArrayMask(mask, m_Allocator);
+        kinrova::DestroyClipValueBuffer(samples, m_Allocator);
+        kinrova::DestroyClipSampleMemory(memory, m_Allocator);
     }
 
     CountingAllocator m_Allocator;
@@ -195,33 +227,62 @@ TEST_F(AnimationSetTest, ASampledClipDrivesTheChildsPositionAndVolume)
     m_Set = BuildAnimationSet(m_Sources, 1, 1, nullptr, m_Allocator);
     m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), nullptr, true, m_Allocator);
     ASSERT_NE(m_Bound->values, nullptr);
-    const AnimationSetClip& clip = m_Set->clipMap->clips[0];
-    const kinrova::ClipCurves& curves = *m_ClipA->Constant().curves;
-    kinrova::ClipSampleMemory* memory =
-        kinrova::CreateClipSampleMemory(curves, uint32_t(clip.sampleCount), m_Allocator);
-    kinrova::ClipValueBuffer* samples = kinrova::CreateClipValueBuffer(curves, m_Allocator);
-    ASSERT_NE(memory, nullptr);
-    ASSERT_NE(samples, nullptr);
-    kinrova::ValueArrayMask* mask = kinrova::CreateValueArrayMask(*m_Bound->valueConstant, m_Allocator);
-    kinrova::ValueArray* defaults = kinrova::CreateValueArray(*m_Bound->valueConstant, m_Allocator);
-    kinrova::ValueArrayCopy(*m_Bound->values, *defaults);
-
     const float frameTime = 1.0f / 30.0f; // the second dense frame
-    kinrova::SampleClipCurves(curves, frameTime, *memory, *samples);
-    const kinrova::ValueArrayCurveMap map{clip.positions.data(),   clip.rotations.data(), clip.eulers.data(),
-                                          clip.eulerOrders.data(), clip.scales.data(),    clip.floats.data(),
-                                          clip.objects.data()};
-    kinrova::ValueArrayFromClipCurves(*defaults, samples->values, map, *m_Bound->values, *mask, 0, {});
-    WriteBoundTransforms(*m_Bound, *m_Bound->values, nullptr);
-    WriteBoundFloats(*m_Bound, *m_Bound->values);
+    SampleAndWriteBack(*m_ClipA, frameTime);
     EXPECT_EQ(m_Child->FindTransform()->GetLocalPosition(), Vector3f(1, 2, 3));
     EXPECT_FLOAT_EQ(m_Source->GetVolume(), 0.4f);
     EXPECT_EQ(m_Root->FindTransform()->GetLocalPosition(), Vector3f(0, 0, 0));
+}
 
-    kinrova::DestroyValueArray(defaults, m_Allocator);
-    kinrova::DestroyValueArrayMask(mask, m_Allocator);
-    kinrova::DestroyClipValueBuffer(samples, m_Allocator);
-    kinrova::DestroyClipSampleMemory(memory, m_Allocator);
+// The same road for a material value of the child's renderer: the curve
+// binds through the renderer's custom binding, starts from the material's
+// colour and ends in the renderer's own property block.
+TEST_F(AnimationSetTest, ASampledClipDrivesAMaterialValueOfTheChildsRenderer)
+{
+    MeshRenderer& renderer = Add<MeshRenderer>(*m_Child);
+    renderer.SetMaterialCount(1);
+    Material* material = Material::NewMaterialObject();
+    FastPropertyName color("_Color");
+    material->SetColor(color.index, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    renderer.SetMaterialAt(material->GetInstanceID(), 0);
+
+    AnimationPropertyBinding* materials =
+        GetAnimationBindingCache()->GetCustomBinding(kRendererMaterialPropertyBindingType);
+    ASSERT_NE(materials, nullptr);
+    AnimationBindingRecord record;
+    ASSERT_TRUE(materials->GenerateBinding("material._Color.g", false, record));
+    GenericBinding green;
+    green.path = ComputeNameHash("Child");
+    green.classID = Renderer::kClassID;
+    green.customType = uint8_t(kRendererMaterialPropertyBindingType);
+    green.attribute = record.attribute;
+
+    TestClip::Description d;
+    d.denseCount = 4;
+    d.denseSamples = {0, 0, 0, 0.1f, 1, 2, 3, 0.9f};
+    TestClip clip(d);
+    std::vector<GenericBinding> bindings{TransformCurve("Child", kTransformPosition), green};
+    const AnimationSetClipSource source{nullptr, &clip.Constant(), bindings.data(), 2, 0};
+    m_Set = BuildAnimationSet(&source, 1, 1, nullptr, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), nullptr, true, m_Allocator);
+    ASSERT_EQ(m_Bound->floats.size(), 1u);
+    const BoundCurve& bound = m_Bound->floats[0];
+    EXPECT_EQ(bound.bindType, kRendererMaterialPropertyBindingType);
+    EXPECT_EQ(bound.customBinding, materials);
+    EXPECT_EQ(bound.targetObject, &renderer);
+    EXPECT_FLOAT_EQ(m_Bound->values->m_FloatValues[0], 0.5f); // the material's green as the default
+
+    SampleAndWriteBack(clip, 1.0f / 30.0f);
+    EXPECT_EQ(m_Child->FindTransform()->GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_FLOAT_EQ(GetBoundFloat(bound), 0.9f);
+    ShaderPropertySheet* block = renderer.GetCustomProperties();
+    ASSERT_NE(block, nullptr);
+    const int position = block->FindPosition(ShaderPropertySheet::kTypeVector, color.index);
+    ASSERT_GE(position, 0);
+    EXPECT_FLOAT_EQ(block->GetVector(position).y, 0.9f);
+    // The shared material keeps its colour.
+    EXPECT_FLOAT_EQ(material->GetColor(color.index).g, 0.5f);
+    DestroyObjectWithChecks(material, true);
 }
 
 // The source hears once, after its last changed value, that animation moved
@@ -256,6 +317,43 @@ TEST_F(AnimationSetTest, AChangedTargetHearsOnceAndAnUnchangedOneNotAtAll)
     values.m_FloatValues[pitchSlot] = 7.0f;
     WriteBoundFloats(*m_Bound, values);
     EXPECT_EQ(m_Source->GetPitch(), 7.0f);
+}
+
+// A rect transform's own float moved by animation is flagged on it, and only
+// when the value changed.
+TEST_F(AnimationSetTest, AnAnimatedRectTransformValueMarksItsAnimatedChange)
+{
+    GameObject* panel = CreateGameObject("Panel", "RectTransform", nullptr);
+    ASSERT_NE(panel, nullptr);
+    m_Objects.push_back(panel);
+    auto* rect = dynamic_object_cast<RectTransform>(panel->FindTransform());
+    ASSERT_NE(rect, nullptr);
+    rect->SetParent(m_Root->FindTransform());
+    rect->SetAnchoredPosition(Vector2f(5, 6));
+
+    TestClip::Description d;
+    d.denseCount = 1;
+    d.denseSamples = {0, 0};
+    TestClip clip(d);
+    GenericBinding anchoredX;
+    anchoredX.path = ComputeNameHash("Panel");
+    anchoredX.classID = RectTransform::kClassID;
+    anchoredX.attribute = ComputeNameHash("m_AnchoredPosition.x");
+    const AnimationSetClipSource source{nullptr, &clip.Constant(), &anchoredX, 1, 0};
+    m_Set = BuildAnimationSet(&source, 1, 1, nullptr, m_Allocator);
+    m_Bound = BindAnimationSetWithHierarchy(*m_Set, *m_Root->FindTransform(), nullptr, true, m_Allocator);
+    ASSERT_EQ(m_Bound->floats.size(), 1u);
+    ASSERT_EQ(m_Bound->floats[0].bindType, kBindFloat);
+    EXPECT_EQ(m_Bound->floats[0].targetObject, rect);
+    kinrova::ValueArray& values = *m_Bound->values;
+    EXPECT_EQ(values.m_FloatValues[0], 5.0f); // the scene's value as the default
+
+    WriteBoundFloats(*m_Bound, values);
+    EXPECT_EQ(rect->GetAnimatedChangeFlags(), 0);
+    values.m_FloatValues[0] = 8.0f;
+    WriteBoundFloats(*m_Bound, values);
+    EXPECT_EQ(rect->GetAnchoredPosition().x, 8.0f);
+    EXPECT_EQ(rect->GetAnimatedChangeFlags() & 1, 1);
 }
 
 TEST_F(AnimationSetTest, TheRootKeepsItsPlaceWhileRootMotionMovesIt)

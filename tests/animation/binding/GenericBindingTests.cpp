@@ -202,19 +202,20 @@ TEST_F(GenericBindingTest, BoundValuesAreWrittenInPlaceAndReportChanges)
 
 TEST_F(GenericBindingTest, CustomBindingsBindThroughTheirSlot)
 {
+    // Slot 25 is free: the modules' own bindings keep theirs for the other tests.
     AnimationBindingCache& cache = *GetAnimationBindingCache();
     RecordingBinding custom;
-    cache.RegisterBinding(AudioSource::kClassID, 22, &custom);
-    EXPECT_EQ(cache.GetCustomBinding(22), &custom);
+    cache.RegisterBinding(AudioSource::kClassID, 25, &custom);
+    EXPECT_EQ(cache.GetCustomBinding(25), &custom);
 
     GenericBinding binding;
     binding.path = 1;
     binding.classID = AudioSource::kClassID;
-    binding.customType = 22;
+    binding.customType = 25;
     binding.attribute = 21;
     BoundCurve bound;
     ASSERT_EQ(Bind(binding, *m_Child, bound), 4242);
-    EXPECT_EQ(bound.bindType, 22);
+    EXPECT_EQ(bound.bindType, 25);
     EXPECT_EQ(bound.customBinding, &custom);
     EXPECT_EQ(bound.targetObject, m_Source);
     EXPECT_EQ(bound.customValue.value, 42u);
@@ -229,11 +230,11 @@ TEST_F(GenericBindingTest, CustomBindingsBindThroughTheirSlot)
     EXPECT_EQ(bound.bindType, kUnbound);
     binding.attribute = 21;
     EXPECT_EQ(Bind(binding, *m_Root, bound), kBindFailed);
-    binding.customType = 25; // no module registers this one
+    binding.customType = 19; // no module registers this one
     EXPECT_EQ(Bind(binding, *m_Child, bound), kBindFailed);
 
-    cache.UnregisterBinding(AudioSource::kClassID, 22);
-    EXPECT_EQ(cache.GetCustomBinding(22), nullptr);
+    cache.UnregisterBinding(AudioSource::kClassID, 25);
+    EXPECT_EQ(cache.GetCustomBinding(25), nullptr);
 }
 
 TEST_F(GenericBindingTest, CustomTypesOutsideTheSlotsAreRefused)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/animation/kinrova/controller/Controller.h"
+#include "runtime/persistence/serialize/FormerFieldNames.h"
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
@@ -168,6 +169,36 @@ TEST_F(ControllerRecords, TheWorkspaceIsSizedForTheLargestTreeTheBoolsAndTheMoti
         DestroyControllerWorkspace(workspace, m_Allocator);
         EXPECT_EQ(m_Allocator.LiveCount(), live) << failAt;
     }
+}
+} // namespace
+} // namespace ControllerTests
+
+namespace ControllerTests
+{
+namespace
+{
+// Older controller data still reads: its layer and state fields under the
+// names they had then.
+TEST(ControllerFormerFieldNames, OldLayerAndStateNamesReadUnderTheCurrentOnes)
+{
+    const struct
+    {
+        const char* typeName;
+        const char* oldName;
+        const char* currentName;
+    } renamed[] = {
+        {"ControllerConstant", "m_HumanLayerCount", "m_LayerCount"},
+        {"ControllerConstant", "m_HumanLayerArray", "m_LayerArray"},
+        {"StateConstant", "m_ID", "m_PathID"},
+    };
+    for (const auto& row : renamed)
+    {
+        const FormerNameSet* former = GetFormerFieldNames(row.typeName, row.currentName);
+        ASSERT_NE(former, nullptr) << row.currentName;
+        EXPECT_EQ(former->count(row.oldName), 1u) << row.currentName;
+    }
+    // The old names belong to those classes only.
+    EXPECT_EQ(GetFormerFieldNames("LayerConstant", "m_LayerCount"), nullptr);
 }
 } // namespace
 } // namespace ControllerTests

@@ -11,6 +11,7 @@
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikScript.h"
+#include "runtime/scripting/ScriptingManager.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/scripting/serialization/FieldShapes.h"
@@ -49,13 +50,18 @@ protected:
     }
     int32_t Bind(const PravikScript& script, const char* field, bool objectReference, BoundCurve& out)
     {
+        return Bind(m_Cache, script, field, objectReference, out);
+    }
+    int32_t Bind(AnimationBindingCache& cache, const PravikScript& script, const char* field,
+                 bool objectReference, BoundCurve& out)
+    {
         GenericBinding binding;
         binding.path = ComputeNameHash("child");
         binding.attribute = ComputeNameHash(field);
         binding.script = script.GetInstanceID();
         binding.classID = PravikBehaviour::kClassID;
         binding.isObjectReference = objectReference ? 1 : 0;
-        return BindCurve(m_Cache, binding, *m_Child->FindTransform(), out);
+        return BindCurve(cache, binding, *m_Child->FindTransform(), out);
     }
 
     AnimationBindingCache m_Cache;
@@ -113,5 +119,32 @@ TEST_F(ScriptPropertyBinding, AnObjectFieldTakesOnlyObjectsOfItsClass)
     // A float curve on the object field does not bind.
     BoundCurve asFloat;
     EXPECT_EQ(Bind(*script, "m_Target", false, asFloat), kBindFailed);
+}
+
+// A new set-up of the script classes (a script reload) frees the installed
+// cache's script tables, whose classes and offsets it may have replaced; the
+// next bind builds the table again.
+TEST_F(ScriptPropertyBinding, SettingUpTheScriptClassesAgainRebuildsTheScriptTables)
+{
+    const bool ownCache = GetAnimationBindingCache() == nullptr;
+    if (ownCache)
+        InstallAnimationBindingCache();
+    AnimationBindingCache& cache = *GetAnimationBindingCache();
+    cache.ClearScriptTables();
+    PravikScript* script = nullptr;
+    Primitives* fields = Add<Primitives>(script);
+    BoundCurve speed;
+    ASSERT_EQ(Bind(cache, *script, "m_Float", false, speed), kFloatValue);
+    ASSERT_EQ(Bind(cache, *script, "m_Flag", false, speed), kBoolLikeValue);
+    EXPECT_EQ(cache.GetScriptTableCount(), 1u);
+
+    GetScriptingManager().BuildCoreScriptingClasses();
+    EXPECT_EQ(cache.GetScriptTableCount(), 0u);
+    ASSERT_EQ(Bind(cache, *script, "m_Float", false, speed), kFloatValue);
+    EXPECT_EQ(cache.GetScriptTableCount(), 1u);
+    EXPECT_TRUE(SetBoundFloat(speed, 4.5f));
+    EXPECT_EQ(fields->m_Float, 4.5f);
+    if (ownCache)
+        RemoveAnimationBindingCache();
 }
 } // namespace

@@ -104,6 +104,7 @@ template <typename B> void Forget()
 {
     B::s_Instance = nullptr;
     B::s_Destroyed = false;
+    B::s_Quitting = false;
     B::s_Feature = nullptr;
     B::s_Orphan = nullptr;
 }
@@ -233,11 +234,12 @@ TEST_F(BridgeScene, APrefabWithoutTheBehaviourLeavesNoCloneAndTheHostIsMadeFromS
     EXPECT_EQ(Named("FromEmptyPrefab"), 1);
 }
 
-TEST_F(BridgeScene, AHostGoneOtherThanOnRequestIsNeverMadeAgain)
+TEST_F(BridgeScene, AHostGoneWhileTheApplicationQuitsIsNeverMadeAgain)
 {
     Quitting* host = Quitting::get_Current();
     ASSERT_NE(host, nullptr);
     EXPECT_NE(Quitting::get_Feature(), nullptr);
+    host->get_gameObject()->SendMessage(System::String::New("OnApplicationQuit"));
     Object::DestroyImmediate(host->get_gameObject());
 
     ReportCapture log;
@@ -246,6 +248,26 @@ TEST_F(BridgeScene, AHostGoneOtherThanOnRequestIsNeverMadeAgain)
     EXPECT_EQ(Quitting::get_Feature(), nullptr);
     EXPECT_EQ(log.CountContaining("BridgeSingletonTests.Quitting was destroyed already"), 3);
     EXPECT_EQ(Named("Quitting"), 0);
+}
+
+TEST_F(BridgeScene, AHostDestroyedOtherwiseIsMadeAgainByTheNextRequest)
+{
+    Plain* host = Plain::get_Current();
+    ASSERT_NE(host, nullptr);
+    BridgeSingletonTests::Feature* feature = Plain::get_Feature();
+    ASSERT_NE(feature, nullptr);
+    Object::DestroyImmediate(host->get_gameObject());
+
+    ReportCapture log;
+    Plain* again = Plain::get_Current();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, host);
+    EXPECT_EQ(Named("Plain"), 1);
+    BridgeSingletonTests::Feature* refilled = Plain::get_Feature();
+    ASSERT_NE(refilled, nullptr);
+    EXPECT_NE(refilled, feature) << "the gone host's feature reads as empty and is added to the new host";
+    EXPECT_EQ(refilled->get_gameObject(), again->get_gameObject());
+    EXPECT_EQ(log.CountContaining("destroyed already"), 0);
 }
 
 TEST_F(BridgeScene, AHostDestroyedOnRequestIsMadeAnewOnTheNextRead)

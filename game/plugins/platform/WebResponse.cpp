@@ -1,0 +1,53 @@
+#include "game/plugins/platform/WebResponse.h"
+
+#include "game/plugins/platform/BridgeDictionaryReads.h"
+#include "game/plugins/platform/JsonWebRequest.h"
+
+namespace game
+{
+
+namespace
+{
+pravik::FieldInfo kFields[] = {
+    PRAVIK_FIELD(WebResponse, Status, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WebResponse, Message, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WebResponse, Data, pravik::kFieldPrivate),
+    PRAVIK_FIELD(WebResponse, Errors, pravik::kFieldPrivate),
+};
+
+System::String* Key(const char* text)
+{
+    return System::String::New(text);
+}
+} // namespace
+
+PRAVIK_DEFINE_VALUE_TYPE(WebResponse, {.image = kGameImage, .name = "WebResponse", .fields = kFields});
+
+WebResponse WebResponse::FromResponse(PlatformJson::Dictionary* json)
+{
+    WebResponse response{0, nullptr, nullptr, nullptr};
+    response.Status = BridgeDictionaryReads::ReadOrDefault<int32_t>(json, Key(kStatusKey));
+    pravik::Object* entry = nullptr;
+    if (!json->TryGetValue(Key(kResponseKey), &entry))
+        return response;
+    auto* envelope = pravik::As<PlatformJson::Dictionary>(entry);
+    if (envelope == nullptr || !envelope->ContainsKey(Key(kDataKey)))
+        return response;
+    pravik::Object* data = nullptr;
+    envelope->TryGetValue(Key(kDataKey), &data);
+    response.Data = pravik::As<PlatformJson::Dictionary>(data);
+    response.Message = BridgeDictionaryReads::ReadOrDefault<System::String*>(envelope, Key(kMessageKey));
+    response.Errors = BridgeDictionaryReads::ReadOrDefault<PlatformJson::List*>(envelope, Key(kErrorsKey));
+    return response;
+}
+
+WebResponse WebResponse::FromError(PlatformJson::Dictionary* errorDictionary)
+{
+    WebResponse response{0, nullptr, nullptr, pravik::New<PlatformJson::List>()};
+    pravik::Object* error = nullptr;
+    pravik::NotNull(errorDictionary)->TryGetValue(Key(JsonWebRequest::kErrorKey), &error);
+    response.Errors->Add(pravik::As<System::String>(error));
+    return response;
+}
+
+} // namespace game
