@@ -496,9 +496,8 @@ void WritePlainSprite(Vector3* __restrict positions, Vector2* __restrict uvs, in
     std::memcpy(&c1, &m.m01, sizeof c1);
     std::memcpy(&c2, &m.m02, sizeof c2);
     std::memcpy(&c3, &m.m03, sizeof c3);
-    const Lanes bottom =
-        __builtin_shuffle(__builtin_shuffle(c0, c1, IndexLanes{3, 7, 3, 7}),
-                          __builtin_shuffle(c2, c3, IndexLanes{3, 7, 3, 7}), IndexLanes{0, 1, 4, 5});
+    const Lanes bottom = __builtin_shufflevector(__builtin_shufflevector(c0, c1, 3, 7, 3, 7),
+                                                 __builtin_shufflevector(c2, c3, 3, 7, 3, 7), 0, 1, 4, 5);
     const IndexLanes isAffine = bottom == Lanes{0, 0, 0, 1};
     uint64_t halves[2];
     std::memcpy(halves, &isAffine, sizeof halves);

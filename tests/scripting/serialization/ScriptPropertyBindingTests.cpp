@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/animation/AnimationNameHash.h"
+#include "runtime/animation/AnimationSet.h"
 #include "runtime/animation/GenericBinding.h"
+#include "runtime/animation/kinrova/values/ValueArrayConversions.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
@@ -15,10 +17,29 @@
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/scripting/serialization/FieldShapes.h"
+#include "tests/support/animation/AnimationBuilder.h"
+#include "tests/support/animation/CountingAllocator.h"
 
 namespace
 {
 using namespace FieldShapes;
+
+// The engine's binding cache, installed for a test when the start-up had none.
+struct EngineBindingCache
+{
+    EngineBindingCache() : installedHere(GetAnimationBindingCache() == nullptr)
+    {
+        if (installedHere)
+            InstallAnimationBindingCache();
+    }
+    ~EngineBindingCache()
+    {
+        if (installedHere)
+            RemoveAnimationBindingCache();
+    }
+    AnimationBindingCache& Get() const { return *GetAnimationBindingCache(); }
+    bool installedHere;
+};
 
 class ScriptPropertyBinding : public SceneTest
 {
@@ -126,10 +147,8 @@ TEST_F(ScriptPropertyBinding, AnObjectFieldTakesOnlyObjectsOfItsClass)
 // next bind builds the table again.
 TEST_F(ScriptPropertyBinding, SettingUpTheScriptClassesAgainRebuildsTheScriptTables)
 {
-    const bool ownCache = GetAnimationBindingCache() == nullptr;
-    if (ownCache)
-        InstallAnimationBindingCache();
-    AnimationBindingCache& cache = *GetAnimationBindingCache();
+    const EngineBindingCache engineCache;
+    AnimationBindingCache& cache = engineCache.Get();
     cache.ClearScriptTables();
     PravikScript* script = nullptr;
     Primitives* fields = Add<Primitives>(script);
@@ -144,7 +163,61 @@ TEST_F(ScriptPropertyBinding, SettingUpTheScriptClassesAgainRebuildsTheScriptTab
     EXPECT_EQ(cache.GetScriptTableCount(), 1u);
     EXPECT_TRUE(SetBoundFloat(speed, 4.5f));
     EXPECT_EQ(fields->m_Float, 4.5f);
-    if (ownCache)
-        RemoveAnimationBindingCache();
+}
+
+// End to end: a builder clip's float curve on the script's field binds in an
+// animation set over the hierarchy, is sampled into the set's values and
+// written back into the script instance.
+TEST_F(ScriptPropertyBinding, ASampledClipDrivesAScriptFloat)
+{
+    const EngineBindingCache engineCache;
+    PravikScript* script = nullptr;
+    Primitives* fields = Add<Primitives>(script);
+    fields->m_Float = 0.5f;
+    GenericBinding speed;
+    speed.path = ComputeNameHash("child");
+    speed.attribute = ComputeNameHash("m_Float");
+    speed.script = script->GetInstanceID();
+    speed.classID = PravikBehaviour::kClassID;
+
+    animation_test::TestClip::Description d;
+    d.denseCount = 1;
+    d.denseSamples = {1.0f, 3.0f};
+    animation_test::TestClip clip(d);
+    CountingAllocator allocator;
+    const AnimationSetClipSource source{nullptr, &clip.Constant(), &speed, 1, 0};
+    AnimationSet* set = BuildAnimationSet(&source, 1, 1, nullptr, allocator);
+    ASSERT_NE(set, nullptr);
+    BoundAnimationSet* bound =
+        BindAnimationSetWithHierarchy(*set, *m_Root->FindTransform(), nullptr, true, allocator);
+    ASSERT_NE(bound, nullptr);
+    ASSERT_EQ(bound->floats.size(), 1u);
+    EXPECT_EQ(bound->floats[0].bindType, kBindFloat);
+    kinrova::ValueArray& values = *bound->values;
+    EXPECT_EQ(values.m_FloatValues[0], 0.5f); // the script's value as the default
+
+    const AnimationSetClip& entry = set->clipMap->clips[0];
+    const kinrova::ClipCurves& curves = *clip.Constant().curves;
+    kinrova::ClipSampleMemory* memory =
+        kinrova::CreateClipSampleMemory(curves, uint32_t(entry.sampleCount), allocator);
+    kinrova::ClipValueBuffer* samples = kinrova::CreateClipValueBuffer(curves, allocator);
+    kinrova::ValueArrayMask* mask = kinrova::CreateValueArrayMask(*bound->valueConstant, allocator);
+    kinrova::ValueArray* defaults = kinrova::CreateValueArray(*bound->valueConstant, allocator);
+    kinrova::ValueArrayCopy(values, *defaults);
+    kinrova::SampleClipCurves(curves, 0.5f / 30.0f, *memory, *samples); // halfway between the frames
+    const kinrova::ValueArrayCurveMap map{
+        entry.positions.data(), entry.rotations.data(), entry.eulers.data(), entry.eulerOrders.data(),
+        entry.scales.data(),    entry.floats.data(),    entry.objects.data()};
+    kinrova::ValueArrayFromClipCurves(*defaults, samples->values, map, values, *mask, 0, {});
+    WriteBoundFloats(*bound, values);
+    EXPECT_FLOAT_EQ(fields->m_Float, 2.0f);
+
+    kinrova::DestroyValueArray(defaults, allocator);
+    kinrova::DestroyValueArrayMask(mask, allocator);
+    kinrova::DestroyClipValueBuffer(samples, allocator);
+    kinrova::DestroyClipSampleMemory(memory, allocator);
+    DestroyBoundAnimationSet(bound);
+    DestroyAnimationSet(set, allocator);
+    EXPECT_EQ(allocator.LiveCount(), 0u);
 }
 } // namespace
