@@ -316,14 +316,17 @@ AudioMixerMemory* CreateAudioMixerMemory(const AudioMixerConstant& constant, FMO
     memory->transitionTime = 0.0f;
     memory->customTarget = false;
 
+    // The mixer thread reads the master's flags while it mixes: set before
+    // the faders run, and as one whole value.
+    if (suspensionEnabled)
+        StoreShared(memory->meters[0].flags,
+                    LoadShared(memory->meters[0].flags) | int32_t(AudioMixerFaderRecord::kDetectSuspension));
     for (uint32_t e = 0; e < effectCount; ++e)
         if (memory->effects[e].dsp != nullptr)
             MIXER_CALL(memory->effects[e].dsp->setBypass(false));
     for (uint32_t g = 0; g < groupCount; ++g)
         if (memory->vuFaders[g] != nullptr)
             MIXER_CALL(memory->vuFaders[g]->setBypass(false));
-    if (suspensionEnabled)
-        memory->meters[0].flags |= AudioMixerFaderRecord::kDetectSuspension;
 
     UpdateAudioMixerMemory(constant, *memory, system, 0.0f, 10000.0f);
     return memory;
