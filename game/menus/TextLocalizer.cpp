@@ -1,4 +1,5 @@
 #include "game/menus/TextLocalizer.h"
+#include "platform/pravik/Joined.h"
 
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Debug.h"
@@ -35,8 +36,8 @@ constexpr GameLanguage kSupported[] = {GameLanguage::English, GameLanguage::Fren
 
 void LogLoadFault(const char* fault)
 {
-    TavroEngine::Debug::LogError(String::New(std::string("The text table \"") + TextLocalizer::kTablePath +
-                                             "\" " + fault + "; texts show their keys"));
+    TavroEngine::Debug::LogError(String::New(pravik::Joined(
+        {"The text table \"", TextLocalizer::kTablePath, "\" ", fault, "; texts show their keys"})));
 }
 
 // The tables of the asset, or null with the fault logged.

@@ -1,4 +1,5 @@
 #include "game/battle/player/CloudSaveManager.h"
+#include "platform/pravik/Joined.h"
 
 #include <string>
 
@@ -100,12 +101,12 @@ T* ReadPart(String* text, String* source, const char* part, T* (*read)(String*, 
     {
         if (failure.As<pravik::JsonTextException>() == nullptr)
             throw;
-        Refuse(source, std::string("its ") + part + " does not read");
+        Refuse(source, pravik::Joined({"its ", part, " does not read"}));
         return nullptr;
     }
     if (value == nullptr)
     {
-        Refuse(source, std::string("its ") + part + " is null");
+        Refuse(source, pravik::Joined({"its ", part, " is null"}));
         return nullptr;
     }
     UserDataTexts::Repair(value, document);

@@ -1,4 +1,5 @@
 #include "game/plugins/pooling/PickupFlyer.h"
+#include "platform/pravik/Joined.h"
 
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
@@ -73,8 +74,8 @@ void PickupFlyer::Arrive()
         TavroEngine::Object::op_Implicit(pool))
         pool->Despawn(m_Transform, pool->get_transform());
     else
-        TavroEngine::Debug::LogError(System::String::New(std::string("A pickup arrived with no pool \"") +
-                                                         kEffectsPoolName + "\" to go back to."));
+        TavroEngine::Debug::LogError(System::String::New(
+            pravik::Joined({"A pickup arrived with no pool \"", kEffectsPoolName, "\" to go back to."})));
     // Not taken back (no pool, or not one of its instances): it stops here.
     if (get_gameObject()->get_activeSelf())
         get_gameObject()->SetActive(false);
