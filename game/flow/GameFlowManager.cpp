@@ -1,4 +1,5 @@
 #include "game/flow/GameFlowManager.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,11 +54,6 @@ GameFlowManager* GameFlowManager::s_Instance = nullptr;
 
 namespace
 {
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-
 // The caption of a combo by its size, and the sound it plays (none below 25).
 struct ComboTier
 {

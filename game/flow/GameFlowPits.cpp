@@ -21,6 +21,7 @@
 #include "game/menus/RouteTrail.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/WaveController.h"
+#include "game/plugins/Live.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
@@ -36,11 +37,6 @@ using RouteList = System::Collections::Generic::List<Route*>;
 
 namespace
 {
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-
 // The route-trail markers of a preview: ground routes, then those of the
 // units that take routes of their own.
 constexpr int32_t kGroundTrailPrefab = 1, kGroundTrailKind = 1;

@@ -6,6 +6,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameSound.h"
 #include "game/flow/HudController.h"
+#include "game/plugins/Live.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/math/Mathf.h"
 #include "managed/engine/rendering/Screen.h"
@@ -17,11 +18,6 @@ using System::String;
 
 namespace
 {
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-
 void RefreshToggle()
 {
     if (Live(HudController::Instance))

@@ -32,6 +32,7 @@
 #include "game/menus/DerivedTrapBar.h"
 #include "game/menus/SelectionInfoWindow.h"
 #include "game/menus/TextLocalizer.h"
+#include "game/plugins/Live.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
@@ -44,11 +45,6 @@ using TavroEngine::Color;
 
 namespace
 {
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-
 bool Shown(TavroEngine::GameObject* window)
 {
     return Live(window) && window->get_activeSelf();

@@ -1,6 +1,7 @@
 // The HUD's counters, messages, screen fit, frame and controls; the build
 // and trap actions are HudActions.cpp.
 #include "game/flow/HudController.h"
+#include "game/plugins/Live.h"
 
 #include <cmath>
 #include <string>
@@ -66,11 +67,6 @@ HudController* HudController::Instance = nullptr;
 
 namespace
 {
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-
 bool Shown(TavroEngine::GameObject* window)
 {
     return Live(window) && window->get_activeSelf();

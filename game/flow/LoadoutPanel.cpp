@@ -1,4 +1,5 @@
 #include "game/flow/LoadoutPanel.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,11 +44,6 @@ using TavroEngine::Vector3;
 
 namespace
 {
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-
 void Click()
 {
     GameGlobals::PlaySfx(String::New(LoadoutPanel::kClickSound));

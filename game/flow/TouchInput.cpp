@@ -1,4 +1,5 @@
 #include "game/flow/TouchInput.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 
@@ -40,11 +41,6 @@ using TavroEngine::Vector3;
 
 namespace
 {
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-
 Vector3 At(const Touch& touch)
 {
     return Vector3(touch.get_position().x, touch.get_position().y, 0.0f);

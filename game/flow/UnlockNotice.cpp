@@ -1,4 +1,5 @@
 #include "game/flow/UnlockNotice.h"
+#include "game/plugins/Live.h"
 
 #include <cmath>
 #include <numbers>
@@ -16,14 +17,6 @@ namespace game
 
 using System::String;
 using TavroEngine::Vector3;
-
-namespace
-{
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-} // namespace
 
 void UnlockNotice::TakePlace()
 {

@@ -1,4 +1,5 @@
 #include "game/menus/AreaHighlight.h"
+#include "game/plugins/Live.h"
 
 #include <cmath>
 
@@ -22,14 +23,6 @@ namespace game
 using System::String;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
-
-namespace
-{
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-} // namespace
 
 void AreaHighlight::Awake()
 {

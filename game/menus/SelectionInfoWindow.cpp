@@ -1,4 +1,5 @@
 #include "game/menus/SelectionInfoWindow.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +28,6 @@ using TavroEngine::Vector3;
 
 namespace
 {
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-
 String* Line(const char* key, pravik::Object* value)
 {
     return String::Format(String::New(SelectionInfoWindow::kLineFormat),

@@ -1,4 +1,5 @@
 #include "game/menus/TrapActionButton.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <string>
@@ -29,10 +30,6 @@ namespace
 {
 const Color kGreyed(0.15f, 0.15f, 0.15f, 1.0f);
 
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
 } // namespace
 
 void TrapActionButton::Ctor()

@@ -1,4 +1,5 @@
 #include "game/menus/WaveController.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,11 +71,6 @@ pravik::Array<int32_t>* ToArray(System::Collections::Generic::List<int32_t>* lis
 
 namespace
 {
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
-
 void LogFault(const std::string& message)
 {
     TavroEngine::Debug::LogError(String::New(message));

@@ -1,4 +1,5 @@
 #include "game/battle/hud/BuildCard.h"
+#include "game/plugins/Live.h"
 
 #include <cmath>
 #include <string>
@@ -39,11 +40,6 @@ namespace
 constexpr Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr Color kUnaffordableIcon(0.15f, 0.15f, 0.15f, 1.0f);
 constexpr Color kUnaffordablePrice(1.0f, 0.0f, 0.0f, 1.0f);
-
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
 
 String* Decimal(int32_t value)
 {

@@ -1,4 +1,5 @@
 #include "game/battle/hud/BuildMenu.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,11 +59,6 @@ constexpr int32_t kCardStepB = 15, kCardStepBKind = 0;
 
 // The direction a trap faces when its only open side is this one.
 constexpr int32_t kFacingForOpenSide[] = {1, 3, 0, 2};
-
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
 
 void SetUniformScale(TavroEngine::Transform* transform, float s)
 {

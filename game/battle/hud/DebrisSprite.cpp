@@ -1,4 +1,5 @@
 #include "game/battle/hud/DebrisSprite.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +24,6 @@ using TavroEngine::Color;
 using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 // The board tile under a point, or null off the board or without one.
 Tile* TileAt(Vector2 p)

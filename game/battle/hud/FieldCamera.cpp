@@ -1,4 +1,5 @@
 #include "game/battle/hud/FieldCamera.h"
+#include "game/plugins/Live.h"
 
 #include <cmath>
 
@@ -29,11 +30,6 @@ using TavroEngine::Vector3;
 namespace
 {
 constexpr float kHalfPi = 1.57079632679f;
-
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
 
 // Toward zero, to hundredths.
 float Truncate2(float value)

@@ -1,4 +1,5 @@
 #include "game/battle/hud/SlidingPanel.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +22,6 @@ using TavroEngine::Vector3;
 
 constexpr float kQuarterTurn = 1.5707964f;
 constexpr float kFlashQuarterTurn = 1.57f;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 // One eased step of a slide from `start` to `target`, `t` seconds in.
 Vector3 Eased(Vector3 start, Vector3 target, float t)

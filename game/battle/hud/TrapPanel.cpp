@@ -1,4 +1,5 @@
 #include "game/battle/hud/TrapPanel.h"
+#include "game/plugins/Live.h"
 
 #include <cmath>
 
@@ -32,11 +33,6 @@ namespace
 {
 constexpr float kHalfPi = 1.57079632679f;
 constexpr float kDegrees = 0.017453292f;
-
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
 
 // The one ease of the menu's routines: from s toward e over d seconds.
 float Ease(float s, float e, float t, float d)

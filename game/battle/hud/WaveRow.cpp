@@ -1,4 +1,5 @@
 #include "game/battle/hud/WaveRow.h"
+#include "game/plugins/Live.h"
 
 #include <cmath>
 #include <string>
@@ -34,10 +35,6 @@ namespace
 {
 constexpr float kHalfPi = 1.57079632679f;
 
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
 } // namespace
 
 void WaveRow::Ctor()

@@ -1,4 +1,5 @@
 #include "game/battle/units/BeamStrike.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +25,6 @@ using TavroEngine::Vector3;
 
 constexpr float kQuarterTurn = 1.5707964f;
 constexpr int32_t kUnitLayers = (1 << Unit::kGroundLayer) | (1 << Unit::kFlyingLayer);
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 int32_t LayerCount(System::Collections::Generic::List<px2dTiledSprite*>* layers)
 {

@@ -1,4 +1,5 @@
 #include "game/battle/units/ExplodingUnits.h"
+#include "game/plugins/Live.h"
 
 #include "game/battle/board/Tile.h"
 
@@ -27,11 +28,6 @@ constexpr int32_t kBarricadeLayer = 14;
 constexpr int32_t kExplosionOrder = 12;
 constexpr float kBlastRadius = 0.36f;
 constexpr float kBlastDamage = 2.0f;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 // The blast's wear on the barricades around it.
 void HitBarricades(Vector2 at)

@@ -1,4 +1,5 @@
 #include "game/battle/units/TramplingUnits.h"
+#include "game/plugins/Live.h"
 
 #include "game/battle/board/Tile.h"
 
@@ -32,11 +33,6 @@ constexpr float kPi = 3.14159265f;
 constexpr int32_t kBarricadeLayer = 14;
 constexpr float kStructureDamage = 100.0f;
 constexpr float kChargeArrival = 0.06f;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 // The trample step both run, with their own rules: every other frame, each
 // ground unit within reach that was not hit too lately is thrown aside and

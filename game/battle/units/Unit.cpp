@@ -1,5 +1,6 @@
 // Unit: data, start, the per-frame update, death and its presentation.
 #include "game/battle/units/Unit.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,10 +51,6 @@ constexpr float kLinkReach = 0.14f;
 constexpr int32_t kNoRouteKind = 24; // neither scaled nor counted as a living invader
 constexpr int32_t kBossKind = 25;
 
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 } // namespace
 
 void Unit::Ctor()

@@ -7,6 +7,7 @@
 #include "game/battle/units/UnitSounds.h"
 #include "game/data/board/CrowdMap.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/Live.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
@@ -26,11 +27,6 @@ constexpr float kHomeReach = 0.12f;
 constexpr float kDefenderLeash = 0.24f;
 constexpr int32_t kActionLayers = (1 << Unit::kGroundLayer) | (1 << Unit::kFlyingLayer);
 constexpr int32_t kAggroLayers = kActionLayers | (1 << Unit::kStructureLayer);
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 // What a state does on entry: the animation it plays (-1 none), whether it
 // stops the steering velocity.

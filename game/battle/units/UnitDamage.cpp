@@ -9,6 +9,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/Live.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
@@ -30,11 +31,6 @@ using TavroEngine::Vector2;
 constexpr float kLowestHP = -10.0f;
 constexpr float kComboWindow = 3.0f;
 constexpr float kHitFlashSeconds = 0.08f;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 GameFlowManager* Flow()
 {

@@ -1,4 +1,5 @@
 #include "game/battle/units/UnitKinds.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +23,6 @@ using TavroEngine::Random;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 } // namespace
 
 void HoveringUnit::Start()

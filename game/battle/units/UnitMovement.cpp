@@ -9,6 +9,7 @@
 #include "game/data/board/CrowdMap.h"
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/Live.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
@@ -33,11 +34,6 @@ constexpr float kKnockSpeedCap = 5.0f;
 constexpr float kRestingSpeed = 0.05f;
 constexpr int32_t kBossKind = 25;
 System::String* s_NoPushOutTag = nullptr; // made once
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 Vector2 Rescaled(Vector2 v, float length)
 {

@@ -1,4 +1,5 @@
 #include "game/battle/units/WanderingUnit.h"
+#include "game/plugins/Live.h"
 
 #include "game/battle/board/Tile.h"
 
@@ -25,10 +26,6 @@ using TavroEngine::Vector2;
 
 constexpr float kPi = 3.14159265f;
 
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 } // namespace
 
 void WanderingUnit::Start()

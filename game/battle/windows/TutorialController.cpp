@@ -1,4 +1,5 @@
 #include "game/battle/windows/TutorialController.h"
+#include "game/plugins/Live.h"
 
 #include <cmath>
 #include <iterator>
@@ -40,11 +41,6 @@ using TavroEngine::Object;
 using TavroEngine::Rect;
 using TavroEngine::Vector2;
 using RectList = System::Collections::Generic::List<Rect>;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 // What a step shows. Holes and pointer ends are in overlay layout units; a
 // hole or pointer end marked `shifted` moves by the screen-edge offset of the

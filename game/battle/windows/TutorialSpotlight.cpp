@@ -1,4 +1,5 @@
 #include "game/battle/windows/TutorialSpotlight.h"
+#include "game/plugins/Live.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,11 +44,6 @@ constexpr int32_t kTextureFormat = 5; // four 8-bit channels
 // (0, 0, 0, 0.3) and (1, 1, 1, 0) in the texture's 8-bit channels.
 constexpr Color32 kShade(0, 0, 0, 76);
 constexpr Color32 kClear(255, 255, 255, 0);
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 // A hole's span along one axis in whole pixels, kept inside the texture.
 std::pair<int32_t, int32_t> Span(float start, float length, int32_t size)

@@ -1,4 +1,5 @@
 #include "game/battle/windows/UIPanel.h"
+#include "game/plugins/Live.h"
 
 #include "game/battle/windows/Easing.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
@@ -15,10 +16,6 @@ namespace
 using TavroEngine::Object;
 using TavroEngine::Vector3;
 
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 } // namespace
 
 void UIPanel::Ctor()

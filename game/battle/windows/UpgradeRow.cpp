@@ -1,4 +1,5 @@
 #include "game/battle/windows/UpgradeRow.h"
+#include "game/plugins/Live.h"
 
 #include <cmath>
 #include <string>
@@ -25,14 +26,6 @@ namespace game
 {
 
 using TavroEngine::Vector3;
-
-namespace
-{
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-} // namespace
 
 void UpgradeRow::Ctor()
 {

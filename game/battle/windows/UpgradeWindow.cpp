@@ -1,4 +1,5 @@
 #include "game/battle/windows/UpgradeWindow.h"
+#include "game/plugins/Live.h"
 
 #include <cmath>
 #include <string>
@@ -44,11 +45,6 @@ namespace
 {
 constexpr float kHalfPi = 1.57079632679f;
 constexpr int32_t kTrapLine = 0, kSpellLine = 1, kBonusLine = 2;
-
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
 
 UserProgress* Progress()
 {

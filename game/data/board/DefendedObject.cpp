@@ -1,4 +1,5 @@
 #include "game/data/board/DefendedObject.h"
+#include "game/plugins/Live.h"
 
 #include <cfloat>
 #include <cmath>
@@ -25,14 +26,6 @@ namespace game
 using TavroEngine::Color;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
-
-namespace
-{
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
-} // namespace
 
 void DefendedObject::Ctor()
 {

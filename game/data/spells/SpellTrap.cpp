@@ -1,4 +1,5 @@
 #include "game/data/spells/SpellTrap.h"
+#include "game/plugins/Live.h"
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/traps/Barricade.h"
@@ -24,11 +25,6 @@ namespace
 {
 // The layer of the defended objects' parts.
 constexpr int32_t kDefendedObjectMask = 1 << 23;
-
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
 
 bool StartsWith(System::String* text, const char* prefix)
 {

@@ -14,6 +14,7 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/Projectile.h"
+#include "game/plugins/Live.h"
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/String.h"
@@ -30,11 +31,6 @@ constexpr float kTileHeight = FieldManager::kCellHeight;
 constexpr int32_t kSmokeBursts = 6;
 constexpr const char* kHealAnimation = "HealGlow";
 constexpr const char* kConditionAnimation = "ConditionMark";
-
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
 
 int32_t Value(UnitAction* skill, int32_t i)
 {

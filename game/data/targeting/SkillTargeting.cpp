@@ -1,4 +1,5 @@
 #include "game/data/targeting/SkillTargeting.h"
+#include "game/plugins/Live.h"
 
 #include <cfloat>
 #include <cmath>
@@ -28,11 +29,6 @@ namespace
 {
 constexpr float kTileWidth = FieldManager::kCellWidth;
 constexpr float kTileHeight = FieldManager::kCellHeight;
-
-bool Live(TavroEngine::Object* object)
-{
-    return TavroEngine::Object::op_Implicit(object);
-}
 
 void EnsureTables()
 {

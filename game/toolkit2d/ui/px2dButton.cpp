@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dButton.h"
+#include "game/plugins/Live.h"
 
 #include "game/toolkit2d/camera/px2dCamera.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
@@ -21,11 +22,6 @@ using TavroEngine::Input;
 using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kButtonFields[] = {

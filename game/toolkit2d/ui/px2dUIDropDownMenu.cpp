@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUIDropDownMenu.h"
+#include "game/plugins/Live.h"
 
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "managed/engine/core/GameObject.h"
@@ -14,11 +15,6 @@ using System::Collections::Generic::List;
 using TavroEngine::Object;
 using TavroEngine::Transform;
 using TavroEngine::Vector3;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kEntryFields[] = {

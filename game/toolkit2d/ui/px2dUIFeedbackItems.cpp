@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUIFeedbackItems.h"
+#include "game/plugins/Live.h"
 
 #include "game/toolkit2d/ui/px2dUIClock.h"
 #include "game/toolkit2d/ui/px2dUIManager.h"
@@ -13,11 +14,6 @@ namespace
 {
 using TavroEngine::Object;
 using TavroEngine::Vector3;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kTweenFields[] = {

@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUIHoverItem.h"
+#include "game/plugins/Live.h"
 
 namespace game
 {
@@ -6,11 +7,6 @@ namespace game
 namespace
 {
 using TavroEngine::Object;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kHoverFields[] = {

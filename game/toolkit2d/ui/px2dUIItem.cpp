@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUIItem.h"
+#include "game/plugins/Live.h"
 
 #include "game/toolkit2d/ui/px2dUIManager.h"
 #include "managed/engine/core/Debug.h"
@@ -11,11 +12,6 @@ namespace game
 namespace
 {
 using TavroEngine::Object;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kItemFields[] = {

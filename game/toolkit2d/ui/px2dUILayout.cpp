@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUILayout.h"
+#include "game/plugins/Live.h"
 
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Bounds.h"
@@ -17,11 +18,6 @@ using TavroEngine::Object;
 using TavroEngine::Transform;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kMemberFields[] = {

@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUIManager.h"
+#include "game/plugins/Live.h"
 
 #include "game/toolkit2d/ui/px2dUIClock.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
@@ -27,11 +28,6 @@ constexpr int32_t kBegan = 0;
 constexpr int32_t kMoved = 1;
 constexpr int32_t kStationary = 2;
 constexpr int32_t kEnded = 3;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 void Raise(System::Action* handlers)
 {

@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
+#include "game/plugins/Live.h"
 
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
@@ -13,11 +14,6 @@ using TavroEngine::Mathf;
 using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kBarFields[] = {

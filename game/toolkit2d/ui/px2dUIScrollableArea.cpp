@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUIScrollableArea.h"
+#include "game/plugins/Live.h"
 
 #include <cmath>
 #include <limits>
@@ -24,11 +25,6 @@ using TavroEngine::Matrix4x4;
 using TavroEngine::Object;
 using TavroEngine::Transform;
 using TavroEngine::Vector3;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 constexpr float kLargest = 3.4028235e38f;
 constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;

@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUIScrollbar.h"
+#include "game/plugins/Live.h"
 
 #include "game/toolkit2d/ui/px2dUIManager.h"
 #include "managed/engine/core/GameObject.h"
@@ -14,11 +15,6 @@ namespace
 {
 using TavroEngine::Object;
 using TavroEngine::Vector3;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 const pravik::EnumValue kAxisNames[] = {{"AlongX", 0}, {"AlongY", 1}};

@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUITextInput.h"
+#include "game/plugins/Live.h"
 
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/text/px2dFontData.h"
@@ -18,11 +19,6 @@ namespace
 using System::String;
 using TavroEngine::Object;
 using TavroEngine::Vector3;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kInputFields[] = {

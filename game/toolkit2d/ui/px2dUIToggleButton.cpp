@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
+#include "game/plugins/Live.h"
 
 namespace game
 {
@@ -7,11 +8,6 @@ namespace
 {
 using TavroEngine::GameObject;
 using TavroEngine::Object;
-
-bool Live(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 
 constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kToggleFields[] = {
