@@ -1,5 +1,7 @@
 #include "tests/support/animation/TestAvatar.h"
 
+#include "tests/support/animation/TestClipAsset.h"
+
 #include "runtime/animation/kinrova/math/Xform.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/scene/GameObject.h"
@@ -81,5 +83,5 @@ void TestAvatar::Build(bool human)
 
 void RegisterAnimatorTestClasses()
 {
-    RegisterClassImplementations<TestAvatar, TestMoveScript, TestMoveBody>();
+    RegisterClassImplementations<TestAvatar, TestMoveScript, TestMoveBody, TestClipAsset>();
 }
