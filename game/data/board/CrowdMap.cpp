@@ -1,5 +1,6 @@
 #include "game/data/board/CrowdMap.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -24,6 +25,8 @@ int32_t CrowdMap::s_ReadIndex = 1;
 CrowdReport CrowdMap::s_Reports[2][CrowdMap::kReportCapacity];
 int32_t CrowdMap::s_ReportCounts[2] = {0, 0};
 bool CrowdMap::s_OverflowReported = false;
+CrowdMap::CellEntry CrowdMap::s_ByCell[CrowdMap::kReportCapacity];
+bool CrowdMap::s_ByCellStale = true;
 
 namespace
 {
@@ -144,6 +147,7 @@ void CrowdMap::Reset()
     s_ReadIndex = 1;
     s_ReportCounts[0] = 0;
     s_ReportCounts[1] = 0;
+    s_ByCellStale = true;
     s_OverflowReported = false;
     Groups()->Clear();
     s_Members->Clear();
@@ -225,27 +229,68 @@ void CrowdMap::SwapBuffers()
     s_WriteIndex = s_WriteIndex == 0 ? 1 : 0;
     s_ReadIndex = s_ReadIndex == 0 ? 1 : 0;
     s_ReportCounts[s_WriteIndex] = 0;
+    s_ByCellStale = true;
+}
+
+namespace
+{
+// Cells compare as 64-bit numbers, so that the neighbours of a cell at the
+// edge of the integers do not wrap around.
+int64_t CellKey(int64_t row, int64_t col)
+{
+    return row * (int64_t(1) << 33) + col;
+}
+} // namespace
+
+void CrowdMap::SortReadHalfByCell()
+{
+    const CrowdReport* half = s_Reports[s_ReadIndex];
+    const int32_t count = s_ReportCounts[s_ReadIndex];
+    for (int32_t i = 0; i < count; ++i)
+        s_ByCell[i] = CellEntry{CellKey(half[i].row, half[i].col), half[i].x, half[i].y, i};
+    std::sort(s_ByCell, s_ByCell + count,
+              [](const CellEntry& a, const CellEntry& b)
+              { return a.cell != b.cell ? a.cell < b.cell : a.report < b.report; });
+    s_ByCellStale = false;
 }
 
 Vector2 CrowdMap::SeparationAt(float x, float y)
 {
-    int32_t qRow = int32_t(y / kTileHeight);
-    int32_t qCol = int32_t(x / kTileWidth);
+    const int32_t qRow = int32_t(y / kTileHeight);
+    const int32_t qCol = int32_t(x / kTileWidth);
+    const int32_t count = s_ReportCounts[s_ReadIndex];
+    if (s_ByCellStale)
+        SortReadHalfByCell();
+    // Only the reports of the nine cells around the query's can pass the
+    // box (it is narrower than a cell); those inside it are summed in report
+    // order, as a pass over every report would sum them.
+    static_assert(kSeparationBox < kTileWidth && kSeparationBox < kTileHeight && kSeparationCells == 2);
+    const CellEntry* end = s_ByCell + count;
+    const CellEntry* inside[kReportCapacity];
+    int32_t found = 0;
+    for (int64_t row = int64_t(qRow) - 1; row <= int64_t(qRow) + 1; ++row)
+    {
+        const int64_t first = CellKey(row, int64_t(qCol) - 1), last = CellKey(row, int64_t(qCol) + 1);
+        const CellEntry* at =
+            std::lower_bound(static_cast<const CellEntry*>(s_ByCell), end, first,
+                             [](const CellEntry& entry, int64_t key) { return entry.cell < key; });
+        for (; at != end && at->cell <= last; ++at)
+            if (std::fabs(at->x - x) < kSeparationBox && std::fabs(at->y - y) < kSeparationBox)
+            {
+                // Kept in report order as they come: there are seldom more
+                // than a handful.
+                int32_t slot = found++;
+                for (; slot > 0 && inside[slot - 1]->report > at->report; --slot)
+                    inside[slot] = inside[slot - 1];
+                inside[slot] = at;
+            }
+    }
     float vx = 0.0f;
     float vy = 0.0f;
-    const CrowdReport* half = s_Reports[s_ReadIndex];
-    int32_t count = s_ReportCounts[s_ReadIndex];
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t n = 0; n < found; ++n)
     {
-        const CrowdReport& r = half[i];
-        int32_t dr = r.row - qRow;
-        int32_t dc = r.col - qCol;
-        if (dr * dr + dc * dc > kSeparationCells)
-            continue;
-        float dx = r.x - x;
-        float dy = r.y - y;
-        if (!(std::fabs(dx) < kSeparationBox && std::fabs(dy) < kSeparationBox))
-            continue;
+        float dx = inside[n]->x - x;
+        float dy = inside[n]->y - y;
         float t = std::fmax(std::fabs(dx) + std::fabs(dy), kSeparationFloor);
         vx += dx / t;
         vy += dy / t;
