@@ -26,6 +26,7 @@ CrowdReport CrowdMap::s_Reports[2][CrowdMap::kReportCapacity];
 int32_t CrowdMap::s_ReportCounts[2] = {0, 0};
 bool CrowdMap::s_OverflowReported = false;
 CrowdMap::CellEntry CrowdMap::s_ByCell[CrowdMap::kReportCapacity];
+int32_t CrowdMap::s_ByCellCount = 0;
 bool CrowdMap::s_ByCellStale = true;
 
 namespace
@@ -232,49 +233,44 @@ void CrowdMap::SwapBuffers()
     s_ByCellStale = true;
 }
 
-namespace
-{
-// Cells compare as 64-bit numbers, so that the neighbours of a cell at the
-// edge of the integers do not wrap around.
-int64_t CellKey(int64_t row, int64_t col)
-{
-    return row * (int64_t(1) << 33) + col;
-}
-} // namespace
-
 void CrowdMap::SortReadHalfByCell()
 {
     const CrowdReport* half = s_Reports[s_ReadIndex];
     const int32_t count = s_ReportCounts[s_ReadIndex];
+    int32_t kept = 0;
+    // A report off the number line is never inside anyone's box.
     for (int32_t i = 0; i < count; ++i)
-        s_ByCell[i] = CellEntry{CellKey(half[i].row, half[i].col), half[i].x, half[i].y, i};
-    std::sort(s_ByCell, s_ByCell + count,
-              [](const CellEntry& a, const CellEntry& b)
-              { return a.cell != b.cell ? a.cell < b.cell : a.report < b.report; });
+        if (!std::isnan(half[i].x) && !std::isnan(half[i].y))
+            s_ByCell[kept++] = CellEntry{half[i].row, half[i].x, half[i].y, i};
+    std::sort(s_ByCell, s_ByCell + kept,
+              [](const CellEntry& a, const CellEntry& b) {
+                  return a.row != b.row ? a.row < b.row : a.x != b.x ? a.x < b.x : a.report < b.report;
+              });
+    s_ByCellCount = kept;
     s_ByCellStale = false;
 }
 
 Vector2 CrowdMap::SeparationAt(float x, float y)
 {
     const int32_t qRow = int32_t(y / kTileHeight);
-    const int32_t qCol = int32_t(x / kTileWidth);
-    const int32_t count = s_ReportCounts[s_ReadIndex];
     if (s_ByCellStale)
         SortReadHalfByCell();
-    // Only the reports of the nine cells around the query's can pass the
-    // box (it is narrower than a cell); those inside it are summed in report
-    // order, as a pass over every report would sum them.
+    // Only the reports of the rows beside the query's can pass the box (it is
+    // lower than a row), and along a row, sorted by x, those within the box's
+    // width lie together, since r.x - x grows with r.x. They are summed in
+    // report order, as a pass over every report would sum them.
     static_assert(kSeparationBox < kTileWidth && kSeparationBox < kTileHeight && kSeparationCells == 2);
-    const CellEntry* end = s_ByCell + count;
+    const CellEntry* begin = s_ByCell;
+    const CellEntry* end = s_ByCell + s_ByCellCount;
     const CellEntry* inside[kReportCapacity];
     int32_t found = 0;
     for (int64_t row = int64_t(qRow) - 1; row <= int64_t(qRow) + 1; ++row)
     {
-        const int64_t first = CellKey(row, int64_t(qCol) - 1), last = CellKey(row, int64_t(qCol) + 1);
-        const CellEntry* at =
-            std::lower_bound(static_cast<const CellEntry*>(s_ByCell), end, first,
-                             [](const CellEntry& entry, int64_t key) { return entry.cell < key; });
-        for (; at != end && at->cell <= last; ++at)
+        const CellEntry* at = std::partition_point(
+            begin, end,
+            [row, x](const CellEntry& entry)
+            { return entry.row < row || (entry.row == row && !(entry.x - x > -kSeparationBox)); });
+        for (; at != end && at->row == row && at->x - x < kSeparationBox; ++at)
             if (std::fabs(at->x - x) < kSeparationBox && std::fabs(at->y - y) < kSeparationBox)
             {
                 // Kept in report order as they come: there are seldom more
@@ -284,6 +280,7 @@ Vector2 CrowdMap::SeparationAt(float x, float y)
                     inside[slot] = inside[slot - 1];
                 inside[slot] = at;
             }
+        begin = at;
     }
     float vx = 0.0f;
     float vy = 0.0f;

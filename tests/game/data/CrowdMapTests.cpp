@@ -149,6 +149,10 @@ TEST_F(CrowdMapTest, SeparationInACrowdIsTheSumOverEveryReportInReportOrderToThe
     for (float at : {0.0f, 0.24f, -0.24f, 0.48f})
         for (int32_t i = 0; i < 3; ++i)
             reports.emplace_back(at, at);
+    // And points off the number line, which pull nobody.
+    const float nan = std::nanf(""), inf = INFINITY;
+    for (Vector2 odd : {Vector2(nan, 0.1f), Vector2(0.1f, nan), Vector2(inf, 0.1f), Vector2(0.1f, -inf)})
+        reports.push_back(odd);
     for (const Vector2& r : reports)
         CrowdMap::ReportPosition(0.06f, r.x, r.y);
     CrowdMap::SwapBuffers();
