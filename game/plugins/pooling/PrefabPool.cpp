@@ -244,9 +244,15 @@ bool PrefabPool::DespawnInstance(Transform* instance, bool sendNotification)
     despawnedList->Add(instance);
     GameObject* gameObject = pravik::NotNull(instance)->get_gameObject();
     if (sendNotification)
+    {
+        // One text for every notification: a put-away is the pool's hot
+        // path, and the name never changes. A static, so the collector
+        // sees it.
+        static System::String* s_DespawnedMessage = Text(kDespawnedMessage);
         pravik::NotNull(gameObject)
-            ->BroadcastMessage(Text(kDespawnedMessage), spawnPool,
+            ->BroadcastMessage(s_DespawnedMessage, spawnPool,
                                TavroEngine::SendMessageOptions::DontRequireReceiver);
+    }
     PoolObjectUtils::SetActive(gameObject, false);
     if (!cullingRunning && cullEnabled && get_totalCount() > cullThreshold)
     {

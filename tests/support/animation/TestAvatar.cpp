@@ -1,5 +1,6 @@
 #include "tests/support/animation/TestAvatar.h"
 
+#include "tests/support/animation/TestAnimatorController.h"
 #include "tests/support/animation/TestClipAsset.h"
 
 #include "runtime/animation/kinrova/math/Xform.h"
@@ -83,5 +84,6 @@ void TestAvatar::Build(bool human)
 
 void RegisterAnimatorTestClasses()
 {
-    RegisterClassImplementations<TestAvatar, TestMoveScript, TestMoveBody, TestClipAsset>();
+    RegisterClassImplementations<TestAvatar, TestMoveScript, TestMoveBody, TestClipAsset,
+                                 TestAnimatorController>();
 }
