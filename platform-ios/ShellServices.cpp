@@ -2,6 +2,7 @@
 
 #include "platform-ios/AnalyticsNatives.h"
 #include "platform-ios/DeviceInfo.h"
+#include "platform-ios/GameCenter.h"
 #include "platform-ios/LocalFileSystemiPhone.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/ShellBindingHooks.h"
@@ -34,4 +35,5 @@ void RegisterShellServices()
     RegisterPlayerPlatform();
     InstallShellBindingHooks();
     RegisterAnalyticsNatives();
+    RegisterGameCenterNatives();
 }
