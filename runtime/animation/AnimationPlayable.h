@@ -226,6 +226,9 @@ public:
         m_PreviousTime = previousTime;
     }
     void SetStartState(int32_t state) { m_StartState = state; }
+    // The frame's step is already in the times set for it: the director's
+    // walk of that frame leaves them.
+    void SetPreparedFrame(uint32_t frameId) { m_LastFrameId = frameId; }
     float GetPreviousTime() const { return m_PreviousTime; }
     int32_t GetStartState() const { return m_StartState; }
     uint32_t GetMessageSet() const { return m_MessageSet; }

@@ -220,6 +220,7 @@ void AnimatorControllerPlayable::PrepareFrame(const DirectorFrameData& frameData
     }
     if (m_Memory->m_InPlayback)
         return;
+    m_FrameId = frameData.frameId;
     RunController(float(frameData.time - frameData.previousTime));
 }
 
@@ -311,6 +312,7 @@ void AnimatorControllerPlayable::UpdateStateNodePlayable(AnimationPlayable& node
         clip->SetMessageSet(input.message);
         clip->SetStateMachineMemory(machine);
         clip->SetStartState(AnimationClipPlayable::kRunning);
+        clip->SetPreparedFrame(m_FrameId);
         const bool looping = input.clip != nullptr && input.clip->looping;
         clip->SetStateInfo(AnimatorStateInfo{input.stateIds[0],
                                              input.stateIds[1],
@@ -605,6 +607,14 @@ const kinrova::StateMachineMemory* AnimatorControllerPlayable::GetLayerStateMach
         return nullptr;
     const uint32_t machine = m_Constant->layers[size_t(layer)]->stateMachineIndex;
     return machine < m_Memory->m_StateMachineCount ? m_Memory->m_StateMachineMemory[machine] : nullptr;
+}
+
+const kinrova::StateMachineOutput* AnimatorControllerPlayable::GetLayerStateMachineOutput(int layer) const
+{
+    if (!ValidateLayerIndex(layer))
+        return nullptr;
+    const uint32_t machine = m_Constant->layers[size_t(layer)]->stateMachineIndex;
+    return machine < m_Workspace->stateMachineCount ? m_Workspace->outputs[machine] : nullptr;
 }
 
 bool AnimatorControllerPlayable::IsInTransition(int layer) const

@@ -76,6 +76,8 @@ public:
     bool ValidateLayerIndex(int index) const;
     bool IsInTransition(int layer) const;
     const kinrova::StateMachineMemory* GetLayerStateMachineMemory(int layer) const;
+    // The output of the layer's state machine this frame (its messages).
+    const kinrova::StateMachineOutput* GetLayerStateMachineOutput(int layer) const;
     bool GetStateInfo(int layer, StateSide side, AnimatorStateInfo& info) const;
 
     // ---- behaviours
@@ -139,4 +141,5 @@ private:
         dynamic_array<const kinrova::ClipMotionConstant*>(kMemAnimation);
     dynamic_array<Object*> m_ClipObjects = dynamic_array<Object*>(kMemAnimation);
     int32_t m_EvaluatedLayer = -1;
+    uint32_t m_FrameId = ~0u;
 };

@@ -21,6 +21,7 @@
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/ScriptBehaviourHooks.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
+#include "tests/support/Joined.h"
 #include "tests/support/ReportCapture.h"
 
 namespace
@@ -50,8 +51,9 @@ protected:
     std::vector<uint8_t> BuildSkin()
     {
         const std::string path = m_Folder / "built.assets";
-        const std::string command = std::string(TAVRO_DATA_BUILDER_TOOL) + " -skin '" + path + "' > '" +
-                                    (m_Folder / "builder.log") + "' 2>&1";
+        const std::string log = m_Folder / "builder.log";
+        const std::string command =
+            Joined({TAVRO_DATA_BUILDER_TOOL, " -skin '", path, "' > '", log, "' 2>&1"});
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::ifstream in(path, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
