@@ -4,6 +4,7 @@
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/GameCenter.h"
 #include "platform-ios/LocalFileSystemiPhone.h"
+#include "platform-ios/Notifications.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/ShellBindingHooks.h"
 #include "platform/uikit/UIKitReport.h"
@@ -36,4 +37,5 @@ void RegisterShellServices()
     InstallShellBindingHooks();
     RegisterAnalyticsNatives();
     RegisterGameCenterNatives();
+    RegisterNotificationNatives();
 }
