@@ -84,6 +84,8 @@ TEST_F(CanvasJobs, OverlappingQuadsShareASubBatchAndTheNestedCanvasDrawsAfter)
     EXPECT_FALSE(data.batches[0].nestedCanvas);
     EXPECT_EQ(data.batches[0].materialInstanceID, uint32_t(material.GetInstanceID()));
     ASSERT_EQ(data.batches[0].subBatchCount, 1u);
+    EXPECT_EQ(data.subBatchCount, 1);
+    EXPECT_FLOAT_EQ(data.bounds.m_Max.x - data.bounds.m_Min.x, 300.0f);
     EXPECT_EQ(data.subBatches[data.batches[0].firstSubBatch].range.indexCount, 12u);
     EXPECT_TRUE(data.batches[1].nestedCanvas);
 
@@ -109,6 +111,25 @@ TEST_F(CanvasJobs, AGroupAtHalfAlphaHalvesItsElementsVertexAlpha)
     RunHooks();
     ASSERT_EQ(Device().Draws().size(), 1u);
     EXPECT_EQ(VertexAlphas(0), (std::vector<int>{128, 128, 128, 128}));
+}
+
+TEST_F(CanvasJobs, VertexColoursMultiplyTheElementColour)
+{
+    Canvas& root = MakeCanvas("UI");
+    CanvasRenderer& a = MakeElement("A", ObjectOf(root));
+    const ColorRGBAf orange(1.0f, 0.5f, 0.0f, 1.0f);
+    a.SetMesh(&MakeQuad(Rectf(0, 0, 100, 100), &orange));
+    a.SetMaterialCount(1);
+    a.SetMaterial(&MakeDrawnMaterial("M"), 0);
+    a.SetColor(ColorRGBAf(1.0f, 1.0f, 0.5f, 0.5f));
+    RunHooks();
+    ASSERT_EQ(Device().Draws().size(), 1u);
+    const std::vector<uint8_t>& bytes = Device().Draws()[0].streamBytes.at(0);
+    const uint8_t* color = &bytes.at(kColorOffset);
+    EXPECT_EQ(color[0], 255);
+    EXPECT_EQ(color[1], 128);
+    EXPECT_EQ(color[2], 0);
+    EXPECT_EQ(color[3], 128);
 }
 
 TEST_F(CanvasJobs, ARebuildReusesItsBuffersAndFollowsTheChange)

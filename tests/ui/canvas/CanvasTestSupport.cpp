@@ -142,9 +142,9 @@ GpuProgram* MakeRecordedProgram(int32_t, const uint8_t*, size_t, GpuProgramCreat
     return g_Programs.emplace_back(std::make_unique<RecordedProgram>()).get();
 }
 
-// "UI/Default" with the inputs the data builder gives it: position, colour
-// and texture coordinate 0, and "_MainTex".
-Shader* LoadDefaultShader()
+} // namespace
+
+Shader* LoadCanvasDefaultShader()
 {
     CompiledSubProgram vertex;
     vertex.programType = 4; // OpenGL ES 3
@@ -161,7 +161,6 @@ Shader* LoadDefaultShader()
     return LoadStoredShader(kUIDefaultShaderSource,
                             {WriteCompiledSubProgram(vertex), WriteCompiledSubProgram(fragment)});
 }
-} // namespace
 
 void CanvasDrawTest::SetUp()
 {
@@ -169,7 +168,7 @@ void CanvasDrawTest::SetUp()
     m_PreviousReal = GetRealGfxDevice();
     SetRealGfxDevice(&Device());
     SetGlslGpuProgramMaker(&MakeRecordedProgram);
-    m_Shader = LoadDefaultShader();
+    m_Shader = LoadCanvasDefaultShader();
     m_Mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
     m_Mapper->AddShader(m_Shader, EngineString("UI/Default"));
     SetManagerPtrInTable(kManagerScriptMapper, m_Mapper);

@@ -66,6 +66,11 @@ class ScriptMapper;
 class Shader;
 class Texture2D;
 
+// "UI/Default" from content/shaders with the inputs the data builder gives
+// it (position, colour, texture coordinate 0 and "_MainTex"), stored as it
+// stores it. The test links the shader-blob writer.
+Shader* LoadCanvasDefaultShader();
+
 // The same scene with shaders that draw: "UI/Default" from content/shaders,
 // stored as the data builder stores it, in a script mapper; its programs made
 // for the recording device (OpenGL ES 3 as far as the shaders can tell).
