@@ -3,6 +3,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/gi/LightCulling.h"
 #include "runtime/gi/LightProbes.h"
+#include "runtime/gi/LightmapSettings.h"
 #include "runtime/gi/RenderSettings.h"
 #include "runtime/gi/RenderSettingsServices.h"
 
@@ -20,7 +21,7 @@ void SupplyRenderingClasses()
     RegisterSpriteClasses();
     InstallShadowCasterCulling();
     InstallLightCulling();
-    RegisterClassImplementations<RenderSettings, LightProbes>();
+    RegisterClassImplementations<RenderSettings, LightProbes, LightmapSettings>();
 }
 
 EngineLibraryStartUp GIStartUp()
