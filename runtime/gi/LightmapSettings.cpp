@@ -69,9 +69,53 @@ StaticInitAndCleanupRegistration g_LightmapCallbacks(&RegisterCallbacks, &Unregi
 
 LightmapSettings::~LightmapSettings() = default;
 
+namespace
+{
+// Whether every index of the mapping points into its lists.
+bool MappingIsConsistent(const EnlightenSceneMapping& mapping)
+{
+    const int64_t renderers = int64_t(mapping.renderers.size());
+    const int64_t systems = int64_t(mapping.systems.size());
+    const int64_t atlases = int64_t(mapping.systemAtlases.size());
+    for (const EnlightenRendererInformation& renderer : mapping.renderers)
+        if (renderer.systemId < 0 || renderer.systemId >= systems)
+            return false;
+    for (const EnlightenSystemInformation& system : mapping.systems)
+    {
+        const int64_t first = int64_t(uint32_t(system.rendererIndex));
+        const int64_t count = int64_t(uint32_t(system.rendererSize));
+        if (first + count > renderers || system.atlasIndex < 0 || system.atlasIndex >= atlases)
+            return false;
+    }
+    for (const EnlightenSystemAtlasInformation& atlas : mapping.systemAtlases)
+        if (atlas.firstSystemId < 0 || atlas.firstSystemId >= systems)
+            return false;
+    for (const EnlightenTerrainChunksInformation& chunks : mapping.terrainChunks)
+        if (chunks.firstSystemId < 0 || chunks.firstSystemId >= systems)
+            return false;
+    return true;
+}
+} // namespace
+
 void LightmapSettings::OnLoaded(int awakeMode)
 {
     Super::OnLoaded(awakeMode);
+    // A mapping that points outside its own lists would send the GI manager
+    // and the scene merges through memory they do not own: it is dropped.
+    if (!MappingIsConsistent(m_EnlightenSceneMapping))
+    {
+        ErrorStringObject(
+            "The realtime GI scene mapping is corrupted: its indices leave its lists. The scene's "
+            "realtime GI systems are not used.",
+            GetInstanceID());
+        m_EnlightenSceneMapping.renderers.clear();
+        m_EnlightenSceneMapping.systems.clear();
+        m_EnlightenSceneMapping.probesets.clear();
+        m_EnlightenSceneMapping.systemAtlases.clear();
+        m_EnlightenSceneMapping.terrainChunks.clear();
+        m_EnlightenSceneMapping.sceneRanges.clear();
+        m_EnlightenSceneMapping.BuildRendererLookup();
+    }
     RebuildLightmapTextureIDs();
 }
 

@@ -314,3 +314,95 @@ TEST_F(LightmapBindingTest, TheModeDecidesWhichRealtimeTexturesAreBound)
     EXPECT_EQ(Slot("tavro_Lightmap"), 0);
     EXPECT_EQ(Slot("tavro_DynamicLightmap"), 0);
 }
+
+TEST_F(LightmapSettingsTest, AMappingPointingOutsideItsListsIsReportedAndDropped)
+{
+    auto* settings = Make<LightmapSettings>();
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    EnlightenRendererInformation renderer;
+    renderer.systemId = 3; // no such system
+    mapping.renderers.push_back(renderer);
+    mapping.systems.push_back(EnlightenSystemInformation());
+    mapping.systemAtlases.push_back(EnlightenSystemAtlasInformation());
+    ReportCapture reports;
+    settings->OnLoaded(0);
+    EXPECT_EQ(reports.CountContaining("realtime GI scene mapping is corrupted"), 1);
+    EXPECT_TRUE(mapping.renderers.empty());
+    EXPECT_TRUE(mapping.systems.empty());
+
+    // A consistent mapping is kept.
+    renderer.systemId = 0;
+    mapping.renderers.push_back(renderer);
+    EnlightenSystemInformation system;
+    system.rendererSize = 1;
+    mapping.systems.push_back(system);
+    mapping.systemAtlases.push_back(EnlightenSystemAtlasInformation());
+    settings->OnLoaded(0);
+    EXPECT_EQ(mapping.systems.size(), 1u);
+}
+
+TEST_F(LightmapSettingsTest, DamagedLightingDataReadsWithoutCrashing)
+{
+    auto* settings = Make<LightmapSettings>();
+    settings->SetLightmaps(Lightmaps(2));
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    EnlightenRendererInformation renderer;
+    mapping.renderers.push_back(renderer);
+    EnlightenSystemInformation system;
+    system.rendererSize = 1;
+    mapping.systems.push_back(system);
+    mapping.systemAtlases.push_back(EnlightenSystemAtlasInformation());
+    auto* probes = Make<LightProbes>();
+    LightProbeData data;
+    for (int i = 0; i < 4; ++i)
+        data.m_Positions.push_back(Vector3f(float(i & 1), float((i >> 1) & 1), float(i == 3)));
+    Tetrahedron cell;
+    cell.indices[0] = 0;
+    cell.indices[1] = 1;
+    cell.indices[2] = 2;
+    cell.indices[3] = 3;
+    data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+    data.m_Tetrahedralization.m_HullRays.resize_initialized(4, Vector3f(0, 0, 0));
+    dynamic_array<SphericalHarmonicsL2> lights(kMemTempAlloc);
+    lights.resize_initialized(4, SphericalHarmonicsL2());
+    probes->SetData(data, lights);
+
+    for (Object* object : {static_cast<Object*>(settings), static_cast<Object*>(probes)})
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        ASSERT_TRUE(WriteObjectToVector(*object, bytes, 0));
+        ReportCapture quiet;
+        for (uint64_t size = 0; size < bytes.size(); size += 3)
+        {
+            dynamic_array<uint8_t> cut(kMemTempAlloc);
+            cut.assign(bytes.data(), bytes.data() + size);
+            Object* read = CreateObjectOfClass(object->GetClassID());
+            ReadObjectFromVector(*read, cut, 0);
+            read->OnLoaded(0);
+            if (auto* readProbes = dynamic_object_cast<LightProbes>(read))
+            {
+                int32_t hint = 5;
+                float weights[4], hull = 0;
+                SphericalHarmonicsL2 result;
+                readProbes->Interpolate(Vector3f(0.2f, 0.2f, 0.2f), hint, weights, hull, result, 1.0f);
+            }
+            DestroyObjectUnchecked(read);
+        }
+        for (uint64_t i = 0; i < bytes.size(); i += 5)
+        {
+            dynamic_array<uint8_t> flipped = bytes;
+            flipped[i] ^= 0xA5;
+            Object* read = CreateObjectOfClass(object->GetClassID());
+            ReadObjectFromVector(*read, flipped, 0);
+            read->OnLoaded(0);
+            if (auto* readProbes = dynamic_object_cast<LightProbes>(read))
+            {
+                int32_t hint = -1;
+                float weights[4], hull = 0;
+                SphericalHarmonicsL2 result;
+                readProbes->Interpolate(Vector3f(0.2f, 0.2f, 0.2f), hint, weights, hull, result, 1.0f);
+            }
+            DestroyObjectUnchecked(read);
+        }
+    }
+}
