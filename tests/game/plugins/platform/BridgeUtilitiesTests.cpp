@@ -263,7 +263,8 @@ TEST(BridgeCollections, ArraysFromEnumeratorsListsAndCollections)
 {
     auto* counting = pravik::New<Counting>();
     counting->MoveNext();
-    pravik::Array<pravik::Object*>* rest = CollectionConversion::ToArray(static_cast<System::Collections::IEnumerator*>(counting));
+    pravik::Array<pravik::Object*>* rest =
+        CollectionConversion::ToArray(static_cast<System::Collections::IEnumerator*>(counting));
     ASSERT_EQ(rest->Length(), 2u) << "an enumerator gives what is left of it";
     EXPECT_EQ(pravik::Unbox<int32_t>(rest->Data()[0]), 2);
 
