@@ -107,10 +107,10 @@ pravik::MethodInfo kLocalStoreMethods[] = {
     PRAVIK_METHOD(LocalCloudKeyValueStore, SetString, kVirtualMethod),
     PRAVIK_METHOD(LocalCloudKeyValueStore, GetString, kVirtualMethod),
 };
-pravik::FieldInfo kServicesFields[] = {
+pravik::FieldInfo kCloudKeyValueStoreServicesFields[] = {
     PRAVIK_STATIC_FIELD(PlatformServices, CloudStore, pravik::kFieldPublic),
 };
-pravik::MethodInfo kServicesMethods[] = {
+pravik::MethodInfo kCloudKeyValueStoreServicesMethods[] = {
     PRAVIK_METHOD(PlatformServices, get_CloudStore, kStaticAccessor),
     PRAVIK_METHOD(PlatformServices, set_CloudStore, kStaticAccessor),
 };
@@ -128,7 +128,7 @@ PRAVIK_DEFINE_CLASS(PlatformServices,
                     {.image = kGameImage,
                      .name = "PlatformServices",
                      .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
-                     .fields = kServicesFields,
-                     .methods = kServicesMethods});
+                     .fields = kCloudKeyValueStoreServicesFields,
+                     .methods = kCloudKeyValueStoreServicesMethods});
 
 } // namespace game

@@ -140,7 +140,7 @@ pravik::FieldInfo kCompletionFields[] = {
     PRAVIK_FIELD(PendingServicesCompletion, success, pravik::kFieldPublic),
     PRAVIK_FIELD(PendingServicesCompletion, achievements, pravik::kFieldPublic),
 };
-pravik::MethodInfo kCompletionMethods[] = {
+pravik::MethodInfo kDeviceGameServicesCompletionMethods[] = {
     PRAVIK_CTOR(PendingServicesCompletion, kPublicMethod),
 };
 pravik::FieldInfo kDispatcherFields[] = {
@@ -166,7 +166,7 @@ PRAVIK_DEFINE_CLASS(DeviceGameServices, {.image = kGameImage,
 PRAVIK_DEFINE_CLASS(PendingServicesCompletion, {.image = kGameImage,
                                                 .name = "PendingServicesCompletion",
                                                 .fields = kCompletionFields,
-                                                .methods = kCompletionMethods});
+                                                .methods = kDeviceGameServicesCompletionMethods});
 PRAVIK_DEFINE_CLASS(GameServicesDispatcher, {.image = kGameImage,
                                              .name = "GameServicesDispatcher",
                                              .fields = kDispatcherFields,
