@@ -299,18 +299,27 @@ const char** TavroGetFallbackFontNames()
     return kFallbackFontNames;
 }
 
+namespace
+{
+// Copied once from the information property list and kept.
+struct LaunchStoryboard
+{
+    bool read = false;
+    bool present = false;
+    std::string name;
+};
+LaunchStoryboard g_LaunchStoryboard;
+} // namespace
+
 const char* TavroGetLaunchStoryboardName()
 {
-    // Copied once from the information property list and kept.
-    static bool read = false;
-    static std::string name;
-    static bool present = false;
-    if (!read)
+    LaunchStoryboard& s = g_LaunchStoryboard;
+    if (!s.read)
     {
-        present = UIKitInfoPlistGetString("UILaunchStoryboardName", name);
-        read = true;
+        s.present = UIKitInfoPlistGetString("UILaunchStoryboardName", s.name);
+        s.read = true;
     }
-    return present ? name.c_str() : nullptr;
+    return s.present ? s.name.c_str() : nullptr;
 }
 
 void ResetDeviceInfoCachesForTesting()
@@ -322,4 +331,5 @@ void ResetDeviceInfoCachesForTesting()
     g_CPUCount.store(0);
     g_Generation.store(0);
     g_DPI.store(-1.0f);
+    g_LaunchStoryboard = LaunchStoryboard{};
 }

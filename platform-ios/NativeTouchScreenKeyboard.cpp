@@ -4,6 +4,10 @@ namespace
 {
 TouchScreenKeyboardShellFunctions g_Shell;
 bool g_ShowOnNextFrame = false;
+// The keyboard whose first showing waits; it counts as active meanwhile, as
+// the shell's configured keyboard does, so a caller polling it in the frame
+// it was opened does not take it for dismissed.
+const NativeTouchScreenKeyboard* g_ShowingPending = nullptr;
 } // namespace
 
 void SetTouchScreenKeyboardShellFunctions(const TouchScreenKeyboardShellFunctions& functions)
@@ -21,10 +25,19 @@ NativeTouchScreenKeyboard::NativeTouchScreenKeyboard(int32_t keyboardType, bool 
         g_Shell.create(uint32_t(m_KeyboardType), m_Autocorrection ? 1 : 0, m_Multiline ? 1 : 0,
                        m_Secure ? 1 : 0, m_Alert ? 1 : 0, text, m_Placeholder.c_str());
     g_ShowOnNextFrame = true;
+    g_ShowingPending = this;
+}
+
+NativeTouchScreenKeyboard::~NativeTouchScreenKeyboard()
+{
+    if (g_ShowingPending == this)
+        g_ShowingPending = nullptr;
 }
 
 bool NativeTouchScreenKeyboard::IsActive() const
 {
+    if (g_ShowOnNextFrame && g_ShowingPending == this && g_Shell.show != nullptr)
+        return true;
     return g_Shell.isActive != nullptr && g_Shell.isActive();
 }
 
@@ -75,6 +88,7 @@ void NativeTouchScreenKeyboard::ShowDeferredKeyboard()
     if (!g_ShowOnNextFrame)
         return;
     g_ShowOnNextFrame = false;
+    g_ShowingPending = nullptr;
     if (g_Shell.show != nullptr)
         g_Shell.show();
 }

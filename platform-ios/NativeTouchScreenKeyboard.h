@@ -34,8 +34,9 @@ public:
     NativeTouchScreenKeyboard(int32_t keyboardType, bool autocorrection, bool multiline, bool secure,
                               bool alert, const char* text, const char* placeholder);
     // The shell keyboard stays as it is.
-    ~NativeTouchScreenKeyboard() = default;
+    ~NativeTouchScreenKeyboard();
 
+    // True from the opening on: a showing still pending counts.
     bool IsActive() const;
     bool IsDone() const;
     bool WasCanceled() const;

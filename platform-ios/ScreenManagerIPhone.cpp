@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform-ios/DeviceInfo.h"
+#include "platform-ios/HardwareInfoReporter.h"
 #include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/PlayerPrefs.h"
 #include "platform-ios/SystemInfo.h"
@@ -66,6 +67,8 @@ public:
     void SavePreferences() override { PlayerPrefs::Sync(); }
     void ShutdownTouchInput() override { ::ShutdownTouchInput(); }
     void HideKeyboard() override { NativeTouchScreenKeyboard::Hide(); }
+    void StartHardwareStatistics() override { HardwareInfoReporter::Get().SendReport(); }
+    void ShutdownHardwareStatistics() override { HardwareInfoReporter::Get().Shutdown(); }
 };
 
 IPhonePlayerPlatform g_Platform;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform-ios/AssetCatalogFileSystemHandler.h"
 #include "platform-ios/DeferredEvents.h"
 #include "platform-ios/GameCenterCallbacks.h"
 #include "platform-ios/NativeTouchScreenKeyboard.h"
@@ -142,8 +143,7 @@ void TavroStartEngineWithoutGraphics(const char* bundlePath)
     EngineString managed = PathAppend(data.c_str(), "Managed");
     if (!StartPlayerScriptingRuntime(managed.c_str()))
         FailStartUp("PRAVIK intialization failed");
-    // The asset-catalog ("res:") handler has no stand-in here; paths under it
-    // are not found, which every reader tolerates.
+    RegisterAssetCatalogFileSystemHandler();
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundlePath))
         FailStartUp("engine intialization failed");
 

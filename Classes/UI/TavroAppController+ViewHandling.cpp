@@ -5,6 +5,7 @@
 #include "Classes/TavroAppController.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/TavroView.h"
 #include "Classes/UI/TavroViewControllerBaseiOS.h"
 #include "platform-ios/TavroEngine.h"
@@ -160,14 +161,16 @@ void TavroAppController::CreateUI()
         UIKitAssertionFailure("_rootController should be inited at this point");
     m_Window->MakeKeyAndVisible();
     UIKitSetAnimationsEnabled(false);
-    // The launch splash and the activity indicator have no stand-in; the
-    // indicator's style is read all the same.
+    ShowSplashScreen(m_Window);
     int64_t indicatorStyle = -1;
     UIKitInfoPlistGetInteger("Tavro_LoadingActivityIndicatorStyle", indicatorStyle);
+    ShowActivityIndicator(SplashScreen::Instance(), int(indicatorStyle));
 }
 
 void TavroAppController::ShowGameUI()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
     m_TavroView->RecreateGLESSurface();
     m_Window->AddSubview(m_RootView);
     m_Window->SetRootViewController(m_RootController);

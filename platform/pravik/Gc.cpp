@@ -156,10 +156,13 @@ void CallFinalizer(void* object, void* data)
 }
 } // namespace
 
+// Unordered, as the managed runtime's finalisers are: objects that reach
+// each other (a style and the wrappers of its slots) are finalised all the
+// same, in no set order; what they reach stays allocated until they ran.
 void RegisterFinalizer(void* object, void (*finalizer)(void* object))
 {
-    GC_register_finalizer_ignore_self(object, &CallFinalizer, reinterpret_cast<void*>(finalizer), nullptr,
-                                      nullptr);
+    GC_register_finalizer_no_order(object, &CallFinalizer, reinterpret_cast<void*>(finalizer), nullptr,
+                                   nullptr);
 }
 
 void Collect()

@@ -85,6 +85,11 @@ std::string UIKitMachineModel()
     return UIKitMachineArchitecture();
 }
 
+int UIKitUserInterfaceIdiom()
+{
+    return UIKitMachineModel().rfind("iPad", 0) == 0 ? 1 : 0;
+}
+
 void UIKitSetMachineModelOverride(const char* model)
 {
     ModelOverride& state = Model();

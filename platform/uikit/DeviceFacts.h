@@ -11,6 +11,8 @@
 // phone models such as "iPhone5,3"), else the machine name of uname.
 std::string UIKitMachineModel();
 void UIKitSetMachineModelOverride(const char* model);
+// The user interface idiom: 1 (pad) for an "iPad" model, else 0 (phone).
+int UIKitUserInterfaceIdiom();
 // uname: system name ("Linux"), release, machine architecture.
 std::string UIKitSystemName();
 std::string UIKitSystemVersion();

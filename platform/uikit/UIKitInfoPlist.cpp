@@ -130,6 +130,26 @@ bool UIKitInfoPlistGetInteger(const char* key, int64_t& value)
     return true;
 }
 
+bool UIKitInfoPlistGetStringArray(const char* key, std::vector<std::string>& values)
+{
+    plist_t node = Node(key);
+    if (node == nullptr || plist_get_node_type(node) != PLIST_ARRAY)
+        return false;
+    values.clear();
+    const uint32_t count = plist_array_get_size(node);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        plist_t item = plist_array_get_item(node, i);
+        if (item == nullptr || plist_get_node_type(item) != PLIST_STRING)
+            continue;
+        char* text = nullptr;
+        plist_get_string_val(item, &text);
+        values.emplace_back(text != nullptr ? text : "");
+        std::free(text);
+    }
+    return true;
+}
+
 size_t UIKitInfoPlistKeyCount()
 {
     LoadOnce();

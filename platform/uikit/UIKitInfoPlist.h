@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The bundle's information property list ("Info.plist", XML or binary),
 // read once from the bundle folder on first use. A missing or malformed
@@ -17,6 +18,8 @@ bool UIKitInfoPlistHasKey(const char* key);
 bool UIKitInfoPlistGetString(const char* key, std::string& value);
 bool UIKitInfoPlistGetBool(const char* key, bool& value);
 bool UIKitInfoPlistGetInteger(const char* key, int64_t& value);
+// The strings of an array under the key (items of other kinds left out).
+bool UIKitInfoPlistGetStringArray(const char* key, std::vector<std::string>& values);
 // The number of top-level keys (0 for a damaged or missing list).
 size_t UIKitInfoPlistKeyCount();
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "runtime/animation/AnimationNameHash.h"
+#include "runtime/animation/AnimationSet.h"
+#include "runtime/animation/AnimatorControllerPlayable.h"
 #include "runtime/animation/StateMachineBehaviourMethods.h"
 #include "runtime/animation/TransformBindings.h"
 #include "runtime/animation/kinrova/human/HumanNameLists.h"
@@ -133,6 +135,12 @@ Animator::~Animator()
 {
     UnwatchRenderers();
     FreeAvatarBinding();
+    FreeGenericBindings();
+    if (m_ControllerPlayable != nullptr)
+    {
+        ReleaseAnimationHandles(m_ControllerPlayable);
+        m_ControllerPlayable->DestroyTree(m_Allocator);
+    }
 }
 
 template <class TransferFunction> void Animator::Transfer(TransferFunction& transfer)
@@ -174,7 +182,7 @@ void Animator::Reset()
 void Animator::OnLoaded(int awakeMode)
 {
     Super::OnLoaded(awakeMode);
-    m_BoundPlayable = nullptr;
+    AdoptPlayable(nullptr);
     Bind();
     RefreshCulling();
 }
@@ -189,11 +197,17 @@ void Animator::Deactivate(int mode)
 void Animator::ReleaseOnMainThread()
 {
     ClearBoundState();
+    DestroyControllerPlayable();
     UnwatchRenderers();
     Super::ReleaseOnMainThread();
 }
 
-void Animator::AddToManager() {}
+void Animator::AddToManager()
+{
+    if (m_ControllerPlayable != nullptr)
+        Play(m_ControllerPlayable, nullptr);
+    AllocateBoundPlayableMemory();
+}
 
 void Animator::RemoveFromManager()
 {
@@ -236,7 +250,7 @@ void Animator::RegisterPhaseCallbacks(dynamic_array<DirectorPhaseRequest>& out)
 void Animator::OnUnbind()
 {
     ClearBoundState();
-    m_BoundPlayable = nullptr;
+    AdoptPlayable(nullptr);
 }
 
 void Animator::Play(Playable* playable, void* userData)
@@ -244,9 +258,18 @@ void Animator::Play(Playable* playable, void* userData)
     // Unbinding first: unbinding an animator outside its manager stops its
     // graph, which must not be the one just played.
     if (playable != m_BoundPlayable)
+    {
+        const bool ownWasBound = m_BoundPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable;
         ClearBoundState();
+        if (ownWasBound && playable != m_ControllerPlayable)
+        {
+            // Script code plays a graph of its own: the controller gives way.
+            m_Controller.SetInstanceID(0);
+            DestroyControllerPlayable();
+        }
+    }
     DirectorPlayer::Play(playable, userData);
-    m_BoundPlayable = playable;
+    AdoptPlayable(playable);
 }
 
 // ---- fields
@@ -262,10 +285,18 @@ RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
     return dynamic_object_cast<RuntimeAnimatorController>(InstanceIDToObject(m_Controller.GetInstanceID()));
 }
 
+const AnimatorControllerData* Animator::GetControllerData() const
+{
+    return GetAnimatorControllerData(InstanceIDToObject(m_Controller.GetInstanceID()));
+}
+
 void Animator::SetController(int32_t instanceID)
 {
     m_Controller.SetInstanceID(instanceID);
     ClearBoundState();
+    // A new controller plays at once while the animator is live.
+    if (IsGameObjectActive(*this))
+        Bind();
 }
 
 void Animator::SetCullingMode(int32_t mode)
@@ -325,11 +356,13 @@ void Animator::Bind()
     m_TransformBindings = m_HasTransformHierarchy
                               ? BindSkeletonTransforms(*m_AvatarRoot, constant, m_Allocator)
                               : BindExposedTransforms(*m_AvatarRoot, constant, m_Allocator);
+    BindController(*transform);
     m_AvatarInput = kinrova::CreateAvatarInput(m_Allocator);
     m_AvatarMemory = kinrova::CreateAvatarMemory(m_Allocator);
     m_AvatarWorkspace = kinrova::CreateAvatarWorkspace(constant, m_Allocator);
-    m_AvatarOutput = kinrova::CreateAvatarOutput(constant, nullptr, m_HasTransformHierarchy,
-                                                 m_ApplyRootMotion, m_Allocator);
+    m_AvatarOutput =
+        kinrova::CreateAvatarOutput(constant, m_BoundSet != nullptr ? m_BoundSet->valueConstant : nullptr,
+                                    m_HasTransformHierarchy, m_ApplyRootMotion, m_Allocator);
     if (m_AvatarInput == nullptr || m_AvatarMemory == nullptr || m_AvatarWorkspace == nullptr ||
         m_AvatarOutput == nullptr)
     {
@@ -338,6 +371,137 @@ void Animator::Bind()
     }
     CopyTransformToAvatarX();
     m_Bound = true;
+    BindControllerPlayable();
+}
+
+void Animator::BindController(Transform& root)
+{
+    FreeGenericBindings();
+    const AnimatorControllerData* data = GetControllerData();
+    const AnimationSet* set = data != nullptr ? data->GetAnimationSet() : nullptr;
+    if (set == nullptr || set->clipMap == nullptr || set->clipMap->values == nullptr)
+        return;
+    m_BoundSet = m_HasTransformHierarchy
+                     ? BindAnimationSetWithHierarchy(*set, root, m_AvatarConstant,
+                                                     m_AllowConstantClipSamplingOptimization, m_Allocator)
+                     : BindAnimationSetOptimized(*set, root, *m_AvatarConstant, m_TransformBindings,
+                                                 m_AllowConstantClipSamplingOptimization, m_Allocator);
+    if (m_BoundSet == nullptr || m_BoundSet->valueConstant == nullptr || m_BoundSet->values == nullptr)
+    {
+        FreeGenericBindings();
+        return;
+    }
+    m_DefaultValues = kinrova::CreateValueArray(*m_BoundSet->valueConstant, m_Allocator);
+    if (m_DefaultValues == nullptr)
+    {
+        FreeGenericBindings();
+        return;
+    }
+    kinrova::ValueArrayCopy(*m_BoundSet->values, *m_DefaultValues);
+    m_ClipMap = set->clipMap;
+    const kinrova::AvatarConstant& avatar = *m_AvatarConstant;
+    m_EvaluationConstant = AnimationEvaluationConstant{};
+    m_EvaluationConstant.values = m_BoundSet->valueConstant;
+    m_EvaluationConstant.defaultValues = m_DefaultValues;
+    m_EvaluationConstant.avatar = &avatar;
+    m_EvaluationConstant.gravityWeightIndex = set->clipMap->gravityWeightIndex;
+    m_EvaluationConstant.humanoid = avatar.HasHuman();
+    m_EvaluationConstant.rootMotion = !avatar.HasHuman() && avatar.m_RootMotionBoneIndex != -1;
+}
+
+void Animator::BindControllerPlayable()
+{
+    Object* controller = InstanceIDToObject(m_Controller.GetInstanceID());
+    if (controller != nullptr && GetAnimatorControllerData(controller) != nullptr)
+    {
+        if (m_ControllerPlayable == nullptr)
+            m_ControllerPlayable = NewAnimationPlayable<AnimatorControllerPlayable>(m_Allocator);
+        if (m_ControllerPlayable == nullptr)
+            return;
+        m_ControllerPlayable->SetController(controller);
+        const bool play = m_BoundPlayable != m_ControllerPlayable || GetGraph() == nullptr;
+        AdoptPlayable(m_ControllerPlayable);
+        m_ControllerPlayable->CreateStateMachineBehaviours(this);
+        if (play && IsAddedToManager())
+            DirectorPlayer::Play(m_ControllerPlayable, nullptr);
+    }
+    else if (auto* bound = m_BoundAnimation)
+        bound->CreateStateMachineBehaviours(this);
+    AllocateBoundPlayableMemory();
+    if (m_ControllerPlayables.empty())
+        if (auto* bound = m_BoundAnimation)
+            bound->CollectControllerPlayables(m_ControllerPlayables);
+}
+
+AnimationMemoryContext Animator::MemoryContext() const
+{
+    AnimationMemoryContext context;
+    context.constant = m_BoundSet != nullptr ? &m_EvaluationConstant : nullptr;
+    context.clips = m_BoundSet != nullptr ? m_ClipMap : nullptr;
+    return context;
+}
+
+void Animator::AllocateBoundPlayableMemory()
+{
+    if (m_BoundSet == nullptr)
+        return;
+    if (auto* bound = m_BoundAnimation)
+        AllocateAnimationMemory(bound, MemoryContext());
+}
+
+void Animator::FreeGenericBindings()
+{
+    DestroyBoundAnimationSet(m_BoundSet);
+    m_BoundSet = nullptr;
+    kinrova::DestroyValueArray(m_DefaultValues, m_Allocator);
+    m_DefaultValues = nullptr;
+    m_ClipMap = nullptr;
+    m_EvaluationConstant = AnimationEvaluationConstant{};
+    m_PendingEvents.clear();
+}
+
+void Animator::ReleaseControllerBindings()
+{
+    if (m_ControllerPlayable != nullptr)
+    {
+        ReleaseAnimationHandles(m_ControllerPlayable);
+        m_ControllerPlayable->SetController(nullptr);
+    }
+    auto* bound = m_BoundAnimation;
+    if (bound != nullptr)
+        bound->ReleaseMemory();
+    m_ControllerPlayables.clear();
+    if (bound != nullptr)
+        bound->DestroyStateMachineBehaviours();
+}
+
+void Animator::DestroyControllerPlayable()
+{
+    if (m_ControllerPlayable == nullptr)
+        return;
+    if (m_BoundPlayable == m_ControllerPlayable)
+    {
+        if (GetGraph() != nullptr)
+            Stop();
+        AdoptPlayable(nullptr);
+    }
+    ReleaseAnimationHandles(m_ControllerPlayable);
+    m_ControllerPlayable->DestroyTree(m_Allocator);
+    m_ControllerPlayable = nullptr;
+}
+
+void Animator::ReleaseAllAnimatorBindings()
+{
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    FindObjectsOfType(Animator::kClassID, animators, false);
+    for (Object* object : animators)
+    {
+        auto& animator = *static_cast<Animator*>(object);
+        animator.WaitForJobFence();
+        animator.FreeGenericBindings();
+        // The avatar output's values were made for the set just freed.
+        animator.FreeAvatarBinding();
+    }
 }
 
 void Animator::CopyTransformToAvatarX()
@@ -378,6 +542,8 @@ void Animator::ClearBoundState()
     InvokeEvent(kClearBindingsEvent);
     WaitForJobFence();
     FreeAvatarBinding();
+    FreeGenericBindings();
+    ReleaseControllerBindings();
     if (!IsAddedToManager())
         Stop();
 }
@@ -386,6 +552,8 @@ bool Animator::PrepareForUpdate()
 {
     if (!m_Bound)
         Bind();
+    if (m_ControllerPlayable != nullptr && m_ControllerPlayable->GetInput() != nullptr)
+        m_ControllerPlayable->GetInput()->speed = m_Speed;
     return m_Bound;
 }
 
@@ -510,15 +678,17 @@ void Animator::SetVisible(bool visible)
 
 Animator::ParameterResult Animator::SetTrigger(int32_t id)
 {
-    (void)id;
-    // Triggers live in a controller playable; none is bound here.
-    return kParameterNoControllerPlayable;
+    // Triggers live in the first controller playable under the bound one.
+    if (m_BoundPlayable == nullptr || m_ControllerPlayables.empty())
+        return kParameterNoControllerPlayable;
+    return ParameterResult(m_ControllerPlayables[0]->SetTrigger(uint32_t(id)));
 }
 
 Animator::ParameterResult Animator::ResetTrigger(int32_t id)
 {
-    (void)id;
-    return kParameterNoControllerPlayable;
+    if (m_BoundPlayable == nullptr || m_ControllerPlayables.empty())
+        return kParameterNoControllerPlayable;
+    return ParameterResult(m_ControllerPlayables[0]->ResetTrigger(uint32_t(id)));
 }
 
 void Animator::ReportParameterResult(ParameterResult result, const char* name) const

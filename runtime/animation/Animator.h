@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "runtime/animation/AnimationPlayable.h"
 #include "runtime/animation/AvatarPlayback.h"
 #include "runtime/animation/DirectorManager.h"
 #include "runtime/animation/DirectorPlayer.h"
@@ -13,8 +14,10 @@
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/PPtr.h"
 
+class AnimatorControllerPlayable;
 class Renderer;
 class Transform;
+struct BoundAnimationSet;
 struct TransformBindingSet;
 
 // The results of one evaluation's root motion, in world space.
@@ -84,6 +87,8 @@ public:
     PPtr<Avatar> GetAvatarReference() const { return m_Avatar; }
     void SetAvatar(int32_t instanceID);
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    // What the controller reference resolves to as controller data (null: none).
+    const AnimatorControllerData* GetControllerData() const;
     int32_t GetControllerInstanceID() const { return m_Controller.GetInstanceID(); }
     void SetController(int32_t instanceID);
     int32_t GetCullingMode() const { return m_CullingMode; }
@@ -145,6 +150,21 @@ public:
 
     kinrova::memory::Allocator& GetAllocator() { return m_Allocator; }
     Playable* GetBoundPlayable() const { return m_BoundPlayable; }
+    // The playable the animator made for its controller (null without one).
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables() const
+    {
+        return m_ControllerPlayables;
+    }
+    // The controller's curves bound to this hierarchy (null when unbound).
+    BoundAnimationSet* GetBoundAnimationSet() const { return m_BoundSet; }
+    const AnimationEvaluationConstant& GetEvaluationConstant() const { return m_EvaluationConstant; }
+    // Frees the generic bindings of every live animator (the engine's
+    // clean-up of bindings calls it).
+    static void ReleaseAllAnimatorBindings();
+    // Sends the state messages of the mask to the controller playables'
+    // behaviours; true when one behaviour method ran.
+    bool DispatchBehaviourMessages(uint32_t mask);
 
     // ---- the frame
     // The two passes over the animators of one phase: evaluation (state,
@@ -178,6 +198,15 @@ private:
     void ApplyBuiltinRootMotion();
     void WriteBackWithoutHierarchy();
     void CopyTransformToAvatarX();
+    void BindController(Transform& root);
+    void BindControllerPlayable();
+    void FreeGenericBindings();
+    void ReleaseControllerBindings();
+    void DestroyControllerPlayable();
+    AnimationMemoryContext MemoryContext() const;
+    void AllocateBoundPlayableMemory();
+    void EvaluateGraph();
+    void FireEvents();
 
     // Serialized.
     PPtr<Avatar> m_Avatar;
@@ -208,6 +237,28 @@ private:
     AnimatorRootMotion m_RootMotion;
     JobHandle m_JobFence;
     Playable* m_BoundPlayable = nullptr;
+    // The bound playable as an animation node (null when it is none): told
+    // when it is adopted, so a plain playable freed by its owner is never
+    // looked at again.
+    AnimationPlayable* m_BoundAnimation = nullptr;
+    void AdoptPlayable(Playable* playable)
+    {
+        m_BoundPlayable = playable;
+        m_BoundAnimation = dynamic_cast<AnimationPlayable*>(playable);
+    }
+
+    // The generic bindings: the controller's set bound to the hierarchy, its
+    // defaults as captured at bind, and what the playables evaluate with.
+    BoundAnimationSet* m_BoundSet = nullptr;
+    kinrova::ValueArray* m_DefaultValues = nullptr;
+    const AnimationSetClipMap* m_ClipMap = nullptr;
+    AnimationEvaluationConstant m_EvaluationConstant;
+    AnimationFrameTime m_FrameTime;
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables =
+        dynamic_array<AnimatorControllerPlayable*>(kMemAnimation);
+    dynamic_array<AnimationEventClip> m_PendingEvents = dynamic_array<AnimationEventClip>(kMemAnimation);
+    bool m_FireEvents = true;
     float m_EvaluationDelta = 0;
     uint32_t m_StateFlags = 0;
     // Step flags the output pass sets and its jobs consume.

@@ -2,7 +2,9 @@
 // thread, the heavy steps as one group of jobs per step for the whole batch.
 #include <cstring>
 
+#include "runtime/animation/AnimationSet.h"
 #include "runtime/animation/Animator.h"
+#include "runtime/animation/AnimatorControllerPlayable.h"
 #include "runtime/animation/DirectorManager.h"
 #include "runtime/animation/TransformBindings.h"
 #include "runtime/animation/kinrova/math/Xform.h"
@@ -126,7 +128,7 @@ void Animator::EvaluationPass(dynamic_array<DirectorGraphEntry>& entries, bool f
         auto* animator = static_cast<Animator*>(entry.player);
         if (entry.root == nullptr || animator == nullptr)
             continue;
-        animator->m_BoundPlayable = entry.root;
+        animator->AdoptPlayable(entry.root);
         if (!IsActiveAndEnabled(*animator, forced) || !animator->PrepareForUpdate())
             continue;
         if (animator->m_CullingMode == kCullCompletely && !animator->m_AvatarMemory->m_FirstEval &&
@@ -147,9 +149,136 @@ void Animator::EvaluationPass(dynamic_array<DirectorGraphEntry>& entries, bool f
     JobTable table(selected.size());
     table.Run(&Animator::EvaluateAnimator, selected.data(), selected.size());
 
+    {
+        ImmediateDestructionForbidden forbidden;
+        for (Animator* animator : selected)
+        {
+            if (!animator->m_Bound)
+                continue;
+            animator->FireEvents();
+            if (animator->m_Bound)
+                animator->DispatchBehaviourMessages(7); // enter, exit, update
+        }
+    }
     for (Animator* animator : selected)
-        if (animator->m_Bound)
-            animator->ApplyRootMotionStep();
+    {
+        if (!animator->m_Bound)
+            continue;
+        animator->ApplyRootMotionStep();
+        // The messages of this update are out.
+        for (AnimatorControllerPlayable* controller : animator->m_ControllerPlayables)
+            if (controller->GetController() != nullptr && controller->GetMemory() != nullptr &&
+                controller->GetMemory()->m_FirstEval == 1)
+                controller->GetMemory()->m_FirstEval = 2;
+    }
+}
+
+void Animator::EvaluateGraph()
+{
+    AnimationPlayable* root = m_ControllerPlayable != nullptr ? m_ControllerPlayable : m_BoundAnimation;
+    if (root == nullptr || m_BoundSet == nullptr || m_AvatarOutput->values == nullptr ||
+        m_AvatarOutput->valueMask == nullptr)
+        return;
+    kinrova::AnimationNodeOutput output{m_AvatarOutput->values,
+                                        m_AvatarOutput->valueMask,
+                                        m_AvatarOutput->motionOutput,
+                                        {m_AvatarOutput->humanPoses[0], m_AvatarOutput->humanPoses[1]}};
+    m_FrameTime = AnimationFrameTime{m_EvaluationDelta, 0, 0, false};
+    AnimationEvaluationInput input;
+    input.time = &m_FrameTime;
+    AllocateAnimationMemory(root, MemoryContext());
+    root->CaptureOutput(m_EvaluationConstant, output);
+    ClearAnimationOutput(m_EvaluationConstant, output);
+    root->Evaluate(m_EvaluationConstant, input, output);
+    FinishAnimationOutput(m_EvaluationConstant, input, output);
+}
+
+void Animator::FireEvents()
+{
+    if (!m_FireEvents || m_BoundPlayable == nullptr || (m_StateFlags & kFiringEvents) != 0)
+    {
+        m_PendingEvents.clear();
+        return;
+    }
+    m_StateFlags |= kFiringEvents;
+    struct Target
+    {
+        Animator* animator;
+        const AnimationEventClip* record;
+    };
+    dynamic_array<AnimationEventClip> pending(kMemTempAlloc);
+    pending.swap(m_PendingEvents);
+    for (const AnimationEventClip& record : pending)
+    {
+        if (!m_Bound)
+            break;
+        const auto* source = dynamic_cast<const AnimationClipEventSource*>(record.clip);
+        if (source == nullptr)
+            continue;
+        Target target{this, &record};
+        FireAnimationEvents(
+            source->GetEvents(), record.speed < 0, record.previousTime, record.time,
+            [](const AnimationEventRecord& event, void* userData)
+            {
+                auto& t = *static_cast<Target*>(userData);
+                if (!t.animator->m_Bound || t.animator->GetGameObjectPtr() == nullptr)
+                    return;
+                AnimationEventRecord copy = event;
+                SendAnimationEvent(copy, t.animator->GetGameObject(), nullptr, &t.record->stateInfo,
+                                   &t.record->clipInfo);
+            },
+            &target);
+    }
+    m_StateFlags &= ~uint32_t(kFiringEvents);
+}
+
+bool Animator::DispatchBehaviourMessages(uint32_t mask)
+{
+    bool ran = false;
+    dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
+    for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
+        controllers.push_back(controller);
+    for (AnimatorControllerPlayable* controller : controllers)
+    {
+        if (!m_Bound)
+            break;
+        const kinrova::ControllerConstant* constant = controller->GetConstant();
+        if (constant == nullptr || !controller->IsValid() || !controller->HasBehaviours() ||
+            controller->GetMemory()->m_FirstEval == 0)
+            continue;
+        for (int layer = 0; layer < controller->LayerCount() && m_Bound; ++layer)
+        {
+            const kinrova::StateMachineOutput* output = controller->GetLayerStateMachineOutput(layer);
+            const kinrova::StateMachineMemory* memory = controller->GetLayerStateMachineMemory(layer);
+            if (output == nullptr || memory == nullptr)
+                continue;
+            const uint32_t current = output->currentMessage;
+            const uint32_t next = output->nextMessage;
+            const bool completed = current != kinrova::kNoStateMessage && (current & 2) != 0;
+            const struct
+            {
+                uint32_t messages;
+                AnimatorControllerPlayable::StateSide side;
+            } targets[2] = {
+                {current, completed ? AnimatorControllerPlayable::kExitState
+                                    : AnimatorControllerPlayable::kCurrentState},
+                {next, completed ? AnimatorControllerPlayable::kCurrentState
+                                 : AnimatorControllerPlayable::kNextState},
+            };
+            for (const auto& target : targets)
+            {
+                if (target.messages == kinrova::kNoStateMessage || (target.messages & mask) == 0)
+                    continue;
+                AnimatorStateInfo info;
+                if (!controller->GetStateInfo(layer, target.side, info))
+                    continue;
+                for (uint32_t bit = 1; bit <= 16; bit <<= 1)
+                    if ((target.messages & mask & bit) != 0 && m_Bound)
+                        ran = controller->SendStateMessage(info, layer, bit) || ran;
+            }
+        }
+    }
+    return ran;
 }
 
 void Animator::EvaluateAnimator(void* data)
@@ -174,6 +303,8 @@ void Animator::EvaluateAnimator(void* data)
     for (kinrova::HumanPose* pose : output.humanPoses)
         if (pose != nullptr)
             kinrova::InitHumanPose(*pose);
+
+    animator.EvaluateGraph();
 
     const bool human = constant.HasHuman();
     if (human)
@@ -201,6 +332,9 @@ void Animator::EvaluateAnimator(void* data)
                 ToVector(memory.m_AvatarX.t + kinrova::math::QuatRotate(q, memory.m_Pivot * s * h));
         }
     }
+    if ((animator.m_StateFlags & kFiringEvents) == 0)
+        if (auto* bound = animator.m_BoundAnimation)
+            bound->CollectEventClips(animator.m_PendingEvents, 1.0f);
 }
 
 void Animator::ApplyRootMotionStep()
@@ -215,8 +349,20 @@ void Animator::ApplyRootMotionStep()
         gameObject.SendMessageToComponents(kOnAnimatorMove, data);
         sent = true;
     }
-    if (!sent && m_ApplyRootMotion)
-        ApplyBuiltinRootMotion();
+    bool behaviourRan = false;
+    {
+        ImmediateDestructionForbidden forbidden;
+        behaviourRan = DispatchBehaviourMessages(8);
+    }
+    if (!sent && !behaviourRan && m_Bound)
+    {
+        if (m_ApplyRootMotion)
+            ApplyBuiltinRootMotion();
+        Transform* transform = gameObject.FindTransform();
+        if (m_BoundSet != nullptr && transform != nullptr && m_AvatarOutput->values != nullptr &&
+            HasRootTransformValues(*m_BoundSet, m_ApplyRootMotion))
+            WriteRootTransform(*m_BoundSet, *m_AvatarOutput->values, *transform, m_ApplyRootMotion);
+    }
     if (m_Bound)
         if (Transform* transform = gameObject.FindTransform())
         {
@@ -287,9 +433,19 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
         GameObject* gameObject = animator->GetGameObjectPtr();
         if (gameObject == nullptr || !gameObject->IsActive())
             continue;
-        if (animator->m_TransformBindings != nullptr)
-            if (Transform* transform = gameObject->FindTransform())
-                transform->FlushPendingChanges();
+        Transform* transform = gameObject->FindTransform();
+        if (animator->m_BoundSet != nullptr && animator->m_AvatarOutput->values != nullptr)
+        {
+            // Property and transform setters notify their listeners: they
+            // run here, not in the write-back jobs.
+            const kinrova::ValueArray& values = *animator->m_AvatarOutput->values;
+            WriteBoundTransforms(*animator->m_BoundSet, values, transform);
+            WriteBoundFloats(*animator->m_BoundSet, values);
+            if (animator->m_Bound)
+                WriteBoundObjects(*animator->m_BoundSet, values);
+        }
+        if (animator->m_TransformBindings != nullptr && transform != nullptr)
+            transform->FlushPendingChanges();
         if (animator->m_EvaluationDelta != 0.0f && animator->m_AvatarMemory != nullptr)
             animator->m_AvatarMemory->m_FirstEval = false;
     }

@@ -66,6 +66,8 @@ public:
     {
         (void)outputIndex, (void)frameData, (void)player;
     }
+    // Frees what keeps a managed companion alive (none in the base).
+    virtual void ReleaseManagedHandle() {}
     virtual bool SetInput(Playable* playable, int32_t index);
     virtual bool SetOutput(Playable* playable, int32_t index);
 

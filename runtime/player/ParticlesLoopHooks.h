@@ -1,5 +1,6 @@
 #pragma once
 
 // Puts the particle library's frame work into the player loop's particle
-// hooks and its module object into the particles slot.
+// hooks, its module object into the particles slot and its update sync into
+// the cameras' stand-alone renders.
 void InstallParticlesLoopHooks();

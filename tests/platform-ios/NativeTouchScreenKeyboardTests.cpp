@@ -77,6 +77,7 @@ TEST_F(NativeKeyboardTest, ForwardsTheQueriesAndChanges)
     EXPECT_EQ(g_Calls.front(), "create 0 0101 Hi ");
     keyboard.SetText(EngineString("typed"));
     EXPECT_EQ(keyboard.GetText(), "typed");
+    NativeTouchScreenKeyboard::ShowDeferredKeyboard();
     EXPECT_FALSE(keyboard.IsActive());
     g_Active = true;
     EXPECT_TRUE(keyboard.IsActive());
@@ -85,7 +86,31 @@ TEST_F(NativeKeyboardTest, ForwardsTheQueriesAndChanges)
     keyboard.SetActive(true);
     keyboard.SetActive(false);
     NativeTouchScreenKeyboard::SetInputHidden(true);
-    EXPECT_EQ(g_Calls, (std::vector<std::string>{"create 0 0101 Hi ", "show", "hide", "hide input 1"}));
+    EXPECT_EQ(g_Calls,
+              (std::vector<std::string>{"create 0 0101 Hi ", "show", "show", "hide", "hide input 1"}));
+}
+
+TEST_F(NativeKeyboardTest, AKeyboardWaitingForItsFirstShowingIsActive)
+{
+    // The shell answers inactive until the keyboard is up; a script polling
+    // in the frame it opened one must not take it for dismissed.
+    NativeTouchScreenKeyboard* first =
+        TavroNew<NativeTouchScreenKeyboard>(kMemInput, 0, false, false, false, false, "a", "");
+    EXPECT_TRUE(first->IsActive());
+    NativeTouchScreenKeyboard second(0, false, false, false, false, "b", "");
+    EXPECT_FALSE(first->IsActive()) << "the newer keyboard's showing is the pending one";
+    EXPECT_TRUE(second.IsActive());
+    TavroDelete(first, kMemInput);
+    NativeTouchScreenKeyboard::ShowDeferredKeyboard();
+    EXPECT_FALSE(second.IsActive()) << "shown: the shell's answer holds";
+    g_Active = true;
+    EXPECT_TRUE(second.IsActive());
+
+    // A keyboard freed while its showing waits leaves nothing pending behind.
+    auto* gone = TavroNew<NativeTouchScreenKeyboard>(kMemInput, 0, false, false, false, false, "c", "");
+    TavroDelete(gone, kMemInput);
+    g_Active = false;
+    EXPECT_FALSE(second.IsActive());
 }
 
 TEST_F(NativeKeyboardTest, WithoutAShellEverythingAnswersNeutrally)

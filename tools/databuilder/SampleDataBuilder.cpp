@@ -96,6 +96,9 @@ constexpr int64_t kToolkitSpriteShaderLocal = kSampleSpriteShaderLocal;
 constexpr int64_t kSkyShaderLocal = 4;
 // The reflection probes' cube-map blend, copy and blur shaders, found by name.
 constexpr int64_t kFirstCubeShaderLocal = 5;
+// The blits' copy shader, found by name, after the three cube-map shaders.
+constexpr int64_t kBlitCopyShaderLocal = 8;
+constexpr const char* kBlitCopyShaderName = "Hidden/BlitCopy";
 constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
@@ -566,6 +569,8 @@ enum ProgramInputs
     kSpriteInputs,
     // A direction in texture coordinate 0 (the cube-map utilities' quads).
     kDirectionInputs,
+    // Texture coordinate 0 and "_MainTex" (the blit's quad).
+    kTexturedInputs,
     // The GUI's: colour and texture coordinate, "_MainTex" and the clip
     // texture "_GUIClipTexture".
     kGUIInputs,
@@ -593,11 +598,12 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
         program.bindings.push_back({kChannelVertex, kTargetVertex});
         if (inputs == kVertexColor || inputs == kSpriteInputs || inputs == kGUIInputs)
             program.bindings.push_back({kChannelColor, kTargetColor});
-        if (inputs == kSpriteInputs || inputs == kDirectionInputs || inputs == kGUIInputs)
+        if (inputs == kSpriteInputs || inputs == kDirectionInputs || inputs == kGUIInputs ||
+            inputs == kTexturedInputs)
             program.bindings.push_back({kChannelTexCoord0, kTargetTexCoord0});
         records.push_back(WriteCompiledSubProgram(program));
         program.bindings.clear();
-        if (inputs == kSpriteInputs || inputs == kGUIInputs)
+        if (inputs == kSpriteInputs || inputs == kGUIInputs || inputs == kTexturedInputs)
             program.resources.push_back({"_MainTex", CompiledSubProgram::kTexture, 0,
                                          CompiledSubProgram::TextureExtra(kTextureDimension2D, 0)});
         if (inputs == kGUIInputs)
@@ -679,6 +685,8 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     int64_t cubeLocal = kFirstCubeShaderLocal;
     for (const CubeShader& cube : kCubeShaders)
         shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, cubeLocal++)), EngineString(cube.name));
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kBlitCopyShaderLocal)),
+                      EngineString(kBlitCopyShaderName));
     AddManager(writer, kManagerScriptMapper, shaders);
     PravikManager scripts(kMemBaseObject, kMode);
     for (const char* assembly : kSampleScriptAssemblies)
@@ -827,6 +835,15 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
         }
         writer.AddValue(cubeLocal++, Shader::kClassID, "Shader", stored);
     }
+    StoredShader blitCopy;
+    blitCopy.name = kBlitCopyShaderName;
+    blitCopy.script = kBlitCopyShaderSource;
+    if (!CompilePrograms({{kGpuProgramTypeGLES3, kBlitCopyShaderProgram}}, kTexturedInputs, blitCopy))
+    {
+        error = std::string("cannot compress the programs of ") + kBlitCopyShaderName;
+        return false;
+    }
+    writer.AddValue(kBlitCopyShaderLocal, Shader::kClassID, "Shader", blitCopy);
 
     int64_t atlasLocal = kFirstAtlasLocal;
     for (const std::string& stem : AtlasStems())

@@ -1,5 +1,6 @@
 #include "game/data/board/CrowdMap.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -24,6 +25,9 @@ int32_t CrowdMap::s_ReadIndex = 1;
 CrowdReport CrowdMap::s_Reports[2][CrowdMap::kReportCapacity];
 int32_t CrowdMap::s_ReportCounts[2] = {0, 0};
 bool CrowdMap::s_OverflowReported = false;
+CrowdMap::CellEntry CrowdMap::s_ByCell[CrowdMap::kReportCapacity];
+int32_t CrowdMap::s_ByCellCount = 0;
+bool CrowdMap::s_ByCellStale = true;
 
 namespace
 {
@@ -144,6 +148,7 @@ void CrowdMap::Reset()
     s_ReadIndex = 1;
     s_ReportCounts[0] = 0;
     s_ReportCounts[1] = 0;
+    s_ByCellStale = true;
     s_OverflowReported = false;
     Groups()->Clear();
     s_Members->Clear();
@@ -225,27 +230,65 @@ void CrowdMap::SwapBuffers()
     s_WriteIndex = s_WriteIndex == 0 ? 1 : 0;
     s_ReadIndex = s_ReadIndex == 0 ? 1 : 0;
     s_ReportCounts[s_WriteIndex] = 0;
+    s_ByCellStale = true;
+}
+
+void CrowdMap::SortReadHalfByCell()
+{
+    const CrowdReport* half = s_Reports[s_ReadIndex];
+    const int32_t count = s_ReportCounts[s_ReadIndex];
+    int32_t kept = 0;
+    // A report off the number line is never inside anyone's box.
+    for (int32_t i = 0; i < count; ++i)
+        if (!std::isnan(half[i].x) && !std::isnan(half[i].y))
+            s_ByCell[kept++] = CellEntry{half[i].row, half[i].x, half[i].y, i};
+    std::sort(s_ByCell, s_ByCell + kept,
+              [](const CellEntry& a, const CellEntry& b) {
+                  return a.row != b.row ? a.row < b.row : a.x != b.x ? a.x < b.x : a.report < b.report;
+              });
+    s_ByCellCount = kept;
+    s_ByCellStale = false;
 }
 
 Vector2 CrowdMap::SeparationAt(float x, float y)
 {
-    int32_t qRow = int32_t(y / kCrowdMapTileHeight);
-    int32_t qCol = int32_t(x / kCrowdMapTileWidth);
+    const int32_t qRow = int32_t(y / kCrowdMapTileHeight);
+    if (s_ByCellStale)
+        SortReadHalfByCell();
+    // Only the reports of the rows beside the query's can pass the box (it is
+    // lower than a row), and along a row, sorted by x, those within the box's
+    // width lie together, since r.x - x grows with r.x. They are summed in
+    // report order, as a pass over every report would sum them.
+    static_assert(kSeparationBox < kCrowdMapTileWidth && kSeparationBox < kCrowdMapTileHeight &&
+                  kSeparationCells == 2);
+    const CellEntry* begin = s_ByCell;
+    const CellEntry* end = s_ByCell + s_ByCellCount;
+    const CellEntry* inside[kReportCapacity];
+    int32_t found = 0;
+    for (int64_t row = int64_t(qRow) - 1; row <= int64_t(qRow) + 1; ++row)
+    {
+        const CellEntry* at = std::partition_point(
+            begin, end,
+            [row, x](const CellEntry& entry)
+            { return entry.row < row || (entry.row == row && !(entry.x - x > -kSeparationBox)); });
+        for (; at != end && at->row == row && at->x - x < kSeparationBox; ++at)
+            if (std::fabs(at->x - x) < kSeparationBox && std::fabs(at->y - y) < kSeparationBox)
+            {
+                // Kept in report order as they come: there are seldom more
+                // than a handful.
+                int32_t slot = found++;
+                for (; slot > 0 && inside[slot - 1]->report > at->report; --slot)
+                    inside[slot] = inside[slot - 1];
+                inside[slot] = at;
+            }
+        begin = at;
+    }
     float vx = 0.0f;
     float vy = 0.0f;
-    const CrowdReport* half = s_Reports[s_ReadIndex];
-    int32_t count = s_ReportCounts[s_ReadIndex];
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t n = 0; n < found; ++n)
     {
-        const CrowdReport& r = half[i];
-        int32_t dr = r.row - qRow;
-        int32_t dc = r.col - qCol;
-        if (dr * dr + dc * dc > kSeparationCells)
-            continue;
-        float dx = r.x - x;
-        float dy = r.y - y;
-        if (!(std::fabs(dx) < kSeparationBox && std::fabs(dy) < kSeparationBox))
-            continue;
+        float dx = inside[n]->x - x;
+        float dy = inside[n]->y - y;
         float t = std::fmax(std::fabs(dx) + std::fabs(dy), kSeparationFloor);
         vx += dx / t;
         vy += dy / t;

@@ -113,6 +113,19 @@ private:
     static CrowdReport s_Reports[2][kReportCapacity];
     static int32_t s_ReportCounts[2];
     static bool s_OverflowReported; // a frame's reports went past the capacity since the last Reset
+    // The readable half's reports in order of row, then x (then report),
+    // made at the first separation after a swap so that a query looks only
+    // at the reports of its three rows within its box's width.
+    struct CellEntry
+    {
+        int64_t row;
+        float x, y;
+        int32_t report;
+    };
+    static CellEntry s_ByCell[kReportCapacity];
+    static int32_t s_ByCellCount;
+    static bool s_ByCellStale;
+    static void SortReadHalfByCell();
 };
 
 } // namespace game

@@ -58,27 +58,27 @@ template <typename T> TagValuesBytes* NativeBytes(T v)
     return bytes;
 }
 
-std::string TextOf(uint8_t v)
+std::string TagValuesTextOf(uint8_t v)
 {
     return std::to_string(v);
 }
-std::string TextOf(uint16_t v)
+std::string TagValuesTextOf(uint16_t v)
 {
     return std::to_string(v);
 }
-std::string TextOf(uint32_t v)
+std::string TagValuesTextOf(uint32_t v)
 {
     return std::to_string(v);
 }
-std::string TextOf(int32_t v)
+std::string TagValuesTextOf(int32_t v)
 {
     return std::to_string(v);
 }
-std::string TextOf(UnsignedFraction v)
+std::string TagValuesTextOf(UnsignedFraction v)
 {
     return v.ToString()->ToUtf8();
 }
-std::string TextOf(SignedFraction v)
+std::string TagValuesTextOf(SignedFraction v)
 {
     return v.ToString()->ToUtf8();
 }
@@ -89,7 +89,7 @@ template <typename T> System::String* ArrayText(pravik::Array<T>* values)
     std::string text = "[";
     if (values)
         for (uint32_t i = 0; i < values->Length(); ++i)
-            text += (i ? " " : "") + TextOf(values->Data()[i]);
+            text += (i ? " " : "") + TagValuesTextOf(values->Data()[i]);
     return System::String::New(text + "]");
 }
 
@@ -231,7 +231,7 @@ IfdEntryRecord ByteTagValue::get_EntryRecord()
 }
 System::String* ByteTagValue::ToString()
 {
-    return System::String::New(TextOf(value));
+    return System::String::New(TagValuesTextOf(value));
 }
 
 IfdEntryRecord ByteArrayTagValue::get_EntryRecord()
@@ -250,7 +250,7 @@ IfdEntryRecord UShortTagValue::get_EntryRecord()
 }
 System::String* UShortTagValue::ToString()
 {
-    return System::String::New(TextOf(value));
+    return System::String::New(TagValuesTextOf(value));
 }
 
 IfdEntryRecord UShortArrayTagValue::get_EntryRecord()
@@ -270,7 +270,7 @@ IfdEntryRecord UIntTagValue::get_EntryRecord()
 }
 System::String* UIntTagValue::ToString()
 {
-    return System::String::New(TextOf(value));
+    return System::String::New(TagValuesTextOf(value));
 }
 
 IfdEntryRecord UIntArrayTagValue::get_EntryRecord()
@@ -290,7 +290,7 @@ IfdEntryRecord IntTagValue::get_EntryRecord()
 }
 System::String* IntTagValue::ToString()
 {
-    return System::String::New(TextOf(value));
+    return System::String::New(TagValuesTextOf(value));
 }
 
 IfdEntryRecord IntArrayTagValue::get_EntryRecord()

@@ -5,6 +5,8 @@
 #include "game/plugins/platform/PlatformJson.h"
 #include "game/plugins/platform/VectorUtility.h"
 #include "managed/engine/core/Debug.h"
+#include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Convert.h"
 #include "platform/pravik/Exception.h"
@@ -25,6 +27,7 @@ pravik::MethodInfo kTextureUtilityMethods[] = {
     PRAVIK_METHOD(TextureUtility, ToJSON, kStaticMethod),
     PRAVIK_METHOD(TextureUtility, CreateFromJSON, kStaticMethod),
     PRAVIK_METHOD(TextureUtility, CreateFromBase64, kStaticMethod),
+    PRAVIK_METHOD(TextureUtility, TakeScreenshot, kStaticMethod),
     PRAVIK_METHOD(TextureUtility, Rotate, kStaticMethod),
     PRAVIK_METHOD(TextureUtility, Mirror, kStaticMethod),
     PRAVIK_METHOD(TextureUtility, Scale, kStaticMethod),
@@ -125,6 +128,18 @@ Texture2D* TextureUtility::CreateFromBase64(System::String* base64, int32_t widt
         return nullptr;
     }
     return texture;
+}
+
+pravik::Routine TextureUtility::TakeScreenshot(ScreenshotCompletion* callback)
+{
+    co_yield pravik::New<TavroEngine::WaitForEndOfFrame>();
+    const int32_t width = TavroEngine::Screen::get_width();
+    const int32_t height = TavroEngine::Screen::get_height();
+    auto* texture = pravik::New<Texture2D>(width, height, TavroEngine::TextureFormat::RGBA32, true);
+    texture->ReadPixels(TavroEngine::Rect(0.0f, 0.0f, float(width), float(height)), 0, 0);
+    texture->Apply();
+    if (callback != nullptr)
+        callback->Invoke(texture);
 }
 
 Texture2D* TextureUtility::Rotate(Texture2D* texture, float angleDegrees)

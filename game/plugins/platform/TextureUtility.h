@@ -1,13 +1,19 @@
 #pragma once
 // Image operations of the platform bridge on the engine's 2-D textures:
-// Base64 and JSON forms, and rotated, mirrored and scaled copies. A copy is
+// Base64 and JSON forms, a screenshot taken once a frame is drawn, and
+// rotated, mirrored and scaled copies. A copy is
 // a new texture in the source's format without mip maps, applied; the
 // source is never changed.
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/rendering/Texture2D.h"
+#include "platform/pravik/Delegate.h"
+#include "platform/pravik/Routine.h"
 
 namespace game
 {
+
+// Receives the screenshot's texture.
+using ScreenshotCompletion = System::ActionOf<TavroEngine::Texture2D*>;
 
 class TextureUtility final : public pravik::Object
 {
@@ -29,6 +35,11 @@ public:
     // The decoded image at its own size and format; none with one error
     // logged for text that is no Base64 or bytes that are no image.
     static TavroEngine::Texture2D* CreateFromBase64(System::String* base64, int32_t width, int32_t height);
+
+    // A routine to start on a behaviour: once the frame is drawn, the whole
+    // screen read into a new texture (with mip maps, applied) for the
+    // callback, when one is given.
+    static pravik::Routine TakeScreenshot(ScreenshotCompletion* callback);
 
     // Nearest-neighbour turn by the angle (the picture turns clockwise,
     // rows counted from the bottom); quadrants 0 and 2 of (angle - 45) swap

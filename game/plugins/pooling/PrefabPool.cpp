@@ -246,9 +246,15 @@ bool PrefabPool::DespawnInstance(Transform* instance, bool sendNotification)
     despawnedList->Add(instance);
     GameObject* gameObject = pravik::NotNull(instance)->get_gameObject();
     if (sendNotification)
+    {
+        // One text for every notification: a put-away is the pool's hot
+        // path, and the name never changes. A static, so the collector
+        // sees it.
+        static System::String* s_DespawnedMessage = PrefabPoolText(kDespawnedMessage);
         pravik::NotNull(gameObject)
-            ->BroadcastMessage(PrefabPoolText(kDespawnedMessage), spawnPool,
+            ->BroadcastMessage(s_DespawnedMessage, spawnPool,
                                TavroEngine::SendMessageOptions::DontRequireReceiver);
+    }
     PoolObjectUtils::SetActive(gameObject, false);
     if (!cullingRunning && cullEnabled && get_totalCount() > cullThreshold)
     {

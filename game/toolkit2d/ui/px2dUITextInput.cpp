@@ -277,11 +277,18 @@ void px2dUITextInput::Focus()
     const int32_t platform = int32_t(TavroEngine::Application::get_platform());
     if (platform == 7 || platform == 0)
         return;
-    px2dUIKeyboardService* service = px2dUIKeyboardService::Current();
-    service->SetHideInput(true);
-    keyboard = service->Open(text, 0, false, false, maskCharacters, false);
-    if (keyboard != nullptr)
-        StartCoroutine(KeyboardLoop());
+    using TavroEngine::TouchScreenKeyboard;
+    TouchScreenKeyboard::set_hideInput(true);
+    keyboard = TouchScreenKeyboard::Open(text, TavroEngine::TouchScreenKeyboardType::Default, false, false,
+                                         maskCharacters, false);
+    // A keyboard is active from its opening on; one that is not was never
+    // shown by the platform, and its empty text would wipe the field.
+    if (!keyboard->get_active())
+    {
+        keyboard = nullptr;
+        return;
+    }
+    StartCoroutine(KeyboardLoop());
 }
 
 void px2dUITextInput::Unfocus()

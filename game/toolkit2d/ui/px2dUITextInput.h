@@ -11,9 +11,9 @@
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
-#include "game/toolkit2d/ui/px2dUIKeyboard.h"
 #include "game/toolkit2d/ui/px2dUILayout.h"
 #include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/imgui/TouchScreenKeyboard.h"
 #include "platform/pravik/Routine.h"
 
 namespace game
@@ -85,7 +85,7 @@ public:
     bool focused;
     bool started;
     bool anyPressHooked;
-    px2dUIKeyboard* keyboard;
+    TavroEngine::TouchScreenKeyboard* keyboard;
     bool listening;
     bool placeholderShown;
     System::String* changeMessage;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/EngineMetadata.h"
@@ -48,12 +49,15 @@ System::String* Key(System::String* name)
     return name->ToLower();
 }
 
+// A skin is an asset: its private fields are stored with it.
+const pravik::AttributeDecl kStored[] = {{&pravik::ClassOf<SerializeField>}};
+
 pravik::FieldInfo kSettingsFields[] = {
-    PRAVIK_FIELD(GUISettings, wordSelectOnDoubleClick, pravik::kFieldPrivate),
-    PRAVIK_FIELD(GUISettings, lineSelectOnTripleClick, pravik::kFieldPrivate),
-    PRAVIK_FIELD(GUISettings, cursorColor, pravik::kFieldPrivate),
-    PRAVIK_FIELD(GUISettings, cursorFlashSpeed, pravik::kFieldPrivate),
-    PRAVIK_FIELD(GUISettings, selectionColor, pravik::kFieldPrivate),
+    PRAVIK_FIELD_ATTR(GUISettings, wordSelectOnDoubleClick, pravik::kFieldPrivate, kStored),
+    PRAVIK_FIELD_ATTR(GUISettings, lineSelectOnTripleClick, pravik::kFieldPrivate, kStored),
+    PRAVIK_FIELD_ATTR(GUISettings, cursorColor, pravik::kFieldPrivate, kStored),
+    PRAVIK_FIELD_ATTR(GUISettings, cursorFlashSpeed, pravik::kFieldPrivate, kStored),
+    PRAVIK_FIELD_ATTR(GUISettings, selectionColor, pravik::kFieldPrivate, kStored),
 };
 pravik::MethodInfo kSettingsMethods[] = {
     PRAVIK_CTOR(GUISettings, pravik::kMethodPublic),
@@ -65,9 +69,9 @@ pravik::MethodInfo kSettingsMethods[] = {
     PRAVIK_METHOD(GUISettings, Internal_GetCursorFlashSpeed, kPrivateStatic),
 };
 
-#define TAVRO_SKIN_STYLE_FIELD(name) PRAVIK_FIELD(GUISkin, name, pravik::kFieldPrivate)
+#define TAVRO_SKIN_STYLE_FIELD(name) PRAVIK_FIELD_ATTR(GUISkin, name, pravik::kFieldPrivate, kStored)
 pravik::FieldInfo kSkinFields[] = {
-    PRAVIK_FIELD(GUISkin, font, pravik::kFieldPrivate),
+    PRAVIK_FIELD_ATTR(GUISkin, font, pravik::kFieldPrivate, kStored),
     TAVRO_SKIN_STYLE_FIELD(box),
     TAVRO_SKIN_STYLE_FIELD(button),
     TAVRO_SKIN_STYLE_FIELD(toggle),
@@ -88,8 +92,8 @@ pravik::FieldInfo kSkinFields[] = {
     TAVRO_SKIN_STYLE_FIELD(verticalScrollbarUpButton),
     TAVRO_SKIN_STYLE_FIELD(verticalScrollbarDownButton),
     TAVRO_SKIN_STYLE_FIELD(scrollView),
-    PRAVIK_FIELD(GUISkin, m_CustomStyles, pravik::kFieldAssembly),
-    PRAVIK_FIELD(GUISkin, settings, pravik::kFieldPrivate),
+    PRAVIK_FIELD_ATTR(GUISkin, m_CustomStyles, pravik::kFieldAssembly, kStored),
+    PRAVIK_FIELD_ATTR(GUISkin, settings, pravik::kFieldPrivate, kStored),
     PRAVIK_FIELD(GUISkin, m_Styles, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_STATIC_FIELD(GUISkin, ms_Error, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GUISkin, m_SkinChanged, pravik::kFieldAssembly),

@@ -22,6 +22,10 @@ class IntermediateRenderers;
 class RenderLoopCamera;
 struct RenderLoop;
 class RenderTexture;
+class Texture;
+struct IndexList;
+struct SceneNode;
+struct AABB;
 
 // What one camera render draws with: the view, the projection and the
 // position they were taken at. Passed by value.
@@ -250,6 +254,18 @@ public:
     // Command-buffer built-in target 2 is the current render target texture
     // (its instance ID; 0 for none); the other indices are the loop's.
     int32_t GetCameraTargetForCommandBuffer(int index) const;
+
+    // ---- renders outside the frame's camera loop (StandaloneRendering.cpp)
+    // Culls and renders this camera now (flags as for Render; a replacement
+    // shader with its tag, or null), leaving device and registry state as
+    // they were unless flags hold kRenderFlagStandalone.
+    void StandaloneRender(uint32_t flags, const Object* replacementShader, const char* replacementTag);
+    // Renders the faces in faceMask (bit i: face i, +X -X +Y -Y +Z -Z) from
+    // the camera's position into a readable ARGB32 or RGB24 cube map, or a
+    // cube render texture; the filter (may be null) with its data narrows
+    // the renderers culled for each face. False, reported, on misuse.
+    bool RenderCubemap(Texture* target, uint32_t faceMask,
+                       void (*filter)(const SceneNode*, const AABB*, IndexList&, void*), void* filterData);
 
     // ---- culling (CameraCulling.cpp)
     void Cull(CullResults& results);

@@ -8,19 +8,28 @@
 
 class Camera;
 
-// What a camera render asks of the lighting library above it: the realtime
-// GI update after a camera rendered and the render settings' skybox
-// material. The lighting library installs them at start-up; tests script
-// them. A null entry answers as a build without that part.
+// What a camera render asks of the libraries above it: the realtime GI
+// update after a camera rendered and the render settings' skybox material
+// (the lighting library installs them at start-up), and the particle
+// updates a stand-alone render waits for (the particles' loop hooks install
+// it). Tests script them. A null entry answers as a build without that part.
 struct CameraRenderHooks
 {
     void (*updateRealtimeGI)(Camera& camera) = nullptr;
     // The instance ID of the skybox material; 0 for none.
     int32_t (*skyboxMaterial)() = nullptr;
+    // Waits for the particle systems' running updates and takes in their
+    // results, so that a render outside the frame's loop sees them.
+    void (*syncParticleUpdates)() = nullptr;
 };
 
 const CameraRenderHooks& GetCameraRenderHooks();
 void SetCameraRenderHooks(const CameraRenderHooks& hooks);
+
+// Brings the renderers up to date for a render outside the frame's camera
+// loop: the particle updates in flight, the pending renderers and the bounds
+// of the ones that moved.
+void UpdateRenderersBeforeRendering();
 
 // The device clear mask (1 colour, 2 depth, 4 stencil) of a camera's clear
 // flags: skybox and solid colour clear everything, depth only keeps the

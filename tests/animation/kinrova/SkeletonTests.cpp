@@ -153,7 +153,8 @@ TEST(SkeletonPoseTest, GlobalThenLocalReproducesANonUniformlyScaledPose)
 // still get exactly the bits of its parent's product in index order, for
 // any shape, and a node whose parent is not an earlier node (a second root,
 // or a parent listed after it) is placed as a root rather than read from a
-// transform not made yet.
+// transform not made yet. Three shapes of 40 nodes follow each other: the
+// order a thread keeps from one must not serve the next.
 TEST(SkeletonPoseTest, TheGlobalWalkGivesTheBitsOfTheProductInIndexOrder)
 {
     struct Shape

@@ -3,8 +3,10 @@
 // separation they give, and the clearance walks over the board.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/data/board/CrowdMap.h"
 #include "tests/game/data/BoardScene.h"
@@ -126,6 +128,56 @@ TEST_F(CrowdMapTest, SeparationWeighsNeighboursInsideTheBoxAndTheCellReach)
     CrowdMap::ReportPosition(0.06f, 1.1f, 1.0f);
     CrowdMap::SwapBuffers();
     EXPECT_FLOAT_EQ(CrowdMap::SeparationAt(1.0f, 1.0f).x, 1.0f);
+}
+
+// A dense crowd over cell borders, both sides of zero (where truncation
+// makes one cell of two): the separation is the sum over every report in
+// report order, to the last bit, as the units' steering and the replays
+// depend on it.
+TEST_F(CrowdMapTest, SeparationInACrowdIsTheSumOverEveryReportInReportOrderToTheBit)
+{
+    uint32_t draw = 12345;
+    auto next = [&draw](float low, float high)
+    {
+        draw = draw * 1664525u + 1013904223u;
+        return low + (high - low) * float(draw >> 8) / float(1u << 24);
+    };
+    std::vector<Vector2> reports;
+    for (int32_t i = 0; i < 400; ++i)
+        reports.emplace_back(next(-0.6f, 0.6f), next(-0.6f, 0.6f));
+    // Exactly on borders and repeated points too.
+    for (float at : {0.0f, 0.24f, -0.24f, 0.48f})
+        for (int32_t i = 0; i < 3; ++i)
+            reports.emplace_back(at, at);
+    // And points off the number line, which pull nobody.
+    const float nan = std::nanf(""), inf = INFINITY;
+    for (Vector2 odd : {Vector2(nan, 0.1f), Vector2(0.1f, nan), Vector2(inf, 0.1f), Vector2(0.1f, -inf)})
+        reports.push_back(odd);
+    for (const Vector2& r : reports)
+        CrowdMap::ReportPosition(0.06f, r.x, r.y);
+    CrowdMap::SwapBuffers();
+    int32_t pulled = 0;
+    for (int32_t q = 0; q < 300; ++q)
+    {
+        const float x = q < 4 ? 0.24f * float(q - 1) : next(-0.7f, 0.7f);
+        const float y = q < 4 ? 0.24f * float(q - 1) : next(-0.7f, 0.7f);
+        float vx = 0.0f, vy = 0.0f;
+        for (const Vector2& r : reports)
+        {
+            const float dx = r.x - x, dy = r.y - y;
+            if (!(std::fabs(dx) < 0.15f && std::fabs(dy) < 0.15f))
+                continue;
+            const float t = std::fmax(std::fabs(dx) + std::fabs(dy), 0.05f);
+            vx += dx / t;
+            vy += dy / t;
+        }
+        const Vector2 expected = Vector2(vx, vy).get_normalized();
+        const Vector2 v = CrowdMap::SeparationAt(x, y);
+        ASSERT_EQ(std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(expected.x)) << x << ", " << y;
+        ASSERT_EQ(std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(expected.y)) << x << ", " << y;
+        pulled += v.x != 0.0f || v.y != 0.0f ? 1 : 0;
+    }
+    EXPECT_GT(pulled, 250) << "the crowd is dense enough to pull nearly everywhere";
 }
 
 TEST_F(CrowdMapTest, ReportsPastTheCapacityAreDroppedAndLoggedOnceAStage)

@@ -13,6 +13,7 @@
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
@@ -20,10 +21,12 @@
 // The libraries below the player that the game's classes reach through
 // their bindings (the rendering ones for sprites, textures, materials and
 // cameras; the physics ones for the sprites' colliders; audio for the sound
-// manager's sources; the web requests for the save plug-in's transfers),
+// manager's sources; the web requests for the save plug-in's transfers; the
+// immediate-mode GUI's for the plug-ins' windows),
 // then the managed runtime with every internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(), PhysicsStartUp(),
                             Physics2DStartUp(), RenderingBindingsStartUp(), AudioStartUp(),
                             ParticlesStartUp(), AudioBindingsStartUp(), NetworkWebStartUp(),
-                            WebBindingsStartUp(), ManagedRuntimeStartUp())
+                            WebBindingsStartUp(), EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables},
+                            ManagedRuntimeStartUp())

@@ -13,6 +13,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/settings/ScreenManager.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 namespace

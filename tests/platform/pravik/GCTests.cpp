@@ -123,6 +123,29 @@ __attribute__((noinline)) void MakeTracked(int n)
     }
 }
 
+// Pairs that reach each other, as a style and its slot wrappers do.
+__attribute__((noinline)) void MakeTrackedCycles(int pairs)
+{
+    for (int i = 0; i < pairs; ++i)
+    {
+        auto* a = pravik::New<Tracked>();
+        auto* b = pravik::New<Tracked>();
+        a->m_Self = b;
+        b->m_Self = a;
+    }
+}
+
+TEST(Finalizers, ObjectsThatReachEachOtherAreFinalisedToo)
+{
+    g_finalized = 0;
+    MakeTrackedCycles(50);
+    ClobberStack();
+    for (int i = 0; i < 3 && g_finalized < 90; ++i)
+        pravik_gc_collect();
+    EXPECT_GE(g_finalized.load(), 90);
+    EXPECT_LE(g_finalized.load(), 100);
+}
+
 TEST(Finalizers, RunForUnreachableObjectsOfClassesThatNeedThem)
 {
     g_finalized = 0;

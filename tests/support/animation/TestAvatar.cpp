@@ -1,5 +1,8 @@
 #include "tests/support/animation/TestAvatar.h"
 
+#include "tests/support/animation/TestAnimatorController.h"
+#include "tests/support/animation/TestClipAsset.h"
+
 #include "runtime/animation/kinrova/math/Xform.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/scene/GameObject.h"
@@ -81,5 +84,6 @@ void TestAvatar::Build(bool human)
 
 void RegisterAnimatorTestClasses()
 {
-    RegisterClassImplementations<TestAvatar, TestMoveScript, TestMoveBody>();
+    RegisterClassImplementations<TestAvatar, TestMoveScript, TestMoveBody, TestClipAsset,
+                                 TestAnimatorController>();
 }

@@ -2,21 +2,26 @@
 #include <string>
 
 #include "runtime/foundation/startup/EngineStartUp.h"
+#include "runtime/imgui/IMGUIModule.h"
 #include "runtime/player/PlayerManagerClasses.h"
 #include "runtime/scripting/ScriptingRuntime.h"
+#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "tools/databuilder/SampleDataBuilder.h"
 #include "tools/databuilder/game/GameScenes.h"
+#include "tools/databuilder/game/SkinAsset.h"
 
 // tavro_data_builder [-content <folder>] [-sounds <folder>] [-fixture cube] <data folder>:
 // writes the sample game's data folder, from the game's content and the sound
 // generator's clips of this build unless told otherwise; with "-fixture cube"
 // its one scene is the cube the shell's tests look at, in place of the game's.
+// tavro_data_builder -skin <file>: writes a GUI skin asset alone.
 int main(int argc, char** argv)
 {
     SampleDataSources sources = DefaultSampleDataSources();
     const char* dataFolder = nullptr;
     bool understood = true;
     bool cube = false;
+    const char* skinFile = nullptr;
     for (int i = 1; i < argc && understood; ++i)
     {
         const std::string argument = argv[i];
@@ -29,14 +34,17 @@ int main(int argc, char** argv)
             cube = true;
             ++i;
         }
+        else if (argument == "-skin" && i + 1 < argc)
+            skinFile = argv[++i];
         else if (dataFolder == nullptr && !argument.empty() && argument[0] != '-')
             dataFolder = argv[i];
         else
             understood = false;
     }
-    if (!understood || dataFolder == nullptr)
+    if (!understood || (dataFolder == nullptr) == (skinFile == nullptr))
     {
-        std::fputs("usage: tavro_data_builder [-content <folder>] [-sounds <folder>] <data folder>\n",
+        std::fputs("usage: tavro_data_builder [-content <folder>] [-sounds <folder>] <data folder>\n"
+                   "       tavro_data_builder -skin <file>\n",
                    stderr);
         return 2;
     }
@@ -44,6 +52,13 @@ int main(int argc, char** argv)
     options.libraries = PlayerEngineLibraries();
     if (!StartEngine(options))
         return 1;
+    // A skin's styles are written through the GUI's natives, which sit above
+    // the player as in the shell.
+    if (skinFile != nullptr)
+    {
+        AddIMGUIBindingTables();
+        CreateIMGUIModule();
+    }
     // The game's behaviours are made and written through the managed runtime.
     const char* arguments[] = {""};
     if (!cube && !InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments))
@@ -52,9 +67,17 @@ int main(int argc, char** argv)
         ShutdownEngine();
         return 1;
     }
+    std::string error;
+    if (skinFile != nullptr)
+    {
+        const bool written = WriteSkinAsset(skinFile, error);
+        if (!written)
+            std::fprintf(stderr, "tavro_data_builder: %s\n", error.c_str());
+        ShutdownEngine();
+        return written ? 0 : 1;
+    }
     const SampleLevels levels =
         cube ? CubeFixtureLevels() : SampleLevels{GameScenePaths(), &WriteGameLevels, true};
-    std::string error;
     bool built = BuildSampleData(dataFolder, sources, levels, error);
     if (!built)
         std::fprintf(stderr, "tavro_data_builder: %s\n", error.c_str());

@@ -81,7 +81,7 @@ GameObject& LiveFile::NewGameObject(const char* name, Transform* parent, uint16_
     return *gameObject;
 }
 
-::PravikBehaviour& LiveFile::AddBehaviourOfClass(GameObject& gameObject, pravik::ClassInfo* klass)
+::PravikBehaviour& LiveFile::NewBehaviour(pravik::ClassInfo* klass)
 {
     PravikScript*& script = m_ScriptOf[klass];
     if (script == nullptr)
@@ -93,12 +93,29 @@ GameObject& LiveFile::NewGameObject(const char* name, Transform* parent, uint16_
         CreateObjectOfClass(::PravikBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     behaviour->Reset();
     behaviour->SetScript(script->GetInstanceID(), nullptr);
-    gameObject.AttachComponentNoNotify(behaviour);
-    // A script is read before the behaviours that name it.
-    m_BehaviourScript[behaviour] = &ScriptOf(*behaviour);
-    Name(*behaviour);
-    m_Order.push_back(behaviour);
     return *behaviour;
+}
+
+::PravikBehaviour& LiveFile::AddBehaviourOfClass(GameObject& gameObject, pravik::ClassInfo* klass)
+{
+    ::PravikBehaviour& behaviour = NewBehaviour(klass);
+    gameObject.AttachComponentNoNotify(&behaviour);
+    // A script is read before the behaviours that name it.
+    m_BehaviourScript[&behaviour] = &ScriptOf(behaviour);
+    Name(behaviour);
+    m_Order.push_back(&behaviour);
+    return behaviour;
+}
+
+::PravikBehaviour& LiveFile::AddAssetOfClass(pravik::ClassInfo* klass, const char* name)
+{
+    ::PravikBehaviour& asset = NewBehaviour(klass);
+    asset.SetName(name);
+    m_BehaviourScript[&asset] = &ScriptOf(asset);
+    Name(asset);
+    m_Order.push_back(&asset);
+    m_Loose.push_back(&asset);
+    return asset;
 }
 
 PravikScript& LiveFile::ScriptOf(::PravikBehaviour& behaviour)

@@ -63,6 +63,9 @@ public:
         return *reinterpret_cast<C*>(AddBehaviourOfClass(gameObject, pravik::ClassOf<C>()).GetInstance());
     }
     ::PravikBehaviour& AddBehaviourOfClass(GameObject& gameObject, pravik::ClassInfo* klass);
+    // A scripted asset of the class on no game object (a skin), its script
+    // stored in the file as a behaviour's is.
+    ::PravikBehaviour& AddAssetOfClass(pravik::ClassInfo* klass, const char* name);
 
     // The managed face of a live object, for a behaviour's field.
     template <class M> static M* Managed(Object& object)
@@ -99,6 +102,7 @@ public:
     bool Write(const std::string& path, std::string& error);
 
 private:
+    ::PravikBehaviour& NewBehaviour(pravik::ClassInfo* klass);
     void Name(Object& object);
     void AdoptGameObject(GameObject& gameObject);
     PravikScript& ScriptOf(::PravikBehaviour& behaviour);

@@ -245,6 +245,8 @@ bool EvaluateController(const ControllerConstant& constant, ControllerInput& inp
             workspace.treeWorkspaces[i], workspace.treeOutputs[i],
             constant.parameters.IsNull() ? nullptr : constant.parameters.Get(), workspace.triggerReset};
         StateMachineOutput& output = *workspace.outputs[i];
+        if (frame.sender != nullptr)
+            frame.sender->BeginLayer(gotoLayer);
         EvaluateStateMachine(machine, machineInput, output, *memory.m_StateMachineMemory[i],
                              machineWorkspace);
         if (frame.sender != nullptr && !frame.sender->ShouldContinue())

@@ -61,6 +61,7 @@ StateNode* BuildStateNode(const StateConstant& state, uint32_t motionSet, const 
         StateClipInput& clip = node->clips[k++];
         const uint32_t index = uint32_t(treeNode->clipIndex);
         clip.clip = index < input.clipCount && input.clips != nullptr ? input.clips[index] : nullptr;
+        clip.clipIndex = index < input.clipCount ? int32_t(index) : -1;
         clip.message = kNoStateMessage;
     }
     return node;

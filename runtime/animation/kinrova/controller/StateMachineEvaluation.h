@@ -21,6 +21,7 @@ constexpr uint32_t kUpdateStateMessage = 28; // update, move, IK
 struct StateClipInput
 {
     const ClipMotionConstant* clip; // null: a clip node without clip
+    int32_t clipIndex;              // in the controller's clip list, -1 none
     float weight;
     uint32_t message;
     float time;         // seconds into the clip

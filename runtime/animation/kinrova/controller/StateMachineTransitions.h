@@ -113,6 +113,8 @@ public:
     virtual bool HasBehaviours() = 0;
     // OnStateMachineEnter (32) or OnStateMachineExit (64) with a selector's path.
     virtual void SendStateMachineMessage(uint32_t message, uint32_t fullPathId) = 0;
+    // The layer whose state machine is evaluated next (-1: none owns it).
+    virtual void BeginLayer(int32_t layer) { (void)layer; }
 };
 
 // What a transition test reads and marks: the parameters, and one reset

@@ -180,23 +180,28 @@ void ComputeGlobalPoseInOrder(const Skeleton& skeleton, const SkeletonPose& loca
     }
 }
 
-// Skeletons up to this size are walked depth by depth on the stack.
+// Skeletons up to this size are walked depth by depth.
 constexpr uint32_t kScheduledNodes = 1024;
-} // namespace
 
-// Nodes of one depth never depend on each other, so the walk goes depth by
-// depth and multiplies four nodes at a time; a chain of products each
-// waiting on its parent's normalisation would otherwise set the pace.
-void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global)
+// The depth-by-depth order of a skeleton's nodes: levelEnd[d] is where depth
+// d + 1 starts in order (depth 0 holds the roots past node 0), parent[k] is
+// order[k]'s parent.
+struct PoseSchedule
 {
-    global[0] = local[0];
-    const uint32_t count = skeleton.NodeCount();
-    if (count > kScheduledNodes)
-        return ComputeGlobalPoseInOrder(skeleton, local, global, count);
-
-    const SkeletonNode* nodes = skeleton.nodes.begin();
-    uint16_t depth[kScheduledNodes];
+    uint32_t count = 0;
+    uint32_t deepest = 0;
+    SkeletonNode nodes[kScheduledNodes];
     uint16_t levelEnd[kScheduledNodes + 1];
+    uint16_t order[kScheduledNodes];
+    uint16_t parent[kScheduledNodes];
+};
+
+void BuildPoseSchedule(const SkeletonNode* nodes, uint32_t count, PoseSchedule& schedule)
+{
+    schedule.count = count;
+    std::copy(nodes, nodes + count, schedule.nodes);
+    uint16_t depth[kScheduledNodes];
+    uint16_t* levelEnd = schedule.levelEnd;
     std::fill(levelEnd, levelEnd + count + 1, uint16_t(0));
     uint16_t deepest = 0;
     depth[0] = 0;
@@ -214,33 +219,67 @@ void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, Skel
     }
     for (uint32_t d = 1; d <= deepest; ++d)
         levelEnd[d + 1] = uint16_t(levelEnd[d + 1] + levelEnd[d]);
-    // levelEnd[d] is now where depth d starts among the nodes past node 0.
-    uint16_t order[kScheduledNodes];
+    // levelEnd[d] is now where depth d starts among the nodes past node 0;
+    // placing each node moves it on to where depth d ends.
     for (uint32_t i = 1; i < count; ++i)
-        order[levelEnd[depth[i]]++] = uint16_t(i);
+    {
+        const uint16_t k = levelEnd[depth[i]]++;
+        schedule.order[k] = uint16_t(i);
+        schedule.parent[k] = depth[i] == 0 ? uint16_t(0) : uint16_t(nodes[i].parentIndex);
+    }
+    schedule.deepest = deepest;
+}
 
+// Animators sharing an avatar ask for the same skeleton frame after frame, on
+// whichever worker runs them: each thread keeps the last order it built,
+// beside the nodes it was built from, and builds again only when they differ.
+const PoseSchedule& ScheduleFor(const Skeleton& skeleton)
+{
+    thread_local PoseSchedule schedule;
+    const uint32_t count = skeleton.NodeCount();
+    const SkeletonNode* nodes = skeleton.nodes.begin();
+    if (schedule.count != count || !std::equal(nodes, nodes + count, schedule.nodes,
+                                               [](const SkeletonNode& a, const SkeletonNode& b)
+                                               { return a.parentIndex == b.parentIndex; }))
+        BuildPoseSchedule(nodes, count, schedule);
+    return schedule;
+}
+} // namespace
+
+// Nodes of one depth never depend on each other, so the walk goes depth by
+// depth and multiplies four nodes at a time; a chain of products each
+// waiting on its parent's normalisation would otherwise set the pace.
+void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global)
+{
+    global[0] = local[0];
+    const uint32_t count = skeleton.NodeCount();
+    if (count > kScheduledNodes)
+        return ComputeGlobalPoseInOrder(skeleton, local, global, count);
+
+    const PoseSchedule& schedule = ScheduleFor(skeleton);
+    const uint16_t* order = schedule.order;
+    const uint16_t* parent = schedule.parent;
     Xform* out = global.transforms.begin();
     const Xform* in = local.transforms.begin();
     uint32_t k = 0;
-    for (; k < levelEnd[0]; ++k)
+    for (; k < schedule.levelEnd[0]; ++k)
         out[order[k]] = in[order[k]];
-    for (uint32_t d = 1; d <= deepest; ++d)
+    for (uint32_t d = 1; d <= schedule.deepest; ++d)
     {
-        const uint32_t end = levelEnd[d];
+        const uint32_t end = schedule.levelEnd[d];
         for (; k + 3 <= end; k += 4)
         {
             // Three nodes left repeat the last in the fourth lane, which
             // writes the same bits twice.
-            const uint32_t n0 = order[k], n1 = order[k + 1], n2 = order[k + 2];
-            const uint32_t n3 = order[k + (k + 4 <= end ? 3 : 2)];
-            XformMulFour(out[nodes[n0].parentIndex], out[nodes[n1].parentIndex], out[nodes[n2].parentIndex],
-                         out[nodes[n3].parentIndex], in[n0], in[n1], in[n2], in[n3], out[n0], out[n1],
-                         out[n2], out[n3]);
+            const uint32_t k3 = k + (k + 4 <= end ? 3 : 2);
+            XformMulFour(out[parent[k]], out[parent[k + 1]], out[parent[k + 2]], out[parent[k3]],
+                         in[order[k]], in[order[k + 1]], in[order[k + 2]], in[order[k3]], out[order[k]],
+                         out[order[k + 1]], out[order[k + 2]], out[order[k3]]);
         }
         k = std::min(k, end);
         // One or two nodes left cost less one by one than a transposed group.
         for (; k < end; ++k)
-            out[order[k]] = XformMul(out[nodes[order[k]].parentIndex], in[order[k]]);
+            out[order[k]] = XformMul(out[parent[k]], in[order[k]]);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "game/plugins/platform/ReflectionUtility.h"
 #include "platform/pravik/Boxing.h"
+#include "platform/pravik/Cast.h"
+#include "platform/pravik/String.h"
 #include "tests/support/RaisedFailure.h"
 
 namespace ReflectionUtilityTests

@@ -7,7 +7,12 @@
 
 #include "game/plugins/platform/TextureUtility.h"
 #include "game/plugins/platform/VectorUtility.h"
+#include "game/plugins/platform/WebRequest.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/rendering/Screen.h"
 #include "managed/engine/rendering/Texture2D.h"
+#include "runtime/scene/DelayedCallManager.h"
+#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
@@ -216,6 +221,47 @@ TEST_F(TextureCopies, TheJsonFormRoundTripsAndDamagedFormsGiveNone)
         EXPECT_EQ(TextureUtility::CreateFromJSON(System::String::New(text)), nullptr) << text;
         EXPECT_GE(reports.CountContaining("texture"), 1) << text;
     }
+}
+
+// The screen the engine's application natives report.
+class SmallScreen final : public ApplicationBindingHooks
+{
+public:
+    SmallScreen() : m_Previous(&GetApplicationBindingHooks()) { SetApplicationBindingHooks(this); }
+    ~SmallScreen() override { SetApplicationBindingHooks(m_Previous); }
+    int32_t GetScreenWidth() override { return 48; }
+    int32_t GetScreenHeight() override { return 32; }
+
+private:
+    ApplicationBindingHooks* m_Previous;
+};
+
+TEST_F(TextureCopies, AScreenshotIsReadOnceTheFrameIsDrawn)
+{
+    SmallScreen screen;
+    auto* runner = MakeGameObject("runner")->AddComponent<game::WebRequestRunner>();
+    int32_t calls = 0;
+    Texture2D* shot = nullptr;
+    runner->StartCoroutine(TextureUtility::TakeScreenshot(pravik::NewDelegate<game::ScreenshotCompletion>(
+        [&](Texture2D* texture)
+        {
+            ++calls;
+            shot = texture;
+        })));
+    m_Calls->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(calls, 0) << "the frame is not drawn yet";
+    m_Calls->Update(kDelayedCallEndOfFrame);
+    ASSERT_EQ(calls, 1);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->get_width(), 48);
+    EXPECT_EQ(shot->get_height(), 32);
+    EXPECT_EQ(shot->get_format(), TavroEngine::TextureFormat::RGBA32);
+    m_Calls->Update(kDelayedCallEndOfFrame);
+    EXPECT_EQ(calls, 1) << "one screenshot per routine";
+
+    // Without a callback the routine still ends.
+    runner->StartCoroutine(TextureUtility::TakeScreenshot(nullptr));
+    m_Calls->Update(kDelayedCallEndOfFrame);
 }
 
 } // namespace

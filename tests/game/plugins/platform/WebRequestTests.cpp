@@ -15,7 +15,12 @@
 #include "game/plugins/platform/TextureDownload.h"
 #include "game/plugins/platform/WebResponse.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/rendering/Material.h"
+#include "managed/engine/rendering/Shader.h"
 #include "platform/pravik/Boxing.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/scripting/ScriptingWrappers.h"
+#include "runtime/shaders/Shader.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/game/support/PhotoFixtures.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -457,10 +462,25 @@ TEST_F(BridgeDownloads, TheLoaderFetchesALocalPathAsAFileStraightenedAndLogsTheO
     auto* loader = shown->AddComponent<game::RemoteTextureLoader>();
     loader->m_Address = String::New(path);
     loader->m_Renderer = shown->AddComponent<TavroEngine::MeshRenderer>();
+    // A shader of a main texture and stand-in programs: nothing is drawn.
+    auto* nativeShader = static_cast<::Shader*>(CreateObjectOfClass(::Shader::kClassID));
+    nativeShader->SetScript(EngineString(R"(Shader "Tests/Shown" {
+Properties { _MainTex ("Picture", 2D) = "white" {} }
+SubShader { Pass { Program "vp" { SubProgram { "v" } } Program "fp" { SubProgram { "f" } } } } })"));
+    auto* material = pravik::New<TavroEngine::Material>(
+        reinterpret_cast<TavroEngine::Shader*>(ScriptingWrapperForObject(nativeShader)));
+    loader->m_Renderer->set_sharedMaterials(pravik::Array<TavroEngine::Material*>::New({material}));
     ReportCapture reports;
     loader->Start();
     ASSERT_TRUE(FramesUntil([&] { return reports.Contains("Remote texture loaded"); }));
     EXPECT_TRUE(reports.Contains("Remote texture loaded, error: <null>"));
+    EXPECT_FALSE(reports.Contains("NullReferenceException")) << "the renderer's shared material was there";
+    // Orientation 8 turns the 16 x 8 photo a quarter: the material shows it 8 x 16.
+    auto* shownTexture = pravik::As<Texture2D>(material->get_mainTexture());
+    ASSERT_NE(shownTexture, nullptr) << "the renderer's shared material shows the download";
+    EXPECT_EQ(shownTexture->get_width(), 8);
+    EXPECT_EQ(shownTexture->get_height(), 16);
+    EXPECT_EQ(loader->m_Renderer->get_sharedMaterial(), material) << "the material itself, not a copy";
     game::TextureDownload* download = loader->m_Download;
     EXPECT_TRUE(download->get_URL().IsFileURL());
     EXPECT_TRUE(download->get_IsAsynchronous());
@@ -472,6 +492,7 @@ TEST_F(BridgeDownloads, TheLoaderFetchesALocalPathAsAFileStraightenedAndLogsTheO
         << "a texture arriving with no renderer";
     loader->OnTextureDownloaded(nullptr, S("lost"));
     EXPECT_TRUE(reports.Contains("Remote texture loaded, error: lost"));
+    DestroyObjectUnchecked(nativeShader);
 }
 
 } // namespace

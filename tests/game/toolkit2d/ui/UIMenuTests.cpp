@@ -2,52 +2,53 @@
 // frame's typed characters and a scripted on-screen keyboard.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/ui/px2dUIDropDownMenu.h"
 #include "game/toolkit2d/ui/px2dUITextInput.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Transform.h"
+#include "runtime/scripting/bindings/KeyboardBindingHooks.h"
 #include "tests/game/toolkit2d/ui/UISceneTest.h"
 
 namespace ui_tests
 {
 
-// An on-screen keyboard the test types into.
-class ScriptedKeyboard final : public game::px2dUIKeyboard
+// The platform's on-screen keyboard as the keyboard natives reach it: the
+// test types into it and ends it.
+class ScriptedKeyboard final : public KeyboardBindingHooks
 {
-    PRAVIK_OBJECT(ScriptedKeyboard, game::px2dUIKeyboard)
 public:
-    System::String* get_text() override { return shown; }
-    bool get_done() override { return done; }
-    bool get_active() override { return active; }
-    void set_active(bool value) override { active = value; }
-    System::String* shown;
-    bool done;
-    bool active;
-};
-
-class ScriptedKeyboards final : public game::px2dUIKeyboardService
-{
-    PRAVIK_OBJECT(ScriptedKeyboards, game::px2dUIKeyboardService)
-public:
-    game::px2dUIKeyboard* Open(System::String* text, int32_t, bool, bool, bool secure, bool) override
+    ScriptedKeyboard() { SetKeyboardBindingHooks(this); }
+    ~ScriptedKeyboard() override
     {
-        opened = pravik::New<ScriptedKeyboard>();
-        opened->shown = text;
-        opened->active = true;
-        lastSecure = secure;
-        return opened;
+        ReleaseQueuedKeyboardRecords();
+        SetKeyboardBindingHooks(nullptr);
     }
-    void SetHideInput(bool hide) override { hideInput = hide; }
-    ScriptedKeyboard* opened;
-    bool lastSecure;
-    bool hideInput;
-};
+    void* Create(int32_t, bool, bool, bool secure, bool, const char* text, const char*) override
+    {
+        ++opened;
+        shown = text != nullptr ? text : "";
+        active = true;
+        done = false;
+        lastSecure = secure;
+        return this;
+    }
+    EngineString GetText(void*) override { return EngineString(shown.c_str()); }
+    bool IsActive(void*) override { return active; }
+    void SetActive(void*, bool value) override { active = value; }
+    bool IsDone(void*) override { return done; }
+    void SetInputHidden(bool hide) override { hideInput = hide; }
 
-PRAVIK_DEFINE_CLASS(ScriptedKeyboard,
-                    {.image = game::kGameImage, .nameSpace = "UITests", .name = "ScriptedKeyboard"});
-PRAVIK_DEFINE_CLASS(ScriptedKeyboards,
-                    {.image = game::kGameImage, .nameSpace = "UITests", .name = "ScriptedKeyboards"});
+    int opened = 0;
+    std::string shown;
+    bool done = false;
+    bool active = false;
+    bool lastSecure = false;
+    bool hideInput = false;
+};
 
 namespace UIMenuTests
 {
@@ -201,8 +202,7 @@ protected:
     {
         UISceneTest::SetUp();
         MakeUICamera("ui camera", 0);
-        keyboards = pravik::New<ScriptedKeyboards>();
-        game::px2dUIKeyboardService::Install(keyboards);
+        keyboard = std::make_unique<ScriptedKeyboard>();
         GameObject* holder = MakeGameObject("field");
         holder->SetActive(false);
         field = holder->AddComponent<px2dUITextInput>();
@@ -218,12 +218,12 @@ protected:
     }
     void TearDown() override
     {
-        game::px2dUIKeyboardService::Install(nullptr);
+        keyboard.reset();
         UISceneTest::TearDown();
     }
     std::string Shown() { return field->textLabel->GetText()->ToUtf8(); }
 
-    ScriptedKeyboards* keyboards = nullptr;
+    std::unique_ptr<ScriptedKeyboard> keyboard;
     px2dUITextInput* field = nullptr;
     px2dUIItem* other = nullptr;
 };
@@ -246,8 +246,7 @@ TEST_F(UITextInput, LongTextIsCutToTheLimitAndShownByItsEnd)
 TEST_F(UITextInput, AClickFocusesTypedCharactersApplyAndAPressElsewhereUnfocuses)
 {
     field->set_Text(String::New("ab"));
-    keyboards->opened = nullptr;
-    game::px2dUIKeyboardService::Install(pravik::New<game::px2dUIKeyboardService>()); // no keyboard
+    keyboard.reset(); // the platform shows no keyboard
     Press(0, 0);
     Release();
     ASSERT_TRUE(field->IsFocused());
@@ -280,17 +279,30 @@ TEST_F(UITextInput, TheKeyboardOpensOnFocusAndItsTextWinsUntilItIsDone)
     field->set_Text(String::New("hi"));
     field->maskCharacters = true;
     field->SetFocus(true);
-    ASSERT_NE(keyboards->opened, nullptr);
-    EXPECT_TRUE(keyboards->lastSecure);
-    EXPECT_TRUE(keyboards->hideInput);
-    keyboards->opened->shown = String::New("hello");
+    ASSERT_EQ(keyboard->opened, 1);
+    EXPECT_EQ(keyboard->shown, "hi");
+    EXPECT_TRUE(keyboard->lastSecure);
+    EXPECT_TRUE(keyboard->hideInput);
+    EXPECT_TRUE(field->IsFocused()) << "the keyboard's loop still runs";
+    keyboard->shown = "hello";
     TypeText("!");
     Frame();
     EXPECT_EQ(field->get_Text()->ToUtf8(), "hello") << "the keyboard wins over typing";
-    keyboards->opened->done = true;
+    keyboard->done = true;
+    keyboard->shown = "hello you";
     Frame();
     Frame();
     EXPECT_FALSE(field->IsFocused()) << "a finished keyboard ends the focus";
+    EXPECT_EQ(field->get_Text()->ToUtf8(), "hello you") << "its last text is taken";
+
+    // A press elsewhere closes a keyboard still in use.
+    field->SetFocus(true);
+    ASSERT_EQ(keyboard->opened, 2);
+    EXPECT_TRUE(keyboard->active);
+    Press(0, 3);
+    Release();
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_FALSE(keyboard->active);
 }
 
 TEST_F(UITextInput, ThePlaceholderShowsWhileEmptyAndIdle)

@@ -1,0 +1,21 @@
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform sampler2D _MainTex;
+uniform highp vec4 _MainTex_TexelSize;
+uniform highp vec4 _Parameter;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in highp vec4 _glesMultiTexCoord0;
+out highp vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+in highp vec2 uv;
+out mediump vec4 fragColor;
+void main() {
+    highp vec2 t = _MainTex_TexelSize.xy;
+    mediump vec4 c = texture(_MainTex, uv + vec2(t.x, t.y)) + texture(_MainTex, uv + vec2(-t.x, t.y)) +
+                     texture(_MainTex, uv + vec2(t.x, -t.y)) + texture(_MainTex, uv + vec2(-t.x, -t.y));
+    fragColor = max(c * 0.25 - _Parameter.z, vec4(0.0));
+}
+#endif

@@ -1,0 +1,162 @@
+// Animators that play a controller through the director: the controller's
+// clips reach the bound transforms, triggers reach its parameters, culling
+// keeps the state machines running while the transforms hold.
+#include <gtest/gtest.h>
+
+#include "runtime/animation/AnimationNameHash.h"
+#include "runtime/animation/AnimatorControllerPlayable.h"
+#include "runtime/animation/DirectorManager.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
+#include "tests/animation/binding/AnimatorScene.h"
+#include "tests/support/animation/ControllerBuilder.h"
+#include "tests/support/animation/CountingAllocator.h"
+#include "tests/support/animation/TestAnimatorController.h"
+
+namespace
+{
+using animation_test::ControllerBuilder;
+using animation_test::TestClip;
+
+const uint32_t kGo = ComputeNameHash("Go");
+
+GenericBinding ChildPosition()
+{
+    GenericBinding binding;
+    binding.path = ComputeNameHash("Child");
+    binding.classID = 4;
+    binding.attribute = kTransformPosition;
+    return binding;
+}
+
+// "Character" (the animator) with a child "Child"; the controller's state
+// "Walk" plays a looping clip moving the child from (0, 0, 0) to (2, 4, 6)
+// over a second, and a trigger "Go" leads to "Stand", a clip that holds it
+// at (9, 9, 9).
+class AnimatorControllerSceneTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        TestClip::Description walk;
+        walk.denseCount = 3;
+        walk.framesPerSecond = 1;
+        walk.denseSamples = {0, 0, 0, 2, 4, 6};
+        walk.looping = true;
+        m_Walk = CreateScratchObject<TestClipAsset>();
+        m_Walk->Build(walk, {ChildPosition()});
+        TestClip::Description stand;
+        stand.denseCount = 3;
+        stand.framesPerSecond = 1;
+        stand.denseSamples = {9, 9, 9, 9, 9, 9};
+        m_Stand = CreateScratchObject<TestClipAsset>();
+        m_Stand->Build(stand, {ChildPosition()});
+
+        m_Builder.AddStateMachine();
+        const uint32_t walkState =
+            m_Builder.AddState(0, int32_t(m_Builder.AddClip(1)), ComputeNameHash("Walk"));
+        const uint32_t standState =
+            m_Builder.AddState(0, int32_t(m_Builder.AddClip(1)), ComputeNameHash("Stand"));
+        kinrova::TransitionConstant& go = m_Builder.AddTransition(0, int32_t(walkState), standState);
+        m_Builder.AddCondition(go, 1, kGo, 0); // mode 1: the bool is true
+        m_Builder.AddLayer(kinrova::LayerConstant{0, 0, 0, 1, false});
+        m_Builder.Finish();
+        m_Controller = CreateScratchObject<TestAnimatorController>();
+        m_Controller->Build(&m_Builder.Constant(), {m_Walk, m_Stand});
+
+        GameObject& character = Make("Character");
+        GameObject& child = Make("Child");
+        child.FindTransform()->SetParent(character.FindTransform());
+        m_Child = child.FindTransform();
+        m_Animator = &Add<Animator>(character);
+    }
+    void TearDown() override
+    {
+        if (FindLiveObjectByInstanceID(m_Animator->GetInstanceID()) != nullptr)
+            m_Animator->Stop();
+        GetDirectorManager().RunPhase(3);
+        AnimatorTest::TearDown();
+        for (Object* object : {static_cast<Object*>(m_Controller), static_cast<Object*>(m_Walk),
+                               static_cast<Object*>(m_Stand)})
+            DestroyObjectWithChecks(object, true);
+    }
+
+    static void Frame(float dt)
+    {
+        DirectorManager& director = GetDirectorManager();
+        director.AdvanceFrameGraphs(dt, dt, 1.0f);
+        director.RunPhase(3);
+        director.RunPhase(4);
+    }
+
+    CountingAllocator m_Allocator;
+    ControllerBuilder m_Builder{m_Allocator, {{kGo, kinrova::kTriggerType}}};
+    TestClipAsset* m_Walk = nullptr;
+    TestClipAsset* m_Stand = nullptr;
+    TestAnimatorController* m_Controller = nullptr;
+    Transform* m_Child = nullptr;
+    Animator* m_Animator = nullptr;
+};
+
+TEST_F(AnimatorControllerSceneTest, AfterOneFrameTheChildStandsWhereItsCurveSays)
+{
+    EXPECT_EQ(m_Animator->SetTrigger(int32_t(kGo)), Animator::kParameterNoControllerPlayable);
+    m_Animator->SetController(m_Controller->GetInstanceID());
+    ASSERT_NE(m_Animator->GetControllerPlayable(), nullptr);
+    EXPECT_EQ(m_Animator->GetBoundPlayable(), m_Animator->GetControllerPlayable());
+    ASSERT_NE(m_Animator->GetGraph(), nullptr);
+
+    Frame(0.25f);
+    EXPECT_EQ(m_Child->GetLocalPosition(), Vector3f(0.5f, 1, 1.5f));
+    Frame(0.25f);
+    EXPECT_EQ(m_Child->GetLocalPosition(), Vector3f(1, 2, 3));
+
+    // The trigger reaches the controller; the transition to "Stand" takes no time.
+    EXPECT_EQ(m_Animator->SetTrigger(int32_t(kGo)), Animator::kParameterDone);
+    EXPECT_EQ(m_Animator->SetTrigger(int32_t(ComputeNameHash("Nothing"))), Animator::kParameterMissing);
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_EQ(m_Child->GetLocalPosition(), Vector3f(9, 9, 9));
+    bool go = true;
+    m_Animator->GetControllerPlayable()->GetBool(kGo, go);
+    EXPECT_FALSE(go) << "the trigger was consumed";
+}
+
+TEST_F(AnimatorControllerSceneTest, CulledTransformsHoldWhileTheStateMachinesRun)
+{
+    Add<MeshRenderer>(m_Animator->GetGameObject());
+    m_Animator->SetCullingMode(Animator::kCullUpdateTransforms);
+    m_Animator->SetController(m_Controller->GetInstanceID());
+    ASSERT_FALSE(m_Animator->IsVisible());
+    m_Child->SetLocalPosition(Vector3f(-1, -1, -1));
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_EQ(m_Child->GetLocalPosition(), Vector3f(-1, -1, -1));
+    const kinrova::StateMachineMemory* machine =
+        m_Animator->GetControllerPlayable()->GetLayerStateMachineMemory(0);
+    ASSERT_NE(machine, nullptr);
+    EXPECT_FLOAT_EQ(machine->m_CurrentStatePreviousTime, 0.5f);
+}
+
+TEST_F(AnimatorControllerSceneTest, ADroppedControllerLeavesNoControllerPlayableBehind)
+{
+    m_Animator->SetController(m_Controller->GetInstanceID());
+    Frame(0.25f);
+    ASSERT_NE(m_Animator->GetBoundAnimationSet(), nullptr);
+    m_Animator->SetController(0);
+    EXPECT_EQ(m_Animator->GetBoundAnimationSet(), nullptr);
+    // The animator's own controller playable stays, holding no controller.
+    EXPECT_EQ(m_Animator->SetTrigger(int32_t(kGo)), Animator::kParameterNoController);
+    m_Child->SetLocalPosition(Vector3f(-1, -1, -1));
+    Frame(0.25f);
+    EXPECT_EQ(m_Child->GetLocalPosition(), Vector3f(-1, -1, -1));
+
+    // The engine-wide release of bindings leaves the animator to bind again.
+    m_Animator->SetController(m_Controller->GetInstanceID());
+    Frame(0.25f);
+    Animator::ReleaseAllAnimatorBindings();
+    EXPECT_EQ(m_Animator->GetBoundAnimationSet(), nullptr);
+    Frame(0.25f);
+    EXPECT_NE(m_Animator->GetBoundAnimationSet(), nullptr);
+}
+} // namespace

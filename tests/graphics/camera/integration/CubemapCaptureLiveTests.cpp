@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BuiltinShaderSources.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/MeshFilter.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/texture/Cubemap.h"
+#include "runtime/graphics/texture/RenderTexture.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/shaders/ScriptMapper.h"
+#include "runtime/shaders/Shader.h"
+#include "tests/support/ScopedSettings.h"
+#include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/StoredShaderFixture.h"
+
+// A camera's surroundings captured into the six faces of a cube map on real
+// OpenGL ES (Mesa llvmpipe through headless EGL): a red cube on +X with a
+// blue one above it, a green cube on -Z, the capture read back face by face
+// from the cube map's pixels and from a cube render texture.
+namespace
+{
+constexpr int kSize = 64;
+
+const char* const kUnlitShader = R"(Shader "Tests/Unlit" {
+Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+SubShader {
+    Pass {
+        Tags { "LightMode" = "Always" }
+        Cull Off
+        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
+        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
+    }
+}
+})";
+
+const char* const kUnlitProgram = R"(#version 300 es
+uniform highp vec4 _Color;
+uniform highp mat4 glstate_matrix_mvp;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+)";
+
+// The blit's copy shader from content/shaders as the data builder stores it.
+Shader* LoadBlitCopyShader()
+{
+    CompiledSubProgram compiled;
+    compiled.programType = 4; // OpenGL ES 3
+    compiled.code = kBlitCopyShaderProgram;
+    compiled.bindings = {{0, 0}, {3, 4}}; // position, texture coordinate 0
+    const std::vector<uint8_t> vertex = WriteCompiledSubProgram(compiled);
+    compiled.bindings.clear();
+    CompiledSubProgram::Resource texture;
+    texture.name = "_MainTex";
+    texture.index = 0;
+    texture.extra = CompiledSubProgram::TextureExtra(2, 0);
+    compiled.resources.push_back(texture);
+    const std::vector<uint8_t> fragment = WriteCompiledSubProgram(compiled);
+    return LoadStoredShader(kBlitCopyShaderSource, {vertex, fragment});
+}
+
+Mesh* NewUnitCube()
+{
+    auto* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
+    std::vector<Vector3f> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(Vector3f((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));
+    mesh->SetVertices(corners.data(), uint32_t(corners.size()));
+    const uint16_t triangles[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                    2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+    mesh->SetSubMeshCount(1, false);
+    mesh->SetIndices(triangles, 36, 0, kPrimitiveTriangles, Mesh::kIndicesAreUInt16);
+    return mesh;
+}
+
+struct Rgb
+{
+    int r, g, b;
+    bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
+};
+
+std::string Describe(const Rgb& c)
+{
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kBlack{0, 0, 0};
+
+class CubemapCaptureLive : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessGLES::Options options;
+        options.width = kSize;
+        options.height = kSize;
+        m_Live = std::make_unique<LiveDevice>(options, true);
+        ASSERT_LIVE(*m_Live);
+        if (GetRenderTextureTempPool() == nullptr)
+        {
+            CreateRenderTextureTempPool();
+            m_OwnsPool = true;
+        }
+        m_Shaders = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
+        Shader* blit = LoadBlitCopyShader();
+        ASSERT_TRUE(blit->IsSupported());
+        m_Shaders->AddShader(blit, EngineString("Hidden/BlitCopy"));
+        SetManagerPtrInTable(kManagerScriptMapper, m_Shaders);
+
+        const std::vector<uint8_t> record = StoredProgramRecord(kUnlitProgram, {"_Color"}, {});
+        m_Unlit = LoadStoredShader(kUnlitShader, {record, record});
+        ASSERT_TRUE(m_Unlit->IsSupported());
+        m_Cube = NewUnitCube();
+        AddCube(Vector3f(3, 0, 0), ColorRGBAf(1, 0, 0, 1));
+        AddCube(Vector3f(3, 1.5f, 0), ColorRGBAf(0, 0, 1, 1));
+        AddCube(Vector3f(0, 0, -3), ColorRGBAf(0, 1, 0, 1));
+
+        m_CameraObject = CreateGameObject("capture", "Transform", "Camera", nullptr);
+        m_Camera = m_CameraObject->QueryComponent<Camera>();
+        m_Camera->SetClearFlags(Camera::kClearSolidColor);
+        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        m_Camera->SetNear(0.1f);
+        m_Camera->SetFar(20.0f);
+    }
+
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr);
+        if (m_CameraObject != nullptr)
+            DestroyGameObjectHierarchy(*m_CameraObject);
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        for (Object* object : m_Assets)
+            DestroyObjectUnchecked(object);
+        SetManagerPtrInTable(kManagerScriptMapper, nullptr);
+        if (m_Shaders != nullptr)
+        {
+            for (const auto& entry : m_Shaders->GetObjectToName())
+                DestroyObjectUnchecked(entry.first.Get());
+            DestroyObjectUnchecked(m_Shaders);
+        }
+        if (m_Unlit != nullptr)
+            DestroyObjectUnchecked(m_Unlit);
+        if (m_Cube != nullptr)
+            DestroyObjectUnchecked(m_Cube);
+        if (m_OwnsPool)
+            DestroyRenderTextureTempPool();
+        m_Live.reset();
+    }
+
+    void AddCube(const Vector3f& position, const ColorRGBAf& color)
+    {
+        GameObject* object = CreateGameObject("cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        object->FindTransform()->SetPosition(position);
+        object->QueryComponent<MeshFilter>()->SetSharedMesh(m_Cube);
+        Material* material = Material::CreateMaterial(m_Unlit, 0);
+        int32_t name = -1;
+        FastPropertyName::Init(name, "_Color");
+        material->SetColor(name, color);
+        object->QueryComponent<MeshRenderer>()->SetMaterialAt(material->GetInstanceID(), 0);
+        m_Objects.push_back(object);
+        m_Assets.push_back(material);
+    }
+
+    // Pixel (x, y) of a face in the cube map's stored row order.
+    static Rgb CubemapPixel(const Cubemap& cubemap, int face, int x, int y)
+    {
+        ColorRGBA pixel;
+        EXPECT_TRUE(cubemap.GetPixels(x, y, 1, 1, 0, &pixel, face));
+        return Rgb{pixel.r, pixel.g, pixel.b};
+    }
+
+    Rgb RenderTexturePixel(RenderTexture& texture, int face, int x, int y)
+    {
+        EXPECT_TRUE(RenderTexture::SetActive(&texture, 0, face));
+        uint8_t pixel[4] = {};
+        EXPECT_TRUE(m_Live->device->CaptureScreenshot(x, y, 1, 1, pixel));
+        return Rgb{pixel[0], pixel[1], pixel[2]};
+    }
+
+    std::unique_ptr<LiveDevice> m_Live;
+    ScriptMapper* m_Shaders = nullptr;
+    Shader* m_Unlit = nullptr;
+    Mesh* m_Cube = nullptr;
+    GameObject* m_CameraObject = nullptr;
+    Camera* m_Camera = nullptr;
+    std::vector<GameObject*> m_Objects;
+    std::vector<Object*> m_Assets;
+    bool m_OwnsPool = false;
+};
+
+// Where each face shows what: the centre of +X the red cube, the upper rows
+// (row 0 is the world's up on the side faces) the blue one over it, -Z the
+// green one, +Z nothing.
+struct Probe
+{
+    int face, x, y;
+    Rgb expected;
+};
+const Probe kProbes[] = {
+    {0, kSize / 2, kSize / 2, kRed},       {0, kSize / 2, kSize / 4, kBlue},
+    {0, kSize / 2, 3 * kSize / 4, kBlack}, {5, kSize / 2, kSize / 2, kGreen},
+    {4, kSize / 2, kSize / 2, kBlack},     {1, kSize / 2, kSize / 2, kBlack},
+};
+} // namespace
+
+TEST_F(CubemapCaptureLive, AReadableCubemapHoldsTheSceneAroundTheCamera)
+{
+    auto* cubemap = static_cast<Cubemap*>(CreateObjectOfClass(Cubemap::kClassID));
+    m_Assets.push_back(cubemap);
+    ASSERT_TRUE(cubemap->InitTexture(kSize, kSize, kTexFormatARGB32, 0, 6, 1, 0));
+    ASSERT_TRUE(m_Camera->RenderCubemap(cubemap, 0x3F, nullptr, nullptr));
+    for (const Probe& probe : kProbes)
+    {
+        const Rgb seen = CubemapPixel(*cubemap, probe.face, probe.x, probe.y);
+        EXPECT_EQ(seen, probe.expected)
+            << "face " << probe.face << " at " << probe.x << "," << probe.y << ": " << Describe(seen);
+    }
+    EXPECT_EQ(GetRenderTextureTempPool()->GetLentOut().size(), 0u);
+}
+
+TEST_F(CubemapCaptureLive, ACubeRenderTextureGetsEachFaceThroughTheBlit)
+{
+    auto* texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
+    m_Assets.push_back(texture);
+    texture->SetWidth(kSize);
+    texture->SetHeight(kSize);
+    texture->SetDimension(kTexDimCube);
+    texture->SetDepthFormat(0);
+    texture->OnLoaded(4);
+    ASSERT_TRUE(texture->Create());
+    ASSERT_TRUE(m_Camera->RenderCubemap(texture, 0x3F, nullptr, nullptr));
+    for (const Probe& probe : kProbes)
+    {
+        const Rgb seen = RenderTexturePixel(*texture, probe.face, probe.x, probe.y);
+        EXPECT_EQ(seen, probe.expected)
+            << "face " << probe.face << " at " << probe.x << "," << probe.y << ": " << Describe(seen);
+    }
+    RenderTexture::SetActive(nullptr);
+    texture->Release();
+}
