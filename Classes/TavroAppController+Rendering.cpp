@@ -266,6 +266,7 @@ void InstallShellHooks()
     hooks.displayRenderingSize = &DisplayRenderingSizeForEngine;
     hooks.releaseDisplaySurfaces = &TavroReleaseDisplaySurfaces;
     hooks.destroyPresentBlitProgram = &TavroDestroyPresentBlitProgram;
+    hooks.rootViewController = &TavroGetRootViewController;
     TavroSetShellHooks(hooks);
     InstallInputShellHooks();
 }

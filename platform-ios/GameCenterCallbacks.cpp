@@ -13,6 +13,8 @@ struct GameCenterCallbackQueue
 {
     Mutex mutex;
     std::deque<GameCenterCallback> entries;
+    Mutex workMutex;
+    std::deque<std::function<void()>> work;
 };
 
 GameCenterCallbackQueue& Queue()
@@ -47,8 +49,33 @@ void QueueGameCenterCallbackNoArgs(const char* method)
     QueueGameCenterCallback(method, kGameCenterCallbackNoArgument);
 }
 
+void PostGameCenterMainThreadWork(std::function<void()> work)
+{
+    GameCenterCallbackQueue& queue = Queue();
+    AutoLock lock(queue.workMutex);
+    queue.work.push_back(std::move(work));
+}
+
+void RunGameCenterMainThreadWork()
+{
+    GameCenterCallbackQueue& queue = Queue();
+    for (;;)
+    {
+        std::function<void()> next;
+        {
+            AutoLock lock(queue.workMutex);
+            if (queue.work.empty())
+                return;
+            next = std::move(queue.work.front());
+            queue.work.pop_front();
+        }
+        next();
+    }
+}
+
 void DeliverPendingGameCenterCallback()
 {
+    RunGameCenterMainThreadWork();
     GameCenterCallbackQueue& queue = Queue();
     // The lock is recursive: a delivered method may queue the next signal.
     AutoLock lock(queue.mutex);

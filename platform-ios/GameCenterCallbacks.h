@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // Game Center's completion signals reach scripts on the main thread: the
 // operation's completion handler (any thread) queues the name of a static
@@ -17,6 +18,10 @@ struct GameCenterCallback
     int32_t argument = kGameCenterCallbackNoArgument;
 };
 
+// Any thread: work that must run on the main thread (the completion of a
+// Game Center operation); the next frame's delivery runs it, in posting order,
+// before it delivers a signal.
+void PostGameCenterMainThreadWork(std::function<void()> work);
 // Any thread.
 void QueueGameCenterCallback(const char* method, int32_t argument);
 void QueueGameCenterCallbackNoArgs(const char* method);
@@ -24,5 +29,7 @@ void QueueGameCenterCallbackNoArgs(const char* method);
 // the front signal, if any, and calls its method (a null name calls nothing).
 // A method the managed assembly lacks calls nothing; the signal is used up.
 void DeliverPendingGameCenterCallback();
+// Runs the main-thread work posted so far (and what it posts meanwhile).
+void RunGameCenterMainThreadWork();
 // The signals still waiting.
 int GetPendingGameCenterCallbackCount();

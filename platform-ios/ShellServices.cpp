@@ -2,7 +2,9 @@
 
 #include "platform-ios/AnalyticsNatives.h"
 #include "platform-ios/DeviceInfo.h"
+#include "platform-ios/GameCenter.h"
 #include "platform-ios/LocalFileSystemiPhone.h"
+#include "platform-ios/Notifications.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/ShellBindingHooks.h"
 #include "platform/uikit/UIKitReport.h"
@@ -34,4 +36,6 @@ void RegisterShellServices()
     RegisterPlayerPlatform();
     InstallShellBindingHooks();
     RegisterAnalyticsNatives();
+    RegisterGameCenterNatives();
+    RegisterNotificationNatives();
 }

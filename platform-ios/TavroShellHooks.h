@@ -4,6 +4,7 @@
 
 struct EAGLContext;
 struct TavroFrameStats;
+class UIKitViewController;
 
 // What the engine's side of the shell interface asks of the application
 // shell above it (the controller, its rendering half and the display
@@ -34,6 +35,8 @@ struct TavroShellHooks
     void (*releaseDisplaySurfaces)() = nullptr;
     // The shell's present blit program goes with the device.
     void (*destroyPresentBlitProgram)() = nullptr;
+    // The controller that platform views (Game Center's) are presented from.
+    UIKitViewController* (*rootViewController)() = nullptr;
 };
 
 void TavroSetShellHooks(const TavroShellHooks& hooks);

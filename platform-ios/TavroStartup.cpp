@@ -40,6 +40,7 @@
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/settings/ScreenManager.h"
+#include "runtime/ui/UILibrary.h"
 #include "runtime/ui/text/TextBindings.h"
 #include "runtime/ui/text/TextLibrary.h"
 
@@ -113,9 +114,10 @@ void SendPauseMessageNow(bool paused)
 void TavroParseCommandLine(int argc, char** argv)
 {
     RegisterShellServices();
-    // Fonts and text sit above the player too: their classes must be known
+    // Fonts and text, and the canvas, sit above the player too: their classes must be known
     // before the engine registers its classes.
     RegisterTextClasses();
+    RegisterUIClasses();
     if (!RuntimeInitialize(argc, argv))
     {
         ConsolePrintf("   %s\n", "engine intialization failed");

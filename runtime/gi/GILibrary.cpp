@@ -6,6 +6,7 @@
 #include "runtime/gi/RenderSettingsServices.h"
 
 #include "runtime/graphics/camera/CameraLibrary.h"
+#include "runtime/graphics/effects/EffectsLibrary.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
 #include "runtime/graphics/shadows/ShadowCasterCulling.h"
 #include "runtime/graphics/sprites/SpritesLibrary.h"
@@ -14,6 +15,7 @@ void SupplyRenderingClasses()
 {
     RegisterRendererClasses();
     RegisterCameraClasses();
+    RegisterEffectsClasses();
     RegisterSpriteClasses();
     InstallShadowCasterCulling();
     InstallLightCulling();

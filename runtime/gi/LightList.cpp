@@ -3,14 +3,14 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/graphics/culling/CullResults.h"
+#include "runtime/graphics/effects/FlareManager.h"
+#include "runtime/graphics/effects/HaloManager.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/shaders/ColorSpaceConversion.h"
 
 namespace
 {
 LightList* g_GlobalLights = nullptr;
-HaloEntries* g_Halos = nullptr;
-FlareEntries* g_Flares = nullptr;
 
 // Flares come in from the camera's view on layers 1 and 2 besides the
 // light's own.
@@ -87,63 +87,52 @@ float LightLuminance(const LightRecord& record)
     return record.intensity * (0.3f * record.color.r + 0.59f * record.color.g + 0.11f * record.color.b);
 }
 
-HaloEntries::~HaloEntries() = default;
-FlareEntries::~FlareEntries() = default;
-
-void SetHaloEntries(HaloEntries* halos)
-{
-    g_Halos = halos;
-}
-
-void SetFlareEntries(FlareEntries* flares)
-{
-    g_Flares = flares;
-}
-
 void UpdateHaloEntry(LightNode& light, float haloStrength)
 {
+    HaloManager* halos = GetHaloManager();
     if (IsShown(light) && light.record->drawsHalo)
     {
-        if (light.haloID == 0 && g_Halos != nullptr)
-            light.haloID = g_Halos->Add(light);
-        if (light.haloID == 0 || g_Halos == nullptr)
+        if (light.haloID == 0 && halos != nullptr)
+            light.haloID = halos->AddHalo();
+        if (light.haloID == 0 || halos == nullptr)
             return;
         const LightRecord& record = *light.record;
         const float scale = record.intensity * LinearToGammaSpace(haloStrength);
         const ColorRGBA color(ColorRGBAf(record.color.r * scale, record.color.g * scale,
                                          record.color.b * scale, record.color.a * scale));
-        g_Halos->Update(light.haloID, record.position, color, haloStrength * record.range, LayerMaskOf(light),
-                        light);
+        halos->UpdateHalo(light.haloID, record.position, color, LayerMaskOf(light), light.instanceID,
+                          haloStrength * record.range);
         return;
     }
     if (light.haloID != 0)
     {
-        if (g_Halos != nullptr)
-            g_Halos->Remove(light.haloID, light);
+        if (halos != nullptr)
+            halos->DeleteHalo(light.haloID, light.instanceID);
         light.haloID = 0;
     }
 }
 
 void UpdateFlareEntry(LightNode& light, float flareStrength, float flareFadeSpeed)
 {
-    if (IsShown(light) && g_Flares != nullptr && PPtr<Object>(light.record->flareID).Get() != nullptr)
+    if (IsShown(light) && PPtr<Object>(light.record->flareID).Get() != nullptr)
     {
+        FlareManager& flares = GetFlareManager();
         if (light.flareID == -1)
-            light.flareID = g_Flares->Add();
+            light.flareID = flares.AddFlare();
         const LightRecord& record = *light.record;
         const bool directional = record.type == kLightDirectional;
         const float intensity = record.intensity;
-        g_Flares->Update(light.flareID, record.flareID, directional ? record.direction : record.position,
-                         directional,
-                         ColorRGBAf(record.color.r * intensity, record.color.g * intensity,
-                                    record.color.b * intensity, record.color.a * intensity),
-                         LayerMaskOf(light), kFlareSecondLayerMask, flareStrength, flareFadeSpeed);
+        flares.UpdateFlare(light.flareID, record.flareID, directional ? record.direction : record.position,
+                           directional,
+                           ColorRGBAf(record.color.r * intensity, record.color.g * intensity,
+                                      record.color.b * intensity, record.color.a * intensity),
+                           LayerMaskOf(light), kFlareSecondLayerMask, flareStrength, flareFadeSpeed);
         return;
     }
     if (light.flareID != -1)
     {
-        if (g_Flares != nullptr)
-            g_Flares->Remove(light.flareID);
+        if (FlareManager* flares = GetFlareManagerPtr())
+            flares->DeleteFlare(light.flareID);
         light.flareID = -1;
     }
 }

@@ -62,45 +62,12 @@ LightList* GetGlobalLightList();
 // intensity * (0.3 r + 0.59 g + 0.11 b) of the record.
 float LightLuminance(const LightRecord& record);
 
-// The halo list the lights' halo entries live in (the halo renderer's); none
-// is installed until it exists, and then no entry can be made.
-class HaloEntries
-{
-public:
-    virtual ~HaloEntries();
-    // The new entry's ID; 0 when none could be made.
-    virtual int32_t Add(const LightNode& light) = 0;
-    virtual void Update(int32_t id, const Vector3f& position, ColorRGBA color, float size, uint32_t layerMask,
-                        const LightNode& light) = 0;
-    virtual void Remove(int32_t id, const LightNode& light) = 0;
-};
-
-// The lens-flare list (the flare renderer's); like the halos, none until it
-// exists.
-class FlareEntries
-{
-public:
-    virtual ~FlareEntries();
-    // The new entry's index.
-    virtual int32_t Add() = 0;
-    // positionOrDirection is a direction when infinite is set.
-    virtual void Update(int32_t index, int32_t flareID, const Vector3f& positionOrDirection, bool infinite,
-                        const ColorRGBAf& color, uint32_t layerMask, uint32_t secondLayerMask,
-                        float brightness, float fadeSpeed) = 0;
-    virtual void Remove(int32_t index) = 0;
-};
-
-// The installed lists (null: none); the caller keeps ownership.
-void SetHaloEntries(HaloEntries* halos);
-void SetFlareEntries(FlareEntries* flares);
-
 // A light with a halo, an active game object and its enabled flag keeps a
-// halo entry of colour * intensity * g (g: the halo strength taken from
-// linear to gamma) and size haloStrength * range; any other light loses its
-// entry.
+// halo entry in the halo manager (none while there is no manager) of colour * intensity * g (g: the halo
+// strength taken from linear to gamma) and size haloStrength * range; any other light loses its entry.
 void UpdateHaloEntry(LightNode& light, float haloStrength);
 // A light whose flare resolves, with an active game object and enabled,
-// keeps a flare entry; any other light loses its entry.
+// keeps a flare entry in the flare manager; any other light loses its entry.
 void UpdateFlareEntry(LightNode& light, float flareStrength, float flareFadeSpeed);
 // Both updates (or either) for every light of the global list.
 void RefreshLightHalosAndFlares(bool halos, bool flares, float haloStrength, float flareStrength,

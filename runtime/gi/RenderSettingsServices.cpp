@@ -7,6 +7,7 @@
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/Skybox.h"
 #include "runtime/graphics/culling/CullResults.h"
+#include "runtime/graphics/effects/FlareManager.h"
 #include "runtime/graphics/renderloop/RenderLoopServices.h"
 
 namespace
@@ -58,6 +59,13 @@ int32_t SkyboxMaterialOfTheScene()
     const RenderSettings* settings = GetRenderSettings();
     return settings != nullptr ? settings->GetSkyboxMaterialID() : 0;
 }
+
+// Flares that ask for fog dim with the scene's fog.
+float FogOfTheScene(float distance)
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? settings->GetFogAmount(distance) : 0.0f;
+}
 } // namespace
 
 void InstallRenderSettingsServices()
@@ -70,4 +78,7 @@ void InstallRenderSettingsServices()
     SkyboxLightingHooks skybox;
     skybox.getSun = &SunOfTheScene;
     SetSkyboxLightingHooks(skybox);
+    FlareHooks flares;
+    flares.fogFactor = &FogOfTheScene;
+    SetFlareHooks(flares);
 }

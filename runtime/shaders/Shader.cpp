@@ -268,6 +268,11 @@ bool Shader::GetSubProgramData(int index, const uint8_t*& data, size_t& size) co
     return true;
 }
 
+Shader* Shader::FindBuiltinShader(const char* name)
+{
+    return g_ResourceFunc != nullptr ? g_ResourceFunc(name) : nullptr;
+}
+
 Shader* Shader::GetErrorShader()
 {
     if (g_ErrorShader == nullptr && g_ResourceFunc != nullptr)

@@ -101,6 +101,9 @@ public:
     // The built-in shaders, fetched on first use; null (and asked again next
     // time) when the resource is missing.
     static Shader* GetErrorShader();
+    // A built-in shader resource by its file name (the GUI texture shader);
+    // null when the resource is missing or none are installed.
+    static Shader* FindBuiltinShader(const char* name);
     static Shader* GetClearShader();
     static Tintforge::ParsedShader* GetErrorForm();
     // Graphics start-up: fetches the error shader once.

@@ -15,6 +15,8 @@
 #include "runtime/graphics/camera/Skybox.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/culling/Intersection.h"
+#include "runtime/graphics/effects/FlareManager.h"
+#include "runtime/graphics/effects/HaloManager.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/Transform.h"
@@ -392,45 +394,6 @@ TEST_F(LightCullingTest, EveryVisibleLightHoldsItsRecordUntilTheResultsEnd)
     EXPECT_EQ(lamp.referenceCount.value.load(), 0);
 }
 
-// The halo and flare lists of the renderers that will own them, recorded.
-struct RecordedEntries : HaloEntries, FlareEntries
-{
-    int32_t Add(const LightNode&) override { return ++halosMade; }
-    void Update(int32_t id, const Vector3f& position, ColorRGBA color, float size, uint32_t layerMask,
-                const LightNode&) override
-    {
-        halo = {id, position, color, size, layerMask};
-    }
-    void Remove(int32_t id, const LightNode&) override { removedHalos.push_back(id); }
-    int32_t Add() override { return flaresMade++; }
-    void Update(int32_t index, int32_t flareID, const Vector3f& at, bool infinite, const ColorRGBAf& color,
-                uint32_t layerMask, uint32_t secondMask, float brightness, float fadeSpeed) override
-    {
-        flare = {index, flareID, at, infinite, color, layerMask, secondMask, brightness, fadeSpeed};
-    }
-    void Remove(int32_t index) override { removedFlares.push_back(index); }
-
-    struct Halo
-    {
-        int32_t id;
-        Vector3f position;
-        ColorRGBA color;
-        float size;
-        uint32_t layerMask;
-    } halo{};
-    struct Flare
-    {
-        int32_t index, flareID;
-        Vector3f at;
-        bool infinite;
-        ColorRGBAf color;
-        uint32_t layerMask, secondMask;
-        float brightness, fadeSpeed;
-    } flare{};
-    int32_t halosMade = 0, flaresMade = 0;
-    std::vector<int32_t> removedHalos, removedFlares;
-};
-
 class RenderSettingsLightsTest : public LightCullingTest
 {
 protected:
@@ -441,19 +404,14 @@ protected:
         m_Settings->Reset();
         m_Previous = GetManagerPtrFromTable(kManagerRenderSettings);
         SetManagerPtrInTable(kManagerRenderSettings, m_Settings);
-        SetHaloEntries(&m_Entries);
-        SetFlareEntries(&m_Entries);
     }
     void TearDown() override
     {
-        SetHaloEntries(nullptr);
-        SetFlareEntries(nullptr);
         SetManagerPtrInTable(kManagerRenderSettings, m_Previous);
         DestroyObjectUnchecked(m_Settings);
         LightCullingTest::TearDown();
     }
 
-    RecordedEntries m_Entries;
     RenderSettings* m_Settings = nullptr;
     Object* m_Previous = nullptr;
 };
@@ -477,30 +435,45 @@ TEST_F(RenderSettingsLightsTest, ApplyKeepsTheHalosAndFlaresOfShownLights)
     m_Settings->m_FlareStrength = 0.75f;
     m_Settings->m_FlareFadeSpeed = 2.0f;
 
+    ASSERT_NE(GetHaloManager(), nullptr);
+    const size_t halosBefore = GetHaloManager()->GetHalos().size();
     m_Settings->Apply();
-    EXPECT_EQ(m_Lights.Node(0).haloID, 1);
+    const int32_t haloID = m_Lights.Node(0).haloID;
+    EXPECT_NE(haloID, 0);
     EXPECT_EQ(m_Lights.Node(1).haloID, 0) << "the sun draws no halo";
-    EXPECT_EQ(m_Entries.halo.position, Vector3f(1, 2, 3));
-    EXPECT_EQ(m_Entries.halo.color, ColorRGBA(128, 64, 0, 128));
-    EXPECT_EQ(m_Entries.halo.size, 4.0f);
-    EXPECT_EQ(m_Entries.halo.layerMask, 1u << 3);
-    // The sun's flare is the last one updated: a direction, at infinity.
-    EXPECT_EQ(m_Lights.Node(1).flareID, 1);
-    EXPECT_EQ(m_Entries.flare.at, Vector3f(0, -1, 0));
-    EXPECT_TRUE(m_Entries.flare.infinite);
-    EXPECT_EQ(m_Entries.flare.secondMask, 6u);
-    EXPECT_EQ(m_Entries.flare.brightness, 0.75f);
-    EXPECT_EQ(m_Entries.flare.fadeSpeed, 2.0f);
+    ASSERT_EQ(GetHaloManager()->GetHalos().size(), halosBefore + 1);
+    const HaloEntry& halo = GetHaloManager()->GetHalos().back();
+    EXPECT_EQ(halo.handle, haloID);
+    EXPECT_EQ(halo.position, Vector3f(1, 2, 3));
+    EXPECT_EQ(halo.color, ColorRGBA(128, 64, 0, 128));
+    EXPECT_EQ(halo.size, 4.0f);
+    EXPECT_EQ(halo.layerMask, 1u << 3);
+    // The sun's flare: a direction, at infinity.
+    const int32_t sunFlare = m_Lights.Node(1).flareID;
+    ASSERT_GE(sunFlare, 0);
+    ASSERT_GE(m_Lights.Node(0).flareID, 0);
+    const FlareEntry& flare = GetFlareManager().GetEntry(sunFlare);
+    EXPECT_EQ(flare.used, 1);
+    EXPECT_EQ(flare.flareAsset, flareAsset->GetInstanceID());
+    EXPECT_EQ(flare.position, Vector3f(0, -1, 0));
+    EXPECT_EQ(flare.directional, 1);
+    EXPECT_EQ(flare.ignoreLayers, 6u);
+    EXPECT_EQ(flare.layerMask, 1u << 3);
+    EXPECT_EQ(flare.brightness, 0.75f);
+    EXPECT_EQ(flare.fadeSpeed, 2.0f);
+    EXPECT_EQ(GetFlareManager().GetEntry(m_Lights.Node(0).flareID).position, Vector3f(1, 2, 3));
 
     // A disabled light and one whose flare no longer resolves lose theirs.
+    const int32_t lampFlare = m_Lights.Node(0).flareID;
     m_Lights.Node(0).enabled = false;
     DestroyObjectUnchecked(flareAsset);
     m_Settings->Apply();
     EXPECT_EQ(m_Lights.Node(0).haloID, 0);
-    EXPECT_EQ(m_Entries.removedHalos, (std::vector<int32_t>{1}));
+    EXPECT_EQ(GetHaloManager()->GetHalos().size(), halosBefore);
     EXPECT_EQ(m_Lights.Node(0).flareID, -1);
     EXPECT_EQ(m_Lights.Node(1).flareID, -1);
-    EXPECT_EQ(m_Entries.removedFlares, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(GetFlareManager().GetEntry(lampFlare).used, 0);
+    EXPECT_EQ(GetFlareManager().GetEntry(sunFlare).used, 0);
     DestroyGameObjectHierarchy(*holder);
 }
 

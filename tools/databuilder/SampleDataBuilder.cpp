@@ -67,6 +67,7 @@ constexpr int64_t kClearShaderLocal = 68;
 constexpr int64_t kSpritesShaderLocal = 10753;
 constexpr int64_t kGUITextureShaderLocal = 9000;
 constexpr int64_t kGUITextShaderLocal = 9001;
+constexpr int64_t kPlainGUITextureShaderLocal = 9002;
 constexpr int64_t kSpritesMaterialLocal = kSampleDefaultSpriteMaterialLocal;
 // The render settings' default spot cookie.
 constexpr int64_t kSoftCookieLocal = 10001;
@@ -99,6 +100,11 @@ constexpr int64_t kFirstCubeShaderLocal = 5;
 // The blits' copy shader, found by name, after the three cube-map shaders.
 constexpr int64_t kBlitCopyShaderLocal = 8;
 constexpr const char* kBlitCopyShaderName = "Hidden/BlitCopy";
+// The lens flares' and the halos' shaders, found by name.
+constexpr int64_t kFlareShaderLocal = 9;
+constexpr const char* kFlareShaderName = "Hidden/Internal-Flare";
+constexpr int64_t kHaloShaderLocal = 10;
+constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
 constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
@@ -571,6 +577,9 @@ enum ProgramInputs
     kDirectionInputs,
     // Texture coordinate 0 and "_MainTex" (the blit's quad).
     kTexturedInputs,
+    // Colour and texture coordinate 0, the texture found by its name in the
+    // program (the flares' and halos' strips).
+    kColorTexturedInputs,
     // The GUI's: colour and texture coordinate, "_MainTex" and the clip
     // texture "_GUIClipTexture".
     kGUIInputs,
@@ -596,10 +605,11 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
         program.programType = text.programType;
         program.code = text.glsl;
         program.bindings.push_back({kChannelVertex, kTargetVertex});
-        if (inputs == kVertexColor || inputs == kSpriteInputs || inputs == kGUIInputs)
+        if (inputs == kVertexColor || inputs == kSpriteInputs || inputs == kGUIInputs ||
+            inputs == kColorTexturedInputs)
             program.bindings.push_back({kChannelColor, kTargetColor});
         if (inputs == kSpriteInputs || inputs == kDirectionInputs || inputs == kGUIInputs ||
-            inputs == kTexturedInputs)
+            inputs == kTexturedInputs || inputs == kColorTexturedInputs)
             program.bindings.push_back({kChannelTexCoord0, kTargetTexCoord0});
         records.push_back(WriteCompiledSubProgram(program));
         program.bindings.clear();
@@ -687,6 +697,10 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
         shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, cubeLocal++)), EngineString(cube.name));
     shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kBlitCopyShaderLocal)),
                       EngineString(kBlitCopyShaderName));
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kFlareShaderLocal)),
+                      EngineString(kFlareShaderName));
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kHaloShaderLocal)),
+                      EngineString(kHaloShaderName));
     AddManager(writer, kManagerScriptMapper, shaders);
     PravikManager scripts(kMemBaseObject, kMode);
     for (const char* assembly : kSampleScriptAssemblies)
@@ -844,6 +858,28 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
         return false;
     }
     writer.AddValue(kBlitCopyShaderLocal, Shader::kClassID, "Shader", blitCopy);
+    const struct
+    {
+        int64_t local;
+        const char* name;
+        const char* text;
+        const char* program;
+    } overlays[] = {
+        {kFlareShaderLocal, kFlareShaderName, kFlareShaderSource, kFlareShaderProgram},
+        {kHaloShaderLocal, kHaloShaderName, kHaloShaderSource, kHaloShaderProgram},
+    };
+    for (const auto& overlay : overlays)
+    {
+        StoredShader stored;
+        stored.name = overlay.name;
+        stored.script = overlay.text;
+        if (!CompilePrograms({{kGpuProgramTypeGLES3, overlay.program}}, kColorTexturedInputs, stored))
+        {
+            error = std::string("cannot compress the programs of ") + overlay.name;
+            return false;
+        }
+        writer.AddValue(overlay.local, Shader::kClassID, "Shader", stored);
+    }
 
     int64_t atlasLocal = kFirstAtlasLocal;
     for (const std::string& stem : AtlasStems())
@@ -1098,6 +1134,8 @@ bool WriteDefaultResources(const std::string& folder, std::string& error)
          kGUITextureShaderProgram, kGUIInputs},
         {kGUITextShaderLocal, "Internal-GUITextureClipText.shader", kGUITextShaderSource,
          kGUITextShaderProgram, kGUIInputs},
+        {kPlainGUITextureShaderLocal, "Internal-GUITexture.shader", kPlainGUITextureShaderSource,
+         kPlainGUITextureShaderProgram, kSpriteInputs},
     };
     for (const BuiltinShader& builtin : shaders)
     {

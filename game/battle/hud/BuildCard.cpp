@@ -91,8 +91,11 @@ TavroEngine::GameObject* BuildCard::PriceTextObject()
 
 void BuildCard::ShowPrice(int32_t price)
 {
+    // A card shown again mostly has its price showing: the read is the
+    // cheaper call.
     if (Live(priceText))
-        PriceTextObject()->SetActive(true);
+        if (TavroEngine::GameObject* shown = PriceTextObject(); !shown->get_activeSelf())
+            shown->SetActive(true);
     // A card shown again at the same price keeps its text.
     if (price == shownPrice)
         return;

@@ -180,7 +180,6 @@ void BuildMenu::Ctor()
     ringCount = -1;
     offeredKinds = pravik::New<List<int32_t>>();
     collectedKinds = pravik::New<List<int32_t>>();
-    candidateKinds = pravik::New<List<int32_t>>();
     cards = pravik::New<List<BuildCard*>>();
     cardObjects = pravik::New<List<TavroEngine::GameObject*>>();
     cardTransforms = pravik::New<List<TavroEngine::Transform*>>();
@@ -245,43 +244,79 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, Tile* on)
     if (on == nullptr || !Live(board))
         return;
     const int32_t row = on->get_Row(), col = on->get_Col();
-    bool noSideWalkable = false, noNeighbourWalkable = false;
-    board->GetNeighbourEnclosure(row, col, noSideWalkable, noNeighbourWalkable);
-    const bool openGroundNear = board->HasOpenGroundNeighbour(row, col);
 
-    List<int32_t>* candidates = candidateKinds;
-    candidates->Clear();
+    // The candidates are the load-out, then the barricade while free ones
+    // remain and the load-out lacks it; open floor the barricade would close
+    // off loses the first barricade among them.
     UserDataManager::get_Instance();
+    UserUnlocks::Loadout* loadout = nullptr;
     if (UserUnlocks* unlocks = UserDataManager::get_Unlocks())
-        if (UserUnlocks::Loadout* loadout = unlocks->GetLoadout())
-            for (TrapType kind : *loadout)
-                candidates->Add(int32_t(kind));
+        loadout = unlocks->GetLoadout();
+    const bool barricadeInLoadout = loadout != nullptr && loadout->Contains(TrapType(kBarricade));
     GameFlowManager* flow = GameFlowManager::s_Instance;
-    if (!candidates->Contains(kBarricade) && Live(flow) && flow->get_FreeBarricadeCount() > 0)
-        candidates->Add(kBarricade);
-
+    const bool freeBarricade = !barricadeInLoadout && Live(flow) && flow->get_FreeBarricadeCount() > 0;
     const int32_t tileClass = Live(on->trap) ? 1 : on->type;
-    if (tileClass == 0 && !board->CanBlockCell(row, col))
-        candidates->Remove(kBarricade);
+    const bool dropBarricade =
+        tileClass == 0 && (barricadeInLoadout || freeBarricade) && !board->CanBlockCell(row, col);
     if (tileClass != 0 && tileClass != 1)
         return;
     GameGlobals::EnsureConstructed();
-    for (int32_t kind : *candidates)
+
+    // What the neighbours allow is looked at only for a kind that asks.
+    int32_t enclosure = -1; // bit 0: no side walkable, bit 1: no neighbour walkable
+    int32_t openGroundNear = -1;
+    decltype(DataRepository::GetTrapTable()) table = nullptr;
+    auto consider = [&](int32_t kind)
     {
         bool floor = false;
         if (!FloorKinds->TryGetValue(kind, &floor))
-            continue;
+            return;
         // A load-out kind the game data lacks is never offered.
+        if (table == nullptr)
+            table = DataRepository::GetTrapTable();
         TrapInfo* info = nullptr;
-        if (!DataRepository::GetTrapTable()->TryGetValue(TrapType(kind), &info) || info == nullptr ||
+        if (!table->TryGetValue(TrapType(kind), &info) || info == nullptr ||
             !PassesProgression(info->unlockCondition))
-            continue;
-        if (tileClass == 0 ? !floor
-                           : floor || noNeighbourWalkable || (info->direction && noSideWalkable) ||
-                                 (info->positionInput && !openGroundNear))
-            continue;
+            return;
+        if (tileClass == 0)
+        {
+            if (floor)
+                kept->Add(kind);
+            return;
+        }
+        if (floor)
+            return;
+        if (enclosure < 0)
+        {
+            bool noSideWalkable = false, noNeighbourWalkable = false;
+            board->GetNeighbourEnclosure(row, col, noSideWalkable, noNeighbourWalkable);
+            enclosure = (noSideWalkable ? 1 : 0) | (noNeighbourWalkable ? 2 : 0);
+        }
+        if ((enclosure & 2) != 0 || (info->direction && (enclosure & 1) != 0))
+            return;
+        if (info->positionInput)
+        {
+            if (openGroundNear < 0)
+                openGroundNear = board->HasOpenGroundNeighbour(row, col) ? 1 : 0;
+            if (openGroundNear == 0)
+                return;
+        }
         kept->Add(kind);
-    }
+    };
+    bool barricadeDropped = false;
+    if (loadout != nullptr)
+        for (TrapType each : *loadout)
+        {
+            const int32_t kind = int32_t(each);
+            if (kind == kBarricade && dropBarricade && !barricadeDropped)
+            {
+                barricadeDropped = true;
+                continue;
+            }
+            consider(kind);
+        }
+    if (freeBarricade && !dropBarricade)
+        consider(kBarricade);
 }
 
 void BuildMenu::Open(Tile* on, int32_t gold)
@@ -329,7 +364,8 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     HideArrows();
     // The cards this opening shows stay active; only the rest go.
     for (int32_t i = offeredKinds->get_Count(); i < cards->get_Count(); ++i)
-        cardObjects->get_Item(i)->SetActive(false);
+        if (TavroEngine::GameObject* unused = cardObjects->get_Item(i); unused->get_activeSelf())
+            unused->SetActive(false);
     LayOutRing(gold);
     if (Live(cardRoot))
         cardRootEase->PopIn(cardRoot);
@@ -371,7 +407,9 @@ void BuildMenu::LayOutRing(int32_t gold)
         BuildCard* card = cards->get_Item(i);
         TavroEngine::Transform* placed = cardTransforms->get_Item(i);
         placed->set_localPosition(ringPositions->Data()[i]);
-        cardObjects->get_Item(i)->SetActive(true);
+        // Mostly shown already by the last opening: the read is the cheaper call.
+        if (TavroEngine::GameObject* shown = cardObjects->get_Item(i); !shown->get_activeSelf())
+            shown->SetActive(true);
         card->SetTrap(offeredKinds->get_Item(i));
         // SetTrap leaves the card's colours those of an affordable price;
         // only a price above the gold changes them.
@@ -386,7 +424,7 @@ void BuildMenu::HideArrows()
 {
     if (directionArrows != nullptr)
         for (TavroEngine::GameObject* arrow : *directionArrows)
-            if (Live(arrow))
+            if (Live(arrow) && arrow->get_activeSelf())
                 arrow->SetActive(false);
 }
 
@@ -656,7 +694,6 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, ringFade, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, backdropFade, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, collectedKinds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
-    PRAVIK_FIELD(BuildMenu, candidateKinds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, closePending, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, closeWaited, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, ringPositions, pravik::kFieldPrivate | pravik::kFieldNotSerialized),

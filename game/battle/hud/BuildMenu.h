@@ -148,10 +148,8 @@ public:
     MenuEase* sellEase;
     MenuEase* ringFade;
     MenuEase* backdropFade;
-    // What the last tap's tile takes, before it replaces the offered kinds,
-    // and the candidates it is chosen from.
+    // What the last tap's tile takes, before it replaces the offered kinds.
     System::Collections::Generic::List<int32_t>* collectedKinds;
-    System::Collections::Generic::List<int32_t>* candidateKinds;
     bool closePending;
     float closeWaited;
     // The ring positions of the last count laid out (the array may be

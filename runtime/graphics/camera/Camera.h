@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "runtime/foundation/callbacks/CallbackArray.h"
 #include "runtime/foundation/color/ColorRGBAf.h"
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
@@ -356,3 +357,9 @@ private:
     bool m_IsCulling = false;
     bool m_EffectiveHDR = false;
 };
+
+// Called by a camera rendered on its own, outside the frame's camera list,
+// once its canvases are up to date (the canvas module emits its canvases for
+// that camera here).
+using StandaloneRenderCallback = void (*)(Camera& camera);
+CallbackArray<StandaloneRenderCallback>& GetStandaloneRenderCallbacks();

@@ -6,6 +6,7 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
 class Camera;
+struct CullResults;
 class PravikBehaviour;
 struct RenderSurfaceBase;
 
@@ -14,7 +15,8 @@ class Renderable
 {
 public:
     virtual ~Renderable() = default;
-    virtual void RenderRenderable(Camera& camera, int renderQueue) = 0;
+    // results: the camera's culling results (a replacement shader among them).
+    virtual void RenderRenderable(Camera& camera, int renderQueue, const CullResults& results) = 0;
 };
 
 // The process-wide list of enabled cameras that the player loop renders every

@@ -128,9 +128,9 @@ public:
             for (const auto& [queue, renderable] : registry->GetRenderables())
                 out.push_back(RenderableCall{queue, renderable});
     }
-    void CallRenderable(void* renderable, int32_t queue) override
+    void CallRenderable(void* renderable, int32_t queue, const CullResults& results) override
     {
-        static_cast<Renderable*>(renderable)->RenderRenderable(m_Camera, queue);
+        static_cast<Renderable*>(renderable)->RenderRenderable(m_Camera, queue, results);
     }
 
 private:
@@ -265,16 +265,26 @@ void Camera::Render(CullResults& results, PassApplyContext& context, const Camer
     const bool explicitOrEnabled = (flags & kRenderFlagExplicit) != 0 || GetEnabled();
     if (explicitOrEnabled)
     {
-        // Lens flares would draw first; no camera holds a flare layer in this build.
-        if (results.replacementShader == nullptr && registry != nullptr)
-            registry->CallRenderObjectScripts();
+        if (results.replacementShader == nullptr)
+        {
+            if (g_RenderHooks.renderLensFlares != nullptr)
+                g_RenderHooks.renderLensFlares(*this);
+            if (registry != nullptr)
+                registry->CallRenderObjectScripts();
+        }
         RenderLoop::RenderImageEffects(*m_RenderLoop, m_TargetTexture.instanceID, false);
     }
 
     m_CurrentTargetTexture = m_TargetTexture.instanceID;
     m_IsRendering = false;
-    // The GUI layer and the after-everything command buffers would follow;
-    // no camera holds either in this build.
+    // The GUI layer goes over everything, image effects included, unless the
+    // render sends no messages. The after-everything command buffers would
+    // follow; no camera holds any in this build.
+    if (explicitOrEnabled && (flags & kRenderFlagNoMessages) == 0)
+        if (GameObject* gameObject = GetGameObjectPtr())
+            if (GUILayer* layer = gameObject->QueryComponent<GUILayer>();
+                layer != nullptr && layer->GetEnabled())
+                layer->Render();
 
     results.Sync();
     if ((flags & kRenderFlagKeepIntermediates) == 0)
@@ -398,12 +408,6 @@ void Camera::DoRender(CullResults& results, uint32_t flags)
         SendToGameObject(*this, kOnPostRender);
         InvokeCameraDelegate(*this, &EngineScriptingClassTable::cameraFireOnPostRender);
     }
-    // The GUI layer goes over the scene, unless the render sends no messages.
-    if (((flags & kRenderFlagExplicit) != 0 || GetEnabled()) && (flags & kRenderFlagNoMessages) == 0)
-        if (GameObject* gameObject = GetGameObjectPtr())
-            if (GUILayer* layer = gameObject->QueryComponent<GUILayer>();
-                layer != nullptr && layer->GetEnabled())
-                layer->Render();
     if (((flags & kRenderFlagExplicit) != 0 || GetEnabled()) && g_RenderHooks.updateRealtimeGI != nullptr)
         g_RenderHooks.updateRealtimeGI(*this);
     GetGfxDevice().SetNegativeScaleWinding(false);

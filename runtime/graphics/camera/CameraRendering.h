@@ -10,9 +10,10 @@ class Camera;
 
 // What a camera render asks of the libraries above it: the realtime GI
 // update after a camera rendered and the render settings' skybox material
-// (the lighting library installs them at start-up), and the particle
-// updates a stand-alone render waits for (the particles' loop hooks install
-// it). Tests script them. A null entry answers as a build without that part.
+// (the lighting library installs them at start-up), the particle updates a
+// stand-alone render waits for (the particles' loop hooks install it) and
+// the lens flares (the effects library's). Tests script them. A null entry answers as a build without that
+// part.
 struct CameraRenderHooks
 {
     void (*updateRealtimeGI)(Camera& camera) = nullptr;
@@ -21,6 +22,9 @@ struct CameraRenderHooks
     // Waits for the particle systems' running updates and takes in their
     // results, so that a render outside the frame's loop sees them.
     void (*syncParticleUpdates)() = nullptr;
+    // Draws the camera's lens flares (when it shows any) after its scene; the
+    // effects library installs it.
+    void (*renderLensFlares)(Camera& camera) = nullptr;
 };
 
 const CameraRenderHooks& GetCameraRenderHooks();

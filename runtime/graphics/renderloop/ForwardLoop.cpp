@@ -188,7 +188,7 @@ public:
             if (call.queue > queue || call.queue >= m_Loop.queueMaximum)
                 break;
             if (call.queue >= m_Loop.queueMinimum)
-                m_Loop.camera->CallRenderable(call.renderable, call.queue);
+                m_Loop.camera->CallRenderable(call.renderable, call.queue, *m_Loop.cullResults);
         }
     }
     void CallRest() { CallUpTo(m_Loop.queueMaximum - 1); }

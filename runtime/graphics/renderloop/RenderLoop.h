@@ -67,10 +67,12 @@ public:
     };
     // Every registered renderable, in queue order.
     virtual void CollectRenderables(dynamic_array<RenderableCall>& out) { (void)out; }
-    virtual void CallRenderable(void* renderable, int32_t queue)
+    // results: the culling results the loop runs on.
+    virtual void CallRenderable(void* renderable, int32_t queue, const CullResults& results)
     {
         (void)renderable;
         (void)queue;
+        (void)results;
     }
 };
 

@@ -167,7 +167,7 @@ void TestCamera::CollectRenderables(dynamic_array<RenderableCall>& out)
         out.push_back(RenderableCall{queue, &name});
 }
 
-void TestCamera::CallRenderable(void* renderable, int32_t queue)
+void TestCamera::CallRenderable(void* renderable, int32_t queue, const CullResults&)
 {
     CurrentLog().push_back("renderable " + *static_cast<std::string*>(renderable) + " at " +
                            std::to_string(queue));

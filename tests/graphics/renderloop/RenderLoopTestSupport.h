@@ -102,7 +102,7 @@ public:
     void SetupRenderWithFreshParams(PassApplyContext&, uint32_t flags) override;
     void ExecuteCommandBuffers(int cameraEvent) override;
     void CollectRenderables(dynamic_array<RenderableCall>& out) override;
-    void CallRenderable(void* renderable, int32_t queue) override;
+    void CallRenderable(void* renderable, int32_t queue, const CullResults& results) override;
 
     Matrix4x4f worldToCamera;
     Matrix4x4f projection = Matrix4x4f::identity;

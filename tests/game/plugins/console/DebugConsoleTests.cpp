@@ -11,6 +11,7 @@
 #include "platform/uikit/UIKitSystemLog.h"
 #include "runtime/scripting/bindings/DebugBindingHooks.h"
 #include "tests/game/support/GameSceneTest.h"
+#include "tests/support/ReportCapture.h"
 
 namespace ConsoleTests
 {
@@ -226,6 +227,15 @@ TEST_F(Console, EngineMessagesReachTheConsoleOnceUnderTheDefaultTagWithTheirType
     EXPECT_EQ(TagNames(), std::vector<std::string>{DebugConsole::kDefaultTag});
     TavroEngine::Application::remove_messageLogged(
         pravik::NewDelegate<TavroEngine::Application::LogMessageCallback, &game::LogForwarder::HandleLog>());
+}
+
+TEST_F(Console, TheDemoWritesFourEngineMessagesAndFourTaggedOnes)
+{
+    ReportCapture reports;
+    MakeGameObject("Demo")->AddComponent<game::ConsoleLogDemo>()->Start();
+    EXPECT_EQ(reports.CountContaining("engine log message"), 4);
+    EXPECT_EQ(g_Records.size(), 4u);
+    EXPECT_EQ(TagNames().size(), 4u) << "each under its own tag";
 }
 
 TEST_F(Console, ANullMessageIsANullReference)

@@ -286,6 +286,46 @@ TEST_F(PoolScene, AFirstSpawnOfANewPrefabMakesItsPrefabPoolWithOneInstanceInUse)
     EXPECT_EQ(pool->Spawn(Str("Goblin"))->get_name()->ToUtf8(), "Goblin(Clone) 002");
 }
 
+TEST_F(PoolScene, OnlyANewInstanceAtTheOriginTakesTheGroupsPlaceAndAGivenParentAlwaysWins)
+{
+    SpawnReserve* pool = MakePool("Enemies");
+    pool->get_transform()->set_position(Vector3(5, 6, 0));
+    pool->keepParent = true;
+    PrefabPool* goblins = Live(pool, NewPrefabPool(0));
+    Transform* made = pool->Spawn(m_Prefab->get_transform());
+    EXPECT_EQ(made->get_position(), Vector3(5, 6, 0)) << "new, at the origin: the group's place";
+    EXPECT_NE(made->get_parent(), pool->get_transform()) << "kept out of the group";
+
+    Transform* elsewhere = MakeGameObject("Elsewhere")->get_transform();
+    Transform* given = MakeGameObject("Given")->get_transform();
+    made->set_parent(elsewhere);
+    pool->Despawn(made);
+    Transform* reused = pool->Spawn(m_Prefab->get_transform());
+    ASSERT_EQ(reused, made);
+    EXPECT_EQ(reused->get_position(), Vector3(0, 0, 0)) << "reused: exactly where asked";
+    EXPECT_EQ(reused->get_parent(), elsewhere) << "kept where it was";
+    pool->Despawn(reused);
+    EXPECT_EQ(pool->Spawn(m_Prefab->get_transform(), given)->get_parent(), given);
+    EXPECT_EQ(goblins->get_totalCount(), 1);
+}
+
+TEST_F(PoolScene, PreloadingAtOnceIsSilentAndAnInstanceNotInUseIsStillPutAway)
+{
+    SpawnReserve* pool = MakePool("Enemies");
+    pool->logMessages = true;
+    ReportCapture reports;
+    PrefabPool* goblins = Live(pool, NewPrefabPool(10));
+    EXPECT_EQ(goblins->despawnedList->get_Count(), 10);
+    EXPECT_EQ(goblins->spawnedList->get_Count(), 0);
+    EXPECT_EQ(reports.CountContaining("Goblin(Clone)"), 0) << "no line per preloaded instance";
+
+    // Put away behind the spawned list's back: still put away.
+    Transform* stray = Object::Instantiate(m_Prefab->get_transform())->get_transform();
+    goblins->DespawnInstance(stray, false);
+    EXPECT_EQ(goblins->despawnedList->get_Item(10), stray);
+    EXPECT_FALSE(stray->get_gameObject()->get_activeSelf());
+}
+
 TEST_F(PoolScene, ASecondPrefabOfOneNameIsRefusedBeforeItsPrefabPoolJoins)
 {
     SpawnReserve* pool = MakePool("Enemies");

@@ -1,0 +1,17 @@
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform lowp sampler2D _FlareTexture;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in mediump vec4 _glesColor;
+in highp vec4 _glesMultiTexCoord0;
+out mediump vec4 color;
+out highp vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+in mediump vec4 color;
+in highp vec2 uv;
+out mediump vec4 fragColor;
+void main() { fragColor = texture(_FlareTexture, uv) * color; }
+#endif

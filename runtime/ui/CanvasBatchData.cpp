@@ -1,0 +1,661 @@
+#include "runtime/ui/CanvasBatchData.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "runtime/foundation/jobs/BlockRanges.h"
+#include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/gfxdevice/BuiltinShaderParams.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/MeshVertexFormat.h"
+#include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
+#include "runtime/graphics/renderers/IntermediateRenderer.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/settings/PlayerSettings.h"
+#include "runtime/settings/ScreenManager.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/shaders/PassApplyContext.h"
+#include "runtime/shaders/ShaderPropertySheet.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/CanvasManager.h"
+
+namespace UI
+{
+namespace
+{
+constexpr int kMinimumInstructionsPerBlock = 1024;
+constexpr int kRecordsPerInstruction = kMaxCanvasSubMeshes;
+
+// What one rebuild's jobs share. The geometry job's output record comes
+// first: the device hands the job that pointer.
+struct RebuildJobData
+{
+    GeometryJobOutput output;
+    const RenderInstruction* instructions = nullptr;
+    int32_t instructionCount = 0;
+    bool notWorldSpace = true;
+    bool linearColorSpace = false;
+    float bucketSize = 0.1f;
+    int32_t cellSize = 1;
+    uint8_t alpha8 = 255;
+    int32_t blockCount = 0;
+    BlockRange ranges[kMaximumBlockRanges] = {};
+    RecordTotals blockTotals[kMaximumBlockRanges];
+    // Each block's first record slot: every instruction has room for one
+    // record a sub-mesh (at least one); the combine step packs them.
+    int32_t blockStart[kMaximumBlockRanges] = {};
+    int32_t recordCapacity = 0;
+    RenderRecord* records = nullptr;
+    GeometryItem* items = nullptr;
+    RecordTotals totals;
+    BatchOutput batchOutput;
+    JobHandle batchFence;
+    std::atomic<int32_t>* skippedItems = nullptr;
+};
+
+int32_t g_GUIZTestMode = FastPropertyName::kNotInitialized;
+
+int32_t GUIZTestModeProperty()
+{
+    if (g_GUIZTestMode == FastPropertyName::kNotInitialized)
+        FastPropertyName::Init(g_GUIZTestMode, "tavro_GUIZTestMode");
+    return g_GUIZTestMode;
+}
+
+void SetGUIZTestMode(float mode)
+{
+    GetPassApplyContext().globalProperties.SetFloat(GUIZTestModeProperty(), false, mode);
+}
+
+bool UsesLinearColorSpace()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->GetDesiredColorSpace() == 1;
+}
+
+// ---- the job chain
+
+void ConvertBlockJob(void* userData, unsigned block)
+{
+    RebuildJobData& data = *static_cast<RebuildJobData*>(userData);
+    const BlockRange& range = data.ranges[block];
+    data.blockTotals[block] = ConvertInstructions(data.instructions, range.startIndex, range.rangeSize,
+                                                  data.notWorldSpace, data.records + data.blockStart[block]);
+}
+
+void CombineBlocksJob(void* userData)
+{
+    RebuildJobData& data = *static_cast<RebuildJobData*>(userData);
+    RecordTotals& totals = data.totals;
+    totals = RecordTotals();
+    totals.bounds = EmptyCanvasBounds();
+    for (int block = 0; block < data.blockCount; ++block)
+    {
+        const RecordTotals& part = data.blockTotals[block];
+        RenderRecord* source = data.records + data.blockStart[block];
+        // Blocks move down only, so earlier packing never overwrites a later block.
+        if (source != data.records + totals.records && part.records > 0)
+            std::memmove(static_cast<void*>(data.records + totals.records), source,
+                         sizeof(RenderRecord) * size_t(part.records));
+        totals.records += part.records;
+        totals.vertices += part.vertices;
+        totals.indices += part.indices;
+        if (part.skipped > 0)
+            data.skippedItems->fetch_add(part.skipped, std::memory_order_relaxed);
+        totals.bounds.m_Min = Min(totals.bounds.m_Min, part.bounds.m_Min);
+        totals.bounds.m_Max = Max(totals.bounds.m_Max, part.bounds.m_Max);
+    }
+    for (int i = 0; i < totals.records; ++i)
+        data.records[i].index = i;
+}
+
+void DepthSortJob(void* userData)
+{
+    RebuildJobData& data = *static_cast<RebuildJobData*>(userData);
+    const MinMaxAABB& bounds = data.totals.bounds;
+    int32_t cell = data.cellSize;
+    if (data.totals.records > 0)
+    {
+        const float side = std::max(bounds.m_Max.x - bounds.m_Min.x, bounds.m_Max.y - bounds.m_Min.y);
+        const float scaled = data.bucketSize * side;
+        if (std::isfinite(scaled) && scaled > float(cell) && scaled < 1e9f)
+            cell = int32_t(scaled);
+    }
+    AssignDepths(data.records, data.totals.records, cell);
+}
+
+void BuildBatchesJob(void* userData)
+{
+    RebuildJobData& data = *static_cast<RebuildJobData*>(userData);
+    BuildBatches(data.records, data.items, data.totals.records, data.alpha8, data.linearColorSpace,
+                 data.batchOutput);
+}
+
+// Reads one channel of a vertex as floats; false when the format is not one
+// the canvas reads.
+bool ReadFloats(const VertexData& vertices, int channel, uint32_t vertex, float* out, int count)
+{
+    const ChannelInfo& info = vertices.GetChannel(channel);
+    if (!vertices.HasChannel(channel) || info.format != kChannelFormatFloat)
+        return false;
+    const float* source = reinterpret_cast<const float*>(vertices.GetChannelDataPtr(channel, vertex));
+    const int dimension = std::min<int>(info.dimension, count);
+    for (int i = 0; i < count; ++i)
+        out[i] = i < dimension ? source[i] : 0.0f;
+    return true;
+}
+
+uint8_t PackChannel(float value)
+{
+    value = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    return uint8_t(value * 255.0f + 0.5f);
+}
+
+// An item whose indices leave its vertex range is drawn as nothing: its
+// indices all name its first vertex.
+bool IndicesInRange(const uint16_t* indices, const GeometryItem& item)
+{
+    const uint32_t end = item.firstVertex + item.vertexCount;
+    for (uint32_t i = 0; i < item.indexCount; ++i)
+        if (indices[i] < item.firstVertex || indices[i] >= end)
+            return false;
+    return true;
+}
+
+void WriteItem(const GeometryItem& item, uint8_t* vertexOut, uint16_t* indexOut, uint32_t vertexCursor,
+               bool linear, std::atomic<int32_t>* skipped)
+{
+    const SharedMeshData& mesh = *item.meshData;
+    const VertexData& vertices = mesh.vertexData;
+    const uint16_t* indices = mesh.GetIndices() + item.firstIndexByte / 2;
+    const uint16_t offset = uint16_t(vertexCursor - item.baseVertex);
+    if (!IndicesInRange(indices, item))
+    {
+        if (skipped != nullptr)
+            skipped->fetch_add(1, std::memory_order_relaxed);
+        std::memset(vertexOut, 0, size_t(item.vertexCount) * kCanvasVertexStride);
+        for (uint32_t i = 0; i < item.indexCount; ++i)
+            indexOut[i] = offset;
+        return;
+    }
+    for (uint32_t i = 0; i < item.indexCount; ++i)
+        indexOut[i] = uint16_t(indices[i] - item.firstVertex + offset);
+
+    const Matrix4x4f& m = item.matrix;
+    const Vector3f column0(m[0], m[1], m[2]);
+    const float length = Magnitude(column0);
+    const float inverse = length > 1e-6f ? 1.0f / length : 1.0f;
+    const bool hasNormal = vertices.HasChannel(kVertexChannelNormal);
+    const bool hasTangent = vertices.HasChannel(kVertexChannelTangent);
+    const ChannelInfo& colorInfo = vertices.GetChannel(kVertexChannelColor);
+    const bool hasColor = vertices.HasChannel(kVertexChannelColor) && colorInfo.format == kChannelFormatColor;
+    for (uint32_t v = 0; v < item.vertexCount; ++v)
+    {
+        const uint32_t vertex = item.firstVertex + v;
+        float* out = reinterpret_cast<float*>(vertexOut + size_t(v) * kCanvasVertexStride);
+        float p[3];
+        if (!ReadFloats(vertices, kVertexChannelPosition, vertex, p, 3))
+            p[0] = p[1] = p[2] = 0.0f;
+        out[0] = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+        out[1] = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+        out[2] = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
+        float n[3] = {0.0f, 0.0f, -1.0f};
+        if (hasNormal && ReadFloats(vertices, kVertexChannelNormal, vertex, n, 3))
+        {
+            const float x = n[0], y = n[1], z = n[2];
+            n[0] = (m[0] * x + m[4] * y + m[8] * z) * inverse;
+            n[1] = (m[1] * x + m[5] * y + m[9] * z) * inverse;
+            n[2] = (m[2] * x + m[6] * y + m[10] * z) * inverse;
+        }
+        out[3] = n[0];
+        out[4] = n[1];
+        out[5] = n[2];
+        float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (hasColor)
+        {
+            const uint8_t* bytes = vertices.GetChannelDataPtr(kVertexChannelColor, vertex);
+            for (int k = 0; k < 4; ++k)
+                c[k] = float(bytes[k]) / 255.0f;
+            if (linear)
+                for (int k = 0; k < 3; ++k)
+                    c[k] = CanvasGammaToLinear(c[k]);
+        }
+        uint8_t* packed = reinterpret_cast<uint8_t*>(out + 6);
+        packed[0] = PackChannel(c[0] * item.color.r);
+        packed[1] = PackChannel(c[1] * item.color.g);
+        packed[2] = PackChannel(c[2] * item.color.b);
+        packed[3] = PackChannel(c[3] * item.color.a);
+        float uv[2];
+        if (!ReadFloats(vertices, kVertexChannelTexCoord0, vertex, uv, 2))
+            uv[0] = uv[1] = 0.0f;
+        out[7] = uv[0];
+        out[8] = uv[1];
+        if (!ReadFloats(vertices, kVertexChannelTexCoord1, vertex, uv, 2))
+            uv[0] = uv[1] = 0.0f;
+        out[9] = uv[0];
+        out[10] = uv[1];
+        float t[4] = {1.0f, 0.0f, 0.0f, -1.0f};
+        if (hasTangent && ReadFloats(vertices, kVertexChannelTangent, vertex, t, 4))
+        {
+            const float x = t[0], y = t[1], z = t[2];
+            t[0] = (m[0] * x + m[4] * y + m[8] * z) * inverse;
+            t[1] = (m[1] * x + m[5] * y + m[9] * z) * inverse;
+            t[2] = (m[2] * x + m[6] * y + m[10] * z) * inverse;
+        }
+        out[11] = t[0];
+        out[12] = t[1];
+        out[13] = t[2];
+        out[14] = t[3];
+    }
+}
+
+void CanvasGeometryJob(void* userData)
+{
+    RebuildJobData* data = static_cast<RebuildJobData*>(userData);
+    WaitForJob(data->batchFence);
+    uint8_t* vertexOut = static_cast<uint8_t*>(data->output.vertices);
+    uint16_t* indexOut = data->output.indices;
+    const uint32_t vertexCapacity = data->output.vertexSizeOrCount / kCanvasVertexStride;
+    const uint32_t indexCapacity = data->output.indexSizeOrCount / 2;
+    uint32_t vertexCursor = 0, indexCursor = 0;
+    const int count = data->totals.records;
+    for (int i = 0; i < count; ++i)
+    {
+        const GeometryItem& item = data->items[i];
+        if (!item.valid)
+            continue;
+        if (vertexOut != nullptr && indexOut != nullptr &&
+            vertexCursor + item.vertexCount <= vertexCapacity &&
+            indexCursor + item.indexCount <= indexCapacity)
+            WriteItem(item, vertexOut + size_t(vertexCursor) * kCanvasVertexStride, indexOut + indexCursor,
+                      vertexCursor, data->linearColorSpace, data->skippedItems);
+        vertexCursor += item.vertexCount;
+        indexCursor += item.indexCount;
+    }
+    for (int i = 0; i < count; ++i)
+        if (data->items[i].valid)
+            ThreadSharedObject::Release(data->items[i].meshData, kMemVertexData);
+    TAVRO_FREE(kMemTempJobAlloc, data->items);
+    TAVRO_FREE(kMemTempJobAlloc, data->records);
+    TavroDelete(data, kMemTempJobAlloc);
+}
+
+// A job after another, or right here when the engine runs without a queue.
+void RunAfter(JobHandle& handle, JobFunction function, void* userData, JobHandle dependency)
+{
+    if (GetJobQueue() == nullptr)
+    {
+        function(userData);
+        return;
+    }
+    SubmitJobAfter(handle, function, userData, dependency);
+}
+
+void EnsureBuffers(CanvasBatchData& data, GfxDevice& device, uint32_t vertexBytes, uint32_t indexBytes)
+{
+    if (data.declaration == nullptr)
+        if (MeshVertexFormat* format =
+                GetMeshVertexFormatManager().GetOrCreateVertexFormatForMask(kCanvasVertexChannels))
+            data.declaration = format->GetVertexDeclaration(kCanvasVertexChannels, nullptr);
+    if (data.vertexBuffer == nullptr)
+        data.vertexBuffer = device.CreateVertexBuffer();
+    if (data.vertexBuffer != nullptr && data.vertexBufferBytes < vertexBytes)
+    {
+        device.UpdateBuffer(data.vertexBuffer, 1, 0, vertexBytes, nullptr);
+        data.vertexBufferBytes = vertexBytes;
+    }
+    if (data.indexBuffer == nullptr)
+        data.indexBuffer = device.CreateIndexBuffer();
+    if (data.indexBuffer != nullptr && data.indexBufferBytes < indexBytes)
+    {
+        device.UpdateBuffer(data.indexBuffer, 1, 0, indexBytes, nullptr);
+        data.indexBufferBytes = indexBytes;
+    }
+}
+
+Matrix4x4f RootWorldMatrix(Canvas& canvas)
+{
+    Matrix4x4f world = Matrix4x4f::identity;
+    if (Transform* root = ComponentTransform(*canvas.GetRootCanvas()))
+        root->GetWorldMatrixCached(world);
+    return world;
+}
+
+void DrawBatch(CanvasBatchData& data, const CanvasBatch& batch)
+{
+    Material* material = dynamic_object_cast<Material>(InstanceIDToObject(int32_t(batch.materialInstanceID)));
+    if (material == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const int passes = material->GetPassCount();
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const VertexChannelsInfo* channels = material->SetPass(pass, GetPassApplyContext());
+        if (channels == nullptr || data.vertexBuffer == nullptr || data.indexBuffer == nullptr)
+            continue;
+        const VertexStream stream{data.vertexBuffer, kCanvasVertexStride};
+        for (uint32_t s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+        {
+            const SubBatch& subBatch = data.subBatches[s];
+            if (subBatch.sheet != nullptr)
+                device.ApplyPropertySheetCopy(*subBatch.sheet);
+            device.DrawBuffers(data.indexBuffer, &stream, 1, &subBatch.range, 1, data.declaration,
+                               channels->sourceMask);
+        }
+    }
+}
+
+bool IsEmptyBounds(const MinMaxAABB& bounds)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    return bounds.m_Min == Vector3f(kInfinity, kInfinity, kInfinity) ||
+           bounds.m_Max == Vector3f(-kInfinity, -kInfinity, -kInfinity);
+}
+} // namespace
+
+CanvasBatchData::CanvasBatchData()
+    : batches(kMemRenderer), subBatches(kMemRenderer), bounds(EmptyCanvasBounds())
+{
+}
+
+CanvasBatchData::~CanvasBatchData()
+{
+    for (SubBatch& slot : subBatches)
+        if (slot.sheet != nullptr)
+            ThreadSharedObject::Release(slot.sheet, kMemRenderer);
+}
+
+void WaitForCanvasBatchJob(Canvas& canvas)
+{
+    WaitForJob(canvas.GetBatchData().batchFence);
+}
+
+void WaitForCanvasJobs(Canvas& canvas)
+{
+    CanvasBatchData& data = canvas.GetBatchData();
+    WaitForJob(data.batchFence);
+    if (data.geometryJobHandle != 0 && GfxDeviceExists())
+        GetGfxDevice().EndGeometryJob(data.geometryJobHandle);
+    data.geometryJobHandle = 0;
+    const int32_t skipped = data.skippedItems.exchange(0, std::memory_order_relaxed);
+    if (skipped > 0 && !data.reportedSkippedItems)
+    {
+        data.reportedSkippedItems = true;
+        ErrorStringObject("A canvas element was not drawn: its vertex or index range lies outside its mesh.",
+                          canvas.GetInstanceID());
+    }
+}
+
+void RebuildBatches(Canvas& canvas, int count, const RenderInstruction* instructions, int32_t vertexTotal,
+                    int32_t indexTotal, const RebuildParams& params, float alpha)
+{
+    CanvasBatchData& data = canvas.GetBatchData();
+    WaitForCanvasJobs(canvas);
+    data.batches.clear();
+    data.subBatchCount = 0;
+    data.bounds = EmptyCanvasBounds();
+    if (!GfxDeviceExists())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t vertexBytes = uint32_t(std::max(vertexTotal, 0)) * kCanvasVertexStride;
+    const uint32_t indexBytes = uint32_t(std::max(indexTotal, 0)) * 2;
+    EnsureBuffers(data, device, vertexBytes, indexBytes);
+    if (count <= 0 || vertexTotal <= 0 || indexTotal <= 0)
+        return;
+
+    RebuildJobData* job = TavroNew<RebuildJobData>(kMemTempJobAlloc);
+    job->instructions = instructions;
+    job->instructionCount = count;
+    job->notWorldSpace = params.notWorldSpace;
+    job->linearColorSpace = UsesLinearColorSpace();
+    job->bucketSize = params.bucketSize;
+    job->cellSize = params.depthCellSize;
+    job->alpha8 = uint8_t(std::clamp(std::floor(alpha * 255.0f + 0.5f), 0.0f, 255.0f));
+    job->blockCount = SplitWorkIntoBlockRanges(job->ranges, count, kMinimumInstructionsPerBlock);
+    for (int block = 0; block < job->blockCount; ++block)
+    {
+        job->blockStart[block] = job->recordCapacity;
+        const BlockRange& range = job->ranges[block];
+        for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+            job->recordCapacity += std::clamp(instructions[i].subMeshCount, 1, kRecordsPerInstruction);
+    }
+    // Records and items are written in full before they are read.
+    job->records = static_cast<RenderRecord*>(TAVRO_MALLOC_ALIGNED(
+        kMemTempJobAlloc, sizeof(RenderRecord) * size_t(job->recordCapacity), alignof(RenderRecord)));
+    job->items = static_cast<GeometryItem*>(TAVRO_MALLOC_ALIGNED(
+        kMemTempJobAlloc, sizeof(GeometryItem) * size_t(job->recordCapacity), alignof(GeometryItem)));
+    job->batchOutput.batches = &data.batches;
+    job->batchOutput.subBatches = &data.subBatches;
+    job->skippedItems = &data.skippedItems;
+
+    JobHandle converted, sorted;
+    if (GetJobQueue() != nullptr)
+        SubmitParallelJob(converted, &ConvertBlockJob, job, job->blockCount, &CombineBlocksJob);
+    else
+    {
+        for (int block = 0; block < job->blockCount; ++block)
+            ConvertBlockJob(job, unsigned(block));
+        CombineBlocksJob(job);
+    }
+    RunAfter(sorted, &DepthSortJob, job, converted);
+    RunAfter(data.batchFence, &BuildBatchesJob, job, sorted);
+    job->batchFence = data.batchFence;
+
+    data.geometryJobHandle = device.AllocateGeometryJobHandle();
+    GeometryJobData geometry;
+    geometry.handle = data.geometryJobHandle;
+    geometry.output = &job->output;
+    geometry.buffers =
+        GeometryJobData::BufferPart{data.vertexBuffer, 0, vertexBytes, data.indexBuffer, 0, indexBytes};
+    device.ScheduleGeometryJobs(&CanvasGeometryJob, &geometry, 1);
+}
+
+void ReleaseBatchData(Canvas& canvas)
+{
+    CanvasBatchData& data = canvas.GetBatchData();
+    WaitForCanvasJobs(canvas);
+    for (SubBatch& slot : data.subBatches)
+        if (slot.sheet != nullptr)
+            ThreadSharedObject::Release(slot.sheet, kMemRenderer);
+    if (GfxDeviceExists())
+    {
+        GfxDevice& device = GetGfxDevice();
+        if (data.vertexBuffer != nullptr)
+            device.DeleteBuffer(data.vertexBuffer);
+        if (data.indexBuffer != nullptr)
+            device.DeleteBuffer(data.indexBuffer);
+    }
+    data.vertexBuffer = nullptr;
+    data.indexBuffer = nullptr;
+    data.vertexBufferBytes = 0;
+    data.indexBufferBytes = 0;
+    data.declaration = nullptr;
+    data.subBatches.clear_dealloc();
+    data.batches.clear_dealloc();
+    data.subBatchCount = 0;
+    data.batchFence = JobHandle();
+    data.geometryJobHandle = 0;
+    data.bounds = EmptyCanvasBounds();
+}
+
+// ---- drawing
+
+void DrawOverlayCanvas(Canvas& canvas)
+{
+    WaitForCanvasJobs(canvas);
+    const dynamic_array<Canvas*>& children = canvas.GetChildCanvases();
+    CanvasBatchData& data = canvas.GetBatchData();
+    if (data.batches.empty())
+    {
+        for (uint64_t i = 0; i < children.size(); ++i)
+            DrawOverlayCanvas(*children[i]);
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    uint64_t nextChild = 0;
+    for (uint64_t b = 0; b < data.batches.size(); ++b)
+    {
+        const CanvasBatch& batch = data.batches[b];
+        if (batch.nestedCanvas)
+        {
+            if (nextChild < children.size())
+                DrawOverlayCanvas(*children[nextChild++]);
+            continue;
+        }
+        device.SetProjectionMatrix(canvas.GetOverlayProjection());
+        device.SetViewMatrix(Matrix4x4f::identity);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        DrawBatch(data, batch);
+    }
+}
+
+void DrawOverlayCanvases(int display)
+{
+    CanvasManager* manager = GetCanvasManagerPtr();
+    ScreenManager* screen = GetScreenManager();
+    if (manager == nullptr || !GfxDeviceExists())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const float width = screen != nullptr ? float(screen->GetWidth()) : 0.0f;
+    const float height = screen != nullptr ? float(screen->GetHeight()) : 0.0f;
+    device.SetViewport(RectInt(0, 0, int(std::lround(width)), int(std::lround(height))));
+    static int s_ScreenParams = -1;
+    if (s_ScreenParams < 0)
+        FindBuiltinVector("_ScreenParams", &s_ScreenParams);
+    if (s_ScreenParams >= 0 && width > 0.0f && height > 0.0f)
+        device.GetBuiltinParamValues().GetVector(s_ScreenParams) =
+            Vector4f(width, height, 1.0f + 1.0f / width, 1.0f + 1.0f / height);
+    SetGUIZTestMode(8.0f);
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0.0f, width, 0.0f, height, -1000.0f, 1000.0f);
+    const dynamic_array<Canvas*>& canvases = manager->GetCanvases();
+    for (uint64_t i = 0; i < canvases.size(); ++i)
+    {
+        Canvas& canvas = *canvases[i];
+        if (canvas.GetTargetDisplay() != display || canvas.GetEffectiveRenderMode() != kScreenSpaceOverlay)
+            continue;
+        const Matrix4x4f projection = ortho * RootWorldMatrix(canvas);
+        canvas.SetOverlayProjection(projection);
+        for (Canvas* child : canvas.GetChildCanvases())
+            child->SetOverlayProjection(projection);
+        DrawOverlayCanvas(canvas);
+    }
+}
+
+void EmitIntermediateRenderers(Canvas& canvas, Camera* camera, uint16_t& counter, bool fromCameraCallback)
+{
+    WaitForCanvasJobs(canvas);
+    if (camera != nullptr && !fromCameraCallback && !camera->IsAddedToManager())
+        return;
+    GameObject* gameObject = canvas.GetGameObjectPtr();
+    const int layer = gameObject != nullptr ? int(gameObject->GetLayer()) : 0;
+    const Matrix4x4f world = RootWorldMatrix(canvas);
+    const dynamic_array<Canvas*>& children = canvas.GetChildCanvases();
+    CanvasBatchData& data = canvas.GetBatchData();
+    if (data.batches.empty())
+    {
+        for (uint64_t i = 0; i < children.size(); ++i)
+            EmitIntermediateRenderers(*children[i], camera, counter, fromCameraCallback);
+        return;
+    }
+    Canvas* sortingRoot = canvas.GetSortingRoot();
+    uint64_t nextChild = 0;
+    for (uint64_t b = 0; b < data.batches.size(); ++b)
+    {
+        const CanvasBatch& batch = data.batches[b];
+        if (batch.nestedCanvas)
+        {
+            if (nextChild < children.size())
+                EmitIntermediateRenderers(*children[nextChild++], camera, counter, fromCameraCallback);
+            continue;
+        }
+        ++counter;
+        const MinMaxAABB& bounds = sortingRoot->GetHierarchyBounds();
+        if (IsEmptyBounds(bounds))
+            continue;
+        CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::Create(
+            &canvas.GetIntermediateRenderers(), data.vertexBuffer, data.declaration, int(kCanvasVertexStride),
+            data.indexBuffer, world, counter, AABB(bounds.GetCenter(), bounds.GetExtent()),
+            MaterialReference(int32_t(batch.materialInstanceID)), layer, 0, false,
+            camera != nullptr ? &camera->GetIntermediateRenderers() : nullptr);
+        if (renderer == nullptr)
+            continue;
+        const uint32_t rank = uint32_t(uint16_t(sortingRoot->GetSortingLayerRank()));
+        const uint32_t order = uint32_t(uint16_t(int32_t(sortingRoot->GetOwnSortingOrder()) + 0x8000));
+        renderer->m_SortingKey = ((rank << 16) ^ 0x80000000u) | order;
+        for (uint32_t s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+            renderer->AddSubBatch(data.subBatches[s].range, data.subBatches[s].sheet);
+    }
+}
+
+void EmitCameraCanvases()
+{
+    CanvasManager* manager = GetCanvasManagerPtr();
+    if (manager == nullptr)
+        return;
+    SetGUIZTestMode(4.0f);
+    uint16_t counter = 0;
+    const dynamic_array<Canvas*>& canvases = manager->GetCanvases();
+    for (uint64_t i = 0; i < canvases.size(); ++i)
+    {
+        Canvas& canvas = *canvases[i];
+        if (canvas.GetEffectiveRenderMode() != kScreenSpaceCamera)
+            continue;
+        EmitIntermediateRenderers(canvas, canvas.GetRootCanvas()->GetCamera(), counter, false);
+    }
+}
+
+void EmitWorldCanvases()
+{
+    CanvasManager* manager = GetCanvasManagerPtr();
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (manager == nullptr)
+        return;
+    SetGUIZTestMode(4.0f);
+    dynamic_array<int32_t> offscreen(kMemTempAlloc), onscreen(kMemTempAlloc);
+    if (registry != nullptr)
+    {
+        offscreen = registry->GetOffscreenCameras();
+        onscreen = registry->GetOnscreenCameras();
+    }
+    uint16_t counter = 0;
+    const dynamic_array<Canvas*>& canvases = manager->GetCanvases();
+    for (uint64_t i = 0; i < canvases.size(); ++i)
+    {
+        Canvas& canvas = *canvases[i];
+        if (canvas.GetEffectiveRenderMode() != kWorldSpace)
+            continue;
+        for (const dynamic_array<int32_t>* list : {&offscreen, &onscreen})
+            for (int32_t id : *list)
+                if (Camera* camera = dynamic_object_cast<Camera>(InstanceIDToObject(id)))
+                    EmitIntermediateRenderers(canvas, camera, counter, false);
+    }
+}
+
+void EmitCanvasesForCamera(Camera& camera)
+{
+    CanvasManager* manager = GetCanvasManagerPtr();
+    if (manager == nullptr)
+        return;
+    SetGUIZTestMode(4.0f);
+    uint16_t counter = 0;
+    const dynamic_array<Canvas*>& canvases = manager->GetCanvases();
+    for (uint64_t i = 0; i < canvases.size(); ++i)
+    {
+        Canvas& canvas = *canvases[i];
+        const CanvasRenderMode mode = canvas.GetEffectiveRenderMode();
+        if (mode == kWorldSpace ||
+            (mode == kScreenSpaceCamera && canvas.GetRootCanvas()->GetCamera() == &camera))
+            EmitIntermediateRenderers(canvas, &camera, counter, true);
+    }
+}
+} // namespace UI

@@ -1,0 +1,366 @@
+#include "runtime/ui/CanvasBatching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "runtime/foundation/math/Vector4f.h"
+#include "runtime/foundation/memory/LabelAllocator.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/shaders/ShaderPropertySheet.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/CanvasInstructionList.h"
+
+namespace UI
+{
+namespace
+{
+constexpr uint32_t kMaxSubBatchVertices = 65535;
+constexpr float kClipTolerance = 1e-6f;
+
+int32_t g_MainTex = FastPropertyName::kNotInitialized;
+int32_t g_TextureSampleAdd = FastPropertyName::kNotInitialized;
+int32_t g_UseClipRect = FastPropertyName::kNotInitialized;
+int32_t g_ClipRect = FastPropertyName::kNotInitialized;
+
+bool ClipRectsMatch(const Rectf& a, const Rectf& b)
+{
+    return std::fabs(a.x - b.x) <= kClipTolerance && std::fabs(a.y - b.y) <= kClipTolerance &&
+           std::fabs(a.width - b.width) <= kClipTolerance && std::fabs(a.height - b.height) <= kClipTolerance;
+}
+
+bool SameDrawState(const RenderRecord& a, const RenderRecord& b)
+{
+    return a.materialID == b.materialID && a.rectClipping == b.rectClipping && a.textureID == b.textureID &&
+           a.alphaOnly == b.alphaOnly && (!a.rectClipping || ClipRectsMatch(a.clipRect, b.clipRect));
+}
+
+// Strict on every side: records that only touch do not overlap.
+bool Overlaps(const RenderRecord& record, const float entryMin[4])
+{
+    return record.overlapMax[0] > entryMin[0] && record.overlapMax[1] > entryMin[1] &&
+           record.overlapMax[2] > entryMin[2] && record.overlapMax[3] > entryMin[3];
+}
+
+// One cell of the depth grid: the records that entered it, with the depth
+// each took (relative to the grid's base).
+struct DepthCellEntry
+{
+    int32_t record;
+    int32_t depth;
+};
+
+using CellKey = std::pair<int32_t, int32_t>;
+struct DepthCell
+{
+    dynamic_array<DepthCellEntry> entries{kMemTempJobAlloc};
+};
+using DepthGrid = std::map<CellKey, DepthCell, std::less<CellKey>,
+                           LabelAllocator<std::pair<const CellKey, DepthCell>, kMemTempJobAlloc>>;
+
+// The cell range a record covers, or false when its bounds are not finite.
+bool CellRange(const RenderRecord& record, float cell, int32_t range[4])
+{
+    const MinMaxAABB& b = record.worldBounds;
+    const float values[4] = {std::floor(b.m_Min.x / cell), std::ceil(b.m_Max.x / cell) - 1.0f,
+                             std::floor(b.m_Min.y / cell), std::ceil(b.m_Max.y / cell) - 1.0f};
+    constexpr float kLimit = 1e9f;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!std::isfinite(values[i]) || std::fabs(values[i]) > kLimit)
+            return false;
+        range[i] = int32_t(values[i]);
+    }
+    return true;
+}
+
+// A sub-mesh whose ranges leave its mesh data would read past it.
+bool SubMeshInsideMesh(const SubMesh& subMesh, const SharedMeshData& mesh)
+{
+    const uint64_t vertexEnd = uint64_t(subMesh.firstVertex) + subMesh.vertexCount;
+    const uint64_t indexEnd = uint64_t(subMesh.firstByte / 2) + subMesh.indexCount;
+    return subMesh.firstByte % 2 == 0 && vertexEnd <= mesh.vertexData.GetVertexCount() &&
+           indexEnd <= mesh.GetIndexCount();
+}
+
+bool RecordBefore(const RenderRecord& a, const RenderRecord& b)
+{
+    if (a.depth != b.depth)
+        return a.depth < b.depth;
+    if (a.materialID != b.materialID)
+        return a.materialID < b.materialID;
+    if (a.textureID != b.textureID)
+        return a.textureID < b.textureID;
+    return a.index < b.index;
+}
+
+void FillSheet(ShaderPropertySheet& sheet, const RenderRecord& record)
+{
+    sheet.Clear(true);
+    sheet.ReserveProperties(4);
+    sheet.SetTextureIDWithTexelSize(g_MainTex, TextureID(record.textureID), int(record.textureSize[0]),
+                                    int(record.textureSize[1]), record.texelSize[0], record.texelSize[1]);
+    sheet.SetVector(g_TextureSampleAdd,
+                    record.alphaOnly ? Vector4f(1.0f, 1.0f, 1.0f, 0.0f) : Vector4f(0.0f, 0.0f, 0.0f, 0.0f),
+                    false);
+    sheet.SetFloat(g_UseClipRect, false, record.rectClipping ? 1.0f : 0.0f);
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const Rectf& clip = record.clipRect;
+    sheet.SetVector(g_ClipRect,
+                    record.rectClipping ? Vector4f(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height)
+                                        : Vector4f(-kInfinity, -kInfinity, kInfinity, kInfinity),
+                    false);
+}
+} // namespace
+
+void InitializeCanvasPropertyNames()
+{
+    if (g_MainTex != FastPropertyName::kNotInitialized)
+        return;
+    FastPropertyName::Init(g_MainTex, "_MainTex");
+    FastPropertyName::Init(g_TextureSampleAdd, "_TextureSampleAdd");
+    FastPropertyName::Init(g_UseClipRect, "_UseClipRect");
+    FastPropertyName::Init(g_ClipRect, "_ClipRect");
+}
+
+bool RecordsBatchCompatible(const RenderRecord& first, const RenderRecord& other)
+{
+    return !other.nestedCanvas && SameDrawState(first, other);
+}
+
+RecordTotals ConvertInstructions(const RenderInstruction* instructions, int first, int count, bool nonWorld,
+                                 RenderRecord* out)
+{
+    RecordTotals totals;
+    totals.bounds = EmptyCanvasBounds();
+    // Materials are looked up under the object mutex, which every insertion
+    // and removal of the map takes: the main thread goes on while this runs.
+    ObjectMapLock lock;
+    int32_t lastMaterial = 0;
+    bool lastMaterialLive = false;
+    for (int i = first; i < first + count; ++i)
+    {
+        const RenderInstruction& instruction = instructions[i];
+        const int records = std::clamp(instruction.subMeshCount, 1, kMaxCanvasSubMeshes);
+        for (int k = 0; k < records; ++k)
+        {
+            RenderRecord& record = out[totals.records];
+            const bool inRange = k < instruction.subMeshCount;
+            record.materialID = inRange ? instruction.materials[k] : 0;
+            record.subMesh = inRange ? instruction.subMeshes[k] : SubMesh();
+            record.textureID = instruction.textureID;
+            record.texelSize[0] = instruction.texelSize[0];
+            record.texelSize[1] = instruction.texelSize[1];
+            record.textureSize[0] = instruction.textureSize[0];
+            record.textureSize[1] = instruction.textureSize[1];
+            record.meshData = instruction.meshData;
+            record.matrix = instruction.matrix;
+            std::copy(instruction.overlapMin, instruction.overlapMin + 4, record.overlapMin);
+            std::copy(instruction.overlapMax, instruction.overlapMax + 4, record.overlapMax);
+            record.worldBounds = instruction.worldBounds;
+            record.color = instruction.color;
+            record.alpha = instruction.alpha;
+            record.clipRect = instruction.clipRect;
+            record.alphaOnly = instruction.alphaOnly;
+            record.rectClipping = instruction.rectClipping;
+            record.nestedCanvas = instruction.nestedCanvas;
+            record.flat = instruction.flat;
+            record.cull = instruction.cull;
+            record.depth = 0;
+
+            bool visible = true;
+            if (!record.nestedCanvas)
+            {
+                const MinMaxAABB& b = record.worldBounds;
+                if (nonWorld && !(b.m_Min.x < b.m_Max.x && b.m_Min.y < b.m_Max.y))
+                    visible = false;
+                else if (record.meshData == nullptr || record.subMesh.vertexCount == 0 ||
+                         record.subMesh.indexCount == 0 || record.cull || !(record.color.a > 0.0f) ||
+                         !(record.alpha > 0.0f))
+                    visible = false;
+                else if (!SubMeshInsideMesh(record.subMesh, *record.meshData))
+                {
+                    visible = false;
+                    ++totals.skipped;
+                }
+                else
+                {
+                    if (record.materialID != lastMaterial || lastMaterial == 0)
+                    {
+                        lastMaterial = record.materialID;
+                        lastMaterialLive = record.materialID != 0 &&
+                                           FindLiveObjectByInstanceID(record.materialID) != nullptr;
+                    }
+                    visible = lastMaterialLive;
+                }
+            }
+            record.visible = visible;
+            if (!visible)
+                continue;
+            if (!record.nestedCanvas)
+            {
+                record.meshData->AddRef();
+                totals.vertices += int32_t(record.subMesh.vertexCount);
+                totals.indices += int32_t(record.subMesh.indexCount);
+                totals.bounds.m_Min = Min(totals.bounds.m_Min, record.worldBounds.m_Min);
+                totals.bounds.m_Max = Max(totals.bounds.m_Max, record.worldBounds.m_Max);
+            }
+            else
+            {
+                record.meshData = nullptr;
+            }
+            ++totals.records;
+        }
+    }
+    return totals;
+}
+
+void AssignDepths(RenderRecord* records, int count, int32_t cellSize)
+{
+    const float cell = float(std::max(cellSize, 1));
+    DepthGrid grid;
+    int32_t largest = 0;
+    int32_t base = 0;
+    bool inRun = false;
+    int32_t runLast = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        RenderRecord& record = records[i];
+        if (!record.flat || record.nestedCanvas)
+        {
+            record.depth = inRun ? runLast + 1 : largest + 1;
+            runLast = record.depth;
+            inRun = true;
+            largest = std::max(largest, record.depth);
+            continue;
+        }
+        if (inRun)
+        {
+            grid.clear();
+            base = runLast + 1;
+            inRun = false;
+        }
+        int32_t range[4];
+        const bool covered = CellRange(record, cell, range);
+        int32_t depth = 0;
+        if (covered)
+        {
+            for (int32_t x = range[0]; x <= range[1]; ++x)
+                for (int32_t y = range[2]; y <= range[3]; ++y)
+                {
+                    auto found = grid.find(CellKey(x, y));
+                    if (found == grid.end())
+                        continue;
+                    int32_t deepest = -1;
+                    bool compatible = true;
+                    for (const DepthCellEntry& entry : found->second.entries)
+                    {
+                        const RenderRecord& other = records[entry.record];
+                        if (!Overlaps(record, other.overlapMin))
+                            continue;
+                        if (entry.depth > deepest)
+                        {
+                            deepest = entry.depth;
+                            compatible = true;
+                        }
+                        if (entry.depth == deepest)
+                            compatible = compatible && SameDrawState(other, record);
+                    }
+                    if (deepest < 0)
+                        continue;
+                    depth = std::max(depth, compatible ? deepest : deepest + 1);
+                }
+            for (int32_t x = range[0]; x <= range[1]; ++x)
+                for (int32_t y = range[2]; y <= range[3]; ++y)
+                    grid[CellKey(x, y)].entries.push_back(DepthCellEntry{i, depth});
+        }
+        record.depth = depth + base;
+        largest = std::max(largest, record.depth);
+    }
+    std::sort(records, records + count, &RecordBefore);
+}
+
+void BuildBatches(const RenderRecord* records, GeometryItem* items, int count, uint8_t canvasAlpha8,
+                  bool linearColorSpace, BatchOutput& output)
+{
+    InitializeCanvasPropertyNames();
+    dynamic_array<CanvasBatch>& batches = *output.batches;
+    dynamic_array<SubBatch>& slots = *output.subBatches;
+    batches.clear();
+    output.subBatchCount = 0;
+    output.bounds = EmptyCanvasBounds();
+    const float canvasAlpha = float(canvasAlpha8) / 255.0f;
+    uint32_t vertexCursor = 0, indexCursor = 0;
+    int i = 0;
+    while (i < count)
+    {
+        CanvasBatch batch;
+        if (records[i].nestedCanvas)
+        {
+            batch.nestedCanvas = true;
+            items[i] = GeometryItem();
+            ++i;
+            batches.push_back(batch);
+            continue;
+        }
+        batch.materialInstanceID = uint32_t(records[i].materialID);
+        batch.firstSubBatch = uint32_t(output.subBatchCount);
+        while (i < count && !records[i].nestedCanvas &&
+               uint32_t(records[i].materialID) == batch.materialInstanceID)
+        {
+            if (uint64_t(output.subBatchCount) >= slots.size())
+                slots.emplace_back();
+            SubBatch& slot = slots[uint64_t(output.subBatchCount)];
+            if (slot.sheet == nullptr)
+                slot.sheet = TavroNew<ShaderPropertySheet>(kMemRenderer, kMemRenderer);
+            const RenderRecord& first = records[i];
+            FillSheet(*slot.sheet, first);
+            DrawRange& range = slot.range;
+            range = DrawRange();
+            range.topology = kPrimitiveTriangles;
+            range.firstIndexByte = 2 * indexCursor;
+            range.baseVertex = vertexCursor;
+            uint32_t subBatchVertices = 0;
+            bool firstJoined = false;
+            while (
+                i < count && RecordsBatchCompatible(first, records[i]) &&
+                (!firstJoined || subBatchVertices + records[i].subMesh.vertexCount <= kMaxSubBatchVertices))
+            {
+                const RenderRecord& record = records[i];
+                GeometryItem& item = items[i];
+                item.meshData = record.meshData;
+                item.firstVertex = record.subMesh.firstVertex;
+                item.vertexCount = record.subMesh.vertexCount;
+                item.firstIndexByte = record.subMesh.firstByte;
+                item.indexCount = record.subMesh.indexCount;
+                item.matrix = record.matrix;
+                item.baseVertex = range.baseVertex;
+                item.valid = true;
+                ColorRGBAf color = record.color;
+                if (linearColorSpace)
+                {
+                    color.r = CanvasGammaToLinear(color.r);
+                    color.g = CanvasGammaToLinear(color.g);
+                    color.b = CanvasGammaToLinear(color.b);
+                }
+                color.a = canvasAlpha * record.color.a * record.alpha;
+                item.color = color;
+                vertexCursor += record.subMesh.vertexCount;
+                indexCursor += record.subMesh.indexCount;
+                subBatchVertices += record.subMesh.vertexCount;
+                output.bounds.m_Min = Min(output.bounds.m_Min, record.worldBounds.m_Min);
+                output.bounds.m_Max = Max(output.bounds.m_Max, record.worldBounds.m_Max);
+                firstJoined = true;
+                ++i;
+            }
+            range.vertexCount = vertexCursor - range.baseVertex;
+            range.indexCount = indexCursor - range.firstIndexByte / 2;
+            ++output.subBatchCount;
+        }
+        batch.subBatchCount = uint32_t(output.subBatchCount) - batch.firstSubBatch;
+        batches.push_back(batch);
+    }
+}
+} // namespace UI

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/foundation/color/ColorRGBAf.h"
+#include "runtime/foundation/math/Rectf.h"
+#include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/RectTransform.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/CanvasGroup.h"
+#include "runtime/ui/CanvasRenderer.h"
+#include "tests/support/ScopedSettings.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
+
+// A canvas scene on the recording device and an 800 x 600 screen: canvases,
+// elements with quad meshes, materials, and one frame of the canvas hooks.
+// Everything made is destroyed at the end of the test.
+class CanvasTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A root game object with a canvas of the render mode.
+    UI::Canvas& MakeCanvas(const char* name, int renderMode = UI::kScreenSpaceOverlay);
+    // A canvas on a child of parent.
+    UI::Canvas& MakeNestedCanvas(const char* name, GameObject& parent);
+    // A child of parent with a rect transform and a canvas renderer.
+    UI::CanvasRenderer& MakeElement(const char* name, GameObject& parent);
+    GameObject& MakeObject(const char* name, GameObject* parent);
+    // A quad of 4 vertices and 6 indices over the rectangle (z 0), its vertex
+    // colours white unless given.
+    Mesh& MakeQuad(const Rectf& rect, const ColorRGBAf* color = nullptr);
+    Material& MakeMaterial(const char* name);
+    // The element shows the quad with the material.
+    UI::CanvasRenderer& ShowQuad(UI::CanvasRenderer& renderer, const Rectf& rect, Material& material);
+
+    // One frame's canvas hooks up to the update; the jobs waited for.
+    void UpdateFrame();
+    RecordingGfxDevice& Device() { return *m_Device; }
+    static GameObject& ObjectOf(Component& component) { return component.GetGameObject(); }
+    static RectTransform& RectOf(Component& component)
+    {
+        return *static_cast<RectTransform*>(component.GetGameObject().FindTransform());
+    }
+
+private:
+    std::vector<int32_t> m_Made;
+    ScopedTestScreen m_Screen{800, 600};
+    ScopedGraphicsCaps m_Caps;
+    RecordingGfxDevice* m_Device = nullptr;
+    ScopedCurrentGfxDevice* m_Current = nullptr;
+};
