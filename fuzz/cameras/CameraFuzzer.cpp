@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the serialized-file reader as a level or managers
-// file, and reads every object into a camera, a mesh renderer, a mesh filter
-// and the graphics settings through their own transfers (the stored path
+// file, and reads every object into a camera, its flare and GUI layers, a mesh
+// renderer, a mesh filter and the graphics settings through their own transfers (the stored path
 // where the class matches, the tolerant one otherwise). Whatever read is then
 // used as the engine uses loaded cameras and renderers: checked, measured,
 // converted through and written back.
@@ -14,6 +14,8 @@
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/GUILayer.h"
+#include "runtime/graphics/effects/FlareLayer.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
@@ -97,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MeshRenderer* renderer = Make<MeshRenderer>();
     MeshFilter* filter = Make<MeshFilter>();
     GraphicsSettings* settings = Make<GraphicsSettings>();
-    Object* targets[] = {camera, renderer, filter, settings};
+    Object* targets[] = {camera, renderer, filter, settings, Make<FlareLayer>(), Make<GUILayer>()};
     ReadEveryObjectInto(*file, targets, int(sizeof(targets) / sizeof(targets[0])));
     file->Release();
     Exercise(*camera, *renderer, *settings);

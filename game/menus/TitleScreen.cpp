@@ -6,7 +6,7 @@
 #include "game/menus/MenuLinks.h"
 #include "game/menus/PlayerOptions.h"
 #include "game/plugins/GameMath.h"
-#include "game/plugins/platform/DeviceGameServices.h"
+#include "game/plugins/services/GameServices.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
@@ -33,7 +33,7 @@ void TitleScreen::Start()
 {
     PlayerOptions::Load();
     // The first scene: the platform's services and the achievements start here.
-    PlatformBinding::Install();
+    GameServices::InstallFromBinding();
     AchievementTracker::Init();
     MenuLinks::RefreshCloud();
     StartCoroutine(String::New(kIntroRoutine));

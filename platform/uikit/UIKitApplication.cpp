@@ -25,6 +25,7 @@ struct ApplicationState
     int statusBarOrientation = 1;
     double statusBarHeight = 20.0;
     std::string openedURL;
+    int iconBadgeNumber = 0;
 };
 
 ApplicationState g_State;
@@ -152,6 +153,16 @@ void UIKitOpenURL(const char* url)
 const std::string& UIKitLastOpenedURL()
 {
     return g_State.openedURL;
+}
+
+void UIKitSetApplicationIconBadgeNumber(int number)
+{
+    g_State.iconBadgeNumber = number;
+}
+
+int UIKitGetApplicationIconBadgeNumber()
+{
+    return g_State.iconBadgeNumber;
 }
 
 void UIKitBeginGeneratingDeviceOrientationNotifications()

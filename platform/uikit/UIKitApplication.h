@@ -72,6 +72,10 @@ bool UIKitAreAnimationsEnabled();
 void UIKitOpenURL(const char* url);
 const std::string& UIKitLastOpenedURL();
 
+// The number on the application's home-screen icon; 0 shows none.
+void UIKitSetApplicationIconBadgeNumber(int number);
+int UIKitGetApplicationIconBadgeNumber();
+
 // Whether the device generates orientation notifications.
 void UIKitBeginGeneratingDeviceOrientationNotifications();
 bool UIKitIsGeneratingDeviceOrientationNotifications();

@@ -19,6 +19,8 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scripting/CoreScriptingClasses.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {
@@ -49,6 +51,15 @@ void AnimatorClassInitialize()
     kinrova::BuildHumanCurveNames();
     kinrova::BuildHumanNameLists();
     RegisterStateMachineBehaviourMethods();
+    // A reload of the scripts may replace the classes bound properties
+    // belong to: every animator binds afresh after it, as the binding cache
+    // does. The list keeps its entries, so the hook goes in once.
+    static bool s_ReloadHookRegistered = false;
+    if (!s_ReloadHookRegistered)
+    {
+        s_ReloadHookRegistered = true;
+        RegisterScriptingClassSetupCallbacks(&Animator::ReleaseAllAnimatorBindings, nullptr);
+    }
     AddMessageHandler(Animator::kClassID, kOnTransformChanged, &HandleTransformChanged,
                       MessageIdentifier::kIntParameter);
     AddMessageHandler(Animator::kClassID, kOnDidModifyAnimatorController, &HandleBindingChange, 0);
@@ -671,7 +682,31 @@ void Animator::OnRendererEvent(void* userData, Object* sender, int eventType)
 
 void Animator::SetVisible(bool visible)
 {
+    const bool wasVisible = m_Visible;
     m_Visible = m_CullingMode == kAlwaysAnimate ? true : visible;
+    if (wasVisible || !m_Visible)
+        return;
+    // Turning visible updates at once, so the first frame it is seen in
+    // shows its pose of this frame rather than the one it was culled with.
+    const TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    DirectorGraph* graph = GetGraph();
+    if (dt == 0.0f || graph == nullptr || graph->roots.empty() || !PrepareForUpdate() ||
+        m_ControllerPlayable == nullptr)
+        return;
+    const bool firstEvalWasSet = m_AvatarMemory->m_FirstEval;
+    m_AvatarMemory->m_FirstEval = true;
+    DirectorFrameData& frame = graph->frameData;
+    frame.previousTime = frame.time;
+    frame.time += dt;
+    frame.frameId += 1;
+    dynamic_array<DirectorGraphEntry> entries(kMemTempAlloc);
+    entries.push_back(
+        DirectorGraphEntry{graph, this, graph->outputIndices.empty() ? 0 : graph->outputIndices[0],
+                           graph->roots[0], graph->topologyHashes.empty() ? 0 : graph->topologyHashes[0]});
+    if (m_CullingMode == kCullCompletely || firstEvalWasSet)
+        EvaluationPass(entries, true);
+    OutputPass(entries, true);
 }
 
 // ---- parameters

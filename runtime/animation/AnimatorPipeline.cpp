@@ -1,5 +1,6 @@
 // One frame of the animators of a phase: the script-facing steps on the main
 // thread, the heavy steps as one group of jobs per step for the whole batch.
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/animation/AnimationSet.h"
@@ -144,6 +145,16 @@ void Animator::EvaluationPass(dynamic_array<DirectorGraphEntry>& entries, bool f
         // A skinning job of the last frame may still read the pose.
         animator->WaitForJobFence();
         animator->m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+        // No director walk prepared a forced update: the controller runs here.
+        if (forced && animator->m_ControllerPlayable != nullptr &&
+            animator->m_ControllerPlayable->GetMemory() != nullptr)
+        {
+            kinrova::ControllerMemory& memory = *animator->m_ControllerPlayable->GetMemory();
+            if (memory.m_FirstEval == 0 && (animator->m_EvaluationDelta != 0.0f || !animator->GetEnabled()))
+                memory.m_FirstEval = 1;
+            animator->m_ControllerPlayable->EvaluateExplicitly(animator->m_EvaluationDelta);
+            animator->AllocateBoundPlayableMemory();
+        }
     }
 
     JobTable table(selected.size());
@@ -401,6 +412,8 @@ void Animator::ApplyBuiltinRootMotion()
 void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool forced)
 {
     dynamic_array<Animator*> all(kMemTempAlloc);
+    dynamic_array<Animator*> humans(kMemTempAlloc);
+    int layerPasses = 0;
     for (DirectorGraphEntry& entry : entries)
     {
         auto* animator = static_cast<Animator*>(entry.player);
@@ -408,11 +421,15 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
             !animator->m_Visible)
             continue;
         all.push_back(animator);
+        for (AnimatorControllerPlayable* controller : animator->m_ControllerPlayables)
+            if (controller->IsValid())
+                layerPasses = std::max(layerPasses, controller->LayerCount());
         animator->m_WriteBackPending = true;
         if (animator->m_AvatarConstant->HasHuman())
         {
             animator->m_ResetIKGoals = true;
             animator->m_IKPending = true;
+            humans.push_back(animator);
         }
     }
 
@@ -426,6 +443,48 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
                                                                        : &Animator::WriteBackAnimator,
                                   all[i]};
     table.RunFilled(all.size());
+
+    // The IK passes: per layer that asks for one, scripts place the goals
+    // and the humanoids solve and write again.
+    for (int layer = 0; layer < layerPasses && !humans.empty(); ++layer)
+    {
+        bool any = false;
+        for (Animator* animator : humans)
+        {
+            bool pass = false;
+            for (AnimatorControllerPlayable* controller : animator->m_ControllerPlayables)
+                if (controller->IsValid() && layer < controller->LayerCount() &&
+                    controller->GetConstant()->layers[size_t(layer)]->ikPass)
+                    pass = true;
+            if (pass)
+            {
+                animator->m_StateFlags |= kInAnimatorIK;
+                GameObject& gameObject = animator->GetGameObject();
+                if (gameObject.WillHandleMessage(kOnAnimatorIK))
+                {
+                    ImmediateDestructionForbidden forbidden;
+                    MessageData data;
+                    data.type = kOnAnimatorIK.parameterType;
+                    data.intValue = layer;
+                    gameObject.SendMessageToComponents(kOnAnimatorIK, data);
+                }
+                {
+                    ImmediateDestructionForbidden forbidden;
+                    animator->DispatchBehaviourMessages(16);
+                }
+                animator->m_StateFlags &= ~uint32_t(kInAnimatorIK);
+            }
+            animator->m_ResetIKGoals = false;
+            animator->m_IKPending = pass;
+            animator->m_WriteBackPending = pass;
+            any = any || pass;
+        }
+        if (!any)
+            continue;
+        JobTable passTable(humans.size());
+        passTable.Run(&Animator::SolveIKAndFinish, humans.data(), humans.size());
+        passTable.Run(&Animator::WriteBackAnimator, humans.data(), humans.size());
+    }
 
     ImmediateDestructionForbidden forbidden;
     for (Animator* animator : all)

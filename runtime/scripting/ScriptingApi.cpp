@@ -107,11 +107,24 @@ EngineString ScriptingStringToStdString(ScriptingStringPtr string, bool replaceU
     int32_t length = pravik_string_length(string);
     if (length <= 0)
         return EngineString();
+    const char16_t* chars = pravik_string_chars(string);
+    // Names of messages, methods and objects are mostly ASCII, asked for
+    // every send: a unit below 0x80 is its own byte.
+    int32_t ascii = 0;
+    while (ascii < length && chars[ascii] < 0x80)
+        ++ascii;
+    if (ascii == length)
+    {
+        EngineString result(size_t(length), '\0');
+        for (int32_t i = 0; i < length; ++i)
+            result[size_t(i)] = char(chars[i]);
+        return result;
+    }
     // Four bytes per unit cover every sequence a unit (or a pair) can need.
     uint64_t capacity = uint64_t(length) * 4;
     char* buffer = static_cast<char*>(TAVRO_MALLOC(kMemTempAlloc, capacity));
     int32_t byteLength = 0;
-    ConvertUTF16toUTF8(pravik_string_chars(string), length, buffer, &byteLength, replaceUnpaired);
+    ConvertUTF16toUTF8(chars, length, buffer, &byteLength, replaceUnpaired);
     EngineString result(buffer, size_t(byteLength));
     TAVRO_FREE(kMemTempAlloc, buffer);
     return result;

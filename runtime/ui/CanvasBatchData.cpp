@@ -58,6 +58,9 @@ struct RebuildJobData
     GeometryItem* items = nullptr;
     RecordTotals totals;
     BatchOutput batchOutput;
+    // Where the canvas keeps the batch build's count and bounds.
+    int32_t* subBatchCount = nullptr;
+    MinMaxAABB* bounds = nullptr;
     JobHandle batchFence;
     std::atomic<int32_t>* skippedItems = nullptr;
 };
@@ -138,6 +141,8 @@ void BuildBatchesJob(void* userData)
     RebuildJobData& data = *static_cast<RebuildJobData*>(userData);
     BuildBatches(data.records, data.items, data.totals.records, data.alpha8, data.linearColorSpace,
                  data.batchOutput);
+    *data.subBatchCount = data.batchOutput.subBatchCount;
+    *data.bounds = data.batchOutput.bounds;
 }
 
 // Reads one channel of a vertex as floats; false when the format is not one
@@ -220,15 +225,22 @@ void WriteItem(const GeometryItem& item, uint8_t* vertexOut, uint16_t* indexOut,
         out[4] = n[1];
         out[5] = n[2];
         float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        bool colored = hasColor;
         if (hasColor)
         {
             const uint8_t* bytes = vertices.GetChannelDataPtr(kVertexChannelColor, vertex);
             for (int k = 0; k < 4; ++k)
                 c[k] = float(bytes[k]) / 255.0f;
-            if (linear)
-                for (int k = 0; k < 3; ++k)
-                    c[k] = CanvasGammaToLinear(c[k]);
         }
+        else if (ReadFloats(vertices, kVertexChannelColor, vertex, c, 4))
+        {
+            colored = true;
+            if (vertices.GetChannel(kVertexChannelColor).dimension < 4)
+                c[3] = 1.0f;
+        }
+        if (colored && linear)
+            for (int k = 0; k < 3; ++k)
+                c[k] = CanvasGammaToLinear(c[k]);
         uint8_t* packed = reinterpret_cast<uint8_t*>(out + 6);
         packed[0] = PackChannel(c[0] * item.color.r);
         packed[1] = PackChannel(c[1] * item.color.g);
@@ -435,6 +447,8 @@ void RebuildBatches(Canvas& canvas, int count, const RenderInstruction* instruct
         kMemTempJobAlloc, sizeof(GeometryItem) * size_t(job->recordCapacity), alignof(GeometryItem)));
     job->batchOutput.batches = &data.batches;
     job->batchOutput.subBatches = &data.subBatches;
+    job->subBatchCount = &data.subBatchCount;
+    job->bounds = &data.bounds;
     job->skippedItems = &data.skippedItems;
 
     JobHandle converted, sorted;

@@ -171,6 +171,11 @@ TEST(ScriptingStrings, ConversionKeepsEveryCharacterAndEmbeddedZeros)
     ScriptingStringPtr withZero = ScriptingNewStringFromBytes("a\0b", 3);
     EXPECT_EQ(pravik_string_length(withZero), 3);
     EXPECT_EQ(ScriptingStringToStdString(withZero), EngineString("a\0b", 3));
+    // Past the short-string room, in plain ASCII and with one wider character last.
+    const std::string longAscii(100, 'x');
+    EXPECT_EQ(ScriptingStringToStdString(ScriptingNewString(longAscii.c_str())), longAscii.c_str());
+    const std::string longMixed = longAscii + "\xc3\xa9";
+    EXPECT_EQ(ScriptingStringToStdString(ScriptingNewString(longMixed.c_str())), longMixed.c_str());
     ScriptingStringPtr null = nullptr;
     EXPECT_TRUE(ScriptingStringIsNull(&null));
     EXPECT_EQ(ScriptingStringToUTF8(&null), "");

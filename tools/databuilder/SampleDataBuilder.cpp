@@ -105,6 +105,9 @@ constexpr int64_t kFlareShaderLocal = 9;
 constexpr const char* kFlareShaderName = "Hidden/Internal-Flare";
 constexpr int64_t kHaloShaderLocal = 10;
 constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
+// The canvases' default shader, found by name for their default material.
+constexpr int64_t kUIDefaultShaderLocal = 11;
+constexpr const char* kUIDefaultShaderName = "UI/Default";
 constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
@@ -701,6 +704,8 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
                       EngineString(kFlareShaderName));
     shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kHaloShaderLocal)),
                       EngineString(kHaloShaderName));
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kUIDefaultShaderLocal)),
+                      EngineString(kUIDefaultShaderName));
     AddManager(writer, kManagerScriptMapper, shaders);
     PravikManager scripts(kMemBaseObject, kMode);
     for (const char* assembly : kSampleScriptAssemblies)
@@ -790,7 +795,8 @@ bool AddDrawnPair(SerializedFileWriter& writer, const char* folder, const std::s
 
 // The global managers' assets: the preload list (the unlit shader), the
 // unlit shader with its OpenGL ES 3 and desktop core programs, the 2-D
-// toolkit's sprite shader, the cube-map utilities' shaders, and the atlases
+// toolkit's sprite shader, the cube-map utilities' shaders, the canvases'
+// default shader, and the atlases
 // and fonts artgen drew.
 bool WriteGlobalAssets(const std::string& folder, const GameContent& content, std::string& error)
 {
@@ -880,6 +886,15 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
         }
         writer.AddValue(overlay.local, Shader::kClassID, "Shader", stored);
     }
+    StoredShader uiDefault;
+    uiDefault.name = kUIDefaultShaderName;
+    uiDefault.script = kUIDefaultShaderSource;
+    if (!CompilePrograms({{kGpuProgramTypeGLES3, kUIDefaultShaderProgram}}, kSpriteInputs, uiDefault))
+    {
+        error = std::string("cannot compress the programs of ") + kUIDefaultShaderName;
+        return false;
+    }
+    writer.AddValue(kUIDefaultShaderLocal, Shader::kClassID, "Shader", uiDefault);
 
     int64_t atlasLocal = kFirstAtlasLocal;
     for (const std::string& stem : AtlasStems())

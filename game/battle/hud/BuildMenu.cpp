@@ -87,7 +87,11 @@ void MenuEase::Write(float value)
     if (scaled != nullptr)
     {
         if (Live(scaled))
+        {
             SetUniformScale(scaled, value);
+            knownFor = scaled;
+            knownScale = value;
+        }
         return;
     }
     if (Live(faded))
@@ -112,7 +116,12 @@ void MenuEase::Begin(TavroEngine::Transform* transform, px2dBaseSprite* sprite, 
 
 void MenuEase::Scale(TavroEngine::Transform* transform, float scale, float length)
 {
-    Begin(transform, nullptr, transform->get_localScale().x, scale, length);
+    if (!soleScaler || knownFor != transform)
+    {
+        knownFor = transform;
+        knownScale = transform->get_localScale().x;
+    }
+    Begin(transform, nullptr, knownScale, scale, length);
 }
 
 void MenuEase::Fade(px2dBaseSprite* sprite, float alpha, float length)
@@ -125,6 +134,8 @@ void MenuEase::PopIn(TavroEngine::Transform* transform)
     scaled = transform;
     faded = nullptr;
     SetUniformScale(transform, 0.0f);
+    knownFor = transform;
+    knownScale = 0.0f;
     elapsed = 0.0f;
     phase = kRising;
     // The rise takes its first step in the frame it starts.
@@ -359,7 +370,10 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         cards->Add(card);
         cardObjects->Add(made);
         cardTransforms->Add(made->get_transform());
-        cardEases->Add(pravik::New<MenuEase>());
+        // Nothing else scales a card: its ease may go by what it wrote.
+        MenuEase* ease = pravik::New<MenuEase>();
+        ease->soleScaler = true;
+        cardEases->Add(ease);
     }
     HideArrows();
     // The cards this opening shows stay active; only the rest go.
@@ -731,6 +745,9 @@ pravik::FieldInfo kEaseFields[] = {
     PRAVIK_FIELD(MenuEase, seconds, pravik::kFieldPublic),
     PRAVIK_FIELD(MenuEase, elapsed, pravik::kFieldPublic),
     PRAVIK_FIELD(MenuEase, phase, pravik::kFieldPublic),
+    PRAVIK_FIELD(MenuEase, soleScaler, pravik::kFieldPublic),
+    PRAVIK_FIELD(MenuEase, knownFor, pravik::kFieldPublic),
+    PRAVIK_FIELD(MenuEase, knownScale, pravik::kFieldPublic),
 };
 pravik::MethodInfo kEaseMethods[] = {
     PRAVIK_CTOR(MenuEase, kPublicMethod),

@@ -63,6 +63,12 @@ public:
     px2dBaseSprite* faded;          // the eased sprite, or null
     float from, to, seconds, elapsed;
     int32_t phase;
+    // Set for an ease that alone scales its transform (a card's): it starts
+    // again from the scale it last wrote or read instead of asking the
+    // transform.
+    bool soleScaler;
+    TavroEngine::Transform* knownFor; // the transform of knownScale, or null
+    float knownScale;
 
 private:
     void Begin(TavroEngine::Transform* transform, px2dBaseSprite* sprite, float start, float end,

@@ -32,6 +32,8 @@ struct BridgeSingletonTexts
 {
     static constexpr const char* kPrefabFolder = "PlatformBridge/";
     static constexpr const char* kPlatformSuffix = "Ios";
+    // The debug console's tag of the bridge's features.
+    static constexpr const char* kLogTag = "PlatformBridge";
 };
 
 // The class of the feature's platform variant in the feature's own image

@@ -1,9 +1,18 @@
 #include "game/plugins/services/GameServices.h"
 
+#include "game/plugins/platform/PlatformBinding.h"
+
 namespace game
 {
 
 GameServices* GameServices::Instance = nullptr;
+
+GameServices* GameServices::InstallFromBinding()
+{
+    if (Instance == nullptr)
+        Instance = PlatformBinding::get_GameServices();
+    return Instance;
+}
 
 void LeaderboardRequest::LoadScores(ScoresLoadedHandler* handler)
 {
@@ -98,6 +107,7 @@ pravik::MethodInfo kGameServicesMethods[] = {
     PRAVIK_CTOR(GameServices, kPublicMethod),
     PRAVIK_METHOD(GameServices, get_Instance, kStaticAccessor),
     PRAVIK_METHOD(GameServices, set_Instance, kStaticAccessor),
+    PRAVIK_METHOD(GameServices, InstallFromBinding, kStaticMethod),
     PRAVIK_METHOD(GameServices, IsSignedIn, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameServices, ReportScore, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameServices, CreateLeaderboard, kVirtualMethod | pravik::kMethodNewSlot),

@@ -5,12 +5,14 @@
 // alert dialog. Completion handlers run on the main thread, from the
 // engine's message dispatch, never inside the call that started them.
 //
-// The base is the service of a device without game services: never signed
-// in; a report or a load completes with an error. The device's service
-// overrides every operation.
+// It is the platform binding's game-services component, on the binding's
+// host. The base is the service of a device without game services: never
+// signed in; a report or a load completes with an error. The device's variant
+// (GameServicesIOS) overrides every operation.
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
+#include "managed/engine/core/PravikBehaviour.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/DateTime.h"
 #include "platform/pravik/String.h"
@@ -104,17 +106,20 @@ public:
     virtual void OnReportFinished(bool) {}
 };
 
-class GameServices : public pravik::Object
+class GameServices : public TavroEngine::PravikBehaviour
 {
-    PRAVIK_OBJECT(GameServices, pravik::Object)
+    PRAVIK_OBJECT(GameServices, TavroEngine::PravikBehaviour)
 public:
     static constexpr const char* kUnavailable = "Game services are not available";
 
-    void Ctor() {}
+    void Ctor() { TavroEngine::PravikBehaviour::Ctor(); }
 
-    // The installed service; null when there is none.
+    // The game's service, cached; null until installed.
     static GameServices* get_Instance() { return Instance; }
     static void set_Instance(GameServices* service) { Instance = service; }
+    // At start-up: the platform binding's component becomes the game's
+    // service, unless the game already has its own.
+    static GameServices* InstallFromBinding();
 
     virtual bool IsSignedIn() { return false; }
     virtual void ReportScore(System::String* leaderboardID, int64_t score, ScoreReportHandler* handler);

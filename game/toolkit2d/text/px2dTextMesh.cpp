@@ -1,6 +1,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "game/plugins/GameMetadata.h"
@@ -168,6 +169,11 @@ Color px2dTextMesh::GetColor()
 void px2dTextMesh::SetColor(Color value)
 {
     UpgradeSettings();
+    // Owners re-colour their texts on every change of what the colour
+    // follows (a card on every change of the gold): the same colour again
+    // rebuilds nothing.
+    if (std::memcmp(&value, &settings->firstColor, sizeof(Color)) == 0)
+        return;
     settings->firstColor = value;
     Queue(kColoursChanged);
 }

@@ -49,10 +49,8 @@ LoadedObjectQueue::LoadedObjectQueue(MemLabelId label)
         queue.set_label(label);
 }
 
-LoadedObjectQueue::~LoadedObjectQueue()
-{
-    Clear();
-}
+// The queues free their own storage.
+LoadedObjectQueue::~LoadedObjectQueue() = default;
 
 int LoadedObjectQueue::KindOfClass(int32_t classID)
 {

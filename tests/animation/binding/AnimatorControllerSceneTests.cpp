@@ -6,14 +6,24 @@
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/AnimatorControllerPlayable.h"
 #include "runtime/animation/DirectorManager.h"
+#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/settings/TimeManager.h"
 #include "tests/animation/binding/AnimatorScene.h"
+#include "tests/support/ScopedJobQueue.h"
 #include "tests/support/animation/ControllerBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 #include "tests/support/animation/TestAnimatorController.h"
 
 namespace
 {
+double g_Now = 0;
+
+double TestClock()
+{
+    return g_Now;
+}
+
 using animation_test::ControllerBuilder;
 using animation_test::TestClip;
 
@@ -158,5 +168,123 @@ TEST_F(AnimatorControllerSceneTest, ADroppedControllerLeavesNoControllerPlayable
     EXPECT_EQ(m_Animator->GetBoundAnimationSet(), nullptr);
     Frame(0.25f);
     EXPECT_NE(m_Animator->GetBoundAnimationSet(), nullptr);
+}
+
+TEST_F(AnimatorControllerSceneTest, ARendererTurningVisibleUpdatesACompletelyCulledAnimatorAtOnce)
+{
+    g_Now = 0;
+    SetTimeManagerClock(&TestClock);
+    auto* time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
+    SetManagerPtrInTable(kManagerTimeManager, time);
+    time->ResetTime(true);
+    g_Now = 0.25;
+    time->Update();
+    ASSERT_GT(time->GetDeltaTime(), 0.0f);
+
+    MeshRenderer& renderer = Add<MeshRenderer>(m_Animator->GetGameObject());
+    m_Animator->SetCullingMode(Animator::kCullCompletely);
+    m_Animator->SetController(m_Controller->GetInstanceID());
+    renderer.InvokeEvent(0);
+    Frame(0.25f); // a visible first frame clears the first evaluation
+    renderer.InvokeEvent(1);
+    ASSERT_FALSE(m_Animator->IsVisible());
+    m_Child->SetLocalPosition(Vector3f(-1, -1, -1));
+    Frame(0.25f);
+    EXPECT_EQ(m_Child->GetLocalPosition(), Vector3f(-1, -1, -1)) << "culled completely: no pass ran";
+
+    // The director's walk still moves the state machines of a culled
+    // animator; turning visible adds this frame's step and writes at once.
+    const kinrova::StateMachineMemory* machine =
+        m_Animator->GetControllerPlayable()->GetLayerStateMachineMemory(0);
+    const float before = machine->m_CurrentStatePreviousTime;
+    renderer.InvokeEvent(0);
+    EXPECT_TRUE(m_Animator->IsVisible());
+    EXPECT_FLOAT_EQ(machine->m_CurrentStatePreviousTime, before + time->GetDeltaTime());
+    const float x = 2 * machine->m_CurrentStatePreviousTime;
+    EXPECT_NEAR(m_Child->GetLocalPosition().x, x, 1e-5f) << "written as it turned visible";
+
+    SetManagerPtrInTable(kManagerTimeManager, nullptr);
+    DeleteObjectLocked(time);
+    SetTimeManagerClock(nullptr);
+}
+
+TEST_F(AnimatorControllerSceneTest, AHumanoidHearsOnAnimatorIKForTheLayerThatAsksForAPass)
+{
+    ControllerBuilder layered(m_Allocator, {});
+    for (uint32_t layer = 0; layer < 3; ++layer)
+    {
+        const uint32_t machine = layered.AddStateMachine();
+        layered.AddState(machine, int32_t(layered.AddClip(1)));
+        kinrova::LayerConstant constant{machine, 0, 0, 1, false};
+        constant.ikPass = layer == 2;
+        layered.AddLayer(constant);
+    }
+    layered.Finish();
+    auto* controller = CreateScratchObject<TestAnimatorController>();
+    controller->Build(&layered.Constant(), {m_Walk, m_Stand, m_Walk});
+
+    std::vector<Transform*> nodes;
+    TestAvatar& avatar = MakeAvatar("Body", true);
+    Animator& humanoid = MakeCharacter(avatar, nodes);
+    TestMoveScript& script = Add<TestMoveScript>(humanoid.GetGameObject());
+    humanoid.SetAvatar(avatar.GetInstanceID());
+    humanoid.SetController(controller->GetInstanceID());
+    ASSERT_EQ(humanoid.GetControllerPlayable()->LayerCount(), 3);
+    Frame(0.25f);
+    EXPECT_EQ(script.ikLayers, std::vector<int>{2});
+    Frame(0.25f);
+    EXPECT_EQ(script.ikLayers, (std::vector<int>{2, 2}));
+
+    humanoid.Stop();
+    GetDirectorManager().RunPhase(3);
+    DestroyObjectWithChecks(&humanoid.GetGameObject(), true);
+    DestroyObjectWithChecks(controller, true);
+}
+
+TEST_F(AnimatorControllerSceneTest, ControllersOnTheWorkersMatchOneThread)
+{
+    constexpr int kCount = 40;
+    std::vector<Animator*> animators{m_Animator};
+    std::vector<Transform*> children{m_Child};
+    for (int i = 1; i < kCount; ++i)
+    {
+        GameObject& character = Make("Character");
+        GameObject& child = Make("Child");
+        child.FindTransform()->SetParent(character.FindTransform());
+        children.push_back(child.FindTransform());
+        animators.push_back(&Add<Animator>(character));
+    }
+    for (Animator* animator : animators)
+        animator->SetController(m_Controller->GetInstanceID());
+    // Each child stands where its own state machine says, whichever thread
+    // evaluated it: the walk's curve at the state's time, or the stand.
+    for (int workers : {0, 4})
+    {
+        ScopedJobQueue queue(workers);
+        for (int i = 0; i < kCount; ++i)
+            if (i % 3 == 0)
+                animators[size_t(i)]->SetTrigger(int32_t(kGo));
+        Frame(0.125f);
+        Frame(0.125f);
+        for (int i = 0; i < kCount; ++i)
+        {
+            const AnimatorControllerPlayable& controller = *animators[size_t(i)]->GetControllerPlayable();
+            const kinrova::StateMachineMemory& machine = *controller.GetLayerStateMachineMemory(0);
+            ASSERT_FALSE(machine.m_InTransition);
+            const Vector3f position = children[size_t(i)]->GetLocalPosition();
+            if (machine.m_CurrentStateIndex == 1)
+                EXPECT_EQ(position, Vector3f(9, 9, 9)) << workers << " workers, animator " << i;
+            else
+                EXPECT_NEAR(position.x, 2 * machine.m_CurrentStatePreviousTime, 1e-5f)
+                    << workers << " workers, animator " << i;
+            EXPECT_EQ(machine.m_CurrentStateIndex == 1, i % 3 == 0);
+        }
+    }
+    for (Animator* animator : animators)
+        if (animator != m_Animator)
+        {
+            animator->Stop();
+            GetDirectorManager().RunPhase(3);
+        }
 }
 } // namespace

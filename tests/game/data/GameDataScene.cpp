@@ -15,7 +15,7 @@
 #include "game/data/TilesetInfo.h"
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
-#include "game/plugins/platform/DeviceGameServices.h"
+#include "game/plugins/platform/PlatformBinding.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "managed/engine/core/TextAsset.h"
 #include "managed/engine/rendering/Material.h"
@@ -65,7 +65,7 @@ void GameDataScene::TearDown()
     game::TutorialController::ResetState();
     // The start-up's platform services and the achievements of this run.
     game::GameServices::set_Instance(nullptr);
-    game::PlatformBinding::Services = nullptr;
+    game::PlatformBinding::s_GameServices = nullptr;
     UIKitSetGameServicesFile(nullptr);
     game::AchievementTracker::Reset();
     game::AchievementToastPopup::Reset();

@@ -12,7 +12,8 @@
 #include "game/battle/player/AchievementTracker.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/TitleScreen.h"
-#include "game/plugins/platform/DeviceGameServices.h"
+#include "game/plugins/platform/GameServicesIOS.h"
+#include "game/plugins/platform/PlatformBinding.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/math/Transform.h"
 #include "runtime/physics/Physics2DSettings.h"
@@ -79,8 +80,8 @@ TEST_F(TitleScreenScene, TheFirstFrameInstallsThePlatformServicesAndStartsTheAch
     ASSERT_EQ(game::GameServices::get_Instance(), nullptr);
     ASSERT_FALSE(game::AchievementTracker::Initialised);
     Frame();
-    EXPECT_NE(pravik::As<game::DeviceGameServices>(game::GameServices::get_Instance()), nullptr);
-    EXPECT_EQ(game::GameServices::get_Instance(), game::PlatformBinding::GetGameServices());
+    EXPECT_NE(pravik::As<game::GameServicesIOS>(game::GameServices::get_Instance()), nullptr);
+    EXPECT_EQ(game::GameServices::get_Instance(), game::PlatformBinding::get_GameServices());
     EXPECT_TRUE(game::AchievementTracker::Initialised);
     EXPECT_TRUE(game::AchievementTracker::IsSignedIn()) << "the device's sign-in, allowed by default";
 }

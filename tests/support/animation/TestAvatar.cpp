@@ -15,6 +15,11 @@ void ScriptMoved(Object* receiver, int, MessageData&)
     ++static_cast<TestMoveScript*>(receiver)->moves;
 }
 
+void ScriptIK(Object* receiver, int, MessageData& data)
+{
+    static_cast<TestMoveScript*>(receiver)->ikLayers.push_back(data.intValue);
+}
+
 void BodyMoved(Object* receiver, int, MessageData& data)
 {
     auto& body = *static_cast<TestMoveBody*>(receiver);
@@ -27,6 +32,7 @@ void BodyMoved(Object* receiver, int, MessageData& data)
 void InitializeTestMoveScript()
 {
     AddMessageHandler(TestMoveScript::kClassID, kOnAnimatorMove, &ScriptMoved, 0);
+    AddMessageHandler(TestMoveScript::kClassID, kOnAnimatorIK, &ScriptIK, kOnAnimatorIK.parameterType);
 }
 
 void InitializeTestMoveBody()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "runtime/animation/RuntimeAnimatorController.h"
 #include "runtime/animation/kinrova/avatar/Avatar.h"
@@ -45,6 +46,7 @@ public:
     void AddToManager() override {}
     void RemoveFromManager() override {}
     int moves = 0;
+    std::vector<int> ikLayers; // the layer of each "OnAnimatorIK" heard
 };
 
 class TestMoveBody : public Behaviour

@@ -6,8 +6,24 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/ui/CanvasManager.h"
 
+#include <memory>
+
+#include "BuiltinShaderSources.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GpuProgram.h"
+#include "runtime/graphics/texture/Texture2D.h"
+#include "runtime/shaders/ScriptMapper.h"
+#include "tests/support/gfx/StoredShaderFixture.h"
+
 void CanvasTest::SetUp()
 {
+    GraphicsCapabilities& caps = m_Caps.Get();
+    caps.npotSupport = 2;
+    caps.maxTextureSize = 4096;
+    caps.gles.glesLevel = 2;
+    caps.gles.shaderPlatformTokenCount = 1;
+    caps.gles.shaderPlatformTokens[0] = "gles3 ";
     m_Device = new RecordingGfxDevice();
     m_Current = new ScopedCurrentGfxDevice(m_Device);
 }
@@ -105,4 +121,88 @@ void CanvasTest::UpdateFrame()
     if (UI::CanvasManager* manager = UI::GetCanvasManagerPtr())
         for (UI::Canvas* canvas : manager->GetCanvases())
             UI::WaitForCanvasJobs(*canvas);
+}
+
+namespace
+{
+// Programs for the recording device, which compiles no GLSL: they take no
+// values and make the shaders supported.
+class RecordedProgram : public GpuProgram
+{
+public:
+    RecordedProgram() { m_Stage = kStageLinked; }
+    const uint8_t* ApplyValues(const GpuProgramParameters&, const uint8_t* buffer, const uint8_t*) override
+    {
+        return buffer;
+    }
+};
+std::vector<std::unique_ptr<GpuProgram>> g_Programs;
+GpuProgram* MakeRecordedProgram(int32_t, const uint8_t*, size_t, GpuProgramCreateOutput&)
+{
+    return g_Programs.emplace_back(std::make_unique<RecordedProgram>()).get();
+}
+
+} // namespace
+
+Shader* LoadCanvasDefaultShader()
+{
+    CompiledSubProgram vertex;
+    vertex.programType = 4; // OpenGL ES 3
+    vertex.code = kUIDefaultShaderProgram;
+    vertex.bindings = {{0, 0}, {2, 1}, {3, 4}};
+    CompiledSubProgram fragment;
+    fragment.programType = 4;
+    fragment.code = kUIDefaultShaderProgram;
+    CompiledSubProgram::Resource texture;
+    texture.name = "_MainTex";
+    texture.kind = CompiledSubProgram::kTexture;
+    texture.extra = CompiledSubProgram::TextureExtra(2, 0);
+    fragment.resources.push_back(texture);
+    return LoadStoredShader(kUIDefaultShaderSource,
+                            {WriteCompiledSubProgram(vertex), WriteCompiledSubProgram(fragment)});
+}
+
+void CanvasDrawTest::SetUp()
+{
+    CanvasTest::SetUp();
+    m_PreviousReal = GetRealGfxDevice();
+    SetRealGfxDevice(&Device());
+    SetGlslGpuProgramMaker(&MakeRecordedProgram);
+    m_Shader = LoadCanvasDefaultShader();
+    m_Mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
+    m_Mapper->AddShader(m_Shader, EngineString("UI/Default"));
+    SetManagerPtrInTable(kManagerScriptMapper, m_Mapper);
+}
+
+void CanvasDrawTest::TearDown()
+{
+    CanvasTest::TearDown();
+    // The default material is made once over the shader of the time.
+    if (Material* material = UI::GetDefaultCanvasMaterial())
+        DestroyObjectUnchecked(material);
+    SetManagerPtrInTable(kManagerScriptMapper, nullptr);
+    DestroyObjectUnchecked(m_Mapper);
+    DestroyObjectUnchecked(m_Shader);
+    SetGlslGpuProgramMaker(nullptr);
+    g_Programs.clear();
+    SetRealGfxDevice(m_PreviousReal);
+}
+
+Material& CanvasDrawTest::MakeDrawnMaterial(const char* name)
+{
+    Material* material = Material::CreateMaterial(m_Shader, 0);
+    material->SetName(name);
+    Keep(*material);
+    return *material;
+}
+
+Texture2D& CanvasDrawTest::MakeTexture(const ColorRGBAf& color)
+{
+    auto* texture = static_cast<Texture2D*>(CreateObjectOfClass(Texture2D::kClassID));
+    Keep(*texture);
+    EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, 0));
+    const ColorRGBAf colors[4] = {color, color, color, color};
+    texture->SetPixels(0, 0, 2, 2, 4, colors, 0, 0);
+    texture->Apply(false, false);
+    return *texture;
 }

@@ -50,10 +50,44 @@ protected:
         return *static_cast<RectTransform*>(component.GetGameObject().FindTransform());
     }
 
+    // The object is destroyed with the test's own.
+    void Keep(Object& object) { m_Made.push_back(object.GetInstanceID()); }
+
 private:
     std::vector<int32_t> m_Made;
     ScopedTestScreen m_Screen{800, 600};
     ScopedGraphicsCaps m_Caps;
     RecordingGfxDevice* m_Device = nullptr;
     ScopedCurrentGfxDevice* m_Current = nullptr;
+};
+
+class GfxDevice;
+class ScriptMapper;
+class Shader;
+class Texture2D;
+
+// "UI/Default" from content/shaders with the inputs the data builder gives
+// it (position, colour, texture coordinate 0 and "_MainTex"), stored as it
+// stores it. The test links the shader-blob writer.
+Shader* LoadCanvasDefaultShader();
+
+// The same scene with shaders that draw: "UI/Default" from content/shaders,
+// stored as the data builder stores it, in a script mapper; its programs made
+// for the recording device (OpenGL ES 3 as far as the shaders can tell).
+class CanvasDrawTest : public CanvasTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Shader& DefaultShader() { return *m_Shader; }
+    // A material over "UI/Default".
+    Material& MakeDrawnMaterial(const char* name);
+    // A 2 x 2 texture of one colour.
+    Texture2D& MakeTexture(const ColorRGBAf& color);
+
+private:
+    ScriptMapper* m_Mapper = nullptr;
+    Shader* m_Shader = nullptr;
+    GfxDevice* m_PreviousReal = nullptr;
 };

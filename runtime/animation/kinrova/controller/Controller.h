@@ -16,6 +16,7 @@ struct LayerConstant
     uint32_t blendingMode;   // 1 additive, else override
     float defaultWeight;
     bool synchronisedTiming; // a synchronised layer's weight takes part in the shared durations
+    bool ikPass = false;     // the animator runs an IK pass for the layer
 };
 
 struct ControllerConstant

@@ -392,6 +392,42 @@ TEST_F(BuildMenuTest, OpeningRightAfterACloseIsNotHiddenByTheCloseStillPending)
     EXPECT_NEAR(m_Menu->backdrop->GetColor().a, 0.6f, 1e-5f);
 }
 
+// The cards' eases start from the scale a card stands at, whether the last
+// ease wrote it or it came with the card: a close in mid-growth shrinks from
+// there, and an opening in mid-shrink grows from there.
+TEST_F(BuildMenuTest, ACardsEaseStartsFromTheScaleItStandsAt)
+{
+    Loadout({0, 4});
+    Tile* tile = m_Board->GetTile(2, 2);
+    m_Menu->Open(tile, 100000);
+    ASSERT_TRUE(m_Menu->IsOpen());
+    const float start = Card(0)->get_transform()->get_localScale().x;
+    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, start) << "the first opening asks the card";
+    Advance(0.1);
+    const float grown = Card(0)->get_transform()->get_localScale().x;
+    ASSERT_GT(grown, start);
+    ASSERT_LT(grown, 1.5f);
+    m_Menu->Close(true);
+    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, grown);
+    Advance(0.03);
+    const float shrunk = Card(0)->get_transform()->get_localScale().x;
+    ASSERT_LT(shrunk, grown);
+    ASSERT_GT(shrunk, 0.0f);
+    m_Menu->Open(tile, 100000);
+    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, shrunk);
+    Advance(0.4);
+    EXPECT_FLOAT_EQ(Card(0)->get_transform()->get_localScale().x, 1.5f);
+    // Hidden after its short delay, the menu leaves a card where its shrink
+    // had brought it.
+    m_Menu->Close(true);
+    Advance(0.4);
+    EXPECT_FALSE(m_Menu->IsOpen());
+    const float hidden = Card(0)->get_transform()->get_localScale().x;
+    EXPECT_LT(hidden, 1.5f);
+    m_Menu->Open(tile, 100000);
+    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, hidden);
+}
+
 TEST_F(BuildMenuTest, AMenuThatStaysClosedCompletesNoTutorialStep)
 {
     game::TutorialController::currentStep = 14;

@@ -9,7 +9,7 @@
 #include "game/battle/windows/AchievementToastPopup.h"
 #include "game/data/GameRecords.h"
 #include "game/flow/GameGlobals.h"
-#include "game/plugins/platform/DeviceGameServices.h"
+#include "game/plugins/platform/GameServicesIOS.h"
 #include "platform/uikit/LocalGameServices.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
@@ -48,7 +48,7 @@ protected:
     {
         std::ofstream(m_File) << json;
         UIKitSetGameServicesFile(m_File.c_str());
-        game::GameServices::set_Instance(pravik::New<game::DeviceGameServices>());
+        game::GameServices::set_Instance(pravik::New<game::GameServicesIOS>());
     }
     void StartTracker()
     {
@@ -66,7 +66,7 @@ protected:
     static void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
-            game::DeviceGameServices::DeliverPending();
+            game::GameServicesIOS::DeliverPending();
     }
     std::string m_File;
 };
@@ -76,13 +76,13 @@ TEST_F(DeviceServices, AnUnlockSignedOutIsSentAtTheNextSignInOnALaterFrame)
     UseState(
         R"({"signInAllowed": false, "achievements": {"ach.7": {"percent": 0}, "ach.8": {"percent": 0}}})");
     StartTracker();
-    EXPECT_EQ(game::DeviceGameServices::PendingCount(), 1) << "the sign-in answers on a later frame";
+    EXPECT_EQ(game::GameServicesIOS::PendingCount(), 1) << "the sign-in answers on a later frame";
     Frames(1);
-    EXPECT_EQ(game::DeviceGameServices::PendingCount(), 0);
+    EXPECT_EQ(game::GameServicesIOS::PendingCount(), 0);
     AchievementTracker::Unlock(7);
     EXPECT_TRUE(game::UserDataManager::get_Progress()->GetAchievement(7)->isUnlocked);
     EXPECT_EQ(game::AchievementToastPopup::GetPending()->get_Count(), 1);
-    EXPECT_EQ(game::DeviceGameServices::PendingCount(), 0) << "nothing sent signed out";
+    EXPECT_EQ(game::GameServicesIOS::PendingCount(), 0) << "nothing sent signed out";
 
     // The player allows the sign-in: the next one reconciles.
     std::ofstream(m_File)

@@ -2,6 +2,7 @@
 // mesh's deferred commits, wrapping and upgrade.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -219,9 +220,14 @@ TEST_F(TextMeshes, SeveralChangesInAFrameCommitOnce)
     EXPECT_TRUE(SameColour(colours->Data()[0], Color32(255, 0, 0, 255)));
     EXPECT_EQ(label->meshObject->get_vertices()->Length(), 64u);
 
-    // Setters that compare do not queue; the text is not compared.
+    // Setters that compare do not queue; the text is not compared. The
+    // colour compares exactly: the smallest step still queues.
     label->SetLetterGap(0);
+    label->SetColor(Color(1, 0, 0, 1));
     EXPECT_EQ(Pending(), 0);
+    label->SetColor(Color(1, 0, 0, std::nextafter(1.0f, 0.0f)));
+    EXPECT_EQ(Pending(), 1);
+    game::px2dCommitQueue::CommitAll();
     label->SetText(String::New("xyz"));
     EXPECT_EQ(Pending(), 1);
 }

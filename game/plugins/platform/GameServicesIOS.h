@@ -1,6 +1,6 @@
 #pragma once
-// DeviceGameServices: the device's game services (UIKitGetGameServices)
-// behind the game's GameServices. Completions are queued and delivered on
+// GameServicesIOS: the device's variant of the game-services component,
+// over the device's game services (UIKitGetGameServices). Completions are queued and delivered on
 // the main thread from the next frame's update of a dispatcher object that
 // outlives scene loads, never inside the call that started them.
 #include <cstdint>
@@ -13,9 +13,9 @@ namespace game
 
 class PendingServicesCompletion;
 
-class DeviceGameServices final : public GameServices
+class GameServicesIOS final : public GameServices
 {
-    PRAVIK_OBJECT(DeviceGameServices, GameServices)
+    PRAVIK_OBJECT(GameServicesIOS, GameServices)
 public:
     void Ctor() { GameServices::Ctor(); }
 
@@ -57,23 +57,11 @@ public:
     static constexpr const char* kObjectName = "GameServicesDispatcher";
 
     void Ctor() {}
-    void Update() { DeviceGameServices::DeliverPending(); }
+    void Update() { GameServicesIOS::DeliverPending(); }
 
     // Made on the first queued completion.
     static void Ensure();
     static GameServicesDispatcher* Instance;
-};
-
-// The platform binding's services, made once.
-class PlatformBinding final : public pravik::Object
-{
-    PRAVIK_OBJECT(PlatformBinding, pravik::Object)
-public:
-    static GameServices* GetGameServices();
-    // At start-up: the binding's services become the game's, unless the
-    // game already has its own.
-    static GameServices* Install();
-    static GameServices* Services;
 };
 
 } // namespace game

@@ -1,4 +1,4 @@
-#include "game/plugins/platform/DeviceGameServices.h"
+#include "game/plugins/platform/GameServicesIOS.h"
 
 #include <ctime>
 
@@ -11,9 +11,8 @@ namespace game
 using System::String;
 using System::Collections::Generic::List;
 
-List<PendingServicesCompletion*>* DeviceGameServices::Pending = nullptr;
+List<PendingServicesCompletion*>* GameServicesIOS::Pending = nullptr;
 GameServicesDispatcher* GameServicesDispatcher::Instance = nullptr;
-GameServices* PlatformBinding::Services = nullptr;
 
 void PendingServicesCompletion::Deliver()
 {
@@ -25,7 +24,7 @@ void PendingServicesCompletion::Deliver()
         report->OnReportFinished(success);
 }
 
-void DeviceGameServices::Queue(PendingServicesCompletion* completion)
+void GameServicesIOS::Queue(PendingServicesCompletion* completion)
 {
     if (Pending == nullptr)
         Pending = pravik::New<List<PendingServicesCompletion*>>();
@@ -33,7 +32,7 @@ void DeviceGameServices::Queue(PendingServicesCompletion* completion)
     GameServicesDispatcher::Ensure();
 }
 
-void DeviceGameServices::DeliverPending()
+void GameServicesIOS::DeliverPending()
 {
     if (Pending == nullptr || Pending->get_Count() == 0)
         return;
@@ -44,17 +43,17 @@ void DeviceGameServices::DeliverPending()
         completion->Deliver();
 }
 
-int32_t DeviceGameServices::PendingCount()
+int32_t GameServicesIOS::PendingCount()
 {
     return Pending != nullptr ? Pending->get_Count() : 0;
 }
 
-bool DeviceGameServices::IsSignedIn()
+bool GameServicesIOS::IsSignedIn()
 {
     return UIKitGetGameServices().IsSignedIn();
 }
 
-void DeviceGameServices::Authenticate(SignInHandler* handler)
+void GameServicesIOS::Authenticate(SignInHandler* handler)
 {
     auto* completion = pravik::New<PendingServicesCompletion>();
     completion->signIn = handler;
@@ -63,7 +62,7 @@ void DeviceGameServices::Authenticate(SignInHandler* handler)
         Queue(completion);
 }
 
-void DeviceGameServices::LoadAchievements(AchievementsLoadedHandler* handler)
+void GameServicesIOS::LoadAchievements(AchievementsLoadedHandler* handler)
 {
     auto* completion = pravik::New<PendingServicesCompletion>();
     completion->loaded = handler;
@@ -86,8 +85,7 @@ void DeviceGameServices::LoadAchievements(AchievementsLoadedHandler* handler)
         Queue(completion);
 }
 
-void DeviceGameServices::ReportAchievement(String* identifier, double percent,
-                                           AchievementReportHandler* handler)
+void GameServicesIOS::ReportAchievement(String* identifier, double percent, AchievementReportHandler* handler)
 {
     auto* completion = pravik::New<PendingServicesCompletion>();
     completion->report = handler;
@@ -107,31 +105,17 @@ void GameServicesDispatcher::Ensure()
     Instance = holder->AddComponent<GameServicesDispatcher>();
 }
 
-GameServices* PlatformBinding::GetGameServices()
-{
-    if (Services == nullptr)
-        Services = pravik::New<DeviceGameServices>();
-    return Services;
-}
-
-GameServices* PlatformBinding::Install()
-{
-    if (GameServices::get_Instance() == nullptr)
-        GameServices::set_Instance(GetGameServices());
-    return GameServices::get_Instance();
-}
-
 namespace
 {
 pravik::FieldInfo kDeviceFields[] = {
-    PRAVIK_STATIC_FIELD(DeviceGameServices, Pending, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(GameServicesIOS, Pending, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kDeviceMethods[] = {
-    PRAVIK_CTOR(DeviceGameServices, kPublicMethod),
-    PRAVIK_METHOD(DeviceGameServices, IsSignedIn, kVirtualMethod),
-    PRAVIK_METHOD(DeviceGameServices, Authenticate, kVirtualMethod),
-    PRAVIK_METHOD(DeviceGameServices, LoadAchievements, kVirtualMethod),
-    PRAVIK_METHOD(DeviceGameServices, ReportAchievement, kVirtualMethod),
+    PRAVIK_CTOR(GameServicesIOS, kPublicMethod),
+    PRAVIK_METHOD(GameServicesIOS, IsSignedIn, kVirtualMethod),
+    PRAVIK_METHOD(GameServicesIOS, Authenticate, kVirtualMethod),
+    PRAVIK_METHOD(GameServicesIOS, LoadAchievements, kVirtualMethod),
+    PRAVIK_METHOD(GameServicesIOS, ReportAchievement, kVirtualMethod),
 };
 pravik::FieldInfo kCompletionFields[] = {
     PRAVIK_FIELD(PendingServicesCompletion, signIn, pravik::kFieldPublic),
@@ -150,19 +134,12 @@ pravik::MethodInfo kDispatcherMethods[] = {
     PRAVIK_CTOR(GameServicesDispatcher, kPublicMethod),
     PRAVIK_METHOD(GameServicesDispatcher, Update, kPrivateMethod),
 };
-pravik::FieldInfo kBindingFields[] = {
-    PRAVIK_STATIC_FIELD(PlatformBinding, Services, pravik::kFieldPrivate),
-};
-pravik::MethodInfo kBindingMethods[] = {
-    PRAVIK_METHOD(PlatformBinding, GetGameServices, kStaticMethod),
-    PRAVIK_METHOD(PlatformBinding, Install, kStaticMethod),
-};
 } // namespace
 
-PRAVIK_DEFINE_CLASS(DeviceGameServices, {.image = kGameImage,
-                                         .name = "DeviceGameServices",
-                                         .fields = kDeviceFields,
-                                         .methods = kDeviceMethods});
+PRAVIK_DEFINE_CLASS(GameServicesIOS, {.image = kGameImage,
+                                      .name = "GameServicesIOS",
+                                      .fields = kDeviceFields,
+                                      .methods = kDeviceMethods});
 PRAVIK_DEFINE_CLASS(PendingServicesCompletion, {.image = kGameImage,
                                                 .name = "PendingServicesCompletion",
                                                 .fields = kCompletionFields,
@@ -171,11 +148,4 @@ PRAVIK_DEFINE_CLASS(GameServicesDispatcher, {.image = kGameImage,
                                              .name = "GameServicesDispatcher",
                                              .fields = kDispatcherFields,
                                              .methods = kDispatcherMethods});
-PRAVIK_DEFINE_CLASS(PlatformBinding,
-                    {.image = kGameImage,
-                     .name = "PlatformBinding",
-                     .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
-                     .fields = kBindingFields,
-                     .methods = kBindingMethods});
-
 } // namespace game

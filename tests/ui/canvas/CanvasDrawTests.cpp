@@ -1,0 +1,195 @@
+// Overlay canvases through the frame hooks with the batch jobs on a queue of
+// one worker: what the geometry job writes and what reaches the device.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/graphics/texture/Texture2D.h"
+#include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/shaders/Shader.h"
+#include "runtime/ui/CanvasBatchData.h"
+#include "runtime/ui/CanvasManager.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/ScopedJobQueue.h"
+#include "tests/ui/canvas/CanvasTestSupport.h"
+
+using namespace UI;
+
+namespace
+{
+constexpr size_t kVertexStride = 60;
+constexpr size_t kColorOffset = 24;
+
+class CanvasJobs : public CanvasDrawTest
+{
+protected:
+    // The frame's canvas hooks as the player loop runs them, up to the
+    // overlay draw of display 0.
+    void RunHooks()
+    {
+        PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+        ASSERT_NE(hooks.canvasUpdate, nullptr);
+        ASSERT_NE(hooks.canvasRenderOverlays, nullptr);
+        hooks.canvasUpdate();
+        hooks.canvasUpdateCameraCanvases();
+        hooks.canvasWillRender();
+        hooks.canvasRenderOverlays(0);
+    }
+    // The alpha of every vertex the draw's first range reads.
+    std::vector<int> VertexAlphas(size_t draw)
+    {
+        const RecordingGfxDevice::Draw& recorded = Device().Draws().at(draw);
+        std::vector<int> alphas;
+        const std::vector<uint8_t>& bytes = recorded.streamBytes.at(0);
+        const DrawRange& range = recorded.ranges.at(0);
+        for (uint32_t v = 0; v < range.vertexCount; ++v)
+            alphas.push_back(bytes.at((range.baseVertex + v) * kVertexStride + kColorOffset + 3));
+        return alphas;
+    }
+    std::vector<std::string> DepthFunctions()
+    {
+        std::vector<std::string> functions;
+        for (const RecordingGfxDevice::Call& call : Device().Calls())
+            if (call.name == "CreateDepthState")
+                functions.push_back(call.arguments.substr(call.arguments.find("func=")));
+        return functions;
+    }
+    ScopedJobQueue m_Queue{1};
+};
+} // namespace
+
+TEST_F(CanvasJobs, OverlappingQuadsShareASubBatchAndTheNestedCanvasDrawsAfter)
+{
+    Canvas& root = MakeCanvas("UI");
+    RectOf(root).SetSizeDelta(Vector2f(800, 600));
+    Material& material = MakeDrawnMaterial("M");
+    Texture2D& white = MakeTexture(ColorRGBAf(1, 1, 1, 1));
+    CanvasRenderer& a = ShowQuad(MakeElement("A", ObjectOf(root)), Rectf(-100, -100, 200, 200), material);
+    CanvasRenderer& d = ShowQuad(MakeElement("D", ObjectOf(root)), Rectf(0, 0, 200, 200), material);
+    Canvas& b = MakeNestedCanvas("B", ObjectOf(root));
+    CanvasRenderer& c = ShowQuad(MakeElement("C", ObjectOf(b)), Rectf(200, 200, 50, 50), material);
+    for (CanvasRenderer* element : {&a, &d, &c})
+        element->SetTexture(&white);
+    Device().ClearCalls();
+    RunHooks();
+
+    EXPECT_EQ(a.GetAbsoluteDepth(), 0);
+    EXPECT_EQ(d.GetAbsoluteDepth(), 1);
+    EXPECT_EQ(c.GetAbsoluteDepth(), 2);
+    EXPECT_EQ(root.GetInstructionList().vertexTotal, 8);
+    EXPECT_EQ(root.GetInstructionList().indexTotal, 12);
+    const CanvasBatchData& data = root.GetBatchData();
+    ASSERT_EQ(data.batches.size(), 2u);
+    EXPECT_FALSE(data.batches[0].nestedCanvas);
+    EXPECT_EQ(data.batches[0].materialInstanceID, uint32_t(material.GetInstanceID()));
+    ASSERT_EQ(data.batches[0].subBatchCount, 1u);
+    EXPECT_EQ(data.subBatchCount, 1);
+    EXPECT_FLOAT_EQ(data.bounds.m_Max.x - data.bounds.m_Min.x, 300.0f);
+    EXPECT_EQ(data.subBatches[data.batches[0].firstSubBatch].range.indexCount, 12u);
+    EXPECT_TRUE(data.batches[1].nestedCanvas);
+
+    EXPECT_EQ(Device().CountCalls("DrawBuffers"), 2);
+    const std::vector<std::string> functions = DepthFunctions();
+    ASSERT_FALSE(functions.empty());
+    EXPECT_EQ(functions.back(), "func=8") << "the overlay's depth test is Always";
+    ASSERT_EQ(Device().Draws().size(), 2u);
+    // The two quads' 12 indices, D's rebased after A's four vertices.
+    const std::vector<uint16_t> indices = Device().Draws()[0].RangeIndices(0);
+    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+}
+
+TEST_F(CanvasJobs, AGroupAtHalfAlphaHalvesItsElementsVertexAlpha)
+{
+    Canvas& root = MakeCanvas("UI");
+    Material& material = MakeDrawnMaterial("M");
+    CanvasRenderer& a = ShowQuad(MakeElement("A", ObjectOf(root)), Rectf(0, 0, 100, 100), material);
+    EngineString error;
+    auto* group = static_cast<CanvasGroup*>(AddComponentByName(ObjectOf(a), "CanvasGroup", error));
+    ASSERT_NE(group, nullptr) << error.c_str();
+    group->SetAlpha(0.5f);
+    RunHooks();
+    ASSERT_EQ(Device().Draws().size(), 1u);
+    EXPECT_EQ(VertexAlphas(0), (std::vector<int>{128, 128, 128, 128}));
+}
+
+TEST_F(CanvasJobs, VertexColoursMultiplyTheElementColour)
+{
+    Canvas& root = MakeCanvas("UI");
+    CanvasRenderer& a = MakeElement("A", ObjectOf(root));
+    const ColorRGBAf orange(1.0f, 0.5f, 0.0f, 1.0f);
+    a.SetMesh(&MakeQuad(Rectf(0, 0, 100, 100), &orange));
+    a.SetMaterialCount(1);
+    a.SetMaterial(&MakeDrawnMaterial("M"), 0);
+    a.SetColor(ColorRGBAf(1.0f, 1.0f, 0.5f, 0.5f));
+    RunHooks();
+    ASSERT_EQ(Device().Draws().size(), 1u);
+    const std::vector<uint8_t>& bytes = Device().Draws()[0].streamBytes.at(0);
+    const uint8_t* color = &bytes.at(kColorOffset);
+    EXPECT_EQ(color[0], 255);
+    EXPECT_EQ(color[1], 128);
+    EXPECT_EQ(color[2], 0);
+    EXPECT_EQ(color[3], 128);
+}
+
+TEST_F(CanvasJobs, ARebuildReusesItsBuffersAndFollowsTheChange)
+{
+    Canvas& root = MakeCanvas("UI");
+    Material& material = MakeDrawnMaterial("M");
+    CanvasRenderer& a = ShowQuad(MakeElement("A", ObjectOf(root)), Rectf(0, 0, 100, 100), material);
+    RunHooks();
+    const VertexBuffer* first = root.GetBatchData().vertexBuffer;
+    ASSERT_NE(first, nullptr);
+    a.SetColor(ColorRGBAf(1, 1, 1, 0.2f));
+    Device().ClearCalls();
+    RunHooks();
+    EXPECT_EQ(root.GetBatchData().vertexBuffer, first) << "the buffers only grow";
+    ASSERT_EQ(Device().Draws().size(), 2u);
+    EXPECT_EQ(VertexAlphas(1), (std::vector<int>{51, 51, 51, 51}));
+    a.SetColor(ColorRGBAf(1, 1, 1, 0.0f));
+    Device().ClearCalls();
+    RunHooks();
+    EXPECT_EQ(Device().CountCalls("DrawBuffers"), 0) << "an invisible element draws nothing";
+}
+
+TEST_F(CanvasJobs, AnElementWhoseIndicesLeaveItsVertexRangeIsSkippedAndLoggedOnce)
+{
+    Canvas& root = MakeCanvas("UI");
+    Material& material = MakeDrawnMaterial("M");
+    CanvasRenderer& good = ShowQuad(MakeElement("Good", ObjectOf(root)), Rectf(0, 0, 100, 100), material);
+    CanvasRenderer& bad = MakeElement("Bad", ObjectOf(root));
+    Mesh& mesh = MakeQuad(Rectf(200, 0, 100, 100));
+    // As a damaged file could give it: the range claims vertices 2 and 3,
+    // the indices also read 0 and 1.
+    SubMesh& range = mesh.GetSharedDataForWriting().subMeshes[0];
+    range.firstVertex = 2;
+    range.vertexCount = 2;
+    bad.SetMesh(&mesh);
+    bad.SetMaterialCount(1);
+    bad.SetMaterial(&material, 0);
+    (void)good;
+    ReportCapture log;
+    RunHooks();
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains("lies outside its mesh")) << log.Console();
+    bad.SetColor(ColorRGBAf(1, 1, 1, 0.9f));
+    RunHooks();
+    EXPECT_EQ(log.Count(), 1u) << "reported once for the canvas";
+    ASSERT_FALSE(Device().Draws().empty());
+    // The bad element's indices all point at its first vertex: nothing drawn.
+    const std::vector<uint16_t> indices = Device().Draws().back().RangeIndices(0);
+    ASSERT_EQ(indices.size(), 12u);
+    for (size_t i = 6; i < 12; ++i)
+        EXPECT_EQ(indices[i], indices[6]);
+}
+
+TEST_F(CanvasJobs, TheDefaultMaterialIsMadeFromTheDefaultShader)
+{
+    Material* material = GetDefaultCanvasMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Default UI Material");
+    EXPECT_EQ(material->GetHideFlags(), 61);
+    EXPECT_EQ(material->GetShader(), &DefaultShader());
+    EXPECT_EQ(GetDefaultCanvasMaterial(), material) << "made once";
+    EXPECT_STREQ(DefaultShader().GetShaderName(), "UI/Default") << "the stored text parses";
+}
