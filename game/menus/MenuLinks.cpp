@@ -11,6 +11,7 @@
 #include "game/flow/SceneTransition.h"
 #include "game/menus/SceneFader.h"
 #include "game/menus/TextLocalizer.h"
+#include "game/plugins/platform/PlatformBinding.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
@@ -115,7 +116,7 @@ void MenuLinks::RefreshCloud()
         if (!CloudSaveManager::ready)
             CloudSaveManager::Initialise();
         else if (CloudSaveManager::IsCloudAvailable())
-            PlatformServices::get_CloudStore()->Synchronise();
+            PlatformBinding::get_CloudServices()->Synchronise();
     }
     catch (const pravik::ManagedException& failure)
     {

@@ -107,6 +107,18 @@ bool UIKitLocalCloudStore::SetString(const std::string& key, const std::string& 
     return true;
 }
 
+bool UIKitLocalCloudStore::RemoveKey(const std::string& key)
+{
+    if (!IsAvailable())
+        return false;
+    std::error_code failure;
+    std::filesystem::remove(PathOf(key), failure);
+    if (failure)
+        return false;
+    m_Seen.erase(key);
+    return true;
+}
+
 std::map<std::string, std::string> UIKitLocalCloudStore::ReadAll() const
 {
     std::map<std::string, std::string> values;

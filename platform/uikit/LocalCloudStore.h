@@ -33,6 +33,8 @@ public:
     bool GetString(const std::string& key, std::string& value) const;
     // False when the value is too large or the file could not be written.
     bool SetString(const std::string& key, const std::string& value);
+    // True when the key holds no value afterwards.
+    bool RemoveKey(const std::string& key);
     // Reads the folder again: the keys another process changed or removed
     // since the last synchronisation (the first one only records the state).
     std::vector<std::string> Synchronise();

@@ -184,6 +184,28 @@ void UIKitView::BringSubviewToFront(UIKitView* view)
     m_Subviews.push_back(view);
 }
 
+namespace
+{
+UIKitWindow* g_KeyWindow = nullptr;
+} // namespace
+
+UIKitWindow::~UIKitWindow()
+{
+    if (g_KeyWindow == this)
+        g_KeyWindow = nullptr;
+}
+
+void UIKitWindow::MakeKeyAndVisible()
+{
+    m_Visible = true;
+    g_KeyWindow = this;
+}
+
+UIKitWindow* UIKitKeyWindow()
+{
+    return g_KeyWindow;
+}
+
 void UIKitWindow::SetRootViewController(UIKitViewController* controller)
 {
     m_Root = controller;

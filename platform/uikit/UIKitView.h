@@ -105,12 +105,14 @@ class UIKitWindow : public UIKitView
 {
 public:
     explicit UIKitWindow(const UIKitRect& frame) : UIKitView(frame) {}
+    ~UIKitWindow() override;
 
     UIKitScreen* Screen() const { return m_Screen; }
     void SetScreen(UIKitScreen* screen) { m_Screen = screen; }
     UIKitViewController* RootViewController() const { return m_Root; }
     void SetRootViewController(UIKitViewController* controller);
-    void MakeKeyAndVisible() { m_Visible = true; }
+    // Also makes it the key window.
+    void MakeKeyAndVisible();
     bool IsVisible() const { return m_Visible && !IsHidden(); }
 
 private:
@@ -118,6 +120,9 @@ private:
     UIKitViewController* m_Root = nullptr;
     bool m_Visible = false;
 };
+
+// The window that last became key (null before any did, and once it is gone).
+UIKitWindow* UIKitKeyWindow();
 
 // A rotation in progress: its transform, and what runs when it ends.
 struct UIKitTransitionCoordinator

@@ -2,13 +2,18 @@
 
 #include <cstring>
 
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gi/LightList.h"
+#include "runtime/gi/LightmapBinding.h"
+#include "runtime/gi/LightmapSettings.h"
 #include "runtime/gi/RenderSettings.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/Skybox.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/effects/FlareManager.h"
 #include "runtime/graphics/renderloop/RenderLoopServices.h"
+#include "runtime/graphics/renderloop/RenderObject.h"
+#include "runtime/shaders/PassApplyContext.h"
 
 namespace
 {
@@ -39,6 +44,17 @@ public:
         }
         settings->SetupAmbientShaderParams();
         std::memcpy(sh, settings->GetEffectiveAmbientProbe().sh, sizeof(float) * 27);
+    }
+    void SetupLightmapGlobals(PassApplyContext& context) override
+    {
+        if (const LightmapSettings* settings = GetLightmapSettingsIfPresent())
+            SetLightmapDecodeGlobals(*settings, context.globalProperties);
+    }
+    void SetupObjectLightmaps(DrawBatcher&, PassApplyContext& context, const RenderObject& object) override
+    {
+        if (const LightmapSettings* settings = GetLightmapSettingsIfPresent())
+            BindRendererLightmaps(GetGfxDevice(), *settings, uint16_t(object.lightmapIndices & 0xFFFFu),
+                                  uint16_t(object.lightmapIndices >> 16), context.keywords);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "game/flow/PopupSpawner.h"
 #include "game/flow/SceneTransition.h"
 #include "game/menus/TextLocalizer.h"
+#include "game/plugins/platform/PlatformBinding.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "platform/pravik/Exception.h"
@@ -26,21 +27,10 @@ bool CloudSaveManager::ready = false;
 UserProgress* CloudSaveManager::ImportedProgress = nullptr;
 UserUnlocks* CloudSaveManager::ImportedUnlocks = nullptr;
 UserUpgrades* CloudSaveManager::ImportedUpgrades = nullptr;
-CloudChangeHandler* CloudSaveManager::changeHandler = nullptr;
+KeyValueStoreChangedCallback* CloudSaveManager::changeHandler = nullptr;
 
 namespace
 {
-
-class CloudSaveChangeHandler final : public CloudChangeHandler
-{
-    PRAVIK_OBJECT(CloudSaveChangeHandler, CloudChangeHandler)
-public:
-    void Ctor() {}
-    void OnChangedExternally(int32_t reason, pravik::Array<String*>* keys) override
-    {
-        CloudSaveManager::OnCloudChangedExternally(reason, keys);
-    }
-};
 
 void AppendJsonString(std::string& out, const std::string& text)
 {
@@ -148,7 +138,7 @@ String* CloudSaveRecord::ToJson()
 void CloudSaveManager::Reset()
 {
     if (changeHandler != nullptr)
-        CloudKeyValueStore::RemoveChangedExternally(changeHandler);
+        CloudServices::remove_KeyValueStoreDidChangeExternallyEvent(changeHandler);
     ready = false;
     changeHandler = nullptr;
     ClearStaged();
@@ -156,8 +146,8 @@ void CloudSaveManager::Reset()
 
 bool CloudSaveManager::IsCloudAvailable()
 {
-    CloudKeyValueStore* store = PlatformServices::get_CloudStore();
-    return store != nullptr && store->IsAvailable();
+    CloudServices* cloud = PlatformBinding::get_CloudServices();
+    return cloud != nullptr && cloud->IsAvailable();
 }
 
 void CloudSaveManager::Initialise()
@@ -166,9 +156,12 @@ void CloudSaveManager::Initialise()
         return;
     ready = true;
     if (changeHandler == nullptr)
-        changeHandler = pravik::New<CloudSaveChangeHandler>();
-    CloudKeyValueStore::AddChangedExternally(changeHandler);
-    PlatformServices::get_CloudStore()->Synchronise();
+        changeHandler =
+            pravik::NewDelegate<KeyValueStoreChangedCallback, &CloudSaveManager::OnCloudChangedExternally>();
+    CloudServices::add_KeyValueStoreDidChangeExternallyEvent(changeHandler);
+    CloudServices* cloud = PlatformBinding::get_CloudServices();
+    cloud->Initialise();
+    cloud->Synchronise();
 }
 
 String* CloudSaveManager::GetSlotKey(int32_t slot)
@@ -224,7 +217,7 @@ CloudSaveRecord* CloudSaveManager::LoadRecord(int32_t slot)
         source = GetSlotKey(slot);
         if (String::IsNullOrEmpty(source))
             return nullptr;
-        text = PlatformServices::get_CloudStore()->GetString(source);
+        text = PlatformBinding::get_CloudServices()->GetString(source);
     }
     return ParseRecord(text, source);
 }
@@ -287,7 +280,7 @@ void CloudSaveManager::Upload(int32_t slot, bool showResult)
     CloudSaveRecord* record = MakeRecord();
     if (String::IsNullOrEmpty(key) || record == nullptr)
         return;
-    PlatformServices::get_CloudStore()->SetString(key, record->ToJson());
+    PlatformBinding::get_CloudServices()->SetString(key, record->ToJson());
     if (showResult)
     {
         PopupSpawner* popup = PopupSpawner::ShowNotice(TextLocalizer::Get(String::New(kUploadedKey)), nullptr,
@@ -315,9 +308,10 @@ void CloudSaveManager::UploadIfAhead()
         Upload(kAutomaticSlot, false);
 }
 
-void CloudSaveManager::OnCloudChangedExternally(int32_t reason, pravik::Array<String*>* keys)
+void CloudSaveManager::OnCloudChangedExternally(CloudKeyValueStoreChangeReason reason,
+                                                pravik::Array<String*>* keys)
 {
-    if (reason != 0 || keys == nullptr)
+    if (reason != CloudKeyValueStoreChangeReason::ServerChange || keys == nullptr)
         return;
     String* automatic = String::New(kAutomaticKey);
     for (int32_t i = 0; i < keys->get_Length(); ++i)
@@ -373,10 +367,6 @@ pravik::MethodInfo kManagerMethods[] = {
     PRAVIK_METHOD(CloudSaveManager, OnCloudChangedExternally, kStaticMethod),
     PRAVIK_METHOD(CloudSaveManager, GetSlotKey, kStaticMethod),
 };
-pravik::MethodInfo kHandlerMethods[] = {
-    PRAVIK_CTOR(CloudSaveChangeHandler, kPublicMethod),
-    PRAVIK_METHOD(CloudSaveChangeHandler, OnChangedExternally, kVirtualMethod),
-};
 pravik::MethodInfo kApplierMethods[] = {
     PRAVIK_CTOR(CloudImportApplier, kPublicMethod),
     PRAVIK_METHOD(CloudImportApplier, Start, kPrivateMethod),
@@ -393,8 +383,6 @@ PRAVIK_DEFINE_CLASS(CloudSaveManager, {.image = kGameImage,
                                        .name = "CloudSaveManager",
                                        .fields = kManagerFields,
                                        .methods = kManagerMethods});
-PRAVIK_DEFINE_CLASS(CloudSaveChangeHandler,
-                    {.image = kGameImage, .name = "CloudSaveChangeHandler", .methods = kHandlerMethods});
 PRAVIK_DEFINE_CLASS(CloudImportApplier,
                     {.image = kGameImage, .name = "CloudImportApplier", .methods = kApplierMethods});
 

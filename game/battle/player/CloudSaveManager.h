@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
-#include "game/plugins/platform/CloudKeyValueStore.h"
+#include "game/plugins/platform/CloudServices.h"
 #include "managed/engine/core/PravikBehaviour.h"
 
 namespace game
@@ -79,7 +79,8 @@ public:
     // A change on the server (reason 0) to the automatic key runs the rule
     // once per listing. Other reasons write nothing: after a change of
     // account (3) the slot belongs to another player.
-    static void OnCloudChangedExternally(int32_t reason, pravik::Array<System::String*>* keys);
+    static void OnCloudChangedExternally(CloudKeyValueStoreChangeReason reason,
+                                         pravik::Array<System::String*>* keys);
     static System::String* GetSlotKey(int32_t slot);
 
     static UserProgress* get_ImportedProgress() { return ImportedProgress; }
@@ -100,7 +101,7 @@ public:
     static UserProgress* ImportedProgress;
     static UserUnlocks* ImportedUnlocks;
     static UserUpgrades* ImportedUpgrades;
-    static CloudChangeHandler* changeHandler;
+    static KeyValueStoreChangedCallback* changeHandler;
 
 private:
     static void ClearStaged();

@@ -2,14 +2,39 @@
 // CloudServices: the bridge's cloud key-value store feature, on the
 // binding's host. The base stores nothing and answers every read with the
 // default value; CloudServicesIos is the device's variant, over the
-// platform's default cloud store.
+// platform's default cloud store. The two events are class-wide and stay
+// subscribed when the component goes.
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/PravikBehaviour.h"
+#include "platform/pravik/Array.h"
+#include "platform/pravik/Delegate.h"
 
 namespace game
 {
+
+// The platform's reasons for an outside change.
+enum class CloudKeyValueStoreChangeReason : int32_t
+{
+    ServerChange = 0,
+    InitialSyncChange = 1,
+    QuotaViolationChange = 2,
+    AccountChange = 3,
+};
+PRAVIK_ENUM(CloudKeyValueStoreChangeReason);
+
+class KeyValueStoreSynchronisedCallback final : public pravik::DelegateOf<void(bool)>
+{
+    PRAVIK_OBJECT(KeyValueStoreSynchronisedCallback, pravik::DelegateOf<void(bool)>)
+};
+
+class KeyValueStoreChangedCallback final
+    : public pravik::DelegateOf<void(CloudKeyValueStoreChangeReason, pravik::Array<System::String*>*)>
+{
+    PRAVIK_OBJECT(KeyValueStoreChangedCallback,
+                  pravik::DelegateOf<void(CloudKeyValueStoreChangeReason, pravik::Array<System::String*>*)>)
+};
 
 class CloudServices : public TavroEngine::PravikBehaviour
 {
@@ -17,6 +42,9 @@ class CloudServices : public TavroEngine::PravikBehaviour
 public:
     void Ctor() { TavroEngine::PravikBehaviour::Ctor(); }
 
+    // A synchronisation result sent as text: "true" or "false" in any
+    // letter case, white space around it ignored.
+    virtual void KeyValueStoreDidSynchronise(System::String* result);
     virtual void CloudKeyValueStoreDidChangeExternally(System::String*) {}
     virtual void Initialise() {}
     virtual bool IsAvailable() { return false; }
@@ -36,15 +64,46 @@ public:
     // No event from the base.
     virtual void Synchronise() {}
     virtual void RemoveKey(System::String*) {}
+
+    static void add_KeyValueStoreDidSynchroniseEvent(KeyValueStoreSynchronisedCallback* value);
+    static void remove_KeyValueStoreDidSynchroniseEvent(KeyValueStoreSynchronisedCallback* value);
+    static void add_KeyValueStoreDidChangeExternallyEvent(KeyValueStoreChangedCallback* value);
+    static void remove_KeyValueStoreDidChangeExternallyEvent(KeyValueStoreChangedCallback* value);
+
+    // Log the result under the bridge's tag, then tell the subscribers.
+    static void OnKeyValueStoreDidSynchronise(bool success);
+    static void OnKeyValueStoreDidChangeExternally(CloudKeyValueStoreChangeReason reason,
+                                                   pravik::Array<System::String*>* changedKeys);
+    // Raises for a number the platform does not use.
+    static CloudKeyValueStoreChangeReason ConvertToChangeReason(int32_t reason);
+
+    static inline KeyValueStoreSynchronisedCallback* KeyValueStoreDidSynchroniseEvent = nullptr;
+    static inline KeyValueStoreChangedCallback* KeyValueStoreDidChangeExternallyEvent = nullptr;
 };
 
-// The device's store; its operations over the platform's cloud store come
-// with the store's own bridge.
+// The device's store. Only texts are kept by this system's cloud store: the
+// other kinds of value read as the platform's defaults.
 class CloudServicesIos final : public CloudServices
 {
     PRAVIK_OBJECT(CloudServicesIos, CloudServices)
 public:
     void Ctor() { CloudServices::Ctor(); }
+
+    // The change event's payload: {"reason": n, "keys": [...]}.
+    void CloudKeyValueStoreDidChangeExternally(System::String* message) override;
+    // From now on the changes another device made are told at each
+    // synchronisation.
+    void Initialise() override { s_Observing = true; }
+    bool IsAvailable() override;
+    void SetString(System::String* key, System::String* value) override;
+    System::String* GetString(System::String* key) override;
+    // Always tells its result; outside changes it found come first, as the
+    // change event, once Initialise has run.
+    void Synchronise() override;
+    void RemoveKey(System::String* key) override;
+
+    // Once per process, as the platform's observer is.
+    static inline bool s_Observing = false;
 };
 
 } // namespace game

@@ -694,7 +694,7 @@ protected:
     void TearDown() override
     {
         CloudSaveManager::Reset();
-        game::PlatformServices::set_CloudStore(nullptr);
+        MemoryCloudStore::Uninstall();
         TavroEngine::PlayerPrefs::DeleteKey(Str(CloudSaveManager::kBackupKey));
         StageMapPopups::TearDown();
     }

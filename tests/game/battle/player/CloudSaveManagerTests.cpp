@@ -41,7 +41,7 @@ protected:
     void TearDown() override
     {
         CloudSaveManager::Reset();
-        game::PlatformServices::set_CloudStore(nullptr);
+        MemoryCloudStore::Uninstall();
         TavroEngine::PlayerPrefs::DeleteKey(String::New(CloudSaveManager::kBackupKey));
         PlayerDataScene::TearDown();
     }
@@ -52,6 +52,11 @@ protected:
         CloudSaveRecord* record = CloudSaveManager::MakeRecord();
         record->totalExp = exp;
         MemoryCloudStore::s_Values[CloudSaveManager::kAutomaticKey] = record->ToJson()->ToUtf8();
+    }
+    static void Raise(int32_t reason, pravik::Array<String*>* keys)
+    {
+        game::CloudServices::OnKeyValueStoreDidChangeExternally(game::CloudKeyValueStoreChangeReason(reason),
+                                                                keys);
     }
     static pravik::Array<String*>* Keys(std::initializer_list<const char*> names)
     {
@@ -103,13 +108,12 @@ TEST_F(CloudSave, OnlyAChangeOnTheServerToTheAutomaticKeyRunsTheRuleOncePerListi
     Local()->SetTotalExp(100);
     CloudAt(50);
     for (int32_t reason : {1, 2, 3})
-        game::CloudKeyValueStore::RaiseChangedExternally(reason, Keys({CloudSaveManager::kAutomaticKey}));
+        Raise(reason, Keys({CloudSaveManager::kAutomaticKey}));
     EXPECT_EQ(MemoryCloudStore::s_Writes, 0) << "never after a change of account";
-    game::CloudKeyValueStore::RaiseChangedExternally(0, Keys({CloudSaveManager::kManualKey}));
-    game::CloudKeyValueStore::RaiseChangedExternally(0, nullptr);
+    Raise(0, Keys({CloudSaveManager::kManualKey}));
+    Raise(0, nullptr);
     EXPECT_EQ(MemoryCloudStore::s_Writes, 0);
-    game::CloudKeyValueStore::RaiseChangedExternally(
-        0, Keys({CloudSaveManager::kAutomaticKey, "other", CloudSaveManager::kAutomaticKey}));
+    Raise(0, Keys({CloudSaveManager::kAutomaticKey, "other", CloudSaveManager::kAutomaticKey}));
     EXPECT_EQ(MemoryCloudStore::s_Writes, 1) << "the second listing finds the copy level";
     EXPECT_EQ(AutomaticExp(), 100);
 }

@@ -1,6 +1,8 @@
 #include "tests/game/battle/player/MemoryCloudStore.h"
 
 #include "game/plugins/GameMetadata.h"
+#include "game/plugins/platform/PlatformBinding.h"
+#include "managed/engine/core/GameObject.h"
 
 namespace GameTests
 {
@@ -16,7 +18,18 @@ void MemoryCloudStore::Install()
     s_Syncs = 0;
     s_Writes = 0;
     s_Values.clear();
-    game::PlatformServices::set_CloudStore(pravik::New<MemoryCloudStore>());
+    // An earlier test's quit may have taken the host for good.
+    game::PlatformBinding::s_Destroyed = false;
+    game::PlatformBinding::s_Quitting = false;
+    game::PlatformBinding* host = game::PlatformBinding::get_Current();
+    game::PlatformBinding::s_CloudServices = host->get_gameObject()->AddComponent<MemoryCloudStore>();
+}
+
+void MemoryCloudStore::Uninstall()
+{
+    if (auto* store = pravik::As<MemoryCloudStore>(game::PlatformBinding::s_CloudServices))
+        TavroEngine::Object::DestroyImmediate(store);
+    game::PlatformBinding::s_CloudServices = nullptr;
 }
 
 namespace

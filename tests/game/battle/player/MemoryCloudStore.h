@@ -1,19 +1,20 @@
 #pragma once
 // A cloud store in memory whose availability the test sets; it counts its
-// synchronisations and writes.
+// synchronisations and writes. Install puts it on the platform binding's
+// host as the cloud feature.
 #include <map>
 #include <string>
 
-#include "game/plugins/platform/CloudKeyValueStore.h"
+#include "game/plugins/platform/CloudServices.h"
 
 namespace GameTests
 {
 
-class MemoryCloudStore final : public game::CloudKeyValueStore
+class MemoryCloudStore final : public game::CloudServices
 {
-    PRAVIK_OBJECT(MemoryCloudStore, game::CloudKeyValueStore)
+    PRAVIK_OBJECT(MemoryCloudStore, game::CloudServices)
 public:
-    void Ctor() { CloudKeyValueStore::Ctor(); }
+    void Ctor() { CloudServices::Ctor(); }
     bool IsAvailable() override { return s_Available; }
     void Synchronise() override { ++s_Syncs; }
     void SetString(System::String* key, System::String* value) override
@@ -26,9 +27,11 @@ public:
         auto found = s_Values.find(key->ToUtf8());
         return found == s_Values.end() ? nullptr : System::String::New(found->second);
     }
-    // Available, nothing synchronised, written or held; installed as the
-    // platform's store.
+    // Available, nothing synchronised, written or held; the binding's cloud
+    // feature.
     static void Install();
+    // The binding's own feature again.
+    static void Uninstall();
 
     static bool s_Available;
     static int s_Syncs;
