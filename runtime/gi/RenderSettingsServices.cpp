@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gi/ForwardLightSetup.h"
 #include "runtime/gi/LightList.h"
 #include "runtime/gi/LightmapBinding.h"
 #include "runtime/gi/LightmapSettings.h"
@@ -44,6 +45,13 @@ public:
         }
         settings->SetupAmbientShaderParams();
         std::memcpy(sh, settings->GetEffectiveAmbientProbe().sh, sizeof(float) * 27);
+    }
+    void ComputeForwardLightBlock(const CullResults& results, const VisibleRendererRecord& visible,
+                                  uint8_t objectFlags, int32_t pixelLightCount, const float ambientSH[27],
+                                  ForwardLightBlock& block,
+                                  dynamic_array<const VisibleLight*>& lights) override
+    {
+        BuildForwardLightBlock(results, visible, objectFlags, pixelLightCount, ambientSH, block, lights);
     }
     void SetupLightmapGlobals(PassApplyContext& context) override
     {
