@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the serialized-file reader as a level or managers
 // file, and reads every object into a camera, its flare and GUI layers, a mesh
-// renderer, a mesh filter and the graphics settings through their own transfers (the stored path
+// renderer, a mesh filter, the graphics settings, light probes and the
+// lightmap settings through their own transfers (the stored path
 // where the class matches, the tolerant one otherwise). Whatever read is then
 // used as the engine uses loaded cameras and renderers: checked, measured,
 // converted through and written back.
@@ -13,6 +14,8 @@
 #include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
+#include "runtime/gi/LightProbes.h"
+#include "runtime/gi/LightmapSettings.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/GUILayer.h"
 #include "runtime/graphics/effects/FlareLayer.h"
@@ -99,10 +102,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MeshRenderer* renderer = Make<MeshRenderer>();
     MeshFilter* filter = Make<MeshFilter>();
     GraphicsSettings* settings = Make<GraphicsSettings>();
-    Object* targets[] = {camera, renderer, filter, settings, Make<FlareLayer>(), Make<GUILayer>()};
+    Object* targets[] = {camera,
+                         renderer,
+                         filter,
+                         settings,
+                         Make<FlareLayer>(),
+                         Make<GUILayer>(),
+                         Make<LightProbes>(),
+                         Make<LightmapSettings>()};
     ReadEveryObjectInto(*file, targets, int(sizeof(targets) / sizeof(targets[0])));
     file->Release();
     Exercise(*camera, *renderer, *settings);
+    // Loaded probes and lighting data are checked on load and then queried.
+    auto* probes = static_cast<LightProbes*>(targets[6]);
+    auto* lightmaps = static_cast<LightmapSettings*>(targets[7]);
+    probes->OnLoaded(0);
+    lightmaps->OnLoaded(0);
+    int32_t hint = -1;
+    float weights[4], hull = 0;
+    SphericalHarmonicsL2 lighting;
+    for (const Vector3f& point : {Vector3f(0, 0, 0), Vector3f(1, 2, 3), Vector3f(-50, 7, 1e4f)})
+        probes->Interpolate(point, hint, weights, hull, lighting, 1.0f);
+    probes->RebuildProbeSetLookup();
+    lightmaps->GetLightmapDecodeValues();
     for (Object* target : targets)
     {
         WrittenAndReadBack(*target);

@@ -13,11 +13,19 @@
 // the output's delegate as a 32-bit BGRA pixel buffer of the preset's size,
 // filled with a pattern that moves with the frame number. Main thread only.
 
-// A media time: value / timescale seconds.
+// A media time: value / timescale seconds. Flags bit 0: valid (a time scale
+// of 0 is never valid).
 struct UIKitMediaTime
 {
     int64_t value = 0;
     int32_t timescale = 0;
+    uint32_t flags = 1u;
+    int64_t epoch = 0;
+
+    static UIKitMediaTime Make(int64_t value, int32_t timescale) { return {value, timescale, 1u, 0}; }
+    static UIKitMediaTime Zero() { return Make(0, 1); }
+    bool IsValid() const { return (flags & 1u) != 0 && timescale > 0; }
+    double Seconds() const { return IsValid() ? double(value) / double(timescale) : 0.0; }
 };
 
 struct UIKitFrameRateRange

@@ -126,7 +126,7 @@ AnimationPlayable* AnimationPlayable::AnimationInputAt(int index) const
     Playable* input = InputAt(index).playable;
     if (input == nullptr || input == kPlayerMarker)
         return nullptr;
-    return dynamic_cast<AnimationPlayable*>(input);
+    return input->AsAnimationPlayable();
 }
 
 void AnimationPlayable::AllocateMemory(const AnimationMemoryContext& context)

@@ -18,6 +18,7 @@
 // and collects their clips for events.
 
 class Object;
+class AnimationClipPlayable;
 class AnimatorControllerPlayable;
 struct AnimationSetClip;
 struct AnimationSetClipMap;
@@ -126,6 +127,9 @@ public:
     ~AnimationPlayable() override = default;
 
     bool IsJobSafe() const override { return false; }
+    AnimationPlayable* AsAnimationPlayable() override { return this; }
+    // The kind, asked where a cast would be every frame.
+    virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
     void ReleaseManagedHandle() override;
     bool SetInput(Playable* playable, int32_t index) override;
 
@@ -193,6 +197,7 @@ public:
     AnimationClipPlayable() = default;
     ~AnimationClipPlayable() override;
 
+    AnimationClipPlayable* AsClipPlayable() override { return this; }
     void PrepareFrame(const DirectorFrameData& frameData) override;
     void SetTime(double time) override;
     double GetTime() const override { return m_Time; }

@@ -244,7 +244,7 @@ private:
     void AdoptPlayable(Playable* playable)
     {
         m_BoundPlayable = playable;
-        m_BoundAnimation = dynamic_cast<AnimationPlayable*>(playable);
+        m_BoundAnimation = playable != nullptr ? playable->AsAnimationPlayable() : nullptr;
     }
 
     // The generic bindings: the controller's set bound to the hierarchy, its

@@ -75,7 +75,7 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 
 const AnimatorControllerData* AnimatorControllerPlayable::Data() const
 {
-    return GetAnimatorControllerData(m_Controller);
+    return m_Data;
 }
 
 void AnimatorControllerPlayable::SetController(Object* controller)
@@ -83,6 +83,8 @@ void AnimatorControllerPlayable::SetController(Object* controller)
     if (controller == m_Controller)
         return;
     m_Controller = controller;
+    // Its kind never changes: asked once, not every frame.
+    m_Data = GetAnimatorControllerData(controller);
     Rebind();
 }
 
@@ -120,6 +122,7 @@ void AnimatorControllerPlayable::DestroyInputs()
         ReleaseAnimationHandles(input);
         input->DestroyTree(allocator);
     }
+    m_LayerMixer = nullptr;
     // The state nodes went with the tree.
     for (uint32_t i = 0; i < m_StateMachineCount; ++i)
         for (uint32_t m = 0; m < m_StateMachines[i].motionSetCount; ++m)
@@ -160,6 +163,7 @@ void AnimatorControllerPlayable::BuildSubGraph()
     if (layers == nullptr)
         return;
     ConnectAnimationPlayables(layers, this, 0, InputCount() == 0 ? -1 : 0);
+    m_LayerMixer = layers;
 
     const uint32_t machineCount = m_Constant->stateMachines.count;
     if (m_StateMachines == nullptr && machineCount > 0)
@@ -194,7 +198,8 @@ void AnimatorControllerPlayable::BuildSubGraph()
 
 AnimationLayerMixerPlayable* AnimatorControllerPlayable::GetLayerMixer() const
 {
-    return dynamic_cast<AnimationLayerMixerPlayable*>(AnimationInputAt(0));
+    // Script code may have rewired input 0: the kept mixer counts only while it is there.
+    return m_LayerMixer != nullptr && AnimationInputAt(0) == m_LayerMixer ? m_LayerMixer : nullptr;
 }
 
 AnimationMixerPlayable* AnimatorControllerPlayable::GetMotionSetMixer(uint32_t stateMachine,
@@ -292,7 +297,8 @@ void AnimatorControllerPlayable::UpdateStateNodePlayable(AnimationPlayable& node
     const int count = std::min(node.InputCount(), int(record.clipCount));
     for (int k = 0; k < count; ++k)
     {
-        auto* clip = dynamic_cast<AnimationClipPlayable*>(node.AnimationInputAt(k));
+        AnimationPlayable* port = node.AnimationInputAt(k);
+        AnimationClipPlayable* clip = port != nullptr ? port->AsClipPlayable() : nullptr;
         if (clip == nullptr)
             continue;
         const kinrova::StateClipInput& input = record.clips[k];
@@ -450,6 +456,7 @@ void AnimatorControllerPlayable::ReleaseManagedHandle()
     if (IsMemoryReady())
     {
         m_Controller = nullptr;
+        m_Data = nullptr;
         FreeRecords();
     }
     AnimationPlayable::ReleaseManagedHandle();

@@ -128,6 +128,8 @@ private:
                         uint32_t pathHash);
 
     Object* m_Controller = nullptr;
+    const AnimatorControllerData* m_Data = nullptr;
+    AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     const kinrova::ControllerConstant* m_Constant = nullptr;
     kinrova::ControllerInput* m_Input = nullptr;
     kinrova::ControllerMemory* m_Memory = nullptr;

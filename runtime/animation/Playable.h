@@ -5,6 +5,7 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 
 struct DirectorFrameData;
+class AnimationPlayable;
 class DirectorPlayer;
 class Playable;
 
@@ -66,6 +67,9 @@ public:
     {
         (void)outputIndex, (void)frameData, (void)player;
     }
+    // The node as an animation node (null for every other kind): graphs
+    // are walked through it every frame, faster than a cast.
+    virtual AnimationPlayable* AsAnimationPlayable() { return nullptr; }
     // Frees what keeps a managed companion alive (none in the base).
     virtual void ReleaseManagedHandle() {}
     virtual bool SetInput(Playable* playable, int32_t index);

@@ -2,6 +2,8 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/gi/LightCulling.h"
+#include "runtime/gi/LightProbes.h"
+#include "runtime/gi/LightmapSettings.h"
 #include "runtime/gi/RenderSettings.h"
 #include "runtime/gi/RenderSettingsServices.h"
 
@@ -19,7 +21,7 @@ void SupplyRenderingClasses()
     RegisterSpriteClasses();
     InstallShadowCasterCulling();
     InstallLightCulling();
-    RegisterClassImplementations<RenderSettings>();
+    RegisterClassImplementations<RenderSettings, LightProbes, LightmapSettings>();
 }
 
 EngineLibraryStartUp GIStartUp()

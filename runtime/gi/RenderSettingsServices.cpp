@@ -2,13 +2,19 @@
 
 #include <cstring>
 
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gi/ForwardLightSetup.h"
 #include "runtime/gi/LightList.h"
+#include "runtime/gi/LightmapBinding.h"
+#include "runtime/gi/LightmapSettings.h"
 #include "runtime/gi/RenderSettings.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/Skybox.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/effects/FlareManager.h"
 #include "runtime/graphics/renderloop/RenderLoopServices.h"
+#include "runtime/graphics/renderloop/RenderObject.h"
+#include "runtime/shaders/PassApplyContext.h"
 
 namespace
 {
@@ -39,6 +45,24 @@ public:
         }
         settings->SetupAmbientShaderParams();
         std::memcpy(sh, settings->GetEffectiveAmbientProbe().sh, sizeof(float) * 27);
+    }
+    void ComputeForwardLightBlock(const CullResults& results, const VisibleRendererRecord& visible,
+                                  uint8_t objectFlags, int32_t pixelLightCount, const float ambientSH[27],
+                                  ForwardLightBlock& block,
+                                  dynamic_array<const VisibleLight*>& lights) override
+    {
+        BuildForwardLightBlock(results, visible, objectFlags, pixelLightCount, ambientSH, block, lights);
+    }
+    void SetupLightmapGlobals(PassApplyContext& context) override
+    {
+        if (const LightmapSettings* settings = GetLightmapSettingsIfPresent())
+            SetLightmapDecodeGlobals(*settings, context.globalProperties);
+    }
+    void SetupObjectLightmaps(DrawBatcher&, PassApplyContext& context, const RenderObject& object) override
+    {
+        if (const LightmapSettings* settings = GetLightmapSettingsIfPresent())
+            BindRendererLightmaps(GetGfxDevice(), *settings, uint16_t(object.lightmapIndices & 0xFFFFu),
+                                  uint16_t(object.lightmapIndices >> 16), context.keywords);
     }
 };
 

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/math/Vector4f.h"
+#include "runtime/foundation/object/PPtr.h"
 #include "runtime/foundation/system/Hash128.h"
 
 class Object;
@@ -31,6 +33,23 @@ struct EnlightenRendererInformation
     float dynamicLightmapSTInSystem[4] = {};
     int32_t systemId = 0;
     Hash128 instanceHash;
+
+    static const char* GetTypeString() { return "EnlightenRendererInformation"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        PPtr<Object> renderer(rendererInstanceID);
+        transfer.Transfer(renderer, "renderer");
+        rendererInstanceID = renderer.GetInstanceID();
+        Vector4f st(dynamicLightmapSTInSystem[0], dynamicLightmapSTInSystem[1], dynamicLightmapSTInSystem[2],
+                    dynamicLightmapSTInSystem[3]);
+        transfer.Transfer(st, "dynamicLightmapSTInSystem");
+        dynamicLightmapSTInSystem[0] = st.x;
+        dynamicLightmapSTInSystem[1] = st.y;
+        dynamicLightmapSTInSystem[2] = st.z;
+        dynamicLightmapSTInSystem[3] = st.w;
+        transfer.Transfer(systemId, "systemId");
+        transfer.Transfer(instanceHash, "instanceHash");
+    }
 };
 
 struct EnlightenSystemInformation
@@ -42,6 +61,23 @@ struct EnlightenSystemInformation
     int32_t atlasOffsetY = 0;
     Hash128 inputSystemHash;
     Hash128 radiositySystemHash;
+
+    static const char* GetTypeString() { return "EnlightenSystemInformation"; }
+    static constexpr bool kHasNoReferences = true;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        // Stored unsigned.
+        uint32_t index = uint32_t(rendererIndex), size = uint32_t(rendererSize);
+        transfer.Transfer(index, "rendererIndex");
+        transfer.Transfer(size, "rendererSize");
+        rendererIndex = int32_t(index);
+        rendererSize = int32_t(size);
+        transfer.Transfer(atlasIndex, "atlasIndex");
+        transfer.Transfer(atlasOffsetX, "atlasOffsetX");
+        transfer.Transfer(atlasOffsetY, "atlasOffsetY");
+        transfer.Transfer(inputSystemHash, "inputSystemHash");
+        transfer.Transfer(radiositySystemHash, "radiositySystemHash");
+    }
 };
 
 struct EnlightenSystemAtlasInformation
@@ -49,6 +85,15 @@ struct EnlightenSystemAtlasInformation
     int32_t atlasSize = 0;
     Hash128 atlasHash;
     int32_t firstSystemId = 0;
+
+    static const char* GetTypeString() { return "EnlightenSystemAtlasInformation"; }
+    static constexpr bool kHasNoReferences = true;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(atlasSize, "atlasSize");
+        transfer.Transfer(atlasHash, "atlasHash");
+        transfer.Transfer(firstSystemId, "firstSystemId");
+    }
 };
 
 struct EnlightenTerrainChunksInformation
@@ -56,6 +101,15 @@ struct EnlightenTerrainChunksInformation
     int32_t firstSystemId = 0;
     int32_t numChunksInX = 0;
     int32_t numChunksInY = 0;
+
+    static const char* GetTypeString() { return "EnlightenTerrainChunksInformation"; }
+    static constexpr bool kHasNoReferences = true;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(firstSystemId, "firstSystemId");
+        transfer.Transfer(numChunksInX, "numChunksInX");
+        transfer.Transfer(numChunksInY, "numChunksInY");
+    }
 };
 
 // The realtime-GI data of every loaded scene in single arrays, with the
@@ -65,6 +119,7 @@ struct EnlightenSceneMapping
     dynamic_array<EnlightenRendererInformation> renderers =
         dynamic_array<EnlightenRendererInformation>(kMemGI);
     dynamic_array<EnlightenSystemInformation> systems = dynamic_array<EnlightenSystemInformation>(kMemGI);
+    dynamic_array<Hash128> probesets = dynamic_array<Hash128>(kMemGI);
     dynamic_array<EnlightenSystemAtlasInformation> systemAtlases =
         dynamic_array<EnlightenSystemAtlasInformation>(kMemGI);
     dynamic_array<EnlightenTerrainChunksInformation> terrainChunks =
@@ -81,6 +136,20 @@ struct EnlightenSceneMapping
     std::pair<int32_t, int32_t> RemoveSceneRange(int rangeIndex);
     void BuildRendererLookup();
     const EnlightenRendererInformation* FindRendererInformation(int32_t rendererInstanceID) const;
+
+    // Scene ranges and the lookup are not stored; every read rebuilds the
+    // lookup.
+    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(renderers, "m_Renderers");
+        transfer.Transfer(systems, "m_Systems");
+        transfer.Transfer(probesets, "m_Probesets");
+        transfer.Transfer(systemAtlases, "m_SystemAtlases");
+        transfer.Transfer(terrainChunks, "m_TerrainChunks");
+        if constexpr (TransferFunction::IsReading())
+            BuildRendererLookup();
+    }
 };
 
 // Every loaded renderer (class 25 and derived classes) that is not an asset.
