@@ -232,6 +232,55 @@ void DirectorManager::DrainQueues()
           });
 }
 
+void DirectorManager::QueuePlayableCreated(Playable* playable)
+{
+    if (playable != nullptr)
+        Push(m_CreatedStack, playable);
+}
+
+void DirectorManager::QueuePlayableDestroyed(Playable* playable)
+{
+    if (playable != nullptr)
+        Push(m_DestroyedStack, playable);
+}
+
+void DirectorManager::IntegratePlayables()
+{
+    auto drain = [](LockFreeStack& stack, auto&& handle)
+    {
+        auto* node = static_cast<QueueNode*>(stack.PopAll());
+        while (node != nullptr)
+        {
+            QueueNode* next = node->next;
+            handle(static_cast<Playable*>(node->pointer));
+            TAVRO_FREE(kMemDirector, node);
+            node = next;
+        }
+    };
+    // Creations first: a playable made and released since the last run is
+    // live for an instant and then goes like any other.
+    drain(m_CreatedStack, [this](Playable* playable) { m_LivePlayables.push_back(playable); });
+    drain(m_DestroyedStack,
+          [this](Playable* playable)
+          {
+              auto found = std::find(m_LivePlayables.begin(), m_LivePlayables.end(), playable);
+              // Released twice, or never made here: nothing of ours to free.
+              if (found == m_LivePlayables.end())
+                  return;
+              RemoveSwap(m_LivePlayables, uint64_t(found - m_LivePlayables.begin()));
+              playable->ReleaseManagedHandle();
+              TavroDelete(playable, kMemDirector);
+          });
+}
+
+void DirectorManager::DestroyQueuedPlayables()
+{
+    IntegratePlayables();
+    for (Playable* playable : m_LivePlayables)
+        QueuePlayableDestroyed(playable);
+    IntegratePlayables();
+}
+
 void DirectorManager::PrepareEntryJob(void* data)
 {
     auto& entry = *static_cast<DirectorGraphEntry*>(data);
@@ -248,6 +297,7 @@ void DirectorManager::PrepareEntryJob(void* data)
 void DirectorManager::RunPhase(int index)
 {
     DrainQueues();
+    IntegratePlayables();
     m_Updating = true;
     Phase& phase = m_Phases[index];
     JobHandle jobs;
@@ -360,6 +410,7 @@ void DirectorManager::Shutdown()
                 player->OnUnbind();
     }
     DrainQueues();
+    DestroyQueuedPlayables();
 }
 
 const dynamic_array<DirectorGraphEntry>*

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/animation/DirectorPlayer.h"
@@ -55,6 +56,19 @@ public:
     // Shutdown: every player unbinds and every queued record is freed.
     void Shutdown();
 
+    // Playables made or released on any thread: queued, and integrated on
+    // the main thread at the start of the next phase run (a released one is
+    // then freed). The playables queued here were made with TavroNew under
+    // the director's label.
+    void QueuePlayableCreated(Playable* playable);
+    void QueuePlayableDestroyed(Playable* playable);
+    // Every live playable queued for destruction, and the queues integrated
+    // (scene unload, shutdown).
+    void DestroyQueuedPlayables();
+    int LivePlayableCount() const { return int(m_LivePlayables.size()); }
+    // The id the scripting interface hands out: a process-wide counter.
+    uint32_t GenerateUniqueId() { return m_UniqueId.fetch_add(1, std::memory_order_seq_cst) + 1; }
+
     bool IsUpdating() const { return m_Updating; }
     // The unscaled delta of the last frame advance.
     double GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
@@ -91,6 +105,7 @@ private:
     void AddGraph(DirectorGraph* graph);
     void RemoveGraph(DirectorGraph* graph);
     void DrainQueues();
+    void IntegratePlayables();
     static void FreeGraph(DirectorGraph* graph);
     static void PrepareEntryJob(void* entry);
 
@@ -98,6 +113,9 @@ private:
     dynamic_array<DirectorGraph*> m_FrameGraphs = dynamic_array<DirectorGraph*>(kMemDirector);
     dynamic_array<DirectorGraph*> m_FixedGraphs = dynamic_array<DirectorGraph*>(kMemDirector);
     LockFreeStack m_AddStack, m_RemoveStack;
+    LockFreeStack m_CreatedStack, m_DestroyedStack;
+    dynamic_array<Playable*> m_LivePlayables = dynamic_array<Playable*>(kMemDirector);
+    std::atomic<uint32_t> m_UniqueId{0};
     bool m_Updating = false;
     double m_UnscaledDeltaTime = 0;
 };

@@ -145,19 +145,40 @@ void BuildBatchesJob(void* userData)
     *data.bounds = data.batchOutput.bounds;
 }
 
-// Reads one channel of a vertex as floats; false when the format is not one
-// the canvas reads.
-bool ReadFloats(const VertexData& vertices, int channel, uint32_t vertex, float* out, int count)
+// One float channel of an item's vertices, resolved once for the item: the
+// first vertex's bytes, the stride, and how many floats a vertex holds. A
+// channel the mesh lacks, or holds in another format, reads as nothing.
+struct ChannelReader
 {
-    const ChannelInfo& info = vertices.GetChannel(channel);
-    if (!vertices.HasChannel(channel) || info.format != kChannelFormatFloat)
-        return false;
-    const float* source = reinterpret_cast<const float*>(vertices.GetChannelDataPtr(channel, vertex));
-    const int dimension = std::min<int>(info.dimension, count);
-    for (int i = 0; i < count; ++i)
-        out[i] = i < dimension ? source[i] : 0.0f;
-    return true;
-}
+    const uint8_t* data = nullptr;
+    uint32_t stride = 0;
+    int dimension = 0;
+    int wanted = 0;
+    int format = 0;
+
+    ChannelReader(const VertexData& vertices, int channel, uint32_t firstVertex, int count) : wanted(count)
+    {
+        if (!vertices.HasChannel(channel))
+            return;
+        const ChannelInfo& info = vertices.GetChannel(channel);
+        format = info.format;
+        data = vertices.GetChannelDataPtr(channel, firstVertex);
+        stride = vertices.GetChannelStride(channel);
+        dimension = std::min<int>(info.dimension, count);
+    }
+    // Overwrites out with vertex v's floats, zeros past the channel's own;
+    // false when the channel is not read.
+    bool Read(uint32_t v, float* out) const
+    {
+        if (data == nullptr || format != kChannelFormatFloat)
+            return false;
+        const uint8_t* source = data + size_t(v) * stride;
+        std::memcpy(out, source, sizeof(float) * size_t(dimension));
+        for (int i = dimension; i < wanted; ++i)
+            out[i] = 0.0f;
+        return true;
+    }
+};
 
 uint8_t PackChannel(float value)
 {
@@ -199,22 +220,25 @@ void WriteItem(const GeometryItem& item, uint8_t* vertexOut, uint16_t* indexOut,
     const Vector3f column0(m[0], m[1], m[2]);
     const float length = Magnitude(column0);
     const float inverse = length > 1e-6f ? 1.0f / length : 1.0f;
-    const bool hasNormal = vertices.HasChannel(kVertexChannelNormal);
-    const bool hasTangent = vertices.HasChannel(kVertexChannelTangent);
-    const ChannelInfo& colorInfo = vertices.GetChannel(kVertexChannelColor);
-    const bool hasColor = vertices.HasChannel(kVertexChannelColor) && colorInfo.format == kChannelFormatColor;
+    const ChannelReader position(vertices, kVertexChannelPosition, item.firstVertex, 3);
+    const ChannelReader normal(vertices, kVertexChannelNormal, item.firstVertex, 3);
+    const ChannelReader color(vertices, kVertexChannelColor, item.firstVertex, 4);
+    const ChannelReader uv0(vertices, kVertexChannelTexCoord0, item.firstVertex, 2);
+    const ChannelReader uv1(vertices, kVertexChannelTexCoord1, item.firstVertex, 2);
+    const ChannelReader tangent(vertices, kVertexChannelTangent, item.firstVertex, 4);
+    const bool byteColor = color.data != nullptr && color.format == kChannelFormatColor;
+    const bool floatColor = color.data != nullptr && color.format == kChannelFormatFloat;
+    const float tint[4] = {item.color.r, item.color.g, item.color.b, item.color.a};
     for (uint32_t v = 0; v < item.vertexCount; ++v)
     {
-        const uint32_t vertex = item.firstVertex + v;
         float* out = reinterpret_cast<float*>(vertexOut + size_t(v) * kCanvasVertexStride);
-        float p[3];
-        if (!ReadFloats(vertices, kVertexChannelPosition, vertex, p, 3))
-            p[0] = p[1] = p[2] = 0.0f;
+        float p[3] = {0.0f, 0.0f, 0.0f};
+        position.Read(v, p);
         out[0] = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
         out[1] = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
         out[2] = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
         float n[3] = {0.0f, 0.0f, -1.0f};
-        if (hasNormal && ReadFloats(vertices, kVertexChannelNormal, vertex, n, 3))
+        if (normal.Read(v, n))
         {
             const float x = n[0], y = n[1], z = n[2];
             n[0] = (m[0] * x + m[4] * y + m[8] * z) * inverse;
@@ -225,38 +249,32 @@ void WriteItem(const GeometryItem& item, uint8_t* vertexOut, uint16_t* indexOut,
         out[4] = n[1];
         out[5] = n[2];
         float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        bool colored = hasColor;
-        if (hasColor)
+        if (byteColor)
         {
-            const uint8_t* bytes = vertices.GetChannelDataPtr(kVertexChannelColor, vertex);
+            const uint8_t* bytes = color.data + size_t(v) * color.stride;
             for (int k = 0; k < 4; ++k)
-                c[k] = float(bytes[k]) / 255.0f;
+                c[k] = float(bytes[k]) * (1.0f / 255.0f);
         }
-        else if (ReadFloats(vertices, kVertexChannelColor, vertex, c, 4))
+        else if (floatColor && color.Read(v, c) && color.dimension < 4)
         {
-            colored = true;
-            if (vertices.GetChannel(kVertexChannelColor).dimension < 4)
-                c[3] = 1.0f;
+            c[3] = 1.0f;
         }
-        if (colored && linear)
+        if ((byteColor || floatColor) && linear)
             for (int k = 0; k < 3; ++k)
                 c[k] = CanvasGammaToLinear(c[k]);
         uint8_t* packed = reinterpret_cast<uint8_t*>(out + 6);
-        packed[0] = PackChannel(c[0] * item.color.r);
-        packed[1] = PackChannel(c[1] * item.color.g);
-        packed[2] = PackChannel(c[2] * item.color.b);
-        packed[3] = PackChannel(c[3] * item.color.a);
-        float uv[2];
-        if (!ReadFloats(vertices, kVertexChannelTexCoord0, vertex, uv, 2))
-            uv[0] = uv[1] = 0.0f;
+        for (int k = 0; k < 4; ++k)
+            packed[k] = PackChannel(c[k] * tint[k]);
+        float uv[2] = {0.0f, 0.0f};
+        uv0.Read(v, uv);
         out[7] = uv[0];
         out[8] = uv[1];
-        if (!ReadFloats(vertices, kVertexChannelTexCoord1, vertex, uv, 2))
-            uv[0] = uv[1] = 0.0f;
+        uv[0] = uv[1] = 0.0f;
+        uv1.Read(v, uv);
         out[9] = uv[0];
         out[10] = uv[1];
         float t[4] = {1.0f, 0.0f, 0.0f, -1.0f};
-        if (hasTangent && ReadFloats(vertices, kVertexChannelTangent, vertex, t, 4))
+        if (tangent.Read(v, t))
         {
             const float x = t[0], y = t[1], z = t[2];
             t[0] = (m[0] * x + m[4] * y + m[8] * z) * inverse;
@@ -283,6 +301,16 @@ void CanvasGeometryJob(void* userData)
     for (int i = 0; i < count; ++i)
     {
         const GeometryItem& item = data->items[i];
+        // Every element has a mesh of its own somewhere in the heap: ask for
+        // the next ones' while this one is written.
+        if (i + 4 < count && data->items[i + 4].meshData != nullptr)
+            __builtin_prefetch(data->items[i + 4].meshData);
+        if (i + 2 < count && data->items[i + 2].meshData != nullptr)
+        {
+            const SharedMeshData& next = *data->items[i + 2].meshData;
+            __builtin_prefetch(next.vertexData.GetDataPtr());
+            __builtin_prefetch(next.GetIndices());
+        }
         if (!item.valid)
             continue;
         if (vertexOut != nullptr && indexOut != nullptr &&
@@ -296,8 +324,6 @@ void CanvasGeometryJob(void* userData)
     for (int i = 0; i < count; ++i)
         if (data->items[i].valid)
             ThreadSharedObject::Release(data->items[i].meshData, kMemVertexData);
-    TAVRO_FREE(kMemTempJobAlloc, data->items);
-    TAVRO_FREE(kMemTempJobAlloc, data->records);
     TavroDelete(data, kMemTempJobAlloc);
 }
 
@@ -379,8 +405,20 @@ CanvasBatchData::CanvasBatchData()
 {
 }
 
+void CanvasBatchData::ReleaseScratch()
+{
+    if (records != nullptr)
+        TAVRO_FREE(kMemRenderer, records);
+    if (items != nullptr)
+        TAVRO_FREE(kMemRenderer, items);
+    records = nullptr;
+    items = nullptr;
+    scratchCapacity = 0;
+}
+
 CanvasBatchData::~CanvasBatchData()
 {
+    ReleaseScratch();
     for (SubBatch& slot : subBatches)
         if (slot.sheet != nullptr)
             ThreadSharedObject::Release(slot.sheet, kMemRenderer);
@@ -440,11 +478,19 @@ void RebuildBatches(Canvas& canvas, int count, const RenderInstruction* instruct
         for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
             job->recordCapacity += std::clamp(instructions[i].subMeshCount, 1, kRecordsPerInstruction);
     }
-    // Records and items are written in full before they are read.
-    job->records = static_cast<RenderRecord*>(TAVRO_MALLOC_ALIGNED(
-        kMemTempJobAlloc, sizeof(RenderRecord) * size_t(job->recordCapacity), alignof(RenderRecord)));
-    job->items = static_cast<GeometryItem*>(TAVRO_MALLOC_ALIGNED(
-        kMemTempJobAlloc, sizeof(GeometryItem) * size_t(job->recordCapacity), alignof(GeometryItem)));
+    // Records and items are written in full before they are read; fresh
+    // memory every rebuild would cost its page faults every rebuild.
+    if (job->recordCapacity > data.scratchCapacity)
+    {
+        data.ReleaseScratch();
+        data.records = static_cast<RenderRecord*>(TAVRO_MALLOC_ALIGNED(
+            kMemRenderer, sizeof(RenderRecord) * size_t(job->recordCapacity), alignof(RenderRecord)));
+        data.items = static_cast<GeometryItem*>(TAVRO_MALLOC_ALIGNED(
+            kMemRenderer, sizeof(GeometryItem) * size_t(job->recordCapacity), alignof(GeometryItem)));
+        data.scratchCapacity = job->recordCapacity;
+    }
+    job->records = data.records;
+    job->items = data.items;
     job->batchOutput.batches = &data.batches;
     job->batchOutput.subBatches = &data.subBatches;
     job->subBatchCount = &data.subBatchCount;
@@ -495,6 +541,7 @@ void ReleaseBatchData(Canvas& canvas)
     data.declaration = nullptr;
     data.subBatches.clear_dealloc();
     data.batches.clear_dealloc();
+    data.ReleaseScratch();
     data.subBatchCount = 0;
     data.batchFence = JobHandle();
     data.geometryJobHandle = 0;

@@ -43,6 +43,13 @@ struct CanvasBatchData
     // nothing); reported once a canvas.
     std::atomic<int32_t> skippedItems{0};
     bool reportedSkippedItems = false;
+    // The jobs' records and geometry items, kept from one rebuild to the next
+    // (they only grow): a rebuild waits for the last one's jobs first.
+    RenderRecord* records = nullptr;
+    GeometryItem* items = nullptr;
+    int32_t scratchCapacity = 0;
+
+    void ReleaseScratch();
 };
 
 struct RebuildParams

@@ -1,6 +1,7 @@
 #include "runtime/ui/CanvasBatching.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -45,11 +46,13 @@ bool Overlaps(const RenderRecord& record, const float entryMin[4])
 }
 
 // One cell of the depth grid: the records that entered it, with the depth
-// each took (relative to the grid's base).
+// each took (relative to the grid's base) and a copy of their first overlap
+// vector, so that a scan of the cell reads one run of memory.
 struct DepthCellEntry
 {
     int32_t record;
     int32_t depth;
+    float overlapMin[4];
 };
 
 using CellKey = std::pair<int32_t, int32_t>;
@@ -57,8 +60,70 @@ struct DepthCell
 {
     dynamic_array<DepthCellEntry> entries{kMemTempJobAlloc};
 };
-using DepthGrid = std::map<CellKey, DepthCell, std::less<CellKey>,
-                           LabelAllocator<std::pair<const CellKey, DepthCell>, kMemTempJobAlloc>>;
+using SparseCells = std::map<CellKey, DepthCell, std::less<CellKey>,
+                             LabelAllocator<std::pair<const CellKey, DepthCell>, kMemTempJobAlloc>>;
+
+// The grid's cells: one array over the records' cell range when that range
+// is not much larger than the record count, else a map of the cells in use.
+class DepthGrid
+{
+public:
+    DepthGrid(const int32_t span[4], int count)
+    {
+        const int64_t width = int64_t(span[1]) - span[0] + 1;
+        const int64_t height = int64_t(span[3]) - span[2] + 1;
+        if (width > 0 && height > 0 && width * height <= std::max<int64_t>(4096, 4 * int64_t(count)))
+        {
+            m_MinX = span[0];
+            m_MinY = span[2];
+            m_Width = int32_t(width);
+            m_Height = int32_t(height);
+            m_Dense.resize_initialized(uint64_t(width * height));
+        }
+    }
+    DepthCell* Find(int32_t x, int32_t y)
+    {
+        if (m_Width > 0)
+        {
+            DepthCell* cell = DenseCell(x, y);
+            return cell != nullptr && !cell->entries.empty() ? cell : nullptr;
+        }
+        auto found = m_Sparse.find(CellKey(x, y));
+        return found != m_Sparse.end() ? &found->second : nullptr;
+    }
+    DepthCell& Get(int32_t x, int32_t y)
+    {
+        if (m_Width > 0)
+            if (DepthCell* cell = DenseCell(x, y))
+            {
+                if (cell->entries.empty())
+                    m_Touched.push_back(cell);
+                return *cell;
+            }
+        return m_Sparse[CellKey(x, y)];
+    }
+    void Clear()
+    {
+        for (DepthCell* cell : m_Touched)
+            cell->entries.clear();
+        m_Touched.clear();
+        m_Sparse.clear();
+    }
+
+private:
+    DepthCell* DenseCell(int32_t x, int32_t y)
+    {
+        const int64_t column = int64_t(x) - m_MinX, row = int64_t(y) - m_MinY;
+        if (column < 0 || row < 0 || column >= m_Width || row >= m_Height)
+            return nullptr;
+        return &m_Dense[uint64_t(row * m_Width + column)];
+    }
+
+    int32_t m_MinX = 0, m_MinY = 0, m_Width = 0, m_Height = 0;
+    dynamic_array<DepthCell> m_Dense{kMemTempJobAlloc};
+    dynamic_array<DepthCell*> m_Touched{kMemTempJobAlloc};
+    SparseCells m_Sparse;
+};
 
 // The cell range a record covers, or false when its bounds are not finite.
 bool CellRange(const RenderRecord& record, float cell, int32_t range[4])
@@ -94,6 +159,25 @@ bool RecordBefore(const RenderRecord& a, const RenderRecord& b)
     if (a.textureID != b.textureID)
         return a.textureID < b.textureID;
     return a.index < b.index;
+}
+
+// Records are large: their order is sorted as positions, then they move once.
+// Elements of one material mostly come sorted already.
+void SortRecords(RenderRecord* records, int count)
+{
+    if (std::is_sorted(records, records + count, &RecordBefore))
+        return;
+    dynamic_array<int32_t> order(kMemTempJobAlloc);
+    order.resize_uninitialized(uint64_t(count));
+    for (int i = 0; i < count; ++i)
+        order[uint64_t(i)] = i;
+    std::sort(order.begin(), order.end(),
+              [records](int32_t a, int32_t b) { return RecordBefore(records[a], records[b]); });
+    dynamic_array<RenderRecord> sorted(kMemTempJobAlloc);
+    sorted.reserve(uint64_t(count));
+    for (int32_t from : order)
+        sorted.push_back(records[from]);
+    std::copy(sorted.begin(), sorted.end(), records);
 }
 
 void FillSheet(ShaderPropertySheet& sheet, const RenderRecord& record)
@@ -220,7 +304,19 @@ RecordTotals ConvertInstructions(const RenderInstruction* instructions, int firs
 void AssignDepths(RenderRecord* records, int count, int32_t cellSize)
 {
     const float cell = float(std::max(cellSize, 1));
-    DepthGrid grid;
+    int32_t span[4] = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+    for (int i = 0; i < count; ++i)
+    {
+        int32_t range[4];
+        if (records[i].flat && !records[i].nestedCanvas && CellRange(records[i], cell, range))
+        {
+            span[0] = std::min(span[0], range[0]);
+            span[1] = std::max(span[1], range[1]);
+            span[2] = std::min(span[2], range[2]);
+            span[3] = std::max(span[3], range[3]);
+        }
+    }
+    DepthGrid grid(span, count);
     int32_t largest = 0;
     int32_t base = 0;
     bool inRun = false;
@@ -238,7 +334,7 @@ void AssignDepths(RenderRecord* records, int count, int32_t cellSize)
         }
         if (inRun)
         {
-            grid.clear();
+            grid.Clear();
             base = runLast + 1;
             inRun = false;
         }
@@ -250,16 +346,16 @@ void AssignDepths(RenderRecord* records, int count, int32_t cellSize)
             for (int32_t x = range[0]; x <= range[1]; ++x)
                 for (int32_t y = range[2]; y <= range[3]; ++y)
                 {
-                    auto found = grid.find(CellKey(x, y));
-                    if (found == grid.end())
+                    DepthCell* found = grid.Find(x, y);
+                    if (found == nullptr)
                         continue;
                     int32_t deepest = -1;
                     bool compatible = true;
-                    for (const DepthCellEntry& entry : found->second.entries)
+                    for (const DepthCellEntry& entry : found->entries)
                     {
-                        const RenderRecord& other = records[entry.record];
-                        if (!Overlaps(record, other.overlapMin))
+                        if (!Overlaps(record, entry.overlapMin))
                             continue;
+                        const RenderRecord& other = records[entry.record];
                         if (entry.depth > deepest)
                         {
                             deepest = entry.depth;
@@ -274,12 +370,16 @@ void AssignDepths(RenderRecord* records, int count, int32_t cellSize)
                 }
             for (int32_t x = range[0]; x <= range[1]; ++x)
                 for (int32_t y = range[2]; y <= range[3]; ++y)
-                    grid[CellKey(x, y)].entries.push_back(DepthCellEntry{i, depth});
+                    grid.Get(x, y).entries.push_back(
+                        DepthCellEntry{i,
+                                       depth,
+                                       {record.overlapMin[0], record.overlapMin[1], record.overlapMin[2],
+                                        record.overlapMin[3]}});
         }
         record.depth = depth + base;
         largest = std::max(largest, record.depth);
     }
-    std::sort(records, records + count, &RecordBefore);
+    SortRecords(records, count);
 }
 
 void BuildBatches(const RenderRecord* records, GeometryItem* items, int count, uint8_t canvasAlpha8,

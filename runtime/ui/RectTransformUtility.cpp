@@ -58,21 +58,23 @@ RectTransform* SnappingCanvas(Canvas* canvas)
     return CanvasRectTransform(*canvas);
 }
 
-Vector2f SnapPoint(const Vector3f& point, Transform& element, RectTransform& canvasRect, float scale)
+// False when the element's matrix to the canvas cannot be inverted.
+bool SnapPoint(const Vector3f& point, Transform& element, RectTransform& canvasRect, float scale,
+               Vector2f& out)
 {
     Matrix4x4f world;
     element.GetWorldMatrixCached(world);
     const Matrix4x4f m = GetInverseLocalTRSMatrix(canvasRect) * world;
     Matrix4x4f back;
-    // A singular matrix cannot take the point back: it stays where it was.
     if (!InvertMatrixGeneral(m, back))
-        return Vector2f(point.x, point.y);
+        return false;
     const Rectf rect = canvasRect.GetRect();
     Vector3f canvasPoint = ProjectPoint(m, point);
     canvasPoint.x = (rect.x + std::floor(scale * canvasPoint.x - rect.x + 0.5f)) / scale;
     canvasPoint.y = (rect.y + std::floor(scale * canvasPoint.y - rect.y + 0.5f)) / scale;
     const Vector3f snapped = ProjectPoint(back, canvasPoint);
-    return Vector2f(snapped.x, snapped.y);
+    out = Vector2f(snapped.x, snapped.y);
+    return true;
 }
 } // namespace
 
@@ -147,7 +149,12 @@ Vector2f PixelAdjustPoint(const Vector2f& point, Transform* transform, Canvas* c
         return point;
     const float scale = canvas->GetScaleFactor();
     const Vector3f offset = GetRoundingOffset(*transform, canvasRect, scale);
-    return SnapPoint(Vector3f(point.x + offset.x, point.y + offset.y, 0.0f), *transform, *canvasRect, scale);
+    // A singular matrix cannot take the point back: it stays where it was.
+    Vector2f snapped;
+    if (!SnapPoint(Vector3f(point.x + offset.x, point.y + offset.y, 0.0f), *transform, *canvasRect, scale,
+                   snapped))
+        return point;
+    return snapped;
 }
 
 Rectf PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
@@ -160,12 +167,14 @@ Rectf PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
         return rect;
     const float scale = canvas->GetScaleFactor();
     const Vector3f o = GetRoundingOffset(*rectTransform, canvasRect, scale);
-    auto snap = [&](float x, float y)
-    { return SnapPoint(Vector3f(x + o.x, y + o.y, 0.0f), *rectTransform, *canvasRect, scale); };
-    const Vector2f left = snap(rect.x, rect.y + rect.height / 2.0f);
-    const Vector2f bottom = snap(rect.x + rect.width / 2.0f, rect.y);
-    const Vector2f right = snap(rect.x + rect.width, rect.y + rect.height / 2.0f);
-    const Vector2f top = snap(rect.x + rect.width / 2.0f, rect.y + rect.height);
+    Vector2f left, bottom, right, top;
+    auto snap = [&](float x, float y, Vector2f& out)
+    { return SnapPoint(Vector3f(x + o.x, y + o.y, 0.0f), *rectTransform, *canvasRect, scale, out); };
+    if (!snap(rect.x, rect.y + rect.height / 2.0f, left) ||
+        !snap(rect.x + rect.width / 2.0f, rect.y, bottom) ||
+        !snap(rect.x + rect.width, rect.y + rect.height / 2.0f, right) ||
+        !snap(rect.x + rect.width / 2.0f, rect.y + rect.height, top))
+        return rect;
     return Rectf(left.x, bottom.y, right.x - left.x, top.y - bottom.y);
 }
 } // namespace UI

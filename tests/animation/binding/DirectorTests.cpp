@@ -3,8 +3,10 @@
 // job-safe graphs on the job workers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "runtime/animation/Animator.h"
@@ -228,6 +230,72 @@ TEST_F(DirectorTest, JobSafeGraphsArePreparedOnTheWorkersOnce)
             animator->Stop();
         GetDirectorManager().RunPhase(3);
     }
+}
+
+TEST_F(DirectorTest, PlayablesMadeAndReleasedOnOtherThreadsAreFreedOnTheMainThread)
+{
+    DirectorManager& director = GetDirectorManager();
+    int inUse[playable_pool::kSizeClassCount];
+    for (int sizeClass = 0; sizeClass < playable_pool::kSizeClassCount; ++sizeClass)
+        inUse[sizeClass] = playable_pool::InUseCount(sizeClass);
+
+    constexpr int kThreads = 4, kEach = 50;
+    std::vector<std::vector<Playable*>> kept(kThreads);
+    std::vector<std::vector<uint32_t>> ids(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kEach; ++i)
+                {
+                    // A small tree, so the port records move up a size class.
+                    auto* parent = TavroNew<CountingPlayable>(kMemDirector);
+                    director.QueuePlayableCreated(parent);
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        auto* child = TavroNew<CountingPlayable>(kMemDirector);
+                        director.QueuePlayableCreated(child);
+                        Playable::Connect(child, parent, 0, c);
+                        kept[size_t(t)].push_back(child);
+                    }
+                    ids[size_t(t)].push_back(director.GenerateUniqueId());
+                    // Every other tree goes before the main thread has seen it.
+                    if (i % 2 == 0)
+                        director.QueuePlayableDestroyed(parent);
+                    else
+                        kept[size_t(t)].push_back(parent);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    director.RunPhase(3);
+    EXPECT_EQ(director.LivePlayableCount(), kThreads * kEach * 3 + kThreads * kEach / 2);
+
+    std::vector<uint32_t> all;
+    for (const auto& list : ids)
+        all.insert(all.end(), list.begin(), list.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "every id is handed out once";
+
+    // Released from the workers again, one of them twice: freed once.
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (Playable* playable : kept[size_t(t)])
+                    director.QueuePlayableDestroyed(playable);
+                if (t == 0)
+                    director.QueuePlayableDestroyed(kept[0].front());
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    director.RunPhase(3);
+    EXPECT_EQ(director.LivePlayableCount(), 0);
+    for (int sizeClass = 0; sizeClass < playable_pool::kSizeClassCount; ++sizeClass)
+        EXPECT_EQ(playable_pool::InUseCount(sizeClass), inUse[sizeClass]) << "size class " << sizeClass;
 }
 
 } // namespace
