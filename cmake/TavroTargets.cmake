@@ -247,11 +247,10 @@ function(tavro_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${gtest_main_lib} GTest::gtest GTest::gmock Threads::Threads)
   tavro_test_pch(${name})
-  if(TAVRO_TSAN)
-    if(ARG_TSAN)
-      tavro_tsan_test(${name} "${ARG_TSAN}")
-    endif()
-  else()
+  if(ARG_TSAN)
+    tavro_tsan_test(${name} "${ARG_TSAN}")
+  endif()
+  if(NOT TAVRO_TSAN)
     tavro_discover_tests(${name} "${ARG_SOAK}")
   endif()
 endfunction()
@@ -329,18 +328,16 @@ endfunction()
 # ThreadSanitizer tree: the target, its file and the filter, one program a
 # line). tavro_test does it for TSAN; programs of their own call it directly.
 function(tavro_tsan_test target filter)
-  if(TAVRO_TSAN)
-    set_property(GLOBAL APPEND PROPERTY TAVRO_TSAN_TESTS "${target}\t$<TARGET_FILE:${target}>\t${filter}\n")
-  endif()
+  set_property(GLOBAL APPEND PROPERTY TAVRO_TSAN_TESTS "${target}\t$<TARGET_FILE:${target}>\t${filter}\n")
 endfunction()
 
-# Writes tsan-tests.txt; the top-level CMakeLists calls it last.
+# Writes tsan-tests.txt; the top-level CMakeLists calls it last. Every tree
+# has it, so a filter that has stopped matching shows before the
+# ThreadSanitizer build does.
 function(tavro_tsan_write_list)
-  if(TAVRO_TSAN)
-    get_property(lines GLOBAL PROPERTY TAVRO_TSAN_TESTS)
-    string(REPLACE ";" "" lines "${lines}")
-    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tsan-tests.txt CONTENT "${lines}")
-  endif()
+  get_property(lines GLOBAL PROPERTY TAVRO_TSAN_TESTS)
+  string(REPLACE ";" "" lines "${lines}")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tsan-tests.txt CONTENT "${lines}")
 endfunction()
 
 # tavro_tsan_sources(<out-var> <filter> <sources>...)

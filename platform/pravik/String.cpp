@@ -531,6 +531,19 @@ std::string Utf16ToUtf8(std::u16string_view s)
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i)
     {
+        // Runs of ASCII, most of any text, go in a byte a unit at once.
+        if (s[i] < 0x80)
+        {
+            size_t end = i + 1;
+            while (end < s.size() && s[end] < 0x80)
+                ++end;
+            const size_t at = out.size();
+            out.resize(at + (end - i));
+            for (size_t k = i; k < end; ++k)
+                out[at + (k - i)] = static_cast<char>(s[k]);
+            i = end - 1;
+            continue;
+        }
         uint32_t cp = s[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
         {

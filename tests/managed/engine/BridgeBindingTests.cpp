@@ -71,6 +71,9 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Rigidbody2D::",
     "TavroEngine.SphereCollider::",
     "TavroEngine.WWW::",
+    // The iOS shell's notifications, advertising and device: the shell
+    // registers them (platform-ios's tests check them).
+    "TavroEngine.iOS.",
 };
 // clang-format on
 

@@ -74,10 +74,11 @@ PRAVIK_DEFINE_CLASS(MouseListener, {.image = "Tests.dll",
 namespace
 {
 // A GUI element over the screen's lower-left corner. It takes the ID of a
-// Behaviour class this program does not otherwise use.
+// Behaviour class this program does not otherwise use (the network view's;
+// the flare layer's is the effects library's own now).
 class CornerElement final : public GUIElement
 {
-    DECLARE_OBJECT_CLASS(CornerElement, GUIElement, 124)
+    DECLARE_OBJECT_CLASS(CornerElement, GUIElement, 148)
 public:
     CornerElement(MemLabelId label, ObjectCreationMode mode) : GUIElement(label, mode) {}
     void AddToManager() override {}
