@@ -110,8 +110,13 @@ void DialogServices::AlertDialogClosed(String* message)
     String* callerTag = nullptr;
     ParseAlertDialogDismissedData(PayloadOf(message), buttonPressed, callerTag);
     DebugConsole::Log(LogTag(), String::Concat(String::New("An alert closed with "), buttonPressed), nullptr);
+    // The entry goes before the call, so the map holds only alerts still up
+    // even when the callback throws or shows the next alert.
     if (AlertDialogCompletion* callback = GetAlertDialogCallback(callerTag))
+    {
+        alertDialogCallbacks->Remove(callerTag);
         callback->Invoke(buttonPressed);
+    }
 }
 
 void DialogServices::SingleFieldPromptDialogClosed(String* message)

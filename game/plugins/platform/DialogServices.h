@@ -103,7 +103,7 @@ public:
     // The default title in place of a missing first one.
     static Buttons* ApplyDefaultButton(Buttons* buttons);
 
-    // One entry per alert shown with a callback, kept for the component's life.
+    // One entry per alert shown with a callback and not closed yet.
     System::Collections::Generic::Dictionary<System::String*, AlertDialogCompletion*>* alertDialogCallbacks =
         nullptr;
     // The latest prompt's of each kind.

@@ -193,11 +193,18 @@ TEST_F(Dialogs, EachAlertWithACallbackGetsItsOwnTagAndOnlyItsCloseCallsIt)
     EXPECT_TRUE(Press(0));
     EXPECT_TRUE(Press(0));
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"first \"No\"", "second \"Fine\""}));
-    EXPECT_EQ(m_UI->alertDialogCallbacks->get_Count(), 2) << "kept after use";
+    EXPECT_EQ(m_UI->alertDialogCallbacks->get_Count(), 0) << "each entry goes with its close";
 
     m_UI->AlertDialogClosed(S(R"({"button-pressed":"Yes","caller":"unknown"})"));
-    m_UI->AlertDialogClosed(String::Concat(S(R"({"button-pressed":7,"caller":")"),
+    m_UI->AlertDialogClosed(String::Concat(S(R"({"button-pressed":"Yes","caller":")"),
                                            String::Concat(S(firstTag.c_str()), S("\"}"))));
+    EXPECT_EQ(g_Calls.size(), 2u) << "a second close of a closed alert calls nothing";
+
+    m_UI->ShowAlertDialogWithSingleButton(S("D"), S("d"), S("Go"),
+                                          pravik::NewDelegate<AlertDialogCompletion, &FirstAlert>());
+    const std::string lastTag = UIKitPresentedDialog()->callerTag;
+    m_UI->AlertDialogClosed(
+        String::Concat(S(R"({"button-pressed":7,"caller":")"), String::Concat(S(lastTag.c_str()), S("\"}"))));
     EXPECT_EQ(g_Calls.back(), "first null") << "a button that is no text reads as none";
     EXPECT_EQ(g_Calls.size(), 3u);
 }
