@@ -255,7 +255,7 @@ pravik::MethodInfo kDialogMethods[] = {
     PRAVIK_METHOD(DialogServices, GetAlertDialogCallback, kPrivateMethod),
     PRAVIK_METHOD(DialogServices, ApplyDefaultButton, pravik::kMethodPrivate | pravik::kMethodStatic),
 };
-pravik::MethodInfo kIosMethods[] = {
+pravik::MethodInfo kDialogServicesIosMethods[] = {
     PRAVIK_CTOR(DialogServicesIos, kPublicMethod),
     PRAVIK_METHOD(DialogServicesIos, ParseAlertDialogDismissedData, kVirtualMethod),
     PRAVIK_METHOD(DialogServicesIos, ShowAlertDialog, kVirtualMethod),
@@ -282,6 +282,6 @@ PRAVIK_DEFINE_CLASS(DialogServices, {.image = kGameImage,
                                      .fields = kDialogFields,
                                      .methods = kDialogMethods});
 PRAVIK_DEFINE_CLASS(DialogServicesIos,
-                    {.image = kGameImage, .name = "DialogServicesIos", .methods = kIosMethods});
+                    {.image = kGameImage, .name = "DialogServicesIos", .methods = kDialogServicesIosMethods});
 
 } // namespace game
