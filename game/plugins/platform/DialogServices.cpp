@@ -17,13 +17,13 @@ using System::String;
 namespace
 {
 
-String* LogTag()
+String* DialogLogTag()
 {
     return String::New(BridgeSingletonTexts::kLogTag);
 }
 
 // The value under the key when it is a text, else none.
-String* TextAt(DialogServices::Dictionary* data, const char* key)
+String* DialogTextAt(DialogServices::Dictionary* data, const char* key)
 {
     pravik::Object* value = nullptr;
     if (!pravik::NotNull(data)->TryGetValue(String::New(key), &value))
@@ -31,28 +31,28 @@ String* TextAt(DialogServices::Dictionary* data, const char* key)
     return pravik::As<String>(value);
 }
 
-DialogServices::Dictionary* PayloadOf(String* message)
+DialogServices::Dictionary* DialogPayloadOf(String* message)
 {
     return pravik::As<DialogServices::Dictionary>(PlatformJson::Deserialize(message));
 }
 
 // The bridge's texts: none stays none.
-struct Utf8
+struct DialogText
 {
-    explicit Utf8(String* text) : has(text != nullptr), value(has ? text->ToUtf8() : std::string()) {}
+    explicit DialogText(String* text) : has(text != nullptr), value(has ? text->ToUtf8() : std::string()) {}
     const char* get() const { return has ? value.c_str() : nullptr; }
     bool has;
     std::string value;
 };
 
-Utf8 ButtonsJson(DialogServices::Buttons* buttons)
+DialogText DialogButtonsJson(DialogServices::Buttons* buttons)
 {
     if (buttons == nullptr)
-        return Utf8(nullptr);
+        return DialogText(nullptr);
     auto* list = pravik::New<PlatformJson::List>();
     for (uint32_t i = 0; i < buttons->Length(); ++i)
         list->Add(buttons->Data()[i]);
-    return Utf8(PlatformJsonExtensions::ToJson(list));
+    return DialogText(PlatformJsonExtensions::ToJson(list));
 }
 
 } // namespace
@@ -108,8 +108,9 @@ void DialogServices::AlertDialogClosed(String* message)
 {
     String* buttonPressed = nullptr;
     String* callerTag = nullptr;
-    ParseAlertDialogDismissedData(PayloadOf(message), buttonPressed, callerTag);
-    DebugConsole::Log(LogTag(), String::Concat(String::New("An alert closed with "), buttonPressed), nullptr);
+    ParseAlertDialogDismissedData(DialogPayloadOf(message), buttonPressed, callerTag);
+    DebugConsole::Log(DialogLogTag(), String::Concat(String::New("An alert closed with "), buttonPressed),
+                      nullptr);
     // The entry goes before the call, so the map holds only alerts still up
     // even when the callback throws or shows the next alert.
     if (AlertDialogCompletion* callback = GetAlertDialogCallback(callerTag))
@@ -121,24 +122,24 @@ void DialogServices::AlertDialogClosed(String* message)
 
 void DialogServices::SingleFieldPromptDialogClosed(String* message)
 {
-    DebugConsole::Log(LogTag(), String::New("A single-field prompt closed."), nullptr);
+    DebugConsole::Log(DialogLogTag(), String::New("A single-field prompt closed."), nullptr);
     if (singleFieldPromptCallback == nullptr)
         return;
     String* buttonPressed = nullptr;
     String* input = nullptr;
-    ParseSingleFieldPromptClosedData(PayloadOf(message), buttonPressed, input);
+    ParseSingleFieldPromptClosedData(DialogPayloadOf(message), buttonPressed, input);
     singleFieldPromptCallback->Invoke(buttonPressed, input);
 }
 
 void DialogServices::LoginPromptDialogClosed(String* message)
 {
-    DebugConsole::Log(LogTag(), String::New("A login prompt closed."), nullptr);
+    DebugConsole::Log(DialogLogTag(), String::New("A login prompt closed."), nullptr);
     if (loginPromptCallback == nullptr)
         return;
     String* buttonPressed = nullptr;
     String* username = nullptr;
     String* password = nullptr;
-    ParseLoginPromptClosedData(PayloadOf(message), buttonPressed, username, password);
+    ParseLoginPromptClosedData(DialogPayloadOf(message), buttonPressed, username, password);
     loginPromptCallback->Invoke(buttonPressed, username, password);
 }
 
@@ -171,29 +172,30 @@ DialogServices::Buttons* DialogServices::ApplyDefaultButton(Buttons* buttons)
 void DialogServicesIos::ParseAlertDialogDismissedData(Dictionary* data, String*& buttonPressed,
                                                       String*& callerTag)
 {
-    buttonPressed = TextAt(data, "button-pressed");
-    callerTag = TextAt(data, "caller");
+    buttonPressed = DialogTextAt(data, "button-pressed");
+    callerTag = DialogTextAt(data, "caller");
 }
 
 void DialogServicesIos::ShowAlertDialog(String* title, String* message, Buttons* buttons, String* callerTag)
 {
-    const Utf8 list = ButtonsJson(ApplyDefaultButton(buttons));
-    UIKitShowAlertDialog(Utf8(title).get(), Utf8(message).get(), list.get(), Utf8(callerTag).get());
+    const DialogText list = DialogButtonsJson(ApplyDefaultButton(buttons));
+    UIKitShowAlertDialog(DialogText(title).get(), DialogText(message).get(), list.get(),
+                         DialogText(callerTag).get());
 }
 
 void DialogServicesIos::ParseSingleFieldPromptClosedData(Dictionary* data, String*& buttonPressed,
                                                          String*& input)
 {
-    buttonPressed = TextAt(data, "button-pressed");
-    input = TextAt(data, "input");
+    buttonPressed = DialogTextAt(data, "button-pressed");
+    input = DialogTextAt(data, "input");
 }
 
 void DialogServicesIos::ParseLoginPromptClosedData(Dictionary* data, String*& buttonPressed,
                                                    String*& username, String*& password)
 {
-    buttonPressed = TextAt(data, "button-pressed");
-    username = TextAt(data, "username");
-    password = TextAt(data, "password");
+    buttonPressed = DialogTextAt(data, "button-pressed");
+    username = DialogTextAt(data, "username");
+    password = DialogTextAt(data, "password");
 }
 
 void DialogServicesIos::ShowSingleFieldPromptDialog(String* title, String* message, String* placeholder,
@@ -201,8 +203,9 @@ void DialogServicesIos::ShowSingleFieldPromptDialog(String* title, String* messa
                                                     SingleFieldPromptCompletion* callback)
 {
     singleFieldPromptCallback = callback;
-    UIKitShowSingleFieldPromptDialog(Utf8(title).get(), Utf8(message).get(), Utf8(placeholder).get(),
-                                     useSecureText, ButtonsJson(buttons).get());
+    UIKitShowSingleFieldPromptDialog(DialogText(title).get(), DialogText(message).get(),
+                                     DialogText(placeholder).get(), useSecureText,
+                                     DialogButtonsJson(buttons).get());
 }
 
 void DialogServicesIos::ShowLoginPromptDialog(String* title, String* message, String* usernamePlaceholder,
@@ -210,14 +213,15 @@ void DialogServicesIos::ShowLoginPromptDialog(String* title, String* message, St
                                               LoginPromptCompletion* callback)
 {
     loginPromptCallback = callback;
-    UIKitShowLoginPromptDialog(Utf8(title).get(), Utf8(message).get(), Utf8(usernamePlaceholder).get(),
-                               Utf8(passwordPlaceholder).get(), ButtonsJson(buttons).get());
+    UIKitShowLoginPromptDialog(DialogText(title).get(), DialogText(message).get(),
+                               DialogText(usernamePlaceholder).get(), DialogText(passwordPlaceholder).get(),
+                               DialogButtonsJson(buttons).get());
 }
 
 void DialogServicesIos::ShowTransientMessage(String*, int32_t)
 {
-    DebugConsole::LogWarning(LogTag(), String::New("Transient messages are not offered on this device."),
-                             nullptr);
+    DebugConsole::LogWarning(DialogLogTag(),
+                             String::New("Transient messages are not offered on this device."), nullptr);
 }
 
 void DialogServicesIos::SetPopoverPoint(float x, float y)
@@ -227,7 +231,7 @@ void DialogServicesIos::SetPopoverPoint(float x, float y)
 
 namespace
 {
-constexpr uint32_t kSlot = kVirtualMethod | pravik::kMethodNewSlot;
+constexpr uint32_t kDialogSlot = kVirtualMethod | pravik::kMethodNewSlot;
 pravik::FieldInfo kDialogFields[] = {
     PRAVIK_FIELD(DialogServices, alertDialogCallbacks, pravik::kFieldPrivate),
     PRAVIK_FIELD(DialogServices, singleFieldPromptCallback, pravik::kFieldPrivate),
@@ -235,14 +239,14 @@ pravik::FieldInfo kDialogFields[] = {
 };
 pravik::MethodInfo kDialogMethods[] = {
     PRAVIK_CTOR(DialogServices, kPublicMethod),
-    PRAVIK_METHOD(DialogServices, ParseAlertDialogDismissedData, kSlot),
-    PRAVIK_METHOD(DialogServices, ShowAlertDialog, kSlot | pravik::kMethodAbstract),
-    PRAVIK_METHOD(DialogServices, ParseSingleFieldPromptClosedData, kSlot),
-    PRAVIK_METHOD(DialogServices, ParseLoginPromptClosedData, kSlot),
-    PRAVIK_METHOD(DialogServices, ShowSingleFieldPromptDialog, kSlot),
-    PRAVIK_METHOD(DialogServices, ShowLoginPromptDialog, kSlot),
-    PRAVIK_METHOD(DialogServices, ShowTransientMessage, kSlot),
-    PRAVIK_METHOD(DialogServices, SetPopoverPoint, kSlot),
+    PRAVIK_METHOD(DialogServices, ParseAlertDialogDismissedData, kDialogSlot),
+    PRAVIK_METHOD(DialogServices, ShowAlertDialog, kDialogSlot | pravik::kMethodAbstract),
+    PRAVIK_METHOD(DialogServices, ParseSingleFieldPromptClosedData, kDialogSlot),
+    PRAVIK_METHOD(DialogServices, ParseLoginPromptClosedData, kDialogSlot),
+    PRAVIK_METHOD(DialogServices, ShowSingleFieldPromptDialog, kDialogSlot),
+    PRAVIK_METHOD(DialogServices, ShowLoginPromptDialog, kDialogSlot),
+    PRAVIK_METHOD(DialogServices, ShowTransientMessage, kDialogSlot),
+    PRAVIK_METHOD(DialogServices, SetPopoverPoint, kDialogSlot),
     PRAVIK_METHOD(DialogServices, ShowAlertDialogWithSingleButton, kPublicMethod),
     PRAVIK_METHOD(DialogServices, ShowAlertDialogWithMultipleButtons, kPublicMethod),
     PRAVIK_METHOD(DialogServices, ShowSingleFieldPromptDialogWithPlainText, kPublicMethod),
