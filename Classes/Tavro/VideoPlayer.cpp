@@ -22,6 +22,11 @@ bool VideoPlayerAudioRouteChanged()
     return g_AudioRouteChanged;
 }
 
+void ResetVideoPlayerAudioRouteForTesting()
+{
+    g_AudioRouteChanged = false;
+}
+
 bool VideoPlayer::CanPlayToTexture(const std::string& url)
 {
     return IsFileURL(url);

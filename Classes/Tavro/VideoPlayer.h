@@ -17,6 +17,8 @@
 // this run (never cleared).
 extern const char* const kAudioSessionRouteChangeNotification;
 bool VideoPlayerAudioRouteChanged();
+// Forgets the change (tests).
+void ResetVideoPlayerAudioRouteForTesting();
 
 class VideoPlayerDelegate
 {

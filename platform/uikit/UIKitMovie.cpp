@@ -307,8 +307,10 @@ void UIKitMoviePlayer::Schedule()
                                                player->m_Anchor = player->PositionSeconds();
                                                player->m_AnchorClock = UIKitNow();
                                                player->m_Rate = 0.0f;
-                                               if (player->m_OnEnd)
-                                                   player->m_OnEnd();
+                                               // The action may end the player itself.
+                                               const std::function<void()> onEnd = player->m_OnEnd;
+                                               if (onEnd)
+                                                   onEnd();
                                            });
 }
 

@@ -49,8 +49,13 @@ protected:
         WriteTestFile(m_Folder / "intro.mov", std::string(movie.begin(), movie.end()));
         WriteTestFile(m_Folder / "cut.mov", std::string(movie.begin(), movie.end() - 3));
         m_Player.delegate = &m_Delegate;
+        ResetVideoPlayerAudioRouteForTesting();
     }
-    void TearDown() override { UIKitSetRemoteMovieSource(nullptr); }
+    void TearDown() override
+    {
+        UIKitSetRemoteMovieSource(nullptr);
+        ResetVideoPlayerAudioRouteForTesting();
+    }
     // Lets the clock run on by the seconds, running what falls due.
     static void Advance(double seconds)
     {
@@ -222,7 +227,6 @@ TEST(VideoPlayerScaling, AspectFillOnlyForTheScreensOwnAspectRatio)
         EXPECT_EQ(VideoPlayer::CheckScalingModeAspectFill(c.w, c.h, c.W, c.H), c.fill) << c.w << "x" << c.h;
 }
 
-// Last: an audio route change is remembered for the rest of the run.
 TEST_F(VideoPlayerTest, AfterAnAudioRouteChangeAStoppedTexturePlayerIsSetPlayingAgain)
 {
     LoadAndWait(FileURL("intro.mov"));

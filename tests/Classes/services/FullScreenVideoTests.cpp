@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/Tavro/FullScreenVideoPlayer.h"
+#include "platform-ios/TavroEngine.h"
+#include "platform/uikit/UIKitRunLoop.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/player/PlayerPause.h"
+#include "runtime/settings/BuildSettings.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace
+{
+std::string Movie(uint32_t width, uint32_t height)
+{
+    UIKitMovieHeader header;
+    header.width = width;
+    header.height = height;
+    header.timescale = 1;
+    header.duration = 2;
+    const std::vector<uint8_t> bytes =
+        UIKitMovieEncode(header, {0, 1}, [](uint32_t, size_t) { return uint8_t(9); });
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class Controller : public UIKitViewController
+{
+public:
+    unsigned SupportedInterfaceOrientations() override { return 2; } // portrait only
+};
+
+// A 16:9 game in the key window, the engine running, movies of 16:9 and 4:3.
+class FullScreenVideoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetManagerPtrInTable(kManagerBuildSettings, &m_Settings);
+        SetPlayerPause(PlayerPauseState::kRunning, false);
+        m_Root.SetView(&m_RootView);
+        m_Window.SetRootViewController(&m_Root);
+        m_Window.MakeKeyAndVisible();
+        WriteTestFile(m_Folder / "wide.mov", Movie(16, 9));
+        WriteTestFile(m_Folder / "square.mov", Movie(4, 3));
+    }
+    void TearDown() override
+    {
+        Turn();
+        SetPlayerPause(PlayerPauseState::kRunning, false);
+        SetManagerPtrInTable(kManagerBuildSettings, nullptr);
+        UIKitSetAVKitInstalled(true);
+    }
+    static void Turn() { UIKitRunLoop::Main().RunOnce(0.0); }
+    static void Advance(double seconds)
+    {
+        const double until = UIKitNow() + seconds;
+        while (UIKitNow() < until)
+            UIKitRunLoop::Main().RunOnce(until);
+        Turn();
+    }
+    std::string URL(const char* name) const { return "file://" + (m_Folder / name); }
+
+    UIKitSteppedClock m_Clock{50.0};
+    BuildSettings m_Settings{kMemBaseObject, kCreateObjectFromNonMainThread};
+    UIKitWindow m_Window{UIKitRect{0.0, 0.0, 1280.0, 720.0}};
+    UIKitView m_RootView{UIKitRect{0.0, 0.0, 1280.0, 720.0}};
+    Controller m_Root;
+    TemporaryFolder m_Folder;
+};
+
+TEST_F(FullScreenVideoTest, ThePlayerClassIsTriedAgainUntilTheFrameworkIsThere)
+{
+    AVKitVideoPlayback::ResetClassForTesting();
+    UIKitSetAVKitInstalled(false);
+    const int loads = UIKitFrameworkLoadCount();
+    EXPECT_FALSE(AVKitVideoPlayback::IsSupported());
+    EXPECT_FALSE(AVKitVideoPlayback::IsSupported());
+    EXPECT_EQ(UIKitFrameworkLoadCount(), loads + 2);
+    UIKitSetAVKitInstalled(true);
+    EXPECT_TRUE(AVKitVideoPlayback::IsSupported());
+    EXPECT_TRUE(AVKitVideoPlayback::IsSupported());
+    EXPECT_EQ(UIKitFrameworkLoadCount(), loads + 3) << "found once, never looked up again";
+    UIKitPlayerViewController controller;
+    EXPECT_EQ(controller.SupportedInterfaceOrientations(), 2u) << "as the game's root controller";
+}
+
+TEST_F(FullScreenVideoTest, AMoviePausesTheGameUntilItEnds)
+{
+    AVKitVideoPlayback playback(URL("wide.mov"), UIKitColor::Clear(), false, kVideoGravityResizeAspect,
+                                false);
+    EXPECT_TRUE(TavroIsPlayerPaused());
+    EXPECT_EQ(playback.ViewController(), nullptr) << "starts at the next turn";
+    Turn();
+    ASSERT_NE(playback.ViewController(), nullptr);
+    EXPECT_FALSE(playback.ViewController()->ShowsPlaybackControls());
+    Turn(); // the movie loaded
+    UIKitPlayerViewController* controller = playback.ViewController();
+    EXPECT_EQ(m_Root.PresentedViewController(), controller);
+    EXPECT_EQ(controller->VideoGravity(), kVideoGravityResizeAspectFill) << "16:9 on a 16:9 screen";
+    ASSERT_NE(playback.Player(), nullptr);
+    EXPECT_TRUE(playback.Player()->IsPlaying());
+
+    Advance(2.5);
+    EXPECT_EQ(playback.ViewController(), nullptr);
+    EXPECT_EQ(m_Root.PresentedViewController(), nullptr);
+    EXPECT_FALSE(TavroIsPlayerPaused());
+}
+
+TEST_F(FullScreenVideoTest, ATouchEndsACancellableMovieAndOtherAspectRatiosKeepAspectFit)
+{
+    AVKitVideoPlayback playback(URL("square.mov"), UIKitColor::White(), true, kVideoGravityResizeAspect,
+                                true);
+    AVKitVideoPlayback::SetActive(&playback);
+    Turn();
+    Turn();
+    ASSERT_NE(playback.ViewController(), nullptr);
+    EXPECT_EQ(playback.ViewController()->VideoGravity(), kVideoGravityResizeAspect);
+    CancelOnTouchView* cancel = playback.CancelView();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->Superview(), playback.ViewController()->View());
+    EXPECT_EQ(cancel->Frame().width, 1280.0);
+
+    cancel->TouchesBegan();
+    cancel->TouchesMoved();
+    cancel->TouchesCancelled();
+    EXPECT_NE(playback.ViewController(), nullptr) << "only an ended touch counts";
+    cancel->TouchesEnded();
+    EXPECT_EQ(playback.ViewController(), nullptr);
+    EXPECT_EQ(AVKitVideoPlayback::Active(), nullptr);
+    EXPECT_FALSE(TavroIsPlayerPaused());
+}
+
+TEST_F(FullScreenVideoTest, EndingResumesTheGameOnlyWhenItIsStillPaused)
+{
+    {
+        AVKitVideoPlayback missing(URL("missing.mov"), UIKitColor::Clear(), true, kVideoGravityResizeAspect,
+                                   false);
+        Turn();
+        Turn(); // the load failed: playback is over
+        EXPECT_EQ(missing.ViewController(), nullptr);
+        EXPECT_FALSE(TavroIsPlayerPaused());
+    }
+
+    AVKitVideoPlayback playback(URL("wide.mov"), UIKitColor::Clear(), true, kVideoGravityResizeAspect, false);
+    Turn();
+    Turn();
+    // Something else set the game running meanwhile: the end leaves it so.
+    SetPlayerPause(PlayerPauseState::kRunning, false);
+    playback.HandleTap(3); // not cancellable: a tap does nothing
+    EXPECT_NE(playback.ViewController(), nullptr);
+    playback.Finish();
+    EXPECT_FALSE(TavroIsPlayerPaused());
+    EXPECT_EQ(GetPlayerPause(), PlayerPauseState::kRunning);
+}
+
+} // namespace
