@@ -3,8 +3,12 @@
 #include <cstdint>
 
 #include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/object/Object.h"
+#include "runtime/scripting/ScriptingTypes.h"
 
 struct DirectorFrameData;
+struct PlayableScriptMethods;
+class ScriptingInvocation;
 class AnimationPlayable;
 class DirectorPlayer;
 class Playable;
@@ -58,20 +62,21 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     virtual bool IsJobSafe() const { return m_ScriptMethodsIndex == -1; }
-    virtual void PrepareFrame(const DirectorFrameData& frameData) { (void)frameData; }
+    // The base kind calls the managed PrepareFrame when its class defines it.
+    virtual void PrepareFrame(const DirectorFrameData& frameData);
     virtual void SetTime(double time);
     virtual double GetTime() const { return 0; }
     virtual void SetPlayState(int32_t state);
     virtual int32_t GetPlayState() const { return m_PlayState; }
-    virtual void ProcessFrame(int32_t outputIndex, const DirectorFrameData& frameData, DirectorPlayer* player)
-    {
-        (void)outputIndex, (void)frameData, (void)player;
-    }
+    // The base kind calls the managed ProcessFrame with the graph's user data.
+    virtual void ProcessFrame(int32_t outputIndex, const DirectorFrameData& frameData,
+                              DirectorPlayer* player);
     // The node as an animation node (null for every other kind): graphs
     // are walked through it every frame, faster than a cast.
     virtual AnimationPlayable* AsAnimationPlayable() { return nullptr; }
-    // Frees what keeps a managed companion alive (none in the base).
-    virtual void ReleaseManagedHandle() {}
+    // Frees what keeps a managed companion alive: the handle on the managed
+    // playable this node serves, when it serves one.
+    virtual void ReleaseManagedHandle();
     virtual bool SetInput(Playable* playable, int32_t index);
     virtual bool SetOutput(Playable* playable, int32_t index);
 
@@ -83,6 +88,14 @@ public:
     int InputCapacity() const { return int(m_Ports->inputs.capacity()); }
     uint64_t GetConnectionVersion() const { return m_ConnectionVersion; }
     int16_t GetScriptMethodsIndex() const { return m_ScriptMethodsIndex; }
+    // Set by the director on the main thread, once the class is looked up.
+    void SetScriptMethodsIndex(int16_t index) { m_ScriptMethodsIndex = index; }
+    // The managed playable this node serves (null for nodes native code
+    // made), kept alive by a strong handle until ReleaseManagedHandle. Its
+    // methods are looked up on the main thread, so until then the node
+    // counts as calling script methods.
+    void AttachManagedObject(ScriptingObjectPtr object);
+    ScriptingObjectPtr GetManagedObject() const { return m_ManagedObject; }
 
     // Source's output to target's input; a target that is null or the
     // player marker takes no input. False at the first refusal.
@@ -98,7 +111,14 @@ protected:
     int16_t m_ScriptMethodsIndex = -1;
 
 private:
+    // The entry of this node's managed class, null without one.
+    const PlayableScriptMethods* ScriptMethods() const;
+    void CallScript(ScriptingMethodPtr method, ScriptingInvocation& invocation) const;
+
+private:
     int32_t m_PlayState = 1;
     PlayablePorts* m_Ports = nullptr;
+    ScriptingObjectPtr m_ManagedObject = nullptr;
+    ScriptingGCHandle m_ManagedHandle = 0;
     uint64_t m_ConnectionVersion = 1;
 };

@@ -1,0 +1,424 @@
+// The managed playable's natives over engine playables: a node made for a
+// managed object and freed by the director once released, connections,
+// weights, time and state as scripts reach them, and the result lists.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/Pravik.h"
+#include "platform/pravik/Primitives.h"
+#include "platform/pravik/Registration.h"
+#include "runtime/animation/DirectorManager.h"
+#include "runtime/animation/Playable.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/bindings/HandleReceiver.h"
+#include "runtime/scripting/bindings/animation/AnimationBindings.h"
+#include "tests/managed/engine/TestHelpers.h"
+#include "tests/support/ReportCapture.h"
+
+// A managed object of the playable's shape: the native node in its first field.
+class ScriptedNode : public pravik::Object
+{
+    PRAVIK_OBJECT(ScriptedNode, pravik::Object)
+public:
+    pravik::IntPtr m_Ptr;
+};
+
+// What scripts receive of a frame.
+struct NodeFrame
+{
+    uint32_t frameId;
+    double time;
+    double previousTime;
+    float timeScale;
+};
+PRAVIK_VALUE_TYPE(NodeFrame);
+
+// The calls the script classes below heard, in order.
+std::vector<std::string>& ScriptCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// Only ProcessFrame.
+class ProcessingNode : public ScriptedNode
+{
+    PRAVIK_OBJECT(ProcessingNode, ScriptedNode)
+public:
+    void ProcessFrame(NodeFrame frame, pravik::Object* userData)
+    {
+        ScriptCalls().push_back("process " + std::to_string(frame.frameId) +
+                                (userData != nullptr ? " data" : ""));
+    }
+};
+
+// All four; a negative time throws.
+class TimedNode : public ScriptedNode
+{
+    PRAVIK_OBJECT(TimedNode, ScriptedNode)
+public:
+    void PrepareFrame(NodeFrame frame)
+    {
+        ScriptCalls().push_back("prepare " + std::to_string(frame.frameId) + " " +
+                                std::to_string(frame.time) + " " + std::to_string(frame.previousTime) + " " +
+                                std::to_string(frame.timeScale));
+    }
+    void ProcessFrame(NodeFrame frame, pravik::Object*)
+    {
+        ScriptCalls().push_back("timed process " + std::to_string(frame.frameId));
+    }
+    void OnSetTime(float time)
+    {
+        if (time < 0)
+            pravik::ThrowArgumentOutOfRange("time");
+        ScriptCalls().push_back("time " + std::to_string(time));
+    }
+    void OnSetPlayState(int32_t state) { ScriptCalls().push_back("state " + std::to_string(state)); }
+};
+
+// Its methods are its base's.
+class DerivedTimedNode final : public TimedNode
+{
+    PRAVIK_OBJECT(DerivedTimedNode, TimedNode)
+};
+
+namespace
+{
+pravik::FieldInfo kScriptedNodeFields[] = {
+    PRAVIK_FIELD(ScriptedNode, m_Ptr, pravik::kFieldAssembly),
+};
+pravik::FieldInfo kNodeFrameFields[] = {
+    PRAVIK_FIELD(NodeFrame, frameId, pravik::kFieldPublic),
+    PRAVIK_FIELD(NodeFrame, time, pravik::kFieldPublic),
+    PRAVIK_FIELD(NodeFrame, previousTime, pravik::kFieldPublic),
+    PRAVIK_FIELD(NodeFrame, timeScale, pravik::kFieldPublic),
+};
+pravik::MethodInfo kProcessingNodeMethods[] = {
+    PRAVIK_METHOD(ProcessingNode, ProcessFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
+};
+pravik::MethodInfo kTimedNodeMethods[] = {
+    PRAVIK_METHOD(TimedNode, PrepareFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(TimedNode, ProcessFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(TimedNode, OnSetTime, pravik::kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(TimedNode, OnSetPlayState, pravik::kMethodPublic | pravik::kMethodVirtual),
+};
+} // namespace
+PRAVIK_DEFINE_VALUE_TYPE(NodeFrame,
+                         {.image = "Tests.dll",
+                          .nameSpace = "PlayableTests",
+                          .name = "NodeFrame",
+                          .flags = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeSequentialLayout,
+                          .fields = kNodeFrameFields});
+PRAVIK_DEFINE_CLASS(ScriptedNode, {.image = "Tests.dll",
+                                   .nameSpace = "PlayableTests",
+                                   .name = "ScriptedNode",
+                                   .fields = kScriptedNodeFields});
+PRAVIK_DEFINE_CLASS(ProcessingNode, {.image = "Tests.dll",
+                                     .nameSpace = "PlayableTests",
+                                     .name = "ProcessingNode",
+                                     .methods = kProcessingNodeMethods});
+PRAVIK_DEFINE_CLASS(TimedNode, {.image = "Tests.dll",
+                                .nameSpace = "PlayableTests",
+                                .name = "TimedNode",
+                                .methods = kTimedNodeMethods});
+PRAVIK_DEFINE_CLASS(DerivedTimedNode,
+                    {.image = "Tests.dll", .nameSpace = "PlayableTests", .name = "DerivedTimedNode"});
+
+namespace
+{
+using NodeList = System::Collections::Generic::List<ScriptedNode*>;
+constexpr const char* kPrefix = "TavroEngine.Experimental.Director.Playable::";
+
+template <class Function> Function Native(const char* name)
+{
+    const ScriptingBindingTable table = GetPlayableBindings();
+    const std::string full = std::string(kPrefix) + name;
+    for (int i = 0; i < table.count; ++i)
+        if (full == table.entries[i].name)
+            return reinterpret_cast<Function>(const_cast<void*>(table.entries[i].function));
+    ADD_FAILURE() << "no binding " << full;
+    return nullptr;
+}
+
+template <class T> ScriptingObjectPtr Object(T* object)
+{
+    return reinterpret_cast<ScriptingObjectPtr>(object);
+}
+
+class PlayableNatives : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (ScriptedNode* node : m_Nodes)
+            Release(node);
+        GetDirectorManager().RunPhase(3);
+    }
+
+    template <class T = ScriptedNode> T* Make()
+    {
+        auto* node = pravik::New<T>();
+        Native<void (*)(ScriptingObjectPtr)>("InstantiateEnginePlayable")(Object(node));
+        m_Nodes.push_back(node);
+        return node;
+    }
+    static void Release(ScriptedNode* node)
+    {
+        Native<void (*)(ScriptingObjectPtr)>("ReleaseEnginePlayable")(Object(node));
+    }
+    static Playable* NodeOf(ScriptedNode* node) { return static_cast<Playable*>(node->m_Ptr.m_value); }
+    static bool Connect(ScriptedNode* source, ScriptedNode* target, int32_t output, int32_t input)
+    {
+        return Native<int32_t (*)(ScriptingObjectPtr, ScriptingObjectPtr, int32_t, int32_t)>(
+                   "ConnectInternal")(Object(source), Object(target), output, input) != 0;
+    }
+
+    std::vector<ScriptedNode*> m_Nodes;
+};
+
+TEST_F(PlayableNatives, AReleasedNodeIsFreedByTheDirectorAndItsObjectRaisesGetRef)
+{
+    DirectorManager& director = GetDirectorManager();
+    director.RunPhase(3);
+    const int live = director.LivePlayableCount();
+    ScriptedNode* node = Make();
+    ASSERT_NE(NodeOf(node), nullptr);
+    EXPECT_EQ(NodeOf(node)->GetManagedObject(), Object(node));
+    EXPECT_EQ(NodeOf(node)->GetScriptMethodsIndex(), 0) << "looked up on the main thread, at integration";
+    EXPECT_EQ(Native<intptr_t (*)(ScriptingObjectPtr)>("GetUniqueIDInternal")(Object(node)),
+              reinterpret_cast<intptr_t>(NodeOf(node)));
+    director.RunPhase(3);
+    EXPECT_EQ(director.LivePlayableCount(), live + 1);
+
+    auto generate = Native<int32_t (*)()>("GenerateUniqueId");
+    const int32_t first = generate();
+    EXPECT_EQ(generate(), first + 1);
+
+    Release(node);
+    EXPECT_EQ(NodeOf(node), nullptr);
+    Release(node); // already released: nothing to hand on
+    director.RunPhase(3);
+    EXPECT_EQ(director.LivePlayableCount(), live);
+
+    // Every instance native refuses a missing node; the static ones take null.
+    const auto getRef = [&](auto call)
+    { return managed_tests::RaisedMessage(call, "NullReferenceException"); };
+    EXPECT_EQ(getRef([&] { Native<double (*)(ScriptingObjectPtr)>("get_time")(Object(node)); }), "GetRef");
+    EXPECT_EQ(getRef([&] { Native<int32_t (*)(ScriptingObjectPtr)>("get_inputCount")(Object(node)); }),
+              "GetRef");
+    EXPECT_EQ(getRef([&] { Native<void (*)(ScriptingObjectPtr)>("ClearInputs")(nullptr); }), "GetRef");
+    EXPECT_EQ(getRef([&] { Native<intptr_t (*)(ScriptingObjectPtr)>("GetUniqueIDInternal")(Object(node)); }),
+              "GetRef");
+    EXPECT_TRUE(Connect(nullptr, nullptr, 0, 0));
+    Native<void (*)(ScriptingObjectPtr, int32_t)>("DisconnectInternal")(nullptr, 0);
+}
+
+TEST_F(PlayableNatives, ConnectionsWeightsAndPortsAsScriptsSeeThem)
+{
+    ScriptedNode* mixer = Make();
+    ScriptedNode* a = Make();
+    ScriptedNode* b = Make();
+    ASSERT_TRUE(Connect(a, mixer, 0, -1));
+    ASSERT_TRUE(Connect(b, mixer, 0, -1));
+    ReportCapture reports;
+    EXPECT_FALSE(Connect(a, b, 0, -1)) << "a's output is taken";
+    EXPECT_EQ(reports.Count(), 1u);
+
+    const auto inputCount = Native<int32_t (*)(ScriptingObjectPtr)>("get_inputCount");
+    const auto outputCount = Native<int32_t (*)(ScriptingObjectPtr)>("get_outputCount");
+    EXPECT_EQ(inputCount(Object(mixer)), 2);
+    EXPECT_EQ(outputCount(Object(a)), 1);
+
+    const auto input = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t)>("GetInput");
+    const auto output = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t)>("GetOutput");
+    struct PortCase
+    {
+        ScriptedNode* node;
+        bool inputs;
+        int32_t index;
+        ScriptedNode* expected;
+    };
+    const PortCase ports[] = {
+        {mixer, true, 0, a},        {mixer, true, 1, b},  {mixer, true, 2, nullptr},
+        {mixer, true, -1, nullptr}, {a, false, 0, mixer}, {mixer, false, 0, nullptr},
+        {a, false, 1, nullptr},
+    };
+    for (const PortCase& port : ports)
+        EXPECT_EQ((port.inputs ? input : output)(Object(port.node), port.index), Object(port.expected))
+            << (port.inputs ? "input " : "output ") << port.index;
+
+    ScriptingArrayPtr inputs = Native<ScriptingArrayPtr (*)(ScriptingObjectPtr)>("GetInputs")(Object(mixer));
+    ASSERT_EQ(ScriptingArrayLength(inputs), 2u);
+    EXPECT_EQ(ScriptingArrayGetObject(inputs, 0), Object(a));
+    EXPECT_EQ(ScriptingArrayGetObject(inputs, 1), Object(b));
+    ScriptingArrayPtr outputs = Native<ScriptingArrayPtr (*)(ScriptingObjectPtr)>("GetOutputs")(Object(b));
+    ASSERT_EQ(ScriptingArrayLength(outputs), 1u);
+    EXPECT_EQ(ScriptingArrayGetObject(outputs, 0), Object(mixer));
+
+    // Weights: a negative one or an index outside the inputs changes nothing
+    // and still answers true.
+    const auto setWeight = Native<int32_t (*)(ScriptingObjectPtr, int32_t, float)>("SetInputWeightInternal");
+    const auto weight = Native<float (*)(ScriptingObjectPtr, int32_t)>("GetInputWeightInternal");
+    EXPECT_EQ(setWeight(Object(mixer), 1, 0.25f), 1);
+    EXPECT_EQ(setWeight(Object(mixer), 0, -0.5f), 1);
+    EXPECT_EQ(setWeight(Object(mixer), -1, 0.5f), 1);
+    EXPECT_EQ(setWeight(Object(mixer), 2, 0.5f), 1);
+    EXPECT_EQ(weight(Object(mixer), 0), 1.0f);
+    EXPECT_EQ(weight(Object(mixer), 1), 0.25f);
+    EXPECT_EQ(weight(Object(mixer), 2), -1.0f) << "the index of the count is outside";
+    EXPECT_EQ(weight(Object(mixer), -1), -1.0f);
+
+    // State reaches the inputs.
+    Native<void (*)(ScriptingObjectPtr, int32_t)>("set_state")(Object(mixer), 0);
+    EXPECT_EQ(Native<int32_t (*)(ScriptingObjectPtr)>("get_state")(Object(b)), 0);
+    Native<void (*)(ScriptingObjectPtr, double)>("set_time")(Object(mixer), 2.0);
+    EXPECT_EQ(Native<double (*)(ScriptingObjectPtr)>("get_time")(Object(mixer)), 0.0)
+        << "a plain node keeps none";
+
+    // Disconnecting clears the source's output that points back.
+    const auto disconnect = Native<void (*)(ScriptingObjectPtr, int32_t)>("DisconnectInternal");
+    disconnect(Object(mixer), 1);
+    EXPECT_EQ(input(Object(mixer), 1), nullptr);
+    EXPECT_EQ(output(Object(b), 0), nullptr);
+    EXPECT_EQ(weight(Object(mixer), 1), 0.25f) << "the weight stays";
+    reports.Clear();
+    disconnect(Object(mixer), 2);
+    EXPECT_EQ(reports.CountContaining("Attempt to disconnect invalid input (2)"), 1);
+
+    Native<void (*)(ScriptingObjectPtr)>("ClearInputs")(Object(mixer));
+    EXPECT_EQ(inputCount(Object(mixer)), 0);
+    EXPECT_EQ(outputCount(Object(mixer)), 0);
+    EXPECT_EQ(output(Object(a), 0), nullptr);
+}
+
+TEST_F(PlayableNatives, ResultListsKeepALongEnoughArrayAndReplaceAShortOne)
+{
+    ScriptedNode* mixer = Make();
+    ScriptedNode* inputs[3] = {Make(), Make(), Make()};
+    for (ScriptedNode* input : inputs)
+        ASSERT_TRUE(Connect(input, mixer, 0, -1));
+    Playable::Disconnect(NodeOf(mixer), 1);
+    const auto fill = Native<void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("GetInputsInternal");
+
+    ScriptedNode* stranger = pravik::New<ScriptedNode>();
+    NodeList* longList = pravik::New<NodeList>();
+    for (int i = 0; i < 5; ++i)
+        longList->Add(stranger);
+    pravik::Array<ScriptedNode*>* longItems = longList->_items;
+    const int32_t version = longList->_version;
+    fill(Object(mixer), Object(longList));
+    EXPECT_EQ(longList->_items, longItems);
+    ASSERT_EQ(longList->get_Count(), 3);
+    EXPECT_EQ(longList->_version, version + 1);
+    EXPECT_EQ(longList->get_Item(0), inputs[0]);
+    EXPECT_EQ(longList->get_Item(1), nullptr) << "an empty port";
+    EXPECT_EQ(longList->get_Item(2), inputs[2]);
+    EXPECT_EQ(longItems->Data()[3], stranger) << "items past the count stay";
+
+    NodeList* shortList = pravik::New<NodeList>();
+    shortList->Ctor(1);
+    shortList->Add(stranger);
+    ASSERT_EQ(shortList->get_Capacity(), 1);
+    fill(Object(mixer), Object(shortList));
+    ASSERT_NE(shortList->_items, nullptr);
+    EXPECT_EQ(shortList->_items->Length(), 3u) << "exactly the count";
+    EXPECT_EQ(shortList->get_Item(2), inputs[2]);
+
+    NodeList* outputs = pravik::New<NodeList>();
+    Native<void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("GetOutputsInternal")(Object(inputs[0]),
+                                                                                   Object(outputs));
+    ASSERT_EQ(outputs->get_Count(), 1);
+    EXPECT_EQ(outputs->get_Item(0), mixer);
+
+    // The list is checked before the receiver.
+    EXPECT_EQ(managed_tests::RaisedMessage([&] { fill(nullptr, nullptr); }, "ArgumentException"),
+              "The results list cannot be null");
+}
+
+TEST_F(PlayableNatives, ScriptMethodsAreLookedUpOncePerClassOnTheMainThread)
+{
+    DirectorManager& director = GetDirectorManager();
+    ScriptedNode* plain = Make();
+    ScriptedNode* processing = Make<ProcessingNode>();
+    ScriptedNode* timed = Make<TimedNode>();
+    ScriptedNode* derived = Make<DerivedTimedNode>();
+    ScriptedNode* secondTimed = Make<TimedNode>();
+    EXPECT_FALSE(NodeOf(plain)->IsJobSafe()) << "not looked up yet";
+    director.RunPhase(3);
+
+    EXPECT_EQ(NodeOf(plain)->GetScriptMethodsIndex(), -1);
+    EXPECT_TRUE(NodeOf(plain)->IsJobSafe());
+    const ScriptingClassPtr plainClass = ScriptingObjectGetClass(Object(plain));
+    EXPECT_EQ(director.GetScriptMethodsIndex(plainClass), -1) << "remembered as none";
+
+    struct Expected
+    {
+        ScriptedNode* node;
+        bool methods[PlayableScriptMethods::kSlotCount];
+    };
+    const Expected expected[] = {
+        {processing, {false, true, false, false}},
+        {timed, {true, true, true, true}},
+        {derived, {true, true, true, true}},
+    };
+    for (const Expected& row : expected)
+    {
+        const int16_t index = NodeOf(row.node)->GetScriptMethodsIndex();
+        ASSERT_GT(index, 0);
+        EXPECT_FALSE(NodeOf(row.node)->IsJobSafe());
+        const PlayableScriptMethods* methods = director.GetScriptMethods(index);
+        ASSERT_NE(methods, nullptr);
+        for (int slot = 0; slot < PlayableScriptMethods::kSlotCount; ++slot)
+            EXPECT_EQ(methods->methods[slot] != nullptr, row.methods[slot]) << index << " slot " << slot;
+    }
+    EXPECT_EQ(NodeOf(secondTimed)->GetScriptMethodsIndex(), NodeOf(timed)->GetScriptMethodsIndex());
+    EXPECT_NE(NodeOf(derived)->GetScriptMethodsIndex(), NodeOf(timed)->GetScriptMethodsIndex());
+    EXPECT_EQ(director.GetScriptMethods(0), nullptr);
+    EXPECT_EQ(director.GetScriptMethods(-1), nullptr);
+}
+
+TEST_F(PlayableNatives, ScriptsHearTheFrameTimeAndStateAndAClassWithoutTheMethodStopsThere)
+{
+    ScriptedNode* timed = Make<TimedNode>();
+    ScriptedNode* processing = Make<ProcessingNode>();
+    ScriptedNode* plain = Make();
+    ASSERT_TRUE(Connect(processing, timed, 0, -1));
+    ASSERT_TRUE(Connect(plain, processing, 0, -1));
+    GetDirectorManager().RunPhase(3);
+    ScriptCalls().clear();
+
+    // ProcessingNode has script methods but no OnSetPlayState: the state
+    // goes no further down.
+    Native<void (*)(ScriptingObjectPtr, int32_t)>("set_state")(Object(timed), 0);
+    EXPECT_EQ(NodeOf(processing)->GetPlayState(), 0);
+    EXPECT_EQ(NodeOf(plain)->GetPlayState(), 1);
+    Native<void (*)(ScriptingObjectPtr, double)>("set_time")(Object(timed), 2.5);
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"state 0", "time 2.500000"}));
+
+    // A script's exception is logged and ends only its own call.
+    ScriptCalls().clear();
+    {
+        ReportCapture reports;
+        Native<void (*)(ScriptingObjectPtr, double)>("set_time")(Object(timed), -1.0);
+        EXPECT_EQ(reports.Count(), 1u);
+    }
+    EXPECT_TRUE(ScriptCalls().empty());
+
+    DirectorFrameData frame;
+    frame.frameId = 7;
+    frame.time = 1.5;
+    frame.previousTime = 1.0;
+    frame.timeScale = 0.5f;
+    frame.userData = pravik::New<ScriptedNode>();
+    NodeOf(timed)->SetPlayState(1);
+    Playable::SetInputWeight(NodeOf(timed), 0, 1.0f);
+    EXPECT_FALSE(PrepareFrameWalk(frame, NodeOf(timed), nullptr, 0).jobSafe);
+    ProcessFrameWalk(frame, NodeOf(timed), nullptr, 0);
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"state 1", "prepare 7 1.500000 1.000000 0.500000",
+                                                       "timed process 7", "process 7 data"}));
+}
+} // namespace
