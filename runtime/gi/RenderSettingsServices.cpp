@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gi/ForwardLightConstants.h"
 #include "runtime/gi/ForwardLightSetup.h"
@@ -98,6 +99,13 @@ public:
             out = defaults;
         else
             GetRendererReflectionData(*visible.renderer, visible.transform.worldAABB, defaults, out);
+    }
+    // The loop puts the scissor back after the pass.
+    bool SetLightScissorRect(RenderLoop&, const VisibleLight& light) override
+    {
+        GfxDevice& device = GetGfxDevice();
+        ::SetLightScissorRect(device, light.screenRect, device.GetViewport(), false);
+        return true;
     }
     void SetupLightmapGlobals(PassApplyContext& context) override
     {
