@@ -23,7 +23,7 @@ extern "C"
         PROCTEX_ERROR_ARGUMENT = 1,
         PROCTEX_ERROR_DATA = 2,   // a package or linked data that does not read
         PROCTEX_ERROR_MEMORY = 3, // the allocation callback gave nothing
-        PROCTEX_ERROR_STATE = 4,  // a call out of order (link with nothing selected, ...)
+        PROCTEX_ERROR_STATE = 4,  // a call out of order
         PROCTEX_ERROR_UNKNOWN_UID = 5,
         PROCTEX_ERROR_INDEX = 6, // past the last input
         PROCTEX_ERROR_TYPE = 7,  // a value of another input type
@@ -129,7 +129,8 @@ extern "C"
     // PROCTEX_SELECT_NONE deselects everything; PROCTEX_SELECT_ONE selects the
     // shuffled outputs made from the pushed output uid.
     int proctex_linker_handle_select_outputs(proctex_linker_handle* handle, unsigned mode, unsigned uid);
-    // The linked data stays the handle's until it is released.
+    // The linked data stays the handle's until it is released. With nothing
+    // selected it holds the inputs and no output.
     int proctex_linker_handle_link(proctex_linker_handle* handle, const void** data, size_t* size);
     int proctex_linker_handle_release(proctex_linker_handle* handle);
 

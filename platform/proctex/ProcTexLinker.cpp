@@ -237,12 +237,12 @@ extern "C"
                 for (const proctex_shuffle_channel& channel : shuffle.output.desc.channels)
                     graphs.insert(uint32_t(channel.sourceUid));
             }
-        if (linked.outputs.empty())
-            return PROCTEX_ERROR_STATE;
+        // With nothing selected the linked data carries every pushed program
+        // and no output: enough to list the inputs.
         linked.inputs = handle->inputs;
         linked.instances = handle->instances;
         for (const LinkedGraph& graph : handle->graphs)
-            if (graphs.count(graph.uid) != 0)
+            if (linked.outputs.empty() || graphs.count(graph.uid) != 0)
                 linked.graphs.push_back(graph);
         handle->linked = WriteLinked(linked);
         *data = handle->linked.data();

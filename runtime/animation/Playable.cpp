@@ -6,6 +6,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/LockFreeStack.h"
+#include "runtime/scripting/ScriptingApi.h"
 
 namespace
 {
@@ -117,7 +118,25 @@ Playable::Playable() : m_Ports(playable_pool::Acquire(0))
 
 Playable::~Playable()
 {
+    ScriptingGCHandleFree(m_ManagedHandle);
     playable_pool::Release(m_Ports);
+}
+
+void Playable::AttachManagedObject(ScriptingObjectPtr object)
+{
+    ReleaseManagedHandle();
+    if (object == nullptr)
+        return;
+    m_ManagedObject = object;
+    m_ManagedHandle = ScriptingGCHandleNew(object);
+    m_ScriptMethodsIndex = 0;
+}
+
+void Playable::ReleaseManagedHandle()
+{
+    ScriptingGCHandleFree(m_ManagedHandle);
+    m_ManagedHandle = 0;
+    m_ManagedObject = nullptr;
 }
 
 void Playable::SetTime(double time)

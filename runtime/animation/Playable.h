@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/object/Object.h"
 
 struct DirectorFrameData;
 class AnimationPlayable;
@@ -70,8 +71,9 @@ public:
     // The node as an animation node (null for every other kind): graphs
     // are walked through it every frame, faster than a cast.
     virtual AnimationPlayable* AsAnimationPlayable() { return nullptr; }
-    // Frees what keeps a managed companion alive (none in the base).
-    virtual void ReleaseManagedHandle() {}
+    // Frees what keeps a managed companion alive: the handle on the managed
+    // playable this node serves, when it serves one.
+    virtual void ReleaseManagedHandle();
     virtual bool SetInput(Playable* playable, int32_t index);
     virtual bool SetOutput(Playable* playable, int32_t index);
 
@@ -83,6 +85,12 @@ public:
     int InputCapacity() const { return int(m_Ports->inputs.capacity()); }
     uint64_t GetConnectionVersion() const { return m_ConnectionVersion; }
     int16_t GetScriptMethodsIndex() const { return m_ScriptMethodsIndex; }
+    // The managed playable this node serves (null for nodes native code
+    // made), kept alive by a strong handle until ReleaseManagedHandle. Its
+    // methods are looked up on the main thread, so until then the node
+    // counts as calling script methods.
+    void AttachManagedObject(ScriptingObjectPtr object);
+    ScriptingObjectPtr GetManagedObject() const { return m_ManagedObject; }
 
     // Source's output to target's input; a target that is null or the
     // player marker takes no input. False at the first refusal.
@@ -100,5 +108,7 @@ protected:
 private:
     int32_t m_PlayState = 1;
     PlayablePorts* m_Ports = nullptr;
+    ScriptingObjectPtr m_ManagedObject = nullptr;
+    ScriptingGCHandle m_ManagedHandle = 0;
     uint64_t m_ConnectionVersion = 1;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gi/ForwardLightConstants.h"
 #include "runtime/gi/ForwardLightSetup.h"
 #include "runtime/gi/LightList.h"
 #include "runtime/gi/LightmapBinding.h"
@@ -52,6 +53,26 @@ public:
                                   dynamic_array<const VisibleLight*>& lights) override
     {
         BuildForwardLightBlock(results, visible, objectFlags, pixelLightCount, ambientSH, block, lights);
+    }
+    void SetupForwardBaseLights(DrawBatcher&, PassApplyContext& context, const ForwardLightBlock& block,
+                                const VisibleLight* const* lights) override
+    {
+        SetupBaseLightConstants(GetGfxDevice(), context, block, lights);
+    }
+    void SetupForwardAddLight(DrawBatcher&, PassApplyContext& context, const VisibleLight& light,
+                              float fade) override
+    {
+        SetupAdditiveLightConstants(GetGfxDevice(), context, light, fade);
+    }
+    // The vertex-lit passes light with the loop's (global) pass context.
+    void SetupVertexLitLights(DrawBatcher&, const ForwardLightBlock& block,
+                              const VisibleLight* const* lights) override
+    {
+        ::SetupVertexLitLights(GetGfxDevice(), &GetPassApplyContext(), lights, block.vertexLightCount);
+    }
+    void SetVertexLights(DrawBatcher&, const VisibleLight* const* lights, int32_t count) override
+    {
+        ::SetupVertexLitLights(GetGfxDevice(), &GetPassApplyContext(), lights, count);
     }
     void SetupLightmapGlobals(PassApplyContext& context) override
     {

@@ -5,9 +5,15 @@
 #include <vector>
 
 #include "runtime/foundation/math/SphericalHarmonicsL2.h"
+#include "runtime/gfxdevice/BuiltinShaderParams.h"
+#include "runtime/gi/ForwardLightConstants.h"
 #include "runtime/gi/ForwardLightSetup.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderloop/ForwardLighting.h"
+#include "runtime/persistence/blobs/ShaderKeywordMap.h"
+#include "runtime/shaders/PassApplyContext.h"
+#include "runtime/shaders/ShaderKeywords.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 // How an object's lights are shared out between the main light, pixel
 // lights, vertex lights and its spherical harmonics, and the fades where the
@@ -186,4 +192,98 @@ TEST_F(ForwardLightSetupTest, AVertexLitObjectTakesItsFirstEightLightsAndNoHarmo
     EXPECT_EQ(Indices(), (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
     for (float value : m_Block.sh)
         EXPECT_EQ(value, 0.0f);
+}
+
+namespace
+{
+int BuiltinVector(const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(FindBuiltinVector(name, &index)) << name;
+    return index;
+}
+} // namespace
+
+TEST_F(ForwardLightSetupTest, TheBasePassFadesItsFirstVertexLightAgainstThePixelLight)
+{
+    SetLights({Point(10), Point(8), Point(5), Point(1)});
+    for (LightRecord& record : m_Records)
+        record.finalColor = ColorRGBAf(1, 0.5f, 0.25f, 1);
+    Build(0, 2);
+    RecordingGfxDevice device;
+    PassApplyContext context;
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    values.GetVector(BuiltinVector("_LightColor0")) = Vector4f(9, 9, 9, 9);
+    SetupBaseLightConstants(device, context, m_Block, m_Lights.data() + m_Block.lightsOffset);
+    const float first = 1.0f - 3.0f / 5.001f;
+    const Vector4f color0 = values.GetVector(BuiltinVector("tavro_LightColor0"));
+    EXPECT_FLOAT_EQ(color0.x, first);
+    EXPECT_FLOAT_EQ(color0.y, 0.5f * first);
+    EXPECT_FLOAT_EQ(values.GetVector(BuiltinVector("tavro_LightColor0") + 2).x, 1.0f)
+        << "the last: its fade is 1";
+    EXPECT_EQ(values.GetVector(BuiltinVector("tavro_LightColor0") + 3), Vector4f(0, 0, 0, 0)) << "unused";
+    const Vector4f attenuation = values.GetVector(BuiltinVector("tavro_4LightAtten0"));
+    EXPECT_FLOAT_EQ(attenuation.x, 25.0f / 100.0f);
+    EXPECT_EQ(attenuation.w, 1.0f);
+    EXPECT_EQ(values.GetVector(BuiltinVector("tavro_4LightPosZ0")), Vector4f(5, 5, 5, 0));
+    EXPECT_TRUE(context.keywords.IsEnabled(ShaderKeywordMap::Create("VERTEXLIGHT_ON")));
+    EXPECT_EQ(values.GetVector(BuiltinVector("_LightColor0")), Vector4f(0, 0, 0, 0)) << "no main light";
+
+    // No vertex lights: the keyword goes.
+    ForwardLightBlock none;
+    SetupBaseLightConstants(device, context, none, nullptr);
+    EXPECT_FALSE(context.keywords.IsEnabled(ShaderKeywordMap::Create("VERTEXLIGHT_ON")));
+}
+
+TEST_F(ForwardLightSetupTest, AdditiveLightsSetTheirKeywordAndADirectionalOneWithoutCookieKeepsTheMatrix)
+{
+    TestLight directional;
+    directional.type = kLightDirectional;
+    SetLights({directional, Point(1)});
+    RecordingGfxDevice device;
+    PassApplyContext context;
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    int matrix = -1;
+    ASSERT_TRUE(FindBuiltinMatrix("_LightMatrix0", &matrix));
+    Matrix4x4f before;
+    before.SetTranslate(Vector3f(7, 8, 9));
+    values.GetMatrix(matrix) = before;
+    SetupAdditiveLightConstants(device, context, m_Results.lights.lights[0], 0.5f);
+    EXPECT_EQ(values.GetMatrix(matrix), before);
+    EXPECT_TRUE(context.keywords.IsEnabled(ShaderKeywordMap::Create("DIRECTIONAL")));
+    EXPECT_EQ(values.GetVector(BuiltinVector("_WorldSpaceLightPos0")), Vector4f(0, 0, -1, 0));
+    EXPECT_FLOAT_EQ(values.GetVector(BuiltinVector("_LightColor0")).x, 0.5f);
+
+    SetupAdditiveLightConstants(device, context, m_Results.lights.lights[1], 1.0f);
+    EXPECT_FALSE(context.keywords.IsEnabled(ShaderKeywordMap::Create("DIRECTIONAL")));
+    EXPECT_TRUE(context.keywords.IsEnabled(ShaderKeywordMap::Create("POINT")));
+    EXPECT_EQ(values.GetVector(BuiltinVector("_WorldSpaceLightPos0")), Vector4f(0, 0, 5, 1));
+    EXPECT_FLOAT_EQ(values.GetMatrix(matrix).Get(0, 0), 0.1f) << "a point light's matrix scales by 1 / range";
+}
+
+TEST_F(ForwardLightSetupTest, VertexLitPassesTakeUpToEightLightsInViewSpace)
+{
+    std::vector<TestLight> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back(Point(float(10 - i)));
+    SetLights(ten);
+    Build(kForwardObjectVertexLit, 4);
+    RecordingGfxDevice device;
+    PassApplyContext context;
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    values.GetMatrix(kShaderMatView) = Matrix4x4f::identity;
+    SetupVertexLitLights(device, &context, m_Lights.data(), m_Block.vertexLightCount);
+    EXPECT_EQ(values.GetVector(BuiltinVector("tavro_VertexLightParams")), Vector4f(8, 0, 1, 0));
+    EXPECT_EQ(values.GetVector(BuiltinVector("tavro_LightPosition0")), Vector4f(0, 0, 5, 1));
+    EXPECT_EQ(values.GetVector(BuiltinVector("tavro_SpotDirection0")), Vector4f(0, 0, 1, 0));
+    const Vector4f attenuation = values.GetVector(BuiltinVector("tavro_LightAtten0"));
+    EXPECT_EQ(attenuation.x, -1.0f);
+    EXPECT_EQ(attenuation.w, 100.0f);
+    EXPECT_TRUE(context.keywords.IsEnabled(ShaderKeywordMap::Create("POINT")));
+
+    // No lights: every slot black at (0, 0, 1, 0).
+    SetupVertexLitLights(device, &context, nullptr, 0);
+    EXPECT_EQ(values.GetVector(BuiltinVector("tavro_LightColor0")), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(values.GetVector(BuiltinVector("tavro_LightPosition0") + 7), Vector4f(0, 0, 1, 0));
+    EXPECT_FALSE(context.keywords.IsEnabled(ShaderKeywordMap::Create("POINT")));
 }

@@ -1,6 +1,7 @@
 #include "game/battle/hud/TrapPanel.h"
 #include "game/plugins/Live.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/battle/hud/FieldCamera.h"
@@ -12,6 +13,7 @@
 #include "game/flow/HudController.h"
 #include "game/menus/TooltipWindow.h"
 #include "game/menus/TrapActionButton.h"
+#include "game/plugins/GameMath.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
@@ -31,8 +33,7 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr float kHalfPi = 1.57079632679f;
-constexpr float kDegrees = 0.017453292f;
+constexpr float kTrapPanelDegrees = 0.017453292f;
 
 // The one ease of the menu's routines: from s toward e over d seconds.
 float Ease(float s, float e, float t, float d)
@@ -144,7 +145,7 @@ void TrapPanel::Open(Trap* trap, int32_t gold)
             button->get_gameObject()->SetActive(false);
             continue;
         }
-        const float a = OptionAngle(i, n) * kDegrees;
+        const float a = OptionAngle(i, n) * kTrapPanelDegrees;
         button->get_transform()->set_localPosition(
             Vector3(kRingRadius * std::sin(a), kRingRadius * std::cos(a), 0.0f));
         button->get_gameObject()->SetActive(true);
@@ -209,13 +210,35 @@ void TrapPanel::ShowTooltips(int32_t count)
         const TavroEngine::Vector2 size = tip->GetFrameSize();
         const bool across = std::fabs(corner.x - option.x) < size.x / 2.0f + kOptionReach;
         const bool level = corner.y > option.y - kOptionReach && corner.y - size.y < option.y + kOptionReach;
+        if (!across || !level)
+            continue;
+        // Above the menu's label too, where the screen has the room for
+        // both: a window standing on the option alone would hide the label.
         const float above = option.y + kOptionReach + size.y;
-        if (across && level && above <= TooltipWindow::kHalfHeight)
-        {
+        const float aboveLabel = std::max(above, LabelTop(corner.x, size.x) + size.y);
+        if (aboveLabel <= TooltipWindow::kHalfHeight)
+            corner.y = aboveLabel;
+        else if (above <= TooltipWindow::kHalfHeight)
             corner.y = above;
-            window->set_localPosition(corner);
-        }
+        else
+            continue;
+        window->set_localPosition(corner);
     }
+}
+
+float TrapPanel::LabelTop(float centreX, float width)
+{
+    if (!Live(label))
+        return -TooltipWindow::kHalfHeight;
+    TavroEngine::Transform* place = label->get_transform();
+    const Vector3 scale = place->get_localScale();
+    const Vector3 at = get_transform()->get_localPosition() + place->get_localPosition();
+    const TavroEngine::Bounds box = label->GetEstimatedMeshBoundsForString(label->GetText());
+    const float x = at.x + box.get_center().x * scale.x;
+    const float halfWidth = std::fabs(box.get_extents().x * scale.x);
+    if (halfWidth == 0.0f || std::fabs(centreX - x) >= width / 2.0f + halfWidth)
+        return -TooltipWindow::kHalfHeight;
+    return at.y + box.get_center().y * scale.y + std::fabs(box.get_extents().y * scale.y);
 }
 
 void TrapPanel::PopTooltips()

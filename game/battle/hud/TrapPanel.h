@@ -97,6 +97,9 @@ public:
 
 private:
     void ShowTooltips(int32_t count);
+    // The top of the label in the menu's space where a window of that width
+    // centred there would reach over it, else the screen's bottom.
+    float LabelTop(float centreX, float width);
     void PopTooltips();
     void Start(const char* routine, pravik::Object* target, float value, float seconds);
 };

@@ -8,7 +8,7 @@ namespace
 pravik::MethodInfo kDialogMethods[] = {
     PRAVIK_CTOR(DialogServices, kPublicMethod),
 };
-pravik::MethodInfo kIosMethods[] = {
+pravik::MethodInfo kDialogServicesIosMethods[] = {
     PRAVIK_CTOR(DialogServicesIos, kPublicMethod),
 };
 } // namespace
@@ -16,6 +16,6 @@ pravik::MethodInfo kIosMethods[] = {
 PRAVIK_DEFINE_CLASS(DialogServices,
                     {.image = kGameImage, .name = "DialogServices", .methods = kDialogMethods});
 PRAVIK_DEFINE_CLASS(DialogServicesIos,
-                    {.image = kGameImage, .name = "DialogServicesIos", .methods = kIosMethods});
+                    {.image = kGameImage, .name = "DialogServicesIos", .methods = kDialogServicesIosMethods});
 
 } // namespace game

@@ -49,6 +49,15 @@ public:
 
     void ReleaseInputImages();
 
+    // One computation: from the output cache when it serves every output,
+    // else the marked inputs and the outputs they alter go to the kit. True
+    // when the material is broken, was served from the cache or the kit was
+    // started.
+    bool StartComputation(SubstanceOutputResults& results);
+    void ApplyInputs(bool& somethingToDo, int pass, std::set<uint32_t>& outputs);
+    void PushOutputs(bool& somethingToDo, int pass, std::set<uint32_t>& outputs,
+                     const std::set<uint32_t>& cached);
+
     // The output cache: one folder per content hash in the asset cache, one
     // file per output holding one LZ4 block.
     EngineString GetCacheFolder() const;

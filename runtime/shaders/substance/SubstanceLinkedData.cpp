@@ -4,6 +4,7 @@
 
 #include "platform/proctex/ProcTex.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/shaders/substance/SubstanceSystem.h"
 
 SubstanceLinkedData* SubstanceLinkedData::Create()
 {
@@ -16,7 +17,12 @@ void SubstanceLinkedData::Release()
 {
     if (references.fetch_sub(1, std::memory_order_seq_cst) - 1 != 0)
         return;
-    if (handle != nullptr)
+    if (SubstanceSystem* system = GetSubstanceSystem())
+    {
+        system->ForgetLinkedData(this);
+        system->ReleaseHandle(handle);
+    }
+    else if (handle != nullptr)
         proctex_handle_release(handle);
     if (data != nullptr && packageOwnsData == 0)
         TAVRO_FREE(kMemSubstance, data);

@@ -296,6 +296,20 @@ TEST_F(ProcTexTest, ConstantInputsLeaveTheInputListAndFixTheValue)
     EXPECT_EQ(m_Delivered.back().result.height, 32);
 }
 
+TEST_F(ProcTexTest, LinkingWithNothingSelectedListsTheInputsOnly)
+{
+    std::vector<uint8_t> package = BrickPackage();
+    ASSERT_EQ(proctex_linker_handle_push_assembly_memory(m_Linker, package.data(), package.size()), 0);
+    Open();
+    std::vector<proctex_input_desc> inputs = Inputs();
+    ASSERT_EQ(inputs.size(), 3u);
+    EXPECT_EQ(inputs[0].uid, kSizeUid);
+    unsigned graph = kTintedUid;
+    EXPECT_EQ(proctex_handle_push_outputs(m_Handle, PROCTEX_OUTPUTS_PUSH, &graph, 1, 0),
+              PROCTEX_ERROR_UNKNOWN_UID)
+        << "programs are no outputs";
+}
+
 TEST_F(ProcTexTest, FullMipChainFollowsTheTopLevel)
 {
     std::vector<uint8_t> package = BrickPackage();
@@ -315,9 +329,6 @@ TEST_F(ProcTexTest, CallsOutOfOrderOrWithWrongValuesFail)
     EXPECT_EQ(context, nullptr);
     EXPECT_EQ(proctex_linker_context_set_callback(m_Context, 3, nullptr), PROCTEX_ERROR_ARGUMENT);
 
-    const void* data = nullptr;
-    size_t size = 0;
-    EXPECT_EQ(proctex_linker_handle_link(m_Linker, &data, &size), PROCTEX_ERROR_STATE) << "nothing selected";
     std::vector<uint8_t> package = BrickPackage();
     ASSERT_EQ(proctex_linker_handle_push_assembly_memory(m_Linker, package.data(), package.size()), 0);
     proctex_shuffle_desc unknown = Straight(4242);

@@ -7,39 +7,14 @@
 #include "runtime/persistence/assetbundle/CacheInfoFiles.h"
 #include "runtime/persistence/assetbundle/CachingManager.h"
 #include "runtime/persistence/files/FileUtilities.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "runtime/shaders/substance/ProceduralMaterialState.h"
 #include "runtime/shaders/substance/SubstanceSystem.h"
+#include "tests/shaders/substance/SubstanceTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace
 {
-// The caching root inside a folder of the test's own while it lives.
-class CacheLibrary
-{
-public:
-    CacheLibrary() : m_Previous(GetLocalFileSystemHooks())
-    {
-        DestroyCachingManager();
-        s_Path = m_Folder.Path();
-        LocalFileSystemHooks hooks = m_Previous;
-        hooks.libraryFolder = [] { return s_Path.c_str(); };
-        SetLocalFileSystemHooks(hooks);
-    }
-    ~CacheLibrary()
-    {
-        DestroyCachingManager();
-        SetLocalFileSystemHooks(m_Previous);
-    }
-    std::string Shared() const { return m_Folder / "TavroCache/Shared"; }
-
-private:
-    inline static std::string s_Path;
-    TemporaryFolder m_Folder;
-    LocalFileSystemHooks m_Previous;
-};
-
 // Results as the kit delivers them: RGBA bytes of one level, a pattern per output.
 SubstanceOutputResult MakeResult(uint16_t side, uint8_t seed, uint8_t mipmaps = 1)
 {
@@ -97,7 +72,7 @@ protected:
                std::memcmp(m_Read.at(texture).buffer, m_Results.at(texture).buffer, bytes) == 0;
     }
 
-    CacheLibrary m_Library;
+    TemporaryCacheRoot m_Library;
     ProceduralMaterialState m_State;
     SubstanceOutputResults m_Results;
     SubstanceOutputResults m_Read;

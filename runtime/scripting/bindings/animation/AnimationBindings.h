@@ -6,6 +6,8 @@
 // The managed animator's natives that need an animator: its controller and
 // its triggers by name (the name hash itself is the bridge's own native).
 ScriptingBindingTable GetAnimatorComponentBindings();
+// The managed playable's natives: its node, time, state and connections.
+ScriptingBindingTable GetPlayableBindings();
 
 // Adds the table above to the engine's binding registry, once per process.
 void AddAnimationBindingTables();

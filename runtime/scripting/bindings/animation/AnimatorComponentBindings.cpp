@@ -66,7 +66,7 @@ const ScriptingBindingEntry kAnimatorComponentBindings[] = {
 };
 #undef ENTRY
 
-const ScriptingBindingTableGetter kBindingTables[] = {&GetAnimatorComponentBindings};
+const ScriptingBindingTableGetter kBindingTables[] = {&GetAnimatorComponentBindings, &GetPlayableBindings};
 } // namespace
 
 ScriptingBindingTable GetAnimatorComponentBindings()

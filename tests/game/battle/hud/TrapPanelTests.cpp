@@ -70,6 +70,25 @@ protected:
         return shown;
     }
     TrapActionButton* Button(int32_t i) { return m_Panel->buttons->get_Item(i); }
+    // The panel's one tier tooltip, describing tier 1.
+    game::TooltipWindow* TierTooltip()
+    {
+        TavroEngine::GameObject* holder = MakeGameObject("Tooltip");
+        auto* tip = holder->AddComponent<game::TooltipWindow>();
+        TavroEngine::GameObject* frame = MakeGameObject("Frame", holder);
+        frame->AddComponent<TavroEngine::MeshFilter>();
+        frame->AddComponent<TavroEngine::MeshRenderer>();
+        tip->frame = game::px2dBaseSprite::AttachSprite<game::px2dSlicedSprite>(frame, m_Collection, 0);
+        tip->titleText = Text("Title", holder);
+        tip->priceText = Text("Price", holder);
+        tip->bodyText = Text("Body", holder);
+        m_Panel->tooltips = pravik::Array<game::TooltipWindow*>::New(1);
+        m_Panel->tooltips->Data()[0] = tip;
+        game::TrapTierInfo* tier = m_Info->tiers->get_Item(1);
+        tier->name = System::String::New("Tier");
+        tier->desc = System::String::New("Stronger");
+        return tip;
+    }
     void ExpectAt(int32_t i, float degrees)
     {
         const Vector3 at = Button(i)->get_transform()->get_localPosition();
@@ -195,20 +214,8 @@ TEST_F(TrapPanelTest, ThePanelStandsWhereItsTrapShowsAtTheZoom)
 
 TEST_F(TrapPanelTest, ATierTooltipBesideATrapAtTheScreensLeftEdgeStaysWholeOnTheScreen)
 {
-    TavroEngine::GameObject* holder = MakeGameObject("Tooltip");
-    auto* tip = holder->AddComponent<game::TooltipWindow>();
-    TavroEngine::GameObject* frame = MakeGameObject("Frame", holder);
-    frame->AddComponent<TavroEngine::MeshFilter>();
-    frame->AddComponent<TavroEngine::MeshRenderer>();
-    tip->frame = game::px2dBaseSprite::AttachSprite<game::px2dSlicedSprite>(frame, m_Collection, 0);
-    tip->titleText = Text("Title", holder);
-    tip->priceText = Text("Price", holder);
-    tip->bodyText = Text("Body", holder);
-    m_Panel->tooltips = pravik::Array<game::TooltipWindow*>::New(1);
-    m_Panel->tooltips->Data()[0] = tip;
-    game::TrapTierInfo* tier = m_Info->tiers->get_Item(1);
-    tier->name = System::String::New("Tier");
-    tier->desc = System::String::New("Stronger");
+    game::TooltipWindow* tip = TierTooltip();
+    TavroEngine::GameObject* holder = tip->get_gameObject();
 
     // The trap at the screen's left edge: its one tier's option straight up
     // and the tooltip up-left of it, which is pulled back whole.
@@ -232,6 +239,33 @@ TEST_F(TrapPanelTest, ATierTooltipBesideATrapAtTheScreensLeftEdgeStaysWholeOnThe
     const Vector3 moved = holder->get_transform()->get_localPosition();
     EXPECT_NEAR(moved.x, corner.x + 0.35f, 1e-4f);
     EXPECT_NEAR(moved.y, corner.y + 0.25f, 1e-4f);
+}
+
+// Pulled back over its option under the menu's label, the tooltip stands
+// above the label as well, so that the label stays whole.
+TEST_F(TrapPanelTest, ATierTooltipPulledBackOverItsOptionStandsClearOfTheLabel)
+{
+    game::TooltipWindow* tip = TierTooltip();
+    TavroEngine::Transform* caption = m_Panel->label->get_transform();
+    caption->set_localPosition(Vector3(0.0f, 0.82f, -0.1f));
+    caption->set_localScale(Vector3(0.05f, 0.05f, 1.0f));
+    m_Panel->label->SetText(System::String::New("Trap"));
+
+    m_View->set_localPosition(Vector3(m_Trap->get_X() + 2.35f, m_Trap->get_Y(), -10.0f));
+    m_Panel->Open(m_Trap, 100000);
+    ASSERT_EQ(Active(), 2);
+    ASSERT_TRUE(tip->get_gameObject()->get_activeSelf());
+    const Vector3 corner = tip->get_transform()->get_localPosition();
+    const float bottom = corner.y - tip->GetFrameSize().y;
+    const Vector3 option =
+        m_Panel->get_transform()->get_localPosition() + Button(1)->get_transform()->get_localPosition();
+    const TavroEngine::Bounds box =
+        m_Panel->label->GetEstimatedMeshBoundsForString(m_Panel->label->GetText());
+    const float labelTop = m_Panel->get_transform()->get_localPosition().y + 0.82f +
+                           0.05f * (box.get_center().y + std::fabs(box.get_extents().y));
+    ASSERT_GT(labelTop, option.y + TrapPanel::kOptionReach) << "the label stands in the way";
+    EXPECT_NEAR(bottom, labelTop, 1e-4f);
+    EXPECT_LE(corner.y, game::TooltipWindow::kHalfHeight + 1e-5f);
 }
 
 } // namespace

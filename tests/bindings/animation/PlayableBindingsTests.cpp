@@ -1,0 +1,249 @@
+// The managed playable's natives over engine playables: a node made for a
+// managed object and freed by the director once released, connections,
+// weights, time and state as scripts reach them, and the result lists.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/Pravik.h"
+#include "platform/pravik/Primitives.h"
+#include "platform/pravik/Registration.h"
+#include "runtime/animation/DirectorManager.h"
+#include "runtime/animation/Playable.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/bindings/HandleReceiver.h"
+#include "runtime/scripting/bindings/animation/AnimationBindings.h"
+#include "tests/managed/engine/TestHelpers.h"
+#include "tests/support/ReportCapture.h"
+
+// A managed object of the playable's shape: the native node in its first field.
+class ScriptedNode : public pravik::Object
+{
+    PRAVIK_OBJECT(ScriptedNode, pravik::Object)
+public:
+    pravik::IntPtr m_Ptr;
+};
+
+namespace
+{
+pravik::FieldInfo kScriptedNodeFields[] = {
+    PRAVIK_FIELD(ScriptedNode, m_Ptr, pravik::kFieldAssembly),
+};
+} // namespace
+PRAVIK_DEFINE_CLASS(ScriptedNode, {.image = "Tests.dll",
+                                   .nameSpace = "PlayableTests",
+                                   .name = "ScriptedNode",
+                                   .fields = kScriptedNodeFields});
+
+namespace
+{
+using NodeList = System::Collections::Generic::List<ScriptedNode*>;
+constexpr const char* kPrefix = "TavroEngine.Experimental.Director.Playable::";
+
+template <class Function> Function Native(const char* name)
+{
+    const ScriptingBindingTable table = GetPlayableBindings();
+    const std::string full = std::string(kPrefix) + name;
+    for (int i = 0; i < table.count; ++i)
+        if (full == table.entries[i].name)
+            return reinterpret_cast<Function>(const_cast<void*>(table.entries[i].function));
+    ADD_FAILURE() << "no binding " << full;
+    return nullptr;
+}
+
+template <class T> ScriptingObjectPtr Object(T* object)
+{
+    return reinterpret_cast<ScriptingObjectPtr>(object);
+}
+
+class PlayableNatives : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (ScriptedNode* node : m_Nodes)
+            Release(node);
+        GetDirectorManager().RunPhase(3);
+    }
+
+    ScriptedNode* Make()
+    {
+        auto* node = pravik::New<ScriptedNode>();
+        Native<void (*)(ScriptingObjectPtr)>("InstantiateEnginePlayable")(Object(node));
+        m_Nodes.push_back(node);
+        return node;
+    }
+    static void Release(ScriptedNode* node)
+    {
+        Native<void (*)(ScriptingObjectPtr)>("ReleaseEnginePlayable")(Object(node));
+    }
+    static Playable* NodeOf(ScriptedNode* node) { return static_cast<Playable*>(node->m_Ptr.m_value); }
+    static bool Connect(ScriptedNode* source, ScriptedNode* target, int32_t output, int32_t input)
+    {
+        return Native<int32_t (*)(ScriptingObjectPtr, ScriptingObjectPtr, int32_t, int32_t)>(
+                   "ConnectInternal")(Object(source), Object(target), output, input) != 0;
+    }
+
+    std::vector<ScriptedNode*> m_Nodes;
+};
+
+TEST_F(PlayableNatives, AReleasedNodeIsFreedByTheDirectorAndItsObjectRaisesGetRef)
+{
+    DirectorManager& director = GetDirectorManager();
+    director.RunPhase(3);
+    const int live = director.LivePlayableCount();
+    ScriptedNode* node = Make();
+    ASSERT_NE(NodeOf(node), nullptr);
+    EXPECT_EQ(NodeOf(node)->GetManagedObject(), Object(node));
+    EXPECT_EQ(NodeOf(node)->GetScriptMethodsIndex(), 0) << "looked up on the main thread, at integration";
+    EXPECT_EQ(Native<intptr_t (*)(ScriptingObjectPtr)>("GetUniqueIDInternal")(Object(node)),
+              reinterpret_cast<intptr_t>(NodeOf(node)));
+    director.RunPhase(3);
+    EXPECT_EQ(director.LivePlayableCount(), live + 1);
+
+    auto generate = Native<int32_t (*)()>("GenerateUniqueId");
+    const int32_t first = generate();
+    EXPECT_EQ(generate(), first + 1);
+
+    Release(node);
+    EXPECT_EQ(NodeOf(node), nullptr);
+    Release(node); // already released: nothing to hand on
+    director.RunPhase(3);
+    EXPECT_EQ(director.LivePlayableCount(), live);
+
+    // Every instance native refuses a missing node; the static ones take null.
+    const auto getRef = [&](auto call)
+    { return managed_tests::RaisedMessage(call, "NullReferenceException"); };
+    EXPECT_EQ(getRef([&] { Native<double (*)(ScriptingObjectPtr)>("get_time")(Object(node)); }), "GetRef");
+    EXPECT_EQ(getRef([&] { Native<int32_t (*)(ScriptingObjectPtr)>("get_inputCount")(Object(node)); }),
+              "GetRef");
+    EXPECT_EQ(getRef([&] { Native<void (*)(ScriptingObjectPtr)>("ClearInputs")(nullptr); }), "GetRef");
+    EXPECT_EQ(getRef([&] { Native<intptr_t (*)(ScriptingObjectPtr)>("GetUniqueIDInternal")(Object(node)); }),
+              "GetRef");
+    EXPECT_TRUE(Connect(nullptr, nullptr, 0, 0));
+    Native<void (*)(ScriptingObjectPtr, int32_t)>("DisconnectInternal")(nullptr, 0);
+}
+
+TEST_F(PlayableNatives, ConnectionsWeightsAndPortsAsScriptsSeeThem)
+{
+    ScriptedNode* mixer = Make();
+    ScriptedNode* a = Make();
+    ScriptedNode* b = Make();
+    ASSERT_TRUE(Connect(a, mixer, 0, -1));
+    ASSERT_TRUE(Connect(b, mixer, 0, -1));
+    ReportCapture reports;
+    EXPECT_FALSE(Connect(a, b, 0, -1)) << "a's output is taken";
+    EXPECT_EQ(reports.Count(), 1u);
+
+    const auto inputCount = Native<int32_t (*)(ScriptingObjectPtr)>("get_inputCount");
+    const auto outputCount = Native<int32_t (*)(ScriptingObjectPtr)>("get_outputCount");
+    EXPECT_EQ(inputCount(Object(mixer)), 2);
+    EXPECT_EQ(outputCount(Object(a)), 1);
+
+    const auto input = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t)>("GetInput");
+    const auto output = Native<ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t)>("GetOutput");
+    struct PortCase
+    {
+        ScriptedNode* node;
+        bool inputs;
+        int32_t index;
+        ScriptedNode* expected;
+    };
+    const PortCase ports[] = {
+        {mixer, true, 0, a},        {mixer, true, 1, b},  {mixer, true, 2, nullptr},
+        {mixer, true, -1, nullptr}, {a, false, 0, mixer}, {mixer, false, 0, nullptr},
+        {a, false, 1, nullptr},
+    };
+    for (const PortCase& port : ports)
+        EXPECT_EQ((port.inputs ? input : output)(Object(port.node), port.index), Object(port.expected))
+            << (port.inputs ? "input " : "output ") << port.index;
+
+    ScriptingArrayPtr inputs = Native<ScriptingArrayPtr (*)(ScriptingObjectPtr)>("GetInputs")(Object(mixer));
+    ASSERT_EQ(ScriptingArrayLength(inputs), 2u);
+    EXPECT_EQ(ScriptingArrayGetObject(inputs, 0), Object(a));
+    EXPECT_EQ(ScriptingArrayGetObject(inputs, 1), Object(b));
+    ScriptingArrayPtr outputs = Native<ScriptingArrayPtr (*)(ScriptingObjectPtr)>("GetOutputs")(Object(b));
+    ASSERT_EQ(ScriptingArrayLength(outputs), 1u);
+    EXPECT_EQ(ScriptingArrayGetObject(outputs, 0), Object(mixer));
+
+    // Weights: a negative one or an index outside the inputs changes nothing
+    // and still answers true.
+    const auto setWeight = Native<int32_t (*)(ScriptingObjectPtr, int32_t, float)>("SetInputWeightInternal");
+    const auto weight = Native<float (*)(ScriptingObjectPtr, int32_t)>("GetInputWeightInternal");
+    EXPECT_EQ(setWeight(Object(mixer), 1, 0.25f), 1);
+    EXPECT_EQ(setWeight(Object(mixer), 0, -0.5f), 1);
+    EXPECT_EQ(setWeight(Object(mixer), -1, 0.5f), 1);
+    EXPECT_EQ(setWeight(Object(mixer), 2, 0.5f), 1);
+    EXPECT_EQ(weight(Object(mixer), 0), 1.0f);
+    EXPECT_EQ(weight(Object(mixer), 1), 0.25f);
+    EXPECT_EQ(weight(Object(mixer), 2), -1.0f) << "the index of the count is outside";
+    EXPECT_EQ(weight(Object(mixer), -1), -1.0f);
+
+    // State reaches the inputs.
+    Native<void (*)(ScriptingObjectPtr, int32_t)>("set_state")(Object(mixer), 0);
+    EXPECT_EQ(Native<int32_t (*)(ScriptingObjectPtr)>("get_state")(Object(b)), 0);
+    Native<void (*)(ScriptingObjectPtr, double)>("set_time")(Object(mixer), 2.0);
+    EXPECT_EQ(Native<double (*)(ScriptingObjectPtr)>("get_time")(Object(mixer)), 0.0)
+        << "a plain node keeps none";
+
+    // Disconnecting clears the source's output that points back.
+    const auto disconnect = Native<void (*)(ScriptingObjectPtr, int32_t)>("DisconnectInternal");
+    disconnect(Object(mixer), 1);
+    EXPECT_EQ(input(Object(mixer), 1), nullptr);
+    EXPECT_EQ(output(Object(b), 0), nullptr);
+    EXPECT_EQ(weight(Object(mixer), 1), 0.25f) << "the weight stays";
+    reports.Clear();
+    disconnect(Object(mixer), 2);
+    EXPECT_EQ(reports.CountContaining("Attempt to disconnect invalid input (2)"), 1);
+
+    Native<void (*)(ScriptingObjectPtr)>("ClearInputs")(Object(mixer));
+    EXPECT_EQ(inputCount(Object(mixer)), 0);
+    EXPECT_EQ(outputCount(Object(mixer)), 0);
+    EXPECT_EQ(output(Object(a), 0), nullptr);
+}
+
+TEST_F(PlayableNatives, ResultListsKeepALongEnoughArrayAndReplaceAShortOne)
+{
+    ScriptedNode* mixer = Make();
+    ScriptedNode* inputs[3] = {Make(), Make(), Make()};
+    for (ScriptedNode* input : inputs)
+        ASSERT_TRUE(Connect(input, mixer, 0, -1));
+    Playable::Disconnect(NodeOf(mixer), 1);
+    const auto fill = Native<void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("GetInputsInternal");
+
+    ScriptedNode* stranger = pravik::New<ScriptedNode>();
+    NodeList* longList = pravik::New<NodeList>();
+    for (int i = 0; i < 5; ++i)
+        longList->Add(stranger);
+    pravik::Array<ScriptedNode*>* longItems = longList->_items;
+    const int32_t version = longList->_version;
+    fill(Object(mixer), Object(longList));
+    EXPECT_EQ(longList->_items, longItems);
+    ASSERT_EQ(longList->get_Count(), 3);
+    EXPECT_EQ(longList->_version, version + 1);
+    EXPECT_EQ(longList->get_Item(0), inputs[0]);
+    EXPECT_EQ(longList->get_Item(1), nullptr) << "an empty port";
+    EXPECT_EQ(longList->get_Item(2), inputs[2]);
+    EXPECT_EQ(longItems->Data()[3], stranger) << "items past the count stay";
+
+    NodeList* shortList = pravik::New<NodeList>();
+    shortList->Ctor(1);
+    shortList->Add(stranger);
+    ASSERT_EQ(shortList->get_Capacity(), 1);
+    fill(Object(mixer), Object(shortList));
+    ASSERT_NE(shortList->_items, nullptr);
+    EXPECT_EQ(shortList->_items->Length(), 3u) << "exactly the count";
+    EXPECT_EQ(shortList->get_Item(2), inputs[2]);
+
+    NodeList* outputs = pravik::New<NodeList>();
+    Native<void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("GetOutputsInternal")(Object(inputs[0]),
+                                                                                   Object(outputs));
+    ASSERT_EQ(outputs->get_Count(), 1);
+    EXPECT_EQ(outputs->get_Item(0), mixer);
+
+    // The list is checked before the receiver.
+    EXPECT_EQ(managed_tests::RaisedMessage([&] { fill(nullptr, nullptr); }, "ArgumentException"),
+              "The results list cannot be null");
+}
+} // namespace
