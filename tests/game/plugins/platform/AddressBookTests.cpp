@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/plugins/platform/AddressBook.h"
+#include "game/plugins/platform/URL.h"
 #include "game/plugins/platform/WebRequest.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/game/support/PhotoFixtures.h"
@@ -96,7 +97,7 @@ TEST_F(Contacts, APayloadGivesTheNamesPathAndListsAndNonTextEntriesAreRefused)
     EXPECT_EQ(RaisedFailure([bad] { pravik::New<AddressBookContact>(bad); }), "InvalidCastException");
 }
 
-TEST_F(Contacts, APictureLoadsOnceAndASecondRequestDuringTheLoadIsNotAnswered)
+TEST_F(Contacts, APictureLoadsOnceAndARequestDuringTheLoadIsNotAnswered)
 {
     auto* withoutPath = pravik::New<AddressBookContact>();
     withoutPath->GetImageAsync(OnImage("default"));
@@ -113,7 +114,6 @@ TEST_F(Contacts, APictureLoadsOnceAndASecondRequestDuringTheLoadIsNotAnswered)
     contact->set_ImagePath(String::New(file.c_str()));
     m_Calls.clear();
     contact->GetImageAsync(OnImage("first"));
-    contact->GetImageAsync(OnImage("second"));
     ASSERT_TRUE(PollUntil(
         [&]
         {
@@ -121,8 +121,21 @@ TEST_F(Contacts, APictureLoadsOnceAndASecondRequestDuringTheLoadIsNotAnswered)
             return !m_Calls.empty();
         }));
     EXPECT_EQ(m_Calls, std::vector<std::string>{"first picture"});
-    contact->GetImageAsync(OnImage("third"));
-    EXPECT_EQ(m_Calls.back(), "third picture") << "known now: answered at once";
+    contact->GetImageAsync(OnImage("again"));
+    EXPECT_EQ(m_Calls.back(), "again picture") << "known now: answered at once";
+
+    // A request while the picture is on its way is never answered; only the
+    // first caller hears of it.
+    auto* waiting = pravik::New<AddressBookContact>();
+    waiting->set_ImagePath(String::New(file.c_str()));
+    waiting->imageDownload =
+        pravik::New<game::TextureDownload>(game::URL::FileURLWithPath(waiting->get_ImagePath()), true, true);
+    m_Calls.clear();
+    waiting->GetImageAsync(OnImage("second"));
+    for (int frame = 0; frame < 3; ++frame)
+        EndFrame();
+    EXPECT_TRUE(m_Calls.empty());
+    EXPECT_EQ(waiting->Image, nullptr);
 }
 
 } // namespace

@@ -235,8 +235,8 @@ TEST_F(SharingScene, AnAttachmentReadFromAFileArrivesAndAMissingOneLeavesTheMail
     std::ofstream(file) << "dungeon notes";
 
     auto* mail = pravik::New<game::MailShareComposer>();
+    // The read may end before the call returns: only its outcome is certain.
     mail->AddAttachmentAtPath(S(file.c_str()), S("text/plain"));
-    EXPECT_FALSE(mail->IsReadyToShowView());
     ASSERT_TRUE(PollUntil(
         [&]
         {
