@@ -80,13 +80,13 @@ pravik::MethodInfo kTextFlagMethods[] = {
     PRAVIK_METHOD(TextFlagRecord, Set, kPublicMethod),
 };
 
-String* Text(const char* text)
+String* BridgeText(const char* text)
 {
     return String::New(text);
 }
 
 // The path's names between its '/' separators, none empty.
-std::vector<String*> Names(String* path)
+std::vector<String*> HierarchyNames(String* path)
 {
     std::vector<String*> names;
     const char16_t* chars = path->Chars();
@@ -105,20 +105,20 @@ std::vector<String*> Names(String* path)
 
 // An absolute address as GetRelativePath compares them: a path from the root
 // is a file address.
-struct Address
+struct RelativeAddress
 {
     std::u16string scheme;
     std::u16string host;
     std::vector<std::u16string> segments; // the path's parts after its first '/'
 };
 
-bool IsSchemeChar(char16_t c, bool first)
+bool AddressSchemeChar(char16_t c, bool first)
 {
     const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     return letter || (!first && ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'));
 }
 
-std::u16string Lower(std::u16string text)
+std::u16string AddressLower(std::u16string text)
 {
     for (char16_t& c : text)
         if (c >= u'A' && c <= u'Z')
@@ -126,10 +126,10 @@ std::u16string Lower(std::u16string text)
     return text;
 }
 
-Address ParseAbsolute(String* text)
+RelativeAddress ParseAbsoluteAddress(String* text)
 {
     std::u16string all(text->Chars(), size_t(text->Length()));
-    Address address;
+    RelativeAddress address;
     std::u16string path;
     if (!all.empty() && all[0] == u'/')
     {
@@ -141,17 +141,17 @@ Address ParseAbsolute(String* text)
         size_t colon = all.find(u':');
         bool scheme = colon != std::u16string::npos && colon > 1;
         for (size_t i = 0; scheme && i < colon; ++i)
-            scheme = IsSchemeChar(all[i], i == 0);
+            scheme = AddressSchemeChar(all[i], i == 0);
         if (!scheme)
             pravik::Throw(pravik::NewException<System::FormatException>(
                 "Invalid URI: The format of the URI could not be determined."));
-        address.scheme = Lower(all.substr(0, colon));
+        address.scheme = AddressLower(all.substr(0, colon));
         path = all.substr(colon + 1);
         if (path.rfind(u"//", 0) == 0)
         {
             size_t end = path.find(u'/', 2);
             address.host =
-                Lower(path.substr(2, end == std::u16string::npos ? std::u16string::npos : end - 2));
+                AddressLower(path.substr(2, end == std::u16string::npos ? std::u16string::npos : end - 2));
             path = end == std::u16string::npos ? std::u16string(u"/") : path.substr(end);
         }
     }
@@ -166,7 +166,7 @@ Address ParseAbsolute(String* text)
     return address;
 }
 
-int HexValue(char16_t c)
+int AddressHexValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -178,16 +178,16 @@ int HexValue(char16_t c)
 }
 
 // Percent escapes decoded as UTF-8 bytes; a malformed escape stays as it is.
-std::string Unescape(const std::u16string& text)
+std::string AddressUnescape(const std::u16string& text)
 {
     std::string utf8 = String::NewUtf16(text.data(), int32_t(text.size()))->ToUtf8();
     std::string out;
     for (size_t i = 0; i < utf8.size(); ++i)
     {
-        if (utf8[i] == '%' && i + 2 < utf8.size() && HexValue(char16_t(utf8[i + 1])) >= 0 &&
-            HexValue(char16_t(utf8[i + 2])) >= 0)
+        if (utf8[i] == '%' && i + 2 < utf8.size() && AddressHexValue(char16_t(utf8[i + 1])) >= 0 &&
+            AddressHexValue(char16_t(utf8[i + 2])) >= 0)
         {
-            out += char(HexValue(char16_t(utf8[i + 1])) * 16 + HexValue(char16_t(utf8[i + 2])));
+            out += char(AddressHexValue(char16_t(utf8[i + 1])) * 16 + AddressHexValue(char16_t(utf8[i + 2])));
             i += 2;
         }
         else
@@ -286,13 +286,13 @@ bool BridgeDirectory::SetAttributesRecursively(String* path, FileAttributes attr
 {
     if (!Directory::Exists(path))
     {
-        TavroEngine::Debug::LogWarning(String::Concat(Text(kMissingDirectoryWarning), path));
+        TavroEngine::Debug::LogWarning(String::Concat(BridgeText(kMissingDirectoryWarning), path));
         return false;
     }
     auto add = [attributes](String* at)
     { File::SetAttributes(at, FileAttributes(int32_t(File::GetAttributes(at)) | int32_t(attributes))); };
     add(path);
-    pravik::Array<String*>* files = Directory::GetFiles(path, Text("*"));
+    pravik::Array<String*>* files = Directory::GetFiles(path, BridgeText("*"));
     for (uint32_t i = 0; i < files->Length(); ++i)
         add(files->Data()[i]);
     bool all = true;
@@ -314,8 +314,8 @@ void BridgeDirectory::CopyDirectory(String* source, String* target, bool exclude
         Directory::Delete(target, true);
     Directory::CreateDirectory(target);
     String* fullTarget = Path::GetFullPath(target);
-    String* excluded = Text(kExcludedExtension);
-    pravik::Array<String*>* files = Directory::GetFiles(source, Text("*"));
+    String* excluded = BridgeText(kExcludedExtension);
+    pravik::Array<String*>* files = Directory::GetFiles(source, BridgeText("*"));
     for (uint32_t i = 0; i < files->Length(); ++i)
     {
         String* file = files->Data()[i];
@@ -335,7 +335,7 @@ void BridgeDirectory::CopyFile(String* source, String* target, bool overwrite)
 {
     if (!File::Exists(source))
     {
-        TavroEngine::Debug::LogWarning(String::Concat(Text(kMissingFileWarning), source));
+        TavroEngine::Debug::LogWarning(String::Concat(BridgeText(kMissingFileWarning), source));
         return;
     }
     FileAttributes kept = File::GetAttributes(source);
@@ -350,8 +350,8 @@ String* BridgeDirectory::GetRelativePath(String* from, String* to)
         pravik::ThrowArgumentNull("fromPath");
     if (!to)
         pravik::ThrowArgumentNull("toPath");
-    Address a = ParseAbsolute(from);
-    Address b = ParseAbsolute(to);
+    RelativeAddress a = ParseAbsoluteAddress(from);
+    RelativeAddress b = ParseAbsoluteAddress(to);
     if (a.scheme != b.scheme || a.host != b.host)
         return to;
     // The from address's last part is a file (or empty after a '/'): the
@@ -369,7 +369,7 @@ String* BridgeDirectory::GetRelativePath(String* from, String* to)
         if (i + 1 < b.segments.size())
             relative += u'/';
     }
-    String* result = String::New(Unescape(relative));
+    String* result = String::New(AddressUnescape(relative));
     if (b.scheme == u"file")
         result = result->Replace(Path::AltDirectorySeparatorChar, Path::DirectorySeparatorChar);
     return result;
@@ -414,10 +414,10 @@ String* GameObjectHierarchy::GetPath(GameObject* gameObject)
 
 GameObject* GameObjectHierarchy::FindOrCreateAtPath(String* path)
 {
-    std::vector<String*> names = Names(pravik::NotNull(path));
+    std::vector<String*> names = HierarchyNames(pravik::NotNull(path));
     if (names.empty())
         return nullptr;
-    GameObject* current = GameObject::Find(String::Concat(Text(kRootMarker), names[0]));
+    GameObject* current = GameObject::Find(String::Concat(BridgeText(kRootMarker), names[0]));
     if (!Live(current))
         current = pravik::New<GameObject>(names[0]);
     for (size_t i = 1; i < names.size(); ++i)
@@ -492,7 +492,7 @@ bool BridgeDictionaryPaths::ContainsKeyPath(Untyped* dictionary, String* keyPath
     }
     catch (const pravik::ManagedException& e)
     {
-        TavroEngine::Debug::LogWarning(String::Concat(Text(kKeyPathWarning), e.Get()->get_Message()));
+        TavroEngine::Debug::LogWarning(String::Concat(BridgeText(kKeyPathWarning), e.Get()->get_Message()));
         return false;
     }
 }
@@ -564,17 +564,17 @@ FloatArgumentRegistry::Entries* FloatArgumentRegistry::get_Entries()
 void FloatArgumentRegistry::Set(pravik::Object* key, float x)
 {
     auto* arguments = pravik::New<Arguments>();
-    arguments->set_Item(Text(kFirstName), 0.0f);
-    arguments->set_Item(Text(kSecondName), x);
+    arguments->set_Item(BridgeText(kFirstName), 0.0f);
+    arguments->set_Item(BridgeText(kSecondName), x);
     get_Entries()->set_Item(key, arguments);
 }
 
 void FloatArgumentRegistry::Set(pravik::Object* key, float x, float y)
 {
     auto* arguments = pravik::New<Arguments>();
-    arguments->set_Item(Text(kFirstName), 0.0f);
-    arguments->set_Item(Text(kSecondName), x);
-    arguments->set_Item(Text(kThirdName), y);
+    arguments->set_Item(BridgeText(kFirstName), 0.0f);
+    arguments->set_Item(BridgeText(kSecondName), x);
+    arguments->set_Item(BridgeText(kThirdName), y);
     get_Entries()->set_Item(key, arguments);
 }
 
